@@ -1,0 +1,57 @@
+#pragma once
+// Errors towards the user. The text is the finished German message; callers show it
+// unchanged. Eingabefehler: bad input, a foreign or damaged file or document.
+// Laufzeitfehler: a missing component, an unreachable server, a broken environment.
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace basis {
+
+class Fehler : public std::runtime_error {
+public:
+    explicit Fehler(const QString& meldung)
+        : std::runtime_error(meldung.toStdString()), meldung_(meldung) {}
+    const QString& meldung() const noexcept { return meldung_; }
+
+private:
+    QString meldung_;
+};
+
+class Eingabefehler : public Fehler {
+public:
+    using Fehler::Fehler;
+};
+
+class Laufzeitfehler : public Fehler {
+public:
+    using Fehler::Fehler;
+};
+
+// The German text of any exception, for reports.
+QString fehlertext(const std::exception& e);
+
+// Where the guard reports a caught error. The application installs one that shows a
+// message box, writes the status line, or prints to standard error in quiet mode;
+// the default prints to standard error. `ort` names the slot or timer for the log.
+using Fehlermelder = std::function<void(const QString& ort, const QString& meldung)>;
+void fehlermelder_setzen(Fehlermelder melder);
+
+// Report an error through the installed reporter.
+void fehler_melden(const QString& ort, const QString& meldung);
+
+// The one guard for Qt slots, timers and script callbacks: runs `arbeit`, catches
+// every exception, reports it and returns false; the program goes on.
+bool geschuetzt(const char* ort, const std::function<void()>& arbeit);
+
+// Wraps a callable so that every call runs under `geschuetzt`, for connect() and timers.
+template <typename F>
+auto geschuetzt_als(const char* ort, F f) {
+    return [ort, f = std::move(f)](auto&&... args) mutable {
+        geschuetzt(ort, [&] { f(std::forward<decltype(args)>(args)...); });
+    };
+}
+
+}  // namespace basis
