@@ -1,0 +1,524 @@
+#include "basis/json.h"
+
+#include "basis/fehler.h"
+#include "basis/zahlen.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+namespace basis {
+
+namespace {
+
+// ---------------------------------------------------------------- UTF-8
+
+// Length of the well-formed UTF-8 sequence at s[i] (1..4) and its code point, or 0 for
+// an ill-formed one (overlong forms, surrogates and values above U+10FFFF included).
+int utf8_folge(std::string_view s, size_t i, char32_t& punkt) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) {
+        punkt = c;
+        return 1;
+    }
+    int n;
+    char32_t wert;
+    char32_t minimum;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2, wert = c & 0x1F, minimum = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3, wert = c & 0x0F, minimum = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4, wert = c & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + static_cast<size_t>(n) > s.size()) return 0;
+    for (int k = 1; k < n; ++k) {
+        const unsigned char f = b(i + static_cast<size_t>(k));
+        if ((f & 0xC0) != 0x80) return 0;
+        wert = (wert << 6) | (f & 0x3F);
+    }
+    if (wert < minimum || wert > 0x10FFFF || (wert >= 0xD800 && wert <= 0xDFFF)) return 0;
+    punkt = wert;
+    return n;
+}
+
+void utf8_anhaengen(std::string& aus, char32_t p) {
+    if (p < 0x80) {
+        aus.push_back(static_cast<char>(p));
+    } else if (p < 0x800) {
+        aus.push_back(static_cast<char>(0xC0 | (p >> 6)));
+        aus.push_back(static_cast<char>(0x80 | (p & 0x3F)));
+    } else if (p < 0x10000) {
+        aus.push_back(static_cast<char>(0xE0 | (p >> 12)));
+        aus.push_back(static_cast<char>(0x80 | ((p >> 6) & 0x3F)));
+        aus.push_back(static_cast<char>(0x80 | (p & 0x3F)));
+    } else {
+        aus.push_back(static_cast<char>(0xF0 | (p >> 18)));
+        aus.push_back(static_cast<char>(0x80 | ((p >> 12) & 0x3F)));
+        aus.push_back(static_cast<char>(0x80 | ((p >> 6) & 0x3F)));
+        aus.push_back(static_cast<char>(0x80 | (p & 0x3F)));
+    }
+}
+
+// ---------------------------------------------------------------- writer
+
+constexpr char hex[] = "0123456789abcdef";
+
+void u_escape(std::string& aus, unsigned einheit) {
+    aus += "\\u";
+    aus.push_back(hex[(einheit >> 12) & 0xF]);
+    aus.push_back(hex[(einheit >> 8) & 0xF]);
+    aus.push_back(hex[(einheit >> 4) & 0xF]);
+    aus.push_back(hex[einheit & 0xF]);
+}
+
+class Schreiber {
+public:
+    explicit Schreiber(JsonStil stil) {
+        ascii_ = stil == JsonStil::python;
+        weit_ = stil == JsonStil::python || stil == JsonStil::python_roh;
+        einzug_ = stil == JsonStil::eingerueckt;
+        sortiert_ = stil == JsonStil::kanonisch;
+    }
+
+    std::string ergebnis(const Json& wert) {
+        schreiben(wert, 0);
+        return std::move(aus_);
+    }
+
+private:
+    void neue_zeile(int ebene) {
+        aus_.push_back('\n');
+        aus_.append(static_cast<size_t>(ebene) * 2, ' ');
+    }
+
+    void trenner(int ebene) {
+        aus_.push_back(',');
+        if (einzug_)
+            neue_zeile(ebene);
+        else if (weit_)
+            aus_.push_back(' ');
+    }
+
+    void zeichenkette(std::string_view s) {
+        aus_.push_back('"');
+        size_t i = 0;
+        while (i < s.size()) {
+            char32_t p;
+            const int n = utf8_folge(s, i, p);
+            if (n == 0) {
+                // Not UTF-8: written as U+FFFD, so the output always is.
+                p = 0xFFFD;
+                ++i;
+            } else {
+                i += static_cast<size_t>(n);
+            }
+            switch (p) {
+                case '"': aus_ += "\\\""; continue;
+                case '\\': aus_ += "\\\\"; continue;
+                case '\n': aus_ += "\\n"; continue;
+                case '\r': aus_ += "\\r"; continue;
+                case '\t': aus_ += "\\t"; continue;
+                case '\b': aus_ += "\\b"; continue;
+                case '\f': aus_ += "\\f"; continue;
+                default: break;
+            }
+            if (p < 0x20) {
+                u_escape(aus_, p);
+            } else if (ascii_ && p >= 0x7F) {
+                if (p >= 0x10000) {
+                    u_escape(aus_, 0xD800 + ((p - 0x10000) >> 10));
+                    u_escape(aus_, 0xDC00 + ((p - 0x10000) & 0x3FF));
+                } else {
+                    u_escape(aus_, p);
+                }
+            } else if (n == 0) {
+                utf8_anhaengen(aus_, p);
+            } else {
+                aus_.append(s.substr(i - static_cast<size_t>(n), static_cast<size_t>(n)));
+            }
+        }
+        aus_.push_back('"');
+    }
+
+    void zahl(double d) {
+        if (std::isnan(d))
+            aus_ += "NaN";
+        else if (std::isinf(d))
+            aus_ += d > 0 ? "Infinity" : "-Infinity";
+        else
+            aus_ += float_zeichen(d);
+    }
+
+    void schreiben(const Json& w, int ebene) {
+        switch (w.type()) {
+            case Json::value_t::null: aus_ += "null"; return;
+            case Json::value_t::boolean: aus_ += w.get<bool>() ? "true" : "false"; return;
+            case Json::value_t::number_integer: aus_ += std::to_string(w.get<std::int64_t>()); return;
+            case Json::value_t::number_unsigned: aus_ += std::to_string(w.get<std::uint64_t>()); return;
+            case Json::value_t::number_float: zahl(w.get<double>()); return;
+            case Json::value_t::string: zeichenkette(w.get_ref<const std::string&>()); return;
+            case Json::value_t::array: liste(w, ebene); return;
+            case Json::value_t::object: objekt(w, ebene); return;
+            case Json::value_t::binary:
+            case Json::value_t::discarded: break;
+        }
+        throw Eingabefehler(QStringLiteral("Dieser Wert lässt sich nicht als JSON schreiben."));
+    }
+
+    void liste(const Json& w, int ebene) {
+        if (w.empty()) {
+            aus_ += "[]";
+            return;
+        }
+        aus_.push_back('[');
+        if (einzug_) neue_zeile(ebene + 1);
+        bool erst = true;
+        for (const Json& e : w) {
+            if (!erst) trenner(ebene + 1);
+            erst = false;
+            schreiben(e, ebene + 1);
+        }
+        if (einzug_) neue_zeile(ebene);
+        aus_.push_back(']');
+    }
+
+    void objekt(const Json& w, int ebene) {
+        const auto& paare = w.get_ref<const Json::object_t&>();
+        if (paare.empty()) {
+            aus_ += "{}";
+            return;
+        }
+        std::vector<const Json::object_t::value_type*> reihe;
+        reihe.reserve(paare.size());
+        for (const auto& paar : paare) reihe.push_back(&paar);
+        // Byte order of UTF-8 is code point order.
+        if (sortiert_)
+            std::sort(reihe.begin(), reihe.end(), [](auto* x, auto* y) { return x->first < y->first; });
+        aus_.push_back('{');
+        if (einzug_) neue_zeile(ebene + 1);
+        bool erst = true;
+        for (const auto* paar : reihe) {
+            if (!erst) trenner(ebene + 1);
+            erst = false;
+            zeichenkette(paar->first);
+            aus_ += (weit_ || einzug_) ? ": " : ":";
+            schreiben(paar->second, ebene + 1);
+        }
+        if (einzug_) neue_zeile(ebene);
+        aus_.push_back('}');
+    }
+
+    bool ascii_ = false, weit_ = false, einzug_ = false, sortiert_ = false;
+    std::string aus_;
+};
+
+// ---------------------------------------------------------------- reader
+
+class Leser {
+public:
+    Leser(std::string_view text, const JsonLesen& optionen) : t_(text), max_tiefe_(optionen.max_tiefe) {
+        if (t_.substr(0, 3) == "\xEF\xBB\xBF") {
+            if (optionen.bom_ablehnen) fehler("Byte-Order-Mark am Anfang nicht erlaubt", 0);
+            p_ = 3;
+        }
+    }
+
+    Json dokument() {
+        leer();
+        Json w = wert(0);
+        leer();
+        if (p_ < t_.size()) fehler("weitere Daten nach dem Wert", p_);
+        return w;
+    }
+
+private:
+    [[noreturn]] void fehler(const char* was, size_t wo) const {
+        size_t zeile = 1, spalte = 1;
+        for (size_t i = 0; i < wo && i < t_.size(); ++i) {
+            const auto c = static_cast<unsigned char>(t_[i]);
+            if (c == '\n') {
+                ++zeile;
+                spalte = 1;
+            } else if ((c & 0xC0) != 0x80) {
+                ++spalte;
+            }
+        }
+        throw Eingabefehler(QStringLiteral("Ungültiges JSON: %1 (Zeile %2, Spalte %3).")
+                                .arg(QString::fromUtf8(was))
+                                .arg(zeile)
+                                .arg(spalte));
+    }
+
+    void leer() {
+        while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\n' || t_[p_] == '\r')) ++p_;
+    }
+
+    bool folgt(std::string_view wort) const { return t_.substr(p_, wort.size()) == wort; }
+
+    Json wert(int tiefe) {
+        if (p_ >= t_.size()) fehler("Wert erwartet, Text zu Ende", p_);
+        switch (t_[p_]) {
+            case '"': return Json(zeichenkette());
+            case '{': return objekt(tiefe + 1);
+            case '[': return liste(tiefe + 1);
+            default: break;
+        }
+        if (folgt("null")) return p_ += 4, Json(nullptr);
+        if (folgt("true")) return p_ += 4, Json(true);
+        if (folgt("false")) return p_ += 5, Json(false);
+        if (folgt("NaN")) return p_ += 3, Json(std::numeric_limits<double>::quiet_NaN());
+        if (folgt("Infinity")) return p_ += 8, Json(std::numeric_limits<double>::infinity());
+        if (folgt("-Infinity")) return p_ += 9, Json(-std::numeric_limits<double>::infinity());
+        return zahl();
+    }
+
+    void tiefe_pruefen(int tiefe) const {
+        if (tiefe > max_tiefe_) fehler("zu tief verschachtelt", p_);
+    }
+
+    Json liste(int tiefe) {
+        tiefe_pruefen(tiefe);
+        ++p_;
+        Json liste = Json::array();
+        leer();
+        if (p_ < t_.size() && t_[p_] == ']') {
+            ++p_;
+            return liste;
+        }
+        while (true) {
+            leer();
+            liste.push_back(wert(tiefe));
+            leer();
+            if (p_ < t_.size() && t_[p_] == ',') {
+                ++p_;
+                continue;
+            }
+            if (p_ < t_.size() && t_[p_] == ']') {
+                ++p_;
+                return liste;
+            }
+            fehler("',' oder ']' erwartet", p_);
+        }
+    }
+
+    Json objekt(int tiefe) {
+        tiefe_pruefen(tiefe);
+        ++p_;
+        Json objekt = Json::object();
+        // The map's own insert searches linearly; large objects get an index by key.
+        auto& paare = static_cast<Json::object_t::Container&>(objekt.get_ref<Json::object_t&>());
+        std::unordered_map<std::string, size_t> stelle;
+        constexpr size_t linear_bis = 16;
+        leer();
+        if (p_ < t_.size() && t_[p_] == '}') {
+            ++p_;
+            return objekt;
+        }
+        while (true) {
+            leer();
+            if (p_ >= t_.size() || t_[p_] != '"') fehler("Schlüssel in Anführungszeichen erwartet", p_);
+            std::string schluessel = zeichenkette();
+            leer();
+            if (p_ >= t_.size() || t_[p_] != ':') fehler("':' erwartet", p_);
+            ++p_;
+            leer();
+            Json w = wert(tiefe);
+            // A repeated key keeps its first place and takes the last value, as a Python dict.
+            size_t gefunden = paare.size();
+            if (paare.size() <= linear_bis) {
+                for (size_t i = 0; i < paare.size(); ++i)
+                    if (paare[i].first == schluessel) gefunden = i;
+            } else {
+                if (stelle.empty())
+                    for (size_t i = 0; i < paare.size(); ++i) stelle.emplace(paare[i].first, i);
+                if (auto it = stelle.find(schluessel); it != stelle.end()) gefunden = it->second;
+            }
+            if (gefunden < paare.size()) {
+                paare[gefunden].second = std::move(w);
+            } else {
+                if (!stelle.empty()) stelle.emplace(schluessel, paare.size());
+                paare.emplace_back(std::move(schluessel), std::move(w));
+            }
+            leer();
+            if (p_ < t_.size() && t_[p_] == ',') {
+                ++p_;
+                continue;
+            }
+            if (p_ < t_.size() && t_[p_] == '}') {
+                ++p_;
+                return objekt;
+            }
+            fehler("',' oder '}' erwartet", p_);
+        }
+    }
+
+    static int hexwert(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // Four hex digits at position i, or -1.
+    long vier_hex(size_t i) const {
+        if (i + 4 > t_.size()) return -1;
+        long wert = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const int h = hexwert(t_[i + k]);
+            if (h < 0) return -1;
+            wert = wert * 16 + h;
+        }
+        return wert;
+    }
+
+    std::string zeichenkette() {
+        const size_t anfang = p_;
+        ++p_;
+        std::string aus;
+        while (true) {
+            if (p_ >= t_.size()) fehler("Zeichenkette nicht abgeschlossen", anfang);
+            const auto c = static_cast<unsigned char>(t_[p_]);
+            if (c == '"') {
+                ++p_;
+                return aus;
+            }
+            if (c < 0x20) fehler("Steuerzeichen in Zeichenkette", p_);
+            if (c == '\\') {
+                if (p_ + 1 >= t_.size()) fehler("Zeichenkette nicht abgeschlossen", anfang);
+                const char e = t_[p_ + 1];
+                switch (e) {
+                    case '"': aus.push_back('"'); break;
+                    case '\\': aus.push_back('\\'); break;
+                    case '/': aus.push_back('/'); break;
+                    case 'b': aus.push_back('\b'); break;
+                    case 'f': aus.push_back('\f'); break;
+                    case 'n': aus.push_back('\n'); break;
+                    case 'r': aus.push_back('\r'); break;
+                    case 't': aus.push_back('\t'); break;
+                    case 'u': {
+                        long einheit = vier_hex(p_ + 2);
+                        if (einheit < 0) fehler("ungültige \\u-Folge", p_);
+                        p_ += 6;
+                        char32_t punkt = static_cast<char32_t>(einheit);
+                        if (einheit >= 0xD800 && einheit <= 0xDBFF && folgt("\\u")) {
+                            const long tief = vier_hex(p_ + 2);
+                            if (tief >= 0xDC00 && tief <= 0xDFFF) {
+                                punkt = 0x10000 + ((static_cast<char32_t>(einheit) - 0xD800) << 10) +
+                                        (static_cast<char32_t>(tief) - 0xDC00);
+                                p_ += 6;
+                            }
+                        }
+                        // A lone surrogate has no UTF-8 form; it stands for a lost character.
+                        if (punkt >= 0xD800 && punkt <= 0xDFFF) punkt = 0xFFFD;
+                        utf8_anhaengen(aus, punkt);
+                        continue;
+                    }
+                    default: fehler("ungültige Escape-Folge", p_);
+                }
+                p_ += 2;
+                continue;
+            }
+            char32_t punkt;
+            const int n = utf8_folge(t_, p_, punkt);
+            if (n == 0) fehler("ungültiges UTF-8", p_);
+            aus.append(t_.substr(p_, static_cast<size_t>(n)));
+            p_ += static_cast<size_t>(n);
+        }
+    }
+
+    bool ziffer_bei(size_t i) const { return i < t_.size() && t_[i] >= '0' && t_[i] <= '9'; }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)? as Python: with '.' or an exponent a
+    // float, else an integer.
+    Json zahl() {
+        const size_t anfang = p_;
+        size_t i = p_;
+        const bool negativ = i < t_.size() && t_[i] == '-';
+        if (negativ) ++i;
+        if (!ziffer_bei(i)) fehler("Wert erwartet", anfang);
+        const size_t ganz_anfang = i;
+        if (t_[i] == '0')
+            ++i;
+        else
+            while (ziffer_bei(i)) ++i;
+        const size_t ganz_ende = i;
+        bool gleitend = false;
+        if (i < t_.size() && t_[i] == '.' && ziffer_bei(i + 1)) {
+            gleitend = true;
+            ++i;
+            while (ziffer_bei(i)) ++i;
+        }
+        long long exponent = 0;
+        if (i < t_.size() && (t_[i] == 'e' || t_[i] == 'E')) {
+            size_t j = i + 1;
+            bool eneg = false;
+            if (j < t_.size() && (t_[j] == '+' || t_[j] == '-')) eneg = t_[j++] == '-';
+            if (ziffer_bei(j)) {
+                gleitend = true;
+                while (ziffer_bei(j)) {
+                    exponent = std::min<long long>(exponent * 10 + (t_[j] - '0'), 1'000'000'000LL);
+                    ++j;
+                }
+                if (eneg) exponent = -exponent;
+                i = j;
+            }
+        }
+        p_ = i;
+        const char* a = t_.data() + anfang;
+        const char* e = t_.data() + i;
+        if (!gleitend) {
+            std::int64_t ganz = 0;
+            if (std::from_chars(a, e, ganz).ec == std::errc()) return Json(ganz);
+            std::uint64_t ohne = 0;
+            if (!negativ && std::from_chars(a, e, ohne).ec == std::errc()) return Json(ohne);
+        }
+        double d = 0.0;
+        const auto r = std::from_chars(a, e, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Python gives inf on overflow and zero on underflow. The first significant
+            // digit's decimal position tells which.
+            long long stelle = 0;
+            if (t_[ganz_anfang] != '0') {
+                stelle = static_cast<long long>(ganz_ende - ganz_anfang);
+            } else {
+                size_t k = ganz_ende + 1;
+                while (k < i && t_[k] == '0') ++k, --stelle;
+            }
+            d = stelle + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+            if (negativ) d = -d;
+        } else if (r.ec != std::errc()) {
+            fehler("ungültige Zahl", anfang);
+        }
+        return Json(d);
+    }
+
+    std::string_view t_;
+    size_t p_ = 0;
+    int max_tiefe_;
+};
+
+}  // namespace
+
+std::string json_text(const Json& wert, JsonStil stil) { return Schreiber(stil).ergebnis(wert); }
+
+QString json_qtext(const Json& wert, JsonStil stil) { return QString::fromStdString(json_text(wert, stil)); }
+
+Json json_lesen(std::string_view text, JsonLesen optionen) { return Leser(text, optionen).dokument(); }
+
+std::optional<Json> json_versuchen(std::string_view text, JsonLesen optionen) {
+    try {
+        return json_lesen(text, optionen);
+    } catch (const Eingabefehler&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace basis

@@ -1,0 +1,46 @@
+#pragma once
+// Number helpers with the exact behaviour the program's rules rely on: rounding half to
+// even on the exact binary value, shortest round-trip float text, strict parsing and the
+// German display forms. Nothing here depends on the C locale.
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string>
+
+namespace basis {
+
+// Rounds to `stellen` decimal places (negative: to tens, hundreds, ...), half to even on
+// the exact value of the double: runden(2.675, 2) == 2.67 because the double lies below
+// the tie. The sign survives (runden(-0.4) == -0.0); inf and nan come back unchanged.
+// Throws Eingabefehler when the rounded value does not fit a double.
+double runden(double x, int stellen = 0);
+
+// Half to even to a whole number; Eingabefehler for inf, nan or a value outside long long.
+long long runden_ganz(double x);
+
+// The shortest text that reads back as the same double, in the form Python's repr
+// writes: "5.0", "0.1", "0.0001", "1e-05", "1e+16", "-0.0", "inf", "nan".
+QString float_text(double x);
+std::string float_zeichen(double x);  // the same as ASCII bytes
+
+// Whole number: optional sign, then ASCII digits only. nullopt for anything else and on
+// overflow.
+std::optional<long long> ganzzahl_lesen(QStringView text);
+
+// Decimal: optional sign, ASCII digits with at most one '.', at least one digit ("1." and
+// ".5" count); no exponent, blanks or comma. nullopt for a value beyond the double range.
+std::optional<double> dezimal_lesen(QStringView text);
+
+// What Python's float(text) accepts: surrounding white space, exponent, inf/infinity/nan
+// in any case with sign, single underscores between digits, Unicode decimal digits.
+// Overflow gives inf, underflow zero, as there.
+std::optional<double> float_lesen(QStringView text);
+
+// German display: decimal comma, thousands dot ("1.234.567,89"), rounded half to even
+// on the exact double. A value that rounds to zero never carries a minus sign.
+QString zahl_de(double wert, int stellen, bool tausender = true);
+QString ganz_de(long long wert);  // "1.234.567", "-1.000"
+
+}  // namespace basis

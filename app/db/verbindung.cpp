@@ -1,0 +1,735 @@
+#include "db/verbindung.h"
+
+#include "basis/zahlen.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <list>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+namespace db {
+
+// ---------------------------------------------------------------------------------------
+// Values
+
+QString als_text(const Wert& w) {
+    switch (typ(w)) {
+    case Typ::null: return QString();
+    case Typ::ganz: return QString::number(std::get<qint64>(w));
+    case Typ::zahl: return basis::float_text(std::get<double>(w));
+    case Typ::text: return std::get<QString>(w);
+    case Typ::blob: return QString::fromUtf8(std::get<QByteArray>(w));
+    }
+    return QString();
+}
+
+std::optional<qint64> als_ganz(const Wert& w) {
+    switch (typ(w)) {
+    case Typ::ganz: return std::get<qint64>(w);
+    case Typ::zahl: {
+        const double d = std::get<double>(w);
+        // 2^63 itself does not fit; everything below it with no fraction does.
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    case Typ::text: {
+        const auto g = basis::ganzzahl_lesen(std::get<QString>(w));
+        if (!g) return std::nullopt;
+        return static_cast<qint64>(*g);
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<double> als_zahl(const Wert& w) {
+    switch (typ(w)) {
+    case Typ::ganz: return static_cast<double>(std::get<qint64>(w));
+    case Typ::zahl: return std::get<double>(w);
+    case Typ::text: return basis::float_lesen(std::get<QString>(w));
+    default: return std::nullopt;
+    }
+}
+
+QByteArray als_blob(const Wert& w) {
+    if (ist_blob(w)) return std::get<QByteArray>(w);
+    if (ist_text(w)) return std::get<QString>(w).toUtf8();
+    return QByteArray();
+}
+
+QString beschreibung(const Wert& w) {
+    switch (typ(w)) {
+    case Typ::null: return QStringLiteral("NULL");
+    case Typ::ganz: return QString::number(std::get<qint64>(w));
+    case Typ::zahl: return basis::float_text(std::get<double>(w));
+    case Typ::text: {
+        QString t = std::get<QString>(w);
+        t.replace(u'\'', QStringLiteral("''"));
+        return u'\'' + t + u'\'';
+    }
+    case Typ::blob: return QStringLiteral("x'") + QString::fromLatin1(std::get<QByteArray>(w).toHex()) + u'\'';
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+namespace {
+
+constexpr char16_t klein(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+
+// Column names compared as SQLite compares identifiers: only ASCII letters fold.
+bool gleich_ascii(QStringView spalte, QAnyStringView name) {
+    return name.visit([&](auto n) -> bool {
+        using N = decltype(n);
+        if constexpr (std::is_same_v<N, QStringView>) {
+            if (spalte.size() != n.size()) return false;
+            for (qsizetype i = 0; i < n.size(); ++i)
+                if (klein(spalte[i].unicode()) != klein(n[i].unicode())) return false;
+            return true;
+        } else {
+            const char* d = n.data();
+            bool ascii = true;
+            if constexpr (!std::is_same_v<N, QLatin1String>) {
+                for (qsizetype i = 0; i < n.size(); ++i)
+                    if (static_cast<unsigned char>(d[i]) >= 0x80) ascii = false;
+            }
+            if (!ascii) return gleich_ascii(spalte, QAnyStringView(QString::fromUtf8(d, n.size())));
+            // Latin-1 and ASCII bytes are their own code points.
+            if (spalte.size() != n.size()) return false;
+            for (qsizetype i = 0; i < n.size(); ++i)
+                if (klein(spalte[i].unicode()) != klein(char16_t(static_cast<unsigned char>(d[i])))) return false;
+            return true;
+        }
+    });
+}
+
+const QStringList& leere_spalten() {
+    static const QStringList leer;
+    return leer;
+}
+
+}  // namespace
+
+Zeile::Zeile(std::shared_ptr<const QStringList> spalten, std::vector<Wert> werte)
+    : spalten_(std::move(spalten)), werte_(std::move(werte)) {}
+
+const QStringList& Zeile::spalten() const { return spalten_ ? *spalten_ : leere_spalten(); }
+
+const Wert& Zeile::wert(int stelle) const {
+    if (stelle < 0 || stelle >= groesse())
+        throw basis::Laufzeitfehler(QStringLiteral("Die Zeile hat keine Spalte an Stelle %1 (sie hat %2 Spalten).")
+                                        .arg(stelle)
+                                        .arg(groesse()));
+    return werte_[static_cast<size_t>(stelle)];
+}
+
+int Zeile::stelle_von(QAnyStringView name) const {
+    const QStringList& s = spalten();
+    const int n = std::min<int>(static_cast<int>(s.size()), groesse());
+    for (int i = 0; i < n; ++i)
+        if (gleich_ascii(s[i], name)) return i;
+    return -1;
+}
+
+const Wert& Zeile::wert(QAnyStringView name) const {
+    const int i = stelle_von(name);
+    if (i < 0)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Zeile hat keine Spalte „%1“.").arg(name.toString()));
+    return werte_[static_cast<size_t>(i)];
+}
+
+// ---------------------------------------------------------------------------------------
+// SqlFehler
+
+bool SqlFehler::ist_constraint() const noexcept { return grundcode() == SQLITE_CONSTRAINT; }
+bool SqlFehler::ist_busy() const noexcept { return grundcode() == SQLITE_BUSY || grundcode() == SQLITE_LOCKED; }
+
+// ---------------------------------------------------------------------------------------
+// Connection
+
+namespace {
+
+// Python keeps 128 statements; the price run uses far fewer distinct texts.
+constexpr size_t CACHE_GROESSE = 128;
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const noexcept { return qHash(s); }
+};
+
+struct Eintrag {
+    QString sql;
+    sqlite3_stmt* stmt = nullptr;
+    bool dml = false;
+    bool belegt = false;  // running right now (a SQL function may run statements itself)
+};
+
+bool ist_blank(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Length of the leading blanks and comments ("-- ..." to the line end, "/* ... */"), the
+// part SQLite skips before the first keyword. An unclosed block comment runs to the end.
+template <typename C>
+size_t vorspann(const C* s, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        const unsigned c = static_cast<unsigned>(s[i]);
+        if (ist_blank(c)) {
+            ++i;
+        } else if (c == '-' && i + 1 < n && s[i + 1] == C('-')) {
+            i += 2;
+            while (i < n && s[i] != C('\n')) ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == C('*')) {
+            i += 2;
+            while (i < n && !(s[i] == C('*') && i + 1 < n && s[i + 1] == C('/'))) ++i;
+            i = (i < n) ? i + 2 : n;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The statements that open an implicit transaction, decided by the first keyword alone.
+bool ist_dml(QStringView sql) {
+    const size_t start = vorspann(sql.utf16(), static_cast<size_t>(sql.size()));
+    size_t ende = start;
+    while (ende < static_cast<size_t>(sql.size())) {
+        const char16_t c = sql[static_cast<qsizetype>(ende)].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) break;
+        ++ende;
+    }
+    const QStringView wort = sql.mid(static_cast<qsizetype>(start), static_cast<qsizetype>(ende - start));
+    for (const char16_t* k : {u"insert", u"update", u"delete", u"replace"})
+        if (wort.compare(QStringView(k), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+[[noreturn]] void werfen(sqlite3* db) {
+    throw SqlFehler(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+// A statement without parameters or rows (BEGIN, COMMIT, SAVEPOINT ...). Returns the
+// result code; on failure `fehler` gets SQLite's message.
+int direkt(sqlite3* db, const QString& sql, SqlFehler* fehler = nullptr) {
+    char* meldung = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &meldung);
+    if (rc != SQLITE_OK && fehler)
+        *fehler = SqlFehler(QString::fromUtf8(meldung ? meldung : sqlite3_errstr(rc)), sqlite3_extended_errcode(db));
+    sqlite3_free(meldung);
+    return rc;
+}
+
+void direkt_oder_werfen(sqlite3* db, const QString& sql) {
+    SqlFehler f(QString(), 0);
+    if (direkt(db, sql, &f) != SQLITE_OK) throw f;
+}
+
+Wert lesen(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<qint64>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QString::fromUtf8(p, sqlite3_value_bytes(v));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        return n > 0 ? QByteArray(p, n) : QByteArray();
+    }
+    default: return std::monostate{};
+    }
+}
+
+Wert spalte_lesen(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<qint64>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
+    }
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        return n > 0 ? QByteArray(p, n) : QByteArray();
+    }
+    default: return std::monostate{};
+    }
+}
+
+// An empty text or blob still needs a non-null pointer: SQLite binds a null pointer as NULL.
+const char* nie_null(const QByteArray& b) { return b.isEmpty() ? "" : b.constData(); }
+
+int binden(sqlite3_stmt* st, int i, const Wert& w) {
+    switch (typ(w)) {
+    case Typ::null: return sqlite3_bind_null(st, i);
+    case Typ::ganz: return sqlite3_bind_int64(st, i, std::get<qint64>(w));
+    case Typ::zahl: return sqlite3_bind_double(st, i, std::get<double>(w));
+    case Typ::text: {
+        const QByteArray b = std::get<QString>(w).toUtf8();
+        return sqlite3_bind_text64(st, i, nie_null(b), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    case Typ::blob: {
+        const QByteArray& b = std::get<QByteArray>(w);
+        return sqlite3_bind_blob64(st, i, nie_null(b), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+    return SQLITE_MISUSE;
+}
+
+void ergebnis_setzen(sqlite3_context* ctx, const Wert& w) {
+    switch (typ(w)) {
+    case Typ::null: sqlite3_result_null(ctx); break;
+    case Typ::ganz: sqlite3_result_int64(ctx, std::get<qint64>(w)); break;
+    case Typ::zahl: sqlite3_result_double(ctx, std::get<double>(w)); break;
+    case Typ::text: {
+        const QByteArray b = std::get<QString>(w).toUtf8();
+        sqlite3_result_text64(ctx, nie_null(b), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    case Typ::blob: {
+        const QByteArray& b = std::get<QByteArray>(w);
+        sqlite3_result_blob64(ctx, nie_null(b), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+using SqlFunktion = std::function<Wert(const std::vector<Wert>&)>;
+
+void funktion_rufen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* f = static_cast<SqlFunktion*>(sqlite3_user_data(ctx));
+    // Nothing may unwind through SQLite's C frames: every error becomes an SQL error.
+    try {
+        std::vector<Wert> argumente;
+        argumente.reserve(static_cast<size_t>(argc));
+        for (int i = 0; i < argc; ++i) argumente.push_back(lesen(argv[i]));
+        ergebnis_setzen(ctx, (*f)(argumente));
+    } catch (const std::exception& e) {
+        const QByteArray m = basis::fehlertext(e).toUtf8();
+        sqlite3_result_error(ctx, m.constData(), static_cast<int>(m.size()));
+    } catch (...) {
+        sqlite3_result_error(ctx, "Unbekannter Fehler in einer SQL-Funktion.", -1);
+    }
+}
+
+void funktion_loeschen(void* p) { delete static_cast<SqlFunktion*>(p); }
+
+}  // namespace
+
+namespace detail {
+struct Zustand {
+    sqlite3* db = nullptr;
+    QString pfad;
+    std::thread::id thread;
+    std::list<Eintrag> cache;  // most recently used first
+    std::unordered_map<QString, std::list<Eintrag>::iterator, TextHash, std::equal_to<>> index;
+    int geaendert = -1;
+    quint64 epoche = 0;  // counts ended transactions (commit and rollback hooks)
+    int tiefe = 0;       // live Transaktion guards, for unique savepoint names
+
+    void cache_leeren() {
+        for (Eintrag& e : cache) sqlite3_finalize(e.stmt);
+        cache.clear();
+        index.clear();
+    }
+
+    void schliessen() {
+        if (!db) return;
+        cache_leeren();
+        // close_v2 rolls back an open transaction, as closing must.
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // Drops the least recently used statements that are not running right now.
+    void kuerzen() {
+        auto it = cache.end();
+        while (cache.size() > CACHE_GROESSE && it != cache.begin()) {
+            --it;
+            if (it->belegt) continue;
+            sqlite3_finalize(it->stmt);
+            index.erase(it->sql);
+            it = cache.erase(it);
+        }
+    }
+};
+}  // namespace detail
+
+namespace {
+
+using detail::Zustand;
+
+sqlite3_stmt* vorbereiten(Zustand& z, QStringView sql, bool dauerhaft) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* rest = nullptr;
+    const int rc = sqlite3_prepare_v3(z.db, text.constData(), static_cast<int>(text.size()),
+                                      dauerhaft ? SQLITE_PREPARE_PERSISTENT : 0, &st, &rest);
+    if (rc != SQLITE_OK) werfen(z.db);
+    const size_t uebrig = static_cast<size_t>(text.constData() + text.size() - rest);
+    if (st && vorspann(rest, uebrig) < uebrig) {
+        sqlite3_finalize(st);
+        throw SqlFehler(QStringLiteral("Es kann nur eine SQL-Anweisung auf einmal ausgeführt werden."), SQLITE_MISUSE);
+    }
+    return st;
+}
+
+// A prepared statement for the time of one call: from the cache when possible, reset and
+// unbound again at the end.
+class Anweisung {
+public:
+    Anweisung(Zustand& z, QStringView sql) {
+        if (auto it = z.index.find(sql); it != z.index.end()) {
+            auto e = it->second;
+            if (!e->belegt) {
+                z.cache.splice(z.cache.begin(), z.cache, e);
+                e->belegt = true;
+                eintrag_ = &*e;
+                st = e->stmt;
+                dml = e->dml;
+                return;
+            }
+            // The same text is running further up the stack: use a private copy.
+            st = vorbereiten(z, sql, false);
+            dml = e->dml;
+            return;
+        }
+        st = vorbereiten(z, sql, true);
+        dml = ist_dml(sql);
+        if (!st) return;  // only blanks and comments: nothing to run
+        z.cache.push_front(Eintrag{QString(sql.toString()), st, dml, true});
+        z.index.emplace(z.cache.front().sql, z.cache.begin());
+        eintrag_ = &z.cache.front();
+        z.kuerzen();
+    }
+    ~Anweisung() {
+        if (!st) return;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (eintrag_)
+            eintrag_->belegt = false;
+        else
+            sqlite3_finalize(st);
+    }
+    Anweisung(const Anweisung&) = delete;
+    Anweisung& operator=(const Anweisung&) = delete;
+
+    sqlite3_stmt* st = nullptr;
+    bool dml = false;
+
+private:
+    Eintrag* eintrag_ = nullptr;
+};
+
+void positionell_binden(sqlite3* db, sqlite3_stmt* st, const std::vector<Wert>& parameter) {
+    const int n = sqlite3_bind_parameter_count(st);
+    if (static_cast<size_t>(n) != parameter.size())
+        throw SqlFehler(QStringLiteral("Falsche Anzahl von Parametern: die Anweisung braucht %1, übergeben wurden %2.")
+                            .arg(n)
+                            .arg(parameter.size()),
+                        SQLITE_RANGE);
+    for (int i = 0; i < n; ++i)
+        if (binden(st, i + 1, parameter[static_cast<size_t>(i)]) != SQLITE_OK) werfen(db);
+}
+
+void benannt_binden(sqlite3* db, sqlite3_stmt* st, const Benannt& parameter) {
+    const int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(st, i);
+        if (!name || name[0] == '?')
+            throw SqlFehler(QStringLiteral("Die Anweisung hat Parameter ohne Namen; sie braucht Werte nach Position."),
+                            SQLITE_RANGE);
+        const QString schluessel = QString::fromUtf8(name + 1);
+        const Wert* w = parameter.finden(schluessel);
+        if (!w) throw SqlFehler(QStringLiteral("Für den Parameter „%1“ fehlt ein Wert.").arg(schluessel), SQLITE_RANGE);
+        if (binden(st, i, *w) != SQLITE_OK) werfen(db);
+    }
+}
+
+void vielleicht_beginnen(Zustand& z, const Anweisung& a) {
+    if (a.dml && sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+}
+
+// Runs a bound statement to its end. Rows are collected when `zeilen` is given; a query
+// stops after `hoechstens` rows, a data-changing statement always runs to the end.
+void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechstens) {
+    std::shared_ptr<const QStringList> spalten;
+    int n = 0;
+    for (;;) {
+        const int rc = sqlite3_step(a.st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) werfen(z.db);
+        if (!zeilen || zeilen->size() >= hoechstens) {
+            if (a.dml) continue;
+            break;
+        }
+        if (!spalten) {
+            // Only now: a step after a schema change prepares the statement anew, and
+            // "SELECT *" may then have other columns than before.
+            n = sqlite3_column_count(a.st);
+            QStringList namen;
+            namen.reserve(n);
+            for (int i = 0; i < n; ++i) namen << QString::fromUtf8(sqlite3_column_name(a.st, i));
+            spalten = std::make_shared<const QStringList>(std::move(namen));
+        }
+        std::vector<Wert> werte;
+        werte.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) werte.push_back(spalte_lesen(a.st, i));
+        zeilen->emplace_back(spalten, std::move(werte));
+    }
+    sqlite3_reset(a.st);
+}
+
+template <typename P>
+std::vector<Zeile> einmal(Zustand& z, QStringView sql, const P& parameter, size_t hoechstens, bool sammeln) {
+    std::vector<Zeile> zeilen;
+    Anweisung a(z, sql);
+    z.geaendert = -1;
+    if (!a.st) return zeilen;
+    vielleicht_beginnen(z, a);
+    if constexpr (std::is_same_v<P, Benannt>)
+        benannt_binden(z.db, a.st, parameter);
+    else
+        positionell_binden(z.db, a.st, parameter);
+    laufen(z, a, sammeln ? &zeilen : nullptr, hoechstens);
+    if (a.dml) z.geaendert = sqlite3_changes(z.db);
+    return zeilen;
+}
+
+template <typename P>
+void viele(Zustand& z, QStringView sql, const std::vector<P>& saetze) {
+    Anweisung a(z, sql);
+    z.geaendert = -1;
+    if (!a.st) return;
+    if (!a.dml)
+        throw SqlFehler(QStringLiteral("Mehrfach ausführen lässt sich nur INSERT, UPDATE, DELETE oder REPLACE."),
+                        SQLITE_MISUSE);
+    vielleicht_beginnen(z, a);
+    int summe = 0;
+    for (const P& satz : saetze) {
+        sqlite3_clear_bindings(a.st);
+        if constexpr (std::is_same_v<P, Benannt>)
+            benannt_binden(z.db, a.st, satz);
+        else
+            positionell_binden(z.db, a.st, satz);
+        laufen(z, a, nullptr, 0);
+        summe += sqlite3_changes(z.db);
+    }
+    z.geaendert = summe;
+}
+
+int beim_commit(void* p) {
+    ++static_cast<Zustand*>(p)->epoche;
+    return 0;  // 0: let the commit go ahead
+}
+
+void beim_rollback(void* p) { ++static_cast<Zustand*>(p)->epoche; }
+
+}  // namespace
+
+Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)
+    : Verbindung(pfad,
+                 // A plain relative path that happens to start with "file:" must not be
+                 // read as a URI by a library built with URIs on by default.
+                 (!optionen.uri && pfad.startsWith(QLatin1String("file:"))) ? QStringLiteral("./") + pfad : pfad,
+                 optionen) {}
+
+Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Optionen& optionen)
+    : z_(std::make_unique<Zustand>()) {
+    z_->pfad = anzeige;
+    z_->thread = std::this_thread::get_id();
+    int flags = optionen.nur_lesen ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (optionen.uri) flags |= SQLITE_OPEN_URI;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(ziel.toUtf8().constData(), &db, flags, nullptr);
+    auto fehlschlag = [&](const QString& grund) {
+        sqlite3_close_v2(db);
+        return basis::Laufzeitfehler(
+            QStringLiteral("Die Datenbank „%1“ konnte nicht geöffnet werden: %2").arg(anzeige, grund));
+    };
+    if (rc != SQLITE_OK)
+        throw fehlschlag(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, optionen.wartezeit_ms);
+    SqlFehler f(QString(), 0);
+    if (direkt(db, QStringLiteral("PRAGMA foreign_keys=ON"), &f) != SQLITE_OK) throw fehlschlag(f.meldung());
+    sqlite3_commit_hook(db, beim_commit, z_.get());
+    sqlite3_rollback_hook(db, beim_rollback, z_.get());
+    z_->db = db;
+}
+
+Verbindung Verbindung::nur_lesen(const QString& datei, int wartezeit_ms) {
+    // The encoded URI keeps '?', '#' and '%' in the name part of the path.
+    const QString uri = QUrl::fromLocalFile(QFileInfo(datei).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                        QStringLiteral("?mode=ro");
+    Optionen o;
+    o.nur_lesen = true;
+    o.uri = true;
+    o.wartezeit_ms = wartezeit_ms;
+    return Verbindung(datei, uri, o);
+}
+
+Verbindung::~Verbindung() {
+    if (z_) z_->schliessen();
+}
+
+Verbindung::Verbindung(Verbindung&&) noexcept = default;
+
+Verbindung& Verbindung::operator=(Verbindung&& andere) noexcept {
+    if (this != &andere) {
+        if (z_) z_->schliessen();
+        z_ = std::move(andere.z_);
+    }
+    return *this;
+}
+
+detail::Zustand& Verbindung::zustand() const {
+    if (!z_ || !z_->db) throw basis::Laufzeitfehler(QStringLiteral("Die Datenbankverbindung ist geschlossen."));
+    if (std::this_thread::get_id() != z_->thread)
+        throw basis::Laufzeitfehler(QStringLiteral(
+            "Die Datenbankverbindung wurde in einem anderen Thread geöffnet und darf nur dort benutzt werden."));
+    return *z_;
+}
+
+void Verbindung::schliessen() {
+    if (!offen()) return;
+    zustand().schliessen();
+}
+
+bool Verbindung::offen() const { return z_ && z_->db; }
+
+void Verbindung::ausfuehren(QStringView sql, const std::vector<Wert>& parameter) {
+    einmal(zustand(), sql, parameter, 0, false);
+}
+
+void Verbindung::ausfuehren(QStringView sql, const Benannt& parameter) { einmal(zustand(), sql, parameter, 0, false); }
+
+std::vector<Zeile> Verbindung::abfrage(QStringView sql, const std::vector<Wert>& parameter) {
+    return einmal(zustand(), sql, parameter, SIZE_MAX, true);
+}
+
+std::vector<Zeile> Verbindung::abfrage(QStringView sql, const Benannt& parameter) {
+    return einmal(zustand(), sql, parameter, SIZE_MAX, true);
+}
+
+std::optional<Zeile> Verbindung::erste(QStringView sql, const std::vector<Wert>& parameter) {
+    auto zeilen = einmal(zustand(), sql, parameter, 1, true);
+    if (zeilen.empty()) return std::nullopt;
+    return std::move(zeilen.front());
+}
+
+std::optional<Zeile> Verbindung::erste(QStringView sql, const Benannt& parameter) {
+    auto zeilen = einmal(zustand(), sql, parameter, 1, true);
+    if (zeilen.empty()) return std::nullopt;
+    return std::move(zeilen.front());
+}
+
+Wert Verbindung::wert(QStringView sql, const std::vector<Wert>& parameter) {
+    const auto z = erste(sql, parameter);
+    return (z && z->groesse() > 0) ? z->wert(0) : Wert{};
+}
+
+Wert Verbindung::wert(QStringView sql, const Benannt& parameter) {
+    const auto z = erste(sql, parameter);
+    return (z && z->groesse() > 0) ? z->wert(0) : Wert{};
+}
+
+void Verbindung::ausfuehren_viele(QStringView sql, const std::vector<std::vector<Wert>>& saetze) {
+    viele(zustand(), sql, saetze);
+}
+
+void Verbindung::ausfuehren_viele_benannt(QStringView sql, const std::vector<Benannt>& saetze) {
+    viele(zustand(), sql, saetze);
+}
+
+void Verbindung::skript(QStringView sql) {
+    Zustand& z = zustand();
+    if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("COMMIT"));
+    z.geaendert = -1;
+    direkt_oder_werfen(z.db, sql.toString());
+}
+
+qint64 Verbindung::letzte_id() const { return sqlite3_last_insert_rowid(zustand().db); }
+
+int Verbindung::geaendert() const { return zustand().geaendert; }
+
+bool Verbindung::in_transaktion() const { return !sqlite3_get_autocommit(zustand().db); }
+
+void Verbindung::commit() {
+    Zustand& z = zustand();
+    if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("COMMIT"));
+}
+
+void Verbindung::rollback() {
+    Zustand& z = zustand();
+    if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("ROLLBACK"));
+}
+
+void Verbindung::funktion_registrieren(const QString& name, int argumente, std::function<Wert(const std::vector<Wert>&)> f,
+                                       bool deterministisch) {
+    Zustand& z = zustand();
+    auto* halter = new SqlFunktion(std::move(f));
+    // SQLite owns `halter` from here on and frees it through funktion_loeschen, also when
+    // the registration fails.
+    const int rc = sqlite3_create_function_v2(z.db, name.toUtf8().constData(), argumente,
+                                              SQLITE_UTF8 | (deterministisch ? SQLITE_DETERMINISTIC : 0), halter,
+                                              funktion_rufen, nullptr, nullptr, funktion_loeschen);
+    if (rc != SQLITE_OK) werfen(z.db);
+}
+
+void Verbindung::wartezeit_setzen(int ms) { sqlite3_busy_timeout(zustand().db, ms); }
+
+sqlite3* Verbindung::roh() const { return zustand().db; }
+
+QString Verbindung::pfad() const { return zustand().pfad; }
+
+// ---------------------------------------------------------------------------------------
+// Transaktion
+
+Transaktion::Transaktion(Verbindung& verbindung) : v_(verbindung) {
+    detail::Zustand& z = v_.zustand();
+    const bool begonnen = sqlite3_get_autocommit(z.db);
+    if (begonnen) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    name_ = QStringLiteral("sp_%1").arg(z.tiefe + 1);
+    SqlFehler f(QString(), 0);
+    if (direkt(z.db, QStringLiteral("SAVEPOINT ") + name_, &f) != SQLITE_OK) {
+        if (begonnen) direkt(z.db, QStringLiteral("ROLLBACK"));
+        throw f;
+    }
+    ++z.tiefe;
+    epoche_ = z.epoche;
+}
+
+void Transaktion::fertig() {
+    if (!offen_) return;
+    detail::Zustand& z = v_.zustand();
+    SqlFehler f(QString(), 0);
+    // The savepoint is gone when the transaction ended inside the guard; then there is
+    // nothing left to release.
+    if (direkt(z.db, QStringLiteral("RELEASE ") + name_, &f) != SQLITE_OK && z.epoche == epoche_) throw f;
+    offen_ = false;
+    --z.tiefe;
+}
+
+Transaktion::~Transaktion() {
+    if (!offen_) return;
+    offen_ = false;
+    detail::Zustand* z = v_.z_.get();
+    if (!z || !z->db || std::this_thread::get_id() != z->thread) return;
+    --z->tiefe;
+    // Both fail harmlessly when the transaction has already ended; a destructor must not throw.
+    direkt(z->db, QStringLiteral("ROLLBACK TO ") + name_);
+    direkt(z->db, QStringLiteral("RELEASE ") + name_);
+}
+
+}  // namespace db

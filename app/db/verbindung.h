@@ -1,0 +1,171 @@
+#pragma once
+// The one thin wrapper over an SQLite connection. Its transaction behaviour is that of
+// Python's sqlite3 module in its default mode, which the data code relies on:
+// - INSERT, UPDATE, DELETE and REPLACE (the first keyword, after blanks and comments) issue
+//   a deferred BEGIN when no transaction is open; queries, PRAGMA, schema statements and
+//   everything else never begin one ("WITH ... INSERT" does not either);
+// - commit() and rollback() end the open transaction and do nothing when none is open;
+// - closing discards an uncommitted transaction.
+// A connection belongs to the thread that opened it; any use from another thread throws.
+
+#include "basis/fehler.h"
+#include "db/wert.h"
+#include "db/zeile.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+namespace detail {
+struct Zustand;
+}
+
+// An error reported by SQLite. The message is SQLite's own text ("UNIQUE constraint failed:
+// shops.name"), as the program shows it; code() is the extended result code.
+class SqlFehler : public basis::Laufzeitfehler {
+public:
+    SqlFehler(const QString& meldung, int code) : basis::Laufzeitfehler(meldung), code_(code) {}
+    int code() const noexcept { return code_; }
+    int grundcode() const noexcept { return code_ & 0xff; }
+    bool ist_constraint() const noexcept;  // UNIQUE, FOREIGN KEY, NOT NULL, CHECK, ...
+    bool ist_busy() const noexcept;        // locked by another connection after the wait
+
+private:
+    int code_;
+};
+
+// Parameters by name for statements with ":name" (also "@name", "$name"); the key is the
+// name without its sign. Keys the statement does not use are ignored.
+//   con.ausfuehren(u"UPDATE t SET a = :a WHERE id = :id", {{u"a"_qs, 1}, {u"id"_qs, 7}});
+// Its own type rather than a std::map, whose iterator-pair constructor would make a call
+// with two positional values, con.ausfuehren(sql, {a, b}), ambiguous.
+class Benannt {
+public:
+    Benannt() = default;
+    Benannt(std::initializer_list<std::pair<const QString, Wert>> werte) : werte_(werte) {}
+    Wert& operator[](const QString& name) { return werte_[name]; }
+    const Wert* finden(const QString& name) const {
+        const auto it = werte_.find(name);
+        return it == werte_.end() ? nullptr : &it->second;
+    }
+    const std::map<QString, Wert>& werte() const { return werte_; }
+
+private:
+    std::map<QString, Wert> werte_;
+};
+
+struct Optionen {
+    bool nur_lesen = false;    // open read-only; writes fail with SQLITE_READONLY
+    bool uri = false;          // the path is an SQLite URI ("file:...?mode=ro")
+    int wartezeit_ms = 5000;   // busy timeout: how long a locked database is waited for
+};
+
+class Verbindung {
+public:
+    // Opens (and for writing creates) the database. Without `uri` the text is always a
+    // plain file path, even when it starts with "file:". Throws basis::Laufzeitfehler
+    // naming the file when it cannot be opened.
+    explicit Verbindung(const QString& pfad, const Optionen& optionen = {});
+    ~Verbindung();
+    Verbindung(Verbindung&&) noexcept;
+    Verbindung& operator=(Verbindung&&) noexcept;
+    Verbindung(const Verbindung&) = delete;
+    Verbindung& operator=(const Verbindung&) = delete;
+
+    // A read-only connection to a file path, through a properly encoded URI, so that
+    // characters such as '?' or '#' in the path stay part of the file name.
+    static Verbindung nur_lesen(const QString& datei, int wartezeit_ms = 5000);
+
+    // Closes now (an open transaction is rolled back). Every later call throws.
+    void schliessen();
+    bool offen() const;
+
+    // One statement; several statements in one text are refused (see skript()).
+    // Positional parameters bind to "?" in order; the count must match.
+    void ausfuehren(QStringView sql, const std::vector<Wert>& parameter = {});
+    void ausfuehren(QStringView sql, const Benannt& parameter);
+    std::vector<Zeile> abfrage(QStringView sql, const std::vector<Wert>& parameter = {});
+    std::vector<Zeile> abfrage(QStringView sql, const Benannt& parameter);
+    std::optional<Zeile> erste(QStringView sql, const std::vector<Wert>& parameter = {});
+    std::optional<Zeile> erste(QStringView sql, const Benannt& parameter);
+    // First column of the first row; NULL when there is no row.
+    Wert wert(QStringView sql, const std::vector<Wert>& parameter = {});
+    Wert wert(QStringView sql, const Benannt& parameter);
+
+    // The same data-changing statement once per parameter set (only INSERT, UPDATE,
+    // DELETE, REPLACE); geaendert() then gives the sum over all sets.
+    void ausfuehren_viele(QStringView sql, const std::vector<std::vector<Wert>>& saetze);
+    // Named sets under their own name: an overload would make {{a}} ambiguous.
+    void ausfuehren_viele_benannt(QStringView sql, const std::vector<Benannt>& saetze);
+
+    // Runs a script of several statements as it stands: an open transaction is committed
+    // first, and no implicit BEGIN is added.
+    void skript(QStringView sql);
+
+    qint64 letzte_id() const;
+    // Rows changed by the last INSERT/UPDATE/DELETE/REPLACE run through execute; -1 after
+    // any other statement.
+    int geaendert() const;
+    bool in_transaktion() const;
+
+    void commit();
+    void rollback();
+
+    // A C++ function callable from SQL with `argumente` arguments (-1: any number). An
+    // exception thrown inside fails the statement with the exception's text.
+    void funktion_registrieren(const QString& name, int argumente,
+                               std::function<Wert(const std::vector<Wert>&)> f,
+                               bool deterministisch = true);
+
+    void wartezeit_setzen(int ms);
+
+    // The raw handle for APIs the wrapper does not cover (online backup). Same thread only.
+    sqlite3* roh() const;
+    QString pfad() const;
+
+private:
+    friend class Transaktion;
+    // `anzeige` names the file in messages and pfad(); `ziel` is what SQLite opens.
+    Verbindung(const QString& anzeige, const QString& ziel, const Optionen& optionen);
+    std::unique_ptr<detail::Zustand> z_;
+
+    detail::Zustand& zustand() const;  // checks open and thread
+};
+
+// A scoped group of writes, as a SAVEPOINT inside the connection's transaction:
+//   Transaktion t(con); ...; t.fertig(); con.commit();
+// It issues BEGIN first when no transaction is open, so finishing never commits on its
+// own: the caller commits. Leaving the scope without fertig() (an exception, an early
+// return) rolls back to the savepoint, so the writes inside are gone and a later commit
+// cannot make them durable. Guards nest. The connection must outlive the guard and must
+// not be moved while it lives.
+class Transaktion {
+public:
+    explicit Transaktion(Verbindung& verbindung);
+    ~Transaktion();
+    Transaktion(const Transaktion&) = delete;
+    Transaktion& operator=(const Transaktion&) = delete;
+
+    // Releases the savepoint; the writes stay in the open transaction. If a commit or a
+    // rollback inside the guard has ended the transaction already, there is nothing left
+    // to release and this does nothing.
+    void fertig();
+
+private:
+    Verbindung& v_;
+    QString name_;
+    quint64 epoche_;
+    bool offen_ = true;
+};
+
+}  // namespace db

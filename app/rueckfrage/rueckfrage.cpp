@@ -1,0 +1,127 @@
+#include "rueckfrage/rueckfrage.h"
+
+#include "basis/url.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+
+namespace rueckfrage {
+
+namespace {
+
+QMessageBox::Icon symbol_fuer(Art art) {
+    switch (art) {
+    case Art::frage: return QMessageBox::Question;
+    case Art::warnung: return QMessageBox::Warning;
+    case Art::kritisch: return QMessageBox::Critical;
+    case Art::information: break;
+    }
+    return QMessageBox::Information;
+}
+
+class Dialoge final : public Dienst {
+public:
+    QMessageBox::StandardButton meldung(QWidget* eltern, const Meldung& m) override {
+        QMessageBox box(symbol_fuer(m.art), m.titel, m.text, m.knoepfe, eltern);
+        box.setTextFormat(Qt::PlainText);
+        if (m.vorgabe != QMessageBox::NoButton) box.setDefaultButton(m.vorgabe);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    std::optional<QString> text_eingabe(QWidget* eltern, const Eingabe& e) override {
+        bool ok = false;
+        const QString wert = QInputDialog::getText(eltern, e.titel, e.beschriftung, e.echo, e.vorgabe, &ok);
+        if (!ok) return std::nullopt;
+        return wert;
+    }
+
+    std::optional<QString> auswahl(QWidget* eltern, const Auswahl& a) override {
+        bool ok = false;
+        const QString wert =
+            QInputDialog::getItem(eltern, a.titel, a.beschriftung, a.eintraege, a.aktuell, a.editierbar, &ok);
+        if (!ok) return std::nullopt;
+        return wert;
+    }
+
+    QString datei_oeffnen(QWidget* eltern, const Dateiwahl& d) override {
+        return QFileDialog::getOpenFileName(eltern, d.titel, d.ordner, d.filter);
+    }
+
+    QStringList dateien_oeffnen(QWidget* eltern, const Dateiwahl& d) override {
+        return QFileDialog::getOpenFileNames(eltern, d.titel, d.ordner, d.filter);
+    }
+
+    QString datei_speichern(QWidget* eltern, const Dateiwahl& d) override {
+        return QFileDialog::getSaveFileName(eltern, d.titel, d.ordner, d.filter);
+    }
+
+    QString ordner_waehlen(QWidget* eltern, const Dateiwahl& d) override {
+        return QFileDialog::getExistingDirectory(eltern, d.titel, d.ordner);
+    }
+
+    QAction* menue(QMenu* m, const QPoint& position) override {
+        return m ? m->exec(position) : nullptr;
+    }
+
+    bool desktop_oeffnen(const QUrl& adresse) override {
+        return QDesktopServices::openUrl(adresse);
+    }
+};
+
+Dialoge& echte_dialoge() {
+    static Dialoge d;
+    return d;
+}
+
+Dienst* aktiver = nullptr;
+
+void zeigen(QWidget* eltern, Art art, const QString& titel, const QString& text) {
+    dienst().meldung(eltern, Meldung{art, titel, text, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+}  // namespace
+
+Dienst& dienst() {
+    return aktiver ? *aktiver : echte_dialoge();
+}
+
+void dienst_setzen(Dienst* d) {
+    aktiver = d;
+}
+
+QMessageBox::StandardButton frage(QWidget* eltern, const QString& titel, const QString& text,
+                                  QMessageBox::StandardButtons knoepfe, QMessageBox::StandardButton vorgabe) {
+    return dienst().meldung(eltern, Meldung{Art::frage, titel, text, knoepfe, vorgabe});
+}
+
+void information(QWidget* eltern, const QString& titel, const QString& text) {
+    zeigen(eltern, Art::information, titel, text);
+}
+
+void warnung(QWidget* eltern, const QString& titel, const QString& text) {
+    zeigen(eltern, Art::warnung, titel, text);
+}
+
+void kritisch(QWidget* eltern, const QString& titel, const QString& text) {
+    zeigen(eltern, Art::kritisch, titel, text);
+}
+
+bool web_oeffnen(const QString& adresse) {
+    if (!basis::ist_web_adresse(adresse)) return false;
+    // TolerantMode would rewrite the text; the address goes out as it was checked.
+    const QUrl url(adresse, QUrl::StrictMode);
+    if (!url.isValid()) return false;
+    return dienst().desktop_oeffnen(url);
+}
+
+bool lokal_oeffnen(const QString& pfad) {
+    const QFileInfo info(pfad);
+    if (pfad.isEmpty() || !info.exists()) return false;
+    return dienst().desktop_oeffnen(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+}  // namespace rueckfrage

@@ -1,0 +1,91 @@
+#pragma once
+// Every prompt of the program (message boxes, input and file dialogs, pop-up menus) and
+// every address handed to the desktop goes through one replaceable service, so that each
+// command also runs headless: tests install a service that answers from a script and
+// records what was asked.
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace rueckfrage {
+
+enum class Art { frage, information, warnung, kritisch };
+
+struct Meldung {
+    Art art = Art::information;
+    QString titel;
+    QString text;  // shown as plain text: it may hold outside data
+    QMessageBox::StandardButtons knoepfe = QMessageBox::Ok;
+    QMessageBox::StandardButton vorgabe = QMessageBox::NoButton;
+};
+
+struct Eingabe {
+    QString titel;
+    QString beschriftung;
+    QString vorgabe;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+};
+
+struct Auswahl {
+    QString titel;
+    QString beschriftung;
+    QStringList eintraege;
+    int aktuell = 0;
+    bool editierbar = false;
+};
+
+struct Dateiwahl {
+    QString titel;
+    QString ordner;  // start folder or proposed file path
+    QString filter;  // Qt filter text, e.g. "Excel (*.xlsx)"
+};
+
+class Dienst {
+public:
+    virtual ~Dienst() = default;
+    virtual QMessageBox::StandardButton meldung(QWidget* eltern, const Meldung& m) = 0;
+    // nullopt when the user cancels.
+    virtual std::optional<QString> text_eingabe(QWidget* eltern, const Eingabe& e) = 0;
+    virtual std::optional<QString> auswahl(QWidget* eltern, const Auswahl& a) = 0;
+    // The empty text (or list) when the user cancels.
+    virtual QString datei_oeffnen(QWidget* eltern, const Dateiwahl& d) = 0;
+    virtual QStringList dateien_oeffnen(QWidget* eltern, const Dateiwahl& d) = 0;
+    virtual QString datei_speichern(QWidget* eltern, const Dateiwahl& d) = 0;
+    virtual QString ordner_waehlen(QWidget* eltern, const Dateiwahl& d) = 0;
+    // Shows the menu at a global position; the chosen action or nullptr.
+    virtual QAction* menue(QMenu* menue, const QPoint& position) = 0;
+    // Hands an address to the desktop (browser, file manager); false when that failed.
+    virtual bool desktop_oeffnen(const QUrl& adresse) = 0;
+};
+
+// The active service (the real dialogs unless one was installed).
+Dienst& dienst();
+// Installs a service; nullptr restores the real dialogs. The caller keeps ownership.
+void dienst_setzen(Dienst* d);
+
+// Short forms for the common message boxes.
+QMessageBox::StandardButton frage(QWidget* eltern, const QString& titel, const QString& text,
+                                  QMessageBox::StandardButtons knoepfe = QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::StandardButton vorgabe = QMessageBox::NoButton);
+void information(QWidget* eltern, const QString& titel, const QString& text);
+void warnung(QWidget* eltern, const QString& titel, const QString& text);
+void kritisch(QWidget* eltern, const QString& titel, const QString& text);
+
+// Opens a web address in the desktop's browser. Only http and https addresses leave the
+// program; anything else is refused and returns false.
+bool web_oeffnen(const QString& adresse);
+// Opens one of the program's own files or folders with the desktop (an export, the data
+// folder). Returns false when the path does not exist.
+bool lokal_oeffnen(const QString& pfad);
+
+}  // namespace rueckfrage

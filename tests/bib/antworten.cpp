@@ -1,0 +1,93 @@
+#include "bib/antworten.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace testbib {
+
+namespace {
+QString ohne_kuerzel(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+}  // namespace
+
+Antworten::Antworten() {
+    rueckfrage::dienst_setzen(this);
+}
+
+Antworten::~Antworten() {
+    rueckfrage::dienst_setzen(nullptr);
+}
+
+QMessageBox::StandardButton Antworten::meldung(QWidget*, const rueckfrage::Meldung& m) {
+    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art});
+    if (!knoepfe_.isEmpty()) return knoepfe_.dequeue();
+    ++unbeantwortet_;
+    if (m.vorgabe != QMessageBox::NoButton) return m.vorgabe;
+    if (m.knoepfe.testFlag(QMessageBox::Cancel)) return QMessageBox::Cancel;
+    if (m.knoepfe.testFlag(QMessageBox::No)) return QMessageBox::No;
+    return QMessageBox::Ok;
+}
+
+std::optional<QString> Antworten::text_eingabe(QWidget*, const rueckfrage::Eingabe& e) {
+    gefragt_.append({QStringLiteral("eingabe"), e.titel, e.beschriftung});
+    if (!texte_.isEmpty()) return texte_.dequeue();
+    ++unbeantwortet_;
+    return std::nullopt;
+}
+
+std::optional<QString> Antworten::auswahl(QWidget*, const rueckfrage::Auswahl& a) {
+    gefragt_.append({QStringLiteral("auswahl"), a.titel, a.beschriftung});
+    if (!auswahlen_.isEmpty()) return auswahlen_.dequeue();
+    ++unbeantwortet_;
+    return std::nullopt;
+}
+
+QStringList Antworten::naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d) {
+    gefragt_.append({art, d.titel, d.ordner});
+    if (!dateien_.isEmpty()) return dateien_.dequeue();
+    ++unbeantwortet_;
+    return {};
+}
+
+QString Antworten::datei_oeffnen(QWidget*, const rueckfrage::Dateiwahl& d) {
+    return naechste_dateien(QStringLiteral("datei_oeffnen"), d).value(0);
+}
+
+QStringList Antworten::dateien_oeffnen(QWidget*, const rueckfrage::Dateiwahl& d) {
+    return naechste_dateien(QStringLiteral("dateien_oeffnen"), d);
+}
+
+QString Antworten::datei_speichern(QWidget*, const rueckfrage::Dateiwahl& d) {
+    return naechste_dateien(QStringLiteral("datei_speichern"), d).value(0);
+}
+
+QString Antworten::ordner_waehlen(QWidget*, const rueckfrage::Dateiwahl& d) {
+    return naechste_dateien(QStringLiteral("ordner"), d).value(0);
+}
+
+QAction* Antworten::menue(QMenu* m, const QPoint&) {
+    QStringList texte;
+    const QList<QAction*> aktionen = m ? m->actions() : QList<QAction*>{};
+    for (QAction* a : aktionen)
+        if (!a->isSeparator()) texte << ohne_kuerzel(a->text());
+    gefragt_.append({QStringLiteral("menue"), m ? ohne_kuerzel(m->title()) : QString(), texte.join(QLatin1Char('|'))});
+    if (menues_.isEmpty()) {
+        ++unbeantwortet_;
+        return nullptr;
+    }
+    const QString gesucht = ohne_kuerzel(menues_.dequeue());
+    for (QAction* a : aktionen)
+        if (!a->isSeparator() && a->isEnabled() && ohne_kuerzel(a->text()) == gesucht) {
+            a->trigger();
+            return a;
+        }
+    return nullptr;
+}
+
+bool Antworten::desktop_oeffnen(const QUrl& adresse) {
+    geoeffnet_.append(adresse);
+    return desktop_erfolg_;
+}
+
+}  // namespace testbib

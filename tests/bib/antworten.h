@@ -1,0 +1,78 @@
+#pragma once
+// Scripted answers for every prompt of the program, and the record of what was asked and
+// which addresses were handed to the desktop. Creating one installs it; destroying it
+// restores the real dialogs.
+//
+//   testbib::Antworten antworten;
+//   antworten.knopf(QMessageBox::Yes);          // the next message box answers Yes
+//   antworten.datei("/tmp/x.xlsx");             // the next file dialog returns this path
+//   befehl();
+//   QCOMPARE(antworten.gefragt().size(), 1);
+//
+// A prompt without a queued answer is answered like a user who presses Escape: the default
+// button (or Ok/Cancel), cancel for inputs and dialogs, no action for menus. It is counted in
+// `unbeantwortet()`, so a test can insist that nothing unexpected was asked.
+
+#include "rueckfrage/rueckfrage.h"
+
+#include <QList>
+#include <QQueue>
+
+#include <functional>
+
+namespace testbib {
+
+class Antworten final : public rueckfrage::Dienst {
+public:
+    struct Gefragt {
+        QString art;    // "meldung", "eingabe", "auswahl", "datei_oeffnen", "dateien_oeffnen",
+                        // "datei_speichern", "ordner", "menue"
+        QString titel;
+        QString text;   // message text, label, or the menu's action texts joined by "|"
+        rueckfrage::Art meldungsart = rueckfrage::Art::information;
+    };
+
+    Antworten();
+    ~Antworten() override;
+    Antworten(const Antworten&) = delete;
+    Antworten& operator=(const Antworten&) = delete;
+
+    void knopf(QMessageBox::StandardButton b) { knoepfe_.enqueue(b); }
+    void text(std::optional<QString> t) { texte_.enqueue(std::move(t)); }
+    void auswahl(std::optional<QString> t) { auswahlen_.enqueue(std::move(t)); }
+    void datei(const QString& pfad) { dateien_.enqueue({pfad}); }
+    void dateien(const QStringList& pfade) { dateien_.enqueue(pfade); }
+    // The next menu chooses the action with this text (the "&" markers ignored).
+    void menue(const QString& aktionstext) { menues_.enqueue(aktionstext); }
+
+    const QList<Gefragt>& gefragt() const { return gefragt_; }
+    int unbeantwortet() const { return unbeantwortet_; }
+    const QList<QUrl>& geoeffnet() const { return geoeffnet_; }
+    // What `desktop_oeffnen` reports back.
+    void desktop_erfolg(bool ok) { desktop_erfolg_ = ok; }
+
+    QMessageBox::StandardButton meldung(QWidget* eltern, const rueckfrage::Meldung& m) override;
+    std::optional<QString> text_eingabe(QWidget* eltern, const rueckfrage::Eingabe& e) override;
+    std::optional<QString> auswahl(QWidget* eltern, const rueckfrage::Auswahl& a) override;
+    QString datei_oeffnen(QWidget* eltern, const rueckfrage::Dateiwahl& d) override;
+    QStringList dateien_oeffnen(QWidget* eltern, const rueckfrage::Dateiwahl& d) override;
+    QString datei_speichern(QWidget* eltern, const rueckfrage::Dateiwahl& d) override;
+    QString ordner_waehlen(QWidget* eltern, const rueckfrage::Dateiwahl& d) override;
+    QAction* menue(QMenu* menue, const QPoint& position) override;
+    bool desktop_oeffnen(const QUrl& adresse) override;
+
+private:
+    QStringList naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d);
+
+    QQueue<QMessageBox::StandardButton> knoepfe_;
+    QQueue<std::optional<QString>> texte_;
+    QQueue<std::optional<QString>> auswahlen_;
+    QQueue<QStringList> dateien_;
+    QQueue<QString> menues_;
+    QList<Gefragt> gefragt_;
+    QList<QUrl> geoeffnet_;
+    int unbeantwortet_ = 0;
+    bool desktop_erfolg_ = true;
+};
+
+}  // namespace testbib

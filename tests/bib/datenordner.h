@@ -1,0 +1,52 @@
+#pragma once
+// A private data folder for one test: every place the program (or Qt, or the web engine) might
+// write user data lies inside a fresh temporary directory while the object lives.
+//
+//   void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+//   void cleanup() { ordner.reset(); }
+//
+// or simply `testbib::Datenordner ordner;` at the top of a test function.
+//
+// While it lives:
+//   APPDATA          = <pfad>/roaming
+//   LOCALAPPDATA     = <pfad>/local
+//   HOME             = <pfad>/home
+//   XDG_DATA_HOME    = <pfad>/home/.local/share
+//   XDG_CACHE_HOME   = <pfad>/home/.cache
+//   XDG_CONFIG_HOME  = <pfad>/home/.config
+// All these folders exist. On destruction every variable gets back its former value (or is unset
+// again if it was unset), then the folder and its content are removed. Objects may nest; destroy
+// them in reverse order (as scopes do).
+//
+// Throws std::runtime_error when no temporary folder can be made.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace testbib {
+
+class Datenordner {
+public:
+    Datenordner();
+    ~Datenordner();
+    Datenordner(const Datenordner&) = delete;
+    Datenordner& operator=(const Datenordner&) = delete;
+
+    QString pfad() const;     // the temporary root
+    QString roaming() const;  // APPDATA
+    QString lokal() const;    // LOCALAPPDATA
+    QString home() const;     // HOME
+    // `relativ` below the root, e.g. datei("roaming/Kelvaro/x.db"); creates no file.
+    QString datei(const QString& relativ) const;
+
+private:
+    QTemporaryDir tmp_;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> gesichert_;
+};
+
+}  // namespace testbib

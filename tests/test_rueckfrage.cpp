@@ -1,0 +1,86 @@
+// Prompts and desktop hand-over go through the replaceable service; only web addresses and
+// the program's own existing files leave the program.
+#include "bib/antworten.h"
+#include "rueckfrage/rueckfrage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestRueckfrage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void web_oeffnen_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("geht_raus");
+        QTest::newRow("https") << "https://www.shop-a.test/produkt.html?id=1" << true;
+        QTest::newRow("http-gross") << "HTTP://www.shop-a.test/" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("datei") << "file:///etc/passwd" << false;
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+        QTest::newRow("ohne-host") << "https://" << false;
+        QTest::newRow("leer") << "" << false;
+        QTest::newRow("ftp") << "ftp://example.test/x" << false;
+    }
+    void web_oeffnen() {
+        QFETCH(QString, adresse);
+        QFETCH(bool, geht_raus);
+        testbib::Antworten antworten;
+        QCOMPARE(rueckfrage::web_oeffnen(adresse), geht_raus);
+        QCOMPARE(antworten.geoeffnet().size(), geht_raus ? 1 : 0);
+        if (geht_raus) QCOMPARE(antworten.geoeffnet().first().toString(QUrl::FullyEncoded).toLower(), adresse.toLower());
+    }
+
+    void lokal_oeffnen() {
+        testbib::Antworten antworten;
+        QTemporaryDir dir;
+        QVERIFY(!rueckfrage::lokal_oeffnen(dir.filePath(QStringLiteral("fehlt.pdf"))));
+        QVERIFY(rueckfrage::lokal_oeffnen(dir.path()));
+        QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+        antworten.desktop_erfolg(false);
+        QVERIFY(!rueckfrage::lokal_oeffnen(dir.path()));
+    }
+
+    // Scripted answers are used in order; without one a prompt behaves like Escape.
+    void antworten_der_reihe_nach() {
+        testbib::Antworten antworten;
+        antworten.knopf(QMessageBox::Yes);
+        QCOMPARE(rueckfrage::frage(nullptr, QStringLiteral("Löschen"), QStringLiteral("Wirklich?")), QMessageBox::Yes);
+        QCOMPARE(rueckfrage::frage(nullptr, QStringLiteral("Löschen"), QStringLiteral("Wirklich?")), QMessageBox::No);
+        QCOMPARE(rueckfrage::frage(nullptr, QString(), QString(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes),
+                 QMessageBox::Yes);
+        QCOMPARE(antworten.unbeantwortet(), 2);
+
+        antworten.text(QStringLiteral("Neuer Name"));
+        QCOMPARE(rueckfrage::dienst().text_eingabe(nullptr, {QStringLiteral("Umbenennen"), QStringLiteral("Name:")}),
+                 std::optional<QString>(QStringLiteral("Neuer Name")));
+        QCOMPARE(rueckfrage::dienst().text_eingabe(nullptr, {}), std::nullopt);
+
+        antworten.datei(QStringLiteral("/tmp/liste.xlsx"));
+        QCOMPARE(rueckfrage::dienst().datei_speichern(nullptr, {QStringLiteral("Export")}), QStringLiteral("/tmp/liste.xlsx"));
+        QCOMPARE(rueckfrage::dienst().datei_oeffnen(nullptr, {}), QString());
+
+        QCOMPARE(antworten.gefragt().first().titel, QStringLiteral("Löschen"));
+        QCOMPARE(antworten.gefragt().first().art, QStringLiteral("meldung"));
+        QCOMPARE(antworten.gefragt().size(), 7);
+    }
+
+    void menue_waehlt_aktion() {
+        testbib::Antworten antworten;
+        QMenu menue;
+        int ausgeloest = 0;
+        menue.addAction(QStringLiteral("&Bearbeiten"));
+        QAction* loeschen = menue.addAction(QStringLiteral("&Löschen"));
+        connect(loeschen, &QAction::triggered, this, [&] { ++ausgeloest; });
+        antworten.menue(QStringLiteral("Löschen"));
+        QCOMPARE(rueckfrage::dienst().menue(&menue, QPoint()), loeschen);
+        QCOMPARE(ausgeloest, 1);
+        QCOMPARE(antworten.gefragt().last().text, QStringLiteral("Bearbeiten|Löschen"));
+        QCOMPARE(rueckfrage::dienst().menue(&menue, QPoint()), nullptr);
+    }
+};
+
+QTEST_MAIN(TestRueckfrage)
+#include "test_rueckfrage.moc"

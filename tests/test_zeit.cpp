@@ -1,0 +1,164 @@
+// Time texts: the ISO forms with seconds, microseconds and offset, reading them back as
+// Python's fromisoformat does, and the interface form. Runs in Europe/Berlin so that
+// local time has an offset and a summer time.
+#include "basis/uhr.h"
+#include "basis/zeit.h"
+
+#include <QTimeZone>
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+
+QDateTime lokal(int j, int mo, int t, int h, int mi, int s, int ms = 0) {
+    return QDateTime(QDate(j, mo, t), QTime(h, mi, s, ms), Qt::LocalTime);
+}
+
+// Wall time to the millisecond and the kind of zone, as one comparable text.
+QString beschreiben(const QDateTime& z) {
+    QString art;
+    switch (z.timeSpec()) {
+    case Qt::LocalTime: art = QStringLiteral("lokal"); break;
+    case Qt::UTC: art = QStringLiteral("utc"); break;
+    default: art = QString::number(z.offsetFromUtc()); break;
+    }
+    return z.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'|' + art;
+}
+
+}  // namespace
+
+class TestZeit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        QCOMPARE(lokal(2026, 12, 21, 12, 0, 0).offsetFromUtc(), 3600);
+    }
+
+    void schreiben_data() {
+        QTest::addColumn<QDateTime>("zeit");
+        QTest::addColumn<QString>("sekunden");
+        QTest::addColumn<QString>("mikro");
+        QTest::addColumn<QString>("versatz");
+        QTest::addColumn<QString>("anzeige");
+        QTest::newRow("winter") << lokal(2026, 12, 21, 19, 36, 22, 123) << "2026-12-21T19:36:22"
+                                << "2026-12-21T19:36:22.123000" << "2026-12-21T19:36:22+01:00" << "21.12.2026  19:36";
+        QTest::newRow("sommer") << lokal(2026, 7, 1, 8, 5, 9) << "2026-07-01T08:05:09" << "2026-07-01T08:05:09.000000"
+                                << "2026-07-01T08:05:09+02:00" << "01.07.2026  08:05";
+        QTest::newRow("nicht-gerundet") << lokal(2026, 12, 31, 23, 59, 59, 999) << "2026-12-31T23:59:59"
+                                        << "2026-12-31T23:59:59.999000" << "2026-12-31T23:59:59+01:00"
+                                        << "31.12.2026  23:59";
+        // UTC values are written as local wall time; only the offset form keeps their zone.
+        QTest::newRow("utc") << QDateTime(QDate(2026, 12, 21), QTime(18, 36, 22, 5), Qt::UTC) << "2026-12-21T19:36:22"
+                             << "2026-12-21T19:36:22.005000" << "2026-12-21T18:36:22+00:00" << "21.12.2026  19:36";
+        QTest::newRow("utc-datumswechsel") << QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC)
+                                           << "2027-01-01T00:30:00" << "2027-01-01T00:30:00.000000"
+                                           << "2026-12-31T23:30:00+00:00" << "01.01.2027  00:30";
+        QTest::newRow("fester-versatz-negativ") << QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone(-(5 * 3600 + 1800)))
+                                                << "2026-03-01T16:30:00" << "2026-03-01T16:30:00.000000"
+                                                << "2026-03-01T10:00:00-05:30" << "01.03.2026  16:30";
+        QTest::newRow("versatz-mit-sekunden") << QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone(5415))
+                                              << "2026-03-01T09:29:45" << "2026-03-01T09:29:45.000000"
+                                              << "2026-03-01T10:00:00+01:30:15" << "01.03.2026  09:29";
+        QTest::newRow("ungueltig") << QDateTime() << "" << "" << "" << "";
+    }
+    void schreiben() {
+        QFETCH(QDateTime, zeit);
+        QTEST(basis::iso_sekunden(zeit), "sekunden");
+        QTEST(basis::iso_mikro(zeit), "mikro");
+        QTEST(basis::iso_mit_versatz(zeit), "versatz");
+        QTEST(basis::anzeige_zeit(zeit), "anzeige");
+    }
+
+    void lesen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");  // empty: nullopt
+        QTest::newRow("datum") << "2026-12-21" << "2026-12-21T00:00:00.000|lokal";
+        QTest::newRow("stunde") << "2026-12-21T19" << "2026-12-21T19:00:00.000|lokal";
+        QTest::newRow("minuten") << "2026-12-21T19:36" << "2026-12-21T19:36:00.000|lokal";
+        QTest::newRow("sekunden") << "2026-12-21T19:36:22" << "2026-12-21T19:36:22.000|lokal";
+        QTest::newRow("leerzeichen") << "2026-12-21 19:36:22" << "2026-12-21T19:36:22.000|lokal";
+        QTest::newRow("bruch-1") << "2026-12-21T19:36:22.5" << "2026-12-21T19:36:22.500|lokal";
+        QTest::newRow("bruch-3") << "2026-12-21T19:36:22.123" << "2026-12-21T19:36:22.123|lokal";
+        QTest::newRow("bruch-6-abgeschnitten") << "2026-12-21T19:36:22.123999" << "2026-12-21T19:36:22.123|lokal";
+        QTest::newRow("bruch-7") << "2026-12-21T19:36:22.1234567" << "2026-12-21T19:36:22.123|lokal";
+        QTest::newRow("bruch-komma") << "2026-12-21T19:36:22,25" << "2026-12-21T19:36:22.250|lokal";
+        QTest::newRow("z") << "2026-12-21T19:36:22Z" << "2026-12-21T19:36:22.000|utc";
+        QTest::newRow("null-versatz") << "2026-12-21T19:36:22+00:00" << "2026-12-21T19:36:22.000|utc";
+        QTest::newRow("minus-null") << "2026-12-21T19:36:22-00:00" << "2026-12-21T19:36:22.000|utc";
+        QTest::newRow("plus-eins") << "2026-12-21T19:36:22+01:00" << "2026-12-21T19:36:22.000|3600";
+        QTest::newRow("minus-halb") << "2026-12-21T19:36:22-05:30" << "2026-12-21T19:36:22.000|-19800";
+        QTest::newRow("versatz-kompakt") << "2026-12-21T19:36:22+0130" << "2026-12-21T19:36:22.000|5400";
+        QTest::newRow("versatz-stunde") << "2026-12-21T19:36:22+01" << "2026-12-21T19:36:22.000|3600";
+        QTest::newRow("versatz-sekunden") << "2026-12-21T19:36:22+01:30:15" << "2026-12-21T19:36:22.000|5415";
+        QTest::newRow("versatz-14") << "2026-12-21T19:36:22+14:00" << "2026-12-21T19:36:22.000|50400";
+        QTest::newRow("versatz-minus-14") << "2026-12-21T19:36:22-14:00" << "2026-12-21T19:36:22.000|-50400";
+        // Python allows up to 24 hours, Qt's fixed offsets stop at 14.
+        QTest::newRow("versatz-ueber-14") << "2026-12-21T19:36:22+14:01" << "";
+        QTest::newRow("bruch-und-z") << "2026-12-21T19:36:22.12Z" << "2026-12-21T19:36:22.120|utc";
+        QTest::newRow("minuten-und-versatz") << "2026-12-21T19:36+01:00" << "2026-12-21T19:36:00.000|3600";
+        QTest::newRow("schalttag") << "2028-02-29" << "2028-02-29T00:00:00.000|lokal";
+        QTest::newRow("jahr-1") << "0001-01-01" << "0001-01-01T00:00:00.000|lokal";
+        QTest::newRow("30-februar") << "2026-02-30" << "";
+        QTest::newRow("kein-schalttag") << "2027-02-29" << "";
+        QTest::newRow("monat-13") << "2026-13-01" << "";
+        QTest::newRow("jahr-0") << "0000-01-01" << "";
+        QTest::newRow("stunde-24") << "2026-12-21T24:00" << "";
+        QTest::newRow("minute-60") << "2026-12-21T19:60" << "";
+        QTest::newRow("sekunde-60") << "2026-12-21T19:36:60" << "";
+        QTest::newRow("sekunde-einstellig") << "2026-12-21T19:36:2" << "";
+        QTest::newRow("punkt-ohne-bruch") << "2026-12-21T19:36:22." << "";
+        QTest::newRow("nur-trenner") << "2026-12-21T" << "";
+        QTest::newRow("anderer-trenner") << "2026-12-21x19:36" << "";
+        QTest::newRow("text-danach") << "2026-12-21T19:36:22 Uhr" << "";
+        QTest::newRow("leerzeichen-danach") << "2026-12-21T19:36:22 " << "";
+        QTest::newRow("leerzeichen-davor") << " 2026-12-21" << "";
+        QTest::newRow("kleines-z") << "2026-12-21T19:36:22z" << "";
+        QTest::newRow("versatz-24") << "2026-12-21T19:36:22+24:00" << "";
+        QTest::newRow("versatz-einstellig") << "2026-12-21T19:36:22+1:00" << "";
+        QTest::newRow("versatz-am-datum") << "2026-12-21+01:00" << "";
+        QTest::newRow("z-dann-text") << "2026-12-21T19:36:22Zx" << "";
+        QTest::newRow("einstelliger-monat") << "2026-1-05" << "";
+        QTest::newRow("fremde-ziffern") << QStringLiteral("2026-12-2\u0661") << "";
+        QTest::newRow("leer") << "" << "";
+        QTest::newRow("unsinn") << "gestern" << "";
+    }
+    void lesen() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        const std::optional<QDateTime> z = basis::iso_lesen(text);
+        QCOMPARE(z ? beschreiben(*z) : QString(), erwartet);
+    }
+
+    // What the writers produce, the reader takes back: the same instant (to the precision
+    // written) and, for the offset form, the same offset.
+    void hin_und_zurueck_data() {
+        QTest::addColumn<QDateTime>("zeit");
+        QTest::newRow("winter") << lokal(2026, 12, 21, 19, 36, 22, 123);
+        QTest::newRow("sommer") << lokal(2026, 7, 1, 8, 5, 9, 7);
+        QTest::newRow("utc") << QDateTime(QDate(2026, 5, 2), QTime(1, 2, 3, 456), Qt::UTC);
+        QTest::newRow("versatz") << QDateTime(QDate(2026, 5, 2), QTime(1, 2, 3), QTimeZone(-3 * 3600));
+    }
+    void hin_und_zurueck() {
+        QFETCH(QDateTime, zeit);
+        const QDateTime sekundengenau = zeit.addMSecs(-zeit.time().msec());
+        QCOMPARE(basis::iso_lesen(basis::iso_sekunden(zeit)).value(), sekundengenau);
+        QCOMPARE(basis::iso_lesen(basis::iso_mikro(zeit)).value(), zeit);
+        const QDateTime mit_versatz = basis::iso_lesen(basis::iso_mit_versatz(zeit)).value();
+        QCOMPARE(mit_versatz, sekundengenau);
+        QCOMPARE(mit_versatz.offsetFromUtc(), zeit.offsetFromUtc());
+    }
+
+    void jetzt_von_der_uhr() {
+        basis::TestUhr uhr(lokal(2026, 12, 21, 19, 36, 22, 999));
+        QCOMPARE(basis::iso_jetzt(), QStringLiteral("2026-12-21T19:36:22"));
+        uhr.vorspulen(1);
+        QCOMPARE(basis::iso_jetzt(), QStringLiteral("2026-12-21T19:36:23"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZeit)
+#include "test_zeit.moc"
