@@ -1,11 +1,113 @@
-// Kelvaro entry. The full start-up sequence follows; for now the program starts its Qt
-// application and leaves at once, so that the build yields the executable.
+// Kelvaro entry: the one start-up sequence for a start by hand and for the scheduled quiet
+// run ("--auto"). The steps themselves live in start/start.cpp.
+#include "basis/fehler.h"
+#include "basis/programm.h"
+#include "browser/profile.h"
+#include "datenpflege/uebernahme.h"
+#include "fenster/fenster.h"
+#include "mainwindow/hauptfenster.h"
+#include "plattform/instanz.h"
+#include "plattform/taskleiste.h"
+#include "ressourcen/ressourcen.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+#include "start/start.h"
+
 #include <QApplication>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+void ausgeben(std::FILE* ziel, const QString& zeile) {
+    std::fputs(zeile.toUtf8().constData(), ziel);
+    std::fputc('\n', ziel);
+    std::fflush(ziel);
+}
+
+// Errors caught by the guard in slots and timers: a message box in the interface, standard
+// error in quiet mode and off the GUI thread.
+void fehlermelder_einrichten(bool still) {
+    if (still) return;  // the default reporter writes to standard error
+    basis::fehlermelder_setzen([](const QString& ort, const QString& meldung) {
+        QCoreApplication* anwendung = QCoreApplication::instance();
+        if (!anwendung || QThread::currentThread() != anwendung->thread()) {
+            ausgeben(stderr, basis::PROGRAMM + QStringLiteral(": ") + ort + QStringLiteral(": ") + meldung);
+            return;
+        }
+        rueckfrage::warnung(QApplication::activeWindow(), basis::PROGRAMM, meldung);
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvaro"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvaro"));
+    QStringList argumente;
+    for (int i = 0; i < argc; ++i) argumente << QString::fromLocal8Bit(argv[i]);
+
+    start::programmpfad_festlegen(argumente.value(0));
+    start::umgebung_vorbereiten();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // Two processes must not drive the same browser profiles: a quiet run leaves before it
+    // touches any data when another instance is running.
+    const bool still = start::still_erkennen(argumente);
+    std::optional<plattform::Instanzmarke> marke;
+    if (still) {
+        marke.emplace();
+        if (marke->andere_instanz_laeuft()) {
+            ausgeben(stdout, sprache::t("{programm} läuft bereits; der automatische Lauf entfällt.",
+                                        {{u"programm", basis::PROGRAMM}}));
+            return 0;
+        }
+    }
+
+    try {
+        datenpflege::uebernahme_anwenden();
+    } catch (...) {
+        // The start goes on with the data folder as it is.
+    }
+    start::sprache_festlegen();
+    start::taskleiste_vorbereiten();
+    if (!marke) marke.emplace();
+
+    QApplication anwendung(argc, argv);
+    QApplication::setApplicationName(basis::PROGRAMM);
+    QApplication::setApplicationDisplayName(basis::PROGRAMM);
     QApplication::setOrganizationName(QStringLiteral("Ruvik Orsenhald"));
-    return 0;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    plattform::desktop_dateiname_setzen();
+    sprache::qt_uebersetzung_laden(&anwendung);
+    QApplication::setWindowIcon(ressourcen::programm_icon());
+    QObject* filter = fenster::taskleisten_dialoge_installieren(&anwendung);
+    anwendung.setProperty("_taskleisten_dialogfilter", QVariant::fromValue(filter));
+    QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] { browser::daten_sichern(); });
+    fehlermelder_einrichten(still);
+
+    std::unique_ptr<Hauptfenster> fenster;
+    try {
+        fenster = std::make_unique<Hauptfenster>(still);
+    } catch (const std::exception& e) {
+        // Never a silent end: the user (or the log of the scheduled run) learns why.
+        const QString meldung = basis::fehlertext(e);
+        if (still)
+            ausgeben(stderr, basis::PROGRAMM + QStringLiteral(": ") + meldung);
+        else
+            rueckfrage::kritisch(nullptr, sprache::t("{programm} kann nicht starten", {{u"programm", basis::PROGRAMM}}),
+                                 meldung);
+        return 1;
+    }
+
+    if (still) {
+        fenster->stiller_lauf();
+    } else {
+        if (!start::agb_zustimmung(*fenster)) return 0;
+        fenster->show();
+    }
+    return anwendung.exec();
 }

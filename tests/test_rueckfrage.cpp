@@ -67,6 +67,20 @@ private slots:
         QCOMPARE(antworten.gefragt().size(), 7);
     }
 
+    // Own buttons: the scripted index, else Escape: the one reject button, else closed (-1).
+    void eigene_knoepfe() {
+        testbib::Antworten antworten;
+        rueckfrage::Meldung m;
+        m.titel = QStringLiteral("Frage");
+        m.eigene_knoepfe = {{QStringLiteral("Jetzt"), QMessageBox::AcceptRole}, {QStringLiteral("Später"), QMessageBox::RejectRole}};
+        antworten.knopf_nummer(0);
+        QCOMPARE(rueckfrage::dienst().meldung_wahl(nullptr, m), 0);
+        QCOMPARE(rueckfrage::dienst().meldung_wahl(nullptr, m), 1);
+        m.eigene_knoepfe.append({QStringLiteral("Nie"), QMessageBox::RejectRole});
+        QCOMPARE(rueckfrage::dienst().meldung_wahl(nullptr, m), -1);
+        QCOMPARE(antworten.gefragt().last().knoepfe, (QStringList{QStringLiteral("Jetzt"), QStringLiteral("Später"), QStringLiteral("Nie")}));
+    }
+
     void menue_waehlt_aktion() {
         testbib::Antworten antworten;
         QMenu menue;

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 namespace rueckfrage {
 
@@ -23,13 +25,37 @@ QMessageBox::Icon symbol_fuer(Art art) {
     return QMessageBox::Information;
 }
 
+// Outside data may stand in any of the texts: never let Qt guess rich text.
+void einrichten(QMessageBox& box, const Meldung& m) {
+    box.setTextFormat(Qt::PlainText);
+    if (!m.informativ.isEmpty()) {
+        box.setInformativeText(m.informativ);
+        // The informative label has no format setter of its own; it follows the main one
+        // only for auto-detection, so force plain text on it as well.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
+    if (!m.details.isEmpty()) box.setDetailedText(m.details);
+}
+
 class Dialoge final : public Dienst {
 public:
     QMessageBox::StandardButton meldung(QWidget* eltern, const Meldung& m) override {
         QMessageBox box(symbol_fuer(m.art), m.titel, m.text, m.knoepfe, eltern);
-        box.setTextFormat(Qt::PlainText);
+        einrichten(box, m);
         if (m.vorgabe != QMessageBox::NoButton) box.setDefaultButton(m.vorgabe);
         return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    int meldung_wahl(QWidget* eltern, const Meldung& m) override {
+        QMessageBox box(symbol_fuer(m.art), m.titel, m.text, QMessageBox::NoButton, eltern);
+        einrichten(box, m);
+        QList<QAbstractButton*> knoepfe;
+        for (const Knopf& k : m.eigene_knoepfe) knoepfe.append(box.addButton(k.text, k.rolle));
+        if (m.eigene_vorgabe >= 0 && m.eigene_vorgabe < knoepfe.size())
+            box.setDefaultButton(qobject_cast<QPushButton*>(knoepfe.at(m.eigene_vorgabe)));
+        box.exec();
+        return static_cast<int>(knoepfe.indexOf(box.clickedButton()));
     }
 
     std::optional<QString> text_eingabe(QWidget* eltern, const Eingabe& e) override {

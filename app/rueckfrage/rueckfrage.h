@@ -21,12 +21,24 @@ namespace rueckfrage {
 
 enum class Art { frage, information, warnung, kritisch };
 
+// A button of its own text, for boxes whose answers are not standard buttons.
+struct Knopf {
+    QString text;
+    QMessageBox::ButtonRole rolle = QMessageBox::AcceptRole;
+};
+
 struct Meldung {
     Art art = Art::information;
     QString titel;
     QString text;  // shown as plain text: it may hold outside data
     QMessageBox::StandardButtons knoepfe = QMessageBox::Ok;
     QMessageBox::StandardButton vorgabe = QMessageBox::NoButton;
+    QString informativ;  // the box's informative text (plain text), empty for none
+    QString details;     // the box's detailed text, empty for none
+    // Own buttons in place of `knoepfe`, for `meldung_wahl`; `eigene_vorgabe` is the index
+    // of the default one (-1 for none).
+    QList<Knopf> eigene_knoepfe;
+    int eigene_vorgabe = -1;
 };
 
 struct Eingabe {
@@ -54,6 +66,9 @@ class Dienst {
 public:
     virtual ~Dienst() = default;
     virtual QMessageBox::StandardButton meldung(QWidget* eltern, const Meldung& m) = 0;
+    // A box with `eigene_knoepfe`: the index of the button clicked, -1 when the box was
+    // closed without one (Escape with no reject button, the window's close button).
+    virtual int meldung_wahl(QWidget* eltern, const Meldung& m) = 0;
     // nullopt when the user cancels.
     virtual std::optional<QString> text_eingabe(QWidget* eltern, const Eingabe& e) = 0;
     virtual std::optional<QString> auswahl(QWidget* eltern, const Auswahl& a) = 0;

@@ -20,13 +20,29 @@ Antworten::~Antworten() {
 }
 
 QMessageBox::StandardButton Antworten::meldung(QWidget*, const rueckfrage::Meldung& m) {
-    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art});
+    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details});
     if (!knoepfe_.isEmpty()) return knoepfe_.dequeue();
     ++unbeantwortet_;
     if (m.vorgabe != QMessageBox::NoButton) return m.vorgabe;
     if (m.knoepfe.testFlag(QMessageBox::Cancel)) return QMessageBox::Cancel;
     if (m.knoepfe.testFlag(QMessageBox::No)) return QMessageBox::No;
     return QMessageBox::Ok;
+}
+
+int Antworten::meldung_wahl(QWidget*, const rueckfrage::Meldung& m) {
+    QStringList texte;
+    for (const rueckfrage::Knopf& k : m.eigene_knoepfe) texte << k.text;
+    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, texte});
+    if (!nummern_.isEmpty()) return nummern_.dequeue();
+    ++unbeantwortet_;
+    // Escape picks the reject button when there is exactly one, else closes the box.
+    int abbruch = -1;
+    for (int i = 0; i < m.eigene_knoepfe.size(); ++i)
+        if (m.eigene_knoepfe.at(i).rolle == QMessageBox::RejectRole) {
+            if (abbruch >= 0) return -1;
+            abbruch = i;
+        }
+    return abbruch;
 }
 
 std::optional<QString> Antworten::text_eingabe(QWidget*, const rueckfrage::Eingabe& e) {

@@ -30,6 +30,9 @@ public:
         QString titel;
         QString text;   // message text, label, or the menu's action texts joined by "|"
         rueckfrage::Art meldungsart = rueckfrage::Art::information;
+        QString informativ;  // informative and detailed text of a message box
+        QString details;
+        QStringList knoepfe;  // texts of a box's own buttons
     };
 
     Antworten();
@@ -38,6 +41,8 @@ public:
     Antworten& operator=(const Antworten&) = delete;
 
     void knopf(QMessageBox::StandardButton b) { knoepfe_.enqueue(b); }
+    // For boxes with own buttons: the index of the button to click (-1 closes the box).
+    void knopf_nummer(int n) { nummern_.enqueue(n); }
     void text(std::optional<QString> t) { texte_.enqueue(std::move(t)); }
     void auswahl(std::optional<QString> t) { auswahlen_.enqueue(std::move(t)); }
     void datei(const QString& pfad) { dateien_.enqueue({pfad}); }
@@ -52,6 +57,7 @@ public:
     void desktop_erfolg(bool ok) { desktop_erfolg_ = ok; }
 
     QMessageBox::StandardButton meldung(QWidget* eltern, const rueckfrage::Meldung& m) override;
+    int meldung_wahl(QWidget* eltern, const rueckfrage::Meldung& m) override;
     std::optional<QString> text_eingabe(QWidget* eltern, const rueckfrage::Eingabe& e) override;
     std::optional<QString> auswahl(QWidget* eltern, const rueckfrage::Auswahl& a) override;
     QString datei_oeffnen(QWidget* eltern, const rueckfrage::Dateiwahl& d) override;
@@ -65,6 +71,7 @@ private:
     QStringList naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d);
 
     QQueue<QMessageBox::StandardButton> knoepfe_;
+    QQueue<int> nummern_;
     QQueue<std::optional<QString>> texte_;
     QQueue<std::optional<QString>> auswahlen_;
     QQueue<QStringList> dateien_;

@@ -1,0 +1,191 @@
+// The retailer domain key. The split follows the generic URL syntax: the authority is taken
+// whole, with user information and port, and only the bracket rules of IPv6 hosts can
+// reject an address.
+
+#include "db/domain.h"
+
+#include "basis/text.h"
+#include "basis/url.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <set>
+
+namespace db {
+
+namespace {
+
+const std::set<QString>& zweiteilige_endungen() {
+    static const std::set<QString> endungen{
+        QStringLiteral("ac.uk"),  QStringLiteral("co.jp"),  QStringLiteral("co.kr"),  QStringLiteral("co.nz"),
+        QStringLiteral("co.uk"),  QStringLiteral("co.za"),  QStringLiteral("com.au"), QStringLiteral("com.br"),
+        QStringLiteral("com.cn"), QStringLiteral("com.es"), QStringLiteral("com.mx"), QStringLiteral("com.pl"),
+        QStringLiteral("com.tr"), QStringLiteral("gov.uk"), QStringLiteral("net.au"), QStringLiteral("org.au"),
+        QStringLiteral("org.uk"),
+    };
+    return endungen;
+}
+
+bool hex_ziffer(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+bool ascii_ziffer(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// Dotted IPv4 as Python's ipaddress reads it: four decimal octets of at
+// most three digits, no leading zeros, each at most 255.
+bool ist_ipv4(QStringView text) {
+    const QList<QStringView> teile = text.split(u'.');
+    if (teile.size() != 4) return false;
+    for (QStringView t : teile) {
+        if (t.isEmpty() || t.size() > 3) return false;
+        for (QChar c : t)
+            if (!ascii_ziffer(c)) return false;
+        if (t.size() > 1 && t[0] == u'0') return false;
+        if (t.toInt() > 255) return false;
+    }
+    return true;
+}
+
+// An IPv6 address in text form (RFC 4291 section 2.2), optionally with a zone "%id",
+// checked group by group as Python's ipaddress does.
+bool ist_ipv6(QStringView text) {
+    if (const qsizetype p = text.indexOf(u'%'); p >= 0) {
+        const QStringView zone = text.mid(p + 1);
+        if (zone.isEmpty() || zone.contains(u'%')) return false;
+        text = text.left(p);
+    }
+    if (text.isEmpty()) return false;
+    QList<QStringView> teile = text.split(u':');
+    if (teile.size() < 3) return false;
+    // A dotted IPv4 tail stands for the last two groups.
+    static const QString null_gruppe = QStringLiteral("0");
+    if (teile.last().contains(u'.')) {
+        if (!ist_ipv4(teile.last())) return false;
+        teile.removeLast();
+        teile << null_gruppe << null_gruppe;
+    }
+    const qsizetype n = teile.size();
+    if (n > 9) return false;
+    // At most one "::"; a leading or trailing ":" only as part of it.
+    qsizetype luecke = -1;
+    for (qsizetype i = 1; i + 1 < n; ++i) {
+        if (!teile[i].isEmpty()) continue;
+        if (luecke >= 0) return false;
+        luecke = i;
+    }
+    qsizetype vorne = n, hinten = 0;
+    if (luecke >= 0) {
+        vorne = luecke;
+        hinten = n - luecke - 1;
+        if (teile.first().isEmpty() && --vorne) return false;
+        if (teile.last().isEmpty() && --hinten) return false;
+        if (8 - (vorne + hinten) < 1) return false;
+    } else if (n != 8 || teile.first().isEmpty() || teile.last().isEmpty()) {
+        return false;
+    }
+    auto gruppe_gueltig = [](QStringView g) {
+        if (g.isEmpty() || g.size() > 4) return false;
+        for (QChar c : g)
+            if (!hex_ziffer(c)) return false;
+        return true;
+    };
+    for (qsizetype i = 0; i < vorne; ++i)
+        if (!gruppe_gueltig(teile[i])) return false;
+    for (qsizetype i = n - hinten; i < n; ++i)
+        if (!gruppe_gueltig(teile[i])) return false;
+    return true;
+}
+
+// A bracketed host: an IPv6 address or an IPvFuture literal ("v" hex "." rest).
+bool klammerhost_gueltig(QStringView host) {
+    if (host.startsWith(u'v')) {
+        static const QRegularExpression zukunft(QStringLiteral("\\Av[a-fA-F0-9]+\\..+\\z"));
+        return zukunft.match(host).hasMatch();
+    }
+    return ist_ipv6(host);
+}
+
+// Characters such as U+2100 turn into "a/c" under NFKC; such an authority would name a
+// different host once a resolver normalises it, so the split refuses it.
+bool nfkc_unbedenklich(const QString& netzort) {
+    bool ascii = true;
+    for (QChar c : netzort) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) return true;
+    QString n = netzort;
+    for (const char16_t z : {u'@', u':', u'#', u'?'}) n.remove(QChar(z));
+    UErrorCode fehler = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(fehler);
+    if (U_FAILURE(fehler)) return true;
+    const icu::UnicodeString quelle(reinterpret_cast<const UChar*>(n.utf16()), static_cast<int32_t>(n.size()));
+    const icu::UnicodeString ziel = nfkc->normalize(quelle, fehler);
+    if (U_FAILURE(fehler) || ziel == quelle) return true;
+    for (const char16_t z : {u'/', u'?', u'#', u'@', u':'})
+        if (ziel.indexOf(static_cast<UChar>(z)) >= 0) return false;
+    return true;
+}
+
+// Tab, line feed and carriage return are dropped anywhere, leading controls and blanks
+// are skipped, as the URL splitting of browsers does.
+QString bereinigt(const QString& url) {
+    QString aus;
+    aus.reserve(url.size());
+    for (QChar c : url)
+        if (c != u'\t' && c != u'\n' && c != u'\r') aus += c;
+    qsizetype a = 0;
+    while (a < aus.size() && aus[a].unicode() <= 0x20) ++a;
+    return aus.mid(a);
+}
+
+// The authority of an address; nullopt when the split refuses it. Brackets are allowed
+// only around the whole host: nothing may stand between the user information and "[",
+// and only a port may follow "]".
+std::optional<QString> netzort(const QString& url) {
+    const basis::UrlTeile teile = basis::url_teilen(url);
+    const QString& n = teile.netzort;
+    const bool auf = n.contains(u'['), zu = n.contains(u']');
+    if (auf != zu) return std::nullopt;
+    if (auf) {
+        const QStringView host_und_port = QStringView(n).mid(n.lastIndexOf(u'@') + 1);
+        QStringView host;
+        if (const qsizetype a = host_und_port.indexOf(u'['); a >= 0) {
+            if (a > 0) return std::nullopt;
+            host = host_und_port.mid(1);
+            QStringView port;
+            if (const qsizetype e = host.indexOf(u']'); e >= 0) {
+                port = host.mid(e + 1);
+                host = host.left(e);
+            }
+            if (!port.isEmpty() && !port.startsWith(u':')) return std::nullopt;
+        } else {
+            // The brackets stand in the user information: the host itself must then be one.
+            host = host_und_port.left(host_und_port.indexOf(u':'));
+        }
+        if (!klammerhost_gueltig(host)) return std::nullopt;
+    }
+    if (!nfkc_unbedenklich(n)) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
+QString domain_von(const QString& url) {
+    if (url.isEmpty()) return QStringLiteral("");
+    QString adresse = url.contains(QStringLiteral("://")) ? url : QStringLiteral("https://") + url;
+    const std::optional<QString> n = netzort(bereinigt(adresse));
+    if (!n) return QStringLiteral("");
+    QString host = basis::klein(*n);
+    if (const qsizetype p = host.indexOf(u':'); p >= 0) host.truncate(p);
+    const QStringList labels = host.split(u'.', Qt::SkipEmptyParts);
+    if (labels.size() <= 2) return labels.join(u'.');
+    const QString paar = labels[labels.size() - 2] + u'.' + labels.last();
+    if (zweiteilige_endungen().count(paar)) return labels[labels.size() - 3] + u'.' + paar;
+    return paar;
+}
+
+}  // namespace db

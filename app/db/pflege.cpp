@@ -1,0 +1,84 @@
+// Upkeep of the whole database file: compacting it, and deleting all of the user's data.
+
+#include "db/datenbank.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+// The file and the companion files SQLite may keep beside it; what is missing adds nothing.
+qint64 dateigroesse(const QString& pfad) {
+    qint64 summe = 0;
+    for (const QString& endung : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo info(pfad + endung);
+        if (info.exists()) summe += info.size();
+    }
+    return summe;
+}
+
+}  // namespace
+
+Groessen Datenbank::datenbank_optimieren() {
+    con.commit();
+    Groessen g;
+    g.vorher = dateigroesse(pfad);
+    con.ausfuehren(u"PRAGMA optimize");
+    con.ausfuehren(u"VACUUM");
+    con.commit();
+    g.nachher = dateigroesse(pfad);
+    g.frei = std::max<qint64>(0, g.vorher - g.nachher);
+    return g;
+}
+
+QMap<QString, qint64> Datenbank::alles_loeschen(bool auch_einstellungen) {
+    QMap<QString, qint64> anzahl;
+    auto zaehlen = [&](const QString& sql) {
+        const auto zeile = con.erste(sql);
+        return zeile ? als_ganz(zeile->wert(u"n")).value_or(0) : 0;
+    };
+    {
+        // Everything up to the commit is one step: on an error the deletions made so far are
+        // rolled back instead of waiting in the open transaction for some later commit.
+        Transaktion t(con);
+        anzahl[QStringLiteral("preisbeleg")] = preisbelege_loeschen(std::nullopt, false);
+
+        // Children before their sources, so that the counts are their own rows.
+        for (const char* name : {"verlauf", "feld", "artikel", "vorlage_variante", "shop_vorlage", "match_entscheidung",
+                                 "shop_suche"}) {
+            const QString tabelle = QString::fromLatin1(name);
+            qint64 n = 0;
+            try {
+                n = zaehlen(QStringLiteral("SELECT COUNT(*) AS n FROM ") + tabelle);
+            } catch (const SqlFehler&) {
+                continue;  // a table that cannot be counted is left as it is
+            }
+            con.ausfuehren(QStringLiteral("DELETE FROM ") + tabelle);
+            anzahl[tabelle] = n;
+        }
+
+        anzahl[QStringLiteral("abkuerzung")] = zaehlen(QStringLiteral("SELECT COUNT(*) AS n FROM abkuerzung WHERE eigen = 1"));
+        con.ausfuehren(u"DELETE FROM abkuerzung WHERE eigen = 1");
+
+        anzahl[QStringLiteral("browserprofil")] =
+            zaehlen(QStringLiteral("SELECT COUNT(*) AS n FROM browserprofil WHERE name <> 'Standard'"));
+        con.ausfuehren(u"DELETE FROM browserprofil WHERE name <> 'Standard'");
+
+        if (auch_einstellungen) {
+            // Language and theme stay; every other setting goes back to its default or away.
+            con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel NOT IN ('sprache', 'thema')");
+            std::vector<std::vector<Wert>> saetze;
+            for (const auto& [schluessel, wert] : STANDARD_EINSTELLUNGEN()) saetze.push_back({schluessel, wert});
+            con.ausfuehren_viele(u"INSERT OR IGNORE INTO einstellungen (schluessel, wert) VALUES (?, ?)", saetze);
+        }
+        t.fertig();
+    }
+    con.commit();
+    con.ausfuehren(u"VACUUM");
+    return anzahl;
+}
+
+}  // namespace db

@@ -1,0 +1,213 @@
+// Browser profile records in table `browserprofil`, the profile of each source and the set
+// of resolved retailer/profile assignments. Nothing here touches the disk: the folders
+// belong to the browser unit, which learns them from profile().
+
+#include "db/datenbank.h"
+
+#include "basis/json.h"
+#include "basis/text.h"
+#include "basis/zahlen.h"
+#include "basis/zeit.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+const QString STANDARD = QStringLiteral("Standard");
+const QString ZUORDNUNGEN_SCHLUESSEL = QStringLiteral("geloeste_shop_profile");
+
+// Temporary copies made by the market training and the market check.
+bool ist_schulungsprofil(const Zeile& z) {
+    return als_ganz(z[u"artikel"]).value_or(0) == 0
+        && als_text(z[u"name"]).startsWith(QStringLiteral("Schulung \u2013 "))
+        && als_text(z[u"ordner"]).startsWith(QStringLiteral("browser_schulung"));
+}
+
+bool ascii_alnum(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+}
+
+// The folder stem of a profile name: only [a-z0-9_] remain, so every folder made from it
+// is a single safe name below the data folder.
+QString ordnerstamm(const QString& name) {
+    QString stamm;
+    for (const char32_t c : basis::codepunkte(basis::klein(name))) {
+        switch (c) {
+        case U'ä': stamm += QStringLiteral("ae"); break;
+        case U'ö': stamm += QStringLiteral("oe"); break;
+        case U'ü': stamm += QStringLiteral("ue"); break;
+        case U'ß': stamm += QStringLiteral("ss"); break;
+        default:
+            // One "_" per character, runs are kept.
+            stamm += ascii_alnum(c) ? QChar(static_cast<char16_t>(c)) : QChar(u'_');
+        }
+    }
+    qsizetype a = 0, e = stamm.size();
+    while (a < e && stamm[a] == u'_') ++a;
+    while (e > a && stamm[e - 1] == u'_') --e;
+    return stamm.mid(a, e - a).left(40);
+}
+
+// Python's str() of a JSON value, for the items of a stored pair.
+QString als_paartext(const basis::Json& j) {
+    if (j.is_string()) return QString::fromStdString(j.get<std::string>());
+    if (j.is_null()) return QStringLiteral("None");
+    if (j.is_boolean()) return j.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+    if (j.is_number_integer() || j.is_number_unsigned()) return QString::fromStdString(j.dump());
+    if (j.is_number_float()) return basis::float_text(j.get<double>());
+    return basis::json_qtext(j, basis::JsonStil::python);
+}
+
+std::string utf8(const QString& t) { return t.toUtf8().toStdString(); }
+
+}  // namespace
+
+std::vector<Zeile> Datenbank::profile(bool mit_internen) {
+    std::vector<Zeile> zeilen = con.abfrage(
+        u"SELECT p.*, (SELECT COUNT(*) FROM artikel a  WHERE a.browserprofil = p.name) AS artikel "
+        u"FROM browserprofil p ORDER BY (p.name = 'Standard') DESC, p.name");
+    if (mit_internen) return zeilen;
+    // A training copy that a source uses is listed like every other profile.
+    std::erase_if(zeilen, ist_schulungsprofil);
+    return zeilen;
+}
+
+QStringList Datenbank::profilnamen(bool mit_internen) {
+    QStringList namen;
+    for (const Zeile& z : profile(mit_internen)) namen << als_text(z[u"name"]);
+    return namen;
+}
+
+QString Datenbank::profil_ordner(const QString& name) {
+    const auto zeile = con.erste(u"SELECT ordner FROM browserprofil WHERE name = ?", {name});
+    return zeile ? als_text(zeile->wert(0)) : QStringLiteral("browser");
+}
+
+Antwort Datenbank::profil_anlegen(const QString& name_eingabe, const QString& beschreibung) {
+    const QString name = basis::trimmen(name_eingabe);
+    if (name.isEmpty()) return {false, QStringLiteral("Bitte einen Namen angeben.")};
+    if (con.erste(u"SELECT 1 FROM browserprofil WHERE name = ?", {name}))
+        return {false, QStringLiteral("Ein Profil namens „%1“ gibt es bereits.").arg(name)};
+
+    const QString stamm = ordnerstamm(name);
+    QString ordner = stamm.isEmpty() ? QStringLiteral("browser_neu") : QStringLiteral("browser_") + stamm;
+    // Only the records count; the folders on disk are the browser unit's business.
+    for (int nummer = 2; con.erste(u"SELECT 1 FROM browserprofil WHERE ordner = ?", {ordner}); ++nummer)
+        ordner = QStringLiteral("browser_%1_%2").arg(stamm).arg(nummer);
+
+    con.ausfuehren(u"INSERT INTO browserprofil (name, ordner, beschreibung, angelegt_am) VALUES (?, ?, ?, ?)",
+                   {name, ordner, beschreibung, basis::iso_jetzt()});
+    con.commit();
+    return {true, QStringLiteral("Profil „%1“ angelegt.").arg(name)};
+}
+
+Antwort Datenbank::profil_loeschen(const QString& name) {
+    if (name == STANDARD) return {false, QStringLiteral("Das Standardprofil lässt sich nicht löschen.")};
+    const qint64 n = als_ganz(con.wert(u"SELECT COUNT(*) AS n FROM artikel WHERE browserprofil = ?", {name})).value_or(0);
+    {
+        // Sources and record change together or not at all.
+        Transaktion t(con);
+        con.ausfuehren(u"UPDATE artikel SET browserprofil = 'Standard' WHERE browserprofil = ?", {name});
+        con.ausfuehren(u"DELETE FROM browserprofil WHERE name = ?", {name});
+        t.fertig();
+    }
+    con.commit();
+    return {true, QStringLiteral("Profil gelöscht. %1 Artikel laufen jetzt über „Standard“.").arg(n)};
+}
+
+bool Datenbank::profil_umbenennen(const QString& alt, const QString& neu_eingabe) {
+    const QString neu = basis::trimmen(neu_eingabe);
+    if (neu.isEmpty() || neu == alt || alt == STANDARD) return false;
+    // Exact comparison: a change of letter case only is allowed.
+    if (con.erste(u"SELECT 1 FROM browserprofil WHERE name = ?", {neu})) return false;
+    {
+        Transaktion t(con);
+        con.ausfuehren(u"UPDATE browserprofil SET name = ? WHERE name = ?", {neu, alt});
+        con.ausfuehren(u"UPDATE artikel SET browserprofil = ? WHERE browserprofil = ?", {neu, alt});
+        t.fertig();
+    }
+    con.commit();
+    return true;
+}
+
+void Datenbank::profil_notiz_setzen(const QString& name, const QString& text) {
+    con.ausfuehren(u"UPDATE browserprofil SET beschreibung = ? WHERE name = ?", {text, name});
+    con.commit();
+}
+
+int Datenbank::artikel_profil_setzen(const QList<qint64>& artikel_ids, const QString& name) {
+    if (artikel_ids.isEmpty()) return 0;
+    // One parameter goes to the name; long lists are cut to the connection's limit on
+    // host parameters and written in one transaction.
+    const int grenze = sqlite3_limit(con.roh(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const qsizetype je_satz = std::max(1, grenze - 1);
+    {
+        Transaktion t(con);
+        for (qsizetype anfang = 0; anfang < artikel_ids.size(); anfang += je_satz) {
+            const qsizetype anzahl = std::min(je_satz, artikel_ids.size() - anfang);
+            QString sql = QStringLiteral("UPDATE artikel SET browserprofil = ? WHERE id IN (");
+            std::vector<Wert> parameter;
+            parameter.reserve(static_cast<std::size_t>(anzahl) + 1);
+            parameter.emplace_back(name);
+            for (qsizetype i = 0; i < anzahl; ++i) {
+                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+                parameter.emplace_back(artikel_ids[anfang + i]);
+            }
+            sql += u')';
+            con.ausfuehren(sql, parameter);
+        }
+        t.fertig();
+    }
+    con.commit();
+    return static_cast<int>(artikel_ids.size());
+}
+
+QString Datenbank::profil_von(const Zeile& artikel) {
+    if (!artikel.hat(u"browserprofil")) return STANDARD;
+    const Wert& w = artikel[u"browserprofil"];
+    const QString wert = als_text(w);
+    return wert.isEmpty() ? STANDARD : wert;
+}
+
+std::set<std::pair<QString, QString>> Datenbank::geloeste_zuordnungen() {
+    std::set<std::pair<QString, QString>> paare;
+    try {
+        QString text = einstellung(ZUORDNUNGEN_SCHLUESSEL, QStringLiteral("[]"));
+        if (text.isEmpty()) text = QStringLiteral("[]");
+        const std::optional<basis::Json> daten = basis::json_versuchen(utf8(text));
+        if (!daten || !daten->is_array()) return {};
+        for (const basis::Json& element : *daten) {
+            // One malformed element makes the whole stored value unreadable.
+            if (!element.is_array() || element.size() != 2) return {};
+            paare.emplace(als_paartext(element[0]), als_paartext(element[1]));
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    return paare;
+}
+
+void Datenbank::zuordnung_loesen(const QString& shop, const QString& profil, bool geloest) {
+    std::set<std::pair<QString, QString>> paare = geloeste_zuordnungen();
+    const std::pair<QString, QString> paar{shop, profil};
+    if (geloest)
+        paare.insert(paar);
+    else
+        paare.erase(paar);
+
+    // Sorted by code point, domain key first (QString's own order is by UTF-16 unit).
+    std::vector<std::pair<QString, QString>> sortiert(paare.begin(), paare.end());
+    std::sort(sortiert.begin(), sortiert.end(), [](const auto& a, const auto& b) {
+        if (const int c = basis::codepunkt_vergleich(a.first, b.first)) return c < 0;
+        return basis::codepunkt_vergleich(a.second, b.second) < 0;
+    });
+    basis::Json liste = basis::Json::array();
+    for (const auto& [domain, name] : sortiert) liste.push_back(basis::Json::array({utf8(domain), utf8(name)}));
+    einstellung_setzen(ZUORDNUNGEN_SCHLUESSEL, basis::json_qtext(liste, basis::JsonStil::python));
+}
+
+}  // namespace db

@@ -1,0 +1,44 @@
+#pragma once
+// Every top-level dialog of the program, message boxes included, gets its own taskbar button
+// and is raised and activated once it has been shown, without any code in the dialog: one
+// event filter on the application object does it.
+
+#include <QObject>
+
+#include <functional>
+
+class QCoreApplication;
+class QDialog;
+class QEvent;
+class QWidget;
+
+namespace fenster {
+
+class TaskleistenDialogFilter : public QObject {
+    Q_OBJECT
+
+public:
+    // `anpassen` adjusts one dialog's native window; the platform's adjustment unless a test
+    // passes a recording one.
+    using Anpassung = std::function<void(QWidget*)>;
+
+    explicit TaskleistenDialogFilter(QObject* eltern = nullptr, Anpassung anpassen = {});
+
+    // Never consumes or changes an event.
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+signals:
+    // After the deferred step has adjusted, raised and activated a shown dialog.
+    void vorbereitet(QDialog* dialog);
+
+private:
+    void vorbereiten(QDialog* dialog);
+
+    Anpassung anpassen_;
+};
+
+// Creates the filter as a child of `anwendung`, installs it there and returns it; the
+// application keeps it for its whole life.
+TaskleistenDialogFilter* taskleisten_dialoge_installieren(QCoreApplication* anwendung);
+
+}  // namespace fenster

@@ -1,0 +1,23 @@
+#pragma once
+// The matcher's built-in dictionary: abbreviations found in food-service shop titles and
+// synonyms that bring variant spellings and unit words onto one word. Both are fixed for the
+// life of the program; the stored dictionary is seeded and refilled from them, and the
+// matcher's active tables start as copies of them.
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace matcher {
+
+// Short form -> spelled-out form, all lower case and trimmed, in their fixed order. Every
+// short form stands once (the lists behave as insertion-ordered mappings).
+using Tabelle = std::vector<std::pair<QString, QString>>;
+
+// 125 abbreviations.
+const Tabelle& ABKUERZUNGEN();
+// 18 synonyms: a word -> the word it is read as.
+const Tabelle& SYNONYME();
+
+}  // namespace matcher

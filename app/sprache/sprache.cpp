@@ -1,0 +1,229 @@
+#include "sprache/sprache.h"
+
+#include "basis/json.h"
+#include "basis/text.h"
+#include "ressourcen/ressourcen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTranslator>
+
+#include <utility>
+
+namespace sprache {
+
+namespace {
+
+// Written only by `waehlen`, which runs at start-up before any background job exists;
+// afterwards every thread only reads them.
+QString aktuell_code = QStringLiteral("de");
+QHash<QString, QString> katalog;
+QString programmordner_fest;
+
+// The only state `t` writes.
+QMutex fehlende_sperre;
+QSet<QString> fehlende_texte;
+
+// QRegularExpression compiles under its own lock, so one shared object serves all threads.
+const QRegularExpression& shop_wort() {
+    static const QRegularExpression re = [] {
+        QRegularExpression r(QStringLiteral("\\bShops\\b"), QRegularExpression::UseUnicodePropertiesOption);
+        r.optimize();
+        return r;
+    }();
+    return re;
+}
+
+const QRegularExpression& shop_anfang() {
+    static const QRegularExpression re = [] {
+        QRegularExpression r(QStringLiteral("\\bShop"), QRegularExpression::UseUnicodePropertiesOption);
+        r.optimize();
+        return r;
+    }();
+    return re;
+}
+
+const QString HAENDLER = QStringLiteral("Händler");
+
+QHash<QString, QString> katalog_lesen(const QString& code) {
+    QHash<QString, QString> ergebnis;
+    QFile datei(QDir(ordner()).filePath(code + QStringLiteral(".json")));
+    if (!datei.open(QIODevice::ReadOnly)) return ergebnis;
+    const QByteArray roh = datei.readAll();
+    if (datei.error() != QFileDevice::NoError) return ergebnis;
+    // json_versuchen also refuses text that is not valid UTF-8.
+    const auto dokument = basis::json_versuchen(std::string_view(roh.constData(), static_cast<size_t>(roh.size())),
+                                                basis::JsonLesen{.bom_ablehnen = true});
+    if (!dokument || !dokument->is_object()) return ergebnis;
+    for (auto it = dokument->begin(); it != dokument->end(); ++it) {
+        if (!it.value().is_string()) continue;
+        const std::string& wert = it.value().get_ref<const std::string&>();
+        const QString uebersetzung = QString::fromStdString(wert);
+        if (basis::trimmen(uebersetzung).isEmpty()) continue;
+        ergebnis.insert(QString::fromStdString(it.key()), uebersetzung);
+    }
+    return ergebnis;
+}
+
+QString deutsch(QString text) {
+    text.replace(shop_wort(), HAENDLER);
+    text.replace(shop_anfang(), HAENDLER);
+    return text;
+}
+
+QString uebersetzen(const QString& text) {
+    if (text.isEmpty()) return text;
+    if (aktuell_code == u"de") return deutsch(text);
+    const auto it = katalog.constFind(text);
+    if (it != katalog.constEnd()) return it.value();
+    {
+        const QMutexLocker sperre(&fehlende_sperre);
+        fehlende_texte.insert(text);
+    }
+    return text;
+}
+
+QString einsetzen(const QString& text, std::initializer_list<Platzhalter> werte) {
+    if (werte.size() == 0) return text;
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype auf = text.indexOf(QLatin1Char('{'), i);
+        if (auf < 0) break;
+        const qsizetype zu = text.indexOf(QLatin1Char('}'), auf + 1);
+        if (zu < 0) break;
+        const QStringView name = QStringView(text).mid(auf + 1, zu - auf - 1);
+        const Platzhalter* treffer = nullptr;
+        for (const Platzhalter& p : werte)
+            if (p.name == name) {
+                treffer = &p;
+                break;
+            }
+        if (treffer) {
+            ergebnis += QStringView(text).mid(i, auf - i);
+            ergebnis += treffer->wert;
+            i = zu + 1;
+        } else {
+            // Not ours: keep the brace and look for the next one inside.
+            ergebnis += QStringView(text).mid(i, auf + 1 - i);
+            i = auf + 1;
+        }
+    }
+    ergebnis += QStringView(text).mid(i);
+    return ergebnis;
+}
+
+}  // namespace
+
+void programmordner_setzen(const QString& ordner) {
+    programmordner_fest = ordner.isEmpty() ? QString() : QDir(ordner).absolutePath();
+}
+
+QString programmordner() {
+    if (!programmordner_fest.isEmpty()) return programmordner_fest;
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    // Before the application object exists: the running executable itself.
+    const QFileInfo selbst(QStringLiteral("/proc/self/exe"));
+    const QString ziel = selbst.canonicalFilePath();
+    if (!ziel.isEmpty()) return QFileInfo(ziel).absolutePath();
+    return QDir::currentPath();
+}
+
+QString ordner() {
+    return QDir(programmordner()).absoluteFilePath(QStringLiteral("app/sprachen"));
+}
+
+QString waehlen(const QString& einstellung) {
+    const QString roh = einstellung.isEmpty() ? QStringLiteral("auto") : einstellung;
+    QString code = basis::klein(basis::trimmen(roh));
+    bool bekannt = false;
+    for (const Sprache& s : SPRACHEN)
+        if (s.code == code) bekannt = true;
+    if (!bekannt) code = system_sprache();
+
+    aktuell_code = code;
+    katalog.clear();
+    {
+        const QMutexLocker sperre(&fehlende_sperre);
+        fehlende_texte.clear();
+    }
+    if (code != u"de") katalog = katalog_lesen(code);
+    return aktuell_code;
+}
+
+QString detail::sprache_fuer_locale(const QString& locale_name) {
+    return locale_name.toLower().startsWith(u"de") ? QStringLiteral("de") : QStringLiteral("en");
+}
+
+QString system_sprache() {
+    QString name = QLocale::system().name();
+    if (name.isEmpty()) {
+        name = qEnvironmentVariable("LANG");
+        if (name.isEmpty()) name = qEnvironmentVariable("LANGUAGE");
+    }
+    return detail::sprache_fuer_locale(name);
+}
+
+QString aktuell() {
+    return aktuell_code;
+}
+
+QString name(const QString& code) {
+    const QString gesucht = code.isEmpty() ? aktuell_code : code;
+    for (const Sprache& s : SPRACHEN)
+        if (s.code == gesucht) return s.name.toString();
+    return gesucht;
+}
+
+QString t(const QString& text) {
+    return uebersetzen(text);
+}
+
+QString t(QStringView text) {
+    return uebersetzen(text.toString());
+}
+
+QString t(const char* text_utf8) {
+    return uebersetzen(QString::fromUtf8(text_utf8));
+}
+
+QString t(QStringView text, std::initializer_list<Platzhalter> werte) {
+    return einsetzen(uebersetzen(text.toString()), werte);
+}
+
+QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte) {
+    return einsetzen(uebersetzen(QString::fromUtf8(text_utf8)), werte);
+}
+
+QStringList fehlende() {
+    QStringList liste;
+    {
+        const QMutexLocker sperre(&fehlende_sperre);
+        liste = QStringList(fehlende_texte.cbegin(), fehlende_texte.cend());
+    }
+    basis::codepunkt_sortieren(liste);
+    return liste;
+}
+
+void qt_uebersetzung_laden(QCoreApplication* anwendung) {
+    if (!anwendung) return;
+    const QString datei = ressourcen::pfad({QStringLiteral("assets"), QStringLiteral("qtbase_") + aktuell_code + QStringLiteral(".qm")});
+    if (!QFileInfo::exists(datei)) return;
+    auto* uebersetzer = new QTranslator(anwendung);
+    if (uebersetzer->load(datei)) {
+        QCoreApplication::installTranslator(uebersetzer);
+    } else {
+        delete uebersetzer;
+    }
+}
+
+}  // namespace sprache

@@ -1,0 +1,90 @@
+#pragma once
+// The interface language. German is the source language: every user-visible text is written
+// in German where it is used and passed through `t` right before it is shown or written.
+// The language is chosen once at start-up (`waehlen`) and stays for the whole run.
+//
+//   sprache::waehlen(db.einstellung("sprache", "auto"));
+//   label->setText(sprache::t("Bitte zuerst einen Shop auswählen."));
+//   text = sprache::t("{zahl} Shops haben nichts geliefert:", {{u"zahl", QString::number(n)}});
+//
+// Placeholders are filled after translating, so inserted values are never translated or
+// rewritten.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <initializer_list>
+
+class QCoreApplication;
+
+namespace sprache {
+
+struct Sprache {
+    QStringView code;
+    QStringView name;  // shown unchanged in every language
+};
+
+// The languages the settings dialog offers after "auto", in this order.
+inline constexpr std::array<Sprache, 2> SPRACHEN{{
+    {u"de", u"Deutsch"},
+    {u"en", u"English"},
+}};
+
+// The folder that holds the program file. Start-up sets it from its own executable path
+// before anything reads a catalogue; without it the application's folder is used, or the
+// folder of the running executable when no application object exists yet.
+void programmordner_setzen(const QString& ordner);
+QString programmordner();
+
+// The absolute path of the catalogue folder: "app/sprachen" under the program folder.
+QString ordner();
+
+// Chooses the language from the stored setting: trimmed and lower-cased, a code of SPRACHEN
+// is taken as it is, anything else ("auto", empty, "fr") becomes the system language. Loads
+// the catalogue of a language other than German and forgets the recorded misses. Never
+// fails: an unusable catalogue leaves every text German. Returns the chosen code.
+QString waehlen(const QString& einstellung = QStringLiteral("auto"));
+
+// "de" for every German system locale, "en" for everything else.
+QString system_sprache();
+
+// The current language code ("de" until `waehlen` runs).
+QString aktuell();
+
+// The display name of `code`, or of the current language when `code` is empty; an unknown
+// code comes back unchanged.
+QString name(const QString& code = QString());
+
+// Translates one German source text. German: the whole word "Shops", then every "Shop" at
+// the start of a word, becomes "Händler". Other languages: the catalogue's entry for exactly
+// this text, else the text itself (recorded as a miss). Safe from any thread.
+QString t(QStringView text);
+QString t(const QString& text);
+QString t(const char* text_utf8);
+
+struct Platzhalter {
+    QStringView name;  // without braces: u"zahl" fills "{zahl}"
+    QString wert;
+};
+// Translates, then fills every "{name}" of `werte` in one pass (inserted values are not
+// searched again). Unknown placeholders stay as they are.
+QString t(QStringView text, std::initializer_list<Platzhalter> werte);
+QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte);
+
+// The distinct texts that lacked a translation since the last `waehlen`, sorted by code
+// point. Serves diagnosis.
+QStringList fehlende();
+
+// Installs Qt's own translation "assets/qtbase_<code>.qm" of the resource base on
+// `anwendung` (the application owns the translator). Nothing happens without the file or
+// when it does not load.
+void qt_uebersetzung_laden(QCoreApplication* anwendung);
+
+namespace detail {
+// The language of a locale name such as "de_AT" or "en_US".
+QString sprache_fuer_locale(const QString& locale_name);
+}  // namespace detail
+
+}  // namespace sprache

@@ -1,0 +1,49 @@
+#pragma once
+// The steps of the program's start, one function each, so that the entry in main.cpp reads
+// as the sequence it is and every step can be tested on its own.
+
+#include <QString>
+#include <QStringList>
+
+class Hauptfenster;
+
+namespace start {
+
+// Environment defaults for the embedded web engine, set when the variable is not present.
+inline constexpr char CHROMIUM_FLAGS_STANDARD[] =
+    "--disable-gpu --disable-gpu-compositing --disable-software-rasterizer --log-level=3";
+inline constexpr char LOGGING_RULES_STANDARD[] = "qt.webenginecontext.info=false";
+
+// The command-line switch of the quiet scheduled run.
+inline constexpr char STILL_SCHALTER[] = "--auto";
+
+// Fixes the program's own executable path from the first command-line argument, made
+// absolute against the current working directory. An argument without any folder part is
+// what a shell found on PATH: it is looked up there the same way. Also tells the language
+// unit where the program folder is.
+void programmpfad_festlegen(const QString& argument0);
+// The path fixed at start; the running executable's path when none was fixed.
+QString programmpfad();
+
+// Gives QTWEBENGINE_CHROMIUM_FLAGS and QT_LOGGING_RULES their defaults, each only when the
+// environment does not hold the variable at all; a present value (also an empty one) stays.
+void umgebung_vorbereiten();
+
+// Chooses the interface language from the stored setting "sprache" ("auto" when it cannot
+// be read) and returns what the language unit chose.
+QString sprache_festlegen();
+
+// The explicit taskbar identity of this program version ("Orsenhald.Kelvaro.Anwendung.0.9.3").
+QString taskleisten_kennung();
+void taskleiste_vorbereiten();
+
+// Quiet mode: some argument is exactly "--auto" (case-sensitive, at any position).
+bool still_erkennen(const QStringList& argumente);
+
+// The terms gate of a normal start, on the main window's database: true when start-up may
+// go on. Asks for consent when the terms in force are newer than the agreed version; a
+// terms text that cannot be shown, or a failure while showing it or recording the consent,
+// ends in a critical message and false.
+bool agb_zustimmung(Hauptfenster& fenster);
+
+}  // namespace start

@@ -1,0 +1,141 @@
+#pragma once
+// kelvaro-bench: builds a large, realistic database through the program's own schema and
+// times named operations on a copy of it. Built with the project, never run as a test.
+//
+//   kelvaro-bench erzeugen /tmp/gross.db --quellen 20000 --verlauf 200
+//   kelvaro-bench messen /tmp/gross.db oeffnen --laeufe 7
+//
+// A new operation is one function `void f(Messlauf&)` and one line in the table of
+// operationen() (operationen.cpp).
+
+#include "db/datenbank.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+// ---------------------------------------------------------------------------------------
+// Deterministic random numbers
+
+// xoshiro256** seeded through splitmix64, with its own range functions: the standard
+// distributions are implementation-defined, so the same seed would not give the same file
+// with another standard library.
+class Zufall {
+public:
+    explicit Zufall(quint64 saat);
+
+    quint64 naechste();
+    // Whole number in [von, bis], both included; von <= bis.
+    qint64 ganz(qint64 von, qint64 bis);
+    // [0, 1) with 53 random bits.
+    double zahl();
+    double zahl(double von, double bis) { return von + (bis - von) * zahl(); }
+    bool chance(double p) { return zahl() < p; }
+    // An index chosen by weight (weights >= 0, at least one > 0).
+    size_t gewichtet(const std::vector<double>& gewichte);
+
+    template <typename T>
+    const T& waehle(const std::vector<T>& liste) {
+        return liste[static_cast<size_t>(ganz(0, static_cast<qint64>(liste.size()) - 1))];
+    }
+
+private:
+    quint64 s_[4];
+};
+
+// ---------------------------------------------------------------------------------------
+// Generating
+
+struct ErzeugenOptionen {
+    QString datei;
+    qint64 quellen = 20000;  // sources (rows of `artikel`) in total
+    qint64 verlauf = 200;    // history rows per source
+    quint64 saat = 1;
+};
+
+struct Erzeugt {
+    qint64 eigene_artikel = 0;
+    qint64 quellen = 0;
+    qint64 felder = 0;
+    qint64 verlaufszeilen = 0;
+    qint64 haendler = 0;
+    qint64 profile = 0;  // browser profile records, "Standard" included
+    qint64 bytes = 0;    // size of the finished file
+    double sekunden = 0;
+};
+
+// Creates `datei` (which must not exist) through db::Datenbank, fills it in one
+// transaction and opens it once more as the program's next start would, so that a later
+// opening finds nothing to add. Throws basis::Fehler with a German message.
+Erzeugt erzeugen(const ErzeugenOptionen& optionen);
+
+// The one-line German summary of a generated file.
+QString zusammenfassung(const Erzeugt& e, const QString& datei);
+
+// The 13-digit EAN for 12 leading digits: appends the check digit (weights 1, 3, 1, ...
+// from the left).
+QString ean13(const QString& zwoelf_ziffern);
+
+// ---------------------------------------------------------------------------------------
+// Measuring
+
+// What one operation sees during its runs. The harness calls the operation once per run
+// and times the whole call, unless the operation marks its timed part with messen();
+// preparation outside that part (opening, tidying up) is then not counted.
+class Messlauf {
+public:
+    explicit Messlauf(QString datei);
+    ~Messlauf();
+    Messlauf(const Messlauf&) = delete;
+    Messlauf& operator=(const Messlauf&) = delete;
+
+    // The operation's own working copy of the measured file; the operation may change it
+    // (every operation gets a fresh copy, so one cannot disturb the next).
+    const QString& datei() const { return datei_; }
+
+    // The working copy opened as the program opens it, once per operation on first use
+    // (not timed) and kept open over its runs; closed after the last run.
+    db::Datenbank& datenbank();
+
+    // Times exactly `arbeit`. At most once per run.
+    void messen(const std::function<void()>& arbeit);
+
+    // For the harness.
+    void lauf_beginnen() { gemessen_ms_.reset(); }
+    std::optional<double> gemessen_ms() const { return gemessen_ms_; }
+    void abschliessen();
+
+private:
+    QString datei_;
+    std::unique_ptr<db::Datenbank> datenbank_;
+    std::optional<double> gemessen_ms_;
+};
+
+struct Operation {
+    QString name;
+    std::function<void(Messlauf&)> lauf;  // one run
+};
+
+// Every registered operation in the order in which `messen` without names runs them.
+const std::vector<Operation>& operationen();
+
+// "oeffnen: 12.3 ms (min 11.8, max 14.0, n 7)": median (the mean of the middle two for an
+// even count), smallest and largest time, one decimal with a point.
+QString ergebniszeile(const QString& name, std::vector<double> zeiten_ms);
+
+// Copies the SQLite database `quelle` to `ziel` (which is replaced) through the online
+// backup API over a read-only connection, so the source is never changed and the copy is
+// consistent. Throws basis::Laufzeitfehler naming the file.
+void datenbank_kopieren(const QString& quelle, const QString& ziel);
+
+// Runs the named operations (all when `namen` is empty; names must be registered) on
+// copies of `datei`, `laeufe` runs each, and prints one line per operation.
+void messen(const QString& datei, const QStringList& namen, int laeufe);
+
+}  // namespace bench

@@ -1,0 +1,270 @@
+// Terms consent: reading the shipped document, the agreed version, recording the consent,
+// and the dialog that enables consent only after the text was read to its end.
+#include "agb/agb.h"
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "sprache/sprache.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+QString datei_schreiben(const QTemporaryDir& ordner, const QString& name, const QByteArray& inhalt) {
+    const QString pfad = ordner.filePath(name);
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write test file");
+    f.write(inhalt);
+    return pfad;
+}
+
+QString langer_text() {
+    QStringList zeilen;
+    for (int i = 1; i <= 300; ++i) zeilen << QStringLiteral("Absatz %1 der Bedingungen.").arg(i);
+    zeilen << QStringLiteral("Letzte Zeile.");
+    return zeilen.join(QLatin1Char('\n'));
+}
+
+QCheckBox* box(agb::AGBDialog& d) { return d.findChild<QCheckBox*>(QStringLiteral("agb_zustimmung_box")); }
+QPushButton* zustimmen(agb::AGBDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("agb_zustimmen")); }
+QTextEdit* textfeld(agb::AGBDialog& d) { return d.findChild<QTextEdit*>(QStringLiteral("agb_text")); }
+
+}  // namespace
+
+class TestAgb : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+
+private slots:
+    void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+    void cleanup() {
+        agb::detail::datei_ersetzen(QString());
+        sprache::waehlen(QStringLiteral("de"));
+        ordner.reset();
+    }
+
+    void dokument_lesen_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<QString>("stand");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Standzeile") << QByteArray("Titel\n\nStand: 21.12.2026\n\nText")
+                                    << QStringLiteral("21.12.2026") << QStringLiteral("Titel\n\nStand: 21.12.2026\n\nText");
+        QTest::newRow("englisch") << QByteArray("Title\nAs of: 01.02.2027\n") << QStringLiteral("01.02.2027")
+                                  << QStringLiteral("Title\nAs of: 01.02.2027\n");
+        QTest::newRow("Markdown") << QByteArray("**Stand:** 3. März 2027  \nx") << QStringLiteral("3. März 2027")
+                                  << QStringLiteral("**Stand:** 3. März 2027  \nx");
+        QTest::newRow("ohne Stand") << QByteArray("Nur Text") << QString() << QStringLiteral("Nur Text");
+        QTest::newRow("Stand im Satz zählt nicht") << QByteArray("Der Stand: alt") << QString()
+                                                  << QStringLiteral("Der Stand: alt");
+        QTest::newRow("CRLF") << QByteArray("a\r\nStand: 1.1.2027\r\nb\rc") << QStringLiteral("1.1.2027")
+                              << QStringLiteral("a\nStand: 1.1.2027\nb\nc");
+        QTest::newRow("leer") << QByteArray() << QString() << QString();
+    }
+    void dokument_lesen() {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(QString, stand);
+        QFETCH(QString, text);
+        QTemporaryDir tmp;
+        const agb::Dokument d = agb::dokument_aus_datei(datei_schreiben(tmp, QStringLiteral("agb.md"), inhalt));
+        QCOMPARE(d.version, agb::MITGELIEFERTE_VERSION);
+        QCOMPARE(d.stand, stand);
+        QCOMPARE(d.text, text);
+        QVERIFY(d.aenderungshinweis.isEmpty());
+    }
+
+    void fehlende_datei_gibt_platzhalter() {
+        QTemporaryDir tmp;
+        for (const QString& pfad : {tmp.filePath(QStringLiteral("fehlt.md")), tmp.path()}) {
+            const agb::Dokument d = agb::dokument_aus_datei(pfad);
+            QCOMPARE(d.version, agb::MITGELIEFERTE_VERSION);
+            QCOMPARE(d.text, QStringLiteral("Allgemeine Geschäftsbedingungen\n\nDie AGB konnten nicht geladen werden. "
+                                            "Bitte wenden Sie sich an den Anbieter."));
+            QVERIFY(d.stand.isEmpty());
+        }
+    }
+
+    void kein_utf8_wirft() {
+        QTemporaryDir tmp;
+        const QString pfad = datei_schreiben(tmp, QStringLiteral("agb.md"), QByteArray("Gesch\xe4" "ftsbedingungen"));
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, agb::dokument_aus_datei(pfad));
+    }
+
+    void mitgelieferte_texte() {
+        sprache::waehlen(QStringLiteral("de"));
+        QVERIFY(agb::mitgelieferte_datei().endsWith(QStringLiteral("app/rechtstexte/agb_de.md")));
+        agb::Dokument de = agb::mitgeliefert();
+        QVERIFY2(de.text.contains(QStringLiteral("Ruvik Orsenhald")), qPrintable(agb::mitgelieferte_datei()));
+        QVERIFY(de.text.contains(QStringLiteral("Allgemeine Geschäftsbedingungen")));
+        QCOMPARE(de.stand, QStringLiteral("21.12.2026"));
+
+        sprache::waehlen(QStringLiteral("en"));
+        QVERIFY(agb::mitgelieferte_datei().endsWith(QStringLiteral("app/rechtstexte/agb_en.md")));
+        agb::Dokument en = agb::mitgeliefert();
+        QVERIFY(en.text.contains(QStringLiteral("Terms")));
+        QCOMPARE(en.stand, QStringLiteral("21.12.2026"));
+        QCOMPARE(en.version, de.version);
+
+        for (const char* name : {"datenschutz_de.md", "datenschutz_en.md"}) {
+            QFile f(QFileInfo(agb::mitgelieferte_datei()).dir().filePath(QString::fromLatin1(name)));
+            QVERIFY2(f.open(QIODevice::ReadOnly), name);
+            QVERIFY(f.readAll().contains("Ruvik Orsenhald"));
+        }
+    }
+
+    void zugestimmte_version_data() {
+        QTest::addColumn<QString>("gespeichert");  // null: no row at all
+        QTest::addColumn<bool>("null_wert");
+        QTest::addColumn<qint64>("version");
+        QTest::addColumn<bool>("noetig");
+        QTest::newRow("nichts gespeichert") << QString() << false << qint64(0) << true;
+        QTest::newRow("NULL gespeichert") << QStringLiteral("x") << true << qint64(0) << true;
+        QTest::newRow("leer") << QStringLiteral("") << false << qint64(0) << true;
+        QTest::newRow("0") << QStringLiteral("0") << false << qint64(0) << true;
+        QTest::newRow("gleich") << QStringLiteral("1") << false << qint64(1) << false;
+        QTest::newRow("mit Leerraum") << QStringLiteral(" 1 ") << false << qint64(1) << false;
+        QTest::newRow("größer") << QStringLiteral("7") << false << qint64(7) << false;
+        QTest::newRow("keine Zahl") << QStringLiteral("eins") << false << qint64(0) << true;
+        QTest::newRow("Dezimalzahl") << QStringLiteral("1.0") << false << qint64(0) << true;
+        QTest::newRow("negativ") << QStringLiteral("-2") << false << qint64(-2) << true;
+    }
+    void zugestimmte_version() {
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, null_wert);
+        QFETCH(qint64, version);
+        QFETCH(bool, noetig);
+        db::Datenbank datenbank;
+        datenbank.con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = 'agb_zugestimmt_version'");
+        if (null_wert)
+            datenbank.con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES ('agb_zugestimmt_version', NULL)");
+        else if (!gespeichert.isNull())
+            datenbank.einstellung_setzen(QStringLiteral("agb_zugestimmt_version"), gespeichert);
+        datenbank.con.commit();
+        QCOMPARE(agb::zugestimmte_version(datenbank), version);
+        QCOMPARE(agb::braucht_zustimmung(datenbank), noetig);
+    }
+
+    void zustimmung_wird_gespeichert() {
+        basis::TestUhr uhr(QDateTime(QDate(2026, 12, 22), QTime(9, 30, 15)));
+        db::Datenbank datenbank;
+        const agb::Dokument dok{1, QStringLiteral("21.12.2026"), QString(), QStringLiteral("Text")};
+        QVERIFY(agb::braucht_zustimmung(datenbank));
+        agb::zustimmung_speichern(datenbank, dok);
+        QCOMPARE(datenbank.einstellung(QStringLiteral("agb_zugestimmt_version")), QStringLiteral("1"));
+        QCOMPARE(datenbank.einstellung(QStringLiteral("agb_zugestimmt_stand")), QStringLiteral("21.12.2026"));
+        QCOMPARE(datenbank.einstellung(QStringLiteral("agb_zugestimmt_am")), QStringLiteral("2026-12-22T09:30:15"));
+        QVERIFY(!agb::braucht_zustimmung(datenbank));
+        // Committed: a second connection sees it.
+        db::Datenbank zweite;
+        QCOMPARE(agb::zugestimmte_version(zweite), qint64(1));
+    }
+
+    void aktuelle_ist_mitgeliefert_ohne_serverkopie() {
+        db::Datenbank datenbank;
+        QVERIFY(!agb::server_kopie(datenbank).has_value());
+        const agb::Dokument d = agb::aktuelle(datenbank);
+        QCOMPARE(d.version, agb::MITGELIEFERTE_VERSION);
+        QCOMPARE(d.text, agb::mitgeliefert().text);
+    }
+
+    void dialog_erst_nach_lesen_zustimmbar() {
+        agb::AGBDialog dialog(agb::Dokument{1, QStringLiteral("21.12.2026"), QString(), langer_text()});
+        dialog.resize(500, 400);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(20);
+        QVERIFY(!dialog.ende_erreicht());
+        QVERIFY(!box(dialog)->isEnabled());
+        QVERIFY(!zustimmen(dialog)->isEnabled());
+
+        // Part-way is not enough.
+        QScrollBar* leiste = textfeld(dialog)->verticalScrollBar();
+        QVERIFY(leiste->maximum() > 0);
+        leiste->setValue(leiste->maximum() / 2);
+        QVERIFY(!box(dialog)->isEnabled());
+
+        // Trying to accept early changes nothing.
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
+
+        leiste->setValue(leiste->maximum());
+        QTRY_VERIFY(box(dialog)->isEnabled());
+        QVERIFY(!zustimmen(dialog)->isEnabled());  // not before the box is ticked
+        box(dialog)->setChecked(true);
+        QVERIFY(zustimmen(dialog)->isEnabled());
+        box(dialog)->setChecked(false);
+        QVERIFY(!zustimmen(dialog)->isEnabled());
+        box(dialog)->setChecked(true);
+        // Scrolling back up keeps the text counted as read.
+        leiste->setValue(0);
+        QVERIFY(zustimmen(dialog)->isEnabled());
+
+        QTest::mouseClick(zustimmen(dialog), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void kurzer_text_ist_sofort_gelesen() {
+        agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")});
+        QVERIFY(!box(dialog)->isEnabled());  // nothing counts as read before it is shown
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(box(dialog)->isEnabled());
+        QVERIFY(!zustimmen(dialog)->isEnabled());
+    }
+
+    void ablehnen_und_schliessen_weisen_zurueck() {
+        for (int weg = 0; weg < 2; ++weg) {
+            agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")});
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY(box(dialog)->isEnabled());
+            box(dialog)->setChecked(true);
+            if (weg == 0)
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("agb_ablehnen")), Qt::LeftButton);
+            else
+                dialog.close();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+    }
+
+    void text_bleibt_reiner_text() {
+        const QString roh = QStringLiteral("<b>fett</b> &amp; <a href=\"x\">Link</a>");
+        agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), roh});
+        QCOMPARE(textfeld(dialog)->toPlainText(), roh);
+        QVERIFY(textfeld(dialog)->isReadOnly());
+    }
+
+    void ueberschrift_nach_erneut_data() {
+        QTest::addColumn<bool>("erneut");
+        QTest::addColumn<QString>("ueberschrift");
+        QTest::newRow("erstmals") << false << QStringLiteral("Allgemeine Geschäftsbedingungen");
+        QTest::newRow("erneut") << true << QStringLiteral("Die AGB wurden aktualisiert");
+    }
+    void ueberschrift_nach_erneut() {
+        QFETCH(bool, erneut);
+        QFETCH(QString, ueberschrift);
+        agb::AGBDialog dialog(agb::Dokument{2, QStringLiteral("1.1.2027"), QStringLiteral("<i>Neu</i>: Ziffer 6"),
+                                            QStringLiteral("Text")},
+                              erneut);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_ueberschrift"))->text(), ueberschrift);
+        auto* hinweis = dialog.findChild<QLabel*>(QStringLiteral("agb_aenderungshinweis"));
+        QVERIFY(hinweis);
+        QCOMPARE(hinweis->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_stand"))->text(), QStringLiteral("Stand: 1.1.2027"));
+        QVERIFY(dialog.isModal());
+    }
+};
+
+QTEST_MAIN(TestAgb)
+#include "test_agb.moc"

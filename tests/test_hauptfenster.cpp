@@ -1,0 +1,96 @@
+// The smallest main window: its own database, title and icon, and the quiet run that ends
+// the application when there is nothing to read.
+#include "basis/fehler.h"
+#include "basis/programm.h"
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestHauptfenster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aufbau_data() {
+        QTest::addColumn<bool>("still");
+        QTest::newRow("normal") << false;
+        QTest::newRow("still") << true;
+    }
+    void aufbau() {
+        QFETCH(bool, still);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(still);
+        QCOMPARE(fenster.still(), still);
+        QCOMPARE(fenster.windowTitle(), basis::PROGRAMM);
+        QVERIFY(fenster.centralWidget());
+        QVERIFY(!fenster.isVisible());
+        QVERIFY(!fenster.beenden_nach_lauf());
+        QVERIFY(fenster.db);
+        QCOMPARE(QFileInfo(fenster.db->pfad).fileName(), QStringLiteral("kelvaro.db"));
+        QVERIFY(QFileInfo(fenster.db->pfad).absoluteFilePath().startsWith(QDir(ordner.pfad()).absolutePath()));
+        // Opened with schema and defaults.
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("sprache"), QStringLiteral("x")), QStringLiteral("auto"));
+    }
+
+    void stiller_lauf_beendet_nach_500_ms() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        Hauptfenster fenster(true);
+        QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
+        QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
+
+        fenster.stiller_lauf();
+        QVERIFY(fenster.beenden_nach_lauf());
+        QCOMPARE(uhr.registrierte(), QList<int>{500});
+        uhr.vorspulen(499);
+        QCOMPARE(beenden.count(), 0);
+        uhr.vorspulen(1);
+        QCOMPARE(fertig.count(), 1);
+        QCOMPARE(beenden.count(), 1);
+        QCOMPARE(beenden.at(0).at(0).toInt(), 0);
+        QVERIFY(!fenster.isVisible());
+        QCOMPARE(uhr.offene(), 0);
+    }
+
+    void lauf_von_hand_beendet_nichts() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
+        QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
+        fenster.abfragen();
+        QCOMPARE(fertig.count(), 1);
+        QCOMPARE(beenden.count(), 0);
+    }
+
+    void geschlossenes_fenster_laeuft_nicht_mehr() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        {
+            Hauptfenster fenster(true);
+            fenster.stiller_lauf();
+        }
+        uhr.vorspulen(1000);  // the timer died with the window; nothing runs on a dead object
+        QCOMPARE(uhr.offene(), 0);
+    }
+
+    void datenbank_nicht_zu_oeffnen() {
+        testbib::Datenordner ordner;
+        // A folder where the database file belongs cannot be opened as a database.
+        QVERIFY(QDir().mkpath(ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"))));
+        try {
+            Hauptfenster fenster(false);
+            QFAIL("the window was built without a database");
+        } catch (const basis::Laufzeitfehler& e) {
+            QVERIFY2(e.meldung().startsWith(QStringLiteral("Die Datenbank konnte nicht geöffnet werden.\n\n")),
+                     qPrintable(e.meldung()));
+        }
+    }
+};
+
+QTEST_MAIN(TestHauptfenster)
+#include "test_hauptfenster.moc"

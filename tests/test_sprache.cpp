@@ -1,0 +1,328 @@
+// The interface language: choosing it, the catalogue's rules, the German "Händler" rewriting,
+// misses, placeholders, and Qt's own translation.
+#include "sprache/sprache.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class TestSprache : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> programm;
+
+    void katalog(const QByteArray& inhalt, const QString& code = QStringLiteral("en")) {
+        QFile datei(QDir(sprache::ordner()).filePath(code + QStringLiteral(".json")));
+        QVERIFY(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(inhalt);
+    }
+
+private slots:
+    // Every test gets an empty program folder of its own, so no shipped catalogue interferes.
+    void init() {
+        programm = std::make_unique<QTemporaryDir>();
+        QVERIFY(programm->isValid());
+        QVERIFY(QDir(programm->path()).mkpath(QStringLiteral("app/sprachen")));
+        sprache::programmordner_setzen(programm->path());
+    }
+    void cleanup() {
+        sprache::waehlen(QStringLiteral("de"));
+        sprache::programmordner_setzen(QString());
+        programm.reset();
+    }
+
+    void ordner_liegt_unter_dem_programm() {
+        QCOMPARE(sprache::ordner(), QDir(programm->path()).filePath(QStringLiteral("app/sprachen")));
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::ordner(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("app/sprachen")));
+    }
+
+    void waehlen_data() {
+        QTest::addColumn<QString>("einstellung");
+        QTest::addColumn<QString>("erwartet");  // "system" for the system language
+        QTest::newRow("EN mit Blanks") << " EN " << "en";
+        QTest::newRow("de") << "de" << "de";
+        QTest::newRow("De Tab") << "\tDe\n" << "de";
+        QTest::newRow("leer") << "" << "system";
+        QTest::newRow("null") << QString() << "system";
+        QTest::newRow("auto") << "auto" << "system";
+        QTest::newRow("AUTO") << "AUTO" << "system";
+        QTest::newRow("fr") << "fr" << "system";
+        QTest::newRow("Name statt Code") << "Deutsch" << "system";
+    }
+    void waehlen() {
+        QFETCH(QString, einstellung);
+        QFETCH(QString, erwartet);
+        if (erwartet == u"system") erwartet = sprache::system_sprache();
+        QCOMPARE(sprache::waehlen(einstellung), erwartet);
+        QCOMPARE(sprache::aktuell(), erwartet);
+    }
+
+    void locale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("de_DE") << "de_DE" << "de";
+        QTest::newRow("de_CH") << "de_CH" << "de";
+        QTest::newRow("de_AT") << "de_AT" << "de";
+        QTest::newRow("DE gross") << "DE_de" << "de";
+        QTest::newRow("en_GB") << "en_GB" << "en";
+        QTest::newRow("fr_FR") << "fr_FR" << "en";
+        QTest::newRow("C") << "C" << "en";
+        QTest::newRow("leer") << "" << "en";
+    }
+    void locale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, erwartet);
+        QCOMPARE(sprache::detail::sprache_fuer_locale(locale), erwartet);
+    }
+
+    // The real system locale, asked in a child process started under that locale.
+    void system_sprache_aus_der_umgebung_data() {
+        QTest::addColumn<QString>("lc_all");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("de_AT") << "de_AT.UTF-8" << "de";
+        QTest::newRow("de_CH") << "de_CH.UTF-8" << "de";
+        QTest::newRow("en_GB") << "en_GB.UTF-8" << "en";
+        QTest::newRow("fr_FR") << "fr_FR.UTF-8" << "en";
+        QTest::newRow("C") << "C" << "en";
+    }
+    void system_sprache_aus_der_umgebung() {
+        QFETCH(QString, lc_all);
+        QFETCH(QString, erwartet);
+        QProcess kind;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("LC_ALL"), lc_all);
+        umgebung.insert(QStringLiteral("LANG"), lc_all);
+        kind.setProcessEnvironment(umgebung);
+        kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--systemsprache")});
+        QVERIFY(kind.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(kind.readAllStandardOutput()).trimmed(), erwartet);
+    }
+
+    void deutsch_liest_keinen_katalog() {
+        katalog(R"({"Shop": "Laden", "Hallo": "Servus"})", QStringLiteral("de"));
+        QCOMPARE(sprache::waehlen(QStringLiteral("de")), QStringLiteral("de"));
+        QCOMPARE(sprache::t("Hallo"), QStringLiteral("Hallo"));
+        QCOMPARE(sprache::t("Shop"), QStringLiteral("Händler"));
+        QVERIFY(sprache::fehlende().isEmpty());
+    }
+
+    void englisch_ohne_katalog() {
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(sprache::t("Einen Shop wählen"), QStringLiteral("Einen Shop wählen"));
+        QCOMPARE(sprache::t("Abbrechen"), QStringLiteral("Abbrechen"));
+        QCOMPARE(sprache::t("Einen Shop wählen"), QStringLiteral("Einen Shop wählen"));
+        QCOMPARE(sprache::fehlende(), (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Einen Shop wählen")}));
+        // A new choice forgets the misses.
+        sprache::waehlen(QStringLiteral("en"));
+        QVERIFY(sprache::fehlende().isEmpty());
+    }
+
+    void katalog_regeln() {
+        katalog(R"({
+            "Speichern": "Save",
+            "Leerraum": " \t ",
+            "Zahl": 5,
+            "Nichts": null,
+            "Wahr": true,
+            "Liste": ["a"],
+            "Objekt": {"a": "b"},
+            "Leer": "",
+            "Doppelt": "first",
+            "Doppelt": "second",
+            "Rand": "  kept as is ",
+            "{zahl} Shops": "{zahl} retailers",
+            "Gefährlich \u00e4": "ok"
+        })");
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(sprache::t("Speichern"), QStringLiteral("Save"));
+        QCOMPARE(sprache::t("Doppelt"), QStringLiteral("second"));
+        QCOMPARE(sprache::t("Rand"), QStringLiteral("  kept as is "));
+        QCOMPARE(sprache::t("{zahl} Shops"), QStringLiteral("{zahl} retailers"));
+        QCOMPARE(sprache::t("Gefährlich ä"), QStringLiteral("ok"));
+        // Exactly this text: no trimming, no case folding.
+        QCOMPARE(sprache::t("speichern"), QStringLiteral("speichern"));
+        QCOMPARE(sprache::t("Speichern "), QStringLiteral("Speichern "));
+        for (const char* ignoriert : {"Leerraum", "Zahl", "Nichts", "Wahr", "Liste", "Objekt", "Leer"})
+            QCOMPARE(sprache::t(ignoriert), QString::fromUtf8(ignoriert));
+        QCOMPARE(sprache::fehlende(),
+                 (QStringList{"Leer", "Leerraum", "Liste", "Nichts", "Objekt", "Speichern ", "Wahr", "Zahl", "speichern"}));
+    }
+
+    void unbrauchbarer_katalog_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF{\"Hallo\": \"Hello\"}");
+        QTest::newRow("kaputt") << QByteArray("{\"Hallo\": \"Hello\"");
+        QTest::newRow("liste") << QByteArray("[[\"Hallo\", \"Hello\"]]");
+        QTest::newRow("text") << QByteArray("\"Hallo\"");
+        QTest::newRow("kein utf8") << QByteArray("{\"Hallo\": \"Hel\xFFlo\"}");
+        QTest::newRow("leer") << QByteArray();
+    }
+    void unbrauchbarer_katalog() {
+        QFETCH(QByteArray, inhalt);
+        katalog(inhalt);
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(sprache::t("Hallo"), QStringLiteral("Hallo"));
+        QCOMPARE(sprache::fehlende(), QStringList{QStringLiteral("Hallo")});
+    }
+
+    void katalog_ist_ein_ordner() {
+        QVERIFY(QDir(sprache::ordner()).mkdir(QStringLiteral("en.json")));
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(sprache::t("Hallo"), QStringLiteral("Hallo"));
+    }
+
+    void deutsch_haendler_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("satz") << "Bitte zuerst einen Shop auswählen." << "Bitte zuerst einen Händler auswählen.";
+        QTest::newRow("mehrzahl") << "{zahl} Shops haben nichts geliefert:" << "{zahl} Händler haben nichts geliefert:";
+        QTest::newRow("bindestrich") << "Als Shop-Vorlage speichern" << "Als Händler-Vorlage speichern";
+        QTest::newRow("anfuehrung") << "{shop} ausgewählt. Jetzt „1. Shop öffnen“ drücken."
+                                    << "{shop} ausgewählt. Jetzt „1. Händler öffnen“ drücken.";
+        QTest::newRow("wortanfang") << "Shopseite" << "Händlerseite";
+        QTest::newRow("Shops und weiter") << "Shopsystem" << "Händlersystem";
+        QTest::newRow("genitiv") << "Kein Artikel dieses Shops läuft darüber." << "Kein Artikel dieses Händler läuft darüber.";
+        QTest::newRow("drei") << "Shop, Shops; (Shop)" << "Händler, Händler; (Händler)";
+        QTest::newRow("doppelt") << "ShopsShops" << "HändlersShops";
+        QTest::newRow("klein") << "shop und onlineshop" << "shop und onlineshop";
+        QTest::newRow("host") << "www.shop-a.test" << "www.shop-a.test";
+        QTest::newRow("gross") << "SHOP" << "SHOP";
+        QTest::newRow("nach buchstabe") << "MeinShop" << "MeinShop";
+        QTest::newRow("nach umlaut") << "ÜShop" << "ÜShop";
+        QTest::newRow("nach ß") << "ßShop" << "ßShop";
+        QTest::newRow("nach kyrillisch") << "дShop" << "дShop";
+        QTest::newRow("nach ziffer") << "3Shop" << "3Shop";
+        QTest::newRow("nach arabischer ziffer") << "٣Shop" << "٣Shop";
+        QTest::newRow("nach unterstrich") << "_Shop" << "_Shop";
+        QTest::newRow("nach emoji") << "😀Shop" << "😀Händler";
+        QTest::newRow("Shops nach umlaut") << "äShops" << "äShops";
+        QTest::newRow("leer") << "" << "";
+    }
+    void deutsch_haendler() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(sprache::t(text), erwartet);
+        QCOMPARE(sprache::t(QStringView(text)), erwartet);
+        QVERIFY(sprache::fehlende().isEmpty());
+    }
+
+    void leerer_text_wird_nicht_vermerkt() {
+        sprache::waehlen(QStringLiteral("en"));
+        QCOMPARE(sprache::t(""), QString());
+        QCOMPARE(sprache::t(QString()), QString());
+        QVERIFY(sprache::fehlende().isEmpty());
+    }
+
+    void fehlende_nach_codepunkt() {
+        sprache::waehlen(QStringLiteral("en"));
+        for (const QString& s : {QStringLiteral("b"), QStringLiteral("Ä"), QStringLiteral("a"), QStringLiteral("B"),
+                                 QStringLiteral("z"), QStringLiteral("\U0001F600"), QStringLiteral("\uFFFD")})
+            sprache::t(s);
+        QCOMPARE(sprache::fehlende(), (QStringList{"B", "a", "b", "z", "Ä", QStringLiteral("\uFFFD"), QStringLiteral("\U0001F600")}));
+    }
+
+    void platzhalter() {
+        sprache::waehlen(QStringLiteral("de"));
+        // The inserted value is neither rewritten nor searched for placeholders again.
+        QCOMPARE(sprache::t("{zahl} Shops für {name}", {{u"zahl", QStringLiteral("3")}, {u"name", QStringLiteral("Shop {zahl}")}}),
+                 QStringLiteral("3 Händler für Shop {zahl}"));
+        QCOMPARE(sprache::t("{a}{b} {fehlt} {", {{u"a", QStringLiteral("{b}")}, {u"b", QStringLiteral("x")}}),
+                 QStringLiteral("{b}x {fehlt} {"));
+        QCOMPARE(sprache::t("{{a}}", {{u"a", QStringLiteral("1")}}), QStringLiteral("{1}"));
+
+        katalog(R"({"{zahl} Shops": "{zahl} retailers"})");
+        sprache::waehlen(QStringLiteral("en"));
+        QCOMPARE(sprache::t("{zahl} Shops", {{u"zahl", QStringLiteral("7")}}), QStringLiteral("7 retailers"));
+        QCOMPARE(sprache::t("{zahl} Shop", {{u"zahl", QStringLiteral("7")}}), QStringLiteral("7 Shop"));
+        QCOMPARE(sprache::fehlende(), QStringList{QStringLiteral("{zahl} Shop")});
+    }
+
+    void name() {
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(sprache::name(), QStringLiteral("Deutsch"));
+        QCOMPARE(sprache::name(QStringLiteral("en")), QStringLiteral("English"));
+        QCOMPARE(sprache::name(QStringLiteral("fr")), QStringLiteral("fr"));
+        sprache::waehlen(QStringLiteral("en"));
+        QCOMPARE(sprache::name(), QStringLiteral("English"));
+        QCOMPARE(sprache::SPRACHEN.size(), 2u);
+        QCOMPARE(sprache::SPRACHEN[0].code.toString(), QStringLiteral("de"));
+        QCOMPARE(sprache::SPRACHEN[1].code.toString(), QStringLiteral("en"));
+    }
+
+    // Misses recorded from many threads at once are neither lost nor corrupted.
+    void nebenlaeufige_fehlende() {
+        sprache::waehlen(QStringLiteral("en"));
+        constexpr int faeden = 8;
+        constexpr int je_faden = 400;
+        std::atomic<int> falsch{0};
+        std::vector<std::thread> liste;
+        for (int f = 0; f < faeden; ++f)
+            liste.emplace_back([f, &falsch] {
+                for (int i = 0; i < je_faden; ++i) {
+                    // Half of the texts are shared by all threads.
+                    const QString text = (i % 2 == 0) ? QStringLiteral("gemeinsam %1").arg(i)
+                                                      : QStringLiteral("faden %1 text %2").arg(f).arg(i);
+                    if (sprache::t(text) != text) ++falsch;
+                    if (i % 50 == 0) (void)sprache::fehlende();
+                }
+            });
+        for (auto& t : liste) t.join();
+        QCOMPARE(falsch.load(), 0);
+        QCOMPARE(sprache::fehlende().size(), je_faden / 2 + faeden * je_faden / 2);
+    }
+
+    void qt_uebersetzung() {
+        auto* app = QCoreApplication::instance();
+        const qsizetype vorher = app->findChildren<QTranslator*>().size();
+
+        // English without qtbase_en.qm: nothing installed, nothing raised.
+        sprache::waehlen(QStringLiteral("en"));
+        sprache::qt_uebersetzung_laden(app);
+        QCOMPARE(app->findChildren<QTranslator*>().size(), vorher);
+
+        // A damaged file does not load: nothing installed.
+        QVERIFY(QDir(programm->path()).mkpath(QStringLiteral("assets")));
+        QFile kaputt(QDir(programm->path()).filePath(QStringLiteral("assets/qtbase_en.qm")));
+        QVERIFY(kaputt.open(QIODevice::WriteOnly));
+        kaputt.write("kein qm");
+        kaputt.close();
+        sprache::qt_uebersetzung_laden(app);
+        QCOMPARE(app->findChildren<QTranslator*>().size(), vorher);
+
+        // German with the shipped qtbase_de.qm: Qt's standard texts become German.
+        const QString geliefert =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets/qtbase_de.qm"));
+        if (!QFile::exists(geliefert)) QSKIP("qtbase_de.qm is not shipped in this build");
+        QVERIFY(QFile::copy(geliefert, QDir(programm->path()).filePath(QStringLiteral("assets/qtbase_de.qm"))));
+        sprache::waehlen(QStringLiteral("de"));
+        sprache::qt_uebersetzung_laden(app);
+        const auto uebersetzer = app->findChildren<QTranslator*>();
+        QCOMPARE(uebersetzer.size(), vorher + 1);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        QCoreApplication::removeTranslator(uebersetzer.last());
+        delete uebersetzer.last();
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--systemsprache") == 0) {
+        QCoreApplication app(argc, argv);
+        QTextStream(stdout) << sprache::system_sprache() << '\n';
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestSprache test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_sprache.moc"

@@ -1,0 +1,468 @@
+// The start-up sequence: its single steps, the terms gate on a real main window, and the
+// built program started quietly as the scheduled task starts it.
+#include "agb/agb.h"
+#include "basis/programm.h"
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "browser/profile.h"
+#include "datenpflege/uebernahme.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "plattform/instanz.h"
+#include "sprache/sprache.h"
+#include "start/start.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Sets or unsets an environment variable for one scope.
+class Umgebung {
+public:
+    Umgebung(const char* name, std::optional<QByteArray> wert) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) alt_ = qgetenv(name);
+        if (wert)
+            qputenv(name, *wert);
+        else
+            qunsetenv(name);
+    }
+    ~Umgebung() {
+        if (alt_)
+            qputenv(name_, *alt_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> alt_;
+};
+
+std::optional<QByteArray> jetziger_wert(const char* name) {
+    return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+}
+
+enum class Aktion { zustimmen, ablehnen, schliessen };
+
+// Answers the modal terms dialog once it is up, as a user would.
+class Dialogfahrer : public QObject {
+public:
+    explicit Dialogfahrer(Aktion aktion) : aktion_(aktion) {
+        connect(&takt_, &QTimer::timeout, this, [this] { pruefen(); });
+        takt_.start(10);
+    }
+    int gesehen = 0;
+    bool erneut_ueberschrift = false;
+
+private:
+    void pruefen() {
+        auto* dialog = qobject_cast<agb::AGBDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (dialog != aktuell_) {
+            aktuell_ = dialog;
+            ++gesehen;
+            erneut_ueberschrift = dialog->findChild<QLabel*>(QStringLiteral("agb_ueberschrift"))->text() ==
+                                  QStringLiteral("Die AGB wurden aktualisiert");
+        }
+        if (aktion_ == Aktion::ablehnen) {
+            dialog->findChild<QPushButton*>(QStringLiteral("agb_ablehnen"))->click();
+        } else if (aktion_ == Aktion::schliessen) {
+            dialog->close();
+        } else {
+            QScrollBar* leiste = dialog->findChild<QTextEdit*>(QStringLiteral("agb_text"))->verticalScrollBar();
+            leiste->setValue(leiste->maximum());
+            auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("agb_zustimmung_box"));
+            if (!box->isEnabled()) return;  // the next tick, once the end is in view
+            box->setChecked(true);
+            dialog->findChild<QPushButton*>(QStringLiteral("agb_zustimmen"))->click();
+        }
+    }
+
+    Aktion aktion_;
+    QTimer takt_;
+    QPointer<agb::AGBDialog> aktuell_;
+};
+
+const QString FEHLERTITEL = QStringLiteral("AGB konnten nicht geöffnet werden");
+const QString FEHLERANFANG = QStringLiteral(
+    "Die erforderlichen AGB konnten nicht sicher angezeigt werden. Kelvaro wird deshalb nicht gestartet.\n\n");
+
+QString programm() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kelvaro");
+}
+
+// The environment of a started program: the test's data folders, no display, a German
+// system locale (the language "auto" picks), and a runtime folder of its own so that no
+// other program instance on this machine interferes.
+QProcessEnvironment programmumgebung(const testbib::Datenordner& ordner) {
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    umgebung.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), ordner.datei(QStringLiteral("laufzeit")));
+    QDir().mkpath(ordner.datei(QStringLiteral("laufzeit")));
+    QFile::setPermissions(ordner.datei(QStringLiteral("laufzeit")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return umgebung;
+}
+
+struct Ergebnis {
+    int code = -1;
+    QString ausgabe;
+    QString fehler;
+};
+
+Ergebnis starten(const testbib::Datenordner& ordner, const QStringList& argumente) {
+    QProcess p;
+    p.setProcessEnvironment(programmumgebung(ordner));
+    p.start(programm(), argumente);
+    Ergebnis e;
+    if (!p.waitForStarted(10000) || !p.waitForFinished(90000)) {
+        p.kill();
+        p.waitForFinished();
+        e.fehler = QStringLiteral("did not finish");
+        return e;
+    }
+    e.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    e.ausgabe = QString::fromUtf8(p.readAllStandardOutput());
+    e.fehler = QString::fromUtf8(p.readAllStandardError());
+    return e;
+}
+
+}  // namespace
+
+class TestStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        agb::detail::datei_ersetzen(QString());
+        sprache::waehlen(QStringLiteral("de"));
+        start::programmpfad_festlegen(QCoreApplication::applicationFilePath());
+    }
+
+    // ---- environment and arguments -----------------------------------------------------
+
+    void umgebung_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("gesetzt");
+        QTest::addColumn<QByteArray>("vorher");
+        QTest::addColumn<QByteArray>("nachher");
+        const QByteArray flags = start::CHROMIUM_FLAGS_STANDARD;
+        const QByteArray regeln = start::LOGGING_RULES_STANDARD;
+        QTest::newRow("Flags fehlen") << QByteArray("QTWEBENGINE_CHROMIUM_FLAGS") << false << QByteArray() << flags;
+        QTest::newRow("Flags gesetzt") << QByteArray("QTWEBENGINE_CHROMIUM_FLAGS") << true
+                                       << QByteArray("--proxy-server=http://127.0.0.1:9") << QByteArray("--proxy-server=http://127.0.0.1:9");
+        QTest::newRow("Flags leer") << QByteArray("QTWEBENGINE_CHROMIUM_FLAGS") << true << QByteArray() << QByteArray();
+        QTest::newRow("Regeln fehlen") << QByteArray("QT_LOGGING_RULES") << false << QByteArray() << regeln;
+        QTest::newRow("Regeln gesetzt") << QByteArray("QT_LOGGING_RULES") << true << QByteArray("*.debug=true")
+                                        << QByteArray("*.debug=true");
+        QTest::newRow("Regeln leer") << QByteArray("QT_LOGGING_RULES") << true << QByteArray() << QByteArray();
+    }
+    void umgebung() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, gesetzt);
+        QFETCH(QByteArray, vorher);
+        QFETCH(QByteArray, nachher);
+        // Both variables come back as they were, whichever the row is about.
+        Umgebung flags("QTWEBENGINE_CHROMIUM_FLAGS", jetziger_wert("QTWEBENGINE_CHROMIUM_FLAGS"));
+        Umgebung regeln("QT_LOGGING_RULES", jetziger_wert("QT_LOGGING_RULES"));
+        Umgebung u(name.constData(), gesetzt ? std::optional<QByteArray>(vorher) : std::nullopt);
+        start::umgebung_vorbereiten();
+        QVERIFY(qEnvironmentVariableIsSet(name.constData()));
+        QCOMPARE(qgetenv(name.constData()), nachher);
+        start::umgebung_vorbereiten();  // a second start changes nothing further
+        QCOMPARE(qgetenv(name.constData()), nachher);
+    }
+
+    void umgebung_standardwerte() {
+        QCOMPARE(QByteArray(start::CHROMIUM_FLAGS_STANDARD),
+                 QByteArray("--disable-gpu --disable-gpu-compositing --disable-software-rasterizer --log-level=3"));
+        QCOMPARE(QByteArray(start::LOGGING_RULES_STANDARD), QByteArray("qt.webenginecontext.info=false"));
+        QCOMPARE(start::taskleisten_kennung(), QStringLiteral("Orsenhald.Kelvaro.Anwendung.0.9.3"));
+    }
+
+    void still_data() {
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<bool>("still");
+        QTest::newRow("nur Programm") << QStringList{"kelvaro"} << false;
+        QTest::newRow("--auto") << QStringList{"kelvaro", "--auto"} << true;
+        QTest::newRow("an dritter Stelle") << QStringList{"kelvaro", "-x", "datei", "--auto"} << true;
+        QTest::newRow("Großschreibung") << QStringList{"kelvaro", "--AUTO"} << false;
+        QTest::newRow("ein Strich") << QStringList{"kelvaro", "-auto"} << false;
+        QTest::newRow("mit Wert") << QStringList{"kelvaro", "--auto=1"} << false;
+        QTest::newRow("mit Leerraum") << QStringList{"kelvaro", " --auto"} << false;
+        QTest::newRow("ohne Striche") << QStringList{"kelvaro", "auto"} << false;
+    }
+    void still() {
+        QFETCH(QStringList, argumente);
+        QFETCH(bool, still);
+        QCOMPARE(start::still_erkennen(argumente), still);
+    }
+
+    void programmpfad_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("relativ");  // expected, relative to the working folder
+        QTest::newRow("relativ") << QStringLiteral("bin/kelvaro") << QStringLiteral("bin/kelvaro");
+        QTest::newRow("mit Punkt") << QStringLiteral("./kelvaro") << QStringLiteral("kelvaro");
+        QTest::newRow("mit Rücksprung") << QStringLiteral("a/../b/kelvaro") << QStringLiteral("b/kelvaro");
+    }
+    void programmpfad() {
+        QFETCH(QString, argument);
+        QFETCH(QString, relativ);
+        start::programmpfad_festlegen(argument);
+        QCOMPARE(start::programmpfad(), QDir::current().absoluteFilePath(relativ));
+        QCOMPARE(sprache::programmordner(), QFileInfo(QDir::current().absoluteFilePath(relativ)).absolutePath());
+    }
+
+    void programmpfad_absolut_und_ueber_path() {
+        start::programmpfad_festlegen(QStringLiteral("/opt/kelvaro/kelvaro"));
+        QCOMPARE(start::programmpfad(), QStringLiteral("/opt/kelvaro/kelvaro"));
+
+        // A bare name is found where the shell found it.
+        QTemporaryDir bin;
+        const QString datei = bin.filePath(QStringLiteral("kelvaro-probe"));
+        {
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+        }
+        QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Umgebung pfad("PATH", bin.path().toLocal8Bit());
+        start::programmpfad_festlegen(QStringLiteral("kelvaro-probe"));
+        QCOMPARE(start::programmpfad(), datei);
+
+        // Not on PATH either: the working folder, as for any relative path.
+        start::programmpfad_festlegen(QStringLiteral("kelvaro-gibt-es-nicht"));
+        QCOMPARE(start::programmpfad(), QDir::current().absoluteFilePath(QStringLiteral("kelvaro-gibt-es-nicht")));
+    }
+
+    // ---- language ----------------------------------------------------------------------
+
+    void sprache_data() {
+        QTest::addColumn<QString>("gespeichert");  // null: leave the default
+        QTest::addColumn<bool>("null_wert");
+        QTest::addColumn<QString>("erwartet");     // empty: the system language
+        QTest::newRow("Vorgabe auto") << QString() << false << QString();
+        QTest::newRow("en") << QStringLiteral("en") << false << QStringLiteral("en");
+        QTest::newRow("EN mit Leerraum") << QStringLiteral(" EN ") << false << QStringLiteral("en");
+        QTest::newRow("de") << QStringLiteral("de") << false << QStringLiteral("de");
+        QTest::newRow("fr") << QStringLiteral("fr") << false << QString();
+        QTest::newRow("leer") << QStringLiteral("") << false << QString();
+        QTest::newRow("NULL") << QString() << true << QString();
+    }
+    void sprache() {
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, null_wert);
+        QFETCH(QString, erwartet);
+        testbib::Datenordner ordner;
+        if (!gespeichert.isNull() || null_wert) {
+            db::Datenbank datenbank;
+            if (null_wert)
+                datenbank.con.ausfuehren(u"UPDATE einstellungen SET wert = NULL WHERE schluessel = 'sprache'");
+            else
+                datenbank.einstellung_setzen(QStringLiteral("sprache"), gespeichert);
+            datenbank.con.commit();
+        }
+        const QString gewaehlt = start::sprache_festlegen();
+        QCOMPARE(gewaehlt, erwartet.isEmpty() ? sprache::system_sprache() : erwartet);
+        QCOMPARE(sprache::aktuell(), gewaehlt);
+    }
+
+    void sprache_ohne_lesbare_datenbank() {
+        testbib::Datenordner ordner;
+        QVERIFY(QDir().mkpath(ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"))));
+        QCOMPARE(start::sprache_festlegen(), sprache::system_sprache());
+    }
+
+    // ---- the terms gate ----------------------------------------------------------------
+
+    void agb_tor_data() {
+        QTest::addColumn<QString>("zugestimmt");  // null: nothing stored
+        QTest::addColumn<QString>("datei");       // "", "leer", "leerraum", "fehlt", "kein_utf8"
+        QTest::addColumn<int>("aktion");
+        QTest::addColumn<bool>("weiter");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("meldung_endet");  // empty: no message
+        QTest::addColumn<QString>("danach");         // stored agreed version afterwards
+        const int zu = int(Aktion::zustimmen), ab = int(Aktion::ablehnen), zs = int(Aktion::schliessen);
+        const QString nicht_lesbar = QStringLiteral("\n\nDie mitgelieferte AGB-Datei ist nicht lesbar.");
+        QTest::newRow("erstmals zugestimmt") << QString() << "" << zu << true << true << "" << "1";
+        QTest::newRow("abgelehnt") << QString() << "" << ab << false << true << "" << "";
+        QTest::newRow("geschlossen") << QString() << "" << zs << false << true << "" << "";
+        QTest::newRow("gleiche Version") << "1" << "" << ab << true << false << "" << "1";
+        QTest::newRow("größere Version") << "2" << "" << ab << true << false << "" << "2";
+        QTest::newRow("keine Zahl") << "zwei" << "" << zu << true << true << "" << "1";
+        QTest::newRow("leerer Text") << QString() << "leer" << zu << false << false << nicht_lesbar << "";
+        QTest::newRow("nur Leerraum") << QString() << "leerraum" << zu << false << false << nicht_lesbar << "";
+        QTest::newRow("Platzhalter") << QString() << "fehlt" << zu << false << false << nicht_lesbar << "";
+        QTest::newRow("fehlt, aber zugestimmt") << "1" << "fehlt" << zu << true << false << "" << "1";
+        QTest::newRow("kein UTF-8") << QString() << "kein_utf8" << zu << false << false
+                                    << "\n\nDie mitgelieferte AGB-Datei ist kein gültiger UTF-8-Text." << "";
+    }
+    void agb_tor() {
+        QFETCH(QString, zugestimmt);
+        QFETCH(QString, datei);
+        QFETCH(int, aktion);
+        QFETCH(bool, weiter);
+        QFETCH(bool, dialog);
+        QFETCH(QString, meldung_endet);
+        QFETCH(QString, danach);
+
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        QTemporaryDir tmp;
+        if (!datei.isEmpty()) {
+            const QString pfad = tmp.filePath(QStringLiteral("agb.md"));
+            QByteArray inhalt;
+            if (datei == QLatin1String("leerraum")) inhalt = " \n\t \n";
+            if (datei == QLatin1String("kein_utf8")) inhalt = "Gesch\xe4" "ftsbedingungen";
+            if (datei != QLatin1String("fehlt")) {
+                QFile f(pfad);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(inhalt);
+            }
+            agb::detail::datei_ersetzen(pfad);
+        }
+
+        Hauptfenster fenster(false);
+        if (!zugestimmt.isNull()) fenster.db->einstellung_setzen(QStringLiteral("agb_zugestimmt_version"), zugestimmt);
+
+        Dialogfahrer fahrer(static_cast<Aktion>(aktion));
+        QCOMPARE(start::agb_zustimmung(fenster), weiter);
+        QCOMPARE(fahrer.gesehen, dialog ? 1 : 0);
+        if (dialog) QVERIFY(!fahrer.erneut_ueberschrift);  // never agreed to a real version before
+
+        if (meldung_endet.isEmpty()) {
+            QCOMPARE(antworten.gefragt().size(), 0);
+        } else {
+            QCOMPARE(antworten.gefragt().size(), 1);
+            const auto& m = antworten.gefragt().at(0);
+            QCOMPARE(m.meldungsart, rueckfrage::Art::kritisch);
+            QCOMPARE(m.titel, FEHLERTITEL);
+            QVERIFY2(m.text.startsWith(FEHLERANFANG), qPrintable(m.text));
+            QVERIFY2(m.text.endsWith(meldung_endet), qPrintable(m.text));
+        }
+
+        const QString gespeichert = fenster.db->einstellung(QStringLiteral("agb_zugestimmt_version"));
+        QCOMPARE(gespeichert.isNull() ? QString() : gespeichert, danach.isEmpty() ? zugestimmt : danach);
+        const bool neu_zugestimmt = dialog && weiter;
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("agb_zugestimmt_am")).isEmpty(), !neu_zugestimmt);
+        if (neu_zugestimmt) {
+            QCOMPARE(fenster.db->einstellung(QStringLiteral("agb_zugestimmt_stand")), QStringLiteral("21.12.2026"));
+            QVERIFY(!agb::braucht_zustimmung(*fenster.db));
+        }
+        if (dialog && !weiter) QVERIFY(agb::braucht_zustimmung(*fenster.db));  // the next start asks again
+    }
+
+    void agb_tor_entscheidung_scheitert() {
+        // Without a settings table nothing can be decided: the shipped terms are shown all the
+        // same, and the consent that cannot be recorded ends the start with the message.
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        fenster.db->con.ausfuehren(u"DROP TABLE einstellungen");
+        Dialogfahrer fahrer(Aktion::zustimmen);
+        QVERIFY(!start::agb_zustimmung(fenster));
+        QCOMPARE(fahrer.gesehen, 1);
+        QVERIFY(!fahrer.erneut_ueberschrift);
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().at(0).titel, FEHLERTITEL);
+        QVERIFY(antworten.gefragt().at(0).text.startsWith(FEHLERANFANG));
+    }
+
+    // ---- neighbours of the start -------------------------------------------------------
+
+    void nichts_zu_uebernehmen() {
+        testbib::Datenordner ordner;
+        QCOMPARE(datenpflege::uebernahme_anwenden(), std::make_pair(false, QString()));
+    }
+
+    void daten_sichern_ohne_profil_sofort() {
+        QVERIFY(!browser::profil_je_geoeffnet());
+        QElapsedTimer uhr;
+        uhr.start();
+        browser::daten_sichern();
+        QVERIFY2(uhr.elapsed() < 1000, "waited although no profile was opened");
+    }
+
+    void daten_sichern_mit_profil_wartet() {
+        testbib::Datenordner ordner;
+        Umgebung sandkasten("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));
+        auto* profil = new QWebEngineProfile(QStringLiteral("probe"));
+        profil->setPersistentStoragePath(ordner.datei(QStringLiteral("profil")));
+        browser::profil_geoeffnet(profil);
+        browser::profil_geoeffnet(profil);
+        QVERIFY(browser::profil_je_geoeffnet());
+        QElapsedTimer uhr;
+        uhr.start();
+        browser::daten_sichern(150);
+        QVERIFY(uhr.elapsed() >= 150);
+        delete profil;
+        // A profile that is gone is skipped; the wait stays, the engine may still be writing.
+        uhr.restart();
+        browser::daten_sichern(50);
+        QVERIFY(uhr.elapsed() >= 50);
+    }
+
+    // ---- the built program -------------------------------------------------------------
+
+    void stiller_start_auf_frischem_ordner() {
+        testbib::Datenordner ordner;
+        const Ergebnis e = starten(ordner, {QStringLiteral("--auto")});
+        QVERIFY2(e.code == 0, qPrintable(QStringLiteral("code %1: %2").arg(e.code).arg(e.fehler)));
+
+        const QString datei = ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"));
+        QVERIFY(QFileInfo(datei).isFile());
+        db::Verbindung con = db::Verbindung::nur_lesen(datei);
+        QVERIFY(db::als_ganz(con.wert(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).value_or(0) >= 16);
+        for (const auto& [schluessel, wert] : db::STANDARD_EINSTELLUNGEN())
+            QVERIFY2(con.erste(u"SELECT 1 FROM einstellungen WHERE schluessel = ?", {schluessel}), qPrintable(schluessel));
+        QCOMPARE(db::als_text(con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'sprache'")),
+                 QStringLiteral("auto"));
+        // No consent was asked for.
+        QVERIFY(db::ist_null(con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'agb_zugestimmt_am'")));
+    }
+
+    void stiller_start_neben_laufender_instanz() {
+        testbib::Datenordner ordner;
+        const QProcessEnvironment umgebung = programmumgebung(ordner);
+        Umgebung laufzeit("XDG_RUNTIME_DIR", umgebung.value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit());
+        plattform::Instanzmarke marke;
+        QVERIFY(marke.gesetzt());
+
+        const Ergebnis e = starten(ordner, {QStringLiteral("--auto")});
+        QCOMPARE(e.code, 0);
+        QCOMPARE(e.ausgabe.count(QLatin1Char('\n')), 1);
+        QVERIFY2(e.ausgabe.contains(QStringLiteral("läuft bereits")), qPrintable(e.ausgabe));
+        // It left before touching any data.
+        QVERIFY(!QFileInfo::exists(ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"))));
+    }
+
+    void start_ohne_datenbank_endet_mit_fehler() {
+        testbib::Datenordner ordner;
+        QVERIFY(QDir().mkpath(ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"))));
+        const Ergebnis e = starten(ordner, {QStringLiteral("--auto")});
+        QCOMPARE(e.code, 1);
+        QVERIFY2(e.fehler.contains(QStringLiteral("Die Datenbank konnte nicht geöffnet werden.")), qPrintable(e.fehler));
+    }
+};
+
+QTEST_MAIN(TestStart)
+#include "test_start.moc"
