@@ -2,6 +2,7 @@
 // earlier product names, the first start, files that cannot be opened, the settings store
 // and closing.
 #include "basis/fehler.h"
+#include "bib/werte.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -18,11 +19,6 @@
 using db::Datenbank;
 using db::Verbindung;
 using db::Wert;
-
-namespace db {
-// Readable values in failed comparisons.
-char* toString(const Wert& w) { return qstrdup(beschreibung(w).toUtf8().constData()); }
-}  // namespace db
 
 namespace {
 

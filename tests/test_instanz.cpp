@@ -1,6 +1,7 @@
 // The instance marker: another process holding it is seen, the lock ends with that process,
 // and the marker's folder is private to the user.
 #include "plattform/instanz.h"
+#include "bib/umgebung.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,26 +20,7 @@
 namespace {
 
 // Sets or unsets an environment variable for one scope.
-class Umgebung {
-public:
-    Umgebung(const char* name, const std::optional<QString>& wert) : name_(name) {
-        if (qEnvironmentVariableIsSet(name)) alt_ = qgetenv(name);
-        if (wert)
-            qputenv(name, QFile::encodeName(*wert));
-        else
-            qunsetenv(name);
-    }
-    ~Umgebung() {
-        if (alt_)
-            qputenv(name_, *alt_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> alt_;
-};
+using testbib::Umgebung;
 
 int mode_von(const QString& pfad) {
     struct stat info {};

@@ -1,6 +1,7 @@
 // Upkeep of the whole file (compacting, deleting all data) and the start-up repairs of the
 // stored readings (last prices and field values from the history, page notices, receipts).
 #include "basis/fehler.h"
+#include "bib/werte.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 
@@ -11,13 +12,6 @@
 using db::Datenbank;
 using db::Verbindung;
 using db::Wert;
-
-Q_DECLARE_METATYPE(db::Wert)
-
-namespace db {
-// Readable values in failed comparisons.
-char* toString(const Wert& w) { return qstrdup(beschreibung(w).toUtf8().constData()); }
-}  // namespace db
 
 namespace {
 

@@ -2,6 +2,7 @@
 // program expects; an old file is brought to the same columns and its data converted; the
 // keys, cascades and id sequences behave as the writers rely on.
 #include "bib/datenordner.h"
+#include "bib/werte.h"
 #include "db/datenbank.h"
 
 #include <QtTest>
@@ -11,11 +12,6 @@
 using db::Datenbank;
 using db::Verbindung;
 using db::Wert;
-
-namespace db {
-// Readable values in failed comparisons.
-char* toString(const Wert& w) { return qstrdup(beschreibung(w).toUtf8().constData()); }
-}  // namespace db
 
 namespace {
 

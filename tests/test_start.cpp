@@ -1,6 +1,7 @@
 // The start-up sequence: its single steps, the terms gate on a real main window, and the
 // built program started quietly as the scheduled task starts it.
 #include "agb/agb.h"
+#include "bib/umgebung.h"
 #include "basis/programm.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -33,26 +34,7 @@
 namespace {
 
 // Sets or unsets an environment variable for one scope.
-class Umgebung {
-public:
-    Umgebung(const char* name, std::optional<QByteArray> wert) : name_(name) {
-        if (qEnvironmentVariableIsSet(name)) alt_ = qgetenv(name);
-        if (wert)
-            qputenv(name, *wert);
-        else
-            qunsetenv(name);
-    }
-    ~Umgebung() {
-        if (alt_)
-            qputenv(name_, *alt_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<QByteArray> alt_;
-};
+using testbib::Umgebung;
 
 std::optional<QByteArray> jetziger_wert(const char* name) {
     return qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;

@@ -2,6 +2,7 @@
 // relies on, the savepoint guard, the owning thread, SQL functions, read-only opening
 // and the busy wait.
 #include "basis/fehler.h"
+#include "bib/werte.h"
 #include "db/verbindung.h"
 
 #include <QDir>
@@ -16,13 +17,6 @@
 
 using db::Verbindung;
 using db::Wert;
-
-Q_DECLARE_METATYPE(db::Wert)
-
-namespace db {
-// Readable values in failed comparisons.
-char* toString(const Wert& w) { return qstrdup(beschreibung(w).toUtf8().constData()); }
-}  // namespace db
 
 namespace {
 
