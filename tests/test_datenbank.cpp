@@ -79,6 +79,26 @@ private slots:
     void init() { ordner = std::make_unique<testbib::Datenordner>(); }
     void cleanup() { ordner.reset(); }
 
+    // Own numbers are compared through one key; SQL and C++ must give the same groups.
+    void nummer_schluessel_data() {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("schluessel");
+        QTest::newRow("ascii") << " A-100 " << "a-100";
+        QTest::newRow("umlaut") << "ÄRGER-1" << "ärger-1";
+        QTest::newRow("eszett") << "Straße7" << "strasse7";
+        QTest::newRow("geschuetztes-leerzeichen") << "\u00a0x1\u2003" << "x1";
+        QTest::newRow("innen-bleibt") << "a  b" << "a  b";
+        QTest::newRow("leer") << "" << "";
+    }
+    void nummer_schluessel() {
+        QFETCH(QString, nummer);
+        QFETCH(QString, schluessel);
+        QCOMPARE(db::nummer_schluessel(nummer), schluessel);
+        Datenbank d(ordner->datei(s("t.db")));
+        QCOMPARE(db::als_text(d.con.wert(u"SELECT nummer_schluessel(?)", {nummer})), schluessel);
+        QVERIFY(db::ist_null(d.con.wert(u"SELECT nummer_schluessel(NULL)")));
+    }
+
     void ordner_uebernahme_data() {
         QTest::addColumn<QStringList>("vorher");
         QTest::addColumn<QString>("marke");       // content of Kelvaro/marke, empty: none

@@ -5,6 +5,7 @@
 
 #include "basis/fehler.h"
 #include "basis/programm.h"
+#include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "plattform/ordner.h"
@@ -279,12 +280,25 @@ QString Datenbank::datenbankpfad() {
     return ziel;
 }
 
+QString nummer_schluessel(QStringView eigene_nummer) {
+    return basis::falten(basis::trimmen(eigene_nummer));
+}
+
+void nummer_schluessel_registrieren(Verbindung& con) {
+    con.funktion_registrieren(QStringLiteral("nummer_schluessel"), 1, [](const std::vector<Wert>& a) -> Wert {
+        // NULL stays NULL, as SQLite's own text functions do; numbers count by their text.
+        if (ist_null(a.at(0))) return Wert{};
+        return nummer_schluessel(als_text(a.at(0)));
+    });
+}
+
 Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? datenbankpfad() : pfad_), con(pfad) {
     try {
         // SQLite quietly falls back to reading when it may not write; the program cannot work so.
         if (sqlite3_db_readonly(con.roh(), "main") == 1)
             throw SqlFehler(QStringLiteral("attempt to write a readonly database"), SQLITE_READONLY);
         con.ausfuehren(u"PRAGMA foreign_keys = ON");
+        nummer_schluessel_registrieren(con);
         con.skript(SCHEMA);
         nachruesten();
         woerterbuch_grundstock();

@@ -31,6 +31,14 @@ inline const QString PRODUKTBILD_NAME = QStringLiteral("Produktbild");
 // (success, finished German message)
 using Antwort = std::pair<bool, QString>;
 
+// The one key under which own article numbers are compared everywhere: Unicode whitespace
+// trimmed at both ends, then full case folding. The same function is registered on every
+// connection of `Datenbank` as the SQL function `nummer_schluessel(x)`, so that a selection
+// in SQL and the write that follows it in C++ always reach the same rows.
+QString nummer_schluessel(QStringView eigene_nummer);
+// Registers `nummer_schluessel` on a connection (also on copies opened elsewhere).
+void nummer_schluessel_registrieren(Verbindung& con);
+
 // The program's data folder (roaming) and local folder; both exist after the call. A folder
 // left under an earlier product name is taken over when the program folder is missing.
 QString data_dir();
@@ -137,6 +145,19 @@ public:
     Antwort abkuerzung_setzen(const QString& kurz, const QString& lang, const QString& art = QStringLiteral("abkuerzung"));
     void abkuerzung_loeschen(const QString& kurz, const QString& art = QStringLiteral("abkuerzung"));
     std::pair<qint64, qint64> abkuerzungen_anzahl();
+
+    // Article sources and their fields (artikel.cpp); also artikel_mit_domain (vorlagen.cpp)
+    // and produktbasis_bestaetigen (beobachtung.cpp).
+    // <artikel>
+    // </artikel>
+
+    // Group overview (gruppen.cpp).
+    // <gruppen>
+    // </gruppen>
+
+    // Group master data, price basis and VAT of groups (stammdaten.cpp).
+    // <stammdaten>
+    // </stammdaten>
 
 private:
     void nachruesten();
