@@ -3,6 +3,8 @@
 
 #include "bench.h"
 
+#include "db/gruppen.h"
+
 namespace bench {
 
 namespace {
@@ -16,11 +18,29 @@ void oeffnen(Messlauf& lauf) {
     datenbank.schliessen();
 }
 
+// Reading every source row in list order, as the main list and the runs do.
+void alle_artikel(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    lauf.messen([&] {
+        if (datenbank.alle_artikel().empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Quellen gelesen."));
+    });
+}
+
+// The grouped main list over all sources, as every reload of the list builds it.
+void gruppen_uebersicht(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    lauf.messen([&] {
+        if (datenbank.gruppen_uebersicht().empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Gruppen gebildet."));
+    });
+}
+
 }  // namespace
 
 const std::vector<Operation>& operationen() {
     static const std::vector<Operation> tabelle = {
         {QStringLiteral("oeffnen"), oeffnen},
+        {QStringLiteral("alle_artikel"), alle_artikel},
+        {QStringLiteral("gruppen_uebersicht"), gruppen_uebersicht},
     };
     return tabelle;
 }

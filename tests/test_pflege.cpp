@@ -52,13 +52,6 @@ qint64 beleg(Datenbank& d, qint64 artikel, const QString& bild) {
 }
 
 // A reader for German price texts, enough for these tests: "2,49 €" gives 2.49.
-std::optional<double> testpreis(const QString& text) {
-    static const QRegularExpression zahl(s("(\\d+),(\\d{2})"));
-    const auto m = zahl.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    return (m.captured(1) + u'.' + m.captured(2)).toDouble();
-}
-
 }  // namespace
 
 class TestPflege : public QObject {
@@ -73,10 +66,8 @@ private slots:
         ordner = std::make_unique<testbib::Datenordner>();
         datei = ordner->datei(s("test.db"));
         belegordner = db::data_dir() + s("/preisbelege");
-        db::detail::preisleser = testpreis;
     }
     void cleanup() {
-        db::detail::preisleser = nullptr;
         ordner.reset();
     }
 

@@ -189,7 +189,6 @@ bool quelle_ohne_produktbild(Verbindung& con) {
 namespace detail {
 
 std::function<bool(const QString&, const QString&)> umbenennen = echt_umbenennen;
-std::function<std::optional<double>(const QString&)> preisleser;
 
 QString ordner_mit_umzug(const QString& basis) {
     const QDir eltern(basis);

@@ -10,6 +10,7 @@
 // of the reading store in lesespeicher.cpp, browser profiles in profile.cpp, the dictionary
 // in woerterbuch.cpp. Later units add their own files.
 
+#include "basis/json.h"
 #include "db/verbindung.h"
 
 #include <QList>
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -51,10 +53,6 @@ QString ordner_mit_umzug(const QString& basis);
 // Renames a file or folder (a file already at `nach` is replaced); false on an
 // operating-system error. The takeovers use it; tests put a failing one in its place.
 extern std::function<bool(const QString& von, const QString& nach)> umbenennen;
-
-// The amount of a price text, for price fields whose value the start-up repair restores
-// from the history. The price parser installs it; while none is set, no amount is read.
-extern std::function<std::optional<double>(const QString& text)> preisleser;
 }  // namespace detail
 
 // The schema script: CREATE TABLE/INDEX IF NOT EXISTS statements, run at every opening.
@@ -149,14 +147,146 @@ public:
     // Article sources and their fields (artikel.cpp); also artikel_mit_domain (vorlagen.cpp)
     // and produktbasis_bestaetigen (beobachtung.cpp).
     // <artikel>
+    // Reads (artikel.cpp). Own numbers are grouped by `nummer_schluessel`; no read commits.
+    // All sources, active or not: by `sortierung`, then own number and address without
+    // ASCII case (COLLATE NOCASE), then id.
+    std::vector<Zeile> alle_artikel();
+    std::optional<Zeile> artikel(qint64 artikel_id);
+    // One source of the group of `nummer` other than `ausser_id` (0 excludes nothing), or
+    // nullopt; an empty number names no group and asks nothing.
+    std::optional<Zeile> artikel_nach_nummer(const QString& nummer, std::optional<qint64> ausser_id = std::nullopt);
+    // All sources of the group of `nummer` by id, without `ausser_id`.
+    std::vector<Zeile> quellen_der_nummer(const QString& nummer, std::optional<qint64> ausser_id = std::nullopt);
+    // Distinct non-empty categories, SQLite's byte order, untrimmed.
+    QStringList alle_bereiche();
+    qint64 anzahl_gruppen();
+    qint64 anzahl_artikel();
+    // Field rows of a source by `sortierung`, then id.
+    std::vector<Zeile> felder(qint64 artikel_id);
+    // Field layout {name, selektor, ist_preis} of the set-up source of `domain` that comes
+    // last in `alle_artikel`; null Json when the domain is empty or none is set up.
+    basis::Json vorlage_fuer_domain(const QString& domain);
+
+    // Writes (artikel.cpp). Arguments of a new source; texts are trimmed on storing.
+    struct NeuerArtikel {
+        QString eigene_nummer;
+        QString bezeichnung;
+        QString url;
+        qint64 warte_ms = 0;
+        basis::Json felder;  // field list; null or empty: the single price field "Preis"
+        QString bereich;
+        QString browserprofil = QStringLiteral("Standard");
+        Wert eigener_preis;  // NULL: no own price
+        QString notiz;
+        QString ean;
+        QString marke;
+        QString hersteller_nr;
+        QString inhalt;
+        Wert faktor = 1.0;      // number or number text; 0 or NULL give 1.0
+        QString bild_url;
+        bool wichtig = false;
+        QString vk_preisbasis = QStringLiteral("brutto");
+        Wert mwst_satz = 19.0;  // number or number text; NULL gives 19.0
+        QString quell_preisbasis = QStringLiteral("auto");
+    };
+    // Creates a source (master data taken from an existing group of the same number) with
+    // its field list, in one transaction, and commits. Returns the new id. A `faktor` or
+    // `mwst_satz` that is no number throws basis::Eingabefehler before anything is written.
+    qint64 artikel_anlegen(const NeuerArtikel& neu);
+    // Sets the given columns of one source unchanged, in the given order; names outside the
+    // 20 editable columns are dropped. A given field list (also an empty one) replaces the
+    // fields. Always commits.
+    void artikel_aktualisieren(qint64 artikel_id, const std::vector<std::pair<QString, Wert>>& werte,
+                               const std::optional<basis::Json>& felder = std::nullopt);
+    // Rewrites the field list in list order, with the product-image field; a field keeps its
+    // last reading when one of the same name and selector existed.
+    void felder_ersetzen(qint64 artikel_id, const basis::Json& liste, bool sofort_sichern = true);
+    // Forgets the readings of a source (history, receipts, identity records, last values).
+    void artikel_daten_zuruecksetzen(qint64 artikel_id);
+    void artikel_loeschen(qint64 artikel_id);
+    // Non-empty last values of the fields with exactly these names: source id -> name -> value.
+    std::map<qint64, std::map<QString, QString>> felder_kurz(const QStringList& namen);
+
+    // Sources whose address belongs to `domain` (domain_von), in `alle_artikel` order
+    // (vorlagen.cpp).
+    std::vector<Zeile> artikel_mit_domain(const QString& domain);
+    // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
+    void produktbasis_bestaetigen(qint64 artikel_id);
+    // The identity evidence (level, reason) of identity values rated without a reference;
+    // the product identity unit installs its rating here. While none is installed, a
+    // built-in rating by EAN, maker's number, retailer's number and title plus content is used.
+    static std::function<std::pair<QString, QString>(const std::map<QString, QString>& werte)> identitaetsnachweis;
     // </artikel>
 
     // Group overview (gruppen.cpp).
     // <gruppen>
+    // One record per own article number (db/gruppen.h), sorted by the own number in lower
+    // case. Without a list all sources of `alle_artikel`; callers that want only active
+    // sources or one profile pass their filtered list. Reads only.
+    std::vector<struct Gruppe> gruppen_uebersicht();
+    std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste);
     // </gruppen>
 
     // Group master data, price basis and VAT of groups (stammdaten.cpp).
     // <stammdaten>
+    // Master data of one own article (the group of sources under one own number): the
+    // first present value over the sources in id order, as gruppen_stammdaten reads it.
+    struct Stammdaten {
+        QString eigene_nummer;                // as stored on the first source
+        std::optional<double> eigener_preis;  // first own price that is set
+        QString vk_preisbasis;                // first source's; "brutto" when NULL or empty
+        double mwst_satz = 19.0;              // first source's; NULL 19.0, empty text 0.0
+        qint64 mwst_auto = 1;                 // first source's; NULL or unreadable 1
+        bool wichtig = false;                 // any source important
+        QList<qint64> ids;                    // all sources, ascending
+        QString bezeichnung, bereich, notiz, ean, marke, hersteller_nr, inhalt, bild_url;
+    };
+    // The eleven master-data keys the writers accept, in their order.
+    static const QStringList& STAMMDATEN_SCHLUESSEL();
+    // nullopt when no source carries the number (also for an empty one).
+    std::optional<Stammdaten> gruppen_stammdaten(const QString& eigene_nummer);
+    // Writes all eleven keys (missing ones as NULL) and the new own number `eigene_nummer`
+    // of `werte` to every source of `alte_nummer`; commits; re-confirms the product basis
+    // of every source when EAN, maker's number or content changed. Returns the rows
+    // updated. basis::Eingabefehler, before anything is written, for an empty new number
+    // or one that belongs to another group.
+    int gruppen_stammdaten_setzen(const QString& alte_nummer, const std::vector<std::pair<QString, Wert>>& werte);
+    // Writes only the master-data keys given (never the number), with price basis and VAT
+    // normalised, and keeps a replaced own price in `vk_verlauf`. 0 when nothing to write.
+    int gruppen_stammdaten_teilsetzen(const QString& eigene_nummer, const std::vector<std::pair<QString, Wert>>& werte);
+    int gruppen_prioritaet_setzen(const QString& eigene_nummer, bool wichtig);
+
+    // The VAT rate in percent that applies to a source row (or a master-data record):
+    // the fixed `mwst_satz` when `mwst_auto` is 0, else the rate of the category under the
+    // active VAT rules. Missing columns and NULL take the defaults; never fails.
+    static double mwst_effektiv(const Zeile& eintrag);
+    static double mwst_effektiv(const Stammdaten& eintrag);
+    static double mwst_effektiv(const std::map<QString, Wert>& eintrag);
+    static double mwst_effektiv(const Wert& mwst_auto, const Wert& mwst_satz, const Wert& bereich);
+
+    // Starting values of the bulk dialog: the value all selected sources share, or nullopt.
+    struct Preisangaben {
+        std::optional<QString> vk_preisbasis;
+        std::optional<double> mwst_satz;
+        std::optional<QString> quell_preisbasis;
+    };
+    struct PreisangabenAuswahl {
+        QStringList nummern;                // one per own article, as stored on its first marked source
+        QList<qint64> ids;                  // all sources of these own articles, alle_artikel order
+        std::optional<Preisangaben> ausgang;  // nullopt when nothing is selected
+    };
+    // Entries without value are skipped, repeated ids collapse. Read-only.
+    PreisangabenAuswahl preisangaben_auswahl(const std::vector<std::optional<qint64>>& artikel_ids);
+    PreisangabenAuswahl preisangaben_auswahl(const QList<qint64>& artikel_ids);
+    // Sets the valid given values ("netto"/"brutto"; a rate clamped to 0..100; "auto"/
+    // "netto"/"brutto") on every source of the own numbers, in one statement; commits.
+    // Returns the rows written, 0 when nothing was to do. A rate that is no number throws
+    // basis::Eingabefehler before anything is written.
+    int preisangaben_gruppen_setzen(const QStringList& eigene_nummern, const QString& vk_preisbasis = QString(),
+                                    const Wert& mwst_satz = Wert(), const QString& quell_preisbasis = QString());
+    // Sets the own price (nullopt clears it) on exactly these sources, keeping each replaced
+    // price in `vk_verlauf`; commits. Returns the number of ids given.
+    int eigenen_preis_setzen(const QList<qint64>& artikel_ids, std::optional<double> preis);
     // </stammdaten>
 
 private:

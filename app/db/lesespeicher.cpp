@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
+#include "preise/preistext.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,8 +125,8 @@ int Datenbank::letzte_werte_wiederherstellen() {
                     }
                     for (const OffenesFeld& f : it->second) {
                         Wert zahl;
-                        if (f.ist_preis && detail::preisleser)
-                            if (const auto betrag = detail::preisleser(text)) zahl = *betrag;
+                        if (f.ist_preis)
+                            if (const auto betrag = preise::find_price(text).betrag) zahl = *betrag;
                         schreiben.push_back({text, zahl, f.id});
                         ++feld_anzahl;
                     }

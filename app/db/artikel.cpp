@@ -1,0 +1,332 @@
+// Article sources and their field lists: the reads over `artikel` and `feld`, and the
+// writes that create, change, reset and delete sources. Own numbers are grouped by the one
+// key function `nummer_schluessel`, in SQL as in C++, so a selection and the write after it
+// reach the same rows. Writes of several statements run inside one savepoint guard: a
+// failure part-way leaves nothing behind for a later commit to make durable.
+
+#include "db/datenbank.h"
+
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "basis/text.h"
+#include "db/feldliste.h"
+#include "db/zeilen.h"
+
+#include <QStringList>
+
+#include <map>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+// The columns `artikel_aktualisieren` may write; everything else (id, readings, VAT mode,
+// old selector, template assignment) belongs to other writers.
+const QStringList& bearbeitbare_spalten() {
+    static const QStringList spalten = {
+        QStringLiteral("eigene_nummer"), QStringLiteral("bezeichnung"),  QStringLiteral("bereich"),
+        QStringLiteral("browserprofil"), QStringLiteral("url"),          QStringLiteral("warte_ms"),
+        QStringLiteral("wichtig"),       QStringLiteral("eigener_preis"), QStringLiteral("vk_preisbasis"),
+        QStringLiteral("mwst_satz"),     QStringLiteral("ean"),          QStringLiteral("marke"),
+        QStringLiteral("hersteller_nr"), QStringLiteral("inhalt"),       QStringLiteral("notiz"),
+        QStringLiteral("faktor"),        QStringLiteral("quell_preisbasis"), QStringLiteral("bild_url"),
+        QStringLiteral("aktiv"),         QStringLiteral("sortierung"),
+    };
+    return spalten;
+}
+
+QString qtext(const basis::Json& j) { return QString::fromStdString(j.get<std::string>()); }
+
+// Whether a JSON value counts as set, as a flag in a field record does.
+bool gesetzt(const basis::Json& j) {
+    if (j.is_null()) return false;
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<qint64>() != 0;
+    if (j.is_number_unsigned()) return j.get<quint64>() != 0;
+    if (j.is_number_float()) return j.get<double>() != 0.0;
+    if (j.is_string()) return !j.get<std::string>().empty();
+    if (j.is_array() || j.is_object()) return !j.empty();
+    return false;
+}
+
+// Text of a record entry; missing or null give the empty text, other types their JSON form.
+QString eintrag_text(const basis::Json& satz, const char* schluessel) {
+    const auto it = satz.find(schluessel);
+    if (it == satz.end() || it->is_null()) return QString();
+    if (it->is_string()) return qtext(*it);
+    return basis::json_qtext(*it, basis::JsonStil::python_roh);
+}
+
+// A number argument: NULL (or empty text) gives `leer`; anything else must read as a number.
+double zahl_argument(const Wert& w, double leer, const QString& bezeichnung) {
+    if (ist_null(w) || (ist_text(w) && std::get<QString>(w).isEmpty())) return leer;
+    if (const auto z = als_zahl(w)) return *z;
+    throw basis::Eingabefehler(QStringLiteral("%1 „%2“ ist keine Zahl.").arg(bezeichnung, als_text(w)));
+}
+
+Wert als_wert(const std::optional<double>& z) { return z ? Wert(*z) : Wert(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Reads
+
+std::vector<Zeile> Datenbank::alle_artikel() {
+    return con.abfrage(
+        u"SELECT * FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+}
+
+std::optional<Zeile> Datenbank::artikel(qint64 artikel_id) {
+    return con.erste(u"SELECT * FROM artikel WHERE id = ?", {artikel_id});
+}
+
+std::optional<Zeile> Datenbank::artikel_nach_nummer(const QString& nummer, std::optional<qint64> ausser_id) {
+    if (nummer.isEmpty()) return std::nullopt;
+    return con.erste(u"SELECT * FROM artikel WHERE nummer_schluessel(eigene_nummer) = ? AND id != ? LIMIT 1",
+                     {nummer_schluessel(nummer), ausser_id.value_or(0)});
+}
+
+std::vector<Zeile> Datenbank::quellen_der_nummer(const QString& nummer, std::optional<qint64> ausser_id) {
+    if (nummer.isEmpty()) return {};
+    std::vector<Zeile> zeilen =
+        con.abfrage(u"SELECT * FROM artikel WHERE nummer_schluessel(eigene_nummer) = ? ORDER BY id",
+                    {nummer_schluessel(nummer)});
+    if (ausser_id && *ausser_id != 0) {
+        std::erase_if(zeilen, [&](const Zeile& z) { return als_ganz(z[u"id"]) == *ausser_id; });
+    }
+    return zeilen;
+}
+
+QStringList Datenbank::alle_bereiche() {
+    QStringList bereiche;
+    for (const Zeile& z : con.abfrage(
+             u"SELECT DISTINCT bereich FROM artikel WHERE bereich IS NOT NULL AND bereich != '' ORDER BY bereich"))
+        bereiche << als_text(z[0]);
+    return bereiche;
+}
+
+qint64 Datenbank::anzahl_gruppen() {
+    return als_ganz(con.wert(u"SELECT COUNT(DISTINCT nummer_schluessel(eigene_nummer)) FROM artikel")).value_or(0);
+}
+
+qint64 Datenbank::anzahl_artikel() {
+    return als_ganz(con.wert(u"SELECT COUNT(*) FROM artikel")).value_or(0);
+}
+
+std::vector<Zeile> Datenbank::felder(qint64 artikel_id) {
+    return con.abfrage(u"SELECT * FROM feld WHERE artikel_id = ? ORDER BY sortierung, id", {artikel_id});
+}
+
+basis::Json Datenbank::vorlage_fuer_domain(const QString& domain) {
+    if (domain.isEmpty()) return nullptr;
+    const std::vector<Zeile> quellen = artikel_mit_domain(domain);
+    // The source that stands last in the list order wins, not the newest one.
+    for (auto it = quellen.rbegin(); it != quellen.rend(); ++it) {
+        const std::vector<Zeile> zeilen = felder(ganz_oder(*it, u"id"));
+        if (!hat_eingerichtete_nutzfelder(zeilen)) continue;
+        basis::Json vorlage = basis::Json::array();
+        for (const Zeile& f : zeilen) {
+            basis::Json satz = basis::Json::object();
+            satz["name"] = text_oder(f, u"name").toStdString();
+            satz["selektor"] = text_oder(f, u"selektor").toStdString();
+            satz["ist_preis"] = ganz_oder(f, u"ist_preis", 0) != 0;
+            vorlage.push_back(std::move(satz));
+        }
+        return vorlage;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writes
+
+qint64 Datenbank::artikel_anlegen(const NeuerArtikel& neu) {
+    NeuerArtikel w = neu;
+    // A further source of an existing own article takes the group's master data, whatever
+    // the caller passed: they stand equal on every source of a group.
+    if (const std::optional<Stammdaten> gruppe = gruppen_stammdaten(neu.eigene_nummer)) {
+        w.bezeichnung = gruppe->bezeichnung;
+        w.bereich = gruppe->bereich;
+        w.eigener_preis = als_wert(gruppe->eigener_preis);
+        w.vk_preisbasis = gruppe->vk_preisbasis;
+        w.mwst_satz = gruppe->mwst_satz;
+        w.notiz = gruppe->notiz;
+        w.ean = gruppe->ean;
+        w.marke = gruppe->marke;
+        w.hersteller_nr = gruppe->hersteller_nr;
+        w.inhalt = gruppe->inhalt;
+        w.wichtig = gruppe->wichtig;
+        if (!gruppe->bild_url.isEmpty()) w.bild_url = gruppe->bild_url;
+    }
+
+    // Numbers are checked before anything is written.
+    double faktor = zahl_argument(w.faktor, 1.0, QStringLiteral("Der Faktor"));
+    if (faktor == 0.0) faktor = 1.0;
+    const double mwst = zahl_argument(w.mwst_satz, 19.0, QStringLiteral("Der MwSt.-Satz"));
+
+    const auto getrimmt = [](const QString& t) { return basis::trimmen(t); };
+    const QString vk = (w.vk_preisbasis == u"netto" || w.vk_preisbasis == u"brutto") ? w.vk_preisbasis
+                                                                                     : QStringLiteral("brutto");
+    const QString quelle = (w.quell_preisbasis == u"auto" || w.quell_preisbasis == u"netto" ||
+                            w.quell_preisbasis == u"brutto")
+                               ? w.quell_preisbasis
+                               : QStringLiteral("auto");
+
+    Transaktion t(con);
+    con.ausfuehren(
+        u"INSERT INTO artikel (eigene_nummer, bezeichnung, bereich, url, warte_ms, browserprofil, "
+        u"eigener_preis, notiz, ean, marke, hersteller_nr, inhalt, faktor, bild_url, wichtig, "
+        u"vk_preisbasis, mwst_satz, quell_preisbasis) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {getrimmt(w.eigene_nummer), getrimmt(w.bezeichnung), getrimmt(w.bereich), getrimmt(w.url), w.warte_ms,
+         w.browserprofil.isEmpty() ? QStringLiteral("Standard") : w.browserprofil, w.eigener_preis,
+         w.notiz.isEmpty() ? QStringLiteral("") : w.notiz, getrimmt(w.ean), getrimmt(w.marke),
+         getrimmt(w.hersteller_nr), getrimmt(w.inhalt), faktor, getrimmt(w.bild_url), qint64(w.wichtig ? 1 : 0),
+         vk, mwst, quelle});
+    const qint64 id = con.letzte_id();
+
+    basis::Json liste = w.felder;
+    if (liste.is_null() || (liste.is_array() && liste.empty())) {
+        liste = basis::Json::array();
+        liste.push_back({{"name", "Preis"}, {"selektor", ""}, {"ist_preis", true}});
+    }
+    // Row and fields as one write: a source never exists without its field list.
+    felder_ersetzen(id, liste, false);
+    t.fertig();
+    con.commit();
+    return id;
+}
+
+void Datenbank::artikel_aktualisieren(qint64 artikel_id, const std::vector<std::pair<QString, Wert>>& werte,
+                                      const std::optional<basis::Json>& felder) {
+    // Kept columns in the order given; a column named twice keeps its first place and its
+    // last value.
+    std::vector<std::pair<QString, Wert>> spalten;
+    for (const auto& [name, wert] : werte) {
+        if (!bearbeitbare_spalten().contains(name)) continue;
+        const auto it = std::find_if(spalten.begin(), spalten.end(), [&](const auto& s) { return s.first == name; });
+        if (it != spalten.end())
+            it->second = wert;
+        else
+            spalten.emplace_back(name, wert);
+    }
+
+    Transaktion t(con);
+    if (!spalten.empty()) {
+        QStringList zuweisungen;
+        std::vector<Wert> parameter;
+        for (const auto& [name, wert] : spalten) {
+            // Names come only from the fixed column list above.
+            zuweisungen << name + QStringLiteral(" = ?");
+            parameter.push_back(wert);
+        }
+        parameter.emplace_back(artikel_id);
+        con.ausfuehren(QStringLiteral("UPDATE artikel SET %1 WHERE id = ?").arg(zuweisungen.join(u", ")), parameter);
+    }
+    if (felder) felder_ersetzen(artikel_id, *felder, false);
+    t.fertig();
+    con.commit();
+}
+
+void Datenbank::felder_ersetzen(qint64 artikel_id, const basis::Json& liste, bool sofort_sichern) {
+    const basis::Json ergaenzt = produktbild_ergaenzen(liste);
+
+    // Readings survive for fields whose name and selector stay exactly the same.
+    std::map<std::pair<QString, QString>, Zeile> vorher;
+    for (const Zeile& z : felder(artikel_id))
+        vorher[{text_oder(z, u"name", QStringLiteral("")), text_oder(z, u"selektor", QStringLiteral(""))}] = z;
+
+    std::vector<std::vector<Wert>> saetze;
+    qint64 stelle = 0;
+    for (const basis::Json& eintrag : ergaenzt) {
+        const auto name_it = eintrag.find("name");
+        if (name_it == eintrag.end() || name_it->is_null())
+            throw basis::Eingabefehler(QStringLiteral("Ein Feld der Feldliste hat keinen Namen."));
+        const QString name = eintrag_text(eintrag, "name");
+        const QString selektor = eintrag_text(eintrag, "selektor");
+        const auto alt_it = vorher.find({name, selektor});
+        const Zeile* alt = alt_it == vorher.end() ? nullptr : &alt_it->second;
+
+        QString selektor_alt;
+        const auto sa = eintrag.find("selektor_alt");
+        if (sa != eintrag.end() && sa->is_array())
+            selektor_alt = basis::json_qtext(*sa, basis::JsonStil::python_roh);
+        else if (sa != eintrag.end() && gesetzt(*sa))
+            selektor_alt = sa->is_string() ? qtext(*sa) : basis::json_qtext(*sa, basis::JsonStil::python_roh);
+        else if (alt)
+            selektor_alt = text_oder(*alt, u"selektor_alt", QStringLiteral(""));
+        else
+            selektor_alt = QStringLiteral("");
+
+        const auto preis = eintrag.find("ist_preis");
+        const bool ist_preis = preis != eintrag.end() && gesetzt(*preis);
+        saetze.push_back({artikel_id, name, selektor, selektor_alt, qint64(ist_preis ? 1 : 0), stelle++,
+                          alt ? wert_oder(*alt, u"letzter_wert") : Wert(),
+                          alt ? wert_oder(*alt, u"letzte_zahl") : Wert(),
+                          alt ? wert_oder(*alt, u"letzter_status") : Wert(QStringLiteral("neu"))});
+    }
+
+    Transaktion t(con);
+    con.ausfuehren(u"DELETE FROM feld WHERE artikel_id = ?", {artikel_id});
+    if (!saetze.empty())
+        con.ausfuehren_viele(
+            u"INSERT INTO feld (artikel_id, name, selektor, selektor_alt, ist_preis, sortierung, letzter_wert, "
+            u"letzte_zahl, letzter_status, vorheriger_wert, vorherige_zahl) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL)",
+            saetze);
+    t.fertig();
+    if (sofort_sichern) con.commit();
+}
+
+void Datenbank::artikel_daten_zuruecksetzen(qint64 artikel_id) {
+    Transaktion t(con);
+    preisbelege_loeschen(artikel_id, false);
+    con.ausfuehren(u"DELETE FROM verlauf WHERE artikel_id = ?", {artikel_id});
+    con.ausfuehren(u"DELETE FROM produkt_snapshot WHERE artikel_id = ?", {artikel_id});
+    con.ausfuehren(u"DELETE FROM produkt_ereignis WHERE artikel_id = ?", {artikel_id});
+    con.ausfuehren(
+        u"UPDATE artikel SET letzter_preis = NULL, letzte_waehrung = NULL, letzter_rohtext = NULL, "
+        u"letzte_pruefung = NULL, vorheriger_preis = NULL, letzter_status = 'neu', geaendert = 0, "
+        u"letzter_produkthinweis = '', letzte_aktionsart = 'regulaer', letzte_aktionspruefung = '' WHERE id = ?",
+        {artikel_id});
+    con.ausfuehren(
+        u"UPDATE feld SET letzter_wert = NULL, letzte_zahl = NULL, vorheriger_wert = NULL, vorherige_zahl = NULL, "
+        u"letzter_status = 'neu' WHERE artikel_id = ?",
+        {artikel_id});
+    t.fertig();
+    con.commit();
+}
+
+void Datenbank::artikel_loeschen(qint64 artikel_id) {
+    // Rows kept per own number (own-price history, own tier prices, match decisions) stay.
+    Transaktion t(con);
+    preisbelege_loeschen(artikel_id, false);
+    con.ausfuehren(u"DELETE FROM verlauf WHERE artikel_id = ?", {artikel_id});
+    con.ausfuehren(u"DELETE FROM feld WHERE artikel_id = ?", {artikel_id});
+    con.ausfuehren(u"DELETE FROM artikel WHERE id = ?", {artikel_id});
+    t.fertig();
+    con.commit();
+}
+
+std::map<qint64, std::map<QString, QString>> Datenbank::felder_kurz(const QStringList& namen) {
+    std::map<qint64, std::map<QString, QString>> ergebnis;
+    if (namen.isEmpty()) return ergebnis;
+    QStringList platzhalter;
+    std::vector<Wert> parameter;
+    for (const QString& n : namen) {
+        platzhalter << QStringLiteral("?");
+        parameter.emplace_back(n);
+    }
+    // One statement for all sources: the grouped list must not ask source by source.
+    const QString sql = QStringLiteral(
+                            "SELECT artikel_id, name, letzter_wert FROM feld WHERE name IN (%1) "
+                            "AND letzter_wert IS NOT NULL AND letzter_wert != ''")
+                            .arg(platzhalter.join(u", "));
+    for (const Zeile& z : con.abfrage(sql, parameter)) {
+        const auto id = als_ganz(z[0]);
+        if (!id) continue;
+        ergebnis[*id][als_text(z[1])] = als_text(z[2]);
+    }
+    return ergebnis;
+}
+
+}  // namespace db

@@ -1,0 +1,452 @@
+// The grouped main-list model (Datenbank::gruppen_uebersicht). Reads only: all sources (or
+// the caller's list), the short field values of all sources in one query, and the history
+// only for the strict tier sources that lack a full tier table, again in one query.
+
+#include "db/gruppen.h"
+
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "basis/text.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/preisbasis.h"
+#include "preise/preistext.h"
+#include "preise/staffeln.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+namespace db {
+
+namespace {
+
+const QString NAME_SHOPNUMMER = QStringLiteral("Artikelnummer des Händlers");
+const QString NAME_VERFUEGBARKEIT = QStringLiteral("Verfügbarkeit");
+const QString NAME_STAFFELPREIS = QStringLiteral("Staffelpreis");
+const QString NAME_STAFFELMENGE = QStringLiteral("Staffelmenge");
+
+constexpr double FAKTOR_TOLERANZ = 0.0001;
+constexpr double PLATZ_TOLERANZ = 0.005;
+constexpr int MINDEST_STUFEN = 2;
+// Ids per history query; well below SQLite's parameter limit of every version.
+constexpr size_t IDS_JE_ABFRAGE = 500;
+
+// Column positions of the rows being walked, looked up once per column list: the rows of
+// one query share theirs, and finding every column by name in every row would cost more
+// than the rest of the work.
+enum class S { id, eigene_nummer, bezeichnung, url, letzter_preis, letzter_status, vorlage_name, bereich, notiz, inhalt, eigener_preis, vk_preisbasis, geaendert, wichtig, faktor, quell_preisbasis, letzte_staffel, letzte_aktion, anzahl };
+const char* const SPALTENNAMEN[] = {"id", "eigene_nummer", "bezeichnung", "url", "letzter_preis", "letzter_status", "vorlage_name", "bereich", "notiz", "inhalt", "eigener_preis", "vk_preisbasis", "geaendert", "wichtig", "faktor", "quell_preisbasis", "letzte_staffel", "letzte_aktion"};
+
+class Spalten {
+public:
+    // A column the rows must have: a missing one fails as reading it by name does.
+    const Wert& pflicht(const Zeile& z, S s) {
+        const int stelle = stelle_von(z, s);
+        return stelle < 0 ? z.wert(SPALTENNAMEN[int(s)]) : z.wert(stelle);
+    }
+    // A column older data or a partial row may lack: `standard` when missing or NULL.
+    Wert oder(const Zeile& z, S s, const Wert& standard = Wert()) {
+        const int stelle = stelle_von(z, s);
+        if (stelle < 0) return standard;
+        const Wert& w = z.wert(stelle);
+        return ist_null(w) ? standard : w;
+    }
+
+private:
+    int stelle_von(const Zeile& z, S s) {
+        const QStringList* liste = &z.spalten();
+        if (liste != liste_) {
+            liste_ = liste;
+            for (int i = 0; i < int(S::anzahl); ++i) stellen_[size_t(i)] = z.stelle_von(SPALTENNAMEN[i]);
+        }
+        return stellen_[size_t(s)];
+    }
+    const QStringList* liste_ = nullptr;
+    std::array<int, size_t(S::anzahl)> stellen_{};
+};
+
+// A price or amount column as a number: NULL (and empty text) give none; a text must read
+// as a decimal number, anything else ends the call as the conversions do.
+std::optional<double> zahl(const Wert& w) {
+    if (ist_text(w) && std::get<QString>(w).isEmpty()) return std::nullopt;
+    return preis_als_brutto(w, QStringLiteral("brutto"));
+}
+
+// A flag column: non-zero numbers and texts other than empty or a zero are set.
+bool gesetzt(const Wert& w) {
+    switch (typ(w)) {
+    case Typ::null: return false;
+    case Typ::ganz: return std::get<qint64>(w) != 0;
+    case Typ::zahl: return std::get<double>(w) != 0.0;
+    case Typ::text: {
+        const QString& t = std::get<QString>(w);
+        if (const auto z = als_zahl(w)) return *z != 0.0;
+        return !t.isEmpty();
+    }
+    case Typ::blob: return !std::get<QByteArray>(w).isEmpty();
+    }
+    return false;
+}
+
+qint64 quell_id(Spalten& sp, const Zeile& a) {
+    const auto id = als_ganz(sp.pflicht(a, S::id));
+    if (!id) throw basis::Laufzeitfehler(QStringLiteral("Artikelquelle ohne gültige Nummer (id)."));
+    return *id;
+}
+
+// Quantity factor: 0, empty or missing count as 1.
+double faktor_von(Spalten& sp, const Zeile& a) {
+    const Wert w = sp.oder(a, S::faktor, Wert(qint64{1}));
+    const auto f = zahl(w);
+    if (!f || *f == 0.0) return 1.0;
+    return *f;
+}
+
+Stufen stufen_aus_text(const QString& preistext, const QString& mengentext) {
+    Stufen stufen;
+    for (const auto& s : preise::staffeln_aus_text(preistext, mengentext))
+        stufen.push_back(Stufe{s.menge, s.preis});
+    return stufen;
+}
+
+std::optional<double> betrag_aus_text(const QString& text) {
+    return preise::find_price(text).betrag;
+}
+
+// A value of a stored reading as text: strings as they are, a missing key or null as "",
+// anything else in its compact JSON form.
+QString lesewert(const basis::Json& objekt, const char* schluessel) {
+    const auto it = objekt.find(schluessel);
+    if (it == objekt.end() || it->is_null()) return QString();
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return basis::json_qtext(*it, basis::JsonStil::kompakt);
+}
+
+// Three-way comparisons in Python's tuple order.
+int vergleich(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int vergleich(bool a, bool b) { return int(a) - int(b); }
+int vergleich(const QString& a, const QString& b) {
+    const int c = basis::codepunkt_vergleich(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+// A missing number sorts before every number, so that the order never fails.
+int vergleich(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b) return vergleich(a.has_value(), b.has_value());
+    return vergleich(*a, *b);
+}
+int vergleich(const Stufen& a, const Stufen& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (const int c = vergleich(a[i].menge, b[i].menge)) return c;
+        if (const int c = vergleich(a[i].preis, b[i].preis)) return c;
+    }
+    return vergleich(double(a.size()), double(b.size()));
+}
+
+int vergleich(const Preiszeile& a, const Preiszeile& b) {
+    int c = 0;
+    if ((c = vergleich(a.vergleichspreis, b.vergleichspreis))) return c;
+    if ((c = vergleich(a.shop, b.shop))) return c;
+    if ((c = vergleich(a.preis, b.preis))) return c;
+    if ((c = vergleich(a.faktor, b.faktor))) return c;
+    if ((c = vergleich(a.basis, b.basis))) return c;
+    if ((c = vergleich(a.basis_einstellung, b.basis_einstellung))) return c;
+    if ((c = vergleich(a.aktion, b.aktion))) return c;
+    if ((c = vergleich(a.staffel_genutzt, b.staffel_genutzt))) return c;
+    if ((c = vergleich(a.staffelmenge, b.staffelmenge))) return c;
+    if ((c = vergleich(a.staffeln, b.staffeln))) return c;
+    if ((c = vergleich(a.hoechster_vergleichspreis, b.hoechster_vergleichspreis))) return c;
+    if ((c = vergleich(a.hoechste_staffelmenge, b.hoechste_staffelmenge))) return c;
+    if ((c = vergleich(a.normal_vergleichspreis, b.normal_vergleichspreis))) return c;
+    if ((c = vergleich(a.normal_netto, b.normal_netto))) return c;
+    if ((c = vergleich(a.letzter_preis, b.letzter_preis))) return c;
+    if ((c = vergleich(a.staffel_vorteil, b.staffel_vorteil))) return c;
+    return vergleich(a.preisbasis, b.preisbasis);
+}
+
+bool ist_strenge_staffelquelle(Spalten& sp, const Zeile& a) {
+    if (!basis::falten(als_text(sp.oder(a, S::vorlage_name, Wert(QString())))).contains(u"staffel")) return false;
+    return domain_von(als_text(sp.pflicht(a, S::url))) == STAFFEL_DOMAIN;
+}
+
+using Kurzwerte = std::map<qint64, std::map<QString, QString>>;
+
+QString kurzwert(const Kurzwerte& kurz, qint64 id, const QString& name) {
+    const auto q = kurz.find(id);
+    if (q == kurz.end()) return QString();
+    const auto w = q->second.find(name);
+    return w == q->second.end() ? QString() : w->second;
+}
+
+// Per strict tier source without a full current tier table: the tiers of its newest
+// reading that yields at least two. One query per block of ids, newest readings first.
+std::unordered_map<qint64, Stufen> historische_staffeln(Verbindung& con, const std::vector<qint64>& ids) {
+    std::unordered_map<qint64, Stufen> ergebnis;
+    for (size_t anfang = 0; anfang < ids.size(); anfang += IDS_JE_ABFRAGE) {
+        const size_t ende = std::min(ids.size(), anfang + IDS_JE_ABFRAGE);
+        std::vector<Wert> parameter;
+        QStringList platzhalter;
+        for (size_t i = anfang; i < ende; ++i) {
+            parameter.emplace_back(ids[i]);
+            platzhalter << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral(
+                                "SELECT artikel_id, werte_json FROM verlauf WHERE artikel_id IN (%1) "
+                                "AND werte_json IS NOT NULL AND werte_json <> '' "
+                                "AND werte_json LIKE '%\"Staffelpreis\"%' AND werte_json LIKE '%\"Staffelmenge\"%' "
+                                "ORDER BY artikel_id, zeitpunkt DESC, id DESC")
+                                .arg(platzhalter.join(u','));
+        for (const Zeile& z : con.abfrage(sql, parameter)) {
+            const auto id = als_ganz(z.wert(0));
+            if (!id || ergebnis.count(*id)) continue;
+            const auto objekt = basis::json_versuchen(als_text(z.wert(1)).toStdString());
+            if (!objekt || !objekt->is_object()) continue;
+            Stufen stufen = stufen_aus_text(lesewert(*objekt, "Staffelpreis"), lesewert(*objekt, "Staffelmenge"));
+            if (static_cast<int>(stufen.size()) >= MINDEST_STUFEN) ergebnis.emplace(*id, std::move(stufen));
+        }
+    }
+    return ergebnis;
+}
+
+}  // namespace
+
+bool operator<(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) < 0; }
+bool operator==(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) == 0; }
+
+std::vector<Gruppe> Datenbank::gruppen_uebersicht() { return gruppen_uebersicht(alle_artikel()); }
+
+std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste) {
+    std::vector<Gruppe> gruppen;
+    if (artikel_liste.empty()) return gruppen;
+
+    Spalten sp;
+    const Kurzwerte kurz = felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE});
+
+    // Strict tier sources whose current tiers are fewer than two: completed from history.
+    std::vector<char> streng(artikel_liste.size(), 0);
+    std::vector<qint64> fehlende;
+    for (size_t i = 0; i < artikel_liste.size(); ++i) {
+        const Zeile& a = artikel_liste[i];
+        if (!ist_strenge_staffelquelle(sp, a)) continue;
+        streng[i] = 1;
+        const qint64 id = quell_id(sp, a);
+        const Stufen stufen =
+            stufen_aus_text(kurzwert(kurz, id, NAME_STAFFELPREIS), kurzwert(kurz, id, NAME_STAFFELMENGE));
+        if (static_cast<int>(stufen.size()) < MINDEST_STUFEN) fehlende.push_back(id);
+    }
+    std::sort(fehlende.begin(), fehlende.end());
+    fehlende.erase(std::unique(fehlende.begin(), fehlende.end()), fehlende.end());
+    const auto historisch = fehlende.empty() ? std::unordered_map<qint64, Stufen>{} : historische_staffeln(con, fehlende);
+
+    std::unordered_map<QString, size_t> nach_schluessel;
+    for (size_t i = 0; i < artikel_liste.size(); ++i) {
+        const Zeile& a = artikel_liste[i];
+        const qint64 id = quell_id(sp, a);
+
+        // Grouping and master data.
+        const QString nummer = als_text(sp.pflicht(a, S::eigene_nummer));
+        const QString schluessel = nummer_schluessel(nummer);
+        auto [stelle, neu] = nach_schluessel.try_emplace(schluessel, gruppen.size());
+        if (neu) {
+            gruppen.emplace_back();
+            gruppen.back().eigene_nummer = nummer;
+        }
+        Gruppe& g = gruppen[stelle->second];
+        g.quellen.push_back(a);
+        g.ids.push_back(id);
+
+        const QString bezeichnung = als_text(sp.pflicht(a, S::bezeichnung));
+        if (g.bezeichnung.isEmpty()) g.bezeichnung = bezeichnung;
+        if (g.bereich.isEmpty()) g.bereich = als_text(sp.oder(a, S::bereich));
+        if (g.notiz.isEmpty()) g.notiz = als_text(sp.oder(a, S::notiz));
+        if (g.gebinde.isEmpty()) g.gebinde = als_text(sp.oder(a, S::inhalt));
+        if (g.shopnummer.isEmpty()) g.shopnummer = kurzwert(kurz, id, NAME_SHOPNUMMER);
+        if (g.verfuegbarkeit.isEmpty()) g.verfuegbarkeit = kurzwert(kurz, id, NAME_VERFUEGBARKEIT);
+        if (!g.eigener_preis) {
+            g.eigener_preis = zahl(sp.oder(a, S::eigener_preis));
+            const QString basis = als_text(sp.oder(a, S::vk_preisbasis));
+            g.vk_preisbasis = basis.isEmpty() ? QStringLiteral("brutto") : basis;
+            g.mwst_satz = mwst_effektiv(a);
+        }
+        if (gesetzt(sp.oder(a, S::geaendert))) g.geaendert = true;
+        if (gesetzt(sp.oder(a, S::wichtig))) g.wichtig = true;
+
+        // Used price and tier choice.
+        const std::optional<double> gelesen = zahl(sp.pflicht(a, S::letzter_preis));
+        std::optional<double> genutzt = gelesen;
+        bool staffel = false;
+        bool aus_verlauf = false;
+        QString staffelmenge;
+        const QString staffelpreis_text = kurzwert(kurz, id, NAME_STAFFELPREIS);
+        const QString staffelmenge_text = kurzwert(kurz, id, NAME_STAFFELMENGE);
+        Stufen stufen = stufen_aus_text(staffelpreis_text, staffelmenge_text);
+        if (streng[i] && static_cast<int>(stufen.size()) < MINDEST_STUFEN) {
+            if (const auto h = historisch.find(id); h != historisch.end()) {
+                stufen = h->second;
+                aus_verlauf = true;
+            }
+        }
+        if (!stufen.empty()) {
+            const auto beste = std::min_element(stufen.begin(), stufen.end(),
+                                                [](const Stufe& x, const Stufe& y) { return x.preis < y.preis; });
+            if (beste->preis > 0 && (!gelesen || *gelesen > beste->preis)) {
+                genutzt = beste->preis;
+                staffel = true;
+                staffelmenge = beste->menge;
+            }
+        } else if (!staffelpreis_text.isEmpty()) {
+            const auto betrag = betrag_aus_text(staffelpreis_text);
+            if (betrag && *betrag > 0 && (!gelesen || *gelesen > *betrag)) {
+                genutzt = *betrag;
+                staffel = true;
+                stufen = {Stufe{basis::trimmen(staffelmenge_text), *betrag}};
+            }
+        }
+        if (!genutzt) continue;
+
+        // Conversion onto the gross basis and the regular price.
+        const double faktor = faktor_von(sp, a);
+        QString einstellung = als_text(sp.oder(a, S::quell_preisbasis, Wert(QStringLiteral("auto"))));
+        if (einstellung.isEmpty()) einstellung = QStringLiteral("auto");
+        const QString url = als_text(sp.pflicht(a, S::url));
+        const QString shop = domain_von(url);
+        const QString basis = effektive_preisbasis(einstellung, url);
+        const Wert mwst(g.mwst_satz);
+        // The basis is resolved once: a resolved basis decides alone, so the address need
+        // not be taken apart again for every conversion.
+        const auto brutto = [&](double preis) { return *preis_als_brutto(preis * faktor, basis, mwst); };
+        const double teiler = 1.0 + g.mwst_satz / 100.0;
+        const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
+
+        Preiszeile z;
+        z.vergleichspreis = brutto(*genutzt);
+        z.shop = shop;
+        z.preis = *genutzt;
+        z.faktor = faktor;
+        z.basis = basis;
+        z.basis_einstellung = einstellung;
+        z.aktion = gesetzt(sp.oder(a, S::letzte_aktion)) && !staffel;
+        z.staffel_genutzt = staffel;
+        z.staffelmenge = staffelmenge;
+        z.staffeln = stufen;
+        if (gelesen) z.normal_vergleichspreis = brutto(*gelesen);
+
+        const Stufe* hoechste = nullptr;
+        for (const Stufe& s : stufen)
+            if (s.preis > 0 && (!hoechste || s.preis > hoechste->preis)) hoechste = &s;
+        std::optional<double> regulaer = gelesen;
+        if (hoechste && (!gelesen || !(*gelesen > hoechste->preis))) {
+            regulaer = hoechste->preis;
+            z.hoechste_staffelmenge = hoechste->menge;
+        }
+        if (!regulaer) regulaer = genutzt;
+        z.hoechster_vergleichspreis = brutto(*regulaer);
+        if (z.normal_vergleichspreis) z.normal_netto = netto(*z.normal_vergleichspreis);
+        z.letzter_preis = gelesen;
+        if (staffel && z.normal_vergleichspreis && *z.normal_vergleichspreis > 0)
+            z.staffel_vorteil = std::max(
+                0.0, (*z.normal_vergleichspreis - z.vergleichspreis) / *z.normal_vergleichspreis * 100.0);
+        z.preisbasis = basis;
+
+        QuellWerte w;
+        w.brutto = z.vergleichspreis;
+        w.netto = netto(z.vergleichspreis);
+        w.staffel = staffel;
+        w.hat_staffel = !stufen.empty() || gesetzt(sp.oder(a, S::letzte_staffel));
+        w.staffelmenge = z.staffelmenge;
+        w.staffeln = z.staffeln;
+        if (staffel) {
+            w.normal_brutto = z.normal_vergleichspreis;
+            w.normal_netto = z.normal_netto;
+            w.normal_roh = z.letzter_preis;
+            w.normal_basis = z.basis;
+        }
+        w.staffel_vorteil_prozent = z.staffel_vorteil;
+        w.aktion = z.aktion;
+        g.quell_werte[id] = std::move(w);
+
+        const Wert& status = sp.pflicht(a, S::letzter_status);
+        const bool aktuell = ist_text(status) && std::get<QString>(status) == u"ok" && !aus_verlauf;
+        g.preise_letzte.push_back(z);
+        if (aktuell) g.preise.push_back(std::move(z));
+    }
+
+    for (Gruppe& g : gruppen) {
+        std::vector<Preiszeile> aktuell = g.preise;
+        std::vector<Preiszeile> letzte = g.preise_letzte;
+        std::stable_sort(aktuell.begin(), aktuell.end());
+        std::stable_sort(letzte.begin(), letzte.end());
+        const std::vector<Preiszeile>& verglichen = aktuell.empty() ? letzte : aktuell;
+
+        g.anzahl_quellen = static_cast<int>(g.quellen.size());
+        g.mit_preis = static_cast<int>(g.preise.size());
+        g.mit_letztem_preis = static_cast<int>(g.preise_letzte.size());
+        g.preis_veraltet = !g.preise_letzte.empty() && g.preise.empty();
+
+        if (!verglichen.empty()) {
+            const Preiszeile& beste = verglichen.front();
+            const Preiszeile* hoechste = &verglichen.front();
+            for (const Preiszeile& z : verglichen)
+                if (z.hoechster_vergleichspreis > hoechste->hoechster_vergleichspreis) hoechste = &z;
+            g.bester_preis = beste.vergleichspreis;
+            g.bester_shop = beste.shop;
+            g.hoechster_preis = hoechste->hoechster_vergleichspreis;
+            g.hoechste_staffelmenge = hoechste->hoechste_staffelmenge;
+            g.spanne = *g.hoechster_preis - *g.bester_preis;
+            g.bester_aktion = beste.aktion;
+            g.aktion_irgendwo = std::any_of(verglichen.begin(), verglichen.end(),
+                                            [](const Preiszeile& z) { return z.aktion; });
+            g.bester_staffel = beste.staffel_genutzt;
+            if (g.bester_staffel) {
+                g.beste_staffelmenge = beste.staffelmenge;
+                g.beste_staffeln = beste.staffeln;
+                g.staffel_quelle_normalpreis = beste.normal_vergleichspreis;
+                g.staffel_quelle_normalpreis_netto = beste.normal_netto;
+                g.staffel_quelle_normalpreis_roh = beste.letzter_preis;
+                g.staffel_vorteil_prozent = beste.staffel_vorteil;
+                g.staffel_quelle_preisbasis = beste.preisbasis;
+                g.staffel_quelle_domain = beste.shop;
+            }
+            const double teiler = 1.0 + g.mwst_satz / 100.0;
+            const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
+            g.bester_netto = netto(*g.bester_preis);
+            g.hoechster_netto = netto(*g.hoechster_preis);
+            g.umgerechnet = std::any_of(verglichen.begin(), verglichen.end(), [](const Preiszeile& z) {
+                return std::abs(z.faktor - 1.0) > FAKTOR_TOLERANZ;
+            });
+            g.steuer_umgerechnet = std::any_of(verglichen.begin(), verglichen.end(),
+                                               [](const Preiszeile& z) { return z.basis == u"netto"; });
+        }
+
+        // The own price against the compared list.
+        g.eigener_preis_brutto = preis_als_brutto(g.eigener_preis, g.vk_preisbasis, Wert(g.mwst_satz));
+        if (g.eigener_preis_brutto && g.bester_preis) {
+            const double eigen = *g.eigener_preis_brutto;
+            g.abstand = eigen - *g.bester_preis;
+            if (*g.bester_preis != 0.0) g.abstand_prozent = *g.abstand / *g.bester_preis * 100.0;
+            g.position = 1 + std::count_if(verglichen.begin(), verglichen.end(), [eigen](const Preiszeile& z) {
+                             return z.vergleichspreis < eigen - PLATZ_TOLERANZ;
+                         });
+        }
+    }
+
+    // By own number in lower case, code-point order, stable.
+    std::vector<QString> schluessel;
+    schluessel.reserve(gruppen.size());
+    std::vector<size_t> folge(gruppen.size());
+    for (size_t i = 0; i < gruppen.size(); ++i) {
+        schluessel.push_back(basis::klein(gruppen[i].eigene_nummer));
+        folge[i] = i;
+    }
+    std::stable_sort(folge.begin(), folge.end(), [&](size_t x, size_t y) {
+        return basis::codepunkt_vergleich(schluessel[x], schluessel[y]) < 0;
+    });
+    std::vector<Gruppe> sortiert;
+    sortiert.reserve(gruppen.size());
+    for (size_t i : folge) sortiert.push_back(std::move(gruppen[i]));
+    return sortiert;
+}
+
+}  // namespace db

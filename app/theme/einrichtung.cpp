@@ -1,0 +1,158 @@
+#include "theme/einrichtung.h"
+
+#include "plattform/titelleiste.h"
+#include "theme/farben.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QSlider>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace theme {
+
+namespace {
+
+const char* const REGELNAME = "_massregel";
+
+template <typename Liste>
+void zahlfelder(const Liste& felder) {
+    for (QAbstractSpinBox* feld : felder)
+        if (feld)
+            feld->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
+template <typename Liste>
+void klapplisten(const Liste& felder) {
+    for (QComboBox* feld : felder) {
+        if (!feld)
+            continue;
+        feld->setMaxVisibleItems(KLAPPLISTE_ZEILEN);
+        if (QAbstractItemView* liste = feld->view())
+            liste->setMinimumWidth(std::max(feld->minimumWidth(), 180));
+    }
+}
+
+template <typename Liste>
+void beschriftungen(const Liste& elemente) {
+    for (QWidget* element : elemente) {
+        if (!element)
+            continue;
+        const int breite = element->sizeHint().width() + 10;
+        element->setMinimumWidth(std::max(element->minimumWidth(), breite));
+    }
+}
+
+// Value controls: the wheel never changes them (any subclass counts).
+bool ist_wertfeld(QObject* gegenstand) {
+    return qobject_cast<QAbstractSpinBox*>(gegenstand) || qobject_cast<QComboBox*>(gegenstand) ||
+           qobject_cast<QSlider*>(gegenstand);
+}
+
+void theme_mitglieder_setzen(QObject* objekt, const Palette& pal, bool dunkel) {
+    if (auto* traeger = dynamic_cast<Farbtraeger*>(objekt))
+        traeger->farben_setzen(pal);
+    else if (objekt->property("farben").isValid())
+        objekt->setProperty("farben", QVariant::fromValue(pal));
+
+    if (auto* traeger = dynamic_cast<Modustraeger*>(objekt))
+        traeger->dunkel_setzen(dunkel);
+    else if (objekt->property("dunkel").isValid())
+        objekt->setProperty("dunkel", dunkel);
+}
+
+}  // namespace
+
+void zahlfelder_einrichten(std::initializer_list<QAbstractSpinBox*> felder) { zahlfelder(felder); }
+void zahlfelder_einrichten(const QList<QAbstractSpinBox*>& felder) { zahlfelder(felder); }
+
+void klappliste_einrichten(std::initializer_list<QComboBox*> felder) { klapplisten(felder); }
+void klappliste_einrichten(const QList<QComboBox*>& felder) { klapplisten(felder); }
+
+void beschriftung_sichern(std::initializer_list<QWidget*> bedienelemente) {
+    beschriftungen(bedienelemente);
+}
+void beschriftung_sichern(const QList<QWidget*>& bedienelemente) { beschriftungen(bedienelemente); }
+
+void farben_weitergeben(QObject* wurzel, bool dunkel) {
+    if (!wurzel)
+        return;
+    const Palette& pal = palette(dunkel);
+    // Guarded pointers: a setter may delete other objects of the tree (e.g. a rebuilt row);
+    // those are skipped.
+    QList<QPointer<QObject>> objekte;
+    objekte.append(wurzel);
+    for (QObject* kind : wurzel->findChildren<QObject*>())
+        objekte.append(kind);
+    for (const QPointer<QObject>& objekt : objekte) {
+        if (!objekt)
+            continue;
+        theme_mitglieder_setzen(objekt, pal, dunkel);
+        if (!objekt)
+            continue;
+        if (objekt->isWidgetType())
+            static_cast<QWidget*>(objekt.data())->update();
+    }
+}
+
+void titelleiste_faerben(QWidget* fenster, bool dunkel) {
+    if (!fenster || !plattform::titelleiste_wirksam())
+        return;
+    plattform::titelleiste_setzen(static_cast<quintptr>(fenster->winId()), dunkel);
+}
+
+void regeln_anwenden(QCoreApplication* anwendung) {
+    if (!anwendung)
+        return;
+    if (anwendung->findChild<Massregel*>(QString::fromLatin1(REGELNAME), Qt::FindDirectChildrenOnly))
+        return;
+    auto* regel = new Massregel(anwendung);
+    regel->setObjectName(QString::fromLatin1(REGELNAME));
+    anwendung->installEventFilter(regel);
+}
+
+bool Massregel::eventFilter(QObject* gegenstand, QEvent* ereignis) {
+    // Sees every event of the application: test the type first.
+    const QEvent::Type art = ereignis->type();
+    if (art == QEvent::Wheel) {
+        if (ist_wertfeld(gegenstand)) {
+            // Unaccepted, the wheel goes on to the parents: an enclosing area scrolls instead.
+            ereignis->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (art != QEvent::Polish && art != QEvent::Show && art != QEvent::StyleChange)
+        return false;
+    if (auto* knopf = qobject_cast<QAbstractButton*>(gegenstand); knopf && !knopf->text().isEmpty())
+        platz_sichern(knopf);
+    if (art == QEvent::Show && gegenstand->isWidgetType()) {
+        auto* fenster = static_cast<QWidget*>(gegenstand);
+        if (fenster->isWindow())
+            titelleiste_faerben(fenster, ist_dunkel());
+    }
+    return false;
+}
+
+void Massregel::platz_sichern(QAbstractButton* knopf) {
+    if (!knopf)
+        return;
+    const QSize wunsch = knopf->sizeHint();
+    if (knopf->maximumWidth() < wunsch.width())
+        knopf->setMaximumWidth(wunsch.width());
+    if (knopf->maximumHeight() < wunsch.height())
+        knopf->setMaximumHeight(wunsch.height());
+    if (knopf->minimumWidth() < wunsch.width())
+        knopf->setMinimumWidth(wunsch.width());
+    if (knopf->minimumHeight() < wunsch.height())
+        knopf->setMinimumHeight(wunsch.height());
+}
+
+}  // namespace theme

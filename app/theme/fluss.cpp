@@ -1,0 +1,238 @@
+#include "theme/fluss.h"
+
+#include <QResizeEvent>
+#include <QSpacerItem>
+
+#include <algorithm>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Flusszeile
+
+Flusszeile::Flusszeile(QWidget* parent, int rand, int abstand) : QLayout(parent), abstand_(abstand) {
+    setContentsMargins(rand, rand, rand, rand);
+}
+
+Flusszeile::~Flusszeile() {
+    // The layout owns its items; deleting a widget item leaves its widget alone.
+    while (QLayoutItem* teil = takeAt(0)) delete teil;
+}
+
+void Flusszeile::addItem(QLayoutItem* teil) {
+    teile_.append(teil);
+    invalidate();
+}
+
+int Flusszeile::count() const { return int(teile_.size()); }
+
+QLayoutItem* Flusszeile::itemAt(int nummer) const {
+    if (nummer < 0 || nummer >= teile_.size()) return nullptr;
+    return teile_.at(nummer);
+}
+
+QLayoutItem* Flusszeile::takeAt(int nummer) {
+    if (nummer < 0 || nummer >= teile_.size()) return nullptr;
+    QLayoutItem* teil = teile_.takeAt(nummer);
+    invalidate();
+    return teil;
+}
+
+Qt::Orientations Flusszeile::expandingDirections() const { return {}; }
+
+bool Flusszeile::hasHeightForWidth() const { return true; }
+
+int Flusszeile::heightForWidth(int breite) const { return verteilen(QRect(0, 0, breite, 0), true); }
+
+void Flusszeile::setGeometry(const QRect& flaeche) {
+    QLayout::setGeometry(flaeche);
+    verteilen(flaeche, false);
+}
+
+QSize Flusszeile::sizeHint() const {
+    // All items in one row; unlike the placement, minimum sizes are not consulted.
+    int breite = 0;
+    int hoehe = 0;
+    for (const QLayoutItem* teil : teile_) {
+        const QSize wunsch = teil->sizeHint();
+        const QSize hoechstens = teil->maximumSize();
+        breite += std::min(wunsch.width(), hoechstens.width()) + abstand_;
+        hoehe = std::max(hoehe, std::min(wunsch.height(), hoechstens.height()));
+    }
+    const QMargins r = contentsMargins();
+    return {std::max(0, breite - abstand_) + r.left() + r.right(), hoehe + r.top() + r.bottom()};
+}
+
+QSize Flusszeile::minimumSize() const {
+    QSize groesse;  // invalid: (-1, -1)
+    for (const QLayoutItem* teil : teile_) groesse = groesse.expandedTo(teil->minimumSize());
+    const QMargins r = contentsMargins();
+    return groesse + QSize(r.left() + r.right(), r.top() + r.bottom());
+}
+
+void Flusszeile::addWidget(QWidget* bedienelement, int dehnung, Qt::Alignment ausrichtung) {
+    Q_UNUSED(dehnung);
+    Q_UNUSED(ausrichtung);
+    QLayout::addWidget(bedienelement);
+}
+
+void Flusszeile::addSpacing(int breite) {
+    addItem(new QSpacerItem(breite, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
+}
+
+void Flusszeile::addStretch(int faktor) {
+    Q_UNUSED(faktor);
+    if (!rechts_ab_) {
+        rechts_ab_ = count();
+        invalidate();
+    }
+}
+
+QSize Flusszeile::masse(const QLayoutItem* teil) {
+    const QSize wunsch = teil->sizeHint();
+    const QSize mindestens = teil->minimumSize();
+    const QSize hoechstens = teil->maximumSize();
+    return {std::min(std::max(wunsch.width(), mindestens.width()), hoechstens.width()),
+            std::min(std::max(wunsch.height(), mindestens.height()), hoechstens.height())};
+}
+
+namespace {
+
+struct Posten {
+    QLayoutItem* teil;
+    int teil_x;
+    int breite;
+    int hoehe;
+};
+
+struct Reihe {
+    int zeilen_y;
+    int hoch;
+    std::vector<Posten> posten;
+};
+
+}  // namespace
+
+int Flusszeile::verteilen(const QRect& flaeche, bool nur_rechnen) const {
+    const QMargins r = contentsMargins();
+    const QRect innen = flaeche.adjusted(r.left(), r.top(), -r.right(), -r.bottom());
+    const int links = innen.x();
+    const int grenze = innen.x() + innen.width();  // one past the right-most column
+
+    const int n = count();
+    const int trenn = rechts_ab_ ? std::min(*rechts_ab_, n) : n;
+
+    std::vector<Reihe> zeilen;
+    int x = links;
+    int y = innen.y();
+    int zeilenhoehe = 0;
+    std::vector<Posten> laufend;
+
+    const auto zeile_abschliessen = [&] {
+        if (laufend.empty()) return;
+        zeilen.push_back({y, zeilenhoehe, laufend});
+        laufend.clear();
+    };
+    const auto neue_zeile = [&] {
+        zeile_abschliessen();
+        x = links;
+        y += zeilenhoehe + abstand_;
+        zeilenhoehe = 0;
+    };
+    const auto anhaengen = [&](QLayoutItem* teil, QSize mass) {
+        laufend.push_back({teil, x, mass.width(), mass.height()});
+        x += mass.width() + abstand_;
+        zeilenhoehe = std::max(zeilenhoehe, mass.height());
+    };
+    // Left-aligned flow: an item wraps only when the row has content and it would pass the
+    // right limit; an item wider than the whole row keeps its width.
+    const auto fliessen = [&](QLayoutItem* teil, QSize mass) {
+        if (x > links && x + mass.width() > grenze) neue_zeile();
+        anhaengen(teil, mass);
+    };
+
+    for (int i = 0; i < trenn; ++i) fliessen(teile_.at(i), masse(teile_.at(i)));
+
+    if (trenn < n) {
+        std::vector<QSize> masse_hinten;
+        int gesamt = 0;
+        for (int i = trenn; i < n; ++i) {
+            masse_hinten.push_back(masse(teile_.at(i)));
+            gesamt += masse_hinten.back().width();
+        }
+        gesamt += abstand_ * (n - trenn - 1);
+
+        if (gesamt <= innen.width()) {
+            // The tail fits into one row: flush right as one block, alone on a new row if it
+            // does not fit after the front entries.
+            if (x > links && x + gesamt > grenze) neue_zeile();
+            x = grenze - gesamt;
+            for (int i = trenn; i < n; ++i) anhaengen(teile_.at(i), masse_hinten[std::size_t(i - trenn)]);
+        } else {
+            for (int i = trenn; i < n; ++i) fliessen(teile_.at(i), masse_hinten[std::size_t(i - trenn)]);
+        }
+    }
+    zeile_abschliessen();
+
+    if (!nur_rechnen) {
+        for (const Reihe& reihe : zeilen) {
+            for (const Posten& p : reihe.posten) {
+                const int versatz = (reihe.hoch - p.hoehe) / 2;
+                p.teil->setGeometry(QRect(p.teil_x, reihe.zeilen_y + versatz, p.breite, p.hoehe));
+            }
+        }
+    }
+    return y + zeilenhoehe - flaeche.y() + r.bottom();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flussbereich
+
+Flussbereich::Flussbereich(QWidget* parent, int rand, int abstand)
+    : QWidget(parent), zeile(new Flusszeile(this, rand, abstand)) {
+    QSizePolicy politik = sizePolicy();
+    politik.setHeightForWidth(true);
+    setSizePolicy(politik);
+}
+
+void Flussbereich::addWidget(QWidget* bedienelement, int dehnung, Qt::Alignment ausrichtung) {
+    Q_UNUSED(dehnung);
+    Q_UNUSED(ausrichtung);
+    zeile->addWidget(bedienelement);
+}
+
+void Flussbereich::addSpacing(int breite) { zeile->addSpacing(breite); }
+
+void Flussbereich::addStretch(int faktor) { zeile->addStretch(faktor); }
+
+bool Flussbereich::hasHeightForWidth() const { return true; }
+
+int Flussbereich::heightForWidth(int breite) const { return zeile->heightForWidth(breite); }
+
+QSize Flussbereich::sizeHint() const { return zeile->sizeHint(); }
+
+QSize Flussbereich::minimumSizeHint() const { return zeile->minimumSize(); }
+
+void Flussbereich::resizeEvent(QResizeEvent* ereignis) {
+    QWidget::resizeEvent(ereignis);
+    const int noetig = zeile->heightForWidth(width());
+    // A difference, not only a rise: a wider area that needs fewer rows shrinks again.
+    if (noetig > 0 && noetig != minimumHeight()) {
+        setMinimumHeight(noetig);
+        updateGeometry();
+    }
+}
+
+namespace theme {
+
+Flussbereich* knopfzeile(const QList<QWidget*>& bedienelemente, int abstand) {
+    auto* bereich = new Flussbereich(nullptr, 0, abstand);
+    for (QWidget* bedienelement : bedienelemente)
+        if (bedienelement) bereich->addWidget(bedienelement);
+    return bereich;
+}
+
+Flussbereich* knopfzeile(std::initializer_list<QWidget*> bedienelemente, int abstand) {
+    return knopfzeile(QList<QWidget*>(bedienelemente), abstand);
+}
+
+}  // namespace theme

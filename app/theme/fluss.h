@@ -1,0 +1,95 @@
+#pragma once
+// A wrapping row of controls: the flow layout `Flusszeile` places its items left to right and
+// starts a new row when the width runs out; `Flussbereich` is the widget that holds it. Dialogs
+// fill both with addWidget, addSpacing and addStretch, exactly as they would a QHBoxLayout.
+//
+// Both classes live in the global namespace on purpose: the application style sheet selects
+// the area by its class name "Flussbereich", and Qt's style sheets see a namespaced class as
+// "ns--Name".
+
+#include <QLayout>
+#include <QList>
+#include <QWidget>
+
+#include <initializer_list>
+#include <optional>
+
+class QResizeEvent;
+
+class Flusszeile : public QLayout {
+    Q_OBJECT
+
+public:
+    explicit Flusszeile(QWidget* parent = nullptr, int rand = 0, int abstand = 8);
+    ~Flusszeile() override;
+
+    void addItem(QLayoutItem* teil) override;
+    int count() const override;
+    QLayoutItem* itemAt(int nummer) const override;
+    QLayoutItem* takeAt(int nummer) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int breite) const override;
+    void setGeometry(const QRect& flaeche) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+
+    // Box-layout style filling. `dehnung` and `ausrichtung` are accepted so that box-layout calls
+    // fit, and have no effect.
+    void addWidget(QWidget* bedienelement, int dehnung = 0, Qt::Alignment ausrichtung = {});
+    // A fixed gap of `breite` pixels; it is an ordinary entry with a gap on both sides.
+    void addSpacing(int breite);
+    // The first call makes every item added from now on part of the tail that stands flush
+    // right; later calls change nothing. `faktor` has no effect.
+    void addStretch(int faktor = 0);
+
+    int abstand() const { return abstand_; }
+    // Start of the right-aligned tail, or none. Removing items never adjusts it: an owner that
+    // empties the layout and fills it again resets it first.
+    std::optional<int> rechts_ab() const { return rechts_ab_; }
+    void rechts_ab_zuruecksetzen() { rechts_ab_.reset(); }
+
+    // The size an item takes in the placement: its preferred size raised to its minimum and
+    // capped at its maximum.
+    static QSize masse(const QLayoutItem* teil);
+
+private:
+    // One pass over `flaeche`; places the items unless `nur_rechnen`. Returns the height the
+    // rows take from the top of `flaeche`, both margins included.
+    int verteilen(const QRect& flaeche, bool nur_rechnen) const;
+
+    QList<QLayoutItem*> teile_;
+    int abstand_;
+    std::optional<int> rechts_ab_;
+};
+
+class Flussbereich : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Flussbereich(QWidget* parent = nullptr, int rand = 0, int abstand = 8);
+
+    // The area's one layout, open to the owner (the filter-chip row empties and refills it).
+    Flusszeile* const zeile;
+
+    void addWidget(QWidget* bedienelement, int dehnung = 0, Qt::Alignment ausrichtung = {});
+    void addSpacing(int breite);
+    void addStretch(int faktor = 0);
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int breite) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // Keeps the minimum height at what the rows need at the current width, up and down.
+    void resizeEvent(QResizeEvent* ereignis) override;
+};
+
+namespace theme {
+
+// A new parentless area (margin 0, gap `abstand`) holding the non-null controls in order.
+Flussbereich* knopfzeile(std::initializer_list<QWidget*> bedienelemente, int abstand = 8);
+Flussbereich* knopfzeile(const QList<QWidget*>& bedienelemente, int abstand = 8);
+
+}  // namespace theme

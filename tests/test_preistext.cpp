@@ -1,0 +1,311 @@
+// Price reading from page text: candidate choice, currency, split cents, base prices,
+// number reading, German amounts and structured-data values. Amounts are compared as
+// float_text, so that a last-digit or sign error shows.
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "basis/zahlen.h"
+#include "preise/preistext.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+using namespace preise;
+
+namespace {
+// Python-style float text without a trailing ".0", so that rows read like the amounts.
+QString als_text(const std::optional<double>& w) {
+    if (!w)
+        return QStringLiteral("<keins>");
+    QString t = basis::float_text(*w);
+    if (t.endsWith(QStringLiteral(".0")))
+        t.chop(2);
+    return t;
+}
+}  // namespace
+
+class TestPreistext : public QObject {
+    Q_OBJECT
+
+private slots:
+    void preis_finden_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("betrag");
+        QTest::addColumn<QString>("waehrung");
+        QTest::addColumn<QString>("roh");
+
+        // Choice of the candidate.
+        QTest::newRow("erster-waehrungsnaher") << "Statt 19,99 € jetzt 14,99 €" << "19.99" << "EUR" << "19,99";
+        QTest::newRow("menge-davor") << "500 g 2,99 €" << "2.99" << "EUR" << "2,99";
+        QTest::newRow("alles-im-grundpreis") << "2,99 € / 1 kg" << "2.99" << "EUR" << "2,99";
+        QTest::newRow("grundpreis-faengt-frueh-an") << "12,99 2,99 €/kg" << "2.99" << "EUR" << "2,99";
+        QTest::newRow("grundpreis-ohne-schraegstrich") << "(1 kg = 5,98 €) 2,99 €" << "5.98" << "EUR" << "5,98";
+        QTest::newRow("ohne-waehrung-erster") << "Art. 4711 kostet 12.50" << "4711" << "" << "4711";
+        QTest::newRow("nur-zahl") << "12.50" << "12.5" << "" << "12.50";
+        QTest::newRow("tausender-punkt") << "1.299" << "1299" << "" << "1.299";
+        QTest::newRow("englisch") << "1,234.56 USD" << "1234.56" << "USD" << "1,234.56";
+        QTest::newRow("zwei-waehrungen") << "5 EUR 10 USD" << "5" << "EUR" << "5";
+        QTest::newRow("hoechstens-zwei-nachkommastellen") << "1234,567" << "1234.56" << "" << "1234,56";
+        QTest::newRow("minus-nie-im-kandidaten") << "-5,00 €" << "5" << "EUR" << "5,00";
+        QTest::newRow("null-ist-ein-betrag") << "0,00 €" << "0" << "EUR" << "0,00";
+        // Split cents, no-break spaces.
+        QTest::newRow("cent-getrennt-vor-waehrung") << "12 99 €" << "12.99" << "EUR" << "12,99";
+        QTest::newRow("cent-getrennt-nach-waehrung") << "€ 12 99" << "12.99" << "EUR" << "12,99";
+        QTest::newRow("cent-getrennt-code") << "3 25 EUR" << "3.25" << "EUR" << "3,25";
+        QTest::newRow("geschuetzte-leerzeichen") << QString::fromUtf8("12\u00a099\u00a0€") << "12.99" << "EUR" << "12,99";
+        QTest::newRow("schmales-geschuetztes") << QString::fromUtf8("1\u202f234,50 €") << "1234.5" << "EUR" << "1 234,50";
+        QTest::newRow("tab-im-tausender-liest-nicht") << "1\t234,50 €" << "<keins>" << "EUR" << "1\t234,50";
+        // Currency words count only as words of their own (or glued to digits).
+        QTest::newRow("europa-keine-waehrung") << "Europa 12,99" << "12.99" << "" << "12,99";
+        QTest::newRow("friseur-keine-waehrung") << "Friseur   12" << "12" << "" << "12";
+        QTest::newRow("amateur-neben-euro") << "Amateur 5 3,99 €" << "3.99" << "EUR" << "3,99";
+        QTest::newRow("euro-ausgeschrieben") << "12 99 Euro" << "12.99" << "EUR" << "12,99";
+        QTest::newRow("euro-wort-nach-betrag") << "4,99 Euro" << "4.99" << "EUR" << "4,99";
+        QTest::newRow("euros-ist-kein-code") << "Euros 5" << "5" << "" << "5";
+        QTest::newRow("code-an-ziffern") << "12,99EUR" << "12.99" << "EUR" << "12,99";
+        QTest::newRow("code-davor") << "EUR 5" << "5" << "EUR" << "5";
+        QTest::newRow("code-klein") << "5 chf" << "5" << "CHF" << "5";
+        QTest::newRow("pfund") << "£3.50" << "3.5" << "GBP" << "3.50";
+        // The currency may lie far away; the nearest wins, ties to the first.
+        QTest::newRow("waehrung-weit-weg") << "Preis 12,99 zuzüglich Versand in CHF" << "12.99" << "CHF" << "12,99";
+        QTest::newRow("gleich-nah-erste") << "$ 5 €" << "5" << "USD" << "5";
+        // Windows and distances count code points, not UTF-16 units.
+        QTest::newRow("fenster-sechs") << "1 5     €" << "5" << "EUR" << "5";
+        QTest::newRow("fenster-sieben") << "1 5      €" << "1" << "EUR" << "1";
+        QTest::newRow("fenster-emoji") << QString::fromUtf8("1 2🙂🙂🙂🙂🙂€") << "2" << "EUR" << "2";
+        QTest::newRow("abstand-emoji") << QString::fromUtf8("€  5🙂$") << "5" << "USD" << "5";
+        // Nothing found.
+        QTest::newRow("leer") << "" << "<keins>" << "" << "";
+        QTest::newRow("ohne-ziffern") << "Preis auf Anfrage €" << "<keins>" << "" << "";
+    }
+    void preis_finden() {
+        QFETCH(QString, text);
+        QFETCH(QString, betrag);
+        QFETCH(QString, waehrung);
+        QFETCH(QString, roh);
+        const Preisfund fund = find_price(text);
+        QCOMPARE(als_text(fund.betrag), betrag);
+        QCOMPARE(fund.waehrung, waehrung);
+        QCOMPARE(fund.roh, roh);
+    }
+
+    void preis_finden_ohne_text() {
+        QCOMPARE(find_price(QStringView()), Preisfund{});
+        QCOMPARE(find_price(QString()), Preisfund{});
+    }
+
+    // Long runs of digits and blanks are read in bounded time and never end in an engine
+    // fault; only the start of an overlong text is looked at.
+    void lange_texte() {
+        QString ziffern;
+        for (int i = 0; i < 20000; ++i)
+            ziffern += QStringLiteral("1 ");
+        ziffern += QStringLiteral("€");
+        QElapsedTimer uhr;
+        uhr.start();
+        Preisfund fund;
+        fund = find_price(ziffern);
+        QCOMPARE(als_text(fund.betrag), QStringLiteral("1"));
+        QCOMPARE(fund.waehrung, QString());  // beyond the part that is read
+
+        const QString blanks = QStringLiteral("5") + QString(5000, u' ') + QStringLiteral("x");
+        QVERIFY(!suchen(ONLY_PRICE_RE(), blanks).hasMatch());
+        QVERIFY(!suchen(GRUNDPREIS_VOLL_RE(), QString(5000, u'1') + QString(5000, u' ')).hasMatch());
+        QVERIFY(uhr.elapsed() < 30000);
+    }
+
+    // A fault of the engine is an error, never "no match".
+    void suchfehler_ist_fehler() {
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler,
+                                 suchen(QRegularExpression(QStringLiteral("(")), u"abc"));
+        const QRegularExpression explodiert(QStringLiteral("(?:a|a)+(?:a|a)+$"));
+        const QString text = QString(40, u'a') + u'b';
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, suchen(explodiert, text));
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, alle(explodiert, text));
+    }
+
+    void zahl_lesen_data() {
+        QTest::addColumn<QString>("roh");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("punkt-tausender") << "1.234" << "1234";
+        QTest::newRow("punkt-dezimal") << "1.23" << "1.23";
+        QTest::newRow("punkt-vier") << "1.2345" << "1.2345";
+        QTest::newRow("punkt-mehrfach") << "1.234.567" << "1234567";
+        QTest::newRow("komma-tausender") << "1,234" << "1234";
+        QTest::newRow("komma-dezimal") << "1,23" << "1.23";
+        QTest::newRow("komma-eine") << "12,5" << "12.5";
+        QTest::newRow("komma-drei") << "12,500" << "12500";
+        QTest::newRow("komma-mehrfach") << "1,2,3" << "123";
+        QTest::newRow("deutsch") << "1.234,5" << "1234.5";
+        QTest::newRow("englisch") << "1,234.5" << "1234.5";
+        QTest::newRow("komma-am-ende") << "12," << "12";
+        QTest::newRow("apostroph") << "1'234,50" << "1234.5";
+        QTest::newRow("typografischer-apostroph") << "1’234" << "1234";
+        QTest::newRow("leerzeichen") << "1 234" << "1234";
+        QTest::newRow("leer") << "" << "<keins>";
+        QTest::newRow("tab") << "1\t234,50" << "<keins>";
+        QTest::newRow("gerundet-auf-vier") << "0.123456" << "0.1235";
+        QTest::newRow("arabisch-indisch") << QString::fromUtf8("١٢,٥") << "12.5";
+    }
+    void zahl_lesen() {
+        QFETCH(QString, roh);
+        QFETCH(QString, erwartet);
+        QCOMPARE(als_text(to_float(roh)), erwartet);
+    }
+
+    void waehrung_normieren_data() {
+        QTest::addColumn<QString>("zeichen");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("euro-zeichen") << "€" << "EUR";
+        QTest::newRow("dollar") << "$" << "USD";
+        QTest::newRow("pfund") << "£" << "GBP";
+        QTest::newRow("eur-klein") << "eur" << "EUR";
+        QTest::newRow("eur-gemischt") << "Eur" << "EUR";
+        QTest::newRow("euro-wort") << "Euro" << "EUR";
+        QTest::newRow("chf") << "chf" << "CHF";
+        QTest::newRow("gbp") << "gbp" << "GBP";
+    }
+    void waehrung_normieren() {
+        QFETCH(QString, zeichen);
+        QFETCH(QString, code);
+        QCOMPARE(norm_currency(zeichen), code);
+    }
+
+    void betrag_deutsch_data() {
+        QTest::addColumn<double>("betrag");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("tausender") << 1234.5 << "1.234,50";
+        QTest::newRow("negativ") << -1234.5 << "-1.234,50";
+        QTest::newRow("null") << 0.0 << "0,00";
+        QTest::newRow("negativ-gegen-null") << -0.001 << "-0,00";
+        QTest::newRow("minus-null") << -0.0 << "-0,00";
+        QTest::newRow("unter-der-mitte") << 2.675 << "2,67";
+        QTest::newRow("mitte-gerade") << 0.125 << "0,12";
+        QTest::newRow("mitte-gerade-auf") << 0.375 << "0,38";
+        QTest::newRow("millionen") << 1234567.891 << "1.234.567,89";
+        QTest::newRow("ohne-exponent") << 1e22 << "10.000.000.000.000.000.000.000,00";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "nan";
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "inf";
+        QTest::newRow("minus-inf") << -std::numeric_limits<double>::infinity() << "-inf";
+    }
+    void betrag_deutsch() {
+        QFETCH(double, betrag);
+        QFETCH(QString, erwartet);
+        QCOMPARE(format_de(betrag), erwartet);
+    }
+
+    void betrag_deutsch_ganz_und_leer() {
+        QCOMPARE(format_de(12), QStringLiteral("12,00"));
+        QCOMPARE(format_de(-1234), QStringLiteral("-1.234,00"));
+        QCOMPARE(format_de(999), QStringLiteral("999,00"));
+        QCOMPARE(format_de(LLONG_MIN), QStringLiteral("-9.223.372.036.854.775.808,00"));
+        QCOMPARE(format_de(std::nullopt), QString());
+        QCOMPARE(format_de(std::optional<double>()), QString());
+    }
+
+    void zahl_aus_text_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("punkt-ist-dezimal") << "12.345" << "12.345";
+        QTest::newRow("deutsch-ueber-preisleser") << "1.234,56" << "1234.56";
+        QTest::newRow("mit-euro") << "12,50 €" << "12.5";
+        QTest::newRow("eur-davor") << "EUR12.5" << "12.5";
+        QTest::newRow("Eur-bleibt") << "Eur 5" << "5";
+        QTest::newRow("negativ") << "-5" << "-5";
+        QTest::newRow("exponent") << "1e3" << "1000";
+        QTest::newRow("leerzeichen-entfernt") << QString::fromUtf8(" 1 234.5\u00a0") << "1234.5";
+        QTest::newRow("gerundet") << "12.34567" << "12.3457";
+        QTest::newRow("ohne-ziffern") << "kostenlos" << "<keins>";
+        QTest::newRow("leer") << "" << "<keins>";
+        QTest::newRow("blank") << "   " << "<keins>";
+    }
+    void zahl_aus_text() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        QCOMPARE(als_text(zahl_aus_daten(QStringView(text))), erwartet);
+    }
+
+    void zahl_aus_werten() {
+        QCOMPARE(als_text(zahl_aus_daten(QStringView())), QStringLiteral("<keins>"));
+        QCOMPARE(als_text(zahl_aus_daten(1.23456)), QStringLiteral("1.2346"));
+        using basis::Json;
+        QCOMPARE(als_text(zahl_aus_daten(Json(12))), QStringLiteral("12"));
+        QCOMPARE(als_text(zahl_aus_daten(Json(2.675))), QStringLiteral("2.675"));
+        QCOMPARE(als_text(zahl_aus_daten(Json("12,50 €"))), QStringLiteral("12.5"));
+        QCOMPARE(als_text(zahl_aus_daten(Json(true))), QStringLiteral("<keins>"));
+        QCOMPARE(als_text(zahl_aus_daten(Json(nullptr))), QStringLiteral("<keins>"));
+        QCOMPARE(als_text(zahl_aus_daten(Json::array({12}))), QStringLiteral("<keins>"));
+        QCOMPARE(als_text(zahl_aus_daten(Json(""))), QStringLiteral("<keins>"));
+    }
+
+    // The patterns the later readers of this unit use, on the cases that tell them apart.
+    void muster_data() {
+        QTest::addColumn<QString>("muster");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("trifft");
+        QTest::newRow("waehrung-zeichen") << "CURRENCY" << "5$" << true;
+        QTest::newRow("waehrung-amateur") << "CURRENCY" << "Amateur" << false;
+        QTest::newRow("waehrung-eur-wort") << "CURRENCY" << "in Eur." << true;
+        QTest::newRow("selektor-preis") << "PRICE_SELECTOR" << "span.Preis-Wert" << true;
+        QTest::newRow("selektor-titel-kein-preis") << "PRICE_SELECTOR" << "div.title" << false;
+        QTest::newRow("titel-h1") << "TITLE_SELECTOR" << "h1" << true;
+        QTest::newRow("titel-h2-klasse") << "TITLE_SELECTOR" << "div > h2.name" << true;
+        QTest::newRow("titel-h1-in-wort") << "TITLE_SELECTOR" << "th1" << false;
+        QTest::newRow("titel-h12") << "TITLE_SELECTOR" << "#h12" << false;
+        QTest::newRow("titel-produkt") << "TITLE_SELECTOR" << ".Produkt_Name" << true;
+        QTest::newRow("titel-article") << "TITLE_SELECTOR" << "article-title" << true;
+        QTest::newRow("jetzt") << "CURRENT_PRICE_WORD" << "Jetzt nur" << true;
+        QTest::newRow("jetzt-in-wort") << "CURRENT_PRICE_WORD" << "jetztpreis" << false;
+        QTest::newRow("sale-preis") << "CURRENT_PRICE_WORD" << "Sale Preis" << true;
+        QTest::newRow("unser-preis") << "CURRENT_PRICE_WORD" << "unser  Preis" << true;
+        QTest::newRow("art-nr") << "NON_PRICE_NUMBER" << "Art.-Nr. 123" << true;
+        QTest::newRow("artnr") << "NON_PRICE_NUMBER" << "ArtNr 123" << true;
+        QTest::newRow("ean") << "NON_PRICE_NUMBER" << "EAN: 400" << true;
+        QTest::newRow("gramm") << "NON_PRICE_NUMBER" << "500 g" << true;
+        QTest::newRow("liter") << "NON_PRICE_NUMBER" << "2x 0,5 l" << true;
+        QTest::newRow("stueck") << "NON_PRICE_NUMBER" << "3 Stück" << true;
+        QTest::newRow("preis-keine-menge") << "NON_PRICE_NUMBER" << "12,99 €" << false;
+        QTest::newRow("nur-preis") << "ONLY_PRICE" << "Preis: 12,99 €" << true;
+        QTest::newRow("nur-preis-vk") << "ONLY_PRICE" << "VK (netto) - EUR 5 netto" << true;
+        QTest::newRow("nur-preis-mwst") << "ONLY_PRICE" << " 12,99 € inkl. MwSt. " << true;
+        QTest::newRow("nur-preis-tausender") << "ONLY_PRICE" << "1.234,56 €" << false;
+        QTest::newRow("nur-preis-ab") << "ONLY_PRICE" << "ab 12,99 €" << false;
+        QTest::newRow("grundpreis") << "GRUNDPREIS_VOLL" << "2,99 € / 100 g" << true;
+        QTest::newRow("grundpreis-eur") << "GRUNDPREIS_VOLL" << "1 234,5 EUR/kg" << true;
+        QTest::newRow("grundpreis-ohne-einheit") << "GRUNDPREIS_VOLL" << "2,99 € / Monat" << false;
+        QTest::newRow("staffel-ab") << "STAFFEL_WORT" << "ab 3 Stück" << true;
+        QTest::newRow("staffel-rabatt") << "STAFFEL_WORT" << "Mengenrabatt" << true;
+        QTest::newRow("staffel-ab-lager") << "STAFFEL_WORT" << "ab Lager" << false;
+    }
+    void muster() {
+        QFETCH(QString, muster);
+        QFETCH(QString, text);
+        QFETCH(bool, trifft);
+        const QHash<QString, const QRegularExpression*> tabelle = {
+            {"CURRENCY", &CURRENCY_RE()},
+            {"PRICE_SELECTOR", &PRICE_SELECTOR_RE()},
+            {"TITLE_SELECTOR", &TITLE_SELECTOR_RE()},
+            {"CURRENT_PRICE_WORD", &CURRENT_PRICE_WORD_RE()},
+            {"NON_PRICE_NUMBER", &NON_PRICE_NUMBER_RE()},
+            {"ONLY_PRICE", &ONLY_PRICE_RE()},
+            {"GRUNDPREIS_VOLL", &GRUNDPREIS_VOLL_RE()},
+            {"STAFFEL_WORT", &STAFFEL_WORT_RE()},
+        };
+        QCOMPARE(suchen(*tabelle.value(muster), text).hasMatch(), trifft);
+    }
+
+    // The base-price span starts at the first digit of the run before "/", also when the
+    // run holds blanks and a currency follows it.
+    void grundpreis_spanne() {
+        const QString text = QStringLiteral("Nur 12,99 2,99 € / 1 kg heute");
+        const auto m = suchen(GRUNDPREIS_VOLL_RE(), text);
+        QVERIFY(m.hasMatch());
+        QCOMPARE(m.captured(0), QStringLiteral("12,99 2,99 € / 1 kg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreistext)
+#include "test_preistext.moc"
