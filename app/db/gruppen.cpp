@@ -36,8 +36,8 @@ constexpr size_t IDS_JE_ABFRAGE = 500;
 // Column positions of the rows being walked, looked up once per column list: the rows of
 // one query share theirs, and finding every column by name in every row would cost more
 // than the rest of the work.
-enum class S { id, eigene_nummer, bezeichnung, url, letzter_preis, letzter_status, vorlage_name, bereich, notiz, inhalt, eigener_preis, vk_preisbasis, geaendert, wichtig, faktor, quell_preisbasis, letzte_staffel, letzte_aktion, anzahl };
-const char* const SPALTENNAMEN[] = {"id", "eigene_nummer", "bezeichnung", "url", "letzter_preis", "letzter_status", "vorlage_name", "bereich", "notiz", "inhalt", "eigener_preis", "vk_preisbasis", "geaendert", "wichtig", "faktor", "quell_preisbasis", "letzte_staffel", "letzte_aktion"};
+enum class S { id, eigene_nummer, bezeichnung, url, letzter_preis, letzter_status, vorlage_name, bereich, notiz, inhalt, eigener_preis, vk_preisbasis, geaendert, wichtig, faktor, quell_preisbasis, letzte_staffel, letzte_aktion, mwst_auto, mwst_satz, anzahl };
+const char* const SPALTENNAMEN[] = {"id", "eigene_nummer", "bezeichnung", "url", "letzter_preis", "letzter_status", "vorlage_name", "bereich", "notiz", "inhalt", "eigener_preis", "vk_preisbasis", "geaendert", "wichtig", "faktor", "quell_preisbasis", "letzte_staffel", "letzte_aktion", "mwst_auto", "mwst_satz"};
 
 class Spalten {
 public:
@@ -70,6 +70,9 @@ private:
 // A price or amount column as a number: NULL (and empty text) give none; a text must read
 // as a decimal number, anything else ends the call as the conversions do.
 std::optional<double> zahl(const Wert& w) {
+    // Stored numbers need no basis conversion: on the gross basis the price stays as it is.
+    if (ist_zahl(w)) return std::get<double>(w);
+    if (ist_ganz(w)) return static_cast<double>(std::get<qint64>(w));
     if (ist_text(w) && std::get<QString>(w).isEmpty()) return std::nullopt;
     return preis_als_brutto(w, QStringLiteral("brutto"));
 }
@@ -167,7 +170,9 @@ int vergleich(const Preiszeile& a, const Preiszeile& b) {
 }
 
 bool ist_strenge_staffelquelle(Spalten& sp, const Zeile& a) {
-    if (!basis::falten(als_text(sp.oder(a, S::vorlage_name, Wert(QString())))).contains(u"staffel")) return false;
+    const QString vorlage = als_text(sp.oder(a, S::vorlage_name, Wert(QString())));
+    // Most sources have no template: no case folding for them.
+    if (vorlage.isEmpty() || !basis::falten(vorlage).contains(u"staffel")) return false;
     return domain_von(als_text(sp.pflicht(a, S::url))) == STAFFEL_DOMAIN;
 }
 
@@ -179,6 +184,39 @@ QString kurzwert(const Kurzwerte& kurz, qint64 id, const QString& name) {
     const auto w = q->second.find(name);
     return w == q->second.end() ? QString() : w->second;
 }
+
+// Results that repeat over the sources of one call, worked out once per distinct input.
+// Both functions read nothing but their arguments and the rules fixed for the call.
+class Merker {
+public:
+    // The VAT rate of a source row, as Datenbank::mwst_effektiv gives it.
+    double mwst(Spalten& sp, const Zeile& a) {
+        const Wert automatisch = sp.oder(a, S::mwst_auto);
+        const Wert satz = sp.oder(a, S::mwst_satz);
+        const Wert bereich = sp.oder(a, S::bereich);
+        // beschreibung() keeps type and value apart ('5' and 5, NULL and 'NULL').
+        QString schluessel = beschreibung(automatisch);
+        schluessel += u'\x1f';
+        schluessel += beschreibung(satz);
+        schluessel += u'\x1f';
+        schluessel += beschreibung(bereich);
+        const auto [it, neu] = mwst_.try_emplace(std::move(schluessel), 0.0);
+        if (neu) it->second = Datenbank::mwst_effektiv(automatisch, satz, bereich);
+        return it->second;
+    }
+
+    // The effective price basis: a setting that names no basis is decided by the
+    // retailer alone, so its key (`shop`, the domain of `url`) stands for the address.
+    const QString& preisbasis(const QString& einstellung, const QString& url, const QString& shop) {
+        const auto [it, neu] = basis_.try_emplace({einstellung, shop});
+        if (neu) it->second = effektive_preisbasis(einstellung, url);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<QString, double> mwst_;
+    std::map<std::pair<QString, QString>, QString> basis_;
+};
 
 // Per strict tier source without a full current tier table: the tiers of its newest
 // reading that yields at least two. One query per block of ids, newest readings first.
@@ -222,6 +260,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
     if (artikel_liste.empty()) return gruppen;
 
     Spalten sp;
+    Merker merker;
     const Kurzwerte kurz = felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE});
 
     // Strict tier sources whose current tiers are fewer than two: completed from history.
@@ -241,6 +280,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
     const auto historisch = fehlende.empty() ? std::unordered_map<qint64, Stufen>{} : historische_staffeln(con, fehlende);
 
     std::unordered_map<QString, size_t> nach_schluessel;
+    nach_schluessel.reserve(artikel_liste.size());
     for (size_t i = 0; i < artikel_liste.size(); ++i) {
         const Zeile& a = artikel_liste[i];
         const qint64 id = quell_id(sp, a);
@@ -268,7 +308,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
             g.eigener_preis = zahl(sp.oder(a, S::eigener_preis));
             const QString basis = als_text(sp.oder(a, S::vk_preisbasis));
             g.vk_preisbasis = basis.isEmpty() ? QStringLiteral("brutto") : basis;
-            g.mwst_satz = mwst_effektiv(a);
+            g.mwst_satz = merker.mwst(sp, a);
         }
         if (gesetzt(sp.oder(a, S::geaendert))) g.geaendert = true;
         if (gesetzt(sp.oder(a, S::wichtig))) g.wichtig = true;
@@ -312,11 +352,11 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
         if (einstellung.isEmpty()) einstellung = QStringLiteral("auto");
         const QString url = als_text(sp.pflicht(a, S::url));
         const QString shop = domain_von(url);
-        const QString basis = effektive_preisbasis(einstellung, url);
-        const Wert mwst(g.mwst_satz);
-        // The basis is resolved once: a resolved basis decides alone, so the address need
-        // not be taken apart again for every conversion.
-        const auto brutto = [&](double preis) { return *preis_als_brutto(preis * faktor, basis, mwst); };
+        const QString basis = merker.preisbasis(einstellung, url, shop);
+        // The conversion onto the gross basis is the plain product with the rate factor
+        // (1 on the gross basis), so the factor is worked out once per source.
+        const double satzfaktor = basis == u"netto" ? *preis_als_brutto(1.0, basis, Wert(g.mwst_satz)) : 1.0;
+        const auto brutto = [&](double preis) { return preis * faktor * satzfaktor; };
         const double teiler = 1.0 + g.mwst_satz / 100.0;
         const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
 
@@ -374,11 +414,13 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
     }
 
     for (Gruppe& g : gruppen) {
-        std::vector<Preiszeile> aktuell = g.preise;
-        std::vector<Preiszeile> letzte = g.preise_letzte;
-        std::stable_sort(aktuell.begin(), aktuell.end());
-        std::stable_sort(letzte.begin(), letzte.end());
-        const std::vector<Preiszeile>& verglichen = aktuell.empty() ? letzte : aktuell;
+        // The compared list in price order, as pointers: the records stay where they are.
+        const std::vector<Preiszeile>& quelle = g.preise.empty() ? g.preise_letzte : g.preise;
+        std::vector<const Preiszeile*> verglichen;
+        verglichen.reserve(quelle.size());
+        for (const Preiszeile& z : quelle) verglichen.push_back(&z);
+        std::stable_sort(verglichen.begin(), verglichen.end(),
+                         [](const Preiszeile* x, const Preiszeile* y) { return *x < *y; });
 
         g.anzahl_quellen = static_cast<int>(g.quellen.size());
         g.mit_preis = static_cast<int>(g.preise.size());
@@ -386,10 +428,10 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
         g.preis_veraltet = !g.preise_letzte.empty() && g.preise.empty();
 
         if (!verglichen.empty()) {
-            const Preiszeile& beste = verglichen.front();
-            const Preiszeile* hoechste = &verglichen.front();
-            for (const Preiszeile& z : verglichen)
-                if (z.hoechster_vergleichspreis > hoechste->hoechster_vergleichspreis) hoechste = &z;
+            const Preiszeile& beste = *verglichen.front();
+            const Preiszeile* hoechste = verglichen.front();
+            for (const Preiszeile* z : verglichen)
+                if (z->hoechster_vergleichspreis > hoechste->hoechster_vergleichspreis) hoechste = z;
             g.bester_preis = beste.vergleichspreis;
             g.bester_shop = beste.shop;
             g.hoechster_preis = hoechste->hoechster_vergleichspreis;
@@ -397,7 +439,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
             g.spanne = *g.hoechster_preis - *g.bester_preis;
             g.bester_aktion = beste.aktion;
             g.aktion_irgendwo = std::any_of(verglichen.begin(), verglichen.end(),
-                                            [](const Preiszeile& z) { return z.aktion; });
+                                            [](const Preiszeile* z) { return z->aktion; });
             g.bester_staffel = beste.staffel_genutzt;
             if (g.bester_staffel) {
                 g.beste_staffelmenge = beste.staffelmenge;
@@ -413,11 +455,11 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
             const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
             g.bester_netto = netto(*g.bester_preis);
             g.hoechster_netto = netto(*g.hoechster_preis);
-            g.umgerechnet = std::any_of(verglichen.begin(), verglichen.end(), [](const Preiszeile& z) {
-                return std::abs(z.faktor - 1.0) > FAKTOR_TOLERANZ;
+            g.umgerechnet = std::any_of(verglichen.begin(), verglichen.end(), [](const Preiszeile* z) {
+                return std::abs(z->faktor - 1.0) > FAKTOR_TOLERANZ;
             });
             g.steuer_umgerechnet = std::any_of(verglichen.begin(), verglichen.end(),
-                                               [](const Preiszeile& z) { return z.basis == u"netto"; });
+                                               [](const Preiszeile* z) { return z->basis == u"netto"; });
         }
 
         // The own price against the compared list.
@@ -426,8 +468,8 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
             const double eigen = *g.eigener_preis_brutto;
             g.abstand = eigen - *g.bester_preis;
             if (*g.bester_preis != 0.0) g.abstand_prozent = *g.abstand / *g.bester_preis * 100.0;
-            g.position = 1 + std::count_if(verglichen.begin(), verglichen.end(), [eigen](const Preiszeile& z) {
-                             return z.vergleichspreis < eigen - PLATZ_TOLERANZ;
+            g.position = 1 + std::count_if(verglichen.begin(), verglichen.end(), [eigen](const Preiszeile* z) {
+                             return z->vergleichspreis < eigen - PLATZ_TOLERANZ;
                          });
         }
     }

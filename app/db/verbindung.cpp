@@ -116,19 +116,27 @@ const QStringList& leere_spalten() {
     return leer;
 }
 
+const std::vector<Wert>& leere_werte() {
+    static const std::vector<Wert> leer;
+    return leer;
+}
+
 }  // namespace
 
 Zeile::Zeile(std::shared_ptr<const QStringList> spalten, std::vector<Wert> werte)
-    : spalten_(std::move(spalten)), werte_(std::move(werte)) {}
+    : spalten_(std::move(spalten)),
+      werte_(werte.empty() ? nullptr : std::make_shared<const std::vector<Wert>>(std::move(werte))) {}
 
 const QStringList& Zeile::spalten() const { return spalten_ ? *spalten_ : leere_spalten(); }
+
+const std::vector<Wert>& Zeile::werte() const { return werte_ ? *werte_ : leere_werte(); }
 
 const Wert& Zeile::wert(int stelle) const {
     if (stelle < 0 || stelle >= groesse())
         throw basis::Laufzeitfehler(QStringLiteral("Die Zeile hat keine Spalte an Stelle %1 (sie hat %2 Spalten).")
                                         .arg(stelle)
                                         .arg(groesse()));
-    return werte_[static_cast<size_t>(stelle)];
+    return (*werte_)[static_cast<size_t>(stelle)];
 }
 
 int Zeile::stelle_von(QAnyStringView name) const {
@@ -143,7 +151,7 @@ const Wert& Zeile::wert(QAnyStringView name) const {
     const int i = stelle_von(name);
     if (i < 0)
         throw basis::Laufzeitfehler(QStringLiteral("Die Zeile hat keine Spalte „%1“.").arg(name.toString()));
-    return werte_[static_cast<size_t>(i)];
+    return (*werte_)[static_cast<size_t>(i)];
 }
 
 // ---------------------------------------------------------------------------------------
@@ -243,23 +251,6 @@ Wert lesen(sqlite3_value* v) {
     case SQLITE_BLOB: {
         const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
         const int n = sqlite3_value_bytes(v);
-        return n > 0 ? QByteArray(p, n) : QByteArray();
-    }
-    default: return std::monostate{};
-    }
-}
-
-Wert spalte_lesen(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER: return static_cast<qint64>(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, i));
-    }
-    case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-        const int n = sqlite3_column_bytes(st, i);
         return n > 0 ? QByteArray(p, n) : QByteArray();
     }
     default: return std::monostate{};
@@ -460,11 +451,59 @@ void vielleicht_beginnen(Zustand& z, const Anweisung& a) {
     if (a.dml && sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
 }
 
+// Reads the columns of the current row. A text equal to the one the same column held in
+// the row before is not decoded again: the rows share it (Qt's implicit sharing), which
+// saves decoding, allocating and freeing for the many repeating texts of a result
+// (groups, states, settings).
+class Zeilenleser {
+public:
+    explicit Zeilenleser(int spalten) : vorige_(static_cast<size_t>(spalten)) {}
+
+    std::vector<Wert> lesen(sqlite3_stmt* st) {
+        std::vector<Wert> werte(vorige_.size());
+        for (size_t i = 0; i < werte.size(); ++i) {
+            const int s = static_cast<int>(i);
+            switch (sqlite3_column_type(st, s)) {
+            case SQLITE_INTEGER: werte[i] = static_cast<qint64>(sqlite3_column_int64(st, s)); break;
+            case SQLITE_FLOAT: werte[i] = sqlite3_column_double(st, s); break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, s));
+                const std::string_view bytes(p, static_cast<size_t>(sqlite3_column_bytes(st, s)));
+                Vorige& v = vorige_[i];
+                if (!v.gueltig || v.bytes != bytes) {
+                    v.bytes.assign(bytes);
+                    v.text = QString::fromUtf8(p, static_cast<qsizetype>(bytes.size()));
+                    v.gueltig = true;
+                }
+                werte[i] = v.text;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(st, s));
+                const int n = sqlite3_column_bytes(st, s);
+                werte[i] = n > 0 ? QByteArray(p, n) : QByteArray();
+                break;
+            }
+            default: break;  // NULL: the value is NULL already
+            }
+        }
+        return werte;
+    }
+
+private:
+    struct Vorige {
+        std::string bytes;
+        QString text;
+        bool gueltig = false;
+    };
+    std::vector<Vorige> vorige_;
+};
+
 // Runs a bound statement to its end. Rows are collected when `zeilen` is given; a query
 // stops after `hoechstens` rows, a data-changing statement always runs to the end.
 void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechstens) {
     std::shared_ptr<const QStringList> spalten;
-    int n = 0;
+    std::optional<Zeilenleser> leser;
     for (;;) {
         const int rc = sqlite3_step(a.st);
         if (rc == SQLITE_DONE) break;
@@ -476,16 +515,14 @@ void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechst
         if (!spalten) {
             // Only now: a step after a schema change prepares the statement anew, and
             // "SELECT *" may then have other columns than before.
-            n = sqlite3_column_count(a.st);
+            const int n = sqlite3_column_count(a.st);
             QStringList namen;
             namen.reserve(n);
             for (int i = 0; i < n; ++i) namen << QString::fromUtf8(sqlite3_column_name(a.st, i));
             spalten = std::make_shared<const QStringList>(std::move(namen));
+            leser.emplace(n);
         }
-        std::vector<Wert> werte;
-        werte.reserve(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) werte.push_back(spalte_lesen(a.st, i));
-        zeilen->emplace_back(spalten, std::move(werte));
+        zeilen->emplace_back(spalten, leser->lesen(a.st));
     }
     sqlite3_reset(a.st);
 }
@@ -549,6 +586,9 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     z_->pfad = anzeige;
     z_->thread = std::this_thread::get_id();
     int flags = optionen.nur_lesen ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // The wrapper refuses every use from another thread, so SQLite's own per-call locking
+    // of the connection would only cost time (it is taken for every column read).
+    flags |= SQLITE_OPEN_NOMUTEX;
     if (optionen.uri) flags |= SQLITE_OPEN_URI;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(ziel.toUtf8().constData(), &db, flags, nullptr);

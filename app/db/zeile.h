@@ -1,6 +1,7 @@
 #pragma once
 // One result row: values by position or by column name. All rows of one query share one
-// list of column names, so copying a row copies only its values.
+// list of column names, and a row's values never change once read, so its copies share
+// them too: copying a row copies two handles, however many columns it has.
 
 #include "db/wert.h"
 
@@ -17,9 +18,9 @@ public:
     Zeile() = default;
     Zeile(std::shared_ptr<const QStringList> spalten, std::vector<Wert> werte);
 
-    int groesse() const { return static_cast<int>(werte_.size()); }
+    int groesse() const { return werte_ ? static_cast<int>(werte_->size()) : 0; }
     const QStringList& spalten() const;
-    const std::vector<Wert>& werte() const { return werte_; }
+    const std::vector<Wert>& werte() const;
 
     // By position; a position outside the row throws basis::Laufzeitfehler.
     const Wert& wert(int stelle) const;
@@ -37,7 +38,7 @@ public:
 
 private:
     std::shared_ptr<const QStringList> spalten_;
-    std::vector<Wert> werte_;
+    std::shared_ptr<const std::vector<Wert>> werte_;  // null only for an empty row
 };
 
 }  // namespace db
