@@ -45,21 +45,42 @@ char32_t naechster(QStringView t, qsizetype& i) {
     return c;
 }
 
+// Most texts here (addresses, own numbers, selectors) are plain ASCII, where folding, lower-
+// and upper-casing are the ASCII mappings; ICU is needed only beyond.
+bool nur_ascii(QStringView text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+QString ascii_abbilden(QStringView text, char16_t von, char16_t bis, int versatz) {
+    QString ergebnis(text.size(), Qt::Uninitialized);
+    QChar* ziel = ergebnis.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        ziel[i] = QChar(c >= von && c <= bis ? char16_t(c + versatz) : c);
+    }
+    return ergebnis;
+}
+
 }  // namespace
 
 QString falten(QStringView text) {
+    if (nur_ascii(text)) return ascii_abbilden(text, u'A', u'Z', 'a' - 'A');
     return icu_abbilden(text, [](UChar* z, int32_t zk, const UChar* q, int32_t ql, UErrorCode* f) {
         return u_strFoldCase(z, zk, q, ql, U_FOLD_CASE_DEFAULT, f);
     });
 }
 
 QString klein(QStringView text) {
+    if (nur_ascii(text)) return ascii_abbilden(text, u'A', u'Z', 'a' - 'A');
     return icu_abbilden(text, [](UChar* z, int32_t zk, const UChar* q, int32_t ql, UErrorCode* f) {
         return u_strToLower(z, zk, q, ql, "", f);
     });
 }
 
 QString gross(QStringView text) {
+    if (nur_ascii(text)) return ascii_abbilden(text, u'a', u'z', 'A' - 'a');
     return icu_abbilden(text, [](UChar* z, int32_t zk, const UChar* q, int32_t ql, UErrorCode* f) {
         return u_strToUpper(z, zk, q, ql, "", f);
     });
