@@ -212,10 +212,6 @@ public:
     std::vector<Zeile> artikel_mit_domain(const QString& domain);
     // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
     void produktbasis_bestaetigen(qint64 artikel_id);
-    // The identity evidence (level, reason) of identity values rated without a reference;
-    // the product identity unit installs its rating here. While none is installed, a
-    // built-in rating by EAN, maker's number, retailer's number and title plus content is used.
-    static std::function<std::pair<QString, QString>(const std::map<QString, QString>& werte)> identitaetsnachweis;
     // </artikel>
 
     // Group overview (gruppen.cpp).
