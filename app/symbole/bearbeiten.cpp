@@ -11,15 +11,6 @@ namespace symbole {
 
 namespace {
 
-// The point (x * g, y * g) of the drawing notation.
-QPointF p(double x, double y, int g) {
-    return QPointF(x * g, y * g);
-}
-
-void linie(QPainter& maler, int g, double x1, double y1, double x2, double y2) {
-    maler.drawLine(p(x1, y1, g), p(x2, y2, g));
-}
-
 // Filled dot without outline; leaves the painter without a pen and with the icon colour brush.
 void punkt(QPainter& maler, int g, const QString& farbe, double x, double y, double r) {
     maler.setPen(Qt::NoPen);

@@ -13,19 +13,6 @@ namespace symbole {
 
 namespace {
 
-// The point (x * g, y * g) of the drawing notation.
-QPointF p(double x, double y, int g) {
-    return QPointF(x * g, y * g);
-}
-
-void linie(QPainter& maler, int g, double x1, double y1, double x2, double y2) {
-    maler.drawLine(p(x1, y1, g), p(x2, y2, g));
-}
-
-QRectF rechteck(double x, double y, double b, double h, int g) {
-    return QRectF(x * g, y * g, b * g, h * g);
-}
-
 struct Balken {
     double x;
     double oben;

@@ -16,105 +16,96 @@ namespace symbole {
 
 namespace {
 
-// Point (x, y) given as fractions of the size.
-QPointF p(int g, double x, double y) {
-    return QPointF(x * g, y * g);
-}
-
-QRectF r(int g, double x, double y, double b, double h) {
-    return QRectF(x * g, y * g, b * g, h * g);
-}
-
 void _artikel(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
     for (double anteil : {0.3, 0.5, 0.7}) {
         // The dot is filled and outlined, so it reads as large as the line is thick.
         maler.setBrush(QColor(farbe));
-        maler.drawEllipse(p(g, 0.25, anteil), 0.05 * g, 0.05 * g);
+        maler.drawEllipse(p(0.25, anteil, g), 0.05 * g, 0.05 * g);
         maler.setBrush(Qt::NoBrush);
-        maler.drawLine(p(g, 0.4, anteil), p(g, 0.8, anteil));
+        maler.drawLine(p(0.4, anteil, g), p(0.8, anteil, g));
     }
 }
 
 void _abfragen(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
     // Open at the right between -40 and +40 degrees.
-    maler.drawArc(r(g, 0.16, 0.16, 0.68, 0.68), 40 * 16, 280 * 16);
+    maler.drawArc(rechteck(0.16, 0.16, 0.68, 0.68, g), 40 * 16, 280 * 16);
     QPainterPath spitze;
-    spitze.moveTo(p(g, 0.8, 0.16));
-    spitze.lineTo(p(g, 0.8, 0.38));
-    spitze.lineTo(p(g, 0.58, 0.34));
+    spitze.moveTo(p(0.8, 0.16, g));
+    spitze.lineTo(p(0.8, 0.38, g));
+    spitze.lineTo(p(0.58, 0.34, g));
     spitze.closeSubpath();
     maler.fillPath(spitze, QColor(farbe));
 }
 
 void _shops(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
-    maler.drawLine(p(g, 0.16, 0.38), p(g, 0.84, 0.38));
-    maler.drawLine(p(g, 0.22, 0.38), p(g, 0.22, 0.82));
-    maler.drawLine(p(g, 0.78, 0.38), p(g, 0.78, 0.82));
-    maler.drawLine(p(g, 0.22, 0.82), p(g, 0.78, 0.82));
-    maler.drawLine(p(g, 0.2, 0.38), p(g, 0.28, 0.2));
-    maler.drawLine(p(g, 0.8, 0.38), p(g, 0.72, 0.2));
-    maler.drawLine(p(g, 0.28, 0.2), p(g, 0.72, 0.2));
+    maler.drawLine(p(0.16, 0.38, g), p(0.84, 0.38, g));
+    maler.drawLine(p(0.22, 0.38, g), p(0.22, 0.82, g));
+    maler.drawLine(p(0.78, 0.38, g), p(0.78, 0.82, g));
+    maler.drawLine(p(0.22, 0.82, g), p(0.78, 0.82, g));
+    maler.drawLine(p(0.2, 0.38, g), p(0.28, 0.2, g));
+    maler.drawLine(p(0.8, 0.38, g), p(0.72, 0.2, g));
+    maler.drawLine(p(0.28, 0.2, g), p(0.72, 0.2, g));
 }
 
 void _export(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
     // The shaft stops short of the tip; the round cap closes the gap at every size.
-    maler.drawLine(p(g, 0.5, 0.16), p(g, 0.5, 0.58));
-    maler.drawLine(p(g, 0.34, 0.44), p(g, 0.5, 0.6));
-    maler.drawLine(p(g, 0.66, 0.44), p(g, 0.5, 0.6));
-    maler.drawLine(p(g, 0.2, 0.72), p(g, 0.2, 0.82));
-    maler.drawLine(p(g, 0.2, 0.82), p(g, 0.8, 0.82));
-    maler.drawLine(p(g, 0.8, 0.72), p(g, 0.8, 0.82));
+    maler.drawLine(p(0.5, 0.16, g), p(0.5, 0.58, g));
+    maler.drawLine(p(0.34, 0.44, g), p(0.5, 0.6, g));
+    maler.drawLine(p(0.66, 0.44, g), p(0.5, 0.6, g));
+    maler.drawLine(p(0.2, 0.72, g), p(0.2, 0.82, g));
+    maler.drawLine(p(0.2, 0.82, g), p(0.8, 0.82, g));
+    maler.drawLine(p(0.8, 0.72, g), p(0.8, 0.82, g));
 }
 
 void _suchen(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
-    maler.drawEllipse(p(g, 0.44, 0.44), 0.24 * g, 0.24 * g);
-    maler.drawLine(p(g, 0.61, 0.61), p(g, 0.82, 0.82));
+    maler.drawEllipse(p(0.44, 0.44, g), 0.24 * g, 0.24 * g);
+    maler.drawLine(p(0.61, 0.61, g), p(0.82, 0.82, g));
 }
 
 void _filter(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
     QPainterPath weg;
-    weg.moveTo(p(g, 0.16, 0.22));
-    weg.lineTo(p(g, 0.84, 0.22));
-    weg.lineTo(p(g, 0.57, 0.52));
-    weg.lineTo(p(g, 0.57, 0.82));
-    weg.lineTo(p(g, 0.43, 0.72));
-    weg.lineTo(p(g, 0.43, 0.52));
+    weg.moveTo(p(0.16, 0.22, g));
+    weg.lineTo(p(0.84, 0.22, g));
+    weg.lineTo(p(0.57, 0.52, g));
+    weg.lineTo(p(0.57, 0.82, g));
+    weg.lineTo(p(0.43, 0.72, g));
+    weg.lineTo(p(0.43, 0.52, g));
     weg.closeSubpath();
     maler.drawPath(weg);
 }
 
 void _hilfe(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
-    maler.drawEllipse(p(g, 0.5, 0.5), 0.34 * g, 0.34 * g);
+    maler.drawEllipse(p(0.5, 0.5, g), 0.34 * g, 0.34 * g);
     // The hook, clockwise over the top.
-    maler.drawArc(r(g, 0.36, 0.26, 0.28, 0.26), 200 * 16, -230 * 16);
-    maler.drawLine(p(g, 0.5, 0.54), p(g, 0.5, 0.62));
+    maler.drawArc(rechteck(0.36, 0.26, 0.28, 0.26, g), 200 * 16, -230 * 16);
+    maler.drawLine(p(0.5, 0.54, g), p(0.5, 0.62, g));
     maler.setPen(Qt::NoPen);
     maler.setBrush(QColor(farbe));
-    maler.drawEllipse(p(g, 0.5, 0.72), 0.045 * g, 0.045 * g);
+    maler.drawEllipse(p(0.5, 0.72, g), 0.045 * g, 0.045 * g);
 }
 
 void _mitteilungen(QPainter& maler, int g, const QString& farbe) {
     _stift(maler, farbe, g);
     QPainterPath weg;
-    weg.moveTo(p(g, 0.29, 0.64));
-    weg.cubicTo(p(g, 0.29, 0.34), p(g, 0.37, 0.24), p(g, 0.5, 0.24));
-    weg.cubicTo(p(g, 0.63, 0.24), p(g, 0.71, 0.34), p(g, 0.71, 0.64));
+    weg.moveTo(p(0.29, 0.64, g));
+    weg.cubicTo(p(0.29, 0.34, g), p(0.37, 0.24, g), p(0.5, 0.24, g));
+    weg.cubicTo(p(0.63, 0.24, g), p(0.71, 0.34, g), p(0.71, 0.64, g));
     maler.drawPath(weg);
-    maler.drawLine(p(g, 0.22, 0.64), p(g, 0.78, 0.64));
-    maler.drawArc(r(g, 0.43, 0.63, 0.14, 0.14), 0, -180 * 16);
-    maler.drawLine(p(g, 0.5, 0.24), p(g, 0.5, 0.17));
+    maler.drawLine(p(0.22, 0.64, g), p(0.78, 0.64, g));
+    maler.drawArc(rechteck(0.43, 0.63, 0.14, 0.14, g), 0, -180 * 16);
+    maler.drawLine(p(0.5, 0.24, g), p(0.5, 0.17, g));
 }
 
 void _einstellungen(QPainter& maler, int g, const QString& farbe) {
     // A filled shape only: no standard pen, so the wheel scales exactly with g.
-    const QPointF mitte = p(g, 0.5, 0.5);
+    const QPointF mitte = p(0.5, 0.5, g);
     const double innen = 0.24 * g;
     const double aussen = 0.36 * g;
     const int zaehne = 8;

@@ -24,6 +24,8 @@
 #include <QColor>
 #include <QIcon>
 #include <QPainter>
+#include <QPointF>
+#include <QRectF>
 #include <QPen>
 #include <QPixmap>
 #include <QString>
@@ -78,6 +80,17 @@ QPen _stift(QPainter& maler, const QString& farbe, int groesse, double staerke =
 
 // Width of the standard pen alone, for the drawers and tests.
 double stiftbreite(int groesse, double staerke = 1.6);
+
+// The drawing notation's coordinates are fractions of the canvas side g.
+inline QPointF p(double x, double y, int g) {
+    return QPointF(x * g, y * g);
+}
+inline QRectF rechteck(double x, double y, double b, double h, int g) {
+    return QRectF(x * g, y * g, b * g, h * g);
+}
+inline void linie(QPainter& maler, int g, double x1, double y1, double x2, double y2) {
+    maler.drawLine(p(x1, y1, g), p(x2, y2, g));
+}
 
 // The rows of each drawing file (see the registration scheme above).
 const Zeilen& hauptbefehle_zeichner();
