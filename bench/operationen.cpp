@@ -4,6 +4,9 @@
 #include "bench.h"
 
 #include "db/gruppen.h"
+#include "preiskorpus.h"
+#include "preise/preistext.h"
+#include "preise/verifiziert.h"
 
 namespace bench {
 
@@ -34,6 +37,29 @@ void gruppen_uebersicht(Messlauf& lauf) {
     });
 }
 
+// Reading the price of every text of the price corpus, as every field of every page read
+// passes through it. The corpus is built before the timed part.
+void find_price(Messlauf& lauf) {
+    const auto& korpus = preiskorpus();
+    lauf.messen([&] {
+        qsizetype gefunden = 0;
+        for (const Preisprobe& p : korpus)
+            gefunden += preise::find_price(p.text).betrag.has_value();
+        if (gefunden == 0) throw basis::Laufzeitfehler(QStringLiteral("Kein Preis gelesen."));
+    });
+}
+
+// Accepting or refusing every text of the price corpus as its field's price.
+void find_verified_price(Messlauf& lauf) {
+    const auto& korpus = preiskorpus();
+    lauf.messen([&] {
+        qsizetype angenommen = 0;
+        for (const Preisprobe& p : korpus)
+            angenommen += preise::find_verified_price(p.text, p.selektor, p.strukturiert).betrag.has_value();
+        if (angenommen == 0) throw basis::Laufzeitfehler(QStringLiteral("Kein Preis angenommen."));
+    });
+}
+
 }  // namespace
 
 const std::vector<Operation>& operationen() {
@@ -41,6 +67,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("oeffnen"), oeffnen},
         {QStringLiteral("alle_artikel"), alle_artikel},
         {QStringLiteral("gruppen_uebersicht"), gruppen_uebersicht},
+        {QStringLiteral("find_price"), find_price},
+        {QStringLiteral("find_verified_price"), find_verified_price},
     };
     return tabelle;
 }
