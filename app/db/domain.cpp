@@ -172,12 +172,39 @@ std::optional<QString> netzort(const QString& url) {
     return n;
 }
 
+// The common case without the full split: printable ASCII, a valid scheme right before
+// "://", no brackets in the authority. Then the authority is the text after "//" up to the
+// first "/", "?" or "#", exactly as the full split gives it; anything else returns nullopt and
+// takes the full way.
+std::optional<QString> schneller_netzort(const QString& adresse) {
+    const qsizetype doppelpunkt = adresse.indexOf(u':');
+    if (doppelpunkt < 1 || !QStringView(adresse).mid(doppelpunkt).startsWith(u"://")) return std::nullopt;
+    for (QChar c : adresse)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) return std::nullopt;
+    const auto buchstabe = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (!buchstabe(adresse[0].unicode())) return std::nullopt;
+    for (qsizetype i = 1; i < doppelpunkt; ++i) {
+        const char16_t c = adresse[i].unicode();
+        if (!buchstabe(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'.') return std::nullopt;
+    }
+    const qsizetype anfang = doppelpunkt + 3;
+    qsizetype ende = anfang;
+    while (ende < adresse.size()) {
+        const char16_t c = adresse[ende].unicode();
+        if (c == u'/' || c == u'?' || c == u'#') break;
+        if (c == u'[' || c == u']') return std::nullopt;
+        ++ende;
+    }
+    return adresse.mid(anfang, ende - anfang);
+}
+
 }  // namespace
 
 QString domain_von(const QString& url) {
     if (url.isEmpty()) return QStringLiteral("");
     QString adresse = url.contains(QStringLiteral("://")) ? url : QStringLiteral("https://") + url;
-    const std::optional<QString> n = netzort(bereinigt(adresse));
+    std::optional<QString> n = schneller_netzort(adresse);
+    if (!n) n = netzort(bereinigt(adresse));
     if (!n) return QStringLiteral("");
     QString host = basis::klein(*n);
     if (const qsizetype p = host.indexOf(u':'); p >= 0) host.truncate(p);
