@@ -2,6 +2,7 @@
 // of a rating.
 
 #include "basis/fehler.h"
+#include "bib/felder.h"
 #include "basis/json.h"
 #include "produktintelligenz/identitaet.h"
 
@@ -16,15 +17,7 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// "name=wert|name=wert" as a map of texts; values keep their blanks.
-Felder felder(const QString& text) {
-    std::map<QString, QString> werte;
-    for (const QString& teil : text.split(u'|', Qt::SkipEmptyParts)) {
-        const qsizetype gleich = teil.indexOf(u'=');
-        werte[teil.left(gleich)] = teil.mid(gleich + 1);
-    }
-    return Felder(werte);
-}
+using testbib::felder;
 
 // "-" stands for no reference at all.
 std::optional<Felder> referenz(const QString& text) {

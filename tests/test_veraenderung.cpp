@@ -2,6 +2,7 @@
 // the unit prices before and after.
 
 #include "produktintelligenz/veraenderung.h"
+#include "bib/felder.h"
 
 #include <QtTest>
 
@@ -11,15 +12,7 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// "name=wert|name=wert" as a map of texts; values keep their blanks.
-Felder felder(const QString& text) {
-    std::map<QString, QString> werte;
-    for (const QString& teil : text.split(u'|', Qt::SkipEmptyParts)) {
-        const qsizetype gleich = teil.indexOf(u'=');
-        werte[teil.left(gleich)] = teil.mid(gleich + 1);
-    }
-    return Felder(werte);
-}
+using testbib::felder;
 
 // A price column: "" no value, "t:..." a text, "z:..." a number, "g:..." a whole number,
 // "b:..." bytes.
