@@ -29,7 +29,8 @@ void Hauptfenster::stiller_lauf() {
     basis::einmal(500, this, [this] { abfragen(true, true); });
 }
 
-void Hauptfenster::abfragen(bool /*alle*/, bool /*automatisch*/) {
+void Hauptfenster::abfragen(bool /*alle*/, bool /*automatisch*/, std::optional<QList<qint64>> /*ids*/,
+                            bool /*zugang_erneut_pruefen*/) {
     // The price run is not part of this edition yet: there is nothing to read, so the run
     // ends at once and its follow-ups run as after any run.
     nach_lauf();

@@ -1,0 +1,323 @@
+#include "mainwindow/auftraege.h"
+
+#include "basis/fehler.h"
+#include "sprache/sprache.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+
+namespace mainwindow {
+
+namespace {
+
+[[noreturn]] void nicht_verfuegbar(const char* meldung) { throw basis::Laufzeitfehler(sprache::t(meldung)); }
+
+// The finished text of whatever the work threw.
+QString fehler_von(std::exception_ptr fehler) {
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const std::exception& e) {
+        return basis::fehlertext(e);
+    } catch (...) {
+        return sprache::t("Unbekannter Fehler.");
+    }
+}
+
+QVariant als_variant(const std::optional<basis::Json>& wert) {
+    return wert ? QVariant::fromValue(*wert) : QVariant();
+}
+
+// --- logo download ---------------------------------------------------------------------------
+
+struct Koerper {
+    QByteArray daten;
+    qsizetype grenze = 0;
+    bool gekappt = false;
+};
+
+size_t koerper_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* nutzer) {
+    auto* k = static_cast<Koerper*>(nutzer);
+    const size_t n = groesse * anzahl;
+    const size_t frei = static_cast<size_t>(k->grenze - k->daten.size());
+    if (n <= frei) {
+        k->daten.append(zeiger, static_cast<qsizetype>(n));
+        return n;
+    }
+    // Keep what fits and stop the transfer: the rest is never read.
+    k->daten.append(zeiger, static_cast<qsizetype>(frei));
+    k->gekappt = true;
+    return 0;
+}
+
+struct CurlHandle {
+    CURL* h = nullptr;
+    CurlHandle() {
+        static std::once_flag einmal;
+        std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        h = curl_easy_init();
+    }
+    ~CurlHandle() {
+        if (h) curl_easy_cleanup(h);
+    }
+    CurlHandle(const CurlHandle&) = delete;
+    CurlHandle& operator=(const CurlHandle&) = delete;
+};
+
+struct Logoantwort {
+    bool ok = false;
+    QByteArray daten;
+    QString typ;
+};
+
+Logoantwort logo_holen(const QString& url, long zeitlimit_ms) {
+    Logoantwort a;
+    const QUrl adresse(url);
+    const QString schema = adresse.scheme().toLower();
+    if (!adresse.isValid() || (schema != u"http" && schema != u"https")) return a;
+
+    CurlHandle c;
+    if (!c.h) return a;
+    const QByteArray ziel = url.toUtf8();
+    Koerper koerper;
+    koerper.grenze = LogoAuftrag::MAX_BYTES;
+
+    curl_easy_setopt(c.h, CURLOPT_URL, ziel.constData());
+    curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c.h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c.h, CURLOPT_USERAGENT, "Kelvaro-Icon/1.0");
+    curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, zeitlimit_ms);
+    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c.h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c.h, CURLOPT_WRITEFUNCTION, koerper_sammeln);
+    curl_easy_setopt(c.h, CURLOPT_WRITEDATA, &koerper);
+
+    const CURLcode code = curl_easy_perform(c.h);
+    long status = 0;
+    curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);
+    const bool gelesen = code == CURLE_OK || (code == CURLE_WRITE_ERROR && koerper.gekappt);
+    if (!gelesen || status < 200 || status > 299) return a;  // the type was never read then
+
+    char* typ = nullptr;
+    if (curl_easy_getinfo(c.h, CURLINFO_CONTENT_TYPE, &typ) == CURLE_OK && typ) a.typ = QString::fromUtf8(typ);
+    a.daten = std::move(koerper.daten);
+    a.ok = true;
+    return a;
+}
+
+// Outside bytes enter the program only as a decodable image of sane size.
+bool ist_brauchbares_bild(const QByteArray& daten) {
+    if (daten.isEmpty()) return false;
+    QBuffer puffer;
+    puffer.setData(daten);
+    if (!puffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader leser(&puffer);
+    if (!leser.canRead()) return false;
+    const auto passt = [](QSize s) {
+        return s.width() >= 1 && s.height() >= 1 && s.width() <= LogoAuftrag::MAX_KANTE &&
+               s.height() <= LogoAuftrag::MAX_KANTE;
+    };
+    // Refuse an announced giant before decoding anything.
+    const QSize angekuendigt = leser.size();
+    if (angekuendigt.isValid() && !passt(angekuendigt)) return false;
+    const QImage bild = leser.read();
+    return !bild.isNull() && passt(bild.size());
+}
+
+}  // namespace
+
+// --- services ---------------------------------------------------------------------------------
+
+Auftragsdienste standard_auftragsdienste() {
+    Auftragsdienste d;
+    d.mail_senden = [](const basis::Json&) -> int {
+        nicht_verfuegbar("Der Mailversand ist in dieser Programmversion nicht verfügbar.");
+    };
+    d.manifest_laden = []() -> basis::Json {
+        nicht_verfuegbar("Die Update-Suche ist in dieser Programmversion nicht verfügbar.");
+    };
+    d.herunterladen = [](const basis::Json&, const std::function<void(qint64, qint64)>&) -> QString {
+        nicht_verfuegbar("Der Update-Download ist in dieser Programmversion nicht verfügbar.");
+    };
+    d.mitteilungen_laden = []() -> basis::Json {
+        nicht_verfuegbar("Die Mitteilungen sind in dieser Programmversion nicht verfügbar.");
+    };
+    d.steuersaetze_aktualisieren = [] { return false; };
+    d.shopregeln_laden = []() -> std::optional<basis::Json> {
+        nicht_verfuegbar("Die Shop-Regeln sind in dieser Programmversion nicht verfügbar.");
+    };
+    d.agb_laden = []() -> std::optional<basis::Json> {
+        nicht_verfuegbar("Die AGB vom Server sind in dieser Programmversion nicht verfügbar.");
+    };
+    d.konfig_laden = []() -> std::optional<basis::Json> {
+        nicht_verfuegbar("Die Konfiguration vom Server ist in dieser Programmversion nicht verfügbar.");
+    };
+    return d;
+}
+
+Auftragsdienste& auftragsdienste() {
+    static Auftragsdienste dienste = standard_auftragsdienste();
+    return dienste;
+}
+
+int melden_prozent(qint64 gelesen, qint64 gesamt) {
+    const double anteil = static_cast<double>(gelesen) * 100.0 / static_cast<double>(std::max<qint64>(1, gesamt));
+    return static_cast<int>(std::min(100.0, anteil));
+}
+
+void detail::SignaleLoeschen::operator()(QObject* o) const {
+    if (!o) return;
+    if (o->thread() == QThread::currentThread())
+        delete o;
+    else
+        o->deleteLater();
+}
+
+// --- jobs -------------------------------------------------------------------------------------
+// Every run() works inside try/catch and emits once, after the work, outside of it.
+
+MailAuftrag::MailAuftrag(basis::Json auftrag_)
+    : auftrag(std::move(auftrag_)), signale(detail::signale_neu<MailSignale>()) {}
+
+void MailAuftrag::run() {
+    bool erfolg = false;
+    QString fehler;
+    int anzahl = 0;
+    QString zeitpunkt;
+    try {
+        anzahl = auftragsdienste().mail_senden(auftrag);
+        if (auftrag.is_object()) {
+            const auto it = auftrag.find("zeitpunkt");
+            if (it != auftrag.end() && it->is_string())
+                zeitpunkt = QString::fromStdString(it->get_ref<const std::string&>());
+        }
+        erfolg = true;
+    } catch (...) {
+        fehler = fehler_von(std::current_exception());
+        anzahl = 0;
+        zeitpunkt.clear();
+    }
+    emit signale->fertig(erfolg, erfolg ? QString() : fehler, anzahl, zeitpunkt);
+}
+
+UpdatePruefAuftrag::UpdatePruefAuftrag() : signale(detail::signale_neu<UpdatePruefSignale>()) {}
+
+void UpdatePruefAuftrag::run() {
+    bool erfolg = false;
+    QVariant manifest;
+    QString fehler;
+    try {
+        manifest = QVariant::fromValue(auftragsdienste().manifest_laden());
+        erfolg = true;
+    } catch (...) {
+        manifest = QVariant();
+        fehler = fehler_von(std::current_exception());
+    }
+    emit signale->fertig(erfolg, manifest, fehler);
+}
+
+UpdateDownloadAuftrag::UpdateDownloadAuftrag(basis::Json manifest_)
+    : manifest(std::move(manifest_)), signale(detail::signale_neu<UpdateDownloadSignale>()) {}
+
+void UpdateDownloadAuftrag::run() {
+    bool erfolg = false;
+    QString pfad;
+    QString fehler;
+    UpdateDownloadSignale* s = signale.get();
+    const auto melden = [s](qint64 gelesen, qint64 gesamt) { emit s->fortschritt(melden_prozent(gelesen, gesamt)); };
+    try {
+        pfad = auftragsdienste().herunterladen(manifest, melden);
+        erfolg = true;
+    } catch (...) {
+        pfad.clear();
+        fehler = fehler_von(std::current_exception());
+    }
+    emit signale->fertig(erfolg, pfad, fehler);
+}
+
+MitteilungsAuftrag::MitteilungsAuftrag() : signale(detail::signale_neu<MitteilungsSignale>()) {}
+
+void MitteilungsAuftrag::run() {
+    bool erfolg = false;
+    QVariant eintraege;
+    QString fehler;
+    try {
+        eintraege = QVariant::fromValue(auftragsdienste().mitteilungen_laden());
+        erfolg = true;
+    } catch (...) {
+        eintraege = QVariant::fromValue(basis::Json::array());
+        fehler = fehler_von(std::current_exception());
+    }
+    emit signale->fertig(erfolg, eintraege, fehler);
+}
+
+LogoAuftrag::LogoAuftrag(QString url) : _url(std::move(url)), signale(detail::signale_neu<LogoSignale>()) {}
+
+void LogoAuftrag::run() {
+    QVariant daten;
+    QString typ = QStringLiteral("");
+    try {
+        const Logoantwort a = logo_holen(_url, zeitlimit_ms);
+        typ = a.typ.isNull() ? QStringLiteral("") : a.typ;
+        if (a.ok && ist_brauchbares_bild(a.daten)) daten = QVariant(a.daten);
+    } catch (...) {
+        daten = QVariant();
+    }
+    emit signale->fertig(daten, typ);
+}
+
+ShopRegelnAuftrag::ShopRegelnAuftrag() : signale(detail::signale_neu<ShopRegelnSignale>()) {}
+
+void ShopRegelnAuftrag::run() {
+    // A failed VAT refresh must not keep the catalogue from being fetched.
+    try {
+        (void)auftragsdienste().steuersaetze_aktualisieren();
+    } catch (...) {
+    }
+    bool erfolg = false;
+    QVariant dokument;
+    QString fehler;
+    try {
+        dokument = als_variant(auftragsdienste().shopregeln_laden());
+        erfolg = true;
+    } catch (...) {
+        dokument = QVariant();
+        fehler = fehler_von(std::current_exception());
+    }
+    emit signale->fertig(erfolg, dokument, fehler);
+}
+
+AGBAuftrag::AGBAuftrag() : signale(detail::signale_neu<AGBSignale>()) {}
+
+void AGBAuftrag::run() {
+    QVariant dokument;
+    try {
+        dokument = als_variant(auftragsdienste().agb_laden());
+    } catch (...) {
+        dokument = QVariant();  // reported like a document that is not published
+    }
+    emit signale->fertig(dokument);
+}
+
+KonfigAuftrag::KonfigAuftrag() : signale(detail::signale_neu<KonfigSignale>()) {}
+
+void KonfigAuftrag::run() {
+    QVariant dokument;
+    try {
+        dokument = als_variant(auftragsdienste().konfig_laden());
+    } catch (...) {
+        dokument = QVariant();
+    }
+    emit signale->fertig(dokument);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,224 @@
+#pragma once
+// Background jobs of the main window: mail report, update check and download, logo, notices,
+// VAT rates with shop rules, terms and remote configuration. Each job is a QRunnable for
+// Qt's global thread pool plus a signal holder that declares nothing but the job's signals.
+//
+// Generic values travel as QVariant: a record or list as QVariant::fromValue(basis::Json),
+// the logo bytes as QVariant(QByteArray), and "no value" as the invalid QVariant() (test
+// with isValid(); an empty record or list is a valid variant).
+//
+// Ownership: a job auto-deletes after run() (Qt's default). Its signal holder is shared
+// between the job and the starter (`signale`, a std::shared_ptr), so it stays alive until the
+// starter drops it, normally in the handler. The holder belongs to the GUI thread; when the
+// last reference goes on a pool thread it is deleted later on its own thread.
+//
+//   auto* auftrag = new mainwindow::LogoAuftrag(url);
+//   _logo_auftrag = auftrag->signale;
+//   connect(auftrag->signale.get(), &mainwindow::LogoSignale::fertig, this, &Hauptfenster::_logo_server_fertig);
+//   QThreadPool::globalInstance()->start(auftrag);
+//
+// Always connect with a context object (`this`): a closed window then never gets the
+// completion, and the job still ends normally.
+
+#include "basis/json.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QRunnable>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace mainwindow {
+
+// The services the jobs call. They run on a pool thread and touch neither widgets nor the
+// database; they throw basis::Fehler (or any std::exception) with the finished message.
+// The defaults say that the service is not part of this version (the VAT refresh returns
+// false). The units that provide them, and tests, put their own functions in at start-up,
+// before the first job runs; jobs read the table while they run.
+struct Auftragsdienste {
+    // Sends the report mail of one mail order record; returns the number of price changes.
+    std::function<int(const basis::Json& auftrag)> mail_senden;
+    // The verified update manifest; throws when nothing is published.
+    std::function<basis::Json()> manifest_laden;
+    // Downloads the installer named by the manifest, calling `melden(gelesen, gesamt)` after
+    // every chunk written; returns the installer's path.
+    std::function<QString(const basis::Json& manifest, const std::function<void(qint64, qint64)>& melden)>
+        herunterladen;
+    // The active notices (a JSON array), an empty array when none are published.
+    std::function<basis::Json()> mitteilungen_laden;
+    // Fetches and applies the VAT rates; true when they were applied. Never throws by contract,
+    // but the job tolerates it.
+    std::function<bool()> steuersaetze_aktualisieren;
+    // The verified shop-rule catalogue, nullopt when none is published.
+    std::function<std::optional<basis::Json>()> shopregeln_laden;
+    // The verified terms document, nullopt when none is published.
+    std::function<std::optional<basis::Json>()> agb_laden;
+    // The verified configuration document, nullopt when none is published.
+    std::function<std::optional<basis::Json>()> konfig_laden;
+};
+
+// The one table of services.
+Auftragsdienste& auftragsdienste();
+// A table with the defaults only (tests restore it with auftragsdienste() = standard_auftragsdienste()).
+Auftragsdienste standard_auftragsdienste();
+
+// Progress of a download in whole percent: gelesen * 100 / max(1, gesamt), at most 100,
+// fraction cut off.
+int melden_prozent(qint64 gelesen, qint64 gesamt);
+
+namespace detail {
+// Deletes a signal holder on its own thread, whichever thread drops the last reference.
+struct SignaleLoeschen {
+    void operator()(QObject* o) const;
+};
+template <typename S>
+std::shared_ptr<S> signale_neu() {
+    return std::shared_ptr<S>(new S, SignaleLoeschen{});
+}
+}  // namespace detail
+
+// --- signal holders -------------------------------------------------------------------------
+
+class MailSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(bool erfolg, const QString& fehler, int anzahl, const QString& zeitpunkt);
+};
+
+class UpdatePruefSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(bool erfolg, const QVariant& manifest, const QString& fehler);
+};
+
+class UpdateDownloadSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fortschritt(int prozent);
+    void fertig(bool erfolg, const QString& pfad, const QString& fehler);
+};
+
+class MitteilungsSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(bool erfolg, const QVariant& eintraege, const QString& fehler);
+};
+
+class LogoSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(const QVariant& daten, const QString& typ);
+};
+
+class ShopRegelnSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(bool erfolg, const QVariant& dokument, const QString& fehler);
+};
+
+class AGBSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(const QVariant& dokument);
+};
+
+class KonfigSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(const QVariant& dokument);
+};
+
+// --- jobs -----------------------------------------------------------------------------------
+// Construct on the GUI thread; run() is called once by the pool, catches every error and
+// emits `fertig` exactly once.
+
+// Sends one mail order record (complete, workbook included). fertig(true, "", count,
+// record's "zeitpunkt") or fertig(false, error text, 0, "").
+class MailAuftrag : public QRunnable {
+public:
+    explicit MailAuftrag(basis::Json auftrag);
+    void run() override;
+
+    const basis::Json auftrag;
+    const std::shared_ptr<MailSignale> signale;
+};
+
+// fertig(true, manifest, "") or fertig(false, no value, error text).
+class UpdatePruefAuftrag : public QRunnable {
+public:
+    UpdatePruefAuftrag();
+    void run() override;
+
+    const std::shared_ptr<UpdatePruefSignale> signale;
+};
+
+// fortschritt(percent) per chunk, then fertig(true, path, "") or fertig(false, "", error text).
+class UpdateDownloadAuftrag : public QRunnable {
+public:
+    explicit UpdateDownloadAuftrag(basis::Json manifest);
+    void run() override;
+
+    const basis::Json manifest;
+    const std::shared_ptr<UpdateDownloadSignale> signale;
+};
+
+// fertig(true, list, "") or fertig(false, empty list, error text).
+class MitteilungsAuftrag : public QRunnable {
+public:
+    MitteilungsAuftrag();
+    void run() override;
+
+    const std::shared_ptr<MitteilungsSignale> signale;
+};
+
+// One HTTP(S) GET of the logo address. fertig(bytes, content type) when the body (at most
+// 1 MiB) decodes as an image of sane size; else fertig(no value, the content type as far as it
+// was read).
+class LogoAuftrag : public QRunnable {
+public:
+    static constexpr qsizetype MAX_BYTES = 1'048'576;
+    static constexpr int MAX_KANTE = 4096;  // largest accepted width and height in pixels
+
+    explicit LogoAuftrag(QString url);
+    void run() override;
+
+    const QString _url;
+    // Time-out of the whole request; tests shorten it.
+    long zeitlimit_ms = 8000;
+    const std::shared_ptr<LogoSignale> signale;
+};
+
+// Refreshes the VAT rates (result and errors ignored), then fetches the shop rules:
+// fertig(true, catalogue or no value, "") or fertig(false, no value, error text).
+class ShopRegelnAuftrag : public QRunnable {
+public:
+    ShopRegelnAuftrag();
+    void run() override;
+
+    const std::shared_ptr<ShopRegelnSignale> signale;
+};
+
+// fertig(terms document), or fertig(no value) when none is published or on any failure.
+class AGBAuftrag : public QRunnable {
+public:
+    AGBAuftrag();
+    void run() override;
+
+    const std::shared_ptr<AGBSignale> signale;
+};
+
+// fertig(configuration document), or fertig(no value) when none is published or on any failure.
+class KonfigAuftrag : public QRunnable {
+public:
+    KonfigAuftrag();
+    void run() override;
+
+    const std::shared_ptr<KonfigSignale> signale;
+};
+
+}  // namespace mainwindow

@@ -1,0 +1,212 @@
+// The frame of the main window class: its two class tables, the static helpers that need no
+// window, the wait-cursor guard and the slots that accept any signal.
+#include "mainwindow/hauptfenster.h"
+
+#include "basis/text.h"
+#include "basis/zahlen.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "db/gruppen.h"
+#include "db/zeile.h"
+#include "sprache/sprache.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+using sprache::t;
+
+const QStringList& Hauptfenster::SHOP_SPALTEN() {
+    static const QStringList spalten{
+        t("Händler"), t("Nächster Schritt"), t("Zugang / Anmeldung"), t("Preisstelle"),
+        t("Suche"),   t("Artikel"),          t("Letzte Abfrage"),     t("Zustand"),
+    };
+    return spalten;
+}
+
+const QStringList& Hauptfenster::MASCHINEN_SPALTEN() {
+    static const QStringList spalten{
+        QStringLiteral("item_no"),         QStringLiteral("description"),   QStringLiteral("category"),
+        QStringLiteral("shop"),            QStringLiteral("market"),        QStringLiteral("url"),
+        QStringLiteral("price"),           QStringLiteral("currency"),      QStringLiteral("previous_price"),
+        QStringLiteral("difference"),      QStringLiteral("change_percent"), QStringLiteral("own_price"),
+        QStringLiteral("gap_to_cheapest"), QStringLiteral("factor"),        QStringLiteral("status"),
+        QStringLiteral("checked_at"),      QStringLiteral("action_type"),
+    };
+    return spalten;
+}
+
+void Hauptfenster::_breite_sichern(QAbstractButton* knopf) {
+    if (!knopf || knopf->text().isEmpty()) return;
+    knopf->setMinimumWidth(std::max(knopf->minimumWidth(), knopf->sizeHint().width()));
+}
+
+QString Hauptfenster::_gruppenschluessel(const db::Gruppe& gruppe) {
+    // The same key the database groups own numbers by, so a group found here is the group
+    // the database formed.
+    return db::nummer_schluessel(gruppe.eigene_nummer);
+}
+
+QString Hauptfenster::_gruppenschluessel(const basis::Json& gruppe) {
+    if (!gruppe.is_object()) return QString();
+    const auto it = gruppe.find("eigene_nummer");
+    if (it == gruppe.end() || !it->is_string()) return QString();
+    return db::nummer_schluessel(QString::fromStdString(it->get<std::string>()));
+}
+
+std::optional<double> Hauptfenster::_sortzahl(const QString& wert) {
+    if (wert.isNull()) return std::nullopt;
+    QString text = wert;
+    text.replace(u',', u'.');
+    return basis::float_lesen(text);
+}
+
+std::optional<double> Hauptfenster::_sortzahl(const QVariant& wert) {
+    if (!wert.isValid() || wert.isNull()) return std::nullopt;
+    switch (wert.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return wert.toDouble();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return wert.toDouble();
+    case QMetaType::Bool:
+        return std::nullopt;  // its text ("True") is no number
+    default:
+        return _sortzahl(wert.toString());
+    }
+}
+
+void Hauptfenster::_layout_leeren(QLayout* layout) {
+    if (!layout) return;
+    while (layout->count() > 0) {
+        QLayoutItem* eintrag = layout->takeAt(0);
+        if (!eintrag) break;
+        if (QWidget* w = eintrag->widget()) {
+            w->hide();
+            w->deleteLater();
+            delete eintrag;
+        } else if (QLayout* innen = eintrag->layout()) {
+            // The item is the nested layout itself: it goes with deleteLater.
+            _layout_leeren(innen);
+            innen->deleteLater();
+        } else {
+            delete eintrag;  // spacer
+        }
+    }
+}
+
+QString Hauptfenster::_uhrzeit(const QString& zeitpunkt) {
+    if (zeitpunkt.isEmpty()) return QString();
+    const auto zeit = basis::iso_lesen(zeitpunkt);
+    if (!zeit) return QString();
+    return zeit->time().toString(QStringLiteral("HH:mm"));
+}
+
+namespace {
+
+Hauptfenster::Feldaufbau sortiert(Hauptfenster::Feldaufbau paare) {
+    std::sort(paare.begin(), paare.end(), [](const auto& a, const auto& b) {
+        if (const int c = basis::codepunkt_vergleich(a.first, b.first); c != 0) return c < 0;
+        return basis::codepunkt_vergleich(a.second, b.second) < 0;
+    });
+    return paare;
+}
+
+QString json_text_von(const basis::Json& w) {
+    if (w.is_string()) return QString::fromStdString(w.get<std::string>());
+    if (w.is_null()) return QString();
+    if (w.is_number_float()) return basis::float_text(w.get<double>());
+    return QString::fromStdString(basis::json_text(w, basis::JsonStil::python_roh));
+}
+
+}  // namespace
+
+Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const basis::Json& felder) {
+    Feldaufbau paare;
+    if (!felder.is_array()) return paare;
+    for (const basis::Json& f : felder) {
+        if (!f.is_object()) continue;
+        const auto sel = f.find("selektor");
+        if (sel == f.end()) continue;
+        const QString selektor = json_text_von(*sel);
+        if (selektor.isEmpty()) continue;
+        const auto name = f.find("name");
+        paare.emplace_back(name == f.end() ? QString() : json_text_von(*name), selektor);
+    }
+    return sortiert(std::move(paare));
+}
+
+Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const std::vector<db::Zeile>& felder) {
+    Feldaufbau paare;
+    for (const db::Zeile& f : felder) {
+        if (!f.hat("selektor")) continue;
+        const QString selektor = db::als_text(f["selektor"]);
+        if (selektor.isEmpty()) continue;
+        paare.emplace_back(f.hat("name") ? db::als_text(f["name"]) : QString(), selektor);
+    }
+    return sortiert(std::move(paare));
+}
+
+Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const std::optional<std::vector<db::Zeile>>& felder) {
+    return felder ? _feldaufbau(*felder) : Feldaufbau{};
+}
+
+void Hauptfenster::_auswahl_setzen(QComboBox* feld, const QVariant& wert) {
+    if (!feld) return;
+    const int stelle = feld->findData(wert);
+    feld->setCurrentIndex(stelle >= 0 ? stelle : 0);
+}
+
+QString Hauptfenster::_groesse_lesbar(double bytes_zahl) {
+    static const std::array<QString, 4> einheiten{QStringLiteral("Bytes"), QStringLiteral("KB"),
+                                                  QStringLiteral("MB"), QStringLiteral("GB")};
+    double zahl = bytes_zahl;
+    for (std::size_t i = 0; i < einheiten.size(); ++i) {
+        const bool letzte = i + 1 == einheiten.size();
+        if (!(zahl < 1024) && !letzte) {
+            zahl /= 1024;
+            continue;
+        }
+        if (i == 0) {
+            // Cut to a whole number; a value outside qint64 is written without the cast.
+            const double ganz = std::trunc(zahl);
+            const QString text = ganz > -9.0e18 ? QString::number(static_cast<qint64>(ganz))
+                                                : QString::number(ganz, 'f', 0);
+            return text + u' ' + einheiten[i];
+        }
+        // Point as decimal separator, rounded on the exact value, whatever the C locale says.
+        std::array<char, 400> puffer{};
+        const auto [ende, fehler] =
+            std::to_chars(puffer.data(), puffer.data() + puffer.size(), zahl, std::chars_format::fixed, 1);
+        const QString text = fehler == std::errc() ? QString::fromLatin1(puffer.data(), ende - puffer.data())
+                                                   : basis::float_text(zahl);
+        return text + u' ' + einheiten[i];
+    }
+    return QString();
+}
+
+Hauptfenster::_sanduhr::_sanduhr() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+Hauptfenster::_sanduhr::~_sanduhr() { QApplication::restoreOverrideCursor(); }
+
+void Hauptfenster::_hilfe_beim_start() {}
+
+void Hauptfenster::_reihenfolge_geaendert() {}
+
+void Hauptfenster::_staffelvergleich_hoehe_aktualisieren() {}
+
+void Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren() {}
+
+void Hauptfenster::closeEvent(QCloseEvent* ereignis) { QMainWindow::closeEvent(ereignis); }

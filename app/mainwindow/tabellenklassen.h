@@ -1,0 +1,108 @@
+#pragma once
+// Small helper classes of the article table: the running frame round copied cells, the header
+// with the select-all box, the delegate of the check-mark column and the delegate of the other
+// cells.
+//
+// These are the class frames: constructors, stored state and the press handling of the header.
+// Drawing the frame and the boxes, the toggle on click and the zoomed cell font are added by
+// the article table widgets later.
+
+#include "theme/farben.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QMouseEvent;
+
+namespace mainwindow {
+
+// A frame laid over the table's viewport round the cells that were just copied. It never takes
+// the mouse (clicks reach the cells below) and starts hidden; the copy command places, shows
+// and hides it.
+class KopierRahmen : public QWidget {
+    Q_OBJECT
+
+public:
+    // `viewport` becomes the parent; `farbe` may also be given as "#rrggbb" text.
+    KopierRahmen(QWidget* viewport, const QColor& farbe);
+
+    // One step of the running dashes: the dash offset goes 0, 2, 4, 6, 0, ... and only the
+    // frame itself repaints.
+    void phase_weiter();
+
+    QColor farbe() const { return _farbe; }
+    int phase() const { return _phase; }
+
+private:
+    QColor _farbe;
+    int _phase = 0;
+};
+
+// The article table's header. Section 0 (the check-mark column) carries the select-all box;
+// a press anywhere in it hands over to `umschalten`, every other section acts as a standard
+// header. The header does not know the rows: the two callbacks answer for it.
+class AuswahlKopf : public QHeaderView {
+    Q_OBJECT
+
+public:
+    using Umschalten = std::function<void()>;
+    using Zustand = std::function<Qt::CheckState()>;
+
+    // `tabelle` becomes the parent. Either callback may be empty.
+    AuswahlKopf(Qt::Orientation orientierung, QWidget* tabelle, Umschalten umschalten, Zustand zustand,
+                const theme::Palette& farben);
+
+    // Takes a new palette and repaints the header at once.
+    void farben_setzen(const theme::Palette& farben);
+    const theme::Palette& farben() const { return _farben; }
+
+    // The select-all state to show: the callback's answer, Qt::Unchecked without a callback.
+    Qt::CheckState zustand() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* ereignis) override;
+
+private:
+    Umschalten _umschalten;
+    Zustand _zustand;
+    theme::Palette _farben;
+};
+
+// Delegate of the check-mark column: paints its own rounded box in place of the style's
+// indicator and turns a click into a change of the check state.
+class HakenDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit HakenDelegate(const theme::Palette& farben, QObject* parent = nullptr);
+
+    // Replaces the palette; does not repaint (the callers repaint their views).
+    void farben_setzen(const theme::Palette& farben);
+    const theme::Palette& farben() const { return _farben; }
+
+    // A check-state value as its number: 0 unchecked, 1 partly checked, 2 checked. Integers
+    // come back unchanged (no clamping), an enumerator gives its integer, an empty value and
+    // anything else 0.
+    static int _stand_int(const QVariant& stand);
+    static int _stand_int(Qt::CheckState stand) { return static_cast<int>(stand); }
+    static int _stand_int(int stand) { return stand; }
+
+private:
+    theme::Palette _farben;
+};
+
+// Delegate of all other cells; the article table passes itself as the parent so that the cell
+// font can follow the table's zoom.
+class ZoomZellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+};
+
+} // namespace mainwindow

@@ -1,0 +1,317 @@
+#include "mainwindow/vokabular.h"
+
+#include "basis/fehler.h"
+#include "sprache/sprache.h"
+
+#include <QFont>
+#include <QtGlobal>
+
+#include <array>
+#include <charconv>
+
+namespace mainwindow {
+
+using sprache::t;
+
+Texttabelle::Texttabelle(std::initializer_list<Eintrag> eintraege) : eintraege_(eintraege) {}
+
+bool Texttabelle::enthaelt(const QString& schluessel) const {
+    for (const auto& [k, w] : eintraege_)
+        if (k == schluessel) return true;
+    return false;
+}
+
+QString Texttabelle::wert(const QString& schluessel, const QString& standard) const {
+    // A handful of entries: a linear search is faster than hashing here.
+    for (const auto& [k, w] : eintraege_)
+        if (k == schluessel) return w;
+    return standard;
+}
+
+const QStringList& SPALTEN() {
+    static const QStringList spalten{
+        QString(),
+        t("Eigene Nr."),
+        t("Bezeichnung"),
+        t("Preis"),
+        t("Änderung"),
+        t("Händler"),
+        t("Markt / Profil"),
+        t("Bereich"),
+        t("Status"),
+        t("Währung"),
+        t("Felder"),
+        t("Letzte Abfrage"),
+        t("Adresse"),
+        t("Netto"),
+        t("Brutto"),
+        t("Menge"),
+    };
+    return spalten;
+}
+
+const QStringList& GRUPPEN_SPALTEN() {
+    static const QStringList spalten{
+        QString(),
+        t("Bezeichnung"),
+        t("Eigene Nr."),
+        t("Bereich"),
+        t("Eigener VK"),
+        t("Bester Preis"),
+        t("Spanne"),
+        t("Günstigster Händler"),
+        t("Quellen"),
+        t("Verfügbar"),
+        t("Inhalt"),
+        t("Händler-Art.-Nr."),
+        t("Höchster Preis"),
+        t("Position"),
+        t("Notiz"),
+        t("Bester Preis netto"),
+        t("Höchster Preis netto"),
+    };
+    return spalten;
+}
+
+int _g(const QString& name) {
+    const qsizetype stelle = GRUPPEN_SPALTEN().indexOf(name);
+    if (stelle < 0)
+        throw basis::Eingabefehler(QStringLiteral("Unbekannte Spalte der Gruppenansicht: ") + name);
+    return static_cast<int>(stelle);
+}
+
+namespace {
+
+// The grouped view's column positions, computed once from the translated captions.
+struct Gruppenstellen {
+    int bezeichnung, nummer, bereich, vk, bester_preis, spanne, shop, quellen, verfuegbar, inhalt,
+        shopnummer, hoechster, position, bester_netto, hoechster_netto;
+};
+
+const Gruppenstellen& gruppenstellen() {
+    static const Gruppenstellen g{
+        _g(t("Bezeichnung")),
+        _g(t("Eigene Nr.")),
+        _g(t("Bereich")),
+        _g(t("Eigener VK")),
+        _g(t("Bester Preis")),
+        _g(t("Spanne")),
+        _g(t("Günstigster Händler")),
+        _g(t("Quellen")),
+        _g(t("Verfügbar")),
+        _g(t("Inhalt")),
+        _g(t("Händler-Art.-Nr.")),
+        _g(t("Höchster Preis")),
+        _g(t("Position")),
+        _g(t("Bester Preis netto")),
+        _g(t("Höchster Preis netto")),
+    };
+    return g;
+}
+
+}  // namespace
+
+int GRUPPE_BEZEICHNUNG() { return gruppenstellen().bezeichnung; }
+int GRUPPE_NUMMER() { return gruppenstellen().nummer; }
+int GRUPPE_BEREICH() { return gruppenstellen().bereich; }
+int GRUPPE_VK() { return gruppenstellen().vk; }
+int GRUPPE_BESTER_PREIS() { return gruppenstellen().bester_preis; }
+int GRUPPE_SPANNE() { return gruppenstellen().spanne; }
+int GRUPPE_SHOP() { return gruppenstellen().shop; }
+int GRUPPE_QUELLEN() { return gruppenstellen().quellen; }
+int GRUPPE_VERFUEGBAR() { return gruppenstellen().verfuegbar; }
+int GRUPPE_INHALT() { return gruppenstellen().inhalt; }
+int GRUPPE_SHOPNUMMER() { return gruppenstellen().shopnummer; }
+int GRUPPE_HOECHSTER() { return gruppenstellen().hoechster; }
+int GRUPPE_POSITION() { return gruppenstellen().position; }
+int GRUPPE_BESTER_NETTO() { return gruppenstellen().bester_netto; }
+int GRUPPE_HOECHSTER_NETTO() { return gruppenstellen().hoechster_netto; }
+
+const QStringList& LEISE_SPALTEN() {
+    static const QStringList liste{
+        t("Währung"), t("Felder"), t("Letzte Abfrage"), t("Adresse"), t("Netto"), t("Brutto"), t("Menge"),
+    };
+    return liste;
+}
+
+const QStringList& LEISE_GRUPPEN_SPALTEN() {
+    static const QStringList liste{
+        t("Händler-Art.-Nr."), t("Inhalt"),   t("Höchster Preis"),       t("Position"),
+        t("Notiz"),            t("Bester Preis netto"), t("Höchster Preis netto"),
+    };
+    return liste;
+}
+
+const QStringList& ALTE_GRUPPEN_REIHENFOLGE() {
+    // "Shop-Art.-Nr." and "Günstigster Shop" are the captions stored by the first layout;
+    // translating them would stop old states from being recognised.
+    static const QStringList liste{
+        QString(),
+        t("Eigene Nr."),
+        QStringLiteral("Shop-Art.-Nr."),
+        t("Bezeichnung"),
+        t("Bereich"),
+        t("Inhalt"),
+        t("Quellen"),
+        QStringLiteral("Günstigster Shop"),
+        t("Bester Preis"),
+        t("Höchster Preis"),
+        t("Spanne"),
+        t("Eigener VK"),
+        t("Position"),
+        t("Verfügbar"),
+        t("Notiz"),
+    };
+    return liste;
+}
+
+const QStringList& ALTE_LEISE_GRUPPEN_SPALTEN() {
+    static const QStringList liste{t("Höchster Preis"), t("Position"), t("Notiz")};
+    return liste;
+}
+
+const Texttabelle& GRUPPEN_ANZEIGENAMEN() {
+    static const Texttabelle tabelle{
+        {t("Händler-Art.-Nr."), t("Händler-\nArt.-Nr.")},
+        {t("Bester Preis"), t("Niedrigster Preis\nbrutto")},
+        {t("Bester Preis netto"), t("Niedrigster Preis\nnetto")},
+        {t("Höchster Preis"), t("Höchster Preis\nbrutto")},
+        {t("Höchster Preis netto"), t("Höchster Preis\nnetto")},
+        {t("Spanne"), t("Preisspanne")},
+        {t("Günstigster Händler"), t("Günstigster\nAnbieter")},
+    };
+    return tabelle;
+}
+
+const Texttabelle& SPALTEN_ERKLAERT() {
+    static const Texttabelle tabelle{
+        {t("Eigene Nr."),
+         t("Ihre eigene Artikelnummer, z. B. aus SAP.\nMehrere Shops mit derselben Nummer gehören zusammen und "
+           "werden verglichen.")},
+        {t("Bezeichnung"), t("Frei wählbar – nur zum Wiedererkennen in der Liste.")},
+        {t("Preis"),
+         t("Der zuletzt gelesene Preis. Fett, weil er die Frage beantwortet, für die es dieses Programm gibt.")},
+        {t("Änderung"), t("Unterschied zur vorherigen Abfrage.\nRot heißt teurer geworden, grün günstiger.")},
+        {t("Händler"), t("Von welcher Seite der Preis stammt.")},
+        {t("Markt / Profil"),
+         t("Der gespeicherte Browser, mit dem diese Seite geöffnet wird – mit Anmeldung und Cookies.\nNötig, "
+           "wenn ein Shop Preise erst nach dem Anmelden zeigt.")},
+        {t("Bereich"), t("Freie Einteilung, z. B. Warengruppe. Nur zum Filtern.")},
+        {t("Händler-Art.-Nr."),
+         t("Artikelnummer, die der Händler für das Produkt verwendet. Sie kann von Ihrer eigenen Artikelnummer "
+           "und von der EAN abweichen.")},
+        {t("Status"), t("Ob die letzte Abfrage geklappt hat. Ein Klick auf die Zeile zeigt Genaueres.")},
+        {t("Währung"), t("Wird von der Seite mitgelesen, sofern angegeben.")},
+        {t("Felder"),
+         t("Wie viele der angelegten Felder eine Stelle auf der Seite haben.\n„0 von 2“ heißt: hier wird noch "
+           "nichts gelesen.")},
+        {t("Letzte Abfrage"), t("Wann dieser Wert geholt wurde.")},
+        {t("Adresse"), t("Die Produktseite beim Händler.")},
+        {t("Quellen"), t("Wie viele Händler für diese Artikelnummer einen Preis geliefert haben.")},
+        {t("Günstigster Händler"), t("Anbieter des niedrigsten vergleichbaren Marktpreises.")},
+        {t("Bester Preis"),
+         t("Niedrigster vergleichbarer Marktpreis über alle Händler und Preisstaffeln – einschließlich Gebinde- "
+           "und Steuerumrechnung.")},
+        {t("Bester Preis netto"),
+         t("Niedrigster vergleichbarer Nettomarktpreis über alle Händler und Preisstaffeln – einschließlich "
+           "Gebindeumrechnung.")},
+        {t("Höchster Preis"),
+         t("Höchster vergleichbarer Marktpreis über alle Händler und Preisstaffeln. Bei nur einer Quelle kann "
+           "dies deren höchste Staffel, zum Beispiel die 1er-Menge, sein.")},
+        {t("Höchster Preis netto"),
+         t("Höchster vergleichbarer Nettomarktpreis über alle Händler und Preisstaffeln. Bei nur einer Quelle "
+           "kann dies deren höchste Staffel sein.")},
+        {t("Spanne"),
+         t("Differenz zwischen niedrigstem und höchstem vergleichbaren Marktpreis einschließlich vorhandener "
+           "Preisstaffeln.")},
+        {t("Eigener VK"), t("Ihr Verkaufspreis, beim Artikel eingetragen.")},
+        {t("Inhalt"),
+         t("Menge oder Gebinde, beim Artikel eingetragen – z. B. 6×1,5 L. Grundlage für die Umrechnung.")},
+        {t("Position"), t("Der wievielt günstigste Anbieter Sie mit Ihrem VK wären.")},
+        {t("Notiz"), t("Freier Text zum Artikel.")},
+    };
+    return tabelle;
+}
+
+const QList<Browserkennung>& BROWSERKENNUNGEN() {
+    static const QList<Browserkennung> liste{
+        {t("Standard des eingebauten Browsers (empfohlen)"), QString()},
+        {t("Chrome unter Windows"),
+         QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                        "Chrome/124.0.0.0 Safari/537.36")},
+        {t("Edge unter Windows"),
+         QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                        "Chrome/124.0.0.0 Safari/537.36 Edg/124.0.0.0")},
+        {t("Firefox unter Windows"),
+         QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:126.0) Gecko/20100101 Firefox/126.0")},
+        {t("Safari unter macOS"),
+         QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+                        "Version/17.4 Safari/605.1.15")},
+    };
+    return liste;
+}
+
+const Texttabelle& STATUS_TEXT() {
+    static const Texttabelle tabelle{
+        {QStringLiteral("ok"), t("gelesen")},
+        {QStringLiteral("neu"), t("noch nicht abgefragt")},
+        {QStringLiteral("prüfen"), t("auffällig – bitte prüfen")},
+    };
+    return tabelle;
+}
+
+QString status_mit_symbol(const QString& status) {
+    const QString s = status.isEmpty() ? QStringLiteral("neu") : status;
+    QString zeichen;
+    if (s == u"ok")
+        zeichen = QStringLiteral("✓");
+    else if (s == u"neu")
+        zeichen = QStringLiteral("○");
+    else if (s == u"prüfen")
+        zeichen = QStringLiteral("⚠");
+    else
+        zeichen = QStringLiteral("!");
+    return zeichen + QStringLiteral("  ") + STATUS_TEXT().wert(s, s);
+}
+
+QString prozent_de(double wert, bool mit_vorzeichen) {
+    // to_chars rounds the exact binary value correctly (ties to even) and knows no locale.
+    std::array<char, 400> puffer{};
+    const auto [ende, fehler] = std::to_chars(puffer.data(), puffer.data() + puffer.size(), wert,
+                                              std::chars_format::fixed, 1);
+    if (fehler != std::errc())
+        throw basis::Eingabefehler(QStringLiteral("Prozentwert nicht darstellbar."));
+    QString text = QString::fromLatin1(puffer.data(), ende - puffer.data());
+    // A negative value keeps its sign even when it rounds to zero ("-0.0").
+    if (mit_vorzeichen && !text.startsWith(u'-')) text.prepend(u'+');
+    text.replace(u'.', u',');
+    text.replace(u'-', QChar(0x2212));
+    return text + QStringLiteral(" %");
+}
+
+QString prozent_de(std::optional<double> wert, bool mit_vorzeichen) {
+    if (!wert) return QStringLiteral("—");
+    return prozent_de(*wert, mit_vorzeichen);
+}
+
+void _ziffern_gleich_breit([[maybe_unused]] QFont& schrift) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    schrift.setFeature(QFont::Tag("tnum"), 1);
+#endif
+}
+
+void vokabular_aufbauen() {
+    SPALTEN();
+    GRUPPEN_SPALTEN();
+    gruppenstellen();
+    LEISE_SPALTEN();
+    LEISE_GRUPPEN_SPALTEN();
+    ALTE_GRUPPEN_REIHENFOLGE();
+    ALTE_LEISE_GRUPPEN_SPALTEN();
+    GRUPPEN_ANZEIGENAMEN();
+    SPALTEN_ERKLAERT();
+    BROWSERKENNUNGEN();
+    STATUS_TEXT();
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,125 @@
+#pragma once
+// The vocabulary the main window's parts share: the two column sets of the article table,
+// the columns each view hides by default, the grouped view's header texts, the header
+// explanations, the selectable browser identities, the status texts of a reading, and the
+// percent and digit helpers of table cells.
+//
+// Every table is built once, on first use (or by vokabular_aufbauen() at start-up), with the
+// interface language of that moment, and keeps its texts for the rest of the process: a later
+// language switch takes effect at the next program start. Build them only after the language
+// has been chosen.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class QFont;
+
+namespace mainwindow {
+
+// A small read-only map that keeps its definition order (header menus and tooltips walk it
+// as defined).
+class Texttabelle {
+public:
+    using Eintrag = std::pair<QString, QString>;
+    Texttabelle(std::initializer_list<Eintrag> eintraege);
+
+    bool enthaelt(const QString& schluessel) const;
+    // The value of `schluessel`, or `standard` when it has none.
+    QString wert(const QString& schluessel, const QString& standard = QString()) const;
+    qsizetype groesse() const { return eintraege_.size(); }
+    const QList<Eintrag>& eintraege() const { return eintraege_; }
+    auto begin() const { return eintraege_.cbegin(); }
+    auto end() const { return eintraege_.cend(); }
+
+private:
+    QList<Eintrag> eintraege_;
+};
+
+// Columns of the one-row-per-source view ("einzeln"). SPALTE_HAKEN is the check-box column of
+// both views.
+inline constexpr int SPALTE_HAKEN = 0;
+inline constexpr int SPALTE_NUMMER = 1;
+inline constexpr int SPALTE_BEZEICHNUNG = 2;
+inline constexpr int SPALTE_PREIS = 3;
+inline constexpr int SPALTE_AENDERUNG = 4;
+inline constexpr int SPALTE_SHOP = 5;
+inline constexpr int SPALTE_PROFIL = 6;
+inline constexpr int SPALTE_BEREICH = 7;
+inline constexpr int SPALTE_STATUS = 8;
+inline constexpr int SPALTE_WAEHRUNG = 9;
+inline constexpr int SPALTE_FELDER = 10;
+inline constexpr int SPALTE_ZEIT = 11;
+inline constexpr int SPALTE_ADRESSE = 12;
+
+// The 16 translated captions of the "einzeln" view (the check-box column's caption is empty).
+const QStringList& SPALTEN();
+// The 17 translated captions of the one-row-per-own-article view ("gruppe").
+const QStringList& GRUPPEN_SPALTEN();
+
+// Position of `name` in GRUPPEN_SPALTEN(), searched from the front. Throws
+// basis::Eingabefehler for a caption that is not there.
+int _g(const QString& name);
+
+// Columns of the "gruppe" view, found with _g on the translated captions.
+int GRUPPE_BEZEICHNUNG();
+int GRUPPE_NUMMER();
+int GRUPPE_BEREICH();
+int GRUPPE_VK();
+int GRUPPE_BESTER_PREIS();
+int GRUPPE_SPANNE();
+int GRUPPE_SHOP();
+int GRUPPE_QUELLEN();
+int GRUPPE_VERFUEGBAR();
+int GRUPPE_INHALT();
+int GRUPPE_SHOPNUMMER();
+int GRUPPE_HOECHSTER();
+int GRUPPE_POSITION();
+int GRUPPE_BESTER_NETTO();
+int GRUPPE_HOECHSTER_NETTO();
+
+// Hidden columns of a view whose stored column state names none; users take a copy.
+const QStringList& LEISE_SPALTEN();
+const QStringList& LEISE_GRUPPEN_SPALTEN();
+
+// Defaults of the first layout of the grouped view, to recognise stored states the user
+// never changed. Two older captions stay untranslated in every language.
+const QStringList& ALTE_GRUPPEN_REIHENFOLGE();
+const QStringList& ALTE_LEISE_GRUPPEN_SPALTEN();
+
+// Caption -> header text shown in the "gruppe" view (two-line texts use "\n").
+const Texttabelle& GRUPPEN_ANZEIGENAMEN();
+// Caption -> header tooltip, in both views.
+const Texttabelle& SPALTEN_ERKLAERT();
+
+// Browser identity choices: caption (translated) and user-agent string (empty: the built-in
+// browser's default).
+struct Browserkennung {
+    QString beschriftung;
+    QString kennung;
+};
+const QList<Browserkennung>& BROWSERKENNUNGEN();
+
+// Status of a source's last reading ("ok", "neu", "prüfen") -> display text.
+const Texttabelle& STATUS_TEXT();
+
+// Mark, two blanks and display text; an empty status counts as "neu", an unknown one shows
+// itself after "!".
+QString status_mit_symbol(const QString& status);
+
+// "12,5 %", "−3,0 %", "+0,0 %": one decimal, rounded half to even on the exact double, minus
+// sign U+2212, blank before the percent sign. No value gives "—" alone.
+QString prozent_de(std::optional<double> wert, bool mit_vorzeichen = false);
+QString prozent_de(double wert, bool mit_vorzeichen = false);
+
+// Switches the font to tabular figures ("tnum") so numbers line up in a column. Qt before 6.7
+// has no font features: the font stays as it is.
+void _ziffern_gleich_breit(QFont& schrift);
+
+// Builds every table of this file now. Start-up calls it once after choosing the language.
+void vokabular_aufbauen();
+
+}  // namespace mainwindow

@@ -1,0 +1,553 @@
+// Background jobs: what each one emits on success and failure, that it emits exactly once and
+// on the receiver's thread, that a destroyed receiver gets nothing, the download progress
+// arithmetic, and the logo download against the local test web.
+#include "basis/fehler.h"
+#include "bib/testweb.h"
+#include "mainwindow/auftraege.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using basis::Json;
+using namespace mainwindow;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+QByteArray png(int breite, int hoehe) {
+    QImage bild(breite, hoehe, QImage::Format_ARGB32);
+    bild.fill(QColor(200, 30, 40));
+    QByteArray daten;
+    QBuffer puffer(&daten);
+    puffer.open(QIODevice::WriteOnly);
+    bild.save(&puffer, "PNG");
+    return daten;
+}
+
+Json json_von(const QVariant& v) { return v.value<Json>(); }
+
+// Runs one job on the global pool and returns every delivery of `signal` as a list of its
+// arguments, as a receiver on the GUI thread got them. Fails the test when a delivery came
+// on another thread.
+template <typename Auftrag, typename Signal>
+QList<QVariantList> ausfuehren(Auftrag* auftrag, Signal signal) {
+    QObject empfaenger;
+    QList<QVariantList> rufe;
+    bool fremder_thread = false;
+    const auto halter = auftrag->signale;  // the starter's member
+    QObject::connect(halter.get(), signal, &empfaenger, [&](auto... argumente) {
+        fremder_thread |= QThread::currentThread() != empfaenger.thread();
+        rufe.append(QVariantList{QVariant::fromValue(argumente)...});
+    });
+    QThreadPool::globalInstance()->start(auftrag);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (fremder_thread) qWarning("Zustellung auf fremdem Thread");
+    return fremder_thread ? QList<QVariantList>() : rufe;
+}
+
+// A server that answers one connection with fixed bytes, for answers the test web never sends
+// (a body without any Content-Type line).
+class Rohserver {
+public:
+    explicit Rohserver(QByteArray antwort) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t laenge = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 1) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &laenge) != 0)
+            throw std::runtime_error("Rohserver");
+        port_ = ntohs(a.sin_port);
+        faden_ = std::thread([this, antwort = std::move(antwort)] {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            QByteArray anfrage;
+            char puffer[4096];
+            while (!anfrage.contains("\r\n\r\n")) {
+                const ssize_t n = ::recv(c, puffer, sizeof puffer, 0);
+                if (n <= 0) break;
+                anfrage.append(puffer, n);
+            }
+            (void)::send(c, antwort.constData(), size_t(antwort.size()), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~Rohserver() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        faden_.join();
+    }
+    quint16 port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::thread faden_;
+};
+
+// A port on 127.0.0.1 where nobody listens.
+quint16 freier_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t laenge = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &laenge);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+class TestAuftraege : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Testweb> web;
+
+    QString logo_url(const char* pfad = "/logo") const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(web->port()).arg(s(pfad));
+    }
+    QVariantList logo(const QString& url, long zeitlimit_ms = 8000) {
+        auto* auftrag = new LogoAuftrag(url);
+        auftrag->zeitlimit_ms = zeitlimit_ms;
+        const auto rufe = ausfuehren(auftrag, &LogoSignale::fertig);
+        return rufe.size() == 1 ? rufe.first() : QVariantList{};
+    }
+
+private slots:
+    void initTestCase() {
+        // The jobs honour the system proxy; the tests talk to 127.0.0.1 directly.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
+        web = std::make_unique<testbib::Testweb>();
+    }
+    void cleanupTestCase() { web.reset(); }
+    void init() { auftragsdienste() = standard_auftragsdienste(); }
+    void cleanup() {
+        QThreadPool::globalInstance()->waitForDone();
+        auftragsdienste() = standard_auftragsdienste();
+    }
+
+    void prozent_data() {
+        QTest::addColumn<qint64>("gelesen");
+        QTest::addColumn<qint64>("gesamt");
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("nichts") << qint64(0) << qint64(3) << 0;
+        QTest::newRow("ein Drittel") << qint64(1) << qint64(3) << 33;
+        QTest::newRow("zwei Drittel abgeschnitten") << qint64(2) << qint64(3) << 66;
+        QTest::newRow("voll") << qint64(3) << qint64(3) << 100;
+        QTest::newRow("mehr als angekuendigt") << qint64(7) << qint64(3) << 100;
+        QTest::newRow("Groesse 0") << qint64(1) << qint64(0) << 100;
+        QTest::newRow("Groesse 0, nichts") << qint64(0) << qint64(0) << 0;
+        QTest::newRow("ueber 32 Bit") << qint64(4'999'999'999) << qint64(10'000'000'000) << 49;
+    }
+    void prozent() {
+        QFETCH(qint64, gelesen);
+        QFETCH(qint64, gesamt);
+        QFETCH(int, erwartet);
+        QCOMPARE(melden_prozent(gelesen, gesamt), erwartet);
+    }
+
+    // --- service jobs ------------------------------------------------------------------------
+
+    void mail() {
+        const Json auftrag = Json::parse(R"({"betreff":"Preise","zeitpunkt":"2026-03-01T08:30:15","ereignisse":[1,2,3]})");
+        Json erhalten;
+        std::atomic<bool> auf_gui{true};
+        auftragsdienste().mail_senden = [&](const Json& a) {
+            erhalten = a;
+            auf_gui = QThread::currentThread() == qApp->thread();
+            return 3;
+        };
+        auto rufe = ausfuehren(new MailAuftrag(auftrag), &MailSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{true, s(""), 3, s("2026-03-01T08:30:15")}}));
+        QCOMPARE(erhalten, auftrag);
+        QVERIFY(!auf_gui);
+
+        auftragsdienste().mail_senden = [](const Json&) -> int { throw basis::Laufzeitfehler(s("SMTP-Anmeldung fehlgeschlagen.")); };
+        rufe = ausfuehren(new MailAuftrag(auftrag), &MailSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{false, s("SMTP-Anmeldung fehlgeschlagen."), 0, s("")}}));
+
+        // The mail layer's own errors pass unchanged; anything else is an unknown error.
+        auftragsdienste().mail_senden = [](const Json&) -> int { throw std::runtime_error("535 5.7.8 Authentication failed"); };
+        rufe = ausfuehren(new MailAuftrag(auftrag), &MailSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{false, s("535 5.7.8 Authentication failed"), 0, s("")}}));
+        auftragsdienste().mail_senden = [](const Json&) -> int { throw 42; };
+        rufe = ausfuehren(new MailAuftrag(auftrag), &MailSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{false, s("Unbekannter Fehler."), 0, s("")}}));
+    }
+
+    void update_pruefen() {
+        auftragsdienste().manifest_laden = [] { return Json::parse(R"({"version":"2.1.0","groesse":10})"); };
+        auto rufe = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);
+        QCOMPARE(rufe.size(), 1);
+        QCOMPARE(rufe[0][0].toBool(), true);
+        QCOMPARE(json_von(rufe[0][1].value<QVariant>()), Json::parse(R"({"version":"2.1.0","groesse":10})"));
+        QCOMPARE(rufe[0][2].toString(), s(""));
+
+        auftragsdienste().manifest_laden = []() -> Json {
+            throw basis::Laufzeitfehler(s("Derzeit ist noch kein Update veröffentlicht."));
+        };
+        rufe = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);
+        QCOMPARE(rufe.size(), 1);
+        QCOMPARE(rufe[0][0].toBool(), false);
+        QVERIFY(!rufe[0][1].value<QVariant>().isValid());
+        QCOMPARE(rufe[0][2].toString(), s("Derzeit ist noch kein Update veröffentlicht."));
+    }
+
+    void update_herunterladen() {
+        const Json manifest = Json::parse(R"({"version":"2.1.0","groesse":3})");
+        Json erhalten;
+        auftragsdienste().herunterladen = [&](const Json& m, const std::function<void(qint64, qint64)>& melden) {
+            erhalten = m;
+            for (qint64 n : {0, 1, 3, 4}) melden(n, 3);
+            return s("/tmp/kelvaro-setup.bin");
+        };
+        auto* auftrag = new UpdateDownloadAuftrag(manifest);
+        QObject empfaenger;
+        QList<int> stufen;
+        connect(auftrag->signale.get(), &UpdateDownloadSignale::fortschritt, &empfaenger, [&](int p) { stufen << p; });
+        auto rufe = ausfuehren(auftrag, &UpdateDownloadSignale::fertig);
+        QCOMPARE(stufen, (QList<int>{0, 33, 100, 100}));
+        QCOMPARE(rufe, (QList<QVariantList>{{true, s("/tmp/kelvaro-setup.bin"), s("")}}));
+        QCOMPARE(erhalten, manifest);
+
+        auftragsdienste().herunterladen = [](const Json&, const std::function<void(qint64, qint64)>& melden) -> QString {
+            melden(1, 3);
+            throw basis::Laufzeitfehler(s("Prüfsumme stimmt nicht."));
+        };
+        rufe = ausfuehren(new UpdateDownloadAuftrag(manifest), &UpdateDownloadSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{false, s(""), s("Prüfsumme stimmt nicht.")}}));
+    }
+
+    void mitteilungen() {
+        // Nothing published: success with an empty list, which is not "no value".
+        auftragsdienste().mitteilungen_laden = [] { return Json::array(); };
+        auto rufe = ausfuehren(new MitteilungsAuftrag, &MitteilungsSignale::fertig);
+        QCOMPARE(rufe.size(), 1);
+        QCOMPARE(rufe[0][0].toBool(), true);
+        QVERIFY(rufe[0][1].value<QVariant>().isValid());
+        QCOMPARE(json_von(rufe[0][1].value<QVariant>()), Json::array());
+        QCOMPARE(rufe[0][2].toString(), s(""));
+
+        auftragsdienste().mitteilungen_laden = [] { return Json::parse(R"([{"id":"a","titel":"Wartung"}])"); };
+        rufe = ausfuehren(new MitteilungsAuftrag, &MitteilungsSignale::fertig);
+        QCOMPARE(json_von(rufe.value(0).value(1).value<QVariant>()), Json::parse(R"([{"id":"a","titel":"Wartung"}])"));
+
+        auftragsdienste().mitteilungen_laden = []() -> Json { throw basis::Laufzeitfehler(s("Server nicht erreichbar.")); };
+        rufe = ausfuehren(new MitteilungsAuftrag, &MitteilungsSignale::fertig);
+        QCOMPARE(rufe.size(), 1);
+        QCOMPARE(rufe[0][0].toBool(), false);
+        QVERIFY(rufe[0][1].value<QVariant>().isValid());
+        QCOMPARE(json_von(rufe[0][1].value<QVariant>()), Json::array());
+        QCOMPARE(rufe[0][2].toString(), s("Server nicht erreichbar."));
+    }
+
+    void shopregeln_data() {
+        QTest::addColumn<int>("steuer");  // 0 applied, 1 false, 2 throws
+        QTest::addColumn<int>("regeln");  // 0 catalogue, 1 none published, 2 throws
+        QTest::addColumn<bool>("erfolg");
+        QTest::addColumn<bool>("mit_dokument");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("alles da") << 0 << 0 << true << true << s("");
+        QTest::newRow("Steuer scheitert still") << 2 << 0 << true << true << s("");
+        QTest::newRow("Steuer nicht angewandt") << 1 << 0 << true << true << s("");
+        QTest::newRow("kein Katalog") << 0 << 1 << true << false << s("");
+        QTest::newRow("Katalog scheitert") << 2 << 2 << false << false << s("Katalog ungültig signiert.");
+    }
+    void shopregeln() {
+        QFETCH(int, steuer);
+        QFETCH(int, regeln);
+        QFETCH(bool, erfolg);
+        QFETCH(bool, mit_dokument);
+        QFETCH(QString, fehler);
+        QStringList reihenfolge;  // only touched on the one pool thread, read after waitForDone
+        auftragsdienste().steuersaetze_aktualisieren = [&] {
+            reihenfolge << s("steuer");
+            if (steuer == 2) throw basis::Laufzeitfehler(s("MwSt-Dokument ungültig."));
+            return steuer == 0;
+        };
+        auftragsdienste().shopregeln_laden = [&]() -> std::optional<Json> {
+            reihenfolge << s("regeln");
+            if (regeln == 2) throw basis::Eingabefehler(s("Katalog ungültig signiert."));
+            if (regeln == 1) return std::nullopt;
+            return Json::parse(R"({"shops":{}})");
+        };
+        const auto rufe = ausfuehren(new ShopRegelnAuftrag, &ShopRegelnSignale::fertig);
+        QCOMPARE(reihenfolge, (QStringList{s("steuer"), s("regeln")}));
+        QCOMPARE(rufe.size(), 1);
+        QCOMPARE(rufe[0][0].toBool(), erfolg);
+        const QVariant dokument = rufe[0][1].value<QVariant>();
+        QCOMPARE(dokument.isValid(), mit_dokument);
+        if (mit_dokument) QCOMPARE(json_von(dokument), Json::parse(R"({"shops":{}})"));
+        QCOMPARE(rufe[0][2].toString(), fehler);
+    }
+
+    // Terms and configuration: not published and not reachable look the same.
+    void dokumente_data() {
+        QTest::addColumn<bool>("konfig");
+        QTest::addColumn<int>("fall");  // 0 document, 1 none published, 2 throws, 3 an empty record
+        QTest::addColumn<bool>("mit_dokument");
+        for (bool konfig : {false, true}) {
+            const char* art = konfig ? "Konfig" : "AGB";
+            QTest::addRow("%s Dokument", art) << konfig << 0 << true;
+            QTest::addRow("%s nicht veroeffentlicht", art) << konfig << 1 << false;
+            QTest::addRow("%s nicht erreichbar", art) << konfig << 2 << false;
+            QTest::addRow("%s leerer Datensatz", art) << konfig << 3 << true;
+        }
+    }
+    void dokumente() {
+        QFETCH(bool, konfig);
+        QFETCH(int, fall);
+        QFETCH(bool, mit_dokument);
+        const Json dokument = fall == 3 ? Json::object() : Json::parse(R"({"version":4,"text":"ä"})");
+        const auto laden = [&]() -> std::optional<Json> {
+            if (fall == 2) throw basis::Laufzeitfehler(s("Server nicht erreichbar."));
+            if (fall == 1) return std::nullopt;
+            return dokument;
+        };
+        QList<QVariantList> rufe;
+        if (konfig) {
+            auftragsdienste().konfig_laden = laden;
+            rufe = ausfuehren(new KonfigAuftrag, &KonfigSignale::fertig);
+        } else {
+            auftragsdienste().agb_laden = laden;
+            rufe = ausfuehren(new AGBAuftrag, &AGBSignale::fertig);
+        }
+        QCOMPARE(rufe.size(), 1);
+        const QVariant erhalten = rufe[0][0].value<QVariant>();
+        QCOMPARE(erhalten.isValid(), mit_dokument);
+        if (mit_dokument) QCOMPARE(json_von(erhalten), dokument);
+    }
+
+    // Until the real services are put in, every job ends with the finished message.
+    void standarddienste() {
+        QVERIFY(!auftragsdienste().steuersaetze_aktualisieren());
+        auto mail = ausfuehren(new MailAuftrag(Json::object()), &MailSignale::fertig);
+        QCOMPARE(mail, (QList<QVariantList>{{false, s("Der Mailversand ist in dieser Programmversion nicht verfügbar."), 0, s("")}}));
+        auto pruef = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);
+        QCOMPARE(pruef.value(0).value(2).toString(), s("Die Update-Suche ist in dieser Programmversion nicht verfügbar."));
+        auto download = ausfuehren(new UpdateDownloadAuftrag(Json::object()), &UpdateDownloadSignale::fertig);
+        QCOMPARE(download,
+                 (QList<QVariantList>{{false, s(""), s("Der Update-Download ist in dieser Programmversion nicht verfügbar.")}}));
+        auto notizen = ausfuehren(new MitteilungsAuftrag, &MitteilungsSignale::fertig);
+        QCOMPARE(notizen.value(0).value(2).toString(), s("Die Mitteilungen sind in dieser Programmversion nicht verfügbar."));
+        auto regeln = ausfuehren(new ShopRegelnAuftrag, &ShopRegelnSignale::fertig);
+        // The German interface names retailers "Händler".
+        QCOMPARE(regeln.value(0).value(2).toString(), s("Die Händler-Regeln sind in dieser Programmversion nicht verfügbar."));
+        QVERIFY(!ausfuehren(new AGBAuftrag, &AGBSignale::fertig).value(0).value(0).value<QVariant>().isValid());
+        QVERIFY(!ausfuehren(new KonfigAuftrag, &KonfigSignale::fertig).value(0).value(0).value<QVariant>().isValid());
+    }
+
+    // --- lifetime ----------------------------------------------------------------------------
+
+    void empfaenger_weg_data() {
+        QTest::addColumn<bool>("nach_dem_ende");
+        QTest::newRow("waehrend der Arbeit") << false;
+        QTest::newRow("Zustellung steht noch aus") << true;
+    }
+    void empfaenger_weg() {
+        QFETCH(bool, nach_dem_ende);
+        QSemaphore begonnen, weiter;
+        auftragsdienste().agb_laden = [&]() -> std::optional<Json> {
+            begonnen.release();
+            weiter.acquire();
+            return Json::object();
+        };
+        auto* empfaenger = new QObject;
+        int rufe = 0;
+        auto* auftrag = new AGBAuftrag;
+        std::shared_ptr<AGBSignale> mitglied = auftrag->signale;
+        QPointer<AGBSignale> halter = mitglied.get();
+        connect(mitglied.get(), &AGBSignale::fertig, empfaenger, [&] { ++rufe; });
+        QThreadPool::globalInstance()->start(auftrag);
+        begonnen.acquire();
+        if (nach_dem_ende) {
+            weiter.release();
+            QThreadPool::globalInstance()->waitForDone();  // the completion is queued now
+        }
+        delete empfaenger;  // the window closes; its member goes with it
+        mitglied.reset();
+        weiter.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(rufe, 0);
+        // The holder does not leak once the job and the starter have dropped it.
+        QTRY_VERIFY(halter.isNull());
+    }
+
+    // The holder stays usable after the pool has disposed of the job, until the starter drops it.
+    void halter_ueberlebt_den_auftrag() {
+        auftragsdienste().konfig_laden = [] { return std::optional<Json>(); };
+        auto* auftrag = new KonfigAuftrag;
+        QVERIFY(auftrag->autoDelete());
+        std::shared_ptr<KonfigSignale> mitglied = auftrag->signale;
+        QObject empfaenger;
+        int rufe = 0;
+        connect(mitglied.get(), &KonfigSignale::fertig, &empfaenger, [&](const QVariant& d) {
+            ++rufe;
+            QVERIFY(!d.isValid());
+            mitglied.reset();  // the handler clears the member first
+        });
+        QPointer<KonfigSignale> halter = mitglied.get();
+        QThreadPool::globalInstance()->start(auftrag);
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!halter.isNull());
+        QTRY_COMPARE(rufe, 1);
+        QTRY_VERIFY(halter.isNull());
+    }
+
+    // --- logo --------------------------------------------------------------------------------
+
+    void logo_bild() {
+        const QByteArray bild = png(32, 24);
+        web->handler(s("127.0.0.1"), s("/logo"), [bild](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = bild;
+            a.kopf.setzen(s("Content-Type"), s("image/png"));
+            return a;
+        });
+        web->anfragen_leeren();
+        const QVariantList ruf = logo(logo_url());
+        QCOMPARE(ruf.size(), 2);
+        QCOMPARE(ruf[0].value<QVariant>().toByteArray(), bild);
+        QCOMPARE(ruf[1].toString(), s("image/png"));
+        const auto anfragen = web->anfragen();
+        QCOMPARE(anfragen.size(), 1);
+        QCOMPARE(anfragen[0].methode, s("GET"));
+        QCOMPARE(anfragen[0].kopf.wert(s("User-Agent")), s("Kelvaro-Icon/1.0"));
+    }
+
+    // Exactly the first MiB is kept. A PNG decodes up to its end marker, so a valid image
+    // followed by filler still passes the image check after the cut.
+    void logo_gekappt() {
+        QByteArray koerper = png(8, 8);
+        const QByteArray anfang = koerper;
+        koerper.append(QByteArray(1'600'000 - koerper.size(), 'x'));
+        web->handler(s("127.0.0.1"), s("/gross"), [koerper](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = koerper;
+            a.kopf.setzen(s("Content-Type"), s("image/png; x=1"));
+            return a;
+        });
+        const QVariantList ruf = logo(logo_url("/gross"));
+        QCOMPARE(ruf.size(), 2);
+        const QByteArray daten = ruf[0].value<QVariant>().toByteArray();
+        QCOMPARE(daten.size(), qsizetype(1'048'576));
+        QCOMPARE(daten, koerper.left(1'048'576));
+        QVERIFY(daten.startsWith(anfang));
+        QCOMPARE(ruf[1].toString(), s("image/png; x=1"));
+    }
+
+    void logo_ohne_inhaltstyp() {
+        const QByteArray bild = png(4, 4);
+        {
+            Rohserver server("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bild.size()) +
+                             "\r\nConnection: close\r\n\r\n" + bild);
+            const QVariantList ruf = logo(QStringLiteral("http://127.0.0.1:%1/logo").arg(server.port()));
+            QCOMPARE(ruf.size(), 2);
+            QCOMPARE(ruf[0].value<QVariant>().toByteArray(), bild);
+            QCOMPARE(ruf[1].toString(), s(""));
+            QVERIFY(!ruf[1].toString().isNull());
+        }
+        // An empty header counts as none.
+        web->handler(s("127.0.0.1"), s("/leer"), [bild](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = bild;
+            a.kopf.setzen(s("Content-Type"), s(""));
+            return a;
+        });
+        const QVariantList ruf = logo(logo_url("/leer"));
+        QCOMPARE(ruf.value(0).value<QVariant>().toByteArray(), bild);
+        QCOMPARE(ruf.value(1).toString(), s(""));
+    }
+
+    // Failures give no data; the type is kept only where the answer itself was read.
+    void logo_fehler_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("koerper");
+        QTest::addColumn<QString>("typ");
+        QTest::addColumn<int>("verzoegerung_ms");
+        QTest::addColumn<QString>("erwarteter_typ");
+        const QByteArray bild = png(16, 16);
+        QTest::newRow("HTTP 500") << s("/f500") << 500 << bild << s("image/png") << 0 << s("");
+        QTest::newRow("HTTP 404") << s("/f404") << 404 << bild << s("image/png") << 0 << s("");
+        QTest::newRow("Zeitlimit") << s("/langsam") << 200 << bild << s("image/png") << 3000 << s("");
+        QTest::newRow("kein Bild") << s("/text") << 200 << QByteArray("<html>Logo</html>") << s("image/png") << 0
+                                   << s("image/png");
+        QTest::newRow("leerer Koerper") << s("/nichts") << 200 << QByteArray() << s("image/png") << 0 << s("image/png");
+        QTest::newRow("abgeschnittenes Bild") << s("/halb") << 200 << bild.left(bild.size() / 2) << s("image/png") << 0
+                                              << s("image/png");
+        QTest::newRow("zu breit") << s("/breit") << 200 << png(4097, 1) << s("image/png") << 0 << s("image/png");
+        QTest::newRow("zu hoch") << s("/hoch") << 200 << png(1, 5000) << s("image/png") << 0 << s("image/png");
+    }
+    void logo_fehler() {
+        QFETCH(QString, pfad);
+        QFETCH(int, status);
+        QFETCH(QByteArray, koerper);
+        QFETCH(QString, typ);
+        QFETCH(int, verzoegerung_ms);
+        QFETCH(QString, erwarteter_typ);
+        web->handler(s("127.0.0.1"), pfad, [=](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.status = status;
+            a.koerper = koerper;
+            a.kopf.setzen(s("Content-Type"), typ);
+            a.verzoegerung_ms = verzoegerung_ms;
+            return a;
+        });
+        const QVariantList ruf = logo(logo_url(pfad.toUtf8().constData()), 300);
+        QCOMPARE(ruf.size(), 2);
+        QVERIFY(!ruf[0].value<QVariant>().isValid());
+        QCOMPARE(ruf[1].toString(), erwarteter_typ);
+    }
+
+    void logo_gerade_noch_gross_genug() {
+        const QByteArray bild = png(4096, 1);
+        web->handler(s("127.0.0.1"), s("/rand"), [bild](const testbib::Anfrage&) {
+            testbib::Antwort a;
+            a.koerper = bild;
+            a.kopf.setzen(s("Content-Type"), s("image/png"));
+            return a;
+        });
+        QCOMPARE(logo(logo_url("/rand")).value(0).value<QVariant>().toByteArray(), bild);
+    }
+
+    void logo_nicht_erreichbar_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("kein Dienst am Port") << QStringLiteral("http://127.0.0.1:%1/logo").arg(freier_port());
+        QTest::newRow("Dateischema") << s("file:///etc/hostname");
+        QTest::newRow("FTP") << QStringLiteral("ftp://127.0.0.1:%1/logo").arg(freier_port());
+        QTest::newRow("leer") << s("");
+        QTest::newRow("Unsinn") << s("::nicht eine adresse");
+    }
+    void logo_nicht_erreichbar() {
+        QFETCH(QString, url);
+        const QVariantList ruf = logo(url);
+        QCOMPARE(ruf.size(), 2);
+        QVERIFY(!ruf[0].value<QVariant>().isValid());
+        QCOMPARE(ruf[1].toString(), s(""));
+    }
+};
+
+QTEST_MAIN(TestAuftraege)
+#include "test_auftraege.moc"

@@ -1,0 +1,326 @@
+// The frame of the main window class: its class tables, the static helpers, the wait-cursor
+// guard, the slots that take any signal, the theme property and closing.
+#include "basis/fehler.h"
+#include "bib/datenordner.h"
+#include "db/gruppen.h"
+#include "db/zeile.h"
+#include "mainwindow/hauptfenster.h"
+#include "sprache/sprache.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+std::vector<db::Zeile> feldzeilen(const QList<std::pair<QString, QString>>& felder) {
+    const auto spalten = std::make_shared<const QStringList>(QStringList{"name", "selektor"});
+    std::vector<db::Zeile> aus;
+    for (const auto& [name, selektor] : felder) aus.emplace_back(spalten, std::vector<db::Wert>{name, selektor});
+    return aus;
+}
+
+}  // namespace
+
+class TestHauptfensterRahmen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(sprache::aktuell(), QStringLiteral("de")); }
+
+    void klassentabellen() {
+        QCOMPARE(Hauptfenster::SHOP_SPALTEN(),
+                 (QStringList{"Händler", "Nächster Schritt", "Zugang / Anmeldung", "Preisstelle", "Suche", "Artikel",
+                              "Letzte Abfrage", "Zustand"}));
+        QCOMPARE(Hauptfenster::MASCHINEN_SPALTEN(),
+                 (QStringList{"item_no", "description", "category", "shop", "market", "url", "price", "currency",
+                              "previous_price", "difference", "change_percent", "own_price", "gap_to_cheapest",
+                              "factor", "status", "checked_at", "action_type"}));
+    }
+
+    void breite_sichern() {
+        QPushButton knopf(QStringLiteral("Ein recht langer Knopftext"));
+        knopf.setMinimumWidth(0);
+        Hauptfenster::_breite_sichern(&knopf);
+        const int breite = knopf.sizeHint().width();
+        QVERIFY(breite > 0);
+        QCOMPARE(knopf.minimumWidth(), breite);
+
+        // A shorter caption keeps the width of the longer one.
+        knopf.setText(QStringLiteral("Kurz"));
+        Hauptfenster::_breite_sichern(&knopf);
+        QCOMPARE(knopf.minimumWidth(), breite);
+
+        QPushButton ohne_text;
+        Hauptfenster::_breite_sichern(&ohne_text);
+        QCOMPARE(ohne_text.minimumWidth(), 0);
+        Hauptfenster::_breite_sichern(nullptr);
+    }
+
+    void gruppenschluessel_data() {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("schluessel");
+        QTest::newRow("blanks und grossbuchstaben") << "  AbC 7 " << "abc 7";
+        QTest::newRow("schon klein") << "abc 7" << "abc 7";
+        QTest::newRow("leer") << "" << "";
+        QTest::newRow("nur blanks") << " \t " << "";
+        QTest::newRow("tab und umbruch") << "\tA-100\n" << "a-100";
+    }
+    void gruppenschluessel() {
+        QFETCH(QString, nummer);
+        QFETCH(QString, schluessel);
+        db::Gruppe gruppe;
+        gruppe.eigene_nummer = nummer;
+        QCOMPARE(Hauptfenster::_gruppenschluessel(gruppe), schluessel);
+        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json{{"eigene_nummer", nummer.toStdString()}}), schluessel);
+    }
+
+    void gruppenschluessel_ohne_nummer() {
+        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json{{"eigene_nummer", nullptr}}), QString());
+        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json::object()), QString());
+        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json()), QString());
+    }
+
+    void sortzahl_data() {
+        QTest::addColumn<QVariant>("wert");
+        QTest::addColumn<std::optional<double>>("erwartet");
+        QTest::newRow("komma") << QVariant("1,5") << std::optional<double>(1.5);
+        QTest::newRow("punkt") << QVariant("1.5") << std::optional<double>(1.5);
+        QTest::newRow("blanks") << QVariant(" 2 ") << std::optional<double>(2.0);
+        QTest::newRow("minus") << QVariant("-3") << std::optional<double>(-3.0);
+        QTest::newRow("exponent") << QVariant("1e3") << std::optional<double>(1000.0);
+        QTest::newRow("punkt ist dezimal") << QVariant("1.234") << std::optional<double>(1.234);
+        QTest::newRow("zahl null") << QVariant(0) << std::optional<double>(0.0);
+        QTest::newRow("zahl") << QVariant(2.5) << std::optional<double>(2.5);
+        QTest::newRow("leer") << QVariant("") << std::optional<double>();
+        QTest::newRow("kein wert") << QVariant() << std::optional<double>();
+        QTest::newRow("einheit") << QVariant("5 kg") << std::optional<double>();
+        QTest::newRow("prozent") << QVariant("5%") << std::optional<double>();
+        QTest::newRow("deutscher betrag") << QVariant("1.234,56") << std::optional<double>();
+        QTest::newRow("wahrheitswert") << QVariant(true) << std::optional<double>();
+    }
+    void sortzahl() {
+        QFETCH(QVariant, wert);
+        QFETCH(std::optional<double>, erwartet);
+        QCOMPARE(Hauptfenster::_sortzahl(wert), erwartet);
+        if (wert.typeId() == QMetaType::QString) QCOMPARE(Hauptfenster::_sortzahl(wert.toString()), erwartet);
+    }
+
+    void layout_leeren() {
+        QWidget traeger;
+        auto* aussen = new QVBoxLayout(&traeger);
+        QPointer<QLabel> eins = new QLabel(QStringLiteral("1"));
+        QPointer<QLabel> zwei = new QLabel(QStringLiteral("2"));
+        aussen->addWidget(eins);
+        auto* innen = new QHBoxLayout;
+        QPointer<QLabel> drei = new QLabel(QStringLiteral("3"));
+        innen->addWidget(drei);
+        innen->addStretch();
+        aussen->addLayout(innen);
+        aussen->addWidget(zwei);
+        aussen->addSpacerItem(new QSpacerItem(10, 10));
+        QPointer<QHBoxLayout> innen_zeiger = innen;
+        traeger.show();
+        QVERIFY(eins->isVisible());
+
+        Hauptfenster::_layout_leeren(aussen);
+        QCOMPARE(aussen->count(), 0);
+        QCOMPARE(innen->count(), 0);
+        QVERIFY(eins && zwei && drei);  // deletion is deferred
+        QVERIFY(eins->isHidden() && zwei->isHidden() && drei->isHidden());
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!eins && !zwei && !drei);
+        QVERIFY(!innen_zeiger);
+        Hauptfenster::_layout_leeren(nullptr);
+    }
+
+    void uhrzeit_data() {
+        QTest::addColumn<QString>("zeitpunkt");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("sekunden") << "2026-03-01T08:05:09" << "08:05";
+        QTest::newRow("blank statt T") << "2026-03-01 23:59" << "23:59";
+        QTest::newRow("mikrosekunden") << "2026-03-01T00:00:59.123456" << "00:00";
+        QTest::newRow("versatz bleibt") << "2026-03-01T08:05:00+05:00" << "08:05";
+        QTest::newRow("nur datum") << "2026-03-01" << "00:00";
+        QTest::newRow("leer") << "" << "";
+        QTest::newRow("kein wert") << QString() << "";
+        QTest::newRow("kaputt") << "gestern" << "";
+        QTest::newRow("unmoeglich") << "2026-02-30T10:00:00" << "";
+    }
+    void uhrzeit() {
+        QFETCH(QString, zeitpunkt);
+        QFETCH(QString, erwartet);
+        QCOMPARE(Hauptfenster::_uhrzeit(zeitpunkt), erwartet);
+    }
+
+    void feldaufbau() {
+        using Aufbau = Hauptfenster::Feldaufbau;
+        QCOMPARE(Hauptfenster::_feldaufbau(basis::Json()), Aufbau{});
+        QCOMPARE(Hauptfenster::_feldaufbau(std::optional<std::vector<db::Zeile>>()), Aufbau{});
+        QCOMPARE(Hauptfenster::_feldaufbau(basis::Json::parse(R"([{"name": "Preis", "selektor": ""},
+                                                                 {"name": "Bild", "selektor": null},
+                                                                 {"name": "Menge"}])")),
+                 Aufbau{});
+
+        const basis::Json a = basis::Json::parse(R"([{"name": "Preis", "selektor": ".p", "ist_preis": true},
+                                                    {"name": "Bild", "selektor": ""},
+                                                    {"name": "Marke", "selektor": "@brand"},
+                                                    {"name": "Preis", "selektor": ".a"}])");
+        const basis::Json b = basis::Json::parse(R"([{"name": "Preis", "selektor": ".a"},
+                                                    {"name": "Marke", "selektor": "@brand"},
+                                                    {"name": "Preis", "selektor": ".p"}])");
+        const Aufbau erwartet{{"Marke", "@brand"}, {"Preis", ".a"}, {"Preis", ".p"}};
+        QCOMPARE(Hauptfenster::_feldaufbau(a), erwartet);
+        QCOMPARE(Hauptfenster::_feldaufbau(b), erwartet);
+        QCOMPARE(Hauptfenster::_feldaufbau(feldzeilen({{"Preis", ".p"}, {"Bild", ""}, {"Marke", "@brand"},
+                                                       {"Preis", ".a"}})),
+                 erwartet);
+        // Code-point order: upper case before lower case, "Z" before "Ä".
+        QCOMPARE(Hauptfenster::_feldaufbau(feldzeilen({{"Ärger", "x"}, {"zahl", "x"}, {"Zahl", "x"}})),
+                 (Aufbau{{"Zahl", "x"}, {"zahl", "x"}, {"Ärger", "x"}}));
+    }
+
+    void auswahl_setzen() {
+        QComboBox feld;
+        feld.addItem(QStringLiteral("Alle"), QString());
+        feld.addItem(QStringLiteral("A"), QStringLiteral("a"));
+        feld.addItem(QStringLiteral("B"), QStringLiteral("b"));
+        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("b"));
+        QCOMPARE(feld.currentIndex(), 2);
+        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("B"));  // data search is case-sensitive
+        QCOMPARE(feld.currentIndex(), 0);
+        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("a"));
+        QCOMPARE(feld.currentIndex(), 1);
+        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("fehlt"));
+        QCOMPARE(feld.currentIndex(), 0);
+        Hauptfenster::_auswahl_setzen(nullptr, QStringLiteral("a"));
+    }
+
+    void groesse_lesbar_data() {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("0") << 0.0 << "0 Bytes";
+        QTest::newRow("1023") << 1023.0 << "1023 Bytes";
+        QTest::newRow("bruchteil abgeschnitten") << 1023.9 << "1023 Bytes";
+        QTest::newRow("1024") << 1024.0 << "1.0 KB";
+        QTest::newRow("1536") << 1536.0 << "1.5 KB";
+        QTest::newRow("ein byte unter MB") << 1048575.0 << "1024.0 KB";
+        QTest::newRow("1 MB") << 1048576.0 << "1.0 MB";
+        QTest::newRow("5 GB") << 5.0 * 1024 * 1024 * 1024 << "5.0 GB";
+        QTest::newRow("2048 GB") << 2.0 * 1024 * 1024 * 1024 * 1024 << "2048.0 GB";
+    }
+    void groesse_lesbar() {
+        QFETCH(double, bytes);
+        QFETCH(QString, erwartet);
+        QCOMPARE(Hauptfenster::_groesse_lesbar(bytes), erwartet);
+    }
+
+    void sanduhr() {
+        QVERIFY(!QApplication::overrideCursor());
+        {
+            Hauptfenster::_sanduhr uhr;
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void sanduhr_bei_fehler() {
+        // An outer override stays in place; the failure passes on.
+        QApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+        bool gefangen = false;
+        try {
+            Hauptfenster::_sanduhr uhr;
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            throw basis::Laufzeitfehler(QStringLiteral("kaputt"));
+        } catch (const basis::Laufzeitfehler& e) {
+            gefangen = e.meldung() == QStringLiteral("kaputt");
+        }
+        QVERIFY(gefangen);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QApplication::restoreOverrideCursor();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void fenster_rahmen() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster;
+        QVERIFY(!fenster.still());
+        QCOMPARE(fenster.property("dunkel"), QVariant(false));
+        QVERIFY(!fenster.dunkel());
+
+        const QString titel = fenster.windowTitle();
+        fenster._hilfe_beim_start();
+        QCOMPARE(fenster.windowTitle(), titel);
+        QVERIFY(!fenster.isVisible());
+
+        // The slots serve signals with three, one or no arguments.
+        QTableWidget tabelle(2, 3);
+        QSpinBox zahl;
+        QPushButton knopf;
+        QVERIFY(connect(tabelle.horizontalHeader(), &QHeaderView::sectionMoved, &fenster,
+                        &Hauptfenster::_reihenfolge_geaendert));
+        QVERIFY(connect(&zahl, &QSpinBox::valueChanged, &fenster,
+                        &Hauptfenster::_staffelvergleich_hoehe_aktualisieren));
+        QVERIFY(connect(&knopf, &QPushButton::pressed, &fenster,
+                        &Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren));
+        QVERIFY(connect(&knopf, SIGNAL(clicked(bool)), &fenster, SLOT(_detailfeldtabelle_hoehe_aktualisieren())));
+        tabelle.horizontalHeader()->moveSection(0, 2);
+        zahl.setValue(3);
+        knopf.click();
+        for (const char* name :
+             {"_reihenfolge_geaendert", "_staffelvergleich_hoehe_aktualisieren", "_detailfeldtabelle_hoehe_aktualisieren"})
+            QVERIFY(QMetaObject::invokeMethod(&fenster, name));
+    }
+
+    void schliessen_geht_an_die_basis() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster;
+        fenster.show();
+        QVERIFY(fenster.isVisible());
+        QVERIFY(fenster.close());
+        QVERIFY(!fenster.isVisible());
+    }
+
+    // Last: the retailer table's captions keep the language they were built in.
+    void sprachwechsel_aendert_die_haendlerspalten_nicht() {
+        const QStringList deutsch = Hauptfenster::SHOP_SPALTEN();
+        QTemporaryDir programm;
+        QVERIFY(QDir(programm.path()).mkpath(QStringLiteral("app/sprachen")));
+        QFile datei(QDir(programm.path()).filePath(QStringLiteral("app/sprachen/en.json")));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write(R"({"Händler": "Retailer", "Suche": "Search", "Zustand": "State"})");
+        datei.close();
+        sprache::programmordner_setzen(programm.path());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(sprache::t("Händler"), QStringLiteral("Retailer"));
+
+        QCOMPARE(Hauptfenster::SHOP_SPALTEN(), deutsch);
+        QCOMPARE(Hauptfenster::SHOP_SPALTEN().size(), 8);
+        QCOMPARE(Hauptfenster::MASCHINEN_SPALTEN().size(), 17);
+
+        sprache::waehlen(QStringLiteral("de"));
+        sprache::programmordner_setzen(QString());
+    }
+};
+
+QTEST_MAIN(TestHauptfensterRahmen)
+#include "test_hauptfenster_rahmen.moc"

@@ -1,0 +1,277 @@
+// The main window's shared vocabulary: column sets and their indices, hidden-by-default
+// lists, header texts and explanations, browser identities, status lines and percentages.
+// The tables are built in German first; the last case switches the language.
+#include "basis/fehler.h"
+#include "mainwindow/vokabular.h"
+#include "sprache/sprache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+using namespace mainwindow;
+
+using Stelle = int (*)();
+Q_DECLARE_METATYPE(Stelle)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class TestVokabular : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(sprache::aktuell(), QStringLiteral("de"));
+        vokabular_aufbauen();
+    }
+
+    void einzeln_spalten_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("beschriftung");
+        QTest::newRow("haken") << SPALTE_HAKEN << "";
+        QTest::newRow("nummer") << SPALTE_NUMMER << "Eigene Nr.";
+        QTest::newRow("bezeichnung") << SPALTE_BEZEICHNUNG << "Bezeichnung";
+        QTest::newRow("preis") << SPALTE_PREIS << "Preis";
+        QTest::newRow("aenderung") << SPALTE_AENDERUNG << "Änderung";
+        QTest::newRow("shop") << SPALTE_SHOP << "Händler";
+        QTest::newRow("profil") << SPALTE_PROFIL << "Markt / Profil";
+        QTest::newRow("bereich") << SPALTE_BEREICH << "Bereich";
+        QTest::newRow("status") << SPALTE_STATUS << "Status";
+        QTest::newRow("waehrung") << SPALTE_WAEHRUNG << "Währung";
+        QTest::newRow("felder") << SPALTE_FELDER << "Felder";
+        QTest::newRow("zeit") << SPALTE_ZEIT << "Letzte Abfrage";
+        QTest::newRow("adresse") << SPALTE_ADRESSE << "Adresse";
+        QTest::newRow("netto") << 13 << "Netto";
+        QTest::newRow("brutto") << 14 << "Brutto";
+        QTest::newRow("menge") << 15 << "Menge";
+    }
+    void einzeln_spalten() {
+        QFETCH(int, index);
+        QFETCH(QString, beschriftung);
+        QCOMPARE(SPALTEN().size(), 16);
+        QCOMPARE(SPALTEN().at(index), beschriftung);
+    }
+
+    void gruppen_spalten_data() {
+        QTest::addColumn<Stelle>("stelle");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("beschriftung");
+        QTest::newRow("bezeichnung") << &GRUPPE_BEZEICHNUNG << 1 << "Bezeichnung";
+        QTest::newRow("nummer") << &GRUPPE_NUMMER << 2 << "Eigene Nr.";
+        QTest::newRow("bereich") << &GRUPPE_BEREICH << 3 << "Bereich";
+        QTest::newRow("vk") << &GRUPPE_VK << 4 << "Eigener VK";
+        QTest::newRow("bester") << &GRUPPE_BESTER_PREIS << 5 << "Bester Preis";
+        QTest::newRow("spanne") << &GRUPPE_SPANNE << 6 << "Spanne";
+        QTest::newRow("shop") << &GRUPPE_SHOP << 7 << "Günstigster Händler";
+        QTest::newRow("quellen") << &GRUPPE_QUELLEN << 8 << "Quellen";
+        QTest::newRow("verfuegbar") << &GRUPPE_VERFUEGBAR << 9 << "Verfügbar";
+        QTest::newRow("inhalt") << &GRUPPE_INHALT << 10 << "Inhalt";
+        QTest::newRow("shopnummer") << &GRUPPE_SHOPNUMMER << 11 << "Händler-Art.-Nr.";
+        QTest::newRow("hoechster") << &GRUPPE_HOECHSTER << 12 << "Höchster Preis";
+        QTest::newRow("position") << &GRUPPE_POSITION << 13 << "Position";
+        QTest::newRow("bester netto") << &GRUPPE_BESTER_NETTO << 15 << "Bester Preis netto";
+        QTest::newRow("hoechster netto") << &GRUPPE_HOECHSTER_NETTO << 16 << "Höchster Preis netto";
+    }
+    void gruppen_spalten() {
+        QFETCH(Stelle, stelle);
+        QFETCH(int, index);
+        QFETCH(QString, beschriftung);
+        QCOMPARE(GRUPPEN_SPALTEN().size(), 17);
+        QCOMPARE(stelle(), index);
+        QCOMPARE(GRUPPEN_SPALTEN().at(index), beschriftung);
+        QCOMPARE(_g(beschriftung), index);
+    }
+
+    void spalten_sind_eindeutig() {
+        for (const QStringList* liste : {&SPALTEN(), &GRUPPEN_SPALTEN()}) {
+            const QSet<QString> menge(liste->begin(), liste->end());
+            QCOMPARE(menge.size(), liste->size());
+        }
+        QCOMPARE(GRUPPEN_SPALTEN().at(0), QString());
+        QCOMPARE(GRUPPEN_SPALTEN().at(14), QStringLiteral("Notiz"));
+    }
+
+    void g_findet_die_erste_und_scheitert_an_unbekannten() {
+        QCOMPARE(_g(QString()), 0);
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, _g(QStringLiteral("Preis")));
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, _g(QStringLiteral("bezeichnung")));
+    }
+
+    void leise_spalten() {
+        QCOMPARE(LEISE_SPALTEN(), (QStringList{"Währung", "Felder", "Letzte Abfrage", "Adresse", "Netto", "Brutto",
+                                               "Menge"}));
+        QCOMPARE(LEISE_GRUPPEN_SPALTEN(),
+                 (QStringList{"Händler-Art.-Nr.", "Inhalt", "Höchster Preis", "Position", "Notiz",
+                              "Bester Preis netto", "Höchster Preis netto"}));
+        // Each names columns of its own view.
+        for (const QString& s : LEISE_SPALTEN()) QVERIFY2(SPALTEN().contains(s), qPrintable(s));
+        for (const QString& s : LEISE_GRUPPEN_SPALTEN()) QVERIFY2(GRUPPEN_SPALTEN().contains(s), qPrintable(s));
+    }
+
+    void alte_vorgaben_der_gruppenansicht() {
+        QCOMPARE(ALTE_GRUPPEN_REIHENFOLGE(),
+                 (QStringList{"", "Eigene Nr.", "Shop-Art.-Nr.", "Bezeichnung", "Bereich", "Inhalt", "Quellen",
+                              "Günstigster Shop", "Bester Preis", "Höchster Preis", "Spanne", "Eigener VK",
+                              "Position", "Verfügbar", "Notiz"}));
+        // Translation would have turned these into "Händler-Art.-Nr." / "Günstigster Händler".
+        QCOMPARE(sprache::t("Shop-Art.-Nr."), QStringLiteral("Händler-Art.-Nr."));
+        QCOMPARE(ALTE_LEISE_GRUPPEN_SPALTEN(), (QStringList{"Höchster Preis", "Position", "Notiz"}));
+    }
+
+    void gruppen_anzeigenamen() {
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().groesse(), 7);
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Händler-Art.-Nr."), QStringLiteral("Händler-\nArt.-Nr."));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Bester Preis"), QStringLiteral("Niedrigster Preis\nbrutto"));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Bester Preis netto"), QStringLiteral("Niedrigster Preis\nnetto"));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Höchster Preis"), QStringLiteral("Höchster Preis\nbrutto"));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Höchster Preis netto"), QStringLiteral("Höchster Preis\nnetto"));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Spanne"), QStringLiteral("Preisspanne"));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Günstigster Händler"), QStringLiteral("Günstigster\nAnbieter"));
+        for (const auto& [beschriftung, kopf] : GRUPPEN_ANZEIGENAMEN())
+            QVERIFY2(GRUPPEN_SPALTEN().contains(beschriftung), qPrintable(beschriftung));
+        QVERIFY(!GRUPPEN_ANZEIGENAMEN().enthaelt("Quellen"));
+        QCOMPARE(GRUPPEN_ANZEIGENAMEN().wert("Quellen", "Quellen"), QStringLiteral("Quellen"));
+    }
+
+    void erklaerungen() {
+        const Texttabelle& e = SPALTEN_ERKLAERT();
+        QCOMPARE(e.groesse(), 24);
+        // Every key is a caption of one of the views, and every caption but these has one.
+        const QStringList ohne{"", "Netto", "Brutto", "Menge", "Verfügbar"};
+        for (const auto& [beschriftung, text] : e) {
+            QVERIFY2(SPALTEN().contains(beschriftung) || GRUPPEN_SPALTEN().contains(beschriftung),
+                     qPrintable(beschriftung));
+            QVERIFY(!text.isEmpty());
+        }
+        for (const QStringList* liste : {&SPALTEN(), &GRUPPEN_SPALTEN()})
+            for (const QString& s : *liste) QCOMPARE(e.enthaelt(s), !ohne.contains(s));
+        // German shows the source's "Shops"/"Shop" as "Händler".
+        QCOMPARE(e.wert("Eigene Nr."),
+                 QStringLiteral("Ihre eigene Artikelnummer, z. B. aus SAP.\nMehrere Händler mit derselben Nummer "
+                                "gehören zusammen und werden verglichen."));
+        QCOMPARE(e.wert("Markt / Profil"),
+                 QStringLiteral("Der gespeicherte Browser, mit dem diese Seite geöffnet wird – mit Anmeldung und "
+                                "Cookies.\nNötig, wenn ein Händler Preise erst nach dem Anmelden zeigt."));
+        QCOMPARE(e.wert("Felder"), QStringLiteral("Wie viele der angelegten Felder eine Stelle auf der Seite "
+                                                  "haben.\n„0 von 2“ heißt: hier wird noch nichts gelesen."));
+        QCOMPARE(e.wert("Position"), QStringLiteral("Der wievielt günstigste Anbieter Sie mit Ihrem VK wären."));
+    }
+
+    void browserkennungen() {
+        const auto& k = BROWSERKENNUNGEN();
+        QCOMPARE(k.size(), 5);
+        QCOMPARE(k[0].beschriftung, QStringLiteral("Standard des eingebauten Browsers (empfohlen)"));
+        QVERIFY(k[0].kennung.isEmpty());
+        QCOMPARE(k[1].beschriftung, QStringLiteral("Chrome unter Windows"));
+        QCOMPARE(k[2].kennung, QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, "
+                                              "like Gecko) Chrome/124.0.0.0 Safari/537.36 Edg/124.0.0.0"));
+        QCOMPARE(k[3].kennung,
+                 QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:126.0) Gecko/20100101 Firefox/126.0"));
+        QCOMPARE(k[4].beschriftung, QStringLiteral("Safari unter macOS"));
+        QVERIFY(k[4].kennung.endsWith(QStringLiteral("Version/17.4 Safari/605.1.15")));
+    }
+
+    void status_mit_symbol_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("ok") << "ok" << "✓  gelesen";
+        QTest::newRow("neu") << "neu" << "○  noch nicht abgefragt";
+        QTest::newRow("leer") << "" << "○  noch nicht abgefragt";
+        QTest::newRow("kein wert") << QString() << "○  noch nicht abgefragt";
+        QTest::newRow("pruefen") << "prüfen" << "⚠  auffällig – bitte prüfen";
+        QTest::newRow("fehlertext") << "Timeout nach 30 s" << "!  Timeout nach 30 s";
+        QTest::newRow("gross") << "OK" << "!  OK";
+        QTest::newRow("blank") << " " << "!   ";
+    }
+    void status_mit_symbol() {
+        QFETCH(QString, status);
+        QFETCH(QString, erwartet);
+        QCOMPARE(mainwindow::status_mit_symbol(status), erwartet);
+    }
+
+    void status_text() {
+        QCOMPARE(STATUS_TEXT().groesse(), 3);
+        QCOMPARE(STATUS_TEXT().wert("prüfen"), QStringLiteral("auffällig – bitte prüfen"));
+        QVERIFY(!STATUS_TEXT().enthaelt("fehler"));
+    }
+
+    void prozent_data() {
+        QTest::addColumn<std::optional<double>>("wert");
+        QTest::addColumn<bool>("vorzeichen");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("kein wert") << std::optional<double>() << false << "—";
+        QTest::newRow("kein wert mit vorzeichen") << std::optional<double>() << true << "—";
+        QTest::newRow("null") << std::optional<double>(0.0) << false << "0,0 %";
+        QTest::newRow("null mit vorzeichen") << std::optional<double>(0.0) << true << "+0,0 %";
+        QTest::newRow("-3") << std::optional<double>(-3.0) << false << "−3,0 %";
+        QTest::newRow("-3 mit vorzeichen") << std::optional<double>(-3.0) << true << "−3,0 %";
+        QTest::newRow("-0.04") << std::optional<double>(-0.04) << false << "−0,0 %";
+        QTest::newRow("-0.04 mit vorzeichen") << std::optional<double>(-0.04) << true << "−0,0 %";
+        QTest::newRow("2.25 gerade") << std::optional<double>(2.25) << false << "2,2 %";
+        QTest::newRow("2.35 ueber der mitte") << std::optional<double>(2.35) << false << "2,4 %";
+        QTest::newRow("0.05 unter der mitte") << std::optional<double>(0.05) << false << "0,1 %";
+        QTest::newRow("0.25 gerade") << std::optional<double>(0.25) << false << "0,2 %";
+        QTest::newRow("tausender ohne trenner") << std::optional<double>(1234.56) << false << "1234,6 %";
+        QTest::newRow("positiv mit vorzeichen") << std::optional<double>(12.5) << true << "+12,5 %";
+        QTest::newRow("gross") << std::optional<double>(1e20) << false << "100000000000000000000,0 %";
+    }
+    void prozent() {
+        QFETCH(std::optional<double>, wert);
+        QFETCH(bool, vorzeichen);
+        QFETCH(QString, erwartet);
+        QCOMPARE(prozent_de(wert, vorzeichen), erwartet);
+        if (wert) QCOMPARE(prozent_de(*wert, vorzeichen), erwartet);
+    }
+
+    void prozent_ganzzahl_und_standard() {
+        QCOMPARE(prozent_de(5), QStringLiteral("5,0 %"));
+        QCOMPARE(prozent_de(-7, true), QStringLiteral("−7,0 %"));
+        QCOMPARE(prozent_de(std::nullopt), QStringLiteral("—"));
+        // The blank before the percent sign is an ordinary one.
+        QVERIFY(prozent_de(1.0).endsWith(QStringLiteral("\u0020%")));
+    }
+
+    void ziffern_gleich_breit() {
+        QFont schrift(QStringLiteral("Sans"), 11);
+        const QFont vorher = schrift;
+        _ziffern_gleich_breit(schrift);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+        QCOMPARE(schrift.featureValue(QFont::Tag("tnum")), 1u);
+#else
+        QCOMPARE(schrift, vorher);
+#endif
+        QCOMPARE(schrift.family(), vorher.family());
+        QCOMPARE(schrift.pointSize(), 11);
+    }
+
+    // Last: a language switch after the tables exist leaves them in the language of start-up.
+    void sprachwechsel_aendert_nichts() {
+        QTemporaryDir programm;
+        QVERIFY(QDir(programm.path()).mkpath(QStringLiteral("app/sprachen")));
+        QFile datei(QDir(programm.path()).filePath(QStringLiteral("app/sprachen/en.json")));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write(R"({"Preis": "Price", "Bester Preis": "Best price", "gelesen": "read",
+                        "Quellen": "Sources", "Chrome unter Windows": "Chrome on Windows"})");
+        datei.close();
+        sprache::programmordner_setzen(programm.path());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(sprache::t("Preis"), QStringLiteral("Price"));
+
+        QCOMPARE(SPALTEN().at(SPALTE_PREIS), QStringLiteral("Preis"));
+        QCOMPARE(GRUPPEN_SPALTEN().at(GRUPPE_BESTER_PREIS()), QStringLiteral("Bester Preis"));
+        QCOMPARE(GRUPPE_QUELLEN(), 8);
+        QCOMPARE(mainwindow::status_mit_symbol(QStringLiteral("ok")), QStringLiteral("✓  gelesen"));
+        QCOMPARE(BROWSERKENNUNGEN().at(1).beschriftung, QStringLiteral("Chrome unter Windows"));
+        QVERIFY(SPALTEN_ERKLAERT().enthaelt(QStringLiteral("Preis")));
+
+        sprache::waehlen(QStringLiteral("de"));
+        sprache::programmordner_setzen(QString());
+    }
+};
+
+QTEST_MAIN(TestVokabular)
+#include "test_vokabular.moc"
