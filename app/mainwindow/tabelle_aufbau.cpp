@@ -1,0 +1,3 @@
+#include "mainwindow/hauptfenster.h"
+
+void Hauptfenster::_abschnitt_tabelle() {}
