@@ -20,6 +20,18 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     setWindowTitle(basis::PROGRAMM);
     setWindowIcon(ressourcen::programm_icon());
     setCentralWidget(new QWidget(this));
+
+    // The widget sections, in this order: each may use what the earlier ones created.
+    _abschnitt_kopf();
+    _abschnitt_leisten();
+    _abschnitt_filter();
+    _abschnitt_seiten();
+    _abschnitt_tabelle();
+    _abschnitt_detail();
+    _abschnitt_detailkarten();
+    _abschnitt_laufleiste();
+    _abschnitt_statuszeile();
+    _abschnitt_verdrahtung();
 }
 
 Hauptfenster::~Hauptfenster() = default;

@@ -8,6 +8,7 @@
 
 #include "basis/json.h"
 #include "mainwindow/suchgruppen.h"
+#include "rueckgaengig/schrittverlauf.h"
 #include "theme/farben.h"
 
 #include <QList>
@@ -148,6 +149,8 @@ public:
     const theme::Palette* farben = nullptr;
     // The key of the shown ribbon tab; empty while none was chosen.
     QString _reiter;
+    // The window's undo history.
+    std::unique_ptr<rueckgaengig::Schrittverlauf> schritte;
     void _abschnitt_verdrahtung();
     // </aufbau>
 
