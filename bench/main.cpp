@@ -7,7 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -126,7 +126,11 @@ int messen_befehl(const QStringList& argumente) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The window operations build widgets: they need the widget application, always
+    // offscreen, so the bench runs without a display and never shows a window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
     QStringList argumente = QCoreApplication::arguments().mid(1);
 
     if (argumente.size() == 1 && (argumente[0] == QLatin1String("--hilfe") || argumente[0] == QLatin1String("-h") ||

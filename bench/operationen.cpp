@@ -4,9 +4,12 @@
 #include "bench.h"
 
 #include "db/gruppen.h"
+#include "mainwindow/hauptfenster.h"
 #include "preiskorpus.h"
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
+
+#include <optional>
 
 namespace bench {
 
@@ -60,6 +63,22 @@ void find_verified_price(Messlauf& lauf) {
     });
 }
 
+// The main window built offscreen on the measured data, as an interactive start builds it:
+// opening the database with its start-up repairs, priming the services, every widget
+// section, the wiring and the first fill (theme, filter lists, first table load, step bar,
+// schedule display). The figure covers the construction only, not the destruction, and
+// not the start-up jobs, which wait for their timers. Filling the article list itself comes
+// with a later unit: until then the first table load adds next to nothing to this figure.
+void fenster(Messlauf& lauf) {
+    // The window opens the database at its standard place; every run starts from the
+    // measured file again, because construction may store settings.
+    datenbank_kopieren(lauf.datei(), db::Datenbank::datenbankpfad());
+    std::optional<Hauptfenster> fenster;
+    lauf.messen([&] { fenster.emplace(false); });
+    if (!fenster->db) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Datenbank."));
+    fenster.reset();
+}
+
 }  // namespace
 
 const std::vector<Operation>& operationen() {
@@ -69,6 +88,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("gruppen_uebersicht"), gruppen_uebersicht},
         {QStringLiteral("find_price"), find_price},
         {QStringLiteral("find_verified_price"), find_verified_price},
+        {QStringLiteral("fenster"), fenster},
     };
     return tabelle;
 }

@@ -1,5 +1,5 @@
-// The smallest main window: its own database, title and icon, and the quiet run that ends
-// the application when there is nothing to read.
+// The main window as start-up uses it: its own database, title and icon, and the quiet run
+// that ends the application when there is nothing to read.
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -44,17 +44,23 @@ private slots:
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
 
+        // The run's timer comes after the ones the construction registered.
+        const QList<int> aufbau = uhr.registrierte();
         fenster.stiller_lauf();
         QVERIFY(fenster.beenden_nach_lauf());
-        QCOMPARE(uhr.registrierte(), QList<int>{500});
+        QCOMPARE(uhr.registrierte(), aufbau + QList<int>{500});
         uhr.vorspulen(499);
+        QCOMPARE(fertig.count(), 0);
         QCOMPARE(beenden.count(), 0);
         uhr.vorspulen(1);
         QCOMPARE(fertig.count(), 1);
         QCOMPARE(beenden.count(), 1);
         QCOMPARE(beenden.at(0).at(0).toInt(), 0);
         QVERIFY(!fenster.isVisible());
-        QCOMPARE(uhr.offene(), 0);
+        // The start-up jobs still to come do not start a second run.
+        uhr.vorspulen(11000);
+        QCOMPARE(fertig.count(), 1);
+        QCOMPARE(beenden.count(), 1);
     }
 
     void lauf_von_hand_beendet_nichts() {

@@ -9,7 +9,7 @@
 namespace basis {
 
 inline const QString PROGRAMM = QStringLiteral("Kelvaro");
-inline const QString SLOGAN = QStringLiteral("Competitor prices at a glance");
+inline const QString SLOGAN = QStringLiteral("Know the market. Price with confidence.");
 // In the order in which their folders and files are looked for.
 inline const QStringList FRUEHERE_NAMEN{QStringLiteral("Halvexa"), QStringLiteral("Dunmora")};
 inline const QString VERSION = QStringLiteral("0.9.3");

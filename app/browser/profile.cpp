@@ -22,7 +22,56 @@ Register& register_() {
     return r;
 }
 
+struct Vorgaben {
+    std::map<QString, QString> ordner{{STANDARD_PROFIL, STANDARD_ORDNER}};
+    QStringList vorwaermen;
+    QString user_agent;
+    bool bilder = false;
+};
+
+Vorgaben& vorgaben() {
+    static Vorgaben v;
+    return v;
+}
+
 }  // namespace
+
+void ordnerzuordnung_setzen(const std::map<QString, QString>& zuordnung) {
+    std::map<QString, QString> neu{{STANDARD_PROFIL, STANDARD_ORDNER}};
+    for (const auto& [name, ordner] : zuordnung) neu[name] = ordner.isEmpty() ? STANDARD_ORDNER : ordner;
+    vorgaben().ordner = std::move(neu);
+}
+
+const std::map<QString, QString>& ordnerzuordnung() {
+    return vorgaben().ordner;
+}
+
+void profile_vorwaermen(const QStringList& namen) {
+    QStringList liste{STANDARD_PROFIL};
+    for (const QString& name : namen)
+        if (!liste.contains(name)) liste << name;
+    vorgaben().vorwaermen = liste;
+}
+
+const QStringList& vorgewaermte_profile() {
+    return vorgaben().vorwaermen;
+}
+
+void user_agent_setzen(const QString& ua) {
+    vorgaben().user_agent = ua;
+}
+
+const QString& user_agent() {
+    return vorgaben().user_agent;
+}
+
+void bilder_laden_setzen(bool an) {
+    vorgaben().bilder = an;
+}
+
+bool bilder_laden() {
+    return vorgaben().bilder;
+}
 
 void profil_geoeffnet(QWebEngineProfile* profil) {
     if (!profil) return;

@@ -1,40 +1,9 @@
+// The quiet scheduled run and the end of a price run.
 #include "mainwindow/hauptfenster.h"
 
-#include "basis/fehler.h"
-#include "basis/programm.h"
 #include "basis/uhr.h"
-#include "db/datenbank.h"
-#include "ressourcen/ressourcen.h"
-#include "sprache/sprache.h"
 
 #include <QCoreApplication>
-#include <QWidget>
-
-Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), still_(still) {
-    try {
-        db = std::make_unique<db::Datenbank>();
-    } catch (const std::exception& e) {
-        throw basis::Laufzeitfehler(sprache::t("Die Datenbank konnte nicht geöffnet werden.") + QStringLiteral("\n\n") +
-                                    basis::fehlertext(e));
-    }
-    setWindowTitle(basis::PROGRAMM);
-    setWindowIcon(ressourcen::programm_icon());
-    setCentralWidget(new QWidget(this));
-
-    // The widget sections, in this order: each may use what the earlier ones created.
-    _abschnitt_kopf();
-    _abschnitt_leisten();
-    _abschnitt_filter();
-    _abschnitt_seiten();
-    _abschnitt_tabelle();
-    _abschnitt_detail();
-    _abschnitt_detailkarten();
-    _abschnitt_laufleiste();
-    _abschnitt_statuszeile();
-    _abschnitt_verdrahtung();
-}
-
-Hauptfenster::~Hauptfenster() = default;
 
 void Hauptfenster::stiller_lauf() {
     beenden_nach_lauf_ = true;

@@ -13,11 +13,15 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QPoint>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,11 +38,24 @@ class QLabel;
 class QLineEdit;
 class QSplitter;
 class QStackedWidget;
+class QHBoxLayout;
+class QListWidget;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class Verlaufsdiagramm;
 class Flussbereich;
 class QLayout;
+class QFrame;
+class QPushButton;
+
+namespace theme {
+class Themenschalter;
+}
 
 namespace mainwindow {
 class ZoomTabelle;
+class HakenDelegate;
 }
 
 namespace db {
@@ -151,6 +168,21 @@ public:
     QString _reiter;
     // The window's undo history.
     std::unique_ptr<rueckgaengig::Schrittverlauf> schritte;
+    // Set by the tray menu's quit command when no run is active: closing then ends the program.
+    bool beenden_erzwungen = false;
+    // The price run in progress (at most one) and the start-up access check while it runs;
+    // null when none. Their classes come with the price run.
+    QPointer<QObject> lauf;
+    QPointer<QObject> _zugangscheck_lauf;
+    // The open non-modal work windows, one per key.
+    QMap<QString, QPointer<QWidget>> _arbeitsfenster;
+    // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
+    // schedule every minute.
+    QTimer* _mitteilungswecker = nullptr;
+    QTimer* _zeitplanwecker = nullptr;
+    // The status-line text about last values restored from the history at opening; nullopt
+    // when both counts are 0.
+    static std::optional<QString> _wiederherstellungsmeldung(int preise, int feldwerte);
     void _abschnitt_verdrahtung();
     // </aufbau>
 
@@ -162,33 +194,234 @@ public:
     mainwindow::Gruppenliste _suchgruppen;
     bool _suchchip_drag_aktiv = false;
     Flussbereich* filterchips = nullptr;
+    // Header frame; the ribbon is built into its layout `leistenrahmen`, below the header row.
+    QFrame* werkzeugleiste = nullptr;
+    QVBoxLayout* leistenrahmen = nullptr;
+    QLabel* logo = nullptr;
+    QLabel* zeitplananzeige = nullptr;
+    QPushButton* btn_mitteilungen = nullptr;
+    theme::Themenschalter* schalter_thema = nullptr;
+    QPushButton* btn_einstellungen = nullptr;
+    // Header buttons in no layout: the ribbon and the menus reach them by name. Parentless
+    // until the ribbon or a bar adopts them; the window deletes the ones left over.
+    QPushButton* btn_hilfe = nullptr;
+    QPushButton* btn_thema = nullptr;
+    QPushButton* btn_zurueck = nullptr;
+    QPushButton* btn_artikel = nullptr;
+    QPushButton* btn_abfrage = nullptr;
+    QPushButton* btn_stopp = nullptr;
+    QPushButton* btn_shops = nullptr;
+    QPushButton* btn_export = nullptr;
+    QPushButton* btn_suche = nullptr;
+    // Notices bar: one notice at a time.
+    QFrame* mitteilungsleiste = nullptr;
+    QLabel* mitteilungs_text = nullptr;
+    QPushButton* btn_mitteilung_link = nullptr;
+    QPushButton* btn_mitteilung_schliessen = nullptr;
+    // Hidden, parentless command buttons behind the main commands (see btn_hilfe).
+    QPushButton* btn_neu = nullptr;
+    QPushButton* btn_suchen = nullptr;
+    QPushButton* btn_marktvergleich = nullptr;
+    QPushButton* btn_quelle = nullptr;
+    QPushButton* btn_import = nullptr;
+    QPushButton* btn_bearbeiten = nullptr;
+    QPushButton* btn_loeschen = nullptr;
+    QPushButton* btn_vorlagen = nullptr;
+    QPushButton* btn_shop = nullptr;
+    QPushButton* btn_alle = nullptr;
+    QPushButton* btn_auswahl = nullptr;
+    QPushButton* btn_profil_zuweisen = nullptr;
+    // Open notices (records with id, wichtigkeit, titel, text, link), first one shown.
+    std::vector<basis::Json> _mitteilungen_offen;
+    std::optional<basis::Json> _aktuelle_mitteilung;
+    // Ids of critical notices already shown in a box during this window's life.
+    std::vector<basis::Json> _kritische_mitteilungen_gezeigt;
+    // Count of unread notices, shown on the notices button.
+    int _mitteilungen_anzahl = 0;
     void _abschnitt_kopf();
     void _abschnitt_leisten();
+    // Focus into the search field with its text selected.
+    void _suche_ansteuern();
+    // Repaints the window's icons in the current palette.
+    void _zeichen_setzen();
+    // Shows the first open notice in the notices bar, or hides the bar when none is open.
+    void _mitteilung_anzeigen();
+    // Opens the current notice's link (http/https only).
+    void _mitteilung_link_oeffnen();
+    // Remembers the current notice as read and shows the next one.
+    void _mitteilung_gelesen();
+    // Flips the theme, stores it and applies it.
+    void thema_wechseln();
+    // The switch's new state; switches only when it differs from the current theme.
+    void _thema_geschaltet(bool dunkel);
+    // Back button state and tooltip from the undo history.
+    void _zurueck_anzeigen();
     // </kopf>
 
     // <filter> filter bar, step bar, main splitter, page stack, start page (filterleiste.cpp, seiten.cpp)
+    // While set, tabelle_laden returns at once: filter commands that change several choices
+    // one after another set it so that the list loads once, at their end.
     bool _filter_sperre = false;
+    // Whether the user wants the detail column (setting "details_sichtbar").
+    bool _details_gewuenscht = true;
     QWidget* filterleiste = nullptr;
+    QLabel* filterzeichen = nullptr;
+    QComboBox* filter_shop = nullptr;
+    QComboBox* filter_bereich = nullptr;
+    // View: data "gruppe" (one row per own article number) or "einzeln" (one row per source).
+    QComboBox* ansichtswahl = nullptr;
+    QComboBox* filter_profil = nullptr;
+    QComboBox* filter_zustand = nullptr;
+    class QPushButton* btn_filter_weg = nullptr;
+    class QPushButton* btn_filter_ansichten = nullptr;
+    class QPushButton* btn_details = nullptr;
+    QLabel* zaehler = nullptr;
+    class QFrame* schrittleiste = nullptr;
+    QLabel* schritt_text = nullptr;
+    class QPushButton* btn_schritt = nullptr;
+    class QPushButton* btn_schritt_weg = nullptr;
+    // Hidden until the ribbon takes it over.
+    class QPushButton* btn_quittieren = nullptr;
     QSplitter* hauptteiler = nullptr;
     // Pages: 0 start page, 1 article table, 2 retailer table.
     QStackedWidget* stapel = nullptr;
+    // The start page's search field.
+    QLineEdit* start_begriff = nullptr;
+    // Handed on to the later sections: the start page (placed into its scroll area as page 0)
+    // and its button "Von Hand anlegen" (wired with the main commands).
+    QWidget* leer = nullptr;
+    class QPushButton* leer_knopf = nullptr;
     void _abschnitt_filter();
     void _abschnitt_seiten();
+    // "gruppe" or "einzeln"; "gruppe" while the view choice does not exist yet.
+    QString _ansicht() const;
+    void _ansicht_gewechselt();
+    void _details_umschalten(bool sichtbar);
+    void _details_knopf_aktualisieren();
+    // Shows the filter bar, the detail column and the stack page that fit whether articles exist.
+    void _oberflaeche_anpassen();
+    // Gives a visible detail column a usable share of the main splitter.
+    void _detailbreite_sicherstellen(bool erzwingen = false);
+    void filter_zuruecksetzen();
+    void schrittleiste_ausblenden();
     // </filter>
 
     // <tabelle> article table set-up, status line (tabelle_aufbau.cpp, statuszeile.cpp)
     // The status line's one-line message; the last write wins.
     QLabel* meldung = nullptr;
+    // The article table (page 1 of `stapel`): 16 columns, cells selected one by one, never
+    // edited in place; its header is the select-all header.
     mainwindow::ZoomTabelle* tabelle = nullptr;
+    // Check boxes of column SPALTE_HAKEN; the theme change hands it new colours.
+    mainwindow::HakenDelegate* _haken_delegate = nullptr;
+    // While set, column resizes and moves are not stored: the program applies a layout.
+    bool _spalten_sperre = false;
+    // Stores the column widths 400 ms after the last resize (single shot).
+    QTimer* _spaltentakt = nullptr;
+    // The retailer table (page 2 of `stapel`).
+    QTableWidget* shoptabelle = nullptr;
+    // Status row: progress of a price run (hidden while none runs), the list zoom slider
+    // (70..160 in steps of 10) and its percent text, the plausibility toggle.
+    class QProgressBar* balken = nullptr;
+    class QSlider* listenzoom = nullptr;
+    QLabel* listenzoom_text = nullptr;
+    QPushButton* btn_plausi = nullptr;
+    // The collapsible plausibility panel above the status row; holds `pruefkarte`.
+    class QScrollArea* pruef_rolle = nullptr;
+    // Stores the slider's zoom 300 ms after the last zoom change (single shot).
+    QTimer* _zoom_speichertakt = nullptr;
+    // Number of plausibility warnings, shown on `btn_plausi`.
+    int _plausi_warnungen = 0;
     void _abschnitt_tabelle();
     void _abschnitt_statuszeile();
+    // Builds the retailer table and returns it as the page to place.
+    QTableWidget* _shopseite_bauen();
+    // Snaps to tens (half to even) and clamps to 70..160; moves the slider when it differs,
+    // else applies the zoom to the table, shows it and restarts the save timer.
+    void _listenzoom_setzen(int prozent);
+    // Shows or hides the plausibility panel and refreshes the toggle's caption.
+    void _plausi_umschalten(bool an);
+    // Caption and colour of `btn_plausi` from its state and `_plausi_warnungen`.
+    void _plausi_knopf_setzen();
+    // The stored list zoom as start value: a whole number (blanks around it allowed)
+    // snapped and clamped like a slider value; 100 for anything else.
+    static int _zoom_aus_einstellung(const QString& text);
+    // Snaps a zoom percentage to tens (an exact half to the even neighbour), then clamps
+    // it to 70..160.
+    static int _zoom_einrasten(long long prozent);
     // </tabelle>
 
     // <detail> detail pane, its cards, run summary bar (detail_aufbau.cpp, laufleiste.cpp)
+    // Detail column: the pane's widget `detail` in a vertically scrolling area (a QScrollArea).
     QWidget* detailspalte = nullptr;
+    QWidget* detail = nullptr;
+    // Master-data card "Ausgewählter Artikel".
+    QLabel* artikelbild = nullptr;
+    // Path of the product picture shown in `artikelbild`; empty: none.
+    QString _bild_pfad;
+    // The enlarged-picture popup last opened, or none.
+    QPointer<QLabel> _bildfenster;
+    QLabel* artikeltitel = nullptr;
+    QLabel* artikelshop = nullptr;
+    // One row of a card: the row layout and its value label.
+    using Angabe = std::pair<QHBoxLayout*, QLabel*>;
+    // Keys "nummer", "bereich", "ean", "marke", "prioritaet", in the order of their rows.
+    std::vector<std::pair<QString, Angabe>> stammangaben;
+    // The value label of a master-data row; nullptr for an unknown key.
+    QLabel* stammwert(const QString& schluessel) const;
+    QLabel* aktionszeile = nullptr;
+    QLabel* produkthinweiszeile = nullptr;
+    QTabWidget* detail_reiter = nullptr;
+    QTableWidget* quellentabelle = nullptr;
+    // Fields card "Erfasste Felder".
+    QLabel* felder_leer = nullptr;
+    QTableWidget* feldtabelle = nullptr;
+    // The tier-comparison cell in column 1 of `feldtabelle`: its row, its label, the text.
+    struct Staffelvergleich {
+        int zeile = 0;
+        QPointer<QLabel> marke;
+        QString text;
+    };
+    std::optional<Staffelvergleich> _staffelvergleich_widget;
+    // Price-history card. Item data of `zeitraumwahl`: days back (28, 56, 182), or an invalid
+    // QVariant for the whole history.
+    QComboBox* zeitraumwahl = nullptr;
+    QPushButton* btn_messnachweise = nullptr;
+    Verlaufsdiagramm* diagramm = nullptr;
+    QLabel* spannenanzeige = nullptr;
+    QLabel* verlauf_leer = nullptr;
+    QListWidget* verlauf_liste = nullptr;
+    // Plausibility card; placed by the status line, not in the detail column.
+    QFrame* pruefkarte = nullptr;
+    QVBoxLayout* pruefliste = nullptr;
+    // Saves the splitter state 400 ms after its last move.
+    QTimer* _teilertakt = nullptr;
+    // Run summary bar below the main splitter.
+    QFrame* laufzusammenfassung = nullptr;
+    QLabel* laufzusammenfassung_titel = nullptr;
+    Flussbereich* laufzusammenfassung_chips = nullptr;
+    // Category key -> chip, in chip order.
+    std::vector<std::pair<QString, QPushButton*>> laufzusammenfassung_knopfe;
+    QPushButton* btn_laufzusammenfassung_weg = nullptr;
+    // Category key -> source ids of the last run summary.
+    std::map<QString, QSet<qint64>> _letzte_lauf_kategorien;
+    // While set, the article list shows only these sources.
+    std::optional<QSet<qint64>> _aktiver_lauffilter_ids;
+    QString _aktiver_lauffilter_name;
     void _abschnitt_detail();
     void _abschnitt_detailkarten();
     void _abschnitt_laufleiste();
+    // A card: frame (rolle "karte") and its layout; a non-empty title becomes its first label.
+    std::pair<QFrame*, QVBoxLayout*> _karte(const QString& titel);
+    // A label row: name (rolle "hinweis"), stretch, value (rolle "angabe", right-aligned).
+    Angabe _angabe(const QString& name, const QString& wert = QString());
+    // Stores the main splitter's state as lower-case hex under "teiler_stand".
+    void _teiler_stand_sichern();
+    // Restricts the list to one category of the last run summary; an empty one changes nothing.
+    void _lauf_filter_setzen(const QString& schluessel);
+    void _lauf_filter_entfernen();
+    // Shows the fields table, chart and history list or their empty-state hints.
+    void _detail_leerzustand();
     // </detail>
 
     // <offen> operations of units that are not part of this edition yet (offen.cpp). A command

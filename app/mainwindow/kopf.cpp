@@ -1,3 +1,198 @@
+// The header bar: central widget and its row layout, the header frame with logo, name block,
+// schedule status and the three small controls, and the header's buttons that live in no
+// layout (the ribbon and the menus take them by name). Also the icon recolouring, the theme
+// switch and the back button's state, which all act on these widgets.
 #include "mainwindow/hauptfenster.h"
 
-void Hauptfenster::_abschnitt_kopf() {}
+#include "basis/programm.h"
+#include "db/datenbank.h"
+#include "sprache/sprache.h"
+#include "symbole/symbole.h"
+#include "theme/farben.h"
+#include "theme/fluss.h"
+#include "theme/schalter.h"
+
+#include <QFrame>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using sprache::t;
+
+namespace {
+
+// The palette in force; before the theme is first applied, the one of the stored mode.
+const theme::Palette& aktive_farben(const Hauptfenster& fenster) {
+    return fenster.farben ? *fenster.farben : theme::palette(fenster.dunkel());
+}
+
+}  // namespace
+
+void Hauptfenster::_abschnitt_kopf() {
+    auto* zentral = new QWidget(this);
+    aufbau = new QVBoxLayout(zentral);
+    aufbau->setContentsMargins(16, 14, 16, 12);
+    aufbau->setSpacing(12);
+    setCentralWidget(zentral);
+
+    btn_hilfe = new QPushButton(t("Hilfe"));
+    btn_hilfe->setToolTip(t("Benutzerhandbuch und erste Schritte (F1)"));
+
+    schalter_thema = new theme::Themenschalter(aktive_farben(*this));
+    schalter_thema->setToolTip(t("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
+    schalter_thema->setChecked(dunkel_);
+
+    btn_thema = new QPushButton();
+    btn_thema->hide();
+
+    btn_einstellungen = new QPushButton(t("Einstellungen"));
+    btn_mitteilungen = new QPushButton(t("Mitteilungen"));
+    btn_mitteilungen->setToolTip(t("Mitteilungen abrufen und anzeigen"));
+
+    zeitplananzeige = new QLabel();
+    zeitplananzeige->setProperty("rolle", QStringLiteral("kopfstatus"));
+    zeitplananzeige->setMaximumWidth(190);
+    zeitplananzeige->setToolTip(t("Status der automatischen Abfrage"));
+
+    werkzeugleiste = new QFrame();
+    werkzeugleiste->setProperty("rolle", QStringLiteral("leiste"));
+    leistenrahmen = new QVBoxLayout(werkzeugleiste);
+    leistenrahmen->setContentsMargins(12, 7, 12, 0);
+    leistenrahmen->setSpacing(0);
+    auto* marke = new Flussbereich(nullptr, 0, 8);
+    leistenrahmen->addWidget(marke);
+
+    logo = new QLabel();
+    logo->setFixedSize(30, 30);
+    marke->addWidget(logo);
+
+    auto* namensblock = new QWidget();
+    namensblock->setObjectName(QStringLiteral("namensblock"));
+    auto* namen = new QVBoxLayout(namensblock);
+    namen->setContentsMargins(0, 0, 0, 0);
+    namen->setSpacing(0);
+    auto* titel = new QLabel(basis::PROGRAMM.toUpper());
+    titel->setProperty("rolle", QStringLiteral("wortmarke"));
+    auto* unterzeile = new QLabel(basis::SLOGAN);
+    unterzeile->setProperty("rolle", QStringLiteral("unterzeile"));
+    namen->addWidget(titel);
+    namen->addWidget(unterzeile);
+    // Measured once: the block keeps this width when the row wraps and across theme changes.
+    namensblock->setFixedWidth(namensblock->sizeHint().width() + 18);
+    marke->addWidget(namensblock);
+    marke->addStretch();
+
+    btn_zurueck = new QPushButton();
+    btn_zurueck->setEnabled(false);
+    btn_zurueck->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    btn_zurueck->setFixedSize(38, 34);
+    btn_zurueck->setIconSize(QSize(17, 17));
+    btn_zurueck->setToolTip(t("Letzten Vorgang zurücknehmen (Strg+Z)"));
+
+    btn_artikel = new QPushButton(t("Artikel  ▾"));
+    btn_artikel->setProperty("rolle", QStringLiteral("haupt"));
+    btn_artikel->setToolTip(t("Anlegen, suchen, importieren, bearbeiten"));
+    btn_abfrage = new QPushButton(t("Abfragen  ▾"));
+    btn_abfrage->setProperty("rolle", QStringLiteral("haupt"));
+    btn_abfrage->setToolTip(t("Preise jetzt abrufen"));
+    btn_stopp = new QPushButton(t("Abbrechen"));
+    btn_stopp->setEnabled(false);
+    btn_stopp->hide();
+    btn_shops = new QPushButton(t("Händler  ▾"));
+    btn_shops->setToolTip(t("Anmeldungen, Märkte und Shop-Vorlagen"));
+    btn_export = new QPushButton(t("Export  ▾"));
+    btn_export->setToolTip(t("Excel, CSV, Weitergabe und Sicherung"));
+    btn_artikel->hide();
+    btn_abfrage->hide();
+    btn_shops->hide();
+    btn_export->hide();
+
+    btn_suche = new QPushButton(t("Suchen"));
+    btn_suche->setCheckable(true);
+    btn_suche->setMinimumWidth(btn_suche->sizeHint().width());
+    btn_suche->setToolTip(t("Liste durchsuchen (Strg+F). Klappt eine Suchleiste auf."));
+
+    _suchgruppen = {};
+    suche = new QLineEdit();
+    suche->setPlaceholderText(t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
+    suche->setClearButtonEnabled(true);
+    suche->setToolTip(t("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
+                        "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien passen "
+                        "müssen (UND).") +
+                      QStringLiteral("\n\n") +
+                      t("Rechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist genau“ wählen."));
+    // No width until the notices section gives the field its real limits.
+    suche->setMinimumWidth(0);
+    suche->setMaximumWidth(0);
+    btn_suche->hide();
+
+    marke->addWidget(zeitplananzeige);
+    marke->addSpacing(10);
+    auto* kopftrenner = new QFrame();
+    kopftrenner->setFixedSize(1, 22);
+    kopftrenner->setProperty("rolle", QStringLiteral("kopftrenner"));
+    marke->addWidget(kopftrenner);
+    marke->addSpacing(6);
+    marke->addWidget(btn_mitteilungen);
+    marke->addWidget(schalter_thema);
+    marke->addWidget(btn_einstellungen);
+
+    btn_hilfe->hide();
+
+    aufbau->addWidget(werkzeugleiste);
+}
+
+void Hauptfenster::_zeichen_setzen() {
+    const theme::Palette& f = aktive_farben(*this);
+    const QString leise = f.at(QStringLiteral("schrift_leise"));
+    if (logo) logo->setPixmap(symbole::logo(26, f.at(QStringLiteral("akzent")), f.at(QStringLiteral("schrift"))));
+    if (btn_zurueck) btn_zurueck->setIcon(symbole::symbol(QStringLiteral("rueckgaengig"), leise, 17));
+    if (btn_mitteilungen) {
+        const int anzahl = _mitteilungen_anzahl;
+        btn_mitteilungen->setIcon(symbole::symbol(QStringLiteral("mitteilungen"),
+                                                  anzahl != 0 ? f.at(QStringLiteral("akzent")) : leise, 17));
+        btn_mitteilungen->setText(QString());
+        btn_mitteilungen->setToolTip(anzahl != 0
+                                         ? t("Mitteilungen ({anzahl})", {{u"anzahl", QString::number(anzahl)}})
+                                         : t("Mitteilungen"));
+        btn_mitteilungen->setFixedSize(34, 34);
+        btn_mitteilungen->setIconSize(QSize(17, 17));
+    }
+    if (btn_einstellungen) {
+        btn_einstellungen->setIcon(symbole::symbol(QStringLiteral("einstellungen"), leise, 17));
+        btn_einstellungen->setToolTip(t("Einstellungen"));
+        btn_einstellungen->setText(QString());
+        btn_einstellungen->setFixedSize(34, 34);
+        btn_einstellungen->setIconSize(QSize(17, 17));
+    }
+    if (filterzeichen) filterzeichen->setPixmap(symbole::symbol(QStringLiteral("filter"), leise, 17).pixmap(17, 17));
+    if (schalter_thema) {
+        // Mirrors the theme; must not report a toggle of its own.
+        const bool alt = schalter_thema->blockSignals(true);
+        schalter_thema->setChecked(dunkel_);
+        schalter_thema->blockSignals(alt);
+        schalter_thema->farben_setzen(f);
+    }
+}
+
+void Hauptfenster::thema_wechseln() {
+    dunkel_ = !dunkel_;
+    db->einstellung_setzen(QStringLiteral("thema"), dunkel_ ? QStringLiteral("dunkel") : QStringLiteral("hell"));
+    thema_anwenden();
+}
+
+void Hauptfenster::_thema_geschaltet(bool dunkel) {
+    if (dunkel != dunkel_) thema_wechseln();
+}
+
+void Hauptfenster::_zurueck_anzeigen() {
+    if (!btn_zurueck) return;
+    const bool moeglich = schritte && schritte->moeglich();
+    btn_zurueck->setEnabled(moeglich);
+    btn_zurueck->setToolTip(moeglich
+                                ? t("Zurücknehmen: {name} (Strg+Z)", {{u"name", schritte->naechste_beschreibung()}})
+                                : t("Es gibt nichts zurückzunehmen."));
+}

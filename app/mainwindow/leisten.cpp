@@ -1,3 +1,223 @@
+// The notices bar under the header, the window's find / quick-export / clear-search
+// shortcuts, and the hidden command buttons behind the main commands. Also the notices bar's
+// operations (show, open link, mark as read) and the find shortcut's target.
 #include "mainwindow/hauptfenster.h"
 
-void Hauptfenster::_abschnitt_leisten() {}
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "db/datenbank.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+#include "theme/farben.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using sprache::t;
+
+namespace {
+
+// The read-notice ids kept in the settings; older ones drop out.
+constexpr std::size_t GELESEN_BEHALTEN = 500;
+
+// Deletes, with the window, the buttons that were made without a parent and never adopted by
+// a bar or the ribbon. Adopted ones die with their new parent.
+class Knopfhueter final : public QObject {
+public:
+    explicit Knopfhueter(QObject* fenster) : QObject(fenster) {}
+    ~Knopfhueter() override {
+        for (const QPointer<QWidget>& w : lose_)
+            if (w && !w->parentWidget()) delete w.data();
+    }
+    void aufnehmen(QWidget* w) { lose_.push_back(w); }
+
+private:
+    std::vector<QPointer<QWidget>> lose_;
+};
+
+// A field of a notice record as text: missing or null gives the empty text.
+QString feld(const basis::Json& mitteilung, const char* name) {
+    if (!mitteilung.is_object()) return QString();
+    const auto it = mitteilung.find(name);
+    if (it == mitteilung.end() || it->is_null()) return QString();
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return basis::json_qtext(*it, basis::JsonStil::kompakt);
+}
+
+basis::Json kennung(const basis::Json& mitteilung) {
+    if (mitteilung.is_object()) {
+        const auto it = mitteilung.find("id");
+        if (it != mitteilung.end()) return *it;
+    }
+    return nullptr;
+}
+
+const theme::Palette& aktive_farben(const Hauptfenster& fenster) {
+    return fenster.farben ? *fenster.farben : theme::palette(fenster.dunkel());
+}
+
+}  // namespace
+
+void Hauptfenster::_abschnitt_leisten() {
+    mitteilungsleiste = new QFrame();
+    mitteilungsleiste->setProperty("rolle", QStringLiteral("karte"));
+    auto* mitteilungszeile = new QHBoxLayout(mitteilungsleiste);
+    mitteilungszeile->setContentsMargins(12, 8, 10, 8);
+    mitteilungs_text = new QLabel();
+    mitteilungs_text->setWordWrap(true);
+    // Notices come from outside: never interpreted as rich text.
+    mitteilungs_text->setTextFormat(Qt::PlainText);
+    mitteilungs_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mitteilungszeile->addWidget(mitteilungs_text, 1);
+    btn_mitteilung_link = new QPushButton(t("Weitere Informationen"));
+    connect(btn_mitteilung_link, &QPushButton::clicked, this,
+            basis::geschuetzt_als("_mitteilung_link_oeffnen", [this](auto&&...) { _mitteilung_link_oeffnen(); }));
+    mitteilungszeile->addWidget(btn_mitteilung_link);
+    btn_mitteilung_schliessen = new QPushButton(t("Gelesen"));
+    connect(btn_mitteilung_schliessen, &QPushButton::clicked, this,
+            basis::geschuetzt_als("_mitteilung_gelesen", [this](auto&&...) { _mitteilung_gelesen(); }));
+    mitteilungszeile->addWidget(btn_mitteilung_schliessen);
+    mitteilungsleiste->hide();
+    aufbau->addWidget(mitteilungsleiste);
+
+    suche->setMaximumWidth(16777215);
+    suche->setMinimumWidth(220);
+
+    auto* finden = new QShortcut(QKeySequence::Find, this);
+    connect(finden, &QShortcut::activated, this,
+            basis::geschuetzt_als("_suche_ansteuern", [this] { _suche_ansteuern(); }));
+    auto* export_kurz = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
+    connect(export_kurz, &QShortcut::activated, this,
+            basis::geschuetzt_als("_export_schnell", [this] { _export_schnell(); }));
+    auto* leeren = new QShortcut(QKeySequence(Qt::Key_Escape), suche);
+    leeren->setContext(Qt::WidgetShortcut);
+    connect(leeren, &QShortcut::activated, suche, &QLineEdit::clear);
+
+    btn_neu = new QPushButton(t("Artikel anlegen"));
+    btn_suchen = new QPushButton(t("Bei Händler suchen"));
+    btn_marktvergleich = new QPushButton(t("Marktvergleich"));
+    btn_quelle = new QPushButton(t("Weitere Quelle"));
+    btn_import = new QPushButton(t("Importieren"));
+    btn_bearbeiten = new QPushButton(t("Bearbeiten"));
+    btn_loeschen = new QPushButton(t("Löschen"));
+    btn_vorlagen = new QPushButton(t("Händler-Vorlagen"));
+    btn_shop = new QPushButton(t("Händler öffnen"));
+    btn_alle = new QPushButton(t("Alle abfragen"));
+    btn_auswahl = new QPushButton(t("Auswahl abfragen"));
+    btn_profil_zuweisen = new QPushButton(t("Markt / Profil zuweisen"));
+
+    auto* hueter = new Knopfhueter(this);
+    for (QPushButton* knopf : {btn_neu, btn_suchen, btn_marktvergleich, btn_quelle, btn_import, btn_bearbeiten,
+                               btn_loeschen, btn_vorlagen, btn_shop, btn_alle, btn_auswahl, btn_profil_zuweisen}) {
+        knopf->setVisible(false);
+        hueter->aufnehmen(knopf);
+    }
+    // The header's buttons outside any layout, and the search field until the filter bar
+    // takes it.
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_hilfe, btn_thema, btn_zurueck, btn_artikel, btn_abfrage,
+                                                      btn_stopp, btn_shops, btn_export, btn_suche, suche})
+        if (w) hueter->aufnehmen(w);
+}
+
+void Hauptfenster::_suche_ansteuern() {
+    if (!suche) return;
+    suche->setFocus(Qt::ShortcutFocusReason);
+    suche->selectAll();
+}
+
+void Hauptfenster::_mitteilung_anzeigen() {
+    if (!mitteilungsleiste) return;
+    if (_mitteilungen_offen.empty()) {
+        mitteilungsleiste->hide();
+        _aktuelle_mitteilung.reset();
+        return;
+    }
+    const basis::Json mitteilung = _mitteilungen_offen.front();
+    _aktuelle_mitteilung = mitteilung;
+    const QString wichtigkeit = feld(mitteilung, "wichtigkeit");
+    const QString titel = feld(mitteilung, "titel");
+    const QString text = feld(mitteilung, "text");
+    const bool mit_link = !feld(mitteilung, "link").isEmpty();
+
+    QString zeichen = QStringLiteral("ℹ");
+    const char* grund = "auswahl";
+    const char* rand = "akzent";
+    if (wichtigkeit == QLatin1String("warnung")) {
+        zeichen = QStringLiteral("⚠");
+        grund = "hinweis_grund";
+        rand = "warnung";
+    } else if (wichtigkeit == QLatin1String("kritisch")) {
+        zeichen = QStringLiteral("●");
+        grund = "fehler_grund";
+        rand = "fehler";
+    }
+    mitteilungs_text->setText(zeichen + QStringLiteral("  ") + titel + QLatin1Char('\n') + text);
+    btn_mitteilung_link->setVisible(mit_link);
+
+    const theme::Palette& f = aktive_farben(*this);
+    const QString schrift = f.at(QStringLiteral("schrift"));
+    mitteilungsleiste->setStyleSheet(
+        QStringLiteral("QFrame { background: %1; border: 1px solid %2; border-radius: 6px; }"
+                       " QLabel { background: transparent; border: none; color: %3; }"
+                       " QPushButton { background: transparent; color: %3; }")
+            .arg(f.at(QString::fromLatin1(grund)), f.at(QString::fromLatin1(rand)), schrift));
+    mitteilungsleiste->show();
+
+    if (wichtigkeit != QLatin1String("kritisch")) return;
+    const basis::Json id = kennung(mitteilung);
+    auto& gezeigt = _kritische_mitteilungen_gezeigt;
+    if (std::find(gezeigt.begin(), gezeigt.end(), id) != gezeigt.end()) return;
+    gezeigt.push_back(id);
+
+    rueckfrage::Meldung box;
+    box.art = rueckfrage::Art::warnung;
+    box.titel = t("Wichtige Mitteilung");
+    box.text = titel;
+    box.informativ = text;
+    if (!mit_link) {
+        box.knoepfe = QMessageBox::Ok;
+        rueckfrage::dienst().meldung(this, box);
+        return;
+    }
+    box.eigene_knoepfe = {{t("Weitere Informationen"), QMessageBox::ActionRole}, {t("OK"), QMessageBox::AcceptRole}};
+    box.eigene_vorgabe = 1;
+    if (rueckfrage::dienst().meldung_wahl(this, box) == 0) _mitteilung_link_oeffnen();
+}
+
+void Hauptfenster::_mitteilung_link_oeffnen() {
+    if (!_aktuelle_mitteilung) return;
+    const QString link = feld(*_aktuelle_mitteilung, "link");
+    if (link.isEmpty()) return;
+    // Only web addresses leave the program; a notice cannot start a local program.
+    rueckfrage::web_oeffnen(link);
+}
+
+void Hauptfenster::_mitteilung_gelesen() {
+    if (!_aktuelle_mitteilung) return;
+    const basis::Json id = kennung(*_aktuelle_mitteilung);
+
+    basis::Json gelesen = basis::Json::array();
+    const auto gelesen_roh = basis::json_versuchen(
+        db->einstellung(QStringLiteral("mitteilungen_gelesen"), QStringLiteral("[]")).toStdString());
+    if (gelesen_roh && gelesen_roh->is_array()) gelesen = *gelesen_roh;
+
+    basis::Json neu = basis::Json::array();
+    for (const basis::Json& eintrag : gelesen)
+        if (eintrag != id) neu.push_back(eintrag);
+    neu.push_back(id);
+    if (neu.size() > GELESEN_BEHALTEN) neu.erase(neu.begin(), neu.begin() + static_cast<std::ptrdiff_t>(neu.size() - GELESEN_BEHALTEN));
+    db->einstellung_setzen(QStringLiteral("mitteilungen_gelesen"), basis::json_qtext(neu, basis::JsonStil::python));
+
+    std::erase_if(_mitteilungen_offen, [&](const basis::Json& m) { return kennung(m) == id; });
+    _mitteilung_anzeigen();
+}

@@ -15,7 +15,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QHeaderView>
 #include <QLayout>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -207,6 +210,17 @@ void Hauptfenster::_reihenfolge_geaendert() {}
 
 void Hauptfenster::_staffelvergleich_hoehe_aktualisieren() {}
 
-void Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren() {}
+// The fields table shows all its rows without a vertical scroll bar, never lower than 90 px;
+// a horizontal scroll bar that can appear adds its own height.
+void Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren() {
+    if (!feldtabelle) return;
+    int hoehe = 0;
+    for (int zeile = 0; zeile < feldtabelle->rowCount(); ++zeile) hoehe += feldtabelle->rowHeight(zeile);
+    hoehe += feldtabelle->horizontalHeader()->height() + 2 * feldtabelle->frameWidth() + 4;
+    const QScrollBar* leiste = feldtabelle->horizontalScrollBar();
+    if (feldtabelle->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && leiste->maximum() > 0)
+        hoehe += leiste->sizeHint().height();
+    feldtabelle->setMinimumHeight(std::max(90, hoehe));
+}
 
 void Hauptfenster::closeEvent(QCloseEvent* ereignis) { QMainWindow::closeEvent(ereignis); }

@@ -1,3 +1,186 @@
+// The bottom edge of the main window: the collapsible plausibility panel and, below it, the
+// status row with the one-line message, the run's progress bar, the list zoom and the
+// plausibility toggle. The zoom controls only move the slider; the slider's value is the
+// zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
 #include "mainwindow/hauptfenster.h"
 
-void Hauptfenster::_abschnitt_statuszeile() {}
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/zahlen.h"
+#include "db/datenbank.h"
+#include "mainwindow/zoomtabelle.h"
+#include "sprache/sprache.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using sprache::t;
+
+namespace {
+
+constexpr int ZOOM_STANDARD = 100;
+
+QString zoomtext(int prozent) {
+    return QString::number(prozent) + QStringLiteral(" %");
+}
+
+}  // namespace
+
+int Hauptfenster::_zoom_einrasten(long long prozent) {
+    // Tens with an exact half to the even neighbour: 125 -> 120, 135 -> 140.
+    long long zehner = prozent / 10;
+    long long rest = prozent % 10;
+    if (rest < 0) {
+        rest += 10;
+        --zehner;
+    }
+    if (rest > 5 || (rest == 5 && zehner % 2 != 0)) ++zehner;
+    // Clamped as tens, so a huge stored value cannot overflow on the way back.
+    return static_cast<int>(std::clamp(zehner, mainwindow::ZoomTabelle::ZOOM_MIN / 10LL,
+                                       mainwindow::ZoomTabelle::ZOOM_MAX / 10LL) * 10);
+}
+
+int Hauptfenster::_zoom_aus_einstellung(const QString& text) {
+    const QString zahl = basis::trimmen(text);
+    if (const auto wert = basis::ganzzahl_lesen(zahl)) return _zoom_einrasten(*wert);
+    // A whole number too long for the integer type still is one: it clamps by its sign.
+    static const QRegularExpression ziffern(QStringLiteral("^[+-]?[0-9]+$"));
+    if (ziffern.match(zahl).hasMatch())
+        return zahl.startsWith(QLatin1Char('-')) ? mainwindow::ZoomTabelle::ZOOM_MIN
+                                                 : mainwindow::ZoomTabelle::ZOOM_MAX;
+    return ZOOM_STANDARD;
+}
+
+void Hauptfenster::_abschnitt_statuszeile() {
+    meldung = new QLabel(t("Bereit."));
+    meldung->setProperty("rolle", QStringLiteral("hinweis"));
+    // Messages carry outside texts; a long one wraps and never widens the window.
+    meldung->setTextFormat(Qt::PlainText);
+    meldung->setMinimumWidth(0);
+    meldung->setWordWrap(true);
+    meldung->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    balken = new QProgressBar;
+    balken->setMinimumWidth(140);
+    balken->setMaximumWidth(220);
+    balken->hide();
+    balken->setTextVisible(false);
+    balken->setAccessibleName(t("Fortschritt der Preisabfrage"));
+
+    // Not kept on the window; the wiring finds them by object name.
+    auto* zoom_minus = new QPushButton(QStringLiteral("\u2212"));
+    zoom_minus->setObjectName(QStringLiteral("zoom_minus"));
+    zoom_minus->setToolTip(t("Artikelliste verkleinern"));
+    zoom_minus->setProperty("rolle", QStringLiteral("zoomknopf"));
+    zoom_minus->setFixedSize(20, 20);
+
+    listenzoom = new QSlider(Qt::Horizontal);
+    listenzoom->setToolTip(t("Größe der Artikelliste. Funktioniert auch mit Strg + Mausrad."));
+    listenzoom->setFixedWidth(84);
+    listenzoom->setRange(mainwindow::ZoomTabelle::ZOOM_MIN, mainwindow::ZoomTabelle::ZOOM_MAX);
+    listenzoom->setSingleStep(10);
+    listenzoom->setPageStep(10);
+
+    auto* zoom_plus = new QPushButton(QStringLiteral("+"));
+    zoom_plus->setObjectName(QStringLiteral("zoom_plus"));
+    zoom_plus->setToolTip(t("Artikelliste vergrößern"));
+    zoom_plus->setProperty("rolle", QStringLiteral("zoomknopf"));
+    zoom_plus->setFixedSize(20, 20);
+
+    listenzoom_text = new QLabel(QStringLiteral("100 %"));
+    listenzoom_text->setProperty("rolle", QStringLiteral("hinweis"));
+    listenzoom_text->setMinimumWidth(34);
+    listenzoom_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    btn_plausi = new QPushButton(t("▴ Plausibilität"));
+    btn_plausi->setToolTip(t("Plausibilitätsprüfung ein-/ausklappen (Auffälligkeiten über alle Artikel)."));
+    btn_plausi->setFlat(true);
+    btn_plausi->setCheckable(true);
+    btn_plausi->setChecked(false);
+    btn_plausi->setCursor(Qt::PointingHandCursor);
+
+    pruef_rolle = new QScrollArea;
+    pruef_rolle->setMaximumHeight(230);
+    pruef_rolle->setWidgetResizable(true);
+    pruef_rolle->setFrameShape(QFrame::NoFrame);
+    if (pruefkarte) pruef_rolle->setWidget(pruefkarte);
+    pruef_rolle->hide();
+
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(meldung, 1);
+    unten->addWidget(balken);
+    unten->addSpacing(8);
+    unten->addWidget(zoom_minus);
+    unten->addWidget(listenzoom);
+    unten->addWidget(zoom_plus);
+    unten->addWidget(listenzoom_text);
+    unten->addSpacing(12);
+    unten->addWidget(btn_plausi);
+
+    // Below the run summary bar, which its section has added already.
+    aufbau->addWidget(pruef_rolle);
+    aufbau->addLayout(unten);
+
+    // Applied before the slider is wired, so the start neither calls _listenzoom_setzen nor
+    // writes the setting back.
+    const int gespeicherter_zoom =
+        _zoom_aus_einstellung(db->einstellung(QStringLiteral("listen_zoom"), QStringLiteral("100")));
+    listenzoom->setValue(gespeicherter_zoom);
+    tabelle->zoom_setzen(gespeicherter_zoom);
+    listenzoom_text->setText(zoomtext(gespeicherter_zoom));
+
+    // A burst of zoom steps writes the setting once, after the last one.
+    _zoom_speichertakt = new QTimer(this);
+    _zoom_speichertakt->setSingleShot(true);
+    _zoom_speichertakt->setInterval(300);
+    connect(_zoom_speichertakt, &QTimer::timeout, this, [this] {
+        basis::geschuetzt("Listenzoom sichern",
+                          [this] { db->einstellung_setzen(QStringLiteral("listen_zoom"), listenzoom->value()); });
+    });
+
+    connect(btn_plausi, &QPushButton::toggled, this,
+            [this](bool an) { basis::geschuetzt("Plausibilität umschalten", [&] { _plausi_umschalten(an); }); });
+}
+
+void Hauptfenster::_listenzoom_setzen(int prozent) {
+    const int wert = _zoom_einrasten(prozent);
+    if (!listenzoom) return;
+    if (listenzoom->value() != wert) {
+        // The slider's change signal brings the snapped value back here.
+        listenzoom->setValue(wert);
+        return;
+    }
+    if (tabelle) tabelle->zoom_setzen(wert);
+    if (listenzoom_text) listenzoom_text->setText(zoomtext(wert));
+    if (_zoom_speichertakt) _zoom_speichertakt->start();
+}
+
+void Hauptfenster::_plausi_umschalten(bool an) {
+    if (pruef_rolle) pruef_rolle->setVisible(an);
+    _plausi_knopf_setzen();
+}
+
+void Hauptfenster::_plausi_knopf_setzen() {
+    if (!btn_plausi) return;
+    const bool offen = btn_plausi->isChecked();
+    QString text = (offen ? QStringLiteral("▾ ") : QStringLiteral("▴ ")) + t("Plausibilität");
+    if (_plausi_warnungen > 0) text += QStringLiteral("  (%1)").arg(_plausi_warnungen);
+    btn_plausi->setText(text);
+    // Warnings behind a closed panel should still catch the eye.
+    QString stil;
+    if (_plausi_warnungen > 0 && !offen) {
+        const theme::Palette& palette = farben ? *farben : theme::palette(dunkel_);
+        stil = QStringLiteral("color: %1; font-weight: 600;").arg(palette.at(QStringLiteral("warnung")));
+    }
+    btn_plausi->setStyleSheet(stil);
+}

@@ -1,9 +1,12 @@
 #include "mainwindow/zoomtabelle.h"
 
 #include "mainwindow/tabellenklassen.h"
+#include "mainwindow/vokabular.h"
 
 #include <QResizeEvent>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -31,6 +34,29 @@ void ZoomTabelle::einrichten() {
     setItemDelegate(new ZoomZellDelegate(this));
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &ZoomTabelle::_horizontalbereich_fixieren);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ZoomTabelle::_ruecksprung_aktualisieren);
+
+    // The overlay for frozen columns works on the table's own model and selection, so an
+    // index or a selection made in it is the same cell of the table.
+    fixieransicht = new QTableView(this);
+    fixieransicht->setObjectName(QStringLiteral("fixierteArtikelspalten"));
+    fixieransicht->setModel(model());
+    fixieransicht->setSelectionModel(selectionModel());
+    fixieransicht->setFocusPolicy(Qt::NoFocus);
+    fixieransicht->verticalHeader()->hide();
+    fixieransicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixieransicht->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixieransicht->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _fix_haken = new HakenDelegate(theme::Palette{}, fixieransicht);
+    fixieransicht->setItemDelegateForColumn(SPALTE_HAKEN, _fix_haken);
+    fixieransicht->hide();
+}
+
+void ZoomTabelle::auswahl_farben_setzen(const theme::Palette& farben) {
+    if (const auto akzent = farben.find(QStringLiteral("akzent")); akzent != farben.end())
+        _fokusfarbe = QColor(akzent->second);
+    if (_fix_haken) _fix_haken->farben_setzen(farben);
+    viewport()->update();
+    if (fixieransicht) fixieransicht->viewport()->update();
 }
 
 void ZoomTabelle::zoom_setzen(int prozent) {

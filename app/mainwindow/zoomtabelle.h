@@ -3,16 +3,23 @@
 // with Ctrl and the mouse wheel. The table only reports the wished zoom through zoomGeaendert;
 // whoever listens (the main window's zoom control) applies it with zoom_setzen.
 //
-// This is the class frame: signal, constructors, the zoom value and the three event overrides.
-// Scaling fonts and widths, the frozen leading columns and the back-to-selection button are
-// added by the article table widgets later; their hooks are empty until then.
+// This is the class frame: signal, constructors, the zoom value, the (hidden) frozen-column
+// view, the palette hand-over and the three event overrides. Scaling fonts and widths, placing
+// the frozen leading columns and the back-to-selection button are added by the article table
+// widgets later; their hooks are empty until then.
 
+#include "theme/farben.h"
+
+#include <QColor>
 #include <QTableWidget>
 
 class QResizeEvent;
+class QTableView;
 class QWheelEvent;
 
 namespace mainwindow {
+
+class HakenDelegate;
 
 class ZoomTabelle : public QTableWidget {
     Q_OBJECT
@@ -27,6 +34,20 @@ public:
 
     explicit ZoomTabelle(QWidget* parent = nullptr);
     ZoomTabelle(int zeilen, int spalten, QWidget* parent = nullptr);
+
+    // The view over the frozen leading columns: a child of the table named
+    // "fixierteArtikelspalten" on the table's own model and selection model, so its rows,
+    // columns and selection are the table's. Hidden until leading columns are frozen.
+    QTableView* fixieransicht = nullptr;
+
+    // Takes the palette: the focus frame's colour ("akzent") and the colours of the frozen
+    // view's check boxes; repaints both viewports.
+    void auswahl_farben_setzen(const theme::Palette& farben);
+    QColor fokusfarbe() const { return _fokusfarbe; }
+
+    // True while the table itself rescales its column widths for a zoom change, so width
+    // reactions can tell those widths from the user's.
+    bool breiten_werden_skaliert() const { return _zoom_breiten_sperre; }
 
     int zoom() const { return _zoom; }
     // Limits the percent to 70..160 and keeps it. (Scaling fonts, header, row height and
@@ -51,6 +72,9 @@ private:
     void _fixierung_aktualisieren();
 
     int _zoom = 100;
+    bool _zoom_breiten_sperre = false;
+    QColor _fokusfarbe;
+    HakenDelegate* _fix_haken = nullptr;
 };
 
 } // namespace mainwindow

@@ -3,6 +3,9 @@
 
 #include "matcher/tabellen.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace matcher {
 
 namespace {
@@ -184,6 +187,40 @@ const Tabelle& SYNONYME() {
         {"oekologisch", "bio"},
     });
     return werte;
+}
+
+namespace {
+
+struct Aktiv {
+    QMutex sperre;
+    Tabelle abkuerzungen = ABKUERZUNGEN();
+    Tabelle synonyme = SYNONYME();
+};
+
+Aktiv& aktiv() {
+    static Aktiv a;
+    return a;
+}
+
+}  // namespace
+
+Tabelle aktive_abkuerzungen() {
+    Aktiv& a = aktiv();
+    QMutexLocker halten(&a.sperre);
+    return a.abkuerzungen;
+}
+
+Tabelle aktive_synonyme() {
+    Aktiv& a = aktiv();
+    QMutexLocker halten(&a.sperre);
+    return a.synonyme;
+}
+
+void woerterbuch_setzen(const std::optional<Tabelle>& abkuerzungen, const std::optional<Tabelle>& synonyme) {
+    Aktiv& a = aktiv();
+    QMutexLocker halten(&a.sperre);
+    if (abkuerzungen) a.abkuerzungen = *abkuerzungen;
+    if (synonyme) a.synonyme = *synonyme;
 }
 
 }  // namespace matcher

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,5 +20,13 @@ using Tabelle = std::vector<std::pair<QString, QString>>;
 const Tabelle& ABKUERZUNGEN();
 // 18 synonyms: a word -> the word it is read as.
 const Tabelle& SYNONYME();
+
+// The tables the matcher works with: copies of the built-in ones until the stored
+// dictionary replaces them. Returned as copies, so a reader on another thread never sees a
+// table that is being replaced.
+Tabelle aktive_abkuerzungen();
+Tabelle aktive_synonyme();
+// Replaces the active tables by copies of the given ones; nullopt leaves a table as it is.
+void woerterbuch_setzen(const std::optional<Tabelle>& abkuerzungen, const std::optional<Tabelle>& synonyme);
 
 }  // namespace matcher

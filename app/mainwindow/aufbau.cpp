@@ -1,0 +1,153 @@
+// The construction of the main window: owned objects, the services primed from the stored
+// settings, the widget sections in their fixed order, the first fill and the start-up
+// schedule. Nothing here fetches or checks anything over the network: each such job waits
+// for its own single-shot timer, spread from 0 ms to 11 s after construction.
+#include "mainwindow/hauptfenster.h"
+
+#include "basis/fehler.h"
+#include "basis/programm.h"
+#include "basis/uhr.h"
+#include "browser/profile.h"
+#include "datenpflege/uebernahme.h"
+#include "db/datenbank.h"
+#include "matcher/tabellen.h"
+#include "ressourcen/ressourcen.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/farben.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <map>
+
+using sprache::t;
+
+namespace {
+
+const QString EIN = QStringLiteral("1");
+
+// A timer slot without arguments that no exception leaves.
+template <typename F>
+auto bewacht(const char* ort, F arbeit) {
+    return [ort, arbeit = std::move(arbeit)] { basis::geschuetzt(ort, arbeit); };
+}
+
+}  // namespace
+
+Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), still_(still) {
+    beenden_erzwungen = false;
+    try {
+        db = std::make_unique<db::Datenbank>();
+    } catch (const std::exception& e) {
+        throw basis::Laufzeitfehler(t("Die Datenbank konnte nicht geöffnet werden.") + QStringLiteral("\n\n") +
+                                    basis::fehlertext(e));
+    }
+
+    // Services primed from the database, each once and in this order.
+    {
+        std::map<QString, QString> zuordnung;
+        for (const db::Zeile& profil : db->profile(true))
+            zuordnung[db::als_text(profil[u"name"])] = db::als_text(profil[u"ordner"]);
+        browser::ordnerzuordnung_setzen(zuordnung);
+        QStringList namen;
+        for (const db::Zeile& profil : db->profile()) namen << db::als_text(profil[u"name"]);
+        browser::profile_vorwaermen(namen);
+    }
+    matcher::woerterbuch_setzen(db->woerterbuch(QStringLiteral("abkuerzung")), db->woerterbuch(QStringLiteral("synonym")));
+    browser::user_agent_setzen(db->einstellung(QStringLiteral("user_agent"), QString()));
+    browser::bilder_laden_setzen(db->einstellung(QStringLiteral("bilder_laden"), QStringLiteral("0")) == EIN);
+    theme::regeln_anwenden(QCoreApplication::instance());
+
+    // Settings are compared exactly: "Dunkel" or " dunkel" mean the light theme.
+    dunkel_ = db->einstellung(QStringLiteral("thema"), QStringLiteral("hell")) == QLatin1String("dunkel");
+    farben = &theme::palette(dunkel_);
+    schritte = std::make_unique<rueckgaengig::Schrittverlauf>(*db);
+    lauf = nullptr;
+    _zugangscheck_lauf = nullptr;
+    _arbeitsfenster.clear();
+
+    setWindowTitle(basis::PROGRAMM);
+    setWindowIcon(ressourcen::programm_icon());
+    // Registered before everything else, so the logo fetch fires before the backup check
+    // although both wait 1500 ms.
+    basis::einmal(1500, this, [this] { _logo_vom_server_aktualisieren(); });
+
+    // The widget sections, in this order: each may use what the earlier ones created.
+    _abschnitt_kopf();
+    _abschnitt_leisten();
+    _abschnitt_filter();
+    _abschnitt_seiten();
+    _abschnitt_tabelle();
+    _abschnitt_detail();
+    _abschnitt_detailkarten();
+    _abschnitt_laufleiste();
+    _abschnitt_statuszeile();
+    _abschnitt_verdrahtung();
+
+    // The first fill runs with every signal connected.
+    thema_anwenden();
+    _filterlisten_fuellen();
+    tabelle_laden();
+    schritte_anzeigen();
+    zeitplan_anzeigen();
+    _zurueck_anzeigen();
+
+    if (!still_) {
+        basis::einmal(2500, this, [this] { _zugang_startpruefung(); });
+        basis::einmal(3000, this, [this] { _mitteilungen_pruefen(); });
+        basis::einmal(4500, this, [this] { _shopregeln_pruefen(); });
+        basis::einmal(7500, this, [this] { _agb_pruefen(); });
+        basis::einmal(8500, this, [this] { _konfig_pruefen(); });
+        basis::einmal(1200, this, [this] { _versionspflicht_pruefen(); });
+        _mitteilungswecker = new QTimer(this);
+        _mitteilungswecker->setInterval(1800000);
+        connect(_mitteilungswecker, &QTimer::timeout, this,
+                bewacht("Mitteilungen prüfen", [this] { _mitteilungen_pruefen(); }));
+        _mitteilungswecker->start();
+    }
+    _zeitplanwecker = new QTimer(this);
+    _zeitplanwecker->setInterval(60000);
+    connect(_zeitplanwecker, &QTimer::timeout, this, bewacht("Zeitplan prüfen", [this] { _zeitplan_pruefen(); }));
+    _zeitplanwecker->start();
+
+    _ablage_einrichten();
+    basis::einmal(1500, this, [this] { _automatische_sicherung_pruefen(); });
+    basis::einmal(11000, this, [this] { _automatische_speicherpflege_pruefen(); });
+
+    if (const auto text = _wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte);
+        text && meldung)
+        meldung->setText(*text);
+    // After the restored-values message, so a takeover's message replaces it.
+    if (const auto uebernahme = datenpflege::letzte_uebernahme_holen()) {
+        // Plain replacement: a path with braces is shown as it is.
+        QString text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+        text.replace(QStringLiteral("{pfad}"), uebernahme->sicherung);
+        if (meldung) meldung->setText(text);
+    }
+
+    _fenstergroesse_anwenden();
+    basis::einmal(0, this, [this] { _detailbreite_sicherstellen(); });
+
+    // The ribbon chose the remembered tab before the retailer page existed; finish that choice.
+    if (!still_ && _reiter == QLatin1String("shops") && shoptabelle) {
+        _oberflaeche_anpassen();
+        shopliste_laden();
+        band_zustand();
+    }
+    if (!still_ && db->einstellung(QStringLiteral("tour_gemacht"), QStringLiteral("0")) != EIN)
+        basis::einmal(1400, this, [this] { _tour_beim_erststart(); });
+}
+
+Hauptfenster::~Hauptfenster() = default;
+
+std::optional<QString> Hauptfenster::_wiederherstellungsmeldung(int preise, int feldwerte) {
+    if (preise == 0 && feldwerte == 0) return std::nullopt;
+    QStringList teile;
+    if (preise != 0) teile << t("{zahl} letzte Preise", {{u"zahl", QString::number(preise)}});
+    if (feldwerte != 0) teile << t("{zahl} weitere Feldwerte", {{u"zahl", QString::number(feldwerte)}});
+    return t("{werte} aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet.",
+             {{u"werte", teile.join(QStringLiteral(", "))}});
+}

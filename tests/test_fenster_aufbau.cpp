@@ -1,0 +1,507 @@
+// Building the main window: the services it primes from the stored settings, its owned
+// objects, the start-up schedule in both modes, the closing messages, and the wiring of the
+// main commands to their handlers.
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "browser/profile.h"
+#include "datenpflege/uebernahme.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/zoomtabelle.h"
+#include "matcher/tabellen.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/farben.h"
+#include "theme/schalter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+using Einstellungen = std::map<QString, QString>;
+
+// Stores settings in the database at the standard place before a window opens it.
+void vorher_einstellen(const Einstellungen& werte) {
+    db::Datenbank d;
+    for (const auto& [schluessel, wert] : werte) d.einstellung_setzen(schluessel, wert);
+    d.schliessen();
+}
+
+QString nicht_gebaut(const char* name) {
+    return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", s(name)}});
+}
+
+QPushButton* knopf(Hauptfenster& f, const QString& name) {
+    const std::map<QString, QPushButton* Hauptfenster::*> tafel{
+        {"btn_neu", &Hauptfenster::btn_neu},
+        {"leer_knopf", &Hauptfenster::leer_knopf},
+        {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
+        {"btn_quelle", &Hauptfenster::btn_quelle},
+        {"btn_zurueck", &Hauptfenster::btn_zurueck},
+        {"btn_artikel", &Hauptfenster::btn_artikel},
+        {"btn_abfrage", &Hauptfenster::btn_abfrage},
+        {"btn_shops", &Hauptfenster::btn_shops},
+        {"btn_suchen", &Hauptfenster::btn_suchen},
+        {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
+        {"btn_loeschen", &Hauptfenster::btn_loeschen},
+        {"btn_shop", &Hauptfenster::btn_shop},
+        {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
+        {"btn_alle", &Hauptfenster::btn_alle},
+        {"btn_stopp", &Hauptfenster::btn_stopp},
+        {"btn_export", &Hauptfenster::btn_export},
+        {"btn_einstellungen", &Hauptfenster::btn_einstellungen},
+        {"btn_mitteilungen", &Hauptfenster::btn_mitteilungen},
+        {"btn_hilfe", &Hauptfenster::btn_hilfe},
+        {"btn_import", &Hauptfenster::btn_import},
+        {"btn_messnachweise", &Hauptfenster::btn_messnachweise},
+    };
+    return f.*tafel.at(name);
+}
+
+QShortcut* kuerzel(Hauptfenster& f, const char* taste) {
+    for (QShortcut* k : f.findChildren<QShortcut*>())
+        if (k->key() == QKeySequence(s(taste))) return k;
+    return nullptr;
+}
+
+QPushButton* zoomknopf(Hauptfenster& f, const QString& text) {
+    for (QPushButton* k : f.findChildren<QPushButton*>())
+        if (k->property("rolle").toString() == u"zoomknopf" && k->text() == text) return k;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestFensterAufbau : public QObject {
+    Q_OBJECT
+
+private slots:
+    // ---- start-up schedule
+
+    void zeitgeber_data() {
+        QTest::addColumn<bool>("still");
+        QTest::addColumn<QString>("tour");  // "-": setting removed
+        QTest::addColumn<QList<int>>("erwartet");
+        const QList<int> interaktiv{1500, 2500, 3000, 4500, 7500, 8500, 1200, 1500, 11000, 0};
+        QTest::newRow("erster-start") << false << "-" << (interaktiv + QList<int>{1400});
+        QTest::newRow("tour-0") << false << "0" << (interaktiv + QList<int>{1400});
+        QTest::newRow("tour-gemacht") << false << "1" << interaktiv;
+        QTest::newRow("tour-mit-leerzeichen") << false << "1 " << (interaktiv + QList<int>{1400});
+        QTest::newRow("still-erster-start") << true << "-" << QList<int>{1500, 1500, 11000, 0};
+        QTest::newRow("still-tour-gemacht") << true << "1" << QList<int>{1500, 1500, 11000, 0};
+    }
+    void zeitgeber() {
+        QFETCH(bool, still);
+        QFETCH(QString, tour);
+        QFETCH(QList<int>, erwartet);
+        testbib::Datenordner ordner;
+        if (tour == u"-") {
+            db::Datenbank d;
+            d.con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = 'tour_gemacht'");
+            d.con.commit();
+            d.schliessen();
+        } else {
+            vorher_einstellen({{s("tour_gemacht"), tour}});
+        }
+        basis::TestUhr uhr;
+        Hauptfenster fenster(still);
+        QCOMPARE(uhr.registrierte(), erwartet);
+        QVERIFY(!fenster.isVisible());
+
+        QVERIFY(fenster._zeitplanwecker);
+        QCOMPARE(fenster._zeitplanwecker->parent(), &fenster);
+        QCOMPARE(fenster._zeitplanwecker->interval(), 60000);
+        QVERIFY(fenster._zeitplanwecker->isActive());
+        QVERIFY(!fenster._zeitplanwecker->isSingleShot());
+        if (still) {
+            QVERIFY(!fenster._mitteilungswecker);
+        } else {
+            QVERIFY(fenster._mitteilungswecker);
+            QCOMPARE(fenster._mitteilungswecker->parent(), &fenster);
+            QCOMPARE(fenster._mitteilungswecker->interval(), 1800000);
+            QVERIFY(fenster._mitteilungswecker->isActive());
+            QVERIFY(!fenster._mitteilungswecker->isSingleShot());
+        }
+        // Each recurring timer is one of its kind on the window.
+        const auto wecker = fenster.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto laeuft_mit = [&](int ms) {
+            return std::count_if(wecker.begin(), wecker.end(), [&](QTimer* w) { return w->isActive() && w->interval() == ms; });
+        };
+        QCOMPARE(laeuft_mit(60000), 1);
+        QCOMPARE(laeuft_mit(1800000), still ? 0 : 1);
+
+        // Every job fires within 11 s and none of them throws out of its timer.
+        uhr.vorspulen(11000);
+    }
+
+    void fenster_weg_zeitgeber_weg() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        { Hauptfenster fenster(false); }
+        QCOMPARE(uhr.offene(), 0);
+    }
+
+    // ---- owned objects and primed services
+
+    void eigene_objekte() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(!fenster.beenden_erzwungen);
+        QVERIFY(fenster.db);
+        QVERIFY(fenster.schritte);
+        QCOMPARE(fenster.schritte->db, fenster.db.get());
+        QVERIFY(!fenster.schritte->moeglich());
+        QVERIFY(fenster.lauf.isNull());
+        QVERIFY(fenster._zugangscheck_lauf.isNull());
+        QVERIFY(fenster._arbeitsfenster.isEmpty());
+        QVERIFY(!fenster.parent());
+        QVERIFY(!fenster.windowIcon().isNull());
+        QVERIFY(qApp->findChild<theme::Massregel*>(QString(), Qt::FindDirectChildrenOnly));
+    }
+
+    void thema_und_bilder_data() {
+        QTest::addColumn<QString>("thema");
+        QTest::addColumn<QString>("bilder");
+        QTest::addColumn<bool>("dunkel");
+        QTest::addColumn<bool>("bilder_an");
+        QTest::newRow("dunkel") << "dunkel" << "1" << true << true;
+        QTest::newRow("hell") << "hell" << "0" << false << false;
+        // Exact comparisons: nothing is trimmed or folded.
+        QTest::newRow("gross-geschrieben") << "Dunkel" << "true" << false << false;
+        QTest::newRow("leerzeichen") << "dunkel " << " 1" << false << false;
+        QTest::newRow("unbekannt") << "blau" << "ja" << false << false;
+    }
+    void thema_und_bilder() {
+        QFETCH(QString, thema);
+        QFETCH(QString, bilder);
+        QFETCH(bool, dunkel);
+        QFETCH(bool, bilder_an);
+        testbib::Datenordner ordner;
+        vorher_einstellen({{s("thema"), thema}, {s("bilder_laden"), bilder}});
+        browser::bilder_laden_setzen(!bilder_an);
+        Hauptfenster fenster(true);
+        QCOMPARE(fenster.dunkel(), dunkel);
+        QCOMPARE(fenster.farben, &theme::palette(dunkel));
+        QCOMPARE(browser::bilder_laden(), bilder_an);
+    }
+
+    void browserprofile_und_kennung() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            QVERIFY(d.profil_anlegen(s("Zentrale")).first);
+            QVERIFY(d.profil_anlegen(s("Außendienst")).first);
+            // An internal training profile: named, foldered and empty as such.
+            d.con.ausfuehren(u"INSERT INTO browserprofil (name, ordner, beschreibung, angelegt_am) "
+                             u"VALUES ('Schulung – Kasse', 'browser_schulung_kasse', '', '2026-01-01T00:00:00')");
+            d.con.commit();
+            d.einstellung_setzen(s("user_agent"), s("Mozilla/5.0 (Test) Kennung/1"));
+            d.schliessen();
+        }
+        Hauptfenster fenster(true);
+        const auto& zuordnung = browser::ordnerzuordnung();
+        QCOMPARE(zuordnung.at(s("Standard")), s("browser"));
+        QCOMPARE(zuordnung.at(s("Schulung – Kasse")), s("browser_schulung_kasse"));
+        QVERIFY(zuordnung.at(s("Zentrale")).startsWith(u"browser_"));
+        QCOMPARE(zuordnung.size(), size_t(4));
+        // Training profiles are not warmed up; the standard profile comes first.
+        QCOMPARE(browser::vorgewaermte_profile(), QStringList({s("Standard"), s("Außendienst"), s("Zentrale")}));
+        QCOMPARE(browser::user_agent(), s("Mozilla/5.0 (Test) Kennung/1"));
+    }
+
+    void leere_kennung_bleibt_leer() {
+        testbib::Datenordner ordner;
+        browser::user_agent_setzen(s("alt"));
+        Hauptfenster fenster(true);
+        QCOMPARE(browser::user_agent(), QString());
+    }
+
+    void woerterbuch_aus_der_datenbank() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            QVERIFY(d.abkuerzung_setzen(s("qqk"), s("quarkkeulchen")).first);
+            QVERIFY(d.abkuerzung_setzen(s("qqs"), s("quarkspeise"), s("synonym")).first);
+            d.abkuerzung_loeschen(s("tk"));
+            d.schliessen();
+        }
+        Hauptfenster fenster(true);
+        const matcher::Tabelle abk = matcher::aktive_abkuerzungen();
+        const matcher::Tabelle syn = matcher::aktive_synonyme();
+        const auto hat = [](const matcher::Tabelle& tab, const char* kurz, const char* lang) {
+            return std::find(tab.begin(), tab.end(), std::pair{s(kurz), s(lang)}) != tab.end();
+        };
+        QVERIFY(hat(abk, "qqk", "quarkkeulchen"));
+        QVERIFY(!hat(abk, "qqs", "quarkspeise"));
+        QVERIFY(hat(syn, "qqs", "quarkspeise"));
+        QVERIFY(hat(syn, "tk", "tiefgekühlt"));
+        QVERIFY(std::none_of(abk.begin(), abk.end(), [](const auto& p) { return p.first == u"tk"; }));
+        QCOMPARE(abk, fenster.db->woerterbuch(s("abkuerzung")));
+        // Restores the built-in tables for the tests that follow.
+        matcher::woerterbuch_setzen(matcher::ABKUERZUNGEN(), matcher::SYNONYME());
+    }
+
+    void woerterbuch_setzen_laesst_fehlende_tabelle() {
+        matcher::woerterbuch_setzen(matcher::Tabelle{{s("a"), s("b")}}, std::nullopt);
+        QCOMPARE(matcher::aktive_abkuerzungen(), (matcher::Tabelle{{s("a"), s("b")}}));
+        QCOMPARE(matcher::aktive_synonyme(), matcher::SYNONYME());
+        matcher::woerterbuch_setzen(std::nullopt, matcher::Tabelle{});
+        QCOMPARE(matcher::aktive_abkuerzungen().size(), size_t(1));
+        QVERIFY(matcher::aktive_synonyme().empty());
+        matcher::woerterbuch_setzen(matcher::ABKUERZUNGEN(), matcher::SYNONYME());
+    }
+
+    void ordnerzuordnung_faellt_auf_standardordner() {
+        browser::ordnerzuordnung_setzen({{s("A"), s("")}, {s("B"), s("browser_b")}});
+        QCOMPARE(browser::ordnerzuordnung(),
+                 (std::map<QString, QString>{{s("A"), s("browser")}, {s("B"), s("browser_b")}, {s("Standard"), s("browser")}}));
+        browser::ordnerzuordnung_setzen({});
+        QCOMPARE(browser::ordnerzuordnung().size(), size_t(1));
+    }
+
+    // ---- closing messages
+
+    void wiederherstellung_data() {
+        QTest::addColumn<int>("preise");
+        QTest::addColumn<int>("feldwerte");
+        QTest::addColumn<QString>("werte");  // empty: no message
+        QTest::newRow("nichts") << 0 << 0 << "";
+        QTest::newRow("nur-preise") << 3 << 0 << "3 letzte Preise";
+        QTest::newRow("beides") << 3 << 5 << "3 letzte Preise, 5 weitere Feldwerte";
+        QTest::newRow("nur-feldwerte") << 0 << 5 << "5 weitere Feldwerte";
+        QTest::newRow("gross") << 12000 << 1 << "12000 letzte Preise, 1 weitere Feldwerte";
+    }
+    void wiederherstellung() {
+        QFETCH(int, preise);
+        QFETCH(int, feldwerte);
+        QFETCH(QString, werte);
+        const auto text = Hauptfenster::_wiederherstellungsmeldung(preise, feldwerte);
+        if (werte.isEmpty()) {
+            QVERIFY(!text);
+            return;
+        }
+        QVERIFY(text);
+        QCOMPARE(*text, werte + s(" aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet."));
+    }
+
+    void wiederhergestellte_preise_in_der_statuszeile() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://shop.test/a')");
+            const qint64 id = d.con.letzte_id();
+            d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status) "
+                             u"VALUES (?, '2026-01-01T10:00:00', 2.5, 'EUR', '2,50 €', 'ok')",
+                             {id});
+            d.con.commit();
+            d.schliessen();
+        }
+        Hauptfenster fenster(true);
+        QVERIFY(fenster.meldung);
+        QCOMPARE(fenster.meldung->text(),
+                 s("1 letzte Preise aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet."));
+        QCOMPARE(fenster.meldung->textFormat(), Qt::PlainText);
+    }
+
+    void ohne_wiederherstellung_bleibt_die_meldung() {
+        testbib::Datenordner ordner;
+        QVERIFY(!datenpflege::letzte_uebernahme_holen());
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.meldung);
+        QVERIFY(!fenster.meldung->text().contains(u"wiederhergestellt"));
+        QVERIFY(!fenster.meldung->text().contains(u"Übergabe"));
+    }
+
+    void uebergabe_ersetzt_die_wiederherstellung() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://shop.test/a')");
+            d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status) "
+                             u"VALUES (?, '2026-01-01T10:00:00', 2.5, 'EUR', '2,50 €', 'ok')",
+                             {d.con.letzte_id()});
+            d.con.commit();
+            d.schliessen();
+        }
+        // Braces in the path stay as they are: the path is not a template.
+        const QString pfad = s("/daten/{zahl}/Sicherung {pfad} 50%");
+        datenpflege::uebernahme_merken({pfad, {s("browser_a")}});
+        {
+            Hauptfenster fenster(true);
+            QCOMPARE(fenster.meldung->text(),
+                     s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: ") + pfad);
+        }
+        // Taken once: the next window knows nothing of it.
+        QVERIFY(!datenpflege::letzte_uebernahme_holen());
+    }
+
+    void uebergabe_ohne_sicherung() {
+        testbib::Datenordner ordner;
+        datenpflege::uebernahme_merken({});
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster.meldung->text(), s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: "));
+    }
+
+    // ---- wiring
+
+    void knopf_erreicht_befehl_data() {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("befehl");
+        const std::pair<const char*, const char*> zeilen[] = {
+            {"btn_neu", "artikel_anlegen"},
+            {"leer_knopf", "artikel_anlegen"},
+            {"btn_bearbeiten", "artikel_bearbeiten"},
+            {"btn_quelle", "quelle_hinzufuegen"},
+            {"btn_zurueck", "schritt_zurueck"},
+            {"btn_artikel", "menue_artikel"},
+            {"btn_abfrage", "menue_abfrage"},
+            {"btn_shops", "menue_shops"},
+            {"btn_suchen", "artikel_suchen"},
+            {"btn_marktvergleich", "marktvergleich"},
+            {"btn_loeschen", "artikel_loeschen"},
+            {"btn_shop", "shop_oeffnen"},
+            {"btn_vorlagen", "shopvorlage_bearbeiten"},
+            {"btn_alle", "preisabfrage_menue"},
+            {"btn_stopp", "abfrage_abbrechen"},
+            {"btn_export", "export_menue"},
+            {"btn_einstellungen", "einstellungen"},
+            {"btn_mitteilungen", "mitteilungen_anzeigen"},
+            {"btn_hilfe", "hilfe_menue"},
+            {"btn_import", "import_menue"},
+            {"btn_messnachweise", "messnachweise_zeigen"},
+        };
+        for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
+    }
+    void knopf_erreicht_befehl() {
+        QFETCH(QString, knopf);
+        QFETCH(QString, befehl);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QPushButton* k = ::knopf(fenster, knopf);
+        QVERIFY(k);
+        fenster.meldung->clear();
+        // Hidden and disabled buttons are wired all the same.
+        k->setEnabled(true);
+        k->click();
+        QCOMPARE(fenster.meldung->text(), nicht_gebaut(befehl.toUtf8().constData()));
+    }
+
+    void preisabfrage_knopf() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster.btn_alle->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(fenster.btn_alle->toolTip(),
+                 s("Öffnet die Auswahl: alle oder markierte Artikel zuverlässig und vollständig aktualisieren."));
+        QCOMPARE(fenster.btn_auswahl->toolTip(),
+                 s("Aktualisiert die ausgewählten Artikel vollständig – einschließlich Preisen, Staffelpreisen, "
+                   "Zusatzfeldern und fehlender Produktbilder."));
+        fenster.meldung->clear();
+        emit fenster.btn_alle->customContextMenuRequested(QPoint(4, 5));
+        QCOMPARE(fenster.meldung->text(), nicht_gebaut("preisabfrage_menue"));
+
+        // The selection button starts a run over the marked articles.
+        QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
+        fenster.btn_auswahl->setEnabled(true);
+        fenster.btn_auswahl->click();
+        QCOMPARE(fertig.count(), 1);
+    }
+
+    void tabelle_und_fixieransicht() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.tabelle);
+        QVERIFY(fenster.tabelle->fixieransicht);
+        QHeaderView* koepfe[] = {fenster.tabelle->horizontalHeader(), fenster.tabelle->fixieransicht->horizontalHeader()};
+        for (QHeaderView* kopf : koepfe) {
+            fenster.meldung->clear();
+            emit kopf->sectionClicked(3);
+            QCOMPARE(fenster.meldung->text(), nicht_gebaut("spalte_markieren"));
+        }
+        QAbstractItemView* ansichten[] = {fenster.tabelle, fenster.tabelle->fixieransicht};
+        for (QAbstractItemView* ansicht : ansichten) {
+            fenster.meldung->clear();
+            emit ansicht->doubleClicked(QModelIndex());
+            QCOMPARE(fenster.meldung->text(), nicht_gebaut("artikel_bearbeiten"));
+        }
+    }
+
+    void tasten() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QShortcut* handbuch = kuerzel(fenster, "F1");
+        QVERIFY(handbuch);
+        QCOMPARE(handbuch->parent(), &fenster);
+        QCOMPARE(handbuch->context(), Qt::WindowShortcut);
+        fenster.meldung->clear();
+        emit handbuch->activated();
+        QCOMPARE(fenster.meldung->text(), nicht_gebaut("handbuch_zeigen"));
+
+        QShortcut* zoom = kuerzel(fenster, "Ctrl+0");
+        QVERIFY(zoom);
+        QCOMPARE(zoom->parent(), fenster.tabelle);
+        QCOMPARE(zoom->context(), Qt::WindowShortcut);
+        fenster.listenzoom->setValue(130);
+        emit zoom->activated();
+        QCOMPARE(fenster.listenzoom->value(), 100);
+    }
+
+    void zoomregler() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QPushButton* minus = zoomknopf(fenster, s("−"));
+        QPushButton* plus = zoomknopf(fenster, s("+"));
+        QVERIFY(minus && plus);
+        QCOMPARE(fenster.listenzoom->value(), 100);
+        minus->click();
+        QCOMPARE(fenster.listenzoom->value(), 90);
+        plus->click();
+        plus->click();
+        QCOMPARE(fenster.listenzoom->value(), 110);
+        // The wheel's wish moves the slider.
+        emit fenster.tabelle->zoomGeaendert(150);
+        QCOMPARE(fenster.listenzoom->value(), 150);
+        for (int i = 0; i < 3; ++i) plus->click();
+        QCOMPARE(fenster.listenzoom->value(), 160);
+    }
+
+    void themenknopf_und_schalter() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(!fenster.dunkel());
+        fenster.btn_thema->click();
+        QVERIFY(fenster.dunkel());
+        QCOMPARE(fenster.db->einstellung(s("thema")), s("dunkel"));
+
+        // The switch follows the theme; toggling it to the current state changes nothing.
+        fenster.schalter_thema->blockSignals(true);
+        fenster.schalter_thema->setChecked(false);
+        fenster.schalter_thema->blockSignals(false);
+        emit fenster.schalter_thema->toggled(true);
+        QVERIFY(fenster.dunkel());
+        fenster.schalter_thema->setChecked(true);
+        fenster.schalter_thema->setChecked(false);
+        QVERIFY(!fenster.dunkel());
+        QCOMPARE(fenster.db->einstellung(s("thema")), s("hell"));
+    }
+};
+
+QTEST_MAIN(TestFensterAufbau)
+#include "test_fenster_aufbau.moc"

@@ -1,0 +1,556 @@
+// The filter bar, the step bar, the main splitter with its page stack and the start page, and
+// the operations that adapt the window to whether articles exist.
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "theme/fluss.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString FEHLT = QStringLiteral("<fehlt>");
+
+// Stores a setting before the window opens the same database file; returns what is stored
+// then (the database seeds its standard settings on opening).
+QString vorab_setzen(const QString& schluessel, const std::optional<QString>& wert) {
+    db::Datenbank datenbank;
+    if (wert) datenbank.einstellung_setzen(schluessel, *wert);
+    return datenbank.einstellung(schluessel, FEHLT);
+}
+
+qint64 artikel_anlegen(db::Datenbank& datenbank) {
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = QStringLiteral("A-1");
+    neu.bezeichnung = QStringLiteral("Vollmilch");
+    neu.url = QStringLiteral("https://www.shop-a.test/milch");
+    return datenbank.artikel_anlegen(neu);
+}
+
+QList<QWidget*> zeilen_elemente(Flusszeile* zeile) {
+    QList<QWidget*> elemente;
+    for (int i = 0; i < zeile->count(); ++i)
+        if (QWidget* w = zeile->itemAt(i)->widget()) elemente << w;
+    return elemente;
+}
+
+QPushButton* knopf_mit_text(QWidget* wurzel, const QString& text) {
+    for (QPushButton* knopf : wurzel->findChildren<QPushButton*>())
+        if (knopf->text() == text) return knopf;
+    return nullptr;
+}
+
+QLabel* label_mit_text(QWidget* wurzel, const QString& text) {
+    for (QLabel* label : wurzel->findChildren<QLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestFensterFilter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filterzeile_reihenfolge_und_masse() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.filterleiste);
+        auto* rahmen = qobject_cast<QVBoxLayout*>(fenster.filterleiste->layout());
+        QVERIFY(rahmen);
+        QCOMPARE(rahmen->contentsMargins(), QMargins(0, 8, 0, 2));
+        QCOMPARE(rahmen->spacing(), 8);
+        QCOMPARE(rahmen->count(), 2);
+        auto* suchzeile = qobject_cast<Flussbereich*>(rahmen->itemAt(0)->widget());
+        QVERIFY(suchzeile);
+        QCOMPARE(suchzeile->zeile->abstand(), 8);
+        QCOMPARE(suchzeile->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
+        const QList<QWidget*> erwartet{fenster.filterzeichen, fenster.suche,          fenster.filter_shop,
+                                       fenster.filter_bereich, fenster.ansichtswahl,  fenster.filter_profil,
+                                       fenster.filter_zustand, fenster.btn_filter_weg, fenster.btn_filter_ansichten,
+                                       fenster.btn_details,   fenster.zaehler};
+        QCOMPARE(zeilen_elemente(suchzeile->zeile), erwartet);
+        // Details button and counter stand flush right.
+        QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
+
+        QCOMPARE(rahmen->itemAt(1)->widget(), static_cast<QWidget*>(fenster.filterchips));
+        QVERIFY(fenster.filterchips->isHidden());
+        QCOMPARE(fenster.filterchips->zeile->abstand(), 6);
+        QCOMPARE(fenster.filterchips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
+
+        QCOMPARE(fenster.filterzeichen->size(), QSize(20, 20));
+        QCOMPARE(fenster.filterzeichen->minimumSize(), QSize(20, 20));
+        QCOMPARE(fenster.filterzeichen->maximumSize(), QSize(20, 20));
+        QCOMPARE(fenster.filterzeichen->toolTip(), QStringLiteral("Filter"));
+        QVERIFY(fenster.filterzeichen->text().isEmpty());
+        QCOMPARE(fenster.zaehler->property("rolle").toString(), QStringLiteral("hinweis"));
+        QVERIFY(fenster.zaehler->text().isEmpty());
+
+        // The filter bar and the step bar follow each other in the central layout.
+        const int stelle = fenster.aufbau->indexOf(fenster.filterleiste);
+        QVERIFY(stelle > 0);
+        QCOMPARE(fenster.aufbau->itemAt(stelle + 1)->widget(), static_cast<QWidget*>(fenster.schrittleiste));
+    }
+
+    void auswahlfelder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mindestbreite");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("shop") << "filter_shop" << 140 << "Nur Artikel eines bestimmten Händlers anzeigen";
+        QTest::newRow("bereich") << "filter_bereich" << 130 << "";
+        QTest::newRow("ansicht") << "ansichtswahl" << 160
+                                 << "Zusammengefasst: eine Zeile je eigener Artikelnummer, mit\n"
+                                    "günstigstem Händler, Preisspanne und Abstand zum eigenen VK.";
+        QTest::newRow("profil") << "filter_profil" << 140 << "Nur Artikel eines bestimmten Marktprofils";
+        QTest::newRow("zustand") << "filter_zustand" << 165
+                                 << "Zeigt fehlende oder nur teilweise zugeordnete Felder sowie Vorlagen, die auf der "
+                                    "Artikelseite nicht bestätigt werden konnten.";
+    }
+    void auswahlfelder() {
+        QFETCH(QString, name);
+        QFETCH(int, mindestbreite);
+        QFETCH(QString, tooltip);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        const std::map<QString, QComboBox*> felder{{QStringLiteral("filter_shop"), fenster.filter_shop},
+                                                   {QStringLiteral("filter_bereich"), fenster.filter_bereich},
+                                                   {QStringLiteral("ansichtswahl"), fenster.ansichtswahl},
+                                                   {QStringLiteral("filter_profil"), fenster.filter_profil},
+                                                   {QStringLiteral("filter_zustand"), fenster.filter_zustand}};
+        QComboBox* feld = felder.at(name);
+        QVERIFY(feld);
+        QCOMPARE(feld->minimumWidth(), mindestbreite);
+        QCOMPARE(feld->maximumWidth(), 180);
+        QCOMPARE(feld->toolTip(), tooltip);
+        QCOMPARE(feld->maxVisibleItems(), 14);
+        QVERIFY(feld->view()->minimumWidth() >= 180);
+        QCOMPARE(feld->currentIndex(), 0);
+        // Every first entry means "no filter".
+        QVERIFY(feld->currentData().toString().isEmpty() || name == QStringLiteral("ansichtswahl"));
+    }
+
+    void feste_eintraege() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        const auto eintraege = [](QComboBox* feld) {
+            QList<QPair<QString, QString>> liste;
+            for (int i = 0; i < feld->count(); ++i) liste << qMakePair(feld->itemText(i), feld->itemData(i).toString());
+            return liste;
+        };
+        using Liste = QList<QPair<QString, QString>>;
+        QCOMPARE(eintraege(fenster.ansichtswahl),
+                 (Liste{{"Zusammengefasst", "gruppe"}, {"Einzelne Quellen", "einzeln"}}));
+        QCOMPARE(eintraege(fenster.filter_zustand), (Liste{{"Alle Zustände", ""},
+                                                           {"Nur geänderte", "geaendert"},
+                                                           {"Nur auffällige", "pruefen"},
+                                                           {"Nur mit Problemen", "fehler"},
+                                                           {"Offen / nicht geprüft", "unmarkiert"}}));
+        QCOMPARE(fenster.filter_shop->itemText(0), QStringLiteral("Alle Händler"));
+        QCOMPARE(fenster.filter_bereich->itemText(0), QStringLiteral("Alle Bereiche"));
+        QCOMPARE(fenster.filter_profil->itemText(0), QStringLiteral("Alle Profile"));
+
+        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
+        fenster.ansichtswahl->setCurrentIndex(1);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("einzeln"));
+    }
+
+    void knoepfe() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster.btn_filter_weg->text(), QStringLiteral("Zurücksetzen"));
+        QCOMPARE(fenster.btn_filter_weg->toolTip(), QStringLiteral("Alle Filter und die Suche leeren"));
+        QCOMPARE(fenster.btn_filter_ansichten->text(), QStringLiteral("Ansichten  \u25BE"));
+        QCOMPARE(fenster.btn_filter_ansichten->toolTip(),
+                 QStringLiteral("Aktuelle Filter speichern oder eine gespeicherte Ansicht öffnen"));
+        QVERIFY(fenster.btn_details->isCheckable());
+        QVERIFY(fenster.btn_quittieren);
+        QCOMPARE(fenster.btn_quittieren->text(), QStringLiteral("Änderungen gesehen"));
+        QVERIFY(fenster.btn_quittieren->isHidden());
+    }
+
+    void details_gewuenscht_data() {
+        QTest::addColumn<std::optional<QString>>("gespeichert");
+        QTest::addColumn<bool>("an");
+        QTest::newRow("Standard der Datenbank") << std::optional<QString>() << true;
+        QTest::newRow("1") << std::optional<QString>(QStringLiteral("1")) << true;
+        QTest::newRow("0") << std::optional<QString>(QStringLiteral("0")) << false;
+        QTest::newRow("leer") << std::optional<QString>(QStringLiteral("")) << false;
+        QTest::newRow("blank davor") << std::optional<QString>(QStringLiteral(" 1")) << false;
+        QTest::newRow("1.0") << std::optional<QString>(QStringLiteral("1.0")) << false;
+        QTest::newRow("True") << std::optional<QString>(QStringLiteral("True")) << false;
+    }
+    void details_gewuenscht() {
+        QFETCH(std::optional<QString>, gespeichert);
+        QFETCH(bool, an);
+        testbib::Datenordner ordner;
+        const QString vorher = vorab_setzen(QStringLiteral("details_sichtbar"), gespeichert);
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster._details_gewuenscht, an);
+        QCOMPARE(fenster.btn_details->isChecked(), an);
+        // Building the window writes nothing back.
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("details_sichtbar"), FEHLT), vorher);
+    }
+
+    void details_umschalten() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        artikel_anlegen(*fenster.db);
+        fenster._oberflaeche_anpassen();
+        QCOMPARE(fenster.btn_details->text(), QStringLiteral("Details ausblenden"));
+        QCOMPARE(fenster.btn_details->toolTip(),
+                 QStringLiteral("Schafft mehr Platz für die Liste; die Auswahl bleibt erhalten."));
+
+        fenster.btn_details->click();  // unchecks
+        QVERIFY(!fenster._details_gewuenscht);
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("details_sichtbar")), QStringLiteral("0"));
+        QCOMPARE(fenster.btn_details->text(), QStringLiteral("Details anzeigen"));
+        if (fenster.detailspalte) QVERIFY(fenster.detailspalte->isHidden());
+
+        fenster.btn_details->click();
+        QVERIFY(fenster._details_gewuenscht);
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("details_sichtbar")), QStringLiteral("1"));
+        QCOMPARE(fenster.btn_details->text(), QStringLiteral("Details ausblenden"));
+        if (fenster.detailspalte) QVERIFY(!fenster.detailspalte->isHidden());
+    }
+
+    void schrittleiste() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QFrame* leiste = fenster.schrittleiste;
+        QCOMPARE(leiste->property("rolle").toString(), QStringLiteral("statusfeld"));
+        auto* aufbau = qobject_cast<QHBoxLayout*>(leiste->layout());
+        QVERIFY(aufbau);
+        QCOMPARE(aufbau->contentsMargins(), QMargins(12, 7, 12, 7));
+        QCOMPARE(aufbau->spacing(), 10);
+        QCOMPARE(aufbau->count(), 3);
+        QCOMPARE(aufbau->itemAt(0)->widget(), static_cast<QWidget*>(fenster.schritt_text));
+        QCOMPARE(aufbau->stretch(0), 1);
+        QCOMPARE(aufbau->itemAt(1)->widget(), static_cast<QWidget*>(fenster.btn_schritt));
+        QCOMPARE(aufbau->itemAt(2)->widget(), static_cast<QWidget*>(fenster.btn_schritt_weg));
+        QVERIFY(fenster.schritt_text->wordWrap());
+        QCOMPARE(fenster.schritt_text->textFormat(), Qt::RichText);
+        QCOMPARE(fenster.btn_schritt->property("rolle").toString(), QStringLiteral("haupt"));
+        QCOMPARE(fenster.btn_schritt->minimumWidth(), 200);
+        QCOMPARE(fenster.btn_schritt_weg->text(), QStringLiteral("Ausblenden"));
+        QCOMPARE(fenster.btn_schritt_weg->toolTip(),
+                 QStringLiteral("Blendet die Schrittleiste dauerhaft aus. Zurückholen lässt sie sich über Einstellungen."));
+
+        fenster.btn_schritt_weg->click();
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("schrittleiste")), QStringLiteral("0"));
+        QVERIFY(leiste->isHidden());
+        QVERIFY(fenster.meldung);
+        QCOMPARE(fenster.meldung->text(),
+                 QStringLiteral("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder "
+                                "einschaltbar."));
+    }
+
+    void filter_zuruecksetzen() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil})
+            feld->addItem(QStringLiteral("x"), QStringLiteral("x"));
+        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil, fenster.filter_zustand})
+            feld->setCurrentIndex(1);
+        fenster.ansichtswahl->setCurrentIndex(1);
+        fenster.suche->setText(QStringLiteral("milch"));
+        fenster._suchgruppen.append(mainwindow::Suchgruppe{});
+        fenster._aktiver_lauffilter_ids = QSet<qint64>{1, 2};
+        fenster._aktiver_lauffilter_name = QStringLiteral("Geprüft");
+
+        fenster.btn_filter_weg->click();
+
+        QVERIFY(!fenster._filter_sperre);
+        QVERIFY(fenster._suchgruppen.isEmpty());
+        QVERIFY(fenster.suche->text().isEmpty());
+        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil, fenster.filter_zustand})
+            QCOMPARE(feld->currentIndex(), 0);
+        QCOMPARE(fenster.ansichtswahl->currentIndex(), 1);  // the view is no filter
+        QVERIFY(!fenster._aktiver_lauffilter_ids.has_value());
+        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
+    }
+
+    void oberflaeche_anpassen_data() {
+        QTest::addColumn<bool>("mit_artikel");
+        QTest::addColumn<QString>("reiter");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<int>("seite");
+        QTest::addColumn<bool>("filter_sichtbar");
+        QTest::addColumn<bool>("detail_sichtbar");
+        QTest::newRow("leer") << false << "artikel" << true << 0 << false << false;
+        QTest::newRow("leer, Händlerreiter") << false << "shops" << true << 0 << false << false;
+        QTest::newRow("mit Artikel") << true << "artikel" << true << 1 << true << true;
+        QTest::newRow("mit Artikel, ohne Details") << true << "artikel" << false << 1 << true << false;
+        QTest::newRow("mit Artikel, Händlerreiter") << true << "shops" << true << 2 << false << false;
+    }
+    void oberflaeche_anpassen() {
+        QFETCH(bool, mit_artikel);
+        QFETCH(QString, reiter);
+        QFETCH(bool, details);
+        QFETCH(int, seite);
+        QFETCH(bool, filter_sichtbar);
+        QFETCH(bool, detail_sichtbar);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        // The later sections give the stack its three pages; stand-ins when they did not yet.
+        while (fenster.stapel->count() < 3) fenster.stapel->addWidget(new QWidget);
+        if (mit_artikel) artikel_anlegen(*fenster.db);
+        fenster._reiter = reiter;
+        fenster._details_gewuenscht = details;
+        fenster.stapel->setCurrentIndex(seite == 1 ? 0 : 1);
+
+        fenster._oberflaeche_anpassen();
+
+        QCOMPARE(fenster.stapel->currentIndex(), seite);
+        QCOMPARE(!fenster.filterleiste->isHidden(), filter_sichtbar);
+        if (fenster.detailspalte) QCOMPARE(!fenster.detailspalte->isHidden(), detail_sichtbar);
+        QCOMPARE(fenster.btn_details->text(), details ? QStringLiteral("Details ausblenden") : QStringLiteral("Details anzeigen"));
+    }
+
+    void leere_datenbank_setzt_fokus_in_den_startbegriff() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        fenster.suche->setFocus();
+        fenster._oberflaeche_anpassen();
+        QTRY_VERIFY(fenster.start_begriff->hasFocus());
+    }
+
+    void detailbreite() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        if (!fenster.detailspalte || fenster.hauptteiler->indexOf(fenster.detailspalte) != 1 ||
+            fenster.hauptteiler->indexOf(fenster.stapel) != 0)
+            QSKIP("the detail column is not in the main splitter yet");
+        artikel_anlegen(*fenster.db);
+        fenster._oberflaeche_anpassen();
+        fenster.resize(1600, 900);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QSplitter* teiler = fenster.hauptteiler;
+        const int breite = teiler->width();
+        QVERIFY(breite > 1400);
+        const auto detail = [&] { return teiler->sizes().at(1); };
+
+        // A column narrower than 80 px is widened to 22 % of the splitter.
+        teiler->setSizes({breite, 0});
+        QVERIFY(detail() < 80);
+        fenster._detailbreite_sicherstellen();
+        QVERIFY(qAbs(detail() - breite * 22 / 100) <= 2);
+
+        // A usable column stays as it is unless forced.
+        teiler->setSizes({breite - 120, 120});
+        const int vorher = detail();
+        fenster._detailbreite_sicherstellen();
+        QCOMPARE(detail(), vorher);
+        fenster._detailbreite_sicherstellen(true);
+        QVERIFY(qAbs(detail() - breite * 22 / 100) <= 2);
+
+        // Not wanted: nothing changes, not even when forced.
+        teiler->setSizes({breite - 120, 120});
+        fenster._details_gewuenscht = false;
+        fenster._detailbreite_sicherstellen(true);
+        QCOMPARE(detail(), vorher);
+    }
+
+    void schmale_teiler_bleiben_unveraendert() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        if (!fenster.detailspalte || fenster.hauptteiler->indexOf(fenster.detailspalte) != 1)
+            QSKIP("the detail column is not in the main splitter yet");
+        artikel_anlegen(*fenster.db);
+        fenster._oberflaeche_anpassen();
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        fenster.hauptteiler->resize(190, 300);
+        const QList<int> vorher = fenster.hauptteiler->sizes();
+        fenster._detailbreite_sicherstellen(true);
+        QCOMPARE(fenster.hauptteiler->sizes(), vorher);
+    }
+
+    void teiler_und_stapel() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.hauptteiler);
+        QCOMPARE(fenster.hauptteiler->orientation(), Qt::Horizontal);
+        QVERIFY(fenster.stapel);
+        // Until the window adapts to the data, the stack shows its first page, the start page.
+        if (fenster.stapel->count() > 0) QCOMPARE(fenster.stapel->currentIndex(), 0);
+    }
+
+    void startseite_aufbau() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QWidget* leer = fenster.leer;
+        QVERIFY(leer);
+        auto* rand = qobject_cast<QHBoxLayout*>(leer->layout());
+        QVERIFY(rand);
+        QCOMPARE(rand->contentsMargins(), QMargins(30, 26, 30, 26));
+        QCOMPARE(rand->count(), 3);
+        QVERIFY(rand->itemAt(0)->spacerItem());
+        QVERIFY(rand->itemAt(2)->spacerItem());
+        QWidget* spalte = rand->itemAt(1)->widget();
+        QVERIFY(spalte);
+        QCOMPARE(spalte->maximumWidth(), 660);
+        auto* aufbau = qobject_cast<QVBoxLayout*>(spalte->layout());
+        QCOMPARE(aufbau->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(aufbau->spacing(), 0);
+        QCOMPARE(aufbau->count(), 15);
+
+        QLabel* titel = label_mit_text(leer, QStringLiteral("Welchen Artikel kaufen Sie ein?"));
+        QVERIFY(titel);
+        QCOMPARE(aufbau->itemAt(1)->widget(), static_cast<QWidget*>(titel));
+        QCOMPARE(titel->property("rolle").toString(), QStringLiteral("gross"));
+        QVERIFY(titel->wordWrap());
+        // Spacings between the items, top to bottom.
+        for (const auto& [stelle, hoehe] : {std::pair{2, 6}, {4, 18}, {6, 28}, {8, 12}, {10, 20}, {12, 6}}) {
+            QSpacerItem* abstand = aufbau->itemAt(stelle)->spacerItem();
+            QVERIFY2(abstand, qPrintable(QString::number(stelle)));
+            QCOMPARE(abstand->sizeHint().height(), hoehe);
+        }
+
+        const QList<std::pair<int, QString>> hinweise{
+            {3, "Bezeichnung eintippen. Kelvaro sucht bei allen Händlern gleichzeitig und legt die Treffer mit Preis "
+                "nebeneinander."},
+            {9, "Großhandel zeigt Preise oft erst nach einer einmaligen Anmeldung – das Programm sagt Ihnen genau "
+                "dann, wann."},
+            {11, "Lieber anders anfangen?"}};
+        for (const auto& [stelle, text] : hinweise) {
+            auto* label = qobject_cast<QLabel*>(aufbau->itemAt(stelle)->widget());
+            QVERIFY(label);
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->property("rolle").toString(), QStringLiteral("hinweis"));
+            QVERIFY(label->wordWrap());
+        }
+
+        // Search row.
+        auto* suchzeile = qobject_cast<QHBoxLayout*>(aufbau->itemAt(5)->layout());
+        QVERIFY(suchzeile);
+        QCOMPARE(suchzeile->spacing(), 8);
+        QCOMPARE(suchzeile->itemAt(0)->widget(), static_cast<QWidget*>(fenster.start_begriff));
+        QCOMPARE(suchzeile->stretch(0), 1);
+        QCOMPARE(suchzeile->stretch(1), 0);
+        auto* suchen = qobject_cast<QPushButton*>(suchzeile->itemAt(1)->widget());
+        QVERIFY(suchen);
+        QCOMPARE(suchen->text(), QStringLiteral("Suchen"));
+        QCOMPARE(suchen->property("rolle").toString(), QStringLiteral("haupt"));
+        QCOMPARE(suchen->minimumHeight(), 40);
+        QCOMPARE(suchen->minimumWidth(), 130);
+        QVERIFY(suchen->toolTip().isEmpty());
+        QCOMPARE(fenster.start_begriff->placeholderText(), QStringLiteral("z. B. Vollmilch 3,5 % 1 l  oder  Beyond Burger"));
+        QCOMPARE(fenster.start_begriff->minimumHeight(), 40);
+        QCOMPARE(fenster.start_begriff->property("rolle").toString(), QStringLiteral("gross"));
+
+        // Card of the three steps.
+        auto* karte = qobject_cast<QFrame*>(aufbau->itemAt(7)->widget());
+        QVERIFY(karte);
+        QCOMPARE(karte->property("rolle").toString(), QStringLiteral("statusfeld"));
+        auto* spalte_karte = qobject_cast<QVBoxLayout*>(karte->layout());
+        QCOMPARE(spalte_karte->contentsMargins(), QMargins(16, 13, 16, 13));
+        QCOMPARE(spalte_karte->spacing(), 9);
+        QCOMPARE(spalte_karte->count(), 4);
+        auto* kopf = qobject_cast<QLabel*>(spalte_karte->itemAt(0)->widget());
+        QCOMPARE(kopf->text(), QStringLiteral("So läuft das – drei Schritte, dann arbeitet es allein"));
+        QCOMPARE(kopf->property("rolle").toString(), QStringLiteral("feldname"));
+        const QStringList texte{
+            "<b>Suchen</b> &nbsp;\u00B7&nbsp; Ein Begriff, alle Händler auf einmal.",
+            "<b>Treffer übernehmen</b> &nbsp;\u00B7&nbsp; Adresse und Preisstelle kommen mit – nichts einzurichten.",
+            "<b>Abfragen</b> &nbsp;\u00B7&nbsp; Ab jetzt holt Kelvaro die Preise, auf Knopfdruck oder nach Zeitplan."};
+        for (int i = 0; i < 3; ++i) {
+            auto* zeile = qobject_cast<QHBoxLayout*>(spalte_karte->itemAt(i + 1)->layout());
+            QVERIFY(zeile);
+            QCOMPARE(zeile->spacing(), 10);
+            auto* ziffer = qobject_cast<QLabel*>(zeile->itemAt(0)->widget());
+            QCOMPARE(ziffer->text(), QString::number(i + 1));
+            QCOMPARE(ziffer->property("rolle").toString(), QStringLiteral("ziffer"));
+            QCOMPARE(ziffer->minimumWidth(), 22);
+            QCOMPARE(ziffer->maximumWidth(), 22);
+            QCOMPARE(ziffer->alignment(), Qt::AlignCenter);
+            QCOMPARE(zeile->itemAt(0)->alignment(), Qt::AlignTop);
+            auto* text = qobject_cast<QLabel*>(zeile->itemAt(1)->widget());
+            QCOMPARE(text->text(), texte.at(i));
+            QCOMPARE(text->textFormat(), Qt::AutoText);
+            QVERIFY(text->wordWrap());
+            QCOMPARE(zeile->stretch(1), 1);
+        }
+
+        // Other ways to begin, left-aligned.
+        auto* andere = qobject_cast<QHBoxLayout*>(aufbau->itemAt(13)->layout());
+        QVERIFY(andere);
+        QCOMPARE(andere->spacing(), 8);
+        QCOMPARE(andere->count(), 3);
+        QCOMPARE(andere->itemAt(0)->widget(), static_cast<QWidget*>(fenster.leer_knopf));
+        auto* import = qobject_cast<QPushButton*>(andere->itemAt(1)->widget());
+        QVERIFY(andere->itemAt(2)->spacerItem());
+        QCOMPARE(fenster.leer_knopf->text(), QStringLiteral("Von Hand anlegen"));
+        QCOMPARE(import->text(), QStringLiteral("Aus Excel übernehmen"));
+        for (QPushButton* knopf : {fenster.leer_knopf, import}) {
+            QVERIFY(knopf->property("rolle").isNull());
+            QVERIFY(knopf->minimumWidth() >= knopf->sizeHint().width() + 10);
+        }
+        QVERIFY(aufbau->itemAt(0)->spacerItem());
+        QVERIFY(aufbau->itemAt(14)->spacerItem());
+    }
+
+    void startseite_verteilt_den_freien_platz() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QLayout* rand = fenster.leer->layout();
+        QWidget* spalte = rand->itemAt(1)->widget();
+        rand->setGeometry(QRect(0, 0, 1600, 1400));
+        QVERIFY(spalte->width() > 0 && spalte->width() <= 660);
+        const int links = spalte->x();
+        const int rechts = 1600 - spalte->geometry().right() - 1;
+        QVERIFY2(qAbs(links - rechts) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(links).arg(rechts)));
+        // Inside the column, the free height is split above and below the content.
+        QLayout* aufbau = spalte->layout();
+        aufbau->setGeometry(QRect(QPoint(0, 0), spalte->size()));  // the page is not shown
+        const int oben = aufbau->itemAt(1)->geometry().top();
+        const int unten = spalte->height() - aufbau->itemAt(13)->geometry().bottom() - 1;
+        QVERIFY(oben > 50);
+        QVERIFY2(qAbs(oben - unten) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(oben).arg(unten)));
+    }
+
+    void startseite_befehle_data() {
+        QTest::addColumn<QString>("wie");
+        QTest::addColumn<QString>("befehl");
+        QTest::newRow("Suchen") << "suchen" << "_start_suche";
+        QTest::newRow("Enter") << "enter" << "_start_suche";
+        QTest::newRow("Excel") << "import" << "artikel_importieren";
+    }
+    void startseite_befehle() {
+        QFETCH(QString, wie);
+        QFETCH(QString, befehl);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.meldung);
+        fenster.meldung->clear();
+        if (wie == QStringLiteral("suchen")) knopf_mit_text(fenster.leer, QStringLiteral("Suchen"))->click();
+        if (wie == QStringLiteral("enter")) QTest::keyClick(fenster.start_begriff, Qt::Key_Return);
+        if (wie == QStringLiteral("import")) knopf_mit_text(fenster.leer, QStringLiteral("Aus Excel übernehmen"))->click();
+        // The command behind it is a later unit: its message names it; once built, the status
+        // line shows something else, but something.
+        QVERIFY(!fenster.meldung->text().isEmpty());
+        if (fenster.meldung->text().contains(QStringLiteral("noch nicht verfügbar")))
+            QVERIFY(fenster.meldung->text().contains(befehl));
+    }
+};
+
+QTEST_MAIN(TestFensterFilter)
+#include "test_fenster_filter.moc"

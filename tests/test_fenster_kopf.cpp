@@ -1,0 +1,515 @@
+// The main window's header bar, notices bar, shortcuts and the buttons outside any layout,
+// and the operations acting on them: icon recolouring, theme switch, back button, notices.
+#include "basis/json.h"
+#include "basis/programm.h"
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "theme/farben.h"
+#include "theme/fluss.h"
+#include "theme/schalter.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QSpacerItem>
+#include <QTest>
+#include <QVBoxLayout>
+
+using basis::Json;
+
+namespace {
+
+QPushButton* knopf(Hauptfenster& f, const QString& name) {
+    const std::map<QString, QPushButton* Hauptfenster::*> tafel{
+        {"btn_hilfe", &Hauptfenster::btn_hilfe},
+        {"btn_thema", &Hauptfenster::btn_thema},
+        {"btn_zurueck", &Hauptfenster::btn_zurueck},
+        {"btn_artikel", &Hauptfenster::btn_artikel},
+        {"btn_abfrage", &Hauptfenster::btn_abfrage},
+        {"btn_stopp", &Hauptfenster::btn_stopp},
+        {"btn_shops", &Hauptfenster::btn_shops},
+        {"btn_export", &Hauptfenster::btn_export},
+        {"btn_suche", &Hauptfenster::btn_suche},
+        {"btn_neu", &Hauptfenster::btn_neu},
+        {"btn_suchen", &Hauptfenster::btn_suchen},
+        {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
+        {"btn_quelle", &Hauptfenster::btn_quelle},
+        {"btn_import", &Hauptfenster::btn_import},
+        {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
+        {"btn_loeschen", &Hauptfenster::btn_loeschen},
+        {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
+        {"btn_shop", &Hauptfenster::btn_shop},
+        {"btn_alle", &Hauptfenster::btn_alle},
+        {"btn_auswahl", &Hauptfenster::btn_auswahl},
+        {"btn_profil_zuweisen", &Hauptfenster::btn_profil_zuweisen},
+    };
+    return f.*tafel.at(name);
+}
+
+Json mitteilung(const char* id, const char* wichtigkeit, const char* titel, const char* text, const char* link) {
+    Json m = Json::object();
+    m["id"] = id;
+    if (wichtigkeit) m["wichtigkeit"] = wichtigkeit;
+    m["titel"] = titel;
+    m["text"] = text;
+    if (link) m["link"] = link;
+    return m;
+}
+
+Json gelesene_ids(Hauptfenster& f) {
+    return basis::json_lesen(f.db->einstellung(QStringLiteral("mitteilungen_gelesen"), QStringLiteral("[]")).toStdString());
+}
+
+}  // namespace
+
+class TestFensterKopf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void zentrale_zeilen_und_kopfzeile() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.aufbau);
+        QCOMPARE(fenster.aufbau->parentWidget(), fenster.centralWidget());
+        QCOMPARE(fenster.aufbau->contentsMargins(), QMargins(16, 14, 16, 12));
+        QCOMPARE(fenster.aufbau->spacing(), 12);
+        // Header frame first, the notices bar directly under it.
+        QCOMPARE(fenster.aufbau->itemAt(0)->widget(), fenster.werkzeugleiste);
+        QCOMPARE(fenster.aufbau->itemAt(1)->widget(), fenster.mitteilungsleiste);
+        QCOMPARE(fenster.werkzeugleiste->property("rolle").toString(), QStringLiteral("leiste"));
+        QCOMPARE(fenster.leistenrahmen->parentWidget(), fenster.werkzeugleiste);
+        QCOMPARE(fenster.leistenrahmen->contentsMargins(), QMargins(12, 7, 12, 0));
+        QCOMPARE(fenster.leistenrahmen->spacing(), 0);
+
+        auto* marke = qobject_cast<Flussbereich*>(fenster.leistenrahmen->itemAt(0)->widget());
+        QVERIFY(marke);
+        Flusszeile* zeile = marke->zeile;
+        QCOMPARE(zeile->count(), 9);
+        QCOMPARE(zeile->abstand(), 8);
+        QCOMPARE(zeile->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(zeile->rechts_ab(), std::optional<int>(2));
+        QCOMPARE(zeile->itemAt(0)->widget(), fenster.logo);
+        QWidget* namensblock = zeile->itemAt(1)->widget();
+        QCOMPARE(namensblock->objectName(), QStringLiteral("namensblock"));
+        QCOMPARE(zeile->itemAt(2)->widget(), fenster.zeitplananzeige);
+        QVERIFY(zeile->itemAt(3)->spacerItem());
+        QCOMPARE(zeile->itemAt(3)->sizeHint(), QSize(10, 1));
+        auto* trenner = qobject_cast<QFrame*>(zeile->itemAt(4)->widget());
+        QVERIFY(trenner);
+        QCOMPARE(trenner->property("rolle").toString(), QStringLiteral("kopftrenner"));
+        QCOMPARE(trenner->minimumSize(), QSize(1, 22));
+        QCOMPARE(trenner->maximumSize(), QSize(1, 22));
+        QCOMPARE(zeile->itemAt(5)->sizeHint(), QSize(6, 1));
+        QCOMPARE(zeile->itemAt(6)->widget(), fenster.btn_mitteilungen);
+        QCOMPARE(zeile->itemAt(7)->widget(), fenster.schalter_thema);
+        QCOMPARE(zeile->itemAt(8)->widget(), fenster.btn_einstellungen);
+
+        QCOMPARE(fenster.logo->minimumSize(), QSize(30, 30));
+        QCOMPARE(fenster.logo->maximumSize(), QSize(30, 30));
+        QCOMPARE(fenster.zeitplananzeige->property("rolle").toString(), QStringLiteral("kopfstatus"));
+        QCOMPARE(fenster.zeitplananzeige->maximumWidth(), 190);
+        QCOMPARE(fenster.zeitplananzeige->toolTip(), QStringLiteral("Status der automatischen Abfrage"));
+        QCOMPARE(fenster.schalter_thema->toolTip(),
+                 QStringLiteral("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
+
+        // Word mark and tagline, untranslated; the block's width is fixed.
+        const auto labels = namensblock->findChildren<QLabel*>();
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(0)->text(), basis::PROGRAMM.toUpper());
+        QCOMPARE(labels.at(0)->property("rolle").toString(), QStringLiteral("wortmarke"));
+        QCOMPARE(labels.at(1)->text(), basis::SLOGAN);
+        QCOMPARE(labels.at(1)->property("rolle").toString(), QStringLiteral("unterzeile"));
+        QVERIFY(namensblock->minimumWidth() > 18);
+        QCOMPARE(namensblock->maximumWidth(), namensblock->minimumWidth());
+
+        // A narrow window wraps the row: it needs more height than a wide one.
+        QVERIFY(marke->heightForWidth(250) > marke->heightForWidth(3000));
+        fenster.zeitplananzeige->setText(QString(300, QLatin1Char('x')));
+        QCOMPARE(Flusszeile::masse(zeile->itemAt(2)).width(), 190);
+    }
+
+    void knoepfe_ausserhalb_der_zeilen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tipp");
+        QTest::addColumn<QString>("rolle");
+        // Buttons no ribbon page shows: they keep their caption and stay hidden for good. "-": the
+        // tooltip comes from the signal wiring.
+        QTest::newRow("hilfe") << "btn_hilfe" << "Hilfe" << "Benutzerhandbuch und erste Schritte (F1)" << "";
+        QTest::newRow("artikel") << "btn_artikel" << "Artikel  ▾" << "Anlegen, suchen, importieren, bearbeiten"
+                                 << "haupt";
+        QTest::newRow("abfrage") << "btn_abfrage" << "Abfragen  ▾" << "Preise jetzt abrufen" << "haupt";
+        QTest::newRow("shops") << "btn_shops" << "Händler  ▾" << "Anmeldungen, Märkte und Händler-Vorlagen" << "";
+        QTest::newRow("suche") << "btn_suche" << "Suchen"
+                               << "Liste durchsuchen (Strg+F). Klappt eine Suchleiste auf." << "";
+        QTest::newRow("suchen") << "btn_suchen" << "Bei Händler suchen" << "-" << "";
+        QTest::newRow("shop") << "btn_shop" << "Händler öffnen" << "-" << "";
+        QTest::newRow("auswahl") << "btn_auswahl" << "Auswahl abfragen" << "-" << "";
+    }
+    void knoepfe_ausserhalb_der_zeilen() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, tipp);
+        QFETCH(QString, rolle);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        QPushButton* b = knopf(fenster, name);
+        QVERIFY(b);
+        QCOMPARE(b->text(), text);
+        if (tipp != QLatin1String("-")) QCOMPARE(b->toolTip(), tipp);
+        QCOMPARE(b->property("rolle").toString(), rolle);
+        QVERIFY(b->isHidden());
+        QVERIFY(!b->isVisible());
+        QVERIFY(!b->parentWidget());
+    }
+
+    void kopfknoepfe_einzelheiten() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.btn_suche->isCheckable());
+        QVERIFY(!fenster.btn_suche->isChecked());
+        QVERIFY(fenster.btn_suche->minimumWidth() > 0);
+        QCOMPARE(fenster.btn_zurueck->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(fenster.btn_zurueck->minimumSize(), QSize(38, 34));
+        QCOMPARE(fenster.btn_zurueck->maximumSize(), QSize(38, 34));
+        QCOMPARE(fenster.btn_zurueck->iconSize(), QSize(17, 17));
+        // Empty undo history: the constructor's state pass leaves it disabled with its reason.
+        QVERIFY(!fenster.btn_zurueck->isEnabled());
+        QCOMPARE(fenster.btn_zurueck->toolTip(), QStringLiteral("Es gibt nichts zurückzunehmen."));
+        QVERIFY(!fenster.btn_stopp->isEnabled());
+        QVERIFY(fenster.btn_stopp && fenster.btn_export);
+        // The theme button's caption belongs to the theme; it is never shown.
+        QVERIFY(fenster.btn_thema->isHidden());
+        QVERIFY(!fenster.btn_thema->parentWidget());
+        // Command buttons exist for the ribbon to take over, and none is a shown window.
+        for (const char* name : {"btn_neu", "btn_suchen", "btn_marktvergleich", "btn_quelle", "btn_import",
+                                 "btn_bearbeiten", "btn_loeschen", "btn_vorlagen", "btn_shop", "btn_alle",
+                                 "btn_auswahl", "btn_profil_zuweisen"}) {
+            QPushButton* b = knopf(fenster, QString::fromLatin1(name));
+            QVERIFY2(b, name);
+            QVERIFY2(!(b->isWindow() && b->isVisible()), name);
+        }
+    }
+
+    void lose_knoepfe_sterben_mit_dem_fenster() {
+        testbib::Datenordner ordner;
+        QPointer<QPushButton> suchen, hilfe;
+        {
+            Hauptfenster fenster(false);
+            suchen = fenster.btn_suchen;
+            hilfe = fenster.btn_hilfe;
+            QVERIFY(suchen && hilfe);
+        }
+        QVERIFY(!suchen);
+        QVERIFY(!hilfe);
+    }
+
+    void suchfeld() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster._suchgruppen.isEmpty());
+        QCOMPARE(fenster.suche->placeholderText(),
+                 QStringLiteral("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
+        QVERIFY(fenster.suche->isClearButtonEnabled());
+        QCOMPARE(fenster.suche->minimumWidth(), 220);
+        QCOMPARE(fenster.suche->maximumWidth(), 16777215);
+        QCOMPARE(fenster.suche->toolTip(),
+                 QStringLiteral("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
+                                "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien "
+                                "passen müssen (UND).\n\nRechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist "
+                                "genau“ wählen."));
+    }
+
+    void tastenkuerzel() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        fenster.suche->setText(QStringLiteral("abc"));
+        fenster.btn_mitteilung_schliessen->setFocus();
+
+        // Escape away from the field leaves it alone.
+        QTest::keyClick(fenster.btn_mitteilung_schliessen, Qt::Key_Escape);
+        QCOMPARE(fenster.suche->text(), QStringLiteral("abc"));
+
+        // Find from anywhere in the window: focus into the field, text selected.
+        QWidget* fokus = QApplication::focusWidget() ? QApplication::focusWidget() : &fenster;
+        QTest::keySequence(fokus, QKeySequence::Find);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fenster.suche));
+        QCOMPARE(fenster.suche->selectedText(), QStringLiteral("abc"));
+
+        QTest::keyClick(fenster.suche, Qt::Key_Escape);
+        QCOMPARE(fenster.suche->text(), QString());
+
+        // Quick export: a window-wide Ctrl+E shortcut.
+        int treffer = 0;
+        for (QShortcut* k : fenster.findChildren<QShortcut*>())
+            if (k->key() == QKeySequence(QStringLiteral("Ctrl+E")) && k->parent() == &fenster &&
+                k->context() == Qt::WindowShortcut)
+                ++treffer;
+        QCOMPARE(treffer, 1);
+    }
+
+    void mitteilungsleiste_aufbau() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        QVERIFY(fenster.mitteilungsleiste->isHidden());
+        QCOMPARE(fenster.mitteilungsleiste->property("rolle").toString(), QStringLiteral("karte"));
+        auto* zeile = qobject_cast<QHBoxLayout*>(fenster.mitteilungsleiste->layout());
+        QVERIFY(zeile);
+        QCOMPARE(zeile->contentsMargins(), QMargins(12, 8, 10, 8));
+        QCOMPARE(zeile->itemAt(0)->widget(), fenster.mitteilungs_text);
+        QCOMPARE(zeile->stretch(0), 1);
+        QCOMPARE(zeile->itemAt(1)->widget(), fenster.btn_mitteilung_link);
+        QCOMPARE(zeile->itemAt(2)->widget(), fenster.btn_mitteilung_schliessen);
+        QCOMPARE(fenster.btn_mitteilung_link->text(), QStringLiteral("Weitere Informationen"));
+        QCOMPARE(fenster.btn_mitteilung_schliessen->text(), QStringLiteral("Gelesen"));
+        QVERIFY(fenster.mitteilungs_text->wordWrap());
+        QCOMPARE(fenster.mitteilungs_text->textFormat(), Qt::PlainText);
+        QCOMPARE(fenster.mitteilungs_text->textInteractionFlags(), Qt::TextSelectableByMouse);
+        QVERIFY(fenster.mitteilungs_text->text().isEmpty());
+        QVERIFY(!fenster._aktuelle_mitteilung);
+    }
+
+    void mitteilung_anzeigen_data() {
+        QTest::addColumn<QString>("wichtigkeit");  // "-" for a record without the field
+        QTest::addColumn<QString>("zeichen");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("rand");
+        QTest::newRow("info") << "info" << "ℹ" << "auswahl" << "akzent";
+        QTest::newRow("warnung") << "warnung" << "⚠" << "hinweis_grund" << "warnung";
+        QTest::newRow("kritisch") << "kritisch" << "●" << "fehler_grund" << "fehler";
+        QTest::newRow("unbekannt") << "Warnung" << "ℹ" << "auswahl" << "akzent";
+        QTest::newRow("fehlt") << "-" << "ℹ" << "auswahl" << "akzent";
+    }
+    void mitteilung_anzeigen() {
+        QFETCH(QString, wichtigkeit);
+        QFETCH(QString, zeichen);
+        QFETCH(QString, grund);
+        QFETCH(QString, rand);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        fenster.show();
+        const QByteArray w = wichtigkeit.toUtf8();
+        fenster._mitteilungen_offen = {mitteilung("m1", wichtigkeit == "-" ? nullptr : w.constData(),
+                                                  "<b>Titel</b>", "Zeile", nullptr),
+                                       mitteilung("m2", "info", "Zweite", "", "https://example.org/")};
+        fenster._mitteilung_anzeigen();
+        QVERIFY(fenster.mitteilungsleiste->isVisible());
+        QCOMPARE(fenster.mitteilungs_text->text(), zeichen + QStringLiteral("  <b>Titel</b>\nZeile"));
+        QVERIFY(fenster._aktuelle_mitteilung);
+        QVERIFY((*fenster._aktuelle_mitteilung)["id"] == Json("m1"));
+        QVERIFY(!fenster.btn_mitteilung_link->isVisible());
+        const theme::Palette& f = *fenster.farben;
+        const QString stil = fenster.mitteilungsleiste->styleSheet();
+        QVERIFY2(stil.contains(QStringLiteral("background: ") + f.at(grund)), qPrintable(stil));
+        QVERIFY2(stil.contains(QStringLiteral("1px solid ") + f.at(rand)), qPrintable(stil));
+        QVERIFY(stil.contains(QStringLiteral("border-radius: 6px")));
+        QVERIFY(stil.contains(QStringLiteral("color: ") + f.at("schrift")));
+        // Only a critical notice asks, once.
+        QCOMPARE(antworten.gefragt().size(), wichtigkeit == "kritisch" ? 1 : 0);
+        fenster._mitteilung_anzeigen();
+        QCOMPARE(antworten.gefragt().size(), wichtigkeit == "kritisch" ? 1 : 0);
+        if (wichtigkeit == "kritisch") {
+            QCOMPARE(antworten.gefragt().at(0).titel, QStringLiteral("Wichtige Mitteilung"));
+            QCOMPARE(antworten.gefragt().at(0).text, QStringLiteral("<b>Titel</b>"));
+            QCOMPARE(antworten.gefragt().at(0).informativ, QStringLiteral("Zeile"));
+            QCOMPARE(antworten.gefragt().at(0).meldungsart, rueckfrage::Art::warnung);
+        }
+        QVERIFY(antworten.geoeffnet().isEmpty());
+
+        // Empty list: hidden, nothing current.
+        fenster._mitteilungen_offen.clear();
+        fenster._mitteilung_anzeigen();
+        QVERIFY(fenster.mitteilungsleiste->isHidden());
+        QVERIFY(!fenster._aktuelle_mitteilung);
+    }
+
+    void kritische_mitteilung_mit_link_data() {
+        QTest::addColumn<int>("wahl");
+        QTest::addColumn<int>("geoeffnet");
+        QTest::newRow("weitere informationen") << 0 << 1;
+        QTest::newRow("ok") << 1 << 0;
+        QTest::newRow("geschlossen") << -1 << 0;
+    }
+    void kritische_mitteilung_mit_link() {
+        QFETCH(int, wahl);
+        QFETCH(int, geoeffnet);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        fenster.show();
+        antworten.knopf_nummer(wahl);
+        fenster._mitteilungen_offen = {mitteilung("k", "kritisch", "T", "X", "https://example.org/info")};
+        fenster._mitteilung_anzeigen();
+        QVERIFY(fenster.btn_mitteilung_link->isVisible());
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().at(0).knoepfe, (QStringList{"Weitere Informationen", "OK"}));
+        QCOMPARE(antworten.geoeffnet().size(), geoeffnet);
+        if (geoeffnet) QCOMPARE(antworten.geoeffnet().at(0), QUrl(QStringLiteral("https://example.org/info")));
+    }
+
+    void link_oeffnen_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("offen");
+        QTest::newRow("https") << "https://example.org/a?b=1" << true;
+        QTest::newRow("http") << "http://example.org/" << true;
+        QTest::newRow("datei") << "file:///etc/passwd" << false;
+        QTest::newRow("skript") << "javascript:alert(1)" << false;
+        QTest::newRow("programm") << "/usr/bin/xterm" << false;
+    }
+    void link_oeffnen() {
+        QFETCH(QString, link);
+        QFETCH(bool, offen);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        // Nothing current: nothing opens.
+        fenster._mitteilung_link_oeffnen();
+        QVERIFY(antworten.geoeffnet().isEmpty());
+
+        const QByteArray l = link.toUtf8();
+        fenster._mitteilungen_offen = {mitteilung("a", "info", "T", "X", l.constData())};
+        fenster._mitteilung_anzeigen();
+        fenster.btn_mitteilung_link->click();
+        QCOMPARE(antworten.geoeffnet().size(), offen ? 1 : 0);
+        if (offen) QCOMPARE(antworten.geoeffnet().at(0), QUrl(link));
+    }
+
+    void gelesen_data() {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<QString>("nachher");
+        QTest::newRow("neu") << "[]" << R"(["a"])";
+        QTest::newRow("nach hinten") << R"(["a", 3, "b"])" << R"([3, "b", "a"])";
+        QTest::newRow("unlesbar") << "kaputt" << R"(["a"])";
+        QTest::newRow("kein liste") << R"({"a": 1})" << R"(["a"])";
+    }
+    void gelesen() {
+        QFETCH(QString, vorher);
+        QFETCH(QString, nachher);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        fenster.db->einstellung_setzen(QStringLiteral("mitteilungen_gelesen"), vorher);
+        fenster._mitteilungen_offen = {mitteilung("a", "info", "Erste", "", nullptr),
+                                       mitteilung("b", "warnung", "Zweite", "", nullptr),
+                                       mitteilung("a", "info", "Doppelt", "", nullptr)};
+        fenster._mitteilung_anzeigen();
+        fenster.btn_mitteilung_schliessen->click();
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen")), nachher);
+        // Every notice with that id is gone; the next one shows.
+        QCOMPARE(fenster._mitteilungen_offen.size(), std::size_t(1));
+        QVERIFY((*fenster._aktuelle_mitteilung)["id"] == Json("b"));
+        QVERIFY(fenster.mitteilungs_text->text().startsWith(QStringLiteral("⚠  Zweite")));
+        QVERIFY(fenster.mitteilungsleiste->isVisible());
+
+        fenster.btn_mitteilung_schliessen->click();
+        QVERIFY(fenster.mitteilungsleiste->isHidden());
+        QVERIFY(!fenster._aktuelle_mitteilung);
+        QVERIFY(gelesene_ids(fenster).back() == Json("b"));
+        // Nothing current: a further click changes nothing.
+        const QString stand = fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen"));
+        fenster._mitteilung_gelesen();
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen")), stand);
+    }
+
+    void gelesen_behaelt_die_letzten_500() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        Json alt = Json::array();
+        for (int i = 0; i < 500; ++i) alt.push_back(i);
+        fenster.db->einstellung_setzen(QStringLiteral("mitteilungen_gelesen"),
+                                       basis::json_qtext(alt, basis::JsonStil::python));
+        Json m = Json::object();
+        m["id"] = 1000;
+        m["titel"] = "T";
+        fenster._mitteilungen_offen = {m};
+        fenster._mitteilung_anzeigen();
+        fenster._mitteilung_gelesen();
+        const Json neu = gelesene_ids(fenster);
+        QCOMPARE(neu.size(), std::size_t(500));
+        QVERIFY(neu.front() == Json(1));
+        QVERIFY(neu.back() == Json(1000));
+    }
+
+    void zeichen_setzen_data() {
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<QString>("tipp");
+        QTest::newRow("keine") << 0 << "Mitteilungen";
+        QTest::newRow("drei") << 3 << "Mitteilungen (3)";
+    }
+    void zeichen_setzen() {
+        QFETCH(int, anzahl);
+        QFETCH(QString, tipp);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster._mitteilungen_anzahl = anzahl;
+        QSignalSpy umgeschaltet(fenster.schalter_thema, &QAbstractButton::toggled);
+        fenster.schalter_thema->setChecked(!fenster.dunkel());
+        umgeschaltet.clear();
+        fenster._zeichen_setzen();
+        QCOMPARE(umgeschaltet.count(), 0);
+        QCOMPARE(fenster.schalter_thema->isChecked(), fenster.dunkel());
+        QCOMPARE(fenster.schalter_thema->farben, *fenster.farben);
+
+        QVERIFY(!fenster.logo->pixmap().isNull());
+        QCOMPARE(fenster.logo->pixmap().size(), QSize(26, 26));
+        QVERIFY(!fenster.btn_zurueck->icon().isNull());
+        if (fenster.filterzeichen) QVERIFY(!fenster.filterzeichen->pixmap().isNull());
+        for (QPushButton* b : {fenster.btn_mitteilungen, fenster.btn_einstellungen}) {
+            QVERIFY(b->text().isEmpty());
+            QVERIFY(!b->icon().isNull());
+            QCOMPARE(b->minimumSize(), QSize(34, 34));
+            QCOMPARE(b->maximumSize(), QSize(34, 34));
+            QCOMPARE(b->iconSize(), QSize(17, 17));
+        }
+        QCOMPARE(fenster.btn_mitteilungen->toolTip(), tipp);
+        QCOMPARE(fenster.btn_einstellungen->toolTip(), QStringLiteral("Einstellungen"));
+    }
+
+    void thema_umschalten() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(!fenster.dunkel());
+        // The switch reporting the state in force changes nothing.
+        fenster._thema_geschaltet(false);
+        QVERIFY(!fenster.dunkel());
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("hell"));
+
+        fenster._thema_geschaltet(true);
+        QVERIFY(fenster.dunkel());
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("dunkel"));
+        fenster._thema_geschaltet(true);
+        QVERIFY(fenster.dunkel());
+
+        fenster.thema_wechseln();
+        QVERIFY(!fenster.dunkel());
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("hell"));
+    }
+
+    void dunkles_thema_gespeichert() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank vorab;
+            vorab.einstellung_setzen(QStringLiteral("thema"), QStringLiteral("dunkel"));
+        }
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.dunkel());
+        QVERIFY(fenster.schalter_thema->isChecked());
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("dunkel"));
+    }
+};
+
+QTEST_MAIN(TestFensterKopf)
+#include "test_fenster_kopf.moc"

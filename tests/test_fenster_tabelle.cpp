@@ -1,0 +1,468 @@
+// The main window's article table set-up, its page stack and the status row with the list
+// zoom and the plausibility toggle.
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/tabellenklassen.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
+#include "theme/farben.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+const QString FEHLT = QStringLiteral("<fehlt>");
+
+// Stores settings before the window opens the same database file.
+void vorab_setzen(const QString& schluessel, const QString& wert) {
+    db::Datenbank datenbank;
+    datenbank.einstellung_setzen(schluessel, wert);
+}
+
+QStringList kopftexte(QTableWidget* tabelle) {
+    QStringList texte;
+    for (int i = 0; i < tabelle->columnCount(); ++i)
+        texte << tabelle->model()->headerData(i, Qt::Horizontal).toString();
+    return texte;
+}
+
+// The status row: the nested layout of `aufbau` that holds `meldung`.
+QHBoxLayout* statusreihe(Hauptfenster& f) {
+    for (int i = 0; i < f.aufbau->count(); ++i)
+        if (auto* reihe = qobject_cast<QHBoxLayout*>(f.aufbau->itemAt(i)->layout()))
+            if (reihe->indexOf(f.meldung) >= 0) return reihe;
+    return nullptr;
+}
+
+int position_in_aufbau(Hauptfenster& f, QObject* was) {
+    for (int i = 0; i < f.aufbau->count(); ++i) {
+        QLayoutItem* eintrag = f.aufbau->itemAt(i);
+        if (eintrag->widget() == was || eintrag->layout() == was) return i;
+    }
+    return -1;
+}
+
+// Lets the slider drive the zoom whether or not the window's wiring has done so yet.
+void zoom_verdrahten(Hauptfenster& f) {
+    QObject::disconnect(f.listenzoom, &QSlider::valueChanged, nullptr, nullptr);
+    QObject::connect(f.listenzoom, &QSlider::valueChanged, &f, [&f](int wert) { f._listenzoom_setzen(wert); });
+}
+
+QShortcut* kopierkuerzel(Hauptfenster& f) {
+    for (auto* kuerzel : f.tabelle->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        if (kuerzel->key() == QKeySequence(QKeySequence::Copy)) return kuerzel;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestFensterTabelle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tabelle_eingerichtet() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        auto* tabelle = fenster.tabelle;
+        QVERIFY(tabelle);
+        QCOMPARE(tabelle->rowCount(), 0);
+        QCOMPARE(tabelle->columnCount(), 16);
+        QCOMPARE(kopftexte(tabelle), mainwindow::SPALTEN());
+        QCOMPARE(tabelle->selectionBehavior(), QAbstractItemView::SelectItems);
+        QCOMPARE(tabelle->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(tabelle->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(!tabelle->alternatingRowColors());
+        QVERIFY(tabelle->showGrid());
+        QVERIFY(tabelle->verticalHeader()->isHidden());
+        QCOMPARE(tabelle->verticalHeader()->defaultSectionSize(), 34);
+        QCOMPARE(tabelle->contextMenuPolicy(), Qt::CustomContextMenu);
+        QVERIFY(tabelle->selectedItems().isEmpty());
+
+        auto* kopf = qobject_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader());
+        QVERIFY(kopf);
+        QCOMPARE(kopf->parent(), tabelle);
+        QVERIFY(kopf->sectionsClickable());
+        QVERIFY(kopf->sectionsMovable());
+        QVERIFY(!kopf->isFirstSectionMovable());
+        QCOMPARE(kopf->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(kopf->toolTip(),
+                 QStringLiteral("Auf eine Überschrift klicken wählt die ganze Spalte aus – mit Strg+C lässt sie sich "
+                                "kopieren.\nRechtsklick auf die Überschrift: Spalten ein-/ausblenden oder linke Spalten "
+                                "fixieren.\nRechtsklick auf eine Zeile: bearbeiten, Quelle, Markt, löschen."));
+        QCOMPARE(kopf->farben(), theme::palette(false));
+
+        QVERIFY(fenster._haken_delegate);
+        QCOMPARE(tabelle->itemDelegateForColumn(mainwindow::SPALTE_HAKEN), fenster._haken_delegate);
+        QCOMPARE(fenster._haken_delegate->parent(), tabelle);
+        QCOMPARE(fenster._haken_delegate->farben(), theme::palette(false));
+        QCOMPARE(tabelle->fokusfarbe(), QColor(theme::palette(false).at(QStringLiteral("akzent"))));
+
+        QVERIFY(!fenster._spalten_sperre);
+        QVERIFY(fenster._spaltentakt);
+        QCOMPARE(fenster._spaltentakt->parent(), &fenster);
+        QVERIFY(fenster._spaltentakt->isSingleShot());
+        QCOMPARE(fenster._spaltentakt->interval(), 400);
+        QVERIFY(!fenster._spaltentakt->isActive());
+    }
+
+    void fixieransicht_teilt_modell_und_auswahl() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QTableView* fix = fenster.tabelle->fixieransicht;
+        QVERIFY(fix);
+        QCOMPARE(fix->parent(), fenster.tabelle);
+        QCOMPARE(fix->objectName(), QStringLiteral("fixierteArtikelspalten"));
+        QCOMPARE(fix->model(), fenster.tabelle->model());
+        QCOMPARE(fix->selectionModel(), fenster.tabelle->selectionModel());
+        QVERIFY(fix->isHidden());
+        QCOMPARE(fix->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(fix->horizontalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
+        QVERIFY(fix->horizontalHeader()->toolTip().isEmpty());
+        // Its own check boxes, coloured with the window's palette.
+        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(fix->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
+        QVERIFY(haken);
+        QVERIFY(haken != fenster._haken_delegate);
+        QCOMPARE(haken->farben(), theme::palette(false));
+
+        // A selection made in the table is the view's selection.
+        fenster.tabelle->setRowCount(2);
+        fenster.tabelle->setItem(1, 3, new QTableWidgetItem(QStringLiteral("x")));
+        fenster.tabelle->setCurrentCell(1, 3);
+        QVERIFY(fix->selectionModel()->isSelected(fix->model()->index(1, 3)));
+
+        fenster.tabelle->auswahl_farben_setzen(theme::palette(true));
+        QCOMPARE(haken->farben(), theme::palette(true));
+        QCOMPARE(fenster.tabelle->fokusfarbe(), QColor(theme::palette(true).at(QStringLiteral("akzent"))));
+    }
+
+    void seiten_im_stapel() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster.stapel->count(), 3);
+        auto* rolle = qobject_cast<QScrollArea*>(fenster.stapel->widget(0));
+        QVERIFY(rolle);
+        QCOMPARE(rolle->widget(), fenster.leer);
+        QVERIFY(rolle->widgetResizable());
+        QCOMPARE(rolle->frameShape(), QFrame::NoFrame);
+        QCOMPARE(rolle->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(rolle->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(fenster.stapel->widget(1), fenster.tabelle);
+        QVERIFY(fenster.shoptabelle);
+        QCOMPARE(fenster.stapel->widget(2), fenster.shoptabelle);
+        QCOMPARE(fenster.hauptteiler->widget(0), fenster.stapel);
+
+        QTableWidget* shops = fenster.shoptabelle;
+        QCOMPARE(kopftexte(shops), Hauptfenster::SHOP_SPALTEN());
+        QCOMPARE(shops->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(shops->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(shops->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(shops->alternatingRowColors());
+        QVERIFY(!shops->showGrid());
+        QVERIFY(!shops->wordWrap());
+        QVERIFY(shops->verticalHeader()->isHidden());
+    }
+
+    // Right-clicks reach the column menu and the article menu; both are not built yet and
+    // say so in the status line under their names.
+    void rechtsklicks_data() {
+        QTest::addColumn<QString>("quelle");
+        QTest::addColumn<QString>("befehl");
+        QTest::newRow("kopf") << "kopf" << "spaltenmenue";
+        QTest::newRow("fixkopf") << "fixkopf" << "spaltenmenue";
+        QTest::newRow("tabelle") << "tabelle" << "artikelmenue_zeigen";
+        QTest::newRow("fixieransicht") << "fixieransicht" << "artikelmenue_zeigen";
+    }
+    void rechtsklicks() {
+        QFETCH(QString, quelle);
+        QFETCH(QString, befehl);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QWidget* sender = quelle == "kopf"      ? static_cast<QWidget*>(fenster.tabelle->horizontalHeader())
+                          : quelle == "fixkopf" ? fenster.tabelle->fixieransicht->horizontalHeader()
+                          : quelle == "tabelle" ? static_cast<QWidget*>(fenster.tabelle)
+                                                : fenster.tabelle->fixieransicht;
+        QCOMPARE(fenster.meldung->text(), QStringLiteral("Bereit."));
+        emit sender->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY2(fenster.meldung->text().contains(befehl), qPrintable(fenster.meldung->text()));
+    }
+
+    void breiten_werden_verzoegert_gesichert() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QHeaderView* kopf = fenster.tabelle->horizontalHeader();
+        QVERIFY(!fenster.tabelle->breiten_werden_skaliert());
+
+        fenster._spalten_sperre = true;
+        kopf->resizeSection(2, kopf->sectionSize(2) + 40);
+        QVERIFY(!fenster._spaltentakt->isActive());
+
+        fenster._spalten_sperre = false;
+        kopf->resizeSection(2, kopf->sectionSize(2) + 40);
+        QVERIFY(fenster._spaltentakt->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!fenster._spaltentakt->isActive(), 2000);
+    }
+
+    void erste_spalte_schaltet_alle_haken() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.stapel->setCurrentIndex(1);
+        fenster.resize(1200, 800);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QHeaderView* kopf = fenster.tabelle->horizontalHeader();
+        fenster.tabelle->setRowCount(1);
+        const QPoint mitte(kopf->sectionViewportPosition(0) + kopf->sectionSize(0) / 2, kopf->height() / 2);
+        QTest::mousePress(kopf->viewport(), Qt::LeftButton, {}, mitte);
+        QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, mitte);
+        QVERIFY2(fenster.meldung->text().contains(QStringLiteral("_alle_umschalten")), qPrintable(fenster.meldung->text()));
+        QVERIFY(fenster.tabelle->selectionModel()->selectedIndexes().isEmpty());
+    }
+
+    void kopierkuerzel_nur_auf_der_tabellenseite() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QShortcut* kuerzel = kopierkuerzel(fenster);
+        QVERIFY(kuerzel);
+        QCOMPARE(kuerzel->context(), Qt::WindowShortcut);
+
+        fenster.resize(1200, 800);
+        fenster.show();
+        QApplication::setActiveWindow(&fenster);
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+
+        fenster.stapel->setCurrentIndex(0);
+        QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
+        QCOMPARE(fenster.meldung->text(), QStringLiteral("Bereit."));
+
+        fenster.stapel->setCurrentIndex(1);
+        QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
+        QVERIFY2(fenster.meldung->text().contains(QStringLiteral("auswahl_kopieren")), qPrintable(fenster.meldung->text()));
+    }
+
+    void statusreihe_aufgebaut() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QHBoxLayout* reihe = statusreihe(fenster);
+        QVERIFY(reihe);
+        // Last row of the window, the plausibility panel directly above it.
+        QCOMPARE(position_in_aufbau(fenster, reihe), fenster.aufbau->count() - 1);
+        QCOMPARE(position_in_aufbau(fenster, fenster.pruef_rolle), fenster.aufbau->count() - 2);
+        if (fenster.laufzusammenfassung)
+            QCOMPARE(position_in_aufbau(fenster, fenster.laufzusammenfassung), fenster.aufbau->count() - 3);
+
+        auto* minus = fenster.findChild<QPushButton*>(QStringLiteral("zoom_minus"));
+        auto* plus = fenster.findChild<QPushButton*>(QStringLiteral("zoom_plus"));
+        QVERIFY(minus && plus);
+        QCOMPARE(reihe->count(), 9);
+        QCOMPARE(reihe->itemAt(0)->widget(), fenster.meldung);
+        QCOMPARE(reihe->stretch(0), 1);
+        QCOMPARE(reihe->itemAt(1)->widget(), fenster.balken);
+        QVERIFY(reihe->itemAt(2)->spacerItem());
+        QCOMPARE(reihe->itemAt(2)->sizeHint().width(), 8);
+        QCOMPARE(reihe->itemAt(3)->widget(), minus);
+        QCOMPARE(reihe->itemAt(4)->widget(), fenster.listenzoom);
+        QCOMPARE(reihe->itemAt(5)->widget(), plus);
+        QCOMPARE(reihe->itemAt(6)->widget(), fenster.listenzoom_text);
+        QVERIFY(reihe->itemAt(7)->spacerItem());
+        QCOMPARE(reihe->itemAt(7)->sizeHint().width(), 12);
+        QCOMPARE(reihe->itemAt(8)->widget(), fenster.btn_plausi);
+
+        QLabel* meldung = fenster.meldung;
+        QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
+        QCOMPARE(meldung->property("rolle").toString(), QStringLiteral("hinweis"));
+        QCOMPARE(meldung->textFormat(), Qt::PlainText);
+        QVERIFY(meldung->wordWrap());
+        QCOMPARE(meldung->minimumWidth(), 0);
+        QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+
+        QProgressBar* balken = fenster.balken;
+        QVERIFY(balken->isHidden());
+        QVERIFY(!balken->isTextVisible());
+        QCOMPARE(balken->minimumWidth(), 140);
+        QCOMPARE(balken->maximumWidth(), 220);
+        QCOMPARE(balken->accessibleName(), QStringLiteral("Fortschritt der Preisabfrage"));
+
+        for (auto [knopf, text, tipp] : {std::tuple{minus, QStringLiteral("\u2212"), QStringLiteral("Artikelliste verkleinern")},
+                                         std::tuple{plus, QStringLiteral("+"), QStringLiteral("Artikelliste vergrößern")}}) {
+            QCOMPARE(knopf->text(), text);
+            QCOMPARE(knopf->toolTip(), tipp);
+            QCOMPARE(knopf->property("rolle").toString(), QStringLiteral("zoomknopf"));
+            QCOMPARE(knopf->minimumSize(), QSize(20, 20));
+            QCOMPARE(knopf->maximumSize(), QSize(20, 20));
+        }
+
+        QSlider* zoom = fenster.listenzoom;
+        QCOMPARE(zoom->orientation(), Qt::Horizontal);
+        QCOMPARE(zoom->minimum(), 70);
+        QCOMPARE(zoom->maximum(), 160);
+        QCOMPARE(zoom->singleStep(), 10);
+        QCOMPARE(zoom->pageStep(), 10);
+        QCOMPARE(zoom->minimumWidth(), 84);
+        QCOMPARE(zoom->maximumWidth(), 84);
+        QCOMPARE(zoom->toolTip(), QStringLiteral("Größe der Artikelliste. Funktioniert auch mit Strg + Mausrad."));
+
+        QCOMPARE(fenster.listenzoom_text->property("rolle").toString(), QStringLiteral("hinweis"));
+        QCOMPARE(fenster.listenzoom_text->minimumWidth(), 34);
+        QCOMPARE(fenster.listenzoom_text->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+
+        QPushButton* plausi = fenster.btn_plausi;
+        QCOMPARE(plausi->text(), QStringLiteral("▴ Plausibilität"));
+        QCOMPARE(plausi->toolTip(),
+                 QStringLiteral("Plausibilitätsprüfung ein-/ausklappen (Auffälligkeiten über alle Artikel)."));
+        QVERIFY(plausi->isFlat());
+        QVERIFY(plausi->isCheckable());
+        QVERIFY(!plausi->isChecked());
+        QCOMPARE(plausi->cursor().shape(), Qt::PointingHandCursor);
+
+        QScrollArea* rolle = fenster.pruef_rolle;
+        QVERIFY(rolle->isHidden());
+        QCOMPARE(rolle->maximumHeight(), 230);
+        QVERIFY(rolle->widgetResizable());
+        QCOMPARE(rolle->frameShape(), QFrame::NoFrame);
+        QVERIFY(fenster.pruefkarte);
+        QCOMPARE(rolle->widget(), fenster.pruefkarte);
+
+        QVERIFY(fenster._zoom_speichertakt);
+        QCOMPARE(fenster._zoom_speichertakt->parent(), &fenster);
+        QVERIFY(fenster._zoom_speichertakt->isSingleShot());
+        QCOMPARE(fenster._zoom_speichertakt->interval(), 300);
+        QVERIFY(!fenster._zoom_speichertakt->isActive());
+    }
+
+    void lange_meldung_verbreitert_nichts() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        const int vorher = fenster.minimumSizeHint().width();
+        fenster.meldung->setText(QString(2000, QLatin1Char('x')) + QStringLiteral(" <b>kein Markup</b>"));
+        QCOMPARE(fenster.minimumSizeHint().width(), vorher);
+    }
+
+    void startzoom_data() {
+        QTest::addColumn<std::optional<QString>>("gespeichert");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("Grundwert") << std::optional<QString>{} << 100;
+        QTest::newRow("120") << std::optional<QString>("120") << 120;
+        QTest::newRow("125 halb gerade") << std::optional<QString>("125") << 120;
+        QTest::newRow("135 halb gerade") << std::optional<QString>("135") << 140;
+        QTest::newRow("115 halb gerade") << std::optional<QString>("115") << 120;
+        QTest::newRow("99") << std::optional<QString>("99") << 100;
+        QTest::newRow("65") << std::optional<QString>("65") << 70;
+        QTest::newRow("1000") << std::optional<QString>("1000") << 160;
+        QTest::newRow("riesig") << std::optional<QString>("99999999999999999999999") << 160;
+        QTest::newRow("-40") << std::optional<QString>("-40") << 70;
+        QTest::newRow("mit Leerraum") << std::optional<QString>(" 130\t") << 130;
+        QTest::newRow("Plus") << std::optional<QString>("+150") << 150;
+        QTest::newRow("Buchstaben") << std::optional<QString>("gross") << 100;
+        QTest::newRow("leer") << std::optional<QString>("") << 100;
+        QTest::newRow("Dezimal") << std::optional<QString>("12.5") << 100;
+    }
+    void startzoom() {
+        QFETCH(std::optional<QString>, gespeichert);
+        QFETCH(int, zoom);
+        testbib::Datenordner ordner;
+        if (gespeichert) vorab_setzen(QStringLiteral("listen_zoom"), *gespeichert);
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster.listenzoom->value(), zoom);
+        QCOMPARE(fenster.tabelle->zoom(), zoom);
+        QCOMPARE(fenster.listenzoom_text->text(), QString::number(zoom) + QStringLiteral(" %"));
+        // Construction writes nothing back (a new database holds "100").
+        QVERIFY(!fenster._zoom_speichertakt->isActive());
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), gespeichert.value_or(QStringLiteral("100")));
+    }
+
+    void listenzoom_setzen_data() {
+        QTest::addColumn<int>("eingabe");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("gleich") << 100 << 100;
+        QTest::newRow("130") << 130 << 130;
+        QTest::newRow("125 gerastet") << 125 << 120;
+        QTest::newRow("145 gerastet") << 145 << 140;
+        QTest::newRow("unter 70") << 40 << 70;
+        QTest::newRow("über 160") << 300 << 160;
+    }
+    void listenzoom_setzen() {
+        QFETCH(int, eingabe);
+        QFETCH(int, zoom);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        zoom_verdrahten(fenster);
+        fenster._listenzoom_setzen(eingabe);
+        QCOMPARE(fenster.listenzoom->value(), zoom);
+        QCOMPARE(fenster.tabelle->zoom(), zoom);
+        QCOMPARE(fenster.listenzoom_text->text(), QString::number(zoom) + QStringLiteral(" %"));
+        QVERIFY(fenster._zoom_speichertakt->isActive());
+    }
+
+    void zoom_wird_einmal_gesichert() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        zoom_verdrahten(fenster);
+        for (int wert : {110, 120, 130}) fenster.listenzoom->setValue(wert);
+        QCOMPARE(fenster.tabelle->zoom(), 130);
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), QStringLiteral("100"));
+        QTRY_COMPARE_WITH_TIMEOUT(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), QStringLiteral("130"),
+                                  2000);
+        QVERIFY(!fenster._zoom_speichertakt->isActive());
+
+        // At the upper end the slider does not move, so nothing is applied or stored again.
+        fenster.listenzoom->setValue(160);
+        QTRY_VERIFY_WITH_TIMEOUT(!fenster._zoom_speichertakt->isActive(), 2000);
+        fenster.listenzoom->setValue(fenster.listenzoom->value() + 10);
+        QCOMPARE(fenster.listenzoom->value(), 160);
+        QVERIFY(!fenster._zoom_speichertakt->isActive());
+    }
+
+    void plausi_umschalten_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::addColumn<int>("warnungen");
+        QTest::addColumn<bool>("an");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hervorgehoben");
+        QTest::newRow("zu, keine") << false << 0 << false << "▴ Plausibilität" << false;
+        QTest::newRow("auf, keine") << false << 0 << true << "▾ Plausibilität" << false;
+        QTest::newRow("zu, drei") << false << 3 << false << "▴ Plausibilität  (3)" << true;
+        QTest::newRow("auf, drei") << false << 3 << true << "▾ Plausibilität  (3)" << false;
+        QTest::newRow("dunkel zu, eine") << true << 1 << false << "▴ Plausibilität  (1)" << true;
+    }
+    void plausi_umschalten() {
+        QFETCH(bool, dunkel);
+        QFETCH(int, warnungen);
+        QFETCH(bool, an);
+        QFETCH(QString, text);
+        QFETCH(bool, hervorgehoben);
+        testbib::Datenordner ordner;
+        if (dunkel) vorab_setzen(QStringLiteral("thema"), QStringLiteral("dunkel"));
+        Hauptfenster fenster(false);
+        fenster._plausi_warnungen = warnungen;
+        // Through the toggle's signal, ending in the wanted state.
+        fenster.btn_plausi->setChecked(!an);
+        fenster.btn_plausi->setChecked(an);
+        QCOMPARE(fenster.btn_plausi->text(), text);
+        QCOMPARE(fenster.pruef_rolle->isHidden(), !an);
+        const QString warnfarbe = theme::palette(dunkel).at(QStringLiteral("warnung"));
+        QCOMPARE(fenster.btn_plausi->styleSheet(),
+                 hervorgehoben ? QStringLiteral("color: %1; font-weight: 600;").arg(warnfarbe) : QString());
+    }
+};
+
+QTEST_MAIN(TestFensterTabelle)
+#include "test_fenster_tabelle.moc"
