@@ -424,6 +424,22 @@ public:
     void _detail_leerzustand();
     // </detail>
 
+    // <schale> window geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp, hauptfenster.cpp)
+    // </schale>
+
+    // <thema> theme application, page switching, evaluation dialogs (thema.cpp, seitenwechsel.cpp, auswertung_navigation.cpp)
+    // </thema>
+
+    // <band> ribbon contents and construction, ribbon enabled states (band.cpp, bandzustand.cpp)
+    // </band>
+
+    // <gruppenansicht> source rows and group row rules of the grouped view (gruppenansicht.cpp)
+    // </gruppenansicht>
+
+    // <liste> list reload entry, counter line, detail column and view switch, search focus,
+    // filter chip actions, saved filter views (liste.cpp)
+    // </liste>
+
     // <offen> operations of units that are not part of this edition yet (offen.cpp). A command
     // among them reports that through noch_nicht_gebaut(); the others do nothing yet.
     void noch_nicht_gebaut(const QString& name);
