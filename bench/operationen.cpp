@@ -79,6 +79,36 @@ void fenster(Messlauf& lauf) {
     fenster.reset();
 }
 
+// One full reload of the main window's article list in the given view ("gruppe" or
+// "einzeln") on the measured data. The window is built before the timed part, with the view
+// chosen under the reload lock so that choosing it loads nothing; the figure is the reload
+// entry alone: its guard flags, the list loader, the check summary and the ribbon states.
+// While the list loader itself is not built, the figure holds only that frame and the ribbon
+// states over the empty table; it grows to the real reload once the loader comes.
+void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
+    datenbank_kopieren(lauf.datei(), db::Datenbank::datenbankpfad());
+    std::optional<Hauptfenster> fenster;
+    fenster.emplace(false);
+    fenster->_filter_sperre = true;
+    Hauptfenster::_auswahl_setzen(fenster->ansichtswahl, ansicht);
+    fenster->_filter_sperre = false;
+    if (fenster->_ansicht() != ansicht)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Ansicht „%1“ lässt sich nicht wählen.").arg(ansicht));
+    int geladen = 0;
+    QObject::connect(&*fenster, &Hauptfenster::liste_geladen, [&geladen] { ++geladen; });
+    lauf.messen([&] { fenster->tabelle_laden(); });
+    if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+    fenster.reset();
+}
+
+void tabelle_laden_gruppen(Messlauf& lauf) {
+    tabelle_laden_in(lauf, QStringLiteral("gruppe"));
+}
+
+void tabelle_laden_einzeln(Messlauf& lauf) {
+    tabelle_laden_in(lauf, QStringLiteral("einzeln"));
+}
+
 }  // namespace
 
 const std::vector<Operation>& operationen() {
@@ -89,6 +119,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("find_price"), find_price},
         {QStringLiteral("find_verified_price"), find_verified_price},
         {QStringLiteral("fenster"), fenster},
+        {QStringLiteral("tabelle_laden_gruppen"), tabelle_laden_gruppen},
+        {QStringLiteral("tabelle_laden_einzeln"), tabelle_laden_einzeln},
     };
     return tabelle;
 }

@@ -179,7 +179,8 @@ private slots:
         QVERIFY(fenster.btn_details->isCheckable());
         QVERIFY(fenster.btn_quittieren);
         QCOMPARE(fenster.btn_quittieren->text(), QStringLiteral("Änderungen gesehen"));
-        QVERIFY(fenster.btn_quittieren->isHidden());
+        // Built hidden and without a place; the ribbon takes it over and shows it there.
+        QVERIFY(fenster.btn_quittieren->parentWidget());
     }
 
     void details_gewuenscht_data() {

@@ -1,5 +1,5 @@
 // The main window as start-up uses it: its own database, title and icon, and the quiet run
-// that ends the application when there is nothing to read.
+// that ends the application after its run.
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -29,7 +29,9 @@ private slots:
         QCOMPARE(fenster.windowTitle(), basis::PROGRAMM);
         QVERIFY(fenster.centralWidget());
         QVERIFY(!fenster.isVisible());
-        QVERIFY(!fenster.beenden_nach_lauf());
+        QVERIFY(!fenster.lauf_fertig_beenden);
+        // Offscreen has no tray, and quiet mode never has one.
+        QVERIFY(fenster.ablage.isNull());
         QVERIFY(fenster.db);
         QCOMPARE(QFileInfo(fenster.db->pfad).fileName(), QStringLiteral("kelvaro.db"));
         QVERIFY(QFileInfo(fenster.db->pfad).absoluteFilePath().startsWith(QDir(ordner.pfad()).absolutePath()));
@@ -37,7 +39,7 @@ private slots:
         QCOMPARE(fenster.db->einstellung(QStringLiteral("sprache"), QStringLiteral("x")), QStringLiteral("auto"));
     }
 
-    void stiller_lauf_beendet_nach_500_ms() {
+    void stiller_lauf_beendet_nach_dem_lauf() {
         testbib::Datenordner ordner;
         basis::TestUhr uhr;
         Hauptfenster fenster(true);
@@ -47,13 +49,19 @@ private slots:
         // The run's timer comes after the ones the construction registered.
         const QList<int> aufbau = uhr.registrierte();
         fenster.stiller_lauf();
-        QVERIFY(fenster.beenden_nach_lauf());
+        QVERIFY(fenster.lauf_fertig_beenden);
         QCOMPARE(uhr.registrierte(), aufbau + QList<int>{500});
         uhr.vorspulen(499);
         QCOMPARE(fertig.count(), 0);
         QCOMPARE(beenden.count(), 0);
         uhr.vorspulen(1);
         QCOMPARE(fertig.count(), 1);
+        // The run ended at once; the quit follows 1.5 s after its end, and only once.
+        QCOMPARE(beenden.count(), 0);
+        QCOMPARE(uhr.registrierte(), aufbau + (QList<int>{500, 1500}));
+        uhr.vorspulen(1499);
+        QCOMPARE(beenden.count(), 0);
+        uhr.vorspulen(1);
         QCOMPARE(beenden.count(), 1);
         QCOMPARE(beenden.at(0).at(0).toInt(), 0);
         QVERIFY(!fenster.isVisible());

@@ -1,6 +1,8 @@
 // The frame of the main window class: its class tables, the static helpers, the wait-cursor
 // guard, the slots that take any signal, the theme property and closing.
 #include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
@@ -293,6 +295,9 @@ private slots:
 
     void schliessen_geht_an_die_basis() {
         testbib::Datenordner ordner;
+        basis::TestUhr uhr;  // holds the quit that closing queues
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(0);  // "Beenden"
         Hauptfenster fenster;
         fenster.show();
         QVERIFY(fenster.isVisible());

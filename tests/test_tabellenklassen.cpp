@@ -1,17 +1,25 @@
 // The article table's helper classes: ownership of the copy frame, the headers and delegates,
-// the copy frame letting the mouse through, the select-all header handing presses on section 0
-// to its callback, and the check-state numbers.
+// the copy frame letting the mouse through and its running dashes, the select-all header
+// handing presses on section 0 to its callback and drawing its box, the check boxes of the
+// cells in their three looks and their toggle through the model, and the cell font that follows
+// the table's zoom. Pictures are checked on rendered images, pixel by pixel at known points.
 #include "mainwindow/tabellenklassen.h"
 #include "mainwindow/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using mainwindow::AuswahlKopf;
@@ -19,7 +27,73 @@ using mainwindow::HakenDelegate;
 using mainwindow::KopierRahmen;
 using mainwindow::ZoomZellDelegate;
 
+Q_DECLARE_METATYPE(QEvent::Type)
+
 namespace {
+
+// Painted where nothing else paints, so every pixel that differs was drawn.
+const QColor GRUND(0x80, 0x80, 0x80);
+
+QColor rolle(bool dunkel, const char* name) {
+    return QColor(theme::palette(dunkel).at(QString::fromLatin1(name)));
+}
+
+const QColor WEISS(0xff, 0xff, 0xff);
+
+int abstand(const QColor& a, const QColor& b) {
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// A box's look as read at three points measured from its top-left corner: inside the dash
+// only, on the check mark's first leg only, and on the left border half-way down.
+struct Boxbild {
+    QColor strich;
+    QColor haken;
+    QColor rand;
+};
+
+Boxbild box_lesen(const QImage& bild, QPoint links_oben) {
+    return {bild.pixelColor(links_oben + QPoint(5, 7)), bild.pixelColor(links_oben + QPoint(5, 10)),
+            bild.pixelColor(links_oben + QPoint(0, 8))};
+}
+
+// The bounding rectangle of every pixel that is not the ground colour.
+QRect bemalt(const QImage& bild) {
+    QRect flaeche;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            if (bild.pixelColor(x, y) != GRUND) flaeche |= QRect(x, y, 1, 1);
+    return flaeche;
+}
+
+QImage leeres_bild(QSize groesse) {
+    QImage bild(groesse, QImage::Format_ARGB32);
+    bild.fill(GRUND);
+    return bild;
+}
+
+// One cell of the check-mark column on a one-cell table.
+struct HakenZelle {
+    QTableWidget tabelle{1, 1};
+    QTableWidgetItem* zelle = new QTableWidgetItem;
+
+    HakenZelle() {
+        zelle->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        tabelle.setItem(0, 0, zelle);
+    }
+    QModelIndex index() const { return tabelle.model()->index(0, 0); }
+
+    QImage malen(const HakenDelegate& delegate, QRect rechteck, QSize bildgroesse = {}) const {
+        QImage bild = leeres_bild(bildgroesse.isValid() ? bildgroesse : rechteck.size() + QSize(rechteck.x(), rechteck.y()));
+        QPainter maler(&bild);
+        QStyleOptionViewItem option;
+        option.rect = rechteck;
+        option.state = QStyle::State_Enabled;
+        delegate.paint(&maler, option, index());
+        maler.end();
+        return bild;
+    }
+};
 
 // A shown table of three columns whose horizontal header is a select-all header that counts
 // the calls of its toggle callback.
@@ -103,6 +177,243 @@ private slots:
         QCOMPARE(phasen, (QList<int>{2, 4, 6, 0, 2}));
     }
 
+    void kopier_rahmen_zeichnet_striche_auf_weiss() {
+        QWidget wirt;
+        const QColor blau(0x1e, 0x6f, 0xff);
+        KopierRahmen rahmen(&wirt, blau);
+        rahmen.resize(64, 24);
+        QImage bild = leeres_bild(rahmen.size());
+        rahmen.render(&bild, {}, {}, {});
+
+        // Nothing is filled: inside the border the ground stays.
+        QCOMPARE(bemalt(bild).size(), rahmen.size());
+        for (const QPoint innen : {QPoint(2, 2), QPoint(32, 12), QPoint(61, 21)})
+            QCOMPARE(bild.pixelColor(innen), GRUND);
+
+        // The two pixels of every edge are dash colour or white, and both show on each edge.
+        auto kante_pruefen = [&](const QList<QPoint>& punkte) {
+            int blaue = 0;
+            int weisse = 0;
+            for (const QPoint& p : punkte) {
+                const QColor farbe = bild.pixelColor(p);
+                if (farbe == blau) ++blaue;
+                else if (farbe == WEISS) ++weisse;
+                else QFAIL(qPrintable(QStringLiteral("fremde Farbe %1 bei %2,%3").arg(farbe.name()).arg(p.x()).arg(p.y())));
+            }
+            QVERIFY(blaue > 0);
+            QVERIFY(weisse > 0);
+        };
+        // Corners aside, where the pen's joins decide.
+        QList<QPoint> oben, links;
+        for (int x = 2; x < 62; ++x) oben << QPoint(x, 0) << QPoint(x, 1);
+        for (int y = 2; y < 22; ++y) links << QPoint(0, y) << QPoint(1, y);
+        kante_pruefen(oben);
+        kante_pruefen(links);
+    }
+
+    void kopier_rahmen_striche_laufen() {
+        QWidget wirt;
+        KopierRahmen rahmen(&wirt, QColor("#1e6fff"));
+        rahmen.resize(80, 30);
+        auto bild = [&rahmen] {
+            QImage b = leeres_bild(rahmen.size());
+            rahmen.render(&b, {}, {}, {});
+            return b;
+        };
+        const QImage anfang = bild();
+        rahmen.phase_weiter();
+        const QImage versetzt = bild();
+        QVERIFY(versetzt != anfang);
+        // Two pen widths of offset move the top edge's pattern 4 pixels to the left.
+        for (int x = 8; x < 60; ++x)
+            QCOMPARE(versetzt.pixelColor(x, 0), anfang.pixelColor(x + 4, 0));
+        rahmen.phase_weiter();
+        rahmen.phase_weiter();
+        rahmen.phase_weiter();
+        QCOMPARE(rahmen.phase(), 0);
+        QCOMPARE(bild(), anfang);
+    }
+
+    void haken_box_aussehen_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::addColumn<QVariant>("stand");
+        QTest::addColumn<QString>("art");
+
+        for (const bool dunkel : {false, true}) {
+            const char* thema = dunkel ? "dunkel" : "hell";
+            QTest::addRow("%s, ohne wert", thema) << dunkel << QVariant() << "leer";
+            QTest::addRow("%s, nicht angehakt", thema) << dunkel << QVariant(int(Qt::Unchecked)) << "leer";
+            QTest::addRow("%s, teilweise", thema) << dunkel << QVariant(int(Qt::PartiallyChecked)) << "strich";
+            QTest::addRow("%s, angehakt", thema) << dunkel << QVariant(int(Qt::Checked)) << "haken";
+            QTest::addRow("%s, unerwartet 3", thema) << dunkel << QVariant(3) << "haken";
+        }
+    }
+
+    void haken_box_aussehen() {
+        QFETCH(bool, dunkel);
+        QFETCH(QVariant, stand);
+        QFETCH(QString, art);
+
+        HakenZelle zelle;
+        if (stand.isValid()) zelle.zelle->setData(Qt::CheckStateRole, stand);
+        HakenDelegate delegate(theme::palette(dunkel));
+        // A 40 x 34 cell has its centre at (19, 16): the box's top-left corner is (11, 8).
+        const QImage bild = zelle.malen(delegate, QRect(0, 0, 40, 34));
+        const Boxbild box = box_lesen(bild, QPoint(11, 8));
+
+        const QColor flaeche = rolle(dunkel, "flaeche");
+        const QColor akzent = rolle(dunkel, "akzent");
+        if (art == QLatin1String("leer")) {
+            QCOMPARE(box.strich, flaeche);
+            QCOMPARE(box.haken, flaeche);
+            // The border is the strong border colour, not the surface.
+            QVERIFY(abstand(box.rand, rolle(dunkel, "rand_stark")) < abstand(box.rand, flaeche));
+        } else {
+            QCOMPARE(box.strich, art == QLatin1String("strich") ? WEISS : akzent);
+            QCOMPARE(box.haken, art == QLatin1String("haken") ? WEISS : akzent);
+            QVERIFY(abstand(box.rand, akzent) < 40);
+        }
+        // Only the box is drawn: no native indicator, no text, no background.
+        QCOMPARE(bemalt(bild), QRect(10, 7, 18, 18));
+    }
+
+    void haken_box_mittig_und_fest_data() {
+        QTest::addColumn<QRect>("zelle");
+        QTest::newRow("klein") << QRect(0, 0, 24, 22);
+        QTest::newRow("gross") << QRect(0, 0, 120, 60);
+        QTest::newRow("ungerade") << QRect(0, 0, 33, 27);
+        QTest::newRow("versetzt") << QRect(30, 20, 50, 40);
+    }
+
+    // The box keeps 16 x 16 whatever the cell's size (and so the table's zoom), centred on the
+    // cell's integer centre; the antialiased border reaches one pixel beyond it.
+    void haken_box_mittig_und_fest() {
+        QFETCH(QRect, zelle);
+        HakenZelle haken;
+        haken.zelle->setCheckState(Qt::Checked);
+        HakenDelegate delegate(theme::palette(false));
+        const QImage bild = haken.malen(delegate, zelle, QSize(200, 120));
+        const QPoint mitte = zelle.center();
+        QCOMPARE(bemalt(bild), QRect(mitte.x() - 9, mitte.y() - 9, 18, 18));
+    }
+
+    void haken_zelle_ohne_ankreuzen_nur_grund() {
+        HakenZelle haken;
+        haken.zelle->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        haken.zelle->setCheckState(Qt::Checked);
+        haken.zelle->setText(QStringLiteral("Text"));
+        HakenDelegate delegate(theme::palette(false));
+        QVERIFY(bemalt(haken.malen(delegate, QRect(0, 0, 60, 34))).isNull());
+
+        // The style's background does show, a selected cell included.
+        QImage bild = leeres_bild(QSize(60, 34));
+        QPainter maler(&bild);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 60, 34);
+        option.state = QStyle::State_Enabled | QStyle::State_Selected;
+        option.palette.setColor(QPalette::Highlight, Qt::green);
+            option.showDecorationSelected = true;
+        delegate.paint(&maler, option, haken.index());
+        maler.end();
+        QCOMPARE(bild.pixelColor(30, 5), QColor(Qt::green));
+        QCOMPARE(bild.pixelColor(30, 17), QColor(Qt::green));
+    }
+
+    void haken_umschalten_data() {
+        QTest::addColumn<QVariant>("vorher");
+        QTest::addColumn<QEvent::Type>("art");
+        QTest::addColumn<Qt::MouseButton>("taste");
+        QTest::addColumn<bool>("behandelt");
+        QTest::addColumn<int>("nachher");
+
+        const auto los = QEvent::MouseButtonRelease;
+        QTest::newRow("ohne wert, links") << QVariant() << los << Qt::LeftButton << true << 2;
+        QTest::newRow("nicht angehakt, links") << QVariant(0) << los << Qt::LeftButton << true << 2;
+        QTest::newRow("teilweise, links wird angehakt") << QVariant(1) << los << Qt::LeftButton << true << 2;
+        QTest::newRow("angehakt, links") << QVariant(2) << los << Qt::LeftButton << true << 0;
+        QTest::newRow("unerwartet 3, links") << QVariant(3) << los << Qt::LeftButton << true << 2;
+        QTest::newRow("rechts") << QVariant(0) << los << Qt::RightButton << false << 0;
+        QTest::newRow("mitte") << QVariant(2) << los << Qt::MiddleButton << false << 2;
+        QTest::newRow("nur gedrueckt") << QVariant(0) << QEvent::MouseButtonPress << Qt::LeftButton << false << 0;
+        QTest::newRow("bewegt") << QVariant(0) << QEvent::MouseMove << Qt::NoButton << false << 0;
+        QTest::newRow("doppelklick") << QVariant(0) << QEvent::MouseButtonDblClick << Qt::LeftButton << true << 0;
+        QTest::newRow("leertaste") << QVariant(0) << QEvent::KeyPress << Qt::NoButton << false << 0;
+    }
+
+    void haken_umschalten() {
+        QFETCH(QVariant, vorher);
+        QFETCH(QEvent::Type, art);
+        QFETCH(Qt::MouseButton, taste);
+        QFETCH(bool, behandelt);
+        QFETCH(int, nachher);
+
+        HakenZelle haken;
+        if (vorher.isValid()) haken.zelle->setData(Qt::CheckStateRole, vorher);
+        QSignalSpy geaendert(&haken.tabelle, &QTableWidget::itemChanged);
+        HakenDelegate delegate(theme::palette(false));
+        QStyleOptionViewItem option;
+        // Far from the box: where the click lands does not matter.
+        option.rect = QRect(0, 0, 200, 34);
+        const QPointF punkt(195, 2);
+
+        std::unique_ptr<QEvent> ereignis;
+        if (art == QEvent::KeyPress)
+            ereignis = std::make_unique<QKeyEvent>(art, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        else
+            ereignis = std::make_unique<QMouseEvent>(art, punkt, punkt, taste,
+                                                     art == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(taste),
+                                                     Qt::NoModifier);
+        QCOMPARE(delegate.editorEvent(ereignis.get(), haken.tabelle.model(), option, haken.index()), behandelt);
+        QCOMPARE(HakenDelegate::_stand_int(haken.zelle->data(Qt::CheckStateRole)), nachher);
+        const bool gewechselt = nachher != HakenDelegate::_stand_int(vorher);
+        QCOMPARE(geaendert.count(), gewechselt ? 1 : 0);
+    }
+
+    void haken_ohne_ankreuzen_bleibt() {
+        HakenZelle haken;
+        haken.zelle->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        haken.zelle->setCheckState(Qt::Unchecked);
+        HakenDelegate delegate(theme::palette(false));
+        const QPointF punkt(5, 5);
+        for (const auto art : {QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+            QMouseEvent ereignis(art, punkt, punkt, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QVERIFY(!delegate.editorEvent(&ereignis, haken.tabelle.model(), QStyleOptionViewItem(), haken.index()));
+        }
+        QCOMPARE(haken.zelle->checkState(), Qt::Unchecked);
+    }
+
+    // On a shown table: clicks anywhere in the cell toggle it, the space key does not.
+    void haken_klick_in_der_tabelle() {
+        QTableWidget tabelle(2, 2);
+        tabelle.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        auto* delegate = new HakenDelegate(theme::palette(false), &tabelle);
+        tabelle.setItemDelegateForColumn(0, delegate);
+        for (int zeile = 0; zeile < 2; ++zeile) {
+            auto* zelle = new QTableWidgetItem;
+            zelle->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            zelle->setCheckState(Qt::Unchecked);
+            tabelle.setItem(zeile, 0, zelle);
+        }
+        tabelle.setColumnWidth(0, 120);
+        tabelle.resize(300, 200);
+        tabelle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
+
+        const QRect zelle = tabelle.visualItemRect(tabelle.item(0, 0));
+        const QPoint am_rand = zelle.topLeft() + QPoint(3, 3);
+        QTest::mouseClick(tabelle.viewport(), Qt::LeftButton, {}, am_rand);
+        QCOMPARE(tabelle.item(0, 0)->checkState(), Qt::Checked);
+        QTest::mouseClick(tabelle.viewport(), Qt::LeftButton, {}, zelle.center());
+        QCOMPARE(tabelle.item(0, 0)->checkState(), Qt::Unchecked);
+        QTest::mouseClick(tabelle.viewport(), Qt::RightButton, {}, zelle.center());
+        QCOMPARE(tabelle.item(0, 0)->checkState(), Qt::Unchecked);
+
+        tabelle.setFocus();
+        tabelle.setCurrentCell(1, 0);
+        QTest::keyClick(&tabelle, Qt::Key_Space);
+        QCOMPARE(tabelle.item(1, 0)->checkState(), Qt::Unchecked);
+    }
+
     void auswahl_kopf_gehoert_der_tabelle() {
         auto tabelle = std::make_unique<QTableWidget>(2, 2);
         QPointer<AuswahlKopf> kopf =
@@ -179,6 +490,108 @@ private slots:
         QCOMPARE(aufbau.umgeschaltet, 0);
     }
 
+    void auswahl_kopf_box_data() {
+        QTest::addColumn<bool>("mit_zustand");
+        QTest::addColumn<int>("stand");
+        QTest::addColumn<QString>("art");
+        QTest::newRow("ohne rueckruf") << false << int(Qt::Checked) << "leer";
+        QTest::newRow("nicht angehakt") << true << int(Qt::Unchecked) << "leer";
+        QTest::newRow("teilweise") << true << int(Qt::PartiallyChecked) << "strich";
+        QTest::newRow("angehakt") << true << int(Qt::Checked) << "haken";
+        QTest::newRow("unerwartet 3") << true << 3 << "haken";
+    }
+
+    void auswahl_kopf_box() {
+        QFETCH(bool, mit_zustand);
+        QFETCH(int, stand);
+        QFETCH(QString, art);
+
+        for (const bool dunkel : {false, true}) {
+            QTableWidget tabelle(2, 3);
+            AuswahlKopf::Zustand zustand;
+            if (mit_zustand) zustand = [stand] { return static_cast<Qt::CheckState>(stand); };
+            auto* kopf = new AuswahlKopf(Qt::Horizontal, &tabelle, nullptr, zustand, theme::palette(false));
+            tabelle.setHorizontalHeader(kopf);
+            for (int spalte = 0; spalte < 3; ++spalte) tabelle.setColumnWidth(spalte, 80);
+            tabelle.resize(400, 200);
+            tabelle.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
+            if (dunkel) kopf->farben_setzen(theme::palette(true));
+
+            const QImage bild = kopf->viewport()->grab().toImage();
+            const QRect abschnitt(kopf->sectionViewportPosition(0), 0, kopf->sectionSize(0), kopf->viewport()->height());
+            const QPoint mitte = abschnitt.center();
+            const Boxbild box = box_lesen(bild, mitte - QPoint(8, 8));
+            const QColor flaeche = rolle(dunkel, "flaeche");
+            const QColor akzent = rolle(dunkel, "akzent");
+            if (art == QLatin1String("leer")) {
+                QCOMPARE(box.strich, flaeche);
+                QCOMPARE(box.haken, flaeche);
+                QVERIFY(abstand(box.rand, rolle(dunkel, "rand_stark")) < abstand(box.rand, flaeche));
+            } else {
+                QCOMPARE(box.strich, art == QLatin1String("strich") ? WEISS : akzent);
+                QCOMPARE(box.haken, art == QLatin1String("haken") ? WEISS : akzent);
+            }
+        }
+    }
+
+    // Outside the box every section looks exactly as in a standard header.
+    void auswahl_kopf_sonst_wie_standard() {
+        auto aufbauen = [](QTableWidget& tabelle, QHeaderView* kopf) {
+            tabelle.setHorizontalHeader(kopf);
+            tabelle.setHorizontalHeaderLabels({QString(), QStringLiteral("Bezeichnung"), QStringLiteral("Preis")});
+            for (int spalte = 0; spalte < 3; ++spalte) tabelle.setColumnWidth(spalte, 80);
+            tabelle.resize(400, 200);
+            tabelle.show();
+        };
+        QTableWidget mit(2, 3);
+        auto* kopf = new AuswahlKopf(Qt::Horizontal, &mit, nullptr, [] { return Qt::Checked; }, theme::palette(false));
+        aufbauen(mit, kopf);
+        QTableWidget ohne(2, 3);
+        auto* standard = new QHeaderView(Qt::Horizontal, &ohne);
+        standard->setSectionsClickable(true);
+        aufbauen(ohne, standard);
+        QVERIFY(QTest::qWaitForWindowExposed(&mit));
+        QVERIFY(QTest::qWaitForWindowExposed(&ohne));
+
+        const QImage a = kopf->viewport()->grab().toImage();
+        const QImage b = standard->viewport()->grab().toImage();
+        QCOMPARE(a.size(), b.size());
+        const QPoint mitte = QRect(kopf->sectionViewportPosition(0), 0, 80, a.height()).center();
+        const QRect box(mitte.x() - 9, mitte.y() - 9, 18, 18);
+        int anders_in_box = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                if (box.contains(x, y)) {
+                    anders_in_box += a.pixelColor(x, y) != b.pixelColor(x, y);
+                } else if (a.pixelColor(x, y) != b.pixelColor(x, y)) {
+                    QFAIL(qPrintable(QStringLiteral("Unterschied bei %1,%2").arg(x).arg(y)));
+                }
+            }
+        QVERIFY(anders_in_box > 100);
+    }
+
+    // The state is asked at each paint; a new palette repaints the header with no further call.
+    void auswahl_kopf_malt_neu() {
+        int gefragt = 0;
+        QTableWidget tabelle(1, 2);
+        auto* kopf = new AuswahlKopf(
+            Qt::Horizontal, &tabelle, nullptr,
+            [&gefragt] {
+                ++gefragt;
+                return Qt::Unchecked;
+            },
+            theme::palette(false));
+        tabelle.setHorizontalHeader(kopf);
+        tabelle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
+        QTRY_VERIFY(gefragt > 0);
+
+        const int vorher = gefragt;
+        kopf->farben_setzen(theme::palette(true));
+        QTRY_VERIFY(gefragt > vorher);
+    }
+
     void haken_delegate_besitz() {
         HakenDelegate frei(theme::palette(false));
         QCOMPARE(frei.parent(), nullptr);
@@ -244,6 +657,139 @@ private slots:
         QCOMPARE(HakenDelegate::_stand_int(zelle.data(Qt::CheckStateRole)), stand);
         QTableWidgetItem ohne;
         QCOMPARE(HakenDelegate::_stand_int(ohne.data(Qt::CheckStateRole)), 0);
+    }
+
+    void zoom_zell_schrift_data() {
+        QTest::addColumn<bool>("mit_tabelle");
+        QTest::addColumn<bool>("pixelschrift");
+        QTest::addColumn<double>("erwartet");
+        QTest::newRow("folgt der tabelle") << true << false << 14.5;
+        QTest::newRow("pixelschrift der tabelle") << true << true << 9.0;
+        QTest::newRow("ohne tabelle") << false << false << 9.0;
+    }
+
+    void zoom_zell_schrift() {
+        QFETCH(bool, mit_tabelle);
+        QFETCH(bool, pixelschrift);
+        QFETCH(double, erwartet);
+
+        mainwindow::ZoomTabelle tabelle(1, 1);
+        QFont tabellenschrift = tabelle.font();
+        if (pixelschrift) tabellenschrift.setPixelSize(30);
+        else tabellenschrift.setPointSizeF(14.5);
+        tabelle.setFont(tabellenschrift);
+
+        auto* zelle = new QTableWidgetItem(QStringLiteral("x"));
+        QFont eigen(QStringLiteral("Serif"));
+        eigen.setPointSizeF(9.0);
+        eigen.setBold(true);
+        eigen.setItalic(true);
+        zelle->setFont(eigen);
+        tabelle.setItem(0, 0, zelle);
+
+        ZoomZellDelegate delegate(mit_tabelle ? &tabelle : nullptr);
+        QStyleOptionViewItem option;
+        delegate.initStyleOption(&option, tabelle.model()->index(0, 0));
+        QCOMPARE(option.font.pointSizeF(), erwartet);
+        QVERIFY(option.font.bold());
+        QVERIFY(option.font.italic());
+        QCOMPARE(option.font.family(), eigen.family());
+        QCOMPARE(option.text, QStringLiteral("x"));
+    }
+
+    void zoom_zell_ohne_tabelle_wie_basis() {
+        QTableWidget tabelle(1, 1);
+        auto* zelle = new QTableWidgetItem(QStringLiteral("Preis 12,50"));
+        zelle->setBackground(Qt::yellow);
+        tabelle.setItem(0, 0, zelle);
+        const QModelIndex index = tabelle.model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 120, 34);
+        option.state = QStyle::State_Enabled;
+
+        auto malen = [&](const QStyledItemDelegate& delegate) {
+            QImage bild = leeres_bild(QSize(120, 34));
+            QPainter maler(&bild);
+            delegate.paint(&maler, option, index);
+            return bild;
+        };
+        const QImage eigen = malen(ZoomZellDelegate());
+        QCOMPARE(eigen, malen(QStyledItemDelegate()));
+        QCOMPARE(eigen.pixelColor(118, 2), QColor(Qt::yellow));
+    }
+
+    // Under the article table: the current row shows as selected and the current cell's frame
+    // is drawn over the box.
+    void haken_mit_tabelle_zeile_und_rahmen() {
+        mainwindow::ZoomTabelle tabelle(2, 2);
+        tabelle.auswahl_farben_setzen(theme::palette(true));
+        for (int zeile = 0; zeile < 2; ++zeile) {
+            auto* zelle = new QTableWidgetItem;
+            zelle->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            zelle->setCheckState(Qt::Checked);
+            tabelle.setItem(zeile, 0, zelle);
+        }
+        tabelle.setCurrentCell(0, 1);
+        HakenDelegate delegate(theme::palette(false), &tabelle);
+
+        auto malen = [&](int zeile, QRect rechteck) {
+            QImage bild = leeres_bild(rechteck.size());
+            QPainter maler(&bild);
+            QStyleOptionViewItem option;
+            option.rect = rechteck;
+            option.state = QStyle::State_Enabled;
+            option.palette.setColor(QPalette::Highlight, Qt::green);
+            option.showDecorationSelected = true;
+            delegate.paint(&maler, option, tabelle.model()->index(zeile, 0));
+            return bild;
+        };
+        const QColor akzent = rolle(false, "akzent");
+        // Row 0 is the current row: selected background around the box.
+        QImage bild = malen(0, QRect(0, 0, 40, 34));
+        QCOMPARE(bild.pixelColor(2, 2), QColor(Qt::green));
+        QCOMPARE(box_lesen(bild, QPoint(11, 8)).strich, akzent);
+        // Row 1 is not: only the box.
+        QCOMPARE(bemalt(malen(1, QRect(0, 0, 40, 34))), QRect(10, 7, 18, 18));
+
+        // The current cell: in a cell as small as the box, the frame lies over the box's edge.
+        tabelle.setCurrentCell(1, 0);
+        bild = malen(1, QRect(0, 0, 18, 16));
+        const QColor fokus = tabelle.fokusfarbe();
+        QCOMPARE(fokus, rolle(true, "akzent"));
+        QCOMPARE(bild.pixelColor(1, 8), fokus);
+        QCOMPARE(bild.pixelColor(8, 1), fokus);
+        QCOMPARE(box_lesen(bild, QPoint(0, -1)).strich, akzent);
+    }
+
+    void zoom_zell_mit_tabelle() {
+        mainwindow::ZoomTabelle tabelle(2, 3);
+        for (int zeile = 0; zeile < 2; ++zeile)
+            for (int spalte = 0; spalte < 3; ++spalte)
+                tabelle.setItem(zeile, spalte, new QTableWidgetItem(QString()));
+        tabelle.setCurrentCell(0, 1);
+        ZoomZellDelegate delegate(&tabelle);
+
+        auto malen = [&](int zeile, int spalte) {
+            QImage bild = leeres_bild(QSize(60, 34));
+            QPainter maler(&bild);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 60, 34);
+            option.state = QStyle::State_Enabled;
+            option.palette.setColor(QPalette::Highlight, Qt::green);
+            option.showDecorationSelected = true;
+            delegate.paint(&maler, option, tabelle.model()->index(zeile, spalte));
+            return bild;
+        };
+        // Another cell of the current row paints selected, without a frame.
+        QImage bild = malen(0, 2);
+        QCOMPARE(bild.pixelColor(1, 17), QColor(Qt::green));
+        QCOMPARE(bild.pixelColor(30, 17), QColor(Qt::green));
+        // The current cell gets the frame on top.
+        bild = malen(0, 1);
+        QCOMPARE(bild.pixelColor(1, 17), tabelle.fokusfarbe());
+        QCOMPARE(bild.pixelColor(30, 17), QColor(Qt::green));
+        // Another row: untouched.
+        QVERIFY(bemalt(malen(1, 1)).isNull());
     }
 
     void zoom_zell_delegate_wie_styled_delegate() {

@@ -1,15 +1,27 @@
-// The article table's frame: Ctrl with the wheel asks for a zoom step (limited, one step per
-// event, without scrolling), a plain wheel scrolls, the constructors hand over to the base,
-// and the stored zoom is limited.
+// The article table: Ctrl with the wheel asks for a zoom step (limited, one step per event,
+// without scrolling), a plain wheel scrolls, the constructors hand over to the base; the zoom
+// scales fonts, header style, row height and widths from base widths that never drift; the
+// current row is highlighted while at most one cell is selected, the current cell is framed,
+// and a floating button brings the current row back into view.
 #include "mainwindow/zoomtabelle.h"
 
+#include "basis/uhr.h"
+#include "mainwindow/tabellenklassen.h"
+#include "theme/farben.h"
+
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using mainwindow::ZoomTabelle;
@@ -35,6 +47,39 @@ struct Aufbau {
         return ereignis.isAccepted();
     }
 };
+
+// A shown table full of items: `zeilen` rows, `spalten` columns of `breite` pixels.
+struct Gefuellt {
+    ZoomTabelle tabelle;
+
+    Gefuellt(int zeilen, int spalten, int breite = 100, QSize groesse = QSize(400, 300))
+        : tabelle(zeilen, spalten) {
+        for (int z = 0; z < zeilen; ++z)
+            for (int s = 0; s < spalten; ++s)
+                tabelle.setItem(z, s, new QTableWidgetItem(QStringLiteral("%1/%2").arg(z).arg(s)));
+        for (int s = 0; s < spalten; ++s) tabelle.setColumnWidth(s, breite);
+        tabelle.resize(groesse);
+        tabelle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabelle));
+    }
+
+    QPushButton* knopf() const { return tabelle.btn_zur_auswahl; }
+    QModelIndex zelle(int z, int s) const { return tabelle.model()->index(z, s); }
+    // The current cell moves without scrolling the view after it.
+    void aktuell_ohne_rollen(int z, int s) {
+        tabelle.setAutoScroll(false);
+        tabelle.selectionModel()->setCurrentIndex(zelle(z, s), QItemSelectionModel::ClearAndSelect);
+        tabelle.setAutoScroll(true);
+    }
+};
+
+QString erwarteter_stil(const char* punkte, int oben, int seite, const char* abstand) {
+    return QStringLiteral("QHeaderView::section{font-size:%1pt;padding:%2px %3px;letter-spacing:%4px;}")
+        .arg(QLatin1String(punkte))
+        .arg(oben)
+        .arg(seite)
+        .arg(QLatin1String(abstand));
+}
 
 } // namespace
 
@@ -159,6 +204,463 @@ private slots:
         aufbau.tabelle.resize(200, 150);
         QApplication::processEvents();
         QCOMPARE(aufbau.tabelle.zoom(), 100);
+    }
+    void aufbau() {
+        ZoomTabelle tabelle(3, 4);
+        QCOMPARE(tabelle.horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QCOMPARE(tabelle.verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QCOMPARE(tabelle.horizontalScrollBar()->singleStep(), 28);
+        QCOMPARE(tabelle.fokusfarbe(), QColor(QStringLiteral("#0b62d4")));
+        QVERIFY(tabelle.basisbreiten().empty());
+        QVERIFY(tabelle.fixierte_spalten().isEmpty());
+        QVERIFY(!tabelle.breiten_werden_skaliert());
+        auto* zellen = qobject_cast<mainwindow::ZoomZellDelegate*>(tabelle.itemDelegate());
+        QVERIFY(zellen);
+        QCOMPARE(zellen->parent(), &tabelle);
+
+        // Both overlay delegates answer to the table, which knows zoom, active row and current cell.
+        QTableView* fix = tabelle.fixieransicht;
+        auto* fixzellen = qobject_cast<mainwindow::ZoomZellDelegate*>(fix->itemDelegate());
+        QVERIFY(fixzellen);
+        QVERIFY(fixzellen != zellen);
+        QCOMPARE(fixzellen->parent(), &tabelle);
+        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(fix->itemDelegateForColumn(0));
+        QVERIFY(haken);
+        QCOMPARE(haken->parent(), &tabelle);
+        QCOMPARE(haken->farben(), theme::palette(false));
+        QCOMPARE(fix->selectionBehavior(), QAbstractItemView::SelectItems);
+        QCOMPARE(fix->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(fix->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(fix->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(fix->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(fix->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QCOMPARE(fix->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QVERIFY(fix->verticalHeader()->isHidden());
+        QVERIFY(!fix->horizontalHeader()->sectionsMovable());
+        QVERIFY(fix->showGrid());
+        QVERIFY(!fix->alternatingRowColors());
+        QVERIFY(fix->isHidden());
+
+        QPushButton* knopf = tabelle.btn_zur_auswahl;
+        QVERIFY(knopf);
+        QCOMPARE(knopf->parent(), tabelle.viewport());
+        QVERIFY(knopf->isHidden());
+        QCOMPARE(knopf->text(), QStringLiteral("Zum ausgewählten Artikel"));
+        QCOMPARE(knopf->toolTip(), QStringLiteral("Die ausgewählte Artikelzeile ist außerhalb des sichtbaren "
+                                                  "Bereichs. Hiermit springt die Liste zu ihr zurück."));
+    }
+
+    void umrechnungen_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("zur_anzeige");
+        QTest::addColumn<double>("breite");
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("125 bei 70") << 70 << true << 125.0 << 88;
+        QTest::newRow("125 bei 130, halb zur geraden") << 130 << true << 125.0 << 162;
+        QTest::newRow("10 bei 100 mindestens 20") << 100 << true << 10.0 << 20;
+        QTest::newRow("10 bei 160 mindestens 20") << 160 << true << 10.0 << 20;
+        QTest::newRow("126 bei 70 zurueck") << 70 << true << 126.0 << 88;
+        QTest::newRow("angezeigt 88 bei 70") << 70 << false << 88.0 << 126;
+        QTest::newRow("angezeigt 300 bei 150") << 150 << false << 300.0 << 200;
+        QTest::newRow("angezeigt 15 bei 70 mindestens 20") << 70 << false << 15.0 << 21;
+        QTest::newRow("angezeigt 10 bei 100 mindestens 20") << 100 << false << 10.0 << 20;
+    }
+
+    void umrechnungen() {
+        QFETCH(int, zoom);
+        QFETCH(bool, zur_anzeige);
+        QFETCH(double, breite);
+        QFETCH(int, erwartet);
+        ZoomTabelle tabelle;
+        tabelle.zoom_setzen(zoom);
+        QCOMPARE(tabelle.zoom_faktor(), zoom / 100.0);
+        QCOMPARE(zur_anzeige ? tabelle.anzeigebreite_aus_basis(breite) : tabelle.basisbreite_aus_anzeige(breite),
+                 erwartet);
+    }
+
+    void zoom_stufen_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QString>("stil");
+        QTest::addColumn<int>("zeilenhoehe");
+        QTest::newRow("70") << 70 << erwarteter_stil("5.60", 8, 6, "0.49") << 24;
+        QTest::newRow("80") << 80 << erwarteter_stil("6.40", 9, 6, "0.56") << 27;
+        QTest::newRow("90") << 90 << erwarteter_stil("7.20", 10, 7, "0.63") << 31;
+        QTest::newRow("100") << 100 << erwarteter_stil("8.00", 11, 8, "0.70") << 34;
+        QTest::newRow("110") << 110 << erwarteter_stil("8.80", 12, 9, "0.77") << 37;
+        QTest::newRow("120") << 120 << erwarteter_stil("9.60", 13, 10, "0.84") << 41;
+        QTest::newRow("130") << 130 << erwarteter_stil("10.40", 14, 10, "0.91") << 44;
+        QTest::newRow("140") << 140 << erwarteter_stil("11.20", 15, 11, "0.98") << 48;
+        QTest::newRow("150") << 150 << erwarteter_stil("12.00", 16, 12, "1.05") << 51;
+        QTest::newRow("160") << 160 << erwarteter_stil("12.80", 18, 13, "1.12") << 54;
+    }
+
+    void zoom_stufen() {
+        QFETCH(int, zoom);
+        QFETCH(QString, stil);
+        QFETCH(int, zeilenhoehe);
+        const QTableWidget vorbild;
+        const double zellpunkte = vorbild.font().pointSizeF();
+        const double kopfpunkte = vorbild.horizontalHeader()->font().pointSizeF();
+        QVERIFY(zellpunkte > 0);
+
+        ZoomTabelle tabelle(2, 3);
+        tabelle.zoom_setzen(zoom);
+        QCOMPARE(tabelle.zoom(), zoom);
+        QCOMPARE(tabelle.horizontalHeader()->styleSheet(), stil);
+        QCOMPARE(tabelle.fixieransicht->horizontalHeader()->styleSheet(), stil);
+        QCOMPARE(tabelle.verticalHeader()->defaultSectionSize(), zeilenhoehe);
+        QCOMPARE(tabelle.fixieransicht->verticalHeader()->defaultSectionSize(), zeilenhoehe);
+        const double faktor = zoom / 100.0;
+        QCOMPARE(tabelle.font().pointSizeF(), std::max(1.0, zellpunkte * faktor));
+        QCOMPARE(tabelle.fixieransicht->font().pointSizeF(), std::max(1.0, zellpunkte * faktor));
+        QCOMPARE(tabelle.horizontalHeader()->font().pointSizeF(), std::max(1.0, kopfpunkte * faktor));
+        QCOMPARE(tabelle.fixieransicht->horizontalHeader()->font().pointSizeF(), std::max(1.0, kopfpunkte * faktor));
+    }
+
+    void zoom_mit_bruch_data() {
+        QTest::addColumn<double>("prozent");
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("bruch faellt weg") << 125.7 << 125;
+        QTest::newRow("knapp unter 70") << 69.9 << 70;
+        QTest::newRow("riesig") << 1e300 << 160;
+        QTest::newRow("riesig negativ") << -1e300 << 70;
+    }
+
+    void zoom_mit_bruch() {
+        QFETCH(double, prozent);
+        QFETCH(int, erwartet);
+        ZoomTabelle tabelle;
+        tabelle.zoom_setzen(prozent);
+        QCOMPARE(tabelle.zoom(), erwartet);
+    }
+
+    void hin_und_zurueck_ohne_drift() {
+        Gefuellt g(3, 6);
+        // Narrower columns than the header's minimum section size cannot exist.
+        const QList<int> breiten{41, 33, 47, 125, 201, 301};
+        for (int s = 0; s < breiten.size(); ++s) g.tabelle.setColumnWidth(s, breiten[s]);
+        QSignalSpy gewuenscht(&g.tabelle, &ZoomTabelle::zoomGeaendert);
+
+        for (int zoom : {160, 70, 130, 110, 90, 100}) g.tabelle.zoom_setzen(zoom);
+        for (int s = 0; s < breiten.size(); ++s) {
+            QCOMPARE(g.tabelle.columnWidth(s), breiten[s]);
+            QCOMPARE(g.tabelle.basisbreite(s).value_or(-1), double(breiten[s]));
+        }
+        g.tabelle.zoom_setzen(130);
+        QCOMPARE(g.tabelle.columnWidth(3), 162);
+        QCOMPARE(g.tabelle.columnWidth(0), 53);
+        QCOMPARE(gewuenscht.count(), 0);
+    }
+
+    void zoom_behaelt_waagrechte_lage_und_auswahl() {
+        Gefuellt g(200, 12);
+        g.tabelle.setCurrentCell(40, 3);
+        g.tabelle.horizontalScrollBar()->setValue(300);
+        g.tabelle.verticalScrollBar()->setValue(500);
+        const QModelIndexList auswahl = g.tabelle.selectionModel()->selectedIndexes();
+
+        g.tabelle.zoom_setzen(150);
+        QCOMPARE(g.tabelle.horizontalScrollBar()->value(), 450);
+        QCOMPARE(g.tabelle.verticalScrollBar()->value(), 500);
+        QCOMPARE(g.tabelle.currentIndex(), g.zelle(40, 3));
+        QCOMPARE(g.tabelle.selectionModel()->selectedIndexes(), auswahl);
+    }
+
+    void dehnende_spalte_wird_interaktiv() {
+        Gefuellt g(3, 4);
+        g.tabelle.horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+        QApplication::processEvents();
+        const int vorher = g.tabelle.columnWidth(2);
+        QVERIFY(vorher > 0);
+
+        g.tabelle.zoom_setzen(120);
+        QCOMPARE(g.tabelle.horizontalHeader()->sectionResizeMode(2), QHeaderView::Interactive);
+        QCOMPARE(g.tabelle.columnWidth(2), std::max(20, static_cast<int>(std::nearbyint(vorher * 1.2))));
+    }
+
+    void verborgene_spalte_ohne_basis() {
+        Gefuellt g(3, 4);
+        g.tabelle.setColumnHidden(1, true);
+        g.tabelle.zoom_setzen(130);
+        QCOMPARE(g.tabelle.basisbreite(1).value_or(-1), 0.0);
+        g.tabelle.setColumnHidden(1, false);
+        // Qt keeps no section narrower than the header's minimum, which grows with its font.
+        QCOMPARE(g.tabelle.columnWidth(1), std::max(20, g.tabelle.horizontalHeader()->minimumSectionSize()));
+    }
+
+    void zoombreiten_sind_gesperrt() {
+        Gefuellt g(3, 4);
+        QList<bool> gesperrt;
+        // A width handler that runs during the zoom: it sees the lock, and taking widths as
+        // base widths does nothing while it is set.
+        connect(g.tabelle.horizontalHeader(), &QHeaderView::sectionResized, &g.tabelle, [&](int, int, int) {
+            gesperrt << g.tabelle.breiten_werden_skaliert();
+            g.tabelle.spaltenbasis_aktualisieren();
+        });
+        g.tabelle.zoom_setzen(150);
+        QCOMPARE(gesperrt.size(), 4);
+        QVERIFY(!gesperrt.contains(false));
+        QVERIFY(!g.tabelle.breiten_werden_skaliert());
+        for (int s = 0; s < 4; ++s) QCOMPARE(g.tabelle.basisbreite(s).value_or(-1), 100.0);
+    }
+
+    void benutzerbreite_wird_basis() {
+        Gefuellt g(3, 4);
+        g.tabelle.zoom_setzen(150);
+        g.tabelle.setColumnWidth(2, 300);
+        QCOMPARE(g.tabelle.basisbreite(2).value_or(-1), 200.0);
+        // Hiding reports width 0, which is no width to remember.
+        g.tabelle.setColumnHidden(2, true);
+        QCOMPARE(g.tabelle.basisbreite(2).value_or(-1), 200.0);
+        g.tabelle.spaltenbasis_aktualisieren();
+        QCOMPARE(g.tabelle.basisbreite(2).value_or(-1), 200.0);
+
+        g.tabelle.spaltenbasis_zuruecksetzen();
+        QVERIFY(g.tabelle.basisbreiten().empty());
+        g.tabelle.spaltenbasis_aktualisieren();
+        QVERIFY(!g.tabelle.basisbreite(2));
+        // Unrounded: 150 shown pixels at 150 percent.
+        QCOMPARE(g.tabelle.basisbreite(0).value_or(-1), 150 / 1.5);
+        g.tabelle.setColumnWidth(1, 101);
+        QCOMPARE(g.tabelle.basisbreite(1).value_or(-1), 101 / 1.5);
+    }
+
+    void aktive_zeile_data() {
+        QTest::addColumn<QString>("lage");
+        QTest::addColumn<int>("zeile");
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<bool>("markiert");
+        QTest::newRow("eine zelle, andere spalte der zeile") << "eine" << 1 << 0 << true;
+        QTest::newRow("eine zelle, die zelle selbst") << "eine" << 1 << 2 << true;
+        QTest::newRow("eine zelle, andere zeile") << "eine" << 2 << 0 << false;
+        QTest::newRow("zwei zellen") << "zwei" << 1 << 0 << false;
+        QTest::newRow("ganze zeile") << "zeile" << 1 << 0 << false;
+        QTest::newRow("verborgene zweite zelle zaehlt") << "verborgen" << 1 << 0 << false;
+        QTest::newRow("keine aktuelle zelle") << "keine" << 0 << 0 << false;
+        QTest::newRow("auswahl in anderer zeile") << "andere" << 1 << 3 << true;
+        QTest::newRow("ungueltiger index") << "eine" << -1 << -1 << false;
+    }
+
+    void aktive_zeile() {
+        QFETCH(QString, lage);
+        QFETCH(int, zeile);
+        QFETCH(int, spalte);
+        QFETCH(bool, markiert);
+        Gefuellt g(4, 4);
+        auto* auswahl = g.tabelle.selectionModel();
+        if (lage == "eine") {
+            g.tabelle.setCurrentCell(1, 2);
+        } else if (lage == "zwei") {
+            g.tabelle.setCurrentCell(1, 2);
+            auswahl->select(g.zelle(1, 3), QItemSelectionModel::Select);
+        } else if (lage == "zeile") {
+            g.tabelle.setCurrentCell(1, 2);
+            g.tabelle.selectRow(1);
+        } else if (lage == "verborgen") {
+            g.tabelle.setCurrentCell(1, 2);
+            g.tabelle.setColumnHidden(3, true);
+            auswahl->select(g.zelle(1, 3), QItemSelectionModel::Select);
+        } else if (lage == "keine") {
+            auswahl->clear();
+        } else if (lage == "andere") {
+            auswahl->select(g.zelle(3, 1), QItemSelectionModel::ClearAndSelect);
+            auswahl->setCurrentIndex(g.zelle(1, 2), QItemSelectionModel::NoUpdate);
+            QCOMPARE(auswahl->selectedIndexes().size(), 1);
+        }
+        const QModelIndex index = zeile < 0 ? QModelIndex() : g.zelle(zeile, spalte);
+        QStyleOptionViewItem option;
+        option.state = QStyle::State_Enabled;
+        const QStyleOptionViewItem ergebnis = g.tabelle.aktive_zeile_option(option, index);
+        QCOMPARE(bool(ergebnis.state & QStyle::State_Selected), markiert);
+        QVERIFY(ergebnis.state & QStyle::State_Enabled);
+        QCOMPARE(option.state, QStyle::State_Enabled);
+    }
+
+    void zeile_und_rahmen_gemalt() {
+        // Pure colours, so that a pixel tells selected from plain.
+        Gefuellt g(4, 4);
+        g.tabelle.setStyleSheet(QStringLiteral("QTableView{background:#ffffff;gridline-color:#ffffff;}"
+                                               "QTableView::item{background:#ffffff;color:#ffffff;}"
+                                               "QTableView::item:selected{background:#00ff00;color:#00ff00;}"));
+        g.tabelle.setShowGrid(false);
+        g.tabelle.setCurrentCell(1, 2);
+        QApplication::processEvents();
+        auto pixel = [&](int z, int s, int dx, int dy) {
+            const QImage bild = g.tabelle.viewport()->grab().toImage();
+            const QRect zelle = g.tabelle.visualRect(g.zelle(z, s));
+            return QColor(bild.pixel(zelle.left() + dx, zelle.top() + dy));
+        };
+        const QColor gruen(QStringLiteral("#00ff00"));
+        const QColor weiss(QStringLiteral("#ffffff"));
+        QCOMPARE(pixel(1, 0, 10, 10), gruen);
+        QCOMPARE(pixel(2, 0, 10, 10), weiss);
+        QCOMPARE(pixel(1, 2, 0, 10), g.tabelle.fokusfarbe());
+        QCOMPARE(pixel(1, 0, 0, 10), gruen);
+
+        g.tabelle.selectionModel()->select(g.zelle(1, 3), QItemSelectionModel::Select);
+        QApplication::processEvents();
+        QCOMPARE(pixel(1, 0, 10, 10), weiss);
+        QCOMPARE(pixel(1, 3, 10, 10), gruen);
+        QCOMPARE(pixel(1, 2, 0, 10), g.tabelle.fokusfarbe());
+    }
+
+    void rahmen_zeichnen() {
+        ZoomTabelle tabelle;
+        QImage bild(40, 30, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        QPainter maler(&bild);
+        const QPen stift(QColor(Qt::red), 5);
+        maler.setPen(stift);
+        maler.setBrush(QColor(Qt::blue));
+        tabelle.aktuelle_zelle_umrahmen(&maler, QRect(0, 0, 40, 30));
+        QCOMPARE(maler.pen(), stift);
+        QCOMPARE(maler.brush().color(), QColor(Qt::blue));
+        maler.end();
+
+        const QColor farbe(QStringLiteral("#0b62d4"));
+        // Line 1 in from the left and top, 2 in from the right and bottom, 2 pixels thick.
+        QCOMPARE(QColor(bild.pixel(0, 15)), farbe);
+        QCOMPARE(QColor(bild.pixel(1, 15)), farbe);
+        QCOMPARE(QColor(bild.pixel(2, 15)), QColor(Qt::white));
+        QCOMPARE(QColor(bild.pixel(20, 0)), farbe);
+        QCOMPARE(QColor(bild.pixel(37, 15)), farbe);
+        QCOMPARE(QColor(bild.pixel(39, 15)), QColor(Qt::white));
+        QCOMPARE(QColor(bild.pixel(20, 27)), farbe);
+        QCOMPARE(QColor(bild.pixel(20, 29)), QColor(Qt::white));
+        QCOMPARE(QColor(bild.pixel(20, 15)), QColor(Qt::white));
+    }
+
+    void farben_wechseln() {
+        ZoomTabelle tabelle;
+        tabelle.auswahl_farben_setzen(theme::palette(true));
+        QCOMPARE(tabelle.fokusfarbe(), QColor(QStringLiteral("#4d9bff")));
+        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(tabelle.fixieransicht->itemDelegateForColumn(0));
+        QCOMPARE(haken->farben(), theme::palette(true));
+        // A palette without an accent leaves the frame's colour.
+        tabelle.auswahl_farben_setzen(theme::Palette{{QStringLiteral("grund"), QStringLiteral("#000000")}});
+        QCOMPARE(tabelle.fokusfarbe(), QColor(QStringLiteral("#4d9bff")));
+    }
+
+    void knopf_zeigt_richtung() {
+        Gefuellt g(200, 3);
+        QScrollBar* leiste = g.tabelle.verticalScrollBar();
+        g.tabelle.setCurrentCell(0, 0);
+        QApplication::processEvents();
+        QVERIFY(g.knopf()->isHidden());
+
+        // The last pixel of the row still counts as in view.
+        leiste->setValue(g.tabelle.rowHeight(0) - 1);
+        QVERIFY(g.knopf()->isHidden());
+        leiste->setValue(g.tabelle.rowHeight(0));
+        QVERIFY(g.knopf()->isVisible());
+        QCOMPARE(g.knopf()->text(), QStringLiteral("↑ Zum ausgewählten Artikel"));
+        const int breite = g.tabelle.viewport()->width();
+        QCOMPARE(g.knopf()->pos(), QPoint(std::max(8, breite - g.knopf()->width() - 12), 10));
+        QVERIFY(g.knopf()->pos().x() > 8);
+
+        leiste->setValue(0);
+        QVERIFY(g.knopf()->isHidden());
+
+        g.tabelle.setCurrentCell(150, 1);
+        leiste->setValue(0);
+        QVERIFY(g.knopf()->isVisible());
+        QCOMPARE(g.knopf()->text(), QStringLiteral("↓ Zum ausgewählten Artikel"));
+
+        // Narrower than the button: it keeps 8 pixels from the left edge.
+        g.tabelle.resize(90, 300);
+        QApplication::processEvents();
+        QCOMPARE(g.knopf()->pos(), QPoint(8, 10));
+    }
+
+    void knopf_ohne_aktuelle_zeile_verborgen() {
+        Gefuellt g(200, 3);
+        g.tabelle.selectionModel()->clear();
+        g.tabelle.verticalScrollBar()->setValue(2000);
+        g.tabelle._ruecksprung_aktualisieren();
+        QVERIFY(g.knopf()->isHidden());
+    }
+
+    void knopf_bei_verborgener_tabelle() {
+        Gefuellt g(200, 3);
+        g.tabelle.setCurrentCell(2, 0);
+        g.tabelle.hide();
+        g.tabelle._ruecksprung_aktualisieren();
+        // Set visible: it appears with the table, until the next update.
+        QVERIFY(!g.knopf()->isHidden());
+        QCOMPARE(g.knopf()->text(), QStringLiteral("↓ Zum ausgewählten Artikel"));
+    }
+
+    void zellwechsel_prueft_spaeter() {
+        basis::TestUhr uhr;
+        Gefuellt g(200, 3);
+        g.tabelle.selectionModel()->clear();
+        g.tabelle.verticalScrollBar()->setValue(2000);
+        QVERIFY(g.knopf()->isHidden());
+        uhr.zuruecksetzen_protokoll();
+
+        g.aktuell_ohne_rollen(0, 0);
+        QCOMPARE(uhr.registrierte(), QList<int>{0});
+        QVERIFY(g.knopf()->isHidden());
+        uhr.vorspulen(0);
+        QVERIFY(g.knopf()->isVisible());
+        QCOMPARE(g.knopf()->text(), QStringLiteral("↑ Zum ausgewählten Artikel"));
+    }
+
+    void zurueck_zur_auswahl() {
+        Gefuellt g(200, 12);
+        g.tabelle.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g.tabelle));
+        g.tabelle.setCurrentCell(100, 2);
+        g.tabelle.selectionModel()->select(g.zelle(5, 5), QItemSelectionModel::Select);
+        g.tabelle.horizontalScrollBar()->setValue(150);
+        g.tabelle.verticalScrollBar()->setValue(0);
+        g.tabelle.clearFocus();
+        QVERIFY(g.knopf()->isVisible());
+        const QModelIndexList auswahl = g.tabelle.selectionModel()->selectedIndexes();
+
+        g.knopf()->click();
+        const int mitte = g.tabelle.rowViewportPosition(100) + g.tabelle.rowHeight(100) / 2;
+        QVERIFY(std::abs(mitte - g.tabelle.viewport()->height() / 2) <= g.tabelle.rowHeight(100));
+        QCOMPARE(g.tabelle.horizontalScrollBar()->value(), 150);
+        QCOMPARE(g.tabelle.selectionModel()->selectedIndexes(), auswahl);
+        QCOMPARE(g.tabelle.currentIndex(), g.zelle(100, 2));
+        QVERIFY(g.tabelle.hasFocus());
+        QVERIFY(g.knopf()->isHidden());
+    }
+
+    void zurueck_bei_verborgener_spalte() {
+        Gefuellt g(200, 4);
+        g.tabelle.setCurrentCell(100, 2);
+        g.tabelle.setColumnHidden(2, true);
+        // Column 0 is hidden and empty too: the first visible column, 1, is the target.
+        g.tabelle.setColumnHidden(0, true);
+        delete g.tabelle.takeItem(100, 0);
+        g.tabelle.verticalScrollBar()->setValue(0);
+        QVERIFY(g.knopf()->isVisible());
+
+        g.tabelle.zur_auswahl_scrollen();
+        QVERIFY(g.tabelle.verticalScrollBar()->value() > 0);
+        QCOMPARE(g.tabelle.currentIndex(), g.zelle(100, 2));
+        QVERIFY(g.knopf()->isHidden());
+    }
+
+    void zurueck_ohne_eintrag_tut_nichts() {
+        Gefuellt g(200, 4);
+        g.tabelle.setCurrentCell(100, 2);
+        delete g.tabelle.takeItem(100, 2);
+        g.tabelle.verticalScrollBar()->setValue(0);
+        QVERIFY(g.knopf()->isVisible());
+        g.knopf()->click();
+        QCOMPARE(g.tabelle.verticalScrollBar()->value(), 0);
+        QVERIFY(g.knopf()->isVisible());
+    }
+
+    void zurueck_ohne_zeile_versteckt_knopf() {
+        Gefuellt g(20, 4);
+        g.tabelle.selectionModel()->clear();
+        g.knopf()->show();
+        g.tabelle.zur_auswahl_scrollen();
+        QVERIFY(g.knopf()->isHidden());
     }
 };
 

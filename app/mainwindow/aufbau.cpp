@@ -16,6 +16,7 @@
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTableWidget>
@@ -64,6 +65,10 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     // Settings are compared exactly: "Dunkel" or " dunkel" mean the light theme.
     dunkel_ = db->einstellung(QStringLiteral("thema"), QStringLiteral("hell")) == QLatin1String("dunkel");
     farben = &theme::palette(dunkel_);
+    // The widgets below are polished while they are built: under the final style sheet, so
+    // the button size rule measures them as they will look (the full theme application of
+    // the first fill then finds the sheet in place).
+    theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), dunkel_);
     schritte = std::make_unique<rueckgaengig::Schrittverlauf>(*db);
     lauf = nullptr;
     _zugangscheck_lauf = nullptr;

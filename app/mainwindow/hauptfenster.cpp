@@ -6,8 +6,13 @@
 #include <QCoreApplication>
 
 void Hauptfenster::stiller_lauf() {
-    beenden_nach_lauf_ = true;
-    basis::einmal(500, this, [this] { abfragen(true, true); });
+    lauf_fertig_beenden = true;
+    basis::einmal(500, this, [this] {
+        abfragen(true, true);
+        // Nothing to read starts no run and so no end of a run: without this an invisible
+        // process would stay behind after every scheduled start on an empty database.
+        if (lauf.isNull()) _still_beenden(0);
+    });
 }
 
 void Hauptfenster::abfragen(bool /*alle*/, bool /*automatisch*/, std::optional<QList<qint64>> /*ids*/,
@@ -19,10 +24,14 @@ void Hauptfenster::abfragen(bool /*alle*/, bool /*automatisch*/, std::optional<Q
 
 void Hauptfenster::nach_lauf() {
     emit lauf_beendet();
-    if (beenden_nach_lauf_) {
-        beenden_nach_lauf_ = false;
+    if (lauf_fertig_beenden) _still_beenden(1500);
+}
+
+void Hauptfenster::_still_beenden(int verzoegerung_ms) {
+    if (!lauf_fertig_beenden || _beenden_geplant) return;
+    _beenden_geplant = true;
+    basis::einmal(verzoegerung_ms, this, [this] {
         emit beenden_angefordert(0);
-        // No invisible process may stay behind after an unattended run.
         QCoreApplication::exit(0);
-    }
+    });
 }

@@ -48,6 +48,7 @@ class Flussbereich;
 class QLayout;
 class QFrame;
 class QPushButton;
+class QScreen;
 
 namespace theme {
 class Themenschalter;
@@ -56,6 +57,7 @@ class Themenschalter;
 namespace mainwindow {
 class ZoomTabelle;
 class HakenDelegate;
+class Ablage;
 }
 
 namespace db {
@@ -78,18 +80,10 @@ public:
     // Quiet mode: started unattended (`--auto`); no dialog asks anything.
     bool still() const { return still_; }
 
-    // The quiet scheduled run: marks that the application quits once the run and its
-    // follow-up work are done, and starts the run over all articles 500 ms later. Returns at
-    // once; does not show the window.
-    void stiller_lauf();
-
     // Starts a price run; `alle` over all articles, `automatisch` as the unattended run, `ids`
     // limits it to these articles, `zugang_erneut_pruefen` checks the retailer access again.
     void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
                   bool zugang_erneut_pruefen = false);
-
-    // Whether the application is to quit once the current run is done.
-    bool beenden_nach_lauf() const { return beenden_nach_lauf_; }
 
     // Whether the dark theme is active.
     bool dunkel() const { return dunkel_; }
@@ -425,41 +419,270 @@ public:
     // </detail>
 
     // <schale> window geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp, hauptfenster.cpp)
+    // The tray icon; null in quiet mode and on desktops without a tray. Show balloons only
+    // after testing it.
+    QPointer<mainwindow::Ablage> ablage;
+    // Shop-access problems found while the window was hidden; handed on when it comes back.
+    std::vector<basis::Json> _ausstehende_zugangsprobleme;
+    // Set only by stiller_lauf: the application quits once the run and its follow-ups are done.
+    bool lauf_fertig_beenden = false;
+    // Restores the stored geometry, else a default size centred in the usable screen area.
+    void _fenstergroesse_anwenden();
+    // Moves a frame lying wholly outside the usable area into its centre and shrinks a
+    // window larger than that area (the corner stays).
+    void _ins_sichtbare_ruecken();
+    // Stores the geometry as lower-case hex; nothing while minimised or quiet, errors ignored.
+    void _fenstergroesse_merken();
+    // Strict hex: digit pairs in either case, blanks only between pairs; nullopt otherwise.
+    static std::optional<QByteArray> _hex_lesen(const QString& text);
+    // The size without a usable stored geometry: 1380 x 840 at most, 40/60 px below the area.
+    static QSize _vorgabegroesse(const QRect& nutzbar);
+    // The top-left corner that centres `rahmen` in `nutzbar`.
+    static QPoint _mittig(QRect rahmen, const QRect& nutzbar);
+    // What pulling into the visible area changes: the frame's new corner, the new size.
+    struct Platzierung {
+        std::optional<QPoint> ecke;
+        std::optional<QSize> groesse;
+    };
+    static Platzierung _sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen, const QSize& groesse);
+    // The window's screen, else the primary one; null without any screen.
+    QScreen* _bildschirm() const;
+    // Creates the tray icon with its menu unless quiet or no tray exists.
+    void _ablage_einrichten();
+    // Information balloon of 6 s on the tray icon; nothing without one.
+    void _ablage_nachricht(const QString& titel, const QString& text);
+    // Shows, raises and activates the window (un-minimised, keeping maximised); the follow-up
+    // runs on the next turn of the event loop.
+    void _aus_ablage_holen();
+    void _aus_ablage_holen_nachfassen();
+    // The tray's "Beenden": forced unless a run is active, then close().
+    void _wirklich_beenden();
+    // The close rules behind closeEvent (rahmen.cpp): store the geometry, ask about a running
+    // run, hide to the tray for the schedule, confirm, then quit.
+    void _schliessen(QCloseEvent* ereignis);
+    // The quiet scheduled run: marks that the application quits once the run and its
+    // follow-up work are done, and starts the run over all articles 500 ms later. When that
+    // starts no run, the application quits at once with code 0. Returns at once; does not
+    // show the window.
+    void stiller_lauf();
+    // End of a run: reports it and, after a quiet run, quits 1500 ms later.
+    void nach_lauf();
+    // After a quiet run only: quits with code 0 after the delay; once per process.
+    void _still_beenden(int verzoegerung_ms);
+    bool _beenden_geplant = false;
     // </schale>
 
     // <thema> theme application, page switching, evaluation dialogs (thema.cpp, seitenwechsel.cpp, auswertung_navigation.cpp)
+    // Brings the active theme (`dunkel`) to the application, the title bars, every other
+    // top-level window, the table's painted parts, the icons, the chart and the notices bar,
+    // then reloads the list. A top-level window restyles itself when it offers a slot or
+    // Q_INVOKABLE `thema_aktualisieren(bool dunkel)`; every other one gets the palette handed
+    // down. A window whose refresh throws is reported and skipped; the others still follow.
+    void thema_anwenden();
+    // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives
+    // "artikel"): its tab checked, its band row shown, the choice stored under "reiter"; once
+    // the retailer page exists, the centre, the retailer list and the ribbon states follow.
+    void reiter_waehlen(const QString& schluessel);
+    // Opening the evaluation dialogs as non-modal work windows (one per key: "aenderungsbericht",
+    // "zuverlaessigkeit", "marktposition").
+    void bericht_zeigen();
+    void zuverlaessigkeit_zeigen();
+    void marktposition_zeigen();
+    // End handler of the reliability cockpit: when accepted and its property "reparatur" holds
+    // the pair (action, retailer domain) as a QStringList, carries out that repair.
+    void _zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster);
+    // Shows the retailer page, selects the retailer's own row of `domain` and starts the step
+    // of `aktion` ("preisstelle", "suche", anything else: the retailer window). Empty domain:
+    // nothing.
+    void _zuverlaessigkeit_reparieren(const QString& aktion, const QString& domain);
+    // Shows the article `kennung` from the evaluations window: article page, search field set
+    // to it, the first row with a cell equal to it (trimmed, case-folded) selected and in view,
+    // window to the front now and 80 ms later. No matching row: says so in `meldung`.
+    void _cockpit_artikel_oeffnen(const QString& kennung);
+    // Restores a minimised window (else shows it), raises and activates it.
+    void nach_vorne();
     // </thema>
 
     // <band> ribbon contents and construction, ribbon enabled states (band.cpp, bandzustand.cpp)
+    // One command button of a ribbon page: the window member that holds it (looked up through
+    // _bandknopf), caption (translated), icon name, and whether it is the page's main button.
+    struct BandKnopf {
+        QString attribut;
+        QString text;
+        QString symbol;
+        bool haupt = false;
+    };
+    // One ribbon page: key, tab caption (translated), tab icon name, its buttons in order.
+    struct BandSeite {
+        QString schluessel;
+        QString text;
+        QString symbol;
+        std::vector<BandKnopf> knoepfe;
+    };
+    // The ribbon's content table, built anew (and translated) on every call.
+    std::vector<BandSeite> _bandinhalt() const;
+    // Page key -> tab button, and page key -> band row (a Flussbereich); both empty until the
+    // ribbon is built, so callers that may run earlier check `baender.isEmpty()`.
+    QMap<QString, QPushButton*> reiter;
+    QMap<QString, QWidget*> baender;
+    // Heads the buttons that act on the marked rows; "Markiert: ..." while rows are marked.
+    QLabel* auswahllabel = nullptr;
+    // Buttons that only the ribbon makes.
+    QPushButton* btn_maerkte = nullptr;
+    QPushButton* btn_haendler_hinzu = nullptr;
+    QPushButton* btn_suchvorlage = nullptr;
+    QPushButton* btn_shopschritt = nullptr;
+    QPushButton* btn_pruefmatrix = nullptr;
+    QPushButton* btn_auswertungshub = nullptr;
+    QPushButton* btn_zuverlaessigkeit = nullptr;
+    QPushButton* btn_handbuch = nullptr;
+    QPushButton* btn_rundgang = nullptr;
+    QPushButton* btn_rechtliches = nullptr;
+    QPushButton* btn_update = nullptr;
+    // The command button held by the member named `attribut`; nullptr for an unknown name or a
+    // button not made yet.
+    QPushButton* _bandknopf(const QString& attribut) const;
+    // Builds the ribbon into `ziel` (the tool area's layout) once and opens the stored page.
+    void _band_bauen(QVBoxLayout* ziel);
+    // The ribbon's part of _zeichen_setzen: tab and button icons in the current palette (the
+    // checked tab stronger), semi-bold tabs wide enough for icon and text.
+    void _bandzeichen_setzen();
+    // Selection-dependent captions, label, enabled states and reason tool tips of the ribbon.
+    void band_zustand();
+    // Counts of the marked rows: check-marked rows of the article table, else the selected
+    // rows. `quellen` counts the sources behind them (a group row counts all its sources).
+    struct Markierung {
+        int zeilen = 0;
+        int artikel = 0;
+        int quellen = 0;
+        bool gruppe_gewaehlt = false;
+    };
+    Markierung _band_markierung() const;
     // </band>
 
     // <gruppenansicht> source rows and group row rules of the grouped view (gruppenansicht.cpp)
+    // Keys of the unfolded groups (_gruppenschluessel); kept for the window's life, never stored,
+    // so unfolding survives reloads, sorting and filtering.
+    QSet<QString> _offene_gruppen;
+    // The last mouse release on the table or on its frozen view: that view and the position in
+    // its viewport. The fold handler measures the arrow zone on it.
+    QPointer<QAbstractItemView> _klick_ansicht;
+    QPoint _klick_ort;
+    // Starts recording those releases; the wiring calls it once the table exists.
+    void _klickorte_verfolgen();
+    // Writes the source row `quelle` of group `gruppe` into row `zeile` of the table (17 fresh
+    // items, check item and data roles in column 0).
+    void _quellenzeile(int zeile, const db::Zeile& quelle, const db::Gruppe& gruppe);
+    // Availability text and colour text of a group row in the active palette.
+    std::pair<QString, QString> _verfuegbarkeit(const db::Gruppe& gruppe) const;
+    // Whether the last click on the table or the frozen view hit the fold arrow of row `zeile`;
+    // false for a row without a name item or when no click is known.
+    bool _klick_traf_pfeil(int zeile) const;
+    // Cell click in the grouped view: folds or unfolds the clicked group row (arrow in the name
+    // cell, anywhere in the sources cell) and reloads the list.
+    void gruppe_umklappen(int zeile, int spalte);
+    // Last read value, trimmed, of the source's first field "Bezeichnung beim Händler" or
+    // "Artikelnummer des Händlers"; empty without such a field.
+    QString _haendler_bezeichnung(const db::Zeile& quelle);
+    QString _shop_artikelnummer(const db::Zeile& quelle);
+    // Currency symbol of the active market; "€" while no market catalogue names one.
+    QString _heim_waehrung() const;
+    // A fresh, unchecked check item in column SPALTE_HAKEN of row `zeile`.
+    void _haken_setzen(int zeile);
     // </gruppenansicht>
 
     // <liste> list reload entry, counter line, detail column and view switch, search focus,
     // filter chip actions, saved filter views (liste.cpp)
+    // True exactly while the list loader runs: the check-mark handler then ignores the items
+    // the loader writes.
+    bool _tabelle_baut = false;
+    // Rebuilds the article list with the current search, filters and view; does nothing while
+    // `_filter_sperre` is set. An error of the loader reaches the caller.
+    void tabelle_laden();
+    // The guarded frame of tabelle_laden around `lader`: `_tabelle_baut` while it runs (reset
+    // also when it throws), then the check summary marked stale, the ribbon refreshed and
+    // liste_geladen() emitted; none of these after a failure.
+    void _liste_neu_laden(const std::function<void()>& lader);
+    // Emitted after every completed reload.
+    Q_SIGNAL void liste_geladen();
+
+    // Counter-line pieces. The group key of a source row: its own number through the
+    // program-wide number key; rows without a number share "".
+    static QString gruppenschluessel(const db::Zeile& zeile);
+    // "5 von 20 Artikeln", "1 Artikel", "0 Artikel"; any `art` but "artikel" counts sources.
+    static QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art);
+    // Whether a source row is marked as changed (`geaendert`; absent or null: unchanged).
+    static bool ist_geaendert(const db::Zeile& zeile);
+    static qint64 geaenderte_anzahl(const std::vector<db::Zeile>& zeilen);
+    // The whole counter line for all rows read and the rows shown, in the order of the view
+    // ("gruppe": articles first, else sources first), parts joined by "   ·   ".
+    static QString zaehler_text(const std::vector<db::Zeile>& alle, const std::vector<db::Zeile>& gezeigt,
+                                const QString& ansicht);
+
+    // Single-view pieces. Field rows with a non-empty `selektor`, and the "Felder" cell:
+    // "1 von 2", or "0" for a source without fields.
+    static int eingerichtete_felder(const std::vector<db::Zeile>& felder);
+    static QString felder_text(const std::vector<db::Zeile>& felder);
+    // Tier steps are anything with `menge` (text) and `preis` (number). The key of the
+    // best-tier search is the price; among equal prices the first step wins.
+    template <typename Stufe>
+    static double staffel_schluessel(const Stufe& stufe) {
+        return stufe.preis;
+    }
+    template <typename Stufe>
+    static const Stufe* beste_staffel(const std::vector<Stufe>& stufen) {
+        const Stufe* beste = nullptr;
+        for (const Stufe& s : stufen)
+            if (!beste || staffel_schluessel(s) < staffel_schluessel(*beste)) beste = &s;
+        return beste;
+    }
+    // The price cell's tooltip: one line "menge: 2,50" per step, in list order; "" for none.
+    static QString staffel_tooltip_zeile(const QString& menge, double preis);
+    template <typename Stufe>
+    static QString staffel_tooltip(const std::vector<Stufe>& stufen) {
+        QStringList zeilen;
+        for (const Stufe& s : stufen) zeilen << staffel_tooltip_zeile(s.menge, s.preis);
+        return zeilen.join(u'\n');
+    }
+
+    // Search focus: without an argument (or true) into the search field with its text
+    // selected; false clears the search (which reloads) and focuses the table.
+    void suche_umschalten(std::optional<bool> an = std::nullopt);
+
+    // One filter chip after the search chips: label, value, and what a click does.
+    struct Filterchip {
+        QString label;
+        QString wert;
+        std::function<void()> aktion;
+    };
+    // The chips of the active filters: the last-run filter, then every filter combo whose
+    // current value is not "" (a click resets that combo to its first entry).
+    std::vector<Filterchip> _filterchips_filter();
+    // The chip's button "label: wert  ×" (parentless); a click runs the chip's action.
+    QPushButton* _filterchip_knopf(const Filterchip& chip);
+
+    // Saved filter views. A view's name as text ("" when missing).
+    static QString _ansichtsname(const basis::Json& ansicht);
+    // The first view of `ansichten` whose name equals `name` case-folded.
+    static std::optional<std::size_t> _gleichnamige_ansicht(const basis::Json& ansichten, const QString& name);
+    // The views stably sorted by case-folded name.
+    static basis::Json _ansichten_ordnen(const basis::Json& ansichten);
+    // Adds the menu entry that opens `ansicht` (text: its name).
+    class QAction* _filteransicht_eintrag(class QMenu* menue, const basis::Json& ansicht);
+    // Applies a saved view to search groups, search text, the four filter combos and the view
+    // under the reload lock, then reloads once and reports it in the status line.
+    void filteransicht_anwenden(const basis::Json& eintrag);
     // </liste>
 
     // <offen> operations of units that are not part of this edition yet (offen.cpp). A command
     // among them reports that through noch_nicht_gebaut(); the others do nothing yet.
     void noch_nicht_gebaut(const QString& name);
 
-    // Main window shell.
-    void thema_anwenden();
-    void _ablage_einrichten();
-    void _fenstergroesse_anwenden();
-    void band_zustand();
-    void reiter_waehlen(const QString& schluessel);
-    void _band_bauen(QVBoxLayout* rahmen);
-    void _cockpit_artikel_oeffnen(const QString& kennung);
-    void _wirklich_beenden();
     // Article list.
-    void tabelle_laden();
     void _filterlisten_fuellen();
     void _tabelle_laden();
     void _filterchips_aktualisieren();
     void _such_begriff_festschreiben();
-    void gruppe_umklappen(int zeile, int spalte);
     void filteransichten_menue();
     // Article table columns.
     void spaltenmenue(const QPoint& punkt, QHeaderView* menue_kopf = nullptr);
@@ -467,12 +690,14 @@ public:
     void auswahl_kopieren();
     void _alle_umschalten();
     Qt::CheckState _haken_gesamtzustand();
+    void _haken_stand_veraltet();
     void _haken_geaendert(QTableWidgetItem* zelle);
     void spalte_markieren(int spalte);
     // Price run control.
     void zeitplan_anzeigen();
     void _zugang_startpruefung();
     void _zeitplan_pruefen();
+    void _zugang_startpruefung_hinweis(const std::vector<basis::Json>& probleme);
     void _knoepfe_sperren(bool laeuft);
     void _laufzusammenfassung_anzeigen();
     void abfrage_abbrechen();
@@ -493,6 +718,7 @@ public:
     // Retailer list and check matrix.
     void shopliste_laden();
     void shopvorlage_bearbeiten();
+    void shopsuchvorlage_bearbeiten();
     // Exports and reports.
     void _export_schnell();
     void export_menue();
@@ -516,6 +742,7 @@ public:
     void menue_abfrage();
     void menue_shops();
     void shop_oeffnen();
+    void vorlagen_verwalten(const QString& domain = QString());
     void preisabfrage_menue(const QPoint& punkt);
     void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
     void import_menue();
@@ -530,10 +757,8 @@ protected:
     void closeEvent(QCloseEvent* ereignis) override;
 
 private:
-    void nach_lauf();
 
     bool dunkel_ = false;
 
     bool still_ = false;
-    bool beenden_nach_lauf_ = false;
 };

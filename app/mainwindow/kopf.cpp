@@ -176,6 +176,7 @@ void Hauptfenster::_zeichen_setzen() {
         schalter_thema->blockSignals(alt);
         schalter_thema->farben_setzen(f);
     }
+    _bandzeichen_setzen();
 }
 
 void Hauptfenster::thema_wechseln() {

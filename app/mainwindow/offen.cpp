@@ -14,23 +14,11 @@ void Hauptfenster::noch_nicht_gebaut(const QString& name) {
     if (meldung) meldung->setText(text);
 }
 
-// Main window shell.
-void Hauptfenster::thema_anwenden() {}
-void Hauptfenster::_ablage_einrichten() {}
-void Hauptfenster::_fenstergroesse_anwenden() {}
-void Hauptfenster::band_zustand() {}
-void Hauptfenster::reiter_waehlen(const QString&) {}
-void Hauptfenster::_band_bauen(QVBoxLayout*) {}
-void Hauptfenster::_cockpit_artikel_oeffnen(const QString&) { noch_nicht_gebaut(QStringLiteral("_cockpit_artikel_oeffnen")); }
-void Hauptfenster::_wirklich_beenden() { noch_nicht_gebaut(QStringLiteral("_wirklich_beenden")); }
-
 // Article list.
-void Hauptfenster::tabelle_laden() {}
 void Hauptfenster::_filterlisten_fuellen() {}
 void Hauptfenster::_tabelle_laden() {}
 void Hauptfenster::_filterchips_aktualisieren() {}
 void Hauptfenster::_such_begriff_festschreiben() {}
-void Hauptfenster::gruppe_umklappen(int, int) {}
 void Hauptfenster::filteransichten_menue() { noch_nicht_gebaut(QStringLiteral("filteransichten_menue")); }
 
 // Article table columns.
@@ -39,6 +27,7 @@ void Hauptfenster::_breiten_sichern() {}
 void Hauptfenster::auswahl_kopieren() { noch_nicht_gebaut(QStringLiteral("auswahl_kopieren")); }
 void Hauptfenster::_alle_umschalten() { noch_nicht_gebaut(QStringLiteral("_alle_umschalten")); }
 Qt::CheckState Hauptfenster::_haken_gesamtzustand() { return Qt::Unchecked; }
+void Hauptfenster::_haken_stand_veraltet() {}
 void Hauptfenster::_haken_geaendert(QTableWidgetItem*) {}
 void Hauptfenster::spalte_markieren(int) { noch_nicht_gebaut(QStringLiteral("spalte_markieren")); }
 
@@ -46,6 +35,7 @@ void Hauptfenster::spalte_markieren(int) { noch_nicht_gebaut(QStringLiteral("spa
 void Hauptfenster::zeitplan_anzeigen() {}
 void Hauptfenster::_zugang_startpruefung() {}
 void Hauptfenster::_zeitplan_pruefen() {}
+void Hauptfenster::_zugang_startpruefung_hinweis(const std::vector<basis::Json>&) {}
 void Hauptfenster::_knoepfe_sperren(bool) {}
 void Hauptfenster::_laufzusammenfassung_anzeigen() {}
 void Hauptfenster::abfrage_abbrechen() { noch_nicht_gebaut(QStringLiteral("abfrage_abbrechen")); }
@@ -69,6 +59,7 @@ void Hauptfenster::artikel_loeschen() { noch_nicht_gebaut(QStringLiteral("artike
 // Retailer list and check matrix.
 void Hauptfenster::shopliste_laden() {}
 void Hauptfenster::shopvorlage_bearbeiten() { noch_nicht_gebaut(QStringLiteral("shopvorlage_bearbeiten")); }
+void Hauptfenster::shopsuchvorlage_bearbeiten() { noch_nicht_gebaut(QStringLiteral("shopsuchvorlage_bearbeiten")); }
 
 // Exports and reports.
 void Hauptfenster::_export_schnell() { noch_nicht_gebaut(QStringLiteral("_export_schnell")); }
@@ -96,6 +87,7 @@ void Hauptfenster::menue_artikel() { noch_nicht_gebaut(QStringLiteral("menue_art
 void Hauptfenster::menue_abfrage() { noch_nicht_gebaut(QStringLiteral("menue_abfrage")); }
 void Hauptfenster::menue_shops() { noch_nicht_gebaut(QStringLiteral("menue_shops")); }
 void Hauptfenster::shop_oeffnen() { noch_nicht_gebaut(QStringLiteral("shop_oeffnen")); }
+void Hauptfenster::vorlagen_verwalten(const QString&) { noch_nicht_gebaut(QStringLiteral("vorlagen_verwalten")); }
 void Hauptfenster::preisabfrage_menue(const QPoint&) { noch_nicht_gebaut(QStringLiteral("preisabfrage_menue")); }
 void Hauptfenster::einstellungen(const std::optional<QString>&) { noch_nicht_gebaut(QStringLiteral("einstellungen")); }
 void Hauptfenster::import_menue() { noch_nicht_gebaut(QStringLiteral("import_menue")); }

@@ -1,13 +1,18 @@
 // The frame of the main window class: its two class tables, the static helpers that need no
-// window, the wait-cursor guard and the slots that accept any signal.
+// window, the wait-cursor guard, the slots that accept any signal and the close handling.
 #include "mainwindow/hauptfenster.h"
 
+#include "basis/fehler.h"
+#include "basis/programm.h"
 #include "basis/text.h"
+#include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
+#include "mainwindow/ablage.h"
+#include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
 #include <QAbstractButton>
@@ -17,6 +22,8 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMetaObject>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
@@ -223,4 +230,98 @@ void Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren() {
     feldtabelle->setMinimumHeight(std::max(90, hoehe));
 }
 
-void Hauptfenster::closeEvent(QCloseEvent* ereignis) { QMainWindow::closeEvent(ereignis); }
+void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
+    // No exception may leave the event handler; a failure keeps the window open.
+    if (!basis::geschuetzt("closeEvent", [&] { _schliessen(ereignis); })) ereignis->ignore();
+}
+
+void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
+    _fenstergroesse_merken();
+    const QString ein = QStringLiteral("1");
+
+    // Whether the user chose to cancel the run and quit: then nothing more is asked.
+    bool abbruch = false;
+    if (!lauf.isNull() && !beenden_erzwungen && !still_) {
+        rueckfrage::Meldung frage;
+        frage.art = rueckfrage::Art::frage;
+        frage.titel = t("Abfrage läuft");
+        frage.text = t("Es läuft noch eine Preisabfrage. Soll sie im Hintergrund weiterlaufen oder wirklich "
+                       "abgebrochen und Kelvaro beendet werden?");
+        frage.informativ =
+            ablage ? t("Beim Weiterlaufen bleibt der aktuelle Fortschritt erhalten. Sie können Kelvaro über das "
+                       "Symbol neben der Uhr wieder anzeigen.")
+                   : t("Beim Weiterlaufen bleibt der aktuelle Fortschritt erhalten. Kelvaro wird minimiert und "
+                       "bleibt über die Taskleiste erreichbar.");
+        frage.eigene_knoepfe = {{t("Im Hintergrund weiterlaufen"), QMessageBox::AcceptRole},
+                                {t("Abfrage abbrechen und beenden"), QMessageBox::DestructiveRole},
+                                {t("Nicht schließen"), QMessageBox::RejectRole}};
+        frage.eigene_vorgabe = 0;
+        const int wahl = rueckfrage::dienst().meldung_wahl(this, frage);
+        if (wahl == 0) {
+            ereignis->ignore();
+            if (ablage) {
+                hide();
+                _ablage_nachricht(basis::PROGRAMM,
+                                  t("Die Preisabfrage läuft im Hintergrund weiter.\nDoppelklicken Sie auf das "
+                                    "Symbol, um Kelvaro wieder anzuzeigen."));
+            } else {
+                showMinimized();
+            }
+            return;
+        }
+        if (wahl != 1) {
+            ereignis->ignore();
+            return;
+        }
+        abbruch = true;
+    }
+
+    // The schedule only fires while the program runs: closing hides it to the tray.
+    if (ablage && !beenden_erzwungen && !abbruch && !still_ &&
+        db->einstellung(QStringLiteral("in_ablage_minimieren"), ein) == ein &&
+        db->einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) == ein) {
+        ereignis->ignore();
+        hide();
+        _ablage_nachricht(basis::PROGRAMM, QStringLiteral("Läuft im Hintergrund weiter, damit der Zeitplan greift.\n"
+                                                          "Beenden über das Symbol neben der Uhr."));
+        return;
+    }
+
+    if (!abbruch && !beenden_erzwungen && !still_ &&
+        db->einstellung(QStringLiteral("schliessen_bestaetigen"), ein) == ein) {
+        rueckfrage::Meldung frage;
+        frage.art = rueckfrage::Art::frage;
+        frage.titel = t("Kelvaro beenden");
+        frage.text = t("Möchten Sie Kelvaro wirklich beenden?");
+        frage.eigene_knoepfe = {{t("Beenden"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
+        frage.eigene_vorgabe = 1;
+        if (rueckfrage::dienst().meldung_wahl(this, frage) != 0) {
+            ereignis->ignore();
+            return;
+        }
+    }
+
+    // Quitting: the run is taken out first, so its end cannot reach a closing window.
+    if (QObject* laufend = lauf.data()) {
+        lauf = nullptr;
+        QObject::disconnect(laufend, nullptr, this, nullptr);
+        if (laufend->metaObject()->indexOfMethod("abbrechen()") >= 0)
+            QMetaObject::invokeMethod(laufend, "abbrechen", Qt::DirectConnection);
+    }
+    if (ablage) ablage->verbergen();
+    beenden_erzwungen = true;
+    QList<QPointer<QWidget>> andere;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this) andere.append(w);
+    for (const QPointer<QWidget>& w : andere) {
+        if (w.isNull()) continue;  // gone with an earlier one
+        try {
+            w->close();
+        } catch (...) {
+            // One window that fails to close must not keep the program alive.
+        }
+    }
+    if (db) db->schliessen();
+    ereignis->accept();
+    basis::einmal(0, this, [] { QCoreApplication::quit(); });
+}

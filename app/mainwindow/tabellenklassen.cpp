@@ -1,12 +1,75 @@
 #include "mainwindow/tabellenklassen.h"
 
+#include "mainwindow/zoomtabelle.h"
+
+#include <QApplication>
 #include <QMetaType>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QStyle>
 
 #include <cstring>
 #include <utility>
 
 namespace mainwindow {
+
+namespace {
+
+// A role's colour. Every theme palette holds the three box roles; a map without one (a
+// palette not handed over yet) falls back to the light theme's colour instead of failing
+// inside a paint.
+QColor rollenfarbe(const theme::Palette& farben, const char* rolle) {
+    const QString name = QString::fromLatin1(rolle);
+    if (const auto treffer = farben.find(name); treffer != farben.end()) return QColor(treffer->second);
+    const theme::Palette& hell = theme::palette(false);
+    if (const auto treffer = hell.find(name); treffer != hell.end()) return QColor(treffer->second);
+    return QColor();
+}
+
+enum class Boxart { leer, strich, haken };
+
+// The one box drawing of the cells and the header: `box` is the 16 x 16 box itself.
+void box_malen(QPainter* maler, const QRectF& box, Boxart art, const theme::Palette& farben) {
+    maler->save();
+    maler->setRenderHint(QPainter::Antialiasing, true);
+    if (art == Boxart::leer) {
+        maler->setBrush(rollenfarbe(farben, "flaeche"));
+        maler->setPen(QPen(rollenfarbe(farben, "rand_stark"), 1.5));
+        maler->drawRoundedRect(box, 4, 4);
+        maler->restore();
+        return;
+    }
+    const QColor akzent = rollenfarbe(farben, "akzent");
+    maler->setBrush(akzent);
+    maler->setPen(QPen(akzent, 1.5));
+    maler->drawRoundedRect(box, 4, 4);
+
+    // The mark is white in both themes.
+    maler->setPen(QPen(QColor(QStringLiteral("#ffffff")), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double links = box.left();
+    const double oben = box.top();
+    const double rechts = links + 16;
+    const double unten = oben + 16;
+    const QPointF mitte(links + 8, oben + 8);
+    if (art == Boxart::strich) {
+        maler->drawLine(QPointF(links + 4, mitte.y()), QPointF(rechts - 4, mitte.y()));
+    } else {
+        const QPointF punkte[3] = {QPointF(links + 3.5, mitte.y() + 0.5), QPointF(mitte.x() - 1, unten - 4),
+                                   QPointF(rechts - 3, oben + 4)};
+        maler->drawPolyline(punkte, 3);
+    }
+    maler->restore();
+}
+
+// The article table behind a delegate, when the delegate has one as its parent.
+ZoomTabelle* tabelle_von(const QObject* delegate) {
+    return qobject_cast<ZoomTabelle*>(delegate->parent());
+}
+
+} // namespace
 
 KopierRahmen::KopierRahmen(QWidget* viewport, const QColor& farbe) : QWidget(viewport) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -18,6 +81,22 @@ KopierRahmen::KopierRahmen(QWidget* viewport, const QColor& farbe) : QWidget(vie
 void KopierRahmen::phase_weiter() {
     _phase = (_phase + 2) % 8;
     update();
+}
+
+void KopierRahmen::paintEvent(QPaintEvent* /*ereignis*/) {
+    QPainter maler(this);
+    const QRect rand(1, 1, width() - 2, height() - 2);
+
+    maler.setPen(QPen(QColor(QStringLiteral("#ffffff")), 2, Qt::SolidLine));
+    maler.drawRect(rand);
+
+    // Dash, gap and offset count in pen widths.
+    QPen striche(_farbe, 2);
+    striche.setDashPattern({4, 4});
+    striche.setDashOffset(_phase);
+    maler.setPen(striche);
+    maler.drawRect(rand);
+    maler.end();
 }
 
 AuswahlKopf::AuswahlKopf(Qt::Orientation orientierung, QWidget* tabelle, Umschalten umschalten, Zustand zustand,
@@ -36,6 +115,24 @@ void AuswahlKopf::farben_setzen(const theme::Palette& farben) {
 
 Qt::CheckState AuswahlKopf::zustand() const {
     return _zustand ? _zustand() : Qt::Unchecked;
+}
+
+void AuswahlKopf::paintSection(QPainter* maler, const QRect& rechteck, int nummer) const {
+    // The base header leaves its own clip on the painter (an empty one after the style's
+    // header control), which would hide the box; its state is kept apart.
+    maler->save();
+    QHeaderView::paintSection(maler, rechteck, nummer);
+    maler->restore();
+    if (nummer != 0) return;
+    const QPoint mitte = rechteck.center();
+    const QRectF box(QRect(mitte.x() - 8, mitte.y() - 8, 16, 16));
+    // Compared with the check states directly: anything but unchecked or partly checked is a
+    // check mark.
+    const Qt::CheckState stand = zustand();
+    const Boxart art = stand == Qt::Unchecked          ? Boxart::leer
+                       : stand == Qt::PartiallyChecked ? Boxart::strich
+                                                       : Boxart::haken;
+    box_malen(maler, box, art, _farben);
 }
 
 void AuswahlKopf::mousePressEvent(QMouseEvent* ereignis) {
@@ -119,6 +216,69 @@ int HakenDelegate::_stand_int(const QVariant& stand) {
     if (enum_wert(stand, wert)) return static_cast<int>(wert);
     // No other kind of value equals one of the check states.
     return 0;
+}
+
+} // namespace mainwindow
+
+namespace mainwindow {
+
+void HakenDelegate::_box_zeichnen(QPainter* maler, const QRect& rechteck, const QVariant& stand) const {
+    const int n = _stand_int(stand);
+    const QPoint mitte = rechteck.center();
+    const QRectF box(mitte.x() - 8.0, mitte.y() - 8.0, 16, 16);
+    const Boxart art = n == 0 ? Boxart::leer : n == 1 ? Boxart::strich : Boxart::haken;
+    box_malen(maler, box, art, _farben);
+}
+
+void HakenDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    ZoomTabelle* tabelle = tabelle_von(this);
+    if (tabelle) opt = tabelle->aktive_zeile_option(opt, index);
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text = QString();
+
+    QStyle* stil = opt.widget ? opt.widget->style() : QApplication::style();
+    stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, opt.widget);
+
+    if (index.flags() & Qt::ItemIsUserCheckable) _box_zeichnen(maler, option.rect, index.data(Qt::CheckStateRole));
+    if (tabelle && index == tabelle->currentIndex()) tabelle->aktuelle_zelle_umrahmen(maler, option.rect);
+}
+
+bool HakenDelegate::editorEvent(QEvent* ereignis, QAbstractItemModel* modell, const QStyleOptionViewItem& /*option*/,
+                                const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsUserCheckable)) return false;
+    // The base class is never asked, so no key and no other mouse event toggles a cell; where
+    // in the cell the click lands does not matter.
+    if (ereignis->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(ereignis)->button() == Qt::LeftButton) {
+        const int n = _stand_int(index.data(Qt::CheckStateRole));
+        const Qt::CheckState neu = n == 2 ? Qt::Unchecked : Qt::Checked;
+        // Written through the model, so the table reports the change with itemChanged.
+        if (modell) modell->setData(index, static_cast<int>(neu), Qt::CheckStateRole);
+        return true;
+    }
+    return ereignis->type() == QEvent::MouseButtonDblClick;
+}
+
+void ZoomZellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const ZoomTabelle* tabelle = tabelle_von(this);
+    if (!tabelle) return;
+    QFont schrift(option->font);
+    const double punkte = tabelle->font().pointSizeF();
+    if (punkte > 0) schrift.setPointSizeF(punkte);
+    option->font = schrift;
+}
+
+void ZoomZellDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    ZoomTabelle* tabelle = tabelle_von(this);
+    if (!tabelle) {
+        QStyledItemDelegate::paint(maler, option, index);
+        return;
+    }
+    QStyledItemDelegate::paint(maler, tabelle->aktive_zeile_option(option, index), index);
+    if (index == tabelle->currentIndex()) tabelle->aktuelle_zelle_umrahmen(maler, option.rect);
 }
 
 } // namespace mainwindow

@@ -3,9 +3,10 @@
 // with the select-all box, the delegate of the check-mark column and the delegate of the other
 // cells.
 //
-// These are the class frames: constructors, stored state and the press handling of the header.
-// Drawing the frame and the boxes, the toggle on click and the zoomed cell font are added by
-// the article table widgets later.
+// The check box of the cells and the select-all box of the header look the same: a 16 x 16
+// rounded box, empty (surface colour, strong border) when unchecked, filled with the accent and
+// carrying a white dash (partly checked) or a white check mark (checked). It keeps its size at
+// every zoom.
 
 #include "theme/farben.h"
 
@@ -17,7 +18,11 @@
 
 #include <functional>
 
+class QAbstractItemModel;
+class QEvent;
 class QMouseEvent;
+class QPaintEvent;
+class QPainter;
 
 namespace mainwindow {
 
@@ -37,6 +42,11 @@ public:
 
     QColor farbe() const { return _farbe; }
     int phase() const { return _phase; }
+
+protected:
+    // A white underlay along the border with the coloured dashes on top, so the gaps show
+    // white on light and dark cells alike. Nothing is filled.
+    void paintEvent(QPaintEvent* ereignis) override;
 
 private:
     QColor _farbe;
@@ -65,6 +75,8 @@ public:
     Qt::CheckState zustand() const;
 
 protected:
+    // Every section as the base header paints it; section 0 gets the select-all box on top.
+    void paintSection(QPainter* maler, const QRect& rechteck, int nummer) const override;
     void mousePressEvent(QMouseEvent* ereignis) override;
 
 private:
@@ -92,17 +104,37 @@ public:
     static int _stand_int(Qt::CheckState stand) { return static_cast<int>(stand); }
     static int _stand_int(int stand) { return stand; }
 
+    // Draws the box for the check-state value `stand`, centred in `rechteck`.
+    void _box_zeichnen(QPainter* maler, const QRect& rechteck, const QVariant& stand) const;
+
+    // The cell's background, selection and focus look without the style's indicator and
+    // without text, then the box (checkable items only), then the current-cell frame.
+    void paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // A left-button release anywhere in a checkable cell toggles it through the model (only a
+    // checked cell becomes unchecked); a double click is swallowed; nothing else is handled,
+    // no key included. `option` is not used.
+    bool editorEvent(QEvent* ereignis, QAbstractItemModel* modell, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
 private:
     theme::Palette _farben;
 };
 
 // Delegate of all other cells; the article table passes itself as the parent so that the cell
-// font can follow the table's zoom.
+// font follows the table's zoom and the current row and cell are highlighted. Without a parent
+// table it paints as the base delegate does.
 class ZoomZellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Paints with the table's active-row option, then the current cell's frame on top.
+    void paint(QPainter* maler, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The item's own font (family, weight, style) at the point size of the table's font.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 } // namespace mainwindow

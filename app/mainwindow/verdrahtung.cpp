@@ -122,6 +122,8 @@ void Hauptfenster::_abschnitt_verdrahtung() {
             bewacht_mit<int>("Spalte markieren", [this](int spalte) { spalte_markieren(spalte); }));
     connect(tabelle->fixieransicht->horizontalHeader(), &QHeaderView::sectionClicked, this,
             bewacht_mit<int>("Spalte markieren", [this](int spalte) { spalte_markieren(spalte); }));
+    // The fold handler measures the arrow zone on the click's own position.
+    _klickorte_verfolgen();
     connect(tabelle, &QTableWidget::cellClicked, this,
             bewacht_mit<int, int>("Gruppe umklappen", [this](int zeile, int spalte) { gruppe_umklappen(zeile, spalte); }));
     // The frozen view shares the table's model, so its row and column name the same cell.

@@ -131,7 +131,10 @@ bool Massregel::eventFilter(QObject* gegenstand, QEvent* ereignis) {
     }
     if (art != QEvent::Polish && art != QEvent::Show && art != QEvent::StyleChange)
         return false;
-    if (auto* knopf = qobject_cast<QAbstractButton*>(gegenstand); knopf && !knopf->text().isEmpty())
+    // A widget that is not polished yet gets its Polish event later; measuring it now would
+    // polish it early, before its caller has set the properties its style rule selects on.
+    if (auto* knopf = qobject_cast<QAbstractButton*>(gegenstand);
+        knopf && !knopf->text().isEmpty() && (art == QEvent::Polish || knopf->testAttribute(Qt::WA_WState_Polished)))
         platz_sichern(knopf);
     if (art == QEvent::Show && gegenstand->isWidgetType()) {
         auto* fenster = static_cast<QWidget*>(gegenstand);

@@ -411,7 +411,8 @@ QString stylesheet(bool dunkel) {
 void anwenden(QApplication* app, bool dunkel) {
     dunkel_aktiv = dunkel;
     const QString text = stylesheet(dunkel);
-    if (app)
+    // Setting a sheet repolishes every widget; the same sheet again changes nothing.
+    if (app && app->styleSheet() != text)
         app->setStyleSheet(text);
 }
 

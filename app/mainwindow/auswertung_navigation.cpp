@@ -1,0 +1,121 @@
+// The evaluation dialogs and what the main window does for them afterwards: the reliability
+// cockpit's repair request becomes the matching set-up step on the retailer page, and an
+// article picked in the evaluations window is found, selected and shown in the article table.
+#include "mainwindow/hauptfenster.h"
+
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "mainwindow/zoomtabelle.h"
+#include "sprache/sprache.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVariant>
+
+using sprache::t;
+
+namespace {
+
+// Trimmed and fully case-folded, so "STRASSE " matches "straße".
+QString vergleichstext(const QString& text) {
+    return basis::falten(basis::trimmen(text));
+}
+
+// A step that must not keep the following ones from running; its error is dropped.
+template <typename F>
+void fuer_sich(F&& schritt) {
+    try {
+        schritt();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+// The dialogs themselves come with their own units.
+void Hauptfenster::bericht_zeigen() {
+    noch_nicht_gebaut(QStringLiteral("bericht_zeigen"));
+}
+
+void Hauptfenster::zuverlaessigkeit_zeigen() {
+    noch_nicht_gebaut(QStringLiteral("zuverlaessigkeit_zeigen"));
+}
+
+void Hauptfenster::marktposition_zeigen() {
+    noch_nicht_gebaut(QStringLiteral("marktposition_zeigen"));
+}
+
+void Hauptfenster::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {
+    if (ergebnis != QDialog::Accepted || !fenster) return;
+    const QStringList reparatur = fenster->property("reparatur").toStringList();
+    if (reparatur.size() != 2) return;
+    _zuverlaessigkeit_reparieren(reparatur.at(0), reparatur.at(1));
+}
+
+void Hauptfenster::_zuverlaessigkeit_reparieren(const QString& aktion, const QString& domain) {
+    if (domain.isEmpty()) return;
+    reiter_waehlen(QStringLiteral("shops"));
+    if (shoptabelle) {
+        for (int zeile = 0; zeile < shoptabelle->rowCount(); ++zeile) {
+            QTableWidgetItem* zelle = shoptabelle->item(zeile, 0);
+            if (!zelle) continue;
+            const QVariant haendler = zelle->data(Qt::UserRole);
+            // Market rows below a retailer carry their entry under UserRole + 1.
+            if (haendler.typeId() != QMetaType::QString || haendler.toString() != domain) continue;
+            if (zelle->data(Qt::UserRole + 1).isValid()) continue;
+            shoptabelle->selectRow(zeile);
+            shoptabelle->scrollToItem(zelle);
+            break;
+        }
+    }
+    // The step runs on whatever retailer is selected, found or not.
+    if (aktion == QLatin1String("preisstelle"))
+        vorlagen_verwalten(domain);
+    else if (aktion == QLatin1String("suche"))
+        shopsuchvorlage_bearbeiten();
+    else
+        shop_oeffnen();
+}
+
+void Hauptfenster::_cockpit_artikel_oeffnen(const QString& kennung) {
+    if (kennung.isEmpty()) return;
+    fuer_sich([&] { reiter_waehlen(QStringLiteral("artikel")); });
+    // The field's text change reloads the list with this search before setText returns.
+    fuer_sich([&] {
+        if (suche) suche->setText(kennung);
+    });
+    fuer_sich([&] {
+        if (!tabelle) return;
+        const QString ziel = vergleichstext(kennung);
+        std::optional<int> gefunden;
+        for (int zeile = 0; zeile < tabelle->rowCount() && !gefunden; ++zeile)
+            for (int spalte = 0; spalte < tabelle->columnCount(); ++spalte) {
+                const QTableWidgetItem* zelle = tabelle->item(zeile, spalte);
+                if (zelle && vergleichstext(zelle->text()) == ziel) {
+                    gefunden = zeile;
+                    break;
+                }
+            }
+        if (!gefunden) {
+            // Selecting some other row would look like success.
+            if (meldung)
+                meldung->setText(t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", kennung}}));
+            return;
+        }
+        tabelle->selectRow(*gefunden);
+        if (QTableWidgetItem* erste = tabelle->item(*gefunden, 0)) tabelle->scrollToItem(erste);
+    });
+    nach_vorne();
+    basis::einmal(80, this, [this] { nach_vorne(); });
+}
+
+void Hauptfenster::nach_vorne() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,256 @@
+// The ribbon: a row of page tabs above one band of command buttons, of which only the chosen
+// page's row is shown. The content table below is the one place that says which pages and
+// buttons exist; the construction, the icon painter and the run lock all walk it.
+#include "mainwindow/hauptfenster.h"
+
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "sprache/sprache.h"
+#include "symbole/symbole.h"
+#include "theme/farben.h"
+#include "theme/fluss.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+using sprache::t;
+
+namespace {
+
+using Knopfglied = QPushButton* Hauptfenster::*;
+
+// Every window member the ribbon and its walkers may name. A name missing here counts as an
+// attribute that does not exist, exactly like a member still null.
+constexpr std::array<std::pair<const char*, Knopfglied>, 33> KNOPFGLIEDER{{
+    {"btn_neu", &Hauptfenster::btn_neu},
+    {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
+    {"btn_alle", &Hauptfenster::btn_alle},
+    {"btn_stopp", &Hauptfenster::btn_stopp},
+    {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
+    {"btn_quelle", &Hauptfenster::btn_quelle},
+    {"btn_profil_zuweisen", &Hauptfenster::btn_profil_zuweisen},
+    {"btn_loeschen", &Hauptfenster::btn_loeschen},
+    {"btn_shopschritt", &Hauptfenster::btn_shopschritt},
+    {"btn_haendler_hinzu", &Hauptfenster::btn_haendler_hinzu},
+    {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
+    {"btn_suchvorlage", &Hauptfenster::btn_suchvorlage},
+    {"btn_maerkte", &Hauptfenster::btn_maerkte},
+    {"btn_pruefmatrix", &Hauptfenster::btn_pruefmatrix},
+    {"btn_auswertungshub", &Hauptfenster::btn_auswertungshub},
+    {"btn_zuverlaessigkeit", &Hauptfenster::btn_zuverlaessigkeit},
+    {"btn_quittieren", &Hauptfenster::btn_quittieren},
+    {"btn_import", &Hauptfenster::btn_import},
+    {"btn_export", &Hauptfenster::btn_export},
+    {"btn_handbuch", &Hauptfenster::btn_handbuch},
+    {"btn_rundgang", &Hauptfenster::btn_rundgang},
+    {"btn_rechtliches", &Hauptfenster::btn_rechtliches},
+    {"btn_update", &Hauptfenster::btn_update},
+    {"btn_zurueck", &Hauptfenster::btn_zurueck},
+    {"btn_suchen", &Hauptfenster::btn_suchen},
+    {"btn_shop", &Hauptfenster::btn_shop},
+    {"btn_auswahl", &Hauptfenster::btn_auswahl},
+    {"btn_hilfe", &Hauptfenster::btn_hilfe},
+    {"btn_thema", &Hauptfenster::btn_thema},
+    {"btn_artikel", &Hauptfenster::btn_artikel},
+    {"btn_abfrage", &Hauptfenster::btn_abfrage},
+    {"btn_shops", &Hauptfenster::btn_shops},
+    {"btn_suche", &Hauptfenster::btn_suche},
+}};
+
+const theme::Palette& aktive_farben(const Hauptfenster& fenster) {
+    return fenster.farben ? *fenster.farben : theme::palette(fenster.dunkel());
+}
+
+}  // namespace
+
+std::vector<Hauptfenster::BandSeite> Hauptfenster::_bandinhalt() const {
+    auto k = [](const char* attribut, QString text, const char* symbol, bool haupt = false) {
+        return BandKnopf{QString::fromLatin1(attribut), std::move(text), QString::fromLatin1(symbol), haupt};
+    };
+    return {
+        {QStringLiteral("artikel"),
+         t("Artikel"),
+         QStringLiteral("artikel"),
+         {k("btn_neu", t("Artikel anlegen"), "plus", true), k("btn_marktvergleich", t("Marktvergleich"), "suchen"),
+          k("btn_alle", t("Preise aktualisieren  ▾"), "abfragen"), k("btn_stopp", t("Abbrechen"), "stopp"),
+          k("btn_bearbeiten", t("Bearbeiten"), "bearbeiten"), k("btn_quelle", t("Weitere Quelle"), "quelle"),
+          k("btn_profil_zuweisen", t("Markt / Profil"), "markt"), k("btn_loeschen", t("Löschen"), "loeschen")}},
+        {QStringLiteral("shops"),
+         t("Händler"),
+         QStringLiteral("shops"),
+         {k("btn_shopschritt", t("Händler einrichten"), "shops", true),
+          k("btn_haendler_hinzu", t("Händler hinzufügen"), "plus"), k("btn_vorlagen", t("Preisstelle"), "vorlage"),
+          k("btn_suchvorlage", t("Suche"), "suchen"), k("btn_maerkte", t("Märkte / Profile"), "markt"),
+          k("btn_pruefmatrix", t("Prüfmatrix"), "bericht")}},
+        {QStringLiteral("auswertung"),
+         t("Auswertung"),
+         QStringLiteral("bericht"),
+         {k("btn_auswertungshub", t("Auswertungs-Cockpit"), "bericht", true),
+          k("btn_zuverlaessigkeit", t("Datenqualität"), "bericht"),
+          k("btn_quittieren", t("Änderungen gesehen"), "haken")}},
+        {QStringLiteral("import"),
+         t("Import / Export"),
+         QStringLiteral("daten"),
+         {k("btn_import", t("Importieren"), "importieren", true), k("btn_export", t("Exportieren"), "export")}},
+        {QStringLiteral("hilfe"),
+         t("Hilfe"),
+         QStringLiteral("hilfe"),
+         {k("btn_handbuch", t("Benutzerhandbuch"), "hilfe", true), k("btn_rundgang", t("Tutorials"), "artikel"),
+          k("btn_rechtliches", t("AGB & Datenschutz"), "hilfe"),
+          k("btn_update", t("Nach Updates suchen"), "abfragen")}},
+    };
+}
+
+QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
+    for (const auto& [name, glied] : KNOPFGLIEDER)
+        if (attribut == QLatin1String(name)) return this->*glied;
+    return nullptr;
+}
+
+void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
+    // 1. The buttons only the ribbon has. Commands whose unit is not part of this edition say
+    // so in the status line.
+    auto machen = [this](QPushButton*& knopf, const char* befehl, auto arbeit) {
+        knopf = new QPushButton();
+        connect(knopf, &QPushButton::clicked, this, [befehl, arbeit] { basis::geschuetzt(befehl, arbeit); });
+    };
+    auto offen = [this](const char* befehl) {
+        return [this, befehl] { noch_nicht_gebaut(QString::fromLatin1(befehl)); };
+    };
+    machen(btn_maerkte, "maerkte_verwalten", offen("maerkte_verwalten"));
+    btn_maerkte->setToolTip(
+        t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
+          "Händler selbst. Hier meldest du dich an und wählst deinen Markt; die Händler richtest du links ein."));
+    machen(btn_haendler_hinzu, "haendler_hinzufuegen", offen("haendler_hinzufuegen"));
+    btn_haendler_hinzu->setToolTip(
+        t("Empfohlene Händler für dein Land/Bereich auswählen und in den Marktvergleich aufnehmen. Für den "
+          "Preisvergleich eines Artikels nutzt du „Suchen“ bzw. „Weitere Quelle“."));
+    machen(btn_suchvorlage, "shopsuchvorlage_bearbeiten", offen("shopsuchvorlage_bearbeiten"));
+    machen(btn_shopschritt, "shopschritt_ausfuehren", offen("shopschritt_ausfuehren"));
+    machen(btn_pruefmatrix, "haendler_pruefmatrix", offen("haendler_pruefmatrix"));
+    machen(btn_auswertungshub, "auswertungen_zeigen", offen("auswertungen_zeigen"));
+    btn_auswertungshub->setToolTip(
+        t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
+          "Preisänderungen), druck- und mailbar."));
+    machen(btn_zuverlaessigkeit, "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
+    machen(btn_handbuch, "handbuch_zeigen", [this] { handbuch_zeigen(); });
+    machen(btn_rundgang, "tutorial_hub", offen("tutorial_hub"));
+    btn_rundgang->setToolTip(
+        t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile)."));
+    machen(btn_rechtliches, "rechtstexte_zeigen", offen("rechtstexte_zeigen"));
+    btn_rechtliches->setToolTip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
+                                  "englischer Übersetzung)."));
+    // The update check gets no dialog parent and no trigger button.
+    machen(btn_update, "nach_updates_suchen", offen("nach_updates_suchen"));
+
+    // 2. Construction made this one without a connection of its own.
+    if (btn_profil_zuweisen)
+        connect(btn_profil_zuweisen, &QPushButton::clicked, this,
+                [this] { basis::geschuetzt("profil_zuweisen", [this] { noch_nicht_gebaut(QStringLiteral("profil_zuweisen")); }); });
+
+    // 3. Tab row.
+    auto* reiterzeile = new QFrame();
+    reiterzeile->setProperty("rolle", QStringLiteral("reiterzeile"));
+    auto* reiter_aufbau = new QVBoxLayout(reiterzeile);
+    reiter_aufbau->setContentsMargins(0, 4, 0, 0);
+    reiter_aufbau->setSpacing(0);
+    auto* reiterfluss = new Flussbereich(nullptr, 0, 2);
+    reiter_aufbau->addWidget(reiterfluss);
+    if (ziel) ziel->addWidget(reiterzeile);
+
+    // 4.-5. One checkable tab per page.
+    reiter.clear();
+    baender.clear();
+    for (const BandSeite& seite : _bandinhalt()) {
+        auto* knopf = new QPushButton(seite.text);
+        knopf->setProperty("rolle", QStringLiteral("reiter"));
+        knopf->setCheckable(true);
+        knopf->setCursor(Qt::PointingHandCursor);
+        knopf->setIconSize(QSize(16, 16));
+        const QString schluessel = seite.schluessel;
+        // The clicked signal's checked flag is not handed on.
+        connect(knopf, &QPushButton::clicked, this,
+                [this, schluessel] { basis::geschuetzt("reiter_waehlen", [&] { reiter_waehlen(schluessel); }); });
+        reiterfluss->addWidget(knopf);
+        reiter.insert(seite.schluessel, knopf);
+    }
+
+    // 6. Band.
+    auto* band = new QFrame();
+    band->setProperty("rolle", QStringLiteral("band"));
+    auto* band_aufbau = new QVBoxLayout(band);
+    band_aufbau->setContentsMargins(0, 7, 0, 7);
+    band_aufbau->setSpacing(0);
+    if (ziel) ziel->addWidget(band);
+
+    // 7. One row per page, read afresh from the table.
+    for (const BandSeite& seite : _bandinhalt()) {
+        auto* zeile = new Flussbereich(nullptr, 0, 6);
+        const bool artikelseite = seite.schluessel == QLatin1String("artikel");
+        if (artikelseite && btn_zurueck) {
+            zeile->addWidget(btn_zurueck);
+        } else {
+            // Keeps the first buttons of all pages at the same horizontal position.
+            auto* platz = new QWidget();
+            platz->setObjectName(QStringLiteral("bandplatz"));
+            platz->setFixedSize(38, 34);
+            zeile->addWidget(platz);
+        }
+        for (const BandKnopf& eintrag : seite.knoepfe) {
+            QPushButton* knopf = _bandknopf(eintrag.attribut);
+            if (!knopf) continue;
+            if (artikelseite && eintrag.attribut == QLatin1String("btn_bearbeiten")) {
+                auswahllabel = new QLabel(t("Auswahl:"));
+                auswahllabel->setProperty("rolle", QStringLiteral("bandgruppe"));
+                zeile->addSpacing(8);
+                zeile->addWidget(auswahllabel);
+            }
+            knopf->setText(eintrag.text);
+            if (eintrag.haupt) knopf->setProperty("rolle", QStringLiteral("haupt"));
+            zeile->addWidget(knopf);
+            knopf->setVisible(true);
+        }
+        // Nothing follows the stretch, so the row stays left-aligned.
+        zeile->addStretch();
+        band_aufbau->addWidget(zeile);
+        zeile->hide();
+        baender.insert(seite.schluessel, zeile);
+    }
+
+    // 8. Open the page of the last session.
+    QString start = db ? db->einstellung(QStringLiteral("reiter"), QStringLiteral("artikel")) : QString();
+    if (start.isEmpty()) start = QStringLiteral("artikel");
+    reiter_waehlen(start);
+}
+
+void Hauptfenster::_bandzeichen_setzen() {
+    const theme::Palette& f = aktive_farben(*this);
+    const QString schrift = f.at(QStringLiteral("schrift"));
+    const QString leise = f.at(QStringLiteral("schrift_leise"));
+    const QString akzent_schrift = f.at(QStringLiteral("akzent_schrift"));
+    for (const BandSeite& seite : _bandinhalt()) {
+        if (QPushButton* tab = reiter.value(seite.schluessel)) {
+            tab->setIcon(symbole::symbol(seite.symbol, tab->isChecked() ? schrift : leise, 16));
+            QFont schriftart = tab->font();
+            schriftart.setWeight(QFont::DemiBold);
+            tab->setFont(schriftart);
+            // Icon 16, gap 8, padding 13 on each side, 6 to spare.
+            tab->setMinimumWidth(QFontMetrics(schriftart).horizontalAdvance(tab->text()) + 56);
+        }
+        for (const BandKnopf& eintrag : seite.knoepfe) {
+            QPushButton* knopf = _bandknopf(eintrag.attribut);
+            if (!knopf) continue;
+            const bool haupt = knopf->property("rolle").toString() == QLatin1String("haupt");
+            knopf->setIcon(symbole::symbol(eintrag.symbol, haupt ? akzent_schrift : leise, 16));
+            knopf->setIconSize(QSize(16, 16));
+            _breite_sichern(knopf);
+        }
+    }
+}

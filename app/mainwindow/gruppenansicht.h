@@ -1,0 +1,66 @@
+#pragma once
+// Row rules of the grouped article list (one row per own article number, its sources below it
+// when the group is unfolded): availability of a group, tier marks and tier lines of the price
+// tooltips, the fold-arrow hit zone, and the content of one source row. All of it is plain
+// computation, so the list fill and the tests use the same functions without a window.
+
+#include "db/gruppen.h"
+#include "db/zeile.h"
+#include "theme/farben.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace mainwindow {
+
+// Leads the name of a source row: eight blanks, "└─", two blanks.
+inline const QString BAUM_PRAEFIX = QStringLiteral("        \u2514\u2500  ");
+// Begins every price mark behind a price.
+inline const QString MARKEN_PRAEFIX = QStringLiteral("  \u00b7 ");
+// Stands for a missing price.
+inline const QString STRICH = QStringLiteral("\u2014");
+// Width of the fold arrow's zone at the left of a group's name cell, in pixels at 100 % zoom.
+inline constexpr int PFEIL_ZONE = 28;
+// Longest availability text shown in a group row, in characters.
+inline constexpr int VERFUEGBARKEIT_LAENGE = 28;
+
+// Availability of a group row: its text and the colour text of its palette role. The first
+// matching rule wins: stale prices, the availability read from a page, all sources priced,
+// some priced, none.
+std::pair<QString, QString> verfuegbarkeit(const db::Gruppe& gruppe, const theme::Palette& farben);
+
+// The mark behind a tier price: empty for no quantity, "  · Staffel ab 10" for "10+",
+// "  · Staffel 5-9" otherwise. Not translated.
+QString staffelzusatz(const QString& menge);
+
+// One line per tier, "quantity: price" in German notation, joined by line breaks.
+QString staffel_zeilen(const db::Stufen& staffeln);
+
+// Whether a click at viewport x coordinate `x` lies in the fold-arrow zone of the name cell
+// `zelle` (its rectangle in the same viewport). The zone grows with the list zoom in percent,
+// as the arrow's text does: 28 pixels at 100 %, both edges included. The y coordinate does
+// not count.
+bool pfeil_getroffen(const QRect& zelle, int x, int zoom = 100);
+
+// What one source row below its group shows, before it becomes table items.
+struct Quellenzeile {
+    qint64 id = 0;
+    QStringList texte;          // one per column of the grouped view (17)
+    QString name;               // display name without the tree prefix (copied alone)
+    QString url;                // tooltip of every cell but a priced price cell
+    QString preis_tooltip;      // tooltip of the price cell; empty without a read price
+    bool bester_preis = false;  // the source holds the group's best price (bold)
+    bool gelesen_ok = false;    // the last reading succeeded
+};
+
+// Builds the source row of `quelle` (a row of table `artikel`) in group `gruppe`.
+// `haendler_name` and `shopnummer` are the retailer's own product name and article number read
+// from the source's fields (empty when none); `heim_waehrung` is the active market's currency.
+Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& gruppe, const QString& haendler_name,
+                                const QString& shopnummer, const QString& heim_waehrung);
+
+}  // namespace mainwindow

@@ -1,0 +1,79 @@
+// Bringing the active theme to everything already on screen: the application style sheet, the
+// native title bars, the other open windows, the parts of the article table that paint
+// themselves, the icons, the chart and the notices bar. Runs during construction (while some
+// of those widgets may still be missing) and after every theme switch.
+#include "mainwindow/hauptfenster.h"
+
+#include "basis/fehler.h"
+#include "mainwindow/tabellenklassen.h"
+#include "mainwindow/zoomtabelle.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/farben.h"
+#include "verlaufsdiagramm/verlaufsdiagramm.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QWidget>
+
+#include <optional>
+
+using sprache::t;
+
+namespace {
+
+// The window's own restyling slot, when it offers one.
+std::optional<QMetaMethod> eigene_aktualisierung(QWidget* fenster) {
+    const QMetaObject* meta = fenster->metaObject();
+    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature("thema_aktualisieren(bool)").constData());
+    if (index < 0) return std::nullopt;
+    return meta->method(index);
+}
+
+// One other top-level window: its own restyling when it has one, else the palette handed
+// down plus its title bar.
+void fenster_umfaerben(QWidget* fenster, bool dunkel) {
+    if (const auto methode = eigene_aktualisierung(fenster)) {
+        methode->invoke(fenster, Qt::DirectConnection, Q_ARG(bool, dunkel));
+        return;
+    }
+    theme::farben_weitergeben(fenster, dunkel);
+    theme::titelleiste_faerben(fenster, dunkel);
+}
+
+}  // namespace
+
+void Hauptfenster::thema_anwenden() {
+    theme::anwenden(qApp, dunkel_);
+    theme::titelleiste_faerben(this, dunkel_);
+    if (btn_thema) btn_thema->setText(dunkel_ ? t("Hellmodus") : t("Dunkelmodus"));
+    farben = &theme::palette(dunkel_);
+    const theme::Palette& f = *farben;
+
+    // One broken window must not keep the others on the old theme.
+    // A refresh may close other windows: each is checked to be alive before its turn.
+    QList<QPointer<QWidget>> fenster;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this) fenster.append(w);
+    for (const QPointer<QWidget>& w : fenster) {
+        if (!w) continue;
+        basis::geschuetzt("thema_aktualisieren", [&] { fenster_umfaerben(w, dunkel_); });
+    }
+
+    if (tabelle)
+        if (auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader())) kopf->farben_setzen(f);
+    if (_haken_delegate && tabelle) {
+        _haken_delegate->farben_setzen(f);
+        tabelle->auswahl_farben_setzen(f);
+        tabelle->viewport()->update();
+    }
+    _zeichen_setzen();
+    if (diagramm) {
+        diagramm->farben = f;
+        diagramm->update();
+    }
+    if (mitteilungsleiste) _mitteilung_anzeigen();
+    tabelle_laden();
+}

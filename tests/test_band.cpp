@@ -1,0 +1,428 @@
+// The ribbon: its content table, how it is built into the tool area (tabs, rows, the leading
+// undo button or placeholder, the selection label), its own buttons' commands, and the
+// selection-dependent captions and enabled states.
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
+#include "sprache/sprache.h"
+#include "theme/fluss.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTableWidgetItem>
+#include <QTest>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString nicht_gebaut(const QString& name) {
+    return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", name}});
+}
+
+const QString GRUND = s("Dafür zuerst eine Zeile in der Liste auswählen.");
+
+void vorher_einstellen(const QString& schluessel, const QString& wert) {
+    db::Datenbank d;
+    d.einstellung_setzen(schluessel, wert);
+    d.schliessen();
+}
+
+// The widgets of a band row, in order; a spacer shows as nullptr with its width in `abstaende`.
+struct Zeileninhalt {
+    QList<QWidget*> teile;
+    std::map<int, int> abstaende;
+};
+
+Zeileninhalt inhalt(QWidget* zeile) {
+    Zeileninhalt z;
+    auto* fluss = qobject_cast<Flussbereich*>(zeile);
+    if (!fluss) return z;
+    for (int i = 0; i < fluss->zeile->count(); ++i) {
+        QLayoutItem* teil = fluss->zeile->itemAt(i);
+        z.teile.append(teil->widget());
+        if (teil->spacerItem()) z.abstaende[i] = teil->spacerItem()->sizeHint().width();
+    }
+    return z;
+}
+
+// One table row of the fixture: check mark, source ids (UserRole + 1), own number, and for a
+// group row its key (UserRole + 2).
+struct Zeile {
+    bool haken = false;
+    QList<qint64> ids;
+    QString nummer;
+    std::optional<QString> gruppe;
+};
+
+void ansicht_setzen(Hauptfenster& f, const char* ansicht) {
+    const int stelle = f.ansichtswahl->findData(s(ansicht));
+    QVERIFY(stelle >= 0);
+    // No reload: the fixture fills the table itself.
+    const bool alt = f.ansichtswahl->blockSignals(true);
+    f.ansichtswahl->setCurrentIndex(stelle);
+    f.ansichtswahl->blockSignals(alt);
+}
+
+void fuellen(Hauptfenster& f, const QList<Zeile>& zeilen) {
+    auto* tab = f.tabelle;
+    tab->clearSelection();
+    tab->setRowCount(0);
+    tab->setColumnCount(13);
+    tab->setRowCount(int(zeilen.size()));
+    for (int r = 0; r < zeilen.size(); ++r) {
+        const Zeile& z = zeilen[r];
+        auto* haken = new QTableWidgetItem();
+        haken->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        haken->setCheckState(z.haken ? Qt::Checked : Qt::Unchecked);
+        QVariantList ids;
+        for (qint64 id : z.ids) ids.append(id);
+        if (!z.ids.isEmpty()) haken->setData(Qt::UserRole, z.ids.first());
+        haken->setData(Qt::UserRole + 1, ids);
+        if (z.gruppe) haken->setData(Qt::UserRole + 2, *z.gruppe);
+        tab->setItem(r, mainwindow::SPALTE_HAKEN, haken);
+        tab->setItem(r, mainwindow::SPALTE_NUMMER, new QTableWidgetItem(z.nummer));
+    }
+}
+
+void waehlen(Hauptfenster& f, const QList<int>& zeilen) {
+    for (int r : zeilen)
+        f.tabelle->selectionModel()->select(f.tabelle->model()->index(r, 2), QItemSelectionModel::Select);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Zeile)
+
+class TestBand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void inhalt_der_seiten() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        const auto seiten = fenster._bandinhalt();
+        QStringList schluessel, texte;
+        for (const auto& seite : seiten) {
+            schluessel << seite.schluessel;
+            texte << seite.text;
+            QVERIFY(!seite.knoepfe.empty());
+            // Only the first button of a page is its main button.
+            for (std::size_t i = 0; i < seite.knoepfe.size(); ++i)
+                QCOMPARE(seite.knoepfe[i].haupt, i == 0);
+            // Every entry names a button that exists in a fully built window.
+            for (const auto& k : seite.knoepfe) QVERIFY2(fenster._bandknopf(k.attribut), qPrintable(k.attribut));
+        }
+        QCOMPARE(schluessel, (QStringList{"artikel", "shops", "auswertung", "import", "hilfe"}));
+        QCOMPARE(texte, (QStringList{s("Artikel"), s("Händler"), s("Auswertung"), s("Import / Export"), s("Hilfe")}));
+        QStringList artikel;
+        for (const auto& k : seiten[0].knoepfe) artikel << k.attribut;
+        QCOMPARE(artikel, (QStringList{"btn_neu", "btn_marktvergleich", "btn_alle", "btn_stopp", "btn_bearbeiten",
+                                       "btn_quelle", "btn_profil_zuweisen", "btn_loeschen"}));
+        QCOMPARE(seiten[0].knoepfe[2].text, s("Preise aktualisieren  \u25BE"));
+        QCOMPARE(seiten[2].symbol, s("bericht"));
+        QCOMPARE(seiten[3].symbol, s("daten"));
+        QVERIFY(!fenster._bandknopf(s("gibt_es_nicht")));
+    }
+
+    void aufbau_der_zeilen() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster.reiter.keys().size(), 5);
+        QCOMPARE(fenster.baender.keys().size(), 5);
+
+        const auto seiten = fenster._bandinhalt();
+        for (const auto& seite : seiten) {
+            QPushButton* tab = fenster.reiter.value(seite.schluessel);
+            QVERIFY(tab);
+            QCOMPARE(tab->text(), seite.text);
+            QVERIFY(tab->isCheckable());
+            QCOMPARE(tab->property("rolle").toString(), s("reiter"));
+            QCOMPARE(tab->iconSize(), QSize(16, 16));
+
+            const Zeileninhalt z = inhalt(fenster.baender.value(seite.schluessel));
+            QVERIFY(!z.teile.isEmpty());
+            // The same 38 x 34 start on every page lines the first buttons up.
+            QWidget* erstes = z.teile.first();
+            QCOMPARE(erstes->size(), QSize(38, 34));
+            if (seite.schluessel == QLatin1String("artikel"))
+                QCOMPARE(erstes, static_cast<QWidget*>(fenster.btn_zurueck));
+            else
+                QCOMPARE(erstes->objectName(), s("bandplatz"));
+
+            QList<QWidget*> erwartet;
+            for (const auto& k : seite.knoepfe) {
+                QPushButton* knopf = fenster._bandknopf(k.attribut);
+                if (k.attribut == QLatin1String("btn_bearbeiten")) {
+                    erwartet << nullptr << fenster.auswahllabel;
+                }
+                erwartet << knopf;
+                // The edit button's caption follows the selection from the first refresh on.
+                if (k.attribut != QLatin1String("btn_bearbeiten")) QCOMPARE(knopf->text(), k.text);
+                QCOMPARE(knopf->property("rolle").toString() == QLatin1String("haupt"), k.haupt);
+                QVERIFY2(!knopf->isHidden(), qPrintable(k.attribut));
+            }
+            QCOMPARE(z.teile.mid(1), erwartet);
+        }
+
+        // "Auswahl:" stands between "Abbrechen" and "Bearbeiten", after an 8-pixel gap.
+        QVERIFY(fenster.auswahllabel);
+        QCOMPARE(fenster.auswahllabel->property("rolle").toString(), s("bandgruppe"));
+        const Zeileninhalt artikel = inhalt(fenster.baender.value(s("artikel")));
+        const int label_an = int(artikel.teile.indexOf(fenster.auswahllabel));
+        QCOMPARE(artikel.teile.at(label_an - 2), static_cast<QWidget*>(fenster.btn_stopp));
+        QCOMPARE(artikel.abstaende.at(label_an - 1), 8);
+        QCOMPARE(artikel.abstaende.size(), std::size_t(1));
+
+        // The tab row and the band sit in the tool area with their roles and margins.
+        auto* reiterzeile = fenster.reiter.value(s("artikel"))->parentWidget()->parentWidget();
+        QCOMPARE(reiterzeile->property("rolle").toString(), s("reiterzeile"));
+        QCOMPARE(reiterzeile->layout()->contentsMargins(), QMargins(0, 4, 0, 0));
+        auto* band = fenster.baender.value(s("artikel"))->parentWidget();
+        QCOMPARE(band->property("rolle").toString(), s("band"));
+        QCOMPARE(band->layout()->contentsMargins(), QMargins(0, 7, 0, 7));
+        QCOMPARE(qobject_cast<Flussbereich*>(fenster.reiter.value(s("artikel"))->parentWidget())->zeile->abstand(), 2);
+        QCOMPARE(qobject_cast<Flussbereich*>(fenster.baender.value(s("hilfe")))->zeile->abstand(), 6);
+    }
+
+    // The icon painter gives every tab and ribbon button its icon; tabs get room for icon and text.
+    void zeichen() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster._zeichen_setzen();
+        for (const auto& seite : fenster._bandinhalt()) {
+            QPushButton* tab = fenster.reiter.value(seite.schluessel);
+            QVERIFY(!tab->icon().isNull());
+            QCOMPARE(tab->font().weight(), QFont::DemiBold);
+            QCOMPARE(tab->minimumWidth(), QFontMetrics(tab->font()).horizontalAdvance(tab->text()) + 56);
+            for (const auto& k : seite.knoepfe) {
+                QPushButton* knopf = fenster._bandknopf(k.attribut);
+                QVERIFY2(!knopf->icon().isNull(), qPrintable(k.attribut));
+                QCOMPARE(knopf->iconSize(), QSize(16, 16));
+                QVERIFY(knopf->minimumWidth() >= knopf->sizeHint().width());
+            }
+        }
+    }
+
+    void ribbon_tooltips() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster.btn_maerkte->toolTip().startsWith(s("Märkte/Profile sind getrennte Anmelde-Zustände")));
+        QVERIFY(fenster.btn_haendler_hinzu->toolTip().endsWith(s("„Suchen“ bzw. „Weitere Quelle“.")));
+        QVERIFY(fenster.btn_auswertungshub->toolTip().startsWith(s("Öffnet das Auswertungs-Cockpit")));
+        QVERIFY(fenster.btn_rundgang->toolTip().startsWith(s("Interaktive Tutorials")));
+        QVERIFY(fenster.btn_rechtliches->toolTip().contains(s("englischer Übersetzung")));
+        QVERIFY(fenster.btn_suchvorlage->toolTip().isEmpty());
+    }
+
+    void offene_befehle_data() {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("befehl");
+        QTest::newRow("maerkte") << "btn_maerkte" << "maerkte_verwalten";
+        QTest::newRow("haendler") << "btn_haendler_hinzu" << "haendler_hinzufuegen";
+        QTest::newRow("suchvorlage") << "btn_suchvorlage" << "shopsuchvorlage_bearbeiten";
+        QTest::newRow("schritt") << "btn_shopschritt" << "shopschritt_ausfuehren";
+        QTest::newRow("pruefmatrix") << "btn_pruefmatrix" << "haendler_pruefmatrix";
+        QTest::newRow("cockpit") << "btn_auswertungshub" << "auswertungen_zeigen";
+        QTest::newRow("rundgang") << "btn_rundgang" << "tutorial_hub";
+        QTest::newRow("recht") << "btn_rechtliches" << "rechtstexte_zeigen";
+        QTest::newRow("update") << "btn_update" << "nach_updates_suchen";
+        QTest::newRow("profil") << "btn_profil_zuweisen" << "profil_zuweisen";
+    }
+
+    // Commands whose unit is not part of this edition say so when their button is clicked.
+    void offene_befehle() {
+        QFETCH(QString, knopf);
+        QFETCH(QString, befehl);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QPushButton* b = fenster._bandknopf(knopf);
+        QVERIFY(b);
+        b->setEnabled(true);
+        fenster.meldung->clear();
+        b->click();
+        QCOMPARE(fenster.meldung->text(), nicht_gebaut(befehl));
+    }
+
+    void startseite_data() {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("keine") << QString() << "artikel";
+        QTest::newRow("leer") << "" << "artikel";
+        QTest::newRow("shops") << "shops" << "shops";
+        QTest::newRow("hilfe") << "hilfe" << "hilfe";
+    }
+
+    void startseite() {
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, erwartet);
+        testbib::Datenordner ordner;
+        if (!gespeichert.isNull()) vorher_einstellen(s("reiter"), gespeichert);
+        Hauptfenster fenster(false);
+        if (fenster._reiter.isEmpty()) QSKIP("page switching is not part of this edition yet");
+        QCOMPARE(fenster._reiter, erwartet);
+        int sichtbar = 0;
+        for (auto it = fenster.baender.cbegin(); it != fenster.baender.cend(); ++it) {
+            QCOMPARE(!it.value()->isHidden(), it.key() == erwartet);
+            sichtbar += it.value()->isHidden() ? 0 : 1;
+            QCOMPARE(fenster.reiter.value(it.key())->isChecked(), it.key() == erwartet);
+        }
+        QCOMPARE(sichtbar, 1);
+    }
+
+    void nichts_markiert() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        ansicht_setzen(fenster, "einzeln");
+        fuellen(fenster, {{false, {1}, "A-1"}, {false, {2}, "A-2"}});
+        fenster.band_zustand();
+        QCOMPARE(fenster.auswahllabel->text(), s("Auswahl:"));
+        QCOMPARE(fenster.btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));
+        for (QPushButton* b : {fenster.btn_bearbeiten, fenster.btn_quelle, fenster.btn_profil_zuweisen,
+                               fenster.btn_loeschen}) {
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->toolTip(), GRUND);
+        }
+    }
+
+    void markierung_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<QList<Zeile>>("zeilen");
+        QTest::addColumn<QList<int>>("gewaehlt");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("bearbeiten");
+        QTest::addColumn<QString>("bearbeiten_text");
+        QTest::addColumn<bool>("quellen");
+
+        const QString quelle = s("Händlerquelle bearbeiten");
+        QTest::newRow("einzeln zwei Haken, ein Artikel")
+            << "einzeln" << QList<Zeile>{{true, {1}, "A-1"}, {true, {2}, "A-1"}, {false, {3}, "B-2"}} << QList<int>{}
+            << s("Markiert: 1 Artikel · 2 Quellen") << false << quelle << true;
+        QTest::newRow("einzeln zwei gewaehlt, zwei Artikel")
+            << "einzeln" << QList<Zeile>{{false, {1}, "A-1"}, {false, {2}, "B-2"}} << QList<int>{0, 1}
+            << s("Markiert: 2 Artikel · 2 Quellen") << false << quelle << true;
+        QTest::newRow("Haken vor Auswahl")
+            << "einzeln"
+            << QList<Zeile>{{true, {1}, "A-1"}, {false, {2}, "B-2"}, {false, {3}, "C-3"}, {false, {4}, "D-4"}}
+            << QList<int>{1, 2, 3} << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+        QTest::newRow("einzeln eine gewaehlt")
+            << "einzeln" << QList<Zeile>{{false, {7}, "A-1"}} << QList<int>{0}
+            << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+        QTest::newRow("Gruppe mit drei Quellen")
+            << "gruppe"
+            << QList<Zeile>{{false, {1, 2, 3}, "A-1", s("a-1")}, {false, {4}, "B-2", s("b-2")}} << QList<int>{0}
+            << s("Markiert: 1 Artikel · 3 Quellen") << true << s("Stammdaten bearbeiten") << true;
+        QTest::newRow("Gruppe ohne Nummer")
+            << "gruppe" << QList<Zeile>{{false, {5, 6}, "", s("")}} << QList<int>{0}
+            << s("Markiert: 1 Artikel · 2 Quellen") << true << s("Stammdaten bearbeiten") << true;
+        QTest::newRow("Quellenzeile unter Gruppe")
+            << "gruppe" << QList<Zeile>{{false, {1, 2}, "A-1", s("a-1")}, {false, {1}, ""}, {false, {2}, ""}}
+            << QList<int>{2} << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+        QTest::newRow("zwei Gruppen")
+            << "gruppe"
+            << QList<Zeile>{{true, {1, 2}, "A-1", s("a-1")}, {true, {3, 4, 5}, "B-2", s("b-2")}} << QList<int>{}
+            << s("Markiert: 2 Artikel · 5 Quellen") << false << quelle << true;
+        QTest::newRow("Gruppe ohne Quellen")
+            << "gruppe" << QList<Zeile>{{false, {}, "A-1", s("a-1")}} << QList<int>{0} << s("Auswahl:") << true
+            << s("Stammdaten bearbeiten") << false;
+    }
+
+    void markierung() {
+        QFETCH(QString, ansicht);
+        QFETCH(QList<Zeile>, zeilen);
+        QFETCH(QList<int>, gewaehlt);
+        QFETCH(QString, label);
+        QFETCH(bool, bearbeiten);
+        QFETCH(QString, bearbeiten_text);
+        QFETCH(bool, quellen);
+
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        ansicht_setzen(fenster, ansicht.toLatin1().constData());
+        fuellen(fenster, zeilen);
+        waehlen(fenster, gewaehlt);
+        fenster.band_zustand();
+
+        QCOMPARE(fenster.auswahllabel->text(), label);
+        QCOMPARE(fenster.btn_bearbeiten->text(), bearbeiten_text);
+        QCOMPARE(fenster.btn_bearbeiten->isEnabled(), bearbeiten);
+        QCOMPARE(fenster.btn_bearbeiten->toolTip(), bearbeiten ? QString() : GRUND);
+        for (QPushButton* b : {fenster.btn_quelle, fenster.btn_profil_zuweisen, fenster.btn_loeschen}) {
+            QCOMPARE(b->isEnabled(), quellen);
+            QCOMPARE(b->toolTip(), quellen ? QString() : GRUND);
+        }
+    }
+
+    // Enabling clears only the reason; a tool tip set elsewhere survives both directions of
+    // the reason's own handling.
+    void grund_nur_eigener_text() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        ansicht_setzen(fenster, "einzeln");
+        fuellen(fenster, {{false, {1}, "A-1"}});
+        fenster.band_zustand();
+        QCOMPARE(fenster.btn_quelle->toolTip(), GRUND);
+
+        fenster.btn_loeschen->setToolTip(s("Eigener Hinweis"));
+        waehlen(fenster, {0});
+        fenster.band_zustand();
+        QCOMPARE(fenster.btn_quelle->toolTip(), QString());
+        QCOMPARE(fenster.btn_loeschen->toolTip(), s("Eigener Hinweis"));
+        QVERIFY(fenster.btn_loeschen->isEnabled());
+    }
+
+    void bearbeiten_wird_nicht_schmaler() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        ansicht_setzen(fenster, "gruppe");
+        fuellen(fenster, {{false, {1, 2}, "A-1", s("a-1")}, {false, {1}, ""}});
+        waehlen(fenster, {0});
+        fenster.band_zustand();
+        QCOMPARE(fenster.btn_bearbeiten->text(), s("Stammdaten bearbeiten"));
+        const int breit = fenster.btn_bearbeiten->minimumWidth();
+        QVERIFY(breit >= fenster.btn_bearbeiten->sizeHint().width());
+
+        fenster.tabelle->clearSelection();
+        waehlen(fenster, {1});
+        fenster.band_zustand();
+        QCOMPARE(fenster.btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));
+        QVERIFY(fenster.btn_bearbeiten->minimumWidth() >= breit);
+    }
+
+    // While a run is active the run's lock decides: nothing selection-dependent changes.
+    void waehrend_des_laufs() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        ansicht_setzen(fenster, "einzeln");
+        fuellen(fenster, {{false, {1}, "A-1"}, {false, {2}, "B-2"}});
+        fenster.band_zustand();
+        QObject lauf;
+        fenster.lauf = &lauf;
+        waehlen(fenster, {0, 1});
+        fenster.band_zustand();
+        QCOMPARE(fenster.auswahllabel->text(), s("Auswahl:"));
+        QVERIFY(!fenster.btn_quelle->isEnabled());
+        QCOMPARE(fenster.btn_quelle->toolTip(), GRUND);
+
+        fenster.lauf = nullptr;
+        fenster.band_zustand();
+        QCOMPARE(fenster.auswahllabel->text(), s("Markiert: 2 Artikel · 2 Quellen"));
+        QVERIFY(fenster.btn_quelle->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestBand)
+#include "test_band.moc"

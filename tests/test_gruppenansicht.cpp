@@ -1,0 +1,494 @@
+// The grouped article list: availability of a group row, tier marks and tier lines, the
+// fold-arrow zone, the content of a source row, writing a source row into the window's table,
+// and folding a group by a click on its arrow or its sources cell in every zoom and scroll state.
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "db/gruppen.h"
+#include "mainwindow/gruppenansicht.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/kopieren.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
+#include "theme/farben.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidgetItem>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace mainwindow;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// A source row as the database hands it out, with exactly these columns.
+db::Zeile quellzeile(std::initializer_list<std::pair<const char*, db::Wert>> werte) {
+    auto spalten = std::make_shared<QStringList>();
+    std::vector<db::Wert> liste;
+    for (const auto& [name, wert] : werte) {
+        *spalten << QString::fromUtf8(name);
+        liste.push_back(wert);
+    }
+    return db::Zeile(spalten, liste);
+}
+
+db::Gruppe gruppe_mit(int anzahl, int mit_preis, const QString& verfuegbar = QString(), bool veraltet = false) {
+    db::Gruppe g;
+    g.anzahl_quellen = anzahl;
+    g.mit_preis = mit_preis;
+    g.verfuegbarkeit = verfuegbar;
+    g.preis_veraltet = veraltet;
+    return g;
+}
+
+}  // namespace
+
+class TestGruppenansicht : public QObject {
+    Q_OBJECT
+
+    // Rows of a small grouped table in the window: row 0 group "a-1" with arrow, row 1 a source
+    // row (no key), row 2 a group without own number. Written anew before every click, since a
+    // reload may rebuild the table.
+    void gruppen_schreiben(Hauptfenster& f) {
+        auto* tab = f.tabelle;
+        tab->setColumnCount(GRUPPEN_SPALTEN().size());
+        tab->setRowCount(3);
+        const QString schluessel[] = {s("a-1"), QString(), QString()};
+        for (int zeile = 0; zeile < 3; ++zeile) {
+            f._haken_setzen(zeile);
+            if (!schluessel[zeile].isNull()) tab->item(zeile, SPALTE_HAKEN)->setData(Qt::UserRole + 2, schluessel[zeile]);
+            if (zeile == 2) tab->item(zeile, SPALTE_HAKEN)->setData(Qt::UserRole + 2, QString());
+            tab->setItem(zeile, GRUPPE_BEZEICHNUNG(), new QTableWidgetItem(s("\u25b8  Artikel")));
+            tab->setItem(zeile, GRUPPE_QUELLEN(), new QTableWidgetItem(s("2")));
+            tab->setItem(zeile, GRUPPE_SHOP(), new QTableWidgetItem(s("shop-a.de")));
+        }
+    }
+
+    static void klicken(QAbstractItemView* ansicht, const QPoint& ort) {
+        QTest::mouseClick(ansicht->viewport(), Qt::LeftButton, Qt::NoModifier, ort);
+    }
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<Hauptfenster> fenster;
+
+    Hauptfenster& fenster_zeigen() {
+        fenster = std::make_unique<Hauptfenster>(false);
+        fenster->resize(1400, 900);
+        fenster->show();
+        fenster->stapel->setCurrentWidget(fenster->tabelle);
+        Hauptfenster::_auswahl_setzen(fenster->ansichtswahl, s("gruppe"));
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(fenster.get())); }();
+        fenster->tabelle->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        return *fenster;
+    }
+
+private slots:
+    void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+    void cleanup() {
+        fenster.reset();
+        ordner.reset();
+    }
+
+    void verfuegbarkeit_data() {
+        QTest::addColumn<bool>("veraltet");
+        QTest::addColumn<QString>("gelesen");
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<int>("mit_preis");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rolle");
+        const QString lang = s("Lieferbar in 3 bis 5 Werktagen ab Zentrallager");  // 46 characters
+        QTest::newRow("veraltet vor Text") << true << s("Lieferbar") << 3 << 3 << s("● letzter Stand") << s("warnung");
+        QTest::newRow("nicht") << false << s("Nicht lieferbar") << 3 << 3 << s("Nicht lieferbar") << s("fehler");
+        QTest::newRow("out") << false << s("Outlet-Ware") << 1 << 0 << s("Outlet-Ware") << s("fehler");
+        QTest::newRow("sold out") << false << s("SOLD OUT") << 1 << 1 << s("SOLD OUT") << s("fehler");
+        QTest::newRow("vergriffen") << false << s("Leider vergriffen") << 1 << 1 << s("Leider vergriffen") << s("fehler");
+        QTest::newRow("auf Lager") << false << s("  Auf Lager \n") << 2 << 1 << s("Auf Lager") << s("gut");
+        QTest::newRow("gekürzt") << false << lang << 1 << 1 << lang.left(28) << s("gut");
+        QTest::newRow("nur Leerraum") << false << s("   ") << 3 << 3 << s("● OK") << s("gut");
+        QTest::newRow("alle") << false << QString() << 3 << 3 << s("● OK") << s("gut");
+        QTest::newRow("teilweise") << false << QString() << 3 << 1 << s("● teilweise") << s("warnung");
+        QTest::newRow("keine") << false << QString() << 3 << 0 << s("● keine Daten") << s("schrift_zart");
+        QTest::newRow("ohne Quellen") << false << QString() << 0 << 0 << s("● keine Daten") << s("schrift_zart");
+    }
+    void verfuegbarkeit() {
+        QFETCH(bool, veraltet);
+        QFETCH(QString, gelesen);
+        QFETCH(int, anzahl);
+        QFETCH(int, mit_preis);
+        QFETCH(QString, text);
+        QFETCH(QString, rolle);
+        for (const bool dunkel : {false, true}) {
+            const theme::Palette& farben = theme::palette(dunkel);
+            const auto [t, farbe] = mainwindow::verfuegbarkeit(gruppe_mit(anzahl, mit_preis, gelesen, veraltet), farben);
+            QCOMPARE(t, text);
+            QCOMPARE(farbe, farben.at(rolle));
+        }
+    }
+
+    void gekuerzt_nach_zeichen() {
+        // 30 characters outside the basic plane: cut after 28 characters, never inside one.
+        QString text;
+        for (int i = 0; i < 30; ++i) text += s("\U0001F4E6");
+        const auto [t, farbe] = mainwindow::verfuegbarkeit(gruppe_mit(1, 1, text), theme::HELL);
+        QCOMPARE(t.size(), 56);
+        QVERIFY(t.at(55).isLowSurrogate());
+    }
+
+    void staffelzusatz_data() {
+        QTest::addColumn<QString>("menge");
+        QTest::addColumn<QString>("marke");
+        QTest::newRow("leer") << QString() << QString();
+        QTest::newRow("plus") << s("10+") << s("  · Staffel ab 10");
+        QTest::newRow("plus mit Leerraum") << s(" 10 +") << s("  · Staffel ab 10");
+        QTest::newRow("Bereich") << s("5-9") << s("  · Staffel 5-9");
+        QTest::newRow("ohne Plus") << s("ab 10") << s("  · Staffel ab 10");
+        QTest::newRow("Plus allein") << s("+") << s("  · Staffel +");
+        QTest::newRow("Leerraum und Plus") << s("  +") << s("  · Staffel   +");
+    }
+    void staffelzusatz() {
+        QFETCH(QString, menge);
+        QFETCH(QString, marke);
+        QCOMPARE(mainwindow::staffelzusatz(menge), marke);
+    }
+
+    void staffel_zeilen() {
+        QCOMPARE(mainwindow::staffel_zeilen({{s("ab 10"), 1.5}, {s("ab 50"), 1234.5}}), s("ab 10: 1,50\nab 50: 1.234,50"));
+        QCOMPARE(mainwindow::staffel_zeilen({}), QString());
+    }
+
+    void pfeil_getroffen_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("abstand");
+        QTest::addColumn<bool>("treffer");
+        QTest::newRow("100 linker Rand") << 100 << 0 << true;
+        QTest::newRow("100 bei 28") << 100 << 28 << true;
+        QTest::newRow("100 bei 29") << 100 << 29 << false;
+        QTest::newRow("100 links davon") << 100 << -1 << false;
+        QTest::newRow("70 bei 19") << 70 << 19 << true;
+        QTest::newRow("70 bei 20") << 70 << 20 << false;
+        QTest::newRow("160 bei 44") << 160 << 44 << true;
+        QTest::newRow("160 bei 45") << 160 << 45 << false;
+    }
+    void pfeil_getroffen() {
+        QFETCH(int, zoom);
+        QFETCH(int, abstand);
+        QFETCH(bool, treffer);
+        const QRect zelle(120, 34, 200, 34);
+        QCOMPARE(mainwindow::pfeil_getroffen(zelle, 120 + abstand, zoom), treffer);
+    }
+
+    // Read price 10, factor 2, net basis, VAT 19 and no comparison values of the group:
+    // the gross price is computed here, the net column stays empty.
+    void quelle_ohne_vergleichswerte() {
+        db::Gruppe g;
+        g.mwst_satz = 19.0;
+        const auto q = quellzeile({{"id", qint64{7}}, {"url", s("https://www.shop-b.de/x")}, {"letzter_preis", 10.0},
+                                   {"faktor", 2.0}, {"quell_preisbasis", s("netto")}, {"letzte_waehrung", db::Wert{}},
+                                   {"letzter_status", s("ok")}, {"bezeichnung", s("Schraube")}});
+        const Quellenzeile z = quellenzeile_bauen(q, g, QString(), QString(), s("€"));
+        QCOMPARE(z.id, qint64{7});
+        QCOMPARE(z.texte.size(), 17);
+        QCOMPARE(z.texte[GRUPPE_BESTER_PREIS()], s("23,80"));
+        QCOMPARE(z.texte[GRUPPE_BESTER_NETTO()], QString());
+        QCOMPARE(z.texte[GRUPPE_SHOP()], s("shop-b.de"));
+        QCOMPARE(z.texte[GRUPPE_BEZEICHNUNG()], s("        └─  Schraube"));
+        QCOMPARE(z.preis_tooltip, s("Gelesen: 10,00 € (netto)\nGebindefaktor: 2,00\nVergleich brutto: 23,80 €"));
+        QVERIFY(!z.bester_preis);
+        for (const int leer : {GRUPPE_NUMMER(), GRUPPE_BEREICH(), GRUPPE_VK(), GRUPPE_SPANNE(), GRUPPE_QUELLEN(),
+                               GRUPPE_INHALT(), GRUPPE_HOECHSTER(), GRUPPE_POSITION(), 14, GRUPPE_HOECHSTER_NETTO()})
+            QCOMPARE(z.texte[leer], QString());
+    }
+
+    // Only id, address and price: factor 1, basis "auto", the home currency.
+    void quelle_ohne_optionale_spalten() {
+        db::Gruppe g;
+        const auto q = quellzeile({{"id", qint64{3}}, {"url", s("https://www.shop-a.de/p")}, {"letzter_preis", 5.0}});
+        const Quellenzeile z = quellenzeile_bauen(q, g, QString(), QString(), s("CHF"));
+        QCOMPARE(z.texte[GRUPPE_BESTER_PREIS()], s("5,00"));
+        QCOMPARE(z.preis_tooltip, s("Gelesen: 5,00 CHF (brutto)\nGebindefaktor: 1,00\nVergleich brutto: 5,00 CHF"));
+        QCOMPARE(z.texte[GRUPPE_VERFUEGBAR()], s("● keine Daten"));
+        QCOMPARE(z.name, s("Quelle ohne Bezeichnung"));
+    }
+
+    // The full tooltip with tier list and the tier comparison of the same source.
+    void preis_tooltip_mit_staffeln() {
+        db::Gruppe g;
+        g.bester_preis = 8.00005;
+        db::QuellWerte w;
+        w.brutto = 8.0;
+        w.netto = 6.72;
+        w.staffel = true;
+        w.staffelmenge = s("10+");
+        w.staffeln = {{s("1-9"), 10.0}, {s("10+"), 8.0}};
+        w.normal_brutto = 10.0;
+        w.staffel_vorteil_prozent = 20.0;
+        g.quell_werte[5] = w;
+        const auto q = quellzeile({{"id", qint64{5}}, {"url", s("https://www.shop-a.de/p")}, {"letzter_preis", 8.0},
+                                   {"quell_preisbasis", s("brutto")}, {"letzte_waehrung", s("EUR")},
+                                   {"letzter_status", s("ok")}});
+        const Quellenzeile z = quellenzeile_bauen(q, g, s("Schraube M4"), s("4711"), s("€"));
+        QCOMPARE(z.texte[GRUPPE_BESTER_PREIS()], s("8,00  · Staffel ab 10+"));
+        QCOMPARE(z.texte[GRUPPE_BESTER_NETTO()], s("6,72"));
+        QCOMPARE(z.texte[GRUPPE_SHOPNUMMER()], s("4711"));
+        QCOMPARE(z.name, s("Schraube M4"));
+        QVERIFY(z.bester_preis);
+        QCOMPARE(z.preis_tooltip, s("Gelesen: 8,00 EUR (brutto)\nGebindefaktor: 1,00\nVergleich brutto: 8,00 €\n"
+                                    "\nPreisstaffeln:\n1-9: 10,00\n10+: 8,00\n"
+                                    "\nStaffelvergleich derselben Quelle:\nRegulärer Preis brutto: 10,00 €\n"
+                                    "Staffelpreis brutto: 8,00 €\nStaffelmenge: 10+\nErsparnis: 20,0 %"));
+        // Without a tier quantity and saving: dashes.
+        g.quell_werte[5].staffelmenge.clear();
+        g.quell_werte[5].staffel_vorteil_prozent.reset();
+        g.quell_werte[5].staffeln.clear();
+        const Quellenzeile ohne = quellenzeile_bauen(q, g, QString(), QString(), s("€"));
+        QVERIFY(ohne.preis_tooltip.endsWith(s("\nStaffelmenge: —\nErsparnis: —")));
+        QVERIFY(!ohne.preis_tooltip.contains(s("Preisstaffeln:")));
+        QCOMPARE(ohne.texte[GRUPPE_BESTER_PREIS()], s("8,00  · Staffel"));
+    }
+
+    void preismarke_data() {
+        QTest::addColumn<bool>("aktion");
+        QTest::addColumn<bool>("staffel");
+        QTest::addColumn<QString>("menge");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Aktion verdeckt Staffel") << true << true << s("10") << s("9,50  · Aktion");
+        QTest::newRow("Staffel mit Menge") << false << true << s("10") << s("9,50  · Staffel ab 10");
+        QTest::newRow("Staffel ohne Menge") << false << true << QString() << s("9,50  · Staffel");
+        QTest::newRow("ohne Marke") << false << false << s("10") << s("9,50");
+    }
+    void preismarke() {
+        QFETCH(bool, aktion);
+        QFETCH(bool, staffel);
+        QFETCH(QString, menge);
+        QFETCH(QString, text);
+        db::Gruppe g;
+        db::QuellWerte w;
+        w.brutto = 9.5;
+        w.aktion = aktion;
+        w.staffel = staffel;
+        w.staffelmenge = menge;
+        g.quell_werte[1] = w;
+        const auto q = quellzeile({{"id", qint64{1}}, {"url", s("https://a.de/")}, {"letzter_preis", 9.5}});
+        QCOMPARE(quellenzeile_bauen(q, g, QString(), QString(), s("€")).texte[GRUPPE_BESTER_PREIS()], text);
+    }
+
+    void bester_preis_toleranz_data() {
+        QTest::addColumn<double>("bester");
+        QTest::addColumn<bool>("fett");
+        QTest::newRow("gleich") << 12.5 << true;
+        QTest::newRow("knapp darunter") << 12.49995 << true;
+        QTest::newRow("knapp darüber") << 12.50009 << true;
+        QTest::newRow("0,00011 darüber") << 12.50011 << false;
+        QTest::newRow("0,00011 darunter") << 12.49989 << false;
+        QTest::newRow("kein bester Preis") << std::nan("") << false;
+    }
+    void bester_preis_toleranz() {
+        QFETCH(double, bester);
+        QFETCH(bool, fett);
+        db::Gruppe g;
+        if (!std::isnan(bester)) g.bester_preis = bester;
+        db::QuellWerte w;
+        w.brutto = 12.5;
+        g.quell_werte[2] = w;
+        const auto q = quellzeile({{"id", qint64{2}}, {"url", s("https://a.de/")}, {"letzter_preis", 12.5}});
+        QCOMPARE(quellenzeile_bauen(q, g, QString(), QString(), s("€")).bester_preis, fett);
+    }
+
+    // Without price and comparison values: dash, no mark, not bold, the address as tooltip.
+    void quelle_ohne_preis() {
+        db::Gruppe g;
+        g.bester_preis = 3.0;
+        const auto q = quellzeile({{"id", qint64{4}}, {"url", s("https://a.de/4")}, {"letzter_preis", db::Wert{}},
+                                   {"letzter_status", db::Wert{}}});
+        const Quellenzeile z = quellenzeile_bauen(q, g, QString(), QString(), s("€"));
+        QCOMPARE(z.texte[GRUPPE_BESTER_PREIS()], s("—"));
+        QCOMPARE(z.preis_tooltip, QString());
+        QCOMPARE(z.url, s("https://a.de/4"));
+        QVERIFY(!z.bester_preis);
+    }
+
+    void lesestatus_data() {
+        QTest::addColumn<db::Wert>("status");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << db::Wert(s("ok")) << true;
+        QTest::newRow("OK") << db::Wert(s("OK")) << false;
+        QTest::newRow("mit Leerraum") << db::Wert(s("ok ")) << false;
+        QTest::newRow("Fehler") << db::Wert(s("Fehler: 404")) << false;
+        QTest::newRow("NULL") << db::Wert{} << false;
+    }
+    void lesestatus() {
+        QFETCH(db::Wert, status);
+        QFETCH(bool, ok);
+        const auto q = quellzeile({{"id", qint64{1}}, {"url", s("https://a.de/")}, {"letzter_status", status}});
+        const Quellenzeile z = quellenzeile_bauen(q, db::Gruppe{}, QString(), QString(), s("€"));
+        QCOMPARE(z.gelesen_ok, ok);
+        QCOMPARE(z.texte[GRUPPE_VERFUEGBAR()], ok ? s("● OK") : s("● keine Daten"));
+    }
+
+    // The window writes the row: 17 items, colours, alignment, bold best price, copy text of the
+    // name, an unchecked check item with the source's ids and no group key; names and retailer
+    // numbers come from the source's fields.
+    void quellenzeile_im_fenster() {
+        Hauptfenster f(false);
+        const qint64 id = f.db->artikel_anlegen({.eigene_nummer = s("A-1"), .bezeichnung = QString(),
+                                                 .url = s("https://www.shop-a.de/p")});
+        f.db->con.ausfuehren(u"UPDATE artikel SET letzter_preis = 4.0, letzter_status = 'ok' WHERE id = ?", {id});
+        f.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, ?, ?)",
+                             {id, s("Artikelnummer des Händlers"), s("  SA-99 ")});
+        const auto gruppen = f.db->gruppen_uebersicht(f.db->alle_artikel());
+        QCOMPARE(gruppen.size(), size_t{1});
+        const db::Gruppe& g = gruppen.front();
+        QCOMPARE(f._haendler_bezeichnung(g.quellen.front()), QString());
+        f.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, ?, ?)",
+                             {id, s("Bezeichnung beim Händler"), s(" Profi-Schraube ")});
+
+        auto* tab = f.tabelle;
+        tab->setColumnCount(GRUPPEN_SPALTEN().size());
+        tab->setRowCount(2);
+        tab->setItem(1, SPALTE_HAKEN, new QTableWidgetItem(s("alt")));
+        tab->item(1, SPALTE_HAKEN)->setData(Qt::UserRole + 2, s("a-1"));
+        f._quellenzeile(1, g.quellen.front(), g);
+
+        const theme::Palette& farben = *f.farben;
+        for (int spalte = 0; spalte < 17; ++spalte) QVERIFY(tab->item(1, spalte));
+        auto* name = tab->item(1, GRUPPE_BEZEICHNUNG());
+        QCOMPARE(name->text(), s("        └─  Profi-Schraube"));
+        QCOMPARE(name->data(KOPIERTEXT_ROLLE).toString(), s("Profi-Schraube"));
+        QCOMPARE(_kopierwert(name), s("Profi-Schraube"));
+        QCOMPARE(name->foreground().color(), QColor(farben.at(s("schrift_leise"))));
+        QCOMPARE(name->toolTip(), s("https://www.shop-a.de/p"));
+        QCOMPARE(tab->item(1, GRUPPE_SHOPNUMMER())->text(), s("SA-99"));
+
+        auto* preis = tab->item(1, GRUPPE_BESTER_PREIS());
+        QCOMPARE(preis->text(), s("4,00"));
+        QVERIFY(preis->font().bold());
+        QVERIFY(preis->toolTip().startsWith(s("Gelesen: 4,00 € (brutto)\n")));
+        QCOMPARE(preis->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        for (const int rechts : {GRUPPE_VK(), GRUPPE_SPANNE(), GRUPPE_HOECHSTER(), GRUPPE_QUELLEN()})
+            QCOMPARE(tab->item(1, rechts)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!(tab->item(1, GRUPPE_BESTER_NETTO())->textAlignment() & Qt::AlignRight));
+        QVERIFY(!tab->item(1, GRUPPE_SHOP())->font().bold());
+
+        auto* verfuegbar = tab->item(1, GRUPPE_VERFUEGBAR());
+        QCOMPARE(verfuegbar->text(), s("● OK"));
+        QCOMPARE(verfuegbar->foreground().color(), QColor(farben.at(s("gut"))));
+
+        auto* haken = tab->item(1, SPALTE_HAKEN);
+        QCOMPARE(haken->text(), QString());
+        QCOMPARE(haken->checkState(), Qt::Unchecked);
+        QCOMPARE(haken->flags(), Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        QCOMPARE(haken->data(Qt::UserRole).toLongLong(), id);
+        QCOMPARE(haken->data(Qt::UserRole + 1).toList(), QVariantList{id});
+        QVERIFY(!haken->data(Qt::UserRole + 2).isValid());
+
+        // A failed reading: muted availability colour.
+        f.db->con.ausfuehren(u"UPDATE artikel SET letzter_status = 'Zeitüberschreitung' WHERE id = ?", {id});
+        const auto neu = f.db->gruppen_uebersicht(f.db->alle_artikel());
+        f._quellenzeile(1, neu.front().quellen.front(), neu.front());
+        QCOMPARE(tab->item(1, GRUPPE_VERFUEGBAR())->text(), s("● keine Daten"));
+        QCOMPARE(tab->item(1, GRUPPE_VERFUEGBAR())->foreground().color(), QColor(farben.at(s("schrift_zart"))));
+    }
+
+    // The sources cell folds on any click; other cells, source rows, groups without number and
+    // the one-row-per-source view never do.
+    void umklappen_regeln() {
+        Hauptfenster& f = fenster_zeigen();
+        gruppen_schreiben(f);
+        f.gruppe_umklappen(0, GRUPPE_QUELLEN());
+        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
+        gruppen_schreiben(f);
+        f.gruppe_umklappen(0, GRUPPE_QUELLEN());
+        QVERIFY(f._offene_gruppen.isEmpty());
+        gruppen_schreiben(f);
+        for (const auto& [zeile, spalte] : {std::pair{0, GRUPPE_SHOP()}, std::pair{1, GRUPPE_QUELLEN()},
+                                           std::pair{2, GRUPPE_QUELLEN()}, std::pair{0, SPALTE_HAKEN}}) {
+            f.gruppe_umklappen(zeile, spalte);
+            QVERIFY2(f._offene_gruppen.isEmpty(), qPrintable(QString::number(zeile) + u'/' + QString::number(spalte)));
+        }
+        // No click known yet: the name cell does not fold.
+        f.gruppe_umklappen(0, GRUPPE_BEZEICHNUNG());
+        QVERIFY(f._offene_gruppen.isEmpty());
+        Hauptfenster::_auswahl_setzen(f.ansichtswahl, s("einzeln"));
+        gruppen_schreiben(f);
+        f.gruppe_umklappen(0, GRUPPE_QUELLEN());
+        QVERIFY(f._offene_gruppen.isEmpty());
+    }
+
+    // Real clicks on the name cell: inside the arrow zone the group folds, just outside it does
+    // not, at every zoom and with the table scrolled sideways.
+    void pfeilklick_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<int>("verschoben");
+        for (const int zoom : {70, 100, 160}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %").arg(zoom))) << zoom << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1 % verschoben").arg(zoom))) << zoom << 25;
+        }
+    }
+    void pfeilklick() {
+        QFETCH(int, zoom);
+        QFETCH(int, verschoben);
+        Hauptfenster& f = fenster_zeigen();
+        auto* tab = f.tabelle;
+        tab->zoom_setzen(zoom);
+        gruppen_schreiben(f);
+        tab->setColumnWidth(SPALTE_HAKEN, 60);
+        for (int spalte = 1; spalte < tab->columnCount(); ++spalte) tab->setColumnWidth(spalte, 300);
+        QCoreApplication::processEvents();
+        tab->horizontalScrollBar()->setValue(verschoben);
+        QCOMPARE(tab->horizontalScrollBar()->value(), verschoben);
+
+        const int zone = 28 * zoom / 100;
+        const auto ort = [&](int abstand) {
+            const QRect zelle = tab->visualItemRect(tab->item(0, GRUPPE_BEZEICHNUNG()));
+            return QPoint(zelle.left() + abstand, zelle.center().y());
+        };
+        klicken(tab, ort(zone + 2));
+        QVERIFY(f._offene_gruppen.isEmpty());
+        gruppen_schreiben(f);
+        klicken(tab, ort(zone));
+        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
+        gruppen_schreiben(f);
+        klicken(tab, ort(2));
+        QVERIFY(f._offene_gruppen.isEmpty());
+        // The sources cell of a source row folds nothing.
+        gruppen_schreiben(f);
+        klicken(tab, tab->visualItemRect(tab->item(1, GRUPPE_BEZEICHNUNG())).topLeft() + QPoint(2, 5));
+        QVERIFY(f._offene_gruppen.isEmpty());
+    }
+
+    // The frozen view lies unscrolled over the scrolled table: a click on the arrow it shows
+    // folds the group, measured on its own cell.
+    void pfeilklick_in_fixierter_ansicht() {
+        Hauptfenster& f = fenster_zeigen();
+        auto* tab = f.tabelle;
+        gruppen_schreiben(f);
+        tab->setColumnWidth(SPALTE_HAKEN, 60);
+        for (int spalte = 1; spalte < tab->columnCount(); ++spalte) tab->setColumnWidth(spalte, 300);
+        tab->fixierte_spalten_setzen({SPALTE_HAKEN, GRUPPE_BEZEICHNUNG()});
+        QCoreApplication::processEvents();
+        QTableView* fix = tab->fixieransicht;
+        QVERIFY(fix->isVisible());
+        tab->horizontalScrollBar()->setValue(tab->horizontalScrollBar()->minimum() + 200);
+        QCoreApplication::processEvents();
+        const QRect zelle = fix->visualRect(fix->model()->index(0, GRUPPE_BEZEICHNUNG()));
+        QVERIFY(zelle.left() != tab->visualItemRect(tab->item(0, GRUPPE_BEZEICHNUNG())).left());
+        klicken(fix, QPoint(zelle.left() + 10, zelle.center().y()));
+        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
+        gruppen_schreiben(f);
+        klicken(fix, QPoint(zelle.left() + 40, zelle.center().y()));
+        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
+        gruppen_schreiben(f);
+        klicken(fix, QPoint(zelle.left() + 3, zelle.center().y()));
+        QVERIFY(f._offene_gruppen.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestGruppenansicht)
+#include "test_gruppenansicht.moc"

@@ -1,0 +1,643 @@
+// The article list around its loader: the guarded reload entry, the counter line and the
+// single-view pieces, the search focus, the filter chips' actions and applying saved views.
+#include "basis/json.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "db/gruppen.h"
+#include "db/zeile.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/zoomtabelle.h"
+#include "preise/staffeln.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+using mainwindow::ExakterSuchbegriff;
+using mainwindow::Gruppenliste;
+using mainwindow::Suchbegriff;
+using mainwindow::Suchgruppe;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString TRENNER = s("   \u00B7   ");
+
+// A source row as alle_artikel gives it; `mit_geaendert` false leaves the column out.
+db::Zeile quelle(const db::Wert& nummer, qint64 geaendert = 0, bool mit_geaendert = true) {
+    static qint64 naechste_id = 1;
+    QStringList spalten{QStringLiteral("id"), QStringLiteral("eigene_nummer")};
+    std::vector<db::Wert> werte{naechste_id++, nummer};
+    if (mit_geaendert) {
+        spalten << QStringLiteral("geaendert");
+        werte.emplace_back(geaendert);
+    }
+    return db::Zeile(std::make_shared<const QStringList>(spalten), std::move(werte));
+}
+
+db::Zeile feld(const db::Wert& selektor) {
+    return db::Zeile(std::make_shared<const QStringList>(QStringList{QStringLiteral("name"), QStringLiteral("selektor")}),
+                     {QStringLiteral("Preis"), selektor});
+}
+
+// Sources over own articles: article i ("A-i") gets anzahl[i] sources.
+std::vector<db::Zeile> quellen_je_artikel(const std::vector<int>& anzahl) {
+    std::vector<db::Zeile> zeilen;
+    for (std::size_t i = 0; i < anzahl.size(); ++i)
+        for (int k = 0; k < anzahl[i]; ++k) zeilen.push_back(quelle(QStringLiteral("A-%1").arg(i)));
+    return zeilen;
+}
+
+basis::Json json(const char* text) {
+    return basis::json_lesen(text);
+}
+
+// Adds a retailer entry to the shop filter without reloading.
+void shop_eintrag(Hauptfenster& fenster, const QString& text, const QString& wert) {
+    fenster._filter_sperre = true;
+    fenster.filter_shop->addItem(text, wert);
+    fenster._filter_sperre = false;
+}
+
+}  // namespace
+
+class TestListe : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- Counter line -------------------------------------------------------------------
+
+    void mengen_text_data() {
+        QTest::addColumn<qint64>("sichtbar");
+        QTest::addColumn<qint64>("gesamt");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("artikel-teil") << qint64(5) << qint64(20) << "artikel" << "5 von 20 Artikeln";
+        QTest::newRow("quellen-teil") << qint64(12) << qint64(40) << "quelle" << "12 von 40 Quellen";
+        QTest::newRow("teil-von-1") << qint64(0) << qint64(1) << "artikel" << "0 von 1 Artikeln";
+        QTest::newRow("ein-artikel") << qint64(1) << qint64(1) << "artikel" << "1 Artikel";
+        QTest::newRow("eine-quelle") << qint64(1) << qint64(1) << "quelle" << "1 Quelle";
+        QTest::newRow("null-artikel") << qint64(0) << qint64(0) << "artikel" << "0 Artikel";
+        QTest::newRow("null-quellen") << qint64(0) << qint64(0) << "quelle" << "0 Quellen";
+        QTest::newRow("ohne-tausenderpunkt") << qint64(12345) << qint64(12345) << "quelle" << "12345 Quellen";
+        QTest::newRow("andere-art-zaehlt-quellen") << qint64(3) << qint64(3) << "gruppe" << "3 Quellen";
+    }
+    void mengen_text() {
+        QFETCH(qint64, sichtbar);
+        QFETCH(qint64, gesamt);
+        QFETCH(QString, art);
+        QFETCH(QString, text);
+        QCOMPARE(Hauptfenster::mengen_text(sichtbar, gesamt, art), text);
+    }
+
+    void zaehler_text_data() {
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<QString>("text");
+        // 0: 40 sources of 20 articles, all shown. 1: 12 of them shown, in 5 articles.
+        // 2: one source. 3: empty. 4: three changed sources of two articles, one hidden.
+        // 5: one changed source.
+        const QString T = TRENNER;
+        QTest::newRow("alle-einzeln") << 0 << "einzeln" << "40 Quellen" + T + "20 Artikel";
+        QTest::newRow("alle-gruppe") << 0 << "gruppe" << "20 Artikel" + T + "40 Quellen";
+        QTest::newRow("gefiltert-gruppe") << 1 << "gruppe" << "5 von 20 Artikeln" + T + "12 von 40 Quellen";
+        QTest::newRow("gefiltert-einzeln") << 1 << "einzeln" << "12 von 40 Quellen" + T + "5 von 20 Artikeln";
+        QTest::newRow("eine-quelle") << 2 << "einzeln" << "1 Quelle" + T + "1 Artikel";
+        QTest::newRow("leer-einzeln") << 3 << "einzeln" << "0 Quellen" + T + "0 Artikel";
+        QTest::newRow("leer-gruppe") << 3 << "gruppe" << "0 Artikel" + T + "0 Quellen";
+        QTest::newRow("geaendert-einzeln") << 4 << "einzeln"
+                                           << "2 von 3 Quellen" + T + "2 Artikel" + T + "3 Quellen geändert";
+        QTest::newRow("geaendert-gruppe") << 4 << "gruppe"
+                                          << "2 Artikel" + T + "2 von 3 Quellen" + T + "2 Artikel geändert";
+        QTest::newRow("eine-geaendert-einzeln") << 5 << "einzeln"
+                                                << "2 Quellen" + T + "1 Artikel" + T + "1 Quelle geändert";
+        QTest::newRow("eine-geaendert-gruppe") << 5 << "gruppe"
+                                               << "1 Artikel" + T + "2 Quellen" + T + "1 Artikel geändert";
+    }
+    void zaehler_text() {
+        QFETCH(int, fall);
+        QFETCH(QString, ansicht);
+        QFETCH(QString, text);
+        std::vector<db::Zeile> alle;
+        std::vector<db::Zeile> gezeigt;
+        switch (fall) {
+        case 0:
+            alle = quellen_je_artikel(std::vector<int>(20, 2));
+            gezeigt = alle;
+            break;
+        case 1: {
+            // Articles 0-4 hold 3+3+2+2+2 = 12 sources; 15 more articles hold the other 28.
+            std::vector<int> anzahl{3, 3, 2, 2, 2};
+            for (int i = 0; i < 13; ++i) anzahl.push_back(2);
+            anzahl.push_back(1);
+            anzahl.push_back(1);
+            alle = quellen_je_artikel(anzahl);
+            gezeigt.assign(alle.begin(), alle.begin() + 12);
+            break;
+        }
+        case 2:
+            alle = {quelle(QStringLiteral("A-1"))};
+            gezeigt = alle;
+            break;
+        case 3: break;
+        case 4:
+            alle = {quelle(QStringLiteral("A-1"), 1), quelle(QStringLiteral("A-1"), 1), quelle(QStringLiteral("B-2"), 1)};
+            gezeigt = {alle[0], alle[2]};
+            break;
+        case 5:
+            alle = {quelle(QStringLiteral("A-1"), 0), quelle(QStringLiteral("A-1"), 1)};
+            gezeigt = alle;
+            break;
+        }
+        QCOMPARE(Hauptfenster::zaehler_text(alle, gezeigt, ansicht), text);
+    }
+
+    void gruppenschluessel_data() {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("schluessel");
+        QTest::newRow("gross") << "AB-12" << "ab-12";
+        QTest::newRow("blanks") << "  ab-12\t" << "ab-12";
+        QTest::newRow("leer") << "" << "";
+    }
+    void gruppenschluessel() {
+        QFETCH(QString, nummer);
+        QFETCH(QString, schluessel);
+        QCOMPARE(Hauptfenster::gruppenschluessel(quelle(nummer)), schluessel);
+    }
+
+    void gruppenschluessel_ohne_nummer() {
+        QCOMPARE(Hauptfenster::gruppenschluessel(quelle(db::Wert{})), QString());
+        const db::Zeile ohne_spalte(std::make_shared<const QStringList>(QStringList{QStringLiteral("id")}), {qint64(1)});
+        QCOMPARE(Hauptfenster::gruppenschluessel(ohne_spalte), QString());
+    }
+
+    void gleiche_nummern_zaehlen_als_ein_artikel() {
+        // Letter case and surrounding blanks make no new article; sources without a number
+        // (empty or null) are one article together.
+        const std::vector<db::Zeile> alle{quelle(QStringLiteral("AB-12")), quelle(QStringLiteral(" ab-12 ")),
+                                          quelle(QStringLiteral("aB-12")), quelle(QString()),
+                                          quelle(db::Wert{}),                quelle(QStringLiteral("  ")),
+                                          quelle(QString()),                 quelle(QString())};
+        QCOMPARE(Hauptfenster::zaehler_text(alle, alle, QStringLiteral("gruppe")), "2 Artikel" + TRENNER + "8 Quellen");
+    }
+
+    void geaendert_data() {
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<bool>("geaendert");
+        QTest::newRow("eins") << 0 << true;
+        QTest::newRow("null") << 1 << false;
+        QTest::newRow("ohne-spalte") << 2 << false;
+        QTest::newRow("wert-null") << 3 << false;
+    }
+    void geaendert() {
+        QFETCH(int, fall);
+        QFETCH(bool, geaendert);
+        db::Zeile zeile;
+        switch (fall) {
+        case 0: zeile = quelle(QStringLiteral("A"), 1); break;
+        case 1: zeile = quelle(QStringLiteral("A"), 0); break;
+        case 2: zeile = quelle(QStringLiteral("A"), 1, false); break;
+        case 3:
+            zeile = db::Zeile(std::make_shared<const QStringList>(QStringList{QStringLiteral("geaendert")}), {db::Wert{}});
+            break;
+        }
+        QCOMPARE(Hauptfenster::ist_geaendert(zeile), geaendert);
+    }
+
+    void geaenderte_anzahl_ueber_alle_zeilen() {
+        const std::vector<db::Zeile> alle{quelle(QStringLiteral("A"), 1), quelle(QStringLiteral("A"), 0),
+                                          quelle(QStringLiteral("B"), 1), quelle(QStringLiteral("C"), 1, false)};
+        QCOMPARE(Hauptfenster::geaenderte_anzahl(alle), qint64(2));
+        QCOMPARE(Hauptfenster::geaenderte_anzahl({}), qint64(0));
+    }
+
+    void zaehler_aus_der_datenbank() {
+        // The same rows the loader reads: a reading's change mark counts.
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        db::Datenbank::NeuerArtikel neu;
+        for (const char* nummer : {"A-1", "a-1 ", "B-2"}) {
+            neu.eigene_nummer = s(nummer);
+            neu.url = QStringLiteral("https://www.shop-a.test/") + s(nummer).trimmed();
+            datenbank.artikel_anlegen(neu);
+        }
+        std::vector<db::Zeile> alle = datenbank.alle_artikel();
+        QCOMPARE(Hauptfenster::zaehler_text(alle, alle, QStringLiteral("einzeln")), "3 Quellen" + TRENNER + "2 Artikel");
+        datenbank.con.ausfuehren(u"UPDATE artikel SET geaendert = 1");
+        datenbank.con.commit();
+        alle = datenbank.alle_artikel();
+        QCOMPARE(Hauptfenster::zaehler_text(alle, alle, QStringLiteral("gruppe")),
+                 "2 Artikel" + TRENNER + "3 Quellen" + TRENNER + "2 Artikel geändert");
+    }
+
+    // --- Single-view pieces -------------------------------------------------------------
+
+    void felder_text_data() {
+        QTest::addColumn<QStringList>("selektoren");  // "<null>" for a null value
+        QTest::addColumn<int>("eingerichtet");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("keine-felder") << QStringList{} << 0 << "0";
+        QTest::newRow("nichts-angelegt") << QStringList{"", "<null>"} << 0 << "0 von 2";
+        QTest::newRow("eins-von-zwei") << QStringList{"#preis", ""} << 1 << "1 von 2";
+        QTest::newRow("alle") << QStringList{"#preis", "//h1", ".marke"} << 3 << "3 von 3";
+    }
+    void felder_text() {
+        QFETCH(QStringList, selektoren);
+        QFETCH(int, eingerichtet);
+        QFETCH(QString, text);
+        std::vector<db::Zeile> felder;
+        for (const QString& sel : selektoren)
+            felder.push_back(sel == QLatin1String("<null>") ? feld(db::Wert{}) : feld(sel));
+        QCOMPARE(Hauptfenster::eingerichtete_felder(felder), eingerichtet);
+        QCOMPARE(Hauptfenster::felder_text(felder), text);
+    }
+
+    void beste_staffel_gleiche_preise() {
+        // Equal prices: the first pair is the best tier; the tooltip lists both in order.
+        const std::vector<preise::Staffel> stufen{{QStringLiteral("10"), 2.5}, {QStringLiteral("50"), 2.5}};
+        const preise::Staffel* beste = Hauptfenster::beste_staffel(stufen);
+        QCOMPARE(beste, &stufen[0]);
+        QCOMPARE(Hauptfenster::staffel_tooltip(stufen), QStringLiteral("10: 2,50\n50: 2,50"));
+    }
+
+    void beste_staffel_niedrigster_preis() {
+        const std::vector<db::Stufe> stufen{{QStringLiteral("1–9"), 5.99},
+                                            {QStringLiteral("10+"), 4.99},
+                                            {QStringLiteral("100+"), 1234.5},
+                                            {QStringLiteral("50+"), 4.99}};
+        QCOMPARE(Hauptfenster::beste_staffel(stufen), &stufen[1]);
+        QCOMPARE(Hauptfenster::staffel_tooltip(stufen),
+                 s("1–9: 5,99\n10+: 4,99\n100+: 1.234,50\n50+: 4,99"));
+        QCOMPARE(Hauptfenster::staffel_schluessel(stufen[2]), 1234.5);
+    }
+
+    void ohne_staffeln() {
+        const std::vector<preise::Staffel> keine;
+        QCOMPARE(Hauptfenster::beste_staffel(keine), nullptr);
+        QCOMPARE(Hauptfenster::staffel_tooltip(keine), QString());
+    }
+
+    // --- Reload entry -------------------------------------------------------------------
+
+    void laden_setzt_und_loest_die_sperre() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(!fenster._tabelle_baut);
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        bool waehrenddessen = false;
+        int geladen_waehrenddessen = -1;
+        fenster._liste_neu_laden([&] {
+            waehrenddessen = fenster._tabelle_baut;
+            geladen_waehrenddessen = int(geladen.count());
+        });
+        QVERIFY(waehrenddessen);
+        QCOMPARE(geladen_waehrenddessen, 0);
+        QVERIFY(!fenster._tabelle_baut);
+        QCOMPARE(geladen.count(), 1);
+    }
+
+    void fehler_des_laders_erreicht_den_aufrufer() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        bool geworfen = false;
+        try {
+            fenster._liste_neu_laden([] { throw basis::Laufzeitfehler(QStringLiteral("kaputt")); });
+        } catch (const basis::Laufzeitfehler&) {
+            geworfen = true;
+        }
+        QVERIFY(geworfen);
+        QVERIFY(!fenster._tabelle_baut);
+        QCOMPARE(geladen.count(), 0);  // no follow-up steps after a failure
+    }
+
+    void verschachteltes_laden_haelt_die_sperre() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        bool nach_innerem = false;
+        fenster._liste_neu_laden([&] {
+            fenster.tabelle_laden();
+            nach_innerem = fenster._tabelle_baut;
+        });
+        QVERIFY(nach_innerem);
+        QVERIFY(!fenster._tabelle_baut);
+    }
+
+    void filtersperre_verwirft_neuladen() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        fenster._filter_sperre = true;
+        fenster.tabelle_laden();
+        fenster.suche->setText(QStringLiteral("milch"));
+        fenster.filter_zustand->setCurrentIndex(2);
+        fenster.ansichtswahl->setCurrentIndex(1);
+        QCOMPARE(geladen.count(), 0);
+        QVERIFY(!fenster._tabelle_baut);
+
+        // Released, each change reloads once, at once.
+        fenster._filter_sperre = false;
+        fenster.filter_zustand->setCurrentIndex(0);
+        QCOMPARE(geladen.count(), 1);
+        fenster.suche->setText(QStringLiteral("milch 2"));
+        QCOMPARE(geladen.count(), 2);
+    }
+
+    void laden_ohne_band() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(!fenster.baender.isEmpty());
+        const auto baender = fenster.baender;
+        fenster.baender.clear();
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        fenster.tabelle_laden();
+        QCOMPARE(geladen.count(), 1);
+        fenster.baender = baender;
+    }
+
+    void ansicht_wechseln_laedt_einmal() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        fenster.ansichtswahl->setCurrentIndex(1);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("einzeln"));
+        QCOMPARE(geladen.count(), 1);
+
+        // Before the combo exists the view is the grouped one.
+        QComboBox* wahl = fenster.ansichtswahl;
+        fenster.ansichtswahl = nullptr;
+        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
+        fenster.ansichtswahl = wahl;
+    }
+
+    // --- Search focus -------------------------------------------------------------------
+
+    void suche_umschalten() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("A-1");
+            neu.url = QStringLiteral("https://www.shop-a.test/a");
+            d.artikel_anlegen(neu);
+            d.schliessen();
+        }
+        Hauptfenster fenster(false);
+        fenster.show();
+        QApplication::setActiveWindow(&fenster);
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        fenster._oberflaeche_anpassen();  // the loader's step: shows the article page
+        QVERIFY(fenster.tabelle->isVisible());
+        fenster.suche->setText(QStringLiteral("milch"));
+        fenster.tabelle->setFocus();
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+
+        fenster.suche_umschalten();
+        QVERIFY(fenster.suche->hasFocus());
+        QCOMPARE(fenster.suche->selectedText(), QStringLiteral("milch"));
+
+        fenster.tabelle->setFocus();
+        fenster.suche->deselect();
+        fenster.suche_umschalten(true);
+        QVERIFY(fenster.suche->hasFocus());
+        QCOMPARE(fenster.suche->selectedText(), QStringLiteral("milch"));
+        QCOMPARE(geladen.count(), 0);
+
+        fenster.suche_umschalten(false);
+        QVERIFY(fenster.suche->text().isEmpty());
+        QVERIFY(fenster.tabelle->hasFocus());
+        QCOMPARE(geladen.count(), 1);
+    }
+
+    // --- Filter chips -------------------------------------------------------------------
+
+    void keine_filter_keine_chips() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QVERIFY(fenster._filterchips_filter().empty());
+    }
+
+    void chips_in_ihrer_reihenfolge() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        fenster._filter_sperre = true;
+        fenster.filter_zustand->setCurrentIndex(3);
+        fenster.filter_shop->setCurrentIndex(1);
+        fenster._aktiver_lauffilter_ids = QSet<qint64>{1, 2};
+        fenster._filter_sperre = false;
+
+        const auto chips = fenster._filterchips_filter();
+        QCOMPARE(chips.size(), std::size_t(3));
+        QCOMPARE(chips[0].label, s("Letzte Abfrage"));
+        QCOMPARE(chips[0].wert, s("Ergebnis"));  // no name: the fallback
+        QCOMPARE(chips[1].label, s("Händler"));
+        QCOMPARE(chips[1].wert, s("shop-a.test (3)"));
+        QCOMPARE(chips[2].label, s("Zustand"));
+        QCOMPARE(chips[2].wert, s("Nur mit Problemen"));
+
+        fenster._aktiver_lauffilter_name = QStringLiteral("Fehler");
+        QCOMPARE(fenster._filterchips_filter()[0].wert, QStringLiteral("Fehler"));
+    }
+
+    void chipknopf() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        int gerufen = 0;
+        std::unique_ptr<QPushButton> knopf(
+            fenster._filterchip_knopf({s("Händler"), s("H&M (2)"), [&] { ++gerufen; }}));
+        QCOMPARE(knopf->text(), s("Händler: H&&M (2)  \u00D7"));  // "&" shown, not a mnemonic
+        QCOMPARE(knopf->property("rolle").toString(), QStringLiteral("filterchip"));
+        QCOMPARE(knopf->toolTip(), s("Diesen Filter entfernen"));
+        QCOMPARE(knopf->maximumWidth(), 260);
+        knopf->click();
+        QCOMPARE(gerufen, 1);
+        emit knopf->clicked(true);  // the checked flag changes nothing
+        QCOMPARE(gerufen, 2);
+    }
+
+    void chip_eines_filters_setzt_ihn_zurueck() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        fenster.filter_shop->setCurrentIndex(1);
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+
+        const auto chips = fenster._filterchips_filter();
+        QCOMPARE(chips.size(), std::size_t(1));
+        std::unique_ptr<QPushButton> knopf(fenster._filterchip_knopf(chips[0]));
+        knopf->click();
+        QCOMPARE(fenster.filter_shop->currentIndex(), 0);
+        QCOMPARE(fenster.filter_shop->currentText(), s("Alle Händler"));
+        QCOMPARE(geladen.count(), 1);
+        QVERIFY(fenster._filterchips_filter().empty());
+    }
+
+    void chip_der_letzten_abfrage_hebt_sie_auf() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster._aktiver_lauffilter_ids = QSet<qint64>{7};
+        fenster._aktiver_lauffilter_name = QStringLiteral("Fehler");
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        std::unique_ptr<QPushButton> knopf(fenster._filterchip_knopf(fenster._filterchips_filter().at(0)));
+        knopf->click();
+        QVERIFY(!fenster._aktiver_lauffilter_ids);
+        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
+        QCOMPARE(geladen.count(), 1);
+    }
+
+    void chip_nach_geschlossenem_feld_tut_nichts() {
+        testbib::Datenordner ordner;
+        auto fenster = std::make_unique<Hauptfenster>(false);
+        fenster->filter_zustand->setCurrentIndex(1);
+        const auto chips = fenster->_filterchips_filter();
+        QCOMPARE(chips.size(), std::size_t(1));
+        fenster.reset();
+        chips[0].aktion();  // the combo is gone; nothing happens
+    }
+
+    // --- Saved filter views -------------------------------------------------------------
+
+    void gleichnamige_ansicht_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("stelle");  // -1: none
+        QTest::newRow("gross-klein") << "LAGER" << 1;
+        QTest::newRow("volle-faltung") << "STRASSE" << 2;
+        QTest::newRow("erste-gewinnt") << "doppelt" << 3;
+        QTest::newRow("keine") << "Neu" << -1;
+        QTest::newRow("blanks-zaehlen") << " lager" << -1;
+    }
+    void gleichnamige_ansicht() {
+        QFETCH(QString, name);
+        QFETCH(int, stelle);
+        const basis::Json ansichten = json(R"([{"name":"Alles"},{"name":"Lager"},{"name":"Straße"},
+            {"name":"Doppelt","shop":"a"},{"name":"DOPPELT","shop":"b"}])");
+        const auto gefunden = Hauptfenster::_gleichnamige_ansicht(ansichten, name);
+        if (stelle < 0)
+            QVERIFY(!gefunden);
+        else
+            QCOMPARE(gefunden, std::optional<std::size_t>(std::size_t(stelle)));
+    }
+
+    void ansichten_ordnen_stabil() {
+        const basis::Json ansichten =
+            json(R"([{"name":"beta"},{"name":"Alpha","n":1},{"name":"ALPHA","n":2},{"name":"alpha","n":3},{"name":"Ärger"}])");
+        const basis::Json geordnet = Hauptfenster::_ansichten_ordnen(ansichten);
+        QCOMPARE(basis::json_qtext(geordnet, basis::JsonStil::kompakt),
+                 s(R"([{"name":"Alpha","n":1},{"name":"ALPHA","n":2},{"name":"alpha","n":3},{"name":"beta"},{"name":"Ärger"}])"));
+    }
+
+    void ansicht_anwenden() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        // What the one reload sees: every control is set before it.
+        QString gesehen;
+        connect(&fenster, &Hauptfenster::liste_geladen, this, [&] {
+            gesehen = fenster.suche->text() + "|" + fenster.filter_shop->currentData().toString() + "|" +
+                      fenster.filter_zustand->currentData().toString() + "|" + fenster._ansicht() + "|" +
+                      QString::number(fenster._suchgruppen.size());
+        });
+
+        fenster.filteransicht_anwenden(json(R"({"name":"Große Liste","suche":"milch",
+            "suchgruppen":[["a","b"],[{"text":"X-1","exakt":true}]],
+            "shop":"shop-a.test","bereich":"","profil":"","zustand":"fehler","ansicht":"einzeln"})"));
+
+        QCOMPARE(geladen.count(), 1);
+        QCOMPARE(gesehen, QStringLiteral("milch|shop-a.test|fehler|einzeln|2"));
+        QVERIFY(!fenster._filter_sperre);
+        const Gruppenliste erwartet{Suchgruppe{Suchbegriff(QStringLiteral("a")), Suchbegriff(QStringLiteral("b"))},
+                                    Suchgruppe{Suchbegriff(ExakterSuchbegriff(QStringLiteral("X-1")))}};
+        QCOMPARE(fenster._suchgruppen, erwartet);
+        QCOMPARE(fenster.meldung->text(), s("Ansicht „Große Liste“ geöffnet."));
+    }
+
+    void ansicht_mit_verschwundenen_werten() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        fenster._filter_sperre = true;
+        fenster.filter_shop->setCurrentIndex(1);
+        fenster.ansichtswahl->setCurrentIndex(1);
+        fenster._filter_sperre = false;
+
+        // Another retailer, a state the combo never held, a view value of the wrong kind.
+        fenster.filteransicht_anwenden(
+            json(R"({"name":"Alt","shop":"shop-weg.test","zustand":"geaendert","profil":"zu","ansicht":"tabelle"})"));
+        QCOMPARE(fenster.filter_shop->currentText(), s("Alle Händler"));
+        QCOMPARE(fenster.filter_zustand->currentData().toString(), QStringLiteral("geaendert"));
+        QCOMPARE(fenster.filter_profil->currentIndex(), 0);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
+        QCOMPARE(fenster.meldung->text(), s("Ansicht „Alt“ geöffnet."));
+
+        // Data search is exact: another letter case is another value.
+        fenster.filteransicht_anwenden(json(R"({"name":"Gross","shop":"SHOP-A.TEST","ansicht":"einzeln"})"));
+        QCOMPARE(fenster.filter_shop->currentIndex(), 0);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("einzeln"));
+
+        // Values that are not texts match nothing.
+        fenster.filteransicht_anwenden(json(R"({"name":5,"zustand":1,"ansicht":null,"suche":null})"));
+        QCOMPARE(fenster.filter_zustand->currentIndex(), 0);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
+        QCOMPARE(fenster.meldung->text(), s("Ansicht „5“ geöffnet."));
+    }
+
+    void leere_ansicht_leert_die_suche() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster._filter_sperre = true;
+        fenster._suchgruppen = Gruppenliste{Suchgruppe{Suchbegriff(QStringLiteral("alt"))}};
+        fenster.suche->setText(QStringLiteral("tippen"));
+        fenster.filter_zustand->setCurrentIndex(2);
+        fenster.ansichtswahl->setCurrentIndex(1);
+        fenster._aktiver_lauffilter_ids = QSet<qint64>{3};
+        fenster._aktiver_lauffilter_name = QStringLiteral("Fehler");
+        fenster._filter_sperre = false;
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+
+        fenster.filteransicht_anwenden(json(R"({"name":"Leer","suchgruppen":"kaputt"})"));
+        QCOMPARE(geladen.count(), 1);
+        QVERIFY(fenster._suchgruppen.isEmpty());
+        QVERIFY(fenster.suche->text().isEmpty());
+        QCOMPARE(fenster.filter_zustand->currentIndex(), 0);
+        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));  // no "ansicht": grouped
+        // The last-run filter is not part of a view.
+        QCOMPARE(fenster._aktiver_lauffilter_ids, std::optional<QSet<qint64>>(QSet<qint64>{3}));
+        QCOMPARE(fenster._filterchips_filter().size(), std::size_t(1));
+
+        fenster.filteransicht_anwenden(json("{}"));
+        QCOMPARE(fenster.meldung->text(), s("Ansicht „“ geöffnet."));
+    }
+
+    void ansicht_aus_dem_menue() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QMenu menue;
+        QAction* eintrag = fenster._filteransicht_eintrag(&menue, json(R"({"name":"A&B","zustand":"pruefen"})"));
+        QCOMPARE(eintrag->text(), QStringLiteral("A&&B"));
+        QCOMPARE(menue.actions(), QList<QAction*>{eintrag});
+        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        eintrag->trigger();
+        QCOMPARE(fenster.filter_zustand->currentData().toString(), QStringLiteral("pruefen"));
+        QCOMPARE(geladen.count(), 1);
+        QCOMPARE(fenster.meldung->text(), s("Ansicht „A&B“ geöffnet."));
+    }
+};
+
+QTEST_MAIN(TestListe)
+#include "test_liste.moc"

@@ -1,0 +1,442 @@
+// The main window's theme application across open windows and its own painted parts, the
+// ribbon page switch, and the navigation the evaluation windows ask of the main window.
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/tabellenklassen.h"
+#include "mainwindow/zoomtabelle.h"
+#include "sprache/sprache.h"
+#include "theme/farben.h"
+#include "verlaufsdiagramm/verlaufsdiagramm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString nicht_gebaut(const char* name) {
+    return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", s(name)}});
+}
+
+QString gespeichert(Hauptfenster& f, const char* schluessel) {
+    return f.db->einstellung(s(schluessel), s("<fehlt>"));
+}
+
+// A window that restyles itself; `werfen` makes its refresh fail.
+class EigenesFenster : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit EigenesFenster(bool werfen = false) : werfen_(werfen) {
+        // Would change if the palette were handed down to this window as well.
+        kind = new QLabel(this);
+        kind->setProperty("dunkel", QVariant(false));
+    }
+    QList<bool> aufrufe;
+    QLabel* kind = nullptr;
+
+public slots:
+    void thema_aktualisieren(bool dunkel) {
+        aufrufe << dunkel;
+        if (werfen_) throw basis::Laufzeitfehler(s("kaputt"));
+    }
+
+private:
+    bool werfen_;
+};
+
+// A plain window: takes the palette through the hand-over.
+struct SchlichtesFenster {
+    std::unique_ptr<QDialog> dialog = std::make_unique<QDialog>();
+    QLabel* kind = new QLabel(dialog.get());
+    SchlichtesFenster() { kind->setProperty("dunkel", QVariant(false)); }
+};
+
+// One article, so the article list (not the empty start page) is the centre's page.
+void ein_artikel() {
+    db::Datenbank d;
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = s("A-1");
+    neu.url = s("https://www.shop-a.test/a1");
+    d.artikel_anlegen(neu);
+    d.schliessen();
+}
+
+// Retailer rows: domain under UserRole; market rows also carry their entry under UserRole + 1.
+void haendlerzeilen(QTableWidget* tabelle, const QList<std::pair<QString, QVariant>>& zeilen) {
+    tabelle->clearSelection();
+    tabelle->setRowCount(int(zeilen.size()));
+    for (int i = 0; i < zeilen.size(); ++i) {
+        auto* zelle = new QTableWidgetItem(zeilen[i].first);
+        zelle->setData(Qt::UserRole, zeilen[i].first);
+        if (zeilen[i].second.isValid()) zelle->setData(Qt::UserRole + 1, zeilen[i].second);
+        tabelle->setItem(i, 0, zelle);
+    }
+}
+
+QList<int> gewaehlte_zeilen(QTableWidget* tabelle) {
+    QList<int> zeilen;
+    for (const QModelIndex& index : tabelle->selectionModel()->selectedRows()) zeilen << index.row();
+    return zeilen;
+}
+
+// Puts `kennung` into the search field first (the reload it causes happens now), then writes
+// the table rows, so the navigation finds the field unchanged and searches these rows.
+void artikelzeilen(Hauptfenster& f, const QString& kennung, const QList<QStringList>& zeilen) {
+    f.suche->setText(kennung);
+    f.tabelle->clearSelection();
+    f.tabelle->setRowCount(int(zeilen.size()));
+    for (int z = 0; z < zeilen.size(); ++z)
+        for (int sp = 0; sp < zeilen[z].size(); ++sp)
+            if (!zeilen[z][sp].isNull()) f.tabelle->setItem(z, sp, new QTableWidgetItem(zeilen[z][sp]));
+}
+
+}  // namespace
+
+class TestThemaFenster : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+    void cleanup() {
+        basis::fehlermelder_setzen(nullptr);
+        ordner.reset();
+    }
+
+    // ---- theme application
+
+    void wechsel_hin_und_zurueck() {
+        Hauptfenster f(false);
+        QVERIFY(!f.dunkel());
+        QCOMPARE(f.btn_thema->text(), sprache::t("Dunkelmodus"));
+
+        f.thema_wechseln();
+        QVERIFY(f.dunkel());
+        QCOMPARE(gespeichert(f, "thema"), s("dunkel"));
+        QCOMPARE(f.btn_thema->text(), sprache::t("Hellmodus"));
+        QCOMPARE(f.farben, &theme::palette(true));
+        QVERIFY(theme::ist_dunkel());
+        QCOMPARE(qApp->styleSheet(), theme::stylesheet(true));
+        auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(f.tabelle->horizontalHeader());
+        QVERIFY(kopf);
+        QCOMPARE(kopf->farben(), theme::DUNKEL);
+        QCOMPARE(f._haken_delegate->farben(), theme::DUNKEL);
+        QCOMPARE(f.tabelle->fokusfarbe(), QColor(theme::DUNKEL.at(s("akzent"))));
+        QCOMPARE(f.diagramm->farben, theme::DUNKEL);
+        // The checked tab's icon colour follows the palette through the icon painter.
+        QVERIFY(!f.reiter.value(s("artikel"))->icon().isNull());
+
+        f.thema_wechseln();
+        QVERIFY(!f.dunkel());
+        QCOMPARE(gespeichert(f, "thema"), s("hell"));
+        QCOMPARE(f.btn_thema->text(), sprache::t("Dunkelmodus"));
+        QCOMPARE(f.farben, &theme::palette(false));
+        QCOMPARE(qApp->styleSheet(), theme::stylesheet(false));
+        QCOMPARE(kopf->farben(), theme::HELL);
+        QCOMPARE(f.diagramm->farben, theme::HELL);
+    }
+
+    void schalter_nur_bei_anderem_stand() {
+        Hauptfenster f(false);
+        f.db->einstellung_setzen(s("thema"), s("unberuehrt"));
+        f._thema_geschaltet(false);
+        QVERIFY(!f.dunkel());
+        QCOMPARE(gespeichert(f, "thema"), s("unberuehrt"));
+        f._thema_geschaltet(true);
+        QVERIFY(f.dunkel());
+        QCOMPARE(gespeichert(f, "thema"), s("dunkel"));
+    }
+
+    void andere_fenster() {
+        Hauptfenster f(false);
+        EigenesFenster eigen;
+        SchlichtesFenster schlicht;
+
+        f.thema_wechseln();
+        QCOMPARE(eigen.aufrufe, QList<bool>{true});
+        // Restyled itself: the hand-over did not touch it.
+        QCOMPARE(eigen.kind->property("dunkel").toBool(), false);
+        QCOMPARE(schlicht.kind->property("dunkel").toBool(), true);
+
+        f.thema_wechseln();
+        QCOMPARE(eigen.aufrufe, (QList<bool>{true, false}));
+        QCOMPARE(schlicht.kind->property("dunkel").toBool(), false);
+    }
+
+    void fehler_eines_fensters_haelt_die_anderen_nicht_auf() {
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString& ort, const QString& meldung) { gemeldet << ort + u':' + meldung; });
+        Hauptfenster f(false);
+        // Several of each, so the broken one comes before some of the others whatever order
+        // the toolkit lists them in.
+        EigenesFenster kaputt(true);
+        EigenesFenster eigen_a, eigen_b;
+        SchlichtesFenster schlicht_a, schlicht_b;
+
+        f.thema_wechseln();
+        QCOMPARE(kaputt.aufrufe, QList<bool>{true});
+        QCOMPARE(eigen_a.aufrufe, QList<bool>{true});
+        QCOMPARE(eigen_b.aufrufe, QList<bool>{true});
+        QVERIFY(schlicht_a.kind->property("dunkel").toBool());
+        QVERIFY(schlicht_b.kind->property("dunkel").toBool());
+        QCOMPARE(gemeldet, QStringList{s("thema_aktualisieren:kaputt")});
+        // The steps after the windows ran too.
+        QCOMPARE(f.diagramm->farben, theme::DUNKEL);
+        QCOMPARE(f._haken_delegate->farben(), theme::DUNKEL);
+    }
+
+    void ohne_delegate_nur_der_kopf() {
+        Hauptfenster f(false);
+        mainwindow::HakenDelegate* delegate = f._haken_delegate;
+        const QColor fokus_vorher = f.tabelle->fokusfarbe();
+        f._haken_delegate = nullptr;
+        f.thema_wechseln();
+        QCOMPARE(dynamic_cast<mainwindow::AuswahlKopf*>(f.tabelle->horizontalHeader())->farben(), theme::DUNKEL);
+        QCOMPARE(delegate->farben(), theme::HELL);
+        QCOMPARE(f.tabelle->fokusfarbe(), fokus_vorher);
+        f._haken_delegate = delegate;
+    }
+
+    // ---- page switching
+
+    void seite_waehlen_data() {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<int>("stapelseite");  // -1: not the retailer page
+        QTest::newRow("artikel") << "artikel" << "artikel" << -1;
+        QTest::newRow("abfrage-heisst-artikel") << "abfrage" << "artikel" << -1;
+        QTest::newRow("haendler") << "shops" << "shops" << 2;
+        QTest::newRow("auswertung") << "auswertung" << "auswertung" << -1;
+        QTest::newRow("import") << "import" << "import" << -1;
+        QTest::newRow("hilfe") << "hilfe" << "hilfe" << -1;
+        QTest::newRow("unbekannt") << "preise" << "artikel" << -1;
+        QTest::newRow("leer") << "" << "artikel" << -1;
+        // Keys are compared exactly.
+        QTest::newRow("gross") << "Shops" << "artikel" << -1;
+    }
+    void seite_waehlen() {
+        QFETCH(QString, schluessel);
+        QFETCH(QString, seite);
+        QFETCH(int, stapelseite);
+        ein_artikel();
+        Hauptfenster f(false);
+        f.reiter_waehlen(s("shops"));
+        f.reiter_waehlen(schluessel);
+        QCOMPARE(f._reiter, seite);
+        QCOMPARE(gespeichert(f, "reiter"), seite);
+        QCOMPARE(f.reiter.size(), 5);
+        QCOMPARE(f.baender.size(), 5);
+        for (auto it = f.reiter.cbegin(); it != f.reiter.cend(); ++it) QCOMPARE(it.value()->isChecked(), it.key() == seite);
+        for (auto it = f.baender.cbegin(); it != f.baender.cend(); ++it) QCOMPARE(!it.value()->isHidden(), it.key() == seite);
+        if (stapelseite >= 0)
+            QCOMPARE(f.stapel->currentIndex(), stapelseite);
+        else
+            QCOMPARE(f.stapel->currentIndex(), 1);
+    }
+
+    void gespeicherte_seite_beim_start() {
+        ein_artikel();
+        {
+            db::Datenbank d;
+            d.einstellung_setzen(s("reiter"), s("shops"));
+            d.schliessen();
+        }
+        Hauptfenster f(false);
+        QCOMPARE(f._reiter, s("shops"));
+        QVERIFY(f.reiter.value(s("shops"))->isChecked());
+        QCOMPARE(f.stapel->currentIndex(), 2);
+    }
+
+    void erneuter_klick_bleibt() {
+        Hauptfenster f(false);
+        f.reiter_waehlen(s("auswertung"));
+        f.db->einstellung_setzen(s("reiter"), s("x"));
+        f.reiter.value(s("auswertung"))->click();
+        QCOMPARE(f._reiter, s("auswertung"));
+        QVERIFY(f.reiter.value(s("auswertung"))->isChecked());
+        QCOMPARE(gespeichert(f, "reiter"), s("auswertung"));
+    }
+
+    // ---- evaluation dialogs: opening
+
+    void dialoge_oeffnen() {
+        Hauptfenster f(false);
+        f.bericht_zeigen();
+        QCOMPARE(f.meldung->text(), nicht_gebaut("bericht_zeigen"));
+        f.zuverlaessigkeit_zeigen();
+        QCOMPARE(f.meldung->text(), nicht_gebaut("zuverlaessigkeit_zeigen"));
+        f.marktposition_zeigen();
+        QCOMPARE(f.meldung->text(), nicht_gebaut("marktposition_zeigen"));
+    }
+
+    // ---- reliability repair
+
+    void reparatur_data() {
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QList<int>>("zeilen");  // selected retailer rows afterwards
+        QTest::addColumn<QString>("schritt");
+        // Row 0 is a market row of a.de, row 1 b.de's own row, row 2 a.de's own row.
+        QTest::newRow("suche") << "suche" << "a.de" << QList<int>{2} << "shopsuchvorlage_bearbeiten";
+        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{1} << "vorlagen_verwalten";
+        QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{2} << "shop_oeffnen";
+        QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{1} << "shop_oeffnen";
+        // Only market rows or no row at all: nothing selected, the step still starts.
+        QTest::newRow("nur-marktzeilen") << "suche" << "c.de" << QList<int>{} << "shopsuchvorlage_bearbeiten";
+        QTest::newRow("keine-zeile") << "preisstelle" << "x.de" << QList<int>{} << "vorlagen_verwalten";
+        // Host labels, not parts of text.
+        QTest::newRow("teilstueck") << "suche" << "de" << QList<int>{} << "shopsuchvorlage_bearbeiten";
+    }
+    void reparatur() {
+        QFETCH(QString, aktion);
+        QFETCH(QString, domain);
+        QFETCH(QList<int>, zeilen);
+        QFETCH(QString, schritt);
+        Hauptfenster f(false);
+        haendlerzeilen(f.shoptabelle, {{s("a.de"), QVariant(s("Filiale 1"))},
+                                       {s("b.de"), QVariant()},
+                                       {s("a.de"), QVariant()},
+                                       {s("c.de"), QVariant(s("Filiale 2"))}});
+        f._zuverlaessigkeit_reparieren(aktion, domain);
+        QCOMPARE(f._reiter, s("shops"));
+        QCOMPARE(gewaehlte_zeilen(f.shoptabelle), zeilen);
+        QCOMPARE(f.meldung->text(), nicht_gebaut(schritt.toUtf8().constData()));
+    }
+
+    void reparatur_ohne_domain() {
+        Hauptfenster f(false);
+        f.reiter_waehlen(s("auswertung"));
+        f.meldung->setText(s("vorher"));
+        f._zuverlaessigkeit_reparieren(s("suche"), QString());
+        QCOMPARE(f._reiter, s("auswertung"));
+        QCOMPARE(f.meldung->text(), s("vorher"));
+    }
+
+    void cockpit_ende_data() {
+        QTest::addColumn<int>("ergebnis");
+        QTest::addColumn<QVariant>("reparatur");
+        QTest::addColumn<bool>("repariert");
+        QTest::newRow("angenommen") << int(QDialog::Accepted) << QVariant(QStringList{s("suche"), s("b.de")}) << true;
+        QTest::newRow("abgelehnt") << int(QDialog::Rejected) << QVariant(QStringList{s("suche"), s("b.de")}) << false;
+        QTest::newRow("ohne-wahl") << int(QDialog::Accepted) << QVariant() << false;
+        QTest::newRow("leere-liste") << int(QDialog::Accepted) << QVariant(QStringList{}) << false;
+    }
+    void cockpit_ende() {
+        QFETCH(int, ergebnis);
+        QFETCH(QVariant, reparatur);
+        QFETCH(bool, repariert);
+        Hauptfenster f(false);
+        haendlerzeilen(f.shoptabelle, {{s("a.de"), QVariant()}, {s("b.de"), QVariant()}});
+        f.reiter_waehlen(s("auswertung"));
+        f.meldung->setText(s("vorher"));
+        QDialog cockpit;
+        cockpit.setProperty("reparatur", reparatur);
+        f._zuverlaessigkeit_beendet(ergebnis, &cockpit);
+        QCOMPARE(f._reiter, repariert ? s("shops") : s("auswertung"));
+        QCOMPARE(gewaehlte_zeilen(f.shoptabelle), repariert ? QList<int>{1} : QList<int>{});
+        QCOMPARE(f.meldung->text(), repariert ? nicht_gebaut("shopsuchvorlage_bearbeiten") : s("vorher"));
+    }
+
+    // ---- showing an article from the evaluations window
+
+    void artikel_zeigen_data() {
+        QTest::addColumn<QString>("kennung");
+        QTest::addColumn<int>("zeile");  // -1: no match
+        QTest::newRow("gleich") << "A-100" << 1;
+        // Trimmed and fully case-folded on both sides.
+        QTest::newRow("blanks-und-grossbuchstaben") << "  ABC-STRASSE " << 2;
+        // A hidden column counts too; the first matching row wins.
+        QTest::newRow("versteckte-spalte") << "intern-7" << 0;
+        // Equality only, not a part of the text.
+        QTest::newRow("teil") << "A-10" << -1;
+        QTest::newRow("fremd") << "Z-999" << -1;
+    }
+    void artikel_zeigen() {
+        QFETCH(QString, kennung);
+        QFETCH(int, zeile);
+        basis::TestUhr uhr;
+        Hauptfenster f(false);
+        f.reiter_waehlen(s("shops"));
+        f.tabelle->setColumnHidden(5, true);
+        artikelzeilen(f, kennung,
+                      {{QString(), s("Schraube"), s("X-1"), QString(), QString(), s("intern-7")},
+                       {QString(), s("Mutter"), s("a-100")},
+                       {QString(), s("Scheibe"), s("abc-straße"), QString(), QString(), s("intern-7")}});
+        f.meldung->setText(s("vorher"));
+        uhr.zuruecksetzen_protokoll();
+
+        f._cockpit_artikel_oeffnen(kennung);
+        QCOMPARE(f._reiter, s("artikel"));
+        QCOMPARE(f.suche->text(), kennung);
+        QCOMPARE(f.tabelle->rowCount(), 3);
+        if (zeile >= 0) {
+            QCOMPARE(gewaehlte_zeilen(f.tabelle), QList<int>{zeile});
+            QCOMPARE(f.meldung->text(), s("vorher"));
+        } else {
+            QCOMPARE(gewaehlte_zeilen(f.tabelle), QList<int>{});
+            QCOMPARE(f.meldung->text(),
+                     sprache::t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", kennung}}));
+        }
+        QVERIFY(f.isVisible());
+        QCOMPARE(uhr.registrierte().count(80), 1);
+        uhr.vorspulen(80);
+        QVERIFY(f.isVisible());
+    }
+
+    void artikel_zeigen_leere_tabelle() {
+        basis::TestUhr uhr;
+        Hauptfenster f(false);
+        artikelzeilen(f, s("A-1"), {});
+        uhr.zuruecksetzen_protokoll();
+        f._cockpit_artikel_oeffnen(s("A-1"));
+        QCOMPARE(gewaehlte_zeilen(f.tabelle), QList<int>{});
+        QCOMPARE(f.meldung->text(), sprache::t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", s("A-1")}}));
+        QVERIFY(f.isVisible());
+        QCOMPARE(uhr.registrierte().count(80), 1);
+    }
+
+    void leere_kennung_tut_nichts() {
+        basis::TestUhr uhr;
+        Hauptfenster f(false);
+        f.reiter_waehlen(s("hilfe"));
+        f.suche->setText(s("alt"));
+        uhr.zuruecksetzen_protokoll();
+        f._cockpit_artikel_oeffnen(QString());
+        QCOMPARE(f._reiter, s("hilfe"));
+        QCOMPARE(f.suche->text(), s("alt"));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(uhr.registrierte(), QList<int>{});
+    }
+
+    void minimiert_nach_vorne() {
+        Hauptfenster f(false);
+        f.showMinimized();
+        QVERIFY(f.isMinimized());
+        f.nach_vorne();
+        QVERIFY(!f.isMinimized());
+        QVERIFY(f.isVisible());
+    }
+
+private:
+    std::unique_ptr<testbib::Datenordner> ordner;
+};
+
+QTEST_MAIN(TestThemaFenster)
+#include "test_thema_fenster.moc"
