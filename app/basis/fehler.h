@@ -54,4 +54,10 @@ auto geschuetzt_als(const char* ort, F f) {
     };
 }
 
+// The same for a slot that takes none of the signal's arguments (Qt drops them).
+template <typename F>
+auto geschuetzt_ohne_argumente(const char* ort, F f) {
+    return [ort, f = std::move(f)]() mutable { geschuetzt(ort, f); };
+}
+
 }  // namespace basis

@@ -30,12 +30,6 @@ namespace {
 
 const QString EIN = QStringLiteral("1");
 
-// A timer slot without arguments that no exception leaves.
-template <typename F>
-auto bewacht(const char* ort, F arbeit) {
-    return [ort, arbeit = std::move(arbeit)] { basis::geschuetzt(ort, arbeit); };
-}
-
 }  // namespace
 
 Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), still_(still) {
@@ -110,12 +104,12 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setInterval(1800000);
         connect(_mitteilungswecker, &QTimer::timeout, this,
-                bewacht("Mitteilungen prüfen", [this] { _mitteilungen_pruefen(); }));
+                basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { _mitteilungen_pruefen(); }));
         _mitteilungswecker->start();
     }
     _zeitplanwecker = new QTimer(this);
     _zeitplanwecker->setInterval(60000);
-    connect(_zeitplanwecker, &QTimer::timeout, this, bewacht("Zeitplan prüfen", [this] { _zeitplan_pruefen(); }));
+    connect(_zeitplanwecker, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Zeitplan prüfen", [this] { _zeitplan_pruefen(); }));
     _zeitplanwecker->start();
 
     _ablage_einrichten();

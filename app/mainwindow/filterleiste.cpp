@@ -25,12 +25,6 @@ using sprache::t;
 
 namespace {
 
-// Slot guard for handlers that take none of the signal's arguments.
-template <typename F>
-auto ohne_argumente(const char* ort, F arbeit) {
-    return [ort, arbeit] { basis::geschuetzt(ort, arbeit); };
-}
-
 // A widget that is made without a parent and waits for a later section (or unit) to place it
 // would outlive the window if nothing ever does; it goes with the window in that case.
 void mit_fenster_loeschen(QObject* fenster, QWidget* bedienelement) {
@@ -145,22 +139,22 @@ void Hauptfenster::_abschnitt_filter() {
 
     if (aufbau) aufbau->addWidget(schrittleiste);
     connect(btn_schritt_weg, &QPushButton::clicked, this,
-            ohne_argumente("schrittleiste_ausblenden", [this] { schrittleiste_ausblenden(); }));
+            basis::geschuetzt_ohne_argumente("schrittleiste_ausblenden", [this] { schrittleiste_ausblenden(); }));
 
     btn_quittieren = new QPushButton(t("Änderungen gesehen"));
     btn_quittieren->hide();
     mit_fenster_loeschen(this, btn_quittieren);
 
     connect(btn_filter_weg, &QPushButton::clicked, this,
-            ohne_argumente("filter_zuruecksetzen", [this] { filter_zuruecksetzen(); }));
+            basis::geschuetzt_ohne_argumente("filter_zuruecksetzen", [this] { filter_zuruecksetzen(); }));
     connect(btn_filter_ansichten, &QPushButton::clicked, this,
-            ohne_argumente("filteransichten_menue", [this] { filteransichten_menue(); }));
+            basis::geschuetzt_ohne_argumente("filteransichten_menue", [this] { filteransichten_menue(); }));
     connect(btn_details, &QPushButton::toggled, this,
             [this](bool sichtbar) {
                 basis::geschuetzt("_details_umschalten", [&] { _details_umschalten(sichtbar); });
             });
     connect(btn_quittieren, &QPushButton::clicked, this,
-            ohne_argumente("aenderungen_quittieren", [this] { aenderungen_quittieren(); }));
+            basis::geschuetzt_ohne_argumente("aenderungen_quittieren", [this] { aenderungen_quittieren(); }));
 
     // Every button the ribbon takes over exists by now.
     _band_bauen(leistenrahmen);
@@ -168,9 +162,9 @@ void Hauptfenster::_abschnitt_filter() {
     // Connected only now, so that adding the items above loaded nothing.
     for (QComboBox* feld : {filter_shop, filter_bereich, filter_zustand, filter_profil})
         connect(feld, &QComboBox::currentIndexChanged, this,
-                ohne_argumente("tabelle_laden", [this] { tabelle_laden(); }));
+                basis::geschuetzt_ohne_argumente("tabelle_laden", [this] { tabelle_laden(); }));
     connect(ansichtswahl, &QComboBox::currentIndexChanged, this,
-            ohne_argumente("_ansicht_gewechselt", [this] { _ansicht_gewechselt(); }));
+            basis::geschuetzt_ohne_argumente("_ansicht_gewechselt", [this] { _ansicht_gewechselt(); }));
 }
 
 QString Hauptfenster::_ansicht() const {

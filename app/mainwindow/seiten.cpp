@@ -20,12 +20,6 @@ using sprache::t;
 
 namespace {
 
-// Slot guard for handlers that take none of the signal's arguments.
-template <typename F>
-auto ohne_argumente(const char* ort, F arbeit) {
-    return [ort, arbeit] { basis::geschuetzt(ort, arbeit); };
-}
-
 struct Schritt {
     const char* was;
     const char* warum;
@@ -136,9 +130,9 @@ void Hauptfenster::_abschnitt_seiten() {
     leer_aufbau->addStretch(0);
 
     connect(start_suchen, &QPushButton::clicked, this,
-            ohne_argumente("_start_suche", [this] { _start_suche(); }));
+            basis::geschuetzt_ohne_argumente("_start_suche", [this] { _start_suche(); }));
     connect(start_begriff, &QLineEdit::returnPressed, this,
-            ohne_argumente("_start_suche", [this] { _start_suche(); }));
+            basis::geschuetzt_ohne_argumente("_start_suche", [this] { _start_suche(); }));
     connect(start_import, &QPushButton::clicked, this,
-            ohne_argumente("artikel_importieren", [this] { artikel_importieren(); }));
+            basis::geschuetzt_ohne_argumente("artikel_importieren", [this] { artikel_importieren(); }));
 }

@@ -22,13 +22,7 @@ using sprache::t;
 
 namespace {
 
-// A slot that ignores the signal's arguments and that no exception leaves.
-template <typename F>
-auto bewacht(const char* ort, F arbeit) {
-    return [ort, arbeit = std::move(arbeit)] { basis::geschuetzt(ort, arbeit); };
-}
-
-// The same for a handler that takes the signal's leading arguments of types `A...`.
+// A slot guard for a handler that takes the signal's leading arguments of types `A...`.
 template <typename... A, typename F>
 auto bewacht_mit(const char* ort, F arbeit) {
     return [ort, arbeit = std::move(arbeit)](A... werte) { basis::geschuetzt(ort, [&] { arbeit(werte...); }); };
@@ -61,7 +55,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
 
     using K = QPushButton;
     const auto klick = [this](QPushButton* knopf, const char* ort, auto arbeit) {
-        connect(knopf, &K::clicked, this, bewacht(ort, std::move(arbeit)));
+        connect(knopf, &K::clicked, this, basis::geschuetzt_ohne_argumente(ort, std::move(arbeit)));
     };
 
     klick(btn_neu, "Neuer Artikel", [this] { artikel_anlegen(false); });
@@ -101,20 +95,20 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(zoom_minus, "Liste verkleinern", [this] { listenzoom->setValue(listenzoom->value() - 10); });
     klick(zoom_plus, "Liste vergrößern", [this] { listenzoom->setValue(listenzoom->value() + 10); });
     auto* zoom_reset = new QShortcut(QKeySequence(QStringLiteral("Ctrl+0")), tabelle);
-    connect(zoom_reset, &QShortcut::activated, this, bewacht("Zoom zurücksetzen", [this] { listenzoom->setValue(100); }));
+    connect(zoom_reset, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Zoom zurücksetzen", [this] { listenzoom->setValue(100); }));
 
     connect(schalter_thema, &QAbstractButton::toggled, this,
             bewacht_mit<bool>("Themenschalter", [this](bool dunkel) { _thema_geschaltet(dunkel); }));
     klick(btn_hilfe, "Hilfemenü", [this] { hilfe_menue(); });
     auto* handbuch_taste = new QShortcut(QKeySequence(QStringLiteral("F1")), this);
-    connect(handbuch_taste, &QShortcut::activated, this, bewacht("Handbuch", [this] { handbuch_zeigen(); }));
+    connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { handbuch_zeigen(); }));
     klick(btn_import, "Importmenü", [this] { import_menue(); });
 
     // The typed text is read by the load itself.
-    connect(suche, &QLineEdit::textChanged, this, bewacht("Suche", [this] { tabelle_laden(); }));
-    connect(suche, &QLineEdit::returnPressed, this, bewacht("Suchbegriff", [this] { _such_begriff_festschreiben(); }));
+    connect(suche, &QLineEdit::textChanged, this, basis::geschuetzt_ohne_argumente("Suche", [this] { tabelle_laden(); }));
+    connect(suche, &QLineEdit::returnPressed, this, basis::geschuetzt_ohne_argumente("Suchbegriff", [this] { _such_begriff_festschreiben(); }));
 
-    connect(tabelle, &QTableWidget::itemSelectionChanged, this, bewacht("Detailansicht", [this] { detail_anzeigen(); }));
+    connect(tabelle, &QTableWidget::itemSelectionChanged, this, basis::geschuetzt_ohne_argumente("Detailansicht", [this] { detail_anzeigen(); }));
     connect(tabelle, &QTableWidget::itemChanged, this,
             bewacht_mit<QTableWidgetItem*>("Haken", [this](QTableWidgetItem* zelle) { _haken_geaendert(zelle); }));
     // The frozen view's header sections are the table's logical columns.
@@ -131,10 +125,10 @@ void Hauptfenster::_abschnitt_verdrahtung() {
             bewacht_mit<const QModelIndex&>("Gruppe umklappen",
                                             [this](const QModelIndex& index) { gruppe_umklappen(index.row(), index.column()); }));
 
-    connect(zeitraumwahl, &QComboBox::currentIndexChanged, this, bewacht("Zeitraum", [this] { detail_anzeigen(); }));
+    connect(zeitraumwahl, &QComboBox::currentIndexChanged, this, basis::geschuetzt_ohne_argumente("Zeitraum", [this] { detail_anzeigen(); }));
     klick(btn_messnachweise, "Messnachweise", [this] { messnachweise_zeigen(); });
     // A double click edits the entry that counts as marked; the clicked row is not passed.
-    connect(tabelle, &QAbstractItemView::doubleClicked, this, bewacht("Bearbeiten", [this] { artikel_bearbeiten(); }));
+    connect(tabelle, &QAbstractItemView::doubleClicked, this, basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { artikel_bearbeiten(); }));
     connect(tabelle->fixieransicht, &QAbstractItemView::doubleClicked, this,
-            bewacht("Bearbeiten", [this] { artikel_bearbeiten(); }));
+            basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { artikel_bearbeiten(); }));
 }
