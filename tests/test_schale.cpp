@@ -233,19 +233,26 @@ private slots:
     void bestaetigung_data() {
         QTest::addColumn<int>("antwort");
         QTest::addColumn<bool>("beendet");
-        QTest::newRow("Beenden") << 0 << true;
-        QTest::newRow("Abbrechen") << 1 << false;
-        QTest::newRow("Box geschlossen") << -1 << false;
+        QTest::addColumn<bool>("haken");
+        QTest::addColumn<QString>("danach");  // schliessen_bestaetigen afterwards
+        QTest::newRow("Beenden") << 0 << true << false << QStringLiteral("1");
+        QTest::newRow("Beenden, nicht mehr nachfragen") << 0 << true << true << QStringLiteral("0");
+        QTest::newRow("Abbrechen") << 1 << false << false << QStringLiteral("1");
+        QTest::newRow("Abbrechen mit Haken") << 1 << false << true << QStringLiteral("1");
+        QTest::newRow("Box geschlossen") << -1 << false << false << QStringLiteral("1");
     }
     void bestaetigung() {
         QFETCH(int, antwort);
         QFETCH(bool, beendet);
+        QFETCH(bool, haken);
+        QFETCH(QString, danach);
         testbib::Datenordner ordner;
         basis::TestUhr uhr;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
         fenster.show();
         antworten.knopf_nummer(antwort);
+        antworten.haken(haken);
         QCOMPARE(fenster.close(), beendet);
         QCOMPARE(antworten.gefragt().size(), 1);
         const auto& frage = antworten.gefragt().at(0);
@@ -253,6 +260,9 @@ private slots:
         QCOMPARE(frage.text, s("Möchten Sie Kelvaro wirklich beenden?"));
         QCOMPARE(frage.meldungsart, rueckfrage::Art::frage);
         QCOMPARE(frage.knoepfe, (QStringList{s("Beenden"), s("Abbrechen")}));
+        QCOMPARE(frage.kontrollkaestchen, s("Nicht mehr nachfragen"));
+        // Only "Beenden" takes the tick over; the database is closed by then, so look again.
+        QCOMPARE(db::Datenbank().einstellung(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("1")), danach);
         QCOMPARE(fenster.isVisible(), !beendet);
         QCOMPARE(fenster.beenden_erzwungen, beendet);
         QCOMPARE(fenster.db->con.offen(), !beendet);

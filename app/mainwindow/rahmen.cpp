@@ -295,10 +295,14 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         frage.text = t("Möchten Sie Kelvaro wirklich beenden?");
         frage.eigene_knoepfe = {{t("Beenden"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
         frage.eigene_vorgabe = 1;
+        frage.kontrollkaestchen = t("Nicht mehr nachfragen");
+        bool nicht_mehr = false;
+        frage.angehakt = &nicht_mehr;
         if (rueckfrage::dienst().meldung_wahl(this, frage) != 0) {
             ereignis->ignore();
             return;
         }
+        if (nicht_mehr) db->einstellung_setzen(QStringLiteral("schliessen_bestaetigen"), QStringLiteral("0"));
     }
 
     // Quitting: the run is taken out first, so its end cannot reach a closing window.

@@ -3,6 +3,7 @@
 #include "basis/url.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,6 +37,12 @@ void einrichten(QMessageBox& box, const Meldung& m) {
             label->setTextFormat(Qt::PlainText);
     }
     if (!m.details.isEmpty()) box.setDetailedText(m.details);
+    if (!m.kontrollkaestchen.isEmpty()) box.setCheckBox(new QCheckBox(m.kontrollkaestchen, &box));
+}
+
+// The check box's state once the box has been answered.
+void haken_melden(const QMessageBox& box, const Meldung& m) {
+    if (m.angehakt && box.checkBox()) *m.angehakt = box.checkBox()->isChecked();
 }
 
 class Dialoge final : public Dienst {
@@ -44,7 +51,9 @@ public:
         QMessageBox box(symbol_fuer(m.art), m.titel, m.text, m.knoepfe, eltern);
         einrichten(box, m);
         if (m.vorgabe != QMessageBox::NoButton) box.setDefaultButton(m.vorgabe);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        const auto antwort = static_cast<QMessageBox::StandardButton>(box.exec());
+        haken_melden(box, m);
+        return antwort;
     }
 
     int meldung_wahl(QWidget* eltern, const Meldung& m) override {
@@ -55,6 +64,7 @@ public:
         if (m.eigene_vorgabe >= 0 && m.eigene_vorgabe < knoepfe.size())
             box.setDefaultButton(qobject_cast<QPushButton*>(knoepfe.at(m.eigene_vorgabe)));
         box.exec();
+        haken_melden(box, m);
         return static_cast<int>(knoepfe.indexOf(box.clickedButton()));
     }
 

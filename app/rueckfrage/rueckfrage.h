@@ -39,6 +39,10 @@ struct Meldung {
     // of the default one (-1 for none).
     QList<Knopf> eigene_knoepfe;
     int eigene_vorgabe = -1;
+    // A check box under the text ("Nicht mehr nachfragen"), empty for none; when set, its
+    // state after the answer is written to `angehakt` (which must then point somewhere).
+    QString kontrollkaestchen;
+    bool* angehakt = nullptr;
 };
 
 struct Eingabe {

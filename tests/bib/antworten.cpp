@@ -19,8 +19,14 @@ Antworten::~Antworten() {
     rueckfrage::dienst_setzen(nullptr);
 }
 
+void Antworten::haken_setzen(const rueckfrage::Meldung& m) {
+    if (m.kontrollkaestchen.isEmpty() || !m.angehakt) return;
+    *m.angehakt = !haken_.isEmpty() && haken_.dequeue();
+}
+
 QMessageBox::StandardButton Antworten::meldung(QWidget*, const rueckfrage::Meldung& m) {
-    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details});
+    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, {}, m.kontrollkaestchen});
+    haken_setzen(m);
     if (!knoepfe_.isEmpty()) return knoepfe_.dequeue();
     ++unbeantwortet_;
     if (m.vorgabe != QMessageBox::NoButton) return m.vorgabe;
@@ -32,7 +38,8 @@ QMessageBox::StandardButton Antworten::meldung(QWidget*, const rueckfrage::Meldu
 int Antworten::meldung_wahl(QWidget*, const rueckfrage::Meldung& m) {
     QStringList texte;
     for (const rueckfrage::Knopf& k : m.eigene_knoepfe) texte << k.text;
-    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, texte});
+    gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, texte, m.kontrollkaestchen});
+    haken_setzen(m);
     if (!nummern_.isEmpty()) return nummern_.dequeue();
     ++unbeantwortet_;
     // Escape picks the reject button when there is exactly one, else closes the box.

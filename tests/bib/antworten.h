@@ -33,6 +33,7 @@ public:
         QString informativ;  // informative and detailed text of a message box
         QString details;
         QStringList knoepfe;  // texts of a box's own buttons
+        QString kontrollkaestchen;  // text of a box's check box
     };
 
     Antworten();
@@ -49,6 +50,8 @@ public:
     void dateien(const QStringList& pfade) { dateien_.enqueue(pfade); }
     // The next menu chooses the action with this text (the "&" markers ignored).
     void menue(const QString& aktionstext) { menues_.enqueue(aktionstext); }
+    // The state the next box with a check box leaves it in (unticked without one queued).
+    void haken(bool an) { haken_.enqueue(an); }
 
     const QList<Gefragt>& gefragt() const { return gefragt_; }
     int unbeantwortet() const { return unbeantwortet_; }
@@ -68,6 +71,7 @@ public:
     bool desktop_oeffnen(const QUrl& adresse) override;
 
 private:
+    void haken_setzen(const rueckfrage::Meldung& m);
     QStringList naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d);
 
     QQueue<QMessageBox::StandardButton> knoepfe_;
@@ -76,6 +80,7 @@ private:
     QQueue<std::optional<QString>> auswahlen_;
     QQueue<QStringList> dateien_;
     QQueue<QString> menues_;
+    QQueue<bool> haken_;
     QList<Gefragt> gefragt_;
     QList<QUrl> geoeffnet_;
     int unbeantwortet_ = 0;
