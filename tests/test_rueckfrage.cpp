@@ -3,7 +3,12 @@
 #include "bib/antworten.h"
 #include "rueckfrage/rueckfrage.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,6 +84,35 @@ private slots:
         m.eigene_knoepfe.append({QStringLiteral("Nie"), QMessageBox::RejectRole});
         QCOMPARE(rueckfrage::dienst().meldung_wahl(nullptr, m), -1);
         QCOMPARE(antworten.gefragt().last().knoepfe, (QStringList{QStringLiteral("Jetzt"), QStringLiteral("Später"), QStringLiteral("Nie")}));
+    }
+
+    // The real box shows the check box and reports its state after the answer.
+    void kontrollkaestchen_im_echten_dialog_data() {
+        QTest::addColumn<bool>("ankreuzen");
+        QTest::newRow("angekreuzt") << true;
+        QTest::newRow("leer") << false;
+    }
+    void kontrollkaestchen_im_echten_dialog() {
+        QFETCH(bool, ankreuzen);
+        rueckfrage::Meldung m;
+        m.titel = QStringLiteral("Beenden");
+        m.text = QStringLiteral("Wirklich?");
+        m.eigene_knoepfe = {{QStringLiteral("Ja"), QMessageBox::AcceptRole}, {QStringLiteral("Nein"), QMessageBox::RejectRole}};
+        m.kontrollkaestchen = QStringLiteral("Nicht mehr nachfragen");
+        bool angehakt = !ankreuzen;
+        m.angehakt = &angehakt;
+        QString gezeigt;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box && box->checkBox());
+            gezeigt = box->checkBox()->text();
+            box->checkBox()->setChecked(ankreuzen);
+            for (QAbstractButton* k : box->buttons())
+                if (k->text() == QStringLiteral("Ja")) k->click();
+        });
+        QCOMPARE(rueckfrage::dienst().meldung_wahl(nullptr, m), 0);
+        QCOMPARE(gezeigt, QStringLiteral("Nicht mehr nachfragen"));
+        QCOMPARE(angehakt, ankreuzen);
     }
 
     void menue_waehlt_aktion() {
