@@ -132,7 +132,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     btn_haendler_hinzu->setToolTip(
         t("Empfohlene Händler für dein Land/Bereich auswählen und in den Marktvergleich aufnehmen. Für den "
           "Preisvergleich eines Artikels nutzt du „Suchen“ bzw. „Weitere Quelle“."));
-    machen(btn_suchvorlage, "shopsuchvorlage_bearbeiten", offen("shopsuchvorlage_bearbeiten"));
+    machen(btn_suchvorlage, "shopsuchvorlage_bearbeiten", [this] { shopsuchvorlage_bearbeiten(); });
     machen(btn_shopschritt, "shopschritt_ausfuehren", offen("shopschritt_ausfuehren"));
     machen(btn_pruefmatrix, "haendler_pruefmatrix", offen("haendler_pruefmatrix"));
     machen(btn_auswertungshub, "auswertungen_zeigen", offen("auswertungen_zeigen"));
