@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     if (still) {
         fenster->stiller_lauf();
     } else {
-        if (!start::agb_zustimmung(*fenster)) return 0;
+        if (!start::_agb_zustimmung(*fenster)) return 0;
         fenster->show();
     }
     return anwendung.exec();

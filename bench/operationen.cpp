@@ -72,7 +72,7 @@ void find_verified_price(Messlauf& lauf) {
 void fenster(Messlauf& lauf) {
     // The window opens the database at its standard place; every run starts from the
     // measured file again, because construction may store settings.
-    datenbank_kopieren(lauf.datei(), db::Datenbank::datenbankpfad());
+    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
     std::optional<Hauptfenster> fenster;
     lauf.messen([&] { fenster.emplace(false); });
     if (!fenster->db) throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Datenbank."));
@@ -86,7 +86,7 @@ void fenster(Messlauf& lauf) {
 // While the list loader itself is not built, the figure holds only that frame and the ribbon
 // states over the empty table; it grows to the real reload once the loader comes.
 void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
-    datenbank_kopieren(lauf.datei(), db::Datenbank::datenbankpfad());
+    datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
     fenster->_filter_sperre = true;

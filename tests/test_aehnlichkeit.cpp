@@ -1,4 +1,4 @@
-// Sequence ratio: known results of difflib.SequenceMatcher(None, a, b).ratio(), the
+// Sequence ratio: results worked out by hand from the Ratcliff/Obershelp rules, the
 // matching blocks, code points instead of UTF-16 units, and the rule for popular
 // characters in texts of 200 code points and more.
 #include "basis/aehnlichkeit.h"
@@ -17,6 +17,15 @@ QString verschiedene(int anzahl) {
     for (int i = 0; i < anzahl; ++i) s.append(QChar(char16_t(0x4E00 + i)));
     return s;
 }
+
+// A title of 210 characters: "frische " + 20 x "vollmilch " + "1l". Against "vollmilch 1l"
+// every character of a but "1" is popular in it (20 times and more; the limit is
+// 210 / 100 + 1 = 3), so only "1" at b[208] can start a block. That block grows left over
+// the popular "vollmilch " down to b[198] and right over "l": one block holding all 12
+// characters of a. Without the left extension only "1l" would match (b begins with "f",
+// so the part left of it finds nothing), and an extension that stopped at popular
+// characters would leave "1" alone.
+const QString LANGER_TITEL = QStringLiteral("frische ") + QStringLiteral("vollmilch ").repeated(20) + QStringLiteral("1l");
 
 }  // namespace
 
@@ -60,6 +69,8 @@ private slots:
         QTest::newRow("viermal-bei-199") << "q" << verschiedene(195) + "qqqq" << 1 << 200;
         // Only b's counts matter: a may repeat the character freely.
         QTest::newRow("beliebt-nur-in-b") << QString(300, u'q') << verschiedene(197) + "qqq" << 3 << 500;
+        // 2 * 12 / (12 + 210), see LANGER_TITEL.
+        QTest::newRow("beliebt-links-erweitert") << "vollmilch 1l" << LANGER_TITEL << 12 << 222;
     }
     void quote() {
         QFETCH(QString, a);
@@ -81,6 +92,8 @@ private slots:
         QTest::newRow("leer-vorn") << " abcd" << "abcd abcd" << std::vector<Block>{{0, 4, 5}, {5, 9, 0}};
         QTest::newRow("kartoffelpuffer") << "kartoffel puffer" << "kartoffelpuffer"
                                          << std::vector<Block>{{0, 0, 9}, {10, 9, 6}, {16, 15, 0}};
+        QTest::newRow("beliebt-links-erweitert") << "vollmilch 1l" << LANGER_TITEL
+                                                 << std::vector<Block>{{0, 198, 12}, {12, 210, 0}};
         QTest::newRow("leer") << "" << "" << std::vector<Block>{{0, 0, 0}};
         QTest::newRow("emoji-positionen") << QStringLiteral("\U0001F600\U0001F600xy") << QStringLiteral("xy")
                                           << std::vector<Block>{{2, 0, 2}, {4, 2, 0}};

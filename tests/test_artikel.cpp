@@ -219,6 +219,15 @@ private slots:
     void anlegen_mit_kaputter_feldliste_bleibt_ungeschehen() {
         Json liste = Json::array({feld("Preis", ".p", true), Json{{"selektor", ".x"}}});
         QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, anlegen(s("X"), s("u"), liste));
+        // No lock stays behind: a second connection writes at once.
+        QVERIFY(!db->con.in_transaktion());
+        {
+            db::Optionen o;
+            o.wartezeit_ms = 100;
+            db::Verbindung andere(db->con.pfad(), o);
+            andere.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES ('zweite', '1')");
+            andere.commit();
+        }
         db->einstellung_setzen(s("irgendwas"), s("1"));
         QCOMPARE(db->anzahl_artikel(), 0);
         QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM feld")), 0);
@@ -460,13 +469,13 @@ private slots:
         lesen(a, "Verfügbarkeit", "lieferbar");
         lesen(a, "Staffelpreis", "");
         lesen(b, "Verfügbarkeit", "aus");
-        QVERIFY(db->felder_kurz({}).empty());
-        const auto kurz = db->felder_kurz({s("Verfügbarkeit"), s("Staffelpreis"), s("Staffelmenge")});
+        QVERIFY(db->_felder_kurz({}).empty());
+        const auto kurz = db->_felder_kurz({s("Verfügbarkeit"), s("Staffelpreis"), s("Staffelmenge")});
         QCOMPARE(kurz.size(), 2u);
         QCOMPARE(kurz.at(a).size(), 1u);
         QCOMPARE(kurz.at(a).at(s("Verfügbarkeit")), s("lieferbar"));
         QCOMPARE(kurz.at(b).at(s("Verfügbarkeit")), s("aus"));
-        QVERIFY(db->felder_kurz({s("VERFÜGBARKEIT"), s("verfügbarkeit")}).empty());
+        QVERIFY(db->_felder_kurz({s("VERFÜGBARKEIT"), s("verfügbarkeit")}).empty());
     }
 
     void domain_und_vorlage() {

@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, pfad);
         QFETCH(QStringList, nachher);
         for (const QString& n : vorher) schreiben(kelvaro() + u'/' + n, n.toUtf8());
-        QCOMPARE(Datenbank::datenbankpfad(), kelvaro() + u'/' + pfad);
+        QCOMPARE(Datenbank::_datenbankpfad(), kelvaro() + u'/' + pfad);
         QStringList ist;
         for (const QString& n : eintraege(kelvaro())) ist << n + u'=' + QString::fromUtf8(lesen(kelvaro() + u'/' + n));
         QCOMPARE(ist, nachher);
@@ -200,7 +200,7 @@ private slots:
             Umbenennen sperre([](const QString& von, const QString& nach) {
                 return !von.endsWith(s(".db")) && QFile::rename(von, nach);
             });
-            QCOMPARE(Datenbank::datenbankpfad(), halvexa);
+            QCOMPARE(Datenbank::_datenbankpfad(), halvexa);
             QCOMPARE(eintraege(kelvaro()), (QStringList{"halvexa.db", "halvexa.db-shm"}));
             Datenbank d;
             QCOMPARE(d.pfad, halvexa);
@@ -250,6 +250,9 @@ private slots:
         QCOMPARE(d.wiederhergestellte_feldwerte, 0);
         QCOMPARE(d.bereinigte_seitenhinweise, 0);
         QVERIFY(!d.con.in_transaktion());
+        // A second program instance or a backup may hold the file for a moment: wait 5 s.
+        QCOMPARE(db::als_ganz(d.con.wert(u"PRAGMA busy_timeout")), 5000);
+        QCOMPARE(db::als_ganz(d.con.wert(u"PRAGMA foreign_keys")), 1);
     }
 
     void vorgaben_stichproben_data() {

@@ -1,4 +1,5 @@
 // Control set-up, the palette hand-over, the title bar and the application event filter.
+#include "bib/datenordner.h"
 #include "plattform/titelleiste.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -100,11 +102,16 @@ protected:
 class TestEinrichtung : public QObject {
     Q_OBJECT
 
+    // Applying the theme writes glyph files; they go here.
+    std::unique_ptr<testbib::Datenordner> ordner;
+
 private slots:
     void initTestCase() {
+        ordner = std::make_unique<testbib::Datenordner>();
         qApp->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         theme::regeln_anwenden(qApp);
     }
+    void cleanupTestCase() { ordner.reset(); }
     void init() {
         aufrufe.clear();
         plattform::titelleistenaufruf_setzen(

@@ -4,7 +4,7 @@
 #include "theme/farben.h"
 #include "theme/fluss.h"
 
-#include "bib/umgebung.h"
+#include "bib/datenordner.h"
 
 #include <QApplication>
 #include <QImage>
@@ -150,6 +150,10 @@ private slots:
         QTest::newRow("schwanz buendig rechts in derselben zeile")
             << "60x20 | 40x20 40x20" << 0 << 8 << o << 300
             << QList<QRect>{{0, 0, 60, 20}, {212, 0, 40, 20}, {260, 0, 40, 20}} << 20;
+        // 60 + 8 + 40 + 8 + 40 = 156: the tail ends exactly on the limit and stays in the row.
+        QTest::newRow("schwanz fuellt den rest der zeile genau")
+            << "60x20 | 40x20 40x20" << 0 << 8 << o << 156
+            << QList<QRect>{{0, 0, 60, 20}, {68, 0, 40, 20}, {116, 0, 40, 20}} << 20;
         QTest::newRow("schwanz passt nicht dahinter: allein rechts in zeile zwei")
             << "60x20 | 40x20 40x20" << 0 << 8 << o << 150
             << QList<QRect>{{0, 0, 60, 20}, {62, 28, 40, 20}, {110, 28, 40, 20}} << 48;
@@ -483,8 +487,7 @@ private slots:
     }
     void hintergrund_durchsichtig() {
         QFETCH(bool, dunkel);
-        QTemporaryDir temp;  // the sheet's glyph files go to the temporary folder
-        const testbib::Umgebung tmpdir("TMPDIR", temp.path());
+        const testbib::Datenordner ordner;  // the sheet writes its glyph files
         qApp->setStyleSheet(theme::stylesheet(dunkel));
         QWidget leiste;
         leiste.setObjectName("leiste");

@@ -133,6 +133,8 @@ private slots:
         zeile("leere Referenz", "ean=4001234567890", "", "ean", "stark", "EAN/GTIN", false);
         zeile("ohne Referenz EAN", "GTIN=4001234567890", "-", "ean", "stark", "EAN/GTIN", false);
         zeile("Referenz nur Hersteller", "ean=4001234567890", "hersteller_nr=A", "ean", "stark", "EAN/GTIN", false);
+        zeile("ohne Referenz EAN vor Hersteller", "hersteller_nr=HX 1|ean=4001234567890", "-", "ean", "stark",
+              "EAN/GTIN", false);
         zeile("Hersteller", "Herstellernummer=HX 1", "-", "hersteller", "stark", "Herstellernummer", false);
         zeile("Händlernummer", "SKU=S-1|marke=Acme", "-", "haendlernummer", "gut", "Händler-Artikelnummer", false);
         // Only EAN and maker's number of the reference count.

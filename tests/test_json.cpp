@@ -16,8 +16,9 @@ namespace {
 QByteArray bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 
 // A price record as the program stores them: non-ASCII, an emoji above U+FFFF, control
-// characters, a DEL, floats in every repr form, a negative and a 64-bit unsigned integer,
-// nested empty containers and keys that are not in code-point order.
+// characters, a DEL, floats in every text form ("19.0", "0.1", "1e-05", "1e+16", NaN,
+// Infinity, -0.0), a negative and a 64-bit unsigned integer, nested empty containers and
+// keys that are not in code-point order.
 Json beispiel() {
     Json extra = Json::object();
     extra["objekt"] = Json::object();
@@ -121,7 +122,7 @@ private slots:
 
     void zeichen_data() {
         QTest::addColumn<QByteArray>("text");     // UTF-8 content of the string
-        QTest::addColumn<QByteArray>("ascii");    // python style
+        QTest::addColumn<QByteArray>("ascii");    // JsonStil::python
         QTest::addColumn<QByteArray>("roh");      // every other style
         QTest::newRow("kurze-escapes") << QByteArray("\b\f\n\r\t") << QByteArray("\"\\b\\f\\n\\r\\t\"")
                                        << QByteArray("\"\\b\\f\\n\\r\\t\"");
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(bytes(json_text(w, JsonStil::eingerueckt)), eingerueckt);
     }
 
-    // Python keeps int and float apart; so must the reader.
+    // Integers and floats stay apart: "19.0" and "1e2" are floats, "19" an integer.
     void zahlenarten() {
         const Json w = json_lesen("[19, 19.0, 1e2, -3, 18446744073709551615]");
         QVERIFY(w[0].is_number_integer());
@@ -340,6 +341,41 @@ private slots:
     void nicht_schreibbar() {
         const Json binaer = Json::binary({1, 2, 3});
         QVERIFY_THROWS_EXCEPTION(Eingabefehler, json_text(binaer, JsonStil::kompakt));
+    }
+
+    // The text a record's value stands for, and whether it counts as set: one rule for every
+    // reader of stored records.
+    void wert_text_und_wahr_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("kompakt");
+        QTest::addColumn<QString>("weit");
+        QTest::addColumn<bool>("wahr");
+        QTest::newRow("null") << QByteArray("null") << "" << "" << false;
+        QTest::newRow("text") << QByteArray("\"Grüße\"") << "Grüße" << "Grüße" << true;
+        QTest::newRow("leerer text") << QByteArray("\"\"") << "" << "" << false;
+        QTest::newRow("wahr") << QByteArray("true") << "True" << "True" << true;
+        QTest::newRow("falsch") << QByteArray("false") << "False" << "False" << false;
+        QTest::newRow("ganz") << QByteArray("-12") << "-12" << "-12" << true;
+        QTest::newRow("null ganz") << QByteArray("0") << "0" << "0" << false;
+        QTest::newRow("gross") << QByteArray("18446744073709551615") << "18446744073709551615"
+                               << "18446744073709551615" << true;
+        QTest::newRow("gleitend ganz") << QByteArray("5.0") << "5.0" << "5.0" << true;
+        QTest::newRow("gleitend klein") << QByteArray("0.00001") << "1e-05" << "1e-05" << true;
+        QTest::newRow("gleitend null") << QByteArray("-0.0") << "-0.0" << "-0.0" << false;
+        QTest::newRow("liste") << QByteArray("[1, \"ä\"]") << "[1,\"ä\"]" << "[1, \"ä\"]" << true;
+        QTest::newRow("leere liste") << QByteArray("[]") << "[]" << "[]" << false;
+        QTest::newRow("objekt") << QByteArray("{\"a\":true}") << "{\"a\":true}" << "{\"a\": true}" << true;
+        QTest::newRow("leeres objekt") << QByteArray("{}") << "{}" << "{}" << false;
+    }
+    void wert_text_und_wahr() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, kompakt);
+        QFETCH(QString, weit);
+        QFETCH(bool, wahr);
+        const Json w = basis::json_lesen(std::string_view(json.constData(), size_t(json.size())));
+        QCOMPARE(basis::json_wert_text(w, JsonStil::kompakt), kompakt);
+        QCOMPARE(basis::json_wert_text(w, JsonStil::python_roh), weit);
+        QCOMPARE(basis::json_wahr(w), wahr);
     }
 };
 

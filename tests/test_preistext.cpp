@@ -3,6 +3,7 @@
 // float_text, so that a last-digit or sign error shows.
 #include "basis/fehler.h"
 #include "basis/json.h"
+#include "basis/muster.h"
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
 
@@ -16,7 +17,8 @@
 using namespace preise;
 
 namespace {
-// Python-style float text without a trailing ".0", so that rows read like the amounts.
+// Shortest round-trip float text without a trailing ".0", so that rows read like the
+// amounts.
 QString als_text(const std::optional<double>& w) {
     if (!w)
         return QStringLiteral("<keins>");
@@ -51,6 +53,23 @@ private slots:
         QTest::newRow("hoechstens-zwei-nachkommastellen") << "1234,567" << "1234.56" << "" << "1234,56";
         QTest::newRow("minus-nie-im-kandidaten") << "-5,00 €" << "5" << "EUR" << "5,00";
         QTest::newRow("null-ist-ein-betrag") << "0,00 €" << "0" << "EUR" << "0,00";
+        // A decimal part with no digit before it; not after a letter ("Nr.12").
+        QTest::newRow("punkt-ohne-ziffer-davor") << ".75 €" << "0.75" << "EUR" << ".75";
+        QTest::newRow("komma-ohne-ziffer-davor") << "nur ,99 €" << "0.99" << "EUR" << ",99";
+        QTest::newRow("punkt-nach-buchstabe") << "Nr.12" << "12" << "" << "12";
+        // One blank after the separator: two digits that end the amount are its cents.
+        QTest::newRow("blank-nach-komma") << "1.837, 32 €" << "1837.32" << "EUR" << "1.837, 32";
+        QTest::newRow("blank-nach-punkt-textende") << "559. 99" << "559.99" << "" << "559. 99";
+        QTest::newRow("blank-nach-komma-code") << "5, 99 EUR" << "5.99" << "EUR" << "5, 99";
+        QTest::newRow("blank-liste-eine-ziffer") << "2, 3 Stück" << "2" << "" << "2";
+        QTest::newRow("blank-liste-mit-wort") << "Größe 5. 10 Stück" << "5" << "" << "5";
+        QTest::newRow("blank-drei-ziffern") << "12, 345" << "12" << "" << "12";
+        QTest::newRow("tab-nach-trenner") << "559.\t99" << "559" << "" << "559";
+        // Four and more decimals are no thousands group; no digit is left behind.
+        QTest::newRow("punkt-vier-stellen") << "29.1583" << "29.1583" << "" << "29.1583";
+        QTest::newRow("komma-vier-stellen") << "0,1583 €" << "0.1583" << "EUR" << "0,1583";
+        QTest::newRow("fuenf-stellen-gerundet") << "29.15834" << "29.1583" << "" << "29.15834";
+        QTest::newRow("tausender-und-vier-stellen") << "1.234,5678 €" << "1234.5678" << "EUR" << "1.234,5678";
         // Split cents, no-break spaces.
         QTest::newRow("cent-getrennt-vor-waehrung") << "12 99 €" << "12.99" << "EUR" << "12,99";
         QTest::newRow("cent-getrennt-nach-waehrung") << "€ 12 99" << "12.99" << "EUR" << "12,99";
@@ -69,6 +88,14 @@ private slots:
         QTest::newRow("code-davor") << "EUR 5" << "5" << "EUR" << "5";
         QTest::newRow("code-klein") << "5 chf" << "5" << "CHF" << "5";
         QTest::newRow("pfund") << "£3.50" << "3.5" << "GBP" << "3.50";
+        // A "$" after letters is another country's dollar, which the program does not name.
+        QTest::newRow("real") << "R$ 29,90" << "29.9" << "" << "29,90";
+        QTest::newRow("kanada") << "C$5" << "5" << "" << "5";
+        QTest::newRow("australien") << "A$ 12.50" << "12.5" << "" << "12.50";
+        QTest::newRow("taiwan") << "NT$ 300" << "300" << "" << "300";
+        QTest::newRow("mexiko") << "MX$ 99" << "99" << "" << "99";
+        QTest::newRow("us-dollar-mit-kuerzel") << "US$ 5" << "5" << "USD" << "5";
+        QTest::newRow("dollar-nach-ziffer") << "5$" << "5" << "USD" << "5";
         // The currency may lie far away; the nearest wins, ties to the first.
         QTest::newRow("waehrung-weit-weg") << "Preis 12,99 zuzüglich Versand in CHF" << "12.99" << "CHF" << "12,99";
         QTest::newRow("gleich-nah-erste") << "$ 5 €" << "5" << "USD" << "5";
@@ -76,6 +103,9 @@ private slots:
         QTest::newRow("fenster-sechs") << "1 5     €" << "5" << "EUR" << "5";
         QTest::newRow("fenster-sieben") << "1 5      €" << "1" << "EUR" << "1";
         QTest::newRow("fenster-emoji") << QString::fromUtf8("1 2🙂🙂🙂🙂🙂€") << "2" << "EUR" << "2";
+        QTest::newRow("fenster-davor-sechs") << "€     5 und 9 $" << "5" << "EUR" << "5";
+        QTest::newRow("fenster-davor-sieben") << "€      5 und 9 $" << "9" << "USD" << "9";
+        QTest::newRow("fenster-davor-emoji") << QString::fromUtf8("€🙂🙂🙂🙂🙂5 und 9 $") << "5" << "EUR" << "5";
         QTest::newRow("abstand-emoji") << QString::fromUtf8("€  5🙂$") << "5" << "USD" << "5";
         // Nothing found.
         QTest::newRow("leer") << "" << "<keins>" << "" << "";
@@ -127,6 +157,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, alle(explodiert, text));
     }
 
+    // The one builder of the readers' patterns: Unicode classes, the case flag on request,
+    // and an unusable pattern as an error that names the reading unit.
+    void suchmuster_bauen() {
+        const QRegularExpression ziffer = basis::suchmuster(QStringLiteral("^\\d\\w$"), u"Preiserkennung");
+        QVERIFY(ziffer.match(QString::fromUtf8("١é")).hasMatch());
+        QVERIFY(!ziffer.match(QStringLiteral("a1")).hasMatch());
+
+        const QString muster = QStringLiteral("café");
+        QVERIFY(!basis::suchmuster(muster, u"Preiserkennung").match(u"CAFÉ").hasMatch());
+        QVERIFY(basis::suchmuster(muster, u"Preiserkennung", basis::Schreibung::ohne_gross_klein)
+                    .match(u"CAFÉ")
+                    .hasMatch());
+
+        try {
+            basis::suchmuster(QStringLiteral("(ab"), u"Staffelerkennung");
+            QFAIL("an unusable pattern must throw");
+        } catch (const basis::Laufzeitfehler& f) {
+            QVERIFY2(f.meldung().startsWith(
+                         QStringLiteral("Interner Fehler der Staffelerkennung: Suchmuster nicht verwendbar (")),
+                     qPrintable(f.meldung()));
+            QVERIFY(f.meldung().endsWith(QStringLiteral(").")));
+        }
+    }
+
     void zahl_lesen_data() {
         QTest::addColumn<QString>("roh");
         QTest::addColumn<QString>("erwartet");
@@ -149,11 +203,17 @@ private slots:
         QTest::newRow("tab") << "1\t234,50" << "<keins>";
         QTest::newRow("gerundet-auf-vier") << "0.123456" << "0.1235";
         QTest::newRow("arabisch-indisch") << QString::fromUtf8("١٢,٥") << "12.5";
+        QTest::newRow("ohne-ziffer-davor") << ".75" << "0.75";
+        QTest::newRow("komma-ohne-ziffer-davor") << ",75" << "0.75";
+        QTest::newRow("blank-nach-komma") << "1.837, 32" << "1837.32";
+        QTest::newRow("blank-nach-punkt") << "559. 99" << "559.99";
+        QTest::newRow("komma-vier") << "0,1583" << "0.1583";
+        QTest::newRow("komma-fuenf") << "12,34567" << "12.3457";
     }
     void zahl_lesen() {
         QFETCH(QString, roh);
         QFETCH(QString, erwartet);
-        QCOMPARE(als_text(to_float(roh)), erwartet);
+        QCOMPARE(als_text(_to_float(roh)), erwartet);
     }
 
     void waehrung_normieren_data() {
@@ -167,11 +227,12 @@ private slots:
         QTest::newRow("euro-wort") << "Euro" << "EUR";
         QTest::newRow("chf") << "chf" << "CHF";
         QTest::newRow("gbp") << "gbp" << "GBP";
+        QTest::newRow("us-dollar") << "us$" << "USD";
     }
     void waehrung_normieren() {
         QFETCH(QString, zeichen);
         QFETCH(QString, code);
-        QCOMPARE(norm_currency(zeichen), code);
+        QCOMPARE(_norm_currency(zeichen), code);
     }
 
     void betrag_deutsch_data() {
@@ -180,8 +241,12 @@ private slots:
         QTest::newRow("tausender") << 1234.5 << "1.234,50";
         QTest::newRow("negativ") << -1234.5 << "-1.234,50";
         QTest::newRow("null") << 0.0 << "0,00";
-        QTest::newRow("negativ-gegen-null") << -0.001 << "-0,00";
-        QTest::newRow("minus-null") << -0.0 << "-0,00";
+        // A value that rounds to zero has no minus sign; the rounded value decides.
+        QTest::newRow("negativ-gegen-null") << -0.001 << "0,00";
+        QTest::newRow("minus-null") << -0.0 << "0,00";
+        QTest::newRow("knapp-unter-halbem-cent") << -0.004999 << "0,00";
+        QTest::newRow("halber-cent-negativ") << -0.005 << "-0,01";
+        QTest::newRow("negativ-klein") << -0.01 << "-0,01";
         QTest::newRow("unter-der-mitte") << 2.675 << "2,67";
         QTest::newRow("mitte-gerade") << 0.125 << "0,12";
         QTest::newRow("mitte-gerade-auf") << 0.375 << "0,38";
@@ -249,6 +314,10 @@ private slots:
         QTest::newRow("waehrung-zeichen") << "CURRENCY" << "5$" << true;
         QTest::newRow("waehrung-amateur") << "CURRENCY" << "Amateur" << false;
         QTest::newRow("waehrung-eur-wort") << "CURRENCY" << "in Eur." << true;
+        QTest::newRow("waehrung-us-dollar") << "CURRENCY" << "US$" << true;
+        QTest::newRow("waehrung-real") << "CURRENCY" << "R$" << false;
+        QTest::newRow("waehrung-nt-dollar") << "CURRENCY" << "nt$" << false;
+        QTest::newRow("waehrung-dollar-nach-klammer") << "CURRENCY" << "($5)" << true;
         QTest::newRow("selektor-preis") << "PRICE_SELECTOR" << "span.Preis-Wert" << true;
         QTest::newRow("selektor-titel-kein-preis") << "PRICE_SELECTOR" << "div.title" << false;
         QTest::newRow("titel-h1") << "TITLE_SELECTOR" << "h1" << true;

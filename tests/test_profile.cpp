@@ -1,5 +1,6 @@
 // Browser profile records: listing, folder names, creation, deletion, renaming, notes, the
 // profile of each source and the resolved retailer/profile assignments.
+#include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -185,6 +186,36 @@ private slots:
         QCOMPARE(db->profil_ordner(s("gibt es nicht")), s("browser"));
         QVERIFY(db->profil_anlegen(s("Markt A")).first);
         QCOMPARE(db->profil_ordner(s("Markt A ")), s("browser"));  // the name is not trimmed
+    }
+
+    // Restored backups and imported packages fill the table: a stored folder that could name
+    // anything but a profile folder below the data folder is never handed out.
+    void gespeicherter_ordner_geprueft_data() {
+        QTest::addColumn<QString>("ordner");
+        QTest::addColumn<bool>("gueltig");
+        QTest::newRow("standard") << s("browser") << true;
+        QTest::newRow("eigener") << s("browser_markt_a-2") << true;
+        QTest::newRow("aufwaerts") << s("../x") << false;
+        QTest::newRow("in vorsilbe versteckt") << s("browser_../../x") << false;
+        QTest::newRow("sicherungen") << s("sicherungen") << false;
+        QTest::newRow("nur vorsilbe") << s("browser_") << false;
+        QTest::newRow("absolut") << s("/tmp/browser_x") << false;
+        QTest::newRow("gross") << s("browser_Markt") << false;
+        QTest::newRow("schraegstrich") << s("browser_a/b") << false;
+        QTest::newRow("rueckstrich") << s("browser_a\\b") << false;
+        QTest::newRow("leer") << QString() << false;
+    }
+    void gespeicherter_ordner_geprueft() {
+        QFETCH(QString, ordner);
+        QFETCH(bool, gueltig);
+        QCOMPARE(Datenbank::profilordner_gueltig(ordner), gueltig);
+        db->con.ausfuehren(u"INSERT INTO browserprofil (name, ordner) VALUES ('Fremd', ?)", {ordner});
+        db->con.commit();
+        if (gueltig) {
+            QCOMPARE(db->profil_ordner(s("Fremd")), ordner);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, db->profil_ordner(s("Fremd")));
+        }
     }
 
     // --- deletion ------------------------------------------------------------------------

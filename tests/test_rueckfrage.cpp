@@ -1,12 +1,17 @@
 // Prompts and desktop hand-over go through the replaceable service; only web addresses and
 // the program's own existing files leave the program.
 #include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
@@ -38,14 +43,35 @@ private slots:
         if (geht_raus) QCOMPARE(antworten.geoeffnet().first().toString(QUrl::FullyEncoded).toLower(), adresse.toLower());
     }
 
+    // Only the program's own folders reach the desktop, also through a link or "..".
     void lokal_oeffnen() {
+        testbib::Datenordner ordner;
         testbib::Antworten antworten;
-        QTemporaryDir dir;
-        QVERIFY(!rueckfrage::lokal_oeffnen(dir.filePath(QStringLiteral("fehlt.pdf"))));
-        QVERIFY(rueckfrage::lokal_oeffnen(dir.path()));
-        QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+        const QString daten = QFileInfo(db::data_dir()).canonicalFilePath();
+        const QString lokal = QFileInfo(db::lokal_dir()).canonicalFilePath();
+        const QString beleg = daten + QStringLiteral("/belege/b1.png");
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/belege")));
+        QFile f(beleg);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QTemporaryDir fremd;
+        QVERIFY(QFile::link(fremd.path(), daten + QStringLiteral("/verweis")));
+
+        QVERIFY(!rueckfrage::lokal_oeffnen(daten + QStringLiteral("/fehlt.pdf")));
+        QVERIFY(!rueckfrage::lokal_oeffnen(QString()));
+        QVERIFY(!rueckfrage::lokal_oeffnen(fremd.path()));
+        QVERIFY(!rueckfrage::lokal_oeffnen(daten + QStringLiteral("/verweis")));
+        QVERIFY(!rueckfrage::lokal_oeffnen(daten + QStringLiteral("/..")));
+        QVERIFY(!rueckfrage::lokal_oeffnen(daten + QStringLiteral("-fremd")));
+        QVERIFY(antworten.geoeffnet().isEmpty());
+
+        QVERIFY(rueckfrage::lokal_oeffnen(daten));
+        QVERIFY(rueckfrage::lokal_oeffnen(daten + QStringLiteral("/belege/../belege/b1.png")));
+        QVERIFY(rueckfrage::lokal_oeffnen(lokal));
+        QCOMPARE(antworten.geoeffnet(),
+                 (QList<QUrl>{QUrl::fromLocalFile(daten), QUrl::fromLocalFile(beleg), QUrl::fromLocalFile(lokal)}));
         antworten.desktop_erfolg(false);
-        QVERIFY(!rueckfrage::lokal_oeffnen(dir.path()));
+        QVERIFY(!rueckfrage::lokal_oeffnen(daten));
     }
 
     // Scripted answers are used in order; without one a prompt behaves like Escape.

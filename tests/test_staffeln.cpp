@@ -44,6 +44,8 @@ private slots:
         QTest::newRow("weg2") << "1-9 Stück: 5,99 € | ab 10 Stück: 4,99 €" << "" << "1–9=5.99;10+=4.99";
         QTest::newRow("weg2-nach-leerem-weg1") << "1-9: 5,99 €" << "Stück" << "1–9=5.99";
         QTest::newRow("weg2-erster-doppelpunkt") << "ab 5: 3,00 €: Aktion" << "" << "5+=3";
+        QTest::newRow("weg2-ganze-euro") << "1-9: 5 € | ab 10: 4 €" << "" << "1–9=5;10+=4";
+        QTest::newRow("weg2-mengentext-unbenutzt") << "1-9: 5 € | ab 10: 4 €" << "a | b | c" << "1–9=5;10+=4";
         // Way 3: the scan.
         QTest::newRow("weg3") << "ab 10 Stück nur 4,99 € ab 50 Stück nur 4,49 €" << "" << "10+=4.99;50+=4.49";
         QTest::newRow("weg3-doppelpunkt-ohne-menge") << "Staffelpreise: 5 Stk. 3,20 € / 10 Stk. 2,90 €" << ""
@@ -69,6 +71,9 @@ private slots:
         QTest::newRow("gleicher-preis-zwei-mengen") << "5,00 € | 5,00 €" << "1 | 2" << "1=5;2=5";
         QTest::newRow("zwei-preise-eine-menge") << "5,00 € | 4,00 €" << "1 | 1" << "1=5;1=4";
         QTest::newRow("unsortiert") << "3,99 € | 5,99 €" << "50 | 1" << "50=3.99;1=5.99";
+        // Compared at four decimals: a fifth one does not tell two prices apart, a fourth does.
+        QTest::newRow("doppelt-fuenfte-stelle") << "5,99 € | 5,99004 €" << "1 | 1" << "1=5.99";
+        QTest::newRow("verschieden-vierte-stelle") << "5,9901 € | 5,99 €" << "1 | 1" << "1=5.9901;1=5.99";
     }
     void staffeln() {
         QFETCH(QString, preise);

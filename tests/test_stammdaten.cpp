@@ -389,13 +389,13 @@ private slots:
         QFETCH(Wert, satz);
         QFETCH(Wert, bereich);
         QFETCH(double, erwartet);
-        QCOMPARE(Datenbank::mwst_effektiv(flag, satz, bereich), erwartet);
+        QCOMPARE(Datenbank::_mwst_effektiv(flag, satz, bereich), erwartet);
         // The same through a stored row and through a map.
         const qint64 id = quelle(*d, {{s("eigene_nummer"), s("A")}, {s("mwst_auto"), flag}, {s("mwst_satz"), satz},
                                       {s("bereich"), bereich}});
         const auto zeile = d->con.erste(u"SELECT mwst_auto, mwst_satz, bereich FROM artikel WHERE id = ?", {id});
-        QCOMPARE(Datenbank::mwst_effektiv(*zeile), erwartet);
-        QCOMPARE(Datenbank::mwst_effektiv(std::map<QString, Wert>{{s("mwst_auto"), flag}, {s("mwst_satz"), satz},
+        QCOMPARE(Datenbank::_mwst_effektiv(*zeile), erwartet);
+        QCOMPARE(Datenbank::_mwst_effektiv(std::map<QString, Wert>{{s("mwst_auto"), flag}, {s("mwst_satz"), satz},
                                                                    {s("bereich"), bereich}}),
                  erwartet);
     }
@@ -403,14 +403,14 @@ private slots:
     void mwst_effektiv_fehlende_spalten() {
         quelle(*d, {{s("eigene_nummer"), s("A")}, {s("bereich"), s("Obst")}, {s("mwst_auto"), qint64(0)},
                     {s("mwst_satz"), 5.0}});
-        QCOMPARE(Datenbank::mwst_effektiv(*d->con.erste(u"SELECT id FROM artikel")), 19.0);
-        QCOMPARE(Datenbank::mwst_effektiv(*d->con.erste(u"SELECT bereich FROM artikel")), 7.0);
-        QCOMPARE(Datenbank::mwst_effektiv(std::map<QString, Wert>{}), 19.0);
+        QCOMPARE(Datenbank::_mwst_effektiv(*d->con.erste(u"SELECT id FROM artikel")), 19.0);
+        QCOMPARE(Datenbank::_mwst_effektiv(*d->con.erste(u"SELECT bereich FROM artikel")), 7.0);
+        QCOMPARE(Datenbank::_mwst_effektiv(std::map<QString, Wert>{}), 19.0);
         // The master-data record stands in for a row.
-        QCOMPARE(Datenbank::mwst_effektiv(*d->gruppen_stammdaten(s("A"))), 5.0);
+        QCOMPARE(Datenbank::_mwst_effektiv(*d->gruppen_stammdaten(s("A"))), 5.0);
         // The active rules decide the automatic rate.
         steuer::regeln_setzen(basis::json_lesen(R"({"standard": 20, "ermaessigt": 10, "ermaessigte_bereiche": ["obst"]})"));
-        QCOMPARE(Datenbank::mwst_effektiv(*d->con.erste(u"SELECT bereich FROM artikel")), 10.0);
+        QCOMPARE(Datenbank::_mwst_effektiv(*d->con.erste(u"SELECT bereich FROM artikel")), 10.0);
     }
 
     // ---- bulk selection

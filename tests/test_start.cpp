@@ -327,7 +327,7 @@ private slots:
         if (!zugestimmt.isNull()) fenster.db->einstellung_setzen(QStringLiteral("agb_zugestimmt_version"), zugestimmt);
 
         Dialogfahrer fahrer(static_cast<Aktion>(aktion));
-        QCOMPARE(start::agb_zustimmung(fenster), weiter);
+        QCOMPARE(start::_agb_zustimmung(fenster), weiter);
         QCOMPARE(fahrer.gesehen, dialog ? 1 : 0);
         if (dialog) QVERIFY(!fahrer.erneut_ueberschrift);  // never agreed to a real version before
 
@@ -361,7 +361,7 @@ private slots:
         Hauptfenster fenster(false);
         fenster.db->con.ausfuehren(u"DROP TABLE einstellungen");
         Dialogfahrer fahrer(Aktion::zustimmen);
-        QVERIFY(!start::agb_zustimmung(fenster));
+        QVERIFY(!start::_agb_zustimmung(fenster));
         QCOMPARE(fahrer.gesehen, 1);
         QVERIFY(!fahrer.erneut_ueberschrift);
         QCOMPARE(antworten.gefragt().size(), 1);

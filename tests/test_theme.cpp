@@ -1,4 +1,5 @@
 // Palettes, the application style sheet and the glyph files it refers to.
+#include "bib/datenordner.h"
 #include "bib/umgebung.h"
 #include "plattform/instanz.h"
 #include "theme/farben.h"
@@ -12,6 +13,8 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleFactory>
@@ -90,10 +93,9 @@ QColor pixel(const QImage& bild, int x, int y) { return bild.pixelColor(x, y); }
 class TestTheme : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> laufzeit;
-    std::unique_ptr<testbib::Umgebung> xdg;
+    std::unique_ptr<testbib::Datenordner> daten;
 
-    QString ordner() const { return laufzeit->path() + QStringLiteral("/kelvaro_symbole"); }
+    QString ordner() const { return daten->laufzeit() + QStringLiteral("/kelvaro_symbole"); }
 
 private slots:
     void initTestCase() {
@@ -101,15 +103,12 @@ private slots:
     }
 
     void init() {
-        // A fresh private folder per test: glyph files of one test never serve another.
-        laufzeit = std::make_unique<QTemporaryDir>();
-        QVERIFY(laufzeit->isValid());
-        xdg = std::make_unique<testbib::Umgebung>("XDG_RUNTIME_DIR", laufzeit->path());
+        // A fresh runtime folder per test: glyph files of one test never serve another.
+        daten = std::make_unique<testbib::Datenordner>();
     }
     void cleanup() {
         theme::anwenden(qApp, false);
-        xdg.reset();
-        laufzeit.reset();
+        daten.reset();
     }
 
     void paletten() {
@@ -578,6 +577,45 @@ private slots:
         QCOMPARE(c.rgb() & 0xffffff, QColor(Qt::white).rgb() & 0xffffff);
     }
 
+    // The drawer gets a round pen of 1.8 logical pixels in the asked colour, whatever the
+    // size; in the file (two pixels a unit) a straight stroke is 3.6 pixels thick.
+    void stift() {
+        static QPen gesehen;
+        static int aufrufe = 0;
+        aufrufe = 0;
+        const auto messen = [](QPainter& maler, int g) {
+            gesehen = maler.pen();
+            ++aufrufe;
+            theme::minus_zeichnen(maler, g);
+        };
+        const QString pfad = theme::_symbol_datei("probe", "#57606e", messen, 16);
+        QCOMPARE(aufrufe, 1);
+        QCOMPARE(gesehen.widthF(), 1.8);
+        QCOMPARE(gesehen.capStyle(), Qt::RoundCap);
+        QCOMPARE(gesehen.joinStyle(), Qt::RoundJoin);
+        QCOMPARE(gesehen.color(), QColor(QStringLiteral("#57606e")));
+
+        // Coverage summed down one column through the middle of the minus stroke.
+        const QImage bild(pfad);
+        QCOMPARE(bild.size(), QSize(32, 32));
+        double deckung = 0;
+        for (int y = 0; y < bild.height(); ++y) deckung += bild.pixelColor(16, y).alphaF();
+        QVERIFY2(qAbs(deckung - 3.6) < 0.25, qPrintable(QString::number(deckung)));
+    }
+
+    // The test library's data folder is also the runtime and temporary folder, so applying
+    // the theme never writes into the session's own (here a stand-in) glyph folder.
+    void glyphen_im_datenordner() {
+        QTemporaryDir sitzung;
+        const testbib::Umgebung echt("XDG_RUNTIME_DIR", sitzung.path());
+        {
+            const testbib::Datenordner eigen;
+            theme::anwenden(qApp, true);
+            QVERIFY(QFile::exists(eigen.laufzeit() + QStringLiteral("/kelvaro_symbole/chevron_9aa3b1.png")));
+        }
+        QVERIFY(QDir(sitzung.path()).isEmpty());
+    }
+
     // Where the strokes are: opaque on the line, clear away from it (file pixels = 2 x logical).
     void geometrie_data() {
         QTest::addColumn<QString>("name");
@@ -618,16 +656,16 @@ private slots:
     }
 
     void farbteil_des_namens() {
-        const QString gross = theme::symbol_datei("chevron", "#57606E", &theme::chevron_zeichnen);
-        const QString klein = theme::symbol_datei("chevron", "#57606e", &theme::chevron_zeichnen);
+        const QString gross = theme::_symbol_datei("chevron", "#57606E", &theme::chevron_zeichnen);
+        const QString klein = theme::_symbol_datei("chevron", "#57606e", &theme::chevron_zeichnen);
         QCOMPARE(gross, ordner() + QStringLiteral("/chevron_57606E.png"));
         QCOMPARE(klein, ordner() + QStringLiteral("/chevron_57606e.png"));
-        QCOMPARE(theme::symbol_datei("plus", "##abcdef", &theme::plus_zeichnen),
+        QCOMPARE(theme::_symbol_datei("plus", "##abcdef", &theme::plus_zeichnen),
                  ordner() + QStringLiteral("/plus_abcdef.png"));
         QVERIFY(QFile::exists(gross) && QFile::exists(klein));
         // Name parts never leave the folder.
-        QCOMPARE(theme::symbol_datei("../x", "#57606e", &theme::plus_zeichnen), QString());
-        QCOMPARE(theme::symbol_datei("plus", "#../../x", &theme::plus_zeichnen), QString());
+        QCOMPARE(theme::_symbol_datei("../x", "#57606e", &theme::plus_zeichnen), QString());
+        QCOMPARE(theme::_symbol_datei("plus", "#../../x", &theme::plus_zeichnen), QString());
     }
 
     void vorhandene_datei_bleibt() {
@@ -647,7 +685,7 @@ private slots:
 
     // A blank in the folder (a user name with a blank) must not cut the image value short.
     void pfad_mit_leerzeichen() {
-        const QString basis = laufzeit->path() + QStringLiteral("/Max Muster");
+        const QString basis = daten->pfad() + QStringLiteral("/Max Muster");
         QVERIFY(QDir().mkpath(basis));
         const testbib::Umgebung xdg_leer("XDG_RUNTIME_DIR", basis);
         const auto satz = theme::symbole(QStringLiteral("#57606e"));

@@ -1,5 +1,5 @@
 // Addresses as text: split/join, hosts and ports, reference resolution, form encoding and
-// the web-address checks. Expected values are those of Python's urllib.parse and RFC 3986.
+// the web-address checks. Expected values follow RFC 3986 and the program's own rules.
 #include "basis/url.h"
 
 #include <QtTest>
@@ -206,7 +206,7 @@ private slots:
     }
 
     void prozent_eigene_sichere() {
-        // Only ASCII characters can be safe (Python ignores the others).
+        // Only ASCII characters can be safe; a non-ASCII one in the safe set is still encoded.
         QCOMPARE(basis::prozent_kodieren(u"a b&c=d/é", u"/&é"), QStringLiteral("a%20b&c%3Dd/%C3%A9"));
         QCOMPARE(basis::prozent_kodieren(u"a b", u" "), QStringLiteral("a b"));
     }

@@ -3,6 +3,7 @@
 
 #include "produktintelligenz/veraenderung.h"
 #include "bib/felder.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -44,6 +45,8 @@ class TestVeraenderung : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { sprache::waehlen(QStringLiteral("de")); }
+
     void titelpaare_data() {
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
@@ -95,6 +98,9 @@ private slots:
         zeile("EAN einseitig, Hersteller geändert", s("ean=4001234567890|hersteller_nr= ab-12 "),
               s("hersteller_nr=AB-13"), "produktwechsel", "fehler",
               {s("Herstellernummer geändert:  ab-12  → AB-13")});
+        // Values go in as they are: neither read as placeholders nor given the "Händler" wording.
+        zeile("Werte mit Klammern und Shop", s("hersteller_nr={neu}"), s("hersteller_nr=Shop {alt}"), "produktwechsel",
+              "fehler", {s("Herstellernummer geändert: {neu} → Shop {alt}")});
         zeile("Hersteller Schreibweise", s("hersteller_nr= ab  12"), s("hersteller_nr=AB 12 "), "", "gut");
         zeile("Hersteller ohne Blank", s("hersteller_nr=AB 12"), s("hersteller_nr=AB12"), "produktwechsel", "fehler",
               {s("Herstellernummer geändert: AB 12 → AB12")});
@@ -140,6 +146,32 @@ private slots:
         QCOMPARE(v.schwere, schwere);
         QCOMPARE(v.gruende, gruende);
         QCOMPARE(v.blockieren, schwere == u"fehler");
+    }
+
+    // The reasons follow the interface language; the values stay as read.
+    void gruende_englisch_data() {
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<QString>("neu");
+        QTest::addColumn<QStringList>("gruende");
+        const QString weicht_ab = s("Product name differs markedly");
+        QTest::newRow("EAN") << s("ean=1") << s("ean=2") << QStringList{s("EAN changed: 1 → 2")};
+        QTest::newRow("Hersteller") << s("hersteller_nr=A") << s("hersteller_nr=B")
+                                    << QStringList{s("Manufacturer number changed: A → B")};
+        QTest::newRow("Händler") << s("haendler_nr=H1|bezeichnung=Apfel") << s("haendler_nr=H2")
+                                 << QStringList{s("Retailer item number changed: H1 → H2"), weicht_ab};
+        QTest::newRow("Inhalt") << s("ean=4001234567890|inhalt=500 g") << s("ean=4001234567890|inhalt=400 g")
+                                << QStringList{s("Contents changed: 500 g → 400 g"),
+                                               s("Contents changed although the same EAN was recognised")};
+        QTest::newRow("Marke") << s("marke=Acme|bezeichnung=abcdefghijklmnopqrstuvwxy")
+                               << s("marke=Bcme|bezeichnung=abcdefghijkzäöü0123456789")
+                               << QStringList{s("Brand changed: Acme → Bcme"), weicht_ab};
+    }
+    void gruende_englisch() {
+        QFETCH(QString, alt);
+        QFETCH(QString, neu);
+        QFETCH(QStringList, gruende);
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), s("en"));
+        QCOMPARE(produktveraenderung(felder(alt), felder(neu)).gruende, gruende);
     }
 
     void leere_eingaben() {

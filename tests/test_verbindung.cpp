@@ -187,7 +187,7 @@ private slots:
         QTest::newRow("create index") << s("CREATE INDEX i ON t(x)") << false;
         QTest::newRow("alter") << s("ALTER TABLE t ADD COLUMN z") << false;
         QTest::newRow("drop") << s("DROP TABLE t") << false;
-        // Decided by the first keyword only, as in Python's sqlite3.
+        // Decided by the first keyword only: a WITH clause never begins a transaction.
         QTest::newRow("with insert") << s("WITH w(a) AS (SELECT 1) INSERT INTO t SELECT a FROM w") << false;
     }
     void implizites_begin() {
@@ -276,8 +276,8 @@ private slots:
             QVERIFY(con.in_transaktion());
             con.ausfuehren(u"INSERT INTO t VALUES (1)");
         }
-        // Leaving early discards the writes; the BEGIN of the guard stays open and empty.
-        con.commit();
+        // Leaving early discards the writes and ends the transaction the guard began.
+        QVERIFY(!con.in_transaktion());
         QCOMPARE(anzahl(con), 0);
 
         {
@@ -294,6 +294,53 @@ private slots:
         con.schliessen();
         Verbindung neu(datei);
         QCOMPARE(anzahl(neu), 0);
+    }
+
+    // A failed guard never leaves SQLite's write lock behind for other connections: one that
+    // began the transaction ends it whole; one nested in an open transaction undoes only its
+    // own writes and leaves the lock to the transaction's owner, whose commit frees it.
+    void transaktion_gibt_sperre_frei_data() {
+        QTest::addColumn<bool>("verschachtelt");
+        QTest::newRow("selbst begonnen") << false;
+        QTest::newRow("in offener Transaktion") << true;
+    }
+    void transaktion_gibt_sperre_frei() {
+        QFETCH(bool, verschachtelt);
+        {
+            Verbindung anlage(datei);
+            anlage.ausfuehren(u"CREATE TABLE t(x)");
+            anlage.commit();
+        }
+        Verbindung con(datei);
+        db::Optionen o;
+        o.wartezeit_ms = 100;
+        Verbindung andere(datei, o);
+        if (verschachtelt) con.ausfuehren(u"INSERT INTO t VALUES ('davor')");
+        try {
+            db::Transaktion t(con);
+            con.ausfuehren(u"INSERT INTO t VALUES ('drin')");
+            throw std::runtime_error("abgebrochen");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(con.in_transaktion(), verschachtelt);
+        if (verschachtelt) {
+            // The owner still holds its transaction and with it the lock.
+            auto f = sql_fehler([&] { andere.ausfuehren(u"INSERT INTO t VALUES ('andere')"); });
+            QVERIFY(f && f->ist_busy());
+            andere.rollback();
+            // The savepoint is gone: a new guard at the same depth works, and the owner's
+            // commit keeps only its own write.
+            {
+                db::Transaktion t(con);
+                t.fertig();
+            }
+            con.commit();
+        }
+        andere.ausfuehren(u"INSERT INTO t VALUES ('andere')");
+        andere.commit();
+        QStringList werte;
+        for (const auto& z : andere.abfrage(u"SELECT x FROM t ORDER BY rowid")) werte << db::als_text(z[0]);
+        QCOMPARE(werte, verschachtelt ? QStringList({s("davor"), s("andere")}) : QStringList({s("andere")}));
     }
 
     void transaktion_verschachtelt() {

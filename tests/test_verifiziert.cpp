@@ -66,6 +66,20 @@ private slots:
         QTest::newRow("waehrungswort-im-wort") << "Friseur 12,99" << "span" << false << "-||12,99";
         QTest::newRow("chf") << "CHF 12.50" << "span" << false << "12.5|CHF|12.50";
         QTest::newRow("dollar") << "$5.99" << "span" << false << "5.99|USD|5.99";
+        // The readings of the price reader carry over: a decimal part without a digit before
+        // it, one blank after the separator, four decimals, dollars of other countries.
+        QTest::newRow("ohne-ziffer-davor") << ".75 €" << "span" << false << "0.75|EUR|.75";
+        QTest::newRow("blank-nach-komma") << "1.837, 32 €" << "span" << false << "1837.32|EUR|1.837, 32";
+        QTest::newRow("blank-nach-punkt-preisselektor") << "559. 99" << ".price" << false << "559.99||559. 99";
+        // Acceptance without currency still asks for a plain price text.
+        QTest::newRow("blank-nach-punkt-neutral") << "559. 99" << "span" << false << "-||559. 99";
+        QTest::newRow("liste-mit-blank") << "Größe 5. 10 Stück" << ".price" << false << "-||5";
+        QTest::newRow("vier-stellen") << "29.1583" << ".price" << false << "29.1583||29.1583";
+        QTest::newRow("vier-stellen-waehrung") << "0,1583 €" << "span" << false << "0.1583|EUR|0,1583";
+        QTest::newRow("real-neutral") << "R$ 29,90" << "span" << false << "-||29,90";
+        QTest::newRow("real-preisselektor") << "R$ 29,90" << ".price" << false << "29.9||29,90";
+        QTest::newRow("neuseeland-neben-euro") << "NZ$ 20 / 12,99 €" << "span" << false << "12.99|EUR|12,99";
+        QTest::newRow("us-dollar") << "US$ 5" << "span" << false << "5|USD|5";
 
         // The whole text one price, up to 40 characters.
         QTest::newRow("vk-etikett") << "VK: 3,49" << "span" << false << "3.49||3,49";

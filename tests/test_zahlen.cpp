@@ -1,5 +1,5 @@
-// Number helpers: rounding on the exact double, repr-style float text, strict and
-// Python-style parsing, German display. Results are compared as float_text, so that a
+// Number helpers: rounding on the exact double, shortest round-trip float text, strict
+// and data-style parsing, German display. Results are compared as float_text, so that a
 // wrong sign of zero or a last-digit error shows.
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
@@ -283,8 +283,8 @@ private slots:
         QTest::newRow("bom") << QStringLiteral("\uFEFF1") << k;
         QTest::newRow("del") << QStringLiteral("1\u007F") << k;
         QTest::newRow("hochgestellt") << QStringLiteral("\u00B2") << k;
-        // U+001C..U+001F are white space to str.isspace, but float() strips ASCII
-        // blanks only once the text is ASCII, and these pass through unchanged.
+        // U+001C..U+001F count as Unicode white space, yet they are not stripped: the
+        // reader strips only blank, tab and line breaks, and these pass through unchanged.
         QTest::newRow("trennzeichen-1c") << QStringLiteral("\u001C1") << k;
     }
     void float_lesen() {
@@ -303,6 +303,8 @@ private slots:
         QTest::newRow("negativ") << -0.5 << 2 << true << "-0,50";
         QTest::newRow("negativ-tausender") << -1234.5 << 1 << true << "-1.234,5";
         QTest::newRow("rundet-zu-null") << -0.004 << 2 << true << "0,00";
+        QTest::newRow("rundet-zu-null-knapp") << -0.001 << 2 << true << "0,00";
+        QTest::newRow("halber-cent-negativ") << -0.005 << 2 << true << "-0,01";
         QTest::newRow("rundet-zu-null-ganz") << -0.4 << 0 << true << "0";
         QTest::newRow("minus-null") << -0.0 << 2 << true << "0,00";
         QTest::newRow("ohne-stellen") << 1234567.0 << 0 << true << "1.234.567";

@@ -1,5 +1,5 @@
-// Time texts: the ISO forms with seconds, microseconds and offset, reading them back as
-// Python's fromisoformat does, and the interface form. Runs in Europe/Berlin so that
+// Time texts: the ISO forms with seconds, microseconds and offset, reading the ISO 8601
+// forms back, and the interface form. Runs in Europe/Berlin so that
 // local time has an offset and a summer time.
 #include "basis/uhr.h"
 #include "basis/zeit.h"
@@ -96,7 +96,7 @@ private slots:
         QTest::newRow("versatz-sekunden") << "2026-12-21T19:36:22+01:30:15" << "2026-12-21T19:36:22.000|5415";
         QTest::newRow("versatz-14") << "2026-12-21T19:36:22+14:00" << "2026-12-21T19:36:22.000|50400";
         QTest::newRow("versatz-minus-14") << "2026-12-21T19:36:22-14:00" << "2026-12-21T19:36:22.000|-50400";
-        // Python allows up to 24 hours, Qt's fixed offsets stop at 14.
+        // Well-formed (offsets under 24 hours are), but Qt's fixed offsets stop at 14.
         QTest::newRow("versatz-ueber-14") << "2026-12-21T19:36:22+14:01" << "";
         QTest::newRow("bruch-und-z") << "2026-12-21T19:36:22.12Z" << "2026-12-21T19:36:22.120|utc";
         QTest::newRow("minuten-und-versatz") << "2026-12-21T19:36+01:00" << "2026-12-21T19:36:00.000|3600";

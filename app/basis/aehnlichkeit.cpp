@@ -16,7 +16,8 @@ public:
     Vergleicher(std::u32string a, std::u32string b) : a_(std::move(a)), b_(std::move(b)) {
         const auto n = static_cast<qsizetype>(b_.size());
         for (qsizetype j = 0; j < n; ++j) index_[b_[static_cast<size_t>(j)]].push_back(j);
-        // Popular characters of long texts leave the index (difflib's autojunk).
+        // In a b of 200 characters or more, a character occurring more than len/100 + 1 times
+        // is popular and leaves the index: it cannot start a block, only extend one.
         if (n >= 200) {
             const auto grenze = static_cast<size_t>(n / 100 + 1);
             std::erase_if(index_, [grenze](const auto& eintrag) { return eintrag.second.size() > grenze; });

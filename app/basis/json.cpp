@@ -331,7 +331,7 @@ private:
             ++p_;
             leer();
             Json w = wert(tiefe);
-            // A repeated key keeps its first place and takes the last value, as a Python dict.
+            // A repeated key keeps its first place and takes the last value.
             size_t gefunden = paare.size();
             if (paare.size() <= linear_bis) {
                 for (size_t i = 0; i < paare.size(); ++i)
@@ -436,8 +436,8 @@ private:
 
     bool ziffer_bei(size_t i) const { return i < t_.size() && t_[i] >= '0' && t_[i] <= '9'; }
 
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)? as Python: with '.' or an exponent a
-    // float, else an integer.
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?: with '.' or an exponent a float, else
+    // an integer (one beyond 64 bits a float too).
     Json zahl() {
         const size_t anfang = p_;
         size_t i = p_;
@@ -483,8 +483,8 @@ private:
         double d = 0.0;
         const auto r = std::from_chars(a, e, d);
         if (r.ec == std::errc::result_out_of_range) {
-            // Python gives inf on overflow and zero on underflow. The first significant
-            // digit's decimal position tells which.
+            // Out of range is no error: overflow gives infinity, underflow zero. The first
+            // significant digit's decimal position tells which.
             long long stelle = 0;
             if (t_[ganz_anfang] != '0') {
                 stelle = static_cast<long long>(ganz_ende - ganz_anfang);
@@ -510,6 +510,35 @@ private:
 std::string json_text(const Json& wert, JsonStil stil) { return Schreiber(stil).ergebnis(wert); }
 
 QString json_qtext(const Json& wert, JsonStil stil) { return QString::fromStdString(json_text(wert, stil)); }
+
+QString json_wert_text(const Json& wert, JsonStil stil) {
+    switch (wert.type()) {
+    case Json::value_t::null: return QString();
+    case Json::value_t::string: {
+        const std::string& s = wert.get_ref<const std::string&>();
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+    case Json::value_t::boolean: return wert.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
+    case Json::value_t::number_unsigned: return QString::number(wert.get<std::uint64_t>());
+    case Json::value_t::number_integer: return QString::number(wert.get<std::int64_t>());
+    case Json::value_t::number_float: return float_text(wert.get<double>());
+    default: return json_qtext(wert, stil);
+    }
+}
+
+bool json_wahr(const Json& wert) {
+    switch (wert.type()) {
+    case Json::value_t::null: return false;
+    case Json::value_t::boolean: return wert.get<bool>();
+    case Json::value_t::number_unsigned: return wert.get<std::uint64_t>() != 0;
+    case Json::value_t::number_integer: return wert.get<std::int64_t>() != 0;
+    case Json::value_t::number_float: return wert.get<double>() != 0.0;
+    case Json::value_t::string: return !wert.get_ref<const std::string&>().empty();
+    case Json::value_t::array:
+    case Json::value_t::object: return !wert.empty();
+    default: return false;
+    }
+}
 
 Json json_lesen(std::string_view text, JsonLesen optionen) { return Leser(text, optionen).dokument(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one JSON value type of the program and its writer and reader. The writer is our
-// own: the stored formats need Python's json.dumps bytes (float repr, escapes,
-// separators), which nlohmann's dump does not produce.
+// own: the stored formats pin exact bytes (shortest round-trip floats such as "5.0" and
+// "1e-05", NaN and Infinity, short escapes, ", " separators), which nlohmann's dump does
+// not produce.
 
 #include <QString>
 
@@ -17,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 enum class JsonStil {
     kompakt,      // "," and ":", non-ASCII raw, insertion order
-    python,       // ", " and ": ", non-ASCII as lower-case \uXXXX (surrogate pairs)
+    python,       // ", " and ": ", non-ASCII and DEL as lower-case \uXXXX (surrogate pairs)
     python_roh,   // ", " and ": ", non-ASCII raw
     eingerueckt,  // indent 2, "," at line ends, ": ", non-ASCII raw
     kanonisch,    // keys sorted by code point at every depth, "," and ":", non-ASCII raw
@@ -27,15 +28,25 @@ enum class JsonStil {
 std::string json_text(const Json& wert, JsonStil stil);
 QString json_qtext(const Json& wert, JsonStil stil);
 
+// A JSON value as the text it stands for where a record holds it: a string as it is, null
+// as the empty text, true and false as "True" and "False", whole numbers in decimal, other
+// numbers as float_text ("5.0", "1e-05", "nan", "inf"), lists and objects as their JSON text
+// in `stil`.
+QString json_wert_text(const Json& wert, JsonStil stil);
+
+// Whether a value counts as set: not null, not false, not zero, not an empty string, list
+// or object.
+bool json_wahr(const Json& wert);
+
 struct JsonLesen {
     bool bom_ablehnen = false;  // a leading UTF-8 BOM is refused instead of skipped
     int max_tiefe = 200;        // arrays and objects nested deeper are refused
 };
 
-// Reads one JSON document as Python's json.loads does: duplicate keys keep the last value
-// at the place of the first, integers stay integers, NaN/Infinity/-Infinity are accepted,
-// control characters inside strings are not. Throws Eingabefehler ("Ungültiges JSON: ...").
-// Integers beyond 64 bits become floats.
+// Reads one JSON document: duplicate keys keep the last value at the place of the first,
+// integers stay integers, NaN/Infinity/-Infinity are accepted, control characters inside
+// strings are not. Throws Eingabefehler ("Ungültiges JSON: ..."). Integers beyond 64 bits
+// become floats.
 Json json_lesen(std::string_view text, JsonLesen optionen = {});
 
 // The same, with nullopt for unreadable text.

@@ -1,6 +1,6 @@
 #pragma once
-// Text helpers on QString that work by Unicode code point, with the case mappings and the
-// white-space set the program's rules were written against (those of Python's str).
+// Text helpers on QString that work by Unicode code point, with full Unicode case mappings
+// and one Unicode white-space set (ist_leerraum) for trimming and splitting.
 
 #include <QString>
 #include <QStringList>
@@ -18,16 +18,17 @@ QString falten(QStringView text);
 QString klein(QStringView text);
 QString gross(QStringView text);
 
-// The white-space set of Python's str.isspace (includes U+001C..U+001F and U+0085,
-// excludes U+200B and U+FEFF).
+// The Unicode white-space set: characters of the bidirectional classes WS, B and S and the
+// separators Zs, Zl and Zp, i.e. U+0009..U+000D, U+001C..U+0020, U+0085, U+00A0, U+1680,
+// U+2000..U+200A, U+2028, U+2029, U+202F, U+205F and U+3000 (not U+200B, not U+FEFF).
 bool ist_leerraum(char32_t c);
 
-// strip(), lstrip(), rstrip() with that set.
+// Remove characters of that set from both ends, from the start only, from the end only.
 QString trimmen(QStringView text);
 QString trimmen_links(QStringView text);
 QString trimmen_rechts(QStringView text);
 
-// split() without argument: words between runs of white space, no empty words.
+// The words between runs of that set; no empty words, so blank text gives none.
 QStringList woerter_teilen(QStringView text);
 
 // Order by code point (U+10000 after U+FFFF, unlike UTF-16 units): <0, 0, >0.

@@ -40,8 +40,8 @@ struct HostUndPort {
     QStringView port;
 };
 
-// Python's rule: the host info follows the last "@"; a "[" starts a bracketed host whose
-// port follows "]:", otherwise the port is everything after the first ":".
+// Lenient, never failing: the host info follows the last "@"; a "[" starts a bracketed
+// host whose port follows "]:", otherwise the port is everything after the first ":".
 HostUndPort host_und_port(QStringView netzort) {
     const qsizetype at = netzort.lastIndexOf(u'@');
     const QStringView info = at >= 0 ? netzort.mid(at + 1) : netzort;
@@ -108,9 +108,9 @@ QString punktsegmente_entfernen(QStringView ein) {
     return aus;
 }
 
-// Decodes UTF-8 as Python does with errors="replace": one U+FFFD for each maximal
-// invalid subpart (Unicode's recommended practice), so the counts of replacement
-// characters match.
+// Decodes UTF-8 with one U+FFFD for each maximal ill-formed subpart (Unicode's recommended
+// practice): a truncated sequence gives one, every byte that cannot start or continue one
+// gives one of its own.
 void utf8_anhaengen(const QByteArray& bytes, QString& ziel) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;

@@ -11,9 +11,9 @@
 
 namespace basis {
 
-// The five parts of RFC 3986 (Python's urlsplit). The flags tell an empty part from a
-// missing one ("http://x?" has an empty query, "http://x" none), so that splitting and
-// joining again gives back the text (except the scheme's case).
+// The five parts of RFC 3986 section 3. The flags tell an empty part from a missing one
+// ("http://x?" has an empty query, "http://x" none), so that splitting and joining again
+// gives back the text (except the scheme's case).
 struct UrlTeile {
     QString schema;    // lower case; empty when there is none
     QString netzort;   // authority: userinfo, host, port, as written
@@ -47,18 +47,18 @@ std::optional<int> url_port(QStringView url);
 QString url_aufloesen(QStringView basis, QStringView bezug);
 
 // Form encoding of UTF-8 bytes: A-Z a-z 0-9 "_.-~" stay, blank -> "+", every other byte
-// "%XX" with upper-case hex (Python's quote_plus).
+// "%XX" with upper-case hex.
 QString form_kodieren(QStringView text);
 
-// Percent encoding like Python's quote: as form_kodieren, but blank -> "%20" and the ASCII
-// characters in `sicher` stay as they are.
+// Percent encoding: as form_kodieren, but blank -> "%20" and the ASCII characters in
+// `sicher` stay as they are.
 QString prozent_kodieren(QStringView text, QStringView sicher = u"/");
 
 // The reverse of form_kodieren: "+" -> blank, "%XX" decoded, malformed "%" sequences kept
 // as they are, bytes that are no valid UTF-8 replaced by U+FFFD.
 QString form_dekodieren(QStringView text);
 
-// "a=1&b=x+y": name and value each form-encoded, in the given order (Python's urlencode).
+// "a=1&b=x+y": name and value each form-encoded, in the given order.
 QString form_paare(const QList<QPair<QString, QString>>& paare);
 
 // True for http and https addresses (scheme in any letter case) with a non-empty host.

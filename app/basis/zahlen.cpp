@@ -256,8 +256,8 @@ std::optional<double> dezimal_lesen(QStringView text) {
 }
 
 std::optional<double> float_lesen(QStringView text) {
-    // As Python: white space becomes a blank and Unicode decimal digits become ASCII
-    // digits; any other character from U+007F up makes the text unreadable.
+    // Unicode white space becomes a blank and Unicode decimal digits become ASCII digits;
+    // any other character from U+007F up makes the text unreadable.
     std::string s;
     s.reserve(static_cast<size_t>(text.size()));
     for (char32_t c : codepunkte(text)) {

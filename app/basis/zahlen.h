@@ -20,8 +20,10 @@ double runden(double x, int stellen = 0);
 // Half to even to a whole number; Eingabefehler for inf, nan or a value outside long long.
 long long runden_ganz(double x);
 
-// The shortest text that reads back as the same double, in the form Python's repr
-// writes: "5.0", "0.1", "0.0001", "1e-05", "1e+16", "-0.0", "inf", "nan".
+// The shortest text that reads back as the same double. Fixed notation with at least one
+// decimal while the decimal exponent lies from -4 to 15 ("5.0", "0.1", "0.0001"), else
+// one digit before the point and a signed exponent of at least two digits ("1e-05",
+// "1.5e+16"); "-0.0", "inf", "-inf", "nan".
 QString float_text(double x);
 std::string float_zeichen(double x);  // the same as ASCII bytes
 
@@ -33,9 +35,12 @@ std::optional<long long> ganzzahl_lesen(QStringView text);
 // ".5" count); no exponent, blanks or comma. nullopt for a value beyond the double range.
 std::optional<double> dezimal_lesen(QStringView text);
 
-// What Python's float(text) accepts: surrounding white space, exponent, inf/infinity/nan
-// in any case with sign, single underscores between digits, Unicode decimal digits.
-// Overflow gives inf, underflow zero, as there.
+// A number in plain decimal notation: optional sign, digits with at most one '.' (at
+// least one digit), optional exponent; or inf, infinity or nan in any case, with optional
+// sign. White space around it is ignored (apart from the separators U+001C..U+001F, which
+// make the text unreadable), single underscores between two digits are allowed, and
+// decimal digits of any script count by their value. A value beyond the double range
+// gives inf, one too small for a double gives zero (keeping the sign).
 std::optional<double> float_lesen(QStringView text);
 
 // German display: decimal comma, thousands dot ("1.234.567,89"), rounded half to even

@@ -93,7 +93,7 @@ std::optional<QDateTime> iso_lesen(QStringView text) {
     int jahr = 0, monat = 0, tag = 0;
     if (!l.zahl(4, jahr) || !l.zeichen(u'-') || !l.zahl(2, monat) || !l.zeichen(u'-') || !l.zahl(2, tag))
         return std::nullopt;
-    // QDate knows year 0 and proleptic negatives; Python starts at year 1.
+    // QDate knows year 0 and proleptic negatives; readable dates start at year 1.
     const QDate datum(jahr, monat, tag);
     if (jahr < 1 || !datum.isValid()) return std::nullopt;
     if (l.am_ende()) return QDateTime(datum, QTime(0, 0), Qt::LocalTime);

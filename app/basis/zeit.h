@@ -16,18 +16,18 @@ QString iso_sekunden(const QDateTime& zeit);
 // iso_sekunden() of the injectable clock's current time.
 QString iso_jetzt();
 
-// "2026-12-21T19:36:22.123000": local time with six fraction digits, as Python's
-// isoformat() writes microseconds. Qt counts milliseconds, so the last three are zeros.
+// "2026-12-21T19:36:22.123000": local time with six fraction digits (microseconds). Qt
+// counts milliseconds, so the last three are zeros.
 QString iso_mikro(const QDateTime& zeit);
 
 // "2026-12-21T19:36:22+01:00": the wall time in the value's own zone followed by its
 // offset ("+00:00" for UTC). An offset with seconds is written "+HH:MM:SS".
 QString iso_mit_versatz(const QDateTime& zeit);
 
-// Reads the forms Python's datetime.fromisoformat() accepts in practice: "YYYY-MM-DD",
-// optionally followed by 'T' or ' ' and "HH", "HH:MM", "HH:MM:SS" or "HH:MM:SS.f" (one or
-// more fraction digits after '.' or ','; beyond the millisecond they are dropped). A time
-// may end in "Z" or an offset "+HH:MM", "-HH:MM", "+HHMM", "+HH" or "+HH:MM:SS".
+// Reads ISO 8601 local and offset times: "YYYY-MM-DD" (years 0001 to 9999), optionally
+// followed by 'T' or ' ' and "HH", "HH:MM", "HH:MM:SS" or "HH:MM:SS.f" (one or more
+// fraction digits after '.' or ','; beyond the millisecond they are dropped). A time may
+// end in "Z" or an offset "+HH:MM", "-HH:MM", "+HHMM", "+HH" or "+HH:MM:SS".
 // Without an offset the result is local time; "Z" and a zero offset give UTC, any other
 // offset a fixed-offset time. Impossible dates or times, offsets beyond 14 hours (Qt's
 // limit), other text and anything after the value give nullopt.

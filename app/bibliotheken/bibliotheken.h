@@ -2,8 +2,8 @@
 // Optional components that a feature needs before it runs. The spreadsheet library (writing
 // with libxlsxwriter, reading with QuaZip) is linked into the program, so it is always there:
 // no question is asked and nothing is fetched. Components are never downloaded or installed
-// at run time; for a component the program does not contain, `sicherstellen` still explains
-// what is missing and reports that it cannot be fetched.
+// at run time; for a component the program does not contain, `sicherstellen` explains what is
+// missing and that a complete installation of the program brings it.
 //
 //   if (!bibliotheken::sicherstellen(bibliotheken::XLSX, this, sprache::t("Excel-Dateien schreiben")))
 //       return;
@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <map>
-#include <utility>
 
 class QWidget;
 
@@ -22,29 +21,19 @@ namespace bibliotheken {
 inline const QString XLSX = QStringLiteral("xlsxwriter");
 
 struct Baustein {
-    QString anforderung;  // what an installer would be asked for
+    QString anforderung;  // the component and the least version the program was built against
     QString zweck;        // default purpose shown to the user
 };
 
 // The known optional components by name.
 const std::map<QString, Baustein>& BEKANNT();
 
-// (success, message); the message is empty on success.
-using Ergebnis = std::pair<bool, QString>;
-
 // Whether the component can be used now; silent.
 bool vorhanden(const QString& modul);
 
-// Makes sure the component can be used: true at once when it is there. Otherwise asks the
-// user (parent `eltern`, top-level without one), and on consent tries to obtain it; a failure
-// is reported in a second box. False when the user declined or the component stays missing.
+// True at once when the component is there. Otherwise one warning box (parent `eltern`,
+// top-level without one) names the component and the purpose (`zweck`, else the table's) and
+// says that it comes with the program, not from the internet; then false.
 bool sicherstellen(const QString& modul, QWidget* eltern = nullptr, const QString& zweck = QString());
-
-namespace detail {
-// The step that would install `paket`. This edition fetches no code at run time: it starts
-// nothing and answers (false, "Das Nachladen von Bausteinen ist in dieser Ausgabe nicht
-// vorgesehen.").
-Ergebnis installer_aufrufen(const QString& paket);
-}  // namespace detail
 
 }  // namespace bibliotheken

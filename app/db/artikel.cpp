@@ -38,24 +38,10 @@ const QStringList& bearbeitbare_spalten() {
 
 QString qtext(const basis::Json& j) { return QString::fromStdString(j.get<std::string>()); }
 
-// Whether a JSON value counts as set, as a flag in a field record does.
-bool gesetzt(const basis::Json& j) {
-    if (j.is_null()) return false;
-    if (j.is_boolean()) return j.get<bool>();
-    if (j.is_number_integer()) return j.get<qint64>() != 0;
-    if (j.is_number_unsigned()) return j.get<quint64>() != 0;
-    if (j.is_number_float()) return j.get<double>() != 0.0;
-    if (j.is_string()) return !j.get<std::string>().empty();
-    if (j.is_array() || j.is_object()) return !j.empty();
-    return false;
-}
-
-// Text of a record entry; missing or null give the empty text, other types their JSON form.
+// Text of a record entry; a missing entry gives the empty text.
 QString eintrag_text(const basis::Json& satz, const char* schluessel) {
     const auto it = satz.find(schluessel);
-    if (it == satz.end() || it->is_null()) return QString();
-    if (it->is_string()) return qtext(*it);
-    return basis::json_qtext(*it, basis::JsonStil::python_roh);
+    return it == satz.end() ? QString() : basis::json_wert_text(*it, basis::JsonStil::python_roh);
 }
 
 // A number argument: NULL (or empty text) gives `leer`; anything else must read as a number.
@@ -251,7 +237,7 @@ void Datenbank::felder_ersetzen(qint64 artikel_id, const basis::Json& liste, boo
         const auto sa = eintrag.find("selektor_alt");
         if (sa != eintrag.end() && sa->is_array())
             selektor_alt = basis::json_qtext(*sa, basis::JsonStil::python_roh);
-        else if (sa != eintrag.end() && gesetzt(*sa))
+        else if (sa != eintrag.end() && basis::json_wahr(*sa))
             selektor_alt = sa->is_string() ? qtext(*sa) : basis::json_qtext(*sa, basis::JsonStil::python_roh);
         else if (alt)
             selektor_alt = text_oder(*alt, u"selektor_alt", QStringLiteral(""));
@@ -259,7 +245,7 @@ void Datenbank::felder_ersetzen(qint64 artikel_id, const basis::Json& liste, boo
             selektor_alt = QStringLiteral("");
 
         const auto preis = eintrag.find("ist_preis");
-        const bool ist_preis = preis != eintrag.end() && gesetzt(*preis);
+        const bool ist_preis = preis != eintrag.end() && basis::json_wahr(*preis);
         saetze.push_back({artikel_id, name, selektor, selektor_alt, qint64(ist_preis ? 1 : 0), stelle++,
                           alt ? wert_oder(*alt, u"letzter_wert") : Wert(),
                           alt ? wert_oder(*alt, u"letzte_zahl") : Wert(),
@@ -307,7 +293,7 @@ void Datenbank::artikel_loeschen(qint64 artikel_id) {
     con.commit();
 }
 
-std::map<qint64, std::map<QString, QString>> Datenbank::felder_kurz(const QStringList& namen) {
+std::map<qint64, std::map<QString, QString>> Datenbank::_felder_kurz(const QStringList& namen) {
     std::map<qint64, std::map<QString, QString>> ergebnis;
     if (namen.isEmpty()) return ergebnis;
     QStringList platzhalter;

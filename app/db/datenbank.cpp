@@ -190,7 +190,7 @@ namespace detail {
 
 std::function<bool(const QString&, const QString&)> umbenennen = echt_umbenennen;
 
-QString ordner_mit_umzug(const QString& basis) {
+QString _ordner_mit_umzug(const QString& basis) {
     const QDir eltern(basis);
     const QString ziel = eltern.filePath(basis::PROGRAMM);
     if (!belegt(ziel)) {
@@ -209,9 +209,9 @@ QString ordner_mit_umzug(const QString& basis) {
 
 }  // namespace detail
 
-QString data_dir() { return detail::ordner_mit_umzug(plattform::daten_basis()); }
+QString data_dir() { return detail::_ordner_mit_umzug(plattform::daten_basis()); }
 
-QString lokal_dir() { return detail::ordner_mit_umzug(plattform::lokal_basis()); }
+QString lokal_dir() { return detail::_ordner_mit_umzug(plattform::lokal_basis()); }
 
 const std::vector<std::pair<QString, QString>>& STANDARD_EINSTELLUNGEN() {
     static const std::vector<std::pair<QString, QString>> werte{
@@ -265,7 +265,7 @@ const std::vector<std::pair<QString, QString>>& STANDARD_EINSTELLUNGEN() {
     return werte;
 }
 
-QString Datenbank::datenbankpfad() {
+QString Datenbank::_datenbankpfad() {
     const QDir ordner(data_dir());
     const QString ziel = ordner.filePath(basis::PROGRAMM.toLower() + QStringLiteral(".db"));
     if (belegt(ziel)) return ziel;
@@ -291,7 +291,7 @@ void nummer_schluessel_registrieren(Verbindung& con) {
     });
 }
 
-Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? datenbankpfad() : pfad_), con(pfad) {
+Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpfad() : pfad_), con(pfad) {
     try {
         // SQLite quietly falls back to reading when it may not write; the program cannot work so.
         if (sqlite3_db_readonly(con.roh(), "main") == 1)
@@ -299,7 +299,7 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? datenbankpfa
         con.ausfuehren(u"PRAGMA foreign_keys = ON");
         nummer_schluessel_registrieren(con);
         con.skript(SCHEMA);
-        nachruesten();
+        _nachruesten();
         woerterbuch_grundstock();
         {
             Transaktion t(con);
@@ -321,7 +321,7 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? datenbankpfa
 
 Datenbank::~Datenbank() = default;
 
-void Datenbank::nachruesten() {
+void Datenbank::_nachruesten() {
     Transaktion t(con);
     std::map<QString, std::set<QString>> spalten;
     auto spalten_von = [&](const QString& tabelle) -> const std::set<QString>& {

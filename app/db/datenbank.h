@@ -48,7 +48,7 @@ QString lokal_dir();
 
 namespace detail {
 // The program folder inside `basis`, with the takeover of an earlier folder.
-QString ordner_mit_umzug(const QString& basis);
+QString _ordner_mit_umzug(const QString& basis);
 
 // Renames a file or folder (a file already at `nach` is replaced); false on an
 // operating-system error. The takeovers use it; tests put a failing one in its place.
@@ -89,7 +89,7 @@ public:
     Datenbank& operator=(const Datenbank&) = delete;
 
     // Path of "kelvaro.db" in the data folder after a takeover of an earlier file.
-    static QString datenbankpfad();
+    static QString _datenbankpfad();
 
     QString pfad;
     Verbindung con;
@@ -125,7 +125,11 @@ public:
     // Browser profile records.
     std::vector<Zeile> profile(bool mit_internen = false);
     QStringList profilnamen(bool mit_internen = false);
+    // The stored folder of the profile, "browser" for an unknown name. Restored backups and
+    // imported packages fill the table, so a folder name that is not `browser` or
+    // `browser_` + [a-z0-9_-] is refused with an Eingabefehler instead of handed out.
     QString profil_ordner(const QString& name);
+    static bool profilordner_gueltig(QStringView ordner);
     Antwort profil_anlegen(const QString& name, const QString& beschreibung = QString());
     Antwort profil_loeschen(const QString& name);
     bool profil_umbenennen(const QString& alt, const QString& neu);
@@ -205,7 +209,7 @@ public:
     void artikel_daten_zuruecksetzen(qint64 artikel_id);
     void artikel_loeschen(qint64 artikel_id);
     // Non-empty last values of the fields with exactly these names: source id -> name -> value.
-    std::map<qint64, std::map<QString, QString>> felder_kurz(const QStringList& namen);
+    std::map<qint64, std::map<QString, QString>> _felder_kurz(const QStringList& namen);
 
     // Sources whose address belongs to `domain` (domain_von), in `alle_artikel` order
     // (vorlagen.cpp).
@@ -255,10 +259,10 @@ public:
     // The VAT rate in percent that applies to a source row (or a master-data record):
     // the fixed `mwst_satz` when `mwst_auto` is 0, else the rate of the category under the
     // active VAT rules. Missing columns and NULL take the defaults; never fails.
-    static double mwst_effektiv(const Zeile& eintrag);
-    static double mwst_effektiv(const Stammdaten& eintrag);
-    static double mwst_effektiv(const std::map<QString, Wert>& eintrag);
-    static double mwst_effektiv(const Wert& mwst_auto, const Wert& mwst_satz, const Wert& bereich);
+    static double _mwst_effektiv(const Zeile& eintrag);
+    static double _mwst_effektiv(const Stammdaten& eintrag);
+    static double _mwst_effektiv(const std::map<QString, Wert>& eintrag);
+    static double _mwst_effektiv(const Wert& mwst_auto, const Wert& mwst_satz, const Wert& bereich);
 
     // Starting values of the bulk dialog: the value all selected sources share, or nullopt.
     struct Preisangaben {
@@ -286,7 +290,7 @@ public:
     // </stammdaten>
 
 private:
-    void nachruesten();
+    void _nachruesten();
 };
 
 }  // namespace db

@@ -37,8 +37,8 @@ bool hex_ziffer(QChar c) {
 
 bool ascii_ziffer(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
 
-// Dotted IPv4 as Python's ipaddress reads it: four decimal octets of at
-// most three digits, no leading zeros, each at most 255.
+// Strict dotted IPv4: four decimal octets of at most three ASCII digits, no leading zeros,
+// each at most 255.
 bool ist_ipv4(QStringView text) {
     const QList<QStringView> teile = text.split(u'.');
     if (teile.size() != 4) return false;
@@ -53,7 +53,8 @@ bool ist_ipv4(QStringView text) {
 }
 
 // An IPv6 address in text form (RFC 4291 section 2.2), optionally with a zone "%id",
-// checked group by group as Python's ipaddress does.
+// checked group by group: at most eight groups of one to four hex digits, at most one "::",
+// an embedded dotted IPv4 only as the last two groups.
 bool ist_ipv6(QStringView text) {
     if (const qsizetype p = text.indexOf(u'%'); p >= 0) {
         const QStringView zone = text.mid(p + 1);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 namespace db {
@@ -38,6 +39,8 @@ constexpr size_t IDS_JE_ABFRAGE = 500;
 // than the rest of the work.
 enum class S { id, eigene_nummer, bezeichnung, url, letzter_preis, letzter_status, vorlage_name, bereich, notiz, inhalt, eigener_preis, vk_preisbasis, geaendert, wichtig, faktor, quell_preisbasis, letzte_staffel, letzte_aktion, mwst_auto, mwst_satz, anzahl };
 const char* const SPALTENNAMEN[] = {"id", "eigene_nummer", "bezeichnung", "url", "letzter_preis", "letzter_status", "vorlage_name", "bereich", "notiz", "inhalt", "eigener_preis", "vk_preisbasis", "geaendert", "wichtig", "faktor", "quell_preisbasis", "letzte_staffel", "letzte_aktion", "mwst_auto", "mwst_satz"};
+// One name per enumerator, in the same order.
+static_assert(std::size(SPALTENNAMEN) == size_t(S::anzahl), "SPALTENNAMEN must name every column of S");
 
 class Spalten {
 public:
@@ -118,16 +121,14 @@ std::optional<double> betrag_aus_text(const QString& text) {
     return preise::find_price(text).betrag;
 }
 
-// A value of a stored reading as text: strings as they are, a missing key or null as "",
-// anything else in its compact JSON form.
+// A value of a stored reading as text; a missing key gives the empty text.
 QString lesewert(const basis::Json& objekt, const char* schluessel) {
     const auto it = objekt.find(schluessel);
-    if (it == objekt.end() || it->is_null()) return QString();
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    return basis::json_qtext(*it, basis::JsonStil::kompakt);
+    return it == objekt.end() ? QString() : basis::json_wert_text(*it, basis::JsonStil::kompakt);
 }
 
-// Three-way comparisons in Python's tuple order.
+// Three-way comparisons for lexicographic row order: -1, 0 or 1; texts by code point, false
+// before true, shorter tier lists before longer ones with the same start.
 int vergleich(double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }
 int vergleich(bool a, bool b) { return int(a) - int(b); }
 int vergleich(const QString& a, const QString& b) {
@@ -189,7 +190,7 @@ QString kurzwert(const Kurzwerte& kurz, qint64 id, const QString& name) {
 // Both functions read nothing but their arguments and the rules fixed for the call.
 class Merker {
 public:
-    // The VAT rate of a source row, as Datenbank::mwst_effektiv gives it.
+    // The VAT rate of a source row, as Datenbank::_mwst_effektiv gives it.
     double mwst(Spalten& sp, const Zeile& a) {
         const Wert automatisch = sp.oder(a, S::mwst_auto);
         const Wert satz = sp.oder(a, S::mwst_satz);
@@ -201,7 +202,7 @@ public:
         schluessel += u'\x1f';
         schluessel += beschreibung(bereich);
         const auto [it, neu] = mwst_.try_emplace(std::move(schluessel), 0.0);
-        if (neu) it->second = Datenbank::mwst_effektiv(automatisch, satz, bereich);
+        if (neu) it->second = Datenbank::_mwst_effektiv(automatisch, satz, bereich);
         return it->second;
     }
 
@@ -261,7 +262,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
 
     Spalten sp;
     Merker merker;
-    const Kurzwerte kurz = felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE});
+    const Kurzwerte kurz = _felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE});
 
     // Strict tier sources whose current tiers are fewer than two: completed from history.
     std::vector<char> streng(artikel_liste.size(), 0);

@@ -21,7 +21,7 @@ namespace db {
 
 namespace {
 
-// The characters Python's str.strip() removes, for the same test inside SQL.
+// The white-space characters basis::trimmen removes, for the same test inside SQL.
 const QString& leerraum_zeichen() {
     static const QString zeichen = [] {
         QString z;
@@ -42,15 +42,7 @@ bool wahr(const Wert& w) {
 }
 
 // A field value out of a reading's value record, as text.
-QString json_als_text(const basis::Json& wert) {
-    if (wert.is_null()) return QString();
-    if (wert.is_string()) return QString::fromStdString(wert.get<std::string>());
-    if (wert.is_boolean()) return wert.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-    if (wert.is_number_float()) return basis::float_text(wert.get<double>());
-    if (wert.is_number_unsigned()) return QString::number(wert.get<quint64>());
-    if (wert.is_number_integer()) return QString::number(wert.get<qint64>());
-    return basis::json_qtext(wert, basis::JsonStil::kompakt);
-}
+QString json_als_text(const basis::Json& wert) { return basis::json_wert_text(wert, basis::JsonStil::kompakt); }
 
 struct OffenesFeld {
     qint64 id;

@@ -12,7 +12,7 @@ namespace db {
 namespace {
 
 // What the stored numbers hold as text: a decimal number with a point, blanks around it
-// allowed (the reading of Python's float()).
+// allowed, also an exponent and "inf"/"nan" (basis::float_lesen).
 std::optional<double> zahl_aus(const Wert& w) {
     switch (typ(w)) {
     case Typ::ganz: return static_cast<double>(std::get<qint64>(w));

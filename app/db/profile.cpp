@@ -4,6 +4,7 @@
 
 #include "db/datenbank.h"
 
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
@@ -52,14 +53,11 @@ QString ordnerstamm(const QString& name) {
     return stamm.mid(a, e - a).left(40);
 }
 
-// Python's str() of a JSON value, for the items of a stored pair.
+// An item of a stored pair as text. A null item is the text "None", so that a damaged pair
+// still compares unequal to the empty text of a missing value.
 QString als_paartext(const basis::Json& j) {
-    if (j.is_string()) return QString::fromStdString(j.get<std::string>());
     if (j.is_null()) return QStringLiteral("None");
-    if (j.is_boolean()) return j.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-    if (j.is_number_integer() || j.is_number_unsigned()) return QString::fromStdString(j.dump());
-    if (j.is_number_float()) return basis::float_text(j.get<double>());
-    return basis::json_qtext(j, basis::JsonStil::python);
+    return basis::json_wert_text(j, basis::JsonStil::python);
 }
 
 std::string utf8(const QString& t) { return t.toUtf8().toStdString(); }
@@ -82,9 +80,26 @@ QStringList Datenbank::profilnamen(bool mit_internen) {
     return namen;
 }
 
+bool Datenbank::profilordner_gueltig(QStringView ordner) {
+    if (ordner == u"browser") return true;
+    constexpr QStringView VORSILBE = u"browser_";
+    if (ordner.size() <= VORSILBE.size() || !ordner.startsWith(VORSILBE)) return false;
+    return std::all_of(ordner.begin() + VORSILBE.size(), ordner.end(), [](QChar c) {
+        const char16_t z = c.unicode();
+        return (z >= u'a' && z <= u'z') || (z >= u'0' && z <= u'9') || z == u'_' || z == u'-';
+    });
+}
+
 QString Datenbank::profil_ordner(const QString& name) {
     const auto zeile = con.erste(u"SELECT ordner FROM browserprofil WHERE name = ?", {name});
-    return zeile ? als_text(zeile->wert(0)) : QStringLiteral("browser");
+    if (!zeile) return QStringLiteral("browser");
+    const QString ordner = als_text(zeile->wert(0));
+    if (!profilordner_gueltig(ordner))
+        throw basis::Eingabefehler(
+            QStringLiteral("Das Browserprofil „%1“ hat keinen gültigen Speicherordner („%2“). "
+                           "Die Profildaten sind beschädigt.")
+                .arg(name, ordner));
+    return ordner;
 }
 
 Antwort Datenbank::profil_anlegen(const QString& name_eingabe, const QString& beschreibung) {

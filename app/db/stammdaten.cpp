@@ -253,27 +253,27 @@ int Datenbank::gruppen_prioritaet_setzen(const QString& eigene_nummer, bool wich
     return anzahl;
 }
 
-double Datenbank::mwst_effektiv(const Wert& mwst_auto, const Wert& mwst_satz, const Wert& bereich) {
+double Datenbank::_mwst_effektiv(const Wert& mwst_auto, const Wert& mwst_satz, const Wert& bereich) {
     const qint64 flag = als_ganz(mwst_auto).value_or(1);
     if (flag == 0)
         return gespeicherter_satz(mwst_satz);
     return steuer::satz_fuer_bereich(als_text(bereich));
 }
 
-double Datenbank::mwst_effektiv(const Zeile& eintrag) {
-    return mwst_effektiv(wert_oder(eintrag, "mwst_auto"), wert_oder(eintrag, "mwst_satz"), wert_oder(eintrag, "bereich"));
+double Datenbank::_mwst_effektiv(const Zeile& eintrag) {
+    return _mwst_effektiv(wert_oder(eintrag, "mwst_auto"), wert_oder(eintrag, "mwst_satz"), wert_oder(eintrag, "bereich"));
 }
 
-double Datenbank::mwst_effektiv(const Stammdaten& eintrag) {
-    return mwst_effektiv(Wert(eintrag.mwst_auto), Wert(eintrag.mwst_satz), Wert(eintrag.bereich));
+double Datenbank::_mwst_effektiv(const Stammdaten& eintrag) {
+    return _mwst_effektiv(Wert(eintrag.mwst_auto), Wert(eintrag.mwst_satz), Wert(eintrag.bereich));
 }
 
-double Datenbank::mwst_effektiv(const std::map<QString, Wert>& eintrag) {
+double Datenbank::_mwst_effektiv(const std::map<QString, Wert>& eintrag) {
     const auto von = [&](const char* name) {
         const auto it = eintrag.find(QString::fromLatin1(name));
         return it == eintrag.end() ? Wert() : it->second;
     };
-    return mwst_effektiv(von("mwst_auto"), von("mwst_satz"), von("bereich"));
+    return _mwst_effektiv(von("mwst_auto"), von("mwst_satz"), von("bereich"));
 }
 
 Datenbank::PreisangabenAuswahl Datenbank::preisangaben_auswahl(const QList<qint64>& artikel_ids) {

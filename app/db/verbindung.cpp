@@ -165,7 +165,7 @@ bool SqlFehler::ist_busy() const noexcept { return grundcode() == SQLITE_BUSY ||
 
 namespace {
 
-// Python keeps 128 statements; the price run uses far fewer distinct texts.
+// 128 prepared statements are kept; the price run uses far fewer distinct texts.
 constexpr size_t CACHE_GROESSE = 128;
 
 struct TextHash {
@@ -738,12 +738,12 @@ QString Verbindung::pfad() const { return zustand().pfad; }
 
 Transaktion::Transaktion(Verbindung& verbindung) : v_(verbindung) {
     detail::Zustand& z = v_.zustand();
-    const bool begonnen = sqlite3_get_autocommit(z.db);
-    if (begonnen) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    begonnen_ = sqlite3_get_autocommit(z.db) != 0;
+    if (begonnen_) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
     name_ = QStringLiteral("sp_%1").arg(z.tiefe + 1);
     SqlFehler f(QString(), 0);
     if (direkt(z.db, QStringLiteral("SAVEPOINT ") + name_, &f) != SQLITE_OK) {
-        if (begonnen) direkt(z.db, QStringLiteral("ROLLBACK"));
+        if (begonnen_) direkt(z.db, QStringLiteral("ROLLBACK"));
         throw f;
     }
     ++z.tiefe;
@@ -767,7 +767,15 @@ Transaktion::~Transaktion() {
     detail::Zustand* z = v_.z_.get();
     if (!z || !z->db || std::this_thread::get_id() != z->thread) return;
     --z->tiefe;
-    // Both fail harmlessly when the transaction has already ended; a destructor must not throw.
+    // A destructor must not throw; each statement fails harmlessly when the transaction
+    // has already ended.
+    if (begonnen_) {
+        // Everything since our BEGIN belongs to this guard, also a transaction that a write
+        // opened again after a commit inside it. Ending it whole releases the write lock;
+        // rolling back to the savepoint alone would keep the lock until some unrelated commit.
+        if (!sqlite3_get_autocommit(z->db)) direkt(z->db, QStringLiteral("ROLLBACK"));
+        return;
+    }
     direkt(z->db, QStringLiteral("ROLLBACK TO ") + name_);
     direkt(z->db, QStringLiteral("RELEASE ") + name_);
 }

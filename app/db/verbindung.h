@@ -1,6 +1,6 @@
 #pragma once
-// The one thin wrapper over an SQLite connection. Its transaction behaviour is that of
-// Python's sqlite3 module in its default mode, which the data code relies on:
+// The one thin wrapper over an SQLite connection. The data code relies on its implicit
+// transactions:
 // - INSERT, UPDATE, DELETE and REPLACE (the first keyword, after blanks and comments) issue
 //   a deferred BEGIN when no transaction is open; queries, PRAGMA, schema statements and
 //   everything else never begin one ("WITH ... INSERT" does not either);
@@ -146,9 +146,11 @@ private:
 //   Transaktion t(con); ...; t.fertig(); con.commit();
 // It issues BEGIN first when no transaction is open, so finishing never commits on its
 // own: the caller commits. Leaving the scope without fertig() (an exception, an early
-// return) rolls back to the savepoint, so the writes inside are gone and a later commit
-// cannot make them durable. Guards nest. The connection must outlive the guard and must
-// not be moved while it lives.
+// return) undoes the writes inside, so a later commit cannot make them durable: a guard
+// that began the transaction itself rolls it back whole, which also frees the write lock
+// for other connections; a guard nested in an open transaction rolls back to its savepoint
+// and leaves the rest of the transaction to its owner. Guards nest. The connection must
+// outlive the guard and must not be moved while it lives.
 class Transaktion {
 public:
     explicit Transaktion(Verbindung& verbindung);
@@ -165,6 +167,7 @@ private:
     Verbindung& v_;
     QString name_;
     quint64 epoche_;
+    bool begonnen_;  // this guard issued the BEGIN
     bool offen_ = true;
 };
 

@@ -25,7 +25,7 @@ inline bool ist_text(const Wert& w) { return std::holds_alternative<QString>(w);
 inline bool ist_blob(const Wert& w) { return std::holds_alternative<QByteArray>(w); }
 
 // Text form: TEXT as it is; INTEGER in decimal; REAL as the shortest round-trip text with
-// ".0" for whole numbers ("5.0", "1e-05"), as Python's str() writes it; BLOB decoded as
+// ".0" for whole numbers ("5.0", "1e-05", basis::float_text); BLOB decoded as
 // UTF-8 (what SQLite's CAST AS TEXT does); NULL gives the empty text.
 QString als_text(const Wert& w);
 
@@ -35,8 +35,9 @@ QString als_text(const Wert& w);
 // " 12" and "12.0" give nullopt). NULL and BLOB give nullopt.
 std::optional<qint64> als_ganz(const Wert& w);
 
-// Floating point: REAL as it is; INTEGER converted; TEXT when it reads as Python's
-// float() reads it (blanks around, exponent, "inf"/"nan"). NULL and BLOB give nullopt.
+// Floating point: REAL as it is; INTEGER converted; TEXT when it is a decimal number with
+// blanks around it allowed, an exponent, or "inf"/"nan" (basis::float_lesen). NULL and BLOB
+// give nullopt.
 std::optional<double> als_zahl(const Wert& w);
 
 // Bytes: BLOB as it is; TEXT as UTF-8; everything else gives an empty array.

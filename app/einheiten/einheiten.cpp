@@ -1,6 +1,7 @@
 #include "einheiten/einheiten.h"
 
 #include "basis/fehler.h"
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 
@@ -13,17 +14,9 @@ namespace einheiten {
 
 namespace {
 
-using RO = QRegularExpression;
-
 QRegularExpression bauen(const char* muster) {
-    QRegularExpression re(QString::fromUtf8(muster),
-                          RO::UseUnicodePropertiesOption | RO::CaseInsensitiveOption);
-    re.optimize();
-    if (!re.isValid())
-        throw basis::Laufzeitfehler(
-            QStringLiteral("Interner Fehler der Inhaltserkennung: Suchmuster nicht verwendbar (%1).")
-                .arg(re.errorString()));
-    return re;
+    return basis::suchmuster(QString::fromUtf8(muster), u"Inhaltserkennung",
+                             basis::Schreibung::ohne_gross_klein);
 }
 
 // A lone surrogate can be neither part of a match nor a word character, digit, comma or point
@@ -89,7 +82,7 @@ Inhaltsangabe bilden(double menge, const QString& wort, const Einheit& e, long l
 std::optional<std::pair<long long, QRegularExpressionMatch>> erste_stueckzahl(QStringView text) {
     qsizetype pos = 0;
     while (pos <= text.size()) {
-        QRegularExpressionMatch m = suche(_STUECKZAHL(), text, pos);
+        QRegularExpressionMatch m = suche(STUECKZAHL(), text, pos);
         if (!m.hasMatch())
             return std::nullopt;
         if (auto n = ganz_lesen(m.capturedView(1)))
@@ -161,18 +154,18 @@ const QHash<QString, double>& BASIS_FAKTOR() {
 
 // The look-behinds keep every match from starting inside a digit run, so no pattern tries a
 // long run of digits once per digit: the search stays linear on any input length.
-const QRegularExpression& _GEBINDE() {
+const QRegularExpression& GEBINDE() {
     static const QRegularExpression re =
         bauen("(?<![\\w,.])(\\d+)\\s*[x×*]\\s*(" EH_ZAHL ")\\s*([a-zA-Zµ²]+)");
     return re;
 }
 
-const QRegularExpression& _EINZEL() {
+const QRegularExpression& EINZEL() {
     static const QRegularExpression re = bauen("(?<![\\w,.])(" EH_ZAHL ")\\s*([a-zA-Zµ²]+)");
     return re;
 }
 
-const QRegularExpression& _STUECKZAHL() {
+const QRegularExpression& STUECKZAHL() {
     // "\s*-?\s*" written so that a long blank run is not split in every possible way; "er"
     // starts with neither a blank nor "-", so the matches are the same.
     static const QRegularExpression re = bauen("(?<![\\w])(\\d++)\\s*+(?:-\\s*+)?er(?![\\w])");
@@ -193,7 +186,7 @@ std::optional<Inhaltsangabe> inhalt_lesen(QStringView eingabe) {
 
     // Multi-packs: the first usable one anywhere in the text wins.
     for (qsizetype pos = 0; pos <= text.size();) {
-        const QRegularExpressionMatch m = suche(_GEBINDE(), text, pos);
+        const QRegularExpressionMatch m = suche(GEBINDE(), text, pos);
         if (!m.hasMatch())
             break;
         pos = m.capturedEnd();
@@ -207,7 +200,7 @@ std::optional<Inhaltsangabe> inhalt_lesen(QStringView eingabe) {
 
     // Single amounts: the first usable one, times a piece count in front of it.
     for (qsizetype pos = 0; pos <= text.size();) {
-        const QRegularExpressionMatch m = suche(_EINZEL(), text, pos);
+        const QRegularExpressionMatch m = suche(EINZEL(), text, pos);
         if (!m.hasMatch())
             break;
         pos = m.capturedEnd();

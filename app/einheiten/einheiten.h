@@ -83,8 +83,8 @@ Grundpreis grundpreis(double preis, const std::optional<Inhaltsangabe>& inhalt);
 std::optional<double> _zahl(QStringView text);
 
 // The unit's patterns (Unicode classes, case-insensitive).
-const QRegularExpression& _GEBINDE();
-const QRegularExpression& _EINZEL();
-const QRegularExpression& _STUECKZAHL();
+const QRegularExpression& GEBINDE();
+const QRegularExpression& EINZEL();
+const QRegularExpression& STUECKZAHL();
 
 }  // namespace einheiten

@@ -49,9 +49,7 @@ private:
 QString feld(const basis::Json& mitteilung, const char* name) {
     if (!mitteilung.is_object()) return QString();
     const auto it = mitteilung.find(name);
-    if (it == mitteilung.end() || it->is_null()) return QString();
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    return basis::json_qtext(*it, basis::JsonStil::kompakt);
+    return it == mitteilung.end() ? QString() : basis::json_wert_text(*it, basis::JsonStil::kompakt);
 }
 
 basis::Json kennung(const basis::Json& mitteilung) {

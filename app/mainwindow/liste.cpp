@@ -28,15 +28,8 @@ using sprache::t;
 
 namespace {
 
-// A JSON value as the text a stored view means by it: strings as they are, null as "",
-// numbers in their stored form.
-QString json_als_text(const basis::Json& wert) {
-    if (wert.is_string()) return QString::fromStdString(wert.get<std::string>());
-    if (wert.is_null()) return QString();
-    if (wert.is_boolean()) return wert.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-    if (wert.is_number_float()) return basis::float_text(wert.get<double>());
-    return basis::json_qtext(wert, basis::JsonStil::kompakt);
-}
+// A JSON value as the text a stored view means by it.
+QString json_als_text(const basis::Json& wert) { return basis::json_wert_text(wert, basis::JsonStil::kompakt); }
 
 // The field `name` of a view record, or nullptr when the record lacks it.
 const basis::Json* feld_von(const basis::Json& eintrag, const char* name) {
@@ -65,7 +58,7 @@ QString ohne_kuerzel(QString text) {
     return text.replace(u'&', QStringLiteral("&&"));
 }
 
-// Python's truth value of a stored value.
+// Whether a stored value counts as set: NULL, zero and empty texts or bytes do not.
 bool wahr(const db::Wert& wert) {
     switch (db::typ(wert)) {
     case db::Typ::null: return false;

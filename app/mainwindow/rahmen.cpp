@@ -134,12 +134,7 @@ Hauptfenster::Feldaufbau sortiert(Hauptfenster::Feldaufbau paare) {
     return paare;
 }
 
-QString json_text_von(const basis::Json& w) {
-    if (w.is_string()) return QString::fromStdString(w.get<std::string>());
-    if (w.is_null()) return QString();
-    if (w.is_number_float()) return basis::float_text(w.get<double>());
-    return QString::fromStdString(basis::json_text(w, basis::JsonStil::python_roh));
-}
+QString json_text_von(const basis::Json& w) { return basis::json_wert_text(w, basis::JsonStil::python_roh); }
 
 }  // namespace
 

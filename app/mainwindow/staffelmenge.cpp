@@ -46,30 +46,7 @@ QString text_oder_leer(const db::Wert& w) {
 }
 
 QString text_oder_leer(const basis::Json& w) {
-    if (w.is_string()) return QString::fromStdString(w.get<std::string>());
-    if (w.is_null()) return QString();
-    if (w.is_boolean()) return w.get<bool>() ? QStringLiteral("True") : QString();
-    if (w.is_number_integer()) {
-        if (w.is_number_unsigned()) {
-            const auto n = w.get<std::uint64_t>();
-            return n == 0 ? QString() : QString::number(n);
-        }
-        const auto n = w.get<std::int64_t>();
-        return n == 0 ? QString() : QString::number(n);
-    }
-    if (w.is_number_float()) {
-        const double d = w.get<double>();
-        return d == 0.0 ? QString() : basis::float_text(d);
-    }
-    if (w.empty()) return QString();
-    return QString::fromStdString(basis::json_text(w, basis::JsonStil::python_roh));
-}
-
-bool wahr(const basis::Json& w) {
-    if (w.is_boolean()) return w.get<bool>();
-    if (w.is_number()) return w.get<double>() != 0.0;
-    if (w.is_string() || w.is_array() || w.is_object()) return !w.empty();
-    return false;
+    return basis::json_wahr(w) ? basis::json_wert_text(w, basis::JsonStil::python_roh) : QString();
 }
 
 std::optional<basis::Json> alternativen_lesen(const QString& text) {
@@ -112,10 +89,10 @@ Feld feld_aus(const basis::Json& j) {
         return it == j.end() ? nullptr : &*it;
     };
     if (const auto* w = holen("name")) f.name = w->is_null() ? QString() : text_oder_leer(*w);
-    if (const auto* w = holen("ist_preis")) f.ist_preis = wahr(*w);
+    if (const auto* w = holen("ist_preis")) f.ist_preis = basis::json_wahr(*w);
     if (const auto* w = holen("selektor")) f.selektor = text_oder_leer(*w);
     const basis::Json* alt = holen("selektor_alt");
-    if (!alt || !wahr(*alt))
+    if (!alt || !basis::json_wahr(*alt))
         f.alternativen = basis::Json::array();
     else if (alt->is_array())
         f.alternativen = *alt;

@@ -74,7 +74,7 @@ QString _suchbegriff_anzeige(const Suchbegriff& begriff);
 // From a JSON value (a stored filter view, any shape): anything but an array gives no
 // groups; a string entry is a one-term group, an array entry a group, other entries are
 // skipped; inside a group a string is a plain term, an object gives "text" and "exakt"
-// (absent = false, not a truth value = the term is dropped), anything else is dropped.
+// (absent = false, neither true nor false = the term is dropped), anything else is dropped.
 Gruppenliste _suchgruppen_normalisieren(const basis::Json& roh);
 // From the program's own groups.
 Gruppenliste _suchgruppen_normalisieren(const Gruppenliste& roh);

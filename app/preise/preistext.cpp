@@ -1,38 +1,30 @@
 #include "preise/preistext.h"
 
 #include "basis/fehler.h"
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 
-#include <charconv>
-#include <climits>
-#include <cmath>
 #include <vector>
 
 namespace preise {
 
 namespace {
 
-using RO = QRegularExpression;
-
 // Currency signs and codes. A letter code counts only as a word of its own (or glued to
 // digits): "Amateur", "Friseur" and "Europa" name no currency, "12,99EUR" and "EUR 5" do.
-// The spelled-out "Euro" is the same currency. At one position only one alternative can
-// match, so their order does not matter.
-#define KV_WAEHRUNG "(?:€|\\$|£|(?<!\\p{L})(?:EURO|EUR|CHF|USD|GBP)(?!\\p{L}))"
+// The spelled-out "Euro" is the same currency. A "$" after a letter belongs to another
+// dollar ("R$", "C$", "NT$", "MX$"), which is none of the program's currencies; only "US$"
+// is the US dollar. At one position only one alternative can match, so their order does
+// not matter.
+#define KV_WAEHRUNG \
+    "(?:€|(?<!\\p{L})(?:US)?\\$|£|(?<!\\p{L})(?:EURO|EUR|CHF|USD|GBP)(?!\\p{L}))"
 
-QRegularExpression bauen(const char* muster, bool ohne_gross_klein) {
-    RO::PatternOptions optionen = RO::UseUnicodePropertiesOption;
-    if (ohne_gross_klein)
-        optionen |= RO::CaseInsensitiveOption;
-    QRegularExpression re(QString::fromUtf8(muster), optionen);
-    re.optimize();
-    if (!re.isValid())
-        throw basis::Laufzeitfehler(
-            QStringLiteral("Interner Fehler der Preiserkennung: Suchmuster nicht verwendbar (%1).")
-                .arg(re.errorString()));
-    return re;
+QRegularExpression bauen(const char* muster, basis::Schreibung schreibung) {
+    return basis::suchmuster(QString::fromUtf8(muster), u"Preiserkennung", schreibung);
 }
+constexpr auto GENAU = basis::Schreibung::genau;
+constexpr auto OHNE_GK = basis::Schreibung::ohne_gross_klein;
 
 [[noreturn]] void suchfehler(const QRegularExpression& muster) {
     throw basis::Laufzeitfehler(
@@ -100,59 +92,52 @@ QString ersetzen(const QRegularExpression& muster, QStringView text, F ersatz) {
     return aus;
 }
 
-QString tausender(QStringView ziffern) {  // "1234567" -> "1,234,567"
-    QString aus;
-    const qsizetype n = ziffern.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            aus += u',';
-        aus += ziffern[i];
-    }
-    return aus;
-}
-
-// ",.2f" with the separators swapped: "." between thousands, "," before the decimals.
-QString deutsch(QStringView englisch) {
-    QString s = englisch.toString();
-    s.replace(u',', u'#').replace(u'.', u',').replace(u'#', u'.');
-    return s;
-}
-
 }  // namespace
 
 // --- patterns -----------------------------------------------------------------------------
 
+// The decimal part of a candidate: 1 or 2 digits, or 4 and more (those can be no
+// thousands group, and no digit of them is left behind: "29.1583"); or, printed with one
+// blank after the separator, exactly two digits that end the amount: nothing but blanks
+// and then a currency or the end of the text may follow ("1.837, 32 €", "559. 99"). Lists
+// such as "2, 3 Stück" and "Größe 5. 10 Stück" stay apart.
+#define KV_NACHKOMMA \
+    "(?:[.,](?:\\d{4,}|\\d{1,2})|[.,] \\d{2}(?=\\s*+(?i:" KV_WAEHRUNG "|$)))"
+
+// A grouped number (groups of exactly three digits: a fourth digit ends the grouping), a
+// plain run of digits, or a decimal part with no digit before it (".75 €"), each with its
+// decimal part as above.
 const QRegularExpression& NUM_RE() {
     static const QRegularExpression re = bauen(
-        "\\d{1,3}(?:[.,\\x{00a0}\\s'’]\\d{3})+(?:[.,]\\d{1,2})?|\\d+(?:[.,]\\d{1,2})?", false);
+        "\\d{1,3}(?:[.,\\x{00a0}\\s'’]\\d{3}(?!\\d))+" KV_NACHKOMMA "?|\\d+" KV_NACHKOMMA
+        "?|(?<![\\w.,])[.,]\\d{1,2}(?!\\d)",
+        GENAU);
     return re;
 }
 
 const QRegularExpression& CURRENCY_RE() {
-    static const QRegularExpression re = bauen("(" KV_WAEHRUNG ")", true);
+    static const QRegularExpression re = bauen("(" KV_WAEHRUNG ")", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& PRICE_SELECTOR_RE() {
     static const QRegularExpression re = bauen(
         "price|preis|amount|cost|offer|sale|special|promotion|bulk|tier|staffel|mengenrabatt|"
-        "pricebox|price-box|price_box",
-        true);
+        "pricebox|price-box|price_box", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& TITLE_SELECTOR_RE() {
     static const QRegularExpression re = bauen(
         "(?:^|[\\s>+~.#\\[:_-])h[12](?:$|[\\s>+~.#\\]:_-])|product[-_ ]?(?:title|name)|"
-        "article[-_ ]?(?:title|name)|produkt[-_ ]?(?:titel|name)",
-        true);
+        "article[-_ ]?(?:title|name)|produkt[-_ ]?(?:titel|name)", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& CURRENT_PRICE_WORD_RE() {
     static const QRegularExpression re = bauen(
         "\\b(?:jetzt|aktionspreis|angebotspreis|sonderpreis|sale\\s*preis|unser\\s+preis)\\b",
-        true);
+        OHNE_GK);
     return re;
 }
 
@@ -160,8 +145,7 @@ const QRegularExpression& NON_PRICE_NUMBER_RE() {
     static const QRegularExpression re = bauen(
         "\\b(?:artikel(?:nummer)?|art\\.?\\s*-?\\s*nr\\.?|sku|ean|gtin)\\b|"
         "\\d(?:[.,]\\d+)?\\s*(?:kg|g|mg|l|ml|cl|dl|liter|stk|st|stück|stueck|pkg|pack(?:ung)?|"
-        "blatt|rolle|meter)\\b",
-        true);
+        "blatt|rolle|meter)\\b", OHNE_GK);
     return re;
 }
 
@@ -172,8 +156,7 @@ const QRegularExpression& ONLY_PRICE_RE() {
     static const QRegularExpression re = bauen(
         "^\\s*+(?:(?:vk|preis|price)\\s*+(?:\\([^)]*\\))?\\s*+[:\\-]?\\s*+)?" KV_WAEHRUNG
         "?\\s*+\\d{1,6}(?:[.,]\\d{1,2})?\\s*+" KV_WAEHRUNG
-        "?(?:\\s*+(?:netto|brutto|inkl\\.?\\s*+mwst\\.?|exkl\\.?\\s*+mwst\\.?))?\\s*+$",
-        true);
+        "?(?:\\s*+(?:netto|brutto|inkl\\.?\\s*+mwst\\.?|exkl\\.?\\s*+mwst\\.?))?\\s*+$", OHNE_GK);
     return re;
 }
 
@@ -185,26 +168,25 @@ const QRegularExpression& GRUNDPREIS_VOLL_RE() {
     static const QRegularExpression re = bauen(
         "\\d[\\d., \\x{00a0}\\s'’]*+(?:" KV_WAEHRUNG
         "\\s*)?/\\s*(?:\\d{1,4}\\s*)?(?:kg|g|mg|l|ml|cl|dl|liter|stk|st|stück|stueck|pkg|pack|"
-        "blatt|rolle|m|qm|lfm)\\b",
-        true);
+        "blatt|rolle|m|qm|lfm)\\b", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& SPLIT_PRICE_AFTER_RE() {
     static const QRegularExpression re = bauen(
-        "(?<!\\d)(\\d{1,6})\\s+(\\d{2})(\\s*" KV_WAEHRUNG ")(?![A-Za-z])", true);
+        "(?<!\\d)(\\d{1,6})\\s+(\\d{2})(\\s*" KV_WAEHRUNG ")(?![A-Za-z])", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& SPLIT_PRICE_BEFORE_RE() {
     static const QRegularExpression re =
-        bauen("(" KV_WAEHRUNG "\\s*)(\\d{1,6})\\s+(\\d{2})(?!\\d)", true);
+        bauen("(" KV_WAEHRUNG "\\s*)(\\d{1,6})\\s+(\\d{2})(?!\\d)", OHNE_GK);
     return re;
 }
 
 const QRegularExpression& STAFFEL_WORT_RE() {
     static const QRegularExpression re = bauen(
-        "preisvorteil|staffel|mengenrabatt|mengenstaffel|mengenvorteil|ab\\s+\\d+\\s*st", true);
+        "preisvorteil|staffel|mengenrabatt|mengenstaffel|mengenvorteil|ab\\s+\\d+\\s*st", OHNE_GK);
     return re;
 }
 
@@ -238,7 +220,7 @@ std::vector<QRegularExpressionMatch> alle(const QRegularExpression& muster, QStr
 
 // --- reading ------------------------------------------------------------------------------
 
-std::optional<double> to_float(QStringView roh) {
+std::optional<double> _to_float(QStringView roh) {
     QString s;
     s.reserve(roh.size());
     for (QChar c : roh)
@@ -255,8 +237,10 @@ std::optional<double> to_float(QStringView roh) {
             s.remove(u',');
         }
     } else if (komma) {
+        // A single comma is a decimal comma unless exactly three digits follow it: those
+        // are a thousands group ("12,500"), four and more are decimals ("0,1583").
         const QStringView nachkomma = QStringView(s).mid(s.lastIndexOf(u',') + 1);
-        if (basis::laenge_codepunkte(nachkomma) <= 2 && s.count(u',') == 1)
+        if (basis::laenge_codepunkte(nachkomma) != 3 && s.count(u',') == 1)
             s.replace(u',', u'.');
         else
             s.remove(u',');
@@ -272,7 +256,7 @@ std::optional<double> to_float(QStringView roh) {
     return basis::runden(*wert, 4);
 }
 
-QString norm_currency(QStringView zeichen) {
+QString _norm_currency(QStringView zeichen) {
     const QString gross = basis::gross(zeichen);
     if (gross == u"€")
         return QStringLiteral("EUR");
@@ -282,6 +266,8 @@ QString norm_currency(QStringView zeichen) {
         return QStringLiteral("GBP");
     if (gross == u"EURO")
         return QStringLiteral("EUR");
+    if (gross == u"US$")
+        return QStringLiteral("USD");
     return gross;
 }
 
@@ -345,7 +331,7 @@ Preisfund find_price(QStringView text) {
 
     Preisfund fund;
     fund.roh = gewaehlt->captured(0);
-    fund.betrag = to_float(fund.roh);
+    fund.betrag = _to_float(fund.roh);
 
     if (!waehrungen.empty()) {
         const Codepunkte cp(clean);
@@ -362,7 +348,7 @@ Preisfund find_price(QStringView text) {
                 abstand = w_von - k_bis;
             if (bester_abstand < 0 || abstand < bester_abstand) {
                 bester_abstand = abstand;
-                fund.waehrung = norm_currency(w.capturedView(1));
+                fund.waehrung = _norm_currency(w.capturedView(1));
             }
         }
     }
@@ -374,36 +360,10 @@ Preisfund find_price(QStringView text) {
 QString format_de(std::optional<double> betrag) {
     if (!betrag)
         return {};
-    const double x = *betrag;
-    if (std::isnan(x))
-        return QStringLiteral("nan");
-    if (std::isinf(x))
-        return x < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
-
-    // to_chars rounds correctly on the exact binary value and ignores the C locale.
-    char puffer[400];
-    const auto [ende, fehler] = std::to_chars(puffer, puffer + sizeof puffer, x,
-                                              std::chars_format::fixed, 2);
-    if (fehler != std::errc())
-        throw basis::Laufzeitfehler(QStringLiteral("Betrag nicht darstellbar."));
-    QString s = QString::fromLatin1(puffer, ende - puffer);
-
-    const bool minus = s.startsWith(u'-');
-    const QStringView ohne = QStringView(s).mid(minus ? 1 : 0);
-    const qsizetype punkt = ohne.indexOf(u'.');
-    const QString englisch = (minus ? QStringLiteral("-") : QString()) +
-                             tausender(ohne.left(punkt)) + ohne.mid(punkt).toString();
-    return deutsch(englisch);
+    return basis::zahl_de(*betrag, 2);
 }
 
-QString format_de_ganz(long long betrag) {
-    const bool minus = betrag < 0;
-    const unsigned long long betrag_u =
-        minus ? 0ULL - static_cast<unsigned long long>(betrag) : static_cast<unsigned long long>(betrag);
-    const QString englisch = (minus ? QStringLiteral("-") : QString()) +
-                             tausender(QString::number(betrag_u)) + QStringLiteral(".00");
-    return deutsch(englisch);
-}
+QString format_de_ganz(long long betrag) { return basis::ganz_de(betrag) + QStringLiteral(",00"); }
 
 // --- structured data ----------------------------------------------------------------------
 

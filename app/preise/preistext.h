@@ -38,13 +38,15 @@ inline constexpr qsizetype MAX_PREISTEXT = 2000;
 
 // A number text as the candidate pattern matches it ("1.234,50", "1'234", "12,5") read as
 // a double rounded to 4 places; nullopt when it does not read.
-std::optional<double> to_float(QStringView roh);
+std::optional<double> _to_float(QStringView roh);
 
 // A currency match ("€", "eur", "$", ...) as its code ("EUR", "USD", ...).
-QString norm_currency(QStringView zeichen);
+QString _norm_currency(QStringView zeichen);
 
 // German amount: two decimals, "." between thousands, "," before the decimals, no
-// currency ("1.234,50", "-0,00"); empty for no value; "nan", "inf", "-inf".
+// currency ("1.234,50", "-12,00"); rounded half to even on the exact double, and a value
+// that rounds to zero has no minus sign ("0,00" for -0.001). Empty for no value; "nan",
+// "inf", "-inf". The same rule as basis::zahl_de with two places.
 QString format_de(std::optional<double> betrag);
 QString format_de_ganz(long long betrag);  // integers exactly, also beyond 2^53
 template <std::integral T>

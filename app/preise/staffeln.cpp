@@ -1,6 +1,6 @@
 #include "preise/staffeln.h"
 
-#include "basis/fehler.h"
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
@@ -15,45 +15,39 @@ namespace preise {
 
 namespace {
 
-using RO = QRegularExpression;
-
 // Tier tables longer than this are no tier tables; the cap bounds the scan of way 3.
 constexpr qsizetype MAX_STAFFELTEXT = 20000;
 
-const QRegularExpression& geprueft(const QRegularExpression& re) {
-    if (!re.isValid())
-        throw basis::Laufzeitfehler(
-            QStringLiteral("Interner Fehler der Staffelerkennung: Suchmuster nicht verwendbar (%1).")
-                .arg(re.errorString()));
-    return re;
+QRegularExpression bauen(const QString& muster,
+                         basis::Schreibung schreibung = basis::Schreibung::genau) {
+    return basis::suchmuster(muster, u"Staffelerkennung", schreibung);
 }
 
 const QRegularExpression& trenner_re() {
-    static const QRegularExpression re(QStringLiteral("\\s*(?:\\||;|\\r?\\n)\\s*"),
-                                       RO::UseUnicodePropertiesOption);
-    return geprueft(re);
+    static const QRegularExpression re = bauen(QStringLiteral("\\s*(?:\\||;|\\r?\\n)\\s*"));
+    return re;
 }
 
 const QRegularExpression& menge_re() {
-    static const QRegularExpression re(QStringLiteral("(?<!\\d)(\\d+)\\s*(?:[-–]\\s*(\\d+)|(\\+))?"),
-                                       RO::UseUnicodePropertiesOption);
-    return geprueft(re);
+    static const QRegularExpression re =
+        bauen(QStringLiteral("(?<!\\d)(\\d+)\\s*(?:[-–]\\s*(\\d+)|(\\+))?"));
+    return re;
 }
 
 // Quantity, optional range end or "+", up to 45 other characters of the same row, a price
 // with decimals and "€", the code EUR or the word "Euro" as a word of its own.
 const QRegularExpression& scan_re() {
-    static const QRegularExpression re(
-        QStringLiteral("(?<!\\d)(\\d+)\\s*(?:[-–]\\s*(\\d+)|(\\+))?[^\\r\\n|;]{0,45}?"
-                       "(\\d{1,6}(?:[.,]\\d{1,2}))\\s*(?:€|(?<!\\p{L})EURO?(?!\\p{L}))"),
-        RO::UseUnicodePropertiesOption | RO::CaseInsensitiveOption);
-    return geprueft(re);
+    static const QRegularExpression re =
+        bauen(QStringLiteral("(?<!\\d)(\\d+)\\s*(?:[-–]\\s*(\\d+)|(\\+))?[^\\r\\n|;]{0,45}?"
+                             "(\\d{1,6}(?:[.,]\\d{1,2}))\\s*(?:€|(?<!\\p{L})EURO?(?!\\p{L}))"),
+              basis::Schreibung::ohne_gross_klein);
+    return re;
 }
 
 const QRegularExpression& ab_am_ende_re() {
-    static const QRegularExpression re(QStringLiteral("\\bab\\s*$"),
-                                       RO::UseUnicodePropertiesOption | RO::CaseInsensitiveOption);
-    return geprueft(re);
+    static const QRegularExpression re =
+        bauen(QStringLiteral("\\bab\\s*$"), basis::Schreibung::ohne_gross_klein);
+    return re;
 }
 
 // A digit run as its number: leading zeros dropped, digits of any script as ASCII.
@@ -187,7 +181,7 @@ std::vector<Staffel> staffeln_aus_text(QStringView preise_text, QStringView meng
                 menge = zahl_norm(m.capturedView(1)) + u'+';
             else
                 menge = zahl_norm(m.capturedView(1));
-            anhaengen(raus, menge, to_float(m.capturedView(4)));
+            anhaengen(raus, menge, _to_float(m.capturedView(4)));
         }
 
     // The same label with the same price (at 4 decimals) counts once, at its first place.

@@ -36,19 +36,7 @@ Preisfund abgelehnt(const QString& roh) { return {std::nullopt, QString(), roh};
 std::optional<QString> textform(const basis::Json& wert) {
     if (wert.is_null())
         return std::nullopt;
-    if (wert.is_string()) {
-        const std::string& s = wert.get_ref<const std::string&>();
-        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-    }
-    if (wert.is_boolean())
-        return wert.get<bool>() ? QStringLiteral("True") : QStringLiteral("False");
-    if (wert.is_number_unsigned())
-        return QString::number(wert.get<unsigned long long>());
-    if (wert.is_number_integer())
-        return QString::number(wert.get<long long>());
-    if (wert.is_number_float())
-        return basis::float_text(wert.get<double>());
-    return QString::fromStdString(basis::json_text(wert, basis::JsonStil::python_roh));
+    return basis::json_wert_text(wert, basis::JsonStil::python_roh);
 }
 
 Preisfund find_verified_price(QStringView text, QStringView selector, bool structured) {

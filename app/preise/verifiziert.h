@@ -31,7 +31,7 @@ Preisfund find_verified_price(const basis::Json& wert, QStringView selector = {}
 
 // The text form of a page-data value as the price rules read it: a string as it is, a
 // whole number in decimal, a float as its shortest round-trip text ("12.5", "5.0"), a
-// truth value as "True"/"False", lists and objects as their JSON text; null gives no value.
+// boolean as "True"/"False", lists and objects as their JSON text; null gives no value.
 std::optional<QString> textform(const basis::Json& wert);
 
 }  // namespace preise

@@ -1,5 +1,6 @@
 #include "produktintelligenz/aktion.h"
 
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
@@ -13,15 +14,16 @@ namespace produktintelligenz {
 
 namespace {
 
+// Matched against the case-folded hint, so the patterns need no case-insensitive flag.
 const QRegularExpression& COUPON_RE() {
-    static const QRegularExpression re(QStringLiteral("coupon|gutschein|code|app[- ]?preis"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression re = basis::suchmuster(
+        QStringLiteral("coupon|gutschein|code|app[- ]?preis"), u"Aktionserkennung");
     return re;
 }
 
 const QRegularExpression& KUNDENPREIS_RE() {
-    static const QRegularExpression re(QStringLiteral("mitglied|kundenkarte|club|payback|treue"),
-                                       QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression re = basis::suchmuster(
+        QStringLiteral("mitglied|kundenkarte|club|payback|treue"), u"Aktionserkennung");
     return re;
 }
 

@@ -17,7 +17,7 @@ db::Wert aus_json(const basis::Json& w) {
     case basis::Json::value_t::string:
         return QString::fromStdString(w.get<std::string>());
     case basis::Json::value_t::boolean:
-        // Python's str(True); False is an empty value like 0.
+        // true reads as the text "True"; false is an empty value like 0.
         return w.get<bool>() ? db::Wert(QStringLiteral("True")) : db::Wert();
     case basis::Json::value_t::number_integer:
         return static_cast<qint64>(w.get<std::int64_t>());

@@ -1,7 +1,7 @@
 #include "produktintelligenz/inhalt.h"
 
 #include "basis/aehnlichkeit.h"
-#include "basis/fehler.h"
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
@@ -15,25 +15,15 @@ namespace produktintelligenz {
 
 namespace {
 
-using RO = QRegularExpression;
-
 // The leading look-behind is no condition of its own: a match that fails at the start of a
 // digit run fails at every later digit of it too (the same digits follow), so it only keeps
 // the search from retrying long digit runs once per digit.
 const QRegularExpression& MENGE_RE() {
-    static const QRegularExpression re = [] {
-        QRegularExpression r(
-            QStringLiteral("(?<!\\d)(?:(?<pack>\\d+(?:[.,]\\d+)?)\\s*[x\\x{00d7}]\\s*)?"
-                           "(?<menge>\\d+(?:[.,]\\d+)?)\\s*"
-                           "(?<einheit>kg|g|mg|l|ml|cl|stück|stueck|stk)\\b"),
-            RO::UseUnicodePropertiesOption | RO::CaseInsensitiveOption);
-        r.optimize();
-        if (!r.isValid())
-            throw basis::Laufzeitfehler(
-                QStringLiteral("Interner Fehler der Inhaltserkennung: Suchmuster nicht verwendbar (%1).")
-                    .arg(r.errorString()));
-        return r;
-    }();
+    static const QRegularExpression re = basis::suchmuster(
+        QStringLiteral("(?<!\\d)(?:(?<pack>\\d+(?:[.,]\\d+)?)\\s*[x\\x{00d7}]\\s*)?"
+                       "(?<menge>\\d+(?:[.,]\\d+)?)\\s*"
+                       "(?<einheit>kg|g|mg|l|ml|cl|stück|stueck|stk)\\b"),
+        u"Inhaltserkennung", basis::Schreibung::ohne_gross_klein);
     return re;
 }
 

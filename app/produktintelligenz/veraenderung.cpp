@@ -1,6 +1,7 @@
 #include "produktintelligenz/veraenderung.h"
 
 #include "basis/text.h"
+#include "sprache/sprache.h"
 
 namespace produktintelligenz {
 
@@ -11,10 +12,13 @@ constexpr double GRENZE_KENNUNG = 0.55;
 constexpr double GRENZE_MARKE = 0.45;
 constexpr double GRENZE_TITEL = 0.35;
 
-const QString PFEIL = QStringLiteral(" → ");
-const QString TITEL_WEICHT_AB = QStringLiteral("Produktbezeichnung weicht deutlich ab");
+// A reason naming the old and the new value. The values go in after translating and are not
+// searched again, so a value holding "{neu}" or "Shop" stays as it is.
+QString wechsel(const char* text, const QString& alt, const QString& neu) {
+    return sprache::t(text, {{u"alt", alt}, {u"neu", neu}});
+}
 
-QString wechsel(const QString& text, const QString& alt, const QString& neu) { return text + alt + PFEIL + neu; }
+QString titel_weicht_ab() { return sprache::t("Produktbezeichnung weicht deutlich ab"); }
 
 void urteil(Produktveraenderung& v, const char* art, const char* schwere) {
     v.art = QString::fromLatin1(art);
@@ -54,25 +58,25 @@ Produktveraenderung produktveraenderung(const Felder& alt, const Felder& neu, co
 
     if (ean_beide && !ean_gleich(ean_a, ean_n)) {
         urteil(v, "produktwechsel", "fehler");
-        v.gruende << wechsel(QStringLiteral("EAN geändert: "), ean_a, ean_n);
+        v.gruende << wechsel("EAN geändert: {alt} → {neu}", ean_a, ean_n);
     } else if (verschieden(hersteller_a, hersteller_n)) {
         urteil(v, "produktwechsel", "fehler");
-        v.gruende << wechsel(QStringLiteral("Herstellernummer geändert: "), hersteller_a, hersteller_n);
+        v.gruende << wechsel("Herstellernummer geändert: {alt} → {neu}", hersteller_a, hersteller_n);
     } else if (verschieden(haendler_a, haendler_n)) {
         urteil(v, "kennung_geaendert", "warnung");
-        v.gruende << wechsel(QStringLiteral("Händler-Artikelnummer geändert: "), haendler_a, haendler_n);
-        if (quote < GRENZE_KENNUNG) v.gruende << TITEL_WEICHT_AB;
+        v.gruende << wechsel("Händler-Artikelnummer geändert: {alt} → {neu}", haendler_a, haendler_n);
+        if (quote < GRENZE_KENNUNG) v.gruende << titel_weicht_ab();
     } else if (schluessel_a && schluessel_n && *schluessel_a != *schluessel_n) {
         // With the same EAN on both sides the content cannot have changed legitimately.
         urteil(v, "packungsaenderung", ean_beide ? "fehler" : "warnung");
-        v.gruende << wechsel(QStringLiteral("Inhalt geändert: "), v.alter_inhalt.roh(), v.neuer_inhalt.roh());
-        if (ean_beide) v.gruende << QStringLiteral("Inhalt geändert, obwohl dieselbe EAN erkannt wurde");
+        v.gruende << wechsel("Inhalt geändert: {alt} → {neu}", v.alter_inhalt.roh(), v.neuer_inhalt.roh());
+        if (ean_beide) v.gruende << sprache::t("Inhalt geändert, obwohl dieselbe EAN erkannt wurde");
     } else if (verschieden(marke_a, marke_n) && quote < GRENZE_MARKE) {
         urteil(v, "produktwechsel_unsicher", "warnung");
-        v.gruende << wechsel(QStringLiteral("Marke geändert: "), marke_a, marke_n) << TITEL_WEICHT_AB;
+        v.gruende << wechsel("Marke geändert: {alt} → {neu}", marke_a, marke_n) << titel_weicht_ab();
     } else if (!basis::trimmen(titel_a).isEmpty() && !basis::trimmen(titel_n).isEmpty() && quote < GRENZE_TITEL) {
         urteil(v, "produktwechsel_unsicher", "warnung");
-        v.gruende << TITEL_WEICHT_AB;
+        v.gruende << titel_weicht_ab();
     }
 
     const std::optional<double>& menge_a = v.alter_inhalt.gesamt();

@@ -19,7 +19,7 @@ struct Produktveraenderung {
     // "produktwechsel_unsicher".
     QString art;
     QString schwere = QStringLiteral("gut");  // "gut", "warnung" or "fehler"
-    QStringList gruende;
+    QStringList gruende;  // in the interface language (German: the source texts as they are)
     bool blockieren = false;  // exactly when schwere is "fehler"
     Inhalt alter_inhalt;
     Inhalt neuer_inhalt;

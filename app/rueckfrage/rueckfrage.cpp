@@ -1,6 +1,7 @@
 #include "rueckfrage/rueckfrage.h"
 
 #include "basis/url.h"
+#include "db/datenbank.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -154,10 +155,22 @@ bool web_oeffnen(const QString& adresse) {
     return dienst().desktop_oeffnen(url);
 }
 
+namespace {
+
+// Whether `pfad` (canonical) is `ordner` itself or lies below it.
+bool liegt_in(const QString& pfad, const QString& ordner) {
+    const QString basis = QFileInfo(ordner).canonicalFilePath();
+    if (basis.isEmpty()) return false;
+    return pfad == basis || pfad.startsWith(basis.endsWith(u'/') ? basis : basis + u'/');
+}
+
+}  // namespace
+
 bool lokal_oeffnen(const QString& pfad) {
-    const QFileInfo info(pfad);
-    if (pfad.isEmpty() || !info.exists()) return false;
-    return dienst().desktop_oeffnen(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (pfad.isEmpty()) return false;
+    const QString echt = QFileInfo(pfad).canonicalFilePath();  // empty when missing
+    if (echt.isEmpty() || !(liegt_in(echt, db::data_dir()) || liegt_in(echt, db::lokal_dir()))) return false;
+    return dienst().desktop_oeffnen(QUrl::fromLocalFile(echt));
 }
 
 }  // namespace rueckfrage

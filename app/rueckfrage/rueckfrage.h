@@ -103,8 +103,10 @@ void kritisch(QWidget* eltern, const QString& titel, const QString& text);
 // Opens a web address in the desktop's browser. Only http and https addresses leave the
 // program; anything else is refused and returns false.
 bool web_oeffnen(const QString& adresse);
-// Opens one of the program's own files or folders with the desktop (an export, the data
-// folder). Returns false when the path does not exist.
+// Opens one of the program's own files or folders with the desktop (a receipt, a backup,
+// the data folder). Only what lies inside the program's data or local folder goes out, also
+// after following symbolic links: a path taken from stored or imported data cannot make the
+// desktop open or run anything else. Returns false when the path is refused or missing.
 bool lokal_oeffnen(const QString& pfad);
 
 }  // namespace rueckfrage

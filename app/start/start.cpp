@@ -84,7 +84,7 @@ bool still_erkennen(const QStringList& argumente) {
     return argumente.contains(QLatin1String(STILL_SCHALTER), Qt::CaseSensitive);
 }
 
-bool agb_zustimmung(Hauptfenster& fenster) {
+bool _agb_zustimmung(Hauptfenster& fenster) {
     db::Datenbank& datenbank = *fenster.db;
     try {
         std::optional<agb::Dokument> dokument;

@@ -44,6 +44,6 @@ bool still_erkennen(const QStringList& argumente);
 // go on. Asks for consent when the terms in force are newer than the agreed version; a
 // terms text that cannot be shown, or a failure while showing it or recording the consent,
 // ends in a critical message and false.
-bool agb_zustimmung(Hauptfenster& fenster);
+bool _agb_zustimmung(Hauptfenster& fenster);
 
 }  // namespace start

@@ -41,11 +41,11 @@ Qt::Orientations Flusszeile::expandingDirections() const { return {}; }
 
 bool Flusszeile::hasHeightForWidth() const { return true; }
 
-int Flusszeile::heightForWidth(int breite) const { return verteilen(QRect(0, 0, breite, 0), true); }
+int Flusszeile::heightForWidth(int breite) const { return _verteilen(QRect(0, 0, breite, 0), true); }
 
 void Flusszeile::setGeometry(const QRect& flaeche) {
     QLayout::setGeometry(flaeche);
-    verteilen(flaeche, false);
+    _verteilen(flaeche, false);
 }
 
 QSize Flusszeile::sizeHint() const {
@@ -112,7 +112,7 @@ struct Reihe {
 
 }  // namespace
 
-int Flusszeile::verteilen(const QRect& flaeche, bool nur_rechnen) const {
+int Flusszeile::_verteilen(const QRect& flaeche, bool nur_rechnen) const {
     const QMargins r = contentsMargins();
     const QRect innen = flaeche.adjusted(r.left(), r.top(), -r.right(), -r.bottom());
     const int links = innen.x();

@@ -56,7 +56,7 @@ public:
 private:
     // One pass over `flaeche`; places the items unless `nur_rechnen`. Returns the height the
     // rows take from the top of `flaeche`, both margins included.
-    int verteilen(const QRect& flaeche, bool nur_rechnen) const;
+    int _verteilen(const QRect& flaeche, bool nur_rechnen) const;
 
     QList<QLayoutItem*> teile_;
     int abstand_;

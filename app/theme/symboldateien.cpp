@@ -102,7 +102,7 @@ QString symbol_ordner() {
     return QDir::cleanPath(basis + u'/' + ORDNERNAME);
 }
 
-QString symbol_datei(const QString& name, const QString& farbe, Symbolzeichner zeichnen,
+QString _symbol_datei(const QString& name, const QString& farbe, Symbolzeichner zeichnen,
                      int groesse) {
     QString farbteil = farbe;
     while (farbteil.startsWith(u'#'))
@@ -166,7 +166,7 @@ std::vector<std::pair<QString, QString>> symbole(const QString& farbe) {
         QString wert = QStringLiteral("none");
         if (mit_gui) {
             const QString pfad =
-                symbol_datei(QString::fromLatin1(e.name),
+                _symbol_datei(QString::fromLatin1(e.name),
                              e.weiss ? QStringLiteral("#ffffff") : farbe, e.zeichner, e.groesse);
             if (!pfad.isEmpty())
                 wert = bildwert(pfad);

@@ -31,7 +31,7 @@ QString symbol_ordner();
 // A file that cannot be saved is not reported; the path is returned all the same.
 // Empty when the glyph folder is unusable (refused, or cannot be created) or the name parts
 // are not plain file-name text.
-QString symbol_datei(const QString& name, const QString& farbe, Symbolzeichner zeichnen,
+QString _symbol_datei(const QString& name, const QString& farbe, Symbolzeichner zeichnen,
                      int groesse = 18);
 
 // The four image values for the style sheet, in this order: pfeil_ab, plus, minus, haken.

@@ -1,30 +1,44 @@
 #include "bib/datenordner.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <stdexcept>
 
 namespace testbib {
 
 namespace {
-const char* const variablen[] = {"APPDATA",       "LOCALAPPDATA",   "HOME",
-                                 "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
-const char* const unterordner[] = {"roaming",           "local",        "home",
-                                   "home/.local/share", "home/.cache", "home/.config"};
+struct Variable {
+    const char* name;
+    const char* unterordner;
+};
+const Variable variablen[] = {
+    {"APPDATA", "roaming"},
+    {"LOCALAPPDATA", "local"},
+    {"HOME", "home"},
+    {"XDG_DATA_HOME", "home/.local/share"},
+    {"XDG_CACHE_HOME", "home/.cache"},
+    {"XDG_CONFIG_HOME", "home/.config"},
+    {"XDG_RUNTIME_DIR", "laufzeit"},
+    {"TMPDIR", "tmp"},
+    {"TMP", "tmp"},
+    {"TEMP", "tmp"},
+};
 }  // namespace
 
 Datenordner::Datenordner() : tmp_(QDir::tempPath() + QStringLiteral("/kelvaro-test-XXXXXX")) {
     if (!tmp_.isValid())
         throw std::runtime_error("Datenordner: kein temporärer Ordner: " + tmp_.errorString().toStdString());
-    for (std::size_t i = 0; i < std::size(variablen); ++i) {
-        const char* name = variablen[i];
-        gesichert_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                                      : std::nullopt);
-        const QString ziel = datei(QString::fromLatin1(unterordner[i]));
+    for (const Variable& v : variablen) {
+        gesichert_.emplace_back(v.name, qEnvironmentVariableIsSet(v.name) ? std::optional(qgetenv(v.name))
+                                                                          : std::nullopt);
+        const QString ziel = datei(QString::fromLatin1(v.unterordner));
         if (!QDir().mkpath(ziel))
             throw std::runtime_error("Datenordner: kann Ordner nicht anlegen: " + ziel.toStdString());
-        qputenv(name, QFile::encodeName(ziel));
+        qputenv(v.name, QFile::encodeName(ziel));
     }
+    // Qt expects a runtime folder that only its owner may enter.
+    QFile::setPermissions(laufzeit(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 Datenordner::~Datenordner() {
@@ -48,6 +62,12 @@ QString Datenordner::lokal() const {
 }
 QString Datenordner::home() const {
     return datei(QStringLiteral("home"));
+}
+QString Datenordner::laufzeit() const {
+    return datei(QStringLiteral("laufzeit"));
+}
+QString Datenordner::temp() const {
+    return datei(QStringLiteral("tmp"));
 }
 QString Datenordner::datei(const QString& relativ) const {
     return tmp_.path() + QLatin1Char('/') + relativ;

@@ -14,9 +14,15 @@
 //   XDG_DATA_HOME    = <pfad>/home/.local/share
 //   XDG_CACHE_HOME   = <pfad>/home/.cache
 //   XDG_CONFIG_HOME  = <pfad>/home/.config
-// All these folders exist. On destruction every variable gets back its former value (or is unset
-// again if it was unset), then the folder and its content are removed. Objects may nest; destroy
-// them in reverse order (as scopes do).
+//   XDG_RUNTIME_DIR  = <pfad>/laufzeit  (mode 0700, as the toolkit demands of a runtime folder)
+//   TMPDIR, TMP, TEMP = <pfad>/tmp      (QDir::tempPath() on Linux and on Windows)
+// All these folders exist. The runtime and temporary folders are per user, not per test, in a
+// real session: the theme's glyph files and the instance marker land there, and a test must
+// neither leave files behind nor find another test's. A session bus found only through the
+// runtime folder is out of reach meanwhile; tests that need a bus get their own address.
+// On destruction every variable gets back its former value (or is unset again if it was
+// unset), then the folder and its content are removed. Objects may nest; destroy them in
+// reverse order (as scopes do).
 //
 // Throws std::runtime_error when no temporary folder can be made.
 
@@ -41,6 +47,8 @@ public:
     QString roaming() const;  // APPDATA
     QString lokal() const;    // LOCALAPPDATA
     QString home() const;     // HOME
+    QString laufzeit() const; // XDG_RUNTIME_DIR
+    QString temp() const;     // TMPDIR, TMP, TEMP
     // `relativ` below the root, e.g. datei("roaming/Kelvaro/x.db"); creates no file.
     QString datei(const QString& relativ) const;
 

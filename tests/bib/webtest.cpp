@@ -1,7 +1,6 @@
 #include "bib/webtest.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +20,7 @@ Testweb* aktuelles_web = nullptr;
 bool umgebung_aktiv = false;
 
 const char* const webvariablen[] = {"QTWEBENGINE_CHROMIUM_FLAGS", "QTWEBENGINE_DISABLE_SANDBOX",
-                                    "QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "XDG_RUNTIME_DIR"};
+                                    "QT_QPA_PLATFORM", "QT_QUICK_BACKEND"};
 }  // namespace
 
 QByteArray webtest_flaggen(quint16 port) {
@@ -46,12 +45,6 @@ Webumgebung::Webumgebung() {
     // Without a GPU the view's scene graph paints nothing unless it renders in software.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString laufzeit = ordner_->datei(QStringLiteral("laufzeit"));
-        QDir().mkpath(laufzeit);
-        QFile::setPermissions(laufzeit, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(laufzeit));
-    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

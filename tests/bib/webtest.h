@@ -4,11 +4,11 @@
 // A web test file ends with KELVARO_WEBTEST_MAIN(Klasse) instead of QTEST_MAIN. That macro
 //   1. before the application exists (Webumgebung):
 //      - gives the whole process a temporary data folder (testbib::Datenordner), so whatever
-//        the engine writes under HOME lands there,
+//        the engine writes under HOME, the runtime folder or the temporary folder lands there,
 //      - sets QTWEBENGINE_DISABLE_SANDBOX=1 when running as root (Chromium refuses its sandbox
-//        as root; only tests do this), QT_QPA_PLATFORM=offscreen when no platform is set,
+//        as root; only tests do this), QT_QPA_PLATFORM=offscreen when no platform is set, and
 //        QT_QUICK_BACKEND=software when unset (without it a shown QWebEngineView paints nothing
-//        offscreen), and XDG_RUNTIME_DIR (inside the data folder) when it is unset,
+//        offscreen),
 //      - sets Qt::AA_ShareOpenGLContexts (Qt WebEngine wants it before QApplication exists);
 //   2. creates the QApplication;
 //   3. starts one Testweb, maps every folder of tests/daten/web/ as a shop host, and sets
