@@ -5,6 +5,7 @@
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
 #include "fenster/fenster.h"
+#include "mainwindow/auftraege.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
 #include "plattform/taskleiste.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     start::programmpfad_festlegen(argumente.value(0));
     start::umgebung_vorbereiten();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The network library's global set-up is not safe beside other threads: here, while the
+    // main thread is the only one, before any background job can start.
+    mainwindow::netz_vorbereiten();
 
     // Two processes must not drive the same browser profiles: a quiet run leaves before it
     // touches any data when another instance is running.
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
     if (still) {
         marke.emplace();
         if (marke->andere_instanz_laeuft()) {
+            // The line in the user's language, read without touching the data.
+            start::sprache_lesend_festlegen();
             ausgeben(stdout, sprache::t("{programm} läuft bereits; der automatische Lauf entfällt.",
                                         {{u"programm", basis::PROGRAMM}}));
             return 0;
@@ -92,14 +98,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<Hauptfenster> fenster;
     try {
         fenster = std::make_unique<Hauptfenster>(still);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Never a silent end: the user (or the log of the scheduled run) learns why.
-        const QString meldung = basis::fehlertext(e);
-        if (still)
-            ausgeben(stderr, basis::PROGRAMM + QStringLiteral(": ") + meldung);
-        else
-            rueckfrage::kritisch(nullptr, sprache::t("{programm} kann nicht starten", {{u"programm", basis::PROGRAMM}}),
-                                 meldung);
+        start::startfehler_melden(std::current_exception(), still);
         return 1;
     }
 

@@ -3,11 +3,26 @@
 
 #include "bench.h"
 
+#include "artikelliste/artikelliste.h"
+#include "db/domain.h"
 #include "db/gruppen.h"
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/tabellenklassen.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
 #include "preiskorpus.h"
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
+#include "theme/farben.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QTableWidgetItem>
 
 #include <optional>
 
@@ -80,22 +95,23 @@ void fenster(Messlauf& lauf) {
 }
 
 // One full reload of the main window's article list in the given view ("gruppe" or
-// "einzeln") on the measured data. The window is built before the timed part, with the view
-// chosen under the reload lock so that choosing it loads nothing; the figure is the reload
-// entry alone: its guard flags, the list loader, the check summary and the ribbon states.
-// While the list loader itself is not built, the figure holds only that frame and the ribbon
-// states over the empty table; it grows to the real reload once the loader comes.
+// "einzeln") on the measured data. The window is built and the view chosen before the timed
+// part (choosing it reloads once, untimed); the figure is the reload entry alone: its guard
+// flags, the list loader, the check summary and the ribbon states. The list and its view
+// choice are reached as the window's children, by their object names.
 void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
     datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
-    fenster->_filter_sperre = true;
-    Hauptfenster::_auswahl_setzen(fenster->ansichtswahl, ansicht);
-    fenster->_filter_sperre = false;
-    if (fenster->_ansicht() != ansicht)
+    auto* liste = fenster->findChild<artikelliste::Artikelliste*>(QStringLiteral("artikelliste"));
+    auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
+    if (!liste || !wahl)
+        throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste mit Ansichtswahl."));
+    Hauptfenster::_auswahl_setzen(wahl, ansicht);
+    if (liste->_ansicht() != ansicht)
         throw basis::Laufzeitfehler(QStringLiteral("Die Ansicht „%1“ lässt sich nicht wählen.").arg(ansicht));
     int geladen = 0;
-    QObject::connect(&*fenster, &Hauptfenster::liste_geladen, [&geladen] { ++geladen; });
+    QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
     lauf.messen([&] { fenster->tabelle_laden(); });
     if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
     fenster.reset();
@@ -107,6 +123,107 @@ void tabelle_laden_gruppen(Messlauf& lauf) {
 
 void tabelle_laden_einzeln(Messlauf& lauf) {
     tabelle_laden_in(lauf, QStringLiteral("einzeln"));
+}
+
+// The text of a source row's column, empty when the row has no such column.
+QString feld(const db::Zeile& zeile, const char* spalte) {
+    const int stelle = zeile.stelle_von(QLatin1String(spalte));
+    return stelle < 0 ? QString() : db::als_text(zeile.wert(stelle));
+}
+
+// Every source in its own row over the columns of the one-row-per-source view, set up as
+// the main window sets up its article table (check-box delegate, 34-pixel rows, items
+// selectable one by one). Built from the source rows directly, without the main window.
+void artikeltabelle_fuellen(mainwindow::ZoomTabelle& tabelle, const std::vector<db::Zeile>& quellen) {
+    using namespace mainwindow;
+    const theme::Palette& farben = theme::palette(false);
+    tabelle.auswahl_farben_setzen(farben);
+    tabelle.setHorizontalHeaderLabels(SPALTEN());
+    tabelle.setSelectionBehavior(QAbstractItemView::SelectItems);
+    tabelle.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tabelle.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabelle.setShowGrid(true);
+    tabelle.setItemDelegateForColumn(SPALTE_HAKEN, new HakenDelegate(farben, &tabelle));
+    tabelle.verticalHeader()->hide();
+    tabelle.verticalHeader()->setDefaultSectionSize(34);
+
+    const int spalten = static_cast<int>(SPALTEN().size());
+    tabelle.setRowCount(static_cast<int>(quellen.size()));
+    for (int z = 0; z < static_cast<int>(quellen.size()); ++z) {
+        const db::Zeile& q = quellen[static_cast<size_t>(z)];
+        QStringList texte(spalten);
+        texte[SPALTE_NUMMER] = feld(q, "eigene_nummer");
+        texte[SPALTE_BEZEICHNUNG] = feld(q, "bezeichnung");
+        texte[SPALTE_PREIS] = feld(q, "letzter_preis");
+        texte[SPALTE_AENDERUNG] = feld(q, "vorheriger_preis");
+        texte[SPALTE_SHOP] = db::domain_von(feld(q, "url"));
+        texte[SPALTE_PROFIL] = feld(q, "browserprofil");
+        texte[SPALTE_BEREICH] = feld(q, "bereich");
+        texte[SPALTE_STATUS] = feld(q, "letzter_status");
+        texte[SPALTE_WAEHRUNG] = feld(q, "letzte_waehrung");
+        texte[SPALTE_FELDER] = feld(q, "selektor");
+        texte[SPALTE_ZEIT] = feld(q, "letzte_pruefung");
+        texte[SPALTE_ADRESSE] = feld(q, "url");
+        for (int s = SPALTE_ADRESSE + 1; s < spalten; ++s) texte[s] = feld(q, "eigener_preis");
+
+        auto* haken = new QTableWidgetItem;
+        haken->setFlags(haken->flags() | Qt::ItemIsUserCheckable);
+        haken->setCheckState(Qt::Unchecked);
+        tabelle.setItem(z, SPALTE_HAKEN, haken);
+        for (int s = SPALTE_HAKEN + 1; s < spalten; ++s) tabelle.setItem(z, s, new QTableWidgetItem(texte[s]));
+    }
+}
+
+// A full repaint of the article table while every row is selected (Ctrl+A over all
+// sources). The table is filled and shown at the main window's default size before the
+// timed part; the figure is one paint of the whole visible area, rendered offscreen.
+void tabelle_neu_zeichnen_alles_gewaehlt(Messlauf& lauf) {
+    const std::vector<db::Zeile> quellen = lauf.datenbank().alle_artikel();
+    if (quellen.empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Quellen gelesen."));
+
+    mainwindow::ZoomTabelle tabelle(0, static_cast<int>(mainwindow::SPALTEN().size()));
+    artikeltabelle_fuellen(tabelle, quellen);
+    tabelle.resize(1380, 840);
+    tabelle.show();
+    tabelle.setCurrentCell(0, mainwindow::SPALTE_BEZEICHNUNG);
+    QApplication::processEvents();
+
+    QWidget* sicht = tabelle.viewport();
+    if (sicht->width() <= 0 || sicht->height() <= 0)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat keine sichtbare Fläche."));
+    const auto malen = [sicht](QImage& bild) {
+        QPainter maler(&bild);
+        sicht->render(&maler);
+    };
+    // The same view with one cell selected, for the check below.
+    QImage vorher(sicht->size(), QImage::Format_ARGB32_Premultiplied);
+    vorher.fill(Qt::transparent);
+    malen(vorher);
+
+    tabelle.selectAll();
+    QApplication::processEvents();
+    const qint64 zeilen = tabelle.rowCount();
+    const qint64 spalten = tabelle.columnCount();
+    if (zeilen != static_cast<qint64>(quellen.size()))
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat %1 statt %2 Zeilen.").arg(zeilen).arg(quellen.size()));
+    qint64 gewaehlt = 0;
+    for (const QItemSelectionRange& bereich : tabelle.selectionModel()->selection())
+        gewaehlt += static_cast<qint64>(bereich.width()) * bereich.height();
+    if (gewaehlt != zeilen * spalten)
+        throw basis::Laufzeitfehler(
+            QStringLiteral("Gewählt sind %1 von %2 Zellen.").arg(gewaehlt).arg(zeilen * spalten));
+
+    QImage bild(sicht->size(), QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
+    lauf.messen([&] { malen(bild); });
+
+    // The paint really covered the cells: a cell of a row in the middle, plain while one cell
+    // was selected, now shows as selected.
+    const QRect zelle = tabelle.visualRect(
+        tabelle.model()->index(tabelle.rowAt(sicht->height() / 2), mainwindow::SPALTE_BEZEICHNUNG));
+    const QPoint punkt(zelle.left() + 3, zelle.center().y());
+    if (!zelle.isValid() || !bild.rect().contains(punkt) || bild.pixel(punkt) == vorher.pixel(punkt))
+        throw basis::Laufzeitfehler(QStringLiteral("Die gewählten Zellen wurden nicht gemalt."));
 }
 
 }  // namespace
@@ -121,6 +238,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("fenster"), fenster},
         {QStringLiteral("tabelle_laden_gruppen"), tabelle_laden_gruppen},
         {QStringLiteral("tabelle_laden_einzeln"), tabelle_laden_einzeln},
+        {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
     };
     return tabelle;
 }

@@ -2,6 +2,7 @@
 // and the dialog that enables consent only after the text was read to its end.
 #include "agb/agb.h"
 #include "basis/fehler.h"
+#include "basis/programm.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -9,8 +10,10 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +215,66 @@ private slots:
         QTest::mouseClick(zustimmen(dialog), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
+    }
+
+    // On a small screen the dialog keeps inside the usable area, wherever its parent lies,
+    // and the text scrolls, with the rule of reading to the end unchanged.
+    void passt_auf_den_bildschirm_data() {
+        QTest::addColumn<QString>("eltern");  // "", "mitte", "unten_rechts"
+        QTest::addColumn<bool>("hoeher_als_der_bildschirm");  // asked for more than the screen has
+        QTest::newRow("ohne Eltern") << "" << false;
+        QTest::newRow("ohne Eltern, zu hoch") << "" << true;
+        QTest::newRow("Eltern in der Mitte, zu hoch") << "mitte" << true;
+        QTest::newRow("Eltern unten rechts") << "unten_rechts" << false;
+        QTest::newRow("Eltern unten rechts, zu hoch") << "unten_rechts" << true;
+    }
+    void passt_auf_den_bildschirm() {
+        QFETCH(QString, eltern);
+        QFETCH(bool, hoeher_als_der_bildschirm);
+        QWidget fenster;
+        if (!eltern.isEmpty()) {
+            const QRect u = fenster.screen()->availableGeometry();
+            fenster.resize(300, 200);
+            fenster.move(eltern == QLatin1String("mitte") ? u.center() - QPoint(150, 100)
+                                                          : u.bottomRight() - QPoint(299, 199));
+            fenster.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        }
+        agb::AGBDialog dialog(agb::Dokument{1, QStringLiteral("21.12.2026"), QString(), langer_text()}, false,
+                              eltern.isEmpty() ? nullptr : &fenster);
+        if (hoeher_als_der_bildschirm) dialog.resize(700, fenster.screen()->availableGeometry().height() + 200);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect nutzbar = dialog.screen()->availableGeometry();
+        QVERIFY2(dialog.frameGeometry().height() <= nutzbar.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(dialog.frameGeometry().height()).arg(nutzbar.height())));
+        QVERIFY(nutzbar.contains(dialog.frameGeometry()));
+
+        QScrollBar* leiste = textfeld(dialog)->verticalScrollBar();
+        QTest::qWait(20);
+        QVERIFY(leiste->maximum() > 0);
+        QVERIFY(!box(dialog)->isEnabled());
+        leiste->setValue(leiste->maximum());
+        QTRY_VERIFY(box(dialog)->isEnabled());
+    }
+
+    // The title as the desktop shows it (Qt appends the application's display name to a
+    // title that does not end with it) names the program once.
+    void titel_nennt_das_programm_einmal_data() {
+        QTest::addColumn<bool>("erneut");
+        QTest::newRow("erstmals") << false;
+        QTest::newRow("erneut") << true;
+    }
+    void titel_nennt_das_programm_einmal() {
+        QFETCH(bool, erneut);
+        const QString vorher = QGuiApplication::applicationDisplayName();
+        QGuiApplication::setApplicationDisplayName(basis::PROGRAMM);
+        agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")}, erneut);
+        const QString titel = dialog.windowTitle();
+        const QString gezeigt = titel.endsWith(basis::PROGRAMM) ? titel : titel + QStringLiteral(" — ") + basis::PROGRAMM;
+        QGuiApplication::setApplicationDisplayName(vorher);
+        QCOMPARE(gezeigt.count(basis::PROGRAMM), 1);
+        QCOMPARE(titel, QStringLiteral("Allgemeine Geschäftsbedingungen"));
     }
 
     void kurzer_text_ist_sofort_gelesen() {

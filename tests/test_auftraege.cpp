@@ -356,6 +356,35 @@ private slots:
         QVERIFY(!ausfuehren(new KonfigAuftrag, &KonfigSignale::fertig).value(0).value(0).value<QVariant>().isValid());
     }
 
+    // A job works with the services of the moment it was built on the GUI thread: replacing
+    // the table afterwards, before the start or while the job runs, does not reach it.
+    void dienste_vom_bau() {
+        auftragsdienste().konfig_laden = [] { return std::optional<Json>(Json::parse(R"({"von":"bau"})")); };
+        auto* konfig = new KonfigAuftrag;
+        auftragsdienste().konfig_laden = [] { return std::optional<Json>(Json::parse(R"({"von":"danach"})")); };
+        const auto rufe = ausfuehren(konfig, &KonfigSignale::fertig);
+        QCOMPARE(rufe.size(), 1);
+        QCOMPARE(json_von(rufe[0][0].value<QVariant>()), Json::parse(R"({"von":"bau"})"));
+
+        QSemaphore begonnen, weiter;
+        auftragsdienste().mail_senden = [&](const Json&) {
+            begonnen.release();
+            weiter.acquire();
+            return 7;
+        };
+        auto* mail = new MailAuftrag(Json::object());
+        QObject empfaenger;
+        QList<int> anzahlen;
+        connect(mail->signale.get(), &MailSignale::fertig, &empfaenger,
+                [&](bool, const QString&, int anzahl, const QString&) { anzahlen << anzahl; });
+        QThreadPool::globalInstance()->start(mail);
+        begonnen.acquire();
+        auftragsdienste() = standard_auftragsdienste();
+        weiter.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE(anzahlen, QList<int>{7});
+    }
+
     // --- lifetime ----------------------------------------------------------------------------
 
     void empfaenger_weg_data() {

@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QTableWidgetItem>
 #include <QTest>
@@ -27,6 +28,20 @@ namespace {
 
 QString s(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// A part of the window by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The tab button and the band row of a ribbon page.
+QPushButton* reiterknopf(const Hauptfenster& f, const QString& seite) {
+    return f.findChild<QPushButton*>(QStringLiteral("reiter_") + seite);
+}
+QWidget* bandzeile(const Hauptfenster& f, const QString& seite) {
+    return f.findChild<QWidget*>(QStringLiteral("band_") + seite);
 }
 
 QString nicht_gebaut(const QString& name) {
@@ -69,16 +84,17 @@ struct Zeile {
 };
 
 void ansicht_setzen(Hauptfenster& f, const char* ansicht) {
-    const int stelle = f.ansichtswahl->findData(s(ansicht));
+    auto* wahl = teil<QComboBox>(f, "ansichtswahl");
+    const int stelle = wahl->findData(s(ansicht));
     QVERIFY(stelle >= 0);
     // No reload: the fixture fills the table itself.
-    const bool alt = f.ansichtswahl->blockSignals(true);
-    f.ansichtswahl->setCurrentIndex(stelle);
-    f.ansichtswahl->blockSignals(alt);
+    const bool alt = wahl->blockSignals(true);
+    wahl->setCurrentIndex(stelle);
+    wahl->blockSignals(alt);
 }
 
 void fuellen(Hauptfenster& f, const QList<Zeile>& zeilen) {
-    auto* tab = f.tabelle;
+    auto* tab = teil<mainwindow::ZoomTabelle>(f, "tabelle");
     tab->clearSelection();
     tab->setRowCount(0);
     tab->setColumnCount(13);
@@ -99,8 +115,9 @@ void fuellen(Hauptfenster& f, const QList<Zeile>& zeilen) {
 }
 
 void waehlen(Hauptfenster& f, const QList<int>& zeilen) {
+    auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
     for (int r : zeilen)
-        f.tabelle->selectionModel()->select(f.tabelle->model()->index(r, 2), QItemSelectionModel::Select);
+        tabelle->selectionModel()->select(tabelle->model()->index(r, 2), QItemSelectionModel::Select);
 }
 
 }  // namespace
@@ -141,25 +158,26 @@ private slots:
     void aufbau_der_zeilen() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QCOMPARE(fenster.reiter.keys().size(), 5);
-        QCOMPARE(fenster.baender.keys().size(), 5);
+        auto* auswahllabel = teil<QLabel>(fenster, "auswahllabel");
+        QCOMPARE(fenster.findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^reiter_"))).size(), 5);
+        QCOMPARE(fenster.findChildren<Flussbereich*>(QRegularExpression(QStringLiteral("^band_"))).size(), 5);
 
         const auto seiten = fenster._bandinhalt();
         for (const auto& seite : seiten) {
-            QPushButton* tab = fenster.reiter.value(seite.schluessel);
+            QPushButton* tab = reiterknopf(fenster, seite.schluessel);
             QVERIFY(tab);
             QCOMPARE(tab->text(), seite.text);
             QVERIFY(tab->isCheckable());
             QCOMPARE(tab->property("rolle").toString(), s("reiter"));
             QCOMPARE(tab->iconSize(), QSize(16, 16));
 
-            const Zeileninhalt z = inhalt(fenster.baender.value(seite.schluessel));
+            const Zeileninhalt z = inhalt(bandzeile(fenster, seite.schluessel));
             QVERIFY(!z.teile.isEmpty());
             // The same 38 x 34 start on every page lines the first buttons up.
             QWidget* erstes = z.teile.first();
             QCOMPARE(erstes->size(), QSize(38, 34));
             if (seite.schluessel == QLatin1String("artikel"))
-                QCOMPARE(erstes, static_cast<QWidget*>(fenster.btn_zurueck));
+                QCOMPARE(erstes, static_cast<QWidget*>(teil<QPushButton>(fenster, "btn_zurueck")));
             else
                 QCOMPARE(erstes->objectName(), s("bandplatz"));
 
@@ -167,7 +185,7 @@ private slots:
             for (const auto& k : seite.knoepfe) {
                 QPushButton* knopf = fenster._bandknopf(k.attribut);
                 if (k.attribut == QLatin1String("btn_bearbeiten")) {
-                    erwartet << nullptr << fenster.auswahllabel;
+                    erwartet << nullptr << auswahllabel;
                 }
                 erwartet << knopf;
                 // The edit button's caption follows the selection from the first refresh on.
@@ -179,23 +197,23 @@ private slots:
         }
 
         // "Auswahl:" stands between "Abbrechen" and "Bearbeiten", after an 8-pixel gap.
-        QVERIFY(fenster.auswahllabel);
-        QCOMPARE(fenster.auswahllabel->property("rolle").toString(), s("bandgruppe"));
-        const Zeileninhalt artikel = inhalt(fenster.baender.value(s("artikel")));
-        const int label_an = int(artikel.teile.indexOf(fenster.auswahllabel));
-        QCOMPARE(artikel.teile.at(label_an - 2), static_cast<QWidget*>(fenster.btn_stopp));
+        QVERIFY(auswahllabel);
+        QCOMPARE(auswahllabel->property("rolle").toString(), s("bandgruppe"));
+        const Zeileninhalt artikel = inhalt(bandzeile(fenster, s("artikel")));
+        const int label_an = int(artikel.teile.indexOf(auswahllabel));
+        QCOMPARE(artikel.teile.at(label_an - 2), static_cast<QWidget*>(teil<QPushButton>(fenster, "btn_stopp")));
         QCOMPARE(artikel.abstaende.at(label_an - 1), 8);
         QCOMPARE(artikel.abstaende.size(), std::size_t(1));
 
         // The tab row and the band sit in the tool area with their roles and margins.
-        auto* reiterzeile = fenster.reiter.value(s("artikel"))->parentWidget()->parentWidget();
+        auto* reiterzeile = reiterknopf(fenster, s("artikel"))->parentWidget()->parentWidget();
         QCOMPARE(reiterzeile->property("rolle").toString(), s("reiterzeile"));
         QCOMPARE(reiterzeile->layout()->contentsMargins(), QMargins(0, 4, 0, 0));
-        auto* band = fenster.baender.value(s("artikel"))->parentWidget();
+        auto* band = bandzeile(fenster, s("artikel"))->parentWidget();
         QCOMPARE(band->property("rolle").toString(), s("band"));
         QCOMPARE(band->layout()->contentsMargins(), QMargins(0, 7, 0, 7));
-        QCOMPARE(qobject_cast<Flussbereich*>(fenster.reiter.value(s("artikel"))->parentWidget())->zeile->abstand(), 2);
-        QCOMPARE(qobject_cast<Flussbereich*>(fenster.baender.value(s("hilfe")))->zeile->abstand(), 6);
+        QCOMPARE(qobject_cast<Flussbereich*>(reiterknopf(fenster, s("artikel"))->parentWidget())->zeile->abstand(), 2);
+        QCOMPARE(qobject_cast<Flussbereich*>(bandzeile(fenster, s("hilfe")))->zeile->abstand(), 6);
     }
 
     // The icon painter gives every tab and ribbon button its icon; tabs get room for icon and text.
@@ -204,7 +222,7 @@ private slots:
         Hauptfenster fenster(false);
         fenster._zeichen_setzen();
         for (const auto& seite : fenster._bandinhalt()) {
-            QPushButton* tab = fenster.reiter.value(seite.schluessel);
+            QPushButton* tab = reiterknopf(fenster, seite.schluessel);
             QVERIFY(!tab->icon().isNull());
             QCOMPARE(tab->font().weight(), QFont::DemiBold);
             QCOMPARE(tab->minimumWidth(), QFontMetrics(tab->font()).horizontalAdvance(tab->text()) + 56);
@@ -220,12 +238,12 @@ private slots:
     void ribbon_tooltips() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.btn_maerkte->toolTip().startsWith(s("Märkte/Profile sind getrennte Anmelde-Zustände")));
-        QVERIFY(fenster.btn_haendler_hinzu->toolTip().endsWith(s("„Suchen“ bzw. „Weitere Quelle“.")));
-        QVERIFY(fenster.btn_auswertungshub->toolTip().startsWith(s("Öffnet das Auswertungs-Cockpit")));
-        QVERIFY(fenster.btn_rundgang->toolTip().startsWith(s("Interaktive Tutorials")));
-        QVERIFY(fenster.btn_rechtliches->toolTip().contains(s("englischer Übersetzung")));
-        QVERIFY(fenster.btn_suchvorlage->toolTip().isEmpty());
+        QVERIFY(teil<QPushButton>(fenster, "btn_maerkte")->toolTip().startsWith(s("Märkte/Profile sind getrennte Anmelde-Zustände")));
+        QVERIFY(teil<QPushButton>(fenster, "btn_haendler_hinzu")->toolTip().endsWith(s("„Suchen“ bzw. „Weitere Quelle“.")));
+        QVERIFY(teil<QPushButton>(fenster, "btn_auswertungshub")->toolTip().startsWith(s("Öffnet das Auswertungs-Cockpit")));
+        QVERIFY(teil<QPushButton>(fenster, "btn_rundgang")->toolTip().startsWith(s("Interaktive Tutorials")));
+        QVERIFY(teil<QPushButton>(fenster, "btn_rechtliches")->toolTip().contains(s("englischer Übersetzung")));
+        QVERIFY(teil<QPushButton>(fenster, "btn_suchvorlage")->toolTip().isEmpty());
     }
 
     void offene_befehle_data() {
@@ -249,12 +267,13 @@ private slots:
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* meldung = teil<QLabel>(fenster, "meldung");
         QPushButton* b = fenster._bandknopf(knopf);
         QVERIFY(b);
         b->setEnabled(true);
-        fenster.meldung->clear();
+        meldung->clear();
         b->click();
-        QCOMPARE(fenster.meldung->text(), nicht_gebaut(befehl));
+        QCOMPARE(meldung->text(), nicht_gebaut(befehl));
     }
 
     void startseite_data() {
@@ -272,13 +291,13 @@ private slots:
         testbib::Datenordner ordner;
         if (!gespeichert.isNull()) vorher_einstellen(s("reiter"), gespeichert);
         Hauptfenster fenster(false);
-        if (fenster._reiter.isEmpty()) QSKIP("page switching is not part of this edition yet");
-        QCOMPARE(fenster._reiter, erwartet);
+        QCOMPARE(fenster.db->einstellung(s("reiter")), erwartet);
         int sichtbar = 0;
-        for (auto it = fenster.baender.cbegin(); it != fenster.baender.cend(); ++it) {
-            QCOMPARE(!it.value()->isHidden(), it.key() == erwartet);
-            sichtbar += it.value()->isHidden() ? 0 : 1;
-            QCOMPARE(fenster.reiter.value(it.key())->isChecked(), it.key() == erwartet);
+        for (const auto& seite : Hauptfenster::_bandinhalt()) {
+            const QString& schluessel = seite.schluessel;
+            QCOMPARE(!bandzeile(fenster, schluessel)->isHidden(), schluessel == erwartet);
+            sichtbar += bandzeile(fenster, schluessel)->isHidden() ? 0 : 1;
+            QCOMPARE(reiterknopf(fenster, schluessel)->isChecked(), schluessel == erwartet);
         }
         QCOMPARE(sichtbar, 1);
     }
@@ -286,13 +305,14 @@ private slots:
     void nichts_markiert() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* btn_bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
         ansicht_setzen(fenster, "einzeln");
         fuellen(fenster, {{false, {1}, "A-1"}, {false, {2}, "A-2"}});
         fenster.band_zustand();
-        QCOMPARE(fenster.auswahllabel->text(), s("Auswahl:"));
-        QCOMPARE(fenster.btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));
-        for (QPushButton* b : {fenster.btn_bearbeiten, fenster.btn_quelle, fenster.btn_profil_zuweisen,
-                               fenster.btn_loeschen}) {
+        QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), s("Auswahl:"));
+        QCOMPARE(btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));
+        for (QPushButton* b : {btn_bearbeiten, teil<QPushButton>(fenster, "btn_quelle"), teil<QPushButton>(fenster, "btn_profil_zuweisen"),
+                               teil<QPushButton>(fenster, "btn_loeschen")}) {
             QVERIFY(!b->isEnabled());
             QCOMPARE(b->toolTip(), GRUND);
         }
@@ -351,16 +371,17 @@ private slots:
 
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* btn_bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
         ansicht_setzen(fenster, ansicht.toLatin1().constData());
         fuellen(fenster, zeilen);
         waehlen(fenster, gewaehlt);
         fenster.band_zustand();
 
-        QCOMPARE(fenster.auswahllabel->text(), label);
-        QCOMPARE(fenster.btn_bearbeiten->text(), bearbeiten_text);
-        QCOMPARE(fenster.btn_bearbeiten->isEnabled(), bearbeiten);
-        QCOMPARE(fenster.btn_bearbeiten->toolTip(), bearbeiten ? QString() : GRUND);
-        for (QPushButton* b : {fenster.btn_quelle, fenster.btn_profil_zuweisen, fenster.btn_loeschen}) {
+        QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), label);
+        QCOMPARE(btn_bearbeiten->text(), bearbeiten_text);
+        QCOMPARE(btn_bearbeiten->isEnabled(), bearbeiten);
+        QCOMPARE(btn_bearbeiten->toolTip(), bearbeiten ? QString() : GRUND);
+        for (QPushButton* b : {teil<QPushButton>(fenster, "btn_quelle"), teil<QPushButton>(fenster, "btn_profil_zuweisen"), teil<QPushButton>(fenster, "btn_loeschen")}) {
             QCOMPARE(b->isEnabled(), quellen);
             QCOMPARE(b->toolTip(), quellen ? QString() : GRUND);
         }
@@ -371,41 +392,46 @@ private slots:
     void grund_nur_eigener_text() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* btn_quelle = teil<QPushButton>(fenster, "btn_quelle");
+        auto* btn_loeschen = teil<QPushButton>(fenster, "btn_loeschen");
         ansicht_setzen(fenster, "einzeln");
         fuellen(fenster, {{false, {1}, "A-1"}});
         fenster.band_zustand();
-        QCOMPARE(fenster.btn_quelle->toolTip(), GRUND);
+        QCOMPARE(btn_quelle->toolTip(), GRUND);
 
-        fenster.btn_loeschen->setToolTip(s("Eigener Hinweis"));
+        btn_loeschen->setToolTip(s("Eigener Hinweis"));
         waehlen(fenster, {0});
         fenster.band_zustand();
-        QCOMPARE(fenster.btn_quelle->toolTip(), QString());
-        QCOMPARE(fenster.btn_loeschen->toolTip(), s("Eigener Hinweis"));
-        QVERIFY(fenster.btn_loeschen->isEnabled());
+        QCOMPARE(btn_quelle->toolTip(), QString());
+        QCOMPARE(btn_loeschen->toolTip(), s("Eigener Hinweis"));
+        QVERIFY(btn_loeschen->isEnabled());
     }
 
     void bearbeiten_wird_nicht_schmaler() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* btn_bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
         ansicht_setzen(fenster, "gruppe");
         fuellen(fenster, {{false, {1, 2}, "A-1", s("a-1")}, {false, {1}, ""}});
         waehlen(fenster, {0});
         fenster.band_zustand();
-        QCOMPARE(fenster.btn_bearbeiten->text(), s("Stammdaten bearbeiten"));
-        const int breit = fenster.btn_bearbeiten->minimumWidth();
-        QVERIFY(breit >= fenster.btn_bearbeiten->sizeHint().width());
+        QCOMPARE(btn_bearbeiten->text(), s("Stammdaten bearbeiten"));
+        const int breit = btn_bearbeiten->minimumWidth();
+        QVERIFY(breit >= btn_bearbeiten->sizeHint().width());
 
-        fenster.tabelle->clearSelection();
+        teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->clearSelection();
         waehlen(fenster, {1});
         fenster.band_zustand();
-        QCOMPARE(fenster.btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));
-        QVERIFY(fenster.btn_bearbeiten->minimumWidth() >= breit);
+        QCOMPARE(btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));
+        QVERIFY(btn_bearbeiten->minimumWidth() >= breit);
     }
 
     // While a run is active the run's lock decides: nothing selection-dependent changes.
     void waehrend_des_laufs() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* auswahllabel = teil<QLabel>(fenster, "auswahllabel");
+        auto* btn_quelle = teil<QPushButton>(fenster, "btn_quelle");
         ansicht_setzen(fenster, "einzeln");
         fuellen(fenster, {{false, {1}, "A-1"}, {false, {2}, "B-2"}});
         fenster.band_zustand();
@@ -413,14 +439,14 @@ private slots:
         fenster.lauf = &lauf;
         waehlen(fenster, {0, 1});
         fenster.band_zustand();
-        QCOMPARE(fenster.auswahllabel->text(), s("Auswahl:"));
-        QVERIFY(!fenster.btn_quelle->isEnabled());
-        QCOMPARE(fenster.btn_quelle->toolTip(), GRUND);
+        QCOMPARE(auswahllabel->text(), s("Auswahl:"));
+        QVERIFY(!btn_quelle->isEnabled());
+        QCOMPARE(btn_quelle->toolTip(), GRUND);
 
         fenster.lauf = nullptr;
         fenster.band_zustand();
-        QCOMPARE(fenster.auswahllabel->text(), s("Markiert: 2 Artikel · 2 Quellen"));
-        QVERIFY(fenster.btn_quelle->isEnabled());
+        QCOMPARE(auswahllabel->text(), s("Markiert: 2 Artikel · 2 Quellen"));
+        QVERIFY(btn_quelle->isEnabled());
     }
 };
 

@@ -49,31 +49,14 @@ QString nicht_gebaut(const char* name) {
     return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", s(name)}});
 }
 
+// A part of the window by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
 QPushButton* knopf(Hauptfenster& f, const QString& name) {
-    const std::map<QString, QPushButton* Hauptfenster::*> tafel{
-        {"btn_neu", &Hauptfenster::btn_neu},
-        {"leer_knopf", &Hauptfenster::leer_knopf},
-        {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
-        {"btn_quelle", &Hauptfenster::btn_quelle},
-        {"btn_zurueck", &Hauptfenster::btn_zurueck},
-        {"btn_artikel", &Hauptfenster::btn_artikel},
-        {"btn_abfrage", &Hauptfenster::btn_abfrage},
-        {"btn_shops", &Hauptfenster::btn_shops},
-        {"btn_suchen", &Hauptfenster::btn_suchen},
-        {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
-        {"btn_loeschen", &Hauptfenster::btn_loeschen},
-        {"btn_shop", &Hauptfenster::btn_shop},
-        {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
-        {"btn_alle", &Hauptfenster::btn_alle},
-        {"btn_stopp", &Hauptfenster::btn_stopp},
-        {"btn_export", &Hauptfenster::btn_export},
-        {"btn_einstellungen", &Hauptfenster::btn_einstellungen},
-        {"btn_mitteilungen", &Hauptfenster::btn_mitteilungen},
-        {"btn_hilfe", &Hauptfenster::btn_hilfe},
-        {"btn_import", &Hauptfenster::btn_import},
-        {"btn_messnachweise", &Hauptfenster::btn_messnachweise},
-    };
-    return f.*tafel.at(name);
+    return f.findChild<QPushButton*>(name);
 }
 
 QShortcut* kuerzel(Hauptfenster& f, const char* taste) {
@@ -123,22 +106,24 @@ private slots:
         }
         basis::TestUhr uhr;
         Hauptfenster fenster(still);
+        auto* zeitplanwecker = teil<QTimer>(fenster, "zeitplanwecker");
+        auto* mitteilungswecker = teil<QTimer>(fenster, "mitteilungswecker");
         QCOMPARE(uhr.registrierte(), erwartet);
         QVERIFY(!fenster.isVisible());
 
-        QVERIFY(fenster._zeitplanwecker);
-        QCOMPARE(fenster._zeitplanwecker->parent(), &fenster);
-        QCOMPARE(fenster._zeitplanwecker->interval(), 60000);
-        QVERIFY(fenster._zeitplanwecker->isActive());
-        QVERIFY(!fenster._zeitplanwecker->isSingleShot());
+        QVERIFY(zeitplanwecker);
+        QCOMPARE(zeitplanwecker->parent(), &fenster);
+        QCOMPARE(zeitplanwecker->interval(), 60000);
+        QVERIFY(zeitplanwecker->isActive());
+        QVERIFY(!zeitplanwecker->isSingleShot());
         if (still) {
-            QVERIFY(!fenster._mitteilungswecker);
+            QVERIFY(!mitteilungswecker);
         } else {
-            QVERIFY(fenster._mitteilungswecker);
-            QCOMPARE(fenster._mitteilungswecker->parent(), &fenster);
-            QCOMPARE(fenster._mitteilungswecker->interval(), 1800000);
-            QVERIFY(fenster._mitteilungswecker->isActive());
-            QVERIFY(!fenster._mitteilungswecker->isSingleShot());
+            QVERIFY(mitteilungswecker);
+            QCOMPARE(mitteilungswecker->parent(), &fenster);
+            QCOMPARE(mitteilungswecker->interval(), 1800000);
+            QVERIFY(mitteilungswecker->isActive());
+            QVERIFY(!mitteilungswecker->isSingleShot());
         }
         // Each recurring timer is one of its kind on the window.
         const auto wecker = fenster.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
@@ -171,7 +156,9 @@ private slots:
         QVERIFY(!fenster.schritte->moeglich());
         QVERIFY(fenster.lauf.isNull());
         QVERIFY(fenster._zugangscheck_lauf.isNull());
-        QVERIFY(fenster._arbeitsfenster.isEmpty());
+        // No work window is open: the window has no child windows but the choices' pop-ups.
+        for (QWidget* w : fenster.findChildren<QWidget*>())
+            QVERIFY2(!w->isWindow() || w->windowType() == Qt::Popup, w->metaObject()->className());
         QVERIFY(!fenster.parent());
         QVERIFY(!fenster.windowIcon().isNull());
         QVERIFY(qApp->findChild<theme::Massregel*>(QString(), Qt::FindDirectChildrenOnly));
@@ -199,7 +186,7 @@ private slots:
         browser::bilder_laden_setzen(!bilder_an);
         Hauptfenster fenster(true);
         QCOMPARE(fenster.dunkel(), dunkel);
-        QCOMPARE(fenster.farben, &theme::palette(dunkel));
+        QCOMPARE(&fenster.farben(), &theme::palette(dunkel));
         QCOMPARE(browser::bilder_laden(), bilder_an);
     }
 
@@ -315,19 +302,21 @@ private slots:
             d.schliessen();
         }
         Hauptfenster fenster(true);
-        QVERIFY(fenster.meldung);
-        QCOMPARE(fenster.meldung->text(),
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(meldung);
+        QCOMPARE(meldung->text(),
                  s("1 letzte Preise aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet."));
-        QCOMPARE(fenster.meldung->textFormat(), Qt::PlainText);
+        QCOMPARE(meldung->textFormat(), Qt::PlainText);
     }
 
     void ohne_wiederherstellung_bleibt_die_meldung() {
         testbib::Datenordner ordner;
         QVERIFY(!datenpflege::letzte_uebernahme_holen());
         Hauptfenster fenster(false);
-        QVERIFY(fenster.meldung);
-        QVERIFY(!fenster.meldung->text().contains(u"wiederhergestellt"));
-        QVERIFY(!fenster.meldung->text().contains(u"Übergabe"));
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(meldung);
+        QVERIFY(!meldung->text().contains(u"wiederhergestellt"));
+        QVERIFY(!meldung->text().contains(u"Übergabe"));
     }
 
     void uebergabe_ersetzt_die_wiederherstellung() {
@@ -346,7 +335,7 @@ private slots:
         datenpflege::uebernahme_merken({pfad, {s("browser_a")}});
         {
             Hauptfenster fenster(true);
-            QCOMPARE(fenster.meldung->text(),
+            QCOMPARE(teil<QLabel>(fenster, "meldung")->text(),
                      s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: ") + pfad);
         }
         // Taken once: the next window knows nothing of it.
@@ -357,7 +346,7 @@ private slots:
         testbib::Datenordner ordner;
         datenpflege::uebernahme_merken({});
         Hauptfenster fenster(false);
-        QCOMPARE(fenster.meldung->text(), s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: "));
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: "));
     }
 
     // ---- wiring
@@ -395,109 +384,119 @@ private slots:
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* meldung = teil<QLabel>(fenster, "meldung");
         QPushButton* k = ::knopf(fenster, knopf);
         QVERIFY(k);
-        fenster.meldung->clear();
+        meldung->clear();
         // Hidden and disabled buttons are wired all the same.
         k->setEnabled(true);
         k->click();
-        QCOMPARE(fenster.meldung->text(), nicht_gebaut(befehl.toUtf8().constData()));
+        QCOMPARE(meldung->text(), nicht_gebaut(befehl.toUtf8().constData()));
     }
 
     void preisabfrage_knopf() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QCOMPARE(fenster.btn_alle->contextMenuPolicy(), Qt::CustomContextMenu);
-        QCOMPARE(fenster.btn_alle->toolTip(),
+        auto* btn_alle = teil<QPushButton>(fenster, "btn_alle");
+        auto* btn_auswahl = teil<QPushButton>(fenster, "btn_auswahl");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QCOMPARE(btn_alle->contextMenuPolicy(), Qt::CustomContextMenu);
+        QCOMPARE(btn_alle->toolTip(),
                  s("Öffnet die Auswahl: alle oder markierte Artikel zuverlässig und vollständig aktualisieren."));
-        QCOMPARE(fenster.btn_auswahl->toolTip(),
+        QCOMPARE(btn_auswahl->toolTip(),
                  s("Aktualisiert die ausgewählten Artikel vollständig – einschließlich Preisen, Staffelpreisen, "
                    "Zusatzfeldern und fehlender Produktbilder."));
-        fenster.meldung->clear();
-        emit fenster.btn_alle->customContextMenuRequested(QPoint(4, 5));
-        QCOMPARE(fenster.meldung->text(), nicht_gebaut("preisabfrage_menue"));
+        meldung->clear();
+        emit btn_alle->customContextMenuRequested(QPoint(4, 5));
+        QCOMPARE(meldung->text(), nicht_gebaut("preisabfrage_menue"));
 
         // The selection button starts a run over the marked articles.
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
-        fenster.btn_auswahl->setEnabled(true);
-        fenster.btn_auswahl->click();
+        btn_auswahl->setEnabled(true);
+        btn_auswahl->click();
         QCOMPARE(fertig.count(), 1);
     }
 
     void tabelle_und_fixieransicht() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.tabelle);
-        QVERIFY(fenster.tabelle->fixieransicht);
-        QHeaderView* koepfe[] = {fenster.tabelle->horizontalHeader(), fenster.tabelle->fixieransicht->horizontalHeader()};
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(tabelle);
+        QVERIFY(tabelle->fixieransicht);
+        QHeaderView* koepfe[] = {tabelle->horizontalHeader(), tabelle->fixieransicht->horizontalHeader()};
         for (QHeaderView* kopf : koepfe) {
-            fenster.meldung->clear();
+            meldung->clear();
             emit kopf->sectionClicked(3);
-            QCOMPARE(fenster.meldung->text(), nicht_gebaut("spalte_markieren"));
+            QCOMPARE(meldung->text(), nicht_gebaut("spalte_markieren"));
         }
-        QAbstractItemView* ansichten[] = {fenster.tabelle, fenster.tabelle->fixieransicht};
+        QAbstractItemView* ansichten[] = {tabelle, tabelle->fixieransicht};
         for (QAbstractItemView* ansicht : ansichten) {
-            fenster.meldung->clear();
+            meldung->clear();
             emit ansicht->doubleClicked(QModelIndex());
-            QCOMPARE(fenster.meldung->text(), nicht_gebaut("artikel_bearbeiten"));
+            QCOMPARE(meldung->text(), nicht_gebaut("artikel_bearbeiten"));
         }
     }
 
     void tasten() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
         QShortcut* handbuch = kuerzel(fenster, "F1");
         QVERIFY(handbuch);
         QCOMPARE(handbuch->parent(), &fenster);
         QCOMPARE(handbuch->context(), Qt::WindowShortcut);
-        fenster.meldung->clear();
+        meldung->clear();
         emit handbuch->activated();
-        QCOMPARE(fenster.meldung->text(), nicht_gebaut("handbuch_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("handbuch_zeigen"));
 
         QShortcut* zoom = kuerzel(fenster, "Ctrl+0");
         QVERIFY(zoom);
-        QCOMPARE(zoom->parent(), fenster.tabelle);
+        QCOMPARE(zoom->parent(), teil<mainwindow::ZoomTabelle>(fenster, "tabelle"));
         QCOMPARE(zoom->context(), Qt::WindowShortcut);
-        fenster.listenzoom->setValue(130);
+        listenzoom->setValue(130);
         emit zoom->activated();
-        QCOMPARE(fenster.listenzoom->value(), 100);
+        QCOMPARE(listenzoom->value(), 100);
     }
 
     void zoomregler() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
         QPushButton* minus = zoomknopf(fenster, s("−"));
         QPushButton* plus = zoomknopf(fenster, s("+"));
         QVERIFY(minus && plus);
-        QCOMPARE(fenster.listenzoom->value(), 100);
+        QCOMPARE(listenzoom->value(), 100);
         minus->click();
-        QCOMPARE(fenster.listenzoom->value(), 90);
+        QCOMPARE(listenzoom->value(), 90);
         plus->click();
         plus->click();
-        QCOMPARE(fenster.listenzoom->value(), 110);
+        QCOMPARE(listenzoom->value(), 110);
         // The wheel's wish moves the slider.
-        emit fenster.tabelle->zoomGeaendert(150);
-        QCOMPARE(fenster.listenzoom->value(), 150);
+        emit teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoomGeaendert(150);
+        QCOMPARE(listenzoom->value(), 150);
         for (int i = 0; i < 3; ++i) plus->click();
-        QCOMPARE(fenster.listenzoom->value(), 160);
+        QCOMPARE(listenzoom->value(), 160);
     }
 
     void themenknopf_und_schalter() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* schalter_thema = teil<theme::Themenschalter>(fenster, "schalter_thema");
         QVERIFY(!fenster.dunkel());
-        fenster.btn_thema->click();
+        teil<QPushButton>(fenster, "btn_thema")->click();
         QVERIFY(fenster.dunkel());
         QCOMPARE(fenster.db->einstellung(s("thema")), s("dunkel"));
 
         // The switch follows the theme; toggling it to the current state changes nothing.
-        fenster.schalter_thema->blockSignals(true);
-        fenster.schalter_thema->setChecked(false);
-        fenster.schalter_thema->blockSignals(false);
-        emit fenster.schalter_thema->toggled(true);
+        schalter_thema->blockSignals(true);
+        schalter_thema->setChecked(false);
+        schalter_thema->blockSignals(false);
+        emit schalter_thema->toggled(true);
         QVERIFY(fenster.dunkel());
-        fenster.schalter_thema->setChecked(true);
-        fenster.schalter_thema->setChecked(false);
+        schalter_thema->setChecked(true);
+        schalter_thema->setChecked(false);
         QVERIFY(!fenster.dunkel());
         QCOMPARE(fenster.db->einstellung(s("thema")), s("hell"));
     }

@@ -1,8 +1,12 @@
 // The detail pane of the main window (master card, tabs, fields and history cards, the
 // scrolling column in the main splitter with its remembered position) and the run summary
-// bar with its chips that filter the list by a category of the last run.
+// bar with its chips that filter the list by a category of the last run. Pane and bar are
+// built on their own where the window plays no part.
+#include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
+#include "laufsteuerung/laufleiste.h"
 #include "mainwindow/hauptfenster.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
@@ -22,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -41,20 +46,38 @@ QLabel* marke_in(QLayout* aufbau, int stelle) {
     return teil ? qobject_cast<QLabel*>(teil->widget()) : nullptr;
 }
 
-QVBoxLayout* seitenlayout(Hauptfenster& fenster, int seite) {
-    return qobject_cast<QVBoxLayout*>(fenster.detail_reiter->widget(seite)->layout());
+// A part by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The detail pane on its own, with its database.
+struct Bereich {
+    db::Datenbank datenbank;
+    detailbereich::Detailbereich bereich{datenbank, theme::palette(false)};
+};
+
+QVBoxLayout* seitenlayout(const QObject& bereich, int seite) {
+    return qobject_cast<QVBoxLayout*>(teil<QTabWidget>(bereich, "detail_reiter")->widget(seite)->layout());
 }
 
 // The card frame that is the first widget of a tab page.
-QFrame* karte_der_seite(Hauptfenster& fenster, int seite) {
-    QLayout* aufbau = seitenlayout(fenster, seite);
+QFrame* karte_der_seite(const QObject& bereich, int seite) {
+    QLayout* aufbau = seitenlayout(bereich, seite);
     return aufbau ? qobject_cast<QFrame*>(aufbau->itemAt(0)->widget()) : nullptr;
 }
 
-QPushButton* chip(Hauptfenster& fenster, const QString& schluessel) {
-    for (const auto& [schl, knopf] : fenster.laufzusammenfassung_knopfe)
-        if (schl == schluessel) return knopf;
-    return nullptr;
+laufsteuerung::Laufleiste& leiste_von(const Hauptfenster& fenster) {
+    return *teil<laufsteuerung::Laufleiste>(fenster, "laufzusammenfassung");
+}
+
+artikelliste::Artikelliste& liste(const Hauptfenster& fenster) {
+    return *teil<artikelliste::Artikelliste>(fenster, "artikelliste");
+}
+
+QPushButton* chip(const Hauptfenster& fenster, const QString& schluessel) {
+    return leiste_von(fenster).chip(schluessel);
 }
 
 void stand_vorgeben(const QString& wert) {
@@ -88,17 +111,24 @@ private slots:
     void cleanup() { ordner.reset(); }
 
     void stammkarte() {
-        Hauptfenster fenster(false);
-        QVERIFY(fenster.detail);
-        QCOMPARE(fenster.detail->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
-        QCOMPARE(fenster.detail->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
-        auto* detail_aufbau = qobject_cast<QVBoxLayout*>(fenster.detail->layout());
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        auto* detail = teil<QWidget>(bereich, "detail");
+        auto* aktionszeile = teil<QLabel>(bereich, "aktionszeile");
+        auto* produkthinweiszeile = teil<QLabel>(bereich, "produkthinweiszeile");
+        auto* artikelbild = teil<QLabel>(bereich, "artikelbild");
+        auto* artikeltitel = teil<QLabel>(bereich, "artikeltitel");
+        auto* artikelshop = teil<QLabel>(bereich, "artikelshop");
+        QVERIFY(detail);
+        QCOMPARE(detail->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+        QCOMPARE(detail->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+        auto* detail_aufbau = qobject_cast<QVBoxLayout*>(detail->layout());
         QVERIFY(detail_aufbau);
         QCOMPARE(detail_aufbau->contentsMargins(), QMargins(12, 0, 0, 0));
         QCOMPARE(detail_aufbau->spacing(), 4);
         // Card, tabs with stretch 1, then a 6 px gap as the last item.
         QCOMPARE(detail_aufbau->count(), 3);
-        QCOMPARE(detail_aufbau->itemAt(1)->widget(), fenster.detail_reiter);
+        QCOMPARE(detail_aufbau->itemAt(1)->widget(), teil<QTabWidget>(bereich, "detail_reiter"));
         QCOMPARE(detail_aufbau->stretch(0), 0);
         QCOMPARE(detail_aufbau->stretch(1), 1);
         QSpacerItem* luecke = detail_aufbau->itemAt(2)->spacerItem();
@@ -115,43 +145,46 @@ private slots:
         QCOMPARE(stamm->count(), 9);
         QCOMPARE(marke_in(stamm, 0)->text(), QStringLiteral("Ausgewählter Artikel"));
         QCOMPARE(marke_in(stamm, 0)->property("rolle").toString(), QStringLiteral("kartentitel"));
-        QCOMPARE(marke_in(stamm, 7), fenster.aktionszeile);
-        QCOMPARE(marke_in(stamm, 8), fenster.produkthinweiszeile);
+        QCOMPARE(marke_in(stamm, 7), aktionszeile);
+        QCOMPARE(marke_in(stamm, 8), produkthinweiszeile);
 
         auto* kopfzeile = qobject_cast<QHBoxLayout*>(stamm->itemAt(1)->layout());
         QVERIFY(kopfzeile);
         QCOMPARE(kopfzeile->spacing(), 12);
-        QCOMPARE(kopfzeile->itemAt(0)->widget(), fenster.artikelbild);
+        QCOMPARE(kopfzeile->itemAt(0)->widget(), artikelbild);
         QCOMPARE(kopfzeile->itemAt(0)->alignment(), Qt::AlignTop);
         QCOMPARE(kopfzeile->stretch(1), 1);
         auto* titelspalte = qobject_cast<QVBoxLayout*>(kopfzeile->itemAt(1)->layout());
         QVERIFY(titelspalte);
         QCOMPARE(titelspalte->spacing(), 2);
-        QCOMPARE(marke_in(titelspalte, 0), fenster.artikeltitel);
-        QCOMPARE(marke_in(titelspalte, 1), fenster.artikelshop);
+        QCOMPARE(marke_in(titelspalte, 0), artikeltitel);
+        QCOMPARE(marke_in(titelspalte, 1), artikelshop);
         QVERIFY(titelspalte->itemAt(2)->spacerItem());
 
-        QCOMPARE(fenster.artikelbild->size(), QSize(76, 76));
-        QCOMPARE(fenster.artikelbild->minimumSize(), QSize(76, 76));
-        QCOMPARE(fenster.artikelbild->maximumSize(), QSize(76, 76));
-        QCOMPARE(fenster.artikelbild->alignment(), Qt::AlignCenter);
-        QCOMPARE(fenster.artikelbild->property("rolle").toString(), QStringLiteral("bild"));
-        QVERIFY(!fenster.artikelbild->hasScaledContents());
+        QCOMPARE(artikelbild->size(), QSize(76, 76));
+        QCOMPARE(artikelbild->minimumSize(), QSize(76, 76));
+        QCOMPARE(artikelbild->maximumSize(), QSize(76, 76));
+        QCOMPARE(artikelbild->alignment(), Qt::AlignCenter);
+        QCOMPARE(artikelbild->property("rolle").toString(), QStringLiteral("bild"));
+        QVERIFY(!artikelbild->hasScaledContents());
         // A picture larger than the label is not shrunk and does not grow the label.
         QPixmap gross(300, 200);
         gross.fill(Qt::red);
-        fenster.artikelbild->setPixmap(gross);
-        QCOMPARE(fenster.artikelbild->size(), QSize(76, 76));
-        QVERIFY(fenster._bild_pfad.isEmpty());
-        QVERIFY(!fenster._bildfenster);
+        artikelbild->setPixmap(gross);
+        QCOMPARE(artikelbild->size(), QSize(76, 76));
+        // No picture yet: a press on it opens no enlarged view.
+        bereich.show();
+        const int fenster_vorher = int(QApplication::topLevelWidgets().size());
+        QTest::mousePress(artikelbild, Qt::LeftButton);
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), fenster_vorher);
 
-        QCOMPARE(fenster.artikeltitel->property("rolle").toString(), QStringLiteral("kartenname"));
-        QVERIFY(fenster.artikeltitel->wordWrap());
-        QCOMPARE(fenster.artikeltitel->textFormat(), Qt::PlainText);
-        QCOMPARE(fenster.artikelshop->property("rolle").toString(), QStringLiteral("hinweis"));
-        QVERIFY(fenster.artikelshop->wordWrap());
-        QVERIFY(fenster.artikelshop->text().isEmpty());
-        for (QLabel* zeile : {fenster.aktionszeile, fenster.produkthinweiszeile}) {
+        QCOMPARE(artikeltitel->property("rolle").toString(), QStringLiteral("kartenname"));
+        QVERIFY(artikeltitel->wordWrap());
+        QCOMPARE(artikeltitel->textFormat(), Qt::PlainText);
+        QCOMPARE(artikelshop->property("rolle").toString(), QStringLiteral("hinweis"));
+        QVERIFY(artikelshop->wordWrap());
+        QVERIFY(artikelshop->text().isEmpty());
+        for (QLabel* zeile : {aktionszeile, produkthinweiszeile}) {
             QVERIFY(zeile->isHidden());
             QVERIFY(zeile->wordWrap());
             QVERIFY(!zeile->property("rolle").isValid());
@@ -160,30 +193,31 @@ private slots:
     }
 
     void stammangaben() {
-        Hauptfenster fenster(false);
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
         const QList<std::pair<QString, QString>> erwartet = {{"nummer", "Eigene Nr."},
                                                               {"bereich", "Bereich"},
                                                               {"ean", "EAN"},
                                                               {"marke", "Marke"},
                                                               {"prioritaet", "Priorität"}};
-        QCOMPARE(fenster.stammangaben.size(), size_t(5));
-        QLayout* stamm = fenster.detail->layout()->itemAt(0)->widget()->layout();
+        QLayout* stamm = teil<QWidget>(bereich, "detail")->layout()->itemAt(0)->widget()->layout();
         for (int i = 0; i < 5; ++i) {
-            const auto& [schluessel, angabe] = fenster.stammangaben[size_t(i)];
-            QCOMPARE(schluessel, erwartet[i].first);
-            // The rows stand between the head row and the promotion line, in map order.
-            QCOMPARE(stamm->itemAt(2 + i)->layout(), angabe.first);
-            QCOMPARE(marke_in(angabe.first, 0)->text(), erwartet[i].second);
-            QCOMPARE(marke_in(angabe.first, 2), angabe.second);
-            QVERIFY(angabe.second->text().isEmpty());
-            QCOMPARE(fenster.stammwert(schluessel), angabe.second);
+            const auto& [schluessel, name] = erwartet[i];
+            // The rows stand between the head row and the promotion line, in this order.
+            QLayout* zeile = stamm->itemAt(2 + i)->layout();
+            QVERIFY(zeile);
+            QCOMPARE(marke_in(zeile, 0)->text(), name);
+            QLabel* wert = marke_in(zeile, 2);
+            QVERIFY(wert);
+            QVERIFY(wert->text().isEmpty());
+            QCOMPARE(bereich.stammwert(schluessel), wert);
+            QCOMPARE(teil<QLabel>(bereich, qPrintable(QStringLiteral("stammwert_") + schluessel)), wert);
         }
-        QCOMPARE(fenster.stammwert(QStringLiteral("unbekannt")), nullptr);
+        QCOMPARE(bereich.stammwert(QStringLiteral("unbekannt")), nullptr);
     }
 
     void angabe_zeile() {
-        Hauptfenster fenster(false);
-        auto [zeile, wert] = fenster._angabe(QStringLiteral("Name"), QStringLiteral("<b>42</b>"));
+        auto [zeile, wert] = detailbereich::_angabe(QStringLiteral("Name"), QStringLiteral("<b>42</b>"));
         std::unique_ptr<QWidget> halter(new QWidget);
         halter->setLayout(zeile);
         QCOMPARE(zeile->contentsMargins(), QMargins(0, 0, 0, 0));
@@ -208,8 +242,7 @@ private slots:
     void karte() {
         QFETCH(QString, titel);
         QFETCH(int, teile);
-        Hauptfenster fenster(false);
-        auto [rahmen, aufbau] = fenster._karte(titel);
+        auto [rahmen, aufbau] = detailbereich::_karte(titel);
         std::unique_ptr<QFrame> halter(rahmen);
         QCOMPARE(rahmen->property("rolle").toString(), QStringLiteral("karte"));
         QCOMPARE(rahmen->layout(), aufbau);
@@ -223,8 +256,9 @@ private slots:
     }
 
     void reiter() {
-        Hauptfenster fenster(false);
-        QTabWidget* reiter = fenster.detail_reiter;
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        QTabWidget* reiter = teil<QTabWidget>(bereich, "detail_reiter");
         QCOMPARE(reiter->count(), 3);
         QCOMPARE(reiter->tabText(0), QStringLiteral("Details"));
         QCOMPARE(reiter->tabText(1), QStringLiteral("Quellen"));
@@ -238,7 +272,7 @@ private slots:
         QVERIFY(reiter->tabBar()->expanding());
         QVERIFY(!reiter->tabBar()->usesScrollButtons());
         for (int i = 0; i < 3; ++i) {
-            QLayout* seite = seitenlayout(fenster, i);
+            QLayout* seite = seitenlayout(bereich, i);
             QVERIFY(seite);
             QCOMPARE(seite->contentsMargins(), QMargins(4, 10, 4, 4));
             QCOMPARE(seite->spacing(), 8);
@@ -246,23 +280,26 @@ private slots:
     }
 
     void rad_ueber_reiterleiste_wechselt_nicht() {
-        Hauptfenster fenster(false);
-        QTabBar* leiste = fenster.detail_reiter->tabBar();
-        fenster.detail_reiter->setCurrentIndex(1);
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        auto* detail_reiter = teil<QTabWidget>(bereich, "detail_reiter");
+        QTabBar* leiste = detail_reiter->tabBar();
+        detail_reiter->setCurrentIndex(1);
         for (int richtung : {120, -120}) {
             QWheelEvent rad(QPointF(5, 5), leiste->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, richtung),
                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(leiste, &rad);
-            QCOMPARE(fenster.detail_reiter->currentIndex(), 1);
+            QCOMPARE(detail_reiter->currentIndex(), 1);
             // Left ignored, so that Qt hands it on to the scrolling column.
             QVERIFY(!rad.isAccepted());
         }
     }
 
     void quellentabelle() {
-        Hauptfenster fenster(false);
-        QTableWidget* tabelle = fenster.quellentabelle;
-        QLayout* seite = seitenlayout(fenster, 1);
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        QTableWidget* tabelle = teil<QTableWidget>(bereich, "quellentabelle");
+        QLayout* seite = seitenlayout(bereich, 1);
         QCOMPARE(seite->count(), 2);
         QLabel* hinweis = marke_in(seite, 0);
         QCOMPARE(hinweis->text(), QStringLiteral("Preise und Zustand der Händlerquellen dieses Oberartikels."));
@@ -288,25 +325,28 @@ private slots:
     }
 
     void felderkarte() {
-        Hauptfenster fenster(false);
-        QLayout* seite = seitenlayout(fenster, 0);
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        auto* felder_leer = teil<QLabel>(bereich, "felder_leer");
+        auto* feldtabelle = teil<QTableWidget>(bereich, "feldtabelle");
+        QLayout* seite = seitenlayout(bereich, 0);
         QCOMPARE(seite->count(), 1);
         QCOMPARE(static_cast<QVBoxLayout*>(seite)->stretch(0), 1);
-        QFrame* karte = karte_der_seite(fenster, 0);
+        QFrame* karte = karte_der_seite(bereich, 0);
         auto* felder = qobject_cast<QVBoxLayout*>(karte->layout());
         QCOMPARE(felder->count(), 3);
         QCOMPARE(marke_in(felder, 0)->text(), QStringLiteral("Erfasste Felder"));
-        QCOMPARE(marke_in(felder, 1), fenster.felder_leer);
-        QCOMPARE(felder->itemAt(2)->widget(), fenster.feldtabelle);
+        QCOMPARE(marke_in(felder, 1), felder_leer);
+        QCOMPARE(felder->itemAt(2)->widget(), feldtabelle);
         QCOMPARE(felder->stretch(2), 1);
 
-        QCOMPARE(fenster.felder_leer->text(),
+        QCOMPARE(felder_leer->text(),
                  QStringLiteral("Hier stehen die Werte des ausgewählten Artikels \u2013 Preis, Staffelpreis, was "
                                 "immer eingerichtet ist."));
-        QCOMPARE(fenster.felder_leer->property("rolle").toString(), QStringLiteral("hinweis"));
-        QVERIFY(!fenster.felder_leer->isHidden());
+        QCOMPARE(felder_leer->property("rolle").toString(), QStringLiteral("hinweis"));
+        QVERIFY(!felder_leer->isHidden());
 
-        QTableWidget* tabelle = fenster.feldtabelle;
+        QTableWidget* tabelle = feldtabelle;
         QCOMPARE(tabelle->rowCount(), 0);
         QCOMPARE(tabelle->columnCount(), 2);
         QCOMPARE(tabelle->horizontalHeaderItem(0)->text(), QStringLiteral("Feld"));
@@ -318,7 +358,10 @@ private slots:
         QCOMPARE(tabelle->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(tabelle->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
         QCOMPARE(tabelle->minimumHeight(), 90);
-        QVERIFY(!fenster._staffelvergleich_widget);
+        // No tier comparison cell yet: widening the value column changes no row.
+        tabelle->horizontalHeader()->resizeSection(1, 400);
+        QCOMPARE(tabelle->rowCount(), 0);
+        QVERIFY(!tabelle->cellWidget(0, 1));
     }
 
     void feldtabelle_hoehe_data() {
@@ -332,8 +375,9 @@ private slots:
     void feldtabelle_hoehe() {
         QFETCH(int, zeilen);
         QFETCH(bool, mit_querleiste);
-        Hauptfenster fenster(false);
-        QTableWidget* tabelle = fenster.feldtabelle;
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        QTableWidget* tabelle = teil<QTableWidget>(bereich, "feldtabelle");
         tabelle->setRowCount(zeilen);
         int summe = 0;
         for (int i = 0; i < zeilen; ++i) {
@@ -349,7 +393,8 @@ private slots:
 
         // Without a scroll bar policy that can show it, the bar adds nothing.
         tabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        fenster._detailfeldtabelle_hoehe_aktualisieren();
+        tabelle->horizontalScrollBar()->setRange(0, 0);
+        tabelle->horizontalScrollBar()->setRange(0, 60);
         erwartet = summe + tabelle->horizontalHeader()->height() + 2 * tabelle->frameWidth() + 4;
         QCOMPARE(tabelle->minimumHeight(), std::max(90, erwartet));
     }
@@ -367,8 +412,9 @@ private slots:
         QFETCH(int, stelle);
         QFETCH(QString, text);
         QFETCH(QVariant, tage);
-        Hauptfenster fenster(false);
-        QComboBox* wahl = fenster.zeitraumwahl;
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        QComboBox* wahl = teil<QComboBox>(bereich, "zeitraumwahl");
         QCOMPARE(wahl->count(), 4);
         QCOMPARE(wahl->currentIndex(), 1);
         QCOMPARE(wahl->itemText(stelle), text);
@@ -380,11 +426,16 @@ private slots:
     }
 
     void verlaufkarte() {
-        Hauptfenster fenster(false);
-        QLayout* seite = seitenlayout(fenster, 2);
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        auto* btn_messnachweise = teil<QPushButton>(bereich, "btn_messnachweise");
+        auto* spannenanzeige = teil<QLabel>(bereich, "spannenanzeige");
+        auto* verlauf_leer = teil<QLabel>(bereich, "verlauf_leer");
+        auto* verlauf_liste = teil<QListWidget>(bereich, "verlauf_liste");
+        QLayout* seite = seitenlayout(bereich, 2);
         QCOMPARE(seite->count(), 1);
         QCOMPARE(static_cast<QVBoxLayout*>(seite)->stretch(0), 1);
-        QFrame* karte = karte_der_seite(fenster, 2);
+        QFrame* karte = karte_der_seite(bereich, 2);
         QCOMPARE(karte->property("rolle").toString(), QStringLiteral("karte"));
         auto* verlauf = qobject_cast<QVBoxLayout*>(karte->layout());
         // No title line: the header row comes first.
@@ -395,27 +446,27 @@ private slots:
         QCOMPARE(marke_in(kopf, 0)->text(), QStringLiteral("Preisverlauf"));
         QCOMPARE(marke_in(kopf, 0)->property("rolle").toString(), QStringLiteral("kartentitel"));
         QVERIFY(kopf->itemAt(1)->spacerItem());
-        QCOMPARE(kopf->itemAt(2)->widget(), fenster.zeitraumwahl);
-        QCOMPARE(kopf->itemAt(3)->widget(), fenster.btn_messnachweise);
-        QCOMPARE(verlauf->itemAt(1)->widget(), fenster.diagramm);
+        QCOMPARE(kopf->itemAt(2)->widget(), teil<QComboBox>(bereich, "zeitraumwahl"));
+        QCOMPARE(kopf->itemAt(3)->widget(), btn_messnachweise);
+        QCOMPARE(verlauf->itemAt(1)->widget(), teil<Verlaufsdiagramm>(bereich, "diagramm"));
         QCOMPARE(verlauf->stretch(1), 1);
-        QCOMPARE(marke_in(verlauf, 2), fenster.spannenanzeige);
-        QCOMPARE(marke_in(verlauf, 3), fenster.verlauf_leer);
-        QCOMPARE(verlauf->itemAt(4)->widget(), fenster.verlauf_liste);
+        QCOMPARE(marke_in(verlauf, 2), spannenanzeige);
+        QCOMPARE(marke_in(verlauf, 3), verlauf_leer);
+        QCOMPARE(verlauf->itemAt(4)->widget(), verlauf_liste);
 
-        QCOMPARE(fenster.btn_messnachweise->text(), QStringLiteral("Nachweise"));
-        QVERIFY(!fenster.btn_messnachweise->isEnabled());
-        QVERIFY(fenster.btn_messnachweise->toolTip().startsWith(QStringLiteral("Zeigt für jede Abfrage, welcher Wert")));
-        QVERIFY(fenster.btn_messnachweise->toolTip().endsWith(QStringLiteral("worauf die Produktzuordnung beruht.")));
-        QCOMPARE(fenster.spannenanzeige->property("rolle").toString(), QStringLiteral("hinweis"));
-        QVERIFY(fenster.spannenanzeige->wordWrap());
-        QVERIFY(fenster.spannenanzeige->text().isEmpty());
-        QCOMPARE(fenster.verlauf_leer->text(), QStringLiteral("Der Verlauf entsteht mit der Zeit: ab der zweiten Abfrage "
+        QCOMPARE(btn_messnachweise->text(), QStringLiteral("Nachweise"));
+        QVERIFY(!btn_messnachweise->isEnabled());
+        QVERIFY(btn_messnachweise->toolTip().startsWith(QStringLiteral("Zeigt für jede Abfrage, welcher Wert")));
+        QVERIFY(btn_messnachweise->toolTip().endsWith(QStringLiteral("worauf die Produktzuordnung beruht.")));
+        QCOMPARE(spannenanzeige->property("rolle").toString(), QStringLiteral("hinweis"));
+        QVERIFY(spannenanzeige->wordWrap());
+        QVERIFY(spannenanzeige->text().isEmpty());
+        QCOMPARE(verlauf_leer->text(), QStringLiteral("Der Verlauf entsteht mit der Zeit: ab der zweiten Abfrage "
                                                               "wird hier sichtbar, wohin sich ein Preis bewegt."));
-        QCOMPARE(fenster.verlauf_leer->property("rolle").toString(), QStringLiteral("hinweis"));
-        QVERIFY(!fenster.verlauf_leer->isHidden());
-        QCOMPARE(fenster.verlauf_liste->count(), 0);
-        QCOMPARE(fenster.verlauf_liste->maximumHeight(), 96);
+        QCOMPARE(verlauf_leer->property("rolle").toString(), QStringLiteral("hinweis"));
+        QVERIFY(!verlauf_leer->isHidden());
+        QCOMPARE(verlauf_liste->count(), 0);
+        QCOMPARE(verlauf_liste->maximumHeight(), 96);
     }
 
     void diagramm() {
@@ -453,60 +504,79 @@ private slots:
         QVERIFY(gemalt > 0);
         QCOMPARE(am_rand, 0);
 
-        Hauptfenster fenster(false);
-        QVERIFY(fenster.diagramm->farben == theme::palette(fenster.dunkel()));
-        QVERIFY(fenster.diagramm->daten.isEmpty());
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        auto* diagramm = teil<Verlaufsdiagramm>(bereich, "diagramm");
+        QVERIFY(diagramm->farben == theme::palette(false));
+        QVERIFY(diagramm->daten.isEmpty());
     }
 
     void leerzustand() {
-        Hauptfenster fenster(false);
-        fenster._detail_leerzustand();
-        QVERIFY(fenster.feldtabelle->isHidden());
-        QVERIFY(!fenster.felder_leer->isHidden());
-        QVERIFY(fenster.diagramm->isHidden());
-        QVERIFY(!fenster.verlauf_leer->isHidden());
-        QVERIFY(fenster.verlauf_liste->isHidden());
+        Bereich b;
+        detailbereich::Detailbereich& bereich = b.bereich;
+        auto* feldtabelle = teil<QTableWidget>(bereich, "feldtabelle");
+        auto* felder_leer = teil<QLabel>(bereich, "felder_leer");
+        auto* diagramm = teil<Verlaufsdiagramm>(bereich, "diagramm");
+        auto* verlauf_leer = teil<QLabel>(bereich, "verlauf_leer");
+        auto* verlauf_liste = teil<QListWidget>(bereich, "verlauf_liste");
+        bereich._detail_leerzustand();
+        QVERIFY(feldtabelle->isHidden());
+        QVERIFY(!felder_leer->isHidden());
+        QVERIFY(diagramm->isHidden());
+        QVERIFY(!verlauf_leer->isHidden());
+        QVERIFY(verlauf_liste->isHidden());
 
-        fenster.feldtabelle->setRowCount(2);
-        fenster.diagramm->daten.insert(QStringLiteral("Shop A"), {{QDateTime::currentDateTime(), 9.99}});
-        fenster.verlauf_liste->addItem(QStringLiteral("9,99 €"));
-        fenster._detail_leerzustand();
-        QVERIFY(!fenster.feldtabelle->isHidden());
-        QVERIFY(fenster.felder_leer->isHidden());
-        QVERIFY(!fenster.diagramm->isHidden());
-        QVERIFY(fenster.verlauf_leer->isHidden());
-        QVERIFY(!fenster.verlauf_liste->isHidden());
-        QVERIFY(fenster.feldtabelle->minimumHeight() >= 90);
+        feldtabelle->setRowCount(2);
+        diagramm->daten.insert(QStringLiteral("Shop A"), {{QDateTime::currentDateTime(), 9.99}});
+        verlauf_liste->addItem(QStringLiteral("9,99 €"));
+        bereich._detail_leerzustand();
+        QVERIFY(!feldtabelle->isHidden());
+        QVERIFY(felder_leer->isHidden());
+        QVERIFY(!diagramm->isHidden());
+        QVERIFY(verlauf_leer->isHidden());
+        QVERIFY(!verlauf_liste->isHidden());
+        QVERIFY(feldtabelle->minimumHeight() >= 90);
     }
 
     void pruefkarte() {
-        Hauptfenster fenster(false);
-        QVERIFY(fenster.pruefkarte);
-        QCOMPARE(fenster.pruefkarte->property("rolle").toString(), QStringLiteral("karte"));
-        QLayout* aufbau = fenster.pruefkarte->layout();
+        Bereich b;
+        auto* karte = b.bereich.pruefkarte();
+        QVERIFY(karte);
+        QCOMPARE(teil<QFrame>(b.bereich, "pruefkarte"), karte);
+        QCOMPARE(karte->property("rolle").toString(), QStringLiteral("karte"));
+        QLayout* aufbau = karte->layout();
         QCOMPARE(aufbau->count(), 2);
         QCOMPARE(marke_in(aufbau, 0)->text(), QStringLiteral("Plausibilitätsprüfung"));
-        QCOMPARE(aufbau->itemAt(1)->layout(), fenster.pruefliste);
-        QCOMPARE(fenster.pruefliste->spacing(), 7);
-        QCOMPARE(fenster.pruefliste->count(), 0);
-        QVERIFY(!fenster.detailspalte->isAncestorOf(fenster.pruefkarte));
+        auto* pruefliste = teil<QVBoxLayout>(*karte, "pruefliste");
+        QVERIFY(pruefliste);
+        QCOMPARE(aufbau->itemAt(1)->layout(), pruefliste);
+        QCOMPARE(pruefliste->spacing(), 7);
+        QCOMPARE(pruefliste->count(), 0);
+
+        // In the window the card stands in the status line's panel, not in the detail column.
+        Hauptfenster fenster(false);
+        auto* spalte = teil<QScrollArea>(fenster, "detailspalte");
+        auto* fenster_karte = teil<QFrame>(fenster, "pruefkarte");
+        QVERIFY(fenster_karte);
+        QVERIFY(!spalte->isAncestorOf(fenster_karte));
+        QVERIFY(teil<QScrollArea>(fenster, "pruef_rolle")->isAncestorOf(fenster_karte));
     }
 
     void detailspalte_im_teiler() {
         Hauptfenster fenster(false);
-        auto* spalte = qobject_cast<QScrollArea*>(fenster.detailspalte);
+        auto* spalte = teil<QScrollArea>(fenster, "detailspalte");
         QVERIFY(spalte);
         QVERIFY(spalte->widgetResizable());
         QCOMPARE(spalte->frameShape(), QFrame::NoFrame);
         QCOMPARE(spalte->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(spalte->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         QCOMPARE(spalte->minimumWidth(), 300);
-        QCOMPARE(spalte->widget(), fenster.detail);
+        QCOMPARE(spalte->widget(), teil<QWidget>(fenster, "detail"));
 
-        QSplitter* teiler = fenster.hauptteiler;
+        auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QCOMPARE(teiler->count(), 2);
-        QCOMPARE(teiler->widget(0), static_cast<QWidget*>(fenster.stapel));
-        QCOMPARE(teiler->widget(1), fenster.detailspalte);
+        QCOMPARE(teiler->widget(0), static_cast<QWidget*>(teil<QStackedWidget>(fenster, "stapel")));
+        QCOMPARE(teiler->widget(1), static_cast<QWidget*>(spalte));
         QCOMPARE(teiler->widget(0)->sizePolicy().horizontalStretch(), 4);
         QCOMPARE(teiler->widget(1)->sizePolicy().horizontalStretch(), 1);
         QCOMPARE(gemerkte_groessen(teiler), (QList<int>{1040, 300}));
@@ -525,10 +595,11 @@ private slots:
         QVERIFY2(rechts > 0 && links > 2 * rechts, qPrintable(QStringLiteral("%1 / %2").arg(links).arg(rechts)));
 
         // The splitter has the stretch in the main column; the run summary bar follows it.
-        const int stelle = fenster.aufbau->indexOf(teiler);
+        auto* aufbau = teil<QVBoxLayout>(fenster, "aufbau");
+        const int stelle = aufbau->indexOf(teiler);
         QVERIFY(stelle >= 0);
-        QCOMPARE(fenster.aufbau->stretch(stelle), 1);
-        QCOMPARE(fenster.aufbau->indexOf(fenster.laufzusammenfassung), stelle + 1);
+        QCOMPARE(aufbau->stretch(stelle), 1);
+        QCOMPARE(aufbau->indexOf(teil<QFrame>(fenster, "laufzusammenfassung")), stelle + 1);
     }
 
     void teiler_stand_wiederherstellen_data() {
@@ -558,63 +629,69 @@ private slots:
         stand_vorgeben(gespeichert);
         Hauptfenster fenster(false);
         const QList<int> erwartet = gilt ? QList<int>{500, 700} : QList<int>{1040, 300};
-        QCOMPARE(gemerkte_groessen(fenster.hauptteiler), erwartet);
+        QCOMPARE(gemerkte_groessen(teil<QSplitter>(fenster, "hauptteiler")), erwartet);
         // Restoring writes nothing back; the stored text stays until the splitter moves.
         QCOMPARE(fenster.db->einstellung(QStringLiteral("teiler_stand")), gespeichert);
-        QVERIFY(!fenster._teilertakt->isActive());
+        QVERIFY(!teil<QTimer>(fenster, "teilertakt")->isActive());
     }
 
     void teiler_stand_sichern() {
         {
             Hauptfenster fenster(false);
-            fenster.hauptteiler->setSizes({600, 400});
-            fenster._teiler_stand_sichern();
+            auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
+            teiler->setSizes({600, 400});
+            emit teiler->splitterMoved(600, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!teil<QTimer>(fenster, "teilertakt")->isActive(), 5000);
             const QString text = fenster.db->einstellung(QStringLiteral("teiler_stand"));
-            QCOMPARE(text, hex(fenster.hauptteiler->saveState()));
+            QCOMPARE(text, hex(teiler->saveState()));
             QVERIFY(!text.isEmpty());
             for (QChar z : text) QVERIFY2((z >= u'0' && z <= u'9') || (z >= u'a' && z <= u'f'), qPrintable(text));
         }
         // The next start shows the remembered position.
         Hauptfenster wieder(false);
-        QCOMPARE(gemerkte_groessen(wieder.hauptteiler), (QList<int>{600, 400}));
+        QCOMPARE(gemerkte_groessen(teil<QSplitter>(wieder, "hauptteiler")), (QList<int>{600, 400}));
     }
 
     void teiler_bewegungen_schreiben_einmal() {
         Hauptfenster fenster(false);
-        QTimer* takt = fenster._teilertakt;
+        auto* takt = teil<QTimer>(fenster, "teilertakt");
+        auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QVERIFY(takt);
         QVERIFY(takt->isSingleShot());
         QCOMPARE(takt->interval(), 400);
         QCOMPARE(takt->parent(), &fenster);
         QVERIFY(!takt->isActive());
 
-        fenster.hauptteiler->setSizes({700, 300});
-        for (int i = 0; i < 3; ++i) emit fenster.hauptteiler->splitterMoved(700, 1);
+        teiler->setSizes({700, 300});
+        for (int i = 0; i < 3; ++i) emit teiler->splitterMoved(700, 1);
         QVERIFY(takt->isActive());
         // Nothing is written before the pause is over.
         QVERIFY(fenster.db->einstellung(QStringLiteral("teiler_stand")).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!takt->isActive(), 5000);
-        QCOMPARE(fenster.db->einstellung(QStringLiteral("teiler_stand")), hex(fenster.hauptteiler->saveState()));
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("teiler_stand")), hex(teiler->saveState()));
     }
 
     void laufleiste() {
-        Hauptfenster fenster(false);
-        QFrame* leiste = fenster.laufzusammenfassung;
-        QVERIFY(leiste->isHidden());
-        QCOMPARE(leiste->property("rolle").toString(), QStringLiteral("statusfeld"));
-        auto* lauf = qobject_cast<QHBoxLayout*>(leiste->layout());
+        laufsteuerung::Laufleiste leiste;
+        QVERIFY(leiste.isHidden());
+        QCOMPARE(leiste.property("rolle").toString(), QStringLiteral("statusfeld"));
+        auto* lauf = qobject_cast<QHBoxLayout*>(leiste.layout());
         QCOMPARE(lauf->contentsMargins(), QMargins(12, 7, 8, 7));
         QCOMPARE(lauf->spacing(), 8);
         QCOMPARE(lauf->count(), 3);
-        QCOMPARE(lauf->itemAt(0)->widget(), fenster.laufzusammenfassung_titel);
-        QCOMPARE(lauf->itemAt(1)->widget(), fenster.laufzusammenfassung_chips);
+        auto* titel = teil<QLabel>(leiste, "laufzusammenfassung_titel");
+        auto* chips = teil<Flussbereich>(leiste, "laufzusammenfassung_chips");
+        auto* weg = teil<QPushButton>(leiste, "btn_laufzusammenfassung_weg");
+        QCOMPARE(leiste.titel(), titel);
+        QCOMPARE(lauf->itemAt(0)->widget(), titel);
+        QCOMPARE(lauf->itemAt(1)->widget(), chips);
         QCOMPARE(lauf->stretch(1), 1);
-        QCOMPARE(lauf->itemAt(2)->widget(), fenster.btn_laufzusammenfassung_weg);
+        QCOMPARE(lauf->itemAt(2)->widget(), weg);
 
-        QCOMPARE(fenster.laufzusammenfassung_titel->text(), QStringLiteral("Letzte Abfrage"));
-        QCOMPARE(fenster.laufzusammenfassung_titel->property("rolle").toString(), QStringLiteral("kartentitel"));
-        QCOMPARE(fenster.laufzusammenfassung_chips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
-        QCOMPARE(fenster.laufzusammenfassung_chips->zeile->abstand(), 6);
+        QCOMPARE(titel->text(), QStringLiteral("Letzte Abfrage"));
+        QCOMPARE(titel->property("rolle").toString(), QStringLiteral("kartentitel"));
+        QCOMPARE(chips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
+        QCOMPARE(chips->zeile->abstand(), 6);
 
         const QList<std::pair<QString, QString>> erwartet = {{"alle", "Geprüft"},
                                                               {"erfolgreich", "Erfolgreich"},
@@ -622,42 +699,47 @@ private slots:
                                                               {"auffaellig", "Auffällig"},
                                                               {"probleme", "Mit Problemen"},
                                                               {"bild_fehlt", "Bild fehlt"}};
-        QCOMPARE(fenster.laufzusammenfassung_knopfe.size(), size_t(6));
-        QCOMPARE(fenster.laufzusammenfassung_chips->zeile->count(), 6);
+        QCOMPARE(chips->zeile->count(), 6);
         for (int i = 0; i < 6; ++i) {
-            const auto& [schluessel, knopf] = fenster.laufzusammenfassung_knopfe[size_t(i)];
-            QCOMPARE(schluessel, erwartet[i].first);
-            QCOMPARE(knopf->text(), erwartet[i].second);
+            const auto& [schluessel, beschriftung] = erwartet[i];
+            QPushButton* knopf = leiste.chip(schluessel);
+            QVERIFY(knopf);
+            QCOMPARE(knopf->text(), beschriftung);
             QCOMPARE(knopf->property("rolle").toString(), QStringLiteral("filterchip"));
             QVERIFY(knopf->toolTip().isEmpty());
             QVERIFY(knopf->isEnabled());
-            QCOMPARE(fenster.laufzusammenfassung_chips->zeile->itemAt(i)->widget(), knopf);
+            QCOMPARE(chips->zeile->itemAt(i)->widget(), knopf);
         }
+        QCOMPARE(leiste.chip(QStringLiteral("unbekannt")), nullptr);
 
-        QPushButton* weg = fenster.btn_laufzusammenfassung_weg;
         QCOMPARE(weg->text(), QStringLiteral("\u00D7"));
         QCOMPARE(weg->minimumSize(), QSize(30, 30));
         QCOMPARE(weg->maximumSize(), QSize(30, 30));
         QCOMPARE(weg->toolTip(), QStringLiteral("Zusammenfassung ausblenden"));
         QVERIFY(weg->isEnabled());
 
-        QVERIFY(fenster._letzte_lauf_kategorien.empty());
-        QVERIFY(!fenster._aktiver_lauffilter_ids);
-        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
+        QVERIFY(leiste.kategorien().empty());
+
+        // In the window no last-run filter is active after construction.
+        Hauptfenster fenster(false);
+        QVERIFY(leiste_von(fenster).kategorien().empty());
+        QVERIFY(!liste(fenster).lauf_filter_ids());
+        QVERIFY(liste(fenster).lauf_filter_name().isEmpty());
     }
 
     void schliessknopf_blendet_aus() {
         Hauptfenster fenster(false);
         fenster.resize(1200, 800);
         fenster.show();
-        fenster.laufzusammenfassung->show();
-        fenster._letzte_lauf_kategorien[QStringLiteral("alle")] = {1, 2};
-        fenster._aktiver_lauffilter_ids = QSet<qint64>{1};
-        QTest::mouseClick(fenster.btn_laufzusammenfassung_weg, Qt::LeftButton);
-        QVERIFY(fenster.laufzusammenfassung->isHidden());
+        laufsteuerung::Laufleiste& leiste = leiste_von(fenster);
+        leiste.show();
+        leiste.kategorien_setzen({{QStringLiteral("alle"), {1, 2}}});
+        liste(fenster).lauf_filter_setzen(QSet<qint64>{1}, QStringLiteral("Geprüft"));
+        QTest::mouseClick(teil<QPushButton>(leiste, "btn_laufzusammenfassung_weg"), Qt::LeftButton);
+        QVERIFY(leiste.isHidden());
         // Hiding touches neither the categories nor an active filter.
-        QCOMPARE(fenster._letzte_lauf_kategorien.size(), size_t(1));
-        QVERIFY(fenster._aktiver_lauffilter_ids);
+        QCOMPARE(leiste.kategorien().size(), size_t(1));
+        QVERIFY(liste(fenster).lauf_filter_ids());
     }
 
     void chip_ohne_quellen_aendert_nichts_data() {
@@ -668,53 +750,71 @@ private slots:
     void chip_ohne_quellen_aendert_nichts() {
         QFETCH(bool, mit_leerer_kategorie);
         Hauptfenster fenster(false);
-        if (mit_leerer_kategorie) {
-            fenster._letzte_lauf_kategorien[QStringLiteral("geaendert")] = {};
-            fenster._letzte_lauf_kategorien[QStringLiteral("alle")] = {4, 5};
-        }
-        fenster.suche->setText(QStringLiteral("Kaffee"));
-        fenster.filter_zustand->setCurrentIndex(2);
-        fenster.meldung->setText(QStringLiteral("vorher"));
+        if (mit_leerer_kategorie)
+            leiste_von(fenster).kategorien_setzen({{QStringLiteral("geaendert"), {}}, {QStringLiteral("alle"), {4, 5}}});
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        auto* zustand = teil<QComboBox>(fenster, "filter_zustand");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        suche->setText(QStringLiteral("Kaffee"));
+        zustand->setCurrentIndex(2);
+        meldung->setText(QStringLiteral("vorher"));
+        QSignalSpy gewaehlt(&leiste_von(fenster), &laufsteuerung::Laufleiste::lauf_filter_gewaehlt);
+        QSignalSpy geladen(&liste(fenster), &artikelliste::Artikelliste::liste_geladen);
         chip(fenster, QStringLiteral("geaendert"))->click();
-        QVERIFY(!fenster._aktiver_lauffilter_ids);
-        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
-        QCOMPARE(fenster.suche->text(), QStringLiteral("Kaffee"));
-        QCOMPARE(fenster.filter_zustand->currentIndex(), 2);
-        QCOMPARE(fenster.meldung->text(), QStringLiteral("vorher"));
-        QVERIFY(!fenster._filter_sperre);
+        QCOMPARE(gewaehlt.count(), 0);
+        QCOMPARE(geladen.count(), 0);
+        QVERIFY(!liste(fenster).lauf_filter_ids());
+        QVERIFY(liste(fenster).lauf_filter_name().isEmpty());
+        QCOMPARE(suche->text(), QStringLiteral("Kaffee"));
+        QCOMPARE(zustand->currentIndex(), 2);
+        QCOMPARE(meldung->text(), QStringLiteral("vorher"));
+        // No reload lock is left behind.
+        zustand->setCurrentIndex(0);
+        QCOMPARE(geladen.count(), 1);
     }
 
     void chip_filtert_nach_seiner_kategorie() {
         Hauptfenster fenster(false);
-        fenster._letzte_lauf_kategorien = {{QStringLiteral("alle"), {1, 2, 3, 4}},
-                                           {QStringLiteral("geaendert"), {2, 3}},
-                                           {QStringLiteral("bild_fehlt"), {4}}};
+        auto* filter_zustand = teil<QComboBox>(fenster, "filter_zustand");
+        artikelliste::Artikelliste& l = liste(fenster);
+        leiste_von(fenster).kategorien_setzen({{QStringLiteral("alle"), {1, 2, 3, 4}},
+                                               {QStringLiteral("geaendert"), {2, 3}},
+                                               {QStringLiteral("bild_fehlt"), {4}}});
         chip(fenster, QStringLiteral("alle"))->setText(QStringLiteral("Geprüft  4"));
         chip(fenster, QStringLiteral("geaendert"))->setText(QStringLiteral("Preis/Wert geändert  2"));
-        fenster.suche->setText(QStringLiteral("Kaffee"));
-        fenster.filter_zustand->setCurrentIndex(3);
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        suche->setText(QStringLiteral("Kaffee"));
+        filter_zustand->setCurrentIndex(3);
+        fenster.reiter_waehlen(QStringLiteral("hilfe"));
+        QSignalSpy geladen(&l, &artikelliste::Artikelliste::liste_geladen);
 
         chip(fenster, QStringLiteral("geaendert"))->click();
-        QCOMPARE(*fenster._aktiver_lauffilter_ids, (QSet<qint64>{2, 3}));
-        QCOMPARE(fenster._aktiver_lauffilter_name, QStringLiteral("Preis/Wert geändert"));
-        QCOMPARE(fenster.meldung->text(), QStringLiteral("Ergebnis der letzten Abfrage gefiltert: Preis/Wert geändert"));
-        QVERIFY(fenster.suche->text().isEmpty());
-        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil, fenster.filter_zustand})
-            QCOMPARE(feld->currentIndex(), 0);
-        QVERIFY(!fenster._filter_sperre);
+        QCOMPARE(*l.lauf_filter_ids(), (QSet<qint64>{2, 3}));
+        QCOMPARE(l.lauf_filter_name(), QStringLiteral("Preis/Wert geändert"));
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(),
+                 QStringLiteral("Ergebnis der letzten Abfrage gefiltert: Preis/Wert geändert"));
+        QVERIFY(suche->text().isEmpty());
+        for (const char* name : {"filter_shop", "filter_bereich", "filter_profil", "filter_zustand"})
+            QCOMPARE(teil<QComboBox>(fenster, name)->currentIndex(), 0);
+        // One reload, on the article page; the lock is released again.
+        QCOMPARE(geladen.count(), 1);
+        QVERIFY(teil<QPushButton>(fenster, "reiter_artikel")->isChecked());
+        filter_zustand->setCurrentIndex(1);
+        QCOMPARE(geladen.count(), 2);
 
         // Another chip replaces the filter with its own category.
         chip(fenster, QStringLiteral("alle"))->click();
-        QCOMPARE(*fenster._aktiver_lauffilter_ids, (QSet<qint64>{1, 2, 3, 4}));
-        QCOMPARE(fenster._aktiver_lauffilter_name, QStringLiteral("Geprüft"));
+        QCOMPARE(*l.lauf_filter_ids(), (QSet<qint64>{1, 2, 3, 4}));
+        QCOMPARE(l.lauf_filter_name(), QStringLiteral("Geprüft"));
         // A caption without a count is taken whole.
         chip(fenster, QStringLiteral("bild_fehlt"))->click();
-        QCOMPARE(*fenster._aktiver_lauffilter_ids, (QSet<qint64>{4}));
-        QCOMPARE(fenster._aktiver_lauffilter_name, QStringLiteral("Bild fehlt"));
+        QCOMPARE(*l.lauf_filter_ids(), (QSet<qint64>{4}));
+        QCOMPARE(l.lauf_filter_name(), QStringLiteral("Bild fehlt"));
 
-        fenster._lauf_filter_entfernen();
-        QVERIFY(!fenster._aktiver_lauffilter_ids);
-        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
+        // The list's chip for the last run ends the filter.
+        l._filterchips_filter().at(0).aktion();
+        QVERIFY(!l.lauf_filter_ids());
+        QVERIFY(l.lauf_filter_name().isEmpty());
     }
 
     void lauf_filter_name_data() {
@@ -729,12 +829,14 @@ private slots:
         QFETCH(QString, schluessel);
         QFETCH(QString, beschriftung);
         QFETCH(QString, name);
-        Hauptfenster fenster(false);
-        fenster._letzte_lauf_kategorien[schluessel] = {9};
-        if (QPushButton* knopf = chip(fenster, schluessel)) knopf->setText(beschriftung);
-        fenster._lauf_filter_setzen(schluessel);
-        QCOMPARE(fenster._aktiver_lauffilter_name, name);
-        QCOMPARE(*fenster._aktiver_lauffilter_ids, QSet<qint64>{9});
+        laufsteuerung::Laufleiste leiste;
+        leiste.kategorien_setzen({{schluessel, {9}}});
+        if (QPushButton* knopf = leiste.chip(schluessel)) knopf->setText(beschriftung);
+        QSignalSpy gewaehlt(&leiste, &laufsteuerung::Laufleiste::lauf_filter_gewaehlt);
+        leiste._lauf_filter_setzen(schluessel);
+        QCOMPARE(gewaehlt.count(), 1);
+        QCOMPARE(gewaehlt.at(0).at(0).value<QSet<qint64>>(), QSet<qint64>{9});
+        QCOMPARE(gewaehlt.at(0).at(1).toString(), name);
     }
 };
 

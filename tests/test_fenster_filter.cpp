@@ -1,5 +1,7 @@
 // The filter bar, the step bar, the main splitter with its page stack and the start page, and
 // the operations that adapt the window to whether articles exist.
+#include "artikelliste/artikelliste.h"
+#include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
@@ -24,6 +28,16 @@
 namespace {
 
 const QString FEHLT = QStringLiteral("<fehlt>");
+
+// A part of the window by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
+artikelliste::Artikelliste& liste(const Hauptfenster& fenster) {
+    return *teil<artikelliste::Artikelliste>(fenster, "artikelliste");
+}
 
 // Stores a setting before the window opens the same database file; returns what is stored
 // then (the database seeds its standard settings on opening).
@@ -69,8 +83,9 @@ private slots:
     void filterzeile_reihenfolge_und_masse() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.filterleiste);
-        auto* rahmen = qobject_cast<QVBoxLayout*>(fenster.filterleiste->layout());
+        auto* filterleiste = teil<QWidget>(fenster, "filterleiste");
+        QVERIFY(filterleiste);
+        auto* rahmen = qobject_cast<QVBoxLayout*>(filterleiste->layout());
         QVERIFY(rahmen);
         QCOMPARE(rahmen->contentsMargins(), QMargins(0, 8, 0, 2));
         QCOMPARE(rahmen->spacing(), 8);
@@ -79,31 +94,37 @@ private slots:
         QVERIFY(suchzeile);
         QCOMPARE(suchzeile->zeile->abstand(), 8);
         QCOMPARE(suchzeile->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
-        const QList<QWidget*> erwartet{fenster.filterzeichen, fenster.suche,          fenster.filter_shop,
-                                       fenster.filter_bereich, fenster.ansichtswahl,  fenster.filter_profil,
-                                       fenster.filter_zustand, fenster.btn_filter_weg, fenster.btn_filter_ansichten,
-                                       fenster.btn_details,   fenster.zaehler};
+        QList<QWidget*> erwartet;
+        for (const char* name : {"filterzeichen", "suche", "filter_shop", "filter_bereich", "ansichtswahl", "filter_profil",
+                                 "filter_zustand", "btn_filter_weg", "btn_filter_ansichten", "btn_details", "zaehler"}) {
+            erwartet << teil<QWidget>(fenster, name);
+            QVERIFY2(erwartet.last(), name);
+        }
         QCOMPARE(zeilen_elemente(suchzeile->zeile), erwartet);
         // Details button and counter stand flush right.
         QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
 
-        QCOMPARE(rahmen->itemAt(1)->widget(), static_cast<QWidget*>(fenster.filterchips));
-        QVERIFY(fenster.filterchips->isHidden());
-        QCOMPARE(fenster.filterchips->zeile->abstand(), 6);
-        QCOMPARE(fenster.filterchips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
+        auto* filterchips = teil<Flussbereich>(fenster, "filterchips");
+        QCOMPARE(rahmen->itemAt(1)->widget(), static_cast<QWidget*>(filterchips));
+        QVERIFY(filterchips->isHidden());
+        QCOMPARE(filterchips->zeile->abstand(), 6);
+        QCOMPARE(filterchips->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
 
-        QCOMPARE(fenster.filterzeichen->size(), QSize(20, 20));
-        QCOMPARE(fenster.filterzeichen->minimumSize(), QSize(20, 20));
-        QCOMPARE(fenster.filterzeichen->maximumSize(), QSize(20, 20));
-        QCOMPARE(fenster.filterzeichen->toolTip(), QStringLiteral("Filter"));
-        QVERIFY(fenster.filterzeichen->text().isEmpty());
-        QCOMPARE(fenster.zaehler->property("rolle").toString(), QStringLiteral("hinweis"));
-        QVERIFY(fenster.zaehler->text().isEmpty());
+        auto* filterzeichen = teil<QLabel>(fenster, "filterzeichen");
+        QCOMPARE(filterzeichen->size(), QSize(20, 20));
+        QCOMPARE(filterzeichen->minimumSize(), QSize(20, 20));
+        QCOMPARE(filterzeichen->maximumSize(), QSize(20, 20));
+        QCOMPARE(filterzeichen->toolTip(), QStringLiteral("Filter"));
+        QVERIFY(filterzeichen->text().isEmpty());
+        auto* zaehler = teil<QLabel>(fenster, "zaehler");
+        QCOMPARE(zaehler->property("rolle").toString(), QStringLiteral("hinweis"));
+        QVERIFY(zaehler->text().isEmpty());
 
         // The filter bar and the step bar follow each other in the central layout.
-        const int stelle = fenster.aufbau->indexOf(fenster.filterleiste);
+        auto* aufbau = teil<QVBoxLayout>(fenster, "aufbau");
+        const int stelle = aufbau->indexOf(filterleiste);
         QVERIFY(stelle > 0);
-        QCOMPARE(fenster.aufbau->itemAt(stelle + 1)->widget(), static_cast<QWidget*>(fenster.schrittleiste));
+        QCOMPARE(aufbau->itemAt(stelle + 1)->widget(), static_cast<QWidget*>(teil<QFrame>(fenster, "schrittleiste")));
     }
 
     void auswahlfelder_data() {
@@ -126,12 +147,7 @@ private slots:
         QFETCH(QString, tooltip);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        const std::map<QString, QComboBox*> felder{{QStringLiteral("filter_shop"), fenster.filter_shop},
-                                                   {QStringLiteral("filter_bereich"), fenster.filter_bereich},
-                                                   {QStringLiteral("ansichtswahl"), fenster.ansichtswahl},
-                                                   {QStringLiteral("filter_profil"), fenster.filter_profil},
-                                                   {QStringLiteral("filter_zustand"), fenster.filter_zustand}};
-        QComboBox* feld = felder.at(name);
+        QComboBox* feld = teil<QComboBox>(fenster, qPrintable(name));
         QVERIFY(feld);
         QCOMPARE(feld->minimumWidth(), mindestbreite);
         QCOMPARE(feld->maximumWidth(), 180);
@@ -146,41 +162,45 @@ private slots:
     void feste_eintraege() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* ansichtswahl = teil<QComboBox>(fenster, "ansichtswahl");
         const auto eintraege = [](QComboBox* feld) {
             QList<QPair<QString, QString>> liste;
             for (int i = 0; i < feld->count(); ++i) liste << qMakePair(feld->itemText(i), feld->itemData(i).toString());
             return liste;
         };
         using Liste = QList<QPair<QString, QString>>;
-        QCOMPARE(eintraege(fenster.ansichtswahl),
+        QCOMPARE(eintraege(ansichtswahl),
                  (Liste{{"Zusammengefasst", "gruppe"}, {"Einzelne Quellen", "einzeln"}}));
-        QCOMPARE(eintraege(fenster.filter_zustand), (Liste{{"Alle Zustände", ""},
+        QCOMPARE(eintraege(teil<QComboBox>(fenster, "filter_zustand")), (Liste{{"Alle Zustände", ""},
                                                            {"Nur geänderte", "geaendert"},
                                                            {"Nur auffällige", "pruefen"},
                                                            {"Nur mit Problemen", "fehler"},
                                                            {"Offen / nicht geprüft", "unmarkiert"}}));
-        QCOMPARE(fenster.filter_shop->itemText(0), QStringLiteral("Alle Händler"));
-        QCOMPARE(fenster.filter_bereich->itemText(0), QStringLiteral("Alle Bereiche"));
-        QCOMPARE(fenster.filter_profil->itemText(0), QStringLiteral("Alle Profile"));
+        QCOMPARE(teil<QComboBox>(fenster, "filter_shop")->itemText(0), QStringLiteral("Alle Händler"));
+        QCOMPARE(teil<QComboBox>(fenster, "filter_bereich")->itemText(0), QStringLiteral("Alle Bereiche"));
+        QCOMPARE(teil<QComboBox>(fenster, "filter_profil")->itemText(0), QStringLiteral("Alle Profile"));
 
-        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
-        fenster.ansichtswahl->setCurrentIndex(1);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("einzeln"));
+        QCOMPARE(liste(fenster)._ansicht(), QStringLiteral("gruppe"));
+        ansichtswahl->setCurrentIndex(1);
+        QCOMPARE(liste(fenster)._ansicht(), QStringLiteral("einzeln"));
     }
 
     void knoepfe() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QCOMPARE(fenster.btn_filter_weg->text(), QStringLiteral("Zurücksetzen"));
-        QCOMPARE(fenster.btn_filter_weg->toolTip(), QStringLiteral("Alle Filter und die Suche leeren"));
-        QCOMPARE(fenster.btn_filter_ansichten->text(), QStringLiteral("Ansichten  \u25BE"));
-        QCOMPARE(fenster.btn_filter_ansichten->toolTip(),
+        auto* btn_filter_weg = teil<QPushButton>(fenster, "btn_filter_weg");
+        auto* btn_filter_ansichten = teil<QPushButton>(fenster, "btn_filter_ansichten");
+        QCOMPARE(btn_filter_weg->text(), QStringLiteral("Zurücksetzen"));
+        QCOMPARE(btn_filter_weg->toolTip(), QStringLiteral("Alle Filter und die Suche leeren"));
+        QCOMPARE(btn_filter_ansichten->text(), QStringLiteral("Ansichten  \u25BE"));
+        QCOMPARE(btn_filter_ansichten->toolTip(),
                  QStringLiteral("Aktuelle Filter speichern oder eine gespeicherte Ansicht öffnen"));
-        QVERIFY(fenster.btn_details->isCheckable());
-        QVERIFY(fenster.btn_quittieren);
-        QCOMPARE(fenster.btn_quittieren->text(), QStringLiteral("Änderungen gesehen"));
-        // Built hidden and without a place; the ribbon takes it over and shows it there.
-        QVERIFY(fenster.btn_quittieren->parentWidget());
+        QVERIFY(teil<QPushButton>(fenster, "btn_details")->isCheckable());
+        auto* quittieren = teil<QPushButton>(fenster, "btn_quittieren");
+        QVERIFY(quittieren);
+        QCOMPARE(quittieren->text(), QStringLiteral("Änderungen gesehen"));
+        // Built hidden in no layout; the ribbon takes it over and shows it on its evaluation page.
+        QCOMPARE(quittieren->parentWidget(), teil<QWidget>(fenster, "band_auswertung"));
     }
 
     void details_gewuenscht_data() {
@@ -200,8 +220,8 @@ private slots:
         testbib::Datenordner ordner;
         const QString vorher = vorab_setzen(QStringLiteral("details_sichtbar"), gespeichert);
         Hauptfenster fenster(false);
-        QCOMPARE(fenster._details_gewuenscht, an);
-        QCOMPARE(fenster.btn_details->isChecked(), an);
+        QCOMPARE(liste(fenster).details_gewuenscht(), an);
+        QCOMPARE(teil<QPushButton>(fenster, "btn_details")->isChecked(), an);
         // Building the window writes nothing back.
         QCOMPARE(fenster.db->einstellung(QStringLiteral("details_sichtbar"), FEHLT), vorher);
     }
@@ -210,51 +230,56 @@ private slots:
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
         artikel_anlegen(*fenster.db);
-        fenster._oberflaeche_anpassen();
-        QCOMPARE(fenster.btn_details->text(), QStringLiteral("Details ausblenden"));
-        QCOMPARE(fenster.btn_details->toolTip(),
-                 QStringLiteral("Schafft mehr Platz für die Liste; die Auswahl bleibt erhalten."));
+        fenster.reiter_waehlen(QStringLiteral("artikel"));  // adapts the window to the article
+        auto* details = teil<QPushButton>(fenster, "btn_details");
+        auto* detailspalte = teil<QScrollArea>(fenster, "detailspalte");
+        QCOMPARE(details->text(), QStringLiteral("Details ausblenden"));
+        QCOMPARE(details->toolTip(), QStringLiteral("Schafft mehr Platz für die Liste; die Auswahl bleibt erhalten."));
 
-        fenster.btn_details->click();  // unchecks
-        QVERIFY(!fenster._details_gewuenscht);
+        details->click();  // unchecks
+        QVERIFY(!liste(fenster).details_gewuenscht());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("details_sichtbar")), QStringLiteral("0"));
-        QCOMPARE(fenster.btn_details->text(), QStringLiteral("Details anzeigen"));
-        if (fenster.detailspalte) QVERIFY(fenster.detailspalte->isHidden());
+        QCOMPARE(details->text(), QStringLiteral("Details anzeigen"));
+        QVERIFY(detailspalte->isHidden());
 
-        fenster.btn_details->click();
-        QVERIFY(fenster._details_gewuenscht);
+        details->click();
+        QVERIFY(liste(fenster).details_gewuenscht());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("details_sichtbar")), QStringLiteral("1"));
-        QCOMPARE(fenster.btn_details->text(), QStringLiteral("Details ausblenden"));
-        if (fenster.detailspalte) QVERIFY(!fenster.detailspalte->isHidden());
+        QCOMPARE(details->text(), QStringLiteral("Details ausblenden"));
+        QVERIFY(!detailspalte->isHidden());
     }
 
     void schrittleiste() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QFrame* leiste = fenster.schrittleiste;
+        QFrame* leiste = teil<QFrame>(fenster, "schrittleiste");
         QCOMPARE(leiste->property("rolle").toString(), QStringLiteral("statusfeld"));
         auto* aufbau = qobject_cast<QHBoxLayout*>(leiste->layout());
         QVERIFY(aufbau);
         QCOMPARE(aufbau->contentsMargins(), QMargins(12, 7, 12, 7));
         QCOMPARE(aufbau->spacing(), 10);
         QCOMPARE(aufbau->count(), 3);
-        QCOMPARE(aufbau->itemAt(0)->widget(), static_cast<QWidget*>(fenster.schritt_text));
+        auto* text = teil<QLabel>(fenster, "schritt_text");
+        auto* schritt = teil<QPushButton>(fenster, "btn_schritt");
+        auto* weg = teil<QPushButton>(fenster, "btn_schritt_weg");
+        QCOMPARE(aufbau->itemAt(0)->widget(), static_cast<QWidget*>(text));
         QCOMPARE(aufbau->stretch(0), 1);
-        QCOMPARE(aufbau->itemAt(1)->widget(), static_cast<QWidget*>(fenster.btn_schritt));
-        QCOMPARE(aufbau->itemAt(2)->widget(), static_cast<QWidget*>(fenster.btn_schritt_weg));
-        QVERIFY(fenster.schritt_text->wordWrap());
-        QCOMPARE(fenster.schritt_text->textFormat(), Qt::RichText);
-        QCOMPARE(fenster.btn_schritt->property("rolle").toString(), QStringLiteral("haupt"));
-        QCOMPARE(fenster.btn_schritt->minimumWidth(), 200);
-        QCOMPARE(fenster.btn_schritt_weg->text(), QStringLiteral("Ausblenden"));
-        QCOMPARE(fenster.btn_schritt_weg->toolTip(),
+        QCOMPARE(aufbau->itemAt(1)->widget(), static_cast<QWidget*>(schritt));
+        QCOMPARE(aufbau->itemAt(2)->widget(), static_cast<QWidget*>(weg));
+        QVERIFY(text->wordWrap());
+        QCOMPARE(text->textFormat(), Qt::RichText);
+        QCOMPARE(schritt->property("rolle").toString(), QStringLiteral("haupt"));
+        QCOMPARE(schritt->minimumWidth(), 200);
+        QCOMPARE(weg->text(), QStringLiteral("Ausblenden"));
+        QCOMPARE(weg->toolTip(),
                  QStringLiteral("Blendet die Schrittleiste dauerhaft aus. Zurückholen lässt sie sich über Einstellungen."));
 
-        fenster.btn_schritt_weg->click();
+        weg->click();
         QCOMPARE(fenster.db->einstellung(QStringLiteral("schrittleiste")), QStringLiteral("0"));
         QVERIFY(leiste->isHidden());
-        QVERIFY(fenster.meldung);
-        QCOMPARE(fenster.meldung->text(),
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(meldung);
+        QCOMPARE(meldung->text(),
                  QStringLiteral("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder "
                                 "einschaltbar."));
     }
@@ -262,26 +287,34 @@ private slots:
     void filter_zuruecksetzen() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil})
-            feld->addItem(QStringLiteral("x"), QStringLiteral("x"));
-        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil, fenster.filter_zustand})
-            feld->setCurrentIndex(1);
-        fenster.ansichtswahl->setCurrentIndex(1);
-        fenster.suche->setText(QStringLiteral("milch"));
-        fenster._suchgruppen.append(mainwindow::Suchgruppe{});
-        fenster._aktiver_lauffilter_ids = QSet<qint64>{1, 2};
-        fenster._aktiver_lauffilter_name = QStringLiteral("Geprüft");
+        artikelliste::Artikelliste& l = liste(fenster);
+        std::vector<QComboBox*> filter;
+        for (const char* name : {"filter_shop", "filter_bereich", "filter_profil", "filter_zustand"})
+            filter.push_back(teil<QComboBox>(fenster, name));
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        auto* ansicht = teil<QComboBox>(fenster, "ansichtswahl");
+        // Search groups and the last-run filter first: both reset the filter choices.
+        l.filteransicht_anwenden(basis::json_lesen(R"({"name":"x","suchgruppen":[["a"]]})"));
+        QVERIFY(!l.suchgruppen().isEmpty());
+        l.lauf_filter_setzen(QSet<qint64>{1, 2}, QStringLiteral("Geprüft"));
+        for (QComboBox* feld : {filter[0], filter[1], filter[2]}) feld->addItem(QStringLiteral("x"), QStringLiteral("x"));
+        for (QComboBox* feld : filter) feld->setCurrentIndex(1);
+        ansicht->setCurrentIndex(1);
+        suche->setText(QStringLiteral("milch"));
+        QSignalSpy geladen(&l, &artikelliste::Artikelliste::liste_geladen);
 
-        fenster.btn_filter_weg->click();
+        teil<QPushButton>(fenster, "btn_filter_weg")->click();
 
-        QVERIFY(!fenster._filter_sperre);
-        QVERIFY(fenster._suchgruppen.isEmpty());
-        QVERIFY(fenster.suche->text().isEmpty());
-        for (QComboBox* feld : {fenster.filter_shop, fenster.filter_bereich, fenster.filter_profil, fenster.filter_zustand})
-            QCOMPARE(feld->currentIndex(), 0);
-        QCOMPARE(fenster.ansichtswahl->currentIndex(), 1);  // the view is no filter
-        QVERIFY(!fenster._aktiver_lauffilter_ids.has_value());
-        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
+        QCOMPARE(geladen.count(), 1);  // once, at the end
+        QVERIFY(l.suchgruppen().isEmpty());
+        QVERIFY(suche->text().isEmpty());
+        for (QComboBox* feld : filter) QCOMPARE(feld->currentIndex(), 0);
+        QCOMPARE(ansicht->currentIndex(), 1);  // the view is no filter
+        QVERIFY(!l.lauf_filter_ids().has_value());
+        QVERIFY(l.lauf_filter_name().isEmpty());
+        // The reload lock is released again.
+        filter[3]->setCurrentIndex(2);
+        QCOMPARE(geladen.count(), 2);
     }
 
     void oberflaeche_anpassen_data() {
@@ -306,19 +339,23 @@ private slots:
         QFETCH(bool, detail_sichtbar);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        // The later sections give the stack its three pages; stand-ins when they did not yet.
-        while (fenster.stapel->count() < 3) fenster.stapel->addWidget(new QWidget);
+        auto* btn_details = teil<QPushButton>(fenster, "btn_details");
+        auto* stapel = teil<QStackedWidget>(fenster, "stapel");
+        QCOMPARE(stapel->count(), 3);
         if (mit_artikel) artikel_anlegen(*fenster.db);
-        fenster._reiter = reiter;
-        fenster._details_gewuenscht = details;
-        fenster.stapel->setCurrentIndex(seite == 1 ? 0 : 1);
+        // The details button switches the wish (and adapts the window once already).
+        if (!details) btn_details->click();
+        QCOMPARE(liste(fenster).details_gewuenscht(), details);
+        stapel->setCurrentIndex(seite == 1 ? 0 : 1);
 
-        fenster._oberflaeche_anpassen();
+        // Choosing the page adapts the window to the data.
+        fenster.reiter_waehlen(reiter);
 
-        QCOMPARE(fenster.stapel->currentIndex(), seite);
-        QCOMPARE(!fenster.filterleiste->isHidden(), filter_sichtbar);
-        if (fenster.detailspalte) QCOMPARE(!fenster.detailspalte->isHidden(), detail_sichtbar);
-        QCOMPARE(fenster.btn_details->text(), details ? QStringLiteral("Details ausblenden") : QStringLiteral("Details anzeigen"));
+        QCOMPARE(stapel->currentIndex(), seite);
+        QCOMPARE(!teil<QWidget>(fenster, "filterleiste")->isHidden(), filter_sichtbar);
+        QCOMPARE(!teil<QScrollArea>(fenster, "detailspalte")->isHidden(), detail_sichtbar);
+        QCOMPARE(btn_details->text(),
+                 details ? QStringLiteral("Details ausblenden") : QStringLiteral("Details anzeigen"));
     }
 
     void leere_datenbank_setzt_fokus_in_den_startbegriff() {
@@ -328,77 +365,108 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         fenster.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&fenster));
-        fenster.suche->setFocus();
-        fenster._oberflaeche_anpassen();
-        QTRY_VERIFY(fenster.start_begriff->hasFocus());
+        teil<QLineEdit>(fenster, "suche")->setFocus();
+        fenster.reiter_waehlen(QStringLiteral("artikel"));
+        QTRY_VERIFY(teil<QLineEdit>(fenster, "start_begriff")->hasFocus());
     }
 
     void detailbreite() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        if (!fenster.detailspalte || fenster.hauptteiler->indexOf(fenster.detailspalte) != 1 ||
-            fenster.hauptteiler->indexOf(fenster.stapel) != 0)
-            QSKIP("the detail column is not in the main splitter yet");
+        auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
+        QCOMPARE(teiler->indexOf(teil<QScrollArea>(fenster, "detailspalte")), 1);
+        QCOMPARE(teiler->indexOf(teil<QStackedWidget>(fenster, "stapel")), 0);
         artikel_anlegen(*fenster.db);
-        fenster._oberflaeche_anpassen();
+        fenster.reiter_waehlen(QStringLiteral("artikel"));
         fenster.resize(1600, 900);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
-        QSplitter* teiler = fenster.hauptteiler;
         const int breite = teiler->width();
         QVERIFY(breite > 1400);
         const auto detail = [&] { return teiler->sizes().at(1); };
+        // Adapting the window asks for a usable column; the details button's switch forces it.
+        const auto anpassen = [&] { fenster.reiter_waehlen(QStringLiteral("artikel")); };
+        const auto erzwingen = [&] { emit liste(fenster).details_umgeschaltet(true); };
 
         // A column narrower than 80 px is widened to 22 % of the splitter.
         teiler->setSizes({breite, 0});
         QVERIFY(detail() < 80);
-        fenster._detailbreite_sicherstellen();
+        anpassen();
         QVERIFY(qAbs(detail() - breite * 22 / 100) <= 2);
 
         // A usable column stays as it is unless forced.
         teiler->setSizes({breite - 120, 120});
         const int vorher = detail();
-        fenster._detailbreite_sicherstellen();
+        anpassen();
         QCOMPARE(detail(), vorher);
-        fenster._detailbreite_sicherstellen(true);
+        erzwingen();
         QVERIFY(qAbs(detail() - breite * 22 / 100) <= 2);
+    }
 
-        // Not wanted: nothing changes, not even when forced.
-        teiler->setSizes({breite - 120, 120});
-        fenster._details_gewuenscht = false;
-        fenster._detailbreite_sicherstellen(true);
-        QCOMPARE(detail(), vorher);
+    // The start-up pass gives the column its share unless the user does not want details; then
+    // the column keeps whatever it has.
+    void detailbreite_beim_start_data() {
+        QTest::addColumn<QString>("gewuenscht");
+        QTest::addColumn<bool>("verbreitert");
+        QTest::newRow("gewünscht") << "1" << true;
+        QTest::newRow("nicht gewünscht") << "0" << false;
+    }
+    void detailbreite_beim_start() {
+        QFETCH(QString, gewuenscht);
+        QFETCH(bool, verbreitert);
+        testbib::Datenordner ordner;
+        vorab_setzen(QStringLiteral("details_sichtbar"), gewuenscht);
+        basis::TestUhr uhr;
+        Hauptfenster fenster(false);
+        fenster.resize(1600, 900);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
+        const int breite = teiler->width();
+        QVERIFY(breite > 1400);
+        // Before any adapting the column is shown, whatever the wish.
+        QVERIFY(teil<QScrollArea>(fenster, "detailspalte")->isVisible());
+        teiler->setSizes({breite, 0});
+        const int vorher = teiler->sizes().at(1);
+        QVERIFY(vorher < 80);
+        uhr.vorspulen(0);
+        if (verbreitert)
+            QVERIFY(qAbs(teiler->sizes().at(1) - breite * 22 / 100) <= 2);
+        else
+            QCOMPARE(teiler->sizes().at(1), vorher);
     }
 
     void schmale_teiler_bleiben_unveraendert() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        if (!fenster.detailspalte || fenster.hauptteiler->indexOf(fenster.detailspalte) != 1)
-            QSKIP("the detail column is not in the main splitter yet");
+        auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
+        QCOMPARE(teiler->indexOf(teil<QScrollArea>(fenster, "detailspalte")), 1);
         artikel_anlegen(*fenster.db);
-        fenster._oberflaeche_anpassen();
+        fenster.reiter_waehlen(QStringLiteral("artikel"));
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
-        fenster.hauptteiler->resize(190, 300);
-        const QList<int> vorher = fenster.hauptteiler->sizes();
-        fenster._detailbreite_sicherstellen(true);
-        QCOMPARE(fenster.hauptteiler->sizes(), vorher);
+        teiler->resize(190, 300);
+        const QList<int> vorher = teiler->sizes();
+        emit liste(fenster).details_umgeschaltet(true);  // forces a usable width
+        QCOMPARE(teiler->sizes(), vorher);
     }
 
     void teiler_und_stapel() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.hauptteiler);
-        QCOMPARE(fenster.hauptteiler->orientation(), Qt::Horizontal);
-        QVERIFY(fenster.stapel);
+        auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
+        QVERIFY(teiler);
+        QCOMPARE(teiler->orientation(), Qt::Horizontal);
+        auto* stapel = teil<QStackedWidget>(fenster, "stapel");
+        QVERIFY(stapel);
         // Until the window adapts to the data, the stack shows its first page, the start page.
-        if (fenster.stapel->count() > 0) QCOMPARE(fenster.stapel->currentIndex(), 0);
+        QCOMPARE(stapel->currentIndex(), 0);
     }
 
     void startseite_aufbau() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QWidget* leer = fenster.leer;
+        QWidget* leer = teil<QWidget>(fenster, "leer");
         QVERIFY(leer);
         auto* rand = qobject_cast<QHBoxLayout*>(leer->layout());
         QVERIFY(rand);
@@ -444,7 +512,8 @@ private slots:
         auto* suchzeile = qobject_cast<QHBoxLayout*>(aufbau->itemAt(5)->layout());
         QVERIFY(suchzeile);
         QCOMPARE(suchzeile->spacing(), 8);
-        QCOMPARE(suchzeile->itemAt(0)->widget(), static_cast<QWidget*>(fenster.start_begriff));
+        auto* start_begriff = teil<QLineEdit>(fenster, "start_begriff");
+        QCOMPARE(suchzeile->itemAt(0)->widget(), static_cast<QWidget*>(start_begriff));
         QCOMPARE(suchzeile->stretch(0), 1);
         QCOMPARE(suchzeile->stretch(1), 0);
         auto* suchen = qobject_cast<QPushButton*>(suchzeile->itemAt(1)->widget());
@@ -454,9 +523,9 @@ private slots:
         QCOMPARE(suchen->minimumHeight(), 40);
         QCOMPARE(suchen->minimumWidth(), 130);
         QVERIFY(suchen->toolTip().isEmpty());
-        QCOMPARE(fenster.start_begriff->placeholderText(), QStringLiteral("z. B. Vollmilch 3,5 % 1 l  oder  Beyond Burger"));
-        QCOMPARE(fenster.start_begriff->minimumHeight(), 40);
-        QCOMPARE(fenster.start_begriff->property("rolle").toString(), QStringLiteral("gross"));
+        QCOMPARE(start_begriff->placeholderText(), QStringLiteral("z. B. Vollmilch 3,5 % 1 l  oder  Beyond Burger"));
+        QCOMPARE(start_begriff->minimumHeight(), 40);
+        QCOMPARE(start_begriff->property("rolle").toString(), QStringLiteral("gross"));
 
         // Card of the three steps.
         auto* karte = qobject_cast<QFrame*>(aufbau->itemAt(7)->widget());
@@ -496,12 +565,13 @@ private slots:
         QVERIFY(andere);
         QCOMPARE(andere->spacing(), 8);
         QCOMPARE(andere->count(), 3);
-        QCOMPARE(andere->itemAt(0)->widget(), static_cast<QWidget*>(fenster.leer_knopf));
+        auto* leer_knopf = teil<QPushButton>(fenster, "leer_knopf");
+        QCOMPARE(andere->itemAt(0)->widget(), static_cast<QWidget*>(leer_knopf));
         auto* import = qobject_cast<QPushButton*>(andere->itemAt(1)->widget());
         QVERIFY(andere->itemAt(2)->spacerItem());
-        QCOMPARE(fenster.leer_knopf->text(), QStringLiteral("Von Hand anlegen"));
+        QCOMPARE(leer_knopf->text(), QStringLiteral("Von Hand anlegen"));
         QCOMPARE(import->text(), QStringLiteral("Aus Excel übernehmen"));
-        for (QPushButton* knopf : {fenster.leer_knopf, import}) {
+        for (QPushButton* knopf : {leer_knopf, import}) {
             QVERIFY(knopf->property("rolle").isNull());
             QVERIFY(knopf->minimumWidth() >= knopf->sizeHint().width() + 10);
         }
@@ -512,7 +582,7 @@ private slots:
     void startseite_verteilt_den_freien_platz() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QLayout* rand = fenster.leer->layout();
+        QLayout* rand = teil<QWidget>(fenster, "leer")->layout();
         QWidget* spalte = rand->itemAt(1)->widget();
         rand->setGeometry(QRect(0, 0, 1600, 1400));
         QVERIFY(spalte->width() > 0 && spalte->width() <= 660);
@@ -540,16 +610,17 @@ private slots:
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.meldung);
-        fenster.meldung->clear();
-        if (wie == QStringLiteral("suchen")) knopf_mit_text(fenster.leer, QStringLiteral("Suchen"))->click();
-        if (wie == QStringLiteral("enter")) QTest::keyClick(fenster.start_begriff, Qt::Key_Return);
-        if (wie == QStringLiteral("import")) knopf_mit_text(fenster.leer, QStringLiteral("Aus Excel übernehmen"))->click();
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        auto* leer = teil<QWidget>(fenster, "leer");
+        QVERIFY(meldung);
+        meldung->clear();
+        if (wie == QStringLiteral("suchen")) knopf_mit_text(leer, QStringLiteral("Suchen"))->click();
+        if (wie == QStringLiteral("enter")) QTest::keyClick(teil<QLineEdit>(fenster, "start_begriff"), Qt::Key_Return);
+        if (wie == QStringLiteral("import")) knopf_mit_text(leer, QStringLiteral("Aus Excel übernehmen"))->click();
         // The command behind it is a later unit: its message names it; once built, the status
         // line shows something else, but something.
-        QVERIFY(!fenster.meldung->text().isEmpty());
-        if (fenster.meldung->text().contains(QStringLiteral("noch nicht verfügbar")))
-            QVERIFY(fenster.meldung->text().contains(befehl));
+        QVERIFY(!meldung->text().isEmpty());
+        if (meldung->text().contains(QStringLiteral("noch nicht verfügbar"))) QVERIFY(meldung->text().contains(befehl));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "artikelliste/artikelliste.h"
 #include "mainwindow/hauptfenster.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
@@ -27,31 +28,14 @@ using basis::Json;
 
 namespace {
 
+// A part of the window by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
 QPushButton* knopf(Hauptfenster& f, const QString& name) {
-    const std::map<QString, QPushButton* Hauptfenster::*> tafel{
-        {"btn_hilfe", &Hauptfenster::btn_hilfe},
-        {"btn_thema", &Hauptfenster::btn_thema},
-        {"btn_zurueck", &Hauptfenster::btn_zurueck},
-        {"btn_artikel", &Hauptfenster::btn_artikel},
-        {"btn_abfrage", &Hauptfenster::btn_abfrage},
-        {"btn_stopp", &Hauptfenster::btn_stopp},
-        {"btn_shops", &Hauptfenster::btn_shops},
-        {"btn_export", &Hauptfenster::btn_export},
-        {"btn_suche", &Hauptfenster::btn_suche},
-        {"btn_neu", &Hauptfenster::btn_neu},
-        {"btn_suchen", &Hauptfenster::btn_suchen},
-        {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
-        {"btn_quelle", &Hauptfenster::btn_quelle},
-        {"btn_import", &Hauptfenster::btn_import},
-        {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
-        {"btn_loeschen", &Hauptfenster::btn_loeschen},
-        {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
-        {"btn_shop", &Hauptfenster::btn_shop},
-        {"btn_alle", &Hauptfenster::btn_alle},
-        {"btn_auswahl", &Hauptfenster::btn_auswahl},
-        {"btn_profil_zuweisen", &Hauptfenster::btn_profil_zuweisen},
-    };
-    return f.*tafel.at(name);
+    return f.findChild<QPushButton*>(name);
 }
 
 Json mitteilung(const char* id, const char* wichtigkeit, const char* titel, const char* text, const char* link) {
@@ -77,29 +61,35 @@ private slots:
     void zentrale_zeilen_und_kopfzeile() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.aufbau);
-        QCOMPARE(fenster.aufbau->parentWidget(), fenster.centralWidget());
-        QCOMPARE(fenster.aufbau->contentsMargins(), QMargins(16, 14, 16, 12));
-        QCOMPARE(fenster.aufbau->spacing(), 12);
+        auto* aufbau = teil<QVBoxLayout>(fenster, "aufbau");
+        auto* werkzeugleiste = teil<QFrame>(fenster, "werkzeugleiste");
+        auto* leistenrahmen = teil<QVBoxLayout>(fenster, "leistenrahmen");
+        auto* logo = teil<QLabel>(fenster, "logo");
+        auto* zeitplananzeige = teil<QLabel>(fenster, "zeitplananzeige");
+        auto* schalter_thema = teil<theme::Themenschalter>(fenster, "schalter_thema");
+        QVERIFY(aufbau);
+        QCOMPARE(aufbau->parentWidget(), fenster.centralWidget());
+        QCOMPARE(aufbau->contentsMargins(), QMargins(16, 14, 16, 12));
+        QCOMPARE(aufbau->spacing(), 12);
         // Header frame first, the notices bar directly under it.
-        QCOMPARE(fenster.aufbau->itemAt(0)->widget(), fenster.werkzeugleiste);
-        QCOMPARE(fenster.aufbau->itemAt(1)->widget(), fenster.mitteilungsleiste);
-        QCOMPARE(fenster.werkzeugleiste->property("rolle").toString(), QStringLiteral("leiste"));
-        QCOMPARE(fenster.leistenrahmen->parentWidget(), fenster.werkzeugleiste);
-        QCOMPARE(fenster.leistenrahmen->contentsMargins(), QMargins(12, 7, 12, 0));
-        QCOMPARE(fenster.leistenrahmen->spacing(), 0);
+        QCOMPARE(aufbau->itemAt(0)->widget(), werkzeugleiste);
+        QCOMPARE(aufbau->itemAt(1)->widget(), teil<QFrame>(fenster, "mitteilungsleiste"));
+        QCOMPARE(werkzeugleiste->property("rolle").toString(), QStringLiteral("leiste"));
+        QCOMPARE(leistenrahmen->parentWidget(), werkzeugleiste);
+        QCOMPARE(leistenrahmen->contentsMargins(), QMargins(12, 7, 12, 0));
+        QCOMPARE(leistenrahmen->spacing(), 0);
 
-        auto* marke = qobject_cast<Flussbereich*>(fenster.leistenrahmen->itemAt(0)->widget());
+        auto* marke = qobject_cast<Flussbereich*>(leistenrahmen->itemAt(0)->widget());
         QVERIFY(marke);
         Flusszeile* zeile = marke->zeile;
         QCOMPARE(zeile->count(), 9);
         QCOMPARE(zeile->abstand(), 8);
         QCOMPARE(zeile->contentsMargins(), QMargins(0, 0, 0, 0));
         QCOMPARE(zeile->rechts_ab(), std::optional<int>(2));
-        QCOMPARE(zeile->itemAt(0)->widget(), fenster.logo);
+        QCOMPARE(zeile->itemAt(0)->widget(), logo);
         QWidget* namensblock = zeile->itemAt(1)->widget();
         QCOMPARE(namensblock->objectName(), QStringLiteral("namensblock"));
-        QCOMPARE(zeile->itemAt(2)->widget(), fenster.zeitplananzeige);
+        QCOMPARE(zeile->itemAt(2)->widget(), zeitplananzeige);
         QVERIFY(zeile->itemAt(3)->spacerItem());
         QCOMPARE(zeile->itemAt(3)->sizeHint(), QSize(10, 1));
         auto* trenner = qobject_cast<QFrame*>(zeile->itemAt(4)->widget());
@@ -108,16 +98,16 @@ private slots:
         QCOMPARE(trenner->minimumSize(), QSize(1, 22));
         QCOMPARE(trenner->maximumSize(), QSize(1, 22));
         QCOMPARE(zeile->itemAt(5)->sizeHint(), QSize(6, 1));
-        QCOMPARE(zeile->itemAt(6)->widget(), fenster.btn_mitteilungen);
-        QCOMPARE(zeile->itemAt(7)->widget(), fenster.schalter_thema);
-        QCOMPARE(zeile->itemAt(8)->widget(), fenster.btn_einstellungen);
+        QCOMPARE(zeile->itemAt(6)->widget(), teil<QPushButton>(fenster, "btn_mitteilungen"));
+        QCOMPARE(zeile->itemAt(7)->widget(), schalter_thema);
+        QCOMPARE(zeile->itemAt(8)->widget(), teil<QPushButton>(fenster, "btn_einstellungen"));
 
-        QCOMPARE(fenster.logo->minimumSize(), QSize(30, 30));
-        QCOMPARE(fenster.logo->maximumSize(), QSize(30, 30));
-        QCOMPARE(fenster.zeitplananzeige->property("rolle").toString(), QStringLiteral("kopfstatus"));
-        QCOMPARE(fenster.zeitplananzeige->maximumWidth(), 190);
-        QCOMPARE(fenster.zeitplananzeige->toolTip(), QStringLiteral("Status der automatischen Abfrage"));
-        QCOMPARE(fenster.schalter_thema->toolTip(),
+        QCOMPARE(logo->minimumSize(), QSize(30, 30));
+        QCOMPARE(logo->maximumSize(), QSize(30, 30));
+        QCOMPARE(zeitplananzeige->property("rolle").toString(), QStringLiteral("kopfstatus"));
+        QCOMPARE(zeitplananzeige->maximumWidth(), 190);
+        QCOMPARE(zeitplananzeige->toolTip(), QStringLiteral("Status der automatischen Abfrage"));
+        QCOMPARE(schalter_thema->toolTip(),
                  QStringLiteral("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
 
         // Word mark and tagline, untranslated; the block's width is fixed.
@@ -132,7 +122,7 @@ private slots:
 
         // A narrow window wraps the row: it needs more height than a wide one.
         QVERIFY(marke->heightForWidth(250) > marke->heightForWidth(3000));
-        fenster.zeitplananzeige->setText(QString(300, QLatin1Char('x')));
+        zeitplananzeige->setText(QString(300, QLatin1Char('x')));
         QCOMPARE(Flusszeile::masse(zeile->itemAt(2)).width(), 190);
     }
 
@@ -169,27 +159,32 @@ private slots:
         QCOMPARE(b->property("rolle").toString(), rolle);
         QVERIFY(b->isHidden());
         QVERIFY(!b->isVisible());
-        QVERIFY(!b->parentWidget());
+        // A hidden child of the window itself, in no layout.
+        QCOMPARE(b->parentWidget(), &fenster);
     }
 
     void kopfknoepfe_einzelheiten() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster.btn_suche->isCheckable());
-        QVERIFY(!fenster.btn_suche->isChecked());
-        QVERIFY(fenster.btn_suche->minimumWidth() > 0);
-        QCOMPARE(fenster.btn_zurueck->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-        QCOMPARE(fenster.btn_zurueck->minimumSize(), QSize(38, 34));
-        QCOMPARE(fenster.btn_zurueck->maximumSize(), QSize(38, 34));
-        QCOMPARE(fenster.btn_zurueck->iconSize(), QSize(17, 17));
+        auto* btn_suche = teil<QPushButton>(fenster, "btn_suche");
+        auto* btn_zurueck = teil<QPushButton>(fenster, "btn_zurueck");
+        auto* btn_stopp = teil<QPushButton>(fenster, "btn_stopp");
+        auto* btn_thema = teil<QPushButton>(fenster, "btn_thema");
+        QVERIFY(btn_suche->isCheckable());
+        QVERIFY(!btn_suche->isChecked());
+        QVERIFY(btn_suche->minimumWidth() > 0);
+        QCOMPARE(btn_zurueck->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        QCOMPARE(btn_zurueck->minimumSize(), QSize(38, 34));
+        QCOMPARE(btn_zurueck->maximumSize(), QSize(38, 34));
+        QCOMPARE(btn_zurueck->iconSize(), QSize(17, 17));
         // Empty undo history: the constructor's state pass leaves it disabled with its reason.
-        QVERIFY(!fenster.btn_zurueck->isEnabled());
-        QCOMPARE(fenster.btn_zurueck->toolTip(), QStringLiteral("Es gibt nichts zurückzunehmen."));
-        QVERIFY(!fenster.btn_stopp->isEnabled());
-        QVERIFY(fenster.btn_stopp && fenster.btn_export);
+        QVERIFY(!btn_zurueck->isEnabled());
+        QCOMPARE(btn_zurueck->toolTip(), QStringLiteral("Es gibt nichts zurückzunehmen."));
+        QVERIFY(!btn_stopp->isEnabled());
+        QVERIFY(btn_stopp && teil<QPushButton>(fenster, "btn_export"));
         // The theme button's caption belongs to the theme; it is never shown.
-        QVERIFY(fenster.btn_thema->isHidden());
-        QVERIFY(!fenster.btn_thema->parentWidget());
+        QVERIFY(btn_thema->isHidden());
+        QCOMPARE(btn_thema->parentWidget(), &fenster);
         // Command buttons exist for the ribbon to take over, and none is a shown window.
         for (const char* name : {"btn_neu", "btn_suchen", "btn_marktvergleich", "btn_quelle", "btn_import",
                                  "btn_bearbeiten", "btn_loeschen", "btn_vorlagen", "btn_shop", "btn_alle",
@@ -205,8 +200,8 @@ private slots:
         QPointer<QPushButton> suchen, hilfe;
         {
             Hauptfenster fenster(false);
-            suchen = fenster.btn_suchen;
-            hilfe = fenster.btn_hilfe;
+            suchen = teil<QPushButton>(fenster, "btn_suchen");
+            hilfe = teil<QPushButton>(fenster, "btn_hilfe");
             QVERIFY(suchen && hilfe);
         }
         QVERIFY(!suchen);
@@ -216,13 +211,14 @@ private slots:
     void suchfeld() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(fenster._suchgruppen.isEmpty());
-        QCOMPARE(fenster.suche->placeholderText(),
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        QVERIFY(teil<artikelliste::Artikelliste>(fenster, "artikelliste")->suchgruppen().isEmpty());
+        QCOMPARE(suche->placeholderText(),
                  QStringLiteral("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
-        QVERIFY(fenster.suche->isClearButtonEnabled());
-        QCOMPARE(fenster.suche->minimumWidth(), 220);
-        QCOMPARE(fenster.suche->maximumWidth(), 16777215);
-        QCOMPARE(fenster.suche->toolTip(),
+        QVERIFY(suche->isClearButtonEnabled());
+        QCOMPARE(suche->minimumWidth(), 220);
+        QCOMPARE(suche->maximumWidth(), 16777215);
+        QCOMPARE(suche->toolTip(),
                  QStringLiteral("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
                                 "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien "
                                 "passen müssen (UND).\n\nRechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist "
@@ -232,23 +228,25 @@ private slots:
     void tastenkuerzel() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");
         fenster.show();
         QVERIFY(QTest::qWaitForWindowActive(&fenster));
-        fenster.suche->setText(QStringLiteral("abc"));
-        fenster.btn_mitteilung_schliessen->setFocus();
+        suche->setText(QStringLiteral("abc"));
+        btn_mitteilung_schliessen->setFocus();
 
         // Escape away from the field leaves it alone.
-        QTest::keyClick(fenster.btn_mitteilung_schliessen, Qt::Key_Escape);
-        QCOMPARE(fenster.suche->text(), QStringLiteral("abc"));
+        QTest::keyClick(btn_mitteilung_schliessen, Qt::Key_Escape);
+        QCOMPARE(suche->text(), QStringLiteral("abc"));
 
         // Find from anywhere in the window: focus into the field, text selected.
         QWidget* fokus = QApplication::focusWidget() ? QApplication::focusWidget() : &fenster;
         QTest::keySequence(fokus, QKeySequence::Find);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(fenster.suche));
-        QCOMPARE(fenster.suche->selectedText(), QStringLiteral("abc"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(suche));
+        QCOMPARE(suche->selectedText(), QStringLiteral("abc"));
 
-        QTest::keyClick(fenster.suche, Qt::Key_Escape);
-        QCOMPARE(fenster.suche->text(), QString());
+        QTest::keyClick(suche, Qt::Key_Escape);
+        QCOMPARE(suche->text(), QString());
 
         // Quick export: a window-wide Ctrl+E shortcut.
         int treffer = 0;
@@ -262,23 +260,30 @@ private slots:
     void mitteilungsleiste_aufbau() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* mitteilungsleiste = teil<QFrame>(fenster, "mitteilungsleiste");
+        auto* mitteilungs_text = teil<QLabel>(fenster, "mitteilungs_text");
+        auto* btn_mitteilung_link = teil<QPushButton>(fenster, "btn_mitteilung_link");
+        auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");
         fenster.show();
-        QVERIFY(fenster.mitteilungsleiste->isHidden());
-        QCOMPARE(fenster.mitteilungsleiste->property("rolle").toString(), QStringLiteral("karte"));
-        auto* zeile = qobject_cast<QHBoxLayout*>(fenster.mitteilungsleiste->layout());
+        QVERIFY(mitteilungsleiste->isHidden());
+        QCOMPARE(mitteilungsleiste->property("rolle").toString(), QStringLiteral("karte"));
+        auto* zeile = qobject_cast<QHBoxLayout*>(mitteilungsleiste->layout());
         QVERIFY(zeile);
         QCOMPARE(zeile->contentsMargins(), QMargins(12, 8, 10, 8));
-        QCOMPARE(zeile->itemAt(0)->widget(), fenster.mitteilungs_text);
+        QCOMPARE(zeile->itemAt(0)->widget(), mitteilungs_text);
         QCOMPARE(zeile->stretch(0), 1);
-        QCOMPARE(zeile->itemAt(1)->widget(), fenster.btn_mitteilung_link);
-        QCOMPARE(zeile->itemAt(2)->widget(), fenster.btn_mitteilung_schliessen);
-        QCOMPARE(fenster.btn_mitteilung_link->text(), QStringLiteral("Weitere Informationen"));
-        QCOMPARE(fenster.btn_mitteilung_schliessen->text(), QStringLiteral("Gelesen"));
-        QVERIFY(fenster.mitteilungs_text->wordWrap());
-        QCOMPARE(fenster.mitteilungs_text->textFormat(), Qt::PlainText);
-        QCOMPARE(fenster.mitteilungs_text->textInteractionFlags(), Qt::TextSelectableByMouse);
-        QVERIFY(fenster.mitteilungs_text->text().isEmpty());
-        QVERIFY(!fenster._aktuelle_mitteilung);
+        QCOMPARE(zeile->itemAt(1)->widget(), btn_mitteilung_link);
+        QCOMPARE(zeile->itemAt(2)->widget(), btn_mitteilung_schliessen);
+        QCOMPARE(btn_mitteilung_link->text(), QStringLiteral("Weitere Informationen"));
+        QCOMPARE(btn_mitteilung_schliessen->text(), QStringLiteral("Gelesen"));
+        QVERIFY(mitteilungs_text->wordWrap());
+        QCOMPARE(mitteilungs_text->textFormat(), Qt::PlainText);
+        QCOMPARE(mitteilungs_text->textInteractionFlags(), Qt::TextSelectableByMouse);
+        QVERIFY(mitteilungs_text->text().isEmpty());
+        // Nothing current: "Gelesen" records nothing.
+        const QString gelesen = fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen"));
+        btn_mitteilung_schliessen->click();
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen")), gelesen);
     }
 
     void mitteilung_anzeigen_data() {
@@ -300,19 +305,20 @@ private slots:
         testbib::Datenordner ordner;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
+        auto* mitteilungsleiste = teil<QFrame>(fenster, "mitteilungsleiste");
+        auto* mitteilungs_text = teil<QLabel>(fenster, "mitteilungs_text");
+        auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");
         fenster.show();
         const QByteArray w = wichtigkeit.toUtf8();
         fenster._mitteilungen_offen = {mitteilung("m1", wichtigkeit == "-" ? nullptr : w.constData(),
                                                   "<b>Titel</b>", "Zeile", nullptr),
                                        mitteilung("m2", "info", "Zweite", "", "https://example.org/")};
         fenster._mitteilung_anzeigen();
-        QVERIFY(fenster.mitteilungsleiste->isVisible());
-        QCOMPARE(fenster.mitteilungs_text->text(), zeichen + QStringLiteral("  <b>Titel</b>\nZeile"));
-        QVERIFY(fenster._aktuelle_mitteilung);
-        QVERIFY((*fenster._aktuelle_mitteilung)["id"] == Json("m1"));
-        QVERIFY(!fenster.btn_mitteilung_link->isVisible());
-        const theme::Palette& f = *fenster.farben;
-        const QString stil = fenster.mitteilungsleiste->styleSheet();
+        QVERIFY(mitteilungsleiste->isVisible());
+        QCOMPARE(mitteilungs_text->text(), zeichen + QStringLiteral("  <b>Titel</b>\nZeile"));
+        QVERIFY(!teil<QPushButton>(fenster, "btn_mitteilung_link")->isVisible());
+        const theme::Palette& f = fenster.farben();
+        const QString stil = mitteilungsleiste->styleSheet();
         QVERIFY2(stil.contains(QStringLiteral("background: ") + f.at(grund)), qPrintable(stil));
         QVERIFY2(stil.contains(QStringLiteral("1px solid ") + f.at(rand)), qPrintable(stil));
         QVERIFY(stil.contains(QStringLiteral("border-radius: 6px")));
@@ -328,12 +334,17 @@ private slots:
             QCOMPARE(antworten.gefragt().at(0).meldungsart, rueckfrage::Art::warnung);
         }
         QVERIFY(antworten.geoeffnet().isEmpty());
+        // The first notice is the current one: reading it records its id and shows the next.
+        btn_mitteilung_schliessen->click();
+        QVERIFY(gelesene_ids(fenster) == Json::array({"m1"}));
+        QVERIFY(mitteilungs_text->text().startsWith(QStringLiteral("ℹ  Zweite")));
 
-        // Empty list: hidden, nothing current.
+        // Empty list: hidden, nothing current ("Gelesen" records nothing).
         fenster._mitteilungen_offen.clear();
         fenster._mitteilung_anzeigen();
-        QVERIFY(fenster.mitteilungsleiste->isHidden());
-        QVERIFY(!fenster._aktuelle_mitteilung);
+        QVERIFY(mitteilungsleiste->isHidden());
+        btn_mitteilung_schliessen->click();
+        QVERIFY(gelesene_ids(fenster) == Json::array({"m1"}));
     }
 
     void kritische_mitteilung_mit_link_data() {
@@ -353,7 +364,7 @@ private slots:
         antworten.knopf_nummer(wahl);
         fenster._mitteilungen_offen = {mitteilung("k", "kritisch", "T", "X", "https://example.org/info")};
         fenster._mitteilung_anzeigen();
-        QVERIFY(fenster.btn_mitteilung_link->isVisible());
+        QVERIFY(teil<QPushButton>(fenster, "btn_mitteilung_link")->isVisible());
         QCOMPARE(antworten.gefragt().size(), 1);
         QCOMPARE(antworten.gefragt().at(0).knoepfe, (QStringList{"Weitere Informationen", "OK"}));
         QCOMPARE(antworten.geoeffnet().size(), geoeffnet);
@@ -375,14 +386,15 @@ private slots:
         testbib::Datenordner ordner;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
+        auto* btn_mitteilung_link = teil<QPushButton>(fenster, "btn_mitteilung_link");
         // Nothing current: nothing opens.
-        fenster._mitteilung_link_oeffnen();
+        btn_mitteilung_link->click();
         QVERIFY(antworten.geoeffnet().isEmpty());
 
         const QByteArray l = link.toUtf8();
         fenster._mitteilungen_offen = {mitteilung("a", "info", "T", "X", l.constData())};
         fenster._mitteilung_anzeigen();
-        fenster.btn_mitteilung_link->click();
+        btn_mitteilung_link->click();
         QCOMPARE(antworten.geoeffnet().size(), offen ? 1 : 0);
         if (offen) QCOMPARE(antworten.geoeffnet().at(0), QUrl(link));
     }
@@ -400,27 +412,27 @@ private slots:
         QFETCH(QString, nachher);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");
+        auto* mitteilungsleiste = teil<QFrame>(fenster, "mitteilungsleiste");
         fenster.show();
         fenster.db->einstellung_setzen(QStringLiteral("mitteilungen_gelesen"), vorher);
         fenster._mitteilungen_offen = {mitteilung("a", "info", "Erste", "", nullptr),
                                        mitteilung("b", "warnung", "Zweite", "", nullptr),
                                        mitteilung("a", "info", "Doppelt", "", nullptr)};
         fenster._mitteilung_anzeigen();
-        fenster.btn_mitteilung_schliessen->click();
+        btn_mitteilung_schliessen->click();
         QCOMPARE(fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen")), nachher);
         // Every notice with that id is gone; the next one shows.
         QCOMPARE(fenster._mitteilungen_offen.size(), std::size_t(1));
-        QVERIFY((*fenster._aktuelle_mitteilung)["id"] == Json("b"));
-        QVERIFY(fenster.mitteilungs_text->text().startsWith(QStringLiteral("⚠  Zweite")));
-        QVERIFY(fenster.mitteilungsleiste->isVisible());
+        QVERIFY(teil<QLabel>(fenster, "mitteilungs_text")->text().startsWith(QStringLiteral("⚠  Zweite")));
+        QVERIFY(mitteilungsleiste->isVisible());
 
-        fenster.btn_mitteilung_schliessen->click();
-        QVERIFY(fenster.mitteilungsleiste->isHidden());
-        QVERIFY(!fenster._aktuelle_mitteilung);
+        btn_mitteilung_schliessen->click();
+        QVERIFY(mitteilungsleiste->isHidden());
         QVERIFY(gelesene_ids(fenster).back() == Json("b"));
         // Nothing current: a further click changes nothing.
         const QString stand = fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen"));
-        fenster._mitteilung_gelesen();
+        btn_mitteilung_schliessen->click();
         QCOMPARE(fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen")), stand);
     }
 
@@ -436,7 +448,7 @@ private slots:
         m["titel"] = "T";
         fenster._mitteilungen_offen = {m};
         fenster._mitteilung_anzeigen();
-        fenster._mitteilung_gelesen();
+        teil<QPushButton>(fenster, "btn_mitteilung_schliessen")->click();
         const Json neu = gelesene_ids(fenster);
         QCOMPARE(neu.size(), std::size_t(500));
         QVERIFY(neu.front() == Json(1));
@@ -454,46 +466,52 @@ private slots:
         QFETCH(QString, tipp);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* schalter_thema = teil<theme::Themenschalter>(fenster, "schalter_thema");
+        auto* logo = teil<QLabel>(fenster, "logo");
+        auto* filterzeichen = teil<QLabel>(fenster, "filterzeichen");
+        auto* btn_mitteilungen = teil<QPushButton>(fenster, "btn_mitteilungen");
+        auto* btn_einstellungen = teil<QPushButton>(fenster, "btn_einstellungen");
         fenster._mitteilungen_anzahl = anzahl;
-        QSignalSpy umgeschaltet(fenster.schalter_thema, &QAbstractButton::toggled);
-        fenster.schalter_thema->setChecked(!fenster.dunkel());
+        QSignalSpy umgeschaltet(schalter_thema, &QAbstractButton::toggled);
+        schalter_thema->setChecked(!fenster.dunkel());
         umgeschaltet.clear();
         fenster._zeichen_setzen();
         QCOMPARE(umgeschaltet.count(), 0);
-        QCOMPARE(fenster.schalter_thema->isChecked(), fenster.dunkel());
-        QCOMPARE(fenster.schalter_thema->farben, *fenster.farben);
+        QCOMPARE(schalter_thema->isChecked(), fenster.dunkel());
+        QCOMPARE(schalter_thema->farben, fenster.farben());
 
-        QVERIFY(!fenster.logo->pixmap().isNull());
-        QCOMPARE(fenster.logo->pixmap().size(), QSize(26, 26));
-        QVERIFY(!fenster.btn_zurueck->icon().isNull());
-        if (fenster.filterzeichen) QVERIFY(!fenster.filterzeichen->pixmap().isNull());
-        for (QPushButton* b : {fenster.btn_mitteilungen, fenster.btn_einstellungen}) {
+        QVERIFY(!logo->pixmap().isNull());
+        QCOMPARE(logo->pixmap().size(), QSize(26, 26));
+        QVERIFY(!teil<QPushButton>(fenster, "btn_zurueck")->icon().isNull());
+        if (filterzeichen) QVERIFY(!filterzeichen->pixmap().isNull());
+        for (QPushButton* b : {btn_mitteilungen, btn_einstellungen}) {
             QVERIFY(b->text().isEmpty());
             QVERIFY(!b->icon().isNull());
             QCOMPARE(b->minimumSize(), QSize(34, 34));
             QCOMPARE(b->maximumSize(), QSize(34, 34));
             QCOMPARE(b->iconSize(), QSize(17, 17));
         }
-        QCOMPARE(fenster.btn_mitteilungen->toolTip(), tipp);
-        QCOMPARE(fenster.btn_einstellungen->toolTip(), QStringLiteral("Einstellungen"));
+        QCOMPARE(btn_mitteilungen->toolTip(), tipp);
+        QCOMPARE(btn_einstellungen->toolTip(), QStringLiteral("Einstellungen"));
     }
 
     void thema_umschalten() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
         QVERIFY(!fenster.dunkel());
+        auto* schalter = teil<theme::Themenschalter>(fenster, "schalter_thema");
         // The switch reporting the state in force changes nothing.
-        fenster._thema_geschaltet(false);
+        emit schalter->toggled(false);
         QVERIFY(!fenster.dunkel());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("hell"));
 
-        fenster._thema_geschaltet(true);
+        emit schalter->toggled(true);
         QVERIFY(fenster.dunkel());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("dunkel"));
-        fenster._thema_geschaltet(true);
+        emit schalter->toggled(true);
         QVERIFY(fenster.dunkel());
 
-        fenster.thema_wechseln();
+        teil<QPushButton>(fenster, "btn_thema")->click();
         QVERIFY(!fenster.dunkel());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("hell"));
     }
@@ -506,7 +524,7 @@ private slots:
         }
         Hauptfenster fenster(false);
         QVERIFY(fenster.dunkel());
-        QVERIFY(fenster.schalter_thema->isChecked());
+        QVERIFY(teil<theme::Themenschalter>(fenster, "schalter_thema")->isChecked());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("thema")), QStringLiteral("dunkel"));
     }
 };

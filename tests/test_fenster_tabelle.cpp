@@ -1,6 +1,7 @@
 // The main window's article table set-up, its page stack and the status row with the list
 // zoom and the plausibility toggle.
 #include "bib/datenordner.h"
+#include "detailbereich/detailbereich.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/tabellenklassen.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -30,6 +32,12 @@
 namespace {
 
 const QString FEHLT = QStringLiteral("<fehlt>");
+
+// A part of the window by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
 
 // Stores settings before the window opens the same database file.
 void vorab_setzen(const QString& schluessel, const QString& wert) {
@@ -46,28 +54,23 @@ QStringList kopftexte(QTableWidget* tabelle) {
 
 // The status row: the nested layout of `aufbau` that holds `meldung`.
 QHBoxLayout* statusreihe(Hauptfenster& f) {
-    for (int i = 0; i < f.aufbau->count(); ++i)
-        if (auto* reihe = qobject_cast<QHBoxLayout*>(f.aufbau->itemAt(i)->layout()))
-            if (reihe->indexOf(f.meldung) >= 0) return reihe;
+    for (int i = 0; i < teil<QVBoxLayout>(f, "aufbau")->count(); ++i)
+        if (auto* reihe = qobject_cast<QHBoxLayout*>(teil<QVBoxLayout>(f, "aufbau")->itemAt(i)->layout()))
+            if (reihe->indexOf(teil<QLabel>(f, "meldung")) >= 0) return reihe;
     return nullptr;
 }
 
 int position_in_aufbau(Hauptfenster& f, QObject* was) {
-    for (int i = 0; i < f.aufbau->count(); ++i) {
-        QLayoutItem* eintrag = f.aufbau->itemAt(i);
+    auto* aufbau = teil<QVBoxLayout>(f, "aufbau");
+    for (int i = 0; i < aufbau->count(); ++i) {
+        QLayoutItem* eintrag = aufbau->itemAt(i);
         if (eintrag->widget() == was || eintrag->layout() == was) return i;
     }
     return -1;
 }
 
-// Lets the slider drive the zoom whether or not the window's wiring has done so yet.
-void zoom_verdrahten(Hauptfenster& f) {
-    QObject::disconnect(f.listenzoom, &QSlider::valueChanged, nullptr, nullptr);
-    QObject::connect(f.listenzoom, &QSlider::valueChanged, &f, [&f](int wert) { f._listenzoom_setzen(wert); });
-}
-
 QShortcut* kopierkuerzel(Hauptfenster& f) {
-    for (auto* kuerzel : f.tabelle->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+    for (auto* kuerzel : teil<mainwindow::ZoomTabelle>(f, "tabelle")->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         if (kuerzel->key() == QKeySequence(QKeySequence::Copy)) return kuerzel;
     return nullptr;
 }
@@ -81,7 +84,7 @@ private slots:
     void tabelle_eingerichtet() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* tabelle = fenster.tabelle;
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
         QVERIFY(tabelle);
         QCOMPARE(tabelle->rowCount(), 0);
         QCOMPARE(tabelle->columnCount(), 16);
@@ -109,29 +112,31 @@ private slots:
                                 "fixieren.\nRechtsklick auf eine Zeile: bearbeiten, Quelle, Markt, löschen."));
         QCOMPARE(kopf->farben(), theme::palette(false));
 
-        QVERIFY(fenster._haken_delegate);
-        QCOMPARE(tabelle->itemDelegateForColumn(mainwindow::SPALTE_HAKEN), fenster._haken_delegate);
-        QCOMPARE(fenster._haken_delegate->parent(), tabelle);
-        QCOMPARE(fenster._haken_delegate->farben(), theme::palette(false));
+        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(tabelle->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
+        QVERIFY(haken);
+        QCOMPARE(haken->parent(), tabelle);
+        QCOMPARE(haken->farben(), theme::palette(false));
         QCOMPARE(tabelle->fokusfarbe(), QColor(theme::palette(false).at(QStringLiteral("akzent"))));
 
-        QVERIFY(!fenster._spalten_sperre);
-        QVERIFY(fenster._spaltentakt);
-        QCOMPARE(fenster._spaltentakt->parent(), &fenster);
-        QVERIFY(fenster._spaltentakt->isSingleShot());
-        QCOMPARE(fenster._spaltentakt->interval(), 400);
-        QVERIFY(!fenster._spaltentakt->isActive());
+        // The column timer belongs to the article list.
+        auto* takt = teil<QTimer>(fenster, "spaltentakt");
+        QVERIFY(takt);
+        QCOMPARE(takt->parent(), teil<QObject>(fenster, "artikelliste"));
+        QVERIFY(takt->isSingleShot());
+        QCOMPARE(takt->interval(), 400);
+        QVERIFY(!takt->isActive());
     }
 
     void fixieransicht_teilt_modell_und_auswahl() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QTableView* fix = fenster.tabelle->fixieransicht;
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        QTableView* fix = tabelle->fixieransicht;
         QVERIFY(fix);
-        QCOMPARE(fix->parent(), fenster.tabelle);
+        QCOMPARE(fix->parent(), tabelle);
         QCOMPARE(fix->objectName(), QStringLiteral("fixierteArtikelspalten"));
-        QCOMPARE(fix->model(), fenster.tabelle->model());
-        QCOMPARE(fix->selectionModel(), fenster.tabelle->selectionModel());
+        QCOMPARE(fix->model(), tabelle->model());
+        QCOMPARE(fix->selectionModel(), tabelle->selectionModel());
         QVERIFY(fix->isHidden());
         QCOMPARE(fix->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(fix->horizontalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -139,37 +144,40 @@ private slots:
         // Its own check boxes, coloured with the window's palette.
         auto* haken = qobject_cast<mainwindow::HakenDelegate*>(fix->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
         QVERIFY(haken);
-        QVERIFY(haken != fenster._haken_delegate);
+        QVERIFY(haken != fenster.findChild<mainwindow::ZoomTabelle*>(QStringLiteral("tabelle"))->itemDelegateForColumn(
+                             mainwindow::SPALTE_HAKEN));
         QCOMPARE(haken->farben(), theme::palette(false));
 
         // A selection made in the table is the view's selection.
-        fenster.tabelle->setRowCount(2);
-        fenster.tabelle->setItem(1, 3, new QTableWidgetItem(QStringLiteral("x")));
-        fenster.tabelle->setCurrentCell(1, 3);
+        tabelle->setRowCount(2);
+        tabelle->setItem(1, 3, new QTableWidgetItem(QStringLiteral("x")));
+        tabelle->setCurrentCell(1, 3);
         QVERIFY(fix->selectionModel()->isSelected(fix->model()->index(1, 3)));
 
-        fenster.tabelle->auswahl_farben_setzen(theme::palette(true));
+        tabelle->auswahl_farben_setzen(theme::palette(true));
         QCOMPARE(haken->farben(), theme::palette(true));
-        QCOMPARE(fenster.tabelle->fokusfarbe(), QColor(theme::palette(true).at(QStringLiteral("akzent"))));
+        QCOMPARE(tabelle->fokusfarbe(), QColor(theme::palette(true).at(QStringLiteral("akzent"))));
     }
 
     void seiten_im_stapel() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QCOMPARE(fenster.stapel->count(), 3);
-        auto* rolle = qobject_cast<QScrollArea*>(fenster.stapel->widget(0));
+        auto* stapel = teil<QStackedWidget>(fenster, "stapel");
+        auto* shoptabelle = teil<QTableWidget>(fenster, "shoptabelle");
+        QCOMPARE(stapel->count(), 3);
+        auto* rolle = qobject_cast<QScrollArea*>(stapel->widget(0));
         QVERIFY(rolle);
-        QCOMPARE(rolle->widget(), fenster.leer);
+        QCOMPARE(rolle->widget(), teil<QWidget>(fenster, "leer"));
         QVERIFY(rolle->widgetResizable());
         QCOMPARE(rolle->frameShape(), QFrame::NoFrame);
         QCOMPARE(rolle->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(rolle->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(fenster.stapel->widget(1), fenster.tabelle);
-        QVERIFY(fenster.shoptabelle);
-        QCOMPARE(fenster.stapel->widget(2), fenster.shoptabelle);
-        QCOMPARE(fenster.hauptteiler->widget(0), fenster.stapel);
+        QCOMPARE(stapel->widget(1), teil<mainwindow::ZoomTabelle>(fenster, "tabelle"));
+        QVERIFY(shoptabelle);
+        QCOMPARE(stapel->widget(2), shoptabelle);
+        QCOMPARE(teil<QSplitter>(fenster, "hauptteiler")->widget(0), stapel);
 
-        QTableWidget* shops = fenster.shoptabelle;
+        QTableWidget* shops = shoptabelle;
         QCOMPARE(kopftexte(shops), Hauptfenster::SHOP_SPALTEN());
         QCOMPARE(shops->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(shops->selectionMode(), QAbstractItemView::SingleSelection);
@@ -195,50 +203,59 @@ private slots:
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QWidget* sender = quelle == "kopf"      ? static_cast<QWidget*>(fenster.tabelle->horizontalHeader())
-                          : quelle == "fixkopf" ? fenster.tabelle->fixieransicht->horizontalHeader()
-                          : quelle == "tabelle" ? static_cast<QWidget*>(fenster.tabelle)
-                                                : fenster.tabelle->fixieransicht;
-        QCOMPARE(fenster.meldung->text(), QStringLiteral("Bereit."));
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QWidget* sender = quelle == "kopf"      ? static_cast<QWidget*>(tabelle->horizontalHeader())
+                          : quelle == "fixkopf" ? tabelle->fixieransicht->horizontalHeader()
+                          : quelle == "tabelle" ? static_cast<QWidget*>(tabelle)
+                                                : tabelle->fixieransicht;
+        QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         emit sender->customContextMenuRequested(QPoint(5, 5));
-        QVERIFY2(fenster.meldung->text().contains(befehl), qPrintable(fenster.meldung->text()));
+        QVERIFY2(meldung->text().contains(befehl), qPrintable(meldung->text()));
     }
 
     void breiten_werden_verzoegert_gesichert() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QHeaderView* kopf = fenster.tabelle->horizontalHeader();
-        QVERIFY(!fenster.tabelle->breiten_werden_skaliert());
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* takt = teil<QTimer>(fenster, "spaltentakt");
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        QVERIFY(!tabelle->breiten_werden_skaliert());
 
-        fenster._spalten_sperre = true;
-        kopf->resizeSection(2, kopf->sectionSize(2) + 40);
-        QVERIFY(!fenster._spaltentakt->isActive());
+        // Widths a zoom step sets are not the user's choice.
+        QSignalSpy groessen(kopf, &QHeaderView::sectionResized);
+        tabelle->zoom_setzen(130);
+        QVERIFY(!groessen.isEmpty());
+        QVERIFY(!takt->isActive());
 
-        fenster._spalten_sperre = false;
         kopf->resizeSection(2, kopf->sectionSize(2) + 40);
-        QVERIFY(fenster._spaltentakt->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!fenster._spaltentakt->isActive(), 2000);
+        QVERIFY(takt->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!takt->isActive(), 2000);
     }
 
     void erste_spalte_schaltet_alle_haken() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        fenster.stapel->setCurrentIndex(1);
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        teil<QStackedWidget>(fenster, "stapel")->setCurrentIndex(1);
         fenster.resize(1200, 800);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
-        QHeaderView* kopf = fenster.tabelle->horizontalHeader();
-        fenster.tabelle->setRowCount(1);
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        tabelle->setRowCount(1);
         const QPoint mitte(kopf->sectionViewportPosition(0) + kopf->sectionSize(0) / 2, kopf->height() / 2);
         QTest::mousePress(kopf->viewport(), Qt::LeftButton, {}, mitte);
         QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, mitte);
-        QVERIFY2(fenster.meldung->text().contains(QStringLiteral("_alle_umschalten")), qPrintable(fenster.meldung->text()));
-        QVERIFY(fenster.tabelle->selectionModel()->selectedIndexes().isEmpty());
+        QVERIFY2(meldung->text().contains(QStringLiteral("_alle_umschalten")), qPrintable(meldung->text()));
+        QVERIFY(tabelle->selectionModel()->selectedIndexes().isEmpty());
     }
 
     void kopierkuerzel_nur_auf_der_tabellenseite() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* stapel = teil<QStackedWidget>(fenster, "stapel");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
         QShortcut* kuerzel = kopierkuerzel(fenster);
         QVERIFY(kuerzel);
         QCOMPARE(kuerzel->context(), Qt::WindowShortcut);
@@ -248,44 +265,52 @@ private slots:
         QApplication::setActiveWindow(&fenster);
         QVERIFY(QTest::qWaitForWindowActive(&fenster));
 
-        fenster.stapel->setCurrentIndex(0);
+        stapel->setCurrentIndex(0);
         QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
-        QCOMPARE(fenster.meldung->text(), QStringLiteral("Bereit."));
+        QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
 
-        fenster.stapel->setCurrentIndex(1);
+        stapel->setCurrentIndex(1);
         QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
-        QVERIFY2(fenster.meldung->text().contains(QStringLiteral("auswahl_kopieren")), qPrintable(fenster.meldung->text()));
+        QVERIFY2(meldung->text().contains(QStringLiteral("auswahl_kopieren")), qPrintable(meldung->text()));
     }
 
     void statusreihe_aufgebaut() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
+        auto* aufbau = teil<QVBoxLayout>(fenster, "aufbau");
+        auto* pruef_rolle = teil<QScrollArea>(fenster, "pruef_rolle");
+        auto* laufzusammenfassung = teil<QFrame>(fenster, "laufzusammenfassung");
+        auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
+        auto* listenzoom_text = teil<QLabel>(fenster, "listenzoom_text");
+        auto* btn_plausi = teil<QPushButton>(fenster, "btn_plausi");
+        auto* pruefkarte = teil<QFrame>(fenster, "pruefkarte");
+        auto* zoom_speichertakt = teil<QTimer>(fenster, "zoom_speichertakt");
         QHBoxLayout* reihe = statusreihe(fenster);
         QVERIFY(reihe);
         // Last row of the window, the plausibility panel directly above it.
-        QCOMPARE(position_in_aufbau(fenster, reihe), fenster.aufbau->count() - 1);
-        QCOMPARE(position_in_aufbau(fenster, fenster.pruef_rolle), fenster.aufbau->count() - 2);
-        if (fenster.laufzusammenfassung)
-            QCOMPARE(position_in_aufbau(fenster, fenster.laufzusammenfassung), fenster.aufbau->count() - 3);
+        QCOMPARE(position_in_aufbau(fenster, reihe), aufbau->count() - 1);
+        QCOMPARE(position_in_aufbau(fenster, pruef_rolle), aufbau->count() - 2);
+        if (laufzusammenfassung)
+            QCOMPARE(position_in_aufbau(fenster, laufzusammenfassung), aufbau->count() - 3);
 
         auto* minus = fenster.findChild<QPushButton*>(QStringLiteral("zoom_minus"));
         auto* plus = fenster.findChild<QPushButton*>(QStringLiteral("zoom_plus"));
         QVERIFY(minus && plus);
         QCOMPARE(reihe->count(), 9);
-        QCOMPARE(reihe->itemAt(0)->widget(), fenster.meldung);
+        QCOMPARE(reihe->itemAt(0)->widget(), teil<QLabel>(fenster, "meldung"));
         QCOMPARE(reihe->stretch(0), 1);
-        QCOMPARE(reihe->itemAt(1)->widget(), fenster.balken);
+        QCOMPARE(reihe->itemAt(1)->widget(), teil<QProgressBar>(fenster, "balken"));
         QVERIFY(reihe->itemAt(2)->spacerItem());
         QCOMPARE(reihe->itemAt(2)->sizeHint().width(), 8);
         QCOMPARE(reihe->itemAt(3)->widget(), minus);
-        QCOMPARE(reihe->itemAt(4)->widget(), fenster.listenzoom);
+        QCOMPARE(reihe->itemAt(4)->widget(), listenzoom);
         QCOMPARE(reihe->itemAt(5)->widget(), plus);
-        QCOMPARE(reihe->itemAt(6)->widget(), fenster.listenzoom_text);
+        QCOMPARE(reihe->itemAt(6)->widget(), listenzoom_text);
         QVERIFY(reihe->itemAt(7)->spacerItem());
         QCOMPARE(reihe->itemAt(7)->sizeHint().width(), 12);
-        QCOMPARE(reihe->itemAt(8)->widget(), fenster.btn_plausi);
+        QCOMPARE(reihe->itemAt(8)->widget(), btn_plausi);
 
-        QLabel* meldung = fenster.meldung;
+        QLabel* meldung = teil<QLabel>(fenster, "meldung");
         QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         QCOMPARE(meldung->property("rolle").toString(), QStringLiteral("hinweis"));
         QCOMPARE(meldung->textFormat(), Qt::PlainText);
@@ -294,7 +319,7 @@ private slots:
         QCOMPARE(meldung->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
         QCOMPARE(meldung->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
 
-        QProgressBar* balken = fenster.balken;
+        QProgressBar* balken = teil<QProgressBar>(fenster, "balken");
         QVERIFY(balken->isHidden());
         QVERIFY(!balken->isTextVisible());
         QCOMPARE(balken->minimumWidth(), 140);
@@ -310,7 +335,7 @@ private slots:
             QCOMPARE(knopf->maximumSize(), QSize(20, 20));
         }
 
-        QSlider* zoom = fenster.listenzoom;
+        QSlider* zoom = listenzoom;
         QCOMPARE(zoom->orientation(), Qt::Horizontal);
         QCOMPARE(zoom->minimum(), 70);
         QCOMPARE(zoom->maximum(), 160);
@@ -320,11 +345,11 @@ private slots:
         QCOMPARE(zoom->maximumWidth(), 84);
         QCOMPARE(zoom->toolTip(), QStringLiteral("Größe der Artikelliste. Funktioniert auch mit Strg + Mausrad."));
 
-        QCOMPARE(fenster.listenzoom_text->property("rolle").toString(), QStringLiteral("hinweis"));
-        QCOMPARE(fenster.listenzoom_text->minimumWidth(), 34);
-        QCOMPARE(fenster.listenzoom_text->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(listenzoom_text->property("rolle").toString(), QStringLiteral("hinweis"));
+        QCOMPARE(listenzoom_text->minimumWidth(), 34);
+        QCOMPARE(listenzoom_text->alignment(), Qt::AlignRight | Qt::AlignVCenter);
 
-        QPushButton* plausi = fenster.btn_plausi;
+        QPushButton* plausi = btn_plausi;
         QCOMPARE(plausi->text(), QStringLiteral("▴ Plausibilität"));
         QCOMPARE(plausi->toolTip(),
                  QStringLiteral("Plausibilitätsprüfung ein-/ausklappen (Auffälligkeiten über alle Artikel)."));
@@ -333,26 +358,26 @@ private slots:
         QVERIFY(!plausi->isChecked());
         QCOMPARE(plausi->cursor().shape(), Qt::PointingHandCursor);
 
-        QScrollArea* rolle = fenster.pruef_rolle;
+        QScrollArea* rolle = pruef_rolle;
         QVERIFY(rolle->isHidden());
         QCOMPARE(rolle->maximumHeight(), 230);
         QVERIFY(rolle->widgetResizable());
         QCOMPARE(rolle->frameShape(), QFrame::NoFrame);
-        QVERIFY(fenster.pruefkarte);
-        QCOMPARE(rolle->widget(), fenster.pruefkarte);
+        QVERIFY(pruefkarte);
+        QCOMPARE(rolle->widget(), pruefkarte);
 
-        QVERIFY(fenster._zoom_speichertakt);
-        QCOMPARE(fenster._zoom_speichertakt->parent(), &fenster);
-        QVERIFY(fenster._zoom_speichertakt->isSingleShot());
-        QCOMPARE(fenster._zoom_speichertakt->interval(), 300);
-        QVERIFY(!fenster._zoom_speichertakt->isActive());
+        QVERIFY(zoom_speichertakt);
+        QCOMPARE(zoom_speichertakt->parent(), &fenster);
+        QVERIFY(zoom_speichertakt->isSingleShot());
+        QCOMPARE(zoom_speichertakt->interval(), 300);
+        QVERIFY(!zoom_speichertakt->isActive());
     }
 
     void lange_meldung_verbreitert_nichts() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
         const int vorher = fenster.minimumSizeHint().width();
-        fenster.meldung->setText(QString(2000, QLatin1Char('x')) + QStringLiteral(" <b>kein Markup</b>"));
+        teil<QLabel>(fenster, "meldung")->setText(QString(2000, QLatin1Char('x')) + QStringLiteral(" <b>kein Markup</b>"));
         QCOMPARE(fenster.minimumSizeHint().width(), vorher);
     }
 
@@ -381,11 +406,11 @@ private slots:
         testbib::Datenordner ordner;
         if (gespeichert) vorab_setzen(QStringLiteral("listen_zoom"), *gespeichert);
         Hauptfenster fenster(false);
-        QCOMPARE(fenster.listenzoom->value(), zoom);
-        QCOMPARE(fenster.tabelle->zoom(), zoom);
-        QCOMPARE(fenster.listenzoom_text->text(), QString::number(zoom) + QStringLiteral(" %"));
+        QCOMPARE(teil<QSlider>(fenster, "listenzoom")->value(), zoom);
+        QCOMPARE(teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoom(), zoom);
+        QCOMPARE(teil<QLabel>(fenster, "listenzoom_text")->text(), QString::number(zoom) + QStringLiteral(" %"));
         // Construction writes nothing back (a new database holds "100").
-        QVERIFY(!fenster._zoom_speichertakt->isActive());
+        QVERIFY(!teil<QTimer>(fenster, "zoom_speichertakt")->isActive());
         QCOMPARE(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), gespeichert.value_or(QStringLiteral("100")));
     }
 
@@ -404,31 +429,33 @@ private slots:
         QFETCH(int, zoom);
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        zoom_verdrahten(fenster);
-        fenster._listenzoom_setzen(eingabe);
-        QCOMPARE(fenster.listenzoom->value(), zoom);
-        QCOMPARE(fenster.tabelle->zoom(), zoom);
-        QCOMPARE(fenster.listenzoom_text->text(), QString::number(zoom) + QStringLiteral(" %"));
-        QVERIFY(fenster._zoom_speichertakt->isActive());
+        auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
+        // As the slider reports a value, also one it cannot hold or already holds.
+        emit listenzoom->valueChanged(eingabe);
+        QCOMPARE(listenzoom->value(), zoom);
+        QCOMPARE(teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoom(), zoom);
+        QCOMPARE(teil<QLabel>(fenster, "listenzoom_text")->text(), QString::number(zoom) + QStringLiteral(" %"));
+        QVERIFY(teil<QTimer>(fenster, "zoom_speichertakt")->isActive());
     }
 
     void zoom_wird_einmal_gesichert() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        zoom_verdrahten(fenster);
-        for (int wert : {110, 120, 130}) fenster.listenzoom->setValue(wert);
-        QCOMPARE(fenster.tabelle->zoom(), 130);
+        auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
+        auto* zoom_speichertakt = teil<QTimer>(fenster, "zoom_speichertakt");
+        for (int wert : {110, 120, 130}) listenzoom->setValue(wert);
+        QCOMPARE(teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoom(), 130);
         QCOMPARE(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), QStringLiteral("100"));
         QTRY_COMPARE_WITH_TIMEOUT(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), QStringLiteral("130"),
                                   2000);
-        QVERIFY(!fenster._zoom_speichertakt->isActive());
+        QVERIFY(!zoom_speichertakt->isActive());
 
         // At the upper end the slider does not move, so nothing is applied or stored again.
-        fenster.listenzoom->setValue(160);
-        QTRY_VERIFY_WITH_TIMEOUT(!fenster._zoom_speichertakt->isActive(), 2000);
-        fenster.listenzoom->setValue(fenster.listenzoom->value() + 10);
-        QCOMPARE(fenster.listenzoom->value(), 160);
-        QVERIFY(!fenster._zoom_speichertakt->isActive());
+        listenzoom->setValue(160);
+        QTRY_VERIFY_WITH_TIMEOUT(!zoom_speichertakt->isActive(), 2000);
+        listenzoom->setValue(listenzoom->value() + 10);
+        QCOMPARE(listenzoom->value(), 160);
+        QVERIFY(!zoom_speichertakt->isActive());
     }
 
     void plausi_umschalten_data() {
@@ -452,14 +479,16 @@ private slots:
         testbib::Datenordner ordner;
         if (dunkel) vorab_setzen(QStringLiteral("thema"), QStringLiteral("dunkel"));
         Hauptfenster fenster(false);
-        fenster._plausi_warnungen = warnungen;
+        auto* btn_plausi = teil<QPushButton>(fenster, "btn_plausi");
+        // The detail pane reports the number of warnings among its findings.
+        emit teil<detailbereich::Detailbereich>(fenster, "detailspalte")->warnungen_gezaehlt(warnungen);
         // Through the toggle's signal, ending in the wanted state.
-        fenster.btn_plausi->setChecked(!an);
-        fenster.btn_plausi->setChecked(an);
-        QCOMPARE(fenster.btn_plausi->text(), text);
-        QCOMPARE(fenster.pruef_rolle->isHidden(), !an);
+        btn_plausi->setChecked(!an);
+        btn_plausi->setChecked(an);
+        QCOMPARE(btn_plausi->text(), text);
+        QCOMPARE(teil<QScrollArea>(fenster, "pruef_rolle")->isHidden(), !an);
         const QString warnfarbe = theme::palette(dunkel).at(QStringLiteral("warnung"));
-        QCOMPARE(fenster.btn_plausi->styleSheet(),
+        QCOMPARE(btn_plausi->styleSheet(),
                  hervorgehoben ? QStringLiteral("color: %1; font-weight: 600;").arg(warnfarbe) : QString());
     }
 };

@@ -1,10 +1,11 @@
 // The grouped article list: availability of a group row, tier marks and tier lines, the
-// fold-arrow zone, the content of a source row, writing a source row into the window's table,
+// fold-arrow zone, the content of a source row, writing a source row into the list's table,
 // and folding a group by a click on its arrow or its sources cell in every zoom and scroll state.
+#include "artikelliste/artikelliste.h"
+#include "artikelliste/gruppenansicht.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
-#include "mainwindow/gruppenansicht.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/kopieren.h"
 #include "mainwindow/vokabular.h"
@@ -17,11 +18,13 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidgetItem>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
 #include <memory>
 
+using namespace artikelliste;
 using namespace mainwindow;
 
 namespace {
@@ -53,16 +56,16 @@ db::Gruppe gruppe_mit(int anzahl, int mit_preis, const QString& verfuegbar = QSt
 class TestGruppenansicht : public QObject {
     Q_OBJECT
 
-    // Rows of a small grouped table in the window: row 0 group "a-1" with arrow, row 1 a source
-    // row (no key), row 2 a group without own number. Written anew before every click, since a
-    // reload may rebuild the table.
-    void gruppen_schreiben(Hauptfenster& f) {
-        auto* tab = f.tabelle;
+    // Rows of a small grouped table of the list: row 0 group "a-1" with arrow, row 1 a source
+    // row (no key), row 2 a group without own number. Written anew before every click, since
+    // a reload may rebuild the table.
+    void gruppen_schreiben() {
+        auto* tab = liste->tabelle();
         tab->setColumnCount(GRUPPEN_SPALTEN().size());
         tab->setRowCount(3);
         const QString schluessel[] = {s("a-1"), QString(), QString()};
         for (int zeile = 0; zeile < 3; ++zeile) {
-            f._haken_setzen(zeile);
+            haken_setzen(*tab, zeile);
             if (!schluessel[zeile].isNull()) tab->item(zeile, SPALTE_HAKEN)->setData(Qt::UserRole + 2, schluessel[zeile]);
             if (zeile == 2) tab->item(zeile, SPALTE_HAKEN)->setData(Qt::UserRole + 2, QString());
             tab->setItem(zeile, GRUPPE_BEZEICHNUNG(), new QTableWidgetItem(s("\u25b8  Artikel")));
@@ -75,24 +78,35 @@ class TestGruppenansicht : public QObject {
         QTest::mouseClick(ansicht->viewport(), Qt::LeftButton, Qt::NoModifier, ort);
     }
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<Hauptfenster> fenster;
+    void ansicht_waehlen(const char* ansicht) {
+        Hauptfenster::_auswahl_setzen(halter->findChild<QComboBox*>(QStringLiteral("ansichtswahl")), s(ansicht));
+    }
 
-    Hauptfenster& fenster_zeigen() {
-        fenster = std::make_unique<Hauptfenster>(false);
-        fenster->resize(1400, 900);
-        fenster->show();
-        fenster->stapel->setCurrentWidget(fenster->tabelle);
-        Hauptfenster::_auswahl_setzen(fenster->ansichtswahl, s("gruppe"));
-        [&] { QVERIFY(QTest::qWaitForWindowExposed(fenster.get())); }();
-        fenster->tabelle->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        return *fenster;
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+    std::unique_ptr<QWidget> halter;
+    Artikelliste* liste = nullptr;
+
+    // The list alone, its table shown in a window of 1400 x 900 in the grouped view.
+    ZoomTabelle* liste_zeigen() {
+        datenbank = std::make_unique<db::Datenbank>();
+        halter = std::make_unique<QWidget>();
+        liste = new Artikelliste(*datenbank, theme::palette(false), halter.get());
+        auto* aufbau = new QVBoxLayout(halter.get());
+        aufbau->addWidget(liste->tabelle_bauen(halter.get()));
+        halter->resize(1400, 900);
+        halter->show();
+        ansicht_waehlen("gruppe");
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(halter.get())); }();
+        liste->tabelle()->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        return liste->tabelle();
     }
 
 private slots:
     void init() { ordner = std::make_unique<testbib::Datenordner>(); }
     void cleanup() {
-        fenster.reset();
+        halter.reset();
+        datenbank.reset();
         ordner.reset();
     }
 
@@ -126,7 +140,7 @@ private slots:
         QFETCH(QString, rolle);
         for (const bool dunkel : {false, true}) {
             const theme::Palette& farben = theme::palette(dunkel);
-            const auto [t, farbe] = mainwindow::verfuegbarkeit(gruppe_mit(anzahl, mit_preis, gelesen, veraltet), farben);
+            const auto [t, farbe] = artikelliste::verfuegbarkeit(gruppe_mit(anzahl, mit_preis, gelesen, veraltet), farben);
             QCOMPARE(t, text);
             QCOMPARE(farbe, farben.at(rolle));
         }
@@ -136,7 +150,7 @@ private slots:
         // 30 characters outside the basic plane: cut after 28 characters, never inside one.
         QString text;
         for (int i = 0; i < 30; ++i) text += s("\U0001F4E6");
-        const auto [t, farbe] = mainwindow::verfuegbarkeit(gruppe_mit(1, 1, text), theme::HELL);
+        const auto [t, farbe] = artikelliste::verfuegbarkeit(gruppe_mit(1, 1, text), theme::HELL);
         QCOMPARE(t.size(), 56);
         QVERIFY(t.at(55).isLowSurrogate());
     }
@@ -155,12 +169,12 @@ private slots:
     void staffelzusatz() {
         QFETCH(QString, menge);
         QFETCH(QString, marke);
-        QCOMPARE(mainwindow::staffelzusatz(menge), marke);
+        QCOMPARE(artikelliste::staffelzusatz(menge), marke);
     }
 
     void staffel_zeilen() {
-        QCOMPARE(mainwindow::staffel_zeilen({{s("ab 10"), 1.5}, {s("ab 50"), 1234.5}}), s("ab 10: 1,50\nab 50: 1.234,50"));
-        QCOMPARE(mainwindow::staffel_zeilen({}), QString());
+        QCOMPARE(artikelliste::staffel_zeilen({{s("ab 10"), 1.5}, {s("ab 50"), 1234.5}}), s("ab 10: 1,50\nab 50: 1.234,50"));
+        QCOMPARE(artikelliste::staffel_zeilen({}), QString());
     }
 
     void pfeil_getroffen_data() {
@@ -181,7 +195,7 @@ private slots:
         QFETCH(int, abstand);
         QFETCH(bool, treffer);
         const QRect zelle(120, 34, 200, 34);
-        QCOMPARE(mainwindow::pfeil_getroffen(zelle, 120 + abstand, zoom), treffer);
+        QCOMPARE(artikelliste::pfeil_getroffen(zelle, 120 + abstand, zoom), treffer);
     }
 
     // Read price 10, factor 2, net basis, VAT 19 and no comparison values of the group:
@@ -332,31 +346,46 @@ private slots:
         QCOMPARE(z.texte[GRUPPE_VERFUEGBAR()], ok ? s("● OK") : s("● keine Daten"));
     }
 
-    // The window writes the row: 17 items, colours, alignment, bold best price, copy text of the
-    // name, an unchecked check item with the source's ids and no group key; names and retailer
-    // numbers come from the source's fields.
-    void quellenzeile_im_fenster() {
-        Hauptfenster f(false);
-        const qint64 id = f.db->artikel_anlegen({.eigene_nummer = s("A-1"), .bezeichnung = QString(),
-                                                 .url = s("https://www.shop-a.de/p")});
-        f.db->con.ausfuehren(u"UPDATE artikel SET letzter_preis = 4.0, letzter_status = 'ok' WHERE id = ?", {id});
-        f.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, ?, ?)",
-                             {id, s("Artikelnummer des Händlers"), s("  SA-99 ")});
-        const auto gruppen = f.db->gruppen_uebersicht(f.db->alle_artikel());
+    // The row as the list writes it: 17 items, colours, alignment, bold best price, copy text of
+    // the name, an unchecked check item with the source's ids and no group key; names and
+    // retailer numbers come from the source's fields.
+    void quellenzeile_schreiben_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::newRow("hell") << false;
+        QTest::newRow("dunkel") << true;
+    }
+    void quellenzeile_schreiben() {
+        QFETCH(bool, dunkel);
+        db::Datenbank datenbank;
+        const qint64 id = datenbank.artikel_anlegen({.eigene_nummer = s("A-1"), .bezeichnung = QString(),
+                                                     .url = s("https://www.shop-a.de/p")});
+        datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_preis = 4.0, letzter_status = 'ok' WHERE id = ?", {id});
+        datenbank.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, ?, ?)",
+                                 {id, s("Artikelnummer des Händlers"), s("  SA-99 ")});
+        const auto gruppen = datenbank.gruppen_uebersicht(datenbank.alle_artikel());
         QCOMPARE(gruppen.size(), size_t{1});
         const db::Gruppe& g = gruppen.front();
-        QCOMPARE(f._haendler_bezeichnung(g.quellen.front()), QString());
-        f.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, ?, ?)",
-                             {id, s("Bezeichnung beim Händler"), s(" Profi-Schraube ")});
+        const auto bezeichnung = [&](const db::Zeile& q) { return feldwert(datenbank, q, s("Bezeichnung beim Händler")); };
+        const auto shopnummer = [&](const db::Zeile& q) { return feldwert(datenbank, q, s("Artikelnummer des Händlers")); };
+        QCOMPARE(bezeichnung(g.quellen.front()), QString());
+        datenbank.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, ?, ?)",
+                                 {id, s("Bezeichnung beim Händler"), s(" Profi-Schraube ")});
+        const theme::Palette& farben = theme::palette(dunkel);
+        const auto schreiben = [&](QTableWidget& tabelle, const db::Gruppe& gruppe) {
+            const db::Zeile& q = gruppe.quellen.front();
+            artikelliste::quellenzeile_schreiben(tabelle, 1,
+                                                 quellenzeile_bauen(q, gruppe, bezeichnung(q), shopnummer(q), s("\u20ac")),
+                                                 farben);
+        };
 
-        auto* tab = f.tabelle;
+        ZoomTabelle tabelle;
+        auto* tab = &tabelle;
         tab->setColumnCount(GRUPPEN_SPALTEN().size());
         tab->setRowCount(2);
         tab->setItem(1, SPALTE_HAKEN, new QTableWidgetItem(s("alt")));
         tab->item(1, SPALTE_HAKEN)->setData(Qt::UserRole + 2, s("a-1"));
-        f._quellenzeile(1, g.quellen.front(), g);
+        schreiben(tabelle, g);
 
-        const theme::Palette& farben = *f.farben;
         for (int spalte = 0; spalte < 17; ++spalte) QVERIFY(tab->item(1, spalte));
         auto* name = tab->item(1, GRUPPE_BEZEICHNUNG());
         QCOMPARE(name->text(), s("        └─  Profi-Schraube"));
@@ -389,9 +418,9 @@ private slots:
         QVERIFY(!haken->data(Qt::UserRole + 2).isValid());
 
         // A failed reading: muted availability colour.
-        f.db->con.ausfuehren(u"UPDATE artikel SET letzter_status = 'Zeitüberschreitung' WHERE id = ?", {id});
-        const auto neu = f.db->gruppen_uebersicht(f.db->alle_artikel());
-        f._quellenzeile(1, neu.front().quellen.front(), neu.front());
+        datenbank.con.ausfuehren(u"UPDATE artikel SET letzter_status = 'Zeitüberschreitung' WHERE id = ?", {id});
+        const auto neu = datenbank.gruppen_uebersicht(datenbank.alle_artikel());
+        schreiben(tabelle, neu.front());
         QCOMPARE(tab->item(1, GRUPPE_VERFUEGBAR())->text(), s("● keine Daten"));
         QCOMPARE(tab->item(1, GRUPPE_VERFUEGBAR())->foreground().color(), QColor(farben.at(s("schrift_zart"))));
     }
@@ -399,26 +428,29 @@ private slots:
     // The sources cell folds on any click; other cells, source rows, groups without number and
     // the one-row-per-source view never do.
     void umklappen_regeln() {
-        Hauptfenster& f = fenster_zeigen();
-        gruppen_schreiben(f);
-        f.gruppe_umklappen(0, GRUPPE_QUELLEN());
-        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
-        gruppen_schreiben(f);
-        f.gruppe_umklappen(0, GRUPPE_QUELLEN());
-        QVERIFY(f._offene_gruppen.isEmpty());
-        gruppen_schreiben(f);
+        ZoomTabelle* tab = liste_zeigen();
+        const auto offen = [this] { return liste->offene_gruppen(); };
+        // The table's cell click, as the view reports it.
+        const auto umklappen = [tab](int zeile, int spalte) { emit tab->cellClicked(zeile, spalte); };
+        gruppen_schreiben();
+        umklappen(0, GRUPPE_QUELLEN());
+        QCOMPARE(offen(), QSet<QString>{s("a-1")});
+        gruppen_schreiben();
+        umklappen(0, GRUPPE_QUELLEN());
+        QVERIFY(offen().isEmpty());
+        gruppen_schreiben();
         for (const auto& [zeile, spalte] : {std::pair{0, GRUPPE_SHOP()}, std::pair{1, GRUPPE_QUELLEN()},
                                            std::pair{2, GRUPPE_QUELLEN()}, std::pair{0, SPALTE_HAKEN}}) {
-            f.gruppe_umklappen(zeile, spalte);
-            QVERIFY2(f._offene_gruppen.isEmpty(), qPrintable(QString::number(zeile) + u'/' + QString::number(spalte)));
+            umklappen(zeile, spalte);
+            QVERIFY2(offen().isEmpty(), qPrintable(QString::number(zeile) + u'/' + QString::number(spalte)));
         }
         // No click known yet: the name cell does not fold.
-        f.gruppe_umklappen(0, GRUPPE_BEZEICHNUNG());
-        QVERIFY(f._offene_gruppen.isEmpty());
-        Hauptfenster::_auswahl_setzen(f.ansichtswahl, s("einzeln"));
-        gruppen_schreiben(f);
-        f.gruppe_umklappen(0, GRUPPE_QUELLEN());
-        QVERIFY(f._offene_gruppen.isEmpty());
+        umklappen(0, GRUPPE_BEZEICHNUNG());
+        QVERIFY(offen().isEmpty());
+        ansicht_waehlen("einzeln");
+        gruppen_schreiben();
+        umklappen(0, GRUPPE_QUELLEN());
+        QVERIFY(offen().isEmpty());
     }
 
     // Real clicks on the name cell: inside the arrow zone the group folds, just outside it does
@@ -434,10 +466,9 @@ private slots:
     void pfeilklick() {
         QFETCH(int, zoom);
         QFETCH(int, verschoben);
-        Hauptfenster& f = fenster_zeigen();
-        auto* tab = f.tabelle;
+        ZoomTabelle* tab = liste_zeigen();
         tab->zoom_setzen(zoom);
-        gruppen_schreiben(f);
+        gruppen_schreiben();
         tab->setColumnWidth(SPALTE_HAKEN, 60);
         for (int spalte = 1; spalte < tab->columnCount(); ++spalte) tab->setColumnWidth(spalte, 300);
         QCoreApplication::processEvents();
@@ -450,25 +481,24 @@ private slots:
             return QPoint(zelle.left() + abstand, zelle.center().y());
         };
         klicken(tab, ort(zone + 2));
-        QVERIFY(f._offene_gruppen.isEmpty());
-        gruppen_schreiben(f);
+        QVERIFY(liste->offene_gruppen().isEmpty());
+        gruppen_schreiben();
         klicken(tab, ort(zone));
-        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
-        gruppen_schreiben(f);
+        QCOMPARE(liste->offene_gruppen(), QSet<QString>{s("a-1")});
+        gruppen_schreiben();
         klicken(tab, ort(2));
-        QVERIFY(f._offene_gruppen.isEmpty());
+        QVERIFY(liste->offene_gruppen().isEmpty());
         // The sources cell of a source row folds nothing.
-        gruppen_schreiben(f);
+        gruppen_schreiben();
         klicken(tab, tab->visualItemRect(tab->item(1, GRUPPE_BEZEICHNUNG())).topLeft() + QPoint(2, 5));
-        QVERIFY(f._offene_gruppen.isEmpty());
+        QVERIFY(liste->offene_gruppen().isEmpty());
     }
 
     // The frozen view lies unscrolled over the scrolled table: a click on the arrow it shows
     // folds the group, measured on its own cell.
     void pfeilklick_in_fixierter_ansicht() {
-        Hauptfenster& f = fenster_zeigen();
-        auto* tab = f.tabelle;
-        gruppen_schreiben(f);
+        ZoomTabelle* tab = liste_zeigen();
+        gruppen_schreiben();
         tab->setColumnWidth(SPALTE_HAKEN, 60);
         for (int spalte = 1; spalte < tab->columnCount(); ++spalte) tab->setColumnWidth(spalte, 300);
         tab->fixierte_spalten_setzen({SPALTE_HAKEN, GRUPPE_BEZEICHNUNG()});
@@ -480,13 +510,13 @@ private slots:
         const QRect zelle = fix->visualRect(fix->model()->index(0, GRUPPE_BEZEICHNUNG()));
         QVERIFY(zelle.left() != tab->visualItemRect(tab->item(0, GRUPPE_BEZEICHNUNG())).left());
         klicken(fix, QPoint(zelle.left() + 10, zelle.center().y()));
-        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
-        gruppen_schreiben(f);
+        QCOMPARE(liste->offene_gruppen(), QSet<QString>{s("a-1")});
+        gruppen_schreiben();
         klicken(fix, QPoint(zelle.left() + 40, zelle.center().y()));
-        QCOMPARE(f._offene_gruppen, QSet<QString>{s("a-1")});
-        gruppen_schreiben(f);
+        QCOMPARE(liste->offene_gruppen(), QSet<QString>{s("a-1")});
+        gruppen_schreiben();
         klicken(fix, QPoint(zelle.left() + 3, zelle.center().y()));
-        QVERIFY(f._offene_gruppen.isEmpty());
+        QVERIFY(liste->offene_gruppen().isEmpty());
     }
 };
 

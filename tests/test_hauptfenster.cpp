@@ -29,7 +29,6 @@ private slots:
         QCOMPARE(fenster.windowTitle(), basis::PROGRAMM);
         QVERIFY(fenster.centralWidget());
         QVERIFY(!fenster.isVisible());
-        QVERIFY(!fenster.lauf_fertig_beenden);
         // Offscreen has no tray, and quiet mode never has one.
         QVERIFY(fenster.ablage.isNull());
         QVERIFY(fenster.db);
@@ -49,7 +48,6 @@ private slots:
         // The run's timer comes after the ones the construction registered.
         const QList<int> aufbau = uhr.registrierte();
         fenster.stiller_lauf();
-        QVERIFY(fenster.lauf_fertig_beenden);
         QCOMPARE(uhr.registrierte(), aufbau + QList<int>{500});
         uhr.vorspulen(499);
         QCOMPARE(fertig.count(), 0);
@@ -71,13 +69,26 @@ private slots:
         QCOMPARE(beenden.count(), 1);
     }
 
+    void lauf_von_hand_beendet_nichts_data() {
+        QTest::addColumn<bool>("still");
+        QTest::newRow("normal") << false;
+        QTest::newRow("still") << true;
+    }
     void lauf_von_hand_beendet_nichts() {
+        // Only the quiet scheduled run marks the application to quit after its run.
+        QFETCH(bool, still);
         testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
+        basis::TestUhr uhr;
+        Hauptfenster fenster(still);
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
+        uhr.zuruecksetzen_protokoll();
         fenster.abfragen();
         QCOMPARE(fertig.count(), 1);
+        QCOMPARE(beenden.count(), 0);
+        // No quit is queued after the run.
+        QCOMPARE(uhr.registrierte(), QList<int>{});
+        uhr.vorspulen(2000);
         QCOMPARE(beenden.count(), 0);
     }
 

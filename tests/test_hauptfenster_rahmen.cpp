@@ -6,6 +6,8 @@
 #include "bib/datenordner.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
+#include "artikelliste/artikelliste.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
 
@@ -274,23 +276,25 @@ private slots:
         QCOMPARE(fenster.windowTitle(), titel);
         QVERIFY(!fenster.isVisible());
 
-        // The slots serve signals with three, one or no arguments.
+        // The slots of the list and the detail pane serve signals with three, one or no
+        // arguments.
+        auto* liste = fenster.findChild<artikelliste::Artikelliste*>();
+        auto* bereich = fenster.findChild<detailbereich::Detailbereich*>();
+        QVERIFY(liste && bereich);
         QTableWidget tabelle(2, 3);
         QSpinBox zahl;
         QPushButton knopf;
-        QVERIFY(connect(tabelle.horizontalHeader(), &QHeaderView::sectionMoved, &fenster,
-                        &Hauptfenster::_reihenfolge_geaendert));
-        QVERIFY(connect(&zahl, &QSpinBox::valueChanged, &fenster,
-                        &Hauptfenster::_staffelvergleich_hoehe_aktualisieren));
-        QVERIFY(connect(&knopf, &QPushButton::pressed, &fenster,
-                        &Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren));
-        QVERIFY(connect(&knopf, SIGNAL(clicked(bool)), &fenster, SLOT(_detailfeldtabelle_hoehe_aktualisieren())));
+        QVERIFY(connect(tabelle.horizontalHeader(), SIGNAL(sectionMoved(int, int, int)), liste,
+                        SLOT(_reihenfolge_geaendert())));
+        QVERIFY(connect(&zahl, SIGNAL(valueChanged(int)), bereich, SLOT(_staffelvergleich_hoehe_aktualisieren())));
+        QVERIFY(connect(&knopf, SIGNAL(pressed()), bereich, SLOT(_detailfeldtabelle_hoehe_aktualisieren())));
+        QVERIFY(connect(&knopf, SIGNAL(clicked(bool)), bereich, SLOT(_detailfeldtabelle_hoehe_aktualisieren())));
         tabelle.horizontalHeader()->moveSection(0, 2);
         zahl.setValue(3);
         knopf.click();
-        for (const char* name :
-             {"_reihenfolge_geaendert", "_staffelvergleich_hoehe_aktualisieren", "_detailfeldtabelle_hoehe_aktualisieren"})
-            QVERIFY(QMetaObject::invokeMethod(&fenster, name));
+        QVERIFY(QMetaObject::invokeMethod(liste, "_reihenfolge_geaendert"));
+        for (const char* name : {"_staffelvergleich_hoehe_aktualisieren", "_detailfeldtabelle_hoehe_aktualisieren"})
+            QVERIFY(QMetaObject::invokeMethod(bereich, name));
     }
 
     void schliessen_geht_an_die_basis() {

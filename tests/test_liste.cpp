@@ -1,5 +1,10 @@
 // The article list around its loader: the guarded reload entry, the counter line and the
 // single-view pieces, the search focus, the filter chips' actions and applying saved views.
+// The list is built on its own, without a window.
+#include "artikelliste/ansichten.h"
+#include "artikelliste/artikelliste.h"
+#include "artikelliste/zaehler.h"
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -8,6 +13,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/zoomtabelle.h"
 #include "preise/staffeln.h"
+#include "theme/farben.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,11 +24,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+using artikelliste::Artikelliste;
 using mainwindow::ExakterSuchbegriff;
 using mainwindow::Gruppenliste;
 using mainwindow::Suchbegriff;
@@ -65,11 +75,40 @@ basis::Json json(const char* text) {
     return basis::json_lesen(text);
 }
 
-// Adds a retailer entry to the shop filter without reloading.
-void shop_eintrag(Hauptfenster& fenster, const QString& text, const QString& wert) {
-    fenster._filter_sperre = true;
-    fenster.filter_shop->addItem(text, wert);
-    fenster._filter_sperre = false;
+// A list on its own: its database in a fresh data folder, its widgets in a holder that
+// deletes them (and the list) first.
+template <typename Liste = Artikelliste>
+struct Listenaufbau {
+    testbib::Datenordner ordner;
+    db::Datenbank datenbank;
+    QWidget halter;
+    Liste* liste = new Liste(datenbank, theme::palette(false), &halter);
+
+    template <typename T>
+    T* teil(const char* name) {
+        T* gefunden = halter.findChild<T*>(QString::fromLatin1(name));
+        if (!gefunden) qFatal("kein %s", name);
+        return gefunden;
+    }
+    QLineEdit* suche() { return teil<QLineEdit>("suche"); }
+    QComboBox* feld(const char* name) { return teil<QComboBox>(name); }
+};
+
+// A loader of the test's own behind the list's reload entry.
+class Testliste : public Artikelliste {
+public:
+    using Artikelliste::Artikelliste;
+    std::function<void()> lader;
+
+private:
+    void _tabelle_laden() override {
+        if (lader) lader();
+    }
+};
+
+// The text of the last status-line message, empty when there was none.
+QString letzte_meldung(const QSignalSpy& meldungen) {
+    return meldungen.isEmpty() ? QString() : meldungen.last().at(0).toString();
 }
 
 }  // namespace
@@ -100,7 +139,7 @@ private slots:
         QFETCH(qint64, gesamt);
         QFETCH(QString, art);
         QFETCH(QString, text);
-        QCOMPARE(Hauptfenster::mengen_text(sichtbar, gesamt, art), text);
+        QCOMPARE(artikelliste::mengen_text(sichtbar, gesamt, art), text);
     }
 
     void zaehler_text_data() {
@@ -162,7 +201,7 @@ private slots:
             gezeigt = alle;
             break;
         }
-        QCOMPARE(Hauptfenster::zaehler_text(alle, gezeigt, ansicht), text);
+        QCOMPARE(artikelliste::zaehler_text(alle, gezeigt, ansicht), text);
     }
 
     void gruppenschluessel_data() {
@@ -175,13 +214,13 @@ private slots:
     void gruppenschluessel() {
         QFETCH(QString, nummer);
         QFETCH(QString, schluessel);
-        QCOMPARE(Hauptfenster::gruppenschluessel(quelle(nummer)), schluessel);
+        QCOMPARE(artikelliste::gruppenschluessel(quelle(nummer)), schluessel);
     }
 
     void gruppenschluessel_ohne_nummer() {
-        QCOMPARE(Hauptfenster::gruppenschluessel(quelle(db::Wert{})), QString());
+        QCOMPARE(artikelliste::gruppenschluessel(quelle(db::Wert{})), QString());
         const db::Zeile ohne_spalte(std::make_shared<const QStringList>(QStringList{QStringLiteral("id")}), {qint64(1)});
-        QCOMPARE(Hauptfenster::gruppenschluessel(ohne_spalte), QString());
+        QCOMPARE(artikelliste::gruppenschluessel(ohne_spalte), QString());
     }
 
     void gleiche_nummern_zaehlen_als_ein_artikel() {
@@ -191,7 +230,7 @@ private slots:
                                           quelle(QStringLiteral("aB-12")), quelle(QString()),
                                           quelle(db::Wert{}),                quelle(QStringLiteral("  ")),
                                           quelle(QString()),                 quelle(QString())};
-        QCOMPARE(Hauptfenster::zaehler_text(alle, alle, QStringLiteral("gruppe")), "2 Artikel" + TRENNER + "8 Quellen");
+        QCOMPARE(artikelliste::zaehler_text(alle, alle, QStringLiteral("gruppe")), "2 Artikel" + TRENNER + "8 Quellen");
     }
 
     void geaendert_data() {
@@ -214,14 +253,14 @@ private slots:
             zeile = db::Zeile(std::make_shared<const QStringList>(QStringList{QStringLiteral("geaendert")}), {db::Wert{}});
             break;
         }
-        QCOMPARE(Hauptfenster::ist_geaendert(zeile), geaendert);
+        QCOMPARE(artikelliste::ist_geaendert(zeile), geaendert);
     }
 
     void geaenderte_anzahl_ueber_alle_zeilen() {
         const std::vector<db::Zeile> alle{quelle(QStringLiteral("A"), 1), quelle(QStringLiteral("A"), 0),
                                           quelle(QStringLiteral("B"), 1), quelle(QStringLiteral("C"), 1, false)};
-        QCOMPARE(Hauptfenster::geaenderte_anzahl(alle), qint64(2));
-        QCOMPARE(Hauptfenster::geaenderte_anzahl({}), qint64(0));
+        QCOMPARE(artikelliste::geaenderte_anzahl(alle), qint64(2));
+        QCOMPARE(artikelliste::geaenderte_anzahl({}), qint64(0));
     }
 
     void zaehler_aus_der_datenbank() {
@@ -235,11 +274,11 @@ private slots:
             datenbank.artikel_anlegen(neu);
         }
         std::vector<db::Zeile> alle = datenbank.alle_artikel();
-        QCOMPARE(Hauptfenster::zaehler_text(alle, alle, QStringLiteral("einzeln")), "3 Quellen" + TRENNER + "2 Artikel");
+        QCOMPARE(artikelliste::zaehler_text(alle, alle, QStringLiteral("einzeln")), "3 Quellen" + TRENNER + "2 Artikel");
         datenbank.con.ausfuehren(u"UPDATE artikel SET geaendert = 1");
         datenbank.con.commit();
         alle = datenbank.alle_artikel();
-        QCOMPARE(Hauptfenster::zaehler_text(alle, alle, QStringLiteral("gruppe")),
+        QCOMPARE(artikelliste::zaehler_text(alle, alle, QStringLiteral("gruppe")),
                  "2 Artikel" + TRENNER + "3 Quellen" + TRENNER + "2 Artikel geändert");
     }
 
@@ -261,16 +300,16 @@ private slots:
         std::vector<db::Zeile> felder;
         for (const QString& sel : selektoren)
             felder.push_back(sel == QLatin1String("<null>") ? feld(db::Wert{}) : feld(sel));
-        QCOMPARE(Hauptfenster::eingerichtete_felder(felder), eingerichtet);
-        QCOMPARE(Hauptfenster::felder_text(felder), text);
+        QCOMPARE(artikelliste::eingerichtete_felder(felder), eingerichtet);
+        QCOMPARE(artikelliste::felder_text(felder), text);
     }
 
     void beste_staffel_gleiche_preise() {
         // Equal prices: the first pair is the best tier; the tooltip lists both in order.
         const std::vector<preise::Staffel> stufen{{QStringLiteral("10"), 2.5}, {QStringLiteral("50"), 2.5}};
-        const preise::Staffel* beste = Hauptfenster::beste_staffel(stufen);
+        const preise::Staffel* beste = artikelliste::beste_staffel(stufen);
         QCOMPARE(beste, &stufen[0]);
-        QCOMPARE(Hauptfenster::staffel_tooltip(stufen), QStringLiteral("10: 2,50\n50: 2,50"));
+        QCOMPARE(artikelliste::staffel_tooltip(stufen), QStringLiteral("10: 2,50\n50: 2,50"));
     }
 
     void beste_staffel_niedrigster_preis() {
@@ -278,170 +317,169 @@ private slots:
                                             {QStringLiteral("10+"), 4.99},
                                             {QStringLiteral("100+"), 1234.5},
                                             {QStringLiteral("50+"), 4.99}};
-        QCOMPARE(Hauptfenster::beste_staffel(stufen), &stufen[1]);
-        QCOMPARE(Hauptfenster::staffel_tooltip(stufen),
+        QCOMPARE(artikelliste::beste_staffel(stufen), &stufen[1]);
+        QCOMPARE(artikelliste::staffel_tooltip(stufen),
                  s("1–9: 5,99\n10+: 4,99\n100+: 1.234,50\n50+: 4,99"));
-        QCOMPARE(Hauptfenster::staffel_schluessel(stufen[2]), 1234.5);
+        QCOMPARE(artikelliste::staffel_schluessel(stufen[2]), 1234.5);
     }
 
     void ohne_staffeln() {
         const std::vector<preise::Staffel> keine;
-        QCOMPARE(Hauptfenster::beste_staffel(keine), nullptr);
-        QCOMPARE(Hauptfenster::staffel_tooltip(keine), QString());
+        QCOMPARE(artikelliste::beste_staffel(keine), nullptr);
+        QCOMPARE(artikelliste::staffel_tooltip(keine), QString());
     }
 
     // --- Reload entry -------------------------------------------------------------------
 
     void laden_setzt_und_loest_die_sperre() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        QVERIFY(!fenster._tabelle_baut);
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        Listenaufbau<Testliste> a;
+        Testliste& liste = *a.liste;
+        QVERIFY(!liste.tabelle_baut());
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
         bool waehrenddessen = false;
         int geladen_waehrenddessen = -1;
-        fenster._liste_neu_laden([&] {
-            waehrenddessen = fenster._tabelle_baut;
+        liste.lader = [&] {
+            waehrenddessen = liste.tabelle_baut();
             geladen_waehrenddessen = int(geladen.count());
-        });
+        };
+        liste.tabelle_laden();
         QVERIFY(waehrenddessen);
         QCOMPARE(geladen_waehrenddessen, 0);
-        QVERIFY(!fenster._tabelle_baut);
+        QVERIFY(!liste.tabelle_baut());
         QCOMPARE(geladen.count(), 1);
     }
 
     void fehler_des_laders_erreicht_den_aufrufer() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        Listenaufbau<Testliste> a;
+        Testliste& liste = *a.liste;
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        liste.lader = [] { throw basis::Laufzeitfehler(QStringLiteral("kaputt")); };
         bool geworfen = false;
         try {
-            fenster._liste_neu_laden([] { throw basis::Laufzeitfehler(QStringLiteral("kaputt")); });
+            liste.tabelle_laden();
         } catch (const basis::Laufzeitfehler&) {
             geworfen = true;
         }
         QVERIFY(geworfen);
-        QVERIFY(!fenster._tabelle_baut);
+        QVERIFY(!liste.tabelle_baut());
         QCOMPARE(geladen.count(), 0);  // no follow-up steps after a failure
     }
 
     void verschachteltes_laden_haelt_die_sperre() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
+        Listenaufbau<Testliste> a;
+        Testliste& liste = *a.liste;
         bool nach_innerem = false;
-        fenster._liste_neu_laden([&] {
-            fenster.tabelle_laden();
-            nach_innerem = fenster._tabelle_baut;
-        });
+        int tiefe = 0;
+        liste.lader = [&] {
+            if (++tiefe > 1) return;
+            liste.tabelle_laden();
+            nach_innerem = liste.tabelle_baut();
+        };
+        liste.tabelle_laden();
+        QCOMPARE(tiefe, 2);
         QVERIFY(nach_innerem);
-        QVERIFY(!fenster._tabelle_baut);
+        QVERIFY(!liste.tabelle_baut());
     }
 
     void filtersperre_verwirft_neuladen() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
-        fenster._filter_sperre = true;
-        fenster.tabelle_laden();
-        fenster.suche->setText(QStringLiteral("milch"));
-        fenster.filter_zustand->setCurrentIndex(2);
-        fenster.ansichtswahl->setCurrentIndex(1);
-        QCOMPARE(geladen.count(), 0);
-        QVERIFY(!fenster._tabelle_baut);
+        // A filter command holds the reload lock while it sets its controls: an explicit
+        // reload and further changes meanwhile load nothing; the command reloads once.
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        int geladen_unter_sperre = -1;
+        bool baut_unter_sperre = true;
+        bool einmal = false;
+        connect(a.feld("filter_zustand"), &QComboBox::currentIndexChanged, this, [&] {
+            if (std::exchange(einmal, true)) return;
+            liste.tabelle_laden();
+            a.suche()->setText(QStringLiteral("milch 1"));
+            a.feld("filter_shop")->setCurrentIndex(0);
+            geladen_unter_sperre = int(geladen.count());
+            baut_unter_sperre = liste.tabelle_baut();
+        });
+        liste.filteransicht_anwenden(json(R"({"name":"X","suche":"milch","zustand":"pruefen","ansicht":"einzeln"})"));
+        QCOMPARE(geladen_unter_sperre, 0);
+        QVERIFY(!baut_unter_sperre);
+        QCOMPARE(geladen.count(), 1);
 
         // Released, each change reloads once, at once.
-        fenster._filter_sperre = false;
-        fenster.filter_zustand->setCurrentIndex(0);
-        QCOMPARE(geladen.count(), 1);
-        fenster.suche->setText(QStringLiteral("milch 2"));
+        a.feld("filter_zustand")->setCurrentIndex(0);
         QCOMPARE(geladen.count(), 2);
+        a.suche()->setText(QStringLiteral("milch 2"));
+        QCOMPARE(geladen.count(), 3);
     }
 
     void laden_ohne_band() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        QVERIFY(!fenster.baender.isEmpty());
-        const auto baender = fenster.baender;
-        fenster.baender.clear();
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
-        fenster.tabelle_laden();
+        // The list reloads without any ribbon (or window) around it.
+        Listenaufbau<> a;
+        QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
+        a.liste->tabelle_laden();
         QCOMPARE(geladen.count(), 1);
-        fenster.baender = baender;
     }
 
     void ansicht_wechseln_laedt_einmal() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
-        fenster.ansichtswahl->setCurrentIndex(1);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("einzeln"));
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QCOMPARE(liste._ansicht(), QStringLiteral("gruppe"));
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        a.feld("ansichtswahl")->setCurrentIndex(1);
+        QCOMPARE(liste._ansicht(), QStringLiteral("einzeln"));
         QCOMPARE(geladen.count(), 1);
-
-        // Before the combo exists the view is the grouped one.
-        QComboBox* wahl = fenster.ansichtswahl;
-        fenster.ansichtswahl = nullptr;
-        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
-        fenster.ansichtswahl = wahl;
     }
 
     // --- Search focus -------------------------------------------------------------------
 
     void suche_umschalten() {
-        testbib::Datenordner ordner;
-        {
-            db::Datenbank d;
-            db::Datenbank::NeuerArtikel neu;
-            neu.eigene_nummer = QStringLiteral("A-1");
-            neu.url = QStringLiteral("https://www.shop-a.test/a");
-            d.artikel_anlegen(neu);
-            d.schliessen();
-        }
-        Hauptfenster fenster(false);
-        fenster.show();
-        QApplication::setActiveWindow(&fenster);
-        QVERIFY(QTest::qWaitForWindowActive(&fenster));
-        fenster._oberflaeche_anpassen();  // the loader's step: shows the article page
-        QVERIFY(fenster.tabelle->isVisible());
-        fenster.suche->setText(QStringLiteral("milch"));
-        fenster.tabelle->setFocus();
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        auto* aufbau = new QVBoxLayout(&a.halter);
+        aufbau->addWidget(liste.filterleiste());
+        mainwindow::ZoomTabelle* tabelle = liste.tabelle_bauen(&a.halter);
+        aufbau->addWidget(tabelle);
+        a.halter.show();
+        QApplication::setActiveWindow(&a.halter);
+        QVERIFY(QTest::qWaitForWindowActive(&a.halter));
+        QVERIFY(tabelle->isVisible());
+        QLineEdit* suche = a.suche();
+        suche->setText(QStringLiteral("milch"));
+        tabelle->setFocus();
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
 
-        fenster.suche_umschalten();
-        QVERIFY(fenster.suche->hasFocus());
-        QCOMPARE(fenster.suche->selectedText(), QStringLiteral("milch"));
+        liste.suche_umschalten();
+        QVERIFY(suche->hasFocus());
+        QCOMPARE(suche->selectedText(), QStringLiteral("milch"));
 
-        fenster.tabelle->setFocus();
-        fenster.suche->deselect();
-        fenster.suche_umschalten(true);
-        QVERIFY(fenster.suche->hasFocus());
-        QCOMPARE(fenster.suche->selectedText(), QStringLiteral("milch"));
+        tabelle->setFocus();
+        suche->deselect();
+        liste.suche_umschalten(true);
+        QVERIFY(suche->hasFocus());
+        QCOMPARE(suche->selectedText(), QStringLiteral("milch"));
         QCOMPARE(geladen.count(), 0);
 
-        fenster.suche_umschalten(false);
-        QVERIFY(fenster.suche->text().isEmpty());
-        QVERIFY(fenster.tabelle->hasFocus());
+        liste.suche_umschalten(false);
+        QVERIFY(suche->text().isEmpty());
+        QVERIFY(tabelle->hasFocus());
         QCOMPARE(geladen.count(), 1);
     }
 
     // --- Filter chips -------------------------------------------------------------------
 
     void keine_filter_keine_chips() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        QVERIFY(fenster._filterchips_filter().empty());
+        Listenaufbau<> a;
+        QVERIFY(a.liste->_filterchips_filter().empty());
     }
 
     void chips_in_ihrer_reihenfolge() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
-        fenster._filter_sperre = true;
-        fenster.filter_zustand->setCurrentIndex(3);
-        fenster.filter_shop->setCurrentIndex(1);
-        fenster._aktiver_lauffilter_ids = QSet<qint64>{1, 2};
-        fenster._filter_sperre = false;
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        // The last-run filter first: setting it resets the filter choices.
+        liste.lauf_filter_setzen(QSet<qint64>{1, 2}, QString());
+        a.feld("filter_shop")->addItem(QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        a.feld("filter_zustand")->setCurrentIndex(3);
+        a.feld("filter_shop")->setCurrentIndex(1);
 
-        const auto chips = fenster._filterchips_filter();
+        const auto chips = liste._filterchips_filter();
         QCOMPARE(chips.size(), std::size_t(3));
         QCOMPARE(chips[0].label, s("Letzte Abfrage"));
         QCOMPARE(chips[0].wert, s("Ergebnis"));  // no name: the fallback
@@ -450,16 +488,14 @@ private slots:
         QCOMPARE(chips[2].label, s("Zustand"));
         QCOMPARE(chips[2].wert, s("Nur mit Problemen"));
 
-        fenster._aktiver_lauffilter_name = QStringLiteral("Fehler");
-        QCOMPARE(fenster._filterchips_filter()[0].wert, QStringLiteral("Fehler"));
+        liste.lauf_filter_setzen(QSet<qint64>{1, 2}, QStringLiteral("Fehler"));
+        QCOMPARE(liste._filterchips_filter()[0].wert, QStringLiteral("Fehler"));
     }
 
     void chipknopf() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
+        Listenaufbau<> a;
         int gerufen = 0;
-        std::unique_ptr<QPushButton> knopf(
-            fenster._filterchip_knopf({s("Händler"), s("H&M (2)"), [&] { ++gerufen; }}));
+        std::unique_ptr<QPushButton> knopf(a.liste->_filterchip_knopf({s("Händler"), s("H&M (2)"), [&] { ++gerufen; }}));
         QCOMPARE(knopf->text(), s("Händler: H&&M (2)  \u00D7"));  // "&" shown, not a mnemonic
         QCOMPARE(knopf->property("rolle").toString(), QStringLiteral("filterchip"));
         QCOMPARE(knopf->toolTip(), s("Diesen Filter entfernen"));
@@ -471,42 +507,41 @@ private slots:
     }
 
     void chip_eines_filters_setzt_ihn_zurueck() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
-        fenster.filter_shop->setCurrentIndex(1);
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QComboBox* shop = a.feld("filter_shop");
+        shop->addItem(QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        shop->setCurrentIndex(1);
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
 
-        const auto chips = fenster._filterchips_filter();
+        const auto chips = liste._filterchips_filter();
         QCOMPARE(chips.size(), std::size_t(1));
-        std::unique_ptr<QPushButton> knopf(fenster._filterchip_knopf(chips[0]));
+        std::unique_ptr<QPushButton> knopf(liste._filterchip_knopf(chips[0]));
         knopf->click();
-        QCOMPARE(fenster.filter_shop->currentIndex(), 0);
-        QCOMPARE(fenster.filter_shop->currentText(), s("Alle Händler"));
+        QCOMPARE(shop->currentIndex(), 0);
+        QCOMPARE(shop->currentText(), s("Alle Händler"));
         QCOMPARE(geladen.count(), 1);
-        QVERIFY(fenster._filterchips_filter().empty());
+        QVERIFY(liste._filterchips_filter().empty());
     }
 
     void chip_der_letzten_abfrage_hebt_sie_auf() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        fenster._aktiver_lauffilter_ids = QSet<qint64>{7};
-        fenster._aktiver_lauffilter_name = QStringLiteral("Fehler");
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
-        std::unique_ptr<QPushButton> knopf(fenster._filterchip_knopf(fenster._filterchips_filter().at(0)));
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        liste.lauf_filter_setzen(QSet<qint64>{7}, QStringLiteral("Fehler"));
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        std::unique_ptr<QPushButton> knopf(liste._filterchip_knopf(liste._filterchips_filter().at(0)));
         knopf->click();
-        QVERIFY(!fenster._aktiver_lauffilter_ids);
-        QVERIFY(fenster._aktiver_lauffilter_name.isEmpty());
+        QVERIFY(!liste.lauf_filter_ids());
+        QVERIFY(liste.lauf_filter_name().isEmpty());
         QCOMPARE(geladen.count(), 1);
     }
 
     void chip_nach_geschlossenem_feld_tut_nichts() {
-        testbib::Datenordner ordner;
-        auto fenster = std::make_unique<Hauptfenster>(false);
-        fenster->filter_zustand->setCurrentIndex(1);
-        const auto chips = fenster->_filterchips_filter();
+        auto a = std::make_unique<Listenaufbau<>>();
+        a->feld("filter_zustand")->setCurrentIndex(1);
+        const auto chips = a->liste->_filterchips_filter();
         QCOMPARE(chips.size(), std::size_t(1));
-        fenster.reset();
+        a.reset();
         chips[0].aktion();  // the combo is gone; nothing happens
     }
 
@@ -526,7 +561,7 @@ private slots:
         QFETCH(int, stelle);
         const basis::Json ansichten = json(R"([{"name":"Alles"},{"name":"Lager"},{"name":"Straße"},
             {"name":"Doppelt","shop":"a"},{"name":"DOPPELT","shop":"b"}])");
-        const auto gefunden = Hauptfenster::_gleichnamige_ansicht(ansichten, name);
+        const auto gefunden = artikelliste::_gleichnamige_ansicht(ansichten, name);
         if (stelle < 0)
             QVERIFY(!gefunden);
         else
@@ -536,106 +571,125 @@ private slots:
     void ansichten_ordnen_stabil() {
         const basis::Json ansichten =
             json(R"([{"name":"beta"},{"name":"Alpha","n":1},{"name":"ALPHA","n":2},{"name":"alpha","n":3},{"name":"Ärger"}])");
-        const basis::Json geordnet = Hauptfenster::_ansichten_ordnen(ansichten);
+        const basis::Json geordnet = artikelliste::_ansichten_ordnen(ansichten);
         QCOMPARE(basis::json_qtext(geordnet, basis::JsonStil::kompakt),
                  s(R"([{"name":"Alpha","n":1},{"name":"ALPHA","n":2},{"name":"alpha","n":3},{"name":"beta"},{"name":"Ärger"}])"));
     }
 
     void ansicht_anwenden() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        a.feld("filter_shop")->addItem(QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        QSignalSpy meldungen(&liste, &Artikelliste::melden);
         // What the one reload sees: every control is set before it.
         QString gesehen;
-        connect(&fenster, &Hauptfenster::liste_geladen, this, [&] {
-            gesehen = fenster.suche->text() + "|" + fenster.filter_shop->currentData().toString() + "|" +
-                      fenster.filter_zustand->currentData().toString() + "|" + fenster._ansicht() + "|" +
-                      QString::number(fenster._suchgruppen.size());
+        connect(&liste, &Artikelliste::liste_geladen, this, [&] {
+            gesehen = a.suche()->text() + "|" + a.feld("filter_shop")->currentData().toString() + "|" +
+                      a.feld("filter_zustand")->currentData().toString() + "|" + liste._ansicht() + "|" +
+                      QString::number(liste.suchgruppen().size());
         });
 
-        fenster.filteransicht_anwenden(json(R"({"name":"Große Liste","suche":"milch",
+        liste.filteransicht_anwenden(json(R"({"name":"Große Liste","suche":"milch",
             "suchgruppen":[["a","b"],[{"text":"X-1","exakt":true}]],
             "shop":"shop-a.test","bereich":"","profil":"","zustand":"fehler","ansicht":"einzeln"})"));
 
         QCOMPARE(geladen.count(), 1);
         QCOMPARE(gesehen, QStringLiteral("milch|shop-a.test|fehler|einzeln|2"));
-        QVERIFY(!fenster._filter_sperre);
+        // The lock is released: a change now reloads.
+        a.feld("filter_bereich")->addItem(QStringLiteral("x"), QStringLiteral("x"));
+        a.feld("filter_bereich")->setCurrentIndex(1);
+        QCOMPARE(geladen.count(), 2);
         const Gruppenliste erwartet{Suchgruppe{Suchbegriff(QStringLiteral("a")), Suchbegriff(QStringLiteral("b"))},
                                     Suchgruppe{Suchbegriff(ExakterSuchbegriff(QStringLiteral("X-1")))}};
-        QCOMPARE(fenster._suchgruppen, erwartet);
-        QCOMPARE(fenster.meldung->text(), s("Ansicht „Große Liste“ geöffnet."));
+        QCOMPARE(liste.suchgruppen(), erwartet);
+        QCOMPARE(letzte_meldung(meldungen), s("Ansicht „Große Liste“ geöffnet."));
     }
 
     void ansicht_mit_verschwundenen_werten() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        shop_eintrag(fenster, QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
-        fenster._filter_sperre = true;
-        fenster.filter_shop->setCurrentIndex(1);
-        fenster.ansichtswahl->setCurrentIndex(1);
-        fenster._filter_sperre = false;
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QSignalSpy meldungen(&liste, &Artikelliste::melden);
+        QComboBox* shop = a.feld("filter_shop");
+        shop->addItem(QStringLiteral("shop-a.test (3)"), QStringLiteral("shop-a.test"));
+        shop->setCurrentIndex(1);
+        a.feld("ansichtswahl")->setCurrentIndex(1);
 
         // Another retailer, a state the combo never held, a view value of the wrong kind.
-        fenster.filteransicht_anwenden(
+        liste.filteransicht_anwenden(
             json(R"({"name":"Alt","shop":"shop-weg.test","zustand":"geaendert","profil":"zu","ansicht":"tabelle"})"));
-        QCOMPARE(fenster.filter_shop->currentText(), s("Alle Händler"));
-        QCOMPARE(fenster.filter_zustand->currentData().toString(), QStringLiteral("geaendert"));
-        QCOMPARE(fenster.filter_profil->currentIndex(), 0);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
-        QCOMPARE(fenster.meldung->text(), s("Ansicht „Alt“ geöffnet."));
+        QCOMPARE(shop->currentText(), s("Alle Händler"));
+        QCOMPARE(a.feld("filter_zustand")->currentData().toString(), QStringLiteral("geaendert"));
+        QCOMPARE(a.feld("filter_profil")->currentIndex(), 0);
+        QCOMPARE(liste._ansicht(), QStringLiteral("gruppe"));
+        QCOMPARE(letzte_meldung(meldungen), s("Ansicht „Alt“ geöffnet."));
 
         // Data search is exact: another letter case is another value.
-        fenster.filteransicht_anwenden(json(R"({"name":"Gross","shop":"SHOP-A.TEST","ansicht":"einzeln"})"));
-        QCOMPARE(fenster.filter_shop->currentIndex(), 0);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("einzeln"));
+        liste.filteransicht_anwenden(json(R"({"name":"Gross","shop":"SHOP-A.TEST","ansicht":"einzeln"})"));
+        QCOMPARE(shop->currentIndex(), 0);
+        QCOMPARE(liste._ansicht(), QStringLiteral("einzeln"));
 
         // Values that are not texts match nothing.
-        fenster.filteransicht_anwenden(json(R"({"name":5,"zustand":1,"ansicht":null,"suche":null})"));
-        QCOMPARE(fenster.filter_zustand->currentIndex(), 0);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));
-        QCOMPARE(fenster.meldung->text(), s("Ansicht „5“ geöffnet."));
+        liste.filteransicht_anwenden(json(R"({"name":5,"zustand":1,"ansicht":null,"suche":null})"));
+        QCOMPARE(a.feld("filter_zustand")->currentIndex(), 0);
+        QCOMPARE(liste._ansicht(), QStringLiteral("gruppe"));
+        QCOMPARE(letzte_meldung(meldungen), s("Ansicht „5“ geöffnet."));
     }
 
     void leere_ansicht_leert_die_suche() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
-        fenster._filter_sperre = true;
-        fenster._suchgruppen = Gruppenliste{Suchgruppe{Suchbegriff(QStringLiteral("alt"))}};
-        fenster.suche->setText(QStringLiteral("tippen"));
-        fenster.filter_zustand->setCurrentIndex(2);
-        fenster.ansichtswahl->setCurrentIndex(1);
-        fenster._aktiver_lauffilter_ids = QSet<qint64>{3};
-        fenster._aktiver_lauffilter_name = QStringLiteral("Fehler");
-        fenster._filter_sperre = false;
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QSignalSpy meldungen(&liste, &Artikelliste::melden);
+        liste.filteransicht_anwenden(json(R"({"name":"Vorher","suchgruppen":["alt"]})"));
+        QCOMPARE(liste.suchgruppen(), (Gruppenliste{Suchgruppe{Suchbegriff(QStringLiteral("alt"))}}));
+        liste.lauf_filter_setzen(QSet<qint64>{3}, QStringLiteral("Fehler"));
+        a.suche()->setText(QStringLiteral("tippen"));
+        a.feld("filter_zustand")->setCurrentIndex(2);
+        a.feld("ansichtswahl")->setCurrentIndex(1);
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
 
-        fenster.filteransicht_anwenden(json(R"({"name":"Leer","suchgruppen":"kaputt"})"));
+        liste.filteransicht_anwenden(json(R"({"name":"Leer","suchgruppen":"kaputt"})"));
         QCOMPARE(geladen.count(), 1);
-        QVERIFY(fenster._suchgruppen.isEmpty());
-        QVERIFY(fenster.suche->text().isEmpty());
-        QCOMPARE(fenster.filter_zustand->currentIndex(), 0);
-        QCOMPARE(fenster._ansicht(), QStringLiteral("gruppe"));  // no "ansicht": grouped
+        QVERIFY(liste.suchgruppen().isEmpty());
+        QVERIFY(a.suche()->text().isEmpty());
+        QCOMPARE(a.feld("filter_zustand")->currentIndex(), 0);
+        QCOMPARE(liste._ansicht(), QStringLiteral("gruppe"));  // no "ansicht": grouped
         // The last-run filter is not part of a view.
-        QCOMPARE(fenster._aktiver_lauffilter_ids, std::optional<QSet<qint64>>(QSet<qint64>{3}));
-        QCOMPARE(fenster._filterchips_filter().size(), std::size_t(1));
+        QCOMPARE(liste.lauf_filter_ids(), std::optional<QSet<qint64>>(QSet<qint64>{3}));
+        QCOMPARE(liste._filterchips_filter().size(), std::size_t(1));
 
-        fenster.filteransicht_anwenden(json("{}"));
-        QCOMPARE(fenster.meldung->text(), s("Ansicht „“ geöffnet."));
+        liste.filteransicht_anwenden(json("{}"));
+        QCOMPARE(letzte_meldung(meldungen), s("Ansicht „“ geöffnet."));
     }
 
     void ansicht_aus_dem_menue() {
-        testbib::Datenordner ordner;
-        Hauptfenster fenster(false);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QSignalSpy meldungen(&liste, &Artikelliste::melden);
         QMenu menue;
-        QAction* eintrag = fenster._filteransicht_eintrag(&menue, json(R"({"name":"A&B","zustand":"pruefen"})"));
+        QAction* eintrag = liste._filteransicht_eintrag(&menue, json(R"({"name":"A&B","zustand":"pruefen"})"));
         QCOMPARE(eintrag->text(), QStringLiteral("A&&B"));
         QCOMPARE(menue.actions(), QList<QAction*>{eintrag});
-        QSignalSpy geladen(&fenster, &Hauptfenster::liste_geladen);
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
         eintrag->trigger();
-        QCOMPARE(fenster.filter_zustand->currentData().toString(), QStringLiteral("pruefen"));
+        QCOMPARE(a.feld("filter_zustand")->currentData().toString(), QStringLiteral("pruefen"));
         QCOMPARE(geladen.count(), 1);
-        QCOMPARE(fenster.meldung->text(), s("Ansicht „A&B“ geöffnet."));
+        QCOMPARE(letzte_meldung(meldungen), s("Ansicht „A&B“ geöffnet."));
+    }
+
+    // --- The list inside the window -----------------------------------------------------
+
+    void fenster_gibt_meldungen_und_laeden_weiter() {
+        // The window shows the list's messages in its status line and forwards reloads.
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        auto* liste = fenster.findChild<Artikelliste*>(QStringLiteral("artikelliste"));
+        QVERIFY(liste);
+        QSignalSpy geladen(liste, &Artikelliste::liste_geladen);
+        fenster.tabelle_laden();
+        QCOMPARE(geladen.count(), 1);
+        liste->filteransicht_anwenden(json(R"({"name":"Lager"})"));
+        QCOMPARE(fenster.findChild<QLabel*>(QStringLiteral("meldung"))->text(), s("Ansicht „Lager“ geöffnet."));
     }
 };
 

@@ -544,6 +544,46 @@ private slots:
         if (!text.isNull()) QCOMPARE(fenster.db->einstellung(QStringLiteral("fenster_geometrie")), text);
     }
 
+    // A stored place that is off the screens, or shows only a strip, gives the default size
+    // centred, not the stored size pulled to an edge or a sliver at the border. A place that
+    // is mostly on the screen stays as it was.
+    void abseits_gespeicherte_geometrie_data() {
+        QTest::addColumn<QString>("lage");
+        QTest::addColumn<bool>("vorgabe");
+        QTest::newRow("ganz rechts daneben") << "rechts" << true;
+        QTest::newRow("weit links oben") << "links_oben" << true;
+        QTest::newRow("zehn Pixel am unteren Rand") << "streifen_unten" << true;
+        QTest::newRow("zehn Pixel hoch") << "flach" << true;
+        QTest::newRow("zu drei Vierteln drin") << "meist_drin" << false;
+    }
+    void abseits_gespeicherte_geometrie() {
+        QFETCH(QString, lage);
+        QFETCH(bool, vorgabe);
+        testbib::Datenordner ordner;
+        const QRect u = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect gespeichert;
+        if (lage == QLatin1String("rechts")) gespeichert = QRect(u.right() + 500, u.top() + 50, 500, 400);
+        if (lage == QLatin1String("links_oben")) gespeichert = QRect(u.left() - 3000, u.top() - 3000, 500, 400);
+        if (lage == QLatin1String("streifen_unten")) gespeichert = QRect(u.left() + 50, u.bottom() - 9, 500, 400);
+        if (lage == QLatin1String("flach")) gespeichert = QRect(u.left() + 50, u.top() + 50, 500, 10);
+        if (lage == QLatin1String("meist_drin")) gespeichert = QRect(u.left() + 50, u.bottom() - 299, 500, 400);
+        QByteArray blob;
+        {
+            QWidget probe;
+            probe.setGeometry(gespeichert);
+            blob = probe.saveGeometry();
+        }
+        vorher_einstellen({{QStringLiteral("fenster_geometrie"), QString::fromLatin1(blob.toHex())}});
+
+        Hauptfenster fenster(false);
+        if (vorgabe) {
+            QCOMPARE(fenster.size(), Hauptfenster::_vorgabegroesse(u));
+            QCOMPARE(fenster.frameGeometry().center(), u.center());
+        } else {
+            QCOMPARE(fenster.geometry(), gespeichert);
+        }
+    }
+
     void geometrie_hin_und_zurueck() {
         testbib::Datenordner ordner;
         basis::TestUhr uhr;

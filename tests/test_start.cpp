@@ -2,12 +2,14 @@
 // built program started quietly as the scheduled task starts it.
 #include "agb/agb.h"
 #include "bib/umgebung.h"
+#include "basis/fehler.h"
 #include "basis/programm.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
 #include "sprache/sprache.h"
@@ -15,7 +17,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +34,8 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -273,6 +279,109 @@ private slots:
         QCOMPARE(start::sprache_festlegen(), sprache::system_sprache());
     }
 
+    // The quiet start beside a running instance takes the stored language without touching
+    // the data: a read-only look, no file or folder made.
+    void sprache_lesend_data() {
+        QTest::addColumn<QString>("lage");  // "gespeichert", "keine_datei", "ordner_statt_datei"
+        QTest::addColumn<QString>("erwartet");  // empty: the system language
+        QTest::newRow("gespeichert") << "gespeichert" << QStringLiteral("en");
+        QTest::newRow("keine Datei") << "keine_datei" << QString();
+        QTest::newRow("Ordner statt Datei") << "ordner_statt_datei" << QString();
+    }
+    void sprache_lesend() {
+        QFETCH(QString, lage);
+        QFETCH(QString, erwartet);
+        testbib::Datenordner ordner;
+        const QString datei = ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"));
+        if (lage == QLatin1String("gespeichert")) {
+            db::Datenbank datenbank;
+            datenbank.einstellung_setzen(QStringLiteral("sprache"), QStringLiteral("en"));
+            datenbank.schliessen();
+        } else if (lage == QLatin1String("ordner_statt_datei")) {
+            QVERIFY(QDir().mkpath(datei));
+        }
+        const auto stand = [&] {
+            QStringList eintraege;
+            QDirIterator gang(ordner.roaming(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+            while (gang.hasNext()) {
+                const QFileInfo info(gang.next());
+                eintraege << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) +
+                                 QLatin1Char(' ') + QString::number(info.lastModified().toMSecsSinceEpoch());
+            }
+            eintraege.sort();
+            return eintraege;
+        };
+        const QStringList vorher = stand();
+        const QString gewaehlt = start::sprache_lesend_festlegen();
+        QCOMPARE(gewaehlt, erwartet.isEmpty() ? sprache::system_sprache() : erwartet);
+        QCOMPARE(sprache::aktuell(), gewaehlt);
+        QCOMPARE(stand(), vorher);
+    }
+
+    // ---- errors of the start -----------------------------------------------------------
+
+    // The program's own messages stay as they are; SQLite's, the system's and any library's
+    // texts get a sentence in the interface language first.
+    void fehler_fuer_nutzer_data() {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("eigene Meldung") << 0 << QStringLiteral("Die Datei fehlt.");
+        QTest::newRow("SQLite") << 1 << QStringLiteral("Die Datenbank hat einen Fehler gemeldet:\nno such table: x");
+        QTest::newRow("Betriebssystem") << 2 << QStringLiteral("Das Betriebssystem hat einen Fehler gemeldet:\n");
+        QTest::newRow("Bibliothek") << 3 << QStringLiteral("Ein unerwarteter Fehler ist aufgetreten:\nstoi");
+        QTest::newRow("kein std::exception") << 4 << QStringLiteral("Unbekannter Fehler.");
+        QTest::newRow("leerer Text") << 5 << QStringLiteral("Ein unerwarteter Fehler ist aufgetreten:");
+    }
+    void fehler_fuer_nutzer() {
+        QFETCH(int, art);
+        QFETCH(QString, erwartet);
+        std::exception_ptr fehler;
+        try {
+            switch (art) {
+            case 0: throw basis::Eingabefehler(QStringLiteral("Die Datei fehlt."));
+            case 1: throw db::SqlFehler(QStringLiteral("no such table: x"), 1);
+            case 2: throw std::system_error(std::make_error_code(std::errc::permission_denied), "open");
+            case 3: throw std::invalid_argument("stoi");
+            case 4: throw 42;
+            default: throw std::runtime_error("");
+            }
+        } catch (...) {
+            fehler = std::current_exception();
+        }
+        const QString text = start::fehler_fuer_nutzer(fehler);
+        if (art == 2) {
+            // The system's own text follows unchanged.
+            QVERIFY2(text.startsWith(erwartet), qPrintable(text));
+            QCOMPARE(text.mid(erwartet.size()),
+                     QString::fromLocal8Bit(std::system_error(std::make_error_code(std::errc::permission_denied), "open").what()));
+        } else {
+            QCOMPARE(text, erwartet);
+        }
+    }
+
+    void startfehler_melden_data() {
+        QTest::addColumn<bool>("still");
+        QTest::newRow("mit Oberflaeche") << false;
+        QTest::newRow("still") << true;
+    }
+    void startfehler_melden() {
+        QFETCH(bool, still);
+        testbib::Antworten antworten;
+        start::startfehler_melden(std::make_exception_ptr(db::SqlFehler(QStringLiteral("disk I/O error"), 10)), still);
+        if (still) {
+            QCOMPARE(antworten.gefragt().size(), 0);  // standard error only
+            return;
+        }
+        QCOMPARE(antworten.gefragt().size(), 1);
+        const auto& m = antworten.gefragt().at(0);
+        QCOMPARE(m.meldungsart, rueckfrage::Art::kritisch);
+        QCOMPARE(m.text, QStringLiteral("Die Datenbank hat einen Fehler gemeldet:\ndisk I/O error"));
+        // The desktop appends the program's name to a title that does not end with it.
+        QVERIFY2(!m.titel.contains(basis::PROGRAMM), qPrintable(m.titel));
+        QVERIFY(!m.titel.isEmpty());
+    }
+
     // ---- the terms gate ----------------------------------------------------------------
 
     void agb_tor_data() {
@@ -366,7 +475,11 @@ private slots:
         QVERIFY(!fahrer.erneut_ueberschrift);
         QCOMPARE(antworten.gefragt().size(), 1);
         QCOMPARE(antworten.gefragt().at(0).titel, FEHLERTITEL);
-        QVERIFY(antworten.gefragt().at(0).text.startsWith(FEHLERANFANG));
+        // SQLite's own words come after a sentence that says who reported them.
+        const QString text = antworten.gefragt().at(0).text;
+        QVERIFY2(text.startsWith(FEHLERANFANG + QStringLiteral("Die Datenbank hat einen Fehler gemeldet:\n")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("einstellungen")), qPrintable(text));
     }
 
     // ---- neighbours of the start -------------------------------------------------------
@@ -435,6 +548,38 @@ private slots:
         QVERIFY2(e.ausgabe.contains(QStringLiteral("läuft bereits")), qPrintable(e.ausgabe));
         // It left before touching any data.
         QVERIFY(!QFileInfo::exists(ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"))));
+    }
+
+    // The line of a quiet start beside a running instance is in the stored language, and the
+    // data stays untouched all the same.
+    void stiller_start_neben_laufender_instanz_englisch() {
+        testbib::Datenordner ordner;
+        const QString datei = ordner.datei(QStringLiteral("roaming/Kelvaro/kelvaro.db"));
+        {
+            db::Datenbank datenbank;
+            datenbank.einstellung_setzen(QStringLiteral("sprache"), QStringLiteral("en"));
+            datenbank.schliessen();
+        }
+        const auto inhalt = [&] {
+            QFile f(datei);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray vorher = inhalt();
+        const QDateTime geaendert = QFileInfo(datei).lastModified();
+        const QProcessEnvironment umgebung = programmumgebung(ordner);
+        Umgebung laufzeit("XDG_RUNTIME_DIR", umgebung.value(QStringLiteral("XDG_RUNTIME_DIR")).toLocal8Bit());
+        plattform::Instanzmarke marke;
+        QVERIFY(marke.gesetzt());
+
+        const Ergebnis e = starten(ordner, {QStringLiteral("--auto")});
+        QCOMPARE(e.code, 0);
+        sprache::waehlen(QStringLiteral("en"));
+        const QString erwartet =
+            sprache::t("{programm} läuft bereits; der automatische Lauf entfällt.", {{u"programm", basis::PROGRAMM}});
+        QCOMPARE(e.ausgabe.trimmed(), erwartet);
+        QCOMPARE(inhalt(), vorher);
+        QCOMPARE(QFileInfo(datei).lastModified(), geaendert);
+        QVERIFY(!QFileInfo::exists(datei + QStringLiteral("-journal")));
     }
 
     void start_ohne_datenbank_endet_mit_fehler() {

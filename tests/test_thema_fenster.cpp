@@ -2,15 +2,18 @@
 // ribbon page switch, and the navigation the evaluation windows ask of the main window.
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/tabellenklassen.h"
+#include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
@@ -33,6 +36,36 @@ QString s(const char* text) {
 
 QString nicht_gebaut(const char* name) {
     return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", s(name)}});
+}
+
+// A part of the window by its object name; null when there is none.
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
+QPushButton* reiterknopf(const Hauptfenster& f, const QString& seite) {
+    return f.findChild<QPushButton*>(QStringLiteral("reiter_") + seite);
+}
+
+// The check-box delegate of the article table.
+mainwindow::HakenDelegate* haken(const Hauptfenster& f) {
+    return qobject_cast<mainwindow::HakenDelegate*>(
+        teil<mainwindow::ZoomTabelle>(f, "tabelle")->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
+}
+
+// The key of the ribbon page whose tab is checked; empty when none is.
+QString seite_von(const Hauptfenster& f) {
+    for (const auto& seite : Hauptfenster::_bandinhalt())
+        if (reiterknopf(f, seite.schluessel)->isChecked()) return seite.schluessel;
+    return QString();
+}
+
+// The repair the reliability cockpit asks for when it is accepted.
+void reparieren(Hauptfenster& f, const QString& aktion, const QString& domain) {
+    QDialog cockpit;
+    cockpit.setProperty("reparatur", QStringList{aktion, domain});
+    f._zuverlaessigkeit_beendet(QDialog::Accepted, &cockpit);
 }
 
 QString gespeichert(Hauptfenster& f, const char* schluessel) {
@@ -100,12 +133,13 @@ QList<int> gewaehlte_zeilen(QTableWidget* tabelle) {
 // Puts `kennung` into the search field first (the reload it causes happens now), then writes
 // the table rows, so the navigation finds the field unchanged and searches these rows.
 void artikelzeilen(Hauptfenster& f, const QString& kennung, const QList<QStringList>& zeilen) {
-    f.suche->setText(kennung);
-    f.tabelle->clearSelection();
-    f.tabelle->setRowCount(int(zeilen.size()));
+    teil<QLineEdit>(f, "suche")->setText(kennung);
+    auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+    tabelle->clearSelection();
+    tabelle->setRowCount(int(zeilen.size()));
     for (int z = 0; z < zeilen.size(); ++z)
         for (int sp = 0; sp < zeilen[z].size(); ++sp)
-            if (!zeilen[z][sp].isNull()) f.tabelle->setItem(z, sp, new QTableWidgetItem(zeilen[z][sp]));
+            if (!zeilen[z][sp].isNull()) tabelle->setItem(z, sp, new QTableWidgetItem(zeilen[z][sp]));
 }
 
 }  // namespace
@@ -124,58 +158,63 @@ private slots:
 
     void wechsel_hin_und_zurueck() {
         Hauptfenster f(false);
+        auto* btn_thema = teil<QPushButton>(f, "btn_thema");
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+        auto* diagramm = teil<Verlaufsdiagramm>(f, "diagramm");
         QVERIFY(!f.dunkel());
-        QCOMPARE(f.btn_thema->text(), sprache::t("Dunkelmodus"));
+        QCOMPARE(btn_thema->text(), sprache::t("Dunkelmodus"));
 
-        f.thema_wechseln();
+        btn_thema->click();
         QVERIFY(f.dunkel());
         QCOMPARE(gespeichert(f, "thema"), s("dunkel"));
-        QCOMPARE(f.btn_thema->text(), sprache::t("Hellmodus"));
-        QCOMPARE(f.farben, &theme::palette(true));
+        QCOMPARE(btn_thema->text(), sprache::t("Hellmodus"));
+        QCOMPARE(&f.farben(), &theme::palette(true));
         QVERIFY(theme::ist_dunkel());
         QCOMPARE(qApp->styleSheet(), theme::stylesheet(true));
-        auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(f.tabelle->horizontalHeader());
+        auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader());
         QVERIFY(kopf);
         QCOMPARE(kopf->farben(), theme::DUNKEL);
-        QCOMPARE(f._haken_delegate->farben(), theme::DUNKEL);
-        QCOMPARE(f.tabelle->fokusfarbe(), QColor(theme::DUNKEL.at(s("akzent"))));
-        QCOMPARE(f.diagramm->farben, theme::DUNKEL);
+        QCOMPARE(haken(f)->farben(), theme::DUNKEL);
+        QCOMPARE(tabelle->fokusfarbe(), QColor(theme::DUNKEL.at(s("akzent"))));
+        QCOMPARE(diagramm->farben, theme::DUNKEL);
         // The checked tab's icon colour follows the palette through the icon painter.
-        QVERIFY(!f.reiter.value(s("artikel"))->icon().isNull());
+        QVERIFY(!reiterknopf(f, s("artikel"))->icon().isNull());
 
-        f.thema_wechseln();
+        btn_thema->click();
         QVERIFY(!f.dunkel());
         QCOMPARE(gespeichert(f, "thema"), s("hell"));
-        QCOMPARE(f.btn_thema->text(), sprache::t("Dunkelmodus"));
-        QCOMPARE(f.farben, &theme::palette(false));
+        QCOMPARE(btn_thema->text(), sprache::t("Dunkelmodus"));
+        QCOMPARE(&f.farben(), &theme::palette(false));
         QCOMPARE(qApp->styleSheet(), theme::stylesheet(false));
         QCOMPARE(kopf->farben(), theme::HELL);
-        QCOMPARE(f.diagramm->farben, theme::HELL);
+        QCOMPARE(diagramm->farben, theme::HELL);
     }
 
     void schalter_nur_bei_anderem_stand() {
         Hauptfenster f(false);
+        auto* schalter_thema = teil<QAbstractButton>(f, "schalter_thema");
         f.db->einstellung_setzen(s("thema"), s("unberuehrt"));
-        f._thema_geschaltet(false);
+        emit schalter_thema->toggled(false);
         QVERIFY(!f.dunkel());
         QCOMPARE(gespeichert(f, "thema"), s("unberuehrt"));
-        f._thema_geschaltet(true);
+        emit schalter_thema->toggled(true);
         QVERIFY(f.dunkel());
         QCOMPARE(gespeichert(f, "thema"), s("dunkel"));
     }
 
     void andere_fenster() {
         Hauptfenster f(false);
+        auto* btn_thema = teil<QPushButton>(f, "btn_thema");
         EigenesFenster eigen;
         SchlichtesFenster schlicht;
 
-        f.thema_wechseln();
+        btn_thema->click();
         QCOMPARE(eigen.aufrufe, QList<bool>{true});
         // Restyled itself: the hand-over did not touch it.
         QCOMPARE(eigen.kind->property("dunkel").toBool(), false);
         QCOMPARE(schlicht.kind->property("dunkel").toBool(), true);
 
-        f.thema_wechseln();
+        btn_thema->click();
         QCOMPARE(eigen.aufrufe, (QList<bool>{true, false}));
         QCOMPARE(schlicht.kind->property("dunkel").toBool(), false);
     }
@@ -190,7 +229,7 @@ private slots:
         EigenesFenster eigen_a, eigen_b;
         SchlichtesFenster schlicht_a, schlicht_b;
 
-        f.thema_wechseln();
+        teil<QPushButton>(f, "btn_thema")->click();
         QCOMPARE(kaputt.aufrufe, QList<bool>{true});
         QCOMPARE(eigen_a.aufrufe, QList<bool>{true});
         QCOMPARE(eigen_b.aufrufe, QList<bool>{true});
@@ -198,20 +237,27 @@ private slots:
         QVERIFY(schlicht_b.kind->property("dunkel").toBool());
         QCOMPARE(gemeldet, QStringList{s("thema_aktualisieren:kaputt")});
         // The steps after the windows ran too.
-        QCOMPARE(f.diagramm->farben, theme::DUNKEL);
-        QCOMPARE(f._haken_delegate->farben(), theme::DUNKEL);
+        QCOMPARE(teil<Verlaufsdiagramm>(f, "diagramm")->farben, theme::DUNKEL);
+        QCOMPARE(haken(f)->farben(), theme::DUNKEL);
     }
 
-    void ohne_delegate_nur_der_kopf() {
-        Hauptfenster f(false);
-        mainwindow::HakenDelegate* delegate = f._haken_delegate;
-        const QColor fokus_vorher = f.tabelle->fokusfarbe();
-        f._haken_delegate = nullptr;
-        f.thema_wechseln();
-        QCOMPARE(dynamic_cast<mainwindow::AuswahlKopf*>(f.tabelle->horizontalHeader())->farben(), theme::DUNKEL);
-        QCOMPARE(delegate->farben(), theme::HELL);
-        QCOMPARE(f.tabelle->fokusfarbe(), fokus_vorher);
-        f._haken_delegate = delegate;
+    // A list whose table is not built yet keeps the palette it is handed; the table takes it
+    // over when it is built (header box, check boxes, focus colour).
+    void ohne_tabelle_nur_die_palette() {
+        db::Datenbank datenbank;
+        QWidget halter;
+        auto* liste = new artikelliste::Artikelliste(datenbank, theme::HELL, &halter);
+        liste->farben_setzen(theme::DUNKEL);
+        QVERIFY(!liste->tabelle());
+        mainwindow::ZoomTabelle* tabelle = liste->tabelle_bauen(&halter);
+        QCOMPARE(dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader())->farben(), theme::DUNKEL);
+        QCOMPARE(qobject_cast<mainwindow::HakenDelegate*>(tabelle->itemDelegateForColumn(mainwindow::SPALTE_HAKEN))->farben(),
+                 theme::DUNKEL);
+        QCOMPARE(tabelle->fokusfarbe(), QColor(theme::DUNKEL.at(s("akzent"))));
+        // A later palette reaches all three.
+        liste->farben_setzen(theme::HELL);
+        QCOMPARE(dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader())->farben(), theme::HELL);
+        QCOMPARE(tabelle->fokusfarbe(), QColor(theme::HELL.at(s("akzent"))));
     }
 
     // ---- page switching
@@ -237,18 +283,22 @@ private slots:
         QFETCH(int, stapelseite);
         ein_artikel();
         Hauptfenster f(false);
+        auto* stapel = teil<QStackedWidget>(f, "stapel");
         f.reiter_waehlen(s("shops"));
         f.reiter_waehlen(schluessel);
-        QCOMPARE(f._reiter, seite);
+        QCOMPARE(seite_von(f), seite);
         QCOMPARE(gespeichert(f, "reiter"), seite);
-        QCOMPARE(f.reiter.size(), 5);
-        QCOMPARE(f.baender.size(), 5);
-        for (auto it = f.reiter.cbegin(); it != f.reiter.cend(); ++it) QCOMPARE(it.value()->isChecked(), it.key() == seite);
-        for (auto it = f.baender.cbegin(); it != f.baender.cend(); ++it) QCOMPARE(!it.value()->isHidden(), it.key() == seite);
+        const auto seiten = Hauptfenster::_bandinhalt();
+        QCOMPARE(seiten.size(), size_t(5));
+        for (const auto& eintrag : seiten) {
+            QCOMPARE(reiterknopf(f, eintrag.schluessel)->isChecked(), eintrag.schluessel == seite);
+            QCOMPARE(!f.findChild<QWidget*>(QStringLiteral("band_") + eintrag.schluessel)->isHidden(),
+                     eintrag.schluessel == seite);
+        }
         if (stapelseite >= 0)
-            QCOMPARE(f.stapel->currentIndex(), stapelseite);
+            QCOMPARE(stapel->currentIndex(), stapelseite);
         else
-            QCOMPARE(f.stapel->currentIndex(), 1);
+            QCOMPARE(stapel->currentIndex(), 1);
     }
 
     void gespeicherte_seite_beim_start() {
@@ -259,18 +309,18 @@ private slots:
             d.schliessen();
         }
         Hauptfenster f(false);
-        QCOMPARE(f._reiter, s("shops"));
-        QVERIFY(f.reiter.value(s("shops"))->isChecked());
-        QCOMPARE(f.stapel->currentIndex(), 2);
+        QCOMPARE(seite_von(f), s("shops"));
+        QVERIFY(reiterknopf(f, s("shops"))->isChecked());
+        QCOMPARE(teil<QStackedWidget>(f, "stapel")->currentIndex(), 2);
     }
 
     void erneuter_klick_bleibt() {
         Hauptfenster f(false);
         f.reiter_waehlen(s("auswertung"));
         f.db->einstellung_setzen(s("reiter"), s("x"));
-        f.reiter.value(s("auswertung"))->click();
-        QCOMPARE(f._reiter, s("auswertung"));
-        QVERIFY(f.reiter.value(s("auswertung"))->isChecked());
+        reiterknopf(f, s("auswertung"))->click();
+        QCOMPARE(seite_von(f), s("auswertung"));
+        QVERIFY(reiterknopf(f, s("auswertung"))->isChecked());
         QCOMPARE(gespeichert(f, "reiter"), s("auswertung"));
     }
 
@@ -278,12 +328,13 @@ private slots:
 
     void dialoge_oeffnen() {
         Hauptfenster f(false);
+        auto* meldung = teil<QLabel>(f, "meldung");
         f.bericht_zeigen();
-        QCOMPARE(f.meldung->text(), nicht_gebaut("bericht_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("bericht_zeigen"));
         f.zuverlaessigkeit_zeigen();
-        QCOMPARE(f.meldung->text(), nicht_gebaut("zuverlaessigkeit_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("zuverlaessigkeit_zeigen"));
         f.marktposition_zeigen();
-        QCOMPARE(f.meldung->text(), nicht_gebaut("marktposition_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("marktposition_zeigen"));
     }
 
     // ---- reliability repair
@@ -310,23 +361,25 @@ private slots:
         QFETCH(QList<int>, zeilen);
         QFETCH(QString, schritt);
         Hauptfenster f(false);
-        haendlerzeilen(f.shoptabelle, {{s("a.de"), QVariant(s("Filiale 1"))},
+        auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
+        haendlerzeilen(shoptabelle, {{s("a.de"), QVariant(s("Filiale 1"))},
                                        {s("b.de"), QVariant()},
                                        {s("a.de"), QVariant()},
                                        {s("c.de"), QVariant(s("Filiale 2"))}});
-        f._zuverlaessigkeit_reparieren(aktion, domain);
-        QCOMPARE(f._reiter, s("shops"));
-        QCOMPARE(gewaehlte_zeilen(f.shoptabelle), zeilen);
-        QCOMPARE(f.meldung->text(), nicht_gebaut(schritt.toUtf8().constData()));
+        reparieren(f, aktion, domain);
+        QCOMPARE(seite_von(f), s("shops"));
+        QCOMPARE(gewaehlte_zeilen(shoptabelle), zeilen);
+        QCOMPARE(teil<QLabel>(f, "meldung")->text(), nicht_gebaut(schritt.toUtf8().constData()));
     }
 
     void reparatur_ohne_domain() {
         Hauptfenster f(false);
+        auto* meldung = teil<QLabel>(f, "meldung");
         f.reiter_waehlen(s("auswertung"));
-        f.meldung->setText(s("vorher"));
-        f._zuverlaessigkeit_reparieren(s("suche"), QString());
-        QCOMPARE(f._reiter, s("auswertung"));
-        QCOMPARE(f.meldung->text(), s("vorher"));
+        meldung->setText(s("vorher"));
+        reparieren(f, s("suche"), QString());
+        QCOMPARE(seite_von(f), s("auswertung"));
+        QCOMPARE(meldung->text(), s("vorher"));
     }
 
     void cockpit_ende_data() {
@@ -343,15 +396,17 @@ private slots:
         QFETCH(QVariant, reparatur);
         QFETCH(bool, repariert);
         Hauptfenster f(false);
-        haendlerzeilen(f.shoptabelle, {{s("a.de"), QVariant()}, {s("b.de"), QVariant()}});
+        auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
+        auto* meldung = teil<QLabel>(f, "meldung");
+        haendlerzeilen(shoptabelle, {{s("a.de"), QVariant()}, {s("b.de"), QVariant()}});
         f.reiter_waehlen(s("auswertung"));
-        f.meldung->setText(s("vorher"));
+        meldung->setText(s("vorher"));
         QDialog cockpit;
         cockpit.setProperty("reparatur", reparatur);
         f._zuverlaessigkeit_beendet(ergebnis, &cockpit);
-        QCOMPARE(f._reiter, repariert ? s("shops") : s("auswertung"));
-        QCOMPARE(gewaehlte_zeilen(f.shoptabelle), repariert ? QList<int>{1} : QList<int>{});
-        QCOMPARE(f.meldung->text(), repariert ? nicht_gebaut("shopsuchvorlage_bearbeiten") : s("vorher"));
+        QCOMPARE(seite_von(f), repariert ? s("shops") : s("auswertung"));
+        QCOMPARE(gewaehlte_zeilen(shoptabelle), repariert ? QList<int>{1} : QList<int>{});
+        QCOMPARE(meldung->text(), repariert ? nicht_gebaut("shopsuchvorlage_bearbeiten") : s("vorher"));
     }
 
     // ---- showing an article from the evaluations window
@@ -373,25 +428,27 @@ private slots:
         QFETCH(int, zeile);
         basis::TestUhr uhr;
         Hauptfenster f(false);
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+        auto* meldung = teil<QLabel>(f, "meldung");
         f.reiter_waehlen(s("shops"));
-        f.tabelle->setColumnHidden(5, true);
+        tabelle->setColumnHidden(5, true);
         artikelzeilen(f, kennung,
                       {{QString(), s("Schraube"), s("X-1"), QString(), QString(), s("intern-7")},
                        {QString(), s("Mutter"), s("a-100")},
                        {QString(), s("Scheibe"), s("abc-straße"), QString(), QString(), s("intern-7")}});
-        f.meldung->setText(s("vorher"));
+        meldung->setText(s("vorher"));
         uhr.zuruecksetzen_protokoll();
 
         f._cockpit_artikel_oeffnen(kennung);
-        QCOMPARE(f._reiter, s("artikel"));
-        QCOMPARE(f.suche->text(), kennung);
-        QCOMPARE(f.tabelle->rowCount(), 3);
+        QCOMPARE(seite_von(f), s("artikel"));
+        QCOMPARE(teil<QLineEdit>(f, "suche")->text(), kennung);
+        QCOMPARE(tabelle->rowCount(), 3);
         if (zeile >= 0) {
-            QCOMPARE(gewaehlte_zeilen(f.tabelle), QList<int>{zeile});
-            QCOMPARE(f.meldung->text(), s("vorher"));
+            QCOMPARE(gewaehlte_zeilen(tabelle), QList<int>{zeile});
+            QCOMPARE(meldung->text(), s("vorher"));
         } else {
-            QCOMPARE(gewaehlte_zeilen(f.tabelle), QList<int>{});
-            QCOMPARE(f.meldung->text(),
+            QCOMPARE(gewaehlte_zeilen(tabelle), QList<int>{});
+            QCOMPARE(meldung->text(),
                      sprache::t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", kennung}}));
         }
         QVERIFY(f.isVisible());
@@ -406,8 +463,8 @@ private slots:
         artikelzeilen(f, s("A-1"), {});
         uhr.zuruecksetzen_protokoll();
         f._cockpit_artikel_oeffnen(s("A-1"));
-        QCOMPARE(gewaehlte_zeilen(f.tabelle), QList<int>{});
-        QCOMPARE(f.meldung->text(), sprache::t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", s("A-1")}}));
+        QCOMPARE(gewaehlte_zeilen(teil<mainwindow::ZoomTabelle>(f, "tabelle")), QList<int>{});
+        QCOMPARE(teil<QLabel>(f, "meldung")->text(), sprache::t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", s("A-1")}}));
         QVERIFY(f.isVisible());
         QCOMPARE(uhr.registrierte().count(80), 1);
     }
@@ -415,12 +472,13 @@ private slots:
     void leere_kennung_tut_nichts() {
         basis::TestUhr uhr;
         Hauptfenster f(false);
+        auto* suche = teil<QLineEdit>(f, "suche");
         f.reiter_waehlen(s("hilfe"));
-        f.suche->setText(s("alt"));
+        suche->setText(s("alt"));
         uhr.zuruecksetzen_protokoll();
         f._cockpit_artikel_oeffnen(QString());
-        QCOMPARE(f._reiter, s("hilfe"));
-        QCOMPARE(f.suche->text(), s("alt"));
+        QCOMPARE(seite_von(f), s("hilfe"));
+        QCOMPARE(suche->text(), s("alt"));
         QVERIFY(!f.isVisible());
         QCOMPARE(uhr.registrierte(), QList<int>{});
     }

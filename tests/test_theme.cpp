@@ -321,6 +321,9 @@ private slots:
         zeile("QScrollBar:vertical", "width", "11px");
         zeile("QScrollBar::handle:vertical", "min-height", "30px");
         zeile("QScrollBar:horizontal", "height", "11px");
+        // The zoom slider's groove stands out from the surface in both themes.
+        zeile("QSlider::groove:horizontal", "background-color", "{rand_stark}");
+        zeile("QSlider::handle:horizontal", "border", "2px solid {akzent}");
     }
     void regelwerte() {
         QFETCH(QString, selektor);
@@ -449,7 +452,11 @@ private slots:
             "QScrollBar::handle:vertical",
             "QScrollBar::add-line, QScrollBar::sub-line",
             "QScrollBar:horizontal",
-            "QScrollBar::handle:horizontal"};
+            "QScrollBar::handle:horizontal",
+            "QSlider::groove:horizontal",
+            "QSlider::sub-page:horizontal",
+            "QSlider::handle:horizontal",
+            "QSlider::handle:horizontal:disabled"};
         for (bool dunkel : {false, true}) {
             QStringList ist;
             for (const Regel& r : regeln(theme::stylesheet(dunkel)))

@@ -476,6 +476,75 @@ private slots:
         QCOMPARE(option.state, QStyle::State_Enabled);
     }
 
+    // The count read from the selection ranges agrees with the list of selected indexes in
+    // every shape a selection takes: split and overlapping ranges, cells that cannot be
+    // selected or are disabled, hidden columns, deselected and toggled parts.
+    void mehrere_zellen_gewaehlt_data() {
+        QTest::addColumn<QString>("lage");
+        QTest::addColumn<bool>("mehrere");
+        QTest::newRow("nichts") << "nichts" << false;
+        QTest::newRow("eine zelle") << "eine" << false;
+        QTest::newRow("zwei getrennte zellen") << "getrennt" << true;
+        QTest::newRow("ganze zeile") << "zeile" << true;
+        QTest::newRow("alles") << "alles" << true;
+        QTest::newRow("dieselbe zelle zweimal") << "doppelt" << true;
+        QTest::newRow("zweite zelle nicht waehlbar") << "nicht_waehlbar" << false;
+        QTest::newRow("block aus gesperrten zellen und eine") << "gesperrt" << false;
+        QTest::newRow("verborgene spalte zaehlt") << "verborgen" << true;
+        QTest::newRow("zeile bis auf eine abgewaehlt") << "abgewaehlt" << false;
+        QTest::newRow("zeile bis auf zwei abgewaehlt") << "abgewaehlt_zwei" << true;
+        QTest::newRow("umgeschaltet") << "umgeschaltet" << false;
+    }
+
+    void mehrere_zellen_gewaehlt() {
+        QFETCH(QString, lage);
+        QFETCH(bool, mehrere);
+        Gefuellt g(4, 4);
+        auto* auswahl = g.tabelle.selectionModel();
+        auswahl->clear();
+        const auto bereich = [&](int z1, int s1, int z2, int s2) {
+            return QItemSelection(g.zelle(z1, s1), g.zelle(z2, s2));
+        };
+        if (lage == "eine") {
+            auswahl->select(g.zelle(2, 2), QItemSelectionModel::Select);
+        } else if (lage == "getrennt") {
+            auswahl->select(g.zelle(0, 0), QItemSelectionModel::Select);
+            auswahl->select(g.zelle(3, 3), QItemSelectionModel::Select);
+        } else if (lage == "zeile") {
+            g.tabelle.selectRow(1);
+        } else if (lage == "alles") {
+            g.tabelle.selectAll();
+        } else if (lage == "doppelt") {
+            // Two equal ranges in one selection stay two, and list the cell twice.
+            QItemSelection zweimal;
+            zweimal.append(QItemSelectionRange(g.zelle(1, 1)));
+            zweimal.append(QItemSelectionRange(g.zelle(1, 1)));
+            auswahl->select(zweimal, QItemSelectionModel::Select);
+        } else if (lage == "nicht_waehlbar") {
+            g.tabelle.item(1, 3)->setFlags(Qt::ItemIsEnabled);
+            auswahl->select(bereich(1, 2, 1, 3), QItemSelectionModel::Select);
+        } else if (lage == "gesperrt") {
+            for (int z = 0; z < 3; ++z)
+                for (int s = 0; s < 4; ++s) g.tabelle.item(z, s)->setFlags(Qt::ItemIsSelectable);
+            auswahl->select(bereich(0, 0, 2, 3), QItemSelectionModel::Select);
+            auswahl->select(g.zelle(3, 0), QItemSelectionModel::Select);
+        } else if (lage == "verborgen") {
+            g.tabelle.setColumnHidden(3, true);
+            auswahl->select(bereich(0, 2, 0, 3), QItemSelectionModel::Select);
+        } else if (lage == "abgewaehlt") {
+            g.tabelle.selectRow(2);
+            auswahl->select(bereich(2, 1, 2, 3), QItemSelectionModel::Deselect);
+        } else if (lage == "abgewaehlt_zwei") {
+            g.tabelle.selectRow(2);
+            auswahl->select(bereich(2, 1, 2, 2), QItemSelectionModel::Deselect);
+        } else if (lage == "umgeschaltet") {
+            auswahl->select(bereich(0, 0, 0, 1), QItemSelectionModel::Select);
+            auswahl->select(g.zelle(0, 1), QItemSelectionModel::Toggle);
+        }
+        QCOMPARE(auswahl->selectedIndexes().size() > 1, mehrere);
+        QCOMPARE(g.tabelle.mehrere_zellen_gewaehlt(), mehrere);
+    }
+
     void zeile_und_rahmen_gemalt() {
         // Pure colours, so that a pixel tells selected from plain.
         Gefuellt g(4, 4);

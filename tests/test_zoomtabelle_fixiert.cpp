@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -265,6 +266,33 @@ private slots:
         a.tabelle.fixierte_spalten_setzen({0});
         a.fix()->selectionModel()->select(a.fix()->model()->index(3, 0), QItemSelectionModel::ClearAndSelect);
         QVERIFY(a.tabelle.item(3, 0)->isSelected());
+    }
+
+    // The overlay paints the current row as the table does, and a second selected cell
+    // outside the frozen columns ends the highlight there too.
+    void overlay_malt_aktive_zeile() {
+        Aufbau a(zehn_spalten());
+        a.tabelle.setStyleSheet(QStringLiteral("QTableView{background:#ffffff;gridline-color:#ffffff;}"
+                                               "QTableView::item{background:#ffffff;color:#ffffff;}"
+                                               "QTableView::item:selected{background:#00ff00;color:#00ff00;}"));
+        a.tabelle.setShowGrid(false);
+        a.fix()->setShowGrid(false);
+        a.tabelle.fixierte_spalten_setzen({0});
+        a.tabelle.setCurrentCell(1, 4);
+        QApplication::processEvents();
+        const auto pixel = [&](int zeile) {
+            const QImage bild = a.fix()->viewport()->grab().toImage();
+            const QRect zelle = a.fix()->visualRect(a.fix()->model()->index(zeile, 0));
+            return QColor(bild.pixel(zelle.left() + 10, zelle.top() + 10));
+        };
+        const QColor gruen(QStringLiteral("#00ff00"));
+        const QColor weiss(QStringLiteral("#ffffff"));
+        QCOMPARE(pixel(1), gruen);
+        QCOMPARE(pixel(2), weiss);
+
+        a.tabelle.selectionModel()->select(a.tabelle.model()->index(1, 6), QItemSelectionModel::Select);
+        QApplication::processEvents();
+        QCOMPARE(pixel(1), weiss);
     }
 
     void zoom_mit_fixierung() {

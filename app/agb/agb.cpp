@@ -14,17 +14,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace agb {
 
@@ -128,7 +133,9 @@ void zustimmung_speichern(db::Datenbank& db, const Dokument& dokument) {
 
 AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent) {
     setModal(true);
-    setWindowTitle(sprache::t("{programm} – Allgemeine Geschäftsbedingungen", {{u"programm", basis::PROGRAMM}}));
+    // The desktop adds the program's name to the title (Qt appends the application's display
+    // name on X11, Wayland and Windows), so the title itself does not carry it.
+    setWindowTitle(sprache::t("Allgemeine Geschäftsbedingungen"));
     resize(760, 640);
 
     auto* layout = new QVBoxLayout(this);
@@ -205,10 +212,44 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     QScrollBar* leiste = text_->verticalScrollBar();
     connect(leiste, &QScrollBar::valueChanged, this, [this] { ende_pruefen(); });
     connect(leiste, &QScrollBar::rangeChanged, this, [this] { ende_pruefen(); });
+
+    // Sized for the parent's screen already, so the dialog is centred at its final size.
+    in_bildschirm_einpassen();
+}
+
+void AGBDialog::in_bildschirm_einpassen() {
+    // Before it is shown the dialog opens where its parent is.
+    QScreen* bildschirm = !isVisible() && parentWidget() ? parentWidget()->screen() : screen();
+    if (!bildschirm) bildschirm = QGuiApplication::primaryScreen();
+    if (!bildschirm) return;
+    const QRect nutzbar = bildschirm->availableGeometry();
+
+    // Title bar and borders take room on the screen as well. Until the window system has
+    // framed the dialog (and on systems that draw no frame) they read 0; a title bar's height
+    // is kept free then.
+    const QRect innen = geometry();
+    const QRect aussen = frameGeometry();
+    QMargins rahmen(innen.left() - aussen.left(), innen.top() - aussen.top(), aussen.right() - innen.right(),
+                    aussen.bottom() - innen.bottom());
+    if (rahmen.isNull()) rahmen.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+
+    const int breite = std::min(width(), nutzbar.width() - rahmen.left() - rahmen.right());
+    const int hoehe = std::min(height(), nutzbar.height() - rahmen.top() - rahmen.bottom());
+    if (breite < width() || hoehe < height()) resize(std::max(breite, minimumWidth()), std::max(hoehe, minimumHeight()));
+
+    // Only a shown dialog is moved: before that the dialog centres itself over its parent.
+    if (!isVisible()) return;
+    const QRect jetzt = geometry().marginsAdded(rahmen);
+    const int x = std::clamp(jetzt.left(), nutzbar.left(), std::max(nutzbar.left(), nutzbar.right() + 1 - jetzt.width()));
+    const int y = std::clamp(jetzt.top(), nutzbar.top(), std::max(nutzbar.top(), nutzbar.bottom() + 1 - jetzt.height()));
+    // move() places the frame; where the frame is not known yet, the window itself.
+    const QPoint versatz = frameGeometry().topLeft() - jetzt.topLeft();
+    if (x != jetzt.left() || y != jetzt.top()) move(QPoint(x, y) + versatz);
 }
 
 void AGBDialog::showEvent(QShowEvent* ereignis) {
     QDialog::showEvent(ereignis);
+    in_bildschirm_einpassen();
     // After the layout has given the text its size: a text that fits counts as read.
     QTimer::singleShot(0, this, [this] { ende_pruefen(); });
 }

@@ -95,6 +95,9 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
+    // Keeps the dialog inside the usable area of its screen (small screens such as 1024 x 600):
+    // shrinks it to fit and, once it is shown, moves it back inside; the text scrolls.
+    void in_bildschirm_einpassen();
     void ende_pruefen();
     void knopf_aktualisieren();
 

@@ -4,6 +4,7 @@
 // for its own single-shot timer, spread from 0 ms to 11 s after construction.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -58,7 +59,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     // Settings are compared exactly: "Dunkel" or " dunkel" mean the light theme.
     dunkel_ = db->einstellung(QStringLiteral("thema"), QStringLiteral("hell")) == QLatin1String("dunkel");
-    farben = &theme::palette(dunkel_);
+    farben_ = &theme::palette(dunkel_);
     // The widgets below are polished while they are built: under the final style sheet, so
     // the button size rule measures them as they will look (the full theme application of
     // the first fill then finds the sheet in place).
@@ -88,8 +89,8 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     // The first fill runs with every signal connected.
     thema_anwenden();
-    _filterlisten_fuellen();
-    tabelle_laden();
+    liste_->_filterlisten_fuellen();
+    liste_->tabelle_laden();
     schritte_anzeigen();
     zeitplan_anzeigen();
     _zurueck_anzeigen();
@@ -102,12 +103,14 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         basis::einmal(8500, this, [this] { _konfig_pruefen(); });
         basis::einmal(1200, this, [this] { _versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
+        _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);
         connect(_mitteilungswecker, &QTimer::timeout, this,
                 basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { _mitteilungen_pruefen(); }));
         _mitteilungswecker->start();
     }
     _zeitplanwecker = new QTimer(this);
+    _zeitplanwecker->setObjectName(QStringLiteral("zeitplanwecker"));
     _zeitplanwecker->setInterval(60000);
     connect(_zeitplanwecker, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Zeitplan prüfen", [this] { _zeitplan_pruefen(); }));
     _zeitplanwecker->start();
@@ -116,22 +119,21 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     basis::einmal(1500, this, [this] { _automatische_sicherung_pruefen(); });
     basis::einmal(11000, this, [this] { _automatische_speicherpflege_pruefen(); });
 
-    if (const auto text = _wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte);
-        text && meldung)
-        meldung->setText(*text);
+    if (const auto text = _wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte))
+        _melden(*text);
     // After the restored-values message, so a takeover's message replaces it.
     if (const auto uebernahme = datenpflege::letzte_uebernahme_holen()) {
         // Plain replacement: a path with braces is shown as it is.
         QString text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
         text.replace(QStringLiteral("{pfad}"), uebernahme->sicherung);
-        if (meldung) meldung->setText(text);
+        _melden(text);
     }
 
     _fenstergroesse_anwenden();
     basis::einmal(0, this, [this] { _detailbreite_sicherstellen(); });
 
     // The ribbon chose the remembered tab before the retailer page existed; finish that choice.
-    if (!still_ && _reiter == QLatin1String("shops") && shoptabelle) {
+    if (!still_ && _reiter == QLatin1String("shops")) {
         _oberflaeche_anpassen();
         shopliste_laden();
         band_zustand();
@@ -141,6 +143,12 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 }
 
 Hauptfenster::~Hauptfenster() = default;
+
+void Hauptfenster::_melden(const QString& text) {
+    if (meldung) meldung->setText(text);
+}
+
+void Hauptfenster::tabelle_laden() { liste_->tabelle_laden(); }
 
 std::optional<QString> Hauptfenster::_wiederherstellungsmeldung(int preise, int feldwerte) {
     if (preise == 0 && feldwerte == 0) return std::nullopt;

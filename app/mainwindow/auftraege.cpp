@@ -57,13 +57,11 @@ size_t koerper_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* nutzer
     return 0;
 }
 
+// The library's global set-up is done by netz_vorbereiten() on the GUI thread before the job
+// is started, never here on the pool thread.
 struct CurlHandle {
     CURL* h = nullptr;
-    CurlHandle() {
-        static std::once_flag einmal;
-        std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        h = curl_easy_init();
-    }
+    CurlHandle() : h(curl_easy_init()) {}
     ~CurlHandle() {
         if (h) curl_easy_cleanup(h);
     }
@@ -133,7 +131,21 @@ bool ist_brauchbares_bild(const QByteArray& daten) {
     return !bild.isNull() && passt(bild.size());
 }
 
+// What every job does while it is built on the GUI thread: the network library is ready
+// before any pool thread can use it, and the job keeps its own copy of the services.
+Auftragsdienste beim_bau() {
+    netz_vorbereiten();
+    return auftragsdienste();
+}
+
 }  // namespace
+
+bool netz_vorbereiten() {
+    static std::once_flag einmal;
+    static bool bereit = false;
+    std::call_once(einmal, [] { bereit = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    return bereit;
+}
 
 // --- services ---------------------------------------------------------------------------------
 
@@ -186,7 +198,7 @@ void detail::SignaleLoeschen::operator()(QObject* o) const {
 // Every run() works inside try/catch and emits once, after the work, outside of it.
 
 MailAuftrag::MailAuftrag(basis::Json auftrag_)
-    : auftrag(std::move(auftrag_)), signale(detail::signale_neu<MailSignale>()) {}
+    : auftrag(std::move(auftrag_)), signale(detail::signale_neu<MailSignale>()), dienste_(beim_bau()) {}
 
 void MailAuftrag::run() {
     bool erfolg = false;
@@ -194,7 +206,7 @@ void MailAuftrag::run() {
     int anzahl = 0;
     QString zeitpunkt;
     try {
-        anzahl = auftragsdienste().mail_senden(auftrag);
+        anzahl = dienste_.mail_senden(auftrag);
         if (auftrag.is_object()) {
             const auto it = auftrag.find("zeitpunkt");
             if (it != auftrag.end() && it->is_string())
@@ -209,14 +221,14 @@ void MailAuftrag::run() {
     emit signale->fertig(erfolg, erfolg ? QString() : fehler, anzahl, zeitpunkt);
 }
 
-UpdatePruefAuftrag::UpdatePruefAuftrag() : signale(detail::signale_neu<UpdatePruefSignale>()) {}
+UpdatePruefAuftrag::UpdatePruefAuftrag() : signale(detail::signale_neu<UpdatePruefSignale>()), dienste_(beim_bau()) {}
 
 void UpdatePruefAuftrag::run() {
     bool erfolg = false;
     QVariant manifest;
     QString fehler;
     try {
-        manifest = QVariant::fromValue(auftragsdienste().manifest_laden());
+        manifest = QVariant::fromValue(dienste_.manifest_laden());
         erfolg = true;
     } catch (...) {
         manifest = QVariant();
@@ -226,7 +238,7 @@ void UpdatePruefAuftrag::run() {
 }
 
 UpdateDownloadAuftrag::UpdateDownloadAuftrag(basis::Json manifest_)
-    : manifest(std::move(manifest_)), signale(detail::signale_neu<UpdateDownloadSignale>()) {}
+    : manifest(std::move(manifest_)), signale(detail::signale_neu<UpdateDownloadSignale>()), dienste_(beim_bau()) {}
 
 void UpdateDownloadAuftrag::run() {
     bool erfolg = false;
@@ -235,7 +247,7 @@ void UpdateDownloadAuftrag::run() {
     UpdateDownloadSignale* s = signale.get();
     const auto melden = [s](qint64 gelesen, qint64 gesamt) { emit s->fortschritt(melden_prozent(gelesen, gesamt)); };
     try {
-        pfad = auftragsdienste().herunterladen(manifest, melden);
+        pfad = dienste_.herunterladen(manifest, melden);
         erfolg = true;
     } catch (...) {
         pfad.clear();
@@ -244,14 +256,14 @@ void UpdateDownloadAuftrag::run() {
     emit signale->fertig(erfolg, pfad, fehler);
 }
 
-MitteilungsAuftrag::MitteilungsAuftrag() : signale(detail::signale_neu<MitteilungsSignale>()) {}
+MitteilungsAuftrag::MitteilungsAuftrag() : signale(detail::signale_neu<MitteilungsSignale>()), dienste_(beim_bau()) {}
 
 void MitteilungsAuftrag::run() {
     bool erfolg = false;
     QVariant eintraege;
     QString fehler;
     try {
-        eintraege = QVariant::fromValue(auftragsdienste().mitteilungen_laden());
+        eintraege = QVariant::fromValue(dienste_.mitteilungen_laden());
         erfolg = true;
     } catch (...) {
         eintraege = QVariant::fromValue(basis::Json::array());
@@ -260,7 +272,9 @@ void MitteilungsAuftrag::run() {
     emit signale->fertig(erfolg, eintraege, fehler);
 }
 
-LogoAuftrag::LogoAuftrag(QString url) : _url(std::move(url)), signale(detail::signale_neu<LogoSignale>()) {}
+LogoAuftrag::LogoAuftrag(QString url) : _url(std::move(url)), signale(detail::signale_neu<LogoSignale>()) {
+    netz_vorbereiten();
+}
 
 void LogoAuftrag::run() {
     QVariant daten;
@@ -275,19 +289,19 @@ void LogoAuftrag::run() {
     emit signale->fertig(daten, typ);
 }
 
-ShopRegelnAuftrag::ShopRegelnAuftrag() : signale(detail::signale_neu<ShopRegelnSignale>()) {}
+ShopRegelnAuftrag::ShopRegelnAuftrag() : signale(detail::signale_neu<ShopRegelnSignale>()), dienste_(beim_bau()) {}
 
 void ShopRegelnAuftrag::run() {
     // A failed VAT refresh must not keep the catalogue from being fetched.
     try {
-        (void)auftragsdienste().steuersaetze_aktualisieren();
+        (void)dienste_.steuersaetze_aktualisieren();
     } catch (...) {
     }
     bool erfolg = false;
     QVariant dokument;
     QString fehler;
     try {
-        dokument = als_variant(auftragsdienste().shopregeln_laden());
+        dokument = als_variant(dienste_.shopregeln_laden());
         erfolg = true;
     } catch (...) {
         dokument = QVariant();
@@ -296,24 +310,24 @@ void ShopRegelnAuftrag::run() {
     emit signale->fertig(erfolg, dokument, fehler);
 }
 
-AGBAuftrag::AGBAuftrag() : signale(detail::signale_neu<AGBSignale>()) {}
+AGBAuftrag::AGBAuftrag() : signale(detail::signale_neu<AGBSignale>()), dienste_(beim_bau()) {}
 
 void AGBAuftrag::run() {
     QVariant dokument;
     try {
-        dokument = als_variant(auftragsdienste().agb_laden());
+        dokument = als_variant(dienste_.agb_laden());
     } catch (...) {
         dokument = QVariant();  // reported like a document that is not published
     }
     emit signale->fertig(dokument);
 }
 
-KonfigAuftrag::KonfigAuftrag() : signale(detail::signale_neu<KonfigSignale>()) {}
+KonfigAuftrag::KonfigAuftrag() : signale(detail::signale_neu<KonfigSignale>()), dienste_(beim_bau()) {}
 
 void KonfigAuftrag::run() {
     QVariant dokument;
     try {
-        dokument = als_variant(auftragsdienste().konfig_laden());
+        dokument = als_variant(dienste_.konfig_laden());
     } catch (...) {
         dokument = QVariant();
     }

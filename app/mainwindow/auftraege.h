@@ -38,8 +38,10 @@ namespace mainwindow {
 // The services the jobs call. They run on a pool thread and touch neither widgets nor the
 // database; they throw basis::Fehler (or any std::exception) with the finished message.
 // The defaults say that the service is not part of this version (the VAT refresh returns
-// false). The units that provide them, and tests, put their own functions in at start-up,
-// before the first job runs; jobs read the table while they run.
+// false). The units that provide them, and tests, put their own functions in on the GUI
+// thread. A job takes its copy of the table when it is built (on the GUI thread too), so a
+// pool thread never reads the table while the GUI thread replaces it, and a job already
+// built keeps the services it was built with.
 struct Auftragsdienste {
     // Sends the report mail of one mail order record; returns the number of price changes.
     std::function<int(const basis::Json& auftrag)> mail_senden;
@@ -62,10 +64,17 @@ struct Auftragsdienste {
     std::function<std::optional<basis::Json>()> konfig_laden;
 };
 
-// The one table of services.
+// The one table of services. GUI thread only.
 Auftragsdienste& auftragsdienste();
 // A table with the defaults only (tests restore it with auftragsdienste() = standard_auftragsdienste()).
 Auftragsdienste standard_auftragsdienste();
+
+// Prepares the network library for the whole process (curl_global_init), once; every later
+// call returns the first call's result. The program's start calls it on the main thread
+// before any job can start; each job's constructor calls it too, so jobs built without the
+// program's start (tests, the benchmark) find it done. The library's global set-up must not
+// run beside other threads, so never call it first on a pool thread.
+bool netz_vorbereiten();
 
 // Progress of a download in whole percent: gelesen * 100 / max(1, gesamt), at most 100,
 // fraction cut off.
@@ -134,8 +143,9 @@ signals:
 };
 
 // --- jobs -----------------------------------------------------------------------------------
-// Construct on the GUI thread; run() is called once by the pool, catches every error and
-// emits `fertig` exactly once.
+// Construct on the GUI thread (the constructor copies the services and prepares the network
+// library); run() is called once by the pool, catches every error and emits `fertig` exactly
+// once.
 
 // Sends one mail order record (complete, workbook included). fertig(true, "", count,
 // record's "zeitpunkt") or fertig(false, error text, 0, "").
@@ -146,6 +156,9 @@ public:
 
     const basis::Json auftrag;
     const std::shared_ptr<MailSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 // fertig(true, manifest, "") or fertig(false, no value, error text).
@@ -155,6 +168,9 @@ public:
     void run() override;
 
     const std::shared_ptr<UpdatePruefSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 // fortschritt(percent) per chunk, then fertig(true, path, "") or fertig(false, "", error text).
@@ -165,6 +181,9 @@ public:
 
     const basis::Json manifest;
     const std::shared_ptr<UpdateDownloadSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 // fertig(true, list, "") or fertig(false, empty list, error text).
@@ -174,6 +193,9 @@ public:
     void run() override;
 
     const std::shared_ptr<MitteilungsSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 // One HTTP(S) GET of the logo address. fertig(bytes, content type) when the body (at most
@@ -201,6 +223,9 @@ public:
     void run() override;
 
     const std::shared_ptr<ShopRegelnSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 // fertig(terms document), or fertig(no value) when none is published or on any failure.
@@ -210,6 +235,9 @@ public:
     void run() override;
 
     const std::shared_ptr<AGBSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 // fertig(configuration document), or fertig(no value) when none is published or on any failure.
@@ -219,6 +247,9 @@ public:
     void run() override;
 
     const std::shared_ptr<KonfigSignale> signale;
+
+private:
+    const Auftragsdienste dienste_;
 };
 
 }  // namespace mainwindow

@@ -3,6 +3,7 @@
 // article picked in the evaluations window is found, selected and shown in the article table.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "mainwindow/zoomtabelle.h"
@@ -83,11 +84,9 @@ void Hauptfenster::_cockpit_artikel_oeffnen(const QString& kennung) {
     if (kennung.isEmpty()) return;
     fuer_sich([&] { reiter_waehlen(QStringLiteral("artikel")); });
     // The field's text change reloads the list with this search before setText returns.
+    fuer_sich([&] { liste_->suchfeld()->setText(kennung); });
     fuer_sich([&] {
-        if (suche) suche->setText(kennung);
-    });
-    fuer_sich([&] {
-        if (!tabelle) return;
+        mainwindow::ZoomTabelle* tabelle = liste_->tabelle();
         const QString ziel = vergleichstext(kennung);
         std::optional<int> gefunden;
         for (int zeile = 0; zeile < tabelle->rowCount() && !gefunden; ++zeile)
@@ -100,8 +99,7 @@ void Hauptfenster::_cockpit_artikel_oeffnen(const QString& kennung) {
             }
         if (!gefunden) {
             // Selecting some other row would look like success.
-            if (meldung)
-                meldung->setText(t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", kennung}}));
+            _melden(t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", kennung}}));
             return;
         }
         tabelle->selectRow(*gefunden);

@@ -22,55 +22,7 @@
 
 using sprache::t;
 
-namespace {
-
-using Knopfglied = QPushButton* Hauptfenster::*;
-
-// Every window member the ribbon and its walkers may name. A name missing here counts as an
-// attribute that does not exist, exactly like a member still null.
-constexpr std::array<std::pair<const char*, Knopfglied>, 33> KNOPFGLIEDER{{
-    {"btn_neu", &Hauptfenster::btn_neu},
-    {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
-    {"btn_alle", &Hauptfenster::btn_alle},
-    {"btn_stopp", &Hauptfenster::btn_stopp},
-    {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
-    {"btn_quelle", &Hauptfenster::btn_quelle},
-    {"btn_profil_zuweisen", &Hauptfenster::btn_profil_zuweisen},
-    {"btn_loeschen", &Hauptfenster::btn_loeschen},
-    {"btn_shopschritt", &Hauptfenster::btn_shopschritt},
-    {"btn_haendler_hinzu", &Hauptfenster::btn_haendler_hinzu},
-    {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
-    {"btn_suchvorlage", &Hauptfenster::btn_suchvorlage},
-    {"btn_maerkte", &Hauptfenster::btn_maerkte},
-    {"btn_pruefmatrix", &Hauptfenster::btn_pruefmatrix},
-    {"btn_auswertungshub", &Hauptfenster::btn_auswertungshub},
-    {"btn_zuverlaessigkeit", &Hauptfenster::btn_zuverlaessigkeit},
-    {"btn_quittieren", &Hauptfenster::btn_quittieren},
-    {"btn_import", &Hauptfenster::btn_import},
-    {"btn_export", &Hauptfenster::btn_export},
-    {"btn_handbuch", &Hauptfenster::btn_handbuch},
-    {"btn_rundgang", &Hauptfenster::btn_rundgang},
-    {"btn_rechtliches", &Hauptfenster::btn_rechtliches},
-    {"btn_update", &Hauptfenster::btn_update},
-    {"btn_zurueck", &Hauptfenster::btn_zurueck},
-    {"btn_suchen", &Hauptfenster::btn_suchen},
-    {"btn_shop", &Hauptfenster::btn_shop},
-    {"btn_auswahl", &Hauptfenster::btn_auswahl},
-    {"btn_hilfe", &Hauptfenster::btn_hilfe},
-    {"btn_thema", &Hauptfenster::btn_thema},
-    {"btn_artikel", &Hauptfenster::btn_artikel},
-    {"btn_abfrage", &Hauptfenster::btn_abfrage},
-    {"btn_shops", &Hauptfenster::btn_shops},
-    {"btn_suche", &Hauptfenster::btn_suche},
-}};
-
-const theme::Palette& aktive_farben(const Hauptfenster& fenster) {
-    return fenster.farben ? *fenster.farben : theme::palette(fenster.dunkel());
-}
-
-}  // namespace
-
-std::vector<Hauptfenster::BandSeite> Hauptfenster::_bandinhalt() const {
+std::vector<Hauptfenster::BandSeite> Hauptfenster::_bandinhalt() {
     auto k = [](const char* attribut, QString text, const char* symbol, bool haupt = false) {
         return BandKnopf{QString::fromLatin1(attribut), std::move(text), QString::fromLatin1(symbol), haupt};
     };
@@ -109,6 +61,44 @@ std::vector<Hauptfenster::BandSeite> Hauptfenster::_bandinhalt() const {
 }
 
 QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
+    using Knopfglied = QPushButton* Hauptfenster::*;
+    // Every window member the ribbon and its walkers may name. A name missing here counts as
+    // an attribute that does not exist, exactly like a member still null.
+    static constexpr std::array<std::pair<const char*, Knopfglied>, 33> KNOPFGLIEDER{{
+        {"btn_neu", &Hauptfenster::btn_neu},
+        {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
+        {"btn_alle", &Hauptfenster::btn_alle},
+        {"btn_stopp", &Hauptfenster::btn_stopp},
+        {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
+        {"btn_quelle", &Hauptfenster::btn_quelle},
+        {"btn_profil_zuweisen", &Hauptfenster::btn_profil_zuweisen},
+        {"btn_loeschen", &Hauptfenster::btn_loeschen},
+        {"btn_shopschritt", &Hauptfenster::btn_shopschritt},
+        {"btn_haendler_hinzu", &Hauptfenster::btn_haendler_hinzu},
+        {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
+        {"btn_suchvorlage", &Hauptfenster::btn_suchvorlage},
+        {"btn_maerkte", &Hauptfenster::btn_maerkte},
+        {"btn_pruefmatrix", &Hauptfenster::btn_pruefmatrix},
+        {"btn_auswertungshub", &Hauptfenster::btn_auswertungshub},
+        {"btn_zuverlaessigkeit", &Hauptfenster::btn_zuverlaessigkeit},
+        {"btn_quittieren", &Hauptfenster::btn_quittieren},
+        {"btn_import", &Hauptfenster::btn_import},
+        {"btn_export", &Hauptfenster::btn_export},
+        {"btn_handbuch", &Hauptfenster::btn_handbuch},
+        {"btn_rundgang", &Hauptfenster::btn_rundgang},
+        {"btn_rechtliches", &Hauptfenster::btn_rechtliches},
+        {"btn_update", &Hauptfenster::btn_update},
+        {"btn_zurueck", &Hauptfenster::btn_zurueck},
+        {"btn_suchen", &Hauptfenster::btn_suchen},
+        {"btn_shop", &Hauptfenster::btn_shop},
+        {"btn_auswahl", &Hauptfenster::btn_auswahl},
+        {"btn_hilfe", &Hauptfenster::btn_hilfe},
+        {"btn_thema", &Hauptfenster::btn_thema},
+        {"btn_artikel", &Hauptfenster::btn_artikel},
+        {"btn_abfrage", &Hauptfenster::btn_abfrage},
+        {"btn_shops", &Hauptfenster::btn_shops},
+        {"btn_suche", &Hauptfenster::btn_suche},
+    }};
     for (const auto& [name, glied] : KNOPFGLIEDER)
         if (attribut == QLatin1String(name)) return this->*glied;
     return nullptr;
@@ -117,38 +107,38 @@ QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
 void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // 1. The buttons only the ribbon has. Commands whose unit is not part of this edition say
     // so in the status line.
-    auto machen = [this](QPushButton*& knopf, const char* befehl, auto arbeit) {
-        knopf = new QPushButton();
+    auto machen = [this](QPushButton*& knopf, const char* name, const char* befehl, auto arbeit) {
+        knopf = _loser_knopf(name);
         connect(knopf, &QPushButton::clicked, this, [befehl, arbeit] { basis::geschuetzt(befehl, arbeit); });
     };
     auto offen = [this](const char* befehl) {
         return [this, befehl] { noch_nicht_gebaut(QString::fromLatin1(befehl)); };
     };
-    machen(btn_maerkte, "maerkte_verwalten", offen("maerkte_verwalten"));
+    machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", offen("maerkte_verwalten"));
     btn_maerkte->setToolTip(
         t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
           "Händler selbst. Hier meldest du dich an und wählst deinen Markt; die Händler richtest du links ein."));
-    machen(btn_haendler_hinzu, "haendler_hinzufuegen", offen("haendler_hinzufuegen"));
+    machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", offen("haendler_hinzufuegen"));
     btn_haendler_hinzu->setToolTip(
         t("Empfohlene Händler für dein Land/Bereich auswählen und in den Marktvergleich aufnehmen. Für den "
           "Preisvergleich eines Artikels nutzt du „Suchen“ bzw. „Weitere Quelle“."));
-    machen(btn_suchvorlage, "shopsuchvorlage_bearbeiten", [this] { shopsuchvorlage_bearbeiten(); });
-    machen(btn_shopschritt, "shopschritt_ausfuehren", offen("shopschritt_ausfuehren"));
-    machen(btn_pruefmatrix, "haendler_pruefmatrix", offen("haendler_pruefmatrix"));
-    machen(btn_auswertungshub, "auswertungen_zeigen", offen("auswertungen_zeigen"));
+    machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { shopsuchvorlage_bearbeiten(); });
+    machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", offen("shopschritt_ausfuehren"));
+    machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen("haendler_pruefmatrix"));
+    machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen("auswertungen_zeigen"));
     btn_auswertungshub->setToolTip(
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
           "Preisänderungen), druck- und mailbar."));
-    machen(btn_zuverlaessigkeit, "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
-    machen(btn_handbuch, "handbuch_zeigen", [this] { handbuch_zeigen(); });
-    machen(btn_rundgang, "tutorial_hub", offen("tutorial_hub"));
+    machen(btn_zuverlaessigkeit, "btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
+    machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { handbuch_zeigen(); });
+    machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen("tutorial_hub"));
     btn_rundgang->setToolTip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile)."));
-    machen(btn_rechtliches, "rechtstexte_zeigen", offen("rechtstexte_zeigen"));
+    machen(btn_rechtliches, "btn_rechtliches", "rechtstexte_zeigen", offen("rechtstexte_zeigen"));
     btn_rechtliches->setToolTip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
                                   "englischer Übersetzung)."));
     // The update check gets no dialog parent and no trigger button.
-    machen(btn_update, "nach_updates_suchen", offen("nach_updates_suchen"));
+    machen(btn_update, "btn_update", "nach_updates_suchen", offen("nach_updates_suchen"));
 
     // 2. Construction made this one without a connection of its own.
     if (btn_profil_zuweisen)
@@ -156,20 +146,22 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
                 [this] { basis::geschuetzt("profil_zuweisen", [this] { noch_nicht_gebaut(QStringLiteral("profil_zuweisen")); }); });
 
     // 3. Tab row.
-    auto* reiterzeile = new QFrame();
+    auto* reiterzeile = new QFrame(werkzeugleiste);
     reiterzeile->setProperty("rolle", QStringLiteral("reiterzeile"));
     auto* reiter_aufbau = new QVBoxLayout(reiterzeile);
     reiter_aufbau->setContentsMargins(0, 4, 0, 0);
     reiter_aufbau->setSpacing(0);
-    auto* reiterfluss = new Flussbereich(nullptr, 0, 2);
+    auto* reiterfluss = new Flussbereich(reiterzeile, 0, 2);
     reiter_aufbau->addWidget(reiterfluss);
     if (ziel) ziel->addWidget(reiterzeile);
 
     // 4.-5. One checkable tab per page.
     reiter.clear();
     baender.clear();
+    QWidget* davor = nullptr;
     for (const BandSeite& seite : _bandinhalt()) {
-        auto* knopf = new QPushButton(seite.text);
+        auto* knopf = new QPushButton(seite.text, reiterfluss);
+        knopf->setObjectName(QStringLiteral("reiter_") + seite.schluessel);
         knopf->setProperty("rolle", QStringLiteral("reiter"));
         knopf->setCheckable(true);
         knopf->setCursor(Qt::PointingHandCursor);
@@ -180,25 +172,34 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
                 [this, schluessel] { basis::geschuetzt("reiter_waehlen", [&] { reiter_waehlen(schluessel); }); });
         reiterfluss->addWidget(knopf);
         reiter.insert(seite.schluessel, knopf);
+        davor = knopf;
     }
 
     // 6. Band.
-    auto* band = new QFrame();
+    auto* band = new QFrame(werkzeugleiste);
     band->setProperty("rolle", QStringLiteral("band"));
     auto* band_aufbau = new QVBoxLayout(band);
     band_aufbau->setContentsMargins(0, 7, 0, 7);
     band_aufbau->setSpacing(0);
     if (ziel) ziel->addWidget(band);
 
-    // 7. One row per page, read afresh from the table.
+    // 7. One row per page, read afresh from the table. A button taken over joins the tab
+    // order where it now stands: after the tabs, row by row.
+    const auto uebernehmen = [&davor](Flussbereich* zeile, QPushButton* knopf) {
+        zeile->addWidget(knopf);
+        knopf->setVisible(true);
+        if (davor) QWidget::setTabOrder(davor, knopf);
+        davor = knopf;
+    };
     for (const BandSeite& seite : _bandinhalt()) {
-        auto* zeile = new Flussbereich(nullptr, 0, 6);
+        auto* zeile = new Flussbereich(band, 0, 6);
+        zeile->setObjectName(QStringLiteral("band_") + seite.schluessel);
         const bool artikelseite = seite.schluessel == QLatin1String("artikel");
         if (artikelseite && btn_zurueck) {
-            zeile->addWidget(btn_zurueck);
+            uebernehmen(zeile, btn_zurueck);
         } else {
             // Keeps the first buttons of all pages at the same horizontal position.
-            auto* platz = new QWidget();
+            auto* platz = new QWidget(zeile);
             platz->setObjectName(QStringLiteral("bandplatz"));
             platz->setFixedSize(38, 34);
             zeile->addWidget(platz);
@@ -207,15 +208,15 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
             QPushButton* knopf = _bandknopf(eintrag.attribut);
             if (!knopf) continue;
             if (artikelseite && eintrag.attribut == QLatin1String("btn_bearbeiten")) {
-                auswahllabel = new QLabel(t("Auswahl:"));
+                auswahllabel = new QLabel(t("Auswahl:"), zeile);
+                auswahllabel->setObjectName(QStringLiteral("auswahllabel"));
                 auswahllabel->setProperty("rolle", QStringLiteral("bandgruppe"));
                 zeile->addSpacing(8);
                 zeile->addWidget(auswahllabel);
             }
             knopf->setText(eintrag.text);
             if (eintrag.haupt) knopf->setProperty("rolle", QStringLiteral("haupt"));
-            zeile->addWidget(knopf);
-            knopf->setVisible(true);
+            uebernehmen(zeile, knopf);
         }
         // Nothing follows the stretch, so the row stays left-aligned.
         zeile->addStretch();
@@ -225,13 +226,13 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     }
 
     // 8. Open the page of the last session.
-    QString start = db ? db->einstellung(QStringLiteral("reiter"), QStringLiteral("artikel")) : QString();
+    QString start = db->einstellung(QStringLiteral("reiter"), QStringLiteral("artikel"));
     if (start.isEmpty()) start = QStringLiteral("artikel");
     reiter_waehlen(start);
 }
 
 void Hauptfenster::_bandzeichen_setzen() {
-    const theme::Palette& f = aktive_farben(*this);
+    const theme::Palette& f = farben();
     const QString schrift = f.at(QStringLiteral("schrift"));
     const QString leise = f.at(QStringLiteral("schrift_leise"));
     const QString akzent_schrift = f.at(QStringLiteral("akzent_schrift"));

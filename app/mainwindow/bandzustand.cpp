@@ -2,6 +2,7 @@
 // the buttons that act on the marked rows, each disabled one explaining why.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
@@ -30,6 +31,7 @@ int quellen_der_zeile(const QTableWidgetItem* zelle) {
 
 Hauptfenster::Markierung Hauptfenster::_band_markierung() const {
     Markierung m;
+    const mainwindow::ZoomTabelle* tabelle = liste_ ? liste_->tabelle() : nullptr;
     if (!tabelle) return m;
 
     // Check-marked rows win; only when none is checked do the selected rows count.
@@ -42,7 +44,7 @@ Hauptfenster::Markierung Hauptfenster::_band_markierung() const {
         for (const QModelIndex& index : tabelle->selectionModel()->selectedIndexes()) zeilen.insert(index.row());
 
     m.zeilen = int(zeilen.size());
-    const bool gruppiert = _ansicht() == QLatin1String("gruppe");
+    const bool gruppiert = liste_->_ansicht() == QLatin1String("gruppe");
     QSet<QString> nummern;
     for (const int zeile : zeilen) {
         const QTableWidgetItem* zelle = tabelle->item(zeile, 0);

@@ -1,16 +1,50 @@
 // The window's place on screen: restored from the last close, or a default size centred in
 // the usable area, and afterwards pulled back into that area (a monitor that is gone, a
-// screen smaller than before). The blob itself is Qt's; we never look inside it.
+// screen smaller than before). The blob is Qt's and only Qt restores from it; we read no
+// more than the frame it was saved with, to see whether that still lies on a screen.
 #include "mainwindow/hauptfenster.h"
 
 #include "db/datenbank.h"
 
+#include <QDataStream>
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// Below this a restored window is a strip, not a window the user chose.
+constexpr int KLEINSTE_BREITE = 320;
+constexpr int KLEINSTE_HOEHE = 200;
+
+// The frame rectangle a geometry blob was saved with: every version of Qt's format starts
+// with the magic number, the format version and this rectangle. Nothing for anything else.
+std::optional<QRect> gespeicherter_rahmen(const QByteArray& blob) {
+    QDataStream strom(blob);
+    strom.setVersion(QDataStream::Qt_4_0);
+    quint32 magie = 0;
+    quint16 haupt = 0;
+    quint16 neben = 0;
+    QRect rahmen;
+    strom >> magie >> haupt >> neben >> rahmen;
+    if (strom.status() != QDataStream::Ok || magie != 0x1D9D0CB || haupt < 1 || !rahmen.isValid()) return std::nullopt;
+    return rahmen;
+}
+
+// At least half of the frame lies on the usable areas of the screens together, and the
+// window is not squeezed to a strip.
+bool gut_sichtbar(const QRect& rahmen) {
+    if (rahmen.width() < KLEINSTE_BREITE || rahmen.height() < KLEINSTE_HOEHE) return false;
+    QRegion sichtbar;
+    for (const QScreen* bildschirm : QGuiApplication::screens())
+        sichtbar += QRegion(bildschirm->availableGeometry()).intersected(QRegion(rahmen));
+    qint64 flaeche = 0;
+    for (const QRect& teil : sichtbar) flaeche += static_cast<qint64>(teil.width()) * teil.height();
+    return 2 * flaeche >= static_cast<qint64>(rahmen.width()) * rahmen.height();
+}
 
 int hexziffer(QChar z) {
     const char16_t c = z.unicode();
@@ -78,8 +112,16 @@ void Hauptfenster::_fenstergroesse_anwenden() {
         // An unreadable text or a blob Qt refuses falls back to the default, silently; the
         // next close overwrites it.
         if (const auto bytes = _hex_lesen(gespeichert); bytes && restoreGeometry(*bytes)) {
-            _ins_sichtbare_ruecken();
-            return;
+            // Qt pulls a window that lies wholly off the screens back to an edge, and leaves one
+            // that shows a few pixels where it was; neither is the place the user left it. A
+            // maximised or full-screen window fills a screen Qt picked, wherever it was.
+            const auto gespeichert_bei = gespeicherter_rahmen(*bytes);
+            const bool fuellt = isMaximized() || isFullScreen();
+            if (fuellt || ((!gespeichert_bei || gut_sichtbar(*gespeichert_bei)) && gut_sichtbar(frameGeometry()) &&
+                           width() >= KLEINSTE_BREITE && height() >= KLEINSTE_HOEHE)) {
+                _ins_sichtbare_ruecken();
+                return;
+            }
         }
     }
     QScreen* bildschirm = _bildschirm();

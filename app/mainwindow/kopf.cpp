@@ -4,6 +4,7 @@
 // switch and the back button's state, which all act on these widgets.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/programm.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -22,61 +23,49 @@
 
 using sprache::t;
 
-namespace {
-
-// The palette in force; before the theme is first applied, the one of the stored mode.
-const theme::Palette& aktive_farben(const Hauptfenster& fenster) {
-    return fenster.farben ? *fenster.farben : theme::palette(fenster.dunkel());
+QPushButton* Hauptfenster::_loser_knopf(const char* name, const QString& text) {
+    auto* knopf = new QPushButton(text, this);
+    knopf->setObjectName(QString::fromLatin1(name));
+    knopf->hide();
+    return knopf;
 }
-
-}  // namespace
 
 void Hauptfenster::_abschnitt_kopf() {
     auto* zentral = new QWidget(this);
     aufbau = new QVBoxLayout(zentral);
+    aufbau->setObjectName(QStringLiteral("aufbau"));
     aufbau->setContentsMargins(16, 14, 16, 12);
     aufbau->setSpacing(12);
     setCentralWidget(zentral);
 
-    btn_hilfe = new QPushButton(t("Hilfe"));
+    btn_hilfe = _loser_knopf("btn_hilfe", t("Hilfe"));
     btn_hilfe->setToolTip(t("Benutzerhandbuch und erste Schritte (F1)"));
 
-    schalter_thema = new theme::Themenschalter(aktive_farben(*this));
-    schalter_thema->setToolTip(t("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
-    schalter_thema->setChecked(dunkel_);
-
-    btn_thema = new QPushButton();
-    btn_thema->hide();
-
-    btn_einstellungen = new QPushButton(t("Einstellungen"));
-    btn_mitteilungen = new QPushButton(t("Mitteilungen"));
-    btn_mitteilungen->setToolTip(t("Mitteilungen abrufen und anzeigen"));
-
-    zeitplananzeige = new QLabel();
-    zeitplananzeige->setProperty("rolle", QStringLiteral("kopfstatus"));
-    zeitplananzeige->setMaximumWidth(190);
-    zeitplananzeige->setToolTip(t("Status der automatischen Abfrage"));
-
-    werkzeugleiste = new QFrame();
+    werkzeugleiste = new QFrame(zentral);
+    werkzeugleiste->setObjectName(QStringLiteral("werkzeugleiste"));
     werkzeugleiste->setProperty("rolle", QStringLiteral("leiste"));
     leistenrahmen = new QVBoxLayout(werkzeugleiste);
+    leistenrahmen->setObjectName(QStringLiteral("leistenrahmen"));
     leistenrahmen->setContentsMargins(12, 7, 12, 0);
     leistenrahmen->setSpacing(0);
-    auto* marke = new Flussbereich(nullptr, 0, 8);
+    auto* marke = new Flussbereich(werkzeugleiste, 0, 8);
     leistenrahmen->addWidget(marke);
 
-    logo = new QLabel();
+    btn_thema = _loser_knopf("btn_thema");
+
+    logo = new QLabel(marke);
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setFixedSize(30, 30);
     marke->addWidget(logo);
 
-    auto* namensblock = new QWidget();
+    auto* namensblock = new QWidget(marke);
     namensblock->setObjectName(QStringLiteral("namensblock"));
     auto* namen = new QVBoxLayout(namensblock);
     namen->setContentsMargins(0, 0, 0, 0);
     namen->setSpacing(0);
-    auto* titel = new QLabel(basis::PROGRAMM.toUpper());
+    auto* titel = new QLabel(basis::PROGRAMM.toUpper(), namensblock);
     titel->setProperty("rolle", QStringLiteral("wortmarke"));
-    auto* unterzeile = new QLabel(basis::SLOGAN);
+    auto* unterzeile = new QLabel(basis::SLOGAN, namensblock);
     unterzeile->setProperty("rolle", QStringLiteral("unterzeile"));
     namen->addWidget(titel);
     namen->addWidget(unterzeile);
@@ -85,68 +74,64 @@ void Hauptfenster::_abschnitt_kopf() {
     marke->addWidget(namensblock);
     marke->addStretch();
 
-    btn_zurueck = new QPushButton();
+    // Shown by the ribbon's article page, which takes it over.
+    btn_zurueck = _loser_knopf("btn_zurueck");
     btn_zurueck->setEnabled(false);
     btn_zurueck->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     btn_zurueck->setFixedSize(38, 34);
     btn_zurueck->setIconSize(QSize(17, 17));
     btn_zurueck->setToolTip(t("Letzten Vorgang zurücknehmen (Strg+Z)"));
 
-    btn_artikel = new QPushButton(t("Artikel  ▾"));
+    btn_artikel = _loser_knopf("btn_artikel", t("Artikel  ▾"));
     btn_artikel->setProperty("rolle", QStringLiteral("haupt"));
     btn_artikel->setToolTip(t("Anlegen, suchen, importieren, bearbeiten"));
-    btn_abfrage = new QPushButton(t("Abfragen  ▾"));
+    btn_abfrage = _loser_knopf("btn_abfrage", t("Abfragen  ▾"));
     btn_abfrage->setProperty("rolle", QStringLiteral("haupt"));
     btn_abfrage->setToolTip(t("Preise jetzt abrufen"));
-    btn_stopp = new QPushButton(t("Abbrechen"));
+    btn_stopp = _loser_knopf("btn_stopp", t("Abbrechen"));
     btn_stopp->setEnabled(false);
-    btn_stopp->hide();
-    btn_shops = new QPushButton(t("Händler  ▾"));
+    btn_shops = _loser_knopf("btn_shops", t("Händler  ▾"));
     btn_shops->setToolTip(t("Anmeldungen, Märkte und Shop-Vorlagen"));
-    btn_export = new QPushButton(t("Export  ▾"));
+    btn_export = _loser_knopf("btn_export", t("Export  ▾"));
     btn_export->setToolTip(t("Excel, CSV, Weitergabe und Sicherung"));
-    btn_artikel->hide();
-    btn_abfrage->hide();
-    btn_shops->hide();
-    btn_export->hide();
 
-    btn_suche = new QPushButton(t("Suchen"));
+    btn_suche = _loser_knopf("btn_suche", t("Suchen"));
     btn_suche->setCheckable(true);
     btn_suche->setMinimumWidth(btn_suche->sizeHint().width());
     btn_suche->setToolTip(t("Liste durchsuchen (Strg+F). Klappt eine Suchleiste auf."));
 
-    _suchgruppen = {};
-    suche = new QLineEdit();
-    suche->setPlaceholderText(t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
-    suche->setClearButtonEnabled(true);
-    suche->setToolTip(t("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
-                        "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien passen "
-                        "müssen (UND).") +
-                      QStringLiteral("\n\n") +
-                      t("Rechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist genau“ wählen."));
-    // No width until the notices section gives the field its real limits.
-    suche->setMinimumWidth(0);
-    suche->setMaximumWidth(0);
-    btn_suche->hide();
+    zeitplananzeige = new QLabel(marke);
+    zeitplananzeige->setObjectName(QStringLiteral("zeitplananzeige"));
+    zeitplananzeige->setProperty("rolle", QStringLiteral("kopfstatus"));
+    zeitplananzeige->setMaximumWidth(190);
+    zeitplananzeige->setToolTip(t("Status der automatischen Abfrage"));
 
     marke->addWidget(zeitplananzeige);
     marke->addSpacing(10);
-    auto* kopftrenner = new QFrame();
+    auto* kopftrenner = new QFrame(marke);
     kopftrenner->setFixedSize(1, 22);
     kopftrenner->setProperty("rolle", QStringLiteral("kopftrenner"));
     marke->addWidget(kopftrenner);
     marke->addSpacing(6);
+    // Made in their row's order, which is their tab order.
+    btn_mitteilungen = new QPushButton(t("Mitteilungen"), marke);
+    btn_mitteilungen->setObjectName(QStringLiteral("btn_mitteilungen"));
+    btn_mitteilungen->setToolTip(t("Mitteilungen abrufen und anzeigen"));
     marke->addWidget(btn_mitteilungen);
+    schalter_thema = new theme::Themenschalter(farben(), marke);
+    schalter_thema->setObjectName(QStringLiteral("schalter_thema"));
+    schalter_thema->setToolTip(t("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
+    schalter_thema->setChecked(dunkel_);
     marke->addWidget(schalter_thema);
+    btn_einstellungen = new QPushButton(t("Einstellungen"), marke);
+    btn_einstellungen->setObjectName(QStringLiteral("btn_einstellungen"));
     marke->addWidget(btn_einstellungen);
-
-    btn_hilfe->hide();
 
     aufbau->addWidget(werkzeugleiste);
 }
 
 void Hauptfenster::_zeichen_setzen() {
-    const theme::Palette& f = aktive_farben(*this);
+    const theme::Palette& f = farben();
     const QString leise = f.at(QStringLiteral("schrift_leise"));
     if (logo) logo->setPixmap(symbole::logo(26, f.at(QStringLiteral("akzent")), f.at(QStringLiteral("schrift"))));
     if (btn_zurueck) btn_zurueck->setIcon(symbole::symbol(QStringLiteral("rueckgaengig"), leise, 17));
@@ -168,7 +153,7 @@ void Hauptfenster::_zeichen_setzen() {
         btn_einstellungen->setFixedSize(34, 34);
         btn_einstellungen->setIconSize(QSize(17, 17));
     }
-    if (filterzeichen) filterzeichen->setPixmap(symbole::symbol(QStringLiteral("filter"), leise, 17).pixmap(17, 17));
+    if (liste_) liste_->zeichen_setzen(f);
     if (schalter_thema) {
         // Mirrors the theme; must not report a toggle of its own.
         const bool alt = schalter_thema->blockSignals(true);

@@ -1,8 +1,9 @@
-// The notices bar under the header, the window's find / quick-export / clear-search
-// shortcuts, and the hidden command buttons behind the main commands. Also the notices bar's
-// operations (show, open link, mark as read) and the find shortcut's target.
+// The notices bar under the header, the window's find and quick-export shortcuts, and the
+// hidden command buttons behind the main commands. Also the notices bar's operations (show,
+// open link, mark as read).
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "db/datenbank.h"
@@ -14,9 +15,6 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
-#include <QObject>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -29,21 +27,6 @@ namespace {
 
 // The read-notice ids kept in the settings; older ones drop out.
 constexpr std::size_t GELESEN_BEHALTEN = 500;
-
-// Deletes, with the window, the buttons that were made without a parent and never adopted by
-// a bar or the ribbon. Adopted ones die with their new parent.
-class Knopfhueter final : public QObject {
-public:
-    explicit Knopfhueter(QObject* fenster) : QObject(fenster) {}
-    ~Knopfhueter() override {
-        for (const QPointer<QWidget>& w : lose_)
-            if (w && !w->parentWidget()) delete w.data();
-    }
-    void aufnehmen(QWidget* w) { lose_.push_back(w); }
-
-private:
-    std::vector<QPointer<QWidget>> lose_;
-};
 
 // A field of a notice record as text: missing or null gives the empty text.
 QString feld(const basis::Json& mitteilung, const char* name) {
@@ -60,77 +43,55 @@ basis::Json kennung(const basis::Json& mitteilung) {
     return nullptr;
 }
 
-const theme::Palette& aktive_farben(const Hauptfenster& fenster) {
-    return fenster.farben ? *fenster.farben : theme::palette(fenster.dunkel());
-}
-
 }  // namespace
 
 void Hauptfenster::_abschnitt_leisten() {
-    mitteilungsleiste = new QFrame();
+    mitteilungsleiste = new QFrame(centralWidget());
+    mitteilungsleiste->setObjectName(QStringLiteral("mitteilungsleiste"));
     mitteilungsleiste->setProperty("rolle", QStringLiteral("karte"));
     auto* mitteilungszeile = new QHBoxLayout(mitteilungsleiste);
     mitteilungszeile->setContentsMargins(12, 8, 10, 8);
-    mitteilungs_text = new QLabel();
+    mitteilungs_text = new QLabel(mitteilungsleiste);
+    mitteilungs_text->setObjectName(QStringLiteral("mitteilungs_text"));
     mitteilungs_text->setWordWrap(true);
     // Notices come from outside: never interpreted as rich text.
     mitteilungs_text->setTextFormat(Qt::PlainText);
     mitteilungs_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mitteilungszeile->addWidget(mitteilungs_text, 1);
-    btn_mitteilung_link = new QPushButton(t("Weitere Informationen"));
+    btn_mitteilung_link = new QPushButton(t("Weitere Informationen"), mitteilungsleiste);
+    btn_mitteilung_link->setObjectName(QStringLiteral("btn_mitteilung_link"));
     connect(btn_mitteilung_link, &QPushButton::clicked, this,
             basis::geschuetzt_als("_mitteilung_link_oeffnen", [this](auto&&...) { _mitteilung_link_oeffnen(); }));
     mitteilungszeile->addWidget(btn_mitteilung_link);
-    btn_mitteilung_schliessen = new QPushButton(t("Gelesen"));
+    btn_mitteilung_schliessen = new QPushButton(t("Gelesen"), mitteilungsleiste);
+    btn_mitteilung_schliessen->setObjectName(QStringLiteral("btn_mitteilung_schliessen"));
     connect(btn_mitteilung_schliessen, &QPushButton::clicked, this,
             basis::geschuetzt_als("_mitteilung_gelesen", [this](auto&&...) { _mitteilung_gelesen(); }));
     mitteilungszeile->addWidget(btn_mitteilung_schliessen);
     mitteilungsleiste->hide();
     aufbau->addWidget(mitteilungsleiste);
 
-    suche->setMaximumWidth(16777215);
-    suche->setMinimumWidth(220);
-
+    // The search field belongs to the article list, which the next section builds.
     auto* finden = new QShortcut(QKeySequence::Find, this);
-    connect(finden, &QShortcut::activated, this,
-            basis::geschuetzt_als("_suche_ansteuern", [this] { _suche_ansteuern(); }));
+    connect(finden, &QShortcut::activated, this, basis::geschuetzt_als("_suche_ansteuern", [this] {
+                if (liste_) liste_->_suche_ansteuern();
+            }));
     auto* export_kurz = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
     connect(export_kurz, &QShortcut::activated, this,
             basis::geschuetzt_als("_export_schnell", [this] { _export_schnell(); }));
-    auto* leeren = new QShortcut(QKeySequence(Qt::Key_Escape), suche);
-    leeren->setContext(Qt::WidgetShortcut);
-    connect(leeren, &QShortcut::activated, suche, &QLineEdit::clear);
 
-    btn_neu = new QPushButton(t("Artikel anlegen"));
-    btn_suchen = new QPushButton(t("Bei Händler suchen"));
-    btn_marktvergleich = new QPushButton(t("Marktvergleich"));
-    btn_quelle = new QPushButton(t("Weitere Quelle"));
-    btn_import = new QPushButton(t("Importieren"));
-    btn_bearbeiten = new QPushButton(t("Bearbeiten"));
-    btn_loeschen = new QPushButton(t("Löschen"));
-    btn_vorlagen = new QPushButton(t("Händler-Vorlagen"));
-    btn_shop = new QPushButton(t("Händler öffnen"));
-    btn_alle = new QPushButton(t("Alle abfragen"));
-    btn_auswahl = new QPushButton(t("Auswahl abfragen"));
-    btn_profil_zuweisen = new QPushButton(t("Markt / Profil zuweisen"));
-
-    auto* hueter = new Knopfhueter(this);
-    for (QPushButton* knopf : {btn_neu, btn_suchen, btn_marktvergleich, btn_quelle, btn_import, btn_bearbeiten,
-                               btn_loeschen, btn_vorlagen, btn_shop, btn_alle, btn_auswahl, btn_profil_zuweisen}) {
-        knopf->setVisible(false);
-        hueter->aufnehmen(knopf);
-    }
-    // The header's buttons outside any layout, and the search field until the filter bar
-    // takes it.
-    for (QWidget* w : std::initializer_list<QWidget*>{btn_hilfe, btn_thema, btn_zurueck, btn_artikel, btn_abfrage,
-                                                      btn_stopp, btn_shops, btn_export, btn_suche, suche})
-        if (w) hueter->aufnehmen(w);
-}
-
-void Hauptfenster::_suche_ansteuern() {
-    if (!suche) return;
-    suche->setFocus(Qt::ShortcutFocusReason);
-    suche->selectAll();
+    btn_neu = _loser_knopf("btn_neu", t("Artikel anlegen"));
+    btn_suchen = _loser_knopf("btn_suchen", t("Bei Händler suchen"));
+    btn_marktvergleich = _loser_knopf("btn_marktvergleich", t("Marktvergleich"));
+    btn_quelle = _loser_knopf("btn_quelle", t("Weitere Quelle"));
+    btn_import = _loser_knopf("btn_import", t("Importieren"));
+    btn_bearbeiten = _loser_knopf("btn_bearbeiten", t("Bearbeiten"));
+    btn_loeschen = _loser_knopf("btn_loeschen", t("Löschen"));
+    btn_vorlagen = _loser_knopf("btn_vorlagen", t("Händler-Vorlagen"));
+    btn_shop = _loser_knopf("btn_shop", t("Händler öffnen"));
+    btn_alle = _loser_knopf("btn_alle", t("Alle abfragen"));
+    btn_auswahl = _loser_knopf("btn_auswahl", t("Auswahl abfragen"));
+    btn_profil_zuweisen = _loser_knopf("btn_profil_zuweisen", t("Markt / Profil zuweisen"));
 }
 
 void Hauptfenster::_mitteilung_anzeigen() {
@@ -162,7 +123,7 @@ void Hauptfenster::_mitteilung_anzeigen() {
     mitteilungs_text->setText(zeichen + QStringLiteral("  ") + titel + QLatin1Char('\n') + text);
     btn_mitteilung_link->setVisible(mit_link);
 
-    const theme::Palette& f = aktive_farben(*this);
+    const theme::Palette& f = farben();
     const QString schrift = f.at(QStringLiteral("schrift"));
     mitteilungsleiste->setStyleSheet(
         QStringLiteral("QFrame { background: %1; border: 1px solid %2; border-radius: 6px; }"

@@ -1,35 +1,12 @@
 // Operations of units that are not part of this edition yet. The window is fully built and
 // wired already; a command whose unit is missing says so in the status line, every other
-// operation does nothing yet. Each unit that arrives replaces its entries here.
+// operation does nothing yet. Each unit that arrives replaces its entries here (the article
+// list's and the detail pane's are in their own folders).
 #include "mainwindow/hauptfenster.h"
 
-#include "sprache/sprache.h"
+#include "mainwindow/vokabular.h"
 
-#include <QLabel>
-
-using sprache::t;
-
-void Hauptfenster::noch_nicht_gebaut(const QString& name) {
-    const QString text = t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", name}});
-    if (meldung) meldung->setText(text);
-}
-
-// Article list.
-void Hauptfenster::_filterlisten_fuellen() {}
-void Hauptfenster::_tabelle_laden() {}
-void Hauptfenster::_filterchips_aktualisieren() {}
-void Hauptfenster::_such_begriff_festschreiben() {}
-void Hauptfenster::filteransichten_menue() { noch_nicht_gebaut(QStringLiteral("filteransichten_menue")); }
-
-// Article table columns.
-void Hauptfenster::spaltenmenue(const QPoint&, QHeaderView*) { noch_nicht_gebaut(QStringLiteral("spaltenmenue")); }
-void Hauptfenster::_breiten_sichern() {}
-void Hauptfenster::auswahl_kopieren() { noch_nicht_gebaut(QStringLiteral("auswahl_kopieren")); }
-void Hauptfenster::_alle_umschalten() { noch_nicht_gebaut(QStringLiteral("_alle_umschalten")); }
-Qt::CheckState Hauptfenster::_haken_gesamtzustand() { return Qt::Unchecked; }
-void Hauptfenster::_haken_stand_veraltet() {}
-void Hauptfenster::_haken_geaendert(QTableWidgetItem*) {}
-void Hauptfenster::spalte_markieren(int) { noch_nicht_gebaut(QStringLiteral("spalte_markieren")); }
+void Hauptfenster::noch_nicht_gebaut(const QString& name) { _melden(mainwindow::noch_nicht_gebaut_text(name)); }
 
 // Price run control.
 void Hauptfenster::zeitplan_anzeigen() {}
@@ -39,13 +16,6 @@ void Hauptfenster::_zugang_startpruefung_hinweis(const std::vector<basis::Json>&
 void Hauptfenster::_knoepfe_sperren(bool) {}
 void Hauptfenster::_laufzusammenfassung_anzeigen() {}
 void Hauptfenster::abfrage_abbrechen() { noch_nicht_gebaut(QStringLiteral("abfrage_abbrechen")); }
-
-// Detail pane.
-void Hauptfenster::_bild_klick() {}
-void Hauptfenster::_messnachweis_knopf_aktualisieren(const QList<qint64>&) {}
-void Hauptfenster::pruefungen_anzeigen() {}
-void Hauptfenster::detail_anzeigen() {}
-void Hauptfenster::messnachweise_zeigen() { noch_nicht_gebaut(QStringLiteral("messnachweise_zeigen")); }
 
 // Article editing commands.
 void Hauptfenster::_start_suche() { noch_nicht_gebaut(QStringLiteral("_start_suche")); }

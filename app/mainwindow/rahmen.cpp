@@ -1,5 +1,5 @@
 // The frame of the main window class: its two class tables, the static helpers that need no
-// window, the wait-cursor guard, the slots that accept any signal and the close handling.
+// window, the wait-cursor guard and the close handling.
 #include "mainwindow/hauptfenster.h"
 
 #include "basis/fehler.h"
@@ -24,7 +24,6 @@
 #include <QLayout>
 #include <QMetaObject>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -207,23 +206,6 @@ Hauptfenster::_sanduhr::_sanduhr() { QApplication::setOverrideCursor(QCursor(Qt:
 Hauptfenster::_sanduhr::~_sanduhr() { QApplication::restoreOverrideCursor(); }
 
 void Hauptfenster::_hilfe_beim_start() {}
-
-void Hauptfenster::_reihenfolge_geaendert() {}
-
-void Hauptfenster::_staffelvergleich_hoehe_aktualisieren() {}
-
-// The fields table shows all its rows without a vertical scroll bar, never lower than 90 px;
-// a horizontal scroll bar that can appear adds its own height.
-void Hauptfenster::_detailfeldtabelle_hoehe_aktualisieren() {
-    if (!feldtabelle) return;
-    int hoehe = 0;
-    for (int zeile = 0; zeile < feldtabelle->rowCount(); ++zeile) hoehe += feldtabelle->rowHeight(zeile);
-    hoehe += feldtabelle->horizontalHeader()->height() + 2 * feldtabelle->frameWidth() + 4;
-    const QScrollBar* leiste = feldtabelle->horizontalScrollBar();
-    if (feldtabelle->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && leiste->maximum() > 0)
-        hoehe += leiste->sizeHint().height();
-    feldtabelle->setMinimumHeight(std::max(90, hoehe));
-}
 
 void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
     // No exception may leave the event handler; a failure keeps the window open.

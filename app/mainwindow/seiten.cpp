@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -34,22 +35,26 @@ constexpr Schritt START_SCHRITTE[] = {
 }  // namespace
 
 void Hauptfenster::_abschnitt_seiten() {
-    hauptteiler = new QSplitter(Qt::Horizontal);
-    stapel = new QStackedWidget;
+    // Placed by later sections: the splitter into the main column, the stack into the
+    // splitter, the start page's scroll area as page 0 of the stack.
+    hauptteiler = new QSplitter(Qt::Horizontal, centralWidget());
+    hauptteiler->setObjectName(QStringLiteral("hauptteiler"));
+    stapel = new QStackedWidget(centralWidget());
+    stapel->setObjectName(QStringLiteral("stapel"));
 
-    leer = new QWidget;
-    // The three are placed by later sections (the start page as page 0 of the stack, the
-    // stack into the splitter, the splitter into the main column); whatever is never placed
-    // goes with the window.
-    for (QWidget* ohne_eltern : {leer, static_cast<QWidget*>(stapel), static_cast<QWidget*>(hauptteiler)})
-        connect(this, &QObject::destroyed, ohne_eltern, [ohne_eltern] {
-            if (!ohne_eltern->parent()) delete ohne_eltern;
-        });
+    // The start page is always as wide as the visible area and scrolls only vertically.
+    leer_rolle = new QScrollArea(stapel);
+    leer_rolle->setObjectName(QStringLiteral("leer_rolle"));
+    leer_rolle->setWidgetResizable(true);
+    leer_rolle->setFrameShape(QFrame::NoFrame);
+    leer_rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+    leer = new QWidget(leer_rolle);
+    leer->setObjectName(QStringLiteral("leer"));
     auto* leer_rand = new QHBoxLayout(leer);
     leer_rand->setContentsMargins(30, 26, 30, 26);
     leer_rand->addStretch(0);
-    auto* spalte = new QWidget;
+    auto* spalte = new QWidget(leer);
     spalte->setMaximumWidth(660);
     auto* leer_aufbau = new QVBoxLayout(spalte);
     leer_aufbau->setContentsMargins(0, 0, 0, 0);
@@ -58,18 +63,23 @@ void Hauptfenster::_abschnitt_seiten() {
     leer_rand->addStretch(0);
     leer_aufbau->addStretch(0);
 
-    auto* leer_titel = new QLabel(t("Welchen Artikel kaufen Sie ein?"));
+    auto* leer_titel = new QLabel(t("Welchen Artikel kaufen Sie ein?"), spalte);
     leer_titel->setProperty("rolle", QStringLiteral("gross"));
     leer_titel->setWordWrap(true);
     QLabel* leer_text = picker::beschriftung(
         t("Bezeichnung eintippen. Kelvaro sucht bei allen Händlern gleichzeitig und legt die Treffer mit Preis "
           "nebeneinander."),
         QStringLiteral("hinweis"));
-    start_begriff = new QLineEdit;
+    leer_aufbau->addWidget(leer_titel);
+    leer_aufbau->addSpacing(6);
+    leer_aufbau->addWidget(leer_text);
+    leer_aufbau->addSpacing(18);
+    start_begriff = new QLineEdit(spalte);
+    start_begriff->setObjectName(QStringLiteral("start_begriff"));
     start_begriff->setPlaceholderText(t("z. B. Vollmilch 3,5 % 1 l  oder  Beyond Burger"));
     start_begriff->setMinimumHeight(40);
     start_begriff->setProperty("rolle", QStringLiteral("gross"));
-    auto* start_suchen = new QPushButton(t("Suchen"));
+    auto* start_suchen = new QPushButton(t("Suchen"), spalte);
     start_suchen->setProperty("rolle", QStringLiteral("haupt"));
     start_suchen->setMinimumHeight(40);
     start_suchen->setMinimumWidth(130);
@@ -77,15 +87,11 @@ void Hauptfenster::_abschnitt_seiten() {
     suchzeile->setSpacing(8);
     suchzeile->addWidget(start_begriff, 1);
     suchzeile->addWidget(start_suchen, 0);
-    leer_aufbau->addWidget(leer_titel);
-    leer_aufbau->addSpacing(6);
-    leer_aufbau->addWidget(leer_text);
-    leer_aufbau->addSpacing(18);
     leer_aufbau->addLayout(suchzeile);
     leer_aufbau->addSpacing(28);
 
     // The card of the three steps (the window's own `schritte` is the undo history).
-    auto* schrittkarte = new QFrame;
+    auto* schrittkarte = new QFrame(spalte);
     schrittkarte->setProperty("rolle", QStringLiteral("statusfeld"));
     auto* schritt_spalte = new QVBoxLayout(schrittkarte);
     schritt_spalte->setContentsMargins(16, 13, 16, 13);
@@ -96,13 +102,14 @@ void Hauptfenster::_abschnitt_seiten() {
     for (const Schritt& schritt : START_SCHRITTE) {
         auto* zeile = new QHBoxLayout;
         zeile->setSpacing(10);
-        auto* ziffer = new QLabel(QString::number(nummer + 1));
+        auto* ziffer = new QLabel(QString::number(nummer + 1), schrittkarte);
         ziffer->setProperty("rolle", QStringLiteral("ziffer"));
         ziffer->setFixedWidth(22);
         ziffer->setAlignment(Qt::AlignCenter);
         zeile->addWidget(ziffer, 0, Qt::AlignTop);
-        auto* text = new QLabel(QStringLiteral("<b>") + t(schritt.was) + QStringLiteral("</b> &nbsp;\u00B7&nbsp; ") +
-                                t(schritt.warum));
+        auto* text = new QLabel(
+            QStringLiteral("<b>") + t(schritt.was) + QStringLiteral("</b> &nbsp;\u00B7&nbsp; ") + t(schritt.warum),
+            schrittkarte);
         text->setWordWrap(true);
         zeile->addWidget(text, 1);
         schritt_spalte->addLayout(zeile);
@@ -120,8 +127,9 @@ void Hauptfenster::_abschnitt_seiten() {
 
     auto* andere = new QHBoxLayout;
     andere->setSpacing(8);
-    leer_knopf = new QPushButton(t("Von Hand anlegen"));
-    auto* start_import = new QPushButton(t("Aus Excel übernehmen"));
+    leer_knopf = new QPushButton(t("Von Hand anlegen"), spalte);
+    leer_knopf->setObjectName(QStringLiteral("leer_knopf"));
+    auto* start_import = new QPushButton(t("Aus Excel übernehmen"), spalte);
     theme::beschriftung_sichern({leer_knopf, start_import});  // after the texts, before placing
     andere->addWidget(leer_knopf);
     andere->addWidget(start_import);

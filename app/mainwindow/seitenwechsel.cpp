@@ -21,7 +21,7 @@ void Hauptfenster::reiter_waehlen(const QString& schluessel) {
 
     db->einstellung_setzen(QStringLiteral("reiter"), seite);
     // Tab icons follow their checked state.
-    if (farben) _zeichen_setzen();
+    _zeichen_setzen();
 
     if (shoptabelle) {
         _oberflaeche_anpassen();

@@ -4,10 +4,12 @@
 // zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 
@@ -62,7 +64,18 @@ int Hauptfenster::_zoom_aus_einstellung(const QString& text) {
 }
 
 void Hauptfenster::_abschnitt_statuszeile() {
-    meldung = new QLabel(t("Bereit."));
+    QWidget* zentral = centralWidget();
+    // First, so it precedes the status row in the tab order as it does on screen.
+    pruef_rolle = new QScrollArea(zentral);
+    pruef_rolle->setObjectName(QStringLiteral("pruef_rolle"));
+    pruef_rolle->setMaximumHeight(230);
+    pruef_rolle->setWidgetResizable(true);
+    pruef_rolle->setFrameShape(QFrame::NoFrame);
+    pruef_rolle->setWidget(detail_->pruefkarte());
+    pruef_rolle->hide();
+
+    meldung = new QLabel(t("Bereit."), zentral);
+    meldung->setObjectName(QStringLiteral("meldung"));
     meldung->setProperty("rolle", QStringLiteral("hinweis"));
     // Messages carry outside texts; a long one wraps and never widens the window.
     meldung->setTextFormat(Qt::PlainText);
@@ -70,7 +83,8 @@ void Hauptfenster::_abschnitt_statuszeile() {
     meldung->setWordWrap(true);
     meldung->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    balken = new QProgressBar;
+    balken = new QProgressBar(zentral);
+    balken->setObjectName(QStringLiteral("balken"));
     balken->setMinimumWidth(140);
     balken->setMaximumWidth(220);
     balken->hide();
@@ -78,43 +92,39 @@ void Hauptfenster::_abschnitt_statuszeile() {
     balken->setAccessibleName(t("Fortschritt der Preisabfrage"));
 
     // Not kept on the window; the wiring finds them by object name.
-    auto* zoom_minus = new QPushButton(QStringLiteral("\u2212"));
+    auto* zoom_minus = new QPushButton(QStringLiteral("\u2212"), zentral);
     zoom_minus->setObjectName(QStringLiteral("zoom_minus"));
     zoom_minus->setToolTip(t("Artikelliste verkleinern"));
     zoom_minus->setProperty("rolle", QStringLiteral("zoomknopf"));
     zoom_minus->setFixedSize(20, 20);
 
-    listenzoom = new QSlider(Qt::Horizontal);
+    listenzoom = new QSlider(Qt::Horizontal, zentral);
+    listenzoom->setObjectName(QStringLiteral("listenzoom"));
     listenzoom->setToolTip(t("Größe der Artikelliste. Funktioniert auch mit Strg + Mausrad."));
     listenzoom->setFixedWidth(84);
     listenzoom->setRange(mainwindow::ZoomTabelle::ZOOM_MIN, mainwindow::ZoomTabelle::ZOOM_MAX);
     listenzoom->setSingleStep(10);
     listenzoom->setPageStep(10);
 
-    auto* zoom_plus = new QPushButton(QStringLiteral("+"));
+    auto* zoom_plus = new QPushButton(QStringLiteral("+"), zentral);
     zoom_plus->setObjectName(QStringLiteral("zoom_plus"));
     zoom_plus->setToolTip(t("Artikelliste vergrößern"));
     zoom_plus->setProperty("rolle", QStringLiteral("zoomknopf"));
     zoom_plus->setFixedSize(20, 20);
 
-    listenzoom_text = new QLabel(QStringLiteral("100 %"));
+    listenzoom_text = new QLabel(QStringLiteral("100 %"), zentral);
+    listenzoom_text->setObjectName(QStringLiteral("listenzoom_text"));
     listenzoom_text->setProperty("rolle", QStringLiteral("hinweis"));
     listenzoom_text->setMinimumWidth(34);
     listenzoom_text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    btn_plausi = new QPushButton(t("▴ Plausibilität"));
+    btn_plausi = new QPushButton(t("▴ Plausibilität"), zentral);
+    btn_plausi->setObjectName(QStringLiteral("btn_plausi"));
     btn_plausi->setToolTip(t("Plausibilitätsprüfung ein-/ausklappen (Auffälligkeiten über alle Artikel)."));
     btn_plausi->setFlat(true);
     btn_plausi->setCheckable(true);
     btn_plausi->setChecked(false);
     btn_plausi->setCursor(Qt::PointingHandCursor);
-
-    pruef_rolle = new QScrollArea;
-    pruef_rolle->setMaximumHeight(230);
-    pruef_rolle->setWidgetResizable(true);
-    pruef_rolle->setFrameShape(QFrame::NoFrame);
-    if (pruefkarte) pruef_rolle->setWidget(pruefkarte);
-    pruef_rolle->hide();
 
     auto* unten = new QHBoxLayout;
     unten->addWidget(meldung, 1);
@@ -136,11 +146,12 @@ void Hauptfenster::_abschnitt_statuszeile() {
     const int gespeicherter_zoom =
         _zoom_aus_einstellung(db->einstellung(QStringLiteral("listen_zoom"), QStringLiteral("100")));
     listenzoom->setValue(gespeicherter_zoom);
-    tabelle->zoom_setzen(gespeicherter_zoom);
+    liste_->tabelle()->zoom_setzen(gespeicherter_zoom);
     listenzoom_text->setText(zoomtext(gespeicherter_zoom));
 
     // A burst of zoom steps writes the setting once, after the last one.
     _zoom_speichertakt = new QTimer(this);
+    _zoom_speichertakt->setObjectName(QStringLiteral("zoom_speichertakt"));
     _zoom_speichertakt->setSingleShot(true);
     _zoom_speichertakt->setInterval(300);
     connect(_zoom_speichertakt, &QTimer::timeout, this, [this] {
@@ -160,7 +171,7 @@ void Hauptfenster::_listenzoom_setzen(int prozent) {
         listenzoom->setValue(wert);
         return;
     }
-    if (tabelle) tabelle->zoom_setzen(wert);
+    liste_->tabelle()->zoom_setzen(wert);
     if (listenzoom_text) listenzoom_text->setText(zoomtext(wert));
     if (_zoom_speichertakt) _zoom_speichertakt->start();
 }
@@ -179,8 +190,7 @@ void Hauptfenster::_plausi_knopf_setzen() {
     // Warnings behind a closed panel should still catch the eye.
     QString stil;
     if (_plausi_warnungen > 0 && !offen) {
-        const theme::Palette& palette = farben ? *farben : theme::palette(dunkel_);
-        stil = QStringLiteral("color: %1; font-weight: 600;").arg(palette.at(QStringLiteral("warnung")));
+        stil = QStringLiteral("color: %1; font-weight: 600;").arg(farben().at(QStringLiteral("warnung")));
     }
     btn_plausi->setStyleSheet(stil);
 }

@@ -1,16 +1,15 @@
 // Bringing the active theme to everything already on screen: the application style sheet, the
 // native title bars, the other open windows, the parts of the article table that paint
-// themselves, the icons, the chart and the notices bar. Runs during construction (while some
-// of those widgets may still be missing) and after every theme switch.
+// themselves, the icons, the chart and the notices bar. Runs at the end of construction and
+// after every theme switch.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/zoomtabelle.h"
+#include "detailbereich/detailbereich.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
-#include "verlaufsdiagramm/verlaufsdiagramm.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -49,8 +48,8 @@ void Hauptfenster::thema_anwenden() {
     theme::anwenden(qApp, dunkel_);
     theme::titelleiste_faerben(this, dunkel_);
     if (btn_thema) btn_thema->setText(dunkel_ ? t("Hellmodus") : t("Dunkelmodus"));
-    farben = &theme::palette(dunkel_);
-    const theme::Palette& f = *farben;
+    farben_ = &theme::palette(dunkel_);
+    const theme::Palette& f = *farben_;
 
     // One broken window must not keep the others on the old theme.
     // A refresh may close other windows: each is checked to be alive before its turn.
@@ -62,18 +61,9 @@ void Hauptfenster::thema_anwenden() {
         basis::geschuetzt("thema_aktualisieren", [&] { fenster_umfaerben(w, dunkel_); });
     }
 
-    if (tabelle)
-        if (auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader())) kopf->farben_setzen(f);
-    if (_haken_delegate && tabelle) {
-        _haken_delegate->farben_setzen(f);
-        tabelle->auswahl_farben_setzen(f);
-        tabelle->viewport()->update();
-    }
+    liste_->farben_setzen(f);
     _zeichen_setzen();
-    if (diagramm) {
-        diagramm->farben = f;
-        diagramm->update();
-    }
+    detail_->farben_setzen(f);
     if (mitteilungsleiste) _mitteilung_anzeigen();
-    tabelle_laden();
+    liste_->tabelle_laden();
 }

@@ -1,18 +1,17 @@
 // The main commands wired together once every widget exists: buttons, shortcuts, the
-// article table and its frozen view, the search field, the detail pane and the status line.
-// The bars' own buttons are connected where the bars are built. Every handler runs under the
-// one guard, so no exception leaves a slot.
+// article table and its frozen view towards the window's commands and the detail pane, and
+// the status line's zoom. The bars' and components' own controls are connected where they
+// are built. Every handler runs under the one guard, so no exception leaves a slot.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "theme/schalter.h"
 
-#include <QComboBox>
-#include <QHeaderView>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -34,6 +33,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // The status row's zoom buttons are not kept on the window; the status line names them.
     auto* zoom_minus = findChild<QPushButton*>(QStringLiteral("zoom_minus"));
     auto* zoom_plus = findChild<QPushButton*>(QStringLiteral("zoom_plus"));
+    mainwindow::ZoomTabelle* tabelle = liste_->tabelle();
     // A widget missing here is a fault of the build order: construction ends with it
     // instead of leaving a command silently dead.
     const std::pair<const char*, const QObject*> benoetigt[] = {
@@ -46,8 +46,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
         {"btn_mitteilungen", btn_mitteilungen}, {"btn_thema", btn_thema}, {"listenzoom", listenzoom},
         {"tabelle", tabelle}, {"fixieransicht", tabelle ? tabelle->fixieransicht : nullptr},
         {"zoom_minus", zoom_minus}, {"zoom_plus", zoom_plus}, {"schalter_thema", schalter_thema},
-        {"btn_hilfe", btn_hilfe}, {"btn_import", btn_import}, {"suche", suche}, {"zeitraumwahl", zeitraumwahl},
-        {"btn_messnachweise", btn_messnachweise},
+        {"btn_hilfe", btn_hilfe}, {"btn_import", btn_import},
     };
     for (const auto& [name, objekt] : benoetigt)
         if (!objekt)
@@ -104,29 +103,10 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { handbuch_zeigen(); }));
     klick(btn_import, "Importmenü", [this] { import_menue(); });
 
-    // The typed text is read by the load itself.
-    connect(suche, &QLineEdit::textChanged, this, basis::geschuetzt_ohne_argumente("Suche", [this] { tabelle_laden(); }));
-    connect(suche, &QLineEdit::returnPressed, this, basis::geschuetzt_ohne_argumente("Suchbegriff", [this] { _such_begriff_festschreiben(); }));
-
-    connect(tabelle, &QTableWidget::itemSelectionChanged, this, basis::geschuetzt_ohne_argumente("Detailansicht", [this] { detail_anzeigen(); }));
-    connect(tabelle, &QTableWidget::itemChanged, this,
-            bewacht_mit<QTableWidgetItem*>("Haken", [this](QTableWidgetItem* zelle) { _haken_geaendert(zelle); }));
-    // The frozen view's header sections are the table's logical columns.
-    connect(tabelle->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            bewacht_mit<int>("Spalte markieren", [this](int spalte) { spalte_markieren(spalte); }));
-    connect(tabelle->fixieransicht->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            bewacht_mit<int>("Spalte markieren", [this](int spalte) { spalte_markieren(spalte); }));
-    // The fold handler measures the arrow zone on the click's own position.
-    _klickorte_verfolgen();
-    connect(tabelle, &QTableWidget::cellClicked, this,
-            bewacht_mit<int, int>("Gruppe umklappen", [this](int zeile, int spalte) { gruppe_umklappen(zeile, spalte); }));
-    // The frozen view shares the table's model, so its row and column name the same cell.
-    connect(tabelle->fixieransicht, &QAbstractItemView::clicked, this,
-            bewacht_mit<const QModelIndex&>("Gruppe umklappen",
-                                            [this](const QModelIndex& index) { gruppe_umklappen(index.row(), index.column()); }));
-
-    connect(zeitraumwahl, &QComboBox::currentIndexChanged, this, basis::geschuetzt_ohne_argumente("Zeitraum", [this] { detail_anzeigen(); }));
-    klick(btn_messnachweise, "Messnachweise", [this] { messnachweise_zeigen(); });
+    // Bound to the pane, so that a selection change while the window is taken down reaches
+    // no pane that is gone.
+    connect(tabelle, &QTableWidget::itemSelectionChanged, detail_,
+            basis::geschuetzt_ohne_argumente("Detailansicht", [this] { detail_->detail_anzeigen(); }));
     // A double click edits the entry that counts as marked; the clicked row is not passed.
     connect(tabelle, &QAbstractItemView::doubleClicked, this, basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { artikel_bearbeiten(); }));
     connect(tabelle->fixieransicht, &QAbstractItemView::doubleClicked, this,

@@ -314,4 +314,8 @@ void vokabular_aufbauen() {
     STATUS_TEXT();
 }
 
+QString noch_nicht_gebaut_text(const QString& name) {
+    return t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", name}});
+}
+
 }  // namespace mainwindow

@@ -119,6 +119,10 @@ QString prozent_de(double wert, bool mit_vorzeichen = false);
 // has no font features: the font stays as it is.
 void _ziffern_gleich_breit(QFont& schrift);
 
+// The status-line message of a command whose unit is not part of this program version yet:
+// "„name“ ist in dieser Programmversion noch nicht verfügbar."
+QString noch_nicht_gebaut_text(const QString& name);
+
 // Builds every table of this file now. Start-up calls it once after choosing the language.
 void vokabular_aufbauen();
 

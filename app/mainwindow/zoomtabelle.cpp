@@ -56,6 +56,38 @@ QFont skaliert(const QFont& basis, double faktor) {
 
 } // namespace
 
+// One paint of either view. Every cell of it asks whether more than one cell is selected;
+// the answer cannot change while the view paints, so it is decided once, up front.
+class ZoomTabelle::Zeichenrunde {
+public:
+    explicit Zeichenrunde(const ZoomTabelle& tabelle)
+        : tabelle_(tabelle), vorher_(tabelle._mehrfach_beim_zeichnen) {
+        tabelle_._mehrfach_beim_zeichnen = tabelle_.mehrere_zellen_gewaehlt();
+    }
+    ~Zeichenrunde() { tabelle_._mehrfach_beim_zeichnen = vorher_; }
+    Zeichenrunde(const Zeichenrunde&) = delete;
+    Zeichenrunde& operator=(const Zeichenrunde&) = delete;
+
+private:
+    const ZoomTabelle& tabelle_;
+    std::optional<bool> vorher_;
+};
+
+// The overlay of the frozen columns paints through the table's delegates too.
+class ZoomTabelle::Fixieransicht : public QTableView {
+public:
+    explicit Fixieransicht(ZoomTabelle* tabelle) : QTableView(tabelle), tabelle_(tabelle) {}
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override {
+        Zeichenrunde runde(*tabelle_);
+        QTableView::paintEvent(ereignis);
+    }
+
+private:
+    ZoomTabelle* tabelle_;
+};
+
 ZoomTabelle::ZoomTabelle(QWidget* parent) : QTableWidget(parent) {
     einrichten();
 }
@@ -86,7 +118,7 @@ void ZoomTabelle::einrichten() {
 
     // The overlay for frozen columns works on the table's own model and selection, so an
     // index or a selection made in it is the same cell of the table.
-    fixieransicht = new QTableView(this);
+    fixieransicht = new Fixieransicht(this);
     fixieransicht->setObjectName(QStringLiteral("fixierteArtikelspalten"));
     fixieransicht->setModel(model());
     fixieransicht->setSelectionModel(selectionModel());
@@ -415,9 +447,35 @@ QStyleOptionViewItem ZoomTabelle::aktive_zeile_option(const QStyleOptionViewItem
                                                       const QModelIndex& index) const {
     QStyleOptionViewItem kopie(option);
     // With a block of cells marked, only the marked cells show as selected.
-    if (selectionModel() && selectionModel()->selectedIndexes().size() > 1) return kopie;
+    const bool mehrere = _mehrfach_beim_zeichnen ? *_mehrfach_beim_zeichnen : mehrere_zellen_gewaehlt();
+    if (mehrere) return kopie;
     if (index.isValid() && index.row() == currentRow()) kopie.state |= QStyle::State_Selected;
     return kopie;
+}
+
+bool ZoomTabelle::mehrere_zellen_gewaehlt() const {
+    const QItemSelectionModel* auswahl = selectionModel();
+    if (!auswahl) return false;
+    int gezaehlt = 0;
+    const QItemSelection bereiche = auswahl->selection();
+    for (const QItemSelectionRange& bereich : bereiche) {
+        const QAbstractItemModel* modell = bereich.model();
+        if (!bereich.isValid() || !modell) continue;
+        const QModelIndex ecke = bereich.topLeft();
+        for (int zeile = bereich.top(); zeile <= bereich.bottom(); ++zeile) {
+            for (int spalte = bereich.left(); spalte <= bereich.right(); ++spalte) {
+                // A cell that cannot be selected or is disabled is no selected index.
+                const Qt::ItemFlags art = modell->flags(ecke.sibling(zeile, spalte));
+                if ((art & Qt::ItemIsSelectable) && (art & Qt::ItemIsEnabled) && ++gezaehlt > 1) return true;
+            }
+        }
+    }
+    return false;
+}
+
+void ZoomTabelle::paintEvent(QPaintEvent* ereignis) {
+    Zeichenrunde runde(*this);
+    QTableWidget::paintEvent(ereignis);
 }
 
 void ZoomTabelle::aktuelle_zelle_umrahmen(QPainter* maler, const QRect& rechteck) const {

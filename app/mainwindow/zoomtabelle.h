@@ -22,6 +22,7 @@
 
 class QHeaderView;
 class QModelIndex;
+class QPaintEvent;
 class QPainter;
 class QPushButton;
 class QRect;
@@ -90,6 +91,10 @@ public:
     // A copy of `option` that carries State_Selected for a cell of the current row while at
     // most one index is selected; the incoming option is never changed.
     QStyleOptionViewItem aktive_zeile_option(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // More than one cell selected, counted as selectedIndexes() counts them (the selectable and
+    // enabled cells of every selection range, hidden ones included), but read from the ranges
+    // and stopped at the second cell, so a selection of every row costs no list of indexes.
+    bool mehrere_zellen_gewaehlt() const;
     // Draws the 2-pixel frame in the focus colour inside `rechteck`; the painter's state is kept.
     void aktuelle_zelle_umrahmen(QPainter* maler, const QRect& rechteck) const;
     // Floating button on the viewport's top right, shown while the current row is out of view.
@@ -107,11 +112,15 @@ public slots:
     void zur_auswahl_scrollen();
 
 protected:
+    void paintEvent(QPaintEvent* ereignis) override;
     void resizeEvent(QResizeEvent* ereignis) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* ereignis) override;
 
 private:
+    class Fixieransicht;
+    class Zeichenrunde;
+
     void einrichten();
     void kopf_verbinden(QHeaderView* kopf);
     // Brings the frozen-column overlay in line with the table.
@@ -141,6 +150,9 @@ private:
     bool _fix_scroll_sperre = false;
     bool _fix_breiten_sperre = false;
     QList<QMetaObject::Connection> _kopf_verbindungen;
+    // While one of the two views paints: whether more than one cell is selected, decided once
+    // for all cells of that paint.
+    mutable std::optional<bool> _mehrfach_beim_zeichnen;
 };
 
 } // namespace mainwindow

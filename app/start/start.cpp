@@ -5,7 +5,9 @@
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
+#include "plattform/ordner.h"
 #include "plattform/taskleiste.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -16,7 +18,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <optional>
+#include <system_error>
 
 namespace start {
 
@@ -68,6 +72,66 @@ QString sprache_festlegen() {
     return sprache::waehlen(wert);
 }
 
+QString sprache_lesend_festlegen() {
+    QString wert = QStringLiteral("auto");
+    // The file where the data folder keeps it; a folder still under an earlier program name
+    // is moved only by a start that may touch the data, so until then the system language
+    // applies.
+    const QString datei = QDir(QDir(plattform::daten_basis()).filePath(basis::PROGRAMM))
+                              .filePath(basis::PROGRAMM.toLower() + QStringLiteral(".db"));
+    if (QFileInfo(datei).isFile()) {
+        try {
+            db::Verbindung con = db::Verbindung::nur_lesen(datei, 500);
+            const db::Wert gelesen = con.wert(u"SELECT wert FROM einstellungen WHERE schluessel = 'sprache'");
+            if (!db::ist_null(gelesen)) wert = db::als_text(gelesen);
+            con.schliessen();
+        } catch (...) {
+            // Locked, damaged or foreign: the system language.
+        }
+    }
+    return sprache::waehlen(wert);
+}
+
+QString fehler_fuer_nutzer(const std::exception& fehler) {
+    const auto mit_satz = [](const char* satz, const QString& roh) {
+        const QString text = sprache::t(satz);
+        return roh.isEmpty() ? text : text + QLatin1Char('\n') + roh;
+    };
+    // SQLite's text is a basis::Fehler too, but in SQLite's words.
+    if (const auto* sql = dynamic_cast<const db::SqlFehler*>(&fehler))
+        return mit_satz("Die Datenbank hat einen Fehler gemeldet:", sql->meldung());
+    if (const auto* eigen = dynamic_cast<const basis::Fehler*>(&fehler)) return eigen->meldung();
+    const QString roh = QString::fromLocal8Bit(fehler.what());
+    if (dynamic_cast<const std::system_error*>(&fehler))
+        return mit_satz("Das Betriebssystem hat einen Fehler gemeldet:", roh);
+    return mit_satz("Ein unerwarteter Fehler ist aufgetreten:", roh);
+}
+
+QString fehler_fuer_nutzer(std::exception_ptr fehler) {
+    try {
+        if (fehler) std::rethrow_exception(fehler);
+    } catch (const std::exception& e) {
+        return fehler_fuer_nutzer(e);
+    } catch (...) {
+    }
+    return sprache::t("Unbekannter Fehler.");
+}
+
+void startfehler_melden(std::exception_ptr fehler, bool still) {
+    const QString meldung = fehler_fuer_nutzer(fehler);
+    if (still) {
+        // The log of the scheduled run.
+        const QByteArray zeile = (basis::PROGRAMM + QStringLiteral(": ") + meldung).toUtf8();
+        std::fputs(zeile.constData(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+        return;
+    }
+    // No program name in the title: the desktop adds the application's name to every title
+    // that does not end with it.
+    rueckfrage::kritisch(nullptr, sprache::t("Start nicht möglich"), meldung);
+}
+
 QString taskleisten_kennung() {
     return QStringLiteral("Orsenhald.") + basis::PROGRAMM + QStringLiteral(".Anwendung.") + basis::VERSION;
 }
@@ -111,16 +175,11 @@ bool _agb_zustimmung(Hauptfenster& fenster) {
         if (dialog.exec() != QDialog::Accepted) return false;
         agb::zustimmung_speichern(datenbank, *dokument);
         return true;
-    } catch (const std::exception& e) {
-        rueckfrage::kritisch(&fenster, sprache::t("AGB konnten nicht geöffnet werden"),
-                             sprache::t("Die erforderlichen AGB konnten nicht sicher angezeigt werden. "
-                                        "Kelvaro wird deshalb nicht gestartet.") +
-                                 QStringLiteral("\n\n") + basis::fehlertext(e));
     } catch (...) {
         rueckfrage::kritisch(&fenster, sprache::t("AGB konnten nicht geöffnet werden"),
                              sprache::t("Die erforderlichen AGB konnten nicht sicher angezeigt werden. "
                                         "Kelvaro wird deshalb nicht gestartet.") +
-                                 QStringLiteral("\n\n") + sprache::t("Unbekannter Fehler."));
+                                 QStringLiteral("\n\n") + fehler_fuer_nutzer(std::current_exception()));
     }
     return false;
 }

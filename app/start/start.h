@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 class Hauptfenster;
 
 namespace start {
@@ -32,6 +34,23 @@ void umgebung_vorbereiten();
 // Chooses the interface language from the stored setting "sprache" ("auto" when it cannot
 // be read) and returns what the language unit chose.
 QString sprache_festlegen();
+
+// The stored interface language for a start that must not touch any data (the quiet start
+// that finds another instance running): read through a read-only connection from the
+// database file where it already lies, "auto" when there is none or it cannot be read.
+// Creates no file or folder. Returns what the language unit chose.
+QString sprache_lesend_festlegen();
+
+// The text of an error for the user, in the interface language. The program's own errors
+// carry their finished message. SQLite's and the operating system's own texts (and those of
+// any other library) cannot be translated: a sentence that says who reported the error comes
+// first, the raw text after it on its own line.
+QString fehler_fuer_nutzer(const std::exception& fehler);
+QString fehler_fuer_nutzer(std::exception_ptr fehler);
+
+// Reports a failed start: one line "Kelvaro: text" on standard error in quiet mode, else a
+// critical message without a parent window.
+void startfehler_melden(std::exception_ptr fehler, bool still);
 
 // The explicit taskbar identity of this program version ("Orsenhald.Kelvaro.Anwendung.0.9.3").
 QString taskleisten_kennung();

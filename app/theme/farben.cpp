@@ -355,6 +355,17 @@ QScrollBar::handle:vertical {{ background-color: {rand_stark}; border-radius: 5p
 QScrollBar::add-line, QScrollBar::sub-line {{ height: 0; width: 0; }}
 QScrollBar:horizontal {{ background-color: transparent; height: 11px; margin: 2px; }}
 QScrollBar::handle:horizontal {{ background-color: {rand_stark}; border-radius: 5px; min-width: 30px; }}
+/* The style's own groove is nearly invisible on the dark surfaces; draw it in border colours. */
+QSlider::groove:horizontal {{ height: 4px; background-color: {rand_stark}; border-radius: 2px; }}
+QSlider::sub-page:horizontal {{ background-color: {akzent}; border-radius: 2px; }}
+QSlider::handle:horizontal {{
+    width: 12px;
+    margin: -5px 0;
+    background-color: {flaeche};
+    border: 2px solid {akzent};
+    border-radius: 7px;
+}}
+QSlider::handle:horizontal:disabled {{ border-color: {rand_stark}; }}
 )QSS";
 
 // Replaces "{name}" by its value and "{{" / "}}" by single braces, in one pass.

@@ -1,37 +1,47 @@
 // Grouped article list: the row rules (availability, tier marks and lines, fold-arrow zone, the
-// content of a source row) and the window operations built on them: writing a source row below
-// its group row, folding a group on a click, and the small per-source look-ups those need.
-#include "mainwindow/gruppenansicht.h"
+// content of a source row), writing a source row into the table and the per-source field
+// look-ups the rows need.
+#include "artikelliste/gruppenansicht.h"
 
-#include "basis/fehler.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
-#include "mainwindow/hauptfenster.h"
 #include "mainwindow/kopieren.h"
 #include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 
-#include <QAbstractItemView>
 #include <QBrush>
 #include <QColor>
-#include <QEvent>
 #include <QFont>
-#include <QMouseEvent>
-#include <QTableView>
+#include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QVariantList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 using sprache::t;
 
-namespace mainwindow {
+namespace artikelliste {
+
+using mainwindow::GRUPPE_BESTER_NETTO;
+using mainwindow::GRUPPE_BESTER_PREIS;
+using mainwindow::GRUPPE_BEZEICHNUNG;
+using mainwindow::GRUPPE_HOECHSTER;
+using mainwindow::GRUPPE_QUELLEN;
+using mainwindow::GRUPPE_SHOP;
+using mainwindow::GRUPPE_SHOPNUMMER;
+using mainwindow::GRUPPE_SPANNE;
+using mainwindow::GRUPPE_VERFUEGBAR;
+using mainwindow::GRUPPE_VK;
+using mainwindow::GRUPPEN_SPALTEN;
+using mainwindow::KOPIERTEXT_ROLLE;
+using mainwindow::SPALTE_HAKEN;
+
 
 namespace {
 
@@ -184,94 +194,24 @@ Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& grupp
             zeilen << t("Regulärer Preis brutto") + trenner + preise::format_de(normal_brutto) + u' ' + heim_waehrung;
             zeilen << t("Staffelpreis brutto") + trenner + preise::format_de(brutto) + u' ' + heim_waehrung;
             zeilen << t("Staffelmenge") + trenner + (staffelmenge.isEmpty() ? STRICH : staffelmenge);
-            zeilen << t("Ersparnis") + trenner + prozent_de(vorteil);
+            zeilen << t("Ersparnis") + trenner + mainwindow::prozent_de(vorteil);
         }
         z.preis_tooltip = zeilen.join(u'\n');
     }
     return z;
 }
 
-}  // namespace mainwindow
 
-namespace {
-
-// Remembers where the last mouse button went up on a table viewport, before the view turns the
-// release into its click signals, so the fold handler knows the click's own position.
-class Klickmerker : public QObject {
-public:
-    Klickmerker(Hauptfenster* fenster, QAbstractItemView* ansicht)
-        : QObject(ansicht->viewport()), fenster_(fenster), ansicht_(ansicht) {
-        setObjectName(QStringLiteral("klickmerker"));
-    }
-
-    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
-        if (ereignis->type() == QEvent::MouseButtonRelease || ereignis->type() == QEvent::MouseButtonPress) {
-            const auto* maus = static_cast<QMouseEvent*>(ereignis);
-            fenster_->_klick_ansicht = ansicht_;
-            fenster_->_klick_ort = maus->position().toPoint();
-        }
-        return QObject::eventFilter(objekt, ereignis);
-    }
-
-private:
-    Hauptfenster* fenster_;
-    QAbstractItemView* ansicht_;
-};
-
-}  // namespace
-
-using namespace mainwindow;
-
-void Hauptfenster::_klickorte_verfolgen() {
-    if (!tabelle) return;
-    std::vector<QAbstractItemView*> ansichten{tabelle};
-    if (tabelle->fixieransicht) ansichten.push_back(tabelle->fixieransicht);
-    for (QAbstractItemView* ansicht : ansichten) {
-        if (ansicht->viewport()->findChild<QObject*>(QStringLiteral("klickmerker"), Qt::FindDirectChildrenOnly))
-            continue;
-        ansicht->viewport()->installEventFilter(new Klickmerker(this, ansicht));
-    }
+void haken_setzen(QTableWidget& tabelle, int zeile) {
+    auto* haken = new QTableWidgetItem(QString());
+    haken->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    haken->setCheckState(Qt::Unchecked);
+    haken->setTextAlignment(Qt::AlignCenter);
+    tabelle.setItem(zeile, SPALTE_HAKEN, haken);
 }
 
-std::pair<QString, QString> Hauptfenster::_verfuegbarkeit(const db::Gruppe& gruppe) const {
-    return verfuegbarkeit(gruppe, farben ? *farben : theme::palette(dunkel()));
-}
-
-bool Hauptfenster::_klick_traf_pfeil(int zeile) const {
-    if (!tabelle) return false;
-    QTableWidgetItem* name = tabelle->item(zeile, GRUPPE_BEZEICHNUNG());
-    if (!name || !_klick_ansicht) return false;
-    // The rectangle in the view that was clicked: the frozen view lies unscrolled over the
-    // table, so its name cell (and arrow) need not be where the table's own cell is.
-    const QModelIndex index = tabelle->model()->index(zeile, GRUPPE_BEZEICHNUNG());
-    const QRect zelle = _klick_ansicht == tabelle ? tabelle->visualItemRect(name) : _klick_ansicht->visualRect(index);
-    return pfeil_getroffen(zelle, _klick_ort.x(), tabelle->zoom());
-}
-
-void Hauptfenster::gruppe_umklappen(int zeile, int spalte) {
-    if (!tabelle || _ansicht() != u"gruppe") return;
-    QTableWidgetItem* haken = tabelle->item(zeile, SPALTE_HAKEN);
-    if (!haken) return;
-    // Source rows carry no key, and a group without own number cannot be unfolded.
-    const QString schluessel = haken->data(Qt::UserRole + 2).toString();
-    if (schluessel.isEmpty()) return;
-    if (spalte == GRUPPE_BEZEICHNUNG()) {
-        if (!_klick_traf_pfeil(zeile)) return;
-    } else if (spalte != GRUPPE_QUELLEN()) {
-        return;
-    }
-    if (_offene_gruppen.contains(schluessel))
-        _offene_gruppen.remove(schluessel);
-    else
-        _offene_gruppen.insert(schluessel);
-    tabelle_laden();
-}
-
-void Hauptfenster::_quellenzeile(int zeile, const db::Zeile& quelle, const db::Gruppe& gruppe) {
-    const Quellenzeile inhalt =
-        quellenzeile_bauen(quelle, gruppe, _haendler_bezeichnung(quelle), _shop_artikelnummer(quelle), _heim_waehrung());
-    const theme::Palette& palette = farben ? *farben : theme::palette(dunkel());
-    const QColor leise(farbe(palette, "schrift_leise"));
+void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile& inhalt, const theme::Palette& farben) {
+    const QColor leise(farbe(farben, "schrift_leise"));
     const int rechts[] = {GRUPPE_BESTER_PREIS(), GRUPPE_VK(), GRUPPE_SPANNE(), GRUPPE_HOECHSTER(), GRUPPE_QUELLEN()};
     for (int spalte = 0; spalte < inhalt.texte.size(); ++spalte) {
         auto* zelle = new QTableWidgetItem(inhalt.texte[spalte]);
@@ -280,23 +220,21 @@ void Hauptfenster::_quellenzeile(int zeile, const db::Zeile& quelle, const db::G
             zelle->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         zelle->setForeground(leise);
         if (spalte == GRUPPE_BESTER_PREIS() && inhalt.bester_preis) {
-            QFont fett = tabelle->font();
+            QFont fett = tabelle.font();
             fett.setBold(true);
             zelle->setFont(fett);
         }
         if (spalte == GRUPPE_VERFUEGBAR())
-            zelle->setForeground(QColor(farbe(palette, inhalt.gelesen_ok ? "gut" : "schrift_zart")));
+            zelle->setForeground(QColor(farbe(farben, inhalt.gelesen_ok ? "gut" : "schrift_zart")));
         const bool preiszelle = spalte == GRUPPE_BESTER_PREIS() && !inhalt.preis_tooltip.isEmpty();
         zelle->setToolTip(preiszelle ? inhalt.preis_tooltip : inhalt.url);
-        tabelle->setItem(zeile, spalte, zelle);
+        tabelle.setItem(zeile, spalte, zelle);
     }
-    _haken_setzen(zeile);
-    QTableWidgetItem* haken = tabelle->item(zeile, SPALTE_HAKEN);
+    haken_setzen(tabelle, zeile);
+    QTableWidgetItem* haken = tabelle.item(zeile, SPALTE_HAKEN);
     haken->setData(Qt::UserRole, inhalt.id);
     haken->setData(Qt::UserRole + 1, QVariantList{inhalt.id});
 }
-
-namespace {
 
 QString feldwert(db::Datenbank& datenbank, const db::Zeile& quelle, const QString& feldname) {
     const auto id = db::als_ganz(quelle.hat(u"id") ? quelle.wert(u"id") : db::Wert{});
@@ -306,25 +244,4 @@ QString feldwert(db::Datenbank& datenbank, const db::Zeile& quelle, const QStrin
     return QString();
 }
 
-}  // namespace
-
-QString Hauptfenster::_haendler_bezeichnung(const db::Zeile& quelle) {
-    return db ? feldwert(*db, quelle, QStringLiteral("Bezeichnung beim Händler")) : QString();
-}
-
-QString Hauptfenster::_shop_artikelnummer(const db::Zeile& quelle) {
-    return db ? feldwert(*db, quelle, QStringLiteral("Artikelnummer des Händlers")) : QString();
-}
-
-QString Hauptfenster::_heim_waehrung() const {
-    return QStringLiteral("\u20ac");
-}
-
-void Hauptfenster::_haken_setzen(int zeile) {
-    if (!tabelle) return;
-    auto* haken = new QTableWidgetItem(QString());
-    haken->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    haken->setCheckState(Qt::Unchecked);
-    haken->setTextAlignment(Qt::AlignCenter);
-    tabelle->setItem(zeile, SPALTE_HAKEN, haken);
-}
+}  // namespace artikelliste

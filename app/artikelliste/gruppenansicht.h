@@ -1,8 +1,9 @@
 #pragma once
 // Row rules of the grouped article list (one row per own article number, its sources below it
 // when the group is unfolded): availability of a group, tier marks and tier lines of the price
-// tooltips, the fold-arrow hit zone, and the content of one source row. All of it is plain
-// computation, so the list fill and the tests use the same functions without a window.
+// tooltips, the fold-arrow hit zone, the content of one source row and how it is written into
+// the table. None of it needs the list object, so the list fill and the tests use the same
+// functions without a window.
 
 #include "db/gruppen.h"
 #include "db/zeile.h"
@@ -15,7 +16,13 @@
 #include <optional>
 #include <utility>
 
-namespace mainwindow {
+namespace db {
+class Datenbank;
+}
+
+class QTableWidget;
+
+namespace artikelliste {
 
 // Leads the name of a source row: eight blanks, "└─", two blanks.
 inline const QString BAUM_PRAEFIX = QStringLiteral("        \u2514\u2500  ");
@@ -63,4 +70,17 @@ struct Quellenzeile {
 Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& gruppe, const QString& haendler_name,
                                 const QString& shopnummer, const QString& heim_waehrung);
 
-}  // namespace mainwindow
+// A fresh, unchecked check item in column SPALTE_HAKEN of row `zeile`.
+void haken_setzen(QTableWidget& tabelle, int zeile);
+
+// Writes `inhalt` into row `zeile` of `tabelle` as fresh items in the colours of `farben`:
+// muted text, right-aligned figures, the best price in bold, the name's copy text without the
+// tree prefix, then a fresh check item that carries the source's id (UserRole) and id list
+// (UserRole + 1) and no group key.
+void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile& inhalt, const theme::Palette& farben);
+
+// The last read value, trimmed, of the source's first field named `feldname`; empty for a
+// source without id or without such a field.
+QString feldwert(db::Datenbank& datenbank, const db::Zeile& quelle, const QString& feldname);
+
+}  // namespace artikelliste

@@ -1,0 +1,352 @@
+// The article list's filter side: the search field and the filter bar with its choices, the
+// view switch and the details button; the reload entry with its guard flags, the search focus,
+// resetting the filters, the last-run filter, the filter chips' actions and applying a saved
+// filter view.
+#include "artikelliste/artikelliste.h"
+
+#include "artikelliste/ansichten.h"
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/zoomtabelle.h"
+#include "sprache/sprache.h"
+#include "symbole/symbole.h"
+#include "theme/einrichtung.h"
+#include "theme/fluss.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using sprache::t;
+
+namespace artikelliste {
+
+namespace {
+
+// Chooses the combo entry a stored view names. Combo data are texts: a stored value of any
+// other kind can match none and selects the first entry, as a vanished value does.
+void auswahl_aus_ansicht(QComboBox* feld, const basis::Json& eintrag, const char* name, const QString& standard) {
+    if (!feld) return;
+    const basis::Json* wert = ansichtsfeld(eintrag, name);
+    if (!wert) {
+        Hauptfenster::_auswahl_setzen(feld, standard);
+    } else if (wert->is_string()) {
+        Hauptfenster::_auswahl_setzen(feld, QString::fromStdString(wert->get<std::string>()));
+    } else {
+        feld->setCurrentIndex(0);
+    }
+}
+
+// Button and menu texts treat "&" as a mnemonic marker; outside names ("H&M") must show
+// as they are.
+QString ohne_kuerzel(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QComboBox* auswahl(QWidget* eltern, const char* name) {
+    auto* feld = new QComboBox(eltern);
+    feld->setObjectName(QString::fromLatin1(name));
+    return feld;
+}
+
+}  // namespace
+
+Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farben, QWidget* eltern)
+    : QObject(eltern), db_(datenbank), farben_(&farben) {
+    setObjectName(QStringLiteral("artikelliste"));
+
+    filterleiste_ = new QWidget(eltern);
+    filterleiste_->setObjectName(QStringLiteral("filterleiste"));
+    auto* rahmen_filter = new QVBoxLayout(filterleiste_);
+    rahmen_filter->setContentsMargins(0, 8, 0, 2);
+    rahmen_filter->setSpacing(8);
+    auto* suchzeile = new Flussbereich(filterleiste_, 0, 8);
+    rahmen_filter->addWidget(suchzeile);
+
+    filterzeichen_ = new QLabel(suchzeile);
+    filterzeichen_->setObjectName(QStringLiteral("filterzeichen"));
+    filterzeichen_->setFixedSize(20, 20);
+    filterzeichen_->setToolTip(t("Filter"));
+    suchzeile->addWidget(filterzeichen_);
+
+    suche_ = new QLineEdit(suchzeile);
+    suche_->setObjectName(QStringLiteral("suche"));
+    suche_->setPlaceholderText(t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
+    suche_->setClearButtonEnabled(true);
+    suche_->setToolTip(t("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
+                         "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien passen "
+                         "müssen (UND).") +
+                       QStringLiteral("\n\n") +
+                       t("Rechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist genau“ wählen."));
+    suche_->setMinimumWidth(220);
+    auto* leeren = new QShortcut(QKeySequence(Qt::Key_Escape), suche_);
+    leeren->setContext(Qt::WidgetShortcut);
+    connect(leeren, &QShortcut::activated, suche_, &QLineEdit::clear);
+    suchzeile->addWidget(suche_);
+
+    // The three data-driven choices get their "all" entry now; the filter-list fill replaces
+    // their contents and keeps the chosen value.
+    filter_shop_ = auswahl(suchzeile, "filter_shop");
+    filter_shop_->addItem(t("Alle Händler"), QString());
+    filter_shop_->setMinimumWidth(140);
+    filter_shop_->setToolTip(t("Nur Artikel eines bestimmten Händlers anzeigen"));
+    suchzeile->addWidget(filter_shop_);
+
+    filter_bereich_ = auswahl(suchzeile, "filter_bereich");
+    filter_bereich_->addItem(t("Alle Bereiche"), QString());
+    filter_bereich_->setMinimumWidth(130);
+    suchzeile->addWidget(filter_bereich_);
+
+    ansichtswahl_ = auswahl(suchzeile, "ansichtswahl");
+    ansichtswahl_->addItem(t("Zusammengefasst"), QStringLiteral("gruppe"));
+    ansichtswahl_->addItem(t("Einzelne Quellen"), QStringLiteral("einzeln"));
+    ansichtswahl_->setMinimumWidth(160);
+    ansichtswahl_->setToolTip(t("Zusammengefasst: eine Zeile je eigener Artikelnummer, mit\n"
+                                "günstigstem Händler, Preisspanne und Abstand zum eigenen VK."));
+    suchzeile->addWidget(ansichtswahl_);
+
+    filter_profil_ = auswahl(suchzeile, "filter_profil");
+    filter_profil_->addItem(t("Alle Profile"), QString());
+    filter_profil_->setMinimumWidth(140);
+    filter_profil_->setToolTip(t("Nur Artikel eines bestimmten Marktprofils"));
+    suchzeile->addWidget(filter_profil_);
+
+    filter_zustand_ = auswahl(suchzeile, "filter_zustand");
+    filter_zustand_->addItem(t("Alle Zustände"), QString());
+    filter_zustand_->addItem(t("Nur geänderte"), QStringLiteral("geaendert"));
+    filter_zustand_->addItem(t("Nur auffällige"), QStringLiteral("pruefen"));
+    filter_zustand_->addItem(t("Nur mit Problemen"), QStringLiteral("fehler"));
+    filter_zustand_->addItem(t("Offen / nicht geprüft"), QStringLiteral("unmarkiert"));
+    filter_zustand_->setToolTip(t("Zeigt fehlende oder nur teilweise zugeordnete Felder sowie Vorlagen, die auf der "
+                                  "Artikelseite nicht bestätigt werden konnten."));
+    filter_zustand_->setMinimumWidth(165);
+    suchzeile->addWidget(filter_zustand_);
+
+    btn_filter_weg_ = new QPushButton(t("Zurücksetzen"), suchzeile);
+    btn_filter_weg_->setObjectName(QStringLiteral("btn_filter_weg"));
+    btn_filter_weg_->setToolTip(t("Alle Filter und die Suche leeren"));
+    suchzeile->addWidget(btn_filter_weg_);
+    btn_filter_ansichten_ = new QPushButton(t("Ansichten  \u25BE"), suchzeile);
+    btn_filter_ansichten_->setObjectName(QStringLiteral("btn_filter_ansichten"));
+    btn_filter_ansichten_->setToolTip(t("Aktuelle Filter speichern oder eine gespeicherte Ansicht öffnen"));
+    suchzeile->addWidget(btn_filter_ansichten_);
+    suchzeile->addStretch();
+
+    // Exact text comparison: anything but "1" means the user hid the details.
+    details_gewuenscht_ =
+        db_.einstellung(QStringLiteral("details_sichtbar"), QStringLiteral("1")) == QStringLiteral("1");
+    btn_details_ = new QPushButton(suchzeile);
+    btn_details_->setObjectName(QStringLiteral("btn_details"));
+    btn_details_->setCheckable(true);
+    btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
+    suchzeile->addWidget(btn_details_);
+
+    zaehler_ = new QLabel(suchzeile);
+    zaehler_->setObjectName(QStringLiteral("zaehler"));
+    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
+    suchzeile->addWidget(zaehler_);
+
+    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
+        feld->setMaximumWidth(180);
+    theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
+
+    filterchips_ = new Flussbereich(filterleiste_, 0, 6);
+    filterchips_->setObjectName(QStringLiteral("filterchips"));
+    filterchips_->hide();
+    rahmen_filter->addWidget(filterchips_);
+
+    connect(btn_filter_weg_, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("filter_zuruecksetzen", [this] { filter_zuruecksetzen(); }));
+    connect(btn_filter_ansichten_, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("filteransichten_menue", [this] { filteransichten_menue(); }));
+    connect(btn_details_, &QPushButton::toggled, this, [this](bool sichtbar) {
+        basis::geschuetzt("_details_umschalten", [&] { _details_umschalten(sichtbar); });
+    });
+    // Connected only now, so that adding the items above loaded nothing.
+    for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
+        connect(feld, &QComboBox::currentIndexChanged, this,
+                basis::geschuetzt_ohne_argumente("tabelle_laden", [this] { tabelle_laden(); }));
+    connect(ansichtswahl_, &QComboBox::currentIndexChanged, this,
+            basis::geschuetzt_ohne_argumente("_ansicht_gewechselt", [this] { _ansicht_gewechselt(); }));
+    // The typed text is read by the load itself.
+    connect(suche_, &QLineEdit::textChanged, this, basis::geschuetzt_ohne_argumente("Suche", [this] { tabelle_laden(); }));
+    connect(suche_, &QLineEdit::returnPressed, this,
+            basis::geschuetzt_ohne_argumente("Suchbegriff", [this] { _such_begriff_festschreiben(); }));
+}
+
+Artikelliste::~Artikelliste() = default;
+
+void Artikelliste::zeichen_setzen(const theme::Palette& farben) {
+    const QString leise = farben.at(QStringLiteral("schrift_leise"));
+    filterzeichen_->setPixmap(symbole::symbol(QStringLiteral("filter"), leise, 17).pixmap(17, 17));
+}
+
+QString Artikelliste::_ansicht() const { return ansichtswahl_->currentData().toString(); }
+
+void Artikelliste::_ansicht_gewechselt() { tabelle_laden(); }
+
+void Artikelliste::_details_umschalten(bool sichtbar) {
+    details_gewuenscht_ = sichtbar;
+    db_.einstellung_setzen(QStringLiteral("details_sichtbar"), sichtbar ? QStringLiteral("1") : QStringLiteral("0"));
+    emit details_umgeschaltet(sichtbar);
+}
+
+void Artikelliste::_details_knopf_aktualisieren() {
+    btn_details_->setText(details_gewuenscht_ ? t("Details ausblenden") : t("Details anzeigen"));
+    btn_details_->setToolTip(t("Schafft mehr Platz für die Liste; die Auswahl bleibt erhalten."));
+}
+
+void Artikelliste::filter_zuruecksetzen() {
+    filter_sperre_ = true;
+    suchgruppen_.clear();
+    suche_->clear();
+    for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) feld->setCurrentIndex(0);
+    lauf_filter_ids_.reset();
+    lauf_filter_name_.clear();
+    filter_sperre_ = false;
+    tabelle_laden();
+}
+
+void Artikelliste::lauf_filter_setzen(const QSet<qint64>& ids, const QString& name) {
+    // Under the lock the intermediate changes do not reload the list.
+    filter_sperre_ = true;
+    suche_->clear();
+    for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) feld->setCurrentIndex(0);
+    lauf_filter_ids_ = ids;
+    lauf_filter_name_ = name;
+    filter_sperre_ = false;
+}
+
+void Artikelliste::_lauf_filter_entfernen() {
+    lauf_filter_ids_.reset();
+    lauf_filter_name_.clear();
+    tabelle_laden();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reload entry
+
+void Artikelliste::tabelle_laden() {
+    // Operations that change several filters hold the lock and reload once at their end.
+    if (filter_sperre_) return;
+    _liste_neu_laden([this] { _tabelle_laden(); });
+}
+
+void Artikelliste::_liste_neu_laden(const std::function<void()>& lader) {
+    // Restores the state before, so a reload nested inside the loader (a control it sets)
+    // does not end the outer one's flag early.
+    const bool vorher = tabelle_baut_;
+    tabelle_baut_ = true;
+    try {
+        lader();
+    } catch (...) {
+        tabelle_baut_ = vorher;
+        throw;
+    }
+    tabelle_baut_ = vorher;
+    _haken_stand_veraltet();
+    emit liste_geladen();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search focus
+
+void Artikelliste::_suche_ansteuern() {
+    suche_->setFocus(Qt::ShortcutFocusReason);
+    suche_->selectAll();
+}
+
+void Artikelliste::suche_umschalten(std::optional<bool> an) {
+    if (an.value_or(true)) {
+        _suche_ansteuern();
+        return;
+    }
+    // Clearing reloads the list through the field's change signal.
+    suche_->clear();
+    if (tabelle_) tabelle_->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter chips
+
+std::vector<Artikelliste::Filterchip> Artikelliste::_filterchips_filter() {
+    std::vector<Filterchip> chips;
+    if (lauf_filter_ids_) {
+        chips.push_back({t("Letzte Abfrage"), lauf_filter_name_.isEmpty() ? t("Ergebnis") : lauf_filter_name_,
+                         [this] { _lauf_filter_entfernen(); }});
+    }
+    const std::pair<const char*, QComboBox*> felder[] = {
+        {"Händler", filter_shop_},
+        {"Bereich", filter_bereich_},
+        {"Markt / Profil", filter_profil_},
+        {"Zustand", filter_zustand_},
+    };
+    for (const auto& [label, feld] : felder) {
+        if (feld->currentData().toString().isEmpty()) continue;
+        // The combo's own change signal reloads the list, which drops this chip.
+        QPointer<QComboBox> ziel(feld);
+        chips.push_back({t(label), feld->currentText(), [ziel] {
+                             if (ziel) ziel->setCurrentIndex(0);
+                         }});
+    }
+    return chips;
+}
+
+QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
+    auto* knopf = new QPushButton(ohne_kuerzel(chip.label + QStringLiteral(": ") + chip.wert + QStringLiteral("  \u00D7")));
+    knopf->setProperty("rolle", QStringLiteral("filterchip"));
+    knopf->setToolTip(t("Diesen Filter entfernen"));
+    knopf->setMaximumWidth(260);
+    // The click's checked flag means nothing to the action.
+    connect(knopf, &QPushButton::clicked, this, [aktion = chip.aktion](bool) {
+        basis::geschuetzt("Filterchip", [&] {
+            if (aktion) aktion();
+        });
+    });
+    return knopf;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saved filter views
+
+QAction* Artikelliste::_filteransicht_eintrag(QMenu* menue, const basis::Json& ansicht) {
+    if (!menue) return nullptr;
+    QAction* eintrag = menue->addAction(ohne_kuerzel(_ansichtsname(ansicht)));
+    // Bound now: the record chosen is the one the menu was built with.
+    connect(eintrag, &QAction::triggered, this, [this, ansicht](bool) {
+        basis::geschuetzt("filteransicht_anwenden", [&] { filteransicht_anwenden(ansicht); });
+    });
+    return eintrag;
+}
+
+void Artikelliste::filteransicht_anwenden(const basis::Json& eintrag) {
+    // Every control below would reload the list on its own; the lock makes it one reload.
+    filter_sperre_ = true;
+    try {
+        const basis::Json* gruppen = ansichtsfeld(eintrag, "suchgruppen");
+        suchgruppen_ = mainwindow::_suchgruppen_normalisieren(gruppen ? *gruppen : basis::Json::array());
+        const basis::Json* text = ansichtsfeld(eintrag, "suche");
+        suche_->setText(text ? ansichtstext(*text) : QString());
+        auswahl_aus_ansicht(filter_shop_, eintrag, "shop", QString());
+        auswahl_aus_ansicht(filter_bereich_, eintrag, "bereich", QString());
+        auswahl_aus_ansicht(filter_profil_, eintrag, "profil", QString());
+        auswahl_aus_ansicht(filter_zustand_, eintrag, "zustand", QString());
+        auswahl_aus_ansicht(ansichtswahl_, eintrag, "ansicht", QStringLiteral("gruppe"));
+    } catch (...) {
+        // What was set so far stays; the list is not reloaded.
+        filter_sperre_ = false;
+        throw;
+    }
+    filter_sperre_ = false;
+    tabelle_laden();
+    emit melden(t("Ansicht „{name}“ geöffnet.", {{u"name", _ansichtsname(eintrag)}}));
+}
+
+}  // namespace artikelliste

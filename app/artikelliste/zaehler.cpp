@@ -1,0 +1,109 @@
+// The counter line and the cells of the one-row-per-source view.
+#include "artikelliste/zaehler.h"
+
+#include "db/datenbank.h"
+#include "db/wert.h"
+#include "preise/preistext.h"
+#include "sprache/sprache.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using sprache::t;
+
+namespace artikelliste {
+
+namespace {
+
+// Whether a stored value counts as set: NULL, zero and empty texts or bytes do not.
+bool wahr(const db::Wert& wert) {
+    switch (db::typ(wert)) {
+    case db::Typ::null: return false;
+    case db::Typ::ganz: return std::get<qint64>(wert) != 0;
+    case db::Typ::zahl: return std::get<double>(wert) != 0.0;
+    case db::Typ::text: return !std::get<QString>(wert).isEmpty();
+    case db::Typ::blob: return !std::get<QByteArray>(wert).isEmpty();
+    }
+    return false;
+}
+
+}  // namespace
+
+QString gruppenschluessel(const db::Zeile& zeile) {
+    // The key the grouped view and the database group by, so the counts match the groups.
+    const int stelle = zeile.stelle_von(u"eigene_nummer");
+    if (stelle < 0) return QString();
+    return db::nummer_schluessel(db::als_text(zeile.wert(stelle)));
+}
+
+QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art) {
+    const bool artikel = art == QLatin1String("artikel");
+    if (sichtbar != gesamt) {
+        const std::initializer_list<sprache::Platzhalter> werte{{u"sichtbar", QString::number(sichtbar)},
+                                                                {u"gesamt", QString::number(gesamt)}};
+        return artikel ? t("{sichtbar} von {gesamt} Artikeln", werte) : t("{sichtbar} von {gesamt} Quellen", werte);
+    }
+    if (gesamt == 1) return artikel ? t("1 Artikel") : t("1 Quelle");
+    const std::initializer_list<sprache::Platzhalter> werte{{u"zahl", QString::number(gesamt)}};
+    return artikel ? t("{zahl} Artikel", werte) : t("{zahl} Quellen", werte);
+}
+
+bool ist_geaendert(const db::Zeile& zeile) {
+    const int stelle = zeile.stelle_von(u"geaendert");
+    return stelle >= 0 && wahr(zeile.wert(stelle));
+}
+
+qint64 geaenderte_anzahl(const std::vector<db::Zeile>& zeilen) {
+    return std::count_if(zeilen.begin(), zeilen.end(), [](const db::Zeile& z) { return ist_geaendert(z); });
+}
+
+QString zaehler_text(const std::vector<db::Zeile>& alle, const std::vector<db::Zeile>& gezeigt, const QString& ansicht) {
+    QSet<QString> artikel_alle;
+    QSet<QString> artikel_geaendert;
+    qint64 geaendert = 0;
+    for (const db::Zeile& z : alle) {
+        const QString schluessel = gruppenschluessel(z);
+        artikel_alle.insert(schluessel);
+        if (ist_geaendert(z)) {
+            ++geaendert;
+            artikel_geaendert.insert(schluessel);
+        }
+    }
+    QSet<QString> artikel_gezeigt;
+    for (const db::Zeile& z : gezeigt) artikel_gezeigt.insert(gruppenschluessel(z));
+
+    const QString artikel_text = mengen_text(artikel_gezeigt.size(), artikel_alle.size(), QStringLiteral("artikel"));
+    const QString quellen_text =
+        mengen_text(static_cast<qint64>(gezeigt.size()), static_cast<qint64>(alle.size()), QStringLiteral("quelle"));
+    const bool gruppiert = ansicht == QLatin1String("gruppe");
+    QStringList teile = gruppiert ? QStringList{artikel_text, quellen_text} : QStringList{quellen_text, artikel_text};
+    if (geaendert > 0) {
+        if (gruppiert) {
+            const qint64 n = artikel_geaendert.size();
+            teile << (n == 1 ? t("1 Artikel geändert") : t("{zahl} Artikel geändert", {{u"zahl", QString::number(n)}}));
+        } else {
+            teile << (geaendert == 1 ? t("1 Quelle geändert")
+                                     : t("{zahl} Quellen geändert", {{u"zahl", QString::number(geaendert)}}));
+        }
+    }
+    return teile.join(QStringLiteral("   \u00B7   "));
+}
+
+int eingerichtete_felder(const std::vector<db::Zeile>& felder) {
+    return static_cast<int>(std::count_if(felder.begin(), felder.end(), [](const db::Zeile& f) {
+        const int stelle = f.stelle_von(u"selektor");
+        return stelle >= 0 && !db::als_text(f.wert(stelle)).isEmpty();
+    }));
+}
+
+QString felder_text(const std::vector<db::Zeile>& felder) {
+    if (felder.empty()) return QStringLiteral("0");
+    return QString::number(eingerichtete_felder(felder)) + t(" von ") + QString::number(felder.size());
+}
+
+QString staffel_tooltip_zeile(const QString& menge, double preis) {
+    return menge + QStringLiteral(": ") + preise::format_de(std::optional<double>(preis));
+}
+
+}  // namespace artikelliste

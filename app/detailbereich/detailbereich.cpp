@@ -1,0 +1,350 @@
+// Building the detail pane: the master-data card, the tabs with the fields, sources and
+// history, the plausibility card, and the column around them.
+#include "detailbereich/detailbereich.h"
+
+#include "basis/fehler.h"
+#include "picker/beschriftung.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "verlaufsdiagramm/verlaufsdiagramm.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+using sprache::t;
+
+namespace detailbereich {
+
+namespace {
+
+// The product image: every mouse press, whatever the button, goes to the pane instead of the
+// label. The second press of a double click arrives here too (Qt's default double-click
+// handling is a press).
+class Bildmarke final : public QLabel {
+public:
+    Bildmarke(std::function<void()> klick, QWidget* eltern) : QLabel(eltern), klick_(std::move(klick)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* /*ereignis*/) override { klick_(); }
+
+private:
+    std::function<void()> klick_;
+};
+
+// The detail tabs never switch on a wheel turn; the ignored event travels on to the parents,
+// so the detail column's scroll area scrolls instead.
+class RadDurchreichen final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* /*gegenstand*/, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Wheel) {
+            ereignis->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+QVBoxLayout* seitenlayout(QTabWidget* reiter, int nummer) {
+    QWidget* seite = reiter ? reiter->widget(nummer) : nullptr;
+    return seite ? qobject_cast<QVBoxLayout*>(seite->layout()) : nullptr;
+}
+
+}  // namespace
+
+std::pair<QFrame*, QVBoxLayout*> _karte(const QString& titel, QWidget* eltern) {
+    auto* karte = new QFrame(eltern);
+    karte->setProperty("rolle", QStringLiteral("karte"));
+    auto* aufbau = new QVBoxLayout(karte);
+    aufbau->setContentsMargins(14, 11, 14, 12);
+    aufbau->setSpacing(8);
+    if (!titel.isEmpty()) {
+        auto* kopf = new QLabel(titel);
+        kopf->setProperty("rolle", QStringLiteral("kartentitel"));
+        aufbau->addWidget(kopf);
+    }
+    return {karte, aufbau};
+}
+
+Angabe _angabe(const QString& name, const QString& wert) {
+    auto* zeile = new QHBoxLayout;
+    zeile->setContentsMargins(0, 0, 0, 0);
+    auto* name_marke = new QLabel(name);
+    name_marke->setProperty("rolle", QStringLiteral("hinweis"));
+    zeile->addWidget(name_marke);
+    zeile->addStretch();
+    auto* wert_marke = new QLabel(wert);
+    wert_marke->setTextFormat(Qt::PlainText);
+    wert_marke->setProperty("rolle", QStringLiteral("angabe"));
+    wert_marke->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    wert_marke->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    zeile->addWidget(wert_marke);
+    return {zeile, wert_marke};
+}
+
+Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& farben, QWidget* eltern)
+    : QScrollArea(eltern), db_(datenbank) {
+    setObjectName(QStringLiteral("detailspalte"));
+
+    detail_ = new QWidget(this);
+    detail_->setObjectName(QStringLiteral("detail"));
+    // Ignored: the column may be narrower than its contents would like.
+    detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* detail_aufbau = new QVBoxLayout(detail_);
+    detail_aufbau->setContentsMargins(12, 0, 0, 0);
+    detail_aufbau->setSpacing(4);
+
+    auto [stammkarte, stamm_aufbau] = _karte(t("Ausgewählter Artikel"), detail_);
+
+    auto* kopfzeile = new QHBoxLayout;
+    kopfzeile->setSpacing(12);
+    artikelbild_ = new Bildmarke([this] { basis::geschuetzt("_bild_klick", [this] { _bild_klick(); }); }, stammkarte);
+    artikelbild_->setObjectName(QStringLiteral("artikelbild"));
+    artikelbild_->setFixedSize(76, 76);
+    artikelbild_->setAlignment(Qt::AlignCenter);
+    artikelbild_->setProperty("rolle", QStringLiteral("bild"));
+    artikelbild_->setScaledContents(false);
+    kopfzeile->addWidget(artikelbild_, 0, Qt::AlignTop);
+
+    auto* titelspalte = new QVBoxLayout;
+    titelspalte->setSpacing(2);
+    artikeltitel_ = new QLabel(stammkarte);
+    artikeltitel_->setObjectName(QStringLiteral("artikeltitel"));
+    artikeltitel_->setTextFormat(Qt::PlainText);
+    artikeltitel_->setProperty("rolle", QStringLiteral("kartenname"));
+    artikeltitel_->setWordWrap(true);
+    artikelshop_ = picker::beschriftung(QString(), QStringLiteral("hinweis"));
+    artikelshop_->setObjectName(QStringLiteral("artikelshop"));
+    titelspalte->addWidget(artikeltitel_);
+    titelspalte->addWidget(artikelshop_);
+    titelspalte->addStretch();
+    kopfzeile->addLayout(titelspalte, 1);
+    stamm_aufbau->addLayout(kopfzeile);
+
+    const std::pair<const char*, const char*> zeilen[] = {
+        {"nummer", "Eigene Nr."}, {"bereich", "Bereich"}, {"ean", "EAN"}, {"marke", "Marke"}, {"prioritaet", "Priorität"}};
+    for (const auto& [schluessel, name] : zeilen) {
+        Angabe angabe = _angabe(t(name));
+        angabe.second->setObjectName(QStringLiteral("stammwert_") + QLatin1String(schluessel));
+        stamm_aufbau->addLayout(angabe.first);
+        stammangaben_.emplace_back(QString::fromLatin1(schluessel), angabe);
+    }
+
+    aktionszeile_ = new QLabel(stammkarte);
+    aktionszeile_->setObjectName(QStringLiteral("aktionszeile"));
+    aktionszeile_->setTextFormat(Qt::PlainText);
+    aktionszeile_->setWordWrap(true);
+    aktionszeile_->hide();
+    produkthinweiszeile_ = new QLabel(stammkarte);
+    produkthinweiszeile_->setObjectName(QStringLiteral("produkthinweiszeile"));
+    produkthinweiszeile_->setTextFormat(Qt::PlainText);
+    produkthinweiszeile_->setWordWrap(true);
+    produkthinweiszeile_->hide();
+    stamm_aufbau->addWidget(aktionszeile_);
+    stamm_aufbau->addWidget(produkthinweiszeile_);
+    detail_aufbau->addWidget(stammkarte);
+
+    detail_reiter_ = new QTabWidget(detail_);
+    detail_reiter_->setObjectName(QStringLiteral("detail_reiter"));
+    detail_reiter_->setProperty("rolle", QStringLiteral("detailreiter"));
+    detail_reiter_->setMinimumHeight(350);
+    detail_reiter_->setMinimumWidth(0);
+    detail_reiter_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    QTabBar* reiterleiste = detail_reiter_->tabBar();
+    reiterleiste->setExpanding(true);
+    reiterleiste->setUsesScrollButtons(false);
+    reiterleiste->installEventFilter(new RadDurchreichen(reiterleiste));
+
+    const auto seite_bauen = [this] {
+        auto* seite = new QWidget(detail_reiter_);
+        auto* seiten_aufbau = new QVBoxLayout(seite);
+        seiten_aufbau->setContentsMargins(4, 10, 4, 4);
+        seiten_aufbau->setSpacing(8);
+        return std::pair{seite, seiten_aufbau};
+    };
+    // The Details and Verlauf pages get their cards in the next step.
+    QWidget* details_seite = seite_bauen().first;
+    auto [quellen_seite, quellen_reiter_aufbau] = seite_bauen();
+    QWidget* verlauf_seite = seite_bauen().first;
+
+    quellen_reiter_aufbau->addWidget(
+        picker::beschriftung(t("Preise und Zustand der Händlerquellen dieses Oberartikels."), QStringLiteral("hinweis")));
+    quellentabelle_ = new QTableWidget(0, 3, quellen_seite);
+    quellentabelle_->setObjectName(QStringLiteral("quellentabelle"));
+    quellentabelle_->setHorizontalHeaderLabels({t("Händler"), t("Preis (brutto Vgl.)"), t("Zustand")});
+    quellentabelle_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    quellentabelle_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    quellentabelle_->setSelectionMode(QAbstractItemView::SingleSelection);
+    quellentabelle_->verticalHeader()->setVisible(false);
+    quellentabelle_->setShowGrid(false);
+    quellentabelle_->setAlternatingRowColors(true);
+    QHeaderView* quellenkopf = quellentabelle_->horizontalHeader();
+    quellenkopf->setSectionResizeMode(0, QHeaderView::Stretch);
+    quellenkopf->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    quellenkopf->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    quellen_reiter_aufbau->addWidget(quellentabelle_, 1);
+
+    detail_reiter_->addTab(details_seite, t("Details"));
+    detail_reiter_->addTab(quellen_seite, t("Quellen"));
+    detail_reiter_->addTab(verlauf_seite, t("Verlauf"));
+    detail_aufbau->addWidget(detail_reiter_, 1);
+
+    _karten_bauen(farben);
+
+    // The scrolling column.
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(detail_);
+    setMinimumWidth(300);
+
+    connect(zeitraumwahl_, &QComboBox::currentIndexChanged, this,
+            basis::geschuetzt_ohne_argumente("Zeitraum", [this] { detail_anzeigen(); }));
+    connect(btn_messnachweise_, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("Messnachweise", [this] { messnachweise_zeigen(); }));
+}
+
+Detailbereich::~Detailbereich() = default;
+
+void Detailbereich::_karten_bauen(const theme::Palette& farben) {
+    // The pages and the column layout of the first step.
+    QVBoxLayout* details_reiter_aufbau = seitenlayout(detail_reiter_, 0);
+    QVBoxLayout* verlauf_reiter_aufbau = seitenlayout(detail_reiter_, 2);
+    auto* detail_aufbau = qobject_cast<QVBoxLayout*>(detail_->layout());
+
+    // Fields card.
+    auto [felderkarte, felder_aufbau] = _karte(t("Erfasste Felder"), detail_reiter_->widget(0));
+    felder_leer_ = picker::beschriftung(
+        t("Hier stehen die Werte des ausgewählten Artikels – Preis, Staffelpreis, was immer eingerichtet ist."),
+        QStringLiteral("hinweis"));
+    felder_leer_->setObjectName(QStringLiteral("felder_leer"));
+    felder_aufbau->addWidget(felder_leer_);
+    feldtabelle_ = new QTableWidget(0, 2, felderkarte);
+    feldtabelle_->setObjectName(QStringLiteral("feldtabelle"));
+    feldtabelle_->setHorizontalHeaderLabels({t("Feld"), t("Wert")});
+    feldtabelle_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    feldtabelle_->verticalHeader()->setVisible(false);
+    feldtabelle_->setShowGrid(false);
+    feldtabelle_->setAlternatingRowColors(true);
+    feldtabelle_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    connect(feldtabelle_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        basis::geschuetzt("_staffelvergleich_hoehe_aktualisieren", [this] { _staffelvergleich_hoehe_aktualisieren(); });
+    });
+    connect(feldtabelle_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        basis::geschuetzt("_detailfeldtabelle_hoehe_aktualisieren", [this] { _detailfeldtabelle_hoehe_aktualisieren(); });
+    });
+    feldtabelle_->setMinimumHeight(90);
+    felder_aufbau->addWidget(feldtabelle_, 1);
+    if (details_reiter_aufbau) details_reiter_aufbau->addWidget(felderkarte, 1);
+
+    // History card; its title stands in the header row, not in a title line.
+    auto [verlaufkarte, verlauf_aufbau] = _karte(QString(), detail_reiter_->widget(2));
+    if (detail_aufbau) detail_aufbau->addSpacing(6);
+
+    auto* verlaufkopf = new QHBoxLayout;
+    auto* verlaufstitel = new QLabel(t("Preisverlauf"), verlaufkarte);
+    verlaufstitel->setProperty("rolle", QStringLiteral("kartentitel"));
+    verlaufkopf->addWidget(verlaufstitel);
+    verlaufkopf->addStretch();
+    zeitraumwahl_ = new QComboBox(verlaufkarte);
+    zeitraumwahl_->setObjectName(QStringLiteral("zeitraumwahl"));
+    // Item data: days back from now; none for the whole history.
+    zeitraumwahl_->addItem(t("4 Wochen"), 28);
+    zeitraumwahl_->addItem(t("8 Wochen"), 56);
+    zeitraumwahl_->addItem(t("6 Monate"), 182);
+    zeitraumwahl_->addItem(t("alles"), QVariant());
+    zeitraumwahl_->setCurrentIndex(1);
+    zeitraumwahl_->setToolTip(t("Zeitraum für Diagramm und Auswertung.\nAcht Wochen entsprechen der üblichen Betrachtung."));
+    verlaufkopf->addWidget(zeitraumwahl_);
+    btn_messnachweise_ = new QPushButton(t("Nachweise"), verlaufkarte);
+    btn_messnachweise_->setObjectName(QStringLiteral("btn_messnachweise"));
+    btn_messnachweise_->setToolTip(t("Zeigt für jede Abfrage, welcher Wert gelesen wurde, warum er übernommen oder "
+                                     "verworfen wurde und worauf die Produktzuordnung beruht."));
+    btn_messnachweise_->setEnabled(false);
+    verlaufkopf->addWidget(btn_messnachweise_);
+    theme::klappliste_einrichten({zeitraumwahl_});
+    verlauf_aufbau->addLayout(verlaufkopf);
+
+    diagramm_ = new Verlaufsdiagramm(verlaufkarte, &farben);
+    diagramm_->setObjectName(QStringLiteral("diagramm"));
+    verlauf_aufbau->addWidget(diagramm_, 1);
+    spannenanzeige_ = new QLabel(verlaufkarte);
+    spannenanzeige_->setObjectName(QStringLiteral("spannenanzeige"));
+    spannenanzeige_->setTextFormat(Qt::PlainText);
+    spannenanzeige_->setProperty("rolle", QStringLiteral("hinweis"));
+    spannenanzeige_->setWordWrap(true);
+    verlauf_leer_ = picker::beschriftung(t("Der Verlauf entsteht mit der Zeit: ab der zweiten Abfrage wird hier "
+                                           "sichtbar, wohin sich ein Preis bewegt."),
+                                         QStringLiteral("hinweis"));
+    verlauf_leer_->setObjectName(QStringLiteral("verlauf_leer"));
+    verlauf_liste_ = new QListWidget(verlaufkarte);
+    verlauf_liste_->setObjectName(QStringLiteral("verlauf_liste"));
+    verlauf_liste_->setMaximumHeight(96);
+    verlauf_aufbau->addWidget(spannenanzeige_);
+    verlauf_aufbau->addWidget(verlauf_leer_);
+    verlauf_aufbau->addWidget(verlauf_liste_);
+    if (verlauf_reiter_aufbau) verlauf_reiter_aufbau->addWidget(verlaufkarte, 1);
+
+    // Plausibility card: kept here until the status line places it above itself.
+    auto [karte, pruef_aufbau] = _karte(t("Plausibilitätsprüfung"), this);
+    karte->setObjectName(QStringLiteral("pruefkarte"));
+    karte->hide();
+    pruefliste_ = new QVBoxLayout;
+    pruefliste_->setObjectName(QStringLiteral("pruefliste"));
+    pruefliste_->setSpacing(7);
+    pruef_aufbau->addLayout(pruefliste_);
+    pruefkarte_ = karte;
+}
+
+void Detailbereich::farben_setzen(const theme::Palette& farben) {
+    diagramm_->farben = farben;
+    diagramm_->update();
+}
+
+QLabel* Detailbereich::stammwert(const QString& schluessel) const {
+    for (const auto& [schl, angabe] : stammangaben_)
+        if (schl == schluessel) return angabe.second;
+    return nullptr;
+}
+
+void Detailbereich::_detail_leerzustand() {
+    _detailfeldtabelle_hoehe_aktualisieren();
+    const bool hat_felder = feldtabelle_->rowCount() > 0;
+    feldtabelle_->setVisible(hat_felder);
+    felder_leer_->setVisible(!hat_felder);
+    const bool hat_verlauf = !diagramm_->daten.isEmpty();
+    diagramm_->setVisible(hat_verlauf);
+    verlauf_leer_->setVisible(!hat_verlauf);
+    verlauf_liste_->setVisible(verlauf_liste_->count() > 0);
+}
+
+void Detailbereich::_staffelvergleich_hoehe_aktualisieren() {}
+
+void Detailbereich::_detailfeldtabelle_hoehe_aktualisieren() {
+    int hoehe = 0;
+    for (int zeile = 0; zeile < feldtabelle_->rowCount(); ++zeile) hoehe += feldtabelle_->rowHeight(zeile);
+    hoehe += feldtabelle_->horizontalHeader()->height() + 2 * feldtabelle_->frameWidth() + 4;
+    const QScrollBar* leiste = feldtabelle_->horizontalScrollBar();
+    if (feldtabelle_->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && leiste->maximum() > 0)
+        hoehe += leiste->sizeHint().height();
+    feldtabelle_->setMinimumHeight(std::max(90, hoehe));
+}
+
+}  // namespace detailbereich

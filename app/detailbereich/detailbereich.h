@@ -1,0 +1,141 @@
+#pragma once
+// The detail pane right of the article list: a vertically scrolling column that holds the
+// master-data card "Ausgewählter Artikel" and the tabs with the fields, sources and history
+// cards, plus the plausibility card, which the status line places above itself. Everything is
+// built empty; the detail display fills it for the selected article or group.
+//
+// It reports to the status line through `melden`. The window puts it into the main splitter
+// and hands the list's selection changes to detail_anzeigen.
+
+#include "theme/farben.h"
+
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QVBoxLayout;
+class Verlaufsdiagramm;
+
+namespace db {
+class Datenbank;
+}
+
+namespace detailbereich {
+
+// A card: frame (rolle "karte") as a child of `eltern` and its layout; a non-empty title
+// becomes its first label.
+std::pair<QFrame*, QVBoxLayout*> _karte(const QString& titel, QWidget* eltern = nullptr);
+
+// One row of a card: the row layout and its value label.
+using Angabe = std::pair<QHBoxLayout*, QLabel*>;
+// A label row: name (rolle "hinweis"), stretch, value (rolle "angabe", right-aligned, plain
+// text: values come from articles and retailer pages).
+Angabe _angabe(const QString& name, const QString& wert = QString());
+
+class Detailbereich : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // Builds the whole pane as children of this column (`eltern` is the column's parent until
+    // the window places it). `farben` is the palette in force.
+    Detailbereich(db::Datenbank& datenbank, const theme::Palette& farben, QWidget* eltern = nullptr);
+    ~Detailbereich() override;
+
+    // The plausibility card; its findings list is the layout named "pruefliste". Starts hidden
+    // and without a place: the status line puts it into its panel.
+    QFrame* pruefkarte() const { return pruefkarte_; }
+
+    // A new palette for the painted chart.
+    void farben_setzen(const theme::Palette& farben);
+
+    // The value label of a master-data row ("nummer", "bereich", "ean", "marke",
+    // "prioritaet"); nullptr for an unknown key.
+    QLabel* stammwert(const QString& schluessel) const;
+
+    // Fills the pane for the selected article or group, or shows its empty state.
+    void detail_anzeigen();
+    // Refills the plausibility card's findings.
+    void pruefungen_anzeigen();
+    // Shows the fields table, chart and history list or their empty-state hints. Its caller,
+    // the detail display, is not part of this edition yet; public until then.
+    void _detail_leerzustand();
+
+signals:
+    // A one-line message for the status line.
+    void melden(const QString& text);
+    // The plausibility findings now count `anzahl` warnings (the status line's toggle shows
+    // the number).
+    void warnungen_gezaehlt(int anzahl);
+
+private slots:
+    // Both serve signals with any arguments (they ignore them). The row height of the tier
+    // comparison cell follows the value column's width.
+    void _staffelvergleich_hoehe_aktualisieren();
+    // The fields table shows all its rows without a vertical scroll bar, never lower than
+    // 90 px; a horizontal scroll bar that can appear adds its own height.
+    void _detailfeldtabelle_hoehe_aktualisieren();
+
+private:
+    // The fields, history and plausibility cards, in this order.
+    void _karten_bauen(const theme::Palette& farben);
+    // Enables the evidence button when the sources `artikel_ids` have evidence records.
+    void _messnachweis_knopf_aktualisieren(const QList<qint64>& artikel_ids);
+    void _bild_klick();
+    void messnachweise_zeigen();
+    void noch_nicht_gebaut(const QString& name);
+
+    db::Datenbank& db_;
+
+    // The pane's widget inside the column.
+    QWidget* detail_ = nullptr;
+    // Master-data card.
+    QLabel* artikelbild_ = nullptr;
+    // Path of the product picture shown in `artikelbild_`; empty: none.
+    QString bild_pfad_;
+    // The enlarged-picture popup last opened, or none.
+    QPointer<QLabel> bildfenster_;
+    QLabel* artikeltitel_ = nullptr;
+    QLabel* artikelshop_ = nullptr;
+    // Keys "nummer", "bereich", "ean", "marke", "prioritaet", in the order of their rows.
+    std::vector<std::pair<QString, Angabe>> stammangaben_;
+    QLabel* aktionszeile_ = nullptr;
+    QLabel* produkthinweiszeile_ = nullptr;
+    QTabWidget* detail_reiter_ = nullptr;
+    QTableWidget* quellentabelle_ = nullptr;
+    // Fields card.
+    QLabel* felder_leer_ = nullptr;
+    QTableWidget* feldtabelle_ = nullptr;
+    // The tier-comparison cell in column 1 of the fields table: its row, its label, the text.
+    struct Staffelvergleich {
+        int zeile = 0;
+        QPointer<QLabel> marke;
+        QString text;
+    };
+    std::optional<Staffelvergleich> staffelvergleich_widget_;
+    // History card. Item data of `zeitraumwahl_`: days back (28, 56, 182), or an invalid
+    // QVariant for the whole history.
+    QComboBox* zeitraumwahl_ = nullptr;
+    QPushButton* btn_messnachweise_ = nullptr;
+    Verlaufsdiagramm* diagramm_ = nullptr;
+    QLabel* spannenanzeige_ = nullptr;
+    QLabel* verlauf_leer_ = nullptr;
+    QListWidget* verlauf_liste_ = nullptr;
+    // Plausibility card.
+    QFrame* pruefkarte_ = nullptr;
+    QVBoxLayout* pruefliste_ = nullptr;
+};
+
+}  // namespace detailbereich
