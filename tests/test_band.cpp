@@ -7,13 +7,18 @@
 #include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "theme/farben.h"
 #include "theme/fluss.h"
 
 #include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QPixmap>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,7 +50,7 @@ QWidget* bandzeile(const Hauptfenster& f, const QString& seite) {
 }
 
 QString nicht_gebaut(const QString& name) {
-    return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", name}});
+    return sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", sprache::t(name)}});
 }
 
 const QString GRUND = s("Dafür zuerst eine Zeile in der Liste auswählen.");
@@ -166,7 +171,7 @@ private slots:
         for (const auto& seite : seiten) {
             QPushButton* tab = reiterknopf(fenster, seite.schluessel);
             QVERIFY(tab);
-            QCOMPARE(tab->text(), seite.text);
+            QCOMPARE(tab->text(), QString(seite.text).replace(u'&', s("&&")));
             QVERIFY(tab->isCheckable());
             QCOMPARE(tab->property("rolle").toString(), s("reiter"));
             QCOMPARE(tab->iconSize(), QSize(16, 16));
@@ -189,7 +194,10 @@ private slots:
                 }
                 erwartet << knopf;
                 // The edit button's caption follows the selection from the first refresh on.
-                if (k.attribut != QLatin1String("btn_bearbeiten")) QCOMPARE(knopf->text(), k.text);
+                if (k.attribut != QLatin1String("btn_bearbeiten"))
+                    QCOMPARE(knopf->text(), QString(k.text).replace(u'&', s("&&")));
+                // A caption is literal text: no "&" turns into a shortcut mark.
+                QVERIFY2(QKeySequence::mnemonic(knopf->text()).isEmpty(), qPrintable(knopf->text()));
                 QCOMPARE(knopf->property("rolle").toString() == QLatin1String("haupt"), k.haupt);
                 QVERIFY2(!knopf->isHidden(), qPrintable(k.attribut));
             }
@@ -246,19 +254,83 @@ private slots:
         QVERIFY(teil<QPushButton>(fenster, "btn_suchvorlage")->toolTip().isEmpty());
     }
 
+    // The interface addresses the user as "Sie": no caption or tooltip of the ribbon uses
+    // the familiar form.
+    void sie_form() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        const QRegularExpression du(s("\\b(du|dich|dir|dein\\w*)\\b"), QRegularExpression::CaseInsensitiveOption |
+                                                                            QRegularExpression::UseUnicodePropertiesOption);
+        int geprueft = 0;
+        for (const auto& seite : fenster._bandinhalt())
+            for (const auto& k : seite.knoepfe) {
+                QPushButton* knopf = fenster._bandknopf(k.attribut);
+                if (!knopf) continue;
+                ++geprueft;
+                QVERIFY2(!du.match(knopf->toolTip()).hasMatch(), qPrintable(knopf->toolTip()));
+                QVERIFY2(!du.match(knopf->text()).hasMatch(), qPrintable(knopf->text()));
+            }
+        QVERIFY(geprueft > 20);
+        QVERIFY(teil<QPushButton>(fenster, "btn_maerkte")->toolTip().contains(s("Hier melden Sie sich an")));
+    }
+
+    // Disabled ribbon buttons show their icon in the palette's faint text colour, in both
+    // themes and after a theme change; enabled ones keep their own colour.
+    void gesperrte_symbole_data() {
+        QTest::addColumn<QString>("thema");
+        QTest::addColumn<bool>("wechseln");
+        QTest::newRow("dunkel") << "dunkel" << false;
+        QTest::newRow("hell") << "hell" << false;
+        QTest::newRow("hell, dann dunkel") << "hell" << true;
+    }
+    void gesperrte_symbole() {
+        QFETCH(QString, thema);
+        QFETCH(bool, wechseln);
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            d.einstellung_setzen(s("thema"), thema);
+        }
+        Hauptfenster fenster(false);
+        if (wechseln) teil<QPushButton>(fenster, "btn_thema")->click();
+        const theme::Palette& f = fenster.farben();
+        QCOMPARE(f, theme::palette(wechseln || thema == s("dunkel")));
+        const QColor zart(f.at(s("schrift_zart")));
+        // The colour of the most opaque pixel: antialiased edges say little.
+        const auto kernfarbe = [](const QPixmap& bild) {
+            const QImage b = bild.toImage().convertToFormat(QImage::Format_ARGB32);
+            QColor beste(0, 0, 0, 0);
+            for (int y = 0; y < b.height(); ++y)
+                for (int x = 0; x < b.width(); ++x)
+                    if (const QColor c = b.pixelColor(x, y); c.alpha() > beste.alpha()) beste = c;
+            beste.setAlpha(255);
+            return beste;
+        };
+        const QStringList namen{s("btn_neu"), s("btn_bearbeiten"), s("btn_loeschen"), s("btn_export")};
+        for (const QString& name : namen) {
+            QPushButton* knopf = fenster._bandknopf(name);
+            QVERIFY(knopf);
+            const QColor aus = kernfarbe(knopf->icon().pixmap(QSize(16, 16), QIcon::Disabled));
+            QVERIFY2(qAbs(aus.red() - zart.red()) <= 2 && qAbs(aus.green() - zart.green()) <= 2 &&
+                         qAbs(aus.blue() - zart.blue()) <= 2,
+                     qPrintable(name + u' ' + aus.name()));
+            QVERIFY2(kernfarbe(knopf->icon().pixmap(QSize(16, 16), QIcon::Normal)) != aus, qPrintable(name));
+        }
+    }
+
     void offene_befehle_data() {
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("maerkte") << "btn_maerkte" << "maerkte_verwalten";
-        QTest::newRow("haendler") << "btn_haendler_hinzu" << "haendler_hinzufuegen";
-        QTest::newRow("suchvorlage") << "btn_suchvorlage" << "shopsuchvorlage_bearbeiten";
-        QTest::newRow("schritt") << "btn_shopschritt" << "shopschritt_ausfuehren";
-        QTest::newRow("pruefmatrix") << "btn_pruefmatrix" << "haendler_pruefmatrix";
-        QTest::newRow("cockpit") << "btn_auswertungshub" << "auswertungen_zeigen";
-        QTest::newRow("rundgang") << "btn_rundgang" << "tutorial_hub";
-        QTest::newRow("recht") << "btn_rechtliches" << "rechtstexte_zeigen";
-        QTest::newRow("update") << "btn_update" << "nach_updates_suchen";
-        QTest::newRow("profil") << "btn_profil_zuweisen" << "profil_zuweisen";
+        QTest::newRow("maerkte") << "btn_maerkte" << "Märkte / Profile";
+        QTest::newRow("haendler") << "btn_haendler_hinzu" << "Händler hinzufügen";
+        QTest::newRow("suchvorlage") << "btn_suchvorlage" << "Suche";
+        QTest::newRow("schritt") << "btn_shopschritt" << "Händler einrichten";
+        QTest::newRow("pruefmatrix") << "btn_pruefmatrix" << "Prüfmatrix";
+        QTest::newRow("cockpit") << "btn_auswertungshub" << "Auswertungs-Cockpit";
+        QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
+        QTest::newRow("recht") << "btn_rechtliches" << "AGB & Datenschutz";
+        QTest::newRow("update") << "btn_update" << "Nach Updates suchen";
+        QTest::newRow("profil") << "btn_profil_zuweisen" << "Markt / Profil";
     }
 
     // Commands whose unit is not part of this edition say so when their button is clicked.

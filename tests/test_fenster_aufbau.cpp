@@ -46,7 +46,7 @@ void vorher_einstellen(const Einstellungen& werte) {
 }
 
 QString nicht_gebaut(const char* name) {
-    return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", s(name)}});
+    return sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", sprache::t(s(name))}});
 }
 
 // A part of the window by its object name; null when there is none.
@@ -355,27 +355,27 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         const std::pair<const char*, const char*> zeilen[] = {
-            {"btn_neu", "artikel_anlegen"},
-            {"leer_knopf", "artikel_anlegen"},
-            {"btn_bearbeiten", "artikel_bearbeiten"},
-            {"btn_quelle", "quelle_hinzufuegen"},
-            {"btn_zurueck", "schritt_zurueck"},
-            {"btn_artikel", "menue_artikel"},
-            {"btn_abfrage", "menue_abfrage"},
-            {"btn_shops", "menue_shops"},
-            {"btn_suchen", "artikel_suchen"},
-            {"btn_marktvergleich", "marktvergleich"},
-            {"btn_loeschen", "artikel_loeschen"},
-            {"btn_shop", "shop_oeffnen"},
-            {"btn_vorlagen", "shopvorlage_bearbeiten"},
-            {"btn_alle", "preisabfrage_menue"},
-            {"btn_stopp", "abfrage_abbrechen"},
-            {"btn_export", "export_menue"},
-            {"btn_einstellungen", "einstellungen"},
-            {"btn_mitteilungen", "mitteilungen_anzeigen"},
-            {"btn_hilfe", "hilfe_menue"},
-            {"btn_import", "import_menue"},
-            {"btn_messnachweise", "messnachweise_zeigen"},
+            {"btn_neu", "Artikel anlegen"},
+            {"leer_knopf", "Artikel anlegen"},
+            {"btn_bearbeiten", "Bearbeiten"},
+            {"btn_quelle", "Weitere Quelle"},
+            {"btn_zurueck", "Zurücknehmen"},
+            {"btn_artikel", "Artikel"},
+            {"btn_abfrage", "Abfragen"},
+            {"btn_shops", "Händler"},
+            {"btn_suchen", "Bei Händler suchen"},
+            {"btn_marktvergleich", "Marktvergleich"},
+            {"btn_loeschen", "Löschen"},
+            {"btn_shop", "Händler öffnen"},
+            {"btn_vorlagen", "Preisstelle"},
+            {"btn_alle", "Preise aktualisieren"},
+            {"btn_stopp", "Abbrechen"},
+            {"btn_export", "Exportieren"},
+            {"btn_einstellungen", "Einstellungen"},
+            {"btn_mitteilungen", "Mitteilungen"},
+            {"btn_hilfe", "Hilfe"},
+            {"btn_import", "Importieren"},
+            {"btn_messnachweise", "Nachweise"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
     }
@@ -392,6 +392,8 @@ private slots:
         k->setEnabled(true);
         k->click();
         QCOMPARE(meldung->text(), nicht_gebaut(befehl.toUtf8().constData()));
+        // The user sees the caption, never a function name.
+        QVERIFY2(!meldung->text().contains(u'_'), qPrintable(meldung->text()));
     }
 
     void preisabfrage_knopf() {
@@ -408,13 +410,15 @@ private slots:
                    "Zusatzfeldern und fehlender Produktbilder."));
         meldung->clear();
         emit btn_alle->customContextMenuRequested(QPoint(4, 5));
-        QCOMPARE(meldung->text(), nicht_gebaut("preisabfrage_menue"));
+        QCOMPARE(meldung->text(), nicht_gebaut("Preise aktualisieren"));
 
-        // The selection button starts a run over the marked articles.
+        // The selection button's run is a later unit: it says so instead of ending a run
+        // that never started.
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
         btn_auswahl->setEnabled(true);
         btn_auswahl->click();
-        QCOMPARE(fertig.count(), 1);
+        QCOMPARE(fertig.count(), 0);
+        QCOMPARE(meldung->text(), nicht_gebaut("Auswahl abfragen"));
     }
 
     void tabelle_und_fixieransicht() {
@@ -428,13 +432,13 @@ private slots:
         for (QHeaderView* kopf : koepfe) {
             meldung->clear();
             emit kopf->sectionClicked(3);
-            QCOMPARE(meldung->text(), nicht_gebaut("spalte_markieren"));
+            QCOMPARE(meldung->text(), nicht_gebaut("Spalte markieren"));
         }
         QAbstractItemView* ansichten[] = {tabelle, tabelle->fixieransicht};
         for (QAbstractItemView* ansicht : ansichten) {
             meldung->clear();
             emit ansicht->doubleClicked(QModelIndex());
-            QCOMPARE(meldung->text(), nicht_gebaut("artikel_bearbeiten"));
+            QCOMPARE(meldung->text(), nicht_gebaut("Bearbeiten"));
         }
     }
 
@@ -449,7 +453,7 @@ private slots:
         QCOMPARE(handbuch->context(), Qt::WindowShortcut);
         meldung->clear();
         emit handbuch->activated();
-        QCOMPARE(meldung->text(), nicht_gebaut("handbuch_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("Benutzerhandbuch"));
 
         QShortcut* zoom = kuerzel(fenster, "Ctrl+0");
         QVERIFY(zoom);

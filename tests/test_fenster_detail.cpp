@@ -563,6 +563,14 @@ private slots:
     }
 
     void detailspalte_im_teiler() {
+        {
+            // The column shows only over articles.
+            db::Datenbank datenbank;
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("A-1");
+            neu.url = QStringLiteral("https://www.shop-a.test/milch");
+            datenbank.artikel_anlegen(neu);
+        }
         Hauptfenster fenster(false);
         auto* spalte = teil<QScrollArea>(fenster, "detailspalte");
         QVERIFY(spalte);

@@ -284,6 +284,126 @@ private slots:
                                 "einschaltbar."));
     }
 
+    // The first screen fits the data, and a page switch to the same page changes nothing of it.
+    void erstes_fenster_passt_data() {
+        QTest::addColumn<bool>("mit_artikel");
+        QTest::addColumn<QString>("reiter");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<int>("seite");
+        QTest::addColumn<bool>("filter");
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("leer") << false << "artikel" << "1" << 0 << false << false;
+        QTest::newRow("eine Quelle") << true << "artikel" << "1" << 1 << true << true;
+        QTest::newRow("eine Quelle, Details aus") << true << "artikel" << "0" << 1 << true << false;
+        QTest::newRow("eine Quelle, Auswertung") << true << "auswertung" << "1" << 1 << true << true;
+        QTest::newRow("eine Quelle, Händlerseite") << true << "shops" << "1" << 2 << false << false;
+        QTest::newRow("leer, Händlerseite") << false << "shops" << "1" << 0 << false << false;
+    }
+    void erstes_fenster_passt() {
+        QFETCH(bool, mit_artikel);
+        QFETCH(QString, reiter);
+        QFETCH(QString, details);
+        QFETCH(int, seite);
+        QFETCH(bool, filter);
+        QFETCH(bool, detail);
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            if (mit_artikel) artikel_anlegen(datenbank);
+            datenbank.einstellung_setzen(QStringLiteral("reiter"), reiter);
+            datenbank.einstellung_setzen(QStringLiteral("details_sichtbar"), details);
+        }
+        Hauptfenster fenster(false);
+        fenster.show();
+        auto* stapel = teil<QStackedWidget>(fenster, "stapel");
+        auto* filterleiste = teil<QWidget>(fenster, "filterleiste");
+        auto* detailspalte = teil<QScrollArea>(fenster, "detailspalte");
+        QVERIFY(stapel && filterleiste && detailspalte);
+        const auto zustand = [&] {
+            return QList<int>{stapel->currentIndex(), filterleiste->isVisible(), detailspalte->isVisible()};
+        };
+        const QList<int> erwartet{seite, filter, detail};
+        QCOMPARE(zustand(), erwartet);
+        fenster.reiter_waehlen(reiter);
+        QCOMPARE(zustand(), erwartet);
+    }
+
+    // "Ausblenden" holds across a restart; only the exact "1" shows the bar.
+    void schrittleiste_bleibt_weg_data() {
+        QTest::addColumn<QString>("wie");
+        QTest::addColumn<bool>("sichtbar");
+        QTest::newRow("ausgeblendet, neu gestartet") << "knopf" << false;
+        QTest::newRow("gespeichert 0") << "0" << false;
+        QTest::newRow("gespeichert leer") << "" << false;
+        QTest::newRow("gespeichert 1") << "1" << true;
+    }
+    void schrittleiste_bleibt_weg() {
+        QFETCH(QString, wie);
+        QFETCH(bool, sichtbar);
+        testbib::Datenordner ordner;
+        if (wie == QLatin1String("knopf")) {
+            Hauptfenster erstes(false);
+            teil<QPushButton>(erstes, "btn_schritt_weg")->click();
+        } else {
+            vorab_setzen(QStringLiteral("schrittleiste"), wie);
+        }
+        for (const bool mit_artikel : {false, true}) {
+            if (mit_artikel) {
+                db::Datenbank datenbank;
+                artikel_anlegen(datenbank);
+            }
+            Hauptfenster fenster(false);
+            fenster.show();
+            QCOMPARE(teil<QFrame>(fenster, "schrittleiste")->isVisible(), sichtbar);
+            // A later page switch adapts the window again and keeps the choice.
+            fenster.reiter_waehlen(QStringLiteral("auswertung"));
+            fenster.reiter_waehlen(QStringLiteral("artikel"));
+            QCOMPARE(teil<QFrame>(fenster, "schrittleiste")->isVisible(), sichtbar);
+        }
+    }
+
+    // A hiding that cannot be stored leaves the bar in place and says why.
+    void schrittleiste_speichern_scheitert() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        fenster.db->con.ausfuehren(u"CREATE TEMP TRIGGER sperre BEFORE UPDATE ON einstellungen "
+                                   u"WHEN NEW.schluessel = 'schrittleiste' BEGIN SELECT RAISE(ABORT, 'readonly'); END");
+        teil<QPushButton>(fenster, "btn_schritt_weg")->click();
+        QVERIFY(teil<QFrame>(fenster, "schrittleiste")->isVisible());
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("schrittleiste")), QStringLiteral("1"));
+        const QString text = teil<QLabel>(fenster, "meldung")->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Die Schrittleiste konnte nicht dauerhaft ausgeblendet werden: ")),
+                 qPrintable(text));
+    }
+
+    // Hiding the details takes away the column, never the button that brings it back.
+    void details_ausblenden_behaelt_knopf() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            artikel_anlegen(datenbank);
+        }
+        Hauptfenster fenster(false);
+        fenster.show();
+        auto* details = teil<QPushButton>(fenster, "btn_details");
+        auto* detailspalte = teil<QScrollArea>(fenster, "detailspalte");
+        QVERIFY(details->isVisible());
+        QVERIFY(detailspalte->isVisible());
+        details->click();
+        QVERIFY(!detailspalte->isVisible());
+        QVERIFY(details->isVisible());
+        QVERIFY(details->isEnabled());
+        // Also after the list reloads and the page changes.
+        fenster.tabelle_laden();
+        fenster.reiter_waehlen(QStringLiteral("hilfe"));
+        QVERIFY(!detailspalte->isVisible());
+        QVERIFY(details->isVisible());
+        details->click();
+        QVERIFY(detailspalte->isVisible());
+        QVERIFY(details->isVisible());
+    }
+
     void filter_zuruecksetzen() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
@@ -416,6 +536,10 @@ private slots:
         QFETCH(bool, verbreitert);
         testbib::Datenordner ordner;
         vorab_setzen(QStringLiteral("details_sichtbar"), gewuenscht);
+        {
+            db::Datenbank datenbank;
+            artikel_anlegen(datenbank);
+        }
         basis::TestUhr uhr;
         Hauptfenster fenster(false);
         fenster.resize(1600, 900);
@@ -424,8 +548,8 @@ private slots:
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         const int breite = teiler->width();
         QVERIFY(breite > 1400);
-        // Before any adapting the column is shown, whatever the wish.
-        QVERIFY(teil<QScrollArea>(fenster, "detailspalte")->isVisible());
+        // The first fill already followed the wish.
+        QCOMPARE(teil<QScrollArea>(fenster, "detailspalte")->isVisible(), verbreitert);
         teiler->setSizes({breite, 0});
         const int vorher = teiler->sizes().at(1);
         QVERIFY(vorher < 80);
@@ -601,9 +725,9 @@ private slots:
     void startseite_befehle_data() {
         QTest::addColumn<QString>("wie");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("Suchen") << "suchen" << "_start_suche";
-        QTest::newRow("Enter") << "enter" << "_start_suche";
-        QTest::newRow("Excel") << "import" << "artikel_importieren";
+        QTest::newRow("Suchen") << "suchen" << "Suchen";
+        QTest::newRow("Enter") << "enter" << "Suchen";
+        QTest::newRow("Excel") << "import" << "Aus Excel übernehmen";
     }
     void startseite_befehle() {
         QFETCH(QString, wie);

@@ -110,12 +110,12 @@ private slots:
         QCOMPARE(schalter_thema->toolTip(),
                  QStringLiteral("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
 
-        // Word mark and tagline, untranslated; the block's width is fixed.
+        // Word mark untranslated, tagline in the interface's language; the block's width is fixed.
         const auto labels = namensblock->findChildren<QLabel*>();
         QCOMPARE(labels.size(), 2);
         QCOMPARE(labels.at(0)->text(), basis::PROGRAMM.toUpper());
         QCOMPARE(labels.at(0)->property("rolle").toString(), QStringLiteral("wortmarke"));
-        QCOMPARE(labels.at(1)->text(), basis::SLOGAN);
+        QCOMPARE(labels.at(1)->text(), QStringLiteral("Den Markt kennen. Preise sicher festlegen."));
         QCOMPARE(labels.at(1)->property("rolle").toString(), QStringLiteral("unterzeile"));
         QVERIFY(namensblock->minimumWidth() > 18);
         QCOMPARE(namensblock->maximumWidth(), namensblock->minimumWidth());
@@ -123,7 +123,7 @@ private slots:
         // A narrow window wraps the row: it needs more height than a wide one.
         QVERIFY(marke->heightForWidth(250) > marke->heightForWidth(3000));
         zeitplananzeige->setText(QString(300, QLatin1Char('x')));
-        QCOMPARE(Flusszeile::masse(zeile->itemAt(2)).width(), 190);
+        QCOMPARE(Flusszeile::_masse(zeile->itemAt(2)).width(), 190);
     }
 
     void knoepfe_ausserhalb_der_zeilen_data() {
@@ -227,6 +227,14 @@ private slots:
 
     void tastenkuerzel() {
         testbib::Datenordner ordner;
+        {
+            // The search field's filter bar shows only over articles.
+            db::Datenbank datenbank;
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("A-1");
+            neu.url = QStringLiteral("https://www.shop-a.test/milch");
+            datenbank.artikel_anlegen(neu);
+        }
         Hauptfenster fenster(false);
         auto* suche = teil<QLineEdit>(fenster, "suche");
         auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");

@@ -189,14 +189,14 @@ private slots:
     }
 
     // Right-clicks reach the column menu and the article menu; both are not built yet and
-    // say so in the status line under their names.
+    // say so in the status line under the names the user knows them by.
     void rechtsklicks_data() {
         QTest::addColumn<QString>("quelle");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("kopf") << "kopf" << "spaltenmenue";
-        QTest::newRow("fixkopf") << "fixkopf" << "spaltenmenue";
-        QTest::newRow("tabelle") << "tabelle" << "artikelmenue_zeigen";
-        QTest::newRow("fixieransicht") << "fixieransicht" << "artikelmenue_zeigen";
+        QTest::newRow("kopf") << "kopf" << "Spaltenmenü";
+        QTest::newRow("fixkopf") << "fixkopf" << "Spaltenmenü";
+        QTest::newRow("tabelle") << "tabelle" << "Artikelmenü";
+        QTest::newRow("fixieransicht") << "fixieransicht" << "Artikelmenü";
     }
     void rechtsklicks() {
         QFETCH(QString, quelle);
@@ -247,7 +247,7 @@ private slots:
         const QPoint mitte(kopf->sectionViewportPosition(0) + kopf->sectionSize(0) / 2, kopf->height() / 2);
         QTest::mousePress(kopf->viewport(), Qt::LeftButton, {}, mitte);
         QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, mitte);
-        QVERIFY2(meldung->text().contains(QStringLiteral("_alle_umschalten")), qPrintable(meldung->text()));
+        QVERIFY2(meldung->text().contains(QStringLiteral("„Alle Haken umschalten“")), qPrintable(meldung->text()));
         QVERIFY(tabelle->selectionModel()->selectedIndexes().isEmpty());
     }
 
@@ -271,7 +271,7 @@ private slots:
 
         stapel->setCurrentIndex(1);
         QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
-        QVERIFY2(meldung->text().contains(QStringLiteral("auswahl_kopieren")), qPrintable(meldung->text()));
+        QVERIFY2(meldung->text().contains(QStringLiteral("„Auswahl kopieren“")), qPrintable(meldung->text()));
     }
 
     void statusreihe_aufgebaut() {

@@ -242,7 +242,7 @@ private slots:
         QFETCH(QSize, mass);
 
         auto* probe = new Probe(wunsch, mindestens, hoechstens);
-        QCOMPARE(Flusszeile::masse(probe), mass);
+        QCOMPARE(Flusszeile::_masse(probe), mass);
         Flusszeile zeile;
         zeile.addItem(probe);
         zeile.setGeometry(QRect(0, 0, 500, 100));

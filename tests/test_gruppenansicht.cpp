@@ -3,6 +3,8 @@
 // and folding a group by a click on its arrow or its sources cell in every zoom and scroll state.
 #include "artikelliste/artikelliste.h"
 #include "artikelliste/gruppenansicht.h"
+#include "artikelliste/tooltip.h"
+#include "basis/text.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
@@ -18,9 +20,11 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidgetItem>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -40,6 +44,25 @@ db::Zeile quellzeile(std::initializer_list<std::pair<const char*, db::Wert>> wer
         liste.push_back(wert);
     }
     return db::Zeile(spalten, liste);
+}
+
+// What a tooltip shows: rich text as Qt renders it, with the break chances taken out.
+QString gezeigt(const QString& tooltip) {
+    if (!Qt::mightBeRichText(tooltip)) return tooltip;
+    QTextDocument dokument;
+    dokument.setHtml(tooltip);
+    return dokument.toPlainText().remove(QChar(0x200b));
+}
+
+// The first comparison price, going from `brutto` in direction `richtung` (+1 or -1) one
+// representable step at a time, whose distance to `brutto` is not below the tolerance.
+double erste_ausserhalb(double brutto, int richtung) {
+    // Starts next to the boundary: a few steps settle which side of it the sum fell on.
+    double wert = brutto + richtung * BESTPREIS_TOLERANZ;
+    const double weg = richtung > 0 ? 1e9 : -1e9;
+    while (std::abs(wert - brutto) >= BESTPREIS_TOLERANZ) wert = std::nextafter(wert, brutto);
+    while (std::abs(wert - brutto) < BESTPREIS_TOLERANZ) wert = std::nextafter(wert, weg);
+    return wert;
 }
 
 db::Gruppe gruppe_mit(int anzahl, int mit_preis, const QString& verfuegbar = QString(), bool veraltet = false) {
@@ -294,24 +317,39 @@ private slots:
     }
 
     void bester_preis_toleranz_data() {
+        QTest::addColumn<double>("brutto");
         QTest::addColumn<double>("bester");
         QTest::addColumn<bool>("fett");
-        QTest::newRow("gleich") << 12.5 << true;
-        QTest::newRow("knapp darunter") << 12.49995 << true;
-        QTest::newRow("knapp darüber") << 12.50009 << true;
-        QTest::newRow("0,00011 darüber") << 12.50011 << false;
-        QTest::newRow("0,00011 darunter") << 12.49989 << false;
-        QTest::newRow("kein bester Preis") << std::nan("") << false;
+        QTest::newRow("gleich") << 12.5 << 12.5 << true;
+        QTest::newRow("knapp darunter") << 12.5 << 12.49995 << true;
+        QTest::newRow("knapp darüber") << 12.5 << 12.50009 << true;
+        QTest::newRow("0,00011 darüber") << 12.5 << 12.50011 << false;
+        QTest::newRow("0,00011 darunter") << 12.5 << 12.49989 << false;
+        QTest::newRow("kein bester Preis") << 12.5 << std::nan("") << false;
+        // The boundary itself: the first value at the tolerance is not the best price, the
+        // representable value just inside it still is, above and below.
+        const double oben = erste_ausserhalb(12.5, +1);
+        const double unten = erste_ausserhalb(12.5, -1);
+        QTest::newRow("grenze darüber") << 12.5 << oben << false;
+        QTest::newRow("knapp innerhalb darüber") << 12.5 << std::nextafter(oben, 0.0) << true;
+        QTest::newRow("grenze darunter") << 12.5 << unten << false;
+        QTest::newRow("knapp innerhalb darunter") << 12.5 << std::nextafter(unten, 100.0) << true;
+        // Only tiny prices can lie exactly one tolerance apart: that distance is outside.
+        const double tol = BESTPREIS_TOLERANZ;
+        QTest::newRow("genau eine toleranz darüber") << 0.0 << tol << false;
+        QTest::newRow("genau eine toleranz darunter") << 2 * tol << tol << false;
+        QTest::newRow("eine stufe unter der toleranz") << 0.0 << std::nextafter(tol, 0.0) << true;
     }
     void bester_preis_toleranz() {
+        QFETCH(double, brutto);
         QFETCH(double, bester);
         QFETCH(bool, fett);
         db::Gruppe g;
         if (!std::isnan(bester)) g.bester_preis = bester;
         db::QuellWerte w;
-        w.brutto = 12.5;
+        w.brutto = brutto;
         g.quell_werte[2] = w;
-        const auto q = quellzeile({{"id", qint64{2}}, {"url", s("https://a.de/")}, {"letzter_preis", 12.5}});
+        const auto q = quellzeile({{"id", qint64{2}}, {"url", s("https://a.de/")}, {"letzter_preis", brutto}});
         QCOMPARE(quellenzeile_bauen(q, g, QString(), QString(), s("€")).bester_preis, fett);
     }
 
@@ -326,6 +364,58 @@ private slots:
         QCOMPARE(z.preis_tooltip, QString());
         QCOMPARE(z.url, s("https://a.de/4"));
         QVERIFY(!z.bester_preis);
+    }
+
+    // Outside text in tooltips shows as written, line breaks kept; a long address gets break
+    // chances, so the tooltip wraps instead of growing as wide as the text.
+    void fremdtext_tooltip_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << s("https://a.de/<b>x</b>?a=1&b=2");
+        QTest::newRow("entitaet") << s("Preis &amp; mehr &lt;");
+        QTest::newRow("zeilen und blanks") << s("Gelesen: 5,00 <i>€</i> (brutto)\n\nPreisstaffeln:\n10+:  4,00");
+        QTest::newRow("lange adresse") << s("https://www.shop-a.de/") + s("abcdefghij").repeated(12) + s("?x=1");
+        QTest::newRow("langer lauf mit sonderzeichen") << s("a\U0001F600").repeated(40);
+        QTest::newRow("kurz") << s("ab 10");
+    }
+    void fremdtext_tooltip() {
+        QFETCH(QString, text);
+        const QString tipp = artikelliste::fremdtext_tooltip(text);
+        // Rich text, so Qt renders it as such whatever the text looks like, and the text shows
+        // unchanged.
+        QVERIFY(Qt::mightBeRichText(tipp));
+        QCOMPARE(gezeigt(tipp), text);
+        QVERIFY(!tipp.contains(s("<b>")));
+        // No run without a break chance is longer than the limit.
+        QTextDocument dokument;
+        dokument.setHtml(tipp);
+        int lauf = 0, laengster = 0;
+        for (const char32_t c : basis::codepunkte(dokument.toPlainText())) {
+            lauf = (c == 0x200b || basis::ist_leerraum(c)) ? 0 : lauf + 1;
+            laengster = std::max(laengster, lauf);
+        }
+        QVERIFY2(laengster <= TOOLTIP_LAUF, qPrintable(QString::number(laengster)));
+        // A short text gets no break chances at all.
+        if (text.size() <= TOOLTIP_LAUF) QVERIFY(!tipp.contains(QChar(0x200b)));
+    }
+    void fremdtext_tooltip_leer() { QCOMPARE(artikelliste::fremdtext_tooltip(QString()), QString()); }
+
+    // A source whose address and currency hold markup: every cell's tooltip shows them as text.
+    void quellenzeile_mit_markup() {
+        db::Gruppe g;
+        const QString adresse = s("https://www.shop-a.de/<b>x</b>");
+        const auto q = quellzeile({{"id", qint64{9}}, {"url", adresse}, {"letzter_preis", 2.0},
+                                   {"letzte_waehrung", s("<i>EUR</i>")}});
+        ZoomTabelle tabelle;
+        tabelle.setColumnCount(GRUPPEN_SPALTEN().size());
+        tabelle.setRowCount(1);
+        artikelliste::quellenzeile_schreiben(tabelle, 0, quellenzeile_bauen(q, g, QString(), QString(), s("€")),
+                                             theme::palette(false));
+        for (int spalte = 1; spalte < GRUPPEN_SPALTEN().size(); ++spalte) {
+            if (spalte == GRUPPE_BESTER_PREIS()) continue;
+            QCOMPARE(gezeigt(tabelle.item(0, spalte)->toolTip()), adresse);
+        }
+        const QString preis = gezeigt(tabelle.item(0, GRUPPE_BESTER_PREIS())->toolTip());
+        QVERIFY2(preis.startsWith(s("Gelesen: 2,00 <i>EUR</i> (brutto)\nGebindefaktor: 1,00\n")), qPrintable(preis));
     }
 
     void lesestatus_data() {
@@ -392,13 +482,13 @@ private slots:
         QCOMPARE(name->data(KOPIERTEXT_ROLLE).toString(), s("Profi-Schraube"));
         QCOMPARE(_kopierwert(name), s("Profi-Schraube"));
         QCOMPARE(name->foreground().color(), QColor(farben.at(s("schrift_leise"))));
-        QCOMPARE(name->toolTip(), s("https://www.shop-a.de/p"));
+        QCOMPARE(gezeigt(name->toolTip()), s("https://www.shop-a.de/p"));
         QCOMPARE(tab->item(1, GRUPPE_SHOPNUMMER())->text(), s("SA-99"));
 
         auto* preis = tab->item(1, GRUPPE_BESTER_PREIS());
         QCOMPARE(preis->text(), s("4,00"));
         QVERIFY(preis->font().bold());
-        QVERIFY(preis->toolTip().startsWith(s("Gelesen: 4,00 € (brutto)\n")));
+        QVERIFY(gezeigt(preis->toolTip()).startsWith(s("Gelesen: 4,00 € (brutto)\n")));
         QCOMPARE(preis->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         for (const int rechts : {GRUPPE_VK(), GRUPPE_SPANNE(), GRUPPE_HOECHSTER(), GRUPPE_QUELLEN()})
             QCOMPARE(tab->item(1, rechts)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));

@@ -5,12 +5,32 @@
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "mainwindow/ablage.h"
 #include "mainwindow/hauptfenster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// Runs the application's event loop while the clock moves on by `ms`: QCoreApplication::exit
+// ends it, so its result is the exit code the application would end with; -1 when nothing quit.
+int exitcode_nach(basis::TestUhr& uhr, qint64 ms) {
+    QObject wache;  // takes the fallback with it when the loop ended without it
+    QTimer::singleShot(0, &wache, [&] {
+        uhr.vorspulen(ms);
+        QTimer::singleShot(0, &wache, [] { QCoreApplication::exit(-1); });
+    });
+    return QCoreApplication::exec();
+}
+
+}  // namespace
 
 class TestHauptfenster : public QObject {
     Q_OBJECT
@@ -30,7 +50,7 @@ private slots:
         QVERIFY(fenster.centralWidget());
         QVERIFY(!fenster.isVisible());
         // Offscreen has no tray, and quiet mode never has one.
-        QVERIFY(fenster.ablage.isNull());
+        QVERIFY(!fenster.findChild<mainwindow::Ablage*>());
         QVERIFY(fenster.db);
         QCOMPARE(QFileInfo(fenster.db->pfad).fileName(), QStringLiteral("kelvaro.db"));
         QVERIFY(QFileInfo(fenster.db->pfad).absoluteFilePath().startsWith(QDir(ordner.pfad()).absolutePath()));
@@ -66,6 +86,33 @@ private slots:
         // The start-up jobs still to come do not start a second run.
         uhr.vorspulen(11000);
         QCOMPARE(fertig.count(), 1);
+        QCOMPARE(beenden.count(), 1);
+    }
+
+    void stiller_lauf_endet_mit_exitcode_data() {
+        QTest::addColumn<bool>("start_wirft");
+        QTest::addColumn<int>("code");
+        // A database without sources: nothing to read, a clean end.
+        QTest::newRow("nichts zu lesen") << false << 0;
+        // The start fails: reported, and the process still ends, visibly as a failure.
+        QTest::newRow("start wirft") << true << 1;
+    }
+    void stiller_lauf_endet_mit_exitcode() {
+        QFETCH(bool, start_wirft);
+        QFETCH(int, code);
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        Hauptfenster fenster(true);
+        QVERIFY(fenster.db->alle_artikel().empty());
+        if (start_wirft)
+            connect(&fenster, &Hauptfenster::lauf_beendet, &fenster, [] { throw std::runtime_error("kaputt"); });
+        QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
+        fenster.stiller_lauf();
+        QCOMPARE(exitcode_nach(uhr, 2000), code);
+        QCOMPARE(beenden.count(), 1);
+        QCOMPARE(beenden.at(0).at(0).toInt(), code);
+        // Once per process, whatever follows.
+        uhr.vorspulen(11000);
         QCOMPARE(beenden.count(), 1);
     }
 

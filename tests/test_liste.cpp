@@ -11,6 +11,7 @@
 #include "db/gruppen.h"
 #include "db/zeile.h"
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
 #include "preise/staffeln.h"
 #include "theme/farben.h"
@@ -410,6 +411,48 @@ private slots:
         QCOMPARE(geladen.count(), 3);
     }
 
+    // A filter command that fails half-way (here a handler of a choice it changes) leaves the
+    // list able to reload: the lock is released on the way out, and the failed command itself
+    // reloads nothing.
+    void fehlschlag_gibt_die_sperre_frei_data() {
+        QTest::addColumn<int>("befehl");
+        QTest::newRow("zuruecksetzen") << 0;
+        QTest::newRow("ansicht anwenden") << 1;
+        QTest::newRow("lauf-filter setzen") << 2;
+    }
+    void fehlschlag_gibt_die_sperre_frei() {
+        QFETCH(int, befehl);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        QComboBox* zustand = a.feld("filter_zustand");
+        zustand->setCurrentIndex(2);
+        bool gescheitert = false;
+        connect(zustand, &QComboBox::currentIndexChanged, this, [&] {
+            if (!std::exchange(gescheitert, true)) throw basis::Laufzeitfehler(QStringLiteral("kaputt"));
+        });
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        bool geworfen = false;
+        try {
+            if (befehl == 0) liste.filter_zuruecksetzen();
+            if (befehl == 1) liste.filteransicht_anwenden(json(R"({"name":"X","zustand":"geaendert"})"));
+            if (befehl == 2) liste.lauf_filter_setzen(QSet<qint64>{4}, QStringLiteral("Fehler"));
+        } catch (const basis::Laufzeitfehler&) {
+            geworfen = true;
+        }
+        QVERIFY(geworfen);
+        QCOMPARE(geladen.count(), 0);
+
+        liste.tabelle_laden();
+        QCOMPARE(geladen.count(), 1);
+        a.suche()->setText(QStringLiteral("milch"));
+        QCOMPARE(geladen.count(), 2);
+        // And the command itself works again.
+        liste.filter_zuruecksetzen();
+        QCOMPARE(geladen.count(), 3);
+        QCOMPARE(zustand->currentIndex(), 0);
+        QVERIFY(a.suche()->text().isEmpty());
+    }
+
     void laden_ohne_band() {
         // The list reloads without any ribbon (or window) around it.
         Listenaufbau<> a;
@@ -461,6 +504,29 @@ private slots:
         QVERIFY(suche->text().isEmpty());
         QVERIFY(tabelle->hasFocus());
         QCOMPARE(geladen.count(), 1);
+    }
+
+    // Enter in the search field says that committing a term is not available yet, with or
+    // without typed text, and changes nothing.
+    void enter_im_suchfeld_meldet_sich_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mit text") << "milch";
+        QTest::newRow("leer") << "";
+    }
+    void enter_im_suchfeld_meldet_sich() {
+        QFETCH(QString, text);
+        Listenaufbau<> a;
+        Artikelliste& liste = *a.liste;
+        a.suche()->setText(text);
+        QSignalSpy meldungen(&liste, &Artikelliste::melden);
+        QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
+        QTest::keyClick(a.suche(), Qt::Key_Return);
+        QCOMPARE(meldungen.count(), 1);
+        QCOMPARE(letzte_meldung(meldungen),
+                 mainwindow::noch_nicht_gebaut_text(QStringLiteral("Suchbegriff übernehmen")));
+        QCOMPARE(a.suche()->text(), text);
+        QVERIFY(liste.suchgruppen().isEmpty());
+        QCOMPARE(geladen.count(), 0);
     }
 
     // --- Filter chips -------------------------------------------------------------------

@@ -7,8 +7,10 @@
 #include "db/datenbank.h"
 #include "mainwindow/ablage.h"
 #include "mainwindow/hauptfenster.h"
+#include "sprache/sprache.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
@@ -81,10 +83,11 @@ private:
     bool da_;
 };
 
-FalscheAblage* falsche(Hauptfenster& f) { return static_cast<FalscheAblage*>(f.ablage.data()); }
+// The tray icon the window made: its child; null when it has none.
+FalscheAblage* falsche(Hauptfenster& f) { return dynamic_cast<FalscheAblage*>(f.findChild<mainwindow::Ablage*>()); }
 
 QAction* aktion(Hauptfenster& f, const QString& text) {
-    for (QAction* a : f.ablage->menue()->actions())
+    for (QAction* a : falsche(f)->menue()->actions())
         if (a->text() == text) return a;
     return nullptr;
 }
@@ -129,7 +132,7 @@ private slots:
         FalscheFabrik fabrik(verfuegbar);
         Hauptfenster fenster(still);
         QCOMPARE(fabrik.erzeugt, erwartet ? 1 : 0);
-        QCOMPARE(fenster.ablage.isNull(), !erwartet);
+        QCOMPARE(falsche(fenster) == nullptr, !erwartet);
         if (!erwartet) return;
         FalscheAblage* a = falsche(fenster);
         QCOMPARE(a->parent(), &fenster);
@@ -151,8 +154,15 @@ private slots:
         FalscheFabrik fabrik(true);
         Hauptfenster fenster(false);
         QSignalSpy lauf(&fenster, &Hauptfenster::lauf_beendet);
+        auto* meldung = fenster.findChild<QLabel*>(s("meldung"));
+        QVERIFY(meldung);
+        meldung->clear();
+        // The price run is a later unit: the entry says so by its own text, and no run ends
+        // that never started.
         aktion(fenster, s("Jetzt alle abfragen"))->trigger();
-        QCOMPARE(lauf.count(), 1);
+        QCOMPARE(lauf.count(), 0);
+        QCOMPARE(meldung->text(), sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.",
+                                             {{u"befehl", sprache::t(s("Jetzt alle abfragen"))}}));
         QVERIFY(!fenster.isVisible());
         aktion(fenster, s("Fenster anzeigen"))->trigger();
         QVERIFY(fenster.isVisible());
@@ -173,7 +183,7 @@ private slots:
         basis::TestUhr uhr;
         FalscheFabrik fabrik(true);
         Hauptfenster fenster(false);
-        emit fenster.ablage->aktiviert(static_cast<QSystemTrayIcon::ActivationReason>(grund));
+        emit falsche(fenster)->aktiviert(static_cast<QSystemTrayIcon::ActivationReason>(grund));
         QCOMPARE(fenster.isVisible(), zeigt);
     }
 
@@ -182,7 +192,7 @@ private slots:
         basis::TestUhr uhr;
         FalscheFabrik fabrik(true);
         Hauptfenster fenster(false);
-        emit fenster.ablage->nachricht_geklickt();
+        emit falsche(fenster)->nachricht_geklickt();
         QVERIFY(fenster.isVisible());
     }
 
@@ -192,7 +202,7 @@ private slots:
         FalscheFabrik fabrik(true);
         Hauptfenster fenster(false);
         fenster.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
-        emit fenster.ablage->aktiviert(QSystemTrayIcon::DoubleClick);
+        emit falsche(fenster)->aktiviert(QSystemTrayIcon::DoubleClick);
         QVERIFY(fenster.isVisible());
         QVERIFY(fenster.windowState().testFlag(Qt::WindowMaximized));
         QVERIFY(!fenster.windowState().testFlag(Qt::WindowMinimized));
@@ -207,13 +217,13 @@ private slots:
 
         // Hidden again before the follow-up runs: the problems keep waiting.
         fenster._ausstehende_zugangsprobleme = zwei;
-        fenster._aus_ablage_holen();
+        aktion(fenster, s("Fenster anzeigen"))->trigger();
         fenster.hide();
         uhr.vorspulen(0);
         QCOMPARE(fenster._ausstehende_zugangsprobleme, zwei);
 
         uhr.zuruecksetzen_protokoll();
-        fenster._aus_ablage_holen();
+        aktion(fenster, s("Fenster anzeigen"))->trigger();
         QCOMPARE(fenster._ausstehende_zugangsprobleme, zwei);  // only on the next turn
         QCOMPARE(uhr.registrierte(), QList<int>{0});
         uhr.vorspulen(0);
@@ -223,7 +233,7 @@ private slots:
 
         // Nothing waits: a second return queues only its follow-up.
         uhr.zuruecksetzen_protokoll();
-        fenster._aus_ablage_holen();
+        aktion(fenster, s("Fenster anzeigen"))->trigger();
         uhr.vorspulen(0);
         QCOMPARE(uhr.registrierte(), QList<int>{0});
     }
@@ -305,7 +315,7 @@ private slots:
         QVERIFY(!fenster.db->con.offen());
         QVERIFY(!anderes.isVisible());
         QVERIFY(fenster.lauf.isNull());
-        if (fenster.ablage) QVERIFY(!falsche(fenster)->gezeigt);
+        if (falsche(fenster)) QVERIFY(!falsche(fenster)->gezeigt);
         // The quit waits for the next turn of the event loop.
         QCOMPARE(uhr.registrierte(), QList<int>{0});
         // Quiet mode never stores a geometry.
@@ -613,30 +623,31 @@ private slots:
         QFETCH(bool, still);
         testbib::Datenordner ordner;
         vorher_einstellen({{QStringLiteral("fenster_geometrie"), QStringLiteral("0a0b")}});
+        basis::TestUhr uhr;
+        testbib::Antworten antworten;
+        antworten.knopf_nummer(1);  // a confirmation keeps the window open
         Hauptfenster fenster(still);
         if (!still) fenster.showMinimized();
         QVERIFY(still || fenster.isMinimized());
-        fenster._fenstergroesse_merken();
-        QCOMPARE(fenster.db->einstellung(QStringLiteral("fenster_geometrie")), QStringLiteral("0a0b"));
+        // Closing stores the geometry first, unless minimised or quiet.
+        fenster.close();
+        QCOMPARE(gespeichert(QStringLiteral("fenster_geometrie")), QStringLiteral("0a0b"));
     }
 
-    void ins_sichtbare_ruecken() {
+    // A stored window larger than the usable area comes back fitting into it.
+    void zu_gross_gespeichert() {
         testbib::Datenordner ordner;
+        const QRect u = QGuiApplication::primaryScreen()->availableGeometry();
+        QByteArray blob;
+        {
+            QWidget probe;
+            probe.setGeometry(QRect(u.topLeft() + QPoint(5, 5), QSize(u.width() + 100, 300)));
+            blob = probe.saveGeometry();
+        }
+        vorher_einstellen({{QStringLiteral("fenster_geometrie"), QString::fromLatin1(blob.toHex())}});
         Hauptfenster fenster(false);
-        const QRect u = fenster.screen()->availableGeometry();
-        fenster.resize(400, 300);
-        fenster.move(u.right() + 500, u.bottom() + 500);
-        fenster._ins_sichtbare_ruecken();
-        QCOMPARE(fenster.frameGeometry().center(), u.center());
-        QCOMPARE(fenster.size(), QSize(400, 300));
-
-        // Too large: shrunk in place, not centred again.
-        fenster.move(u.topLeft() + QPoint(5, 5));
-        fenster.resize(u.width() + 100, 300);
-        const QPoint ecke = fenster.pos();
-        fenster._ins_sichtbare_ruecken();
-        QCOMPARE(fenster.size(), QSize(u.width() - 40, 300));
-        QCOMPARE(fenster.pos(), ecke);
+        QVERIFY2(fenster.width() <= u.width(), qPrintable(QString::number(fenster.width())));
+        QVERIFY(u.intersects(fenster.frameGeometry()));
     }
 };
 

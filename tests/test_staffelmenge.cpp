@@ -63,6 +63,12 @@ private slots:
         QTest::newRow("kein preis") << staffel3 << "" << VIER << "";
         QTest::newRow("preis ohne wert") << staffel3 << QString() << VIER << "";
         QTest::newRow("eine menge") << staffel3 << PREIS << "ab 10 Stück" << "";
+        // Row 1 would name the one quantity, and that pair is a tier: fewer than two quantity
+        // parts still assign nothing, also when empty parts made it look like more.
+        const Feldliste reihe1{{"Staffelpreis", "1", "tr:nth-of-type(1)", ""}};
+        QTest::newRow("eine menge, reihe 1") << reihe1 << PREIS << "ab 10 Stück" << "";
+        QTest::newRow("eine menge zwischen leeren teilen") << reihe1 << PREIS << " | ab 10 Stück ;\n" << "";
+        QTest::newRow("zwei mengen, reihe 1") << reihe1 << PREIS << "ab 10 Stück | ab 50 Stück" << "ab 10 Stück";
         QTest::newRow("keine menge") << staffel3 << PREIS << QString() << "";
         QTest::newRow("getrimmt, leere teile fallen weg")
             << staffel3 << " 3,99 € ;" << "  1 Stück ;\r\n ab 5 Stück || ab 10 Stück  \n" << "ab 10 Stück";

@@ -2,8 +2,10 @@
 // replaceable drag runner), refused drops, drop highlight and the context menu.
 #include "basis/fehler.h"
 #include "bib/antworten.h"
+#include "mainwindow/kuerzel.h"
 #include "mainwindow/suchchip.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -151,6 +153,27 @@ private slots:
         QVERIFY(chip.toolTip().startsWith(voll + QStringLiteral("\n\nEnthält: ein Teil des Feldwerts reicht.")));
         QCOMPARE(chip.gruppe, gruppe);
         QCOMPARE(chip.fenster, &f);
+    }
+
+    // The one helper of chips, filter chips and view menus: every "&" doubled, so a button or
+    // menu entry shows the text as typed and takes no shortcut from it.
+    void ohne_kuerzel_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("doppelt");
+        QTest::newRow("eines") << "A&B" << "A&&B";
+        QTest::newRow("vorn und hinten") << "&M&" << "&&M&&";
+        QTest::newRow("schon doppelt") << "H&&M" << "H&&&&M";
+        QTest::newRow("ohne") << QString::fromUtf8("Straße 1") << QString::fromUtf8("Straße 1");
+        QTest::newRow("leer") << "" << "";
+    }
+    void ohne_kuerzel() {
+        QFETCH(QString, text);
+        QFETCH(QString, doppelt);
+        QCOMPARE(mainwindow::ohne_kuerzel(text), doppelt);
+        // What a menu or button shows: the mnemonics stripped, the text as it came.
+        QAction eintrag(mainwindow::ohne_kuerzel(text));
+        QCOMPARE(eintrag.iconText(), text);
+        QVERIFY(QKeySequence::mnemonic(mainwindow::ohne_kuerzel(text)).isEmpty());
     }
 
     void tooltip_und_eigenschaften() {

@@ -35,7 +35,7 @@ QString s(const char* text) {
 }
 
 QString nicht_gebaut(const char* name) {
-    return sprache::t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", s(name)}});
+    return sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", sprache::t(s(name))}});
 }
 
 // A part of the window by its object name; null when there is none.
@@ -202,6 +202,43 @@ private slots:
         QCOMPARE(gespeichert(f, "thema"), s("dunkel"));
     }
 
+    // A theme that cannot be stored is not shown: window, application and switch stay light,
+    // and the status line says why. Once the store works again the switch works too.
+    void speichern_scheitert_data() {
+        QTest::addColumn<QString>("wie");
+        QTest::newRow("Schalter") << "schalter";
+        QTest::newRow("Knopf") << "knopf";
+    }
+    void speichern_scheitert() {
+        QFETCH(QString, wie);
+        Hauptfenster f(false);
+        auto* schalter_thema = teil<QAbstractButton>(f, "schalter_thema");
+        auto* btn_thema = teil<QPushButton>(f, "btn_thema");
+        auto* meldung = teil<QLabel>(f, "meldung");
+        // The store refuses the write, as a read-only data folder does.
+        f.db->con.ausfuehren(u"CREATE TEMP TRIGGER sperre BEFORE UPDATE ON einstellungen WHEN NEW.schluessel = 'thema' "
+                             u"BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+        const auto umschalten = [&] {
+            if (wie == QLatin1String("schalter")) schalter_thema->click();
+            else btn_thema->click();
+        };
+        umschalten();
+        QVERIFY(!f.dunkel());
+        QVERIFY(!schalter_thema->isChecked());
+        QCOMPARE(&f.farben(), &theme::palette(false));
+        QCOMPARE(qApp->styleSheet(), theme::stylesheet(false));
+        QCOMPARE(btn_thema->text(), sprache::t("Dunkelmodus"));
+        QVERIFY2(meldung->text().startsWith(s("Das Erscheinungsbild konnte nicht gespeichert werden und bleibt unverändert: ")),
+                 qPrintable(meldung->text()));
+        QCOMPARE(gespeichert(f, "thema"), s("hell"));
+
+        f.db->con.ausfuehren(u"DROP TRIGGER sperre");
+        umschalten();
+        QVERIFY(f.dunkel());
+        QVERIFY(schalter_thema->isChecked());
+        QCOMPARE(gespeichert(f, "thema"), s("dunkel"));
+    }
+
     void andere_fenster() {
         Hauptfenster f(false);
         auto* btn_thema = teil<QPushButton>(f, "btn_thema");
@@ -330,11 +367,11 @@ private slots:
         Hauptfenster f(false);
         auto* meldung = teil<QLabel>(f, "meldung");
         f.bericht_zeigen();
-        QCOMPARE(meldung->text(), nicht_gebaut("bericht_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("Preisänderungen"));
         f.zuverlaessigkeit_zeigen();
-        QCOMPARE(meldung->text(), nicht_gebaut("zuverlaessigkeit_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("Datenqualität"));
         f.marktposition_zeigen();
-        QCOMPARE(meldung->text(), nicht_gebaut("marktposition_zeigen"));
+        QCOMPARE(meldung->text(), nicht_gebaut("Marktposition"));
     }
 
     // ---- reliability repair
@@ -345,15 +382,15 @@ private slots:
         QTest::addColumn<QList<int>>("zeilen");  // selected retailer rows afterwards
         QTest::addColumn<QString>("schritt");
         // Row 0 is a market row of a.de, row 1 b.de's own row, row 2 a.de's own row.
-        QTest::newRow("suche") << "suche" << "a.de" << QList<int>{2} << "shopsuchvorlage_bearbeiten";
-        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{1} << "vorlagen_verwalten";
-        QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{2} << "shop_oeffnen";
-        QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{1} << "shop_oeffnen";
+        QTest::newRow("suche") << "suche" << "a.de" << QList<int>{2} << "Suche";
+        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{1} << "Händler-Vorlagen";
+        QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{2} << "Händler öffnen";
+        QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{1} << "Händler öffnen";
         // Only market rows or no row at all: nothing selected, the step still starts.
-        QTest::newRow("nur-marktzeilen") << "suche" << "c.de" << QList<int>{} << "shopsuchvorlage_bearbeiten";
-        QTest::newRow("keine-zeile") << "preisstelle" << "x.de" << QList<int>{} << "vorlagen_verwalten";
+        QTest::newRow("nur-marktzeilen") << "suche" << "c.de" << QList<int>{} << "Suche";
+        QTest::newRow("keine-zeile") << "preisstelle" << "x.de" << QList<int>{} << "Händler-Vorlagen";
         // Host labels, not parts of text.
-        QTest::newRow("teilstueck") << "suche" << "de" << QList<int>{} << "shopsuchvorlage_bearbeiten";
+        QTest::newRow("teilstueck") << "suche" << "de" << QList<int>{} << "Suche";
     }
     void reparatur() {
         QFETCH(QString, aktion);
@@ -406,7 +443,7 @@ private slots:
         f._zuverlaessigkeit_beendet(ergebnis, &cockpit);
         QCOMPARE(seite_von(f), repariert ? s("shops") : s("auswertung"));
         QCOMPARE(gewaehlte_zeilen(shoptabelle), repariert ? QList<int>{1} : QList<int>{});
-        QCOMPARE(meldung->text(), repariert ? nicht_gebaut("shopsuchvorlage_bearbeiten") : s("vorher"));
+        QCOMPARE(meldung->text(), repariert ? nicht_gebaut("Suche") : s("vorher"));
     }
 
     // ---- showing an article from the evaluations window

@@ -158,7 +158,7 @@ private slots:
         QTest::newRow("Hersteller") << s("hersteller_nr=A") << s("hersteller_nr=B")
                                     << QStringList{s("Manufacturer number changed: A → B")};
         QTest::newRow("Händler") << s("haendler_nr=H1|bezeichnung=Apfel") << s("haendler_nr=H2")
-                                 << QStringList{s("Retailer item number changed: H1 → H2"), weicht_ab};
+                                 << QStringList{s("Retailer article number changed: H1 → H2"), weicht_ab};
         QTest::newRow("Inhalt") << s("ean=4001234567890|inhalt=500 g") << s("ean=4001234567890|inhalt=400 g")
                                 << QStringList{s("Contents changed: 500 g → 400 g"),
                                                s("Contents changed although the same EAN was recognised")};

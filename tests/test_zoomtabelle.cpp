@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -79,6 +82,16 @@ QString erwarteter_stil(const char* punkte, int oben, int seite, const char* abs
         .arg(oben)
         .arg(seite)
         .arg(QLatin1String(abstand));
+}
+
+// Whether the grabbed header shows ink (pixels clearly darker than the section's background
+// at the same x, read in its top rows) in the pixel columns [von, bis), around the middle row.
+bool tinte(const QImage& bild, int von, int bis) {
+    const int mitte = bild.height() / 2;
+    for (int x = std::max(0, von); x < std::min(bild.width(), bis); ++x)
+        for (int y = mitte - 5; y <= mitte + 5; ++y)
+            if (qGray(bild.pixel(x, y)) < qGray(bild.pixel(x, 2)) - 60) return true;
+    return false;
 }
 
 } // namespace
@@ -248,6 +261,84 @@ private slots:
         QCOMPARE(knopf->text(), QStringLiteral("Zum ausgewählten Artikel"));
         QCOMPARE(knopf->toolTip(), QStringLiteral("Die ausgewählte Artikelzeile ist außerhalb des sichtbaren "
                                                   "Bereichs. Hiermit springt die Liste zu ihr zurück."));
+    }
+
+    // Each line of a caption keeps what fits and ends in "…" where it does not, so a narrow
+    // column still shows how its caption begins.
+    void kopftext_kuerzen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("breite_von");  // the width is this text's, plus 2 pixels
+        QTest::newRow("passt") << "Preis" << "Preis";
+        QTest::newRow("zu lang") << "Bezeichnung" << "Bez…";
+        QTest::newRow("zweite zeile passt") << "Höchster Preis\nbrutto" << "brutto";
+        QTest::newRow("beide zu lang") << "Günstigster\nAnbieter" << "Gün…";
+        QTest::newRow("leer") << "" << "";
+    }
+    void kopftext_kuerzen() {
+        QFETCH(QString, text);
+        QFETCH(QString, breite_von);
+        const QFontMetrics metrik(QFont(QStringLiteral("Sans"), 10));
+        const int breite = metrik.horizontalAdvance(breite_von) + 2;
+        const QStringList zeilen = ZoomTabelle::kopftext_kuerzen(text, metrik, breite).split(u'\n');
+        const QStringList vorher = text.split(u'\n');
+        QCOMPARE(zeilen.size(), vorher.size());
+        for (int i = 0; i < zeilen.size(); ++i) {
+            const QString& zeile = zeilen[i];
+            QVERIFY2(metrik.horizontalAdvance(zeile) <= breite, qPrintable(zeile));
+            if (metrik.horizontalAdvance(vorher[i]) <= breite) {
+                QCOMPARE(zeile, vorher[i]);
+            } else {
+                QVERIFY2(zeile.endsWith(QChar(0x2026)), qPrintable(zeile));
+                QVERIFY2(zeile.size() > 1 && vorher[i].startsWith(zeile.chopped(1)), qPrintable(zeile));
+            }
+        }
+    }
+
+    // A caption wider than its column: the headers of the table draw it shortened inside the
+    // section, a plain header clips the centred text at both ends. Measured on the pixels of a
+    // narrow strip at either edge of the section.
+    void schmale_spalte_kuerzt_ueberschrift_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("abgeschnitten");
+        QTest::newRow("eigener kopf") << "eigen" << false;
+        QTest::newRow("ersetzter kopf") << "ersetzt" << false;
+        QTest::newRow("fixierte spalte") << "fixiert" << false;
+        QTest::newRow("nach zoom mit kopfstil") << "zoom" << false;
+        QTest::newRow("einfache tabelle") << "einfach" << true;
+    }
+    void schmale_spalte_kuerzt_ueberschrift() {
+        QFETCH(QString, fall);
+        QFETCH(bool, abgeschnitten);
+        std::unique_ptr<QTableWidget> tabelle;
+        if (fall == u"einfach")
+            tabelle = std::make_unique<QTableWidget>(3, 3);
+        else
+            tabelle = std::make_unique<ZoomTabelle>(3, 3);
+        auto* zoom = dynamic_cast<ZoomTabelle*>(tabelle.get());
+        if (fall == u"ersetzt") zoom->setHorizontalHeader(new QHeaderView(Qt::Horizontal, zoom));
+        tabelle->setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("WWWWWWWWWWWWWWWWWWWW"),
+                                            QStringLiteral("B")});
+        for (int spalte = 0; spalte < 3; ++spalte) tabelle->setColumnWidth(spalte, 70);
+        tabelle->resize(400, 200);
+        tabelle->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tabelle.get()));
+        if (fall == u"zoom") {
+            zoom->zoom_setzen(130);
+            tabelle->setColumnWidth(1, 70);
+        }
+        QHeaderView* kopf = tabelle->horizontalHeader();
+        if (fall == u"fixiert") {
+            zoom->fixierte_spalten_setzen({1});
+            kopf = zoom->fixieransicht->horizontalHeader();
+        }
+        QApplication::processEvents();
+        const QImage bild = kopf->grab().toImage();
+        const int links = kopf->sectionViewportPosition(1);
+        const int breite = kopf->sectionSize(1);
+        QCOMPARE(breite, 70);
+        QVERIFY(tinte(bild, links + 10, links + breite - 10));  // the caption is drawn
+        QCOMPARE(tinte(bild, links + 1, links + 3), abgeschnitten);
+        QCOMPARE(tinte(bild, links + breite - 4, links + breite - 2), abgeschnitten);
     }
 
     void umrechnungen_data() {

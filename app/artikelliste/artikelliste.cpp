@@ -8,6 +8,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/kuerzel.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
@@ -44,11 +45,19 @@ void auswahl_aus_ansicht(QComboBox* feld, const basis::Json& eintrag, const char
     }
 }
 
-// Button and menu texts treat "&" as a mnemonic marker; outside names ("H&M") must show
-// as they are.
-QString ohne_kuerzel(QString text) {
-    return text.replace(u'&', QStringLiteral("&&"));
-}
+// Holds the reload lock for its lifetime and gives back the state before on every way out, so
+// a command that fails half-way never leaves the list unable to reload.
+class Filtersperre {
+public:
+    explicit Filtersperre(bool& sperre) : sperre_(sperre), vorher_(sperre) { sperre_ = true; }
+    ~Filtersperre() { sperre_ = vorher_; }
+    Filtersperre(const Filtersperre&) = delete;
+    Filtersperre& operator=(const Filtersperre&) = delete;
+
+private:
+    bool& sperre_;
+    bool vorher_;
+};
 
 QComboBox* auswahl(QWidget* eltern, const char* name) {
     auto* feld = new QComboBox(eltern);
@@ -204,24 +213,25 @@ void Artikelliste::_details_knopf_aktualisieren() {
 }
 
 void Artikelliste::filter_zuruecksetzen() {
-    filter_sperre_ = true;
-    suchgruppen_.clear();
-    suche_->clear();
-    for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) feld->setCurrentIndex(0);
-    lauf_filter_ids_.reset();
-    lauf_filter_name_.clear();
-    filter_sperre_ = false;
+    {
+        Filtersperre sperre(filter_sperre_);
+        suchgruppen_.clear();
+        suche_->clear();
+        for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
+            feld->setCurrentIndex(0);
+        lauf_filter_ids_.reset();
+        lauf_filter_name_.clear();
+    }
     tabelle_laden();
 }
 
 void Artikelliste::lauf_filter_setzen(const QSet<qint64>& ids, const QString& name) {
     // Under the lock the intermediate changes do not reload the list.
-    filter_sperre_ = true;
+    Filtersperre sperre(filter_sperre_);
     suche_->clear();
     for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) feld->setCurrentIndex(0);
     lauf_filter_ids_ = ids;
     lauf_filter_name_ = name;
-    filter_sperre_ = false;
 }
 
 void Artikelliste::_lauf_filter_entfernen() {
@@ -300,7 +310,8 @@ std::vector<Artikelliste::Filterchip> Artikelliste::_filterchips_filter() {
 }
 
 QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
-    auto* knopf = new QPushButton(ohne_kuerzel(chip.label + QStringLiteral(": ") + chip.wert + QStringLiteral("  \u00D7")));
+    auto* knopf = new QPushButton(
+        mainwindow::ohne_kuerzel(chip.label + QStringLiteral(": ") + chip.wert + QStringLiteral("  \u00D7")));
     knopf->setProperty("rolle", QStringLiteral("filterchip"));
     knopf->setToolTip(t("Diesen Filter entfernen"));
     knopf->setMaximumWidth(260);
@@ -318,7 +329,7 @@ QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
 
 QAction* Artikelliste::_filteransicht_eintrag(QMenu* menue, const basis::Json& ansicht) {
     if (!menue) return nullptr;
-    QAction* eintrag = menue->addAction(ohne_kuerzel(_ansichtsname(ansicht)));
+    QAction* eintrag = menue->addAction(mainwindow::ohne_kuerzel(_ansichtsname(ansicht)));
     // Bound now: the record chosen is the one the menu was built with.
     connect(eintrag, &QAction::triggered, this, [this, ansicht](bool) {
         basis::geschuetzt("filteransicht_anwenden", [&] { filteransicht_anwenden(ansicht); });
@@ -328,8 +339,9 @@ QAction* Artikelliste::_filteransicht_eintrag(QMenu* menue, const basis::Json& a
 
 void Artikelliste::filteransicht_anwenden(const basis::Json& eintrag) {
     // Every control below would reload the list on its own; the lock makes it one reload.
-    filter_sperre_ = true;
-    try {
+    // After a failure what was set so far stays, and the list is not reloaded.
+    {
+        Filtersperre sperre(filter_sperre_);
         const basis::Json* gruppen = ansichtsfeld(eintrag, "suchgruppen");
         suchgruppen_ = mainwindow::_suchgruppen_normalisieren(gruppen ? *gruppen : basis::Json::array());
         const basis::Json* text = ansichtsfeld(eintrag, "suche");
@@ -339,12 +351,7 @@ void Artikelliste::filteransicht_anwenden(const basis::Json& eintrag) {
         auswahl_aus_ansicht(filter_profil_, eintrag, "profil", QString());
         auswahl_aus_ansicht(filter_zustand_, eintrag, "zustand", QString());
         auswahl_aus_ansicht(ansichtswahl_, eintrag, "ansicht", QStringLiteral("gruppe"));
-    } catch (...) {
-        // What was set so far stays; the list is not reloaded.
-        filter_sperre_ = false;
-        throw;
     }
-    filter_sperre_ = false;
     tabelle_laden();
     emit melden(t("Ansicht „{name}“ geöffnet.", {{u"name", _ansichtsname(eintrag)}}));
 }

@@ -3,6 +3,7 @@
 // look-ups the rows need.
 #include "artikelliste/gruppenansicht.h"
 
+#include "artikelliste/tooltip.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -149,7 +150,7 @@ Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& grupp
         const std::optional<double> roh = preis ? std::optional<double>(*preis * faktor) : std::nullopt;
         brutto = db::preis_als_brutto(roh, basis, db::Wert(gruppe.mwst_satz), z.url);
     }
-    z.bester_preis = brutto && gruppe.bester_preis && std::abs(*brutto - *gruppe.bester_preis) < 0.0001;
+    z.bester_preis = brutto && gruppe.bester_preis && std::abs(*brutto - *gruppe.bester_preis) < BESTPREIS_TOLERANZ;
 
     const QString bezeichnung = db::als_text(spalte(quelle, "bezeichnung"));
     z.name = !haendler_name.isEmpty() ? haendler_name
@@ -226,8 +227,9 @@ void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile
         }
         if (spalte == GRUPPE_VERFUEGBAR())
             zelle->setForeground(QColor(farbe(farben, inhalt.gelesen_ok ? "gut" : "schrift_zart")));
+        // Address, currency and tier quantities come from outside.
         const bool preiszelle = spalte == GRUPPE_BESTER_PREIS() && !inhalt.preis_tooltip.isEmpty();
-        zelle->setToolTip(preiszelle ? inhalt.preis_tooltip : inhalt.url);
+        zelle->setToolTip(fremdtext_tooltip(preiszelle ? inhalt.preis_tooltip : inhalt.url));
         tabelle.setItem(zeile, spalte, zelle);
     }
     haken_setzen(tabelle, zeile);

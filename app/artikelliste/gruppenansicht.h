@@ -34,6 +34,9 @@ inline const QString STRICH = QStringLiteral("\u2014");
 inline constexpr int PFEIL_ZONE = 28;
 // Longest availability text shown in a group row, in characters.
 inline constexpr int VERFUEGBARKEIT_LAENGE = 28;
+// A source holds its group's best price when its comparison price differs from it by less than
+// this: both come out of separate computations of the same figures.
+inline constexpr double BESTPREIS_TOLERANZ = 0.0001;
 
 // Availability of a group row: its text and the colour text of its palette role. The first
 // matching rule wins: stale prices, the availability read from a page, all sources priced,
@@ -58,8 +61,8 @@ struct Quellenzeile {
     qint64 id = 0;
     QStringList texte;          // one per column of the grouped view (17)
     QString name;               // display name without the tree prefix (copied alone)
-    QString url;                // tooltip of every cell but a priced price cell
-    QString preis_tooltip;      // tooltip of the price cell; empty without a read price
+    QString url;                // tooltip of every cell but a priced price cell (plain text)
+    QString preis_tooltip;      // tooltip of the price cell (plain text); empty without a read price
     bool bester_preis = false;  // the source holds the group's best price (bold)
     bool gelesen_ok = false;    // the last reading succeeded
 };
@@ -75,8 +78,8 @@ void haken_setzen(QTableWidget& tabelle, int zeile);
 
 // Writes `inhalt` into row `zeile` of `tabelle` as fresh items in the colours of `farben`:
 // muted text, right-aligned figures, the best price in bold, the name's copy text without the
-// tree prefix, then a fresh check item that carries the source's id (UserRole) and id list
-// (UserRole + 1) and no group key.
+// tree prefix, the tooltips through fremdtext_tooltip, then a fresh check item that carries the
+// source's id (UserRole) and id list (UserRole + 1) and no group key.
 void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile& inhalt, const theme::Palette& farben);
 
 // The last read value, trimmed, of the source's first field named `feldname`; empty for a

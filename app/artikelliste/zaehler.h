@@ -43,7 +43,8 @@ const Stufe* beste_staffel(const std::vector<Stufe>& stufen) {
         if (!beste || staffel_schluessel(s) < staffel_schluessel(*beste)) beste = &s;
     return beste;
 }
-// The price cell's tooltip: one line "menge: 2,50" per step, in list order; "" for none.
+// The price cell's tooltip: one line "menge: 2,50" per step, in list order; "" for none. Plain
+// text with quantities read from a page: the cell gets it through fremdtext_tooltip.
 QString staffel_tooltip_zeile(const QString& menge, double preis);
 template <typename Stufe>
 QString staffel_tooltip(const std::vector<Stufe>& stufen) {

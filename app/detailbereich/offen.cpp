@@ -4,6 +4,9 @@
 #include "detailbereich/detailbereich.h"
 
 #include "mainwindow/vokabular.h"
+#include "sprache/sprache.h"
+
+using sprache::t;
 
 namespace detailbereich {
 
@@ -13,6 +16,6 @@ void Detailbereich::_bild_klick() {}
 void Detailbereich::_messnachweis_knopf_aktualisieren(const QList<qint64>&) {}
 void Detailbereich::pruefungen_anzeigen() {}
 void Detailbereich::detail_anzeigen() {}
-void Detailbereich::messnachweise_zeigen() { noch_nicht_gebaut(QStringLiteral("messnachweise_zeigen")); }
+void Detailbereich::messnachweise_zeigen() { noch_nicht_gebaut(t("Nachweise")); }
 
 }  // namespace detailbereich

@@ -37,15 +37,15 @@ void fuer_sich(F&& schritt) {
 
 // The dialogs themselves come with their own units.
 void Hauptfenster::bericht_zeigen() {
-    noch_nicht_gebaut(QStringLiteral("bericht_zeigen"));
+    noch_nicht_gebaut(t("Preisänderungen"));
 }
 
 void Hauptfenster::zuverlaessigkeit_zeigen() {
-    noch_nicht_gebaut(QStringLiteral("zuverlaessigkeit_zeigen"));
+    noch_nicht_gebaut(t("Datenqualität"));
 }
 
 void Hauptfenster::marktposition_zeigen() {
-    noch_nicht_gebaut(QStringLiteral("marktposition_zeigen"));
+    noch_nicht_gebaut(t("Marktposition"));
 }
 
 void Hauptfenster::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {

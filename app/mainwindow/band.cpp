@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +22,14 @@
 #include <utility>
 
 using sprache::t;
+
+namespace {
+
+// The table's captions are literal text with no mnemonics: a button would take a single "&"
+// as a shortcut mark and show "AGB _Datenschutz".
+QString beschriftung(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+}  // namespace
 
 std::vector<Hauptfenster::BandSeite> Hauptfenster::_bandinhalt() {
     auto k = [](const char* attribut, QString text, const char* symbol, bool haupt = false) {
@@ -111,39 +120,40 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         knopf = _loser_knopf(name);
         connect(knopf, &QPushButton::clicked, this, [befehl, arbeit] { basis::geschuetzt(befehl, arbeit); });
     };
-    auto offen = [this](const char* befehl) {
-        return [this, befehl] { noch_nicht_gebaut(QString::fromLatin1(befehl)); };
+    // The message names the command by its caption, as the user knows it.
+    auto offen = [this](const QString& befehl) {
+        return [this, befehl] { noch_nicht_gebaut(befehl); };
     };
-    machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", offen("maerkte_verwalten"));
+    machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", offen(t("Märkte / Profile")));
     btn_maerkte->setToolTip(
         t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
-          "Händler selbst. Hier meldest du dich an und wählst deinen Markt; die Händler richtest du links ein."));
-    machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", offen("haendler_hinzufuegen"));
+          "Händler selbst. Hier melden Sie sich an und wählen Ihren Markt; die Händler richten Sie links ein."));
+    machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", offen(t("Händler hinzufügen")));
     btn_haendler_hinzu->setToolTip(
-        t("Empfohlene Händler für dein Land/Bereich auswählen und in den Marktvergleich aufnehmen. Für den "
-          "Preisvergleich eines Artikels nutzt du „Suchen“ bzw. „Weitere Quelle“."));
+        t("Empfohlene Händler für Ihr Land bzw. Ihren Bereich auswählen und in den Marktvergleich aufnehmen. Für "
+          "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“."));
     machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { shopsuchvorlage_bearbeiten(); });
-    machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", offen("shopschritt_ausfuehren"));
-    machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen("haendler_pruefmatrix"));
-    machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen("auswertungen_zeigen"));
+    machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", offen(t("Händler einrichten")));
+    machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen(t("Prüfmatrix")));
+    machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen(t("Auswertungs-Cockpit")));
     btn_auswertungshub->setToolTip(
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
           "Preisänderungen), druck- und mailbar."));
     machen(btn_zuverlaessigkeit, "btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
     machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { handbuch_zeigen(); });
-    machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen("tutorial_hub"));
+    machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
     btn_rundgang->setToolTip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile)."));
-    machen(btn_rechtliches, "btn_rechtliches", "rechtstexte_zeigen", offen("rechtstexte_zeigen"));
+    machen(btn_rechtliches, "btn_rechtliches", "rechtstexte_zeigen", offen(t("AGB & Datenschutz")));
     btn_rechtliches->setToolTip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
                                   "englischer Übersetzung)."));
     // The update check gets no dialog parent and no trigger button.
-    machen(btn_update, "btn_update", "nach_updates_suchen", offen("nach_updates_suchen"));
+    machen(btn_update, "btn_update", "nach_updates_suchen", offen(t("Nach Updates suchen")));
 
     // 2. Construction made this one without a connection of its own.
     if (btn_profil_zuweisen)
         connect(btn_profil_zuweisen, &QPushButton::clicked, this,
-                [this] { basis::geschuetzt("profil_zuweisen", [this] { noch_nicht_gebaut(QStringLiteral("profil_zuweisen")); }); });
+                [this] { basis::geschuetzt("profil_zuweisen", [this] { noch_nicht_gebaut(t("Markt / Profil")); }); });
 
     // 3. Tab row.
     auto* reiterzeile = new QFrame(werkzeugleiste);
@@ -160,7 +170,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     baender.clear();
     QWidget* davor = nullptr;
     for (const BandSeite& seite : _bandinhalt()) {
-        auto* knopf = new QPushButton(seite.text, reiterfluss);
+        auto* knopf = new QPushButton(beschriftung(seite.text), reiterfluss);
         knopf->setObjectName(QStringLiteral("reiter_") + seite.schluessel);
         knopf->setProperty("rolle", QStringLiteral("reiter"));
         knopf->setCheckable(true);
@@ -214,7 +224,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
                 zeile->addSpacing(8);
                 zeile->addWidget(auswahllabel);
             }
-            knopf->setText(eintrag.text);
+            knopf->setText(beschriftung(eintrag.text));
             if (eintrag.haupt) knopf->setProperty("rolle", QStringLiteral("haupt"));
             uebernehmen(zeile, knopf);
         }
@@ -236,6 +246,7 @@ void Hauptfenster::_bandzeichen_setzen() {
     const QString schrift = f.at(QStringLiteral("schrift"));
     const QString leise = f.at(QStringLiteral("schrift_leise"));
     const QString akzent_schrift = f.at(QStringLiteral("akzent_schrift"));
+    const QString zart = f.at(QStringLiteral("schrift_zart"));
     for (const BandSeite& seite : _bandinhalt()) {
         if (QPushButton* tab = reiter.value(seite.schluessel)) {
             tab->setIcon(symbole::symbol(seite.symbol, tab->isChecked() ? schrift : leise, 16));
@@ -249,7 +260,11 @@ void Hauptfenster::_bandzeichen_setzen() {
             QPushButton* knopf = _bandknopf(eintrag.attribut);
             if (!knopf) continue;
             const bool haupt = knopf->property("rolle").toString() == QLatin1String("haupt");
-            knopf->setIcon(symbole::symbol(eintrag.symbol, haupt ? akzent_schrift : leise, 16));
+            QIcon bild = symbole::symbol(eintrag.symbol, haupt ? akzent_schrift : leise, 16);
+            // Qt's own disabled look only greys the normal pixmap, which stays bright on the
+            // dark theme's disabled buttons; the icon follows the disabled text instead.
+            bild.addPixmap(symbole::symbol(eintrag.symbol, zart, 16).pixmap(QSize(16, 16)), QIcon::Disabled);
+            knopf->setIcon(bild);
             knopf->setIconSize(QSize(16, 16));
             _breite_sichern(knopf);
         }

@@ -25,8 +25,11 @@ using sprache::t;
 void Hauptfenster::_abschnitt_filter() {
     liste_ = new artikelliste::Artikelliste(*db, farben(), centralWidget());
     connect(liste_, &artikelliste::Artikelliste::melden, this, &Hauptfenster::_melden);
-    // Connected first, so the ribbon follows a reload before anyone else hears of it.
+    // Connected first, so the window and the ribbon follow a reload before anyone else hears
+    // of it. Every load adapts the window, the first fill included: the first screen is then
+    // chosen exactly as after any later page switch.
     connect(liste_, &artikelliste::Artikelliste::liste_geladen, this, [this] {
+        _oberflaeche_anpassen();
         if (!baender.isEmpty()) band_zustand();
     });
     connect(liste_, &artikelliste::Artikelliste::details_umgeschaltet, this, &Hauptfenster::_details_umgeschaltet);
@@ -101,8 +104,22 @@ void Hauptfenster::_detailbreite_sicherstellen(bool erzwingen) {
     hauptteiler->setSizes({std::max(520, static_cast<int>(breite * 0.78)), std::max(300, static_cast<int>(breite * 0.22))});
 }
 
+void Hauptfenster::schritte_anzeigen() {
+    if (!schrittleiste) return;
+    // Hidden for good once the user hid it, across restarts. Which step it shows comes with
+    // the tours; until then a bar the user did not hide stays as it is.
+    if (db->einstellung(QStringLiteral("schrittleiste"), QStringLiteral("1")) != QLatin1String("1")) schrittleiste->hide();
+}
+
 void Hauptfenster::schrittleiste_ausblenden() {
-    db->einstellung_setzen(QStringLiteral("schrittleiste"), QStringLiteral("0"));
+    // "Dauerhaft" is the button's promise: a bar that would come back at the next start stays.
+    try {
+        db->einstellung_setzen(QStringLiteral("schrittleiste"), QStringLiteral("0"));
+    } catch (const std::exception& e) {
+        _melden(t("Die Schrittleiste konnte nicht dauerhaft ausgeblendet werden: {fehler}",
+                  {{u"fehler", basis::fehlertext(e)}}));
+        return;
+    }
     if (schrittleiste) schrittleiste->hide();
     _melden(t("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder einschaltbar."));
 }

@@ -1,6 +1,7 @@
 // The quiet scheduled run and the end of a price run.
 #include "mainwindow/hauptfenster.h"
 
+#include "basis/fehler.h"
 #include "basis/uhr.h"
 
 #include <QCoreApplication>
@@ -8,10 +9,13 @@
 void Hauptfenster::stiller_lauf() {
     lauf_fertig_beenden = true;
     basis::einmal(500, this, [this] {
-        abfragen(true, true);
+        // The guard reports a failed start (standard error in quiet mode); the quit is armed
+        // all the same, else an invisible process would stay behind until the next start.
+        const bool gestartet = basis::geschuetzt("stiller_lauf", [this] { abfragen(true, true); });
         // Nothing to read starts no run and so no end of a run: without this an invisible
         // process would stay behind after every scheduled start on an empty database.
-        if (lauf.isNull()) _still_beenden(0);
+        if (!gestartet) _still_beenden(0, 1);
+        else if (lauf.isNull()) _still_beenden(0);
     });
 }
 
@@ -27,11 +31,11 @@ void Hauptfenster::nach_lauf() {
     if (lauf_fertig_beenden) _still_beenden(1500);
 }
 
-void Hauptfenster::_still_beenden(int verzoegerung_ms) {
+void Hauptfenster::_still_beenden(int verzoegerung_ms, int code) {
     if (!lauf_fertig_beenden || _beenden_geplant) return;
     _beenden_geplant = true;
-    basis::einmal(verzoegerung_ms, this, [this] {
-        emit beenden_angefordert(0);
-        QCoreApplication::exit(0);
+    basis::einmal(verzoegerung_ms, this, [this, code] {
+        emit beenden_angefordert(code);
+        QCoreApplication::exit(code);
     });
 }

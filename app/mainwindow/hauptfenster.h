@@ -99,8 +99,9 @@ public:
 
     // The quiet scheduled run: marks that the application quits once the run and its
     // follow-up work are done, and starts the run over all articles 500 ms later. When that
-    // starts no run, the application quits at once with code 0. Returns at once; does not
-    // show the window.
+    // starts no run, the application quits at once with code 0; when starting it throws, the
+    // error is reported and the application quits at once with code 1. Returns at once; does
+    // not show the window.
     void stiller_lauf();
     // Starts a price run; `alle` over all articles, `automatisch` as the unattended run, `ids`
     // limits it to these articles, `zugang_erneut_pruefen` checks the retailer access again.
@@ -119,20 +120,6 @@ public:
     // Set by the tray's quit command when no run is active: closing then ends the program.
     // The tours read it too.
     bool beenden_erzwungen = false;
-
-    // --- The shell's tray and geometry, as the tray, start-up and closing use them.
-
-    // The tray icon; null in quiet mode and on desktops without a tray. Show balloons only
-    // after testing it.
-    QPointer<mainwindow::Ablage> ablage;
-    // Shows, raises and activates the window (un-minimised, keeping maximised); the follow-up
-    // runs on the next turn of the event loop.
-    void _aus_ablage_holen();
-    // Moves a frame lying wholly outside the usable area into its centre and shrinks a
-    // window larger than that area (the corner stays).
-    void _ins_sichtbare_ruecken();
-    // Stores the geometry as lower-case hex; nothing while minimised or quiet, errors ignored.
-    void _fenstergroesse_merken();
 
     // --- Notices, which the background services fetch.
 
@@ -389,6 +376,9 @@ private:
     void _detailbreite_sicherstellen(bool erzwingen = false);
     // The list's details button changed the wish for the detail column.
     void _details_umgeschaltet(bool sichtbar);
+    // Hides the step bar when the setting "schrittleiste" is not exactly "1"; the steps it
+    // shows otherwise come with the tours.
+    void schritte_anzeigen();
     void schrittleiste_ausblenden();
     // </filter>
 
@@ -430,6 +420,17 @@ private:
     // </detail>
 
     // <schale> geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp, hauptfenster.cpp)
+    // The tray icon, a child of the window; null in quiet mode and on desktops without a tray.
+    // Show balloons only after testing it.
+    QPointer<mainwindow::Ablage> ablage;
+    // Shows, raises and activates the window (un-minimised, keeping maximised); the follow-up
+    // runs on the next turn of the event loop.
+    void _aus_ablage_holen();
+    // Moves a frame lying wholly outside the usable area into its centre and shrinks a
+    // window larger than that area (the corner stays).
+    void _ins_sichtbare_ruecken();
+    // Stores the geometry as lower-case hex; nothing while minimised or quiet, errors ignored.
+    void _fenstergroesse_merken();
     // Set only by stiller_lauf: the application quits once the run and its follow-ups are done.
     bool lauf_fertig_beenden = false;
     bool _beenden_geplant = false;
@@ -447,8 +448,9 @@ private:
     // The close rules behind closeEvent (rahmen.cpp): store the geometry, ask about a running
     // run, hide to the tray for the schedule, confirm, then quit.
     void _schliessen(QCloseEvent* ereignis);
-    // After a quiet run only: quits with code 0 after the delay; once per process.
-    void _still_beenden(int verzoegerung_ms);
+    // After a quiet run only: quits with `code` (0, or 1 when the run could not start) after
+    // the delay; once per process.
+    void _still_beenden(int verzoegerung_ms, int code = 0);
     // </schale>
 
     // <thema> (thema.cpp, seitenwechsel.cpp, auswertung_navigation.cpp)
@@ -494,8 +496,9 @@ private:
     // </band>
 
     // <offen> operations of units that are not part of this edition yet (offen.cpp). A command
-    // among them reports that through noch_nicht_gebaut(); the others do nothing yet.
-    void noch_nicht_gebaut(const QString& name);
+    // among them reports that through noch_nicht_gebaut(), named by its translated caption;
+    // the others do nothing yet.
+    void noch_nicht_gebaut(const QString& befehl);
 
     // Price run control.
     void zeitplan_anzeigen();
@@ -545,7 +548,6 @@ private:
     void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
     void import_menue();
     // Help menu and tours.
-    void schritte_anzeigen();
     void _tour_beim_erststart();
     void hilfe_menue();
     void handbuch_zeigen();

@@ -5,6 +5,7 @@
 #include "mainwindow/hauptfenster.h"
 
 #include "artikelliste/artikelliste.h"
+#include "basis/fehler.h"
 #include "basis/programm.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -65,7 +66,7 @@ void Hauptfenster::_abschnitt_kopf() {
     namen->setSpacing(0);
     auto* titel = new QLabel(basis::PROGRAMM.toUpper(), namensblock);
     titel->setProperty("rolle", QStringLiteral("wortmarke"));
-    auto* unterzeile = new QLabel(basis::SLOGAN, namensblock);
+    auto* unterzeile = new QLabel(t("Den Markt kennen. Preise sicher festlegen."), namensblock);
     unterzeile->setProperty("rolle", QStringLiteral("unterzeile"));
     namen->addWidget(titel);
     namen->addWidget(unterzeile);
@@ -165,8 +166,22 @@ void Hauptfenster::_zeichen_setzen() {
 }
 
 void Hauptfenster::thema_wechseln() {
-    dunkel_ = !dunkel_;
-    db->einstellung_setzen(QStringLiteral("thema"), dunkel_ ? QStringLiteral("dunkel") : QStringLiteral("hell"));
+    const bool neu = !dunkel_;
+    // Stored first: a theme that cannot be kept is not shown, and the switch, which the user
+    // may have flipped already, goes back to what the window shows.
+    try {
+        db->einstellung_setzen(QStringLiteral("thema"), neu ? QStringLiteral("dunkel") : QStringLiteral("hell"));
+    } catch (const std::exception& e) {
+        if (schalter_thema) {
+            const bool alt = schalter_thema->blockSignals(true);
+            schalter_thema->setChecked(dunkel_);
+            schalter_thema->blockSignals(alt);
+        }
+        _melden(t("Das Erscheinungsbild konnte nicht gespeichert werden und bleibt unverändert: {fehler}",
+                  {{u"fehler", basis::fehlertext(e)}}));
+        return;
+    }
+    dunkel_ = neu;
     thema_anwenden();
 }
 

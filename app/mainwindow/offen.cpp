@@ -1,12 +1,16 @@
 // Operations of units that are not part of this edition yet. The window is fully built and
-// wired already; a command whose unit is missing says so in the status line, every other
+// wired already; a command whose unit is missing says so in the status line under its caption
+// (the text of its button or menu entry, as the user knows it), every other
 // operation does nothing yet. Each unit that arrives replaces its entries here (the article
 // list's and the detail pane's are in their own folders).
 #include "mainwindow/hauptfenster.h"
 
 #include "mainwindow/vokabular.h"
+#include "sprache/sprache.h"
 
-void Hauptfenster::noch_nicht_gebaut(const QString& name) { _melden(mainwindow::noch_nicht_gebaut_text(name)); }
+using sprache::t;
+
+void Hauptfenster::noch_nicht_gebaut(const QString& befehl) { _melden(mainwindow::noch_nicht_gebaut_text(befehl)); }
 
 // Price run control.
 void Hauptfenster::zeitplan_anzeigen() {}
@@ -15,25 +19,25 @@ void Hauptfenster::_zeitplan_pruefen() {}
 void Hauptfenster::_zugang_startpruefung_hinweis(const std::vector<basis::Json>&) {}
 void Hauptfenster::_knoepfe_sperren(bool) {}
 void Hauptfenster::_laufzusammenfassung_anzeigen() {}
-void Hauptfenster::abfrage_abbrechen() { noch_nicht_gebaut(QStringLiteral("abfrage_abbrechen")); }
+void Hauptfenster::abfrage_abbrechen() { noch_nicht_gebaut(t("Abbrechen")); }
 
 // Article editing commands.
-void Hauptfenster::_start_suche() { noch_nicht_gebaut(QStringLiteral("_start_suche")); }
-void Hauptfenster::artikel_anlegen(bool) { noch_nicht_gebaut(QStringLiteral("artikel_anlegen")); }
-void Hauptfenster::artikel_bearbeiten() { noch_nicht_gebaut(QStringLiteral("artikel_bearbeiten")); }
-void Hauptfenster::quelle_hinzufuegen() { noch_nicht_gebaut(QStringLiteral("quelle_hinzufuegen")); }
-void Hauptfenster::artikel_suchen() { noch_nicht_gebaut(QStringLiteral("artikel_suchen")); }
-void Hauptfenster::marktvergleich(const QString&) { noch_nicht_gebaut(QStringLiteral("marktvergleich")); }
-void Hauptfenster::artikel_loeschen() { noch_nicht_gebaut(QStringLiteral("artikel_loeschen")); }
+void Hauptfenster::_start_suche() { noch_nicht_gebaut(t("Suchen")); }
+void Hauptfenster::artikel_anlegen(bool) { noch_nicht_gebaut(t("Artikel anlegen")); }
+void Hauptfenster::artikel_bearbeiten() { noch_nicht_gebaut(t("Bearbeiten")); }
+void Hauptfenster::quelle_hinzufuegen() { noch_nicht_gebaut(t("Weitere Quelle")); }
+void Hauptfenster::artikel_suchen() { noch_nicht_gebaut(t("Bei Händler suchen")); }
+void Hauptfenster::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
+void Hauptfenster::artikel_loeschen() { noch_nicht_gebaut(t("Löschen")); }
 
 // Retailer list and check matrix.
 void Hauptfenster::shopliste_laden() {}
-void Hauptfenster::shopvorlage_bearbeiten() { noch_nicht_gebaut(QStringLiteral("shopvorlage_bearbeiten")); }
-void Hauptfenster::shopsuchvorlage_bearbeiten() { noch_nicht_gebaut(QStringLiteral("shopsuchvorlage_bearbeiten")); }
+void Hauptfenster::shopvorlage_bearbeiten() { noch_nicht_gebaut(t("Preisstelle")); }
+void Hauptfenster::shopsuchvorlage_bearbeiten() { noch_nicht_gebaut(t("Suche")); }
 
 // Exports and reports.
-void Hauptfenster::_export_schnell() { noch_nicht_gebaut(QStringLiteral("_export_schnell")); }
-void Hauptfenster::export_menue() { noch_nicht_gebaut(QStringLiteral("export_menue")); }
+void Hauptfenster::_export_schnell() { noch_nicht_gebaut(t("Exportieren")); }
+void Hauptfenster::export_menue() { noch_nicht_gebaut(t("Exportieren")); }
 
 // Main window services.
 void Hauptfenster::_logo_vom_server_aktualisieren() {}
@@ -42,28 +46,27 @@ void Hauptfenster::_shopregeln_pruefen() {}
 void Hauptfenster::_agb_pruefen() {}
 void Hauptfenster::_konfig_pruefen() {}
 void Hauptfenster::_versionspflicht_pruefen() {}
-void Hauptfenster::mitteilungen_anzeigen() { noch_nicht_gebaut(QStringLiteral("mitteilungen_anzeigen")); }
+void Hauptfenster::mitteilungen_anzeigen() { noch_nicht_gebaut(t("Mitteilungen")); }
 
 // Data care.
 void Hauptfenster::_automatische_sicherung_pruefen() {}
 void Hauptfenster::_automatische_speicherpflege_pruefen() {}
 
 // Main window commands.
-void Hauptfenster::aenderungen_quittieren() { noch_nicht_gebaut(QStringLiteral("aenderungen_quittieren")); }
-void Hauptfenster::artikel_importieren() { noch_nicht_gebaut(QStringLiteral("artikel_importieren")); }
-void Hauptfenster::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(QStringLiteral("artikelmenue_zeigen")); }
-void Hauptfenster::schritt_zurueck() { noch_nicht_gebaut(QStringLiteral("schritt_zurueck")); }
-void Hauptfenster::menue_artikel() { noch_nicht_gebaut(QStringLiteral("menue_artikel")); }
-void Hauptfenster::menue_abfrage() { noch_nicht_gebaut(QStringLiteral("menue_abfrage")); }
-void Hauptfenster::menue_shops() { noch_nicht_gebaut(QStringLiteral("menue_shops")); }
-void Hauptfenster::shop_oeffnen() { noch_nicht_gebaut(QStringLiteral("shop_oeffnen")); }
-void Hauptfenster::vorlagen_verwalten(const QString&) { noch_nicht_gebaut(QStringLiteral("vorlagen_verwalten")); }
-void Hauptfenster::preisabfrage_menue(const QPoint&) { noch_nicht_gebaut(QStringLiteral("preisabfrage_menue")); }
-void Hauptfenster::einstellungen(const std::optional<QString>&) { noch_nicht_gebaut(QStringLiteral("einstellungen")); }
-void Hauptfenster::import_menue() { noch_nicht_gebaut(QStringLiteral("import_menue")); }
+void Hauptfenster::aenderungen_quittieren() { noch_nicht_gebaut(t("Änderungen gesehen")); }
+void Hauptfenster::artikel_importieren() { noch_nicht_gebaut(t("Aus Excel übernehmen")); }
+void Hauptfenster::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(t("Artikelmenü")); }
+void Hauptfenster::schritt_zurueck() { noch_nicht_gebaut(t("Zurücknehmen")); }
+void Hauptfenster::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
+void Hauptfenster::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
+void Hauptfenster::menue_shops() { noch_nicht_gebaut(t("Händler")); }
+void Hauptfenster::shop_oeffnen() { noch_nicht_gebaut(t("Händler öffnen")); }
+void Hauptfenster::vorlagen_verwalten(const QString&) { noch_nicht_gebaut(t("Händler-Vorlagen")); }
+void Hauptfenster::preisabfrage_menue(const QPoint&) { noch_nicht_gebaut(t("Preise aktualisieren")); }
+void Hauptfenster::einstellungen(const std::optional<QString>&) { noch_nicht_gebaut(t("Einstellungen")); }
+void Hauptfenster::import_menue() { noch_nicht_gebaut(t("Importieren")); }
 
 // Help menu and tours.
-void Hauptfenster::schritte_anzeigen() {}
 void Hauptfenster::_tour_beim_erststart() {}
-void Hauptfenster::hilfe_menue() { noch_nicht_gebaut(QStringLiteral("hilfe_menue")); }
-void Hauptfenster::handbuch_zeigen() { noch_nicht_gebaut(QStringLiteral("handbuch_zeigen")); }
+void Hauptfenster::hilfe_menue() { noch_nicht_gebaut(t("Hilfe")); }
+void Hauptfenster::handbuch_zeigen() { noch_nicht_gebaut(t("Benutzerhandbuch")); }

@@ -259,8 +259,8 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
         db->einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) == ein) {
         ereignis->ignore();
         hide();
-        _ablage_nachricht(basis::PROGRAMM, QStringLiteral("Läuft im Hintergrund weiter, damit der Zeitplan greift.\n"
-                                                          "Beenden über das Symbol neben der Uhr."));
+        _ablage_nachricht(basis::PROGRAMM, t("Läuft im Hintergrund weiter, damit der Zeitplan greift.\n"
+                                             "Beenden über das Symbol neben der Uhr."));
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/suchchip.h"
 
 #include "basis/fehler.h"
+#include "mainwindow/kuerzel.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -43,11 +44,6 @@ QString volltext(const Suchgruppe& gruppe) {
     QStringList teile;
     for (const Suchbegriff& b : gruppe) teile.append(_suchbegriff_anzeige(b));
     return teile.join(und_trenner());
-}
-
-// Button and menu texts treat "&" as a shortcut marker; a term's "&" must show as itself.
-QString ohne_kuerzel(QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace

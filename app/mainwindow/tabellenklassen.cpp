@@ -102,14 +102,14 @@ void KopierRahmen::paintEvent(QPaintEvent* /*ereignis*/) {
 AuswahlKopf::AuswahlKopf(Qt::Orientation orientierung, QWidget* tabelle, Umschalten umschalten, Zustand zustand,
                          const theme::Palette& farben)
     : QHeaderView(orientierung, tabelle),
+      Boxfarben(farben),
       _umschalten(std::move(umschalten)),
-      _zustand(std::move(zustand)),
-      _farben(farben) {
+      _zustand(std::move(zustand)) {
     setSectionsClickable(true);
 }
 
 void AuswahlKopf::farben_setzen(const theme::Palette& farben) {
-    _farben = farben;
+    _farben_uebernehmen(farben);
     viewport()->update();
 }
 
@@ -147,11 +147,9 @@ void AuswahlKopf::mousePressEvent(QMouseEvent* ereignis) {
 }
 
 HakenDelegate::HakenDelegate(const theme::Palette& farben, QObject* parent)
-    : QStyledItemDelegate(parent), _farben(farben) {}
+    : QStyledItemDelegate(parent), Boxfarben(farben) {}
 
-void HakenDelegate::farben_setzen(const theme::Palette& farben) {
-    _farben = farben;
-}
+void HakenDelegate::farben_setzen(const theme::Palette& farben) { _farben_uebernehmen(farben); }
 
 namespace {
 

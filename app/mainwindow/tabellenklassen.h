@@ -53,10 +53,22 @@ private:
     int _phase = 0;
 };
 
+// The palette both check boxes paint with: the header's select-all box and the check-mark
+// column's boxes must look the same, so they keep it the same way.
+class Boxfarben {
+public:
+    explicit Boxfarben(const theme::Palette& farben) : _farben(farben) {}
+    const theme::Palette& farben() const { return _farben; }
+
+protected:
+    void _farben_uebernehmen(const theme::Palette& farben) { _farben = farben; }
+    theme::Palette _farben;
+};
+
 // The article table's header. Section 0 (the check-mark column) carries the select-all box;
 // a press anywhere in it hands over to `umschalten`, every other section acts as a standard
 // header. The header does not know the rows: the two callbacks answer for it.
-class AuswahlKopf : public QHeaderView {
+class AuswahlKopf : public QHeaderView, public Boxfarben {
     Q_OBJECT
 
 public:
@@ -69,7 +81,6 @@ public:
 
     // Takes a new palette and repaints the header at once.
     void farben_setzen(const theme::Palette& farben);
-    const theme::Palette& farben() const { return _farben; }
 
     // The select-all state to show: the callback's answer, Qt::Unchecked without a callback.
     Qt::CheckState zustand() const;
@@ -82,12 +93,11 @@ protected:
 private:
     Umschalten _umschalten;
     Zustand _zustand;
-    theme::Palette _farben;
 };
 
 // Delegate of the check-mark column: paints its own rounded box in place of the style's
 // indicator and turns a click into a change of the check state.
-class HakenDelegate : public QStyledItemDelegate {
+class HakenDelegate : public QStyledItemDelegate, public Boxfarben {
     Q_OBJECT
 
 public:
@@ -95,7 +105,6 @@ public:
 
     // Replaces the palette; does not repaint (the callers repaint their views).
     void farben_setzen(const theme::Palette& farben);
-    const theme::Palette& farben() const { return _farben; }
 
     // A check-state value as its number: 0 unchecked, 1 partly checked, 2 checked. Integers
     // come back unchanged (no clamping), an enumerator gives its integer, an empty value and
@@ -116,9 +125,6 @@ public:
     // no key included. `option` is not used.
     bool editorEvent(QEvent* ereignis, QAbstractItemModel* modell, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-
-private:
-    theme::Palette _farben;
 };
 
 // Delegate of all other cells; the article table passes itself as the parent so that the cell

@@ -314,8 +314,8 @@ void vokabular_aufbauen() {
     STATUS_TEXT();
 }
 
-QString noch_nicht_gebaut_text(const QString& name) {
-    return t("„{name}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"name", name}});
+QString noch_nicht_gebaut_text(const QString& befehl) {
+    return t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", befehl}});
 }
 
 }  // namespace mainwindow

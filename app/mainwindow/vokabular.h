@@ -120,8 +120,9 @@ QString prozent_de(double wert, bool mit_vorzeichen = false);
 void _ziffern_gleich_breit(QFont& schrift);
 
 // The status-line message of a command whose unit is not part of this program version yet:
-// "„name“ ist in dieser Programmversion noch nicht verfügbar."
-QString noch_nicht_gebaut_text(const QString& name);
+// "„befehl“ ist in dieser Programmversion noch nicht verfügbar." `befehl` is the command as
+// the user sees it (its translated button or menu text), never a function name.
+QString noch_nicht_gebaut_text(const QString& befehl);
 
 // Builds every table of this file now. Start-up calls it once after choosing the language.
 void vokabular_aufbauen();

@@ -7,13 +7,18 @@
 #include "mainwindow/vokabular.h"
 #include "sprache/sprache.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -44,6 +49,19 @@ public:
 
 private:
     bool& _flagge;
+};
+
+// The style of a header: draws every caption through kopftext_kuerzen. Header labels reach
+// drawItemText also under a style sheet, which hands item texts to the widget's own style.
+class Kopfstil : public QProxyStyle {
+public:
+    explicit Kopfstil(QStyle* basis) : QProxyStyle(basis) { setObjectName(QStringLiteral("kopfstil")); }
+
+    void drawItemText(QPainter* maler, const QRect& rechteck, int ausrichtung, const QPalette& farben, bool aktiv,
+                      const QString& text, QPalette::ColorRole rolle) const override {
+        const QString gekuerzt = ZoomTabelle::kopftext_kuerzen(text, QFontMetrics(maler->font()), rechteck.width());
+        QProxyStyle::drawItemText(maler, rechteck, ausrichtung, farben, aktiv, gekuerzt, rolle);
+    }
 };
 
 // A copy of the base font at the zoom; fonts sized in pixels stay as they are.
@@ -136,6 +154,8 @@ void ZoomTabelle::einrichten() {
     fixieransicht->setShowGrid(true);
     fixieransicht->setAlternatingRowColors(false);
     fixieransicht->hide();
+    kopf_kuerzen_lassen(horizontalHeader());
+    kopf_kuerzen_lassen(fixieransicht->horizontalHeader());
 
     _fixierte_spalten.clear();
     _fix_scroll_sperre = false;
@@ -175,6 +195,28 @@ void ZoomTabelle::einrichten() {
             }));
 }
 
+QString ZoomTabelle::kopftext_kuerzen(const QString& text, const QFontMetrics& metrik, int breite) {
+    QStringList zeilen = text.split(u'\n');
+    for (QString& zeile : zeilen) zeile = metrik.elidedText(zeile, Qt::ElideRight, std::max(0, breite));
+    return zeilen.join(u'\n');
+}
+
+void ZoomTabelle::kopf_kuerzen_lassen(QHeaderView* kopf) {
+    if (!kopf) return;
+    kopf->setTextElideMode(Qt::ElideRight);
+    // One style for every header, on a base of the application's kind; it lives as long as the
+    // application, so no header outlives it.
+    static const QPointer<QStyle> stil = [] {
+        auto* neu = new Kopfstil(QStyleFactory::create(QApplication::style()->name()));
+        neu->setParent(QCoreApplication::instance());
+        return QPointer<QStyle>(neu);
+    }();
+    if (stil && kopf->property("kopfstil").toBool() == false) {
+        kopf->setStyle(stil);
+        kopf->setProperty("kopfstil", true);
+    }
+}
+
 void ZoomTabelle::kopf_verbinden(QHeaderView* kopf) {
     for (const auto& verbindung : std::as_const(_kopf_verbindungen)) disconnect(verbindung);
     _kopf_verbindungen.clear();
@@ -194,6 +236,7 @@ void ZoomTabelle::kopf_verbinden(QHeaderView* kopf) {
 void ZoomTabelle::setHorizontalHeader(QHeaderView* kopf) {
     if (!kopf || kopf == horizontalHeader()) return;
     QTableWidget::setHorizontalHeader(kopf);
+    kopf_kuerzen_lassen(kopf);
     kopf_verbinden(kopf);
 }
 

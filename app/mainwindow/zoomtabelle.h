@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 
+class QFontMetrics;
 class QHeaderView;
 class QModelIndex;
 class QPaintEvent;
@@ -50,6 +51,12 @@ public:
     // window calls through this class). The table's own reactions to width changes and moves
     // are connected to the new header first, so they run before any handler connected later.
     void setHorizontalHeader(QHeaderView* kopf);
+
+    // A header caption as a section `breite` pixels wide shows it in `metrik`: each line cut at
+    // the right with "…" where it does not fit, so a narrow column still shows how its caption
+    // begins. Every header of the table (its own, a replacement, the frozen view's) draws its
+    // captions so.
+    static QString kopftext_kuerzen(const QString& text, const QFontMetrics& metrik, int breite);
 
     // ---- zoom and base widths ----
     int zoom() const { return _zoom; }
@@ -123,6 +130,9 @@ private:
 
     void einrichten();
     void kopf_verbinden(QHeaderView* kopf);
+    // Captions elided at the right: Qt 6.4's headers ignore their text elide mode and clip a
+    // centred caption at both ends.
+    static void kopf_kuerzen_lassen(QHeaderView* kopf);
     // Brings the frozen-column overlay in line with the table.
     void _fixierung_aktualisieren();
     void _fixierte_breite_geaendert(int logisch, int _alt, int neu);

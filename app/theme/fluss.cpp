@@ -87,7 +87,7 @@ void Flusszeile::addStretch(int faktor) {
     }
 }
 
-QSize Flusszeile::masse(const QLayoutItem* teil) {
+QSize Flusszeile::_masse(const QLayoutItem* teil) {
     const QSize wunsch = teil->sizeHint();
     const QSize mindestens = teil->minimumSize();
     const QSize hoechstens = teil->maximumSize();
@@ -150,13 +150,13 @@ int Flusszeile::_verteilen(const QRect& flaeche, bool nur_rechnen) const {
         anhaengen(teil, mass);
     };
 
-    for (int i = 0; i < trenn; ++i) fliessen(teile_.at(i), masse(teile_.at(i)));
+    for (int i = 0; i < trenn; ++i) fliessen(teile_.at(i), _masse(teile_.at(i)));
 
     if (trenn < n) {
         std::vector<QSize> masse_hinten;
         int gesamt = 0;
         for (int i = trenn; i < n; ++i) {
-            masse_hinten.push_back(masse(teile_.at(i)));
+            masse_hinten.push_back(_masse(teile_.at(i)));
             gesamt += masse_hinten.back().width();
         }
         gesamt += abstand_ * (n - trenn - 1);

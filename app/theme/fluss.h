@@ -51,7 +51,7 @@ public:
 
     // The size an item takes in the placement: its preferred size raised to its minimum and
     // capped at its maximum.
-    static QSize masse(const QLayoutItem* teil);
+    static QSize _masse(const QLayoutItem* teil);
 
 private:
     // One pass over `flaeche`; places the items unless `nur_rechnen`. Returns the height the
