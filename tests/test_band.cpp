@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QSpacerItem>
 #include <QTableWidgetItem>
 #include <QTest>
@@ -243,14 +244,20 @@ private slots:
         }
     }
 
+    // The long explanations are wrapping rich text that shows the sentence as written.
     void ribbon_tooltips() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        QVERIFY(teil<QPushButton>(fenster, "btn_maerkte")->toolTip().startsWith(s("Märkte/Profile sind getrennte Anmelde-Zustände")));
-        QVERIFY(teil<QPushButton>(fenster, "btn_haendler_hinzu")->toolTip().endsWith(s("„Suchen“ bzw. „Weitere Quelle“.")));
-        QVERIFY(teil<QPushButton>(fenster, "btn_auswertungshub")->toolTip().startsWith(s("Öffnet das Auswertungs-Cockpit")));
-        QVERIFY(teil<QPushButton>(fenster, "btn_rundgang")->toolTip().startsWith(s("Interaktive Tutorials")));
-        QVERIFY(teil<QPushButton>(fenster, "btn_rechtliches")->toolTip().contains(s("englischer Übersetzung")));
+        const auto gezeigt = [&](const char* name) {
+            const QString tipp = teil<QPushButton>(fenster, name)->toolTip();
+            if (!Qt::mightBeRichText(tipp)) return QString();
+            return QTextDocumentFragment::fromHtml(tipp).toPlainText().remove(QChar(0x200b));
+        };
+        QVERIFY(gezeigt("btn_maerkte").startsWith(s("Märkte/Profile sind getrennte Anmelde-Zustände")));
+        QVERIFY(gezeigt("btn_haendler_hinzu").endsWith(s("„Suchen“ bzw. „Weitere Quelle“.")));
+        QVERIFY(gezeigt("btn_auswertungshub").startsWith(s("Öffnet das Auswertungs-Cockpit")));
+        QVERIFY(gezeigt("btn_rundgang").startsWith(s("Interaktive Tutorials")));
+        QVERIFY(gezeigt("btn_rechtliches").contains(s("englischer Übersetzung")));
         QVERIFY(teil<QPushButton>(fenster, "btn_suchvorlage")->toolTip().isEmpty());
     }
 

@@ -3,7 +3,7 @@
 // and folding a group by a click on its arrow or its sources cell in every zoom and scroll state.
 #include "artikelliste/artikelliste.h"
 #include "artikelliste/gruppenansicht.h"
-#include "artikelliste/tooltip.h"
+#include "theme/tooltip.h"
 #include "basis/text.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -379,7 +379,7 @@ private slots:
     }
     void fremdtext_tooltip() {
         QFETCH(QString, text);
-        const QString tipp = artikelliste::fremdtext_tooltip(text);
+        const QString tipp = theme::fremdtext_tooltip(text);
         // Rich text, so Qt renders it as such whatever the text looks like, and the text shows
         // unchanged.
         QVERIFY(Qt::mightBeRichText(tipp));
@@ -393,11 +393,11 @@ private slots:
             lauf = (c == 0x200b || basis::ist_leerraum(c)) ? 0 : lauf + 1;
             laengster = std::max(laengster, lauf);
         }
-        QVERIFY2(laengster <= TOOLTIP_LAUF, qPrintable(QString::number(laengster)));
+        QVERIFY2(laengster <= theme::TOOLTIP_LAUF, qPrintable(QString::number(laengster)));
         // A short text gets no break chances at all.
-        if (text.size() <= TOOLTIP_LAUF) QVERIFY(!tipp.contains(QChar(0x200b)));
+        if (text.size() <= theme::TOOLTIP_LAUF) QVERIFY(!tipp.contains(QChar(0x200b)));
     }
-    void fremdtext_tooltip_leer() { QCOMPARE(artikelliste::fremdtext_tooltip(QString()), QString()); }
+    void fremdtext_tooltip_leer() { QCOMPARE(theme::fremdtext_tooltip(QString()), QString()); }
 
     // A source whose address and currency hold markup: every cell's tooltip shows them as text.
     void quellenzeile_mit_markup() {

@@ -3,7 +3,7 @@
 // look-ups the rows need.
 #include "artikelliste/gruppenansicht.h"
 
-#include "artikelliste/tooltip.h"
+#include "theme/tooltip.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -229,7 +229,7 @@ void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile
             zelle->setForeground(QColor(farbe(farben, inhalt.gelesen_ok ? "gut" : "schrift_zart")));
         // Address, currency and tier quantities come from outside.
         const bool preiszelle = spalte == GRUPPE_BESTER_PREIS() && !inhalt.preis_tooltip.isEmpty();
-        zelle->setToolTip(fremdtext_tooltip(preiszelle ? inhalt.preis_tooltip : inhalt.url));
+        zelle->setToolTip(theme::fremdtext_tooltip(preiszelle ? inhalt.preis_tooltip : inhalt.url));
         tabelle.setItem(zeile, spalte, zelle);
     }
     haken_setzen(tabelle, zeile);

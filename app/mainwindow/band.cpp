@@ -9,6 +9,7 @@
 #include "symbole/symbole.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
+#include "theme/tooltip.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -124,29 +125,30 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     auto offen = [this](const QString& befehl) {
         return [this, befehl] { noch_nicht_gebaut(befehl); };
     };
+    // The long explanations wrap instead of spanning the screen.
     machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", offen(t("Märkte / Profile")));
-    btn_maerkte->setToolTip(
+    btn_maerkte->setToolTip(theme::fremdtext_tooltip(
         t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
-          "Händler selbst. Hier melden Sie sich an und wählen Ihren Markt; die Händler richten Sie links ein."));
+          "Händler selbst. Hier melden Sie sich an und wählen Ihren Markt; die Händler richten Sie links ein.")));
     machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", offen(t("Händler hinzufügen")));
-    btn_haendler_hinzu->setToolTip(
+    btn_haendler_hinzu->setToolTip(theme::fremdtext_tooltip(
         t("Empfohlene Händler für Ihr Land bzw. Ihren Bereich auswählen und in den Marktvergleich aufnehmen. Für "
-          "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“."));
+          "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“.")));
     machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { shopsuchvorlage_bearbeiten(); });
     machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", offen(t("Händler einrichten")));
     machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen(t("Prüfmatrix")));
     machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen(t("Auswertungs-Cockpit")));
-    btn_auswertungshub->setToolTip(
+    btn_auswertungshub->setToolTip(theme::fremdtext_tooltip(
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
-          "Preisänderungen), druck- und mailbar."));
+          "Preisänderungen), druck- und mailbar.")));
     machen(btn_zuverlaessigkeit, "btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
     machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { handbuch_zeigen(); });
     machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
-    btn_rundgang->setToolTip(
-        t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile)."));
+    btn_rundgang->setToolTip(theme::fremdtext_tooltip(
+        t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile).")));
     machen(btn_rechtliches, "btn_rechtliches", "rechtstexte_zeigen", offen(t("AGB & Datenschutz")));
-    btn_rechtliches->setToolTip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
-                                  "englischer Übersetzung)."));
+    btn_rechtliches->setToolTip(theme::fremdtext_tooltip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
+                                  "englischer Übersetzung).")));
     // The update check gets no dialog parent and no trigger button.
     machen(btn_update, "btn_update", "nach_updates_suchen", offen(t("Nach Updates suchen")));
 

@@ -1,11 +1,12 @@
 #pragma once
-// Tooltips that carry outside text (addresses, currencies and tier quantities read from pages).
+// Tooltips that wrap and show their text literally: outside text (addresses, currencies and
+// tier quantities read from pages) and the program's own long explanations.
 // Qt shows a tooltip as rich text as soon as it looks like markup, so such text is never handed
 // over as it is.
 
 #include <QString>
 
-namespace artikelliste {
+namespace theme {
 
 // Longest run of characters without a break chance that a tooltip keeps unbroken.
 inline constexpr int TOOLTIP_LAUF = 30;
@@ -17,4 +18,4 @@ inline constexpr int TOOLTIP_LAUF = 30;
 // The empty text stays empty: no tooltip.
 QString fremdtext_tooltip(const QString& text);
 
-}  // namespace artikelliste
+}  // namespace theme

@@ -1,9 +1,9 @@
 // Outside text as a wrapping tooltip.
-#include "artikelliste/tooltip.h"
+#include "theme/tooltip.h"
 
 #include "basis/text.h"
 
-namespace artikelliste {
+namespace theme {
 
 namespace {
 
@@ -52,4 +52,4 @@ QString fremdtext_tooltip(const QString& text) {
     return QStringLiteral("<p style='white-space:pre-wrap'>") + brechbar.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-}  // namespace artikelliste
+}  // namespace theme
