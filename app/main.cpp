@@ -34,6 +34,7 @@ void ausgeben(std::FILE* ziel, const QString& zeile) {
 // Errors caught by the guard in slots and timers: a message box in the interface, standard
 // error in quiet mode and off the GUI thread.
 void fehlermelder_einrichten(bool still) {
+    start::fehlerwortlaut_einrichten();
     if (still) return;  // the default reporter writes to standard error
     basis::fehlermelder_setzen([](const QString& ort, const QString& meldung) {
         QCoreApplication* anwendung = QCoreApplication::instance();

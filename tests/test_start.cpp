@@ -360,6 +360,20 @@ private slots:
         }
     }
 
+    // Slots and timers word their reports the same way once start-up has set the rule up.
+    void waechter_wortet_wie_der_start() {
+        QString gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& meldung) { gemeldet = meldung; });
+        start::fehlerwortlaut_einrichten();
+        QVERIFY(!basis::geschuetzt("probe", [] { throw db::SqlFehler(QStringLiteral("database is locked"), 5); }));
+        QCOMPARE(gemeldet, QStringLiteral("Die Datenbank hat einen Fehler gemeldet:\ndatabase is locked"));
+        QVERIFY(!basis::geschuetzt("probe", [] { throw basis::Eingabefehler(QStringLiteral("Die Datei fehlt.")); }));
+        QCOMPARE(gemeldet, QStringLiteral("Die Datei fehlt."));
+        basis::fehlerwortlaut_setzen({});
+        basis::fehlermelder_setzen({});
+        QVERIFY(!basis::geschuetzt("probe", [] { throw db::SqlFehler(QStringLiteral("database is locked"), 5); }));
+    }
+
     void startfehler_melden_data() {
         QTest::addColumn<bool>("still");
         QTest::newRow("mit Oberflaeche") << false;

@@ -13,6 +13,26 @@ Fehlermelder& melder_ref() {
     static Fehlermelder melder;
     return melder;
 }
+Fehlerwortlaut& wortlaut_ref() {
+    static Fehlerwortlaut wortlaut;
+    return wortlaut;
+}
+
+// The installed wording, or fehlertext when none is installed or the wording itself fails.
+QString gewortet(const std::exception& e) {
+    Fehlerwortlaut wortlaut;
+    {
+        QMutexLocker lock(&melder_sperre);
+        wortlaut = wortlaut_ref();
+    }
+    if (wortlaut) {
+        try {
+            return wortlaut(e);
+        } catch (...) {
+        }
+    }
+    return fehlertext(e);
+}
 }  // namespace
 
 QString fehlertext(const std::exception& e) {
@@ -23,6 +43,11 @@ QString fehlertext(const std::exception& e) {
 void fehlermelder_setzen(Fehlermelder melder) {
     QMutexLocker lock(&melder_sperre);
     melder_ref() = std::move(melder);
+}
+
+void fehlerwortlaut_setzen(Fehlerwortlaut wortlaut) {
+    QMutexLocker lock(&melder_sperre);
+    wortlaut_ref() = std::move(wortlaut);
 }
 
 void fehler_melden(const QString& ort, const QString& meldung) {
@@ -49,7 +74,7 @@ bool geschuetzt(const char* ort, const std::function<void()>& arbeit) {
         arbeit();
         return true;
     } catch (const std::exception& e) {
-        fehler_melden(o, fehlertext(e));
+        fehler_melden(o, gewortet(e));
     } catch (...) {
         fehler_melden(o, QStringLiteral("Unbekannter Fehler."));
     }

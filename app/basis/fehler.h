@@ -42,6 +42,12 @@ void fehlermelder_setzen(Fehlermelder melder);
 // Report an error through the installed reporter.
 void fehler_melden(const QString& ort, const QString& meldung);
 
+// How the guard words a caught exception for the user. Start-up installs the program's rule
+// (texts in SQLite's or the operating system's words get a German sentence first); the
+// default is fehlertext.
+using Fehlerwortlaut = std::function<QString(const std::exception& e)>;
+void fehlerwortlaut_setzen(Fehlerwortlaut wortlaut);
+
 // The one guard for Qt slots, timers and script callbacks: runs `arbeit`, catches
 // every exception, reports it and returns false; the program goes on.
 bool geschuetzt(const char* ort, const std::function<void()>& arbeit);

@@ -117,6 +117,10 @@ QString fehler_fuer_nutzer(std::exception_ptr fehler) {
     return sprache::t("Unbekannter Fehler.");
 }
 
+void fehlerwortlaut_einrichten() {
+    basis::fehlerwortlaut_setzen([](const std::exception& e) { return fehler_fuer_nutzer(e); });
+}
+
 void startfehler_melden(std::exception_ptr fehler, bool still) {
     const QString meldung = fehler_fuer_nutzer(fehler);
     if (still) {

@@ -47,6 +47,8 @@ QString sprache_lesend_festlegen();
 // first, the raw text after it on its own line.
 QString fehler_fuer_nutzer(const std::exception& fehler);
 QString fehler_fuer_nutzer(std::exception_ptr fehler);
+// Makes the slot and timer guard word its reports with fehler_fuer_nutzer.
+void fehlerwortlaut_einrichten();
 
 // Reports a failed start: one line "Kelvaro: text" on standard error in quiet mode, else a
 // critical message without a parent window.
