@@ -118,6 +118,11 @@ private slots:
         QTest::newRow("prozent") << QVariant("5%") << std::optional<double>();
         QTest::newRow("deutscher betrag") << QVariant("1.234,56") << std::optional<double>();
         QTest::newRow("wahrheitswert") << QVariant(true) << std::optional<double>();
+        // A key that is not a finite number would break the ordering the sort relies on.
+        QTest::newRow("inf") << QVariant("inf") << std::optional<double>();
+        QTest::newRow("nan") << QVariant("NaN") << std::optional<double>();
+        QTest::newRow("minus infinity") << QVariant("-Infinity") << std::optional<double>();
+        QTest::newRow("ueberlauf") << QVariant("1e400") << std::optional<double>();
     }
     void sortzahl() {
         QFETCH(QVariant, wert);

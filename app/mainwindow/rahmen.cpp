@@ -2,6 +2,7 @@
 // window, the wait-cursor guard and the close handling.
 #include "mainwindow/hauptfenster.h"
 
+#include "artikelliste/sortierung.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -72,30 +73,10 @@ QString Hauptfenster::_gruppenschluessel(const basis::Json& gruppe) {
     return db::nummer_schluessel(QString::fromStdString(it->get<std::string>()));
 }
 
-std::optional<double> Hauptfenster::_sortzahl(const QString& wert) {
-    if (wert.isNull()) return std::nullopt;
-    QString text = wert;
-    text.replace(u',', u'.');
-    return basis::float_lesen(text);
-}
+// One number rule for every sort key: the list's, which refuses infinity and not-a-number.
+std::optional<double> Hauptfenster::_sortzahl(const QString& wert) { return artikelliste::sortzahl(wert); }
 
-std::optional<double> Hauptfenster::_sortzahl(const QVariant& wert) {
-    if (!wert.isValid() || wert.isNull()) return std::nullopt;
-    switch (wert.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return wert.toDouble();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return wert.toDouble();
-    case QMetaType::Bool:
-        return std::nullopt;  // its text ("True") is no number
-    default:
-        return _sortzahl(wert.toString());
-    }
-}
+std::optional<double> Hauptfenster::_sortzahl(const QVariant& wert) { return artikelliste::sortzahl(wert); }
 
 void Hauptfenster::_layout_leeren(QLayout* layout) {
     if (!layout) return;
