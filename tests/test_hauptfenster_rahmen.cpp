@@ -77,60 +77,6 @@ private slots:
         Hauptfenster::_breite_sichern(nullptr);
     }
 
-    void gruppenschluessel_data() {
-        QTest::addColumn<QString>("nummer");
-        QTest::addColumn<QString>("schluessel");
-        QTest::newRow("blanks und grossbuchstaben") << "  AbC 7 " << "abc 7";
-        QTest::newRow("schon klein") << "abc 7" << "abc 7";
-        QTest::newRow("leer") << "" << "";
-        QTest::newRow("nur blanks") << " \t " << "";
-        QTest::newRow("tab und umbruch") << "\tA-100\n" << "a-100";
-    }
-    void gruppenschluessel() {
-        QFETCH(QString, nummer);
-        QFETCH(QString, schluessel);
-        db::Gruppe gruppe;
-        gruppe.eigene_nummer = nummer;
-        QCOMPARE(Hauptfenster::_gruppenschluessel(gruppe), schluessel);
-        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json{{"eigene_nummer", nummer.toStdString()}}), schluessel);
-    }
-
-    void gruppenschluessel_ohne_nummer() {
-        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json{{"eigene_nummer", nullptr}}), QString());
-        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json::object()), QString());
-        QCOMPARE(Hauptfenster::_gruppenschluessel(basis::Json()), QString());
-    }
-
-    void sortzahl_data() {
-        QTest::addColumn<QVariant>("wert");
-        QTest::addColumn<std::optional<double>>("erwartet");
-        QTest::newRow("komma") << QVariant("1,5") << std::optional<double>(1.5);
-        QTest::newRow("punkt") << QVariant("1.5") << std::optional<double>(1.5);
-        QTest::newRow("blanks") << QVariant(" 2 ") << std::optional<double>(2.0);
-        QTest::newRow("minus") << QVariant("-3") << std::optional<double>(-3.0);
-        QTest::newRow("exponent") << QVariant("1e3") << std::optional<double>(1000.0);
-        QTest::newRow("punkt ist dezimal") << QVariant("1.234") << std::optional<double>(1.234);
-        QTest::newRow("zahl null") << QVariant(0) << std::optional<double>(0.0);
-        QTest::newRow("zahl") << QVariant(2.5) << std::optional<double>(2.5);
-        QTest::newRow("leer") << QVariant("") << std::optional<double>();
-        QTest::newRow("kein wert") << QVariant() << std::optional<double>();
-        QTest::newRow("einheit") << QVariant("5 kg") << std::optional<double>();
-        QTest::newRow("prozent") << QVariant("5%") << std::optional<double>();
-        QTest::newRow("deutscher betrag") << QVariant("1.234,56") << std::optional<double>();
-        QTest::newRow("wahrheitswert") << QVariant(true) << std::optional<double>();
-        // A key that is not a finite number would break the ordering the sort relies on.
-        QTest::newRow("inf") << QVariant("inf") << std::optional<double>();
-        QTest::newRow("nan") << QVariant("NaN") << std::optional<double>();
-        QTest::newRow("minus infinity") << QVariant("-Infinity") << std::optional<double>();
-        QTest::newRow("ueberlauf") << QVariant("1e400") << std::optional<double>();
-    }
-    void sortzahl() {
-        QFETCH(QVariant, wert);
-        QFETCH(std::optional<double>, erwartet);
-        QCOMPARE(Hauptfenster::_sortzahl(wert), erwartet);
-        if (wert.typeId() == QMetaType::QString) QCOMPARE(Hauptfenster::_sortzahl(wert.toString()), erwartet);
-    }
-
     void layout_leeren() {
         QWidget traeger;
         auto* aussen = new QVBoxLayout(&traeger);

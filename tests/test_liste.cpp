@@ -757,6 +757,31 @@ private slots:
         liste->filteransicht_anwenden(json(R"({"name":"Lager"})"));
         QCOMPARE(fenster.findChild<QLabel*>(QStringLiteral("meldung"))->text(), s("Ansicht „Lager“ geöffnet."));
     }
+
+    // The group key of a grouped row and of a stored record: the program-wide number key.
+    void gruppen_datensatz_schluessel_data() {
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("schluessel");
+        QTest::newRow("blanks und grossbuchstaben") << "  AbC 7 " << "abc 7";
+        QTest::newRow("schon klein") << "abc 7" << "abc 7";
+        QTest::newRow("leer") << "" << "";
+        QTest::newRow("nur blanks") << " \t " << "";
+        QTest::newRow("tab und umbruch") << "\tA-100\n" << "a-100";
+    }
+    void gruppen_datensatz_schluessel() {
+        QFETCH(QString, nummer);
+        QFETCH(QString, schluessel);
+        db::Gruppe gruppe;
+        gruppe.eigene_nummer = nummer;
+        QCOMPARE(artikelliste::_gruppenschluessel(gruppe), schluessel);
+        QCOMPARE(artikelliste::_gruppenschluessel(basis::Json{{"eigene_nummer", nummer.toStdString()}}), schluessel);
+    }
+
+    void gruppen_datensatz_ohne_nummer() {
+        QCOMPARE(artikelliste::_gruppenschluessel(basis::Json{{"eigene_nummer", nullptr}}), QString());
+        QCOMPARE(artikelliste::_gruppenschluessel(basis::Json::object()), QString());
+        QCOMPARE(artikelliste::_gruppenschluessel(basis::Json()), QString());
+    }
 };
 
 QTEST_MAIN(TestListe)

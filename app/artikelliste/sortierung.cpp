@@ -26,18 +26,6 @@ std::optional<double> endlich(std::optional<double> zahl) {
     return zahl;
 }
 
-// Null, zero and the empty text count as not set; a key then works on the empty text.
-bool gesetzt(const db::Wert& wert) {
-    switch (db::typ(wert)) {
-    case db::Typ::null: return false;
-    case db::Typ::ganz: return std::get<qint64>(wert) != 0;
-    case db::Typ::zahl: return std::get<double>(wert) != 0.0;
-    case db::Typ::text: return !std::get<QString>(wert).isEmpty();
-    case db::Typ::blob: return !std::get<QByteArray>(wert).isEmpty();
-    }
-    return false;
-}
-
 db::Wert text_wert(const QString& text) { return text; }
 db::Wert zahl_wert(const std::optional<double>& zahl) { return zahl ? db::Wert(*zahl) : db::Wert(); }
 
@@ -56,7 +44,7 @@ Sortschluessel schluessel_von(const Sortspalte& spalte, const Zeile& zeile) {
         return nummernschluessel(feldwert(zeile, spalte.felder.value(0)));
     case Sortspalte::Art::text: {
         const db::Wert wert = feldwert(zeile, spalte.felder.value(0));
-        return gesetzt(wert) ? basis::klein(db::als_text(wert)) : QString();
+        return db::ist_gesetzt(wert) ? basis::klein(db::als_text(wert)) : QString();
     }
     case Sortspalte::Art::zahl:
         for (const QString& feld : spalte.felder) {

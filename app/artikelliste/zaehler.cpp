@@ -2,6 +2,7 @@
 #include "artikelliste/zaehler.h"
 
 #include "db/datenbank.h"
+#include "db/gruppen.h"
 #include "db/wert.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
@@ -14,27 +15,24 @@ using sprache::t;
 
 namespace artikelliste {
 
-namespace {
-
-// Whether a stored value counts as set: NULL, zero and empty texts or bytes do not.
-bool wahr(const db::Wert& wert) {
-    switch (db::typ(wert)) {
-    case db::Typ::null: return false;
-    case db::Typ::ganz: return std::get<qint64>(wert) != 0;
-    case db::Typ::zahl: return std::get<double>(wert) != 0.0;
-    case db::Typ::text: return !std::get<QString>(wert).isEmpty();
-    case db::Typ::blob: return !std::get<QByteArray>(wert).isEmpty();
-    }
-    return false;
-}
-
-}  // namespace
-
 QString gruppenschluessel(const db::Zeile& zeile) {
     // The key the grouped view and the database group by, so the counts match the groups.
     const int stelle = zeile.stelle_von(u"eigene_nummer");
     if (stelle < 0) return QString();
     return db::nummer_schluessel(db::als_text(zeile.wert(stelle)));
+}
+
+QString _gruppenschluessel(const db::Gruppe& gruppe) {
+    // The same key the database groups own numbers by, so a group found here is the group
+    // the database formed.
+    return db::nummer_schluessel(gruppe.eigene_nummer);
+}
+
+QString _gruppenschluessel(const basis::Json& gruppe) {
+    if (!gruppe.is_object()) return QString();
+    const auto it = gruppe.find("eigene_nummer");
+    if (it == gruppe.end() || !it->is_string()) return QString();
+    return db::nummer_schluessel(QString::fromStdString(it->get<std::string>()));
 }
 
 QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art) {
@@ -51,7 +49,7 @@ QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art) {
 
 bool ist_geaendert(const db::Zeile& zeile) {
     const int stelle = zeile.stelle_von(u"geaendert");
-    return stelle >= 0 && wahr(zeile.wert(stelle));
+    return stelle >= 0 && db::ist_gesetzt(zeile.wert(stelle));
 }
 
 qint64 geaenderte_anzahl(const std::vector<db::Zeile>& zeilen) {

@@ -4,6 +4,7 @@
 // cell, the best tier and the price cell's tier tooltip). The loader and the tests use them
 // without a list.
 
+#include "basis/json.h"
 #include "db/zeile.h"
 
 #include <QString>
@@ -11,11 +12,18 @@
 
 #include <vector>
 
+namespace db {
+struct Gruppe;
+}  // namespace db
+
 namespace artikelliste {
 
 // The group key of a source row: its own number through the program-wide number key; rows
 // without a number share "".
 QString gruppenschluessel(const db::Zeile& zeile);
+// The same key of a grouped row and of a stored group record; empty without a number.
+QString _gruppenschluessel(const db::Gruppe& gruppe);
+QString _gruppenschluessel(const basis::Json& gruppe);
 // "5 von 20 Artikeln", "1 Artikel", "0 Artikel"; any `art` but "artikel" counts sources.
 QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art);
 // Whether a source row is marked as changed (`geaendert`; absent or null: unchanged).

@@ -63,6 +63,17 @@ QByteArray als_blob(const Wert& w) {
     return QByteArray();
 }
 
+bool ist_gesetzt(const Wert& w) {
+    switch (typ(w)) {
+    case Typ::null: return false;
+    case Typ::ganz: return std::get<qint64>(w) != 0;
+    case Typ::zahl: return std::get<double>(w) != 0.0;
+    case Typ::text: return !std::get<QString>(w).isEmpty();
+    case Typ::blob: return !std::get<QByteArray>(w).isEmpty();
+    }
+    return false;
+}
+
 QString beschreibung(const Wert& w) {
     switch (typ(w)) {
     case Typ::null: return QStringLiteral("NULL");

@@ -43,6 +43,10 @@ std::optional<double> als_zahl(const Wert& w);
 // Bytes: BLOB as it is; TEXT as UTF-8; everything else gives an empty array.
 QByteArray als_blob(const Wert& w);
 
+// Whether a value counts as set: NULL, zero and an empty text or BLOB do not. A text is
+// never read as a number ("0" is set).
+bool ist_gesetzt(const Wert& w);
+
 // A short readable form for logs and test output: NULL, 5, 5.0, 'it''s', x'00ff'.
 QString beschreibung(const Wert& w);
 

@@ -71,7 +71,6 @@ class Laufleiste;
 namespace db {
 class Datenbank;
 class Zeile;
-struct Gruppe;
 }  // namespace db
 
 class Hauptfenster : public QMainWindow {
@@ -194,13 +193,6 @@ public:
     // Raises the button's minimum width to its size-hint width when it has a text; never
     // lowers it, so a button keeps the width of its longest caption.
     static void _breite_sichern(QAbstractButton* knopf);
-    // Key of an own-article group: its own number through the program-wide number key
-    // (trimmed, case-folded); empty when the number is empty.
-    static QString _gruppenschluessel(const db::Gruppe& gruppe);
-    static QString _gruppenschluessel(const basis::Json& gruppe);
-    // The value's text with "," read as the decimal point; nullopt when it is no number.
-    static std::optional<double> _sortzahl(const QString& wert);
-    static std::optional<double> _sortzahl(const QVariant& wert);
     // Takes out every item: widgets are hidden and deleted later, nested layouts emptied the
     // same way and deleted later.
     static void _layout_leeren(QLayout* layout);

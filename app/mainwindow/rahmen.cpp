@@ -2,7 +2,6 @@
 // window, the wait-cursor guard and the close handling.
 #include "mainwindow/hauptfenster.h"
 
-#include "artikelliste/sortierung.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -10,7 +9,6 @@
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
-#include "db/gruppen.h"
 #include "db/zeile.h"
 #include "mainwindow/ablage.h"
 #include "rueckfrage/rueckfrage.h"
@@ -59,24 +57,6 @@ void Hauptfenster::_breite_sichern(QAbstractButton* knopf) {
     if (!knopf || knopf->text().isEmpty()) return;
     knopf->setMinimumWidth(std::max(knopf->minimumWidth(), knopf->sizeHint().width()));
 }
-
-QString Hauptfenster::_gruppenschluessel(const db::Gruppe& gruppe) {
-    // The same key the database groups own numbers by, so a group found here is the group
-    // the database formed.
-    return db::nummer_schluessel(gruppe.eigene_nummer);
-}
-
-QString Hauptfenster::_gruppenschluessel(const basis::Json& gruppe) {
-    if (!gruppe.is_object()) return QString();
-    const auto it = gruppe.find("eigene_nummer");
-    if (it == gruppe.end() || !it->is_string()) return QString();
-    return db::nummer_schluessel(QString::fromStdString(it->get<std::string>()));
-}
-
-// One number rule for every sort key: the list's, which refuses infinity and not-a-number.
-std::optional<double> Hauptfenster::_sortzahl(const QString& wert) { return artikelliste::sortzahl(wert); }
-
-std::optional<double> Hauptfenster::_sortzahl(const QVariant& wert) { return artikelliste::sortzahl(wert); }
 
 void Hauptfenster::_layout_leeren(QLayout* layout) {
     if (!layout) return;
