@@ -9,6 +9,7 @@
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/kuerzel.h"
+#include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
@@ -242,6 +243,9 @@ void Artikelliste::_lauf_filter_entfernen() {
 
 // ---------------------------------------------------------------------------------------------
 // Reload entry
+
+// `befehl` is the command as the user sees it, already translated.
+void Artikelliste::noch_nicht_gebaut(const QString& befehl) { emit melden(mainwindow::noch_nicht_gebaut_text(befehl)); }
 
 void Artikelliste::tabelle_laden() {
     // Operations that change several filters hold the lock and reload once at their end.

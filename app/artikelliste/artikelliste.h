@@ -138,6 +138,15 @@ public:
     // view under the reload lock, then reloads once and reports it.
     void filteransicht_anwenden(const basis::Json& eintrag);
 
+    // ==== public: loading and filter (table fill, grouped view, filter, cell emphasis) ====
+    // ==== end: loading and filter ====
+    // ==== public: search chips and saved views ====
+    // ==== end: search chips and saved views ====
+    // ==== public: columns and sorting ====
+    // ==== end: columns and sorting ====
+    // ==== public: check marks, selection and copying ====
+    // ==== end: check marks, selection and copying ====
+
 signals:
     // After every completed reload.
     void liste_geladen();
@@ -188,6 +197,15 @@ private:
     void _haken_stand_veraltet();
     void _haken_geaendert(QTableWidgetItem* zelle);
     void spalte_markieren(int spalte);
+
+    // ==== private: loading and filter ====
+    // ==== end: loading and filter ====
+    // ==== private: search chips and saved views ====
+    // ==== end: search chips and saved views ====
+    // ==== private: columns and sorting ====
+    // ==== end: columns and sorting ====
+    // ==== private: check marks, selection and copying ====
+    // ==== end: check marks, selection and copying ====
 
     db::Datenbank& db_;
     const theme::Palette* farben_;

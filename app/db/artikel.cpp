@@ -104,6 +104,15 @@ std::vector<Zeile> Datenbank::felder(qint64 artikel_id) {
     return con.abfrage(u"SELECT * FROM feld WHERE artikel_id = ? ORDER BY sortierung, id", {artikel_id});
 }
 
+std::unordered_map<qint64, std::vector<Zeile>> Datenbank::felder_je_quelle() {
+    std::unordered_map<qint64, std::vector<Zeile>> karte;
+    for (Zeile& f : con.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id")) {
+        const std::optional<qint64> id = als_ganz(f[u"artikel_id"]);
+        if (id) karte[*id].push_back(std::move(f));
+    }
+    return karte;
+}
+
 basis::Json Datenbank::vorlage_fuer_domain(const QString& domain) {
     if (domain.isEmpty()) return nullptr;
     const std::vector<Zeile> quellen = artikel_mit_domain(domain);

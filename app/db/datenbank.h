@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -167,6 +168,9 @@ public:
     qint64 anzahl_artikel();
     // Field rows of a source by `sortierung`, then id.
     std::vector<Zeile> felder(qint64 artikel_id);
+    // The fields of every source in one query: source id -> its field rows in `felder` order.
+    // Sources without fields have no entry.
+    std::unordered_map<qint64, std::vector<Zeile>> felder_je_quelle();
     // Field layout {name, selektor, ist_preis} of the set-up source of `domain` that comes
     // last in `alle_artikel`; null Json when the domain is empty or none is set up.
     basis::Json vorlage_fuer_domain(const QString& domain);
