@@ -143,6 +143,14 @@ public:
     // ==== public: search chips and saved views ====
     // ==== end: search chips and saved views ====
     // ==== public: columns and sorting ====
+    // The one-row-per-source view's rows in display order: the sort state applied, the sources
+    // of one own number kept together.
+    std::vector<db::Zeile> _daten_sortieren(const std::vector<db::Zeile>& daten) const;
+    // The grouped view's records in display order.
+    std::vector<db::Gruppe> _liste_sortieren(const std::vector<db::Gruppe>& eintraege) const;
+    // Applies the current view's stored column layout to the table a fill has just written;
+    // `dehnbar` is the logical index of the column that stretches.
+    void _spalten_einrichten(const QStringList& spalten, std::optional<int> dehnbar);
     // ==== end: columns and sorting ====
     // ==== public: check marks, selection and copying ====
     // ==== end: check marks, selection and copying ====
