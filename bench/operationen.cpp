@@ -47,11 +47,30 @@ void alle_artikel(Messlauf& lauf) {
     });
 }
 
+// The fields of every source in one query, as every reload of the list reads them.
+void felder_je_quelle(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    lauf.messen([&] {
+        if (datenbank.felder_je_quelle().empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Felder gelesen."));
+    });
+}
+
 // The grouped main list over all sources, as every reload of the list builds it.
 void gruppen_uebersicht(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     lauf.messen([&] {
         if (datenbank.gruppen_uebersicht().empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Gruppen gebildet."));
+    });
+}
+
+// The grouped records alone, from source rows read before the timed part: the share of a
+// grouped reload that is not reading.
+void gruppen_aus_zeilen(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const std::vector<db::Zeile> quellen = datenbank.alle_artikel();
+    lauf.messen([&] {
+        if (datenbank.gruppen_uebersicht(quellen).empty())
+            throw basis::Laufzeitfehler(QStringLiteral("Keine Gruppen gebildet."));
     });
 }
 
@@ -114,6 +133,21 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
     QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
     lauf.messen([&] { fenster->tabelle_laden(); });
     if (geladen != 1) throw basis::Laufzeitfehler(QStringLiteral("Die Liste wurde nicht geladen."));
+
+    // The reload really filled the table: with nothing filtered, one row per own article
+    // (no group unfolded) in the grouped view, one per source in the other.
+    const bool gruppiert = ansicht == u"gruppe";
+    if (gruppiert && !liste->offene_gruppen().isEmpty())
+        throw basis::Laufzeitfehler(QStringLiteral("In der gruppierten Ansicht sind Gruppen aufgeklappt."));
+    const qint64 erwartet = gruppiert ? fenster->db->anzahl_gruppen() : fenster->db->anzahl_artikel();
+    const qint64 zeilen = liste->tabelle() ? liste->tabelle()->rowCount() : -1;
+    if (zeilen != erwartet)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle der Ansicht „%1“ hat %2 Zeilen statt %3 (%4).")
+                                        .arg(ansicht)
+                                        .arg(zeilen)
+                                        .arg(erwartet)
+                                        .arg(gruppiert ? QStringLiteral("eine je eigenem Artikel")
+                                                       : QStringLiteral("eine je Quelle")));
     fenster.reset();
 }
 
@@ -232,7 +266,9 @@ const std::vector<Operation>& operationen() {
     static const std::vector<Operation> tabelle = {
         {QStringLiteral("oeffnen"), oeffnen},
         {QStringLiteral("alle_artikel"), alle_artikel},
+        {QStringLiteral("felder_je_quelle"), felder_je_quelle},
         {QStringLiteral("gruppen_uebersicht"), gruppen_uebersicht},
+        {QStringLiteral("gruppen_aus_zeilen"), gruppen_aus_zeilen},
         {QStringLiteral("find_price"), find_price},
         {QStringLiteral("find_verified_price"), find_verified_price},
         {QStringLiteral("fenster"), fenster},

@@ -80,13 +80,15 @@ Zeileninhalt inhalt(QWidget* zeile) {
     return z;
 }
 
-// One table row of the fixture: check mark, source ids (UserRole + 1), own number, and for a
-// group row its key (UserRole + 2).
+// One table row of the fixture: check mark, source ids (UserRole + 1), own number (stored
+// under UserRole + 3 on rows that are no group row), for a group row its key (UserRole + 2),
+// and the number cell's text when it differs from the number (follow-up rows show none).
 struct Zeile {
     bool haken = false;
     QList<qint64> ids;
     QString nummer;
     std::optional<QString> gruppe;
+    std::optional<QString> angezeigt;
 };
 
 void ansicht_setzen(Hauptfenster& f, const char* ansicht) {
@@ -114,9 +116,12 @@ void fuellen(Hauptfenster& f, const QList<Zeile>& zeilen) {
         for (qint64 id : z.ids) ids.append(id);
         if (!z.ids.isEmpty()) haken->setData(Qt::UserRole, z.ids.first());
         haken->setData(Qt::UserRole + 1, ids);
-        if (z.gruppe) haken->setData(Qt::UserRole + 2, *z.gruppe);
+        if (z.gruppe)
+            haken->setData(Qt::UserRole + 2, *z.gruppe);
+        else
+            haken->setData(Qt::UserRole + 3, z.nummer);
         tab->setItem(r, mainwindow::SPALTE_HAKEN, haken);
-        tab->setItem(r, mainwindow::SPALTE_NUMMER, new QTableWidgetItem(z.nummer));
+        tab->setItem(r, mainwindow::SPALTE_NUMMER, new QTableWidgetItem(z.angezeigt.value_or(z.nummer)));
     }
 }
 
@@ -417,6 +422,15 @@ private slots:
             << "einzeln"
             << QList<Zeile>{{true, {1}, "A-1"}, {false, {2}, "B-2"}, {false, {3}, "C-3"}, {false, {4}, "D-4"}}
             << QList<int>{1, 2, 3} << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+        // The stored number counts, not the cell: follow-up rows of an article show none.
+        QTest::newRow("einzeln Folgezeile ohne Nummerntext")
+            << "einzeln"
+            << QList<Zeile>{{true, {1}, "A-1"}, {true, {2}, "A-1", std::nullopt, s("")}, {true, {3}, "B-2"}}
+            << QList<int>{} << s("Markiert: 2 Artikel · 3 Quellen") << false << quelle << true;
+        // Numbers count by the key the groups are formed by.
+        QTest::newRow("einzeln Nummern nach Schluessel")
+            << "einzeln" << QList<Zeile>{{true, {1}, "A-1"}, {true, {2}, " a-1"}} << QList<int>{}
+            << s("Markiert: 1 Artikel · 2 Quellen") << false << quelle << true;
         QTest::newRow("einzeln eine gewaehlt")
             << "einzeln" << QList<Zeile>{{false, {7}, "A-1"}} << QList<int>{0}
             << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;

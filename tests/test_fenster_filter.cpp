@@ -118,7 +118,8 @@ private slots:
         QVERIFY(filterzeichen->text().isEmpty());
         auto* zaehler = teil<QLabel>(fenster, "zaehler");
         QCOMPARE(zaehler->property("rolle").toString(), QStringLiteral("hinweis"));
-        QVERIFY(zaehler->text().isEmpty());
+        // The first load has written the counter line of the empty, grouped list.
+        QCOMPARE(zaehler->text(), QStringLiteral("0 Artikel   ·   0 Quellen"));
 
         // The filter bar and the step bar follow each other in the central layout.
         auto* aufbau = teil<QVBoxLayout>(fenster, "aufbau");

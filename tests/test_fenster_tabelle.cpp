@@ -1,5 +1,6 @@
 // The main window's article table set-up, its page stack and the status row with the list
 // zoom and the plausibility toggle.
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "detailbereich/detailbereich.h"
 #include "db/datenbank.h"
@@ -10,6 +11,7 @@
 #include "theme/farben.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,9 +89,12 @@ private slots:
         Hauptfenster fenster(false);
         auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
         QVERIFY(tabelle);
+        // The first load shows the grouped view: its columns, headed by their display names.
         QCOMPARE(tabelle->rowCount(), 0);
-        QCOMPARE(tabelle->columnCount(), 16);
-        QCOMPARE(kopftexte(tabelle), mainwindow::SPALTEN());
+        QCOMPARE(tabelle->columnCount(), int(mainwindow::GRUPPEN_SPALTEN().size()));
+        QStringList erwartet = mainwindow::GRUPPEN_SPALTEN();
+        for (QString& text : erwartet) text = mainwindow::GRUPPEN_ANZEIGENAMEN().wert(text, text);
+        QCOMPARE(kopftexte(tabelle), erwartet);
         QCOMPARE(tabelle->selectionBehavior(), QAbstractItemView::SelectItems);
         QCOMPARE(tabelle->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(tabelle->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -188,20 +194,21 @@ private slots:
         QVERIFY(shops->verticalHeader()->isHidden());
     }
 
-    // Right-clicks reach the column menu and the article menu; both are not built yet and
-    // say so in the status line under the names the user knows them by.
+    // A right-click on either header opens the column menu through the prompt service; the
+    // article menu is not built yet and says so in the status line under its known name.
     void rechtsklicks_data() {
         QTest::addColumn<QString>("quelle");
-        QTest::addColumn<QString>("befehl");
-        QTest::newRow("kopf") << "kopf" << "Spaltenmenü";
-        QTest::newRow("fixkopf") << "fixkopf" << "Spaltenmenü";
-        QTest::newRow("tabelle") << "tabelle" << "Artikelmenü";
-        QTest::newRow("fixieransicht") << "fixieransicht" << "Artikelmenü";
+        QTest::addColumn<bool>("spaltenmenue");
+        QTest::newRow("kopf") << "kopf" << true;
+        QTest::newRow("fixkopf") << "fixkopf" << true;
+        QTest::newRow("tabelle") << "tabelle" << false;
+        QTest::newRow("fixieransicht") << "fixieransicht" << false;
     }
     void rechtsklicks() {
         QFETCH(QString, quelle);
-        QFETCH(QString, befehl);
+        QFETCH(bool, spaltenmenue);
         testbib::Datenordner ordner;
+        testbib::Antworten antworten;
         Hauptfenster fenster(false);
         auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
         auto* meldung = teil<QLabel>(fenster, "meldung");
@@ -211,7 +218,16 @@ private slots:
                                                 : tabelle->fixieransicht;
         QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         emit sender->customContextMenuRequested(QPoint(5, 5));
-        QVERIFY2(meldung->text().contains(befehl), qPrintable(meldung->text()));
+        if (spaltenmenue) {
+            QCOMPARE(antworten.gefragt().size(), 1);
+            QCOMPARE(antworten.gefragt().first().art, QStringLiteral("menue"));
+            QVERIFY2(antworten.gefragt().first().text.contains(QStringLiteral("Angezeigte Spalten")),
+                     qPrintable(antworten.gefragt().first().text));
+            QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
+        } else {
+            QVERIFY(antworten.gefragt().isEmpty());
+            QVERIFY2(meldung->text().contains(QStringLiteral("Artikelmenü")), qPrintable(meldung->text()));
+        }
     }
 
     void breiten_werden_verzoegert_gesichert() {
@@ -231,6 +247,14 @@ private slots:
         kopf->resizeSection(2, kopf->sectionSize(2) + 40);
         QVERIFY(takt->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!takt->isActive(), 2000);
+
+        // The stretching column follows the window: its resizes store nothing.
+        const int dehnbar = mainwindow::GRUPPE_BEZEICHNUNG();
+        kopf->setSectionResizeMode(dehnbar, QHeaderView::Stretch);
+        emit kopf->sectionResized(dehnbar, 100, 140);
+        QVERIFY(!takt->isActive());
+        emit kopf->sectionResized(dehnbar + 1, 100, 140);
+        QVERIFY(takt->isActive());
     }
 
     void erste_spalte_schaltet_alle_haken() {
@@ -244,10 +268,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         QHeaderView* kopf = tabelle->horizontalHeader();
         tabelle->setRowCount(1);
+        auto* haken = new QTableWidgetItem;
+        haken->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        haken->setCheckState(Qt::Unchecked);
+        tabelle->setItem(0, mainwindow::SPALTE_HAKEN, haken);
         const QPoint mitte(kopf->sectionViewportPosition(0) + kopf->sectionSize(0) / 2, kopf->height() / 2);
         QTest::mousePress(kopf->viewport(), Qt::LeftButton, {}, mitte);
         QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, mitte);
-        QVERIFY2(meldung->text().contains(QStringLiteral("„Alle Haken umschalten“")), qPrintable(meldung->text()));
+        QCOMPARE(haken->checkState(), Qt::Checked);
+        QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         QVERIFY(tabelle->selectionModel()->selectedIndexes().isEmpty());
     }
 
@@ -269,9 +298,16 @@ private slots:
         QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
         QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
 
+        // On the table page the key copies what is selected.
         stapel->setCurrentIndex(1);
+        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        tabelle->setRowCount(1);
+        tabelle->setItem(0, 2, new QTableWidgetItem(QStringLiteral("Mehl")));
+        tabelle->setCurrentCell(0, 2);
         QTest::keySequence(&fenster, QKeySequence(QKeySequence::Copy));
-        QVERIFY2(meldung->text().contains(QStringLiteral("„Auswahl kopieren“")), qPrintable(meldung->text()));
+        QCOMPARE(meldung->text(),
+                 QStringLiteral("1 Zeile kopiert – als Tabelle in Excel, Teams und E-Mail einfügbar."));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Mehl"));
     }
 
     void statusreihe_aufgebaut() {

@@ -446,13 +446,18 @@ private slots:
         }
     }
 
-    // What the call cannot work with ends it, with no partial result.
+    // A stored text that reads as no number costs only its own figure: a price that is no
+    // number counts as no price, a pack factor that is no number as 1. What the call cannot
+    // work with at all (a row without a required column) ends it, with no partial result.
     void fehler() {
         quelle(s("A"), s("https://www.shop-a.de/1"), {{s("letzter_preis"), s("12,50")}});
-        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, d->gruppen_uebersicht());
-        d->con.ausfuehren(u"DELETE FROM artikel");
-        quelle(s("A"), s("https://www.shop-a.de/1"), {{s("faktor"), s("halb")}});
-        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, d->gruppen_uebersicht());
+        quelle(s("A"), s("https://www.shop-b.de/1"), {{s("letzter_preis"), 8.0}, {s("faktor"), s("halb")}});
+        const auto gruppen = d->gruppen_uebersicht();
+        QCOMPARE(gruppen.size(), size_t{1});
+        QCOMPARE(gruppen.front().anzahl_quellen, 2);
+        QCOMPARE(gruppen.front().mit_preis, 1);
+        QCOMPARE(ungefaehr(gruppen.front().bester_preis), s("8.0"));
+        QVERIFY(!gruppen.front().umgerechnet);
         // A row without a required column.
         const auto ohne_url = d->con.abfrage(u"SELECT id, eigene_nummer, bezeichnung, letzter_preis, letzter_status FROM artikel");
         QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, d->gruppen_uebersicht(ohne_url));

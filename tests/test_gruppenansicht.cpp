@@ -133,6 +133,131 @@ private slots:
         ordner.reset();
     }
 
+    // Cell texts of a group row: the own price, the best price's mark, span, position and
+    // the retailer's number, each built from one record.
+    void gruppenzeile_texte_data() {
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("vk-fehlt") << 0 << GRUPPE_VK() << s("—");
+        QTest::newRow("vk-netto") << 1 << GRUPPE_VK() << s("12,50 netto");
+        QTest::newRow("vk-sonst-brutto") << 2 << GRUPPE_VK() << s("12,50 brutto");
+        QTest::newRow("aktion-vor-staffel") << 1 << GRUPPE_BESTER_PREIS() << s("3,00  · Aktion");
+        QTest::newRow("staffel-ohne-menge") << 2 << GRUPPE_BESTER_PREIS() << s("3,00  · Staffel");
+        QTest::newRow("staffel-ab") << 3 << GRUPPE_BESTER_PREIS() << s("3,00  · Staffel ab 10");
+        QTest::newRow("staffel-genau") << 4 << GRUPPE_BESTER_PREIS() << s("3,00  · Staffel 10");
+        QTest::newRow("kein-preis") << 0 << GRUPPE_BESTER_PREIS() << s("—");
+        QTest::newRow("spanne-null") << 1 << GRUPPE_SPANNE() << s("0,00");
+        QTest::newRow("spanne-fehlt") << 0 << GRUPPE_SPANNE() << s("—");
+        QTest::newRow("position") << 1 << GRUPPE_POSITION() << s("1 von 4");
+        QTest::newRow("position-null") << 2 << GRUPPE_POSITION() << s("—");
+        QTest::newRow("position-fehlt") << 0 << GRUPPE_POSITION() << s("—");
+        QTest::newRow("shopnummer-eine-quelle") << 1 << GRUPPE_SHOPNUMMER() << s("SKU-1");
+        QTest::newRow("shopnummer-zwei-quellen") << 2 << GRUPPE_SHOPNUMMER() << s("—");
+        QTest::newRow("hoechster-ohne-menge") << 1 << GRUPPE_HOECHSTER() << s("4,00");
+        QTest::newRow("hoechster-mit-menge") << 3 << GRUPPE_HOECHSTER() << s("4,00  · Staffel 1–9");
+        QTest::newRow("name-mit-haendlername") << 1 << GRUPPE_BEZEICHNUNG() << s("▸  Milch   ·   Frische Milch");
+        QTest::newRow("name-gleich-haendlername") << 4 << GRUPPE_BEZEICHNUNG() << s("▸  Milch");
+        QTest::newRow("name-zwei-quellen") << 2 << GRUPPE_BEZEICHNUNG() << s("▸  Milch");
+        QTest::newRow("quellen") << 1 << GRUPPE_QUELLEN() << s("3 von 1");
+    }
+    void gruppenzeile_texte() {
+        QFETCH(int, fall);
+        QFETCH(int, spalte);
+        QFETCH(QString, text);
+        const db::Zeile quelle = quellzeile({{"id", qint64(1)}, {"url", s("https://www.shop-a.test/a")}});
+        db::Gruppe g;
+        g.bezeichnung = s("Milch");
+        g.shopnummer = s("SKU-1");
+        g.quellen = {quelle};
+        g.mit_preis = 3;
+        g.anzahl_quellen = 1;
+        if (fall >= 1) {
+            g.eigener_preis = 12.5;
+            g.bester_preis = 3.0;
+            g.hoechster_preis = 4.0;
+            g.spanne = 0.0;
+            g.bester_staffel = true;
+        }
+        QString haendler = s("Frische Milch");
+        switch (fall) {
+        case 1:
+            g.vk_preisbasis = s("netto");
+            g.bester_aktion = true;
+            g.position = 1;
+            break;
+        case 2:
+            g.vk_preisbasis = s("NETTO");
+            g.position = 0;
+            g.quellen = {quelle, quelle};
+            break;
+        case 3:
+            g.beste_staffelmenge = s(" 10+ ");
+            g.hoechste_staffelmenge = s("1–9");
+            break;
+        case 4:
+            g.beste_staffelmenge = s("10");
+            haendler = s("Milch");
+            break;
+        default: break;
+        }
+        const Gruppenzeile z = gruppenzeile_bauen(g, haendler, false, {s("● OK"), QString()}, Gruppentexte());
+        QCOMPARE(z.texte.size(), GRUPPEN_SPALTEN().size());
+        QCOMPARE(z.texte[spalte], text);
+        QCOMPARE(z.vk_gut, fall == 1);
+    }
+
+    // The cheapest retailer's tooltip: one line per source with its factor and gross value.
+    void haendler_tooltip_data() {
+        QTest::addColumn<db::Wert>("preis");
+        QTest::addColumn<db::Wert>("faktor");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("faktor-1") << db::Wert(2.0) << db::Wert(1.0) << s("shop-a.test: 2,00  (brutto; Vergleich brutto: 2,00)");
+        QTest::newRow("faktor-fast-1") << db::Wert(2.0) << db::Wert(1.00005) << s("shop-a.test: 2,00  (brutto; Vergleich brutto: 2,00)");
+        QTest::newRow("faktor-null") << db::Wert(2.0) << db::Wert(0.0) << s("shop-a.test: 2,00  (brutto; Vergleich brutto: 2,00)");
+        QTest::newRow("faktor-leer") << db::Wert(2.0) << db::Wert(s("")) << s("shop-a.test: 2,00  (brutto; Vergleich brutto: 2,00)");
+        QTest::newRow("faktor-6") << db::Wert(2.0) << db::Wert(6.0)
+                                  << s("shop-a.test: 2,00  ×6,00  = 12,00  (brutto; Vergleich brutto: 12,00)");
+        QTest::newRow("faktor-unlesbar") << db::Wert(2.0) << db::Wert(s("sechs")) << s("shop-a.test: 2,00");
+        QTest::newRow("ohne-preis") << db::Wert{} << db::Wert(6.0) << s("shop-a.test: —");
+    }
+    void haendler_tooltip() {
+        QFETCH(db::Wert, preis);
+        QFETCH(db::Wert, faktor);
+        QFETCH(QString, zeile);
+        db::Gruppe g;
+        g.quellen = {quellzeile({{"id", qint64(1)}, {"url", s("https://www.shop-a.test/a")}, {"letzter_preis", preis},
+                                 {"faktor", faktor}, {"quell_preisbasis", s("brutto")}}),
+                     quellzeile({{"id", qint64(2)}, {"url", s("https://shop-b.test/b")}})};
+        QCOMPARE(gezeigt(gruppen_tooltip(g, GRUPPE_SHOP(), s("€"))), zeile + s("\nshop-b.test: —"));
+    }
+
+    void preis_tooltips() {
+        db::Gruppe g;
+        g.eigener_preis = 10.0;
+        g.eigener_preis_brutto = 11.9;
+        g.vk_preisbasis = s("netto");
+        g.bester_preis = 3.0;
+        g.bester_staffel = true;
+        g.staffel_quelle_normalpreis = 4.0;
+        g.staffel_quelle_domain = s("shop-a.test");
+        g.beste_staffelmenge = s("10+");
+        g.staffel_vorteil_prozent = 25.0;
+        g.umgerechnet = true;
+        g.beste_staffeln = {{s("1"), 4.0}, {s("10+"), 3.0}};
+        g.hoechste_staffelmenge = s(" 1–9 ");
+        QCOMPARE(gruppen_tooltip(g, GRUPPE_VK(), s("CHF")),
+                 s("Netto: 10,00 CHF\nVergleichswert brutto: 11,90 CHF\nMwSt.: 19,00 %"));
+        QCOMPARE(gezeigt(gruppen_tooltip(g, GRUPPE_BESTER_PREIS(), s("€"))),
+                 s("Brutto-Vergleichswert der günstigsten Marktquelle.\nGebindegröße umgerechnet\n\n"
+                   "Staffelvergleich derselben Quelle:\nHändler: shop-a.test\nRegulärer Preis brutto: 4,00 €\n"
+                   "Staffelpreis brutto: 3,00 €\nStaffelmenge: 10+\nErsparnis: 25,0 %\n\nPreisstaffeln:\n1: 4,00\n10+: 3,00"));
+        QVERIFY(gezeigt(gruppen_tooltip(g, GRUPPE_HOECHSTER(), s("€"))).endsWith(s("\nPreisstaffel:  1–9 ")));
+        g.eigener_preis.reset();
+        QCOMPARE(gruppen_tooltip(g, GRUPPE_VK(), s("€")), QString());
+        QCOMPARE(gruppen_tooltip(g, GRUPPE_NUMMER(), s("€")), QString());
+    }
+
     void verfuegbarkeit_data() {
         QTest::addColumn<bool>("veraltet");
         QTest::addColumn<QString>("gelesen");
@@ -597,15 +722,19 @@ private slots:
         QVERIFY(fix->isVisible());
         tab->horizontalScrollBar()->setValue(tab->horizontalScrollBar()->minimum() + 200);
         QCoreApplication::processEvents();
-        const QRect zelle = fix->visualRect(fix->model()->index(0, GRUPPE_BEZEICHNUNG()));
-        QVERIFY(zelle.left() != tab->visualItemRect(tab->item(0, GRUPPE_BEZEICHNUNG())).left());
-        klicken(fix, QPoint(zelle.left() + 10, zelle.center().y()));
+        // Measured anew before every click: each fold reloads, and the reload lays out the
+        // table again.
+        const auto zelle = [fix] { return fix->visualRect(fix->model()->index(0, GRUPPE_BEZEICHNUNG())); };
+        QVERIFY(zelle().left() != tab->visualItemRect(tab->item(0, GRUPPE_BEZEICHNUNG())).left());
+        klicken(fix, QPoint(zelle().left() + 10, zelle().center().y()));
         QCOMPARE(liste->offene_gruppen(), QSet<QString>{s("a-1")});
         gruppen_schreiben();
-        klicken(fix, QPoint(zelle.left() + 40, zelle.center().y()));
+        QCoreApplication::processEvents();
+        klicken(fix, QPoint(zelle().left() + 40, zelle().center().y()));
         QCOMPARE(liste->offene_gruppen(), QSet<QString>{s("a-1")});
         gruppen_schreiben();
-        klicken(fix, QPoint(zelle.left() + 3, zelle.center().y()));
+        QCoreApplication::processEvents();
+        klicken(fix, QPoint(zelle().left() + 3, zelle().center().y()));
         QVERIFY(liste->offene_gruppen().isEmpty());
     }
 };

@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "bib/datenordner.h"
+#include "bib/testliste.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
@@ -95,17 +96,7 @@ struct Listenaufbau {
     QComboBox* feld(const char* name) { return teil<QComboBox>(name); }
 };
 
-// A loader of the test's own behind the list's reload entry.
-class Testliste : public Artikelliste {
-public:
-    using Artikelliste::Artikelliste;
-    std::function<void()> lader;
-
-private:
-    void _tabelle_laden() override {
-        if (lader) lader();
-    }
-};
+using testbib::Testliste;
 
 // The text of the last status-line message, empty when there was none.
 QString letzte_meldung(const QSignalSpy& meldungen) {
@@ -506,27 +497,26 @@ private slots:
         QCOMPARE(geladen.count(), 1);
     }
 
-    // Enter in the search field says that committing a term is not available yet, with or
-    // without typed text, and changes nothing.
-    void enter_im_suchfeld_meldet_sich_data() {
+    // The Enter key of the search field commits the typed term: a text becomes one search
+    // group and leaves the field, a blank field adds nothing; the list reloads once either way.
+    void enter_im_suchfeld_uebernimmt_den_begriff_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("mit text") << "milch";
-        QTest::newRow("leer") << "";
+        QTest::addColumn<int>("gruppen");
+        QTest::newRow("mit text") << " milch " << 1;
+        QTest::newRow("leer") << "" << 0;
     }
-    void enter_im_suchfeld_meldet_sich() {
+    void enter_im_suchfeld_uebernimmt_den_begriff() {
         QFETCH(QString, text);
+        QFETCH(int, gruppen);
         Listenaufbau<> a;
         Artikelliste& liste = *a.liste;
         a.suche()->setText(text);
-        QSignalSpy meldungen(&liste, &Artikelliste::melden);
         QSignalSpy geladen(&liste, &Artikelliste::liste_geladen);
         QTest::keyClick(a.suche(), Qt::Key_Return);
-        QCOMPARE(meldungen.count(), 1);
-        QCOMPARE(letzte_meldung(meldungen),
-                 mainwindow::noch_nicht_gebaut_text(QStringLiteral("Suchbegriff übernehmen")));
-        QCOMPARE(a.suche()->text(), text);
-        QVERIFY(liste.suchgruppen().isEmpty());
-        QCOMPARE(geladen.count(), 0);
+        QCOMPARE(a.suche()->text(), QString());
+        QCOMPARE(int(liste.suchgruppen().size()), gruppen);
+        if (gruppen) QCOMPARE(mainwindow::_suchbegriff_text(liste.suchgruppen().front().front()), QStringLiteral("milch"));
+        QCOMPARE(geladen.count(), 1);
     }
 
     // --- Filter chips -------------------------------------------------------------------

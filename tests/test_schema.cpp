@@ -152,7 +152,8 @@ private slots:
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_stat%' ORDER BY name")),
                  tabellen);
         // The eight of the format, the two history indexes, no automatic extras beyond the keys.
-        QStringList indizes{"idx_eigene_staffel_nummer", "idx_feld_artikel", "idx_preisbeleg_artikel",
+        QStringList indizes{"idx_artikel_liste", "idx_eigene_staffel_nummer", "idx_feld_artikel", "idx_feld_folge",
+                            "idx_feld_name", "idx_preisbeleg_artikel",
                             "idx_produktereignis_offen", "idx_produktsnapshot_artikel", "idx_variante_domain",
                             "idx_verlauf_artikel", "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit",
                             "idx_verlauf_zeit"};
@@ -185,6 +186,9 @@ private slots:
         QTest::newRow("beleg") << "idx_preisbeleg_artikel" << "artikel_id+ zeitpunkt-";
         QTest::newRow("verlauf-zeit") << "idx_verlauf_artikel_zeit" << "artikel_id+ zeitpunkt+";
         QTest::newRow("zeit") << "idx_verlauf_zeit" << "zeitpunkt+";
+        QTest::newRow("liste") << "idx_artikel_liste" << "sortierung+ eigene_nummer+ url+";
+        QTest::newRow("feld-folge") << "idx_feld_folge" << "artikel_id+ sortierung+";
+        QTest::newRow("feld-name") << "idx_feld_name" << "name+";
     }
     void indexspalten() {
         QFETCH(QString, index);

@@ -3,7 +3,11 @@
 
 #include "basis/text.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,33 @@ basis::Json _ansichten_ordnen(const basis::Json& ansichten) {
     basis::Json geordnet = basis::Json::array();
     for (const auto& [schluessel, a] : reihe) geordnet.push_back(*a);
     return geordnet;
+}
+
+basis::Json ansichten_lesen(const QString& text) {
+    basis::Json ansichten = basis::Json::array();
+    const QByteArray utf8 = text.isEmpty() ? QByteArrayLiteral("[]") : text.toUtf8();
+    const std::optional<basis::Json> gelesen = basis::json_versuchen(std::string_view(utf8.constData(), utf8.size()));
+    if (!gelesen || !gelesen->is_array()) return ansichten;
+    for (const basis::Json& eintrag : *gelesen) {
+        const basis::Json* name = ansichtsfeld(eintrag, "name");
+        if (name && basis::json_wahr(*name)) ansichten.push_back(eintrag);
+    }
+    return ansichten;
+}
+
+QStringList ansichtsnamen(const basis::Json& ansichten) {
+    QStringList namen;
+    if (!ansichten.is_array()) return namen;
+    for (const basis::Json& a : ansichten) namen.append(_ansichtsname(a));
+    return namen;
+}
+
+basis::Json ansichten_ohne(const basis::Json& ansichten, const QString& name) {
+    basis::Json rest = basis::Json::array();
+    if (!ansichten.is_array()) return rest;
+    for (const basis::Json& a : ansichten)
+        if (_ansichtsname(a) != name) rest.push_back(a);
+    return rest;
 }
 
 }  // namespace artikelliste

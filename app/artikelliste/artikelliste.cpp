@@ -5,6 +5,7 @@
 #include "artikelliste/artikelliste.h"
 
 #include "artikelliste/ansichten.h"
+#include "artikelliste/sperre.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
@@ -45,20 +46,6 @@ void auswahl_aus_ansicht(QComboBox* feld, const basis::Json& eintrag, const char
         feld->setCurrentIndex(0);
     }
 }
-
-// Holds the reload lock for its lifetime and gives back the state before on every way out, so
-// a command that fails half-way never leaves the list unable to reload.
-class Filtersperre {
-public:
-    explicit Filtersperre(bool& sperre) : sperre_(sperre), vorher_(sperre) { sperre_ = true; }
-    ~Filtersperre() { sperre_ = vorher_; }
-    Filtersperre(const Filtersperre&) = delete;
-    Filtersperre& operator=(const Filtersperre&) = delete;
-
-private:
-    bool& sperre_;
-    bool vorher_;
-};
 
 QComboBox* auswahl(QWidget* eltern, const char* name) {
     auto* feld = new QComboBox(eltern);
@@ -215,7 +202,7 @@ void Artikelliste::_details_knopf_aktualisieren() {
 
 void Artikelliste::filter_zuruecksetzen() {
     {
-        Filtersperre sperre(filter_sperre_);
+        Sperre sperre(filter_sperre_);
         suchgruppen_.clear();
         suche_->clear();
         for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
@@ -228,7 +215,7 @@ void Artikelliste::filter_zuruecksetzen() {
 
 void Artikelliste::lauf_filter_setzen(const QSet<qint64>& ids, const QString& name) {
     // Under the lock the intermediate changes do not reload the list.
-    Filtersperre sperre(filter_sperre_);
+    Sperre sperre(filter_sperre_);
     suche_->clear();
     for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) feld->setCurrentIndex(0);
     lauf_filter_ids_ = ids;
@@ -244,9 +231,6 @@ void Artikelliste::_lauf_filter_entfernen() {
 // ---------------------------------------------------------------------------------------------
 // Reload entry
 
-// `befehl` is the command as the user sees it, already translated.
-void Artikelliste::noch_nicht_gebaut(const QString& befehl) { emit melden(mainwindow::noch_nicht_gebaut_text(befehl)); }
-
 void Artikelliste::tabelle_laden() {
     // Operations that change several filters hold the lock and reload once at their end.
     if (filter_sperre_) return;
@@ -254,17 +238,11 @@ void Artikelliste::tabelle_laden() {
 }
 
 void Artikelliste::_liste_neu_laden(const std::function<void()>& lader) {
-    // Restores the state before, so a reload nested inside the loader (a control it sets)
-    // does not end the outer one's flag early.
-    const bool vorher = tabelle_baut_;
-    tabelle_baut_ = true;
-    try {
+    {
+        // A reload nested inside the loader (a control it sets) keeps the outer one's mark.
+        Sperre baut(tabelle_baut_);
         lader();
-    } catch (...) {
-        tabelle_baut_ = vorher;
-        throw;
     }
-    tabelle_baut_ = vorher;
     _haken_stand_veraltet();
     emit liste_geladen();
 }
@@ -345,7 +323,7 @@ void Artikelliste::filteransicht_anwenden(const basis::Json& eintrag) {
     // Every control below would reload the list on its own; the lock makes it one reload.
     // After a failure what was set so far stays, and the list is not reloaded.
     {
-        Filtersperre sperre(filter_sperre_);
+        Sperre sperre(filter_sperre_);
         const basis::Json* gruppen = ansichtsfeld(eintrag, "suchgruppen");
         suchgruppen_ = mainwindow::_suchgruppen_normalisieren(gruppen ? *gruppen : basis::Json::array());
         const basis::Json* text = ansichtsfeld(eintrag, "suche");

@@ -9,7 +9,10 @@
 // filter bar (constructor) and the table (tabelle_bauen). It reports to the status line
 // through `melden` and announces every completed reload through `liste_geladen`.
 
+#include "artikelliste/sortierung.h"
 #include "basis/json.h"
+#include "db/zeile.h"
+#include "mainwindow/suchchip.h"
 #include "mainwindow/suchgruppen.h"
 #include "theme/farben.h"
 
@@ -20,7 +23,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class Flussbereich;
@@ -49,7 +54,8 @@ class ZoomTabelle;
 
 namespace artikelliste {
 
-class Artikelliste : public QObject {
+// The search chips of the chip row call back into the list through Suchgruppenfenster.
+class Artikelliste : public QObject, public mainwindow::Suchgruppenfenster {
     Q_OBJECT
 
 public:
@@ -116,9 +122,7 @@ public:
     // stored, so unfolding survives reloads, sorting and filtering.
     const QSet<QString>& offene_gruppen() const { return offene_gruppen_; }
 
-    // The pieces of the chip row and of the views menu. Their builders (_filterchips_aktualisieren,
-    // filteransichten_menue) are not part of this edition yet; until then these are reached
-    // from outside only.
+    // The pieces of the chip row and of the views menu.
     //
     // One filter chip after the search chips: label, value, and what a click does.
     struct Filterchip {
@@ -139,8 +143,41 @@ public:
     void filteransicht_anwenden(const basis::Json& eintrag);
 
     // ==== public: loading and filter (table fill, grouped view, filter, cell emphasis) ====
+    // Sources marked as changed at the last reload, over all sources whatever the filter
+    // shows: the window enables its acknowledge button by it.
+    qint64 geaenderte_quellen() const { return geaenderte_quellen_; }
+    // The retailer's own article number and designation of a source: the trimmed last value
+    // of its first field of that name; empty when it has none. During a reload from the
+    // fields read for it, otherwise from the database.
+    QString _haendler_bezeichnung(const db::Zeile& quelle);
+    QString _shop_artikelnummer(const db::Zeile& quelle);
+    // The currency symbol of the active market country; "€" when it cannot be found.
+    QString _heim_waehrung() const;
     // ==== end: loading and filter ====
     // ==== public: search chips and saved views ====
+    // What the search chips ask of the list. Each operation works on the normalised groups,
+    // stores the normalised result and reloads; the last three change nothing and do not
+    // reload when the groups or the term are no longer there or nothing would change.
+    void suchchip_drag_setzen(bool aktiv) override;
+    void _such_gruppe_entfernen(const mainwindow::Suchgruppe& gruppe) override;
+    void _such_gruppen_verknuepfen(const mainwindow::Suchgruppe& quelle, const mainwindow::Suchgruppe& ziel) override;
+    void _such_begriff_modus_setzen(const mainwindow::Suchgruppe& gruppe, const mainwindow::Suchbegriff& begriff,
+                                    bool exakt) override;
+    void _such_gruppe_trennen(const mainwindow::Suchgruppe& gruppe) override;
+    // Rebuilds the chip row: one SuchChip per group with "ODER" between neighbours, then the
+    // filter chips; hidden when empty. Leaves the row alone while a chip is being dragged.
+    // Old widgets are only scheduled for deletion: the rebuild runs inside their own clicks.
+    void _filterchips_aktualisieren() override;
+    bool suchchip_drag_aktiv() const { return suchchip_drag_aktiv_; }
+
+    // The saved views as stored (setting "filter_ansichten"): an array of the records that
+    // are objects with a name that counts as set; anything unreadable gives an empty array.
+    basis::Json _filteransichten() const;
+    // Asks for a name and stores the current filters as a view (replacing one of the same
+    // name after asking), sorted by name.
+    void filteransicht_speichern();
+    // Asks for one saved view and removes every record of that name.
+    void filteransicht_loeschen();
     // ==== end: search chips and saved views ====
     // ==== public: columns and sorting ====
     // The one-row-per-source view's rows in display order: the sort state applied, the sources
@@ -151,13 +188,78 @@ public:
     // Applies the current view's stored column layout to the table a fill has just written;
     // `dehnbar` is the logical index of the column that stretches.
     void _spalten_einrichten(const QStringList& spalten, std::optional<int> dehnbar);
+
+    // The current view's captions (the shared list) and the settings key of its layout.
+    const QStringList& _aktuelle_spalten() const;
+    QString _spalten_schluessel() const;
+    // The current view's stored layout, read afresh (migrated and repaired on the way).
+    basis::Json _spalten_zustand();
+    // Stores a whole layout record under the current view's key.
+    void _spalten_zustand_sichern(const basis::Json& daten);
+    // The second fit once the viewport has its final width; nothing when the table holds
+    // another view's columns by then.
+    void _nachpassen(const QStringList& spalten, const QSet<QString>& versteckt);
+    // Moves the header sections into the stored order, the check column first.
+    void _reihenfolge_anwenden(const QStringList& spalten);
+    // Hands the stored frozen columns to the table; an empty list means the current view's.
+    void _fixierung_anwenden(const QStringList& spalten = {});
+    // Lower width bound per logical column at the current zoom: the class minimum or the
+    // header caption's need, whichever is larger.
+    QList<int> _untergrenzen(const QStringList& spalten) const;
+    // Narrows the widest visible columns until they fit the viewport (not with user widths),
+    // then raises every column below its bound.
+    void _spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten = false);
+    // Stores the base widths of the visible columns; nothing while the program lays them out.
+    void _breiten_sichern();
+
+    // Column commands of the header menu: each stores the layout, brings the table up to date
+    // and reports in the status line.
+    void _spalte_sichtbar_setzen(const QString& name, bool sichtbar);
+    void _alle_spalten_zeigen();
+    void _spaltenbreiten_zuruecksetzen();
+    // Ends freezing without a reload.
+    void _spaltenfixierung_aufheben();
+    // Freezes the shown columns from the left edge up to `name`, in the shown order.
+    void _spalten_fixieren_bis(const QString& name);
+
+    // The sort state shared by both views; never stored.
+    const std::optional<Sortierung>& sortierung() const { return sortierung_; }
+    // Sets the sort (`ab`: descending), reloads and reports it.
+    void _sortieren_setzen(const QString& name, bool ab);
+    void _sortierung_aufheben();
     // ==== end: columns and sorting ====
     // ==== public: check marks, selection and copying ====
+    // The row menu's commands: check every shown row and focus the table; clear every mark
+    // and the cell selection; invert every mark (the selection stays).
+    void tabelle_alles_markieren();
+    void auswahl_aufheben();
+    void markierung_umkehren();
+    // Row lists, ascending and each row once. The marked rows are the checked rows, or the
+    // rows of the selected cells while no row is checked.
+    std::vector<int> _gehakte_zeilen() const;
+    std::vector<int> _ausgewaehlte_zeilen() const;
+    std::vector<int> _markierte_zeilen() const;
+    // The single marked row; none with no or several marked rows.
+    std::optional<int> _eine_auswahlzeile() const;
+    // Grouped view with one marked group row: its group key and its source ids.
+    std::optional<std::pair<QString, QList<qint64>>> _gewaehlte_gruppe() const;
+    // The source ids of the marked rows, in row order; not made unique (a checked group row
+    // and a checked source row below it both give that source).
+    QList<qint64> _markierte_ids() const;
+    // (articles, sources) behind the marked rows; own numbers count by the program's number
+    // key, so the counts match the groups.
+    std::pair<int, int> _markierung_zaehlen() const;
+    // Copies the selected cells as tab-separated text and as an HTML table, reports the row
+    // count and runs the frame round them (the table's Copy key).
+    void auswahl_kopieren();
     // ==== end: check marks, selection and copying ====
 
 signals:
     // After every completed reload.
     void liste_geladen();
+    // The user or a batch command changed check marks: the ribbon follows. Not emitted by
+    // reloads (liste_geladen covers those).
+    void markierung_geaendert();
     // A one-line message for the status line.
     void melden(const QString& text);
     // The details button changed the wish for the detail column (already stored).
@@ -175,13 +277,11 @@ private:
     // also when it throws), then the check summary marked stale and liste_geladen() emitted;
     // none of these after a failure.
     void _liste_neu_laden(const std::function<void()>& lader);
-    void _filterchips_aktualisieren();
     void _such_begriff_festschreiben();
     void filteransichten_menue();
     void _ansicht_gewechselt();
     void _details_umschalten(bool sichtbar);
     void _lauf_filter_entfernen();
-    void noch_nicht_gebaut(const QString& name);
 
     // Grouped view.
     void _klickorte_verfolgen();
@@ -191,15 +291,10 @@ private:
     void gruppe_umklappen(int zeile, int spalte);
     void _quellenzeile(int zeile, const db::Zeile& quelle, const db::Gruppe& gruppe);
     std::pair<QString, QString> _verfuegbarkeit(const db::Gruppe& gruppe) const;
-    QString _haendler_bezeichnung(const db::Zeile& quelle);
-    QString _shop_artikelnummer(const db::Zeile& quelle);
-    QString _heim_waehrung() const;
     void _haken_setzen(int zeile);
 
     // Columns, check marks and copying.
     void spaltenmenue(const QPoint& punkt, QHeaderView* menue_kopf = nullptr);
-    void _breiten_sichern();
-    void auswahl_kopieren();
     void _alle_umschalten();
     Qt::CheckState _haken_gesamtzustand();
     void _haken_stand_veraltet();
@@ -207,12 +302,59 @@ private:
     void spalte_markieren(int spalte);
 
     // ==== private: loading and filter ====
+    // The source passes the search (prepared once per reload) and the four filter choices.
+    bool _passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
+                           const mainwindow::Suchpruefung& suche) const;
+    // The fills of the two views from the filtered sources.
+    void _einzeln_zeigen(const std::vector<db::Zeile>& daten);
+    void _gruppen_zeigen(const std::vector<db::Zeile>& daten);
+    // Font, alignment and colour of a cell of the one-row-per-source view by its column.
+    void _zelle_betonen(QTableWidgetItem* zelle, int spalte) const;
+    // The fields of a source: from the reload's map while one runs, else from the database.
+    std::vector<db::Zeile> _felder_von(const db::Zeile& quelle);
+    // The fields of every source, read once per reload (source id -> its fields); null
+    // outside a reload.
+    std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> felder_karte_;
+    qint64 geaenderte_quellen_ = 0;
+    // The active market's currency, read once per reload.
+    std::optional<QString> heim_waehrung_lauf_;
     // ==== end: loading and filter ====
     // ==== private: search chips and saved views ====
+    // The window the list lives in: parent of its dialogs and menus.
+    QWidget* _dialog_eltern() const;
+    // The current filters as a view record named `name`, keys in their stored order.
+    basis::Json _filteransicht_aus_filtern(const QString& name) const;
+    void _filteransichten_schreiben(const basis::Json& ansichten);
     // ==== end: search chips and saved views ====
     // ==== private: columns and sorting ====
+    // A caption as the current view's header names it (grouped view: its display text).
+    QString _anzeigename(const QString& name) const;
+    std::optional<Sortierung> sortierung_;
     // ==== end: columns and sorting ====
     // ==== private: check marks, selection and copying ====
+    void _alle_haken(bool gesetzt);
+    // Sets every check item in one pass: true checks, false unchecks, none inverts. Signals
+    // and painting are off meanwhile and restored on every way out; summary, header box and
+    // ribbon follow once.
+    void _haken_gebuendelt(std::optional<bool> ziel);
+    // A selected range by its corner cells.
+    struct Kopierbereich {
+        int oben = 0;
+        int links = 0;
+        int unten = 0;
+        int rechts = 0;
+    };
+    void _kopier_rahmen_zeigen(const std::vector<Kopierbereich>& bereiche);
+    void _kopier_rahmen_aus();
+
+    // The cached summary of the check column, valid while haken_stand_frisch_.
+    Qt::CheckState haken_stand_ = Qt::Unchecked;
+    bool haken_stand_frisch_ = false;
+    // The copy frame (a mainwindow::KopierRahmen) with its animation and stop timers, made on
+    // the first copy and kept.
+    QWidget* kopier_rahmen_ = nullptr;
+    QTimer* kopier_takt_ = nullptr;
+    QTimer* kopier_stopp_ = nullptr;
     // ==== end: check marks, selection and copying ====
 
     db::Datenbank& db_;

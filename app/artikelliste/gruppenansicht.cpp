@@ -3,6 +3,8 @@
 // look-ups the rows need.
 #include "artikelliste/gruppenansicht.h"
 
+#include "artikelliste/betonung.h"
+
 #include "theme/tooltip.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
@@ -241,9 +243,232 @@ void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile
 QString feldwert(db::Datenbank& datenbank, const db::Zeile& quelle, const QString& feldname) {
     const auto id = db::als_ganz(quelle.hat(u"id") ? quelle.wert(u"id") : db::Wert{});
     if (!id) return QString();
-    for (const db::Zeile& feld : datenbank.felder(*id))
-        if (db::als_text(feld.wert(u"name")) == feldname) return basis::trimmen(db::als_text(feld.wert(u"letzter_wert")));
+    return feldwert(datenbank.felder(*id), feldname);
+}
+
+QString feldwert(const std::vector<db::Zeile>& felder, const QString& feldname) {
+    // The first field of the name counts, even when it was never read.
+    for (const db::Zeile& feld : felder)
+        if (db::als_text(spalte(feld, "name")) == feldname) return basis::trimmen(db::als_text(spalte(feld, "letzter_wert")));
     return QString();
+}
+
+namespace {
+
+QString betrag_oder_strich(std::optional<double> betrag) {
+    const QString text = preise::format_de(betrag);
+    return text.isEmpty() ? STRICH : text;
+}
+
+QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
+
+// One line of the cheapest-retailer tooltip: retailer, the price as read and, for a read
+// price, the pack factor and the gross comparison value.
+QString quellen_preiszeile(const db::Zeile& quelle, double mwst_satz) {
+    const QString url = db::als_text(spalte(quelle, "url"));
+    const std::optional<double> preis = db::als_zahl(spalte(quelle, "letzter_preis"));
+    QString zeile = db::domain_von(url) + QStringLiteral(": ") + betrag_oder_strich(preis);
+    if (!preis) return zeile;
+    // An unreadable stored factor gives no comparison value rather than a wrong one.
+    const db::Wert roh = spalte(quelle, "faktor");
+    std::optional<double> faktor = db::als_zahl(roh);
+    if (!faktor) {
+        if (!db::ist_null(roh) && !basis::trimmen(db::als_text(roh)).isEmpty()) return zeile;
+        faktor = 1.0;
+    }
+    if (*faktor == 0.0) faktor = 1.0;
+    const double umgerechnet = *preis * *faktor;
+    if (std::abs(*faktor - 1.0) > 0.0001)
+        zeile += QStringLiteral("  \u00d7") + preise::format_de(faktor) + QStringLiteral("  = ") +
+                 preise::format_de(umgerechnet);
+    QString basis = db::als_text(spalte(quelle, "quell_preisbasis"));
+    if (db::ist_null(spalte(quelle, "quell_preisbasis"))) basis = QStringLiteral("auto");
+    const QString wirksam = db::effektive_preisbasis(basis, url);
+    const std::optional<double> brutto = db::preis_als_brutto(umgerechnet, wirksam, db::Wert(mwst_satz), url);
+    zeile += QStringLiteral("  (") + wirksam + QStringLiteral("; ") + t("Vergleich brutto") + QStringLiteral(": ") +
+             preise::format_de(brutto) + u')';
+    return zeile;
+}
+
+}  // namespace
+
+Gruppentexte::Gruppentexte()
+    : netto(t("netto")),
+      brutto(t("brutto")),
+      von(t(" von ")),
+      aktion(MARKEN_PRAEFIX + t("Aktion")),
+      staffel(MARKEN_PRAEFIX + t("Staffel")),
+      quellen_tipp(t("Klicken, um die einzelnen Quellen auf- oder zuzuklappen.")),
+      verfuegbar_tipp(t("Zustand der letzten Abfrage über alle Quellen dieses Artikels.")),
+      notiz(mainwindow::_g(t("Notiz"))) {}
+
+Gruppenzeile gruppenzeile_bauen(const db::Gruppe& g, const QString& haendler_bezeichnung, bool offen,
+                                const std::pair<QString, QString>& verfuegbar, const Gruppentexte& wort) {
+    using namespace mainwindow;
+    const int n = static_cast<int>(GRUPPEN_SPALTEN().size());
+    Gruppenzeile z;
+    z.texte = QStringList(n, QString());
+    z.tooltips = QStringList(n, QString());
+    const bool eine_quelle = g.quellen.size() == 1;
+
+    QString name = oder_strich(g.bezeichnung);
+    if (eine_quelle && !haendler_bezeichnung.isEmpty() && haendler_bezeichnung != g.bezeichnung)
+        name += QStringLiteral("   \u00b7   ") + haendler_bezeichnung;
+    z.texte[GRUPPE_BEZEICHNUNG()] = name;
+    z.texte[GRUPPE_NUMMER()] = g.eigene_nummer;
+    z.texte[GRUPPE_BEREICH()] = oder_strich(g.bereich);
+    z.texte[GRUPPE_VK()] = g.eigener_preis
+                               ? preise::format_de(g.eigener_preis) + u' ' +
+                                     (g.vk_preisbasis == u"netto" ? wort.netto : wort.brutto)
+                               : STRICH;
+
+    QString zusatz;
+    if (g.bester_aktion) {
+        zusatz = wort.aktion;
+    } else if (g.bester_staffel) {
+        const QString menge = basis::trimmen(g.beste_staffelmenge);
+        zusatz = menge.isEmpty() ? wort.staffel : staffelzusatz(menge);
+    }
+    z.texte[GRUPPE_BESTER_PREIS()] = betrag_oder_strich(g.bester_preis) + zusatz;
+    z.texte[GRUPPE_SPANNE()] = betrag_oder_strich(g.spanne);
+    z.texte[GRUPPE_SHOP()] = oder_strich(g.bester_shop);
+    z.texte[GRUPPE_QUELLEN()] = QString::number(g.mit_preis) + wort.von + QString::number(g.anzahl_quellen);
+    z.texte[GRUPPE_VERFUEGBAR()] = verfuegbar.first;
+    z.verfuegbar_farbe = verfuegbar.second;
+    z.texte[GRUPPE_INHALT()] = oder_strich(g.gebinde);
+    z.texte[GRUPPE_SHOPNUMMER()] = eine_quelle ? oder_strich(g.shopnummer) : STRICH;
+    z.texte[GRUPPE_HOECHSTER()] =
+        betrag_oder_strich(g.hoechster_preis) + staffelzusatz(basis::trimmen(g.hoechste_staffelmenge));
+    z.texte[GRUPPE_POSITION()] = g.position && *g.position != 0
+                                     ? QString::number(*g.position) + wort.von + QString::number(g.mit_preis + 1)
+                                     : STRICH;
+    z.texte[wort.notiz] = g.notiz;
+    z.texte[GRUPPE_BESTER_NETTO()] = betrag_oder_strich(g.bester_netto);
+    z.texte[GRUPPE_HOECHSTER_NETTO()] = betrag_oder_strich(g.hoechster_netto);
+
+    z.kopien = z.texte;
+    if (!g.quellen.empty())
+        z.texte[GRUPPE_BEZEICHNUNG()] = (offen ? QStringLiteral("\u25be") : QStringLiteral("\u25b8")) +
+                                        QStringLiteral("  ") + name;
+    z.vk_gut = g.position && *g.position == 1;
+    z.quellen_links = !g.quellen.empty();
+    if (!g.quellen.empty()) z.tooltips[GRUPPE_QUELLEN()] = wort.quellen_tipp;
+    z.tooltips[GRUPPE_VERFUEGBAR()] = wort.verfuegbar_tipp;
+    return z;
+}
+
+QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_waehrung) {
+    using namespace mainwindow;
+    const QString trenner = QStringLiteral(": ");
+    if (spalte == GRUPPE_VK()) {
+        if (!g.eigener_preis) return QString();
+        return (g.vk_preisbasis == u"netto" ? t("Netto") : t("Brutto")) + trenner + preise::format_de(g.eigener_preis) +
+               u' ' + heim_waehrung + u'\n' + t("Vergleichswert brutto") + trenner +
+               preise::format_de(g.eigener_preis_brutto) + u' ' + heim_waehrung + u'\n' + t("MwSt.") + trenner +
+               preise::format_de(g.mwst_satz) + QStringLiteral(" %");
+    }
+    if (spalte == GRUPPE_SHOP()) {
+        QStringList zeilen;
+        for (const db::Zeile& quelle : g.quellen) zeilen << quellen_preiszeile(quelle, g.mwst_satz);
+        // Retailers come from addresses.
+        return theme::fremdtext_tooltip(zeilen.join(u'\n'));
+    }
+    if (spalte == GRUPPE_BESTER_PREIS()) {
+        QString text = t("Brutto-Vergleichswert der günstigsten Marktquelle.");
+        QStringList hinweise;
+        if (g.umgerechnet) hinweise << t("Gebindegröße umgerechnet");
+        if (g.steuer_umgerechnet) hinweise << t("Nettopreis mit MwSt. auf Brutto umgerechnet");
+        if (!hinweise.isEmpty()) text += u'\n' + hinweise.join(QStringLiteral(" \u00b7 "));
+        if (g.staffel_quelle_normalpreis && g.bester_staffel) {
+            text += QStringLiteral("\n\n") + t("Staffelvergleich derselben Quelle:");
+            text += u'\n' + t("Händler") + trenner + oder_strich(g.staffel_quelle_domain);
+            text += u'\n' + t("Regulärer Preis brutto") + trenner + preise::format_de(g.staffel_quelle_normalpreis) +
+                    u' ' + heim_waehrung;
+            text += u'\n' + t("Staffelpreis brutto") + trenner + preise::format_de(g.bester_preis) + u' ' + heim_waehrung;
+            text += u'\n' + t("Staffelmenge") + trenner + oder_strich(g.beste_staffelmenge);
+            text += u'\n' + t("Ersparnis") + trenner + mainwindow::prozent_de(g.staffel_vorteil_prozent);
+        }
+        if (!g.beste_staffeln.empty())
+            text += QStringLiteral("\n\n") + t("Preisstaffeln:") + u'\n' + staffel_zeilen(g.beste_staffeln);
+        // Retailer and tier quantities come from pages.
+        return theme::fremdtext_tooltip(text);
+    }
+    if (spalte == GRUPPE_HOECHSTER()) {
+        QString text = t("Brutto-Vergleichswert des höchsten Marktpreises. Vorhandene Preisstaffeln derselben Quelle "
+                         "werden vollständig in die obere Preisgrenze einbezogen.");
+        if (!g.hoechste_staffelmenge.isEmpty()) text += u'\n' + t("Preisstaffel") + trenner + g.hoechste_staffelmenge;
+        return theme::fremdtext_tooltip(text);
+    }
+    return QString();
+}
+
+Gruppenlook::Gruppenlook(const QFont& tabellenschrift, const theme::Palette& farben, const Gruppentexte& texte)
+    : vorlagen(static_cast<std::size_t>(mainwindow::GRUPPEN_SPALTEN().size())),
+      gut(QColor(farbe(farben, "gut"))) {
+    using namespace mainwindow;
+    QFont fett_ziffern = tabellenschrift;
+    fett_ziffern.setBold(true);
+    _ziffern_gleich_breit(fett_ziffern);
+    QFont nummern = tabellenschrift;
+    nummern.setFamily(QStringLiteral("Consolas"));
+    const QBrush leise(QColor(farbe(farben, "schrift_leise")));
+    const QBrush zart(QColor(farbe(farben, "schrift_zart")));
+    const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
+    const auto vorlage = [this](int spalte) -> QTableWidgetItem& { return vorlagen[static_cast<std::size_t>(spalte)]; };
+    vorlage(GRUPPE_VK()).setTextAlignment(rechts);
+    vorlage(GRUPPE_VK()).setFont(fett_ziffern);
+    vorlage(GRUPPE_BESTER_PREIS()).setTextAlignment(rechts);
+    vorlage(GRUPPE_BESTER_PREIS()).setFont(fett_ziffern);
+    vorlage(GRUPPE_SPANNE()).setTextAlignment(rechts);
+    vorlage(GRUPPE_HOECHSTER()).setTextAlignment(rechts);
+    vorlage(GRUPPE_HOECHSTER()).setForeground(zart);
+    vorlage(GRUPPE_NUMMER()).setFont(nummern);
+    vorlage(GRUPPE_NUMMER()).setForeground(leise);
+    vorlage(GRUPPE_SHOPNUMMER()).setFont(nummern);
+    vorlage(GRUPPE_SHOPNUMMER()).setForeground(zart);
+    vorlage(GRUPPE_QUELLEN()).setForeground(leise);
+    vorlage(GRUPPE_VERFUEGBAR()).setToolTip(texte.verfuegbar_tipp);
+    vorlage(GRUPPE_BEREICH()).setForeground(leise);
+    vorlage(GRUPPE_INHALT()).setForeground(leise);
+    vorlage(GRUPPE_POSITION()).setForeground(zart);
+}
+
+void gruppenzeile_schreiben(QTableWidget& tabelle, int zeile, const Gruppenzeile& inhalt, const Gruppenlook& look,
+                            const std::shared_ptr<const db::Gruppe>& gruppe, const QString& schluessel,
+                            const QString& heim_waehrung) {
+    using namespace mainwindow;
+    // Column 0 gets the check item below.
+    for (int spalte = 1; spalte < inhalt.texte.size(); ++spalte) {
+        const QTableWidgetItem& vorlage = look.vorlagen[static_cast<std::size_t>(spalte)];
+        const bool spaeter = spalte == GRUPPE_VK() || spalte == GRUPPE_SHOP() || spalte == GRUPPE_BESTER_PREIS() ||
+                             spalte == GRUPPE_HOECHSTER();
+        std::optional<Tippzelle> mit_tipp;
+        std::optional<QTableWidgetItem> einfach;
+        QTableWidgetItem* zelle =
+            spaeter ? &mit_tipp.emplace(vorlage, [gruppe, spalte, heim_waehrung](const QString&) {
+                return gruppen_tooltip(*gruppe, spalte, heim_waehrung);
+            })
+                    : &einfach.emplace(vorlage);
+        zelle->setText(inhalt.texte[spalte]);
+        if (inhalt.texte[spalte] != inhalt.kopien[spalte]) zelle->setData(KOPIERTEXT_ROLLE, inhalt.kopien[spalte]);
+        if (spalte == GRUPPE_VK() && inhalt.vk_gut) {
+            zelle->setForeground(look.gut);
+        } else if (spalte == GRUPPE_QUELLEN()) {
+            zelle->setTextAlignment(inhalt.quellen_links ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        } else if (spalte == GRUPPE_VERFUEGBAR()) {
+            if (!inhalt.verfuegbar_farbe.isEmpty()) zelle->setForeground(QColor(inhalt.verfuegbar_farbe));
+        }
+        if (spalte != GRUPPE_VERFUEGBAR() && !inhalt.tooltips[spalte].isEmpty()) zelle->setToolTip(inhalt.tooltips[spalte]);
+        platzieren(tabelle, zeile, spalte, *zelle);
+    }
+    haken_setzen(tabelle, zeile);
+    QTableWidgetItem* haken = tabelle.item(zeile, SPALTE_HAKEN);
+    QVariantList alle;
+    alle.reserve(static_cast<qsizetype>(gruppe->ids.size()));
+    for (const qint64 id : gruppe->ids) alle << id;
+    if (!gruppe->ids.empty()) haken->setData(Qt::UserRole, gruppe->ids.front());
+    haken->setData(Qt::UserRole + 1, alle);
+    haken->setData(Qt::UserRole + 2, schluessel);
 }
 
 }  // namespace artikelliste

@@ -9,12 +9,17 @@
 #include "db/zeile.h"
 #include "theme/farben.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QRect>
+#include <QTableWidgetItem>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace db {
 class Datenbank;
@@ -85,5 +90,51 @@ void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile
 // The last read value, trimmed, of the source's first field named `feldname`; empty for a
 // source without id or without such a field.
 QString feldwert(db::Datenbank& datenbank, const db::Zeile& quelle, const QString& feldname);
+// The same from a source's field rows.
+QString feldwert(const std::vector<db::Zeile>& felder, const QString& feldname);
+
+// The fixed words of group rows, translated once per fill.
+struct Gruppentexte {
+    Gruppentexte();
+    QString netto, brutto, von, aktion, staffel, quellen_tipp, verfuegbar_tipp;
+    int notiz = 0;  // column of "Notiz"
+};
+
+// What one group row shows, before it becomes table items. The tooltips of the price and
+// retailer cells are made when shown (gruppen_tooltip).
+struct Gruppenzeile {
+    QStringList texte;     // one per column of the grouped view (17)
+    QStringList kopien;    // the copied text per column (the name without its fold arrow)
+    QStringList tooltips;  // the fixed tooltips per column; empty: none
+    QString verfuegbar_farbe;   // colour text of the availability cell
+    bool vk_gut = false;        // the own price holds the first place
+    bool quellen_links = false; // the sources cell is aligned left (the group has sources)
+};
+
+// Builds the group row of `gruppe`. `haendler_bezeichnung` is the retailer's designation of
+// the group's single source (ignored for other groups), `offen` whether the group is
+// unfolded, `verfuegbar` what verfuegbarkeit() gives for the group.
+Gruppenzeile gruppenzeile_bauen(const db::Gruppe& gruppe, const QString& haendler_bezeichnung, bool offen,
+                                const std::pair<QString, QString>& verfuegbar, const Gruppentexte& texte);
+
+// The tooltip of column `spalte` of the group row of `gruppe` for the own price, the best and
+// the highest price and the cheapest retailer (plain text for the own price, literal-text form
+// for the others, which carry addresses and page texts); empty for other columns.
+QString gruppen_tooltip(const db::Gruppe& gruppe, int spalte, const QString& heim_waehrung);
+
+// The look of a group row's cells, built once per fill from the table's font: one pattern
+// cell per column holding its font, alignment, colour and fixed tooltip.
+struct Gruppenlook {
+    Gruppenlook(const QFont& tabellenschrift, const theme::Palette& farben, const Gruppentexte& texte);
+    std::vector<QTableWidgetItem> vorlagen;
+    QBrush gut;
+};
+
+// Writes `inhalt` into row `zeile` of `tabelle` as fresh items with the look of their columns,
+// then a fresh check item carrying the group's first id (UserRole), all its ids (UserRole + 1)
+// and the group key (UserRole + 2). The cells keep `gruppe` for their tooltips.
+void gruppenzeile_schreiben(QTableWidget& tabelle, int zeile, const Gruppenzeile& inhalt, const Gruppenlook& look,
+                            const std::shared_ptr<const db::Gruppe>& gruppe, const QString& schluessel,
+                            const QString& heim_waehrung);
 
 }  // namespace artikelliste

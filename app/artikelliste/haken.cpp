@@ -1,17 +1,264 @@
-// Check marks, the marked rows every article command acts on, and copying cells.
+// Check marks, the marked rows every article command acts on, and selecting a whole column.
 #include "artikelliste/artikelliste.h"
 
+#include "db/datenbank.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
+
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QSet>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+#include <set>
 
 using sprache::t;
 
 namespace artikelliste {
 
-void Artikelliste::auswahl_kopieren() { noch_nicht_gebaut(t("Auswahl kopieren")); }
-void Artikelliste::_alle_umschalten() { noch_nicht_gebaut(t("Alle Haken umschalten")); }
-Qt::CheckState Artikelliste::_haken_gesamtzustand() { return Qt::Unchecked; }
-void Artikelliste::_haken_stand_veraltet() {}
-void Artikelliste::_haken_geaendert(QTableWidgetItem*) {}
-void Artikelliste::spalte_markieren(int) { noch_nicht_gebaut(t("Spalte markieren")); }
+using mainwindow::SPALTE_HAKEN;
+
+namespace {
+
+// The ids of a row's id list (UserRole + 1); empty when it is not set.
+QList<qint64> id_liste(const QTableWidgetItem& zelle) {
+    QList<qint64> ids;
+    const QVariant liste = zelle.data(Qt::UserRole + 1);
+    if (!liste.isValid()) return ids;
+    for (const QVariant& id : liste.toList()) ids.append(id.toLongLong());
+    return ids;
+}
+
+// Puts the table's signal blocking and its painting back as they were, on every way out of a
+// batch change. Only the table is silenced: its views still hear of each changed item, which
+// costs little with painting off. Painting is restored to the table's own setting, so a table
+// that is off only because its window is stays tied to the window.
+class Stapelwache {
+public:
+    explicit Stapelwache(QTableWidget& tabelle)
+        : tabelle_(tabelle),
+          signale_vorher_(tabelle.blockSignals(true)),
+          malen_vorher_(tabelle.updatesEnabled()),
+          selbst_aus_(tabelle.testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+        tabelle.setUpdatesEnabled(false);
+    }
+    ~Stapelwache() {
+        tabelle_.blockSignals(signale_vorher_);
+        tabelle_.setUpdatesEnabled(!selbst_aus_);
+    }
+    Stapelwache(const Stapelwache&) = delete;
+    Stapelwache& operator=(const Stapelwache&) = delete;
+
+    bool malen_vorher() const { return malen_vorher_; }
+
+private:
+    QTableWidget& tabelle_;
+    bool signale_vorher_;
+    bool malen_vorher_;
+    bool selbst_aus_;
+};
+
+// Repaints the header's select-all section, so that its box asks for the summary again.
+void kopfbox_neu_malen(QHeaderView& kopf) {
+    kopf.viewport()->update(QRect(kopf.sectionViewportPosition(SPALTE_HAKEN), 0, kopf.sectionSize(SPALTE_HAKEN),
+                                  kopf.viewport()->height()));
+}
+
+Qt::CheckState zusammenfassung(int gezaehlt, int gehakt) {
+    if (gezaehlt == 0 || gehakt == 0) return Qt::Unchecked;
+    return gehakt == gezaehlt ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Summary and single changes
+
+Qt::CheckState Artikelliste::_haken_gesamtzustand() {
+    if (haken_stand_frisch_) return haken_stand_;
+    int gezaehlt = 0;
+    int gehakt = 0;
+    if (tabelle_)
+        for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
+            const QTableWidgetItem* haken = tabelle_->item(zeile, SPALTE_HAKEN);
+            if (!haken) continue;
+            ++gezaehlt;
+            if (haken->checkState() == Qt::Checked) ++gehakt;
+        }
+    haken_stand_ = zusammenfassung(gezaehlt, gehakt);
+    haken_stand_frisch_ = true;
+    return haken_stand_;
+}
+
+void Artikelliste::_haken_stand_veraltet() { haken_stand_frisch_ = false; }
+
+void Artikelliste::_haken_geaendert(QTableWidgetItem* zelle) {
+    // The items a refill writes are no user's change.
+    if (tabelle_baut_) return;
+    if (!zelle || zelle->column() != SPALTE_HAKEN) return;
+    // Constant work: the header box recounts when it next paints.
+    _haken_stand_veraltet();
+    emit markierung_geaendert();
+    kopfbox_neu_malen(*tabelle_->horizontalHeader());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batch changes
+
+void Artikelliste::_haken_gebuendelt(std::optional<bool> ziel) {
+    if (!tabelle_) return;
+    int gezaehlt = 0;
+    int gehakt = 0;
+    bool malen_vorher = true;
+    {
+        Stapelwache wache(*tabelle_);
+        malen_vorher = wache.malen_vorher();
+        for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
+            QTableWidgetItem* haken = tabelle_->item(zeile, SPALTE_HAKEN);
+            if (!haken) continue;
+            ++gezaehlt;
+            const Qt::CheckState jetzt = haken->checkState();
+            const Qt::CheckState neu = ziel ? (*ziel ? Qt::Checked : Qt::Unchecked)
+                                            : (jetzt == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            if (jetzt != neu) haken->setCheckState(neu);
+            if (neu == Qt::Checked) ++gehakt;
+        }
+    }
+    haken_stand_ = zusammenfassung(gezaehlt, gehakt);
+    haken_stand_frisch_ = true;
+
+    kopfbox_neu_malen(*tabelle_->horizontalHeader());
+    if (malen_vorher) {
+        tabelle_->viewport()->update();
+        if (tabelle_->fixieransicht) tabelle_->fixieransicht->viewport()->update();
+    }
+    emit markierung_geaendert();
+}
+
+void Artikelliste::_alle_haken(bool gesetzt) { _haken_gebuendelt(gesetzt); }
+
+void Artikelliste::_alle_umschalten() { _alle_haken(_haken_gesamtzustand() != Qt::Checked); }
+
+void Artikelliste::tabelle_alles_markieren() {
+    if (!tabelle_) return;
+    _alle_haken(true);
+    tabelle_->setFocus(Qt::OtherFocusReason);
+}
+
+void Artikelliste::auswahl_aufheben() {
+    if (!tabelle_) return;
+    _alle_haken(false);
+    tabelle_->clearSelection();
+}
+
+void Artikelliste::markierung_umkehren() {
+    if (!tabelle_) return;
+    _haken_gebuendelt(std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marked rows
+
+std::vector<int> Artikelliste::_gehakte_zeilen() const {
+    std::vector<int> zeilen;
+    if (!tabelle_) return zeilen;
+    for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
+        const QTableWidgetItem* haken = tabelle_->item(zeile, SPALTE_HAKEN);
+        if (haken && haken->checkState() == Qt::Checked) zeilen.push_back(zeile);
+    }
+    return zeilen;
+}
+
+std::vector<int> Artikelliste::_ausgewaehlte_zeilen() const {
+    if (!tabelle_ || !tabelle_->selectionModel()) return {};
+    std::set<int> zeilen;
+    for (const QModelIndex& index : tabelle_->selectionModel()->selectedIndexes()) zeilen.insert(index.row());
+    return {zeilen.begin(), zeilen.end()};
+}
+
+std::vector<int> Artikelliste::_markierte_zeilen() const {
+    std::vector<int> zeilen = _gehakte_zeilen();
+    return zeilen.empty() ? _ausgewaehlte_zeilen() : zeilen;
+}
+
+std::optional<int> Artikelliste::_eine_auswahlzeile() const {
+    const std::vector<int> zeilen = _markierte_zeilen();
+    if (zeilen.size() != 1) return std::nullopt;
+    return zeilen.front();
+}
+
+std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gewaehlte_gruppe() const {
+    if (_ansicht() != u"gruppe") return std::nullopt;
+    const std::optional<int> zeile = _eine_auswahlzeile();
+    if (!zeile) return std::nullopt;
+    const QTableWidgetItem* zelle = tabelle_->item(*zeile, SPALTE_HAKEN);
+    if (!zelle) return std::nullopt;
+    // Only group rows carry a key (an empty one for the group without own number).
+    const QVariant schluessel = zelle->data(Qt::UserRole + 2);
+    if (!schluessel.isValid()) return std::nullopt;
+    return std::pair{schluessel.toString(), id_liste(*zelle)};
+}
+
+QList<qint64> Artikelliste::_markierte_ids() const {
+    QList<qint64> ids;
+    if (!tabelle_) return ids;
+    const bool gruppiert = _ansicht() == u"gruppe";
+    for (const int zeile : _markierte_zeilen()) {
+        const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
+        if (!zelle) continue;
+        if (gruppiert) {
+            ids.append(id_liste(*zelle));
+        } else {
+            const QVariant id = zelle->data(Qt::UserRole);
+            if (id.isValid()) ids.append(id.toLongLong());
+        }
+    }
+    return ids;
+}
+
+std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
+    if (!tabelle_) return {0, 0};
+    int artikel = 0;
+    int quellen = 0;
+    const bool gruppiert = _ansicht() == u"gruppe";
+    QSet<QString> nummern;
+    for (const int zeile : _markierte_zeilen()) {
+        const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
+        if (!zelle) continue;
+        if (gruppiert) {
+            // A group row counts all its sources; a source row below it is one article.
+            const qsizetype anzahl = id_liste(*zelle).size();
+            if (anzahl == 0) continue;
+            ++artikel;
+            quellen += int(anzahl);
+        } else {
+            // The stored number, not the cell text: follow-up rows of one article show none.
+            ++quellen;
+            nummern.insert(db::nummer_schluessel(zelle->data(Qt::UserRole + 3).toString()));
+        }
+    }
+    if (!gruppiert) artikel = int(nummern.size());
+    return {artikel, quellen};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column selection
+
+void Artikelliste::spalte_markieren(int spalte) {
+    if (!tabelle_ || spalte < 0 || spalte >= tabelle_->columnCount()) return;
+    QItemSelectionModel* auswahl = tabelle_->selectionModel();
+    tabelle_->clearSelection();
+    if (tabelle_->rowCount() > 0) {
+        QAbstractItemModel* modell = tabelle_->model();
+        auswahl->select(QItemSelection(modell->index(0, spalte), modell->index(tabelle_->rowCount() - 1, spalte)),
+                        QItemSelectionModel::ClearAndSelect);
+    }
+    const QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(spalte);
+    const QString name = kopf ? kopf->text() : QString::number(spalte);
+    emit melden(t("Spalte „{spalte}“ markiert – mit Strg+C kopieren.", {{u"spalte", name}}));
+}
 
 }  // namespace artikelliste

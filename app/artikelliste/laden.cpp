@@ -1,13 +1,447 @@
-// Filling the article table from the database: the reload's loader, the filter lists.
+// Filling the article table from the database: the reload's loader with its counter line, the
+// one-row-per-source fill and the grouped fill.
 #include "artikelliste/artikelliste.h"
 
+#include "artikelliste/betonung.h"
+#include "artikelliste/gruppenansicht.h"
+#include "artikelliste/zaehler.h"
+#include "basis/text.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/gruppen.h"
+#include "db/preisbasis.h"
+#include "db/wert.h"
+#include "haendlerkatalog/waehrung.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
+#include "preise/preistext.h"
+#include "preise/staffeln.h"
 #include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidgetItem>
+
+#include <array>
 
 using sprache::t;
 
 namespace artikelliste {
 
-void Artikelliste::_filterlisten_fuellen() {}
-void Artikelliste::_tabelle_laden() {}
+using namespace mainwindow;
+
+namespace {
+
+const db::Wert NULLWERT{};
+const std::vector<db::Zeile> KEINE_FELDER;
+
+// Column positions of the source rows, looked up once per column list: all rows of one query
+// share their list of names, so the lookup runs once per reload instead of once per cell.
+struct Quellstellen {
+    const QStringList* liste = nullptr;
+    int id = -1, nummer = -1, bezeichnung = -1, url = -1, preis = -1, vorher = -1, geaendert = -1, zeit = -1,
+        status = -1, waehrung = -1, aktion = -1, staffel = -1, basis = -1, inhalt = -1, bereich = -1, mwst_auto = -1,
+        mwst_satz = -1;
+
+    void fuer(const db::Zeile& zeile) {
+        if (liste == &zeile.spalten()) return;
+        liste = &zeile.spalten();
+        id = zeile.stelle_von(u"id");
+        nummer = zeile.stelle_von(u"eigene_nummer");
+        bezeichnung = zeile.stelle_von(u"bezeichnung");
+        url = zeile.stelle_von(u"url");
+        preis = zeile.stelle_von(u"letzter_preis");
+        vorher = zeile.stelle_von(u"vorheriger_preis");
+        geaendert = zeile.stelle_von(u"geaendert");
+        zeit = zeile.stelle_von(u"letzte_pruefung");
+        status = zeile.stelle_von(u"letzter_status");
+        waehrung = zeile.stelle_von(u"letzte_waehrung");
+        aktion = zeile.stelle_von(u"letzte_aktion");
+        staffel = zeile.stelle_von(u"letzte_staffel");
+        basis = zeile.stelle_von(u"quell_preisbasis");
+        inhalt = zeile.stelle_von(u"inhalt");
+        bereich = zeile.stelle_von(u"bereich");
+        mwst_auto = zeile.stelle_von(u"mwst_auto");
+        mwst_satz = zeile.stelle_von(u"mwst_satz");
+    }
+};
+
+struct Feldstellen {
+    const QStringList* liste = nullptr;
+    int name = -1, selektor = -1, wert = -1;
+
+    void fuer(const db::Zeile& feld) {
+        if (liste == &feld.spalten()) return;
+        liste = &feld.spalten();
+        name = feld.stelle_von(u"name");
+        selektor = feld.stelle_von(u"selektor");
+        wert = feld.stelle_von(u"letzter_wert");
+    }
+};
+
+const db::Wert& wert_an(const db::Zeile& zeile, int stelle) { return stelle < 0 ? NULLWERT : zeile.wert(stelle); }
+QString text_an(const db::Zeile& zeile, int stelle) { return db::als_text(wert_an(zeile, stelle)); }
+
+qint64 id_von(const db::Zeile& zeile, int stelle) { return db::als_ganz(wert_an(zeile, stelle)).value_or(0); }
+
+bool ziffern(QStringView text, qsizetype von, qsizetype anzahl) {
+    for (qsizetype i = von; i < von + anzahl; ++i)
+        if (text[i] < u'0' || text[i] > u'9') return false;
+    return true;
+}
+
+int zahl(QStringView text, qsizetype von, qsizetype anzahl) {
+    int wert = 0;
+    for (qsizetype i = von; i < von + anzahl; ++i) wert = wert * 10 + (text[i].unicode() - u'0');
+    return wert;
+}
+
+// A query time as "01.05.2024  14:03"; a text that does not read as an ISO 8601 date and time
+// stays as stored. The stored form of the program ("2024-05-01T14:03:22") is cut apart
+// directly: reading every one of many thousand times through a date-time object costs more
+// than the whole row.
+QString zeit_text(const QString& roh) {
+    if (roh.isEmpty()) return roh;
+    if (roh.size() == 19 && ziffern(roh, 0, 4) && roh[4] == u'-' && ziffern(roh, 5, 2) && roh[7] == u'-' &&
+        ziffern(roh, 8, 2) && (roh[10] == u'T' || roh[10] == u' ') && ziffern(roh, 11, 2) && roh[13] == u':' &&
+        ziffern(roh, 14, 2) && roh[16] == u':' && ziffern(roh, 17, 2)) {
+        const int jahr = zahl(roh, 0, 4);
+        if (jahr >= 1 && QDate::isValid(jahr, zahl(roh, 5, 2), zahl(roh, 8, 2)) && zahl(roh, 11, 2) <= 23 &&
+            zahl(roh, 14, 2) <= 59 && zahl(roh, 17, 2) <= 59) {
+            QString text;
+            text.reserve(17);
+            text.append(QStringView(roh).mid(8, 2)).append(u'.').append(QStringView(roh).mid(5, 2)).append(u'.');
+            text.append(QStringView(roh).mid(0, 4)).append(QStringLiteral("  ")).append(QStringView(roh).mid(11, 5));
+            return text;
+        }
+        return roh;
+    }
+    const std::optional<QDateTime> zeit = basis::iso_lesen(roh);
+    if (!zeit) return roh;
+    // The time as written, not moved into another zone.
+    return zeit->date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") +
+           zeit->time().toString(QStringLiteral("HH:mm"));
+}
+
+QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
+
+// The fields' map and the currency hold for one reload and are given back as they were
+// before, also when it fails; a reload nested in another one leaves the outer one's intact.
+struct Ladeumfang {
+    using Karte = std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>>;
+    Karte& karte;
+    std::optional<QString>& waehrung;
+    Karte karte_vorher = karte;
+    std::optional<QString> waehrung_vorher = waehrung;
+    ~Ladeumfang() {
+        karte = std::move(karte_vorher);
+        waehrung = std::move(waehrung_vorher);
+    }
+};
+
+// Announces the cells written with the model's signals blocked, once for the whole table.
+void fuellung_melden(QTableWidget& tabelle) {
+    QAbstractItemModel* modell = tabelle.model();
+    if (tabelle.rowCount() > 0 && tabelle.columnCount() > 0)
+        emit modell->dataChanged(modell->index(0, 0), modell->index(tabelle.rowCount() - 1, tabelle.columnCount() - 1));
+}
+
+}  // namespace
+
+void Artikelliste::_tabelle_laden() {
+    const std::vector<db::Zeile> alle = db_.alle_artikel();
+
+    // A typed but not yet committed text takes part as one more group.
+    const QString suchtext = suche_ ? basis::klein(basis::trimmen(suche_->text())) : QString();
+    const mainwindow::Gruppenliste gruppen = mainwindow::_suchgruppen_normalisieren(suchgruppen_, suchtext);
+    bool filter_aktiv = !gruppen.isEmpty() || lauf_filter_ids_.has_value();
+    for (const QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
+        if (feld && !feld->currentData().toString().isEmpty()) filter_aktiv = true;
+    if (btn_filter_weg_) btn_filter_weg_->setEnabled(filter_aktiv);
+    _filterchips_aktualisieren();
+
+    // One query for the fields of every source; the filter, the rows and the unfolded group
+    // rows take them from here.
+    Ladeumfang umfang{felder_karte_, heim_waehrung_lauf_};
+    heim_waehrung_lauf_.reset();
+    heim_waehrung_lauf_ = _heim_waehrung();
+    // Kept here too: the rows below refer into this map whatever a nested reload does.
+    const auto karte =
+        std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>(db_.felder_je_quelle());
+    felder_karte_ = karte;
+
+    const mainwindow::Suchpruefung suche(gruppen);
+    Quellstellen stellen;
+    Zaehlstand stand;
+    std::vector<db::Zeile> gefiltert;
+    gefiltert.reserve(alle.size());
+    for (const db::Zeile& quelle : alle) {
+        stellen.fuer(quelle);
+        const qint64 id = id_von(quelle, stellen.id);
+        const QString schluessel = db::nummer_schluessel(text_an(quelle, stellen.nummer));
+        stand.artikel_alle.insert(schluessel);
+        if (stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert))) {
+            ++stand.geaendert;
+            stand.artikel_geaendert.insert(schluessel);
+        }
+        const auto felder = karte->find(id);
+        if (!_passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche)) continue;
+        if (lauf_filter_ids_ && !lauf_filter_ids_->contains(id)) continue;
+        stand.artikel_gezeigt.insert(schluessel);
+        gefiltert.push_back(quelle);
+    }
+    stand.quellen_alle = static_cast<qint64>(alle.size());
+    stand.quellen_gezeigt = static_cast<qint64>(gefiltert.size());
+    geaenderte_quellen_ = stand.geaendert;
+    if (zaehler_) zaehler_->setText(zaehler_text(stand, _ansicht()));
+
+    if (!tabelle_) return;
+    if (_ansicht() == u"gruppe") {
+        _gruppen_zeigen(gefiltert);
+        return;
+    }
+    _einzeln_zeigen(_daten_sortieren(gefiltert));
+}
+
+void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
+    const QStringList& spalten = SPALTEN();
+    const int anzahl = static_cast<int>(spalten.size());
+    tabelle_->setColumnCount(anzahl);
+    tabelle_->setHorizontalHeaderLabels(spalten);
+    tabelle_->setRowCount(static_cast<int>(daten.size()));
+
+    // One pattern cell per column, built once: every cell of a column shares its font and
+    // brush. The fields count stands right of this view's own marks.
+    std::vector<QTableWidgetItem> vorlagen(static_cast<std::size_t>(anzahl));
+    for (int spalte = 0; spalte < anzahl; ++spalte) {
+        QTableWidgetItem& vorlage = vorlagen[static_cast<std::size_t>(spalte)];
+        betonung_fuer(spalte, tabelle_->font(), *farben_).anwenden(vorlage);
+        if (spalte == SPALTE_FELDER) vorlage.setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // The address is outside text: its tooltip shows it literally.
+    Tippzelle adressvorlage(QString(), [](const QString& text) { return theme::fremdtext_tooltip(text); });
+    betonung_fuer(SPALTE_ADRESSE, tabelle_->font(), *farben_).anwenden(adressvorlage);
+    std::vector<QTableWidgetItem> arbeit(static_cast<std::size_t>(anzahl));
+    Tippzelle adresse(adressvorlage);
+    const auto farbe = [this](const char* rolle) { return pinsel(*farben_, rolle).value_or(QBrush()); };
+    const QBrush leise = farbe("schrift_leise"), gut = farbe("gut"), fehler = farbe("fehler"),
+                 warnung = farbe("warnung"), zart = farbe("schrift_zart");
+    const QString weitere = t("weitere Quelle");
+    const QString vorher_text = t("vorher: {preis}");
+    const QString von = t(" von ");
+    const QString zweig = QStringLiteral("\u2514\u2500 ");
+    const QString staffel_wort = MARKEN_PRAEFIX + t("Staffel");
+    const QString staffel_ab_wort = staffel_wort + u' ' + t("ab") + u' ';
+    const QString aktion_wort = MARKEN_PRAEFIX + t("Aktion");
+    // The rate depends only on these three values and the VAT rules, which stay the same
+    // during a fill: a few categories serve thousands of rows.
+    QHash<QString, double> saetze;
+    const auto mwst_von = [&saetze](const db::Zeile& zeile, const Quellstellen& st) {
+        const db::Wert& automatisch = wert_an(zeile, st.mwst_auto);
+        const db::Wert& satz = wert_an(zeile, st.mwst_satz);
+        const db::Wert& bereich = wert_an(zeile, st.bereich);
+        const auto teil = [](const db::Wert& w) { return QChar(u'0' + static_cast<int>(db::typ(w))) + db::als_text(w); };
+        const QString schluessel = teil(automatisch) + u'\x1f' + teil(satz) + u'\x1f' + teil(bereich);
+        const auto it = saetze.constFind(schluessel);
+        if (it != saetze.constEnd()) return *it;
+        const double wert = db::Datenbank::_mwst_effektiv(automatisch, satz, bereich);
+        saetze.insert(schluessel, wert);
+        return wert;
+    };
+    static const QString STAFFELPREIS = QStringLiteral("Staffelpreis"), STAFFELMENGE = QStringLiteral("Staffelmenge");
+
+    // Held for the whole fill, whatever a nested reload does to the member.
+    const auto karte = felder_karte_ ? felder_karte_
+                                     : std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>();
+    Quellstellen st;
+    Feldstellen fst;
+    QString schluessel_davor;
+    bool erste = true;
+    std::array<QString, 16> texte;
+    const QSignalBlocker sperre(tabelle_->model());
+    for (int r = 0; r < static_cast<int>(daten.size()); ++r) {
+        const db::Zeile& s = daten[static_cast<std::size_t>(r)];
+        st.fuer(s);
+        const qint64 id = id_von(s, st.id);
+        const QString nummer = text_an(s, st.nummer);
+        const QString schluessel = db::nummer_schluessel(nummer);
+        const bool folgezeile = !erste && !schluessel.isEmpty() && schluessel == schluessel_davor;
+        schluessel_davor = schluessel;
+        erste = false;
+
+        const auto eintrag = karte->find(id);
+        const std::vector<db::Zeile>& felder = eintrag == karte->end() ? KEINE_FELDER : eintrag->second;
+        int gefuellt = 0;
+        QString staffelpreis, staffelmenge;
+        for (const db::Zeile& feld : felder) {
+            fst.fuer(feld);
+            if (!text_an(feld, fst.selektor).isEmpty()) ++gefuellt;
+            const QString name = text_an(feld, fst.name);
+            // Of two fields of one name the later one counts.
+            if (name == STAFFELPREIS) staffelpreis = text_an(feld, fst.wert);
+            else if (name == STAFFELMENGE) staffelmenge = text_an(feld, fst.wert);
+        }
+
+        const bool geaendert = st.geaendert >= 0 && db::ist_gesetzt(s.wert(st.geaendert));
+        QString status = text_an(s, st.status);
+        if (status.isEmpty()) status = QStringLiteral("neu");
+        // A stored value that is no number shows as missing instead of failing the list.
+        const std::optional<double> vorher = db::als_zahl(wert_an(s, st.vorher));
+        const std::optional<double> letzter = db::als_zahl(wert_an(s, st.preis));
+
+        QString aenderung = STRICH;
+        const QBrush* aenderung_farbe = nullptr;
+        if (geaendert && vorher && letzter) {
+            const double differenz = *letzter - *vorher;
+            const double prozent = *vorher != 0.0 ? differenz / *vorher * 100.0 : 0.0;
+            aenderung = (differenz > 0 ? QStringLiteral("\u25b2 ") : QStringLiteral("\u25bc ")) +
+                        preise::format_de(std::abs(differenz)) + QStringLiteral(" (") + prozent_de(prozent, true) + u')';
+            aenderung_farbe = differenz > 0 ? &fehler : &gut;
+        } else if (geaendert) {
+            aenderung = QStringLiteral("geändert");
+            aenderung_farbe = &warnung;
+        }
+        const bool aktion = st.aktion >= 0 && db::ist_gesetzt(s.wert(st.aktion));
+        const bool staffel_marke = st.staffel >= 0 && db::ist_gesetzt(s.wert(st.staffel));
+
+        std::vector<preise::Staffel> staffeln = preise::staffeln_aus_text(staffelpreis, staffelmenge);
+        if (staffeln.empty() && !staffelpreis.isEmpty()) {
+            const std::optional<double> einzeln = preise::find_price(staffelpreis).betrag;
+            if (einzeln && *einzeln > 0) staffeln.push_back({basis::trimmen(staffelmenge), *einzeln});
+        }
+        const preise::Staffel* beste = beste_staffel(staffeln);
+        const bool staffel_gezeigt = beste && (!letzter || beste->preis < *letzter);
+        const std::optional<double> preis = staffel_gezeigt ? std::optional<double>(beste->preis) : letzter;
+        QString menge = staffel_gezeigt ? beste->menge : QString();
+        if (menge.isEmpty() && staffel_marke) menge = basis::trimmen(staffelmenge);
+        QString zusatz;
+        if (staffel_gezeigt)
+            zusatz = menge.isEmpty() ? staffel_wort : staffel_ab_wort + menge;
+        else if (aktion)
+            zusatz = aktion_wort;
+
+        const QString url = text_an(s, st.url);
+        std::optional<double> netto, brutto;
+        if (preis) {
+            const QString basis = st.basis >= 0 ? text_an(s, st.basis) : QStringLiteral("auto");
+            // Decided once, so the two conversions need not look at the address again.
+            const QString wirksam = db::effektive_preisbasis(basis, url);
+            const db::Wert mwst(mwst_von(s, st));
+            netto = db::preis_als_netto(preis, wirksam, mwst, url);
+            brutto = db::preis_als_brutto(preis, wirksam, mwst, url);
+        }
+        const QString preis_text = preise::format_de(preis);
+
+        texte[SPALTE_HAKEN] = QString();
+        texte[SPALTE_NUMMER] = folgezeile ? QString() : nummer;
+        const QString name = text_an(s, st.bezeichnung);
+        texte[SPALTE_BEZEICHNUNG] = folgezeile ? zweig + (name.isEmpty() ? weitere : name) : oder_strich(name);
+        texte[SPALTE_PREIS] = (preis_text.isEmpty() ? STRICH : preis_text) + zusatz;
+        texte[SPALTE_AENDERUNG] = aenderung;
+        texte[SPALTE_SHOP] = oder_strich(db::domain_von(url));
+        texte[SPALTE_PROFIL] = db::Datenbank::profil_von(s);
+        texte[SPALTE_BEREICH] = oder_strich(text_an(s, st.bereich));
+        texte[SPALTE_STATUS] = status_mit_symbol(status);
+        texte[SPALTE_WAEHRUNG] = text_an(s, st.waehrung);
+        texte[SPALTE_FELDER] =
+            felder.empty() ? QStringLiteral("0") : QString::number(gefuellt) + von + QString::number(felder.size());
+        texte[SPALTE_ZEIT] = oder_strich(zeit_text(text_an(s, st.zeit)));
+        texte[SPALTE_ADRESSE] = url;
+        texte[13] = oder_strich(preise::format_de(netto));
+        texte[14] = oder_strich(preise::format_de(brutto));
+        texte[15] = oder_strich(text_an(s, st.inhalt));
+
+        // Column 0 gets the check item below.
+        for (int spalte = 1; spalte < anzahl; ++spalte) {
+            const std::size_t stelle = static_cast<std::size_t>(spalte);
+            const QString& text = texte[stelle];
+            if (spalte == SPALTE_ADRESSE) {
+                adresse = adressvorlage;
+                adresse.setText(text);
+                platzieren(*tabelle_, r, spalte, adresse);
+                continue;
+            }
+            // From the column's pattern, which holds its emphasis already; the scratch cell is
+            // reused so that no cell object is made per cell.
+            QTableWidgetItem& zelle = arbeit[stelle];
+            zelle = vorlagen[stelle];
+            zelle.setText(text);
+            switch (spalte) {
+            case SPALTE_BEZEICHNUNG:
+                if (folgezeile) zelle.setForeground(leise);
+                break;
+            case SPALTE_AENDERUNG:
+                if (aenderung_farbe) {
+                    zelle.setForeground(*aenderung_farbe);
+                    if (vorher)
+                        zelle.setToolTip(QString(vorher_text).replace(QStringLiteral("{preis}"), preise::format_de(vorher)));
+                }
+                break;
+            case SPALTE_STATUS:
+                zelle.setForeground(status == u"ok" ? gut : status == u"neu" ? zart : status == u"prüfen" ? warnung : fehler);
+                break;
+            case SPALTE_PREIS:
+                if (!staffeln.empty()) zelle.setToolTip(theme::fremdtext_tooltip(staffel_tooltip(staffeln)));
+                break;
+            default: break;
+            }
+            platzieren(*tabelle_, r, spalte, zelle);
+        }
+        _haken_setzen(r);
+        QTableWidgetItem* haken = tabelle_->item(r, SPALTE_HAKEN);
+        haken->setData(Qt::UserRole, id);
+        haken->setData(Qt::UserRole + 3, nummer);
+    }
+    fuellung_melden(*tabelle_);
+    _spalten_einrichten(spalten, SPALTE_BEZEICHNUNG);
+}
+
+void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
+    // Shared with the cells, which make their tooltips from the records when shown.
+    const auto gruppen =
+        std::make_shared<const std::vector<db::Gruppe>>(_liste_sortieren(db_.gruppen_uebersicht(daten)));
+    int zeilen = 0;
+    for (const db::Gruppe& g : *gruppen) {
+        ++zeilen;
+        if (offene_gruppen_.contains(_gruppenschluessel(g))) zeilen += static_cast<int>(g.quellen.size());
+    }
+    const QStringList& spalten = GRUPPEN_SPALTEN();
+    tabelle_->setColumnCount(static_cast<int>(spalten.size()));
+    tabelle_->setHorizontalHeaderLabels(spalten);
+    for (const auto& [name, anzeige] : GRUPPEN_ANZEIGENAMEN()) {
+        const int stelle = static_cast<int>(spalten.indexOf(name));
+        if (stelle < 0) continue;
+        if (QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(stelle)) kopf->setText(anzeige);
+    }
+    tabelle_->setRowCount(zeilen);
+
+    const Gruppentexte texte;
+    const Gruppenlook look(tabelle_->font(), *farben_, texte);
+    const QString waehrung = _heim_waehrung();
+    {
+        const QSignalBlocker sperre(tabelle_->model());
+        int zeile = -1;
+        for (const db::Gruppe& g : *gruppen) {
+            ++zeile;
+            const QString schluessel = _gruppenschluessel(g);
+            const bool offen = offene_gruppen_.contains(schluessel);
+            const QString haendler = g.quellen.size() == 1 ? _haendler_bezeichnung(g.quellen.front()) : QString();
+            gruppenzeile_schreiben(*tabelle_, zeile, gruppenzeile_bauen(g, haendler, offen, _verfuegbarkeit(g), texte),
+                                   look, std::shared_ptr<const db::Gruppe>(gruppen, &g), schluessel, waehrung);
+            if (!offen) continue;
+            for (const db::Zeile& quelle : g.quellen) _quellenzeile(++zeile, quelle, g);
+        }
+    }
+    fuellung_melden(*tabelle_);
+    _spalten_einrichten(spalten, GRUPPE_BEZEICHNUNG());
+}
 
 }  // namespace artikelliste

@@ -1,20 +1,243 @@
-// The column layout of both views, the header menu and its commands, sorting.
+// The column layout of both views: applying the stored record after every fill (hidden
+// columns, tooltips, widths, the stretch column, order, fit, frozen columns), the delayed
+// second fit, storing what the user did to widths and order, and the sort state.
 #include "artikelliste/artikelliste.h"
 
+#include "artikelliste/spaltenstand.h"
+#include "artikelliste/sperre.h"
+#include "basis/uhr.h"
+#include "basis/zahlen.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
+
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 using sprache::t;
 
 namespace artikelliste {
 
-void Artikelliste::spaltenmenue(const QPoint&, QHeaderView*) { noch_nicht_gebaut(t("Spaltenmenü")); }
-void Artikelliste::_breiten_sichern() {}
-std::vector<db::Zeile> Artikelliste::_daten_sortieren(const std::vector<db::Zeile>& daten) const { return daten; }
-std::vector<db::Gruppe> Artikelliste::_liste_sortieren(const std::vector<db::Gruppe>& eintraege) const { return eintraege; }
-void Artikelliste::_spalten_einrichten(const QStringList&, std::optional<int>) {}
-void Artikelliste::_reihenfolge_geaendert() {}
+using basis::Json;
+
+namespace {
+
+// Content widths are measured on this many rows per column (the shown ones first, then their
+// neighbours) instead of Qt's 1000: a 20,000-row fill then spends a few milliseconds here
+// rather than most of its budget, and the rows the user sees still decide the widths.
+constexpr int INHALT_STICHPROBE = 100;
+
+std::string u8(const QString& text) { return text.toStdString(); }
+
+QSet<QString> textmenge(const Json& liste) {
+    QSet<QString> menge;
+    if (!liste.is_array()) return menge;
+    for (const Json& e : liste)
+        if (e.is_string()) menge.insert(QString::fromStdString(e.get<std::string>()));
+    return menge;
+}
+
+// A stored base width; a hand-edited entry that is no number counts as none.
+std::optional<double> gespeicherte_breite(const Json& breiten, const QString& name) {
+    const auto eintrag = breiten.find(u8(name));
+    if (eintrag == breiten.end() || !eintrag->is_number()) return std::nullopt;
+    const double wert = eintrag->get<double>();
+    if (!std::isfinite(wert)) return std::nullopt;
+    return wert;
+}
+
+int gerundet(double wert) { return static_cast<int>(basis::runden_ganz(wert)); }
+
+const Json& glied(const Json& zustand, const char* name) {
+    static const Json leer;
+    const auto it = zustand.find(name);
+    return it == zustand.end() ? leer : *it;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The record of the current view
+
+const QStringList& Artikelliste::_aktuelle_spalten() const { return ansicht_spalten(_ansicht()); }
+
+QString Artikelliste::_spalten_schluessel() const { return spalten_schluessel(_ansicht()); }
+
+Json Artikelliste::_spalten_zustand() { return spalten_zustand(db_, _ansicht()); }
+
+void Artikelliste::_spalten_zustand_sichern(const Json& daten) { spalten_zustand_sichern(db_, _ansicht(), daten); }
+
+QString Artikelliste::_anzeigename(const QString& name) const {
+    if (_ansicht() == QLatin1String("gruppe")) return mainwindow::GRUPPEN_ANZEIGENAMEN().wert(name, name);
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up after a fill
+
+void Artikelliste::_spalten_einrichten(const QStringList& spalten, std::optional<int> dehnbar) {
+    if (!tabelle_) return;
+    const Json zustand = _spalten_zustand();
+    const Json& breiten = glied(zustand, "breiten");
+    const QSet<QString> versteckt = textmenge(glied(zustand, "versteckt"));
+    const double z = tabelle_->zoom_faktor();
+    const bool nutzerbreiten = breiten.is_object() && !breiten.empty();
+
+    {
+        Sperre sperre(spalten_sperre_);
+        tabelle_->spaltenbasis_zuruecksetzen();
+        QHeaderView* kopf = tabelle_->horizontalHeader();
+        kopf->setStretchLastSection(false);
+        kopf->setSectionResizeMode(QHeaderView::Interactive);
+
+        const bool alle_gespeichert = std::all_of(spalten.begin(), spalten.end(), [&](const QString& n) {
+            return gespeicherte_breite(breiten, n).has_value();
+        });
+        if (!alle_gespeichert) {
+            kopf->setResizeContentsPrecision(INHALT_STICHPROBE);
+            tabelle_->resizeColumnsToContents();
+        }
+
+        const int anzahl = std::min(static_cast<int>(spalten.size()), tabelle_->columnCount());
+        for (int i = 0; i < anzahl; ++i) {
+            const QString& name = spalten[i];
+            // Read before hiding: a hidden column reads 0, and it keeps the width it gets here
+            // for when it is shown again.
+            const int bisher = tabelle_->columnWidth(i);
+            tabelle_->setColumnHidden(i, !name.isEmpty() && versteckt.contains(name));
+            if (QTableWidgetItem* kopfzelle = tabelle_->horizontalHeaderItem(i)) {
+                // Cleared where the caption has none: the items outlive a view switch, and the
+                // other view's text would describe a different column.
+                kopfzelle->setToolTip(mainwindow::SPALTEN_ERKLAERT().wert(name));
+            }
+            if (name.isEmpty()) {
+                tabelle_->setColumnWidth(i, tabelle_->anzeigebreite_aus_basis(34));
+                kopf->setSectionResizeMode(i, QHeaderView::Fixed);
+            } else if (const auto basis = gespeicherte_breite(breiten, name)) {
+                tabelle_->setColumnWidth(i, tabelle_->anzeigebreite_aus_basis(*basis));
+            } else {
+                const int breite = std::min(std::max(bisher + gerundet(12 * z), gerundet(70 * z)), gerundet(420 * z));
+                tabelle_->setColumnWidth(i, breite);
+            }
+        }
+
+        if (dehnbar && *dehnbar >= 0 && *dehnbar < spalten.size() && !nutzerbreiten) {
+            int ziel = *dehnbar;
+            if (versteckt.contains(spalten[ziel])) {
+                for (int i = 0; i < spalten.size(); ++i) {
+                    if (!spalten[i].isEmpty() && !versteckt.contains(spalten[i])) {
+                        ziel = i;
+                        break;
+                    }
+                }
+            }
+            if (ziel < kopf->count()) kopf->setSectionResizeMode(ziel, QHeaderView::Stretch);
+        }
+
+        _reihenfolge_anwenden(spalten);
+        _spalten_einpassen(spalten, versteckt, nutzerbreiten);
+        _fixierung_anwenden(spalten);
+        tabelle_->spaltenbasis_aktualisieren();
+    }
+
+    // The viewport has its final width only once the event loop has laid the window out.
+    basis::einmal(0, this, [this, spalten, versteckt] { _nachpassen(spalten, versteckt); });
+}
+
+void Artikelliste::_nachpassen(const QStringList& spalten, const QSet<QString>& versteckt) {
+    // A fill of the other view may have run in between.
+    if (!tabelle_ || tabelle_->columnCount() != spalten.size()) return;
+    const Json zustand = _spalten_zustand();
+    const Json& breiten = glied(zustand, "breiten");
+    Sperre sperre(spalten_sperre_);
+    _spalten_einpassen(spalten, versteckt, breiten.is_object() && !breiten.empty());
+    tabelle_->spaltenbasis_aktualisieren();
+}
+
+void Artikelliste::_reihenfolge_anwenden(const QStringList& spalten) {
+    if (!tabelle_) return;
+    const Json zustand = _spalten_zustand();
+    const Json& reihenfolge = glied(zustand, "reihenfolge");
+    if (!reihenfolge.is_array() || reihenfolge.empty()) return;
+
+    QList<int> ziel;
+    for (const Json& e : reihenfolge) {
+        if (!e.is_string()) continue;
+        const int index = static_cast<int>(spalten.indexOf(QString::fromStdString(e.get<std::string>())));
+        // A caption named twice (a hand-edited record) keeps its first place.
+        if (index >= 0 && !ziel.contains(index)) ziel << index;
+    }
+    // Columns added since the order was stored go to the right, in set order.
+    for (int i = 0; i < spalten.size(); ++i)
+        if (!ziel.contains(i)) ziel << i;
+    ziel.removeAll(mainwindow::SPALTE_HAKEN);
+    ziel.prepend(mainwindow::SPALTE_HAKEN);
+
+    QHeaderView* kopf = tabelle_->horizontalHeader();
+    for (int p = 0; p < ziel.size() && p < kopf->count(); ++p) {
+        const int v = kopf->visualIndex(ziel[p]);
+        if (v != -1 && v != p) kopf->moveSection(v, p);
+    }
+}
+
+void Artikelliste::_fixierung_anwenden(const QStringList& spalten) {
+    if (!tabelle_) return;
+    const QStringList& menge = spalten.isEmpty() ? _aktuelle_spalten() : spalten;
+    const Json zustand = _spalten_zustand();
+    QList<int> indizes;
+    const Json& fixiert = glied(zustand, "fixiert");
+    if (fixiert.is_array()) {
+        for (const Json& e : fixiert) {
+            if (!e.is_string()) continue;
+            const int index = static_cast<int>(menge.indexOf(QString::fromStdString(e.get<std::string>())));
+            if (index >= 0) indizes << index;
+        }
+    }
+    tabelle_->fixierte_spalten_setzen(indizes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the user did to the header
+
+void Artikelliste::_breiten_sichern() {
+    if (spalten_sperre_ || !tabelle_) return;
+    breiten_sichern(db_, _ansicht(), *tabelle_);
+}
+
+void Artikelliste::_reihenfolge_geaendert() {
+    if (spalten_sperre_ || !tabelle_) return;
+    reihenfolge_sichern(db_, _ansicht(), *tabelle_->horizontalHeader());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+std::vector<db::Zeile> Artikelliste::_daten_sortieren(const std::vector<db::Zeile>& daten) const {
+    return daten_sortieren(daten, sortierung_);
+}
+
+std::vector<db::Gruppe> Artikelliste::_liste_sortieren(const std::vector<db::Gruppe>& eintraege) const {
+    return liste_sortieren(eintraege, sortierung_);
+}
+
+void Artikelliste::_sortieren_setzen(const QString& name, bool ab) {
+    sortierung_ = Sortierung{name, ab};
+    tabelle_laden();
+    // Asked after the reload; the grouped view's display texts keep their line breaks.
+    emit melden(t("Sortiert nach „{spalte}“ ({richtung}).",
+                  {{u"spalte", _anzeigename(name)}, {u"richtung", ab ? t("absteigend") : t("aufsteigend")}}));
+}
+
+void Artikelliste::_sortierung_aufheben() {
+    sortierung_.reset();
+    tabelle_laden();
+    emit melden(t("Sortierung aufgehoben."));
+}
 
 }  // namespace artikelliste

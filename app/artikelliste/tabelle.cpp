@@ -8,6 +8,8 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
+#include "db/wert.h"
+#include "haendlerkatalog/waehrung.h"
 #include "mainwindow/tabellenklassen.h"
 #include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
@@ -127,9 +129,12 @@ mainwindow::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
 
     // A drag resizes many times; the restarted timer stores once, after the last change.
     // Widths set by the program (lock) or by a zoom step are not the user's choice.
-    connect(kopf, &QHeaderView::sectionResized, this, [this](int, int, int) {
+    connect(kopf, &QHeaderView::sectionResized, this, [this, kopf](int spalte, int, int) {
         if (spalten_sperre_) return;
         if (tabelle_->breiten_werden_skaliert()) return;
+        // The stretching column follows the window, not the user: storing its width would
+        // end the stretching for good after the first resize of the window.
+        if (kopf->sectionResizeMode(spalte) == QHeaderView::Stretch) return;
         spaltentakt_->start();
     });
 
@@ -224,21 +229,42 @@ void Artikelliste::gruppe_umklappen(int zeile, int spalte) {
 }
 
 void Artikelliste::_quellenzeile(int zeile, const db::Zeile& quelle, const db::Gruppe& gruppe) {
-    quellenzeile_schreiben(
-        *tabelle_, zeile,
-        quellenzeile_bauen(quelle, gruppe, _haendler_bezeichnung(quelle), _shop_artikelnummer(quelle), _heim_waehrung()),
-        *farben_);
+    const std::vector<db::Zeile> felder = _felder_von(quelle);
+    quellenzeile_schreiben(*tabelle_, zeile,
+                           quellenzeile_bauen(quelle, gruppe, feldwert(felder, QStringLiteral("Bezeichnung beim Händler")),
+                                              feldwert(felder, QStringLiteral("Artikelnummer des Händlers")),
+                                              _heim_waehrung()),
+                           *farben_);
+}
+
+std::vector<db::Zeile> Artikelliste::_felder_von(const db::Zeile& quelle) {
+    const int stelle = quelle.stelle_von(u"id");
+    const std::optional<qint64> id = stelle < 0 ? std::nullopt : db::als_ganz(quelle.wert(stelle));
+    if (!id) return {};
+    if (felder_karte_) {
+        const auto eintrag = felder_karte_->find(*id);
+        return eintrag == felder_karte_->end() ? std::vector<db::Zeile>{} : eintrag->second;
+    }
+    return db_.felder(*id);
 }
 
 QString Artikelliste::_haendler_bezeichnung(const db::Zeile& quelle) {
-    return feldwert(db_, quelle, QStringLiteral("Bezeichnung beim Händler"));
+    return feldwert(_felder_von(quelle), QStringLiteral("Bezeichnung beim Händler"));
 }
 
 QString Artikelliste::_shop_artikelnummer(const db::Zeile& quelle) {
-    return feldwert(db_, quelle, QStringLiteral("Artikelnummer des Händlers"));
+    return feldwert(_felder_von(quelle), QStringLiteral("Artikelnummer des Händlers"));
 }
 
-QString Artikelliste::_heim_waehrung() const { return QStringLiteral("\u20ac"); }
+QString Artikelliste::_heim_waehrung() const {
+    if (heim_waehrung_lauf_) return *heim_waehrung_lauf_;
+    // The symbol only decorates amounts: an unreadable setting must not stop a list.
+    try {
+        return haendlerkatalog::waehrung(haendlerkatalog::land_aktiv(db_));
+    } catch (...) {
+        return QStringLiteral("\u20ac");
+    }
+}
 
 void Artikelliste::_haken_setzen(int zeile) { haken_setzen(*tabelle_, zeile); }
 

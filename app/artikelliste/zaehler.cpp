@@ -57,32 +57,36 @@ qint64 geaenderte_anzahl(const std::vector<db::Zeile>& zeilen) {
 }
 
 QString zaehler_text(const std::vector<db::Zeile>& alle, const std::vector<db::Zeile>& gezeigt, const QString& ansicht) {
-    QSet<QString> artikel_alle;
-    QSet<QString> artikel_geaendert;
-    qint64 geaendert = 0;
+    Zaehlstand stand;
     for (const db::Zeile& z : alle) {
         const QString schluessel = gruppenschluessel(z);
-        artikel_alle.insert(schluessel);
+        stand.artikel_alle.insert(schluessel);
         if (ist_geaendert(z)) {
-            ++geaendert;
-            artikel_geaendert.insert(schluessel);
+            ++stand.geaendert;
+            stand.artikel_geaendert.insert(schluessel);
         }
     }
-    QSet<QString> artikel_gezeigt;
-    for (const db::Zeile& z : gezeigt) artikel_gezeigt.insert(gruppenschluessel(z));
+    for (const db::Zeile& z : gezeigt) stand.artikel_gezeigt.insert(gruppenschluessel(z));
+    stand.quellen_alle = static_cast<qint64>(alle.size());
+    stand.quellen_gezeigt = static_cast<qint64>(gezeigt.size());
+    return zaehler_text(stand, ansicht);
+}
 
-    const QString artikel_text = mengen_text(artikel_gezeigt.size(), artikel_alle.size(), QStringLiteral("artikel"));
-    const QString quellen_text =
-        mengen_text(static_cast<qint64>(gezeigt.size()), static_cast<qint64>(alle.size()), QStringLiteral("quelle"));
+QString zaehler_text(const Zaehlstand& stand, const QString& ansicht) {
+    const QString artikel_text =
+        mengen_text(stand.artikel_gezeigt.size(), stand.artikel_alle.size(), QStringLiteral("artikel"));
+    const QString quellen_text = mengen_text(stand.quellen_gezeigt, stand.quellen_alle, QStringLiteral("quelle"));
     const bool gruppiert = ansicht == QLatin1String("gruppe");
     QStringList teile = gruppiert ? QStringList{artikel_text, quellen_text} : QStringList{quellen_text, artikel_text};
-    if (geaendert > 0) {
+    // The changed part counts all sources, whatever the filter shows.
+    if (stand.geaendert > 0) {
         if (gruppiert) {
-            const qint64 n = artikel_geaendert.size();
+            const qint64 n = stand.artikel_geaendert.size();
             teile << (n == 1 ? t("1 Artikel geändert") : t("{zahl} Artikel geändert", {{u"zahl", QString::number(n)}}));
         } else {
-            teile << (geaendert == 1 ? t("1 Quelle geändert")
-                                     : t("{zahl} Quellen geändert", {{u"zahl", QString::number(geaendert)}}));
+            teile << (stand.geaendert == 1
+                          ? t("1 Quelle geändert")
+                          : t("{zahl} Quellen geändert", {{u"zahl", QString::number(stand.geaendert)}}));
         }
     }
     return teile.join(QStringLiteral("   \u00B7   "));

@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "db/zeile.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,17 @@ qint64 geaenderte_anzahl(const std::vector<db::Zeile>& zeilen);
 // The whole counter line for all rows read and the rows shown, in the order of the view
 // ("gruppe": articles first, else sources first), parts joined by "   ·   ".
 QString zaehler_text(const std::vector<db::Zeile>& alle, const std::vector<db::Zeile>& gezeigt, const QString& ansicht);
+// The same from counts a reload has gathered: the group keys of all sources, of the shown
+// ones and of the changed ones (all sources), and the three source counts.
+struct Zaehlstand {
+    QSet<QString> artikel_alle;
+    QSet<QString> artikel_gezeigt;
+    QSet<QString> artikel_geaendert;
+    qint64 quellen_alle = 0;
+    qint64 quellen_gezeigt = 0;
+    qint64 geaendert = 0;
+};
+QString zaehler_text(const Zaehlstand& stand, const QString& ansicht);
 
 // Field rows with a non-empty `selektor`, and the "Felder" cell: "1 von 2", or "0" for a
 // source without fields.

@@ -105,10 +105,30 @@ std::vector<Zeile> Datenbank::felder(qint64 artikel_id) {
 }
 
 std::unordered_map<qint64, std::vector<Zeile>> Datenbank::felder_je_quelle() {
+    std::vector<Zeile> zeilen = con.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id");
     std::unordered_map<qint64, std::vector<Zeile>> karte;
-    for (Zeile& f : con.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id")) {
-        const std::optional<qint64> id = als_ganz(f[u"artikel_id"]);
-        if (id) karte[*id].push_back(std::move(f));
+    if (zeilen.empty()) return karte;
+    // All rows of the query share one column list: the position is looked up once.
+    const int stelle = zeilen.front().stelle_von(u"artikel_id");
+    std::vector<std::optional<qint64>> ids;
+    ids.reserve(zeilen.size());
+    size_t laeufe = 0;
+    for (const Zeile& f : zeilen) {
+        ids.push_back(als_ganz(stelle < 0 ? f[u"artikel_id"] : f[stelle]));
+        if (ids.size() == 1 || ids.back() != ids[ids.size() - 2]) ++laeufe;
+    }
+    karte.reserve(laeufe);
+    // The rows come source by source, so each source's list is made once at its size.
+    for (size_t anfang = 0; anfang < zeilen.size();) {
+        size_t ende = anfang + 1;
+        while (ende < zeilen.size() && ids[ende] == ids[anfang]) ++ende;
+        if (ids[anfang]) {
+            std::vector<Zeile>& liste = karte[*ids[anfang]];
+            // An id stored once as a number and once as text sorts in two runs.
+            liste.reserve(liste.size() + (ende - anfang));
+            for (size_t i = anfang; i < ende; ++i) liste.push_back(std::move(zeilen[i]));
+        }
+        anfang = ende;
     }
     return karte;
 }

@@ -346,6 +346,13 @@ void Datenbank::_nachruesten() {
     // History queries by source and time, and by time alone, must not scan the table.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_artikel_zeit ON verlauf(artikel_id, zeitpunkt)");
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit ON verlauf(zeitpunkt)");
+    // Every reload of the list reads all sources in list order and all fields in field
+    // order: walked along these indexes, nothing is sorted (the row id ends every key).
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_liste "
+                   u"ON artikel(sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE)");
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_feld_folge ON feld(artikel_id, sortierung)");
+    // The grouped list reads a few fields by name over all sources at every reload.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_feld_name ON feld(name)");
 
     // The earlier one-field layout kept the price selector on the source.
     const auto alte = con.abfrage(u"SELECT a.id, a.selektor FROM artikel a WHERE a.selektor <> '' "

@@ -218,6 +218,14 @@ public:
     // Sources whose address belongs to `domain` (domain_von), in `alle_artikel` order
     // (vorlagen.cpp).
     std::vector<Zeile> artikel_mit_domain(const QString& domain);
+    // The retailers of the sources (vorlagen.cpp): (domain_von of the address, number of
+    // sources), ascending by domain in code-point order; sources without a domain are left out.
+    std::vector<std::pair<QString, qint64>> alle_domains();
+    // Whether the set-up of a source is still open (vorlagen.cpp): it has no field besides the
+    // product image, or such a field has a blank `selektor`, or the row lacks a non-empty
+    // `vorlage_name` or `vorlage_geprueft` (a missing column counts as empty). `felder` are the
+    // source's field rows when the caller has them already (nullptr: read them by its `id`).
+    bool artikel_einrichtung_offen(const Zeile& artikel, const std::vector<Zeile>* felder = nullptr);
     // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
     void produktbasis_bestaetigen(qint64 artikel_id);
     // </artikel>

@@ -13,6 +13,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <set>
 
 namespace db {
@@ -28,6 +29,17 @@ const std::set<QString>& zweiteilige_endungen() {
         QStringLiteral("org.uk"),
     };
     return endungen;
+}
+
+// The longest first label of the two-part endings ("com" of "com.au"): a longer one names
+// none of them, and the set need not be searched.
+qsizetype laengster_endungsanfang() {
+    static const qsizetype laenge = [] {
+        qsizetype l = 0;
+        for (const QString& e : zweiteilige_endungen()) l = std::max(l, e.indexOf(u'.'));
+        return l;
+    }();
+    return laenge;
 }
 
 bool hex_ziffer(QChar c) {
@@ -207,12 +219,38 @@ QString domain_von(const QString& url) {
     std::optional<QString> n = schneller_netzort(adresse);
     if (!n) n = netzort(bereinigt(adresse));
     if (!n) return QStringLiteral("");
-    QString host = basis::klein(*n);
-    if (const qsizetype p = host.indexOf(u':'); p >= 0) host.truncate(p);
-    const QStringList labels = host.split(u'.', Qt::SkipEmptyParts);
-    if (labels.size() <= 2) return labels.join(u'.');
-    const QString paar = labels[labels.size() - 2] + u'.' + labels.last();
-    if (zweiteilige_endungen().count(paar)) return labels[labels.size() - 3] + u'.' + paar;
+    // Most hosts are written in lower case already.
+    const bool umwandeln = std::any_of(n->cbegin(), n->cend(), [](QChar c) {
+        return (c.unicode() >= u'A' && c.unicode() <= u'Z') || c.unicode() >= 0x80;
+    });
+    const QString host_klein = umwandeln ? basis::klein(*n) : *n;
+    QStringView host(host_klein);
+    if (const qsizetype p = host.indexOf(u':'); p >= 0) host = host.left(p);
+    // The last three non-empty dot-separated labels, last first, without splitting the
+    // whole host: this runs for every source of every list reload.
+    QStringView labels[3];
+    int anzahl = 0;
+    bool alle = false;  // every non-empty label of the host is in `labels`
+    qsizetype ende = host.size();
+    while (anzahl < 3) {
+        const qsizetype punkt = ende > 0 ? host.lastIndexOf(u'.', ende - 1) : -1;
+        const QStringView label = host.mid(punkt + 1, ende - punkt - 1);
+        if (!label.isEmpty()) labels[anzahl++] = label;
+        if (punkt < 0) {
+            alle = true;
+            break;
+        }
+        ende = punkt;
+    }
+    if (alle && anzahl <= 2) {
+        if (anzahl == 0) return QStringList().join(u'.');
+        if (anzahl == 1) return labels[0].toString();
+    }
+    QString paar;
+    paar.reserve(labels[1].size() + 1 + labels[0].size());
+    paar.append(labels[1]).append(u'.').append(labels[0]);
+    if (anzahl == 3 && labels[1].size() <= laengster_endungsanfang() && zweiteilige_endungen().count(paar))
+        return labels[2].toString() + u'.' + paar;
     return paar;
 }
 

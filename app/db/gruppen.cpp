@@ -15,8 +15,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace db {
@@ -49,8 +52,10 @@ public:
         const int stelle = stelle_von(z, s);
         return stelle < 0 ? z.wert(SPALTENNAMEN[int(s)]) : z.wert(stelle);
     }
-    // A column older data or a partial row may lack: `standard` when missing or NULL.
-    Wert oder(const Zeile& z, S s, const Wert& standard = Wert()) {
+    // A column older data or a partial row may lack: `standard` when missing or NULL. A
+    // reference, so that reading a text copies nothing: use it within the expression, or
+    // copy it, because a default passed as a temporary ends with the expression.
+    const Wert& oder(const Zeile& z, S s, const Wert& standard = Wert()) {
         const int stelle = stelle_von(z, s);
         if (stelle < 0) return standard;
         const Wert& w = z.wert(stelle);
@@ -70,14 +75,18 @@ private:
     std::array<int, size_t(S::anzahl)> stellen_{};
 };
 
-// A price or amount column as a number: NULL (and empty text) give none; a text must read
-// as a decimal number, anything else ends the call as the conversions do.
+// A price or amount column as a number: NULL, an empty text and a text that reads as no
+// number give none. One damaged value must cost its own figure only, never the whole list.
 std::optional<double> zahl(const Wert& w) {
     // Stored numbers need no basis conversion: on the gross basis the price stays as it is.
     if (ist_zahl(w)) return std::get<double>(w);
     if (ist_ganz(w)) return static_cast<double>(std::get<qint64>(w));
     if (ist_text(w) && std::get<QString>(w).isEmpty()) return std::nullopt;
-    return preis_als_brutto(w, QStringLiteral("brutto"));
+    try {
+        return preis_als_brutto(w, QStringLiteral("brutto"));
+    } catch (const basis::Eingabefehler&) {
+        return std::nullopt;
+    }
 }
 
 // A flag column: non-zero numbers and texts other than empty or a zero are set.
@@ -186,8 +195,15 @@ QString kurzwert(const Kurzwerte& kurz, qint64 id, const QString& name) {
     return w == q->second.end() ? QString() : w->second;
 }
 
+// The same for the values of one source found before: most sources have none.
+QString kurzwert(const std::map<QString, QString>* werte, const QString& name) {
+    if (!werte) return QString();
+    const auto w = werte->find(name);
+    return w == werte->end() ? QString() : w->second;
+}
+
 // Results that repeat over the sources of one call, worked out once per distinct input.
-// Both functions read nothing but their arguments and the rules fixed for the call.
+// Each reads nothing but its arguments and the rules fixed for the call.
 class Merker {
 public:
     // The VAT rate of a source row, as Datenbank::_mwst_effektiv gives it.
@@ -195,14 +211,17 @@ public:
         const Wert automatisch = sp.oder(a, S::mwst_auto);
         const Wert satz = sp.oder(a, S::mwst_satz);
         const Wert bereich = sp.oder(a, S::bereich);
-        // beschreibung() keeps type and value apart ('5' and 5, NULL and 'NULL').
-        QString schluessel = beschreibung(automatisch);
-        schluessel += u'\x1f';
-        schluessel += beschreibung(satz);
-        schluessel += u'\x1f';
-        schluessel += beschreibung(bereich);
-        const auto [it, neu] = mwst_.try_emplace(std::move(schluessel), 0.0);
+        const auto [it, neu] = mwst_.try_emplace({automatisch, satz, bereich}, 0.0);
         if (neu) it->second = Datenbank::_mwst_effektiv(automatisch, satz, bereich);
+        return it->second;
+    }
+
+    // The tiers of a pair of field texts; many sources show the same tier text.
+    const Stufen& stufen(const QString& preistext, const QString& mengentext) {
+        static const Stufen keine;
+        if (preistext.isEmpty()) return keine;
+        const auto [it, neu] = stufen_.try_emplace({preistext, mengentext});
+        if (neu) it->second = stufen_aus_text(preistext, mengentext);
         return it->second;
     }
 
@@ -215,7 +234,31 @@ public:
     }
 
 private:
-    std::unordered_map<QString, double> mwst_;
+    // Type and value apart ('5' and 5, NULL and 'NULL'); real numbers by their bits, so that
+    // every stored value is its own key and the order stays strict (NaN included).
+    struct WertFolge {
+        static int vergleich(const Wert& a, const Wert& b) {
+            if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
+            switch (typ(a)) {
+            case Typ::null: return 0;
+            case Typ::ganz: return std::get<qint64>(a) < std::get<qint64>(b) ? -1 : std::get<qint64>(b) < std::get<qint64>(a);
+            case Typ::zahl: {
+                const auto x = std::bit_cast<quint64>(std::get<double>(a)), y = std::bit_cast<quint64>(std::get<double>(b));
+                return x < y ? -1 : y < x;
+            }
+            case Typ::text: return QString::compare(std::get<QString>(a), std::get<QString>(b));
+            case Typ::blob: return std::get<QByteArray>(a).compare(std::get<QByteArray>(b));
+            }
+            return 0;
+        }
+        bool operator()(const std::array<Wert, 3>& a, const std::array<Wert, 3>& b) const {
+            for (size_t i = 0; i < a.size(); ++i)
+                if (const int c = vergleich(a[i], b[i])) return c < 0;
+            return false;
+        }
+    };
+    std::map<std::array<Wert, 3>, double, WertFolge> mwst_;
+    std::map<std::pair<QString, QString>, Stufen> stufen_;
     std::map<std::pair<QString, QString>, QString> basis_;
 };
 
@@ -273,7 +316,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
         streng[i] = 1;
         const qint64 id = quell_id(sp, a);
         const Stufen stufen =
-            stufen_aus_text(kurzwert(kurz, id, NAME_STAFFELPREIS), kurzwert(kurz, id, NAME_STAFFELMENGE));
+            merker.stufen(kurzwert(kurz, id, NAME_STAFFELPREIS), kurzwert(kurz, id, NAME_STAFFELMENGE));
         if (static_cast<int>(stufen.size()) < MINDEST_STUFEN) fehlende.push_back(id);
     }
     std::sort(fehlende.begin(), fehlende.end());
@@ -282,29 +325,41 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
 
     std::unordered_map<QString, size_t> nach_schluessel;
     nach_schluessel.reserve(artikel_liste.size());
+    // The sources of one own article mostly stand together (the list order sorts by the
+    // number): a number written as on the source before belongs to the same group.
+    QString vorige_nummer;
+    size_t vorige_gruppe = 0;
     for (size_t i = 0; i < artikel_liste.size(); ++i) {
         const Zeile& a = artikel_liste[i];
         const qint64 id = quell_id(sp, a);
 
         // Grouping and master data.
         const QString nummer = als_text(sp.pflicht(a, S::eigene_nummer));
-        const QString schluessel = nummer_schluessel(nummer);
-        auto [stelle, neu] = nach_schluessel.try_emplace(schluessel, gruppen.size());
-        if (neu) {
-            gruppen.emplace_back();
-            gruppen.back().eigene_nummer = nummer;
+        size_t gruppe = vorige_gruppe;
+        if (i == 0 || nummer != vorige_nummer) {
+            auto [stelle, neu] = nach_schluessel.try_emplace(nummer_schluessel(nummer), gruppen.size());
+            if (neu) {
+                gruppen.emplace_back();
+                gruppen.back().eigene_nummer = nummer;
+            }
+            gruppe = stelle->second;
+            vorige_nummer = nummer;
+            vorige_gruppe = gruppe;
         }
-        Gruppe& g = gruppen[stelle->second];
+        Gruppe& g = gruppen[gruppe];
+        const auto kurz_eintrag = kurz.find(id);
+        const std::map<QString, QString>* eigene_kurzwerte =
+            kurz_eintrag == kurz.end() ? nullptr : &kurz_eintrag->second;
         g.quellen.push_back(a);
         g.ids.push_back(id);
 
-        const QString bezeichnung = als_text(sp.pflicht(a, S::bezeichnung));
-        if (g.bezeichnung.isEmpty()) g.bezeichnung = bezeichnung;
+        const Wert& bezeichnung = sp.pflicht(a, S::bezeichnung);
+        if (g.bezeichnung.isEmpty()) g.bezeichnung = als_text(bezeichnung);
         if (g.bereich.isEmpty()) g.bereich = als_text(sp.oder(a, S::bereich));
         if (g.notiz.isEmpty()) g.notiz = als_text(sp.oder(a, S::notiz));
         if (g.gebinde.isEmpty()) g.gebinde = als_text(sp.oder(a, S::inhalt));
-        if (g.shopnummer.isEmpty()) g.shopnummer = kurzwert(kurz, id, NAME_SHOPNUMMER);
-        if (g.verfuegbarkeit.isEmpty()) g.verfuegbarkeit = kurzwert(kurz, id, NAME_VERFUEGBARKEIT);
+        if (g.shopnummer.isEmpty()) g.shopnummer = kurzwert(eigene_kurzwerte, NAME_SHOPNUMMER);
+        if (g.verfuegbarkeit.isEmpty()) g.verfuegbarkeit = kurzwert(eigene_kurzwerte, NAME_VERFUEGBARKEIT);
         if (!g.eigener_preis) {
             g.eigener_preis = zahl(sp.oder(a, S::eigener_preis));
             const QString basis = als_text(sp.oder(a, S::vk_preisbasis));
@@ -320,9 +375,9 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
         bool staffel = false;
         bool aus_verlauf = false;
         QString staffelmenge;
-        const QString staffelpreis_text = kurzwert(kurz, id, NAME_STAFFELPREIS);
-        const QString staffelmenge_text = kurzwert(kurz, id, NAME_STAFFELMENGE);
-        Stufen stufen = stufen_aus_text(staffelpreis_text, staffelmenge_text);
+        const QString staffelpreis_text = kurzwert(eigene_kurzwerte, NAME_STAFFELPREIS);
+        const QString staffelmenge_text = kurzwert(eigene_kurzwerte, NAME_STAFFELMENGE);
+        Stufen stufen = merker.stufen(staffelpreis_text, staffelmenge_text);
         if (streng[i] && static_cast<int>(stufen.size()) < MINDEST_STUFEN) {
             if (const auto h = historisch.find(id); h != historisch.end()) {
                 stufen = h->second;

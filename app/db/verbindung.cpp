@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <list>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -137,6 +138,9 @@ const std::vector<Wert>& leere_werte() {
 Zeile::Zeile(std::shared_ptr<const QStringList> spalten, std::vector<Wert> werte)
     : spalten_(std::move(spalten)),
       werte_(werte.empty() ? nullptr : std::make_shared<const std::vector<Wert>>(std::move(werte))) {}
+
+Zeile::Zeile(std::shared_ptr<const QStringList> spalten, std::shared_ptr<const std::vector<Wert>> werte)
+    : spalten_(std::move(spalten)), werte_((werte && !werte->empty()) ? std::move(werte) : nullptr) {}
 
 const QStringList& Zeile::spalten() const { return spalten_ ? *spalten_ : leere_spalten(); }
 
@@ -462,59 +466,103 @@ void vielleicht_beginnen(Zustand& z, const Anweisung& a) {
     if (a.dml && sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
 }
 
-// Reads the columns of the current row. A text equal to the one the same column held in
-// the row before is not decoded again: the rows share it (Qt's implicit sharing), which
-// saves decoding, allocating and freeing for the many repeating texts of a result
-// (groups, states, settings).
+// Reads the columns of the current row. Texts repeat a great deal over a result (groups,
+// states, categories, the same name on every field row): a text equal to one the same column
+// held before is not decoded again but shared (Qt's implicit sharing), which saves decoding,
+// allocating and freeing. Each column remembers the text of the row before and, up to a
+// bound, every distinct text it has met; a column whose texts hardly repeat (addresses)
+// stops looking them up.
 class Zeilenleser {
 public:
-    explicit Zeilenleser(int spalten) : vorige_(static_cast<size_t>(spalten)) {}
+    explicit Zeilenleser(int spalten) : spalten_(static_cast<size_t>(spalten)) {}
 
     std::vector<Wert> lesen(sqlite3_stmt* st) {
-        std::vector<Wert> werte(vorige_.size());
-        for (size_t i = 0; i < werte.size(); ++i) {
-            const int s = static_cast<int>(i);
-            switch (sqlite3_column_type(st, s)) {
-            case SQLITE_INTEGER: werte[i] = static_cast<qint64>(sqlite3_column_int64(st, s)); break;
-            case SQLITE_FLOAT: werte[i] = sqlite3_column_double(st, s); break;
+        std::vector<Wert> werte;
+        werte.reserve(spalten_.size());
+        for (size_t i = 0; i < spalten_.size(); ++i) {
+            // One value handle per column instead of three column calls. Its accessors are
+            // safe here: the connection is used by its own thread only.
+            sqlite3_value* v = sqlite3_column_value(st, static_cast<int>(i));
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: werte.emplace_back(std::in_place_type<qint64>, sqlite3_value_int64(v)); break;
+            case SQLITE_FLOAT: werte.emplace_back(std::in_place_type<double>, sqlite3_value_double(v)); break;
             case SQLITE_TEXT: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, s));
-                const std::string_view bytes(p, static_cast<size_t>(sqlite3_column_bytes(st, s)));
-                Vorige& v = vorige_[i];
-                if (!v.gueltig || v.bytes != bytes) {
-                    v.bytes.assign(bytes);
-                    v.text = QString::fromUtf8(p, static_cast<qsizetype>(bytes.size()));
-                    v.gueltig = true;
-                }
-                werte[i] = v.text;
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const auto n = static_cast<size_t>(sqlite3_value_bytes(v));
+                werte.emplace_back(std::in_place_type<QString>, spalten_[i].text(std::string_view(p, n)));
                 break;
             }
             case SQLITE_BLOB: {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(st, s));
-                const int n = sqlite3_column_bytes(st, s);
-                werte[i] = n > 0 ? QByteArray(p, n) : QByteArray();
+                const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+                const int n = sqlite3_value_bytes(v);
+                werte.emplace_back(std::in_place_type<QByteArray>, n > 0 ? QByteArray(p, n) : QByteArray());
                 break;
             }
-            default: break;  // NULL: the value is NULL already
+            default: werte.emplace_back(); break;  // NULL
             }
         }
         return werte;
     }
 
 private:
-    struct Vorige {
-        std::string bytes;
-        QString text;
-        bool gueltig = false;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
-    std::vector<Vorige> vorige_;
+    // Distinct texts remembered per column: enough for categories, states, names and the
+    // like, while a column of unique texts costs a bounded amount of memory.
+    static constexpr size_t MERKGRENZE = 1024;
+    // Longer texts (addresses, picture links, notes) seldom come again: they are neither
+    // looked up nor remembered, which spares hashing them.
+    static constexpr size_t LAENGSTER_MERKTEXT = 64;
+
+    struct Spalte {
+        std::string vorige_bytes;
+        QString vorige;
+        bool hat_vorige = false;
+        bool suchen = true;  // still worth looking texts up
+        size_t treffer = 0;
+        size_t fehlgriffe = 0;
+        std::unordered_map<std::string, QString, Hash, std::equal_to<>> bekannt;
+
+        const QString& text(std::string_view bytes) {
+            if (hat_vorige && vorige_bytes == bytes) return vorige;
+            const QString* gefunden = nullptr;
+            const bool merkbar = suchen && bytes.size() <= LAENGSTER_MERKTEXT;
+            if (merkbar) {
+                if (const auto it = bekannt.find(bytes); it != bekannt.end()) gefunden = &it->second;
+                if (gefunden) {
+                    ++treffer;
+                } else if (++fehlgriffe > MERKGRENZE && treffer * 8 < fehlgriffe) {
+                    // Texts of this column hardly ever come again.
+                    suchen = false;
+                    bekannt = {};
+                }
+            }
+            vorige_bytes.assign(bytes);
+            hat_vorige = true;
+            if (gefunden) {
+                vorige = *gefunden;
+            } else {
+                vorige = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                if (merkbar && suchen && bekannt.size() < MERKGRENZE) bekannt.emplace(std::string(bytes), vorige);
+            }
+            return vorige;
+        }
+    };
+    std::vector<Spalte> spalten_;
 };
+
+// Rows share their value lists' bookkeeping in blocks of this many: one allocation for a
+// block instead of one per row. A row kept alone keeps at most its block alive.
+constexpr size_t ZEILEN_JE_BLOCK = 32;
 
 // Runs a bound statement to its end. Rows are collected when `zeilen` is given; a query
 // stops after `hoechstens` rows, a data-changing statement always runs to the end.
 void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechstens) {
     std::shared_ptr<const QStringList> spalten;
     std::optional<Zeilenleser> leser;
+    std::shared_ptr<std::vector<std::vector<Wert>>> block;
     for (;;) {
         const int rc = sqlite3_step(a.st);
         if (rc == SQLITE_DONE) break;
@@ -533,7 +581,13 @@ void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechst
             spalten = std::make_shared<const QStringList>(std::move(namen));
             leser.emplace(n);
         }
-        zeilen->emplace_back(spalten, leser->lesen(a.st));
+        if (!block || block->size() == ZEILEN_JE_BLOCK) {
+            block = std::make_shared<std::vector<std::vector<Wert>>>();
+            // Reserved in full: the rows point into the block, which therefore never moves.
+            block->reserve(ZEILEN_JE_BLOCK);
+        }
+        block->push_back(leser->lesen(a.st));
+        zeilen->push_back(Zeile(spalten, std::shared_ptr<const std::vector<Wert>>(block, &block->back())));
     }
     sqlite3_reset(a.st);
 }

@@ -17,6 +17,8 @@ class Zeile {
 public:
     Zeile() = default;
     Zeile(std::shared_ptr<const QStringList> spalten, std::vector<Wert> werte);
+    // Values held elsewhere (the reader keeps several rows' values in one block).
+    Zeile(std::shared_ptr<const QStringList> spalten, std::shared_ptr<const std::vector<Wert>> werte);
 
     int groesse() const { return werte_ ? static_cast<int>(werte_->size()) : 0; }
     const QStringList& spalten() const;

@@ -29,7 +29,12 @@ void Hauptfenster::_abschnitt_filter() {
     // of it. Every load adapts the window, the first fill included: the first screen is then
     // chosen exactly as after any later page switch.
     connect(liste_, &artikelliste::Artikelliste::liste_geladen, this, [this] {
+        if (btn_quittieren) btn_quittieren->setEnabled(liste_->geaenderte_quellen() > 0);
         _oberflaeche_anpassen();
+        if (detail_) detail_->pruefungen_anzeigen();
+        if (!baender.isEmpty()) band_zustand();
+    });
+    connect(liste_, &artikelliste::Artikelliste::markierung_geaendert, this, [this] {
         if (!baender.isEmpty()) band_zustand();
     });
     connect(liste_, &artikelliste::Artikelliste::details_umgeschaltet, this, &Hauptfenster::_details_umgeschaltet);

@@ -476,10 +476,11 @@ private:
     // The ribbon's part of _zeichen_setzen: tab and button icons in the current palette (the
     // checked tab stronger), semi-bold tabs wide enough for icon and text.
     void _bandzeichen_setzen();
-    // Counts of the marked rows: check-marked rows of the article table, else the selected
-    // rows. `quellen` counts the sources behind them (a group row counts all its sources).
+    // What the ribbon shows of the article list's marked rows (check-marked rows, else the
+    // selected rows), as the list counts them: exactly one marked row, the articles and the
+    // sources behind them, one group row of the grouped view chosen.
     struct Markierung {
-        int zeilen = 0;
+        bool eine_zeile = false;
         int artikel = 0;
         int quellen = 0;
         bool gruppe_gewaehlt = false;

@@ -1,0 +1,97 @@
+// Fitting the visible columns into the table's viewport above per-column lower bounds.
+#include "artikelliste/artikelliste.h"
+
+#include "basis/zahlen.h"
+#include "mainwindow/vokabular.h"
+#include "mainwindow/zoomtabelle.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace artikelliste {
+
+namespace {
+
+// A viewport this narrow has not been laid out yet; the delayed second fit will see its width.
+constexpr int KLEINSTE_ANSICHT = 200;
+
+}  // namespace
+
+QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
+    using namespace mainwindow;
+    const bool gruppe = _ansicht() == QLatin1String("gruppe");
+    const double z = tabelle_ ? tabelle_->zoom_faktor() : 1.0;
+    const QHeaderView* kopf = tabelle_ ? tabelle_->horizontalHeader() : nullptr;
+
+    const int bezeichnung = gruppe ? GRUPPE_BEZEICHNUNG() : SPALTE_BEZEICHNUNG;
+    const QList<int> preise = gruppe ? QList<int>{GRUPPE_BESTER_PREIS(), GRUPPE_HOECHSTER(), GRUPPE_VK(), GRUPPE_SPANNE()}
+                                     : QList<int>{SPALTE_PREIS, SPALTE_AENDERUNG};
+    QList<int> grenzen;
+    grenzen.reserve(spalten.size());
+    for (int i = 0; i < spalten.size(); ++i) {
+        int basis = 64;
+        if (i == SPALTE_HAKEN)
+            basis = 34;
+        else if (i == bezeichnung)
+            basis = 150;
+        else if (preise.contains(i))
+            basis = 92;
+        const int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
+        // The caption must stay readable; a section the header does not know needs nothing.
+        int kopfbreite = 0;
+        if (kopf && i < kopf->count()) {
+            const int hinweis = kopf->sectionSizeHint(i);
+            if (hinweis >= 0) kopfbreite = hinweis + 4;
+        }
+        grenzen << std::max(skaliert, kopfbreite);
+    }
+    return grenzen;
+}
+
+void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten) {
+    if (!tabelle_) return;
+    const int verfuegbar = tabelle_->viewport()->width();
+    if (verfuegbar < KLEINSTE_ANSICHT) return;
+
+    const int anzahl = std::min(static_cast<int>(spalten.size()), tabelle_->columnCount());
+    QList<int> sichtbar;
+    for (int i = 0; i < anzahl; ++i)
+        if (!versteckt.contains(spalten[i]) || spalten[i].isEmpty()) sichtbar << i;
+    const QList<int> grenzen = _untergrenzen(spalten);
+
+    if (sichtbar.contains(mainwindow::SPALTE_HAKEN))
+        tabelle_->setColumnWidth(mainwindow::SPALTE_HAKEN, grenzen[mainwindow::SPALTE_HAKEN]);
+
+    long long ueberschuss = 0;
+    if (!nutzerbreiten) {
+        for (int i : sichtbar) ueberschuss += tabelle_->columnWidth(i);
+        ueberschuss -= verfuegbar;
+    }
+    while (ueberschuss > 0) {
+        int ziel = -1;
+        int zielbreite = 0;
+        for (int i : sichtbar) {
+            const int breite = tabelle_->columnWidth(i);
+            // Strictly wider: on a tie the lower logical index, whatever the shown order.
+            if (breite > grenzen[i] && breite > zielbreite) {
+                ziel = i;
+                zielbreite = breite;
+            }
+        }
+        if (ziel < 0) break;
+        const long long schritt = std::max<long long>(8, std::min<long long>(ueberschuss, zielbreite / 6));
+        const int neu = static_cast<int>(std::max<long long>(grenzen[ziel], zielbreite - schritt));
+        tabelle_->setColumnWidth(ziel, neu);
+        // What was taken as computed: a stretching section may not follow the new width.
+        ueberschuss -= zielbreite - neu;
+    }
+
+    const QHeaderView* kopf = tabelle_->horizontalHeader();
+    for (int i : sichtbar) {
+        if (kopf->sectionResizeMode(i) == QHeaderView::Stretch) continue;
+        if (tabelle_->columnWidth(i) < grenzen[i]) tabelle_->setColumnWidth(i, grenzen[i]);
+    }
+}
+
+}  // namespace artikelliste

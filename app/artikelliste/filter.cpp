@@ -1,0 +1,104 @@
+// The list filter: which sources a reload shows, and the retailer, profile and area choices of
+// the filter bar refilled from the current data.
+#include "artikelliste/artikelliste.h"
+
+#include "artikelliste/sperre.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/wert.h"
+#include "sprache/sprache.h"
+
+#include <QComboBox>
+
+using sprache::t;
+
+namespace artikelliste {
+
+namespace {
+
+// The current choice of a filter combo; "" (no restriction) while it does not exist.
+QString wahl(const QComboBox* feld) { return feld ? feld->currentData().toString() : QString(); }
+
+QString text_von(const db::Zeile& zeile, QLatin1String name) {
+    const int stelle = zeile.stelle_von(name);
+    return stelle < 0 ? QString() : db::als_text(zeile.wert(stelle));
+}
+
+// Refills one combo: its "all" entry, then `eintraege` (text, data), keeping the current
+// choice where it still exists.
+void neu_fuellen(QComboBox* feld, const QString& alle, const std::vector<std::pair<QString, QString>>& eintraege) {
+    if (!feld) return;
+    const QString vorher = feld->currentData().toString();
+    feld->clear();
+    feld->addItem(alle, QString());
+    for (const auto& [text, daten] : eintraege) feld->addItem(text, daten);
+    const int stelle = feld->findData(vorher);
+    feld->setCurrentIndex(stelle < 0 ? 0 : stelle);
+}
+
+}  // namespace
+
+bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
+                                     const mainwindow::Suchpruefung& suche) const {
+    static const QLatin1String NAME("name"), WERT("letzter_wert");
+    const QString url = text_von(eintrag, QLatin1String("url"));
+    const QString bereich = text_von(eintrag, QLatin1String("bereich"));
+    if (!suche.leer()) {
+        // Exact terms match whole values only; plain terms also find a source by the name of
+        // one of its fields.
+        QStringList exakt{text_von(eintrag, QLatin1String("eigene_nummer")),
+                          text_von(eintrag, QLatin1String("bezeichnung")), url, bereich};
+        for (const db::Zeile& feld : felder) exakt << text_von(feld, WERT);
+        QStringList teile = exakt;
+        for (const db::Zeile& feld : felder) teile << text_von(feld, NAME);
+        if (!suche.passt(teile, exakt)) return false;
+    }
+    const QString shop = wahl(filter_shop_);
+    if (!shop.isEmpty() && db::domain_von(url) != shop) return false;
+    const QString gebiet = wahl(filter_bereich_);
+    if (!gebiet.isEmpty() && bereich != gebiet) return false;
+    const QString profil = wahl(filter_profil_);
+    if (!profil.isEmpty() && db::Datenbank::profil_von(eintrag) != profil) return false;
+
+    const QString zustand = wahl(filter_zustand_);
+    if (zustand.isEmpty()) return true;
+    if (zustand == u"geaendert") {
+        const int stelle = eintrag.stelle_von(u"geaendert");
+        return stelle >= 0 && db::ist_gesetzt(eintrag.wert(stelle));
+    }
+    // The state key is written without umlaut, the stored status with it.
+    const QString status = text_von(eintrag, QLatin1String("letzter_status"));
+    if (zustand == u"pruefen") return status == u"prüfen";
+    if (zustand == u"fehler") {
+        const QString s = status.isEmpty() ? QStringLiteral("neu") : status;
+        return s != u"ok" && s != u"neu" && s != u"prüfen";
+    }
+    if (zustand == u"unmarkiert") return db_.artikel_einrichtung_offen(eintrag, &felder);
+    return true;
+}
+
+void Artikelliste::_filterlisten_fuellen() {
+    // Under the lock the combos' change signals load nothing; the caller reloads afterwards.
+    Sperre sperre(filter_sperre_);
+    const QString klammer_auf = QStringLiteral("  (");
+    const QString klammer_zu = QStringLiteral(")");
+
+    std::vector<std::pair<QString, QString>> shops;
+    for (const auto& [domain, anzahl] : db_.alle_domains())
+        shops.emplace_back(domain + klammer_auf + QString::number(anzahl) + klammer_zu, domain);
+    std::vector<std::pair<QString, QString>> profile;
+    for (const db::Zeile& profil : db_.profile()) {
+        const QString name = text_von(profil, QLatin1String("name"));
+        profile.emplace_back(name + klammer_auf + text_von(profil, QLatin1String("artikel")) + klammer_zu, name);
+    }
+    std::vector<std::pair<QString, QString>> bereiche;
+    for (const QString& bereich : db_.alle_bereiche()) bereiche.emplace_back(bereich, bereich);
+
+    // Everything is read before the first combo changes: a failed read leaves all three as
+    // they were.
+    neu_fuellen(filter_shop_, t("Alle Händler"), shops);
+    neu_fuellen(filter_profil_, t("Alle Profile"), profile);
+    neu_fuellen(filter_bereich_, t("Alle Bereiche"), bereiche);
+}
+
+}  // namespace artikelliste
