@@ -101,8 +101,8 @@ void find_verified_price(Messlauf& lauf) {
 // opening the database with its start-up repairs, priming the services, every widget
 // section, the wiring and the first fill (theme, filter lists, first table load, step bar,
 // schedule display). The figure covers the construction only, not the destruction, and
-// not the start-up jobs, which wait for their timers. Filling the article list itself comes
-// with a later unit: until then the first table load adds next to nothing to this figure.
+// not the start-up jobs, which wait for their timers. The first fill of the article list
+// (the grouped view) is part of it.
 void fenster(Messlauf& lauf) {
     // The window opens the database at its standard place; every run starts from the
     // measured file again, because construction may store settings.
