@@ -380,9 +380,16 @@ private slots:
         QVERIFY(!a.zelle(id, SPALTE_AENDERUNG)->toolTip().isEmpty());
         a.zelle(id, SPALTE_HAKEN)->setCheckState(Qt::Checked);
         QCOMPARE(gezeigt(a.zelle(id, SPALTE_ADRESSE)->toolTip()), s("https://www.shop-a.test/a"));
+        // What someone set on a cell goes with the refill too, also where the cell is reused.
+        const QBrush bereichsfarbe = a.zelle(id, SPALTE_BEREICH)->foreground();
+        a.zelle(id, SPALTE_BEREICH)->setToolTip(s("fremd"));
+        a.zelle(id, SPALTE_BEREICH)->setForeground(QBrush(Qt::red));
         a.setzen(id, "geaendert", qint64(0));
         a.setzen(id, "url", s("https://www.shop-b.test/b"));
         a.liste->tabelle_laden();
+        QVERIFY(a.zelle(id, SPALTE_BEREICH)->toolTip().isEmpty());
+        QCOMPARE(a.zelle(id, SPALTE_BEREICH)->foreground(), bereichsfarbe);
+        QCOMPARE(a.zelle(id, SPALTE_SHOP)->text(), s("shop-b.test"));
         QCOMPARE(gezeigt(a.zelle(id, SPALTE_ADRESSE)->toolTip()), s("https://www.shop-b.test/b"));
         const std::unique_ptr<QTableWidgetItem> kopie(a.zelle(id, SPALTE_ADRESSE)->clone());
         QCOMPARE(kopie->type(), a.zelle(id, SPALTE_ADRESSE)->type());

@@ -211,40 +211,21 @@ void Artikelliste::_tabelle_laden() {
     _einzeln_zeigen(_daten_sortieren(gefiltert));
 }
 
-void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
-    const QStringList& spalten = SPALTEN();
-    const int anzahl = static_cast<int>(spalten.size());
-    tabelle_->setColumnCount(anzahl);
-    tabelle_->setHorizontalHeaderLabels(spalten);
-    tabelle_->setRowCount(static_cast<int>(daten.size()));
+namespace {
 
-    // One pattern cell per column, built once: every cell of a column shares its font and
-    // brush. The fields count stands right of this view's own marks.
-    std::vector<QTableWidgetItem> vorlagen(static_cast<std::size_t>(anzahl));
-    for (int spalte = 0; spalte < anzahl; ++spalte) {
-        QTableWidgetItem& vorlage = vorlagen[static_cast<std::size_t>(spalte)];
-        betonung_fuer(spalte, tabelle_->font(), *farben_).anwenden(vorlage);
-        if (spalte == SPALTE_FELDER) vorlage.setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    // The address is outside text: its tooltip shows it literally.
-    Tippzelle adressvorlage(QString(), [](const QString& text) { return theme::fremdtext_tooltip(text); });
-    betonung_fuer(SPALTE_ADRESSE, tabelle_->font(), *farben_).anwenden(adressvorlage);
-    std::vector<QTableWidgetItem> arbeit(static_cast<std::size_t>(anzahl));
-    Tippzelle adresse(adressvorlage);
-    const auto farbe = [this](const char* rolle) { return pinsel(*farben_, rolle).value_or(QBrush()); };
-    const QBrush leise = farbe("schrift_leise"), gut = farbe("gut"), fehler = farbe("fehler"),
-                 warnung = farbe("warnung"), zart = farbe("schrift_zart");
-    const QString weitere = t("weitere Quelle");
-    const QString vorher_text = t("vorher: {preis}");
-    const QString von = t(" von ");
-    const QString zweig = QStringLiteral("\u2514\u2500 ");
-    const QString staffel_wort = MARKEN_PRAEFIX + t("Staffel");
-    const QString staffel_ab_wort = staffel_wort + u' ' + t("ab") + u' ';
-    const QString aktion_wort = MARKEN_PRAEFIX + t("Aktion");
+// What every row of one per-source fill shares: the columns' looks, the palette's brushes,
+// the fixed words, the fields of every source and the VAT rates worked out so far.
+struct Einzelfuellung {
+    // One pattern cell per column, holding its emphasis (font, alignment, colour).
+    std::vector<QTableWidgetItem> vorlagen;
+    QBrush leise, gut, fehler, warnung, zart;
+    QString weitere, vorher_text, von, zweig, staffel_wort, staffel_ab_wort, aktion_wort;
+    std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> karte;
     // The rate depends only on these three values and the VAT rules, which stay the same
     // during a fill: a few categories serve thousands of rows.
     QHash<QString, double> saetze;
-    const auto mwst_von = [&saetze](const db::Zeile& zeile, const Quellstellen& st) {
+
+    double mwst(const db::Zeile& zeile, const Quellstellen& st) {
         const db::Wert& automatisch = wert_an(zeile, st.mwst_auto);
         const db::Wert& satz = wert_an(zeile, st.mwst_satz);
         const db::Wert& bereich = wert_an(zeile, st.bereich);
@@ -255,17 +236,219 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
         const double wert = db::Datenbank::_mwst_effektiv(automatisch, satz, bereich);
         saetze.insert(schluessel, wert);
         return wert;
-    };
-    static const QString STAFFELPREIS = QStringLiteral("Staffelpreis"), STAFFELMENGE = QStringLiteral("Staffelmenge");
+    }
+};
 
-    // Held for the whole fill, whatever a nested reload does to the member.
-    const auto karte = felder_karte_ ? felder_karte_
-                                     : std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>();
+// One source row of the per-source view. Its cells are worked out when one of them is first
+// shown or read: a list of many thousand sources costs only the rows the user looks at.
+struct Einzelzeile {
+    static constexpr std::size_t SPALTEN_ANZAHL = 16;
+    struct Inhalt {
+        std::array<QString, SPALTEN_ANZAHL> texte;
+        std::array<const QBrush*, SPALTEN_ANZAHL> farben{};
+        std::array<QString, SPALTEN_ANZAHL> tipps;
+    };
+
+    std::shared_ptr<Einzelfuellung> fuellung;
+    db::Zeile quelle;
+    bool folgezeile = false;
+    mutable std::optional<Inhalt> inhalt;
+
+    const Inhalt& berechnet() const;
+};
+
+const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
+    if (inhalt) return *inhalt;
+    static const QString STAFFELPREIS = QStringLiteral("Staffelpreis"), STAFFELMENGE = QStringLiteral("Staffelmenge");
+    Einzelfuellung& f = *fuellung;
+    const db::Zeile& s = quelle;
     Quellstellen st;
+    st.fuer(s);
     Feldstellen fst;
+    Inhalt neu;
+    auto& texte = neu.texte;
+
+    const qint64 id = id_von(s, st.id);
+    const QString nummer = text_an(s, st.nummer);
+    const auto eintrag = f.karte->find(id);
+    const std::vector<db::Zeile>& felder = eintrag == f.karte->end() ? KEINE_FELDER : eintrag->second;
+    int gefuellt = 0;
+    QString staffelpreis, staffelmenge;
+    for (const db::Zeile& feld : felder) {
+        fst.fuer(feld);
+        if (!text_an(feld, fst.selektor).isEmpty()) ++gefuellt;
+        const QString name = text_an(feld, fst.name);
+        // Of two fields of one name the later one counts.
+        if (name == STAFFELPREIS) staffelpreis = text_an(feld, fst.wert);
+        else if (name == STAFFELMENGE) staffelmenge = text_an(feld, fst.wert);
+    }
+
+    const bool geaendert = st.geaendert >= 0 && db::ist_gesetzt(s.wert(st.geaendert));
+    QString status = text_an(s, st.status);
+    if (status.isEmpty()) status = QStringLiteral("neu");
+    // A stored value that is no number shows as missing instead of failing the list.
+    const std::optional<double> vorher = db::als_zahl(wert_an(s, st.vorher));
+    const std::optional<double> letzter = db::als_zahl(wert_an(s, st.preis));
+
+    QString aenderung = STRICH;
+    const QBrush* aenderung_farbe = nullptr;
+    if (geaendert && vorher && letzter) {
+        const double differenz = *letzter - *vorher;
+        const double prozent = *vorher != 0.0 ? differenz / *vorher * 100.0 : 0.0;
+        aenderung = (differenz > 0 ? QStringLiteral("\u25b2 ") : QStringLiteral("\u25bc ")) +
+                    preise::format_de(std::abs(differenz)) + QStringLiteral(" (") + prozent_de(prozent, true) + u')';
+        aenderung_farbe = differenz > 0 ? &f.fehler : &f.gut;
+    } else if (geaendert) {
+        aenderung = QStringLiteral("geändert");
+        aenderung_farbe = &f.warnung;
+    }
+    const bool aktion = st.aktion >= 0 && db::ist_gesetzt(s.wert(st.aktion));
+    const bool staffel_marke = st.staffel >= 0 && db::ist_gesetzt(s.wert(st.staffel));
+
+    std::vector<preise::Staffel> staffeln = preise::staffeln_aus_text(staffelpreis, staffelmenge);
+    if (staffeln.empty() && !staffelpreis.isEmpty()) {
+        const std::optional<double> einzeln = preise::find_price(staffelpreis).betrag;
+        if (einzeln && *einzeln > 0) staffeln.push_back({basis::trimmen(staffelmenge), *einzeln});
+    }
+    const preise::Staffel* beste = beste_staffel(staffeln);
+    const bool staffel_gezeigt = beste && (!letzter || beste->preis < *letzter);
+    const std::optional<double> preis = staffel_gezeigt ? std::optional<double>(beste->preis) : letzter;
+    QString menge = staffel_gezeigt ? beste->menge : QString();
+    if (menge.isEmpty() && staffel_marke) menge = basis::trimmen(staffelmenge);
+    QString zusatz;
+    if (staffel_gezeigt)
+        zusatz = menge.isEmpty() ? f.staffel_wort : f.staffel_ab_wort + menge;
+    else if (aktion)
+        zusatz = f.aktion_wort;
+
+    const QString url = text_an(s, st.url);
+    std::optional<double> netto, brutto;
+    if (preis) {
+        const QString basis = st.basis >= 0 ? text_an(s, st.basis) : QStringLiteral("auto");
+        // Decided once, so the two conversions need not look at the address again.
+        const QString wirksam = db::effektive_preisbasis(basis, url);
+        const db::Wert mwst(f.mwst(s, st));
+        netto = db::preis_als_netto(preis, wirksam, mwst, url);
+        brutto = db::preis_als_brutto(preis, wirksam, mwst, url);
+    }
+    const QString preis_text = preise::format_de(preis);
+
+    texte[SPALTE_NUMMER] = folgezeile ? QString() : nummer;
+    const QString name = text_an(s, st.bezeichnung);
+    texte[SPALTE_BEZEICHNUNG] = folgezeile ? f.zweig + (name.isEmpty() ? f.weitere : name) : oder_strich(name);
+    texte[SPALTE_PREIS] = (preis_text.isEmpty() ? STRICH : preis_text) + zusatz;
+    texte[SPALTE_AENDERUNG] = aenderung;
+    texte[SPALTE_SHOP] = oder_strich(db::domain_von(url));
+    texte[SPALTE_PROFIL] = db::Datenbank::profil_von(s);
+    texte[SPALTE_BEREICH] = oder_strich(text_an(s, st.bereich));
+    texte[SPALTE_STATUS] = status_mit_symbol(status);
+    texte[SPALTE_WAEHRUNG] = text_an(s, st.waehrung);
+    texte[SPALTE_FELDER] =
+        felder.empty() ? QStringLiteral("0") : QString::number(gefuellt) + f.von + QString::number(felder.size());
+    texte[SPALTE_ZEIT] = oder_strich(zeit_text(text_an(s, st.zeit)));
+    texte[SPALTE_ADRESSE] = url;
+    texte[13] = oder_strich(preise::format_de(netto));
+    texte[14] = oder_strich(preise::format_de(brutto));
+    texte[15] = oder_strich(text_an(s, st.inhalt));
+
+    // This view's own marks come after the column's emphasis and win over it.
+    if (folgezeile) neu.farben[SPALTE_BEZEICHNUNG] = &f.leise;
+    if (aenderung_farbe) {
+        neu.farben[SPALTE_AENDERUNG] = aenderung_farbe;
+        if (vorher) neu.tipps[SPALTE_AENDERUNG] = QString(f.vorher_text).replace(QStringLiteral("{preis}"), preise::format_de(vorher));
+    }
+    neu.farben[SPALTE_STATUS] = status == u"ok" ? &f.gut : status == u"neu" ? &f.zart : status == u"prüfen" ? &f.warnung : &f.fehler;
+    if (!staffeln.empty()) neu.tipps[SPALTE_PREIS] = theme::fremdtext_tooltip(staffel_tooltip(staffeln));
+    // The address is outside text: its tooltip shows it literally.
+    if (!url.isEmpty()) neu.tipps[SPALTE_ADRESSE] = theme::fremdtext_tooltip(url);
+    inhalt = std::move(neu);
+    return *inhalt;
+}
+
+// A cell of a per-source row: its text, colour and tooltip come from the row when asked,
+// font and alignment from its column's pattern. What is set on the cell itself wins.
+class Einzelzelle final : public QTableWidgetItem {
+public:
+    static constexpr int TYP = QTableWidgetItem::UserType + 2;
+    Einzelzelle(std::shared_ptr<const Einzelzeile> zeile, int spalte)
+        : QTableWidgetItem(TYP), zeile_(std::move(zeile)), spalte_(spalte) {}
+
+    QVariant data(int rolle) const override {
+        QVariant eigen = QTableWidgetItem::data(rolle);
+        if (eigen.isValid()) return eigen;
+        const std::size_t stelle = static_cast<std::size_t>(spalte_);
+        switch (rolle) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return zeile_->berechnet().texte[stelle];
+        case Qt::ToolTipRole: {
+            const QString& tipp = zeile_->berechnet().tipps[stelle];
+            return tipp.isEmpty() ? QVariant() : QVariant(tipp);
+        }
+        case Qt::ForegroundRole:
+            if (const QBrush* farbe = zeile_->berechnet().farben[stelle]) return *farbe;
+            break;
+        default: break;
+        }
+        return zeile_->fuellung->vorlagen[stelle].data(rolle);
+    }
+
+    QTableWidgetItem* clone() const override {
+        auto* kopie = new Einzelzelle(zeile_, spalte_);
+        static_cast<QTableWidgetItem&>(*kopie) = *this;
+        return kopie;
+    }
+
+    // Makes the cell one of another row, as a new cell would be: nothing set on it stays.
+    // Deleting and making many thousand cells at every reload costs more than the rest of it.
+    void neu_binden(std::shared_ptr<const Einzelzeile> zeile, int spalte) {
+        static const QTableWidgetItem LEER(TYP);
+        static_cast<QTableWidgetItem&>(*this) = LEER;
+        zeile_ = std::move(zeile);
+        spalte_ = spalte;
+    }
+
+private:
+    std::shared_ptr<const Einzelzeile> zeile_;
+    int spalte_;
+};
+
+}  // namespace
+
+void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
+    const QStringList& spalten = SPALTEN();
+    const int anzahl = static_cast<int>(spalten.size());
+    tabelle_->setColumnCount(anzahl);
+    tabelle_->setHorizontalHeaderLabels(spalten);
+    tabelle_->setRowCount(static_cast<int>(daten.size()));
+
+    auto fuellung = std::make_shared<Einzelfuellung>();
+    fuellung->vorlagen.resize(static_cast<std::size_t>(anzahl));
+    for (int spalte = 0; spalte < anzahl; ++spalte) {
+        QTableWidgetItem& vorlage = fuellung->vorlagen[static_cast<std::size_t>(spalte)];
+        betonung_fuer(spalte, tabelle_->font(), *farben_).anwenden(vorlage);
+        // The fields count stands right of this view's own marks.
+        if (spalte == SPALTE_FELDER) vorlage.setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    const auto farbe = [this](const char* rolle) { return pinsel(*farben_, rolle).value_or(QBrush()); };
+    fuellung->leise = farbe("schrift_leise");
+    fuellung->gut = farbe("gut");
+    fuellung->fehler = farbe("fehler");
+    fuellung->warnung = farbe("warnung");
+    fuellung->zart = farbe("schrift_zart");
+    fuellung->weitere = t("weitere Quelle");
+    fuellung->vorher_text = t("vorher: {preis}");
+    fuellung->von = t(" von ");
+    fuellung->zweig = QStringLiteral("\u2514\u2500 ");
+    fuellung->staffel_wort = MARKEN_PRAEFIX + t("Staffel");
+    fuellung->staffel_ab_wort = fuellung->staffel_wort + u' ' + t("ab") + u' ';
+    fuellung->aktion_wort = MARKEN_PRAEFIX + t("Aktion");
+    // Held for the life of the cells, whatever a later reload does to the member.
+    fuellung->karte = felder_karte_ ? felder_karte_
+                                    : std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>();
+
+    Quellstellen st;
     QString schluessel_davor;
     bool erste = true;
-    std::array<QString, 16> texte;
     const QSignalBlocker sperre(tabelle_->model());
     for (int r = 0; r < static_cast<int>(daten.size()); ++r) {
         const db::Zeile& s = daten[static_cast<std::size_t>(r)];
@@ -273,127 +456,19 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
         const qint64 id = id_von(s, st.id);
         const QString nummer = text_an(s, st.nummer);
         const QString schluessel = db::nummer_schluessel(nummer);
-        const bool folgezeile = !erste && !schluessel.isEmpty() && schluessel == schluessel_davor;
+        auto zeile = std::make_shared<Einzelzeile>();
+        zeile->fuellung = fuellung;
+        zeile->quelle = s;
+        zeile->folgezeile = !erste && !schluessel.isEmpty() && schluessel == schluessel_davor;
         schluessel_davor = schluessel;
         erste = false;
-
-        const auto eintrag = karte->find(id);
-        const std::vector<db::Zeile>& felder = eintrag == karte->end() ? KEINE_FELDER : eintrag->second;
-        int gefuellt = 0;
-        QString staffelpreis, staffelmenge;
-        for (const db::Zeile& feld : felder) {
-            fst.fuer(feld);
-            if (!text_an(feld, fst.selektor).isEmpty()) ++gefuellt;
-            const QString name = text_an(feld, fst.name);
-            // Of two fields of one name the later one counts.
-            if (name == STAFFELPREIS) staffelpreis = text_an(feld, fst.wert);
-            else if (name == STAFFELMENGE) staffelmenge = text_an(feld, fst.wert);
-        }
-
-        const bool geaendert = st.geaendert >= 0 && db::ist_gesetzt(s.wert(st.geaendert));
-        QString status = text_an(s, st.status);
-        if (status.isEmpty()) status = QStringLiteral("neu");
-        // A stored value that is no number shows as missing instead of failing the list.
-        const std::optional<double> vorher = db::als_zahl(wert_an(s, st.vorher));
-        const std::optional<double> letzter = db::als_zahl(wert_an(s, st.preis));
-
-        QString aenderung = STRICH;
-        const QBrush* aenderung_farbe = nullptr;
-        if (geaendert && vorher && letzter) {
-            const double differenz = *letzter - *vorher;
-            const double prozent = *vorher != 0.0 ? differenz / *vorher * 100.0 : 0.0;
-            aenderung = (differenz > 0 ? QStringLiteral("\u25b2 ") : QStringLiteral("\u25bc ")) +
-                        preise::format_de(std::abs(differenz)) + QStringLiteral(" (") + prozent_de(prozent, true) + u')';
-            aenderung_farbe = differenz > 0 ? &fehler : &gut;
-        } else if (geaendert) {
-            aenderung = QStringLiteral("geändert");
-            aenderung_farbe = &warnung;
-        }
-        const bool aktion = st.aktion >= 0 && db::ist_gesetzt(s.wert(st.aktion));
-        const bool staffel_marke = st.staffel >= 0 && db::ist_gesetzt(s.wert(st.staffel));
-
-        std::vector<preise::Staffel> staffeln = preise::staffeln_aus_text(staffelpreis, staffelmenge);
-        if (staffeln.empty() && !staffelpreis.isEmpty()) {
-            const std::optional<double> einzeln = preise::find_price(staffelpreis).betrag;
-            if (einzeln && *einzeln > 0) staffeln.push_back({basis::trimmen(staffelmenge), *einzeln});
-        }
-        const preise::Staffel* beste = beste_staffel(staffeln);
-        const bool staffel_gezeigt = beste && (!letzter || beste->preis < *letzter);
-        const std::optional<double> preis = staffel_gezeigt ? std::optional<double>(beste->preis) : letzter;
-        QString menge = staffel_gezeigt ? beste->menge : QString();
-        if (menge.isEmpty() && staffel_marke) menge = basis::trimmen(staffelmenge);
-        QString zusatz;
-        if (staffel_gezeigt)
-            zusatz = menge.isEmpty() ? staffel_wort : staffel_ab_wort + menge;
-        else if (aktion)
-            zusatz = aktion_wort;
-
-        const QString url = text_an(s, st.url);
-        std::optional<double> netto, brutto;
-        if (preis) {
-            const QString basis = st.basis >= 0 ? text_an(s, st.basis) : QStringLiteral("auto");
-            // Decided once, so the two conversions need not look at the address again.
-            const QString wirksam = db::effektive_preisbasis(basis, url);
-            const db::Wert mwst(mwst_von(s, st));
-            netto = db::preis_als_netto(preis, wirksam, mwst, url);
-            brutto = db::preis_als_brutto(preis, wirksam, mwst, url);
-        }
-        const QString preis_text = preise::format_de(preis);
-
-        texte[SPALTE_HAKEN] = QString();
-        texte[SPALTE_NUMMER] = folgezeile ? QString() : nummer;
-        const QString name = text_an(s, st.bezeichnung);
-        texte[SPALTE_BEZEICHNUNG] = folgezeile ? zweig + (name.isEmpty() ? weitere : name) : oder_strich(name);
-        texte[SPALTE_PREIS] = (preis_text.isEmpty() ? STRICH : preis_text) + zusatz;
-        texte[SPALTE_AENDERUNG] = aenderung;
-        texte[SPALTE_SHOP] = oder_strich(db::domain_von(url));
-        texte[SPALTE_PROFIL] = db::Datenbank::profil_von(s);
-        texte[SPALTE_BEREICH] = oder_strich(text_an(s, st.bereich));
-        texte[SPALTE_STATUS] = status_mit_symbol(status);
-        texte[SPALTE_WAEHRUNG] = text_an(s, st.waehrung);
-        texte[SPALTE_FELDER] =
-            felder.empty() ? QStringLiteral("0") : QString::number(gefuellt) + von + QString::number(felder.size());
-        texte[SPALTE_ZEIT] = oder_strich(zeit_text(text_an(s, st.zeit)));
-        texte[SPALTE_ADRESSE] = url;
-        texte[13] = oder_strich(preise::format_de(netto));
-        texte[14] = oder_strich(preise::format_de(brutto));
-        texte[15] = oder_strich(text_an(s, st.inhalt));
-
         // Column 0 gets the check item below.
         for (int spalte = 1; spalte < anzahl; ++spalte) {
-            const std::size_t stelle = static_cast<std::size_t>(spalte);
-            const QString& text = texte[stelle];
-            if (spalte == SPALTE_ADRESSE) {
-                adresse = adressvorlage;
-                adresse.setText(text);
-                platzieren(*tabelle_, r, spalte, adresse);
-                continue;
-            }
-            // From the column's pattern, which holds its emphasis already; the scratch cell is
-            // reused so that no cell object is made per cell.
-            QTableWidgetItem& zelle = arbeit[stelle];
-            zelle = vorlagen[stelle];
-            zelle.setText(text);
-            switch (spalte) {
-            case SPALTE_BEZEICHNUNG:
-                if (folgezeile) zelle.setForeground(leise);
-                break;
-            case SPALTE_AENDERUNG:
-                if (aenderung_farbe) {
-                    zelle.setForeground(*aenderung_farbe);
-                    if (vorher)
-                        zelle.setToolTip(QString(vorher_text).replace(QStringLiteral("{preis}"), preise::format_de(vorher)));
-                }
-                break;
-            case SPALTE_STATUS:
-                zelle.setForeground(status == u"ok" ? gut : status == u"neu" ? zart : status == u"prüfen" ? warnung : fehler);
-                break;
-            case SPALTE_PREIS:
-                if (!staffeln.empty()) zelle.setToolTip(theme::fremdtext_tooltip(staffel_tooltip(staffeln)));
-                break;
-            default: break;
-            }
-            platzieren(*tabelle_, r, spalte, zelle);
+            QTableWidgetItem* alt = tabelle_->item(r, spalte);
+            if (alt && alt->type() == Einzelzelle::TYP)
+                static_cast<Einzelzelle*>(alt)->neu_binden(zeile, spalte);
+            else
+                tabelle_->setItem(r, spalte, new Einzelzelle(zeile, spalte));
         }
         _haken_setzen(r);
         QTableWidgetItem* haken = tabelle_->item(r, SPALTE_HAKEN);
