@@ -18,21 +18,6 @@ std::optional<QBrush> pinsel(const theme::Palette& farben, const char* rolle) {
     return QBrush(QColor(it->second));
 }
 
-void platzieren(QTableWidget& tabelle, int zeile, int spalte, const QTableWidgetItem& neu) {
-    QTableWidgetItem* alt = tabelle.item(zeile, spalte);
-    if (alt && alt->type() == neu.type()) {
-        if (neu.type() == QTableWidgetItem::Type) {
-            *alt = neu;
-            return;
-        }
-        if (neu.type() == Tippzelle::TYP) {
-            static_cast<Tippzelle&>(*alt) = static_cast<const Tippzelle&>(neu);
-            return;
-        }
-    }
-    tabelle.setItem(zeile, spalte, neu.clone());
-}
-
 void Betonung::anwenden(QTableWidgetItem& zelle) const {
     if (schrift) zelle.setFont(*schrift);
     if (ausrichtung) zelle.setTextAlignment(*ausrichtung);

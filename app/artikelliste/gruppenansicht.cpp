@@ -433,42 +433,4 @@ Gruppenlook::Gruppenlook(const QFont& tabellenschrift, const theme::Palette& far
     vorlage(GRUPPE_POSITION()).setForeground(zart);
 }
 
-void gruppenzeile_schreiben(QTableWidget& tabelle, int zeile, const Gruppenzeile& inhalt, const Gruppenlook& look,
-                            const std::shared_ptr<const db::Gruppe>& gruppe, const QString& schluessel,
-                            const QString& heim_waehrung) {
-    using namespace mainwindow;
-    // Column 0 gets the check item below.
-    for (int spalte = 1; spalte < inhalt.texte.size(); ++spalte) {
-        const QTableWidgetItem& vorlage = look.vorlagen[static_cast<std::size_t>(spalte)];
-        const bool spaeter = spalte == GRUPPE_VK() || spalte == GRUPPE_SHOP() || spalte == GRUPPE_BESTER_PREIS() ||
-                             spalte == GRUPPE_HOECHSTER();
-        std::optional<Tippzelle> mit_tipp;
-        std::optional<QTableWidgetItem> einfach;
-        QTableWidgetItem* zelle =
-            spaeter ? &mit_tipp.emplace(vorlage, [gruppe, spalte, heim_waehrung](const QString&) {
-                return gruppen_tooltip(*gruppe, spalte, heim_waehrung);
-            })
-                    : &einfach.emplace(vorlage);
-        zelle->setText(inhalt.texte[spalte]);
-        if (inhalt.texte[spalte] != inhalt.kopien[spalte]) zelle->setData(KOPIERTEXT_ROLLE, inhalt.kopien[spalte]);
-        if (spalte == GRUPPE_VK() && inhalt.vk_gut) {
-            zelle->setForeground(look.gut);
-        } else if (spalte == GRUPPE_QUELLEN()) {
-            zelle->setTextAlignment(inhalt.quellen_links ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-        } else if (spalte == GRUPPE_VERFUEGBAR()) {
-            if (!inhalt.verfuegbar_farbe.isEmpty()) zelle->setForeground(QColor(inhalt.verfuegbar_farbe));
-        }
-        if (spalte != GRUPPE_VERFUEGBAR() && !inhalt.tooltips[spalte].isEmpty()) zelle->setToolTip(inhalt.tooltips[spalte]);
-        platzieren(tabelle, zeile, spalte, *zelle);
-    }
-    haken_setzen(tabelle, zeile);
-    QTableWidgetItem* haken = tabelle.item(zeile, SPALTE_HAKEN);
-    QVariantList alle;
-    alle.reserve(static_cast<qsizetype>(gruppe->ids.size()));
-    for (const qint64 id : gruppe->ids) alle << id;
-    if (!gruppe->ids.empty()) haken->setData(Qt::UserRole, gruppe->ids.front());
-    haken->setData(Qt::UserRole + 1, alle);
-    haken->setData(Qt::UserRole + 2, schluessel);
-}
-
 }  // namespace artikelliste

@@ -130,11 +130,4 @@ struct Gruppenlook {
     QBrush gut;
 };
 
-// Writes `inhalt` into row `zeile` of `tabelle` as fresh items with the look of their columns,
-// then a fresh check item carrying the group's first id (UserRole), all its ids (UserRole + 1)
-// and the group key (UserRole + 2). The cells keep `gruppe` for their tooltips.
-void gruppenzeile_schreiben(QTableWidget& tabelle, int zeile, const Gruppenzeile& inhalt, const Gruppenlook& look,
-                            const std::shared_ptr<const db::Gruppe>& gruppe, const QString& schluessel,
-                            const QString& heim_waehrung);
-
 }  // namespace artikelliste

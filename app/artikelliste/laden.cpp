@@ -13,6 +13,7 @@
 #include "db/preisbasis.h"
 #include "db/wert.h"
 #include "haendlerkatalog/waehrung.h"
+#include "mainwindow/kopieren.h"
 #include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
 #include "preise/preistext.h"
@@ -147,6 +148,49 @@ struct Ladeumfang {
     }
 };
 
+// A cell whose content comes from its row's record when asked: a list of many thousand rows
+// then costs only the rows the user looks at. `Satz` answers `zellwert(spalte, rolle)`; what
+// is set on the cell itself wins.
+template <typename Satz, int Typ>
+class Spaetzelle final : public QTableWidgetItem {
+public:
+    static constexpr int TYP = Typ;
+    Spaetzelle(std::shared_ptr<const Satz> satz, int spalte)
+        : QTableWidgetItem(TYP), satz_(std::move(satz)), spalte_(spalte) {}
+
+    QVariant data(int rolle) const override {
+        QVariant eigen = QTableWidgetItem::data(rolle);
+        if (eigen.isValid()) return eigen;
+        return satz_->zellwert(spalte_, rolle);
+    }
+
+    QTableWidgetItem* clone() const override {
+        auto* kopie = new Spaetzelle(satz_, spalte_);
+        static_cast<QTableWidgetItem&>(*kopie) = *this;
+        return kopie;
+    }
+
+    // Puts a cell of `satz` at (zeile, spalte). A cell of this kind already there becomes it,
+    // as a new cell would be (nothing set on the old one stays): deleting and making many
+    // thousand cells at every reload costs more than the rest of it.
+    static void setzen(QTableWidget& tabelle, int zeile, int spalte, const std::shared_ptr<const Satz>& satz) {
+        QTableWidgetItem* alt = tabelle.item(zeile, spalte);
+        if (!alt || alt->type() != TYP) {
+            tabelle.setItem(zeile, spalte, new Spaetzelle(satz, spalte));
+            return;
+        }
+        static const QTableWidgetItem LEER(TYP);
+        auto* zelle = static_cast<Spaetzelle*>(alt);
+        static_cast<QTableWidgetItem&>(*zelle) = LEER;
+        zelle->satz_ = satz;
+        zelle->spalte_ = spalte;
+    }
+
+private:
+    std::shared_ptr<const Satz> satz_;
+    int spalte_;
+};
+
 // Announces the cells written with the model's signals blocked, once for the whole table.
 void fuellung_melden(QTableWidget& tabelle) {
     QAbstractItemModel* modell = tabelle.model();
@@ -255,6 +299,7 @@ struct Einzelzeile {
     mutable std::optional<Inhalt> inhalt;
 
     const Inhalt& berechnet() const;
+    QVariant zellwert(int spalte, int rolle) const;
 };
 
 const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
@@ -365,52 +410,25 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
     return *inhalt;
 }
 
-// A cell of a per-source row: its text, colour and tooltip come from the row when asked,
-// font and alignment from its column's pattern. What is set on the cell itself wins.
-class Einzelzelle final : public QTableWidgetItem {
-public:
-    static constexpr int TYP = QTableWidgetItem::UserType + 2;
-    Einzelzelle(std::shared_ptr<const Einzelzeile> zeile, int spalte)
-        : QTableWidgetItem(TYP), zeile_(std::move(zeile)), spalte_(spalte) {}
-
-    QVariant data(int rolle) const override {
-        QVariant eigen = QTableWidgetItem::data(rolle);
-        if (eigen.isValid()) return eigen;
-        const std::size_t stelle = static_cast<std::size_t>(spalte_);
-        switch (rolle) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: return zeile_->berechnet().texte[stelle];
-        case Qt::ToolTipRole: {
-            const QString& tipp = zeile_->berechnet().tipps[stelle];
-            return tipp.isEmpty() ? QVariant() : QVariant(tipp);
-        }
-        case Qt::ForegroundRole:
-            if (const QBrush* farbe = zeile_->berechnet().farben[stelle]) return *farbe;
-            break;
-        default: break;
-        }
-        return zeile_->fuellung->vorlagen[stelle].data(rolle);
+QVariant Einzelzeile::zellwert(int spalte, int rolle) const {
+    const std::size_t stelle = static_cast<std::size_t>(spalte);
+    switch (rolle) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return berechnet().texte[stelle];
+    case Qt::ToolTipRole: {
+        const QString& tipp = berechnet().tipps[stelle];
+        return tipp.isEmpty() ? QVariant() : QVariant(tipp);
     }
-
-    QTableWidgetItem* clone() const override {
-        auto* kopie = new Einzelzelle(zeile_, spalte_);
-        static_cast<QTableWidgetItem&>(*kopie) = *this;
-        return kopie;
+    case Qt::ForegroundRole:
+        if (const QBrush* farbe = berechnet().farben[stelle]) return *farbe;
+        break;
+    default: break;
     }
+    // Font and alignment come from the column's pattern.
+    return fuellung->vorlagen[stelle].data(rolle);
+}
 
-    // Makes the cell one of another row, as a new cell would be: nothing set on it stays.
-    // Deleting and making many thousand cells at every reload costs more than the rest of it.
-    void neu_binden(std::shared_ptr<const Einzelzeile> zeile, int spalte) {
-        static const QTableWidgetItem LEER(TYP);
-        static_cast<QTableWidgetItem&>(*this) = LEER;
-        zeile_ = std::move(zeile);
-        spalte_ = spalte;
-    }
-
-private:
-    std::shared_ptr<const Einzelzeile> zeile_;
-    int spalte_;
-};
+using Einzelzelle = Spaetzelle<Einzelzeile, QTableWidgetItem::UserType + 2>;
 
 }  // namespace
 
@@ -463,13 +481,7 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
         schluessel_davor = schluessel;
         erste = false;
         // Column 0 gets the check item below.
-        for (int spalte = 1; spalte < anzahl; ++spalte) {
-            QTableWidgetItem* alt = tabelle_->item(r, spalte);
-            if (alt && alt->type() == Einzelzelle::TYP)
-                static_cast<Einzelzelle*>(alt)->neu_binden(zeile, spalte);
-            else
-                tabelle_->setItem(r, spalte, new Einzelzelle(zeile, spalte));
-        }
+        for (int spalte = 1; spalte < anzahl; ++spalte) Einzelzelle::setzen(*tabelle_, r, spalte, zeile);
         _haken_setzen(r);
         QTableWidgetItem* haken = tabelle_->item(r, SPALTE_HAKEN);
         haken->setData(Qt::UserRole, id);
@@ -478,6 +490,84 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung_melden(*tabelle_);
     _spalten_einrichten(spalten, SPALTE_BEZEICHNUNG);
 }
+
+namespace {
+
+// What every group row of one grouped fill shares.
+struct Gruppenfuellung {
+    Gruppenfuellung(const QFont& schrift, const theme::Palette& palette)
+        : farben(palette), look(schrift, farben, texte) {}
+    theme::Palette farben;
+    Gruppentexte texte;
+    Gruppenlook look;
+    QString heim_waehrung;
+    std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> karte;
+};
+
+// One group row of the grouped view; like a per-source row, its cells are worked out when
+// one of them is first shown or read.
+struct Gruppensatz {
+    std::shared_ptr<const Gruppenfuellung> fuellung;
+    std::shared_ptr<const db::Gruppe> gruppe;
+    bool offen = false;
+    mutable std::optional<Gruppenzeile> inhalt;
+
+    const Gruppenzeile& berechnet() const {
+        if (inhalt) return *inhalt;
+        const db::Gruppe& g = *gruppe;
+        QString haendler;
+        if (g.quellen.size() == 1) {
+            const db::Zeile& quelle = g.quellen.front();
+            const qint64 id = id_von(quelle, quelle.stelle_von(u"id"));
+            const auto eintrag = fuellung->karte->find(id);
+            if (eintrag != fuellung->karte->end())
+                haendler = feldwert(eintrag->second, QStringLiteral("Bezeichnung beim Händler"));
+        }
+        inhalt = gruppenzeile_bauen(g, haendler, offen, verfuegbarkeit(g, fuellung->farben), fuellung->texte);
+        return *inhalt;
+    }
+    QVariant zellwert(int spalte, int rolle) const;
+};
+
+QVariant Gruppensatz::zellwert(int spalte, int rolle) const {
+    const Gruppenlook& look = fuellung->look;
+    const QTableWidgetItem& vorlage = look.vorlagen[static_cast<std::size_t>(spalte)];
+    switch (rolle) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return berechnet().texte[spalte];
+    case Qt::ToolTipRole: {
+        // The price and retailer tooltips are long and rarely shown: made when asked.
+        if (spalte == GRUPPE_VK() || spalte == GRUPPE_SHOP() || spalte == GRUPPE_BESTER_PREIS() ||
+            spalte == GRUPPE_HOECHSTER()) {
+            const QString tipp = gruppen_tooltip(*gruppe, spalte, fuellung->heim_waehrung);
+            return tipp.isEmpty() ? QVariant() : QVariant(tipp);
+        }
+        const QString& tipp = berechnet().tooltips[spalte];
+        return tipp.isEmpty() ? vorlage.data(rolle) : QVariant(tipp);
+    }
+    case Qt::ForegroundRole:
+        if (spalte == GRUPPE_VK() && berechnet().vk_gut) return look.gut;
+        if (spalte == GRUPPE_VERFUEGBAR() && !berechnet().verfuegbar_farbe.isEmpty())
+            return QBrush(QColor(berechnet().verfuegbar_farbe));
+        break;
+    case Qt::TextAlignmentRole:
+        if (spalte == GRUPPE_QUELLEN())
+            return QVariant::fromValue(berechnet().quellen_links ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                 : Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    default:
+        if (rolle == KOPIERTEXT_ROLLE) {
+            const Gruppenzeile& z = berechnet();
+            return z.texte[spalte] != z.kopien[spalte] ? QVariant(z.kopien[spalte]) : QVariant();
+        }
+        break;
+    }
+    return vorlage.data(rolle);
+}
+
+using Gruppenzelle = Spaetzelle<Gruppensatz, QTableWidgetItem::UserType + 3>;
+
+}  // namespace
 
 void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     // Shared with the cells, which make their tooltips from the records when shown.
@@ -498,20 +588,33 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     }
     tabelle_->setRowCount(zeilen);
 
-    const Gruppentexte texte;
-    const Gruppenlook look(tabelle_->font(), *farben_, texte);
-    const QString waehrung = _heim_waehrung();
+    auto fuellung = std::make_shared<Gruppenfuellung>(tabelle_->font(), *farben_);
+    fuellung->heim_waehrung = _heim_waehrung();
+    // Held for the life of the cells, whatever a later reload does to the member.
+    fuellung->karte = felder_karte_ ? felder_karte_
+                                    : std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>();
+    const int anzahl = static_cast<int>(spalten.size());
     {
         const QSignalBlocker sperre(tabelle_->model());
         int zeile = -1;
         for (const db::Gruppe& g : *gruppen) {
             ++zeile;
             const QString schluessel = _gruppenschluessel(g);
-            const bool offen = offene_gruppen_.contains(schluessel);
-            const QString haendler = g.quellen.size() == 1 ? _haendler_bezeichnung(g.quellen.front()) : QString();
-            gruppenzeile_schreiben(*tabelle_, zeile, gruppenzeile_bauen(g, haendler, offen, _verfuegbarkeit(g), texte),
-                                   look, std::shared_ptr<const db::Gruppe>(gruppen, &g), schluessel, waehrung);
-            if (!offen) continue;
+            auto satz = std::make_shared<Gruppensatz>();
+            satz->fuellung = fuellung;
+            satz->gruppe = std::shared_ptr<const db::Gruppe>(gruppen, &g);
+            satz->offen = offene_gruppen_.contains(schluessel);
+            // Column 0 gets the check item below.
+            for (int spalte = 1; spalte < anzahl; ++spalte) Gruppenzelle::setzen(*tabelle_, zeile, spalte, satz);
+            _haken_setzen(zeile);
+            QTableWidgetItem* haken = tabelle_->item(zeile, SPALTE_HAKEN);
+            QVariantList alle;
+            alle.reserve(static_cast<qsizetype>(g.ids.size()));
+            for (const qint64 id : g.ids) alle << id;
+            if (!g.ids.empty()) haken->setData(Qt::UserRole, g.ids.front());
+            haken->setData(Qt::UserRole + 1, alle);
+            haken->setData(Qt::UserRole + 2, schluessel);
+            if (!satz->offen) continue;
             for (const db::Zeile& quelle : g.quellen) _quellenzeile(++zeile, quelle, g);
         }
     }
