@@ -115,7 +115,7 @@ public:
     void _details_knopf_aktualisieren();
 
     // List state, read-only.
-    const mainwindow::Gruppenliste& suchgruppen() const { return suchgruppen_; }
+    const mainwindow::Gruppenliste& suchgruppen() const override { return suchgruppen_; }
     const std::optional<QSet<qint64>>& lauf_filter_ids() const { return lauf_filter_ids_; }
     const QString& lauf_filter_name() const { return lauf_filter_name_; }
     // Keys of the unfolded groups (see _gruppenschluessel); kept for the list's life, never
@@ -142,7 +142,7 @@ public:
     // view under the reload lock, then reloads once and reports it.
     void filteransicht_anwenden(const basis::Json& eintrag);
 
-    // ==== public: loading and filter (table fill, grouped view, filter, cell emphasis) ====
+    // --- Loading and filter
     // Sources marked as changed at the last reload, over all sources whatever the filter
     // shows: the window enables its acknowledge button by it.
     qint64 geaenderte_quellen() const { return geaenderte_quellen_; }
@@ -153,8 +153,7 @@ public:
     QString _shop_artikelnummer(const db::Zeile& quelle);
     // The currency symbol of the active market country; "€" when it cannot be found.
     QString _heim_waehrung() const;
-    // ==== end: loading and filter ====
-    // ==== public: search chips and saved views ====
+    // --- Search chips and saved views
     // What the search chips ask of the list. Each operation works on the normalised groups,
     // stores the normalised result and reloads; the last three change nothing and do not
     // reload when the groups or the term are no longer there or nothing would change.
@@ -178,8 +177,7 @@ public:
     void filteransicht_speichern();
     // Asks for one saved view and removes every record of that name.
     void filteransicht_loeschen();
-    // ==== end: search chips and saved views ====
-    // ==== public: columns and sorting ====
+    // --- Columns and sorting
     // The one-row-per-source view's rows in display order: the sort state applied, the sources
     // of one own number kept together.
     std::vector<db::Zeile> _daten_sortieren(const std::vector<db::Zeile>& daten) const;
@@ -227,8 +225,7 @@ public:
     // Sets the sort (`ab`: descending), reloads and reports it.
     void _sortieren_setzen(const QString& name, bool ab);
     void _sortierung_aufheben();
-    // ==== end: columns and sorting ====
-    // ==== public: check marks, selection and copying ====
+    // --- Check marks, selection and copying
     // The row menu's commands: check every shown row and focus the table; clear every mark
     // and the cell selection; invert every mark (the selection stays).
     void tabelle_alles_markieren();
@@ -252,7 +249,6 @@ public:
     // Copies the selected cells as tab-separated text and as an HTML table, reports the row
     // count and runs the frame round them (the table's Copy key).
     void auswahl_kopieren();
-    // ==== end: check marks, selection and copying ====
 
 signals:
     // After every completed reload.
@@ -301,7 +297,7 @@ private:
     void _haken_geaendert(QTableWidgetItem* zelle);
     void spalte_markieren(int spalte);
 
-    // ==== private: loading and filter ====
+    // --- Loading and filter
     // The source passes the search (prepared once per reload) and the four filter choices.
     bool _passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
                            const mainwindow::Suchpruefung& suche) const;
@@ -318,20 +314,17 @@ private:
     qint64 geaenderte_quellen_ = 0;
     // The active market's currency, read once per reload.
     std::optional<QString> heim_waehrung_lauf_;
-    // ==== end: loading and filter ====
-    // ==== private: search chips and saved views ====
+    // --- Search chips and saved views
     // The window the list lives in: parent of its dialogs and menus.
     QWidget* _dialog_eltern() const;
     // The current filters as a view record named `name`, keys in their stored order.
     basis::Json _filteransicht_aus_filtern(const QString& name) const;
     void _filteransichten_schreiben(const basis::Json& ansichten);
-    // ==== end: search chips and saved views ====
-    // ==== private: columns and sorting ====
+    // --- Columns and sorting
     // A caption as the current view's header names it (grouped view: its display text).
     QString _anzeigename(const QString& name) const;
     std::optional<Sortierung> sortierung_;
-    // ==== end: columns and sorting ====
-    // ==== private: check marks, selection and copying ====
+    // --- Check marks, selection and copying
     void _alle_haken(bool gesetzt);
     // Sets every check item in one pass: true checks, false unchecks, none inverts. Signals
     // and painting are off meanwhile and restored on every way out; summary, header box and
@@ -355,7 +348,6 @@ private:
     QWidget* kopier_rahmen_ = nullptr;
     QTimer* kopier_takt_ = nullptr;
     QTimer* kopier_stopp_ = nullptr;
-    // ==== end: check marks, selection and copying ====
 
     db::Datenbank& db_;
     const theme::Palette* farben_;
