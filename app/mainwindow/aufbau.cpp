@@ -87,8 +87,9 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _abschnitt_statuszeile();
     _abschnitt_verdrahtung();
 
-    // The first fill runs with every signal connected.
-    thema_anwenden();
+    // The first fill runs with every signal connected, once: after the theme and the filter
+    // lists, which it needs.
+    thema_anwenden(false);
     liste_->_filterlisten_fuellen();
     liste_->tabelle_laden();
     schritte_anzeigen();
