@@ -226,6 +226,10 @@ public:
     void _sortieren_setzen(const QString& name, bool ab);
     void _sortierung_aufheben();
     // --- Check marks, selection and copying
+    // Selects the first row that has a cell equal to `kennung` (trimmed, case-folded, so
+    // "STRASSE " finds "straße") and brings it into view; false, selecting nothing, when no
+    // row has one.
+    bool zeile_waehlen(const QString& kennung);
     // The row menu's commands: check every shown row and focus the table; clear every mark
     // and the cell selection; invert every mark (the selection stays).
     void tabelle_alles_markieren();

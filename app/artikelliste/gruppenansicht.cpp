@@ -260,7 +260,6 @@ QString betrag_oder_strich(std::optional<double> betrag) {
     return text.isEmpty() ? STRICH : text;
 }
 
-QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
 
 // One line of the cheapest-retailer tooltip: retailer, the price as read and, for a read
 // price, the pack factor and the gross comparison value.

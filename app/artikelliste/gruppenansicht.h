@@ -35,6 +35,8 @@ inline const QString BAUM_PRAEFIX = QStringLiteral("        \u2514\u2500  ");
 inline const QString MARKEN_PRAEFIX = QStringLiteral("  \u00b7 ");
 // Stands for a missing price.
 inline const QString STRICH = QStringLiteral("\u2014");
+// The text, or the dash when it is empty.
+inline QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
 // Width of the fold arrow's zone at the left of a group's name cell, in pixels at 100 % zoom.
 inline constexpr int PFEIL_ZONE = 28;
 // Longest availability text shown in a group row, in characters.

@@ -1,6 +1,7 @@
 // Check marks, the marked rows every article command acts on, and selecting a whole column.
 #include "artikelliste/artikelliste.h"
 
+#include "basis/text.h"
 #include "db/datenbank.h"
 #include "mainwindow/vokabular.h"
 #include "mainwindow/zoomtabelle.h"
@@ -246,6 +247,20 @@ std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
 
 // ---------------------------------------------------------------------------------------------
 // Column selection
+
+bool Artikelliste::zeile_waehlen(const QString& kennung) {
+    const auto vergleichstext = [](const QString& text) { return basis::falten(basis::trimmen(text)); };
+    const QString ziel = vergleichstext(kennung);
+    for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile)
+        for (int spalte = 0; spalte < tabelle_->columnCount(); ++spalte) {
+            const QTableWidgetItem* zelle = tabelle_->item(zeile, spalte);
+            if (!zelle || vergleichstext(zelle->text()) != ziel) continue;
+            tabelle_->selectRow(zeile);
+            if (QTableWidgetItem* erste = tabelle_->item(zeile, 0)) tabelle_->scrollToItem(erste);
+            return true;
+        }
+    return false;
+}
 
 void Artikelliste::spalte_markieren(int spalte) {
     if (!tabelle_ || spalte < 0 || spalte >= tabelle_->columnCount()) return;

@@ -77,13 +77,12 @@ struct Quellstellen {
 
 struct Feldstellen {
     const QStringList* liste = nullptr;
-    int name = -1, selektor = -1, wert = -1;
+    int name = -1, wert = -1;
 
     void fuer(const db::Zeile& feld) {
         if (liste == &feld.spalten()) return;
         liste = &feld.spalten();
         name = feld.stelle_von(u"name");
-        selektor = feld.stelle_von(u"selektor");
         wert = feld.stelle_von(u"letzter_wert");
     }
 };
@@ -131,8 +130,6 @@ QString zeit_text(const QString& roh) {
     return zeit->date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") +
            zeit->time().toString(QStringLiteral("HH:mm"));
 }
-
-QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
 
 // The fields' map and the currency hold for one reload and are given back as they were
 // before, also when it fails; a reload nested in another one leaves the outer one's intact.
@@ -231,19 +228,13 @@ void Artikelliste::_tabelle_laden() {
         stellen.fuer(quelle);
         const qint64 id = id_von(quelle, stellen.id);
         const QString schluessel = db::nummer_schluessel(text_an(quelle, stellen.nummer));
-        stand.artikel_alle.insert(schluessel);
-        if (stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert))) {
-            ++stand.geaendert;
-            stand.artikel_geaendert.insert(schluessel);
-        }
+        stand.zaehlen(schluessel, stellen.geaendert >= 0 && db::ist_gesetzt(quelle.wert(stellen.geaendert)));
         const auto felder = karte->find(id);
         if (!_passt_zum_filter(quelle, felder == karte->end() ? KEINE_FELDER : felder->second, suche)) continue;
         if (lauf_filter_ids_ && !lauf_filter_ids_->contains(id)) continue;
-        stand.artikel_gezeigt.insert(schluessel);
+        stand.zeigen(schluessel);
         gefiltert.push_back(quelle);
     }
-    stand.quellen_alle = static_cast<qint64>(alle.size());
-    stand.quellen_gezeigt = static_cast<qint64>(gefiltert.size());
     geaenderte_quellen_ = stand.geaendert;
     if (zaehler_) zaehler_->setText(zaehler_text(stand, _ansicht()));
 
@@ -263,7 +254,7 @@ struct Einzelfuellung {
     // One pattern cell per column, holding its emphasis (font, alignment, colour).
     std::vector<QTableWidgetItem> vorlagen;
     QBrush leise, gut, fehler, warnung, zart;
-    QString weitere, vorher_text, von, zweig, staffel_wort, staffel_ab_wort, aktion_wort;
+    QString weitere, vorher_text, zweig, staffel_wort, staffel_ab_wort, aktion_wort;
     std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> karte;
     // The rate depends only on these three values and the VAT rules, which stay the same
     // during a fill: a few categories serve thousands of rows.
@@ -317,11 +308,9 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
     const QString nummer = text_an(s, st.nummer);
     const auto eintrag = f.karte->find(id);
     const std::vector<db::Zeile>& felder = eintrag == f.karte->end() ? KEINE_FELDER : eintrag->second;
-    int gefuellt = 0;
     QString staffelpreis, staffelmenge;
     for (const db::Zeile& feld : felder) {
         fst.fuer(feld);
-        if (!text_an(feld, fst.selektor).isEmpty()) ++gefuellt;
         const QString name = text_an(feld, fst.name);
         // Of two fields of one name the later one counts.
         if (name == STAFFELPREIS) staffelpreis = text_an(feld, fst.wert);
@@ -388,8 +377,7 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
     texte[SPALTE_BEREICH] = oder_strich(text_an(s, st.bereich));
     texte[SPALTE_STATUS] = status_mit_symbol(status);
     texte[SPALTE_WAEHRUNG] = text_an(s, st.waehrung);
-    texte[SPALTE_FELDER] =
-        felder.empty() ? QStringLiteral("0") : QString::number(gefuellt) + f.von + QString::number(felder.size());
+    texte[SPALTE_FELDER] = felder_text(felder);
     texte[SPALTE_ZEIT] = oder_strich(zeit_text(text_an(s, st.zeit)));
     texte[SPALTE_ADRESSE] = url;
     texte[13] = oder_strich(preise::format_de(netto));
@@ -455,7 +443,6 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung->zart = farbe("schrift_zart");
     fuellung->weitere = t("weitere Quelle");
     fuellung->vorher_text = t("vorher: {preis}");
-    fuellung->von = t(" von ");
     fuellung->zweig = QStringLiteral("\u2514\u2500 ");
     fuellung->staffel_wort = MARKEN_PRAEFIX + t("Staffel");
     fuellung->staffel_ab_wort = fuellung->staffel_wort + u' ' + t("ab") + u' ';

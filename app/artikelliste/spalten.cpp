@@ -33,8 +33,6 @@ namespace {
 // rather than most of its budget, and the rows the user sees still decide the widths.
 constexpr int INHALT_STICHPROBE = 100;
 
-std::string u8(const QString& text) { return text.toStdString(); }
-
 QSet<QString> textmenge(const Json& liste) {
     QSet<QString> menge;
     if (!liste.is_array()) return menge;
@@ -45,7 +43,7 @@ QSet<QString> textmenge(const Json& liste) {
 
 // A stored base width; a hand-edited entry that is no number counts as none.
 std::optional<double> gespeicherte_breite(const Json& breiten, const QString& name) {
-    const auto eintrag = breiten.find(u8(name));
+    const auto eintrag = breiten.find(name.toStdString());
     if (eintrag == breiten.end() || !eintrag->is_number()) return std::nullopt;
     const double wert = eintrag->get<double>();
     if (!std::isfinite(wert)) return std::nullopt;

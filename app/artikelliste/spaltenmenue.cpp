@@ -22,12 +22,6 @@ using basis::Json;
 
 namespace {
 
-std::string u8(const QString& text) { return text.toStdString(); }
-
-bool ist_text(const Json& wert, const std::string& text) {
-    return wert.is_string() && wert.get_ref<const std::string&>() == text;
-}
-
 QAction* ueberschrift(QMenu& menue, const QString& text) {
     QAction* eintrag = menue.addAction(text);
     eintrag->setEnabled(false);
@@ -118,7 +112,7 @@ void Artikelliste::_spalten_fixieren_bis(const QString& name) {
     for (int v = 0; v <= grenze; ++v) {
         const int index = kopf->logicalIndex(v);
         if (index < 0 || index >= spalten.size() || tabelle_->isColumnHidden(index)) continue;
-        liste.push_back(u8(spalten[index]));
+        liste.push_back(spalten[index].toStdString());
     }
     const auto anzahl = liste.size();
     Json zustand = _spalten_zustand();
@@ -133,7 +127,7 @@ void Artikelliste::_spalte_sichtbar_setzen(const QString& name, bool sichtbar) {
     // The check column cannot be hidden.
     if (name.isEmpty()) return;
     Json zustand = _spalten_zustand();
-    const std::string gesucht = u8(name);
+    const std::string gesucht = name.toStdString();
     Json neu = Json::array();
     for (const Json& e : zustand["versteckt"])
         if (!ist_text(e, gesucht)) neu.push_back(e);

@@ -44,10 +44,6 @@ Json als_liste(const QStringList& liste) {
     return ergebnis;
 }
 
-bool ist_text(const Json& wert, const std::string& text) {
-    return wert.is_string() && wert.get_ref<const std::string&>() == text;
-}
-
 bool enthaelt(const Json& liste, const std::string& text) {
     if (!liste.is_array()) return false;
     return std::any_of(liste.begin(), liste.end(), [&](const Json& e) { return ist_text(e, text); });
@@ -137,6 +133,10 @@ bool gleiche_folge(const Json& liste, const QStringList& namen) {
 void version_setzen(Json& zustand, int version) { zustand["aufbau_version"] = version; }
 
 }  // namespace
+
+bool ist_text(const Json& wert, const std::string& text) {
+    return wert.is_string() && wert.get_ref<const std::string&>() == text;
+}
 
 QString spalten_schluessel(const QString& ansicht) {
     return ansicht == QLatin1String("gruppe") ? QStringLiteral("spalten_gruppe") : QStringLiteral("spalten_einzeln");

@@ -27,6 +27,9 @@ namespace artikelliste {
 // The layout version a read leaves behind.
 inline constexpr int SPALTEN_AUFBAU_VERSION = 9;
 
+// Whether an entry of a stored caption list is the caption `text` (a JSON string, exactly).
+bool ist_text(const basis::Json& wert, const std::string& text);
+
 // "spalten_gruppe" for the view "gruppe", "spalten_einzeln" for every other view.
 QString spalten_schluessel(const QString& ansicht);
 

@@ -56,19 +56,23 @@ qint64 geaenderte_anzahl(const std::vector<db::Zeile>& zeilen) {
     return std::count_if(zeilen.begin(), zeilen.end(), [](const db::Zeile& z) { return ist_geaendert(z); });
 }
 
+void Zaehlstand::zaehlen(const QString& schluessel, bool ist_geaendert) {
+    ++quellen_alle;
+    artikel_alle.insert(schluessel);
+    if (!ist_geaendert) return;
+    ++geaendert;
+    artikel_geaendert.insert(schluessel);
+}
+
+void Zaehlstand::zeigen(const QString& schluessel) {
+    ++quellen_gezeigt;
+    artikel_gezeigt.insert(schluessel);
+}
+
 QString zaehler_text(const std::vector<db::Zeile>& alle, const std::vector<db::Zeile>& gezeigt, const QString& ansicht) {
     Zaehlstand stand;
-    for (const db::Zeile& z : alle) {
-        const QString schluessel = gruppenschluessel(z);
-        stand.artikel_alle.insert(schluessel);
-        if (ist_geaendert(z)) {
-            ++stand.geaendert;
-            stand.artikel_geaendert.insert(schluessel);
-        }
-    }
-    for (const db::Zeile& z : gezeigt) stand.artikel_gezeigt.insert(gruppenschluessel(z));
-    stand.quellen_alle = static_cast<qint64>(alle.size());
-    stand.quellen_gezeigt = static_cast<qint64>(gezeigt.size());
+    for (const db::Zeile& z : alle) stand.zaehlen(gruppenschluessel(z), ist_geaendert(z));
+    for (const db::Zeile& z : gezeigt) stand.zeigen(gruppenschluessel(z));
     return zaehler_text(stand, ansicht);
 }
 

@@ -42,6 +42,11 @@ struct Zaehlstand {
     qint64 quellen_alle = 0;
     qint64 quellen_gezeigt = 0;
     qint64 geaendert = 0;
+
+    // One source read, by its group key and changed mark.
+    void zaehlen(const QString& schluessel, bool ist_geaendert);
+    // One source the filter shows.
+    void zeigen(const QString& schluessel);
 };
 QString zaehler_text(const Zaehlstand& stand, const QString& ansicht);
 

@@ -4,9 +4,7 @@
 #include "mainwindow/hauptfenster.h"
 
 #include "artikelliste/artikelliste.h"
-#include "basis/text.h"
 #include "basis/uhr.h"
-#include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QDialog>
@@ -18,11 +16,6 @@
 using sprache::t;
 
 namespace {
-
-// Trimmed and fully case-folded, so "STRASSE " matches "straße".
-QString vergleichstext(const QString& text) {
-    return basis::falten(basis::trimmen(text));
-}
 
 // A step that must not keep the following ones from running; its error is dropped.
 template <typename F>
@@ -86,24 +79,9 @@ void Hauptfenster::_cockpit_artikel_oeffnen(const QString& kennung) {
     // The field's text change reloads the list with this search before setText returns.
     fuer_sich([&] { liste_->suchfeld()->setText(kennung); });
     fuer_sich([&] {
-        mainwindow::ZoomTabelle* tabelle = liste_->tabelle();
-        const QString ziel = vergleichstext(kennung);
-        std::optional<int> gefunden;
-        for (int zeile = 0; zeile < tabelle->rowCount() && !gefunden; ++zeile)
-            for (int spalte = 0; spalte < tabelle->columnCount(); ++spalte) {
-                const QTableWidgetItem* zelle = tabelle->item(zeile, spalte);
-                if (zelle && vergleichstext(zelle->text()) == ziel) {
-                    gefunden = zeile;
-                    break;
-                }
-            }
-        if (!gefunden) {
-            // Selecting some other row would look like success.
+        // Selecting some other row would look like success.
+        if (!liste_->zeile_waehlen(kennung))
             _melden(t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", kennung}}));
-            return;
-        }
-        tabelle->selectRow(*gefunden);
-        if (QTableWidgetItem* erste = tabelle->item(*gefunden, 0)) tabelle->scrollToItem(erste);
     });
     nach_vorne();
     basis::einmal(80, this, [this] { nach_vorne(); });
