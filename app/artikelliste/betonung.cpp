@@ -12,10 +12,15 @@ namespace artikelliste {
 
 using namespace mainwindow;
 
-std::optional<QBrush> pinsel(const theme::Palette& farben, const char* rolle) {
+QString farbtext(const theme::Palette& farben, const char* rolle) {
     const auto it = farben.find(QString::fromLatin1(rolle));
-    if (it == farben.end()) return std::nullopt;
-    return QBrush(QColor(it->second));
+    return it == farben.end() ? QString() : it->second;
+}
+
+std::optional<QBrush> pinsel(const theme::Palette& farben, const char* rolle) {
+    const QString text = farbtext(farben, rolle);
+    if (text.isEmpty()) return std::nullopt;
+    return QBrush(QColor(text));
 }
 
 void Betonung::anwenden(QTableWidgetItem& zelle) const {

@@ -4,8 +4,6 @@
 #include "artikelliste/gruppenansicht.h"
 
 #include "artikelliste/betonung.h"
-
-#include "theme/tooltip.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -15,6 +13,7 @@
 #include "mainwindow/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "theme/tooltip.h"
 
 #include <QBrush>
 #include <QColor>
@@ -45,13 +44,7 @@ using mainwindow::GRUPPEN_SPALTEN;
 using mainwindow::KOPIERTEXT_ROLLE;
 using mainwindow::SPALTE_HAKEN;
 
-
 namespace {
-
-QString farbe(const theme::Palette& farben, const char* rolle) {
-    const auto it = farben.find(QString::fromLatin1(rolle));
-    return it == farben.end() ? QString() : it->second;
-}
 
 // A column of the source row, or NULL when the row has no such column (older rows, records
 // built by hand).
@@ -89,14 +82,14 @@ double faktor_von(const db::Zeile& quelle) {
 }  // namespace
 
 std::pair<QString, QString> verfuegbarkeit(const db::Gruppe& gruppe, const theme::Palette& farben) {
-    if (gruppe.preis_veraltet) return {t("\u25cf letzter Stand"), farbe(farben, "warnung")};
+    if (gruppe.preis_veraltet) return {t("\u25cf letzter Stand"), farbtext(farben, "warnung")};
     const QString gelesen = basis::trimmen(gruppe.verfuegbarkeit);
     if (!gelesen.isEmpty())
-        return {anfang(gelesen, VERFUEGBARKEIT_LAENGE), farbe(farben, nicht_lieferbar(gelesen) ? "fehler" : "gut")};
+        return {anfang(gelesen, VERFUEGBARKEIT_LAENGE), farbtext(farben, nicht_lieferbar(gelesen) ? "fehler" : "gut")};
     if (gruppe.anzahl_quellen != 0 && gruppe.mit_preis == gruppe.anzahl_quellen)
-        return {t("\u25cf OK"), farbe(farben, "gut")};
-    if (gruppe.mit_preis != 0) return {t("\u25cf teilweise"), farbe(farben, "warnung")};
-    return {t("\u25cf keine Daten"), farbe(farben, "schrift_zart")};
+        return {t("\u25cf OK"), farbtext(farben, "gut")};
+    if (gruppe.mit_preis != 0) return {t("\u25cf teilweise"), farbtext(farben, "warnung")};
+    return {t("\u25cf keine Daten"), farbtext(farben, "schrift_zart")};
 }
 
 QString staffelzusatz(const QString& menge) {
@@ -214,7 +207,7 @@ void haken_setzen(QTableWidget& tabelle, int zeile) {
 }
 
 void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile& inhalt, const theme::Palette& farben) {
-    const QColor leise(farbe(farben, "schrift_leise"));
+    const QColor leise(farbtext(farben, "schrift_leise"));
     const int rechts[] = {GRUPPE_BESTER_PREIS(), GRUPPE_VK(), GRUPPE_SPANNE(), GRUPPE_HOECHSTER(), GRUPPE_QUELLEN()};
     for (int spalte = 0; spalte < inhalt.texte.size(); ++spalte) {
         auto* zelle = new QTableWidgetItem(inhalt.texte[spalte]);
@@ -228,7 +221,7 @@ void quellenzeile_schreiben(QTableWidget& tabelle, int zeile, const Quellenzeile
             zelle->setFont(fett);
         }
         if (spalte == GRUPPE_VERFUEGBAR())
-            zelle->setForeground(QColor(farbe(farben, inhalt.gelesen_ok ? "gut" : "schrift_zart")));
+            zelle->setForeground(QColor(farbtext(farben, inhalt.gelesen_ok ? "gut" : "schrift_zart")));
         // Address, currency and tier quantities come from outside.
         const bool preiszelle = spalte == GRUPPE_BESTER_PREIS() && !inhalt.preis_tooltip.isEmpty();
         zelle->setToolTip(theme::fremdtext_tooltip(preiszelle ? inhalt.preis_tooltip : inhalt.url));
@@ -403,15 +396,15 @@ QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_wae
 
 Gruppenlook::Gruppenlook(const QFont& tabellenschrift, const theme::Palette& farben, const Gruppentexte& texte)
     : vorlagen(static_cast<std::size_t>(mainwindow::GRUPPEN_SPALTEN().size())),
-      gut(QColor(farbe(farben, "gut"))) {
+      gut(QColor(farbtext(farben, "gut"))) {
     using namespace mainwindow;
     QFont fett_ziffern = tabellenschrift;
     fett_ziffern.setBold(true);
     _ziffern_gleich_breit(fett_ziffern);
     QFont nummern = tabellenschrift;
     nummern.setFamily(QStringLiteral("Consolas"));
-    const QBrush leise(QColor(farbe(farben, "schrift_leise")));
-    const QBrush zart(QColor(farbe(farben, "schrift_zart")));
+    const QBrush leise(QColor(farbtext(farben, "schrift_leise")));
+    const QBrush zart(QColor(farbtext(farben, "schrift_zart")));
     const Qt::Alignment rechts = Qt::AlignRight | Qt::AlignVCenter;
     const auto vorlage = [this](int spalte) -> QTableWidgetItem& { return vorlagen[static_cast<std::size_t>(spalte)]; };
     vorlage(GRUPPE_VK()).setTextAlignment(rechts);
