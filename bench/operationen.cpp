@@ -118,7 +118,10 @@ void fenster(Messlauf& lauf) {
 // part (choosing it reloads once, untimed); the figure is the reload entry alone: its guard
 // flags, the list loader, the check summary and the ribbon states. The list and its view
 // choice are reached as the window's children, by their object names.
-void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
+// Without `nach_aenderung` no source has changed since the window's own fill, as when the
+// user types, filters, sorts or folds; with it, one source's price is written first, as a
+// price run does, so the reload reads every source, field and group anew.
+void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderung) {
     datenbank_kopieren(lauf.datei(), db::Datenbank::_datenbankpfad());
     std::optional<Hauptfenster> fenster;
     fenster.emplace(false);
@@ -129,6 +132,11 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
     Hauptfenster::_auswahl_setzen(wahl, ansicht);
     if (liste->_ansicht() != ansicht)
         throw basis::Laufzeitfehler(QStringLiteral("Die Ansicht „%1“ lässt sich nicht wählen.").arg(ansicht));
+    if (nach_aenderung) {
+        fenster->db->con.ausfuehren(
+            u"UPDATE artikel SET letzter_preis = letzter_preis + 0.01 WHERE id = (SELECT min(id) FROM artikel)");
+        fenster->db->con.commit();
+    }
     int geladen = 0;
     QObject::connect(liste, &artikelliste::Artikelliste::liste_geladen, [&geladen] { ++geladen; });
     lauf.messen([&] { fenster->tabelle_laden(); });
@@ -151,13 +159,10 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht) {
     fenster.reset();
 }
 
-void tabelle_laden_gruppen(Messlauf& lauf) {
-    tabelle_laden_in(lauf, QStringLiteral("gruppe"));
-}
-
-void tabelle_laden_einzeln(Messlauf& lauf) {
-    tabelle_laden_in(lauf, QStringLiteral("einzeln"));
-}
+void tabelle_laden_gruppen(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("gruppe"), false); }
+void tabelle_laden_einzeln(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("einzeln"), false); }
+void tabelle_laden_gruppen_nach_aenderung(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("gruppe"), true); }
+void tabelle_laden_einzeln_nach_aenderung(Messlauf& lauf) { tabelle_laden_in(lauf, QStringLiteral("einzeln"), true); }
 
 // The text of a source row's column, empty when the row has no such column.
 QString feld(const db::Zeile& zeile, const char* spalte) {
@@ -274,6 +279,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("fenster"), fenster},
         {QStringLiteral("tabelle_laden_gruppen"), tabelle_laden_gruppen},
         {QStringLiteral("tabelle_laden_einzeln"), tabelle_laden_einzeln},
+        {QStringLiteral("tabelle_laden_gruppen_nach_aenderung"), tabelle_laden_gruppen_nach_aenderung},
+        {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
     };
     return tabelle;

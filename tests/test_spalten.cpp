@@ -664,7 +664,7 @@ private slots:
         gruppen[2].eigene_nummer = QStringLiteral("teuer");
         gruppen[2].bester_preis = 7.0;
         QStringList folge;
-        for (const db::Gruppe& g : a.liste->_liste_sortieren(gruppen)) folge << g.eigene_nummer;
+        for (const std::size_t stelle : a.liste->_liste_sortieren(gruppen)) folge << gruppen[stelle].eigene_nummer;
         QCOMPARE(folge, (QStringList{"teuer", "billig", "ohne"}));
     }
 };

@@ -514,6 +514,74 @@ private slots:
         QCOMPARE((*z)["y"], Wert(s("neu")));
     }
 
+    // --- data stand ---------------------------------------------------------------------
+
+    // What happens between two looks at the stand of table "t", and whether it moves.
+    void datenstand_data() {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<bool>("bewegt");
+        QTest::newRow("lesen") << s("lesen") << false;
+        QTest::newRow("andere Tabelle, festgeschrieben") << s("andere") << false;
+        QTest::newRow("Zeile eingefügt") << s("einfuegen") << true;
+        QTest::newRow("Zeile geändert") << s("aendern") << true;
+        QTest::newRow("ohne Treffer geändert") << s("kein_treffer") << false;
+        QTest::newRow("Tabelle auf einmal geleert") << s("leeren") << true;
+        QTest::newRow("Zeile über Trigger") << s("trigger") << true;
+        QTest::newRow("zurückgerollt") << s("zurueck") << true;
+        QTest::newRow("Skript") << s("skript") << true;
+        QTest::newRow("Rohzugriff") << s("roh") << true;
+        QTest::newRow("Schema geändert") << s("schema") << true;
+        QTest::newRow("andere Verbindung") << s("fremd") << true;
+    }
+
+    void datenstand() {
+        QFETCH(QString, was);
+        QFETCH(bool, bewegt);
+        Verbindung con(datei);
+        con.skript(u"CREATE TABLE t(x); CREATE TABLE u(y); INSERT INTO t VALUES (1), (2); INSERT INTO u VALUES (1);"
+                   u"CREATE TABLE protokoll(z);"
+                   u"CREATE TRIGGER mit_t AFTER INSERT ON protokoll BEGIN INSERT INTO t VALUES (new.z); END;");
+        const db::Datenstand vorher = con.datenstand({"t"});
+        QCOMPARE(con.datenstand({"t"}), vorher);
+        if (was == u"lesen") {
+            con.abfrage(u"SELECT * FROM t");
+        } else if (was == u"andere") {
+            con.ausfuehren(u"UPDATE u SET y = 2");
+            con.commit();
+        } else if (was == u"einfuegen") {
+            con.ausfuehren(u"INSERT INTO t VALUES (3)");
+        } else if (was == u"aendern") {
+            con.ausfuehren(u"UPDATE t SET x = 5 WHERE x = 1");
+        } else if (was == u"kein_treffer") {
+            con.ausfuehren(u"UPDATE t SET x = 5 WHERE x = 99");
+        } else if (was == u"leeren") {
+            con.ausfuehren(u"DELETE FROM t");
+        } else if (was == u"trigger") {
+            con.ausfuehren(u"INSERT INTO protokoll VALUES (7)");
+        } else if (was == u"zurueck") {
+            con.ausfuehren(u"UPDATE u SET y = 3");
+            con.rollback();
+        } else if (was == u"skript") {
+            con.skript(u"SELECT 1;");
+        } else if (was == u"roh") {
+            QVERIFY(con.roh());
+        } else if (was == u"schema") {
+            con.ausfuehren(u"CREATE TABLE v(z)");
+        } else if (was == u"fremd") {
+            con.commit();
+            Verbindung andere(datei);
+            andere.ausfuehren(u"UPDATE u SET y = 4");
+            andere.commit();
+        }
+        QCOMPARE(con.datenstand({"t"}) != vorher, bewegt);
+    }
+
+    void datenstand_je_verbindung() {
+        const db::Datenstand erste = Verbindung(datei).datenstand({"t"});
+        // A connection opened again on the same file starts from the same counts.
+        QVERIFY(Verbindung(datei).datenstand({"t"}) != erste);
+    }
+
     // --- functions ----------------------------------------------------------------------
 
     void sql_funktion_im_where() {

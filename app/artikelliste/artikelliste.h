@@ -9,6 +9,7 @@
 // filter bar (constructor) and the table (tabelle_bauen). It reports to the status line
 // through `melden` and announces every completed reload through `liste_geladen`.
 
+#include "artikelliste/listenpuffer.h"
 #include "artikelliste/sortierung.h"
 #include "basis/json.h"
 #include "db/zeile.h"
@@ -181,8 +182,9 @@ public:
     // The one-row-per-source view's rows in display order: the sort state applied, the sources
     // of one own number kept together.
     std::vector<db::Zeile> _daten_sortieren(const std::vector<db::Zeile>& daten) const;
-    // The grouped view's records in display order.
-    std::vector<db::Gruppe> _liste_sortieren(const std::vector<db::Gruppe>& eintraege) const;
+    // The grouped view's display order as positions into `eintraege`, which are kept
+    // between reloads and so stay where they are.
+    std::vector<std::size_t> _liste_sortieren(const std::vector<db::Gruppe>& eintraege) const;
     // Applies the current view's stored column layout to the table a fill has just written;
     // `dehnbar` is the logical index of the column that stretches.
     void _spalten_einrichten(const QStringList& spalten, std::optional<int> dehnbar);
@@ -314,7 +316,7 @@ private:
     std::vector<db::Zeile> _felder_von(const db::Zeile& quelle);
     // The fields of every source, read once per reload (source id -> its fields); null
     // outside a reload.
-    std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> felder_karte_;
+    std::shared_ptr<const Felderkarte> felder_karte_;
     qint64 geaenderte_quellen_ = 0;
     // The active market's currency, read once per reload.
     std::optional<QString> heim_waehrung_lauf_;
@@ -354,6 +356,8 @@ private:
     QTimer* kopier_stopp_ = nullptr;
 
     db::Datenbank& db_;
+    // The reloads' reads, kept while the data stays unchanged.
+    Listenpuffer puffer_{db_};
     const theme::Palette* farben_;
 
     QWidget* filterleiste_ = nullptr;

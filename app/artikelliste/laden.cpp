@@ -134,7 +134,7 @@ QString zeit_text(const QString& roh) {
 // The fields' map and the currency hold for one reload and are given back as they were
 // before, also when it fails; a reload nested in another one leaves the outer one's intact.
 struct Ladeumfang {
-    using Karte = std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>>;
+    using Karte = std::shared_ptr<const Felderkarte>;
     Karte& karte;
     std::optional<QString>& waehrung;
     Karte karte_vorher = karte;
@@ -198,7 +198,7 @@ void fuellung_melden(QTableWidget& tabelle) {
 }  // namespace
 
 void Artikelliste::_tabelle_laden() {
-    const std::vector<db::Zeile> alle = db_.alle_artikel();
+    const auto alle = puffer_.quellen();
 
     // A typed but not yet committed text takes part as one more group.
     const QString suchtext = suche_ ? basis::klein(basis::trimmen(suche_->text())) : QString();
@@ -215,16 +215,15 @@ void Artikelliste::_tabelle_laden() {
     heim_waehrung_lauf_.reset();
     heim_waehrung_lauf_ = _heim_waehrung();
     // Kept here too: the rows below refer into this map whatever a nested reload does.
-    const auto karte =
-        std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>(db_.felder_je_quelle());
+    const auto karte = puffer_.felder();
     felder_karte_ = karte;
 
     const mainwindow::Suchpruefung suche(gruppen);
     Quellstellen stellen;
     Zaehlstand stand;
     std::vector<db::Zeile> gefiltert;
-    gefiltert.reserve(alle.size());
-    for (const db::Zeile& quelle : alle) {
+    gefiltert.reserve(alle->size());
+    for (const db::Zeile& quelle : *alle) {
         stellen.fuer(quelle);
         const qint64 id = id_von(quelle, stellen.id);
         const QString schluessel = db::nummer_schluessel(text_an(quelle, stellen.nummer));
@@ -255,7 +254,7 @@ struct Einzelfuellung {
     std::vector<QTableWidgetItem> vorlagen;
     QBrush leise, gut, fehler, warnung, zart;
     QString weitere, vorher_text, zweig, staffel_wort, staffel_ab_wort, aktion_wort;
-    std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> karte;
+    std::shared_ptr<const Felderkarte> karte;
     // The rate depends only on these three values and the VAT rules, which stay the same
     // during a fill: a few categories serve thousands of rows.
     QHash<QString, double> saetze;
@@ -449,7 +448,7 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung->aktion_wort = MARKEN_PRAEFIX + t("Aktion");
     // Held for the life of the cells, whatever a later reload does to the member.
     fuellung->karte = felder_karte_ ? felder_karte_
-                                    : std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>();
+                                    : std::make_shared<const Felderkarte>();
 
     Quellstellen st;
     QString schluessel_davor;
@@ -488,7 +487,7 @@ struct Gruppenfuellung {
     Gruppentexte texte;
     Gruppenlook look;
     QString heim_waehrung;
-    std::shared_ptr<const std::unordered_map<qint64, std::vector<db::Zeile>>> karte;
+    std::shared_ptr<const Felderkarte> karte;
 };
 
 // One group row of the grouped view; like a per-source row, its cells are worked out when
@@ -558,8 +557,8 @@ using Gruppenzelle = Spaetzelle<Gruppensatz, QTableWidgetItem::UserType + 3>;
 
 void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     // Shared with the cells, which make their tooltips from the records when shown.
-    const auto gruppen =
-        std::make_shared<const std::vector<db::Gruppe>>(_liste_sortieren(db_.gruppen_uebersicht(daten)));
+    const std::shared_ptr<const std::vector<db::Gruppe>> gruppen = puffer_.gruppen(daten);
+    const std::vector<std::size_t> folge = _liste_sortieren(*gruppen);
     int zeilen = 0;
     for (const db::Gruppe& g : *gruppen) {
         ++zeilen;
@@ -579,12 +578,13 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung->heim_waehrung = _heim_waehrung();
     // Held for the life of the cells, whatever a later reload does to the member.
     fuellung->karte = felder_karte_ ? felder_karte_
-                                    : std::make_shared<const std::unordered_map<qint64, std::vector<db::Zeile>>>();
+                                    : std::make_shared<const Felderkarte>();
     const int anzahl = static_cast<int>(spalten.size());
     {
         const QSignalBlocker sperre(tabelle_->model());
         int zeile = -1;
-        for (const db::Gruppe& g : *gruppen) {
+        for (const std::size_t stelle : folge) {
+            const db::Gruppe& g = (*gruppen)[stelle];
             ++zeile;
             const QString schluessel = _gruppenschluessel(g);
             auto satz = std::make_shared<Gruppensatz>();

@@ -199,19 +199,25 @@ Sortschluessel gruppen_sortschluessel(const std::vector<db::Zeile>& zeilen, cons
     return kleinster;
 }
 
-std::vector<db::Gruppe> liste_sortieren(std::vector<db::Gruppe> eintraege, const std::optional<Sortierung>& sortierung) {
-    if (!sortierung) return eintraege;
-    std::vector<std::size_t> stellen;
+std::vector<std::size_t> listen_folge(const std::vector<db::Gruppe>& eintraege, const std::optional<Sortierung>& sortierung) {
+    std::vector<std::size_t> wie_geliefert(eintraege.size());
+    for (std::size_t i = 0; i < wie_geliefert.size(); ++i) wie_geliefert[i] = i;
+    if (!sortierung) return wie_geliefert;
     try {
         const auto spalte = sortschluessel(sortierung->name);
-        if (!spalte) return eintraege;
+        if (!spalte) return wie_geliefert;
         std::vector<Sortschluessel> schluessel;
         schluessel.reserve(eintraege.size());
         for (const db::Gruppe& g : eintraege) schluessel.push_back((*spalte)(g));
-        stellen = reihenfolge(schluessel, sortierung->ab);
+        return reihenfolge(schluessel, sortierung->ab);
     } catch (const std::exception&) {
-        return eintraege;  // the rows as delivered; the sort stays chosen
+        return wie_geliefert;  // the rows as delivered; the sort stays chosen
     }
+}
+
+std::vector<db::Gruppe> liste_sortieren(std::vector<db::Gruppe> eintraege, const std::optional<Sortierung>& sortierung) {
+    if (!sortierung) return eintraege;
+    const std::vector<std::size_t> stellen = listen_folge(eintraege, sortierung);
     return umordnen(eintraege, stellen);
 }
 

@@ -82,6 +82,8 @@ Sortschluessel gruppen_sortschluessel(const std::vector<db::Zeile>& zeilen, cons
 // then the rows without a key in their incoming order. No sort, a caption without a key or
 // any failure: the rows as given.
 std::vector<db::Gruppe> liste_sortieren(std::vector<db::Gruppe> eintraege, const std::optional<Sortierung>& sortierung);
+// The same order as positions into `eintraege`, which stay where they are.
+std::vector<std::size_t> listen_folge(const std::vector<db::Gruppe>& eintraege, const std::optional<Sortierung>& sortierung);
 
 // The one-row-per-source view's rows in display order: the rows of one own number stay
 // together in their incoming order, the groups are placed by their group key (stable in both

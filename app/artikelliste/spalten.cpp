@@ -220,8 +220,8 @@ std::vector<db::Zeile> Artikelliste::_daten_sortieren(const std::vector<db::Zeil
     return daten_sortieren(daten, sortierung_);
 }
 
-std::vector<db::Gruppe> Artikelliste::_liste_sortieren(const std::vector<db::Gruppe>& eintraege) const {
-    return liste_sortieren(eintraege, sortierung_);
+std::vector<std::size_t> Artikelliste::_liste_sortieren(const std::vector<db::Gruppe>& eintraege) const {
+    return listen_folge(eintraege, sortierung_);
 }
 
 void Artikelliste::_sortieren_setzen(const QString& name, bool ab) {

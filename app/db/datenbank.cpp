@@ -297,6 +297,9 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         if (sqlite3_db_readonly(con.roh(), "main") == 1)
             throw SqlFehler(QStringLiteral("attempt to write a readonly database"), SQLITE_READONLY);
         con.ausfuehren(u"PRAGMA foreign_keys = ON");
+        // Room for the sources and fields the list reads whole (a few MB per ten thousand
+        // sources), so a reload finds their pages in memory instead of asking the file again.
+        con.ausfuehren(u"PRAGMA cache_size = -65536");
         nummer_schluessel_registrieren(con);
         con.skript(SCHEMA);
         _nachruesten();

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <list>
 #include <string>
@@ -188,6 +189,11 @@ struct TextHash {
     size_t operator()(QStringView s) const noexcept { return qHash(s); }
 };
 
+struct NamenHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 struct Eintrag {
     QString sql;
     sqlite3_stmt* stmt = nullptr;
@@ -341,6 +347,12 @@ struct Zustand {
     std::unordered_map<QString, std::list<Eintrag>::iterator, TextHash, std::equal_to<>> index;
     int geaendert = -1;
     quint64 epoche = 0;  // counts ended transactions (commit and rollback hooks)
+    // The data stand: rows changed per table (update hook), all of them, and changes the
+    // hook does not place (rollbacks, table truncations, scripts, the raw handle).
+    quint64 nummer = 0;  // the connection's own number
+    std::unordered_map<std::string, quint64, NamenHash, std::equal_to<>> tabellen;
+    quint64 zeilenereignisse = 0;
+    quint64 ungewiss = 0;
     int tiefe = 0;       // live Transaktion guards, for unique savepoint names
 
     void cache_leeren() {
@@ -560,6 +572,17 @@ constexpr size_t ZEILEN_JE_BLOCK = 32;
 // Runs a bound statement to its end. Rows are collected when `zeilen` is given; a query
 // stops after `hoechstens` rows, a data-changing statement always runs to the end.
 void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechstens) {
+    // Rows SQLite counts as changed but the update hook never saw (a table emptied at once
+    // is not reported row by row) make the data stand uncertain.
+    struct Abgleich {
+        Zustand& z;
+        const sqlite3_int64 gezaehlt = sqlite3_total_changes64(z.db);
+        const quint64 gemeldet = z.zeilenereignisse;
+        ~Abgleich() {
+            if (static_cast<quint64>(sqlite3_total_changes64(z.db) - gezaehlt) > z.zeilenereignisse - gemeldet)
+                ++z.ungewiss;
+        }
+    } abgleich{z};
     std::shared_ptr<const QStringList> spalten;
     std::optional<Zeilenleser> leser;
     std::shared_ptr<std::vector<std::vector<Wert>>> block;
@@ -635,7 +658,21 @@ int beim_commit(void* p) {
     return 0;  // 0: let the commit go ahead
 }
 
-void beim_rollback(void* p) { ++static_cast<Zustand*>(p)->epoche; }
+void beim_rollback(void* p) {
+    auto* z = static_cast<Zustand*>(p);
+    ++z->epoche;
+    ++z->ungewiss;  // the undone rows are not reported
+}
+
+void beim_aendern(void* p, int, const char*, const char* tabelle, sqlite3_int64) {
+    auto* z = static_cast<Zustand*>(p);
+    ++z->zeilenereignisse;
+    const std::string_view name(tabelle);
+    if (const auto it = z->tabellen.find(name); it != z->tabellen.end())
+        ++it->second;
+    else
+        z->tabellen.emplace(std::string(name), 1);
+}
 
 }  // namespace
 
@@ -648,8 +685,10 @@ Verbindung::Verbindung(const QString& pfad, const Optionen& optionen)
 
 Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Optionen& optionen)
     : z_(std::make_unique<Zustand>()) {
+    static std::atomic<quint64> geoeffnet{0};
     z_->pfad = anzeige;
     z_->thread = std::this_thread::get_id();
+    z_->nummer = ++geoeffnet;
     int flags = optionen.nur_lesen ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // The wrapper refuses every use from another thread, so SQLite's own per-call locking
     // of the connection would only cost time (it is taken for every column read).
@@ -670,6 +709,7 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     if (direkt(db, QStringLiteral("PRAGMA foreign_keys=ON"), &f) != SQLITE_OK) throw fehlschlag(f.meldung());
     sqlite3_commit_hook(db, beim_commit, z_.get());
     sqlite3_rollback_hook(db, beim_rollback, z_.get());
+    sqlite3_update_hook(db, beim_aendern, z_.get());
     z_->db = db;
 }
 
@@ -761,6 +801,8 @@ void Verbindung::skript(QStringView sql) {
     Zustand& z = zustand();
     if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("COMMIT"));
     z.geaendert = -1;
+    // What a script changes is not followed statement by statement.
+    ++z.ungewiss;
     direkt_oder_werfen(z.db, sql.toString());
 }
 
@@ -794,7 +836,25 @@ void Verbindung::funktion_registrieren(const QString& name, int argumente, std::
 
 void Verbindung::wartezeit_setzen(int ms) { sqlite3_busy_timeout(zustand().db, ms); }
 
-sqlite3* Verbindung::roh() const { return zustand().db; }
+sqlite3* Verbindung::roh() const {
+    Zustand& z = zustand();
+    ++z.ungewiss;
+    return z.db;
+}
+
+Datenstand Verbindung::datenstand(std::initializer_list<std::string_view> tabellen) {
+    Zustand& z = zustand();
+    Datenstand stand;
+    stand.verbindung = z.nummer;
+    stand.ungewiss = z.ungewiss;
+    for (const std::string_view name : tabellen)
+        if (const auto it = z.tabellen.find(name); it != z.tabellen.end()) stand.zeilen += it->second;
+    Anweisung a(z, u"SELECT * FROM pragma_data_version(), pragma_schema_version()");
+    if (sqlite3_step(a.st) != SQLITE_ROW) werfen(z.db);
+    stand.fremd = sqlite3_column_int64(a.st, 0);
+    stand.schema = sqlite3_column_int64(a.st, 1);
+    return stand;
+}
 
 QString Verbindung::pfad() const { return zustand().pfad; }
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -62,6 +63,20 @@ public:
 
 private:
     std::map<QString, Wert> werte_;
+};
+
+// Where some tables of a connection stand, for reads kept between uses: two equal stands
+// mean that no row of these tables has changed through this connection since, that nothing
+// else happened on it whose effect is unknown (a rolled-back transaction, a table emptied at
+// once, a script, the raw handle handed out), that no other connection has written to the
+// file and that the schema is the same.
+struct Datenstand {
+    quint64 verbindung = 0;  // unique per opened connection in this process
+    quint64 zeilen = 0;      // rows of the tables changed
+    quint64 ungewiss = 0;
+    qint64 fremd = 0;   // PRAGMA data_version
+    qint64 schema = 0;  // PRAGMA schema_version
+    bool operator==(const Datenstand&) const = default;
 };
 
 struct Optionen {
@@ -129,7 +144,11 @@ public:
 
     void wartezeit_setzen(int ms);
 
+    // The stand of the named tables (their names as in the schema).
+    Datenstand datenstand(std::initializer_list<std::string_view> tabellen);
+
     // The raw handle for APIs the wrapper does not cover (online backup). Same thread only.
+    // What is done through it is unknown, so it counts as a change of the data stand.
     sqlite3* roh() const;
     QString pfad() const;
 
