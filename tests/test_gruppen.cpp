@@ -71,8 +71,26 @@ class TestGruppen : public QObject {
 
     std::vector<db::Zeile> zeilen() { return d->con.abfrage(u"SELECT * FROM artikel ORDER BY id"); }
 
+    // The groups of `quellen`; built once more from the fields as the list has read them,
+    // which must give the same figures.
+    std::vector<Gruppe> gruppen_von(const std::vector<db::Zeile>& quellen) {
+        auto gruppen = d->gruppen_uebersicht(quellen);
+        const auto aus_karte = d->gruppen_uebersicht(quellen, d->felder_je_quelle());
+        if (aus_karte.size() != gruppen.size()) throw basis::Laufzeitfehler(QStringLiteral("andere Gruppenzahl"));
+        for (size_t i = 0; i < gruppen.size(); ++i) {
+            const Gruppe& a = gruppen[i];
+            const Gruppe& b = aus_karte[i];
+            if (a.ids != b.ids || a.shopnummer != b.shopnummer || a.verfuegbarkeit != b.verfuegbarkeit ||
+                a.bester_preis != b.bester_preis || a.bester_staffel != b.bester_staffel ||
+                a.beste_staffelmenge != b.beste_staffelmenge || a.hoechster_preis != b.hoechster_preis ||
+                a.preis_veraltet != b.preis_veraltet)
+                throw basis::Laufzeitfehler(QStringLiteral("Gruppe %1 weicht ab").arg(a.eigene_nummer));
+        }
+        return gruppen;
+    }
+
     Gruppe einzig() {
-        const auto g = d->gruppen_uebersicht(zeilen());
+        const auto g = gruppen_von(zeilen());
         if (g.size() != 1) throw basis::Laufzeitfehler(QStringLiteral("%1 Gruppen statt einer").arg(g.size()));
         return g.front();
     }
@@ -109,7 +127,7 @@ private slots:
         feld(c, s("Artikelnummer des Händlers"), s("X-9"));
         feld(a, s("artikelnummer des händlers"), s("falsch geschrieben"));
 
-        const auto gruppen = d->gruppen_uebersicht(zeilen());
+        const auto gruppen = gruppen_von(zeilen());
         QCOMPARE(gruppen.size(), size_t{3});
         // Order: own number in lower case, code points; " a-1" sorts before "b-2".
         QCOMPARE(gruppen[0].eigene_nummer, s(" A-1"));
@@ -402,7 +420,7 @@ private slots:
         const qint64 n = quelle(s("C"), s("https://www.metro.de/p/2"), {{s("vorlage_name"), s("Standard")}, {s("quell_preisbasis"), s("brutto")}});
         lesung(n, s("2024-01-02T10:00:00"), zwei);
 
-        const auto gruppen = d->gruppen_uebersicht(zeilen());
+        const auto gruppen = gruppen_von(zeilen());
         QCOMPARE(gruppen.size(), size_t{3});
         const Gruppe& g = *gruppe_von(gruppen, s("A"));
         QCOMPARE(g.mit_preis, 0);
@@ -436,7 +454,7 @@ private slots:
             ids.push_back(id);
         }
         t.fertig();
-        const auto gruppen = d->gruppen_uebersicht(zeilen());
+        const auto gruppen = gruppen_von(zeilen());
         QCOMPARE(gruppen.size(), size_t{anzahl});
         for (int i = 0; i < anzahl; ++i) {
             const Gruppe& g = gruppen[static_cast<size_t>(i)];
@@ -468,7 +486,7 @@ private slots:
         quelle(s("A"), s("https://www.metro.de/1"), {{s("letzter_preis"), 10.0}});
         const auto teil = d->con.abfrage(
             u"SELECT id, eigene_nummer, bezeichnung, url, letzter_preis, letzter_status FROM artikel");
-        const auto gruppen = d->gruppen_uebersicht(teil);
+        const auto gruppen = gruppen_von(teil);
         QCOMPARE(gruppen.size(), size_t{1});
         const Gruppe& g = gruppen.front();
         QCOMPARE(g.vk_preisbasis, s("brutto"));

@@ -13,6 +13,12 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
+QString verfuegbarkeit(const std::vector<db::Zeile>& felder) {
+    for (const db::Zeile& feld : felder)
+        if (db::als_text(feld[u"name"]) == u"Verfügbarkeit") return db::als_text(feld[u"letzter_wert"]);
+    return QStringLiteral("<fehlt>");
+}
+
 }  // namespace
 
 class TestListenpuffer : public QObject {
@@ -90,6 +96,30 @@ private slots:
             QCOMPARE(neu->front().bester_preis, std::optional<double>(5.0));
         }
         if (was == u"loeschen") QCOMPARE(danach->size(), std::size_t(2));
+    }
+
+    // Sources and fields read anew together see the same state: the fields read at the same
+    // time on another connection would miss what this connection has not committed yet.
+    void ungesicherte_aenderung_gelesen() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const qint64 id = quelle(datenbank, "A-1", 10.0);
+        datenbank.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, 'Verfügbarkeit', 'lieferbar')",
+                                 {id});
+        datenbank.con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'offen' WHERE id = ?", {id});
+        QVERIFY(datenbank.con.in_transaktion());
+        Listenpuffer puffer(datenbank);
+        QCOMPARE(db::als_text(puffer.quellen()->front()[u"bezeichnung"]), s("offen"));
+        const auto felder = puffer.felder();
+        QVERIFY(felder->count(id));
+        QCOMPARE(verfuegbarkeit(felder->at(id)), s("lieferbar"));
+        QCOMPARE(puffer.gruppen(*puffer.quellen())->front().verfuegbarkeit, s("lieferbar"));
+        datenbank.con.commit();
+        // Committed, the same state once more: the fields read beside the sources show it.
+        datenbank.con.ausfuehren(u"UPDATE feld SET letzter_wert = 'ausverkauft' WHERE artikel_id = ?", {id});
+        datenbank.con.commit();
+        QCOMPARE(verfuegbarkeit(puffer.felder()->at(id)), s("ausverkauft"));
+        QCOMPARE(puffer.quellen()->size(), std::size_t(1));
     }
 
     // The groups are kept for one choice of sources: another choice builds its own groups,

@@ -243,6 +243,7 @@ void Artikelliste::_liste_neu_laden(const std::function<void()>& lader) {
         Sperre baut(tabelle_baut_);
         lader();
     }
+    puffer_.entsorgen();
     _haken_stand_veraltet();
     emit liste_geladen();
 }

@@ -2,8 +2,10 @@
 // The reads a reload of the article list starts from: every source, the fields of every
 // source and the groups built from them. They are kept while the database stands as it
 // stood when they were read, so typing in the search field, filtering, sorting and folding
-// do not read and group tens of thousands of sources again; any write reads them anew.
+// do not read and group tens of thousands of sources again; a write to the sources, their
+// fields or the price history has them read anew.
 
+#include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/verbindung.h"
 #include "db/zeile.h"
@@ -13,14 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace db {
-class Datenbank;
-}
-
 namespace artikelliste {
 
 // Source id -> its fields in their order.
-using Felderkarte = std::unordered_map<qint64, std::vector<db::Zeile>>;
+using Felderkarte = db::Datenbank::Felderkarte;
 
 class Listenpuffer {
 public:
@@ -33,9 +31,15 @@ public:
     // same order.
     std::shared_ptr<const std::vector<db::Gruppe>> gruppen(const std::vector<db::Zeile>& auswahl);
 
+    // Frees what was read before the last change on a worker thread, once a fill has let go
+    // of it: tens of thousands of records take a while to free, and the window need not wait.
+    void entsorgen();
+
 private:
     // Forgets what was read before the data last changed.
     void abgleichen();
+    // Keeps a read that is no longer current until entsorgen() frees it.
+    void ablegen(std::shared_ptr<const void> alt);
 
     db::Datenbank& db_;
     std::optional<db::Datenstand> stand_;
@@ -43,6 +47,7 @@ private:
     std::shared_ptr<const Felderkarte> felder_;
     std::vector<qint64> gruppen_ids_;
     std::shared_ptr<const std::vector<db::Gruppe>> gruppen_;
+    std::vector<std::shared_ptr<const void>> abgelegt_;
 };
 
 }  // namespace artikelliste

@@ -104,8 +104,10 @@ std::vector<Zeile> Datenbank::felder(qint64 artikel_id) {
     return con.abfrage(u"SELECT * FROM feld WHERE artikel_id = ? ORDER BY sortierung, id", {artikel_id});
 }
 
-std::unordered_map<qint64, std::vector<Zeile>> Datenbank::felder_je_quelle() {
-    std::vector<Zeile> zeilen = con.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id");
+Datenbank::Felderkarte Datenbank::felder_je_quelle() { return felder_je_quelle(con); }
+
+Datenbank::Felderkarte Datenbank::felder_je_quelle(Verbindung& verbindung) {
+    std::vector<Zeile> zeilen = verbindung.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id");
     std::unordered_map<qint64, std::vector<Zeile>> karte;
     if (zeilen.empty()) return karte;
     // All rows of the query share one column list: the position is looked up once.

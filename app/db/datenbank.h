@@ -170,7 +170,10 @@ public:
     std::vector<Zeile> felder(qint64 artikel_id);
     // The fields of every source in one query: source id -> its field rows in `felder` order.
     // Sources without fields have no entry.
-    std::unordered_map<qint64, std::vector<Zeile>> felder_je_quelle();
+    using Felderkarte = std::unordered_map<qint64, std::vector<Zeile>>;
+    Felderkarte felder_je_quelle();
+    // The same over another connection to the file (a reader on another thread).
+    static Felderkarte felder_je_quelle(Verbindung& verbindung);
     // Field layout {name, selektor, ist_preis} of the set-up source of `domain` that comes
     // last in `alle_artikel`; null Json when the domain is empty or none is set up.
     basis::Json vorlage_fuer_domain(const QString& domain);
@@ -214,6 +217,10 @@ public:
     void artikel_loeschen(qint64 artikel_id);
     // Non-empty last values of the fields with exactly these names: source id -> name -> value.
     std::map<qint64, std::map<QString, QString>> _felder_kurz(const QStringList& namen);
+    // The groups of the sources with their set values of the named fields (source id ->
+    // field name -> value).
+    std::vector<struct Gruppe> gruppen_bilden(const std::vector<Zeile>& artikel_liste,
+                                              const std::map<qint64, std::map<QString, QString>>& kurz);
 
     // Sources whose address belongs to `domain` (domain_von), in `alle_artikel` order
     // (vorlagen.cpp).
@@ -237,6 +244,8 @@ public:
     // sources or one profile pass their filtered list. Reads only.
     std::vector<struct Gruppe> gruppen_uebersicht();
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste);
+    // The same with the fields of the sources as felder_je_quelle() has just read them.
+    std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder);
     // </gruppen>
 
     // Group master data, price basis and VAT of groups (stammdaten.cpp).

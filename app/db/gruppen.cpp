@@ -300,12 +300,46 @@ bool operator==(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht() { return gruppen_uebersicht(alle_artikel()); }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste) {
+    if (artikel_liste.empty()) return {};
+    return gruppen_bilden(artikel_liste,
+                          _felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE}));
+}
+
+std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder) {
+    // The few values the groups need, as _felder_kurz gives them: set values only, of two
+    // fields of one name the later one.
+    Kurzwerte kurz;
+    Spalten sp;
+    const QStringList namen{NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE};
+    const QStringList* spalten = nullptr;
+    int name_stelle = -1, wert_stelle = -1;
+    for (const Zeile& a : artikel_liste) {
+        const auto eintrag = felder.find(quell_id(sp, a));
+        if (eintrag == felder.end()) continue;
+        for (const Zeile& feld : eintrag->second) {
+            if (spalten != &feld.spalten()) {
+                spalten = &feld.spalten();
+                name_stelle = feld.stelle_von(u"name");
+                wert_stelle = feld.stelle_von(u"letzter_wert");
+            }
+            if (name_stelle < 0 || wert_stelle < 0) break;
+            const Wert& wert = feld.wert(wert_stelle);
+            if (ist_null(wert)) continue;
+            const QString name = als_text(feld.wert(name_stelle));
+            if (!namen.contains(name)) continue;
+            QString text = als_text(wert);
+            if (!text.isEmpty()) kurz[eintrag->first][name] = std::move(text);
+        }
+    }
+    return gruppen_bilden(artikel_liste, kurz);
+}
+
+std::vector<Gruppe> Datenbank::gruppen_bilden(const std::vector<Zeile>& artikel_liste, const Kurzwerte& kurz) {
     std::vector<Gruppe> gruppen;
     if (artikel_liste.empty()) return gruppen;
 
     Spalten sp;
     Merker merker;
-    const Kurzwerte kurz = _felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE});
 
     // Strict tier sources whose current tiers are fewer than two: completed from history.
     std::vector<char> streng(artikel_liste.size(), 0);
