@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(beschreiben(artikelliste::sortschluessel(t("Preis"))->operator()(z)), QStringLiteral("zahl:0"));
     }
 
-    void liste_sortieren_data() {
+    void listen_folge_data() {
         QTest::addColumn<QString>("spalte");
         QTest::addColumn<bool>("ab");
         QTest::addColumn<QStringList>("werte");
@@ -212,7 +212,7 @@ private slots:
         QTest::newRow("feld fehlt der gruppe") << "Menge" << true << QStringList{"b", "a"} << QList<int>{0, 1};
         QTest::newRow("leer") << "Bester Preis" << false << QStringList{} << QList<int>{};
     }
-    void liste_sortieren() {
+    void listen_folge() {
         QFETCH(QString, spalte);
         QFETCH(bool, ab);
         QFETCH(QStringList, werte);
@@ -226,9 +226,9 @@ private slots:
             else g.bezeichnung = werte[i];
             gruppen.push_back(g);
         }
-        const auto sortiert = artikelliste::liste_sortieren(gruppen, Sortierung{t(spalte), ab});
         QList<int> reihe;
-        for (const db::Gruppe& g : sortiert) reihe << static_cast<int>(g.ids.at(0));
+        for (const std::size_t stelle : artikelliste::listen_folge(gruppen, Sortierung{t(spalte), ab}))
+            reihe << static_cast<int>(gruppen.at(stelle).ids.at(0));
         QCOMPARE(reihe, erwartet);
     }
 
@@ -286,7 +286,7 @@ private slots:
         std::vector<db::Gruppe> gruppen(2);
         gruppen[0].bezeichnung = QStringLiteral("b");
         gruppen[1].bezeichnung = QStringLiteral("a");
-        QCOMPARE(artikelliste::liste_sortieren(gruppen, std::nullopt).front().bezeichnung, QStringLiteral("b"));
+        QCOMPARE(artikelliste::listen_folge(gruppen, std::nullopt), (std::vector<std::size_t>{0, 1}));
     }
 
     void sortzahl_als_variante_data() {

@@ -576,6 +576,22 @@ private slots:
         QCOMPARE(con.datenstand({"t"}) != vorher, bewegt);
     }
 
+    // Rows read while a nested guard's write was in, then undone to its savepoint, are stale.
+    void datenstand_nach_sicherungspunkt() {
+        Verbindung con(datei);
+        con.ausfuehren(u"CREATE TABLE t(x)");
+        con.ausfuehren(u"INSERT INTO t VALUES (1)");
+        QVERIFY(con.in_transaktion());
+        db::Datenstand mitten;
+        {
+            db::Transaktion guard(con);
+            con.ausfuehren(u"INSERT INTO t VALUES (2)");
+            mitten = con.datenstand({"t"});
+        }
+        QCOMPARE(anzahl(con), 1);
+        QVERIFY(con.datenstand({"t"}) != mitten);
+    }
+
     void datenstand_je_verbindung() {
         const db::Datenstand erste = Verbindung(datei).datenstand({"t"});
         // A connection opened again on the same file starts from the same counts.

@@ -215,12 +215,6 @@ std::vector<std::size_t> listen_folge(const std::vector<db::Gruppe>& eintraege, 
     }
 }
 
-std::vector<db::Gruppe> liste_sortieren(std::vector<db::Gruppe> eintraege, const std::optional<Sortierung>& sortierung) {
-    if (!sortierung) return eintraege;
-    const std::vector<std::size_t> stellen = listen_folge(eintraege, sortierung);
-    return umordnen(eintraege, stellen);
-}
-
 std::vector<db::Zeile> daten_sortieren(std::vector<db::Zeile> daten, const std::optional<Sortierung>& sortierung) {
     if (!sortierung) return daten;
     std::vector<std::size_t> stellen;

@@ -78,11 +78,9 @@ std::optional<Sortspalte> sortschluessel(const QString& name);
 // value when no row has one.
 Sortschluessel gruppen_sortschluessel(const std::vector<db::Zeile>& zeilen, const Sortspalte& spalte);
 
-// The grouped view's rows in display order: present keys sorted (stable in both directions),
-// then the rows without a key in their incoming order. No sort, a caption without a key or
-// any failure: the rows as given.
-std::vector<db::Gruppe> liste_sortieren(std::vector<db::Gruppe> eintraege, const std::optional<Sortierung>& sortierung);
-// The same order as positions into `eintraege`, which stay where they are.
+// The grouped view's display order as positions into `eintraege`: present keys sorted
+// (stable in both directions), then the rows without a key in their incoming order. No
+// sort, a caption without a key or any failure: the rows as given.
 std::vector<std::size_t> listen_folge(const std::vector<db::Gruppe>& eintraege, const std::optional<Sortierung>& sortierung);
 
 // The one-row-per-source view's rows in display order: the rows of one own number stay

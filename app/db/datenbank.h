@@ -217,10 +217,6 @@ public:
     void artikel_loeschen(qint64 artikel_id);
     // Non-empty last values of the fields with exactly these names: source id -> name -> value.
     std::map<qint64, std::map<QString, QString>> _felder_kurz(const QStringList& namen);
-    // The groups of the sources with their set values of the named fields (source id ->
-    // field name -> value).
-    std::vector<struct Gruppe> gruppen_bilden(const std::vector<Zeile>& artikel_liste,
-                                              const std::map<qint64, std::map<QString, QString>>& kurz);
 
     // Sources whose address belongs to `domain` (domain_von), in `alle_artikel` order
     // (vorlagen.cpp).
@@ -311,6 +307,10 @@ public:
     // </stammdaten>
 
 private:
+    // The groups of the sources with their set values of the named fields (source id ->
+    // field name -> value).
+    std::vector<struct Gruppe> gruppen_bilden(const std::vector<Zeile>& artikel_liste,
+                                              const std::map<qint64, std::map<QString, QString>>& kurz);
     void _nachruesten();
 };
 

@@ -901,6 +901,8 @@ Transaktion::~Transaktion() {
         if (!sqlite3_get_autocommit(z->db)) direkt(z->db, QStringLiteral("ROLLBACK"));
         return;
     }
+    // The rows undone here are reported to no hook.
+    ++z->ungewiss;
     direkt(z->db, QStringLiteral("ROLLBACK TO ") + name_);
     direkt(z->db, QStringLiteral("RELEASE ") + name_);
 }
