@@ -105,6 +105,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Cookies the engine has not written yet are kept only when the window with its pages and
+    // then the profiles go while the application object still lives, on every way out.
+    struct Abbau {
+        std::unique_ptr<Hauptfenster>& fenster;
+        ~Abbau() {
+            fenster.reset();
+            browser::profile_abbauen();
+        }
+    } abbau{fenster};
+
     if (still) {
         fenster->stiller_lauf();
     } else {

@@ -189,7 +189,7 @@ private slots:
         Hauptfenster fenster(true);
         QCOMPARE(fenster.dunkel(), dunkel);
         QCOMPARE(&fenster.farben(), &theme::palette(dunkel));
-        QCOMPARE(browser::bilder_laden(), bilder_an);
+        QCOMPARE(browser::bilder_laden_aktiv(), bilder_an);
     }
 
     void browserprofile_und_kennung() {
@@ -212,7 +212,11 @@ private slots:
         QVERIFY(zuordnung.at(s("Zentrale")).startsWith(u"browser_"));
         QCOMPARE(zuordnung.size(), size_t(4));
         // Training profiles are not warmed up; the standard profile comes first.
-        QCOMPARE(browser::vorgewaermte_profile(), QStringList({s("Standard"), s("Außendienst"), s("Zentrale")}));
+        const QStringList gewaermt = browser::profilnamen();
+        QCOMPARE(gewaermt.value(0), s("Standard"));
+        QVERIFY(gewaermt.contains(s("Außendienst")));
+        QVERIFY(gewaermt.contains(s("Zentrale")));
+        QVERIFY(!gewaermt.contains(s("Schulung – Kasse")));
         QCOMPARE(browser::user_agent(), s("Mozilla/5.0 (Test) Kennung/1"));
     }
 

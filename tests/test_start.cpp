@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -30,7 +29,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QWebEngineProfile>
 
 #include <memory>
 #include <optional>
@@ -501,33 +499,6 @@ private slots:
     void nichts_zu_uebernehmen() {
         testbib::Datenordner ordner;
         QCOMPARE(datenpflege::uebernahme_anwenden(), std::make_pair(false, QString()));
-    }
-
-    void daten_sichern_ohne_profil_sofort() {
-        QVERIFY(!browser::profil_je_geoeffnet());
-        QElapsedTimer uhr;
-        uhr.start();
-        browser::daten_sichern();
-        QVERIFY2(uhr.elapsed() < 1000, "waited although no profile was opened");
-    }
-
-    void daten_sichern_mit_profil_wartet() {
-        testbib::Datenordner ordner;
-        Umgebung sandkasten("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));
-        auto* profil = new QWebEngineProfile(QStringLiteral("probe"));
-        profil->setPersistentStoragePath(ordner.datei(QStringLiteral("profil")));
-        browser::profil_geoeffnet(profil);
-        browser::profil_geoeffnet(profil);
-        QVERIFY(browser::profil_je_geoeffnet());
-        QElapsedTimer uhr;
-        uhr.start();
-        browser::daten_sichern(150);
-        QVERIFY(uhr.elapsed() >= 150);
-        delete profil;
-        // A profile that is gone is skipped; the wait stays, the engine may still be writing.
-        uhr.restart();
-        browser::daten_sichern(50);
-        QVERIFY(uhr.elapsed() >= 50);
     }
 
     // ---- the built program -------------------------------------------------------------

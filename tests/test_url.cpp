@@ -324,6 +324,42 @@ private slots:
         QFETCH(QString, domain);
         QTEST(basis::host_gehoert_zu(host, domain), "ja");
     }
+
+    void cookie_ziel_data() {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("ziel");
+        QTest::newRow("www vorn") << "www.Example.com" << "example.com";
+        QTest::newRow("Punkt vorn") << ".EXAMPLE.COM" << "example.com";
+        QTest::newRow("WWW groß") << "WWW.example.com" << "example.com";
+        QTest::newRow("www innen bleibt") << "shop.www.example.com" << "shop.www.example.com";
+        QTest::newRow("wwwshop bleibt") << "wwwshop.de" << "wwwshop.de";
+        QTest::newRow("leer") << "" << "";
+    }
+    void cookie_ziel() {
+        QFETCH(QString, domain);
+        QTEST(basis::cookie_ziel(domain), "ziel");
+    }
+
+    // The cookie's own domain and its sub-domains belong to a retailer; a parent domain, or a
+    // name that merely ends in the same letters, never.
+    void cookie_domain_passt_data() {
+        QTest::addColumn<QString>("cookie");
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<bool>("ja");
+        QTest::newRow("mit Punkt") << ".example.com" << "example.com" << true;
+        QTest::newRow("Schreibweise") << "Example.com" << "example.com" << true;
+        QTest::newRow("www") << "www.example.com" << "example.com" << true;
+        QTest::newRow("tief") << "a.b.example.com" << "example.com" << true;
+        QTest::newRow("nur gleiche Endung") << "myexample.com" << "example.com" << false;
+        QTest::newRow("Elterndomain") << ".example.com" << "shop.example.com" << false;
+        QTest::newRow("fremde Endung") << "andere.com" << "de" << false;
+        QTest::newRow("leeres Ziel") << "shop.de" << "" << false;
+    }
+    void cookie_domain_passt() {
+        QFETCH(QString, cookie);
+        QFETCH(QString, ziel);
+        QTEST(basis::cookie_domain_passt(cookie, ziel), "ja");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUrl)

@@ -378,4 +378,24 @@ bool host_gehoert_zu(QStringView host, QStringView domain) {
     return h == d || h.endsWith(u'.' + d);
 }
 
+namespace {
+
+QString ohne_fuehrende_punkte(QString text) {
+    qsizetype n = 0;
+    while (n < text.size() && text[n] == u'.') ++n;
+    return text.mid(n);
+}
+
+}  // namespace
+
+QString cookie_ziel(QStringView domain) {
+    QString ziel = ohne_fuehrende_punkte(domain.toString().toLower());
+    if (ziel.startsWith(QLatin1String("www."))) ziel = ohne_fuehrende_punkte(ziel.mid(4));
+    return ziel;
+}
+
+bool cookie_domain_passt(QStringView cookie_domain, QStringView ziel) {
+    return host_gehoert_zu(ohne_fuehrende_punkte(cookie_domain.toString().toLower()), ziel);
+}
+
 }  // namespace basis

@@ -73,4 +73,13 @@ QString adresse_ergaenzen(QStringView eingabe);
 // "." + domain, ignoring letter case. An empty domain belongs to no one.
 bool host_gehoert_zu(QStringView host, QStringView domain);
 
+// The retailer a cookie question is about: lower case, leading dots and one leading "www."
+// removed ("www.Example.com" -> "example.com"; a "www." inside the name stays).
+QString cookie_ziel(QStringView domain);
+
+// Whether a cookie of `cookie_domain` (as the cookie reports it, with or without its leading
+// dot) belongs to the retailer `ziel` (as cookie_ziel gives it): the same host or one of its
+// sub-domains, never a parent domain or a name that merely ends in the same letters.
+bool cookie_domain_passt(QStringView cookie_domain, QStringView ziel);
+
 }  // namespace basis

@@ -1,11 +1,26 @@
 #include "browser/profile.h"
 
+#include "basis/fehler.h"
+#include "browser/cookies.h"
+#include "browser/folgekarte.h"
+#include "browser/seite.h"
+#include "db/datenbank.h"
+#include "sprache/sprache.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
-#include <QList>
+#include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <unistd.h>
+
+using sprache::t;
 
 namespace browser {
 
@@ -13,95 +28,196 @@ namespace {
 
 // GUI thread only, like the profiles themselves.
 struct Register {
-    QList<QPointer<QWebEngineProfile>> profile;
-    bool je_geoeffnet = false;
-};
-
-Register& register_() {
-    static Register r;
-    return r;
-}
-
-struct Vorgaben {
-    std::map<QString, QString> ordner{{STANDARD_PROFIL, STANDARD_ORDNER}};
-    QStringList vorwaermen;
+    Folgekarte<QString, QPointer<QWebEngineProfile>> profile;
+    // Each profile's engine user agent without the engine token, as recorded when it was made.
+    Folgekarte<QString, QString> standard_kennung;
+    std::map<QString, QString> ordner{{STANDARD, STANDARD_ORDNER}};
     QString user_agent;
     bool bilder = false;
 };
 
-Vorgaben& vorgaben() {
-    static Vorgaben v;
-    return v;
+Register& reg() {
+    static Register r;
+    return r;
+}
+
+QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : name; }
+
+template <typename V>
+void umziehen(Folgekarte<QString, V>& karte, const QString& alt, const QString& neu) {
+    V* da = karte.finden(alt);
+    if (!da) return;
+    V wert = std::move(*da);
+    karte.entfernen(alt);
+    karte.entfernen(neu);
+    karte.setzen(neu, std::move(wert));
+}
+
+// Chromium refuses its sandbox to the superuser and ends the process on the first profile;
+// started as root, the embedded browser runs without it, as Chromium itself offers.
+void sandkasten_fuer_root() {
+    static bool geprueft = false;
+    if (geprueft) return;
+    geprueft = true;
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qWarning("Als root gestartet: der eingebettete Browser läuft ohne Sandbox.");
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+#endif
 }
 
 }  // namespace
 
-void ordnerzuordnung_setzen(const std::map<QString, QString>& zuordnung) {
-    std::map<QString, QString> neu{{STANDARD_PROFIL, STANDARD_ORDNER}};
-    for (const auto& [name, ordner] : zuordnung) neu[name] = ordner.isEmpty() ? STANDARD_ORDNER : ordner;
-    vorgaben().ordner = std::move(neu);
+bool ist_profilordner(const QString& ordner) {
+    static const QRegularExpression MUSTER(QStringLiteral("\\Abrowser(_[a-z0-9_-]+)?\\z"));
+    return MUSTER.match(ordner).hasMatch();
 }
 
-const std::map<QString, QString>& ordnerzuordnung() {
-    return vorgaben().ordner;
+QString speicherort(const QString& name) {
+    const QString profilname = oder_standard(name);
+    const auto eintrag = reg().ordner.find(profilname);
+    const QString ordner = eintrag == reg().ordner.end() ? STANDARD_ORDNER : eintrag->second;
+    if (!ist_profilordner(ordner))
+        throw basis::Laufzeitfehler(t("Der Ordner „{ordner}“ des Browserprofils „{name}“ ist kein Profilordner.",
+                                      {{u"ordner", ordner}, {u"name", profilname}}));
+    const QDir daten(db::data_dir());
+    const QString pfad = daten.filePath(ordner);
+    if (!QDir().mkpath(pfad))
+        throw basis::Laufzeitfehler(t("Der Profilordner „{pfad}“ lässt sich nicht anlegen.",
+                                      {{u"pfad", QDir::toNativeSeparators(pfad)}}));
+    // A link of that name could lead anywhere: the folder must really lie in the data folder.
+    const QString echt = QFileInfo(pfad).canonicalFilePath();
+    if (QFileInfo(pfad).isSymLink() || QFileInfo(echt).dir().canonicalPath() != QFileInfo(daten.path()).canonicalFilePath())
+        throw basis::Laufzeitfehler(t("Der Profilordner „{pfad}“ liegt nicht im Datenordner.",
+                                      {{u"pfad", QDir::toNativeSeparators(pfad)}}));
+    return pfad;
+}
+
+QWebEngineProfile* profil(const QString& name) {
+    const QString profilname = oder_standard(name);
+    Register& r = reg();
+    if (QPointer<QWebEngineProfile>* da = r.profile.finden(profilname)) {
+        if (*da) return *da;
+        r.profile.entfernen(profilname);
+    }
+    const QString ordner = speicherort(profilname);
+    sandkasten_fuer_root();
+    const QString speichername =
+        profilname == STANDARD ? QStringLiteral("kelvaro") : QStringLiteral("kelvaro_") + profilname;
+    auto* neu = new QWebEngineProfile(speichername, QCoreApplication::instance());
+    neu->setPersistentStoragePath(ordner);
+    neu->setCachePath(QDir(ordner).filePath(QStringLiteral("cache")));
+    neu->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    neu->setHttpCacheMaximumSize(static_cast<int>(CACHE_MAX_BYTES));
+    // Session cookies too: a shop login that lives only for the session survives a restart.
+    neu->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    neu->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    // No page of the program is a local file (only http and https are loaded), so none
+    // needs to read file addresses; the engine's default would allow it.
+    neu->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    const QString kennung = ohne_engine_kennung(neu->httpUserAgent());
+    r.standard_kennung.setzen(profilname, kennung);
+    neu->setHttpUserAgent(r.user_agent.isEmpty() ? kennung : r.user_agent);
+    neu->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, r.bilder);
+    r.profile.setzen(profilname, neu);
+    detail::cookies_beobachten(neu, profilname);
+    return neu;
+}
+
+void ordnerzuordnung_setzen(const std::map<QString, QString>& zuordnung) {
+    std::map<QString, QString> neu{{STANDARD, STANDARD_ORDNER}};
+    for (const auto& [name, ordner] : zuordnung) neu[name] = ordner.isEmpty() ? STANDARD_ORDNER : ordner;
+    reg().ordner = std::move(neu);
+}
+
+const std::map<QString, QString>& ordnerzuordnung() { return reg().ordner; }
+
+void profilname_umbenennen(const QString& alt, const QString& neu) {
+    const QString von = oder_standard(alt), nach = oder_standard(neu);
+    if (von == nach) return;
+    umziehen(reg().profile, von, nach);
+    umziehen(reg().standard_kennung, von, nach);
+    detail::cookies_umbenennen(von, nach);
+}
+
+bool profil_eingerichtet(const QString& name) {
+    const QDir ordner(speicherort(name));
+    for (const char* eintrag : {"Cookies", "Local Storage", "Network"})
+        if (QFileInfo::exists(ordner.filePath(QLatin1String(eintrag)))) return true;
+    return false;
 }
 
 void profile_vorwaermen(const QStringList& namen) {
-    QStringList liste{STANDARD_PROFIL};
+    QStringList liste{STANDARD};
     for (const QString& name : namen)
-        if (!liste.contains(name)) liste << name;
-    vorgaben().vorwaermen = liste;
+        if (!name.isEmpty() && name != STANDARD) liste << name;
+    for (const QString& name : liste) {
+        try {
+            profil(name);
+        } catch (const std::exception&) {
+            // One profile that cannot be made must not keep the others from being ready.
+        }
+    }
 }
 
-const QStringList& vorgewaermte_profile() {
-    return vorgaben().vorwaermen;
-}
-
-void user_agent_setzen(const QString& ua) {
-    vorgaben().user_agent = ua;
-}
-
-const QString& user_agent() {
-    return vorgaben().user_agent;
-}
-
-void bilder_laden_setzen(bool an) {
-    vorgaben().bilder = an;
-}
-
-bool bilder_laden() {
-    return vorgaben().bilder;
-}
-
-void profil_geoeffnet(QWebEngineProfile* profil) {
-    if (!profil) return;
-    Register& r = register_();
-    r.je_geoeffnet = true;
-    r.profile.removeIf([](const QPointer<QWebEngineProfile>& p) { return p.isNull(); });
-    for (const auto& p : r.profile)
-        if (p == profil) return;
-    r.profile.append(profil);
-}
-
-bool profil_je_geoeffnet() {
-    return register_().je_geoeffnet;
+QStringList profilnamen() {
+    QStringList namen;
+    for (const auto& [name, objekt] : reg().profile)
+        if (objekt) namen << name;
+    return namen;
 }
 
 void daten_sichern(int wartezeit_ms) {
-    Register& r = register_();
-    if (!r.je_geoeffnet) return;
-    for (const auto& p : r.profile) {
-        if (p.isNull()) continue;
-        try {
-            if (QWebEngineCookieStore* speicher = p->cookieStore()) speicher->loadAllCookies();
-        } catch (...) {
-            // One profile that fails must not keep the others from being written.
-        }
+    Register& r = reg();
+    if (r.profile.empty()) return;
+    for (const auto& [name, objekt] : r.profile) {
+        if (!objekt) continue;
+        if (QWebEngineCookieStore* speicher = objekt->cookieStore()) speicher->loadAllCookies();
     }
     // A real wait, not the injectable clock: the engine writes on its own threads meanwhile.
     QEventLoop schleife;
     QTimer::singleShot(wartezeit_ms < 0 ? 0 : wartezeit_ms, &schleife, &QEventLoop::quit);
     schleife.exec();
+}
+
+void profile_abbauen() {
+    detail::seiten_abbauen();
+    Register& r = reg();
+    std::vector<QPointer<QWebEngineProfile>> objekte;
+    for (const auto& [name, objekt] : r.profile) objekte.push_back(objekt);
+    r.profile.clear();
+    r.standard_kennung.clear();
+    for (const QPointer<QWebEngineProfile>& objekt : objekte) delete objekt.data();
+}
+
+void user_agent_setzen(const QString& ua) {
+    Register& r = reg();
+    r.user_agent = ua;
+    for (const auto& [name, objekt] : r.profile) {
+        if (!objekt) continue;
+        QString kennung = r.user_agent;
+        if (kennung.isEmpty())
+            if (const QString* aufgezeichnet = r.standard_kennung.finden(name)) kennung = *aufgezeichnet;
+        if (kennung.isEmpty()) kennung = ohne_engine_kennung(objekt->httpUserAgent());
+        objekt->setHttpUserAgent(kennung);
+    }
+}
+
+const QString& user_agent() { return reg().user_agent; }
+
+void bilder_laden_setzen(bool an) {
+    Register& r = reg();
+    r.bilder = an;
+    for (const auto& [name, objekt] : r.profile)
+        if (objekt) objekt->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, an);
+}
+
+bool bilder_laden_aktiv() { return reg().bilder; }
+
+QString ohne_engine_kennung(const QString& ua) {
+    static const QRegularExpression ENGINE(QStringLiteral("\\s+QtWebEngine/[^\\s]+"));
+    return QString(ua).remove(ENGINE).trimmed();
 }
 
 }  // namespace browser

@@ -1,7 +1,8 @@
 #pragma once
-// The persistent browser profiles of this process. Every place that opens a web-engine
-// profile registers it here, so that at quit the engine gets the chance to write cookies and
-// storage of exactly those profiles to disk.
+// The registry of persistent browser profiles: one web-engine profile per named browser
+// profile, each with its own storage folder and disk cache directly in the data folder, so a
+// retailer shop stays logged in (or set to a branch) per profile. Every web-engine profile of
+// the program comes from `profil`; nothing else creates one. GUI thread only.
 
 #include <QString>
 #include <QStringList>
@@ -12,44 +13,67 @@ class QWebEngineProfile;
 
 namespace browser {
 
-// Settings for the web-engine profiles, set once by the main window at start. They are
-// remembered here; the profile registry that creates the engine profiles applies them to
-// every profile it opens (creating the profiles themselves comes with that registry).
-
-// The standard profile's name and its storage folder.
-inline const QString STANDARD_PROFIL = QStringLiteral("Standard");
+// The default profile's name and its storage folder.
+inline const QString STANDARD = QStringLiteral("Standard");
 inline const QString STANDARD_ORDNER = QStringLiteral("browser");
+// Each profile's disk cache is capped at 64 MiB.
+inline constexpr qint64 CACHE_MAX_BYTES = 67108864;
 
-// Replaces the map profile name -> storage folder: the standard profile maps to "browser",
-// then every entry of `zuordnung`, an empty folder falling back to "browser".
+// The profile of that name (empty: "Standard"), made and registered on first use; later
+// calls return the same object. A folder name that is no profile folder, or an error of the
+// engine or the file system, throws; nothing is registered then.
+QWebEngineProfile* profil(const QString& name = STANDARD);
+
+// The full path of the profile's storage folder, created when missing. The folder name comes
+// from the folder map (a name it does not hold: "browser"); one that is not "browser" or
+// "browser_" followed by [a-z0-9_-] is refused with basis::Laufzeitfehler, as is a folder
+// that resolves outside the data folder.
+QString speicherort(const QString& name = STANDARD);
+
+// Whether `ordner` may name a profile folder: "browser" or "browser_" + [a-z0-9_-]+.
+bool ist_profilordner(const QString& ordner);
+
+// Replaces the map profile name -> storage folder: "Standard" maps to "browser", then every
+// entry of `zuordnung` (an empty folder meaning "browser"). Profiles that exist keep the
+// folder they were made with.
 void ordnerzuordnung_setzen(const std::map<QString, QString>& zuordnung);
 const std::map<QString, QString>& ordnerzuordnung();
 
-// The profiles to open early, the standard profile first, then each of `namen` once, in
-// their order.
-void profile_vorwaermen(const QStringList& namen);
-const QStringList& vorgewaermte_profile();
+// Moves what the registry holds for profile `alt` (the profile object, its recorded user
+// agent, its cookie mirror) to the name `neu`; empty names mean "Standard".
+void profilname_umbenennen(const QString& alt, const QString& neu);
 
-// The browser identification; empty selects the engine's own without its "QtWebEngine/"
-// token.
+// Whether the profile's storage folder already holds engine data ("Cookies", "Local
+// Storage" or "Network"); creates the folder when missing.
+bool profil_eingerichtet(const QString& name = STANDARD);
+
+// Makes the default profile and each named one ahead of use; an error of one is ignored.
+void profile_vorwaermen(const QStringList& namen = {});
+
+// The names of the profiles made so far, in the order they were made.
+QStringList profilnamen();
+
+// Asks every profile's cookie store to load all cookies, then runs the event loop for
+// `wartezeit_ms` milliseconds, so the engine writes its pending cookie work. Returns at once
+// when no profile exists.
+void daten_sichern(int wartezeit_ms = 1200);
+
+// The end of the process: deletes the pages still made on the profiles, then the profiles,
+// while the application object still lives; only then does the engine write every cookie.
+void profile_abbauen();
+
+// --- Engine settings for all profiles
+
+// The browser identification of all profiles; empty gives each its engine default without
+// the "QtWebEngine/..." token.
 void user_agent_setzen(const QString& ua);
 const QString& user_agent();
 
-// Whether pages load their images.
+// Whether the profiles load images automatically (pages may override it).
 void bilder_laden_setzen(bool an);
-bool bilder_laden();
+bool bilder_laden_aktiv();
 
-// Records that `profil` was opened in this process. A profile destroyed later is skipped by
-// daten_sichern; registering the same profile twice keeps one entry.
-void profil_geoeffnet(QWebEngineProfile* profil);
-
-// Whether any profile was opened since the start (also when it is gone by now).
-bool profil_je_geoeffnet();
-
-// Lets the web engine write its state before the process ends: returns at once when no
-// profile was opened since the start; otherwise asks the cookie store of every opened
-// profile to load all its cookies (a failing profile is skipped) and then runs a local event
-// loop for `wartezeit_ms` milliseconds.
-void daten_sichern(int wartezeit_ms = 1200);
+// The engine's user agent without its own product token, blanks trimmed.
+QString ohne_engine_kennung(const QString& ua);
 
 }  // namespace browser

@@ -1,8 +1,13 @@
 #pragma once
-// The program's web page class. Every page of the program is one (directly or through a
-// subclass); it is made like a QWebEnginePage, from a profile and a parent.
+// The program's web page class and the two ways to make a page in a named browser profile.
+// Every page of the program is a BrowserSeite (directly or through a subclass).
+
+#include "browser/profile.h"
 
 #include <QWebEnginePage>
+
+#include <functional>
+#include <optional>
 
 namespace browser {
 
@@ -21,5 +26,31 @@ protected:
 
 // Whether KELVARO_BROWSER_DEBUG, trimmed, is "1" right now.
 bool konsole_debug_an();
+
+// Makes a page of a class derived from BrowserSeite from a profile and a parent.
+using Seitenklasse = std::function<BrowserSeite*(QWebEngineProfile*, QObject*)>;
+
+template <typename T>
+Seitenklasse seitenklasse() {
+    return [](QWebEngineProfile* profil, QObject* eltern) -> BrowserSeite* { return new T(profil, eltern); };
+}
+
+// A page in profile `name` (made on first use), for work in the background. With `bilder`
+// the page loads images or not whatever its profile says; without, it follows the profile.
+// A page without parent belongs to the caller.
+BrowserSeite* neue_seite(QObject* eltern = nullptr, const QString& name = STANDARD,
+                         std::optional<bool> bilder = std::nullopt, const Seitenklasse& klasse = {});
+
+// A page the user works with: images always load.
+BrowserSeite* bedienseite(QObject* eltern = nullptr, const QString& name = STANDARD, const Seitenklasse& klasse = {});
+
+// Sets whether `seite` loads images, over its profile's setting; a page already gone is
+// ignored.
+void seitenbilder_setzen(QWebEnginePage* seite, bool an);
+
+namespace detail {
+// Deletes the pages made here that still live (the end of the process, before the profiles).
+void seiten_abbauen();
+}  // namespace detail
 
 }  // namespace browser

@@ -1,0 +1,103 @@
+#include "browser/cookies.h"
+
+#include "basis/url.h"
+
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace browser {
+
+namespace {
+
+struct Mirror {
+    Folgekarte<QString, std::shared_ptr<Spiegel>> spiegel;
+    Folgekarte<QString, std::shared_ptr<Cookieobjekte>> objekte;
+};
+
+Mirror& mirror() {
+    static Mirror m;
+    return m;
+}
+
+QString pfad_von(const QNetworkCookie& cookie) {
+    return cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path();
+}
+
+template <typename V>
+void umziehen(Folgekarte<QString, V>& karte, const QString& alt, const QString& neu) {
+    V* da = karte.finden(alt);
+    if (!da) return;
+    V wert = std::move(*da);
+    karte.entfernen(alt);
+    karte.entfernen(neu);
+    karte.setzen(neu, std::move(wert));
+}
+
+void sammeln(const Spiegel& spiegel, const QString& ziel, std::map<QString, QString>& ergebnis) {
+    for (const auto& [schluessel, wert] : spiegel)
+        if (!wert.isEmpty() && basis::cookie_domain_passt(schluessel.first, ziel)) ergebnis[schluessel.second] = wert;
+}
+
+}  // namespace
+
+namespace detail {
+
+void cookies_beobachten(QWebEngineProfile* profil, const QString& name) {
+    QWebEngineCookieStore* speicher = profil ? profil->cookieStore() : nullptr;
+    if (!speicher) return;
+    Mirror& m = mirror();
+    std::shared_ptr<Spiegel>& spiegel = m.spiegel.holen(name);
+    if (!spiegel) spiegel = std::make_shared<Spiegel>();
+    std::shared_ptr<Cookieobjekte>& objekte = m.objekte.holen(name);
+    if (!objekte) objekte = std::make_shared<Cookieobjekte>();
+    // The handlers hold the maps themselves, not the name: after a rename they go on filling
+    // the maps under the new name, after a discard they write into maps nobody reads.
+    QObject::connect(speicher, &QWebEngineCookieStore::cookieAdded, speicher,
+                     [spiegel, objekte](const QNetworkCookie& cookie) {
+                         const QString domain = cookie.domain();
+                         const QString name = QString::fromLatin1(cookie.name());
+                         spiegel->setzen({domain, name}, QString::fromLatin1(cookie.value()));
+                         objekte->setzen({domain, pfad_von(cookie), name}, cookie);
+                     });
+    QObject::connect(speicher, &QWebEngineCookieStore::cookieRemoved, speicher,
+                     [spiegel, objekte](const QNetworkCookie& cookie) {
+                         const QString domain = cookie.domain();
+                         const QString name = QString::fromLatin1(cookie.name());
+                         spiegel->entfernen({domain, name});
+                         objekte->entfernen({domain, pfad_von(cookie), name});
+                     });
+    speicher->loadAllCookies();
+}
+
+void cookies_umbenennen(const QString& alt, const QString& neu) {
+    umziehen(mirror().spiegel, alt, neu);
+    umziehen(mirror().objekte, alt, neu);
+}
+
+}  // namespace detail
+
+std::shared_ptr<Spiegel> spiegel_von(const QString& name) {
+    const auto* da = mirror().spiegel.finden(name.isEmpty() ? STANDARD : name);
+    return da ? *da : nullptr;
+}
+
+std::shared_ptr<Cookieobjekte> cookieobjekte_von(const QString& name) {
+    const auto* da = mirror().objekte.finden(name.isEmpty() ? STANDARD : name);
+    return da ? *da : nullptr;
+}
+
+std::map<QString, QString> cookies_fuer(const QString& domain, const QString& name) {
+    std::map<QString, QString> ergebnis;
+    if (const auto spiegel = spiegel_von(name)) sammeln(*spiegel, basis::cookie_ziel(domain), ergebnis);
+    return ergebnis;
+}
+
+std::map<QString, QString> cookies_fuer_alle(const QString& domain) {
+    std::map<QString, QString> ergebnis;
+    const QString ziel = basis::cookie_ziel(domain);
+    for (const auto& [name, spiegel] : mirror().spiegel)
+        if (spiegel) sammeln(*spiegel, ziel, ergebnis);
+    return ergebnis;
+}
+
+}  // namespace browser
