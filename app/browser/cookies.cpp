@@ -74,6 +74,11 @@ void cookies_umbenennen(const QString& alt, const QString& neu) {
     umziehen(mirror().objekte, alt, neu);
 }
 
+void cookies_vergessen(const QString& name) {
+    mirror().spiegel.entfernen(name);
+    mirror().objekte.entfernen(name);
+}
+
 }  // namespace detail
 
 std::shared_ptr<Spiegel> spiegel_von(const QString& name) {

@@ -39,6 +39,8 @@ namespace detail {
 void cookies_beobachten(QWebEngineProfile* profil, const QString& name);
 // Moves the mirror of `alt` to `neu` (it goes to the end of the profile order).
 void cookies_umbenennen(const QString& alt, const QString& neu);
+// Forgets the mirror of a discarded profile; its handlers write into maps nobody reads.
+void cookies_vergessen(const QString& name);
 }  // namespace detail
 
 }  // namespace browser

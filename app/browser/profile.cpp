@@ -74,6 +74,17 @@ bool ist_profilordner(const QString& ordner) {
     return MUSTER.match(ordner).hasMatch();
 }
 
+std::optional<QString> profilpfad(const QString& ordner) {
+    if (!ist_profilordner(ordner)) return std::nullopt;
+    const QString daten = db::data_dir();
+    const QString pfad = QDir(daten).filePath(ordner);
+    const QFileInfo info(pfad);
+    if (info.isSymLink()) return std::nullopt;
+    if (info.exists() && info.canonicalFilePath() != QDir(QFileInfo(daten).canonicalFilePath()).filePath(ordner))
+        return std::nullopt;
+    return pfad;
+}
+
 QString speicherort(const QString& name) {
     const QString profilname = oder_standard(name);
     const auto eintrag = reg().ordner.find(profilname);
@@ -81,17 +92,15 @@ QString speicherort(const QString& name) {
     if (!ist_profilordner(ordner))
         throw basis::Laufzeitfehler(t("Der Ordner „{ordner}“ des Browserprofils „{name}“ ist kein Profilordner.",
                                       {{u"ordner", ordner}, {u"name", profilname}}));
-    const QDir daten(db::data_dir());
-    const QString pfad = daten.filePath(ordner);
-    if (!QDir().mkpath(pfad))
-        throw basis::Laufzeitfehler(t("Der Profilordner „{pfad}“ lässt sich nicht anlegen.",
-                                      {{u"pfad", QDir::toNativeSeparators(pfad)}}));
     // A link of that name could lead anywhere: the folder must really lie in the data folder.
-    const QString echt = QFileInfo(pfad).canonicalFilePath();
-    if (QFileInfo(pfad).isSymLink() || QFileInfo(echt).dir().canonicalPath() != QFileInfo(daten.path()).canonicalFilePath())
+    const std::optional<QString> pfad = profilpfad(ordner);
+    if (!pfad)
         throw basis::Laufzeitfehler(t("Der Profilordner „{pfad}“ liegt nicht im Datenordner.",
-                                      {{u"pfad", QDir::toNativeSeparators(pfad)}}));
-    return pfad;
+                                      {{u"pfad", QDir::toNativeSeparators(QDir(db::data_dir()).filePath(ordner))}}));
+    if (!QDir().mkpath(*pfad))
+        throw basis::Laufzeitfehler(t("Der Profilordner „{pfad}“ lässt sich nicht anlegen.",
+                                      {{u"pfad", QDir::toNativeSeparators(*pfad)}}));
+    return *pfad;
 }
 
 QWebEngineProfile* profil(const QString& name) {
@@ -190,6 +199,20 @@ void profile_abbauen() {
     r.standard_kennung.clear();
     for (const QPointer<QWebEngineProfile>& objekt : objekte) delete objekt.data();
 }
+
+namespace detail {
+
+QWebEngineProfile* profil_austragen(const QString& name) {
+    Register& r = reg();
+    QWebEngineProfile* objekt = nullptr;
+    if (const QPointer<QWebEngineProfile>* da = r.profile.finden(name)) objekt = da->data();
+    r.profile.entfernen(name);
+    r.standard_kennung.entfernen(name);
+    r.ordner.erase(name);
+    return objekt;
+}
+
+}  // namespace detail
 
 void user_agent_setzen(const QString& ua) {
     Register& r = reg();

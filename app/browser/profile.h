@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 
 class QWebEngineProfile;
 
@@ -75,5 +76,15 @@ bool bilder_laden_aktiv();
 
 // The engine's user agent without its own product token, blanks trimmed.
 QString ohne_engine_kennung(const QString& ua);
+
+// The path of the profile folder `ordner` in the data folder, or nothing when the name is no
+// profile folder or the folder there is a link (which could lead anywhere). Creates nothing.
+std::optional<QString> profilpfad(const QString& ordner);
+
+namespace detail {
+// Takes the profile `name` out of the registry (object, recorded user agent, folder entry)
+// and gives back its object, null when none was made.
+QWebEngineProfile* profil_austragen(const QString& name);
+}  // namespace detail
 
 }  // namespace browser

@@ -10,13 +10,24 @@ namespace browser {
 
 namespace {
 
-// Pages made here, so that the end of the process deletes them before their profiles.
-QList<QPointer<QWebEnginePage>>& seiten() {
-    static QList<QPointer<QWebEnginePage>> liste;
+// Every page that lives, so that a profile's pages go before the profile.
+QList<QPointer<BrowserSeite>>& seiten() {
+    static QList<QPointer<BrowserSeite>> liste;
     return liste;
 }
 
+void vermerken(BrowserSeite* seite) {
+    seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
+    seiten().append(seite);
+}
+
 }  // namespace
+
+BrowserSeite::BrowserSeite(QObject* eltern) : QWebEnginePage(eltern) { vermerken(this); }
+
+BrowserSeite::BrowserSeite(QWebEngineProfile* profil, QObject* eltern) : QWebEnginePage(profil, eltern) {
+    vermerken(this);
+}
 
 bool konsole_debug_an() {
     return basis::trimmen(qEnvironmentVariable("KELVARO_BROWSER_DEBUG")) == QLatin1String("1");
@@ -31,8 +42,6 @@ void BrowserSeite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe,
 BrowserSeite* neue_seite(QObject* eltern, const QString& name, std::optional<bool> bilder, const Seitenklasse& klasse) {
     QWebEngineProfile* p = profil(name);
     BrowserSeite* seite = klasse ? klasse(p, eltern) : new BrowserSeite(p, eltern);
-    seiten().removeIf([](const QPointer<QWebEnginePage>& s) { return s.isNull(); });
-    seiten().append(seite);
     if (bilder) seitenbilder_setzen(seite, *bilder);
     return seite;
 }
@@ -48,9 +57,11 @@ void seitenbilder_setzen(QWebEnginePage* seite, bool an) {
 
 namespace detail {
 
-void seiten_abbauen() {
-    const QList<QPointer<QWebEnginePage>> liste = std::exchange(seiten(), {});
-    for (const QPointer<QWebEnginePage>& seite : liste) delete seite.data();
+void seiten_abbauen(const QWebEngineProfile* profil) {
+    const QList<QPointer<BrowserSeite>> liste = seiten();
+    for (const QPointer<BrowserSeite>& seite : liste)
+        if (seite && (!profil || seite->profile() == profil)) delete seite.data();
+    seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
 }
 
 }  // namespace detail

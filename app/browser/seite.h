@@ -14,7 +14,10 @@ namespace browser {
 class BrowserSeite : public QWebEnginePage {
     Q_OBJECT
 public:
-    using QWebEnginePage::QWebEnginePage;
+    // Made like a QWebEnginePage. Every page is known to the registry, so that a profile is
+    // never deleted while one of its pages lives.
+    explicit BrowserSeite(QObject* eltern = nullptr);
+    BrowserSeite(QWebEngineProfile* profil, QObject* eltern = nullptr);
 
 protected:
     // Pages' console output is noise in normal use: it reaches the engine's own logging only
@@ -49,8 +52,9 @@ BrowserSeite* bedienseite(QObject* eltern = nullptr, const QString& name = STAND
 void seitenbilder_setzen(QWebEnginePage* seite, bool an);
 
 namespace detail {
-// Deletes the pages made here that still live (the end of the process, before the profiles).
-void seiten_abbauen();
+// Deletes the living pages of `profil`, or of every profile when it is null (the end of the
+// process, before the profiles).
+void seiten_abbauen(const QWebEngineProfile* profil = nullptr);
 }  // namespace detail
 
 }  // namespace browser

@@ -1,0 +1,141 @@
+// Discarding a profile, emptying all profile folders and clearing the caches: only profile
+// folders in the data folder are touched, never the backups or the default profile's logins.
+#include "basis/uhr.h"
+#include "bib/webtest.h"
+#include "browser/cookies.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
+#include "browser/verwerfen.h"
+#include "db/datenbank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QWebEngineProfile>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QString im_datenordner(const QString& pfad) { return QDir(db::data_dir()).filePath(pfad); }
+
+void datei_schreiben(const QString& pfad, qint64 groesse) {
+    QDir().mkpath(QFileInfo(pfad).path());
+    QFile datei(pfad);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write(QByteArray(groesse, 'x'));
+}
+
+}  // namespace
+
+class TestWebVerwerfen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        testbib::testweb().handler(s("www.verwerf-shop.test"), s("/"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p>Start</p>"));
+            antwort.cookies << s("markt=7; Path=/");
+            return antwort;
+        });
+    }
+    void cleanupTestCase() { browser::profile_abbauen(); }
+    void cleanup() { browser::ordnerzuordnung_setzen({}); }
+
+    void abgewiesen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ordner");
+        QTest::addColumn<bool>("nur_schulung");
+        QTest::newRow("leerer Name") << QString() << s("browser_x") << false;
+        QTest::newRow("Standard") << s("Standard") << s("browser") << false;
+        QTest::newRow("ohne Ordnereintrag") << s("Ohne") << QString() << false;
+        QTest::newRow("Sicherungen") << s("Gefahr") << s("sicherungen") << false;
+        QTest::newRow("Datenordner selbst") << s("Gefahr") << s(".") << false;
+        QTest::newRow("hinaus") << s("Gefahr") << s("../browser_x") << false;
+        QTest::newRow("Standardordner") << s("Gefahr") << s("browser") << false;
+        QTest::newRow("keine Schulung") << s("Gefahr") << s("browser_markt") << true;
+    }
+    void abgewiesen() {
+        QFETCH(QString, name);
+        QFETCH(QString, ordner);
+        QFETCH(bool, nur_schulung);
+        std::map<QString, QString> karte;
+        if (!ordner.isEmpty() && !name.isEmpty() && name != u"Ohne") karte[name] = ordner;
+        browser::ordnerzuordnung_setzen(karte);
+        // A profile that exists stays, as does everything in the data folder.
+        const bool gemacht = browser::ist_profilordner(ordner) && !name.isEmpty();
+        if (gemacht) browser::profil(name);
+        datei_schreiben(im_datenordner(s("sicherungen/sicherung.zip")), 10);
+        datei_schreiben(im_datenordner(s("browser/Cookies")), 10);
+        basis::TestUhr uhr;
+        QVERIFY(!browser::profil_verwerfen(name, nur_schulung));
+        uhr.vorspulen(10000);
+        QCOMPARE(uhr.offene(), 0);
+        if (gemacht) QVERIFY(browser::profilnamen().contains(name.isEmpty() ? s("Standard") : name));
+        QVERIFY(QFile::exists(im_datenordner(s("sicherungen/sicherung.zip"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser/Cookies"))));
+    }
+
+    void schulungskopie_verworfen() {
+        const QString name = s("Schulung – Kasse");
+        browser::ordnerzuordnung_setzen({{name, s("browser_schulung_kasse")}});
+        QPointer<QWebEngineProfile> objekt = browser::profil(name);
+        QPointer<browser::BrowserSeite> seite = browser::neue_seite(nullptr, name);
+        QVERIFY(testbib::laden(*seite, QUrl(s("http://www.verwerf-shop.test/"))));
+        const QString ordner = browser::speicherort(name);
+        datei_schreiben(QDir(ordner).filePath(s("Local Storage/leveldb/000001.log")), 100);
+        basis::TestUhr uhr;
+        QVERIFY(browser::profil_verwerfen(name, true));
+        // The page went first, the profile follows through the event loop.
+        QVERIFY(seite.isNull());
+        QVERIFY(!browser::profilnamen().contains(name));
+        QVERIFY(!browser::spiegel_von(name));
+        QVERIFY(!browser::ordnerzuordnung().count(name));
+        QTRY_VERIFY(objekt.isNull());
+        // The engine finishes with the folder on its own threads meanwhile; the delay below
+        // is there for that.
+        QTest::qWait(500);
+        // The folder goes 700 ms later, on the program's clock.
+        QVERIFY(QFileInfo::exists(ordner));
+        uhr.vorspulen(699);
+        QVERIFY(QFileInfo::exists(ordner));
+        uhr.vorspulen(1);
+        QVERIFY(!QFileInfo::exists(ordner));
+        // A second discard finds nothing to do.
+        QVERIFY(!browser::profil_verwerfen(name, true));
+    }
+
+    void alle_leeren_laesst_sicherungen() {
+        browser::ordnerzuordnung_setzen({{s("Markt"), s("browser_markt")}, {s("Falsch"), s("sicherungen")}});
+        datei_schreiben(im_datenordner(s("browser/Cookies")), 10);
+        datei_schreiben(im_datenordner(s("browser_markt/Network/x")), 10);
+        datei_schreiben(im_datenordner(s("sicherungen/sicherung.zip")), 10);
+        datei_schreiben(im_datenordner(s("kelvaro.db")), 10);
+        QCOMPARE(browser::alle_profile_leeren(), QStringList());
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser"))));
+        QVERIFY(!QFileInfo::exists(im_datenordner(s("browser_markt"))));
+        QVERIFY(QFile::exists(im_datenordner(s("sicherungen/sicherung.zip"))));
+        QVERIFY(QFile::exists(im_datenordner(s("kelvaro.db"))));
+    }
+
+    void cache_leeren() {
+        browser::ordnerzuordnung_setzen({{s("Markt"), s("browser_markt")}});
+        QVERIFY(QDir(im_datenordner(s("browser/cache"))).removeRecursively());
+        QVERIFY(QDir(im_datenordner(s("browser_markt/cache"))).removeRecursively());
+        const browser::Cachestand leer = browser::cache_leeren();
+        QCOMPARE(leer.vorher, 0);
+        QCOMPARE(leer.frei, 0);
+        datei_schreiben(im_datenordner(s("browser/cache/a")), 1000);
+        datei_schreiben(im_datenordner(s("browser_markt/cache/b/c")), 500);
+        datei_schreiben(im_datenordner(s("browser_markt/Cookies")), 7);
+        const browser::Cachestand stand = browser::cache_leeren();
+        QVERIFY(stand.vorher >= 1500);
+        QCOMPARE(stand.frei, stand.vorher - stand.nachher);
+        QVERIFY(!QFile::exists(im_datenordner(s("browser/cache/a"))));
+        // Only the caches: cookies and logins stay.
+        QVERIFY(QFile::exists(im_datenordner(s("browser_markt/Cookies"))));
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebVerwerfen)
+#include "test_web_verwerfen.moc"
