@@ -23,16 +23,6 @@ QString pfad_von(const QNetworkCookie& cookie) {
     return cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path();
 }
 
-template <typename V>
-void umziehen(Folgekarte<QString, V>& karte, const QString& alt, const QString& neu) {
-    V* da = karte.finden(alt);
-    if (!da) return;
-    V wert = std::move(*da);
-    karte.entfernen(alt);
-    karte.entfernen(neu);
-    karte.setzen(neu, std::move(wert));
-}
-
 void sammeln(const Spiegel& spiegel, const QString& ziel, std::map<QString, QString>& ergebnis) {
     for (const auto& [schluessel, wert] : spiegel)
         if (!wert.isEmpty() && basis::cookie_domain_passt(schluessel.first, ziel)) ergebnis[schluessel.second] = wert;
@@ -70,8 +60,8 @@ void cookies_beobachten(QWebEngineProfile* profil, const QString& name) {
 }
 
 void cookies_umbenennen(const QString& alt, const QString& neu) {
-    umziehen(mirror().spiegel, alt, neu);
-    umziehen(mirror().objekte, alt, neu);
+    mirror().spiegel.umbenennen(alt, neu);
+    mirror().objekte.umbenennen(alt, neu);
 }
 
 void cookies_vergessen(const QString& name) {

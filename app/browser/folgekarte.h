@@ -48,6 +48,16 @@ public:
         return true;
     }
 
+    // Moves the value of `alt` to `neu`, replacing what was there; it goes to the end.
+    void umbenennen(const K& alt, const K& neu) {
+        V* da = finden(alt);
+        if (!da) return;
+        V wert = std::move(*da);
+        entfernen(alt);
+        entfernen(neu);
+        setzen(neu, std::move(wert));
+    }
+
     std::size_t size() const { return eintraege_.size(); }
     bool empty() const { return eintraege_.empty(); }
     void clear() {

@@ -43,16 +43,6 @@ Register& reg() {
 
 QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : name; }
 
-template <typename V>
-void umziehen(Folgekarte<QString, V>& karte, const QString& alt, const QString& neu) {
-    V* da = karte.finden(alt);
-    if (!da) return;
-    V wert = std::move(*da);
-    karte.entfernen(alt);
-    karte.entfernen(neu);
-    karte.setzen(neu, std::move(wert));
-}
-
 // Chromium refuses its sandbox to the superuser and ends the process on the first profile;
 // started as root, the embedded browser runs without it, as Chromium itself offers.
 void sandkasten_fuer_root() {
@@ -145,8 +135,8 @@ const std::map<QString, QString>& ordnerzuordnung() { return reg().ordner; }
 void profilname_umbenennen(const QString& alt, const QString& neu) {
     const QString von = oder_standard(alt), nach = oder_standard(neu);
     if (von == nach) return;
-    umziehen(reg().profile, von, nach);
-    umziehen(reg().standard_kennung, von, nach);
+    reg().profile.umbenennen(von, nach);
+    reg().standard_kennung.umbenennen(von, nach);
     detail::cookies_umbenennen(von, nach);
 }
 
