@@ -398,4 +398,17 @@ bool cookie_domain_passt(QStringView cookie_domain, QStringView ziel) {
     return host_gehoert_zu(ohne_fuehrende_punkte(cookie_domain.toString().toLower()), ziel);
 }
 
+bool ist_shopdomain(QStringView domain) {
+    // The domain becomes the host of the visit's address: nothing in it may start a port,
+    // user name, path, query or fragment there.
+    for (const QChar zeichen : domain)
+        if (zeichen.isSpace() || zeichen.category() == QChar::Other_Control || QStringView(u"/\\?#@:%[]").contains(zeichen))
+            return false;
+    const auto teile = domain.split(u'.');
+    if (teile.size() < 2) return false;
+    for (const QStringView teil : teile)
+        if (teil.isEmpty()) return false;
+    return true;
+}
+
 }  // namespace basis

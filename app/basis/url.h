@@ -82,4 +82,9 @@ QString cookie_ziel(QStringView domain);
 // sub-domains, never a parent domain or a name that merely ends in the same letters.
 bool cookie_domain_passt(QStringView cookie_domain, QStringView ziel);
 
+// Whether `domain` (as cookie_ziel gives it) can name a shop: two labels or more, none empty,
+// and nothing that would make it more than a host in an address (blanks, control
+// characters, "/", backslash, "?", "#", "@", ":", "%", brackets). "de" names no shop.
+bool ist_shopdomain(QStringView domain);
+
 }  // namespace basis
