@@ -45,17 +45,6 @@ void shop_einrichten() {
     });
 }
 
-template <typename F>
-bool warten_bis(F bedingung, int zeit_ms = 10000) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > zeit_ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 // Enters `name` -> `ordner` into the folder map, as the callers do for a profile just made.
 void eintragen(const QString& name, const QString& ordner) {
     std::map<QString, QString> karte = browser::ordnerzuordnung();
@@ -232,7 +221,7 @@ private slots:
         {
             std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Uhr")));
             QVERIFY(testbib::laden(*seite, QUrl(s("http://www.kopier-shop.test/anmelden"))));
-            QVERIFY(warten_bis([] { return browser::cookies_fuer(s("kopier-shop.test"), s("Uhr")).size() == 3; }));
+            QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(s("kopier-shop.test"), s("Uhr")).size() == 3; }));
         }
         basis::TestUhr uhr;
         QTimer antrieb;
@@ -259,7 +248,7 @@ private slots:
         {
             std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Kunde")));
             QVERIFY(testbib::laden(*seite, QUrl(s("http://www.kopier-shop.test/anmelden"))));
-            QVERIFY(warten_bis([] { return browser::cookies_fuer(s("kopier-shop.test"), s("Kunde")).size() == 3; }));
+            QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(s("kopier-shop.test"), s("Kunde")).size() == 3; }));
         }
         const auto [ok, meldung] = browser::profilzustand_kopieren(s("Kunde"), s("Kunde Kopie"));
         QVERIFY2(ok, qPrintable(meldung));
@@ -286,7 +275,7 @@ private slots:
             QCOMPARE(testbib::skript(*seite, s("localStorage.getItem('filiale')")).toString(), s("nord"));
         }
         // The engine writes local storage on its own time; the files must be there to copy.
-        QVERIFY(warten_bis([] { return QFileInfo::exists(daten(s("browser_filiale/Local Storage/leveldb"))); }));
+        QVERIFY(testbib::warten_bis([] { return QFileInfo::exists(daten(s("browser_filiale/Local Storage/leveldb"))); }));
         const auto [ok, meldung] = browser::profilzustand_kopieren(s("Filiale"), s("Filiale Kopie"));
         QVERIFY2(ok, qPrintable(meldung));
         std::unique_ptr<browser::BrowserSeite> seite(browser::bedienseite(nullptr, s("Filiale Kopie")));

@@ -38,18 +38,6 @@ void anmeldeshop_einrichten() {
     });
 }
 
-// Runs the event loop until `bedingung` holds, at most `zeit_ms`.
-template <typename F>
-bool warten_bis(F bedingung, int zeit_ms = 10000) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > zeit_ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 QString seitentext(QWebEnginePage& seite) {
     return testbib::skript(seite, s("document.getElementById('s') ? document.getElementById('s').textContent : ''")).toString();
 }
@@ -190,7 +178,7 @@ private slots:
         QVERIFY(!browser::profilnamen().contains(s("Nie gemacht")));
         std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Spiegel")));
         QVERIFY(testbib::laden(*seite, QUrl(s("http://www.anmelde-shop.test/anmelden"))));
-        QVERIFY(warten_bis([] { return browser::cookies_fuer(s("anmelde-shop.test"), s("Spiegel")).count(s("sitzung")); }));
+        QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(s("anmelde-shop.test"), s("Spiegel")).count(s("sitzung")); }));
         const auto cookies = browser::cookies_fuer(s("www.anmelde-shop.test"), s("Spiegel"));
         QCOMPARE(cookies.at(s("sitzung")), s("geheim123"));
         QCOMPARE(cookies.at(s("ansicht")), s("liste"));
@@ -205,7 +193,7 @@ private slots:
         QVERIFY(objekte->finden({s("www.anmelde-shop.test"), s("/"), s("sitzung")})->isHttpOnly());
         // A removed cookie leaves the mirror.
         browser::profil(s("Spiegel"))->cookieStore()->deleteAllCookies();
-        QVERIFY(warten_bis([] { return browser::cookies_fuer(s("anmelde-shop.test"), s("Spiegel")).empty(); }));
+        QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(s("anmelde-shop.test"), s("Spiegel")).empty(); }));
         QVERIFY(objekte->empty());
     }
 
@@ -230,7 +218,7 @@ private slots:
         setzen("www.example.test", "/", "leer", "");
         setzen("www.example.test", "/", "umlaut", QByteArray("\xe4"));
         const auto objekte = browser::cookieobjekte_von(s("Pfade"));
-        QVERIFY(warten_bis([&] { return objekte->size() == 6; }));
+        QVERIFY(testbib::warten_bis([&] { return objekte->size() == 6; }));
         const auto cookies = browser::cookies_fuer(s("example.test"), s("Pfade"));
         QCOMPARE(cookies.at(s("sid")), s("B"));
         QCOMPARE(browser::cookies_fuer(s("www.example.test"), s("Pfade")).at(s("sid")), s("B"));
@@ -245,7 +233,7 @@ private slots:
         weg.setDomain(s("www.example.test"));
         weg.setPath(s("/"));
         speicher->deleteCookie(weg, QUrl(s("http://www.example.test/")));
-        QVERIFY(warten_bis([&] { return objekte->size() == 5; }));
+        QVERIFY(testbib::warten_bis([&] { return objekte->size() == 5; }));
         QVERIFY(!spiegel->finden({s(".www.example.test"), s("tief")}));
         QVERIFY(objekte->finden({s(".www.example.test"), s("/a"), s("tief")}));
     }

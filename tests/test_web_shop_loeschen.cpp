@@ -41,17 +41,6 @@ void shops_einrichten() {
         zeigen_einrichten(s(host));
 }
 
-template <typename F>
-bool warten_bis(F bedingung, int zeit_ms = 10000) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > zeit_ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 // What the profile sends to `adresse`, as the shop sees it.
 QString gesendet(const QString& profil, const QString& adresse) {
     std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, profil));
@@ -68,7 +57,7 @@ void anmelden(const QString& profil) {
         QVERIFY(testbib::laden(*seite, QUrl(s(adresse))));
     const auto objekte = browser::cookieobjekte_von(profil);
     QVERIFY(objekte);
-    QVERIFY(warten_bis([&] { return objekte->size() >= 6; }));
+    QVERIFY(testbib::warten_bis([&] { return objekte->size() >= 6; }));
 }
 
 }  // namespace

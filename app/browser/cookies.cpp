@@ -19,16 +19,17 @@ Mirror& mirror() {
     return m;
 }
 
-QString pfad_von(const QNetworkCookie& cookie) {
-    return cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path();
-}
-
 void sammeln(const Spiegel& spiegel, const QString& ziel, std::map<QString, QString>& ergebnis) {
     for (const auto& [schluessel, wert] : spiegel)
         if (!wert.isEmpty() && basis::cookie_domain_passt(schluessel.first, ziel)) ergebnis[schluessel.second] = wert;
 }
 
 }  // namespace
+
+Cookieschluessel cookieschluessel(const QNetworkCookie& cookie) {
+    return {cookie.domain(), cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path(),
+            QString::fromLatin1(cookie.name())};
+}
 
 namespace detail {
 
@@ -44,17 +45,16 @@ void cookies_beobachten(QWebEngineProfile* profil, const QString& name) {
     // the maps under the new name, after a discard they write into maps nobody reads.
     QObject::connect(speicher, &QWebEngineCookieStore::cookieAdded, speicher,
                      [spiegel, objekte](const QNetworkCookie& cookie) {
-                         const QString domain = cookie.domain();
-                         const QString name = QString::fromLatin1(cookie.name());
-                         spiegel->setzen({domain, name}, QString::fromLatin1(cookie.value()));
-                         objekte->setzen({domain, pfad_von(cookie), name}, cookie);
+                         const Cookieschluessel schluessel = cookieschluessel(cookie);
+                         spiegel->setzen({std::get<0>(schluessel), std::get<2>(schluessel)},
+                                         QString::fromLatin1(cookie.value()));
+                         objekte->setzen(schluessel, cookie);
                      });
     QObject::connect(speicher, &QWebEngineCookieStore::cookieRemoved, speicher,
                      [spiegel, objekte](const QNetworkCookie& cookie) {
-                         const QString domain = cookie.domain();
-                         const QString name = QString::fromLatin1(cookie.name());
-                         spiegel->entfernen({domain, name});
-                         objekte->entfernen({domain, pfad_von(cookie), name});
+                         const Cookieschluessel schluessel = cookieschluessel(cookie);
+                         spiegel->entfernen({std::get<0>(schluessel), std::get<2>(schluessel)});
+                         objekte->entfernen(schluessel);
                      });
     speicher->loadAllCookies();
 }

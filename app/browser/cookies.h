@@ -20,8 +20,12 @@ namespace browser {
 // One profile's cookie values by (cookie domain as reported, name); the path is no part of
 // the key, the cookie written last supplies the value. Names and values read as Latin-1.
 using Spiegel = Folgekarte<std::pair<QString, QString>, QString>;
-// One profile's cookies themselves by (domain, path or "/", name).
-using Cookieobjekte = Folgekarte<std::tuple<QString, QString, QString>, QNetworkCookie>;
+// A cookie's key among a profile's cookies: (domain as reported, path or "/", name read as
+// Latin-1).
+using Cookieschluessel = std::tuple<QString, QString, QString>;
+Cookieschluessel cookieschluessel(const QNetworkCookie& cookie);
+// One profile's cookies themselves by that key.
+using Cookieobjekte = Folgekarte<Cookieschluessel, QNetworkCookie>;
 
 // The cookies of profile `name` for the retailer `domain`, name -> value: cookies of the
 // domain and its sub-domains with a value; a later mirror entry of the same name wins. A

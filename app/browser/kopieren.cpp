@@ -113,13 +113,6 @@ void baum_kopieren(const QString& wurzel, const QString& zielwurzel, bool oben, 
         baum_kopieren(unter.filePath(), QDir(zielwurzel).filePath(unter.fileName()), false, zaehler);
 }
 
-using Schluessel = std::tuple<QString, QString, QString>;
-
-Schluessel schluessel_von(const QNetworkCookie& cookie) {
-    return {cookie.domain(), cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path(),
-            QString::fromLatin1(cookie.name())};
-}
-
 // A nested wait that ends `ruhe_ms` after the last report or after `hoechstens_ms`,
 // whichever comes first; both on the program's clock.
 class Ruhewarten {
@@ -148,7 +141,7 @@ private:
 
 int cookies_uebertragen(const QString& quelle, const QString& ziel) {
     // The mirror's copies first, the store's own reports replace them key by key.
-    Folgekarte<Schluessel, QNetworkCookie> cookies;
+    Folgekarte<Cookieschluessel, QNetworkCookie> cookies;
     if (const std::shared_ptr<Cookieobjekte> spiegel = cookieobjekte_von(quelle))
         for (const auto& [schluessel, cookie] : *spiegel) cookies.setzen(schluessel, cookie);
 
@@ -157,7 +150,7 @@ int cookies_uebertragen(const QString& quelle, const QString& ziel) {
         Ruhewarten ruhe(120, 1200);
         const QMetaObject::Connection sammeln = QObject::connect(
             quell_store.data(), &QWebEngineCookieStore::cookieAdded, ruhe.schleife(), [&](const QNetworkCookie& cookie) {
-                cookies.setzen(schluessel_von(cookie), cookie);
+                cookies.setzen(cookieschluessel(cookie), cookie);
                 ruhe.gemeldet();
             });
         quell_store->loadAllCookies();

@@ -4,12 +4,12 @@
 #include "basis/url.h"
 #include "browser/cookies.h"
 #include "browser/seite.h"
+#include "browser/warten.h"
 
 #include <QEventLoop>
 #include <QPointer>
 #include <QWebEngineSettings>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,13 +17,6 @@
 namespace browser {
 
 namespace {
-
-// A wait of `timeout_ms`, cut toward zero and never below one second.
-int wartezeit(double timeout_ms) {
-    const double ganz = std::trunc(timeout_ms);
-    if (!(ganz >= 1000)) return 1000;
-    return ganz > 1e9 ? 1'000'000'000 : static_cast<int>(ganz);
-}
 
 void melden(const Protokoll& protokoll, const QString& zeile) {
     if (!protokoll) return;
@@ -82,7 +75,7 @@ std::map<QString, std::map<QString, QString>> cookies_laden_mehrere(const QStrin
             einer_fertig();
     }
     if (offen > 0) {
-        basis::einmal(wartezeit(timeout_ms), &schleife, [&schleife] { schleife.quit(); });
+        basis::einmal(wartezeit(timeout_ms, 1000), &schleife, [&schleife] { schleife.quit(); });
         schleife.exec();
     }
     for (const QString& name : liste) ergebnis[name] = cookies_fuer(ziel, name);
@@ -132,7 +125,7 @@ QString html_via_profil(const QString& url, const QString& name, double timeout_
         return QString();
     }
     seite->load(QUrl(url));
-    basis::einmal(wartezeit(timeout_ms), &schleife, abschluss);
+    basis::einmal(wartezeit(timeout_ms, 1000), &schleife, abschluss);
     if (!ergebnis->fertig) schleife.exec();
     melden(protokoll, QStringLiteral("      html_via_profil(%1): ok=%2 html=%3 fertig=%4")
                           .arg(name, ergebnis->ok ? wahr(*ergebnis->ok) : QStringLiteral("None"))

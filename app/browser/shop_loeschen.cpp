@@ -4,6 +4,7 @@
 #include "basis/url.h"
 #include "browser/cookies.h"
 #include "browser/lesen.h"
+#include "browser/warten.h"
 
 #include <QEventLoop>
 #include <QNetworkCookie>
@@ -11,28 +12,10 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
-#include <cmath>
 #include <tuple>
 #include <vector>
 
 namespace browser {
-
-namespace {
-
-// The collection wait: cut toward zero, at least 200 ms.
-int sammelzeit(double wartezeit_ms) {
-    const double ganz = std::trunc(wartezeit_ms);
-    if (!(ganz >= 200)) return 200;
-    return ganz > 1e9 ? 1'000'000'000 : static_cast<int>(ganz);
-}
-
-void warten(int ms) {
-    QEventLoop schleife;
-    basis::einmal(ms, &schleife, [&schleife] { schleife.quit(); });
-    schleife.exec();
-}
-
-}  // namespace
 
 int shop_cookies_loeschen(const QString& domain, const QString& name, double wartezeit_ms) {
     const QString profilname = name.isEmpty() ? STANDARD : name;
@@ -51,7 +34,7 @@ int shop_cookies_loeschen(const QString& domain, const QString& name, double war
         // followed every announcement since the profile was made. The wait lets the
         // announcements of the visit (and of a store still loading) arrive there first.
         speicher->loadAllCookies();
-        warten(sammelzeit(wartezeit_ms));
+        warten(wartezeit(wartezeit_ms, 200));
 
         std::vector<QNetworkCookie> gefunden;
         if (const std::shared_ptr<Cookieobjekte> objekte = cookieobjekte_von(profilname))

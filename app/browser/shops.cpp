@@ -4,6 +4,7 @@
 #include "basis/uhr.h"
 #include "basis/url.h"
 #include "browser/cookies.h"
+#include "browser/warten.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
@@ -18,7 +19,6 @@
 #include <QWebEngineProfile>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -50,19 +50,6 @@ private:
     Shopliste liste_;
 };
 
-using Cookieschluessel = std::tuple<QString, QString, QString>;
-
-Cookieschluessel schluessel_von(const QNetworkCookie& cookie) {
-    return {cookie.domain(), cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path(),
-            QString::fromLatin1(cookie.name())};
-}
-
-int wartezeit(double wartezeit_ms) {
-    const double ganz = std::trunc(wartezeit_ms);
-    if (!(ganz >= 200)) return 200;
-    return ganz > 1e9 ? 1'000'000'000 : static_cast<int>(ganz);
-}
-
 }  // namespace
 
 Shopliste gespeicherte_shops(const QString& name, double wartezeit_ms) {
@@ -74,9 +61,9 @@ Shopliste gespeicherte_shops(const QString& name, double wartezeit_ms) {
         QEventLoop schleife;
         const QMetaObject::Connection merken = QObject::connect(
             speicher.data(), &QWebEngineCookieStore::cookieAdded, &schleife,
-            [&gemeldet](const QNetworkCookie& cookie) { gemeldet.setzen(schluessel_von(cookie), true); });
+            [&gemeldet](const QNetworkCookie& cookie) { gemeldet.setzen(cookieschluessel(cookie), true); });
         speicher->loadAllCookies();
-        basis::einmal(wartezeit(wartezeit_ms), &schleife, [&schleife] { schleife.quit(); });
+        basis::einmal(wartezeit(wartezeit_ms, 200), &schleife, [&schleife] { schleife.quit(); });
         schleife.exec();
         QObject::disconnect(merken);
     }

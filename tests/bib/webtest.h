@@ -43,6 +43,7 @@
 #include "bib/testweb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QtTest>
@@ -94,6 +95,19 @@ QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms = 10000, b
 // Evaluates the JavaScript expression `bedingung` every 50 ms until it is truthy; false after
 // `zeit_ms`. For prices that a page writes late.
 bool warten_auf(QWebEnginePage& seite, const QString& bedingung, int zeit_ms = 10000);
+
+// Runs the event loop until `bedingung()` holds; false after `zeit_ms`. For what the engine
+// reports in its own time (cookies, storage).
+template <typename F>
+bool warten_bis(F bedingung, int zeit_ms = 10000) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > zeit_ms) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
 
 // One page in its own off-the-record profile (nothing on disk, cookies kept while it lives).
 class Webseite {
