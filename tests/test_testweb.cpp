@@ -5,6 +5,7 @@
 
 #include <QSslCertificate>
 #include <QTcpSocket>
+#include <QDir>
 #include <QtTest>
 
 #include <curl/curl.h>
@@ -141,7 +142,10 @@ private slots:
     void init() {
         ordner = std::make_unique<testbib::Datenordner>();
         web = std::make_unique<testbib::Testweb>();
-        QCOMPARE(web->shops_einbinden(), QStringList({shop_a, shop_b}));
+        // Every folder of the fixture web is a shop host.
+        const QStringList hosts = web->shops_einbinden();
+        QCOMPARE(hosts, QDir(QStringLiteral(KELVARO_TESTDATEN "/web")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+        QVERIFY(hosts.contains(shop_a) && hosts.contains(shop_b));
     }
     void cleanup() {
         web.reset();
