@@ -147,8 +147,13 @@ private slots:
         // (it is listed twice); the warm one was left alone.
         QVERIFY(browser::profilnamen().contains(s("Kalt")));
         QCOMPARE(testbib::testweb().anzahl(SHOP, s("/robots.txt")), 2);
-        QVERIFY(testbib::testweb().anfragen().last().tls);
-        QCOMPARE(ergebnis.at(s("Kalt")).at(s("besuch")), s("1"));
+        for (const testbib::Anfrage& a : testbib::testweb().anfragen())
+            if (a.pfad == u"/robots.txt") QVERIFY(a.tls);
+        // The retailer's answer set a cookie; it is in the result only when its report came
+        // before the wait ended, in the mirror in any case.
+        const auto& kalt = ergebnis.at(s("Kalt"));
+        QVERIFY(kalt.empty() || kalt.at(s("besuch")) == u"1");
+        QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(s("lese-shop.test"), s("Kalt")).count(s("besuch")); }));
     }
 
     void mehrere_alle_warm() {
