@@ -153,6 +153,11 @@ private slots:
         schreiben(q + s("/Preferences"), "quelle");
         schreiben(q + s("/cache/Cache_Data/index"), "quelle");
         schreiben(q + s("/GPUCache/data_0"), "quelle");
+        // A link in the source could carry any file of the machine into the copy.
+        QTemporaryDir draussen;
+        schreiben(draussen.filePath(s("geheim")), "geheim");
+        QVERIFY(QFile::link(draussen.filePath(s("geheim")), q + s("/Cookies")));
+        QVERIFY(QFile::link(draussen.filePath(s("geheim")), q + s("/Local Storage/probe/verweis")));
         schreiben(z + s("/Local Storage/probe/000003.log"), "ls-alt");
         schreiben(z + s("/Local Storage/nur_im_ziel"), "bleibt");
         schreiben(z + s("/eigen.txt"), "eigen");
@@ -175,6 +180,8 @@ private slots:
         QCOMPARE(lesen(z + s("/TRANSPORTSECURITY")), QByteArray("{}"));
         QCOMPARE(QFileInfo(z + s("/TRANSPORTSECURITY")).lastModified(), alt);
         QVERIFY(QFileInfo(z + s("/Session Storage")).isDir());
+        QVERIFY(lesen(z + s("/Cookies")) != QByteArray("geheim"));
+        QVERIFY(!QFileInfo::exists(z + s("/Local Storage/probe/verweis")));
         // The engine of the new profile may make such files of its own, never with this content.
         for (const char* nicht : {"/Local Storage/probe/LOCK", "/LOCK", "/Preferences", "/cache/Cache_Data/index",
                                   "/GPUCache/data_0"})

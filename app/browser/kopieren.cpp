@@ -85,7 +85,8 @@ bool datei_kopieren(const QString& von, const QString& nach) {
     return true;
 }
 
-// Top down; links to folders are not followed, a folder that cannot be listed is skipped.
+// Top down; links are neither followed nor copied (one could bring any file of the machine
+// into the copy), a folder that cannot be listed is skipped.
 void baum_kopieren(const QString& wurzel, const QString& zielwurzel, bool oben, Zaehler& zaehler) {
     const QDir quelle(wurzel);
     if (!quelle.isReadable()) return;
@@ -93,8 +94,8 @@ void baum_kopieren(const QString& wurzel, const QString& zielwurzel, bool oben, 
         QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QFileInfoList ordner, dateien;
     for (const QFileInfo& eintrag : eintraege) {
+        if (eintrag.isSymLink()) continue;
         if (eintrag.isDir()) {
-            if (eintrag.isSymLink()) continue;
             if (!oben || in(zustandsordner(), eintrag.fileName())) ordner << eintrag;
         } else if (!oben || in(zustandsdateien(), eintrag.fileName())) {
             dateien << eintrag;
