@@ -5,6 +5,7 @@
 #include "browser/folgekarte.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
+#include "plattform/rechte.h"
 #include "sprache/sprache.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,6 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-
-#include <unistd.h>
 
 using sprache::t;
 
@@ -43,18 +42,16 @@ Register& reg() {
 
 QString oder_standard(const QString& name) { return name.isEmpty() ? STANDARD : name; }
 
-// Chromium refuses its sandbox to the superuser and ends the process on the first profile;
-// started as root, the embedded browser runs without it, as Chromium itself offers.
+// Chromium refuses its sandbox to the superuser and ends the process on the first profile.
+// Only then, started as root, does the embedded browser run without it, as Chromium itself
+// offers; every other user keeps the sandbox.
 void sandkasten_fuer_root() {
     static bool geprueft = false;
     if (geprueft) return;
     geprueft = true;
-#ifdef Q_OS_UNIX
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qWarning("Als root gestartet: der eingebettete Browser läuft ohne Sandbox.");
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-#endif
+    if (!plattform::als_root() || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) return;
+    qWarning("Als root gestartet: der eingebettete Browser läuft ohne Sandbox.");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 }  // namespace

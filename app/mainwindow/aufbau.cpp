@@ -87,11 +87,10 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _abschnitt_statuszeile();
     _abschnitt_verdrahtung();
 
-    // The first fill runs with every signal connected, once: after the theme and the filter
-    // lists, which it needs.
-    thema_anwenden(false);
+    // The first fill runs with every signal connected, once: the theme's reload of the list
+    // is it, so the filter lists it needs come first.
     liste_->_filterlisten_fuellen();
-    liste_->tabelle_laden();
+    thema_anwenden();
     schritte_anzeigen();
     zeitplan_anzeigen();
     _zurueck_anzeigen();

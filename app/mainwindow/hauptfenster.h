@@ -335,9 +335,8 @@ private:
     // window, the list, the detail pane, the icons and the notices bar, then reloads the list.
     // A top-level window restyles itself when it offers a slot or Q_INVOKABLE
     // `thema_aktualisieren(bool dunkel)`; every other one gets the palette handed down. A
-    // window whose refresh throws is reported and skipped; the others still follow. With
-    // `liste_laden` false the list is not reloaded: the construction fills it right after.
-    void thema_anwenden(bool liste_laden = true);
+    // window whose refresh throws is reported and skipped; the others still follow.
+    void thema_anwenden();
     // Flips the theme, stores it and applies it.
     void thema_wechseln();
     // The switch's new state; switches only when it differs from the current theme.

@@ -44,7 +44,7 @@ void fenster_umfaerben(QWidget* fenster, bool dunkel) {
 
 }  // namespace
 
-void Hauptfenster::thema_anwenden(bool liste_laden) {
+void Hauptfenster::thema_anwenden() {
     theme::anwenden(qApp, dunkel_);
     theme::titelleiste_faerben(this, dunkel_);
     if (btn_thema) btn_thema->setText(dunkel_ ? t("Hellmodus") : t("Dunkelmodus"));
@@ -66,5 +66,5 @@ void Hauptfenster::thema_anwenden(bool liste_laden) {
     detail_->farben_setzen(f);
     if (mitteilungsleiste) _mitteilung_anzeigen();
     // The cells take their colours from the palette when they are filled.
-    if (liste_laden) liste_->tabelle_laden();
+    liste_->tabelle_laden();
 }

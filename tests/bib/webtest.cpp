@@ -1,5 +1,7 @@
 #include "bib/webtest.h"
 
+#include "plattform/rechte.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -8,8 +10,6 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -38,7 +38,7 @@ Webumgebung::Webumgebung() {
         gesichert_.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
 
     ordner_ = std::make_unique<Datenordner>();
-    if (geteuid() == 0)
+    if (plattform::als_root())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

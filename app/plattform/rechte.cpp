@@ -1,0 +1,19 @@
+#include "plattform/rechte.h"
+
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace plattform {
+
+bool als_root() {
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace plattform
