@@ -122,6 +122,9 @@ struct Operation {
     std::function<void(Messlauf&)> lauf;  // one run
 };
 
+// A price run over the bench's local web (preislauf.cpp).
+void preislauf(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

@@ -3,6 +3,7 @@
 // prints its message and ends with 1.
 
 #include "bench.h"
+#include "lokales_web.h"
 
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
@@ -155,7 +156,10 @@ int main(int argc, char** argv) {
         qputenv("APPDATA", QFile::encodeName(umgebung.filePath(QStringLiteral("roaming"))));
         qputenv("LOCALAPPDATA", QFile::encodeName(umgebung.filePath(QStringLiteral("local"))));
 
-        return befehl == QLatin1String("erzeugen") ? erzeugen_befehl(argumente) : messen_befehl(argumente);
+        if (befehl == QLatin1String("erzeugen")) return erzeugen_befehl(argumente);
+        // Before any operation makes its first web page: the engine reads its proxy once.
+        bench::lokales_web_starten();
+        return messen_befehl(argumente);
     } catch (const Aufruffehler& f) {
         ausgeben(stderr, QStringLiteral("Fehler: ") + f.meldung);
         ausgeben(stderr, nutzungstext());

@@ -205,7 +205,7 @@ private slots:
     void preisbelege_loeschen_nur_einfache_namen_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("geloescht");
-        QTest::newRow("einfach") << "preisbeleg-7.jpg" << true;
+        QTest::newRow("einfach") << "preisbeleg-1.jpg" << true;  // the first receipt's own name
         QTest::newRow("hoch") << "../draussen.jpg" << false;
         QTest::newRow("ordner") << "unter/draussen.jpg" << false;
         QTest::newRow("rueckstrich") << "..\\draussen.jpg" << false;
@@ -233,22 +233,27 @@ private slots:
         const qint64 a1 = quelle(d, s("A1"));
         const qint64 a2 = quelle(d, s("A2"));
         const qint64 a3 = quelle(d, s("A3"));
-        beleg(d, a1, s("b1.jpg"));
-        beleg(d, a1, s("b2.jpg"));
-        beleg(d, a2, s("b3.jpg"));
+        // Receipts 1 to 3, each named after its own id.
+        beleg(d, a1, s("preisbeleg-1.jpg"));
+        beleg(d, a1, s("preisbeleg-2.jpg"));
+        beleg(d, a2, s("preisbeleg-3.jpg"));
         d.con.commit();
-        for (const char* n : {"b1.jpg", "b2.jpg", "b3.jpg"}) schreiben(belegordner + u'/' + s(n), "x");
+        for (const char* n : {"preisbeleg-1.jpg", "preisbeleg-2.jpg", "preisbeleg-3.jpg"})
+            schreiben(belegordner + u'/' + s(n), "x");
 
         QCOMPARE(d.preisbelege_loeschen(a3), 0);
         QVERIFY(!d.con.in_transaktion());
         QCOMPARE(d.preisbelege_loeschen(a1, false), 2);
         QVERIFY(d.con.in_transaktion());
-        QVERIFY(!QFileInfo::exists(belegordner + s("/b1.jpg")));
-        QVERIFY(QFileInfo::exists(belegordner + s("/b3.jpg")));
+        // Not committed yet: the pictures stay, so a rollback leaves no row without its picture.
+        QVERIFY(QFileInfo::exists(belegordner + s("/preisbeleg-1.jpg")));
         d.con.rollback();
-        // Left to the caller: rolled back, the rows are there again (the pictures are gone).
         QCOMPARE(anzahl(d.con, s("SELECT COUNT(*) FROM preisbeleg WHERE artikel_id = %1").arg(a1)), 2);
+        QVERIFY(QFileInfo::exists(belegordner + s("/preisbeleg-1.jpg")));
         QCOMPARE(d.preisbelege_loeschen(a1), 2);
+        QVERIFY(!QFileInfo::exists(belegordner + s("/preisbeleg-1.jpg")));
+        QVERIFY(!QFileInfo::exists(belegordner + s("/preisbeleg-2.jpg")));
+        QVERIFY(QFileInfo::exists(belegordner + s("/preisbeleg-3.jpg")));
         Verbindung leser = Verbindung::nur_lesen(datei);
         QCOMPARE(anzahl(leser, s("SELECT COUNT(*) FROM preisbeleg")), 1);
     }

@@ -4,6 +4,7 @@
 // "1e-05", NaN and Infinity, short escapes, ", " separators), which nlohmann's dump does
 // not produce.
 
+#include <QDataStream>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -53,3 +54,15 @@ Json json_lesen(std::string_view text, JsonLesen optionen = {});
 std::optional<Json> json_versuchen(std::string_view text, JsonLesen optionen = {});
 
 }  // namespace basis
+
+// basis::Json travels through signals. Its converting constructor would let Qt's stream
+// operator detection try every QDataStream operator in scope (some on incomplete types);
+// JSON is never streamed through QDataStream, so say so up front.
+QT_BEGIN_NAMESPACE
+namespace QTypeTraits {
+template <>
+struct has_ostream_operator<QDataStream, basis::Json, void> : std::false_type {};
+template <>
+struct has_istream_operator<QDataStream, basis::Json, void> : std::false_type {};
+}  // namespace QTypeTraits
+QT_END_NAMESPACE

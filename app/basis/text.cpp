@@ -186,4 +186,12 @@ qsizetype laenge_codepunkte(QStringView text) {
     return n;
 }
 
+QString anfang_codepunkte(const QString& text, qsizetype n) {
+    if (text.size() <= n) return text;
+    qsizetype pos = 0;
+    for (qsizetype gezaehlt = 0; pos < text.size() && gezaehlt < n; ++gezaehlt)
+        pos += (text[pos].isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) ? 2 : 1;
+    return text.left(pos);
+}
+
 }  // namespace basis

@@ -41,5 +41,7 @@ void codepunkt_sortieren(QStringList& liste);
 std::u32string codepunkte(QStringView text);
 QString aus_codepunkten(const std::u32string& punkte);
 qsizetype laenge_codepunkte(QStringView text);
+// The first `n` code points of `text` (a surrogate pair is never split).
+QString anfang_codepunkte(const QString& text, qsizetype n);
 
 }  // namespace basis

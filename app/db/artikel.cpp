@@ -311,6 +311,7 @@ void Datenbank::artikel_daten_zuruecksetzen(qint64 artikel_id) {
         {artikel_id});
     t.fertig();
     con.commit();
+    preisbelegdateien_nachholen();
 }
 
 void Datenbank::artikel_loeschen(qint64 artikel_id) {
@@ -322,6 +323,8 @@ void Datenbank::artikel_loeschen(qint64 artikel_id) {
     con.ausfuehren(u"DELETE FROM artikel WHERE id = ?", {artikel_id});
     t.fertig();
     con.commit();
+    // The receipts' pictures go only now that their rows are gone for good.
+    preisbelegdateien_nachholen();
 }
 
 std::map<qint64, std::map<QString, QString>> Datenbank::_felder_kurz(const QStringList& namen) {

@@ -1,23 +1,195 @@
-// The product-identity records of a source that the article store writes: confirming the
-// stored master data as the source's product basis.
+// The product identity a source's page shows, kept over time: snapshots of the identity at
+// first sight and at every change, one event per detected change, and the confirmation of
+// the stored master data as the source's product basis. A reading of the same product only
+// moves the basis' last-seen time and price, so the tables grow at changes only.
 
 #include "db/datenbank.h"
 
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/zeilen.h"
 #include "produktintelligenz/identitaet.h"
 
+#include <algorithm>
+
 namespace db {
+
+namespace {
+
+struct Identitaetsschluessel {
+    const char* schluessel;
+    std::vector<const char*> feldnamen;  // in order of preference
+    bool stammdaten;                     // falls back to the column of the same name
+};
+
+const std::vector<Identitaetsschluessel>& IDENTITAET() {
+    static const std::vector<Identitaetsschluessel> liste{
+        {"ean", {"EAN", "GTIN"}, true},
+        {"hersteller_nr", {"Herstellernummer", "Artikelnummer des Herstellers"}, true},
+        {"haendler_nr", {"Artikelnummer des Händlers", "Händler-Art.-Nr.", "Artikelnummer", "SKU"}, false},
+        {"marke", {"Marke", "Brand"}, true},
+        {"inhalt", {"Inhalt / Gewicht", "Inhalt / Einheit", "Inhalt"}, true},
+        {"bezeichnung", {"Bezeichnung beim Händler"}, true},
+        {"bild_url", {"Produktbild"}, true},
+    };
+    return liste;
+}
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// The first `n` characters (code points, so no surrogate pair is split).
+QString anfang(const QString& text, qsizetype n) { return basis::anfang_codepunkte(text, n); }
+
+Wert preiswert(std::optional<double> preis) { return preis ? Wert(*preis) : Wert(); }
+
+// How many unconfirmed snapshots a source keeps: a change that blocks the reading adds one
+// per reading until the user settles it, so they are held to the number of history rows
+// kept per source; older ones are evidence of readings whose history is gone as well.
+qint64 unbestaetigte_hoechstens(Datenbank& db) {
+    const auto zahl = basis::ganzzahl_lesen(basis::trimmen(db.einstellung(QStringLiteral("verlauf_max"), QStringLiteral("200"))));
+    return std::max<qint64>(1, zahl.value_or(200));
+}
+
+}  // namespace
+
+Datenbank::Produktwerte Datenbank::_produktwerte(const std::optional<Zeile>& artikel,
+                                                 const std::map<QString, QString>& werte) {
+    Produktwerte ergebnis;
+    for (const Identitaetsschluessel& k : IDENTITAET()) {
+        const QString schluessel = s(k.schluessel);
+        QString wert;
+        for (const char* name : k.feldnamen) {
+            const auto it = werte.find(s(name));
+            if (it == werte.end()) continue;
+            wert = basis::trimmen(it->second);
+            if (!wert.isEmpty()) break;
+        }
+        if (wert.isEmpty() && k.stammdaten && artikel) wert = text_oder(*artikel, schluessel, QString());
+        ergebnis[schluessel] = wert.isNull() ? QStringLiteral("") : wert;
+    }
+    return ergebnis;
+}
+
+Datenbank::Produktbefund Datenbank::produktbeobachtung_pruefen(qint64 artikel_id, const std::map<QString, QString>& werte,
+                                                               std::optional<double> preis) {
+    Produktbefund befund;
+    befund.neu = _produktwerte(artikel(artikel_id), werte);
+    befund.alt = con.erste(u"SELECT * FROM produkt_snapshot WHERE artikel_id = ? AND bestaetigt = 1 ORDER BY id DESC LIMIT 1",
+                           {artikel_id});
+    if (!befund.alt) return befund;
+
+    // A value whose fields were not read at all counts as unchanged.
+    for (const Identitaetsschluessel& k : IDENTITAET()) {
+        const bool gelesen = std::any_of(k.feldnamen.begin(), k.feldnamen.end(),
+                                         [&](const char* name) { return werte.count(s(name)) > 0; });
+        if (!gelesen) befund.neu[s(k.schluessel)] = text_oder(*befund.alt, s(k.schluessel), QStringLiteral(""));
+    }
+    befund.veraenderung = produktintelligenz::produktveraenderung(produktintelligenz::Felder(*befund.alt),
+                                                                  produktintelligenz::Felder(befund.neu),
+                                                                  wert_oder(*befund.alt, u"preis"), preiswert(preis));
+    return befund;
+}
+
+std::optional<Datenbank::Produktbefund> Datenbank::produktbeobachtung_speichern(
+    qint64 artikel_id, const std::map<QString, QString>& werte, std::optional<double> preis,
+    const std::optional<Produktbefund>& gegeben) {
+    const QString jetzt = basis::iso_jetzt();
+    const std::optional<Zeile> zeile = artikel(artikel_id);
+    // Without its source row there is nothing to keep the identity for (a source deleted
+    // while the run went on); the snapshot could not refer to it anyway.
+    if (!zeile) return std::nullopt;
+    Produktwerte id = _produktwerte(zeile, werte);
+    auto hat = [&](const char* k) { return !id[s(k)].isEmpty(); };
+    if (!hat("ean") && !hat("hersteller_nr") && !hat("haendler_nr") && !hat("inhalt") && !(hat("marke") && hat("bezeichnung")))
+        return std::nullopt;
+
+    const Produktbefund befund = gegeben ? *gegeben : produktbeobachtung_pruefen(artikel_id, werte, preis);
+    const produktintelligenz::Produktveraenderung& v = befund.veraenderung;
+
+    Transaktion t(con);
+    if (befund.alt && v.art.isEmpty()) {
+        con.ausfuehren(u"UPDATE produkt_snapshot SET zuletzt_gesehen = ?, preis = ? WHERE id = ?",
+                       {jetzt, preiswert(preis), wert_oder(*befund.alt, u"id")});
+        t.fertig();
+        con.commit();
+        return std::nullopt;
+    }
+
+    const auto [stufe, grund] = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(id));
+    con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, hersteller_nr, haendler_nr, "
+                   u"marke, inhalt, bezeichnung, bild_url, nachweis, preis, bestaetigt) "
+                   u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {artikel_id, jetzt, jetzt, id[s("ean")], id[s("hersteller_nr")], id[s("haendler_nr")], id[s("marke")],
+                    id[s("inhalt")], id[s("bezeichnung")], id[s("bild_url")], grund, preiswert(preis),
+                    qint64(v.blockieren ? 0 : 1)});
+    if (v.blockieren)
+        con.ausfuehren(u"DELETE FROM produkt_snapshot WHERE artikel_id = ? AND bestaetigt = 0 AND id NOT IN "
+                       u"(SELECT id FROM produkt_snapshot WHERE artikel_id = ? AND bestaetigt = 0 ORDER BY id DESC LIMIT ?)",
+                       {artikel_id, artikel_id, unbestaetigte_hoechstens(*this)});
+
+    if (v.art.isEmpty()) {
+        t.fertig();
+        con.commit();
+        return std::nullopt;
+    }
+
+    QStringList gruende = v.gruende;
+    if (v.einheitspreis_alt && v.einheitspreis_neu) {
+        const QString einheit = v.neuer_inhalt.einheit();
+        const bool metrisch = einheit == u"g" || einheit == u"ml";
+        const double faktor = metrisch ? 1000.0 : 1.0;
+        const QString basiseinheit = einheit == u"g" ? QStringLiteral("kg") : einheit == u"ml" ? QStringLiteral("l") : einheit;
+        const double a = *v.einheitspreis_alt * faktor;
+        const double b = *v.einheitspreis_neu * faktor;
+        const double p = a == 0.0 ? 0.0 : (b - a) / a * 100.0;
+        gruende << QStringLiteral("Effektiver Preis je %1: %2 → %3 (%4 %)")
+                       .arg(basiseinheit, QString::asprintf("%.2f", a), QString::asprintf("%.2f", b),
+                            QString::asprintf("%+.1f", p));
+    }
+    gruende << QStringLiteral("Zuordnung: %1 (%2)").arg(grund, stufe);
+    const QString details = gruende.join(QStringLiteral("; "));
+
+    QStringList alte, neue;
+    for (const char* k : {"ean", "inhalt", "hersteller_nr", "haendler_nr"}) {
+        alte << (befund.alt ? text_oder(*befund.alt, s(k), QStringLiteral("")) : QStringLiteral(""));
+        neue << id[s(k)];
+    }
+    const QString schluessel = anfang(alte.join(u'|') + u'>' + neue.join(u'|'), 400);
+    const QString titel = (v.art == u"produktwechsel" || v.art == u"produktwechsel_unsicher")
+                              ? QStringLiteral("Möglicher Nachfolgeartikel / falsche Produktseite")
+                              : QStringLiteral("Packungs-/Inhaltsänderung erkannt");
+
+    // The same change seen again keeps its first event (time, details, settled state).
+    con.ausfuehren(u"INSERT OR IGNORE INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, titel, details) "
+                   u"VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {artikel_id, jetzt, v.art, v.schwere, schluessel, titel, details});
+    con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = ? WHERE id = ?",
+                   {anfang(titel + QStringLiteral(": ") + details, 500), artikel_id});
+    t.fertig();
+    con.commit();
+    return befund;
+}
+
+std::vector<double> Datenbank::regulaere_preise(qint64 artikel_id, double seit_tagen) {
+    const qint64 tage = std::isfinite(seit_tagen) ? static_cast<qint64>(std::trunc(seit_tagen)) : 0;
+    const QDateTime grenze = basis::jetzt().addDays(-tage);
+    const QString text = grenze.time().msec() != 0 ? basis::iso_mikro(grenze) : basis::iso_sekunden(grenze);
+    std::vector<double> preise;
+    for (const Zeile& z : con.abfrage(u"SELECT preis FROM verlauf WHERE artikel_id = ? AND zeitpunkt >= ? "
+                                      u"AND preis IS NOT NULL AND status = 'ok' AND (aktion = 0 OR aktion IS NULL) "
+                                      u"ORDER BY zeitpunkt",
+                                      {artikel_id, text}))
+        if (const auto p = als_zahl(z[0])) preise.push_back(*p);
+    return preise;
+}
 
 void Datenbank::produktbasis_bestaetigen(qint64 artikel_id) {
     const std::optional<Zeile> zeile = artikel(artikel_id);
     if (!zeile) return;
-    // Master data only: the stored values as they are; the retailer's number has no
-    // stored counterpart.
-    std::map<QString, QString> werte;
-    for (const char* s : {"ean", "hersteller_nr", "marke", "inhalt", "bezeichnung", "bild_url"})
-        werte[QString::fromLatin1(s)] = text_oder(*zeile, QString::fromLatin1(s), QStringLiteral(""));
-    werte[QStringLiteral("haendler_nr")] = QStringLiteral("");
+    // Master data only: no page values.
+    Produktwerte werte = _produktwerte(zeile, {});
     const QString nachweis = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(werte)).second;
     const QString jetzt = basis::iso_jetzt();
 

@@ -12,6 +12,7 @@
 
 #include "basis/json.h"
 #include "db/verbindung.h"
+#include "produktintelligenz/veraenderung.h"
 
 #include <QList>
 #include <QMap>
@@ -122,6 +123,97 @@ public:
     int letzte_werte_wiederherstellen();
     int seitenhinweise_bereinigen();
     int preisbelege_loeschen(std::optional<qint64> artikel_id = std::nullopt, bool sofort_sichern = true);
+
+    // Field values, price-change receipts, evidence queries and the product-identity watch
+    // of the reading store (lesewerte.cpp, preisbelege.cpp, nachweise.cpp, beobachtung.cpp).
+    // <lesespeicher>
+    // Stores one field reading; a failed one (status other than "ok") keeps the good value.
+    // True when the good value changed and the old one moved into the previous columns.
+    // Does not commit: the caller ends the transaction after the whole page.
+    bool feldwert_speichern(qint64 feld_id, const std::optional<QString>& wert, std::optional<double> zahl,
+                            const QString& status);
+    // Every field name of every source once, by `sortierung`, then name.
+    QStringList alle_feldnamen();
+    // The automatic tier fields "Staffelpreis" (lowest tier price as number) and
+    // "Staffelmenge", created when missing, stored with status "ok"; does not commit.
+    void staffelwerte_automatisch_speichern(qint64 artikel_id, const QString& preise, const QString& mengen);
+
+    // Source ids as whole numbers in the given order, repetitions dropped. Integers, whole
+    // decimal texts and numbers (the fraction dropped) are taken; anything else throws
+    // basis::Eingabefehler before any query.
+    static std::vector<qint64> _id_liste(const std::vector<Wert>& artikel_ids);
+
+    // Stores one receipt of a price run and commits; returns its id. `beleg` holds the
+    // run's record keys except the picture, whose JPEG bytes come as `bild` (empty: none).
+    // The picture is written under a ".tmp" name and put in place only after the row is
+    // committed. Throws basis::Eingabefehler before writing anything when a price or the
+    // change is missing or no number.
+    qint64 preisbeleg_speichern(qint64 artikel_id, const basis::Json& beleg, const QByteArray& bild = QByteArray(),
+                                qint64 hoechstens = 10, qint64 speicher_mb = 250);
+    // The picture folder "preisbelege" in the data folder, created when missing.
+    static QString _preisbeleg_ordner();
+    // Full path of the receipt's picture when it is an existing file named after the
+    // receipt's id; else the empty text.
+    QString preisbeleg_bildpfad(const std::optional<Zeile>& eintrag);
+    // At most `limit` receipts of the source, newest first (time, then id).
+    std::vector<Zeile> preisbelege(qint64 artikel_id, qint64 limit = 50);
+    qint64 preisbelege_anzahl(const std::vector<Wert>& artikel_ids);
+    qint64 preisbelege_anzahl(const QList<qint64>& artikel_ids);
+    // Deletes one picture of the folder; only names of the form "preisbeleg-<id>.jpg" are
+    // touched, errors are ignored.
+    void _preisbeleg_datei_entfernen(const QString& name);
+    // The two trimming steps of every store: newest `hoechstens` receipts of the source (at
+    // least 1, 0 means 10), pictures of all receipts within `speicher_mb` megabytes (at
+    // least 10, 0 means 250). They do not commit; pictures of rows they drop are deleted
+    // once that is committed.
+    void _preisbelege_kuerzen(qint64 artikel_id, qint64 hoechstens = 10);
+    void _preisbeleg_bildgrenze(qint64 speicher_mb = 250);
+    struct Belegplatz {
+        qint64 eintraege = 0;
+        qint64 bilder = 0;
+        qint64 bytes = 0;
+    };
+    // Storage figures; also removes left-over ".tmp" files and pictures no row names.
+    Belegplatz preisbelege_platz();
+    // Deletes the pictures of receipt rows whose deletion has been committed since. The
+    // store does this after its own commits; callers that delete receipts with
+    // `sofort_sichern` false call it after their commit.
+    void preisbelegdateien_nachholen();
+
+    // History rows of the sources with address, own number, name and profile of their
+    // source, newest first, at most max(1, limit).
+    std::vector<Zeile> messnachweise(const std::vector<Wert>& artikel_ids, qint64 limit = 300);
+    std::vector<Zeile> messnachweise(const QList<qint64>& artikel_ids, qint64 limit = 300);
+    qint64 messnachweise_anzahl(const std::vector<Wert>& artikel_ids);
+    qint64 messnachweise_anzahl(const QList<qint64>& artikel_ids);
+    // The distinct non-blank identity evidence texts of the sources' current bases.
+    QStringList produkt_nachweise(const std::vector<Wert>& artikel_ids = {});
+    // Per id, in the given order, the newest confirmed snapshot (all columns); ids without
+    // one are skipped.
+    std::vector<Zeile> produkt_zuordnungen(const std::vector<Wert>& artikel_ids = {});
+
+    // The seven identity values of a reading: key -> text (empty when none).
+    using Produktwerte = std::map<QString, QString>;
+    // Page values by preferred field names, else the source's stored master data.
+    static Produktwerte _produktwerte(const std::optional<Zeile>& artikel, const std::map<QString, QString>& werte);
+    // The comparison of a reading with the source's current basis.
+    struct Produktbefund {
+        produktintelligenz::Produktveraenderung veraenderung;
+        Produktwerte neu;
+        std::optional<Zeile> alt;  // the basis snapshot; nullopt at first sight
+    };
+    Produktbefund produktbeobachtung_pruefen(qint64 artikel_id, const std::map<QString, QString>& werte,
+                                             std::optional<double> preis = std::nullopt);
+    // Records the reading's identity (finding computed when not given) and commits when it
+    // wrote; returns the finding when a change event was recorded.
+    std::optional<Produktbefund> produktbeobachtung_speichern(qint64 artikel_id,
+                                                              const std::map<QString, QString>& werte,
+                                                              std::optional<double> preis = std::nullopt,
+                                                              const std::optional<Produktbefund>& befund = std::nullopt);
+    // Regular prices of the source (successful, priced, no promotion) since `seit_tagen`
+    // whole days, oldest first.
+    std::vector<double> regulaere_preise(qint64 artikel_id, double seit_tagen = 30);
+    // </lesespeicher>
 
     // Browser profile records.
     std::vector<Zeile> profile(bool mit_internen = false);

@@ -1,4 +1,4 @@
-// Start-up repairs of the stored readings and the deletion of price-change receipts.
+// Start-up repairs of the stored readings.
 // The repairs run at every opening, so on a database where nothing needs repair they must
 // cost next to nothing: each one only asks for the rows it would change, through indexes.
 
@@ -8,10 +8,6 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -48,15 +44,6 @@ struct OffenesFeld {
     qint64 id;
     bool ist_preis;
 };
-
-// Only a bare file name counts: nothing that could reach outside the picture folder.
-bool einfacher_dateiname(const QString& name) {
-    if (name.isEmpty() || name == u"." || name == u"..") return false;
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)) || name.contains(u".."))
-        return false;
-    if (name.size() >= 2 && name[1] == u':' && name[0].isLetter()) return false;
-    return QFileInfo(name).fileName() == name;
-}
 
 constexpr int VERLAUF_SEITE = 64;
 
@@ -156,34 +143,16 @@ int Datenbank::seitenhinweise_bereinigen() {
         parameter.emplace_back(m);
         kuerzeste = std::min<qint64>(kuerzeste, QString(m).remove(u'%').size());
     }
-    parameter.insert(parameter.begin(), kuerzeste);
+    // A previous value of white space only (tabs, no-break spaces) is no value to go back to.
+    parameter.insert(parameter.begin(), {Wert(kuerzeste), Wert(leerraum_zeichen())});
     con.ausfuehren(QStringLiteral("UPDATE feld SET letzter_wert = vorheriger_wert, "
                                   "letzter_status = 'Seiten-/Profilhinweis verworfen' "
-                                  "WHERE length(letzter_wert) >= ? AND trim(COALESCE(vorheriger_wert, '')) <> '' AND (%1)")
+                                  "WHERE length(letzter_wert) >= ? AND trim(COALESCE(vorheriger_wert, ''), ?) <> '' AND (%1)")
                        .arg(bedingungen.join(QStringLiteral(" OR "))),
                    parameter);
     const int anzahl = std::max(0, con.geaendert());
     con.commit();
     return anzahl;
-}
-
-int Datenbank::preisbelege_loeschen(std::optional<qint64> artikel_id, bool sofort_sichern) {
-    const auto belege = artikel_id ? con.abfrage(u"SELECT id, bild_datei FROM preisbeleg WHERE artikel_id = ?", {*artikel_id})
-                                   : con.abfrage(u"SELECT id, bild_datei FROM preisbeleg");
-    QString ordner;
-    for (const Zeile& z : belege) {
-        const QString name = als_text(z[1]);
-        if (!einfacher_dateiname(name)) continue;
-        if (ordner.isNull()) ordner = QDir(data_dir()).filePath(QStringLiteral("preisbelege"));
-        // A picture that is already gone or cannot be removed does not stop the deletion.
-        QFile::remove(QDir(ordner).filePath(name));
-    }
-    if (artikel_id)
-        con.ausfuehren(u"DELETE FROM preisbeleg WHERE artikel_id = ?", {*artikel_id});
-    else
-        con.ausfuehren(u"DELETE FROM preisbeleg");
-    if (sofort_sichern) con.commit();
-    return static_cast<int>(belege.size());
 }
 
 }  // namespace db

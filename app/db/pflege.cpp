@@ -77,6 +77,7 @@ QMap<QString, qint64> Datenbank::alles_loeschen(bool auch_einstellungen) {
         t.fertig();
     }
     con.commit();
+    preisbelegdateien_nachholen();
     con.ausfuehren(u"VACUUM");
     return anzahl;
 }

@@ -2,6 +2,7 @@
 
 #include "basis/json.h"
 #include "basis/url.h"
+#include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
 
 #include <QWebEngineScript>
@@ -527,11 +528,8 @@ const QString SELEKTOR_JS = QStringLiteral(R"JS(
 constexpr qsizetype HOECHSTENS_ZEICHEN = 20000;
 constexpr qsizetype HOECHSTENS_SCHLUESSEL = 200;
 
-std::optional<basis::Json> json_von(const QVariant& antwort) {
-    if (antwort.typeId() != QMetaType::QString) return std::nullopt;
-    const QString text = antwort.toString();
-    if (text.size() > 4 * 1024 * 1024) return std::nullopt;
-    auto wert = basis::json_versuchen(text.toStdString());
+std::optional<basis::Json> json_von(const QVariant& a) {
+    auto wert = antwort::lesen(a, 4 * 1024 * 1024);
     if (!wert || !wert->is_object()) return std::nullopt;
     return wert;
 }

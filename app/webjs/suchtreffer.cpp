@@ -1,6 +1,7 @@
 #include "webjs/suchtreffer.h"
 
 #include "basis/url.h"
+#include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
 
 #include <QSet>
@@ -500,10 +501,7 @@ basis::Json generische_treffer_lesen(const QVariant& antwort, qint64 hoechstens)
     ergebnis["verworfen"] = 0;
     ergebnis["titel"] = "";
     ergebnis["adresse"] = "";
-    if (antwort.typeId() != QMetaType::QString) return ergebnis;
-    const QString text = antwort.toString();
-    if (text.size() > MAX_ANTWORT) return ergebnis;
-    const auto gelesen = basis::json_versuchen(text.toStdString());
+    const auto gelesen = antwort::lesen(antwort, MAX_ANTWORT);
     if (!gelesen || !gelesen->is_object()) return ergebnis;
     const basis::Json& r = *gelesen;
 

@@ -1,0 +1,14 @@
+#pragma once
+// The fetch plan: the order in which a price run reads its postings, with one pre-test
+// posting per group read ahead of the others.
+
+#include "basis/json.h"
+
+namespace abrufplan {
+
+// A new list (copies of the postings, a JSON array of objects with `artikel`, `felder`,
+// `profil`, ...) in fetch order; `vorabtest` true on each group's pre-test when the list
+// holds at least max(1, vorab_ab) postings, absent otherwise.
+basis::Json posten_planen(const basis::Json& posten, int vorab_ab = 20);
+
+}  // namespace abrufplan

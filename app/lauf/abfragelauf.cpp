@@ -1,0 +1,950 @@
+#include "lauf/abfragelauf.h"
+
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/url.h"
+#include "basis/zahlen.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
+#include "db/feldliste.h"
+#include "kontoschutz/kontoschutz.h"
+#include "sprache/sprache.h"
+#include "webjs/einsetzen.h"
+#include "webjs/feldlesen.h"
+#include "webjs/produktdaten.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QPixmap>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace lauf {
+
+using basis::Json;
+
+const QString ANSTUPSEN_JS = QStringLiteral(R"JS((function(){try{
+var h=document.querySelector('h1');
+var titel=((h&&h.textContent)||'').toLowerCase();
+var woerter=titel.split(/[^a-z0-9äöüß]+/i).filter(function(w){return w.length>=5;});
+var gut=['product','produkt','pdp','gallery','galerie','hero','zoom','detail'];
+var schlecht=['logo','icon','sprite','payment','badge','recommend','related'];
+function enthaelt(t,l){for(var i=0;i<l.length;i++){if(t.indexOf(l[i])>=0)return true;}return false;}
+function klasse(e){var k=e.getAttribute&&e.getAttribute('class');return k||'';}
+function punkte(b){
+var t=(b.id||'')+' '+klasse(b)+' '+(b.getAttribute('alt')||'');
+var e=b.parentElement;
+for(var i=0;i<4&&e;i++){t+=' '+(e.id||'')+' '+klasse(e);e=e.parentElement;}
+t=t.toLowerCase();
+var p=0;
+if(enthaelt(t,gut))p+=40;
+if(woerter.length&&enthaelt(t,woerter))p+=25;
+if(enthaelt(t,schlecht))p-=50;
+return p;}
+var liste=Array.prototype.slice.call(document.images||[]).map(function(b,i){return {b:b,p:punkte(b),i:i};});
+liste.sort(function(x,y){return (y.p-x.p)||(x.i-y.i);});
+var attribute=['data-zoom-image','data-large-image','data-image','data-src','data-original','data-lazy-src'];
+for(var k=0;k<liste.length&&k<4;k++){
+var x=liste[k];
+if(k>0&&x.p<=0)break;
+var b=x.b;
+b.loading='eager';
+var echt='';
+for(var a=0;a<attribute.length;a++){var v=b.getAttribute(attribute[a]);if(v){echt=v;break;}}
+var src=b.getAttribute('src')||'';
+if(echt&&(!src||src.indexOf('data:')===0))b.setAttribute('src',echt);
+var ds=b.getAttribute('data-srcset');
+if(ds&&!b.getAttribute('srcset'))b.setAttribute('srcset',ds);
+if(k===0&&b.scrollIntoView)b.scrollIntoView({block:'center'});}
+window.dispatchEvent(new Event('resize'));
+var hoehe=Math.max((document.body&&document.body.scrollHeight)||0,(document.documentElement&&document.documentElement.scrollHeight)||0);
+window.scrollTo(0,Math.floor(0.6*hoehe));
+setTimeout(function(){try{window.scrollTo(0,0);}catch(e){}},60);
+}catch(e){}})();)JS");
+
+const QString DYNAMIK_ANSTUPSEN_JS = QStringLiteral(R"JS((function(){try{
+window.dispatchEvent(new Event('resize'));
+var hoehe=Math.max((document.body&&document.body.scrollHeight)||0,(document.documentElement&&document.documentElement.scrollHeight)||0);
+window.scrollTo(0,Math.floor(0.45*hoehe));
+setTimeout(function(){try{window.scrollTo(0,0);}catch(e){}},60);
+}catch(e){}})();)JS");
+
+namespace {
+
+// Scrolls the price element into the middle of the view before the picture is taken.
+const QString SCROLL_JS = QStringLiteral(
+    "(function(){try{var e=document.querySelector(__SELEKTOR__);"
+    "if(e)e.scrollIntoView({block:'center',inline:'center'});}catch(_e){}})();");
+
+const QString TEXT_VORABTEST = QStringLiteral("Vorabtest angehalten: gemeinsamer Zugriffsfehler – ");
+const QString TEXT_PAUSIERT =
+    QStringLiteral("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: ");
+const QString TEXT_BLOCKIERT = QStringLiteral("Zugriff blockiert");
+const QString TEXT_UNERREICHBAR = QStringLiteral("Seite nicht erreichbar");
+const QString TEXT_ZEIT = QStringLiteral("Zeitüberschreitung");
+const QString TEXT_INTERN = QStringLiteral("Interner Fehler beim Auslesen (");
+
+std::atomic<quint64> naechster_token{1};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const Json& leer() {
+    static const Json nichts;
+    return nichts;
+}
+
+// A member of an object, null when the value is no object or lacks the key.
+const Json& glied(const Json& objekt, const char* schluessel) {
+    if (!objekt.is_object()) return leer();
+    const auto it = objekt.find(schluessel);
+    return it == objekt.end() ? leer() : *it;
+}
+
+QString text_von(const Json& wert) {
+    if (wert.is_null()) return QString();
+    return basis::json_wert_text(wert, basis::JsonStil::kompakt);
+}
+
+[[noreturn]] void keine_ganze_zahl(const QString& was) {
+    throw basis::Eingabefehler(sprache::t("Keine ganze Zahl: {wert}", {{u"wert", was}}));
+}
+
+qint64 ganz_aus_text(const QString& text) {
+    const auto z = basis::ganzzahl_lesen(basis::trimmen(text));
+    if (!z) keine_ganze_zahl(text);
+    return *z;
+}
+
+qint64 ganz_aus_double(double d) {
+    if (!std::isfinite(d) || std::fabs(d) > 9.0e18) keine_ganze_zahl(basis::float_text(d));
+    return qint64(std::trunc(d));
+}
+
+// A whole number from a setting: an integer, a real number cut toward zero, or a text
+// that spells a whole number.
+qint64 ganz(const QVariant& wert) {
+    switch (wert.typeId()) {
+    case QMetaType::Bool:
+        return wert.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return wert.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ganz_aus_double(wert.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return ganz_aus_text(wert.toString());
+    default:
+        keine_ganze_zahl(wert.toString());
+    }
+}
+
+qint64 ganz(const Json& wert) {
+    if (wert.is_boolean()) return wert.get<bool>() ? 1 : 0;
+    if (wert.is_number_integer()) return wert.get<qint64>();
+    if (wert.is_number_unsigned()) return qint64(wert.get<quint64>());
+    if (wert.is_number_float()) return ganz_aus_double(wert.get<double>());
+    if (wert.is_string()) return ganz_aus_text(q(wert.get<std::string>()));
+    keine_ganze_zahl(text_von(wert));
+}
+
+std::optional<double> reell(const QVariant& wert) {
+    switch (wert.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return wert.toDouble();
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return basis::float_lesen(wert.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> reell(const Json& wert) {
+    if (wert.is_number()) return wert.get<double>();
+    if (wert.is_string()) return basis::float_lesen(q(wert.get<std::string>()));
+    return std::nullopt;
+}
+
+// The article id of a posting, sent with every signal.
+qint64 artikel_id(const Json& posting) {
+    const Json& id = glied(glied(posting, "artikel"), "id");
+    if (id.is_null()) throw basis::Eingabefehler(sprache::t("Der Posten hat keine Artikelnummer."));
+    if (id.is_boolean()) keine_ganze_zahl(text_von(id));
+    if (id.is_number_float()) {
+        const double d = id.get<double>();
+        if (d != std::trunc(d)) keine_ganze_zahl(text_von(id));
+    }
+    return ganz(id);
+}
+
+bool ist_web_schema(const QString& adresse) {
+    return adresse.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+           adresse.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
+
+// Only http and https pages with a host are ever loaded.
+bool ladbar(const QString& adresse) {
+    const QUrl url(adresse, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString schema = url.scheme().toLower();
+    return schema == QStringLiteral("http") || schema == QStringLiteral("https");
+}
+
+// Whether a field needs the page's images: the product-image field without a stored value,
+// or read through a selector of its own.
+bool braucht_bilder(const Json& feld) {
+    if (!feld.is_object() || !db::ist_produktbild_feld(feld)) return false;
+    const QString wert = basis::trimmen(text_von(glied(feld, "letzter_wert")));
+    const QString selektor = basis::trimmen(text_von(glied(feld, "selektor")));
+    return wert.isEmpty() || selektor != QStringLiteral("@image");
+}
+
+QString code_praefix(const QString& text, qsizetype n) {
+    const std::u32string punkte = basis::codepunkte(text);
+    if (qsizetype(punkte.size()) <= n) return text;
+    return basis::aus_codepunkten(punkte.substr(0, size_t(n)));
+}
+
+Json feldergebnis(const Json& feld, const QString& status) {
+    Json r = Json::object();
+    r["feld_id"] = glied(feld, "id");
+    r["wert"] = "";
+    r["zahl"] = nullptr;
+    r["waehrung"] = nullptr;
+    r["status"] = status.toStdString();
+    r["ausweichweg"] = "";
+    return r;
+}
+
+// The short page record of a posting that was never read.
+Json kurzer_seitensatz(const QString& seitenstatus) {
+    Json r = Json::object();
+    r["feld_id"] = "__aktion__";
+    r["streichpreis"] = "";
+    r["aktion_text"] = "";
+    r["staffel"] = "";
+    r["staffelpreis"] = "";
+    r["staffelmenge"] = "";
+    r["seitenstatus"] = seitenstatus.toStdString();
+    r["status"] = "ok";
+    r["wert"] = "";
+    r["zahl"] = nullptr;
+    r["waehrung"] = nullptr;
+    r["ausweichweg"] = "";
+    return r;
+}
+
+const Json& felder_von(const Json& posting) {
+    static const Json keine = Json::array();
+    const Json& f = glied(posting, "felder");
+    return f.is_array() ? f : keine;
+}
+
+}  // namespace
+
+Json _felder_als_dicts(const Json& felder) {
+    Json neu = Json::array();
+    if (!felder.is_array()) return neu;
+    for (const Json& eintrag : felder) {
+        if (eintrag.is_object()) {
+            neu.push_back(eintrag);
+            continue;
+        }
+        bool paare = eintrag.is_array();
+        if (paare) {
+            for (const Json& p : eintrag) {
+                if (!p.is_array() || p.size() != 2 || !p[0].is_string()) {
+                    paare = false;
+                    break;
+                }
+            }
+        }
+        if (!paare) {
+            // Left as it is: the step that reads it fails inside the guard.
+            neu.push_back(eintrag);
+            continue;
+        }
+        Json m = Json::object();
+        for (const Json& p : eintrag) m[p[0].get<std::string>()] = p[1];
+        neu.push_back(std::move(m));
+    }
+    return neu;
+}
+
+// --- Construction
+
+Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const QVariant& timeout_s,
+                         const QVariant& pause_ms, const QVariant& nachfassen_ms, QObject* parent,
+                         const QString& beleg_modus, const QVariant& beleg_schwelle)
+    : QObject(parent) {
+    if (posten.is_null()) posten = Json::array();
+    if (!posten.is_array()) throw basis::Eingabefehler(sprache::t("Die Posten sind keine Liste."));
+    for (Json& p : posten) {
+        if (!p.is_object()) continue;
+        const Json& felder = glied(p, "felder");
+        if (!felder.is_array()) continue;
+        const bool alle_objekte = std::all_of(felder.begin(), felder.end(), [](const Json& f) { return f.is_object(); });
+        if (!alle_objekte) p["felder"] = _felder_als_dicts(felder);
+    }
+    posten_ = std::move(posten);
+
+    standard_warte_ = std::max<qint64>(0, ganz(standard_warte_ms));
+    timeout_ms_ = std::max<qint64>(5, ganz(timeout_s)) * 1000;
+    pause_ms_ = std::max<qint64>(0, ganz(pause_ms));
+    nachfassen_ms_ = std::max<qint64>(0, ganz(nachfassen_ms));
+
+    QString modus = basis::trimmen(beleg_modus).toLower();
+    if (modus.isEmpty()) modus = QStringLiteral("aus");
+    static const QStringList MODI{QStringLiteral("aus"), QStringLiteral("text"), QStringLiteral("bild"),
+                                  QStringLiteral("beides")};
+    beleg_modus_ = MODI.contains(modus) ? modus : QStringLiteral("aus");
+
+    const auto schwelle = reell(beleg_schwelle);
+    if (!schwelle) {
+        beleg_schwelle_ = 5.0;
+    } else {
+        beleg_schwelle_ = (std::isnan(*schwelle) || *schwelle < 0.0) ? 0.0 : *schwelle;
+    }
+
+    stand_.lesebudget_ms = nachfassen_ms_;
+    stand_.bekannt_fehlt_ab_ms = 0;
+    token_ = naechster_token.fetch_add(1);
+
+    // Each timer hands its mark back; a mark of an earlier step is dropped.
+    reparaturfrist_ = std::make_unique<Takt>(this, [this](quint64 m) {
+        if (stempel_gilt(m)) geschuetzt("_reparatur_beenden", [this] { _reparatur_beenden(); });
+    });
+    timeout_ = std::make_unique<Takt>(this, [this](quint64 m) {
+        if (stempel_gilt(m) && phase_ == Phase::laden)
+            geschuetzt("_zeitueberschreitung", [this] { _zeitueberschreitung(); });
+    });
+    wartetakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
+        if (stempel_gilt(m) && phase_ == Phase::erste_wartezeit) geschuetzt("_auslesen", [this] { _auslesen(); });
+    });
+    nachfasstakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
+        if (stempel_gilt(m) && phase_ == Phase::lesen)
+            geschuetzt("_lesen_anstossen", [this] { _lesen_anstossen(); });
+    });
+    ladetakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
+        if (stempel_gilt(m) && phase_ == Phase::slot)
+            geschuetzt("_geschuetzt_laden", [this] { _geschuetzt_laden(); });
+    });
+}
+
+Abfragelauf::~Abfragelauf() {
+    abgebrochen_ = true;
+    ++stempel_;
+    for (auto& [seite, ansicht] : beleg_ansichten_) delete ansicht.data();
+    beleg_ansichten_.clear();
+    // Pages go before the members their signals would reach.
+    for (auto& [name, info] : seiten_) {
+        if (!info.seite) continue;
+        disconnect(info.seite, nullptr, this, nullptr);
+        delete info.seite.data();
+    }
+    seiten_.clear();
+}
+
+// --- Public operations
+
+void Abfragelauf::starten() {
+    if (phase_ != Phase::erstellt) return;  // a run is started once
+    if (posten_.empty()) {
+        phase_ = Phase::ende;
+        fertig_melden();
+        return;
+    }
+    geschuetzt("_naechster", [this] { _naechster(); });
+}
+
+void Abfragelauf::abbrechen() {
+    if (fertig_gesendet_) return;
+    abgebrochen_ = true;
+    phase_ = Phase::abgebrochen;
+    neuer_stempel();
+    timeout_->stop();
+    wartetakt_->stop();
+    nachfasstakt_->stop();
+    ladetakt_->stop();
+    reparaturfrist_->stop();
+    reparatur_aktiv_ = false;
+    for (auto& [name, info] : seiten_) {
+        if (info.seite) info.seite->triggerAction(QWebEnginePage::Stop);
+    }
+    ansichten_verwerfen();
+    fertig_melden();
+}
+
+void Abfragelauf::gruppe_anhalten(const QVariant& artikel_id_wert, const QString& grund) {
+    if (index_ >= int(posten_.size())) return;
+    const Json& p = _aktuell();
+    const qint64 aktuell = artikel_id(p);
+    const qint64 gegeben = ganz(artikel_id_wert);
+    if (aktuell != gegeben) return;
+    if (!basis::json_wahr(glied(p, "vorabtest"))) return;
+    angehaltene_gruppen_[_gruppenschluessel(p)] = grund;
+}
+
+Abfragelauf::Gruppenschluessel Abfragelauf::_gruppenschluessel(const Json& eintrag) {
+    const Json& artikel = glied(eintrag, "artikel");
+    QString netzort;
+    const Json& url = glied(artikel, "url");
+    if (url.is_string()) {
+        QString adresse = q(url.get<std::string>());
+        if (!adresse.contains(QStringLiteral("://"))) adresse.prepend(QStringLiteral("https://"));
+        const basis::UrlTeile teile = basis::url_teilen(adresse);
+        netzort = teile.netzort;
+        // An unbalanced IPv6 bracket makes the address unreadable.
+        if (netzort.count(QLatin1Char('[')) != netzort.count(QLatin1Char(']'))) netzort.clear();
+        netzort = basis::falten(netzort);
+    }
+    const QString profil = text_von(glied(eintrag, "profil"));
+    const QString vorlage = text_von(glied(artikel, "vorlage_name"));
+    return {netzort, profil, vorlage};
+}
+
+// --- Pages and views
+
+browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
+    const QString name = profilname.isEmpty() ? browser::STANDARD : profilname;
+    const auto it = seiten_.find(name);
+    if (it != seiten_.end() && it->second.seite) return it->second.seite;
+    browser::BrowserSeite* seite = browser::neue_seite(this, name);
+    QPointer<QWebEnginePage> p(seite);
+    connect(seite, &QWebEnginePage::loadStarted, this, [this, p] {
+        if (p) _geladen_gestartet(p);
+    });
+    connect(seite, &QWebEnginePage::loadFinished, this, [this, p](bool erfolg) {
+        if (p) _geladen(p, erfolg);
+    });
+    Seiteninfo info;
+    info.seite = seite;
+    seiten_[name] = info;
+    return seite;
+}
+
+QWebEngineView* Abfragelauf::_renderansicht_fuer(QWebEnginePage* seite) {
+    auto it = beleg_ansichten_.find(seite);
+    if (it != beleg_ansichten_.end() && it->second) return it->second;
+    auto* ansicht = new QWebEngineView();
+    ansicht->setAttribute(Qt::WA_DontShowOnScreen, true);
+    ansicht->resize(1280, 900);
+    ansicht->setPage(seite);
+    beleg_ansichten_[seite] = ansicht;
+    return ansicht;
+}
+
+void Abfragelauf::ansichten_verwerfen() {
+    for (auto& [seite, ansicht] : beleg_ansichten_) {
+        if (!ansicht) continue;
+        ansicht->hide();
+        ansicht->deleteLater();
+    }
+    beleg_ansichten_.clear();
+}
+
+Abfragelauf::Seiteninfo* Abfragelauf::info_von(QWebEnginePage* seite) {
+    for (auto& [name, info] : seiten_) {
+        if (info.seite == seite) return &info;
+    }
+    return nullptr;
+}
+
+QString Abfragelauf::seitentitel() const { return seite_ ? seite_->title() : QString(); }
+
+// --- Guard
+
+void Abfragelauf::geschuetzt(const char* wo, const std::function<void()>& schritt) {
+    try {
+        schritt();
+        return;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Abfragelauf %1: Fehler in %2: %3")
+                                    .arg(token_)
+                                    .arg(QString::fromLatin1(wo), basis::fehlertext(e));
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Abfragelauf %1: unbekannter Fehler in %2")
+                                    .arg(token_)
+                                    .arg(QString::fromLatin1(wo));
+    }
+    _rueckruf_fehler(QString::fromLatin1(wo));
+}
+
+void Abfragelauf::_rueckruf_fehler(const QString& wo) {
+    if (im_rueckruf_fehler_) return;
+    im_rueckruf_fehler_ = true;
+    try {
+        nachfasstakt_->stop();
+        reparaturfrist_->stop();
+        timeout_->stop();
+        wartetakt_->stop();
+        // After the delivery of the posting only the move on may be missing.
+        if (laeuft() && phase_ == Phase::abschluss && zugestellt_bis_ == quint64(index_) + 1) {
+            weiter_ohne_ergebnis();
+        } else if (laeuft() && phase_ != Phase::pause && phase_ != Phase::ende) {
+            if (reparatur_aktiv_ && reparatur_basis_ && reparatur_basis_->is_array() && !reparatur_basis_->empty()) {
+                reparatur_aktiv_ = false;
+                const Json basis_kopie = *reparatur_basis_;
+                _abschliessen(basis_kopie);
+            } else {
+                reparatur_aktiv_ = false;
+                _alle_felder_mit_status(TEXT_INTERN + wo + QStringLiteral(")"));
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Abfragelauf %1: Fehler beim Abschluss nach %2: %3")
+                                    .arg(token_)
+                                    .arg(wo, basis::fehlertext(e));
+        // The posting still ends and the run goes on, so a quiet run always ends.
+        try {
+            weiter_ohne_ergebnis();
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            weiter_ohne_ergebnis();
+        } catch (...) {
+        }
+    }
+    im_rueckruf_fehler_ = false;
+}
+
+// Moves on from the current posting: advances the index once, schedules the next posting
+// after the pause and reports progress. Emits no `ergebnis` itself, so the error path can
+// use it when finishing a posting failed and the run must still go on.
+void Abfragelauf::weiter_ohne_ergebnis() {
+    if (abgebrochen_ || phase_ == Phase::pause || phase_ == Phase::ende) return;
+    if (index_ >= int(posten_.size())) return;
+    zugestellt_bis_ = quint64(index_) + 1;
+    ++index_;
+    phase_ = Phase::pause;
+    const quint64 m = neuer_stempel();
+    zeitanteile_.warten_ms += pause_ms_;
+    basis::einmal(int(std::min<qint64>(pause_ms_, std::numeric_limits<int>::max())), this, [this, m] {
+        if (stempel_gilt(m) && phase_ == Phase::pause) geschuetzt("_naechster", [this] { _naechster(); });
+    });
+    const int n = int(posten_.size());
+    emit fortschritt(index_, n,
+                     sprache::t("{index} von {anzahl} erledigt", {{u"index", QString::number(index_)}, {u"anzahl", QString::number(n)}}));
+}
+
+// --- Small helpers
+
+Json& Abfragelauf::_aktuell() {
+    if (index_ < 0 || index_ >= int(posten_.size())) throw std::out_of_range("Abfragelauf: Index außerhalb der Posten");
+    return posten_[size_t(index_)];
+}
+
+bool Abfragelauf::laeuft() const { return !abgebrochen_ && index_ < int(posten_.size()); }
+
+quint64 Abfragelauf::neuer_stempel() { return ++stempel_; }
+
+void Abfragelauf::fertig_melden() {
+    if (fertig_gesendet_) return;
+    fertig_gesendet_ = true;
+    emit fertig();
+}
+
+void Abfragelauf::anstupsen(const QString& skript) {
+    if (seite_) seite_->runJavaScript(skript, webjs::DATEN_WELT);
+}
+
+// --- One posting: take up, load, read
+
+void Abfragelauf::_naechster() {
+    if (abgebrochen_) return;
+    const int n = int(posten_.size());
+    if (index_ >= n) {
+        ansichten_verwerfen();
+        phase_ = Phase::ende;
+        neuer_stempel();
+        fertig_melden();
+        return;
+    }
+    phase_ = Phase::aufnahme;
+    neuer_stempel();
+    start_gesehen_ = false;
+    seite_ = nullptr;
+    ladeadresse_.clear();
+    bildseite_aktiv_ = false;
+    const Json& p = _aktuell();
+    reparatur_aktiv_ = false;
+    reparatur_versucht_ = false;
+    reparatur_basis_.reset();
+    const Json& artikel = glied(p, "artikel");
+
+    const auto angehalten = angehaltene_gruppen_.find(_gruppenschluessel(p));
+    if (angehalten != angehaltene_gruppen_.end() && !angehalten->second.isEmpty() &&
+        !basis::json_wahr(glied(p, "vorabtest"))) {
+        ++vorab_uebersprungen_;
+        const QString status = TEXT_VORABTEST + angehalten->second;
+        Json liste = Json::array();
+        for (const Json& feld : felder_von(p)) liste.push_back(feldergebnis(feld, status));
+        liste.push_back(kurzer_seitensatz(status));
+        _abschliessen(liste);
+        return;
+    }
+
+    const QString nummer = text_von(glied(artikel, "eigene_nummer"));
+    emit fortschritt(index_, n, sprache::t("{nummer} wird abgefragt …", {{u"nummer", nummer}}));
+    if (!laeuft()) return;  // cancelled from the progress handler
+
+    QString adresse = basis::trimmen(text_von(glied(artikel, "url")));
+    if (!ist_web_schema(adresse)) adresse.prepend(QStringLiteral("https://"));
+
+    seite_ = _seite_fuer(text_von(glied(p, "profil")));
+    bool bilder = false;
+    for (const Json& feld : felder_von(p)) bilder = bilder || braucht_bilder(feld);
+    browser::seitenbilder_setzen(seite_, browser::bilder_laden_aktiv() || bilder);
+    bildseite_aktiv_ = bilder;
+    const auto vorhanden = beleg_ansichten_.find(seite_.data());
+    if (bilder) {
+        _renderansicht_fuer(seite_)->show();
+        try {
+            seite_->setVisible(true);
+        } catch (...) {
+        }
+    } else if (vorhanden != beleg_ansichten_.end() && vorhanden->second) {
+        vorhanden->second->hide();
+    }
+
+    // Anything but an http(s) address with a host never reaches the engine.
+    if (!ladbar(adresse)) {
+        _alle_felder_mit_status(TEXT_UNERREICHBAR);
+        return;
+    }
+
+    const auto [rest, grund] = kontoschutz::instanz().blockierung(adresse);
+    if (rest > 0) {
+        const QString status = TEXT_PAUSIERT + (grund.isEmpty() ? TEXT_BLOCKIERT : grund);
+        _alle_felder_mit_status(status, status);
+        return;
+    }
+    ladeadresse_ = adresse;
+    const qint64 warten = kontoschutz::instanz().reservieren(adresse, std::max<qint64>(1250, pause_ms_));
+    if (warten > 0) {
+        phase_ = Phase::slot;
+        emit fortschritt(index_, n, sprache::t("{nummer}: lokaler Kontoschutz koordiniert den Seitenaufruf …", {{u"nummer", nummer}}));
+        if (phase_ != Phase::slot || !laeuft()) return;
+        zeitanteile_.warten_ms += warten;
+        ladetakt_->start(warten, stempel_);
+        return;
+    }
+    phase_ = Phase::slot;
+    geschuetzt("_geschuetzt_laden", [this] { _geschuetzt_laden(); });
+}
+
+void Abfragelauf::_geschuetzt_laden() {
+    if (!laeuft()) return;
+    if (!seite_ || ladeadresse_.isEmpty()) return;
+    const auto [rest, grund] = kontoschutz::instanz().blockierung(ladeadresse_);
+    if (rest > 0) {
+        const QString status = TEXT_PAUSIERT + (grund.isEmpty() ? TEXT_BLOCKIERT : grund);
+        _alle_felder_mit_status(status, status);
+        return;
+    }
+    phase_ = Phase::laden;
+    const quint64 m = neuer_stempel();
+    if (Seiteninfo* info = info_von(seite_)) {
+        // A load still under way on this page is an earlier one: its report is not ours.
+        info->fremde = seite_->isLoading() ? std::max(1, info->offen) : 0;
+        info->offen = info->fremde;
+    }
+    start_gesehen_ = false;
+    timeout_->start(timeout_ms_, m);
+    ladebeginn_ms_ = basis::monoton_ms();
+    seite_->setUrl(QUrl(ladeadresse_));
+}
+
+void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
+    if (Seiteninfo* info = info_von(von)) ++info->offen;
+    if (!laeuft() || von != seite_.data()) return;
+    if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) start_gesehen_ = true;
+}
+
+void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
+    if (Seiteninfo* info = info_von(von)) {
+        info->offen = std::max(0, info->offen - 1);
+        if (info->fremde > 0) {
+            --info->fremde;
+            return;
+        }
+    }
+    if (!laeuft() || von != seite_.data()) return;
+    // Ours: the load this posting asked for, or the page loading again by itself while it
+    // is read (which starts the reading afresh).
+    const bool unsere = phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen;
+    if (!unsere || !start_gesehen_) return;
+    geschuetzt("_geladen", [this, erfolg] {
+        start_gesehen_ = false;
+        timeout_->stop();
+        zeitanteile_.laden_ms += basis::monoton_ms() - ladebeginn_ms_;
+        if (!erfolg) {
+            _alle_felder_mit_status(TEXT_UNERREICHBAR);
+            return;
+        }
+        phase_ = Phase::erste_wartezeit;
+        const quint64 m = neuer_stempel();
+        if (bildseite_aktiv_ && seite_) anstupsen(ANSTUPSEN_JS);
+        const Json& w = glied(glied(_aktuell(), "artikel"), "warte_ms");
+        qint64 wunsch = standard_warte_;
+        if (!(w.is_null() || (w.is_string() && basis::trimmen(q(w.get<std::string>())).isEmpty()))) {
+            const qint64 eigen = ganz(w);
+            if (eigen != 0) wunsch = eigen;
+        }
+        const qint64 warten = std::max<qint64>(0, wunsch);
+        const qint64 erst = std::min<qint64>(warten, 250);
+        const qint64 rest = std::max<qint64>(0, warten - erst);
+        stand_.lesebudget_ms = nachfassen_ms_ + rest;
+        stand_.bekannt_fehlt_ab_ms = rest;
+        zeitanteile_.warten_ms += erst;
+        wartetakt_->start(erst, m);
+    });
+}
+
+void Abfragelauf::_zeitueberschreitung() {
+    if (abgebrochen_) return;
+    if (!laeuft()) return;
+    zeitanteile_.laden_ms += basis::monoton_ms() - ladebeginn_ms_;
+    if (seite_) seite_->triggerAction(QWebEnginePage::Stop);
+    _alle_felder_mit_status(TEXT_ZEIT);
+}
+
+void Abfragelauf::_alle_felder_mit_status(const QString& status, const QString& seitenstatus) {
+    Json liste = Json::array();
+    for (const Json& feld : felder_von(_aktuell())) liste.push_back(feldergebnis(feld, status));
+    if (!seitenstatus.isEmpty()) liste.push_back(kurzer_seitensatz(seitenstatus));
+    _abschliessen(liste);
+}
+
+void Abfragelauf::_auslesen() {
+    if (!laeuft() || !seite_) return;
+    stand_.bestes.clear();
+    stand_.runde = 0;
+    lesestart_ms_ = basis::monoton_ms();
+    phase_ = Phase::lesen;
+    geschuetzt("_lesen_anstossen", [this] { _lesen_anstossen(); });
+}
+
+void Abfragelauf::_lesen_anstossen() {
+    if (!laeuft() || !seite_) return;
+    phase_ = Phase::lesen;
+    const Json& felder = felder_von(_aktuell());
+    const QString skript = webjs::extract_many_js(felder, false, true);
+    const quint64 m = neuer_stempel();
+    QPointer<Abfragelauf> selbst(this);
+    seite_->runJavaScript(skript, webjs::DATEN_WELT, [selbst, m](const QVariant& antwort) {
+        // Only the answer of the read still current counts.
+        if (!selbst || !selbst->stempel_gilt(m) || selbst->phase_ != Phase::lesen) return;
+        selbst->geschuetzt("_gelesen", [&] { selbst->_gelesen(antwort); });
+    });
+}
+
+void Abfragelauf::_gelesen(const QVariant& rohdaten) {
+    if (!laeuft()) return;
+    const qint64 verstrichen = basis::monoton_ms() - lesestart_ms_;
+    Entscheidung e = auswerten(stand_, zaehler_, _aktuell(), rohdaten, verstrichen);
+    if (e.fertig) {
+        if (!_reparatur_starten(e.ergebnisse)) _abschliessen(e.ergebnisse);
+        return;
+    }
+    anstupsen(e.bild_offen ? ANSTUPSEN_JS : DYNAMIK_ANSTUPSEN_JS);
+    const quint64 m = stempel_;
+    emit fortschritt(index_, int(posten_.size()), e.fortschritt_text);
+    if (!stempel_gilt(m)) return;  // the progress handler cancelled the run
+    zeitanteile_.warten_ms += e.verzoegerung_ms;
+    nachfasstakt_->start(e.verzoegerung_ms, m);
+}
+
+// --- Repair: tried only where the repair rules ask for it; they come with the repair.
+
+bool Abfragelauf::_reparatur_starten(const Json& ergebnisse) {
+    Q_UNUSED(ergebnisse);
+    if (reparatur_versucht_ || abgebrochen_ || !seite_) return false;
+    return false;
+}
+
+void Abfragelauf::_reparatur_beenden() {
+    if (!reparatur_aktiv_ || abgebrochen_) return;
+    reparatur_aktiv_ = false;
+    reparaturfrist_->stop();
+    const Json basis_kopie = reparatur_basis_ ? *reparatur_basis_ : Json::array();
+    _abschliessen(basis_kopie);
+}
+
+// --- Finishing a posting
+
+void Abfragelauf::_abschliessen(const Json& ergebnisse) {
+    nachfasstakt_->stop();
+    phase_ = Phase::abschluss;
+    neuer_stempel();
+    std::optional<Json> beleg = _preisbeleg(ergebnisse);
+    if (beleg && (beleg_modus_ == QStringLiteral("bild") || beleg_modus_ == QStringLiteral("beides"))) {
+        try {
+            _bildbeleg_starten(ergebnisse, *beleg);
+            return;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("Abfragelauf %1: Bildbeleg nicht möglich: %2")
+                                        .arg(token_)
+                                        .arg(basis::fehlertext(e));
+        }
+    }
+    _abschluss_senden(ergebnisse, beleg);
+}
+
+std::optional<Json> Abfragelauf::_preisbeleg(const Json& ergebnisse) {
+    if (beleg_modus_ == QStringLiteral("aus")) return std::nullopt;
+    const Json& p = _aktuell();
+    const Json& artikel = glied(p, "artikel");
+    const Json& letzter = glied(artikel, "letzter_preis");
+    if (letzter.is_boolean()) return std::nullopt;
+    const auto alt = reell(letzter);
+    if (!alt || std::isnan(*alt) || !(*alt > 0.0)) return std::nullopt;
+    if (text_von(glied(artikel, "letzter_status")) != QStringLiteral("ok")) return std::nullopt;
+
+    const Json& felder = felder_von(p);
+    std::map<QString, const Json*> feld_nach_id;
+    for (const Json& f : felder) {
+        if (!f.is_object()) continue;
+        const QString k = feld_schluessel(glied(f, "id"));
+        if (!feld_nach_id.count(k)) feld_nach_id[k] = &f;
+    }
+    const Json* preis = nullptr;
+    for (const Json& r : ergebnisse) {
+        if (!r.is_object()) continue;
+        const auto it = feld_nach_id.find(feld_schluessel(glied(r, "feld_id")));
+        if (it == feld_nach_id.end() || !basis::json_wahr(glied(*it->second, "ist_preis"))) continue;
+        if (text_von(glied(r, "status")) != QStringLiteral("ok") || !glied(r, "zahl").is_number()) continue;
+        preis = &r;
+        break;
+    }
+    if (!preis) return std::nullopt;
+    const double neu = glied(*preis, "zahl").get<double>();
+    const double aenderung = std::fabs(neu - *alt);
+    const double prozent = aenderung / *alt * 100.0;
+    if (!(aenderung > 0.0001) || prozent < beleg_schwelle_) return std::nullopt;
+
+    const QString titel = seitentitel();
+    const QString url = text_von(glied(artikel, "url"));
+    QString text;
+    if (beleg_modus_ == QStringLiteral("text") || beleg_modus_ == QStringLiteral("beides")) {
+        QStringList zeilen{QStringLiteral("Seitentitel: ") + titel, QStringLiteral("Adresse: ") + url};
+        for (const Json& r : ergebnisse) {
+            if (!r.is_object()) continue;
+            const auto it = feld_nach_id.find(feld_schluessel(glied(r, "feld_id")));
+            if (it == feld_nach_id.end()) continue;
+            QString wert = text_von(glied(r, "wert"));
+            wert.replace(QChar(u'\0'), QChar(u' '));
+            wert = code_praefix(basis::trimmen(wert), 500);
+            if (wert.isEmpty()) wert = QStringLiteral("—");
+            zeilen << text_von(glied(*it->second, "name")) + QStringLiteral(": ") + wert;
+        }
+        text = code_praefix(zeilen.join(QLatin1Char('\n')), 6000);
+    }
+
+    QString preis_selektor = text_von(glied(*preis, "ausweichweg"));
+    if (preis_selektor.isEmpty()) {
+        const auto it = feld_nach_id.find(feld_schluessel(glied(*preis, "feld_id")));
+        preis_selektor = text_von(glied(*it->second, "selektor"));
+    }
+
+    Json b = Json::object();
+    b["alter_preis"] = *alt;
+    b["neuer_preis"] = neu;
+    b["aenderung_prozent"] = basis::runden((neu - *alt) / *alt * 100.0, 3);
+    b["waehrung"] = text_von(glied(*preis, "waehrung")).toStdString();
+    b["url"] = url.toStdString();
+    b["titel"] = titel.toStdString();
+    b["text"] = text.toStdString();
+    b["modus"] = beleg_modus_.toStdString();
+    b["preis_selektor"] = preis_selektor.toStdString();
+    return b;
+}
+
+void Abfragelauf::_bildbeleg_starten(const Json& ergebnisse, Json beleg) {
+    if (!seite_) {
+        _abschluss_senden(ergebnisse, beleg);
+        return;
+    }
+    QWebEngineView* ansicht = _renderansicht_fuer(seite_);
+    ansicht->show();
+    QString selektor;
+    if (beleg.contains("preis_selektor")) {
+        selektor = text_von(beleg["preis_selektor"]);
+        beleg.erase("preis_selektor");
+    }
+    if (!selektor.isEmpty())
+        seite_->runJavaScript(webjs::einsetzen(SCROLL_JS, {{QStringLiteral("SELEKTOR"), selektor.toStdString()}}),
+                              webjs::DATEN_WELT);
+    const quint64 m = stempel_;
+    QPointer<QWebEngineView> pv(ansicht);
+    zeitanteile_.warten_ms += 450;
+    basis::einmal(450, this, [this, m, pv, ergebnisse, beleg] {
+        if (!stempel_gilt(m) || phase_ != Phase::abschluss) return;
+        geschuetzt("aufnehmen", [&] { aufnehmen(m, pv, ergebnisse, beleg); });
+    });
+}
+
+void Abfragelauf::aufnehmen(quint64 marke, QPointer<QWebEngineView> ansicht, Json ergebnisse, Json beleg) {
+    if (!stempel_gilt(marke)) return;
+    QByteArray bild;
+    if (ansicht) {
+        try {
+            QPixmap pix = ansicht->grab();
+            if (!pix.isNull()) {
+                if (pix.width() > 960 || pix.height() > 675)
+                    pix = pix.scaled(960, 675, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                QByteArray bytes;
+                QBuffer puffer(&bytes);
+                if (puffer.open(QIODevice::WriteOnly)) {
+                    if (pix.save(&puffer, "JPEG", 62)) bild = bytes;
+                    puffer.close();
+                }
+            }
+        } catch (...) {
+            bild.clear();
+        }
+        ansicht->hide();
+    }
+    _abschluss_senden(ergebnisse, beleg, bild);
+}
+
+void Abfragelauf::_abschluss_senden(const Json& ergebnisse, std::optional<Json> b, const QByteArray& bild) {
+    nachfasstakt_->stop();
+    reparaturfrist_->stop();
+    reparatur_aktiv_ = false;
+    const qint64 id = artikel_id(_aktuell());
+    phase_ = Phase::abschluss;
+    neuer_stempel();
+    zugestellt_bis_ = quint64(index_) + 1;
+    if (b && b->is_object() && !b->empty()) {
+        b->erase("preis_selektor");
+        emit beleg(id, *b, bild);
+    }
+    emit ergebnis(id, ergebnisse);
+    weiter_ohne_ergebnis();
+}
+
+}  // namespace lauf

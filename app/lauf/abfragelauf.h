@@ -1,0 +1,221 @@
+#pragma once
+// The price query run: reads the fields of a list of postings one after the other in
+// hidden pages of each posting's browser profile, paced per retailer by the account
+// protection, re-reads until the values are final or the read budget ends, and delivers per
+// posting its results (field results, page record) and, at a noticeable price change, a
+// price-change receipt.
+//
+// Records that cross the run's boundary are basis::Json objects: `posten` is a JSON array of
+// posting objects ({artikel, felder, profil, vorabtest, ...}), results are JSON arrays of
+// field results and the page record, the receipt is a JSON object. The receipt's picture
+// (JPEG bytes) is no JSON value: it travels as the third argument of `beleg`, beside the
+// record, and is empty when the mode asks for none or none could be taken.
+//
+// Per posting the caller receives: zero or more `fortschritt`, then `beleg` (only when the
+// posting has a receipt), then `ergebnis`, then `fortschritt` with the advanced index.
+// `fertig` comes exactly once: after the last posting, from `starten` for an empty list, or
+// from `abbrechen` while the run is going (a call after the end changes nothing).
+//
+// Every script call and timer is bound to its run (QPointer / timer context, so nothing
+// reaches a destroyed run) and carries the step stamp current when it was issued; load
+// reports are tied to the load the run asked for by counting the page's load starts. A
+// delivery that is no longer current (a late load report, the answer of a read that was
+// overtaken, a timer of an ended posting) is dropped, so it can never end or fill the next
+// posting. No nested event loop; all waits go through the program's clock (basis::einmal).
+//
+// The signals reach their handlers synchronously. A handler may call abbrechen() or
+// gruppe_anhalten(); it must not delete the run (use deleteLater after `fertig`).
+
+#include "basis/json.h"
+#include "lauf/auswertung.h"
+#include "lauf/takt.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+#include "browser/seite.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+
+namespace lauf {
+
+// Nudge scripts (no result): make product pictures load, or lazily rendered parts appear.
+extern const QString ANSTUPSEN_JS;
+extern const QString DYNAMIK_ANSTUPSEN_JS;
+
+// A new list of field records in which every entry is an object: objects stay as they are,
+// a list of [key, value] pairs becomes an object; null gives an empty list.
+basis::Json _felder_als_dicts(const basis::Json& felder);
+
+class Abfragelauf : public QObject {
+    Q_OBJECT
+public:
+    // (network location case-folded, profile name, template name)
+    using Gruppenschluessel = std::tuple<QString, QString, QString>;
+
+    // Timings are whole numbers or their text (a real number is cut toward zero; a text
+    // that spells no whole number throws basis::Eingabefehler). `timeout_s` is at least 5.
+    // `beleg_modus` is "aus", "text", "bild" or "beides" (anything else: "aus");
+    // `beleg_schwelle` a number or its text with a decimal point (unreadable: 5.0).
+    Abfragelauf(basis::Json posten, const QVariant& standard_warte_ms, const QVariant& timeout_s,
+                const QVariant& pause_ms = 800, const QVariant& nachfassen_ms = 9000, QObject* parent = nullptr,
+                const QString& beleg_modus = QStringLiteral("aus"), const QVariant& beleg_schwelle = 5.0);
+    ~Abfragelauf() override;
+
+    // Takes up the first posting (its load may start before this returns); an empty list
+    // emits `fertig` at once. Call once, after connecting the signals.
+    void starten();
+    // Cancels the run: stops timers and loads, discards the render views, emits `fertig`.
+    // The posting in progress gets no `ergebnis`. Does nothing once the run has ended.
+    void abbrechen();
+    // Pauses the group of the current posting when it is the pre-test of `artikel_id`
+    // (a whole number or its text; anything else throws basis::Eingabefehler). Called from
+    // the `ergebnis` handler, while that posting is still the current one.
+    void gruppe_anhalten(const QVariant& artikel_id, const QString& grund);
+
+    // Run state, read by the caller after `fertig`.
+    bool abgebrochen() const { return abgebrochen_; }
+    int nachgefasst() const { return zaehler_.nachgefasst; }
+    int beschleunigt() const { return zaehler_.beschleunigt; }
+    int vorab_uebersprungen() const { return vorab_uebersprungen_; }
+
+    // Settings as normalised by the constructor, and the state of the current posting.
+    const basis::Json& posten() const { return posten_; }
+    int index() const { return index_; }
+    qint64 standard_warte() const { return standard_warte_; }
+    qint64 timeout_ms() const { return timeout_ms_; }
+    qint64 pause_ms() const { return pause_ms_; }
+    qint64 nachfassen_ms() const { return nachfassen_ms_; }
+    const QString& beleg_modus() const { return beleg_modus_; }
+    double beleg_schwelle() const { return beleg_schwelle_; }
+    qint64 lesebudget_ms() const { return stand_.lesebudget_ms; }
+    qint64 bekannt_fehlt_ab_ms() const { return stand_.bekannt_fehlt_ab_ms; }
+    bool bildseite_aktiv() const { return bildseite_aktiv_; }
+    const QString& ladeadresse() const { return ladeadresse_; }
+    bool reparatur_aktiv() const { return reparatur_aktiv_; }
+    // Whether the current posting's page is being read (between its first read and its end).
+    bool beim_lesen() const { return phase_ == Phase::lesen; }
+    // Run time spent waiting for page loads and in the required waits (retailer pacing, the
+    // wait after a load, re-read delays, pauses, the picture wait), in ms; the rest is the
+    // program's own work. For the benchmark.
+    struct Zeitanteile {
+        qint64 laden_ms = 0;
+        qint64 warten_ms = 0;
+    };
+    const Zeitanteile& zeitanteile() const { return zeitanteile_; }
+    // The run's token: one number per run object, named in its log lines.
+    quint64 token() const { return token_; }
+
+    static Gruppenschluessel _gruppenschluessel(const basis::Json& eintrag);
+
+    // The run's hidden page of a profile (empty: "Standard"), made on first use.
+    browser::BrowserSeite* _seite_fuer(const QString& profilname);
+    // The off-screen render view of one of the run's pages (1280 x 900), made on first use.
+    QWebEngineView* _renderansicht_fuer(QWebEnginePage* seite);
+    int anzahl_seiten() const { return int(seiten_.size()); }
+    int anzahl_ansichten() const { return int(beleg_ansichten_.size()); }
+
+signals:
+    void fortschritt(int erledigt, int gesamt, const QString& text);
+    void ergebnis(qint64 artikel_id, const basis::Json& ergebnisse);
+    void beleg(qint64 artikel_id, const basis::Json& beleg, const QByteArray& bild);
+    void fertig();
+
+private:
+    enum class Phase { erstellt, aufnahme, slot, laden, erste_wartezeit, lesen, reparatur, abschluss, pause, ende, abgebrochen };
+
+    struct Seiteninfo {
+        QPointer<browser::BrowserSeite> seite;
+        int offen = 0;   // loads started and not yet finished
+        int fremde = 0;  // of those, started before the current load was asked for
+    };
+
+    // The guard around every step the event loop starts: an error ends only the current
+    // posting (internal-error status for every field) and never reaches the event loop.
+    void geschuetzt(const char* wo, const std::function<void()>& schritt);
+    void _rueckruf_fehler(const QString& wo);
+
+    basis::Json& _aktuell();
+    bool laeuft() const;
+    quint64 neuer_stempel();
+    bool stempel_gilt(quint64 marke) const { return marke == stempel_ && !abgebrochen_; }
+
+    // The steps of one posting.
+    void _naechster();
+    void _geschuetzt_laden();
+    void _geladen(QWebEnginePage* von, bool erfolg);
+    void _geladen_gestartet(QWebEnginePage* von);
+    void _zeitueberschreitung();
+    void _alle_felder_mit_status(const QString& status, const QString& seitenstatus = QString());
+    void _auslesen();
+    void _lesen_anstossen();
+    void _gelesen(const QVariant& rohdaten);
+    void anstupsen(const QString& skript);
+
+    // The price-position repair; its steps come with the repair itself.
+    bool _reparatur_starten(const basis::Json& ergebnisse);
+    void _reparatur_beenden();
+
+    // Finishing a posting.
+    void _abschliessen(const basis::Json& ergebnisse);
+    std::optional<basis::Json> _preisbeleg(const basis::Json& ergebnisse);
+    void _bildbeleg_starten(const basis::Json& ergebnisse, basis::Json beleg);
+    void aufnehmen(quint64 marke, QPointer<QWebEngineView> ansicht, basis::Json ergebnisse, basis::Json beleg);
+    void _abschluss_senden(const basis::Json& ergebnisse, std::optional<basis::Json> beleg,
+                           const QByteArray& bild = QByteArray());
+    void weiter_ohne_ergebnis();
+    void ansichten_verwerfen();
+    void fertig_melden();
+    Seiteninfo* info_von(QWebEnginePage* seite);
+    QString seitentitel() const;
+
+    basis::Json posten_;
+    qint64 standard_warte_ = 0;
+    qint64 timeout_ms_ = 5000;
+    qint64 pause_ms_ = 800;
+    qint64 nachfassen_ms_ = 9000;
+    QString beleg_modus_;
+    double beleg_schwelle_ = 5.0;
+    int index_ = 0;
+    bool abgebrochen_ = false;
+    std::map<QString, Seiteninfo> seiten_;
+    std::map<const QWebEnginePage*, QPointer<QWebEngineView>> beleg_ansichten_;
+    QPointer<browser::BrowserSeite> seite_;
+    bool bildseite_aktiv_ = false;
+    Lesestand stand_;
+    Zaehler zaehler_;
+    qint64 lesestart_ms_ = 0;  // the program clock at the posting's first read
+    int vorab_uebersprungen_ = 0;
+    std::map<Gruppenschluessel, QString> angehaltene_gruppen_;
+    bool reparatur_aktiv_ = false;
+    bool reparatur_versucht_ = false;
+    std::optional<basis::Json> reparatur_basis_;
+    std::unique_ptr<Takt> reparaturfrist_;
+    std::unique_ptr<Takt> timeout_;
+    std::unique_ptr<Takt> wartetakt_;
+    std::unique_ptr<Takt> nachfasstakt_;
+    std::unique_ptr<Takt> ladetakt_;
+    QString ladeadresse_;
+    Zeitanteile zeitanteile_;
+    qint64 ladebeginn_ms_ = 0;
+
+    bool im_rueckruf_fehler_ = false;
+    quint64 token_ = 0;
+    quint64 stempel_ = 0;
+    quint64 zugestellt_bis_ = 0;  // posting number (index + 1) whose results went out
+    Phase phase_ = Phase::erstellt;
+    bool start_gesehen_ = false;  // the current load's loadStarted arrived
+    bool fertig_gesendet_ = false;
+};
+
+}  // namespace lauf

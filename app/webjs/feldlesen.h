@@ -1,0 +1,32 @@
+#pragma once
+// The one script that reads every configured field of a product page at once, with the
+// page facts (strike price, promotion, tiers, identity data) and the page status.
+// The script embeds the product data reader and runs in DATEN_WELT (webjs/produktdaten.h).
+
+#include "basis/json.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace webjs {
+
+// The ordered reading ways of one field record (a JSON object with `selektor`,
+// `selektor_alt`, `name`, `ist_preis`): main selector, alternates, automatic data way;
+// ways unsafe for a price field dropped.
+QStringList wege_von(const basis::Json& feld);
+
+// The reading script for a list of field records (a JSON array of objects). Its value is
+// the JSON text of the reading result: one field reading per field in list order, then
+// the page-fact entry with `id` "__aktion__". `nur_hauptprodukt` restricts page elements
+// to the main product; `frisch` drops the cached product data record first.
+QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false, bool frisch = false);
+
+// The registrable domains of the wholesale shops whose prices only a signed-in business
+// customer sees: there a login offered without a visible account means the session ended.
+const QStringList& KONTOPFLICHT_DOMAINS();
+// extract_many_js with its own list of such domains (lower case, without "www."). Throws
+// std::invalid_argument when `felder` is no array or a record lacks `id` or `selektor`; the
+// three-argument form throws likewise.
+QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch, const QStringList& kontopflicht);
+
+}  // namespace webjs

@@ -1,0 +1,104 @@
+#include "lokales_web.h"
+
+#include "bib/testweb.h"
+#include "bib/webtest.h"
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+const QStringList& layouts() {
+    static const QStringList l = {QStringLiteral("jsonld"), QStringLiteral("mikrodaten"), QStringLiteral("einfach")};
+    return l;
+}
+
+QString preistext(double preis) { return QString::number(preis, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// Navigation and teaser noise, so the reading script has a page of realistic size to walk.
+QString beiwerk(int h, int k) {
+    QString s = QStringLiteral("<nav><ul>");
+    for (int i = 0; i < 120; ++i)
+        s += QStringLiteral("<li><a href=\"/kategorie-%1.html\">Kategorie %1</a></li>").arg(i);
+    s += QStringLiteral("</ul></nav><section class=\"teaser\">");
+    for (int i = 0; i < 12; ++i)
+        s += QStringLiteral("<div class=\"karte\"><a href=\"/produkt-%1.html\">Zubehör %2-%1</a>"
+                            "<p>Passend zu vielen Geräten.</p></div>")
+                 .arg(i + 10)
+                 .arg(h * 10 + k);
+    return s + QStringLiteral("</section>");
+}
+
+QString seite_html(const Benchseite& s, int h, int k) {
+    const QString kopf = QStringLiteral("<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>%1</title>")
+                             .arg(s.name.toHtmlEscaped());
+    const QString preis = preistext(s.preis);
+    if (s.layout == QLatin1String("jsonld")) {
+        return kopf +
+               QStringLiteral("<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\",\"@type\":"
+                              "\"Product\",\"name\":\"%1\",\"gtin13\":\"40000000%2\",\"offers\":{\"@type\":\"Offer\","
+                              "\"price\":\"%3\",\"priceCurrency\":\"EUR\"}}</script></head><body>%4"
+                              "<main><h1>%1</h1><div class=\"preisbox\">%5 €</div></main></body></html>")
+                   .arg(s.name, QString::number(10000 + h * 10 + k), QString::number(s.preis, 'f', 2), beiwerk(h, k),
+                        preis);
+    }
+    if (s.layout == QLatin1String("mikrodaten")) {
+        return kopf + QStringLiteral("</head><body>%1<main itemscope itemtype=\"https://schema.org/Product\">"
+                                     "<h1 itemprop=\"name\">%2</h1><div itemprop=\"offers\" itemscope "
+                                     "itemtype=\"https://schema.org/Offer\"><span class=\"preis\" itemprop=\"price\" "
+                                     "content=\"%3\">%4 €</span><meta itemprop=\"priceCurrency\" content=\"EUR\"></div>"
+                                     "</main></body></html>")
+                          .arg(beiwerk(h, k), s.name.toHtmlEscaped(), QString::number(s.preis, 'f', 2), preis);
+    }
+    return kopf + QStringLiteral("</head><body>%1<main><h1 class=\"titel\">%2</h1><p class=\"artikelpreis\">%3 €</p>"
+                                 "<p>inkl. MwSt., zzgl. Versand</p></main></body></html>")
+                      .arg(beiwerk(h, k), s.name.toHtmlEscaped(), preis);
+}
+
+QString host_von(int h) { return QStringLiteral("www.haendler-%1.test").arg(h + 1, 2, 10, QLatin1Char('0')); }
+
+std::unique_ptr<testbib::Testweb>& web() {
+    static std::unique_ptr<testbib::Testweb> w;
+    return w;
+}
+
+Benchseite seite_fuer(int h, int k) {
+    Benchseite s;
+    s.layout = layouts()[(h + k) % layouts().size()];
+    s.adresse = QStringLiteral("https://%1/produkt-%2.html").arg(host_von(h)).arg(k + 1);
+    s.selektor = s.layout == QLatin1String("jsonld")       ? QStringLiteral("@price")
+                 : s.layout == QLatin1String("mikrodaten") ? QStringLiteral(".preis")
+                                                           : QStringLiteral(".artikelpreis");
+    s.preis = 3.0 + h * 1.25 + k * 0.4;
+    s.name = QStringLiteral("Markenartikel %1-%2").arg(h + 1).arg(k + 1);
+    return s;
+}
+
+}  // namespace
+
+std::vector<Benchseite> benchseiten(int haendler, int je_haendler) {
+    std::vector<Benchseite> seiten;
+    for (int h = 0; h < haendler; ++h)
+        for (int k = 0; k < je_haendler; ++k) seiten.push_back(seite_fuer(h, k));
+    return seiten;
+}
+
+void lokales_web_starten() {
+    if (web()) return;
+    web() = std::make_unique<testbib::Testweb>();
+    // Enough for any call of benchseiten() the operations make.
+    for (int h = 0; h < 40; ++h) {
+        for (int k = 0; k < 10; ++k) {
+            const QString html = seite_html(seite_fuer(h, k), h, k);
+            web()->handler(host_von(h), QStringLiteral("/produkt-%1.html").arg(k + 1),
+                           [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+        }
+    }
+    QByteArray flaggen = testbib::webtest_flaggen(web()->port());
+    const QByteArray vorher = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
+    if (!vorher.isEmpty()) flaggen += ' ' + vorher;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flaggen);
+}
+
+}  // namespace bench

@@ -1,0 +1,28 @@
+#pragma once
+// The bench's local shop web: the test web server of the test library, serving generated
+// product pages of many retailer hosts. Every page of the bench process goes through it, so
+// no request leaves 127.0.0.1.
+
+#include <QString>
+
+#include <vector>
+
+namespace bench {
+
+// One generated product page.
+struct Benchseite {
+    QString adresse;   // https://www.haendler-NN.test/produkt-K.html
+    QString layout;    // "jsonld", "mikrodaten" or "einfach"
+    QString selektor;  // the price field's reading way on this layout
+    double preis = 0;  // the price the page shows
+    QString name;      // the product name the page shows
+};
+
+// Starts the server and points the browser engine at it; call once, after the application
+// exists and before the first web page. Idempotent.
+void lokales_web_starten();
+
+// `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
+std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);
+
+}  // namespace bench
