@@ -216,6 +216,12 @@ private slots:
         QTest::newRow("404") << s("Fehler 404 – Seite nicht gefunden") << QString() << s("nicht_gefunden");
         QTest::newRow("sortiment") << s("Dieser Artikel ist nicht mehr im Sortiment") << QString() << s("nicht_verfuegbar");
         QTest::newRow("nichts") << s("Schrauben 4 x 40 für 3,99 €") << QString() << QString();
+        // The reCAPTCHA notice many shops print on every page is no access check.
+        QTest::newRow("recaptcha hinweis") << s("Schrauben 3,99 € This site is protected by reCAPTCHA and the Google Privacy Policy applies.")
+                                           << QString() << QString();
+        QTest::newRow("recaptcha geschützt") << s("Diese Seite ist durch reCAPTCHA geschützt.") << QString() << QString();
+        QTest::newRow("recaptcha und captcha") << s("Durch reCAPTCHA geschützt. Bitte lösen Sie das Captcha.") << s("zugriff")
+                                               << QString();
     }
     void seitentexte() {
         QFETCH(QString, seitentext);

@@ -201,7 +201,7 @@ const char16_t VIELE_VORLAGE[] = uR"JS(
       if (host === dom || (host.length > dom.length && host.slice(-(dom.length + 1)) === "." + dom)) pflicht = true;
     }
     // The reCAPTCHA notice that many shops print on every page is no security check.
-    var ohneHinweis = text.replace(/(?:protected\s+by\s+(?:google\s+)?re-?captcha|(?:durch|von|mit)\s+(?:google\s+)?re-?captcha\s+gesch(?:ü|ue)tzt|gesch(?:ü|ue)tzt\s+(?:durch|von|mit)\s+(?:google\s+)?re-?captcha)/gi, " ");
+    var ohneHinweis = text.replace(new RegExp(__RECAPTCHA__, "gi"), " ");
     if (/keine\s+belieferungsadresse|liefermarkt\s+der\s+adresse/i.test(text)) fakt.seitenstatus = "Metro-Marktprofil ohne gültige Belieferungsadresse";
     else if (/sitzung\s+(?:ist\s+)?abgelaufen|session\s+(?:has\s+)?expired/i.test(text)) fakt.seitenstatus = "Anmeldung/Sitzung abgelaufen";
     else if (pflicht && fakt.login_sichtbar && !fakt.konto_angemeldet) fakt.seitenstatus = "Anmeldung/Sitzung abgelaufen";
@@ -311,6 +311,9 @@ QStringList wege_von(const basis::Json& feld) {
     return wege;
 }
 
+const QString RECAPTCHA_HINWEIS = QStringLiteral(
+    R"RE((?:protected\s+by\s+(?:google\s+)?re-?captcha|(?:durch|von|mit)\s+(?:google\s+)?re-?captcha\s+gesch(?:ü|ue)tzt|gesch(?:ü|ue)tzt\s+(?:durch|von|mit)\s+(?:google\s+)?re-?captcha))RE");
+
 QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch) {
     return extract_many_js(felder, nur_hauptprodukt, frisch, KONTOPFLICHT_DOMAINS());
 }
@@ -341,7 +344,8 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool f
     skript += DATEN_LESER_JS;
     skript += einsetzen(QString::fromUtf16(VIELE_VORLAGE), {{QStringLiteral("DATEN"), eintraege},
                                                            {QStringLiteral("NUR_HAUPTPRODUKT"), nur_hauptprodukt},
-                                                           {QStringLiteral("KONTOPFLICHT"), domains}});
+                                                           {QStringLiteral("KONTOPFLICHT"), domains},
+                                                           {QStringLiteral("RECAPTCHA"), RECAPTCHA_HINWEIS.toStdString()}});
     return skript;
 }
 

@@ -21,6 +21,12 @@ QStringList wege_von(const basis::Json& feld);
 // to the main product; `frisch` drops the cached product data record first.
 QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false, bool frisch = false);
 
+// The reCAPTCHA notice many shops print on every page ("protected by reCAPTCHA", "durch
+// reCAPTCHA geschützt"), as the source of a JavaScript pattern used with the flags "gi". It is
+// cut from a page's text before the security-check rules, so the notice alone never reads
+// as one.
+extern const QString RECAPTCHA_HINWEIS;
+
 // The registrable domains of the wholesale shops whose prices only a signed-in business
 // customer sees: there a login offered without a visible account means the session ended.
 const QStringList& KONTOPFLICHT_DOMAINS();

@@ -4,6 +4,7 @@
 #include "basis/url.h"
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
+#include "webjs/feldlesen.h"
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
 
@@ -20,7 +21,9 @@ const char16_t ERKENNEN_TEIL_TESTS[] = uR"JS(
   var ws = function (t) { return String(t == null ? "" : t).replace(/\s+/g, " ").trim(); };
   var erg = { daten: window.__hvDaten(), seite: [], sperre: null, zustand: null };
 
-  var seitentext = ws(document.body ? (document.body.innerText || "") : "").toLowerCase();
+  // Without the reCAPTCHA notice many shops print on every page: it is no access check.
+  var seitentext = ws(document.body ? (document.body.innerText || "") : "").toLowerCase()
+      .replace(new RegExp(__RECAPTCHA__, "gi"), " ");
   var SPERREN = [
     [/bitte\s+(?:melde\s+dich|melden\s+sie\s+sich)\s+an.{0,80}preis|anmeld(?:en|ung).{0,80}preis|login.{0,80}preis|sign\s+in.{0,80}(?:price|prices)|log\s+in.{0,80}(?:price|prices)/i,
      "anmeldung", "Anmeldung erforderlich, um Preise zu sehen"],
@@ -439,7 +442,8 @@ QString erkennen_js(const std::optional<basis::Json>& felder, bool frisch) {
     if (frisch) js += QStringLiteral("window.__hvDatenZwischen = null;\n");
     js += DATEN_LESER_JS;
     js += QLatin1Char('\n');
-    js += einsetzen(ERKENNEN_VORLAGE, {{QStringLiteral("ARTEN"), erkennen_anfragen(felder)}});
+    js += einsetzen(ERKENNEN_VORLAGE, {{QStringLiteral("ARTEN"), erkennen_anfragen(felder)},
+                                       {QStringLiteral("RECAPTCHA"), RECAPTCHA_HINWEIS.toStdString()}});
     return js;
 }
 
