@@ -14,8 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using basis::Json;
@@ -234,15 +236,73 @@ private slots:
 
     void bildbudget_vergisst_verschwundene_bilder() {
         const QList<qint64> ids = reihe(a, 2, 100);
-        QVERIFY(QFile::remove(QDir(bildordner()).filePath(name(ids[0]))));
-        // A stored name that is not the receipt's own is not measured either.
+        // A stored name that is not the receipt's own is never measured: it goes at once.
         db->con.ausfuehren(u"UPDATE preisbeleg SET bild_datei = '../kelvaro.db' WHERE id = ?", {ids[1]});
         db->con.commit();
+        reihe(a, 1, 100);
+        QCOMPARE(bild_datei(ids[1]), QString());
+        QVERIFY(QFile::exists(db->pfad));
+
+        // A picture removed by hand is noticed at the next measurement: after a storage
+        // report, and in a database object opened later.
+        QVERIFY(QFile::remove(QDir(bildordner()).filePath(name(ids[0]))));
+        db->preisbelege_platz();
         const qint64 neu = reihe(a, 1, 100).first();
         QCOMPARE(bild_datei(ids[0]), QString());
-        QCOMPARE(bild_datei(ids[1]), QString());
         QCOMPARE(bild_datei(neu), name(neu));
-        QVERIFY(QFile::exists(db->pfad));
+
+        QVERIFY(QFile::remove(QDir(bildordner()).filePath(name(neu))));
+        db = std::make_unique<Datenbank>();
+        const qint64 danach = reihe(b, 1, 100).first();
+        QCOMPARE(bild_datei(neu), QString());
+        QCOMPARE(bild_datei(danach), name(danach));
+    }
+
+    // The budget is measured once and then carried from store to store; it must hold over
+    // a long series of stores from two sources, across receipts the count limit drops, a
+    // storage report in between and a database object opened again.
+    void bildbudget_haelt_ueber_viele_belege_data() {
+        QTest::addColumn<qsizetype>("groesse");
+        QTest::addColumn<int>("passen");  // pictures that fit into the 10 MiB budget
+        QTest::newRow("genau passend") << qsizetype(1024 * 1024) << 10;
+        QTest::newRow("krumm") << qsizetype(1500 * 1000) << 6;
+        QTest::newRow("groesstes bild") << qsizetype(3 * 1024 * 1024) << 3;
+    }
+    void bildbudget_haelt_ueber_viele_belege() {
+        QFETCH(qsizetype, groesse);
+        QFETCH(int, passen);
+        const qint64 budget = 10 * 1024 * 1024;
+        QList<qint64> alle;
+        auto pruefen = [&]() {
+            qint64 summe = 0;
+            QStringList benannt;
+            for (const db::Zeile& z : db->con.abfrage(u"SELECT bild_datei FROM preisbeleg WHERE bild_datei <> '' ORDER BY id"))
+                benannt << db::als_text(z[0]);
+            for (const QString& n : dateien()) summe += QFileInfo(QDir(bildordner()).filePath(n)).size();
+            QVERIFY2(summe <= budget, qPrintable(QString::number(summe)));
+            // Rows and files in step, and the newest pictures are the ones kept.
+            QStringList da = dateien();
+            std::sort(da.begin(), da.end());
+            std::sort(benannt.begin(), benannt.end());
+            QCOMPARE(benannt, da);
+            const int erwartet = std::min<int>(passen, int(alle.size()));
+            QCOMPARE(int(benannt.size()), erwartet);
+            QStringList neueste;
+            for (qsizetype i = alle.size() - erwartet; i < alle.size(); ++i) neueste << name(alle[i]);
+            std::sort(neueste.begin(), neueste.end());
+            QCOMPARE(benannt, neueste);
+        };
+        for (int runde = 0; runde < 3; ++runde) {
+            for (int i = 0; i < 8; ++i) {
+                alle << reihe(i % 2 ? a : b, 1, groesse, 5, 5).first();
+                pruefen();
+                if (QTest::currentTestFailed()) return;
+            }
+            // Receipts the count limit dropped are gone with their pictures.
+            QCOMPARE(anzahl(), qint64(std::min<qsizetype>(10, alle.size())));
+            if (runde == 0) db->preisbelege_platz();
+            if (runde == 1) db = std::make_unique<Datenbank>();
+        }
     }
 
     void bildpfad_data() {
@@ -409,6 +469,28 @@ private slots:
         QCOMPARE(dateien(), vorher);
         QCOMPARE(anzahl(), qint64(2));
         for (const qint64 id : alt) QCOMPARE(bild_datei(id), name(id));
+    }
+
+    // A store rolled back after the budget had dropped a picture: the carried total must
+    // count that picture again, so the next store still keeps the budget.
+    void bildbudget_nach_zurueckgerollter_speicherung() {
+        const qsizetype drei = 3 * 1024 * 1024;
+        const QList<qint64> alt = reihe(a, 3, drei, 10, 1);
+        db->con.ausfuehren(u"PRAGMA defer_foreign_keys = ON");
+        db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name) VALUES (999999, 'verwaist')");
+        uhr->vorspulen(1000);
+        QVERIFY_THROWS_EXCEPTION(db::SqlFehler, db->preisbeleg_speichern(a, beleg(), bild(drei), 10, 1));
+        db->con.rollback();
+        db->preisbelegdateien_nachholen();
+        for (const qint64 id : alt) QCOMPARE(bild_datei(id), name(id));
+
+        const qint64 neu = reihe(b, 1, drei, 10, 1).first();
+        qint64 summe = 0;
+        for (const QString& n : dateien()) summe += QFileInfo(QDir(bildordner()).filePath(n)).size();
+        QVERIFY(summe <= 10 * 1024 * 1024);
+        QCOMPARE(bild_datei(alt[0]), QString());
+        QVERIFY(!dateien().contains(name(alt[0])));
+        for (const qint64 id : {alt[1], alt[2], neu}) QCOMPARE(bild_datei(id), name(id));
     }
 
     void speichern_anweisung_scheitert() {

@@ -1,7 +1,8 @@
 // The product identity a source's page shows, kept over time: snapshots of the identity at
 // first sight and at every change, one event per detected change, and the confirmation of
 // the stored master data as the source's product basis. A reading of the same product only
-// moves the basis' last-seen time and price, so the tables grow at changes only.
+// moves the basis' last-seen time and price, so the tables grow at changes only. The
+// events are read back for the detail pane and the findings panel, blocking ones first.
 
 #include "db/datenbank.h"
 
@@ -165,8 +166,8 @@ std::optional<Datenbank::Produktbefund> Datenbank::produktbeobachtung_speichern(
     con.ausfuehren(u"INSERT OR IGNORE INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, titel, details) "
                    u"VALUES (?, ?, ?, ?, ?, ?, ?)",
                    {artikel_id, jetzt, v.art, v.schwere, schluessel, titel, details});
-    con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = ? WHERE id = ?",
-                   {anfang(titel + QStringLiteral(": ") + details, 500), artikel_id});
+    const QString hinweis = details.isEmpty() ? titel : titel + QStringLiteral(": ") + details;
+    con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = ? WHERE id = ?", {anfang(hinweis, 500), artikel_id});
     t.fertig();
     con.commit();
     return befund;
@@ -185,9 +186,37 @@ std::vector<double> Datenbank::regulaere_preise(qint64 artikel_id, double seit_t
     return preise;
 }
 
-void Datenbank::produktbasis_bestaetigen(qint64 artikel_id) {
+std::vector<Zeile> Datenbank::produkt_ereignisse(const std::vector<Wert>& artikel_ids, bool offen, qint64 limit) {
+    const std::vector<qint64> ids = _id_liste(artikel_ids);
+    QStringList bedingungen;
+    std::vector<Wert> parameter;
+    if (offen) bedingungen << QStringLiteral("e.erledigt = 0");
+    if (!ids.empty()) {
+        QStringList zeichen;
+        for (const qint64 id : ids) {
+            zeichen << QStringLiteral("?");
+            parameter.emplace_back(id);
+        }
+        bedingungen << QStringLiteral("e.artikel_id IN (%1)").arg(zeichen.join(u','));
+    }
+    parameter.emplace_back(limit);
+    const QString wo = bedingungen.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingungen.join(QStringLiteral(" AND "));
+    // Equal times keep the later event first, so the order is the same at every call.
+    return con.abfrage(QStringLiteral("SELECT e.*, a.eigene_nummer AS eigene_nummer, a.bezeichnung AS bezeichnung "
+                                      "FROM produkt_ereignis e JOIN artikel a ON a.id = e.artikel_id%1 "
+                                      "ORDER BY CASE WHEN e.schwere = 'fehler' THEN 0 ELSE 1 END, e.zeitpunkt DESC, "
+                                      "e.id DESC LIMIT ?")
+                           .arg(wo),
+                       parameter);
+}
+
+std::vector<Zeile> Datenbank::produkt_ereignisse(const QList<qint64>& artikel_ids, bool offen, qint64 limit) {
+    return produkt_ereignisse(std::vector<Wert>(artikel_ids.begin(), artikel_ids.end()), offen, limit);
+}
+
+bool Datenbank::produktbasis_bestaetigen(qint64 artikel_id) {
     const std::optional<Zeile> zeile = artikel(artikel_id);
-    if (!zeile) return;
+    if (!zeile) return false;
     // Master data only: no page values.
     Produktwerte werte = _produktwerte(zeile, {});
     const QString nachweis = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(werte)).second;
@@ -206,6 +235,7 @@ void Datenbank::produktbasis_bestaetigen(qint64 artikel_id) {
     con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = '' WHERE id = ?", {artikel_id});
     t.fertig();
     con.commit();
+    return true;
 }
 
 }  // namespace db

@@ -134,9 +134,6 @@ public:
                             const QString& status);
     // Every field name of every source once, by `sortierung`, then name.
     QStringList alle_feldnamen();
-    // The automatic tier fields "Staffelpreis" (lowest tier price as number) and
-    // "Staffelmenge", created when missing, stored with status "ok"; does not commit.
-    void staffelwerte_automatisch_speichern(qint64 artikel_id, const QString& preise, const QString& mengen);
 
     // Source ids as whole numbers in the given order, repetitions dropped. Integers, whole
     // decimal texts and numbers (the fraction dropped) are taken; anything else throws
@@ -213,7 +210,67 @@ public:
     // Regular prices of the source (successful, priced, no promotion) since `seit_tagen`
     // whole days, oldest first.
     std::vector<double> regulaere_preise(qint64 artikel_id, double seit_tagen = 30);
+    // Identity events with `eigene_nummer` and `bezeichnung` of their source (events of
+    // deleted sources are left out): only open ones unless `offen` is false, only of the given
+    // sources when ids are given; blocking ones ("fehler") first, newest first within each
+    // group, at most `limit`. Ids that are no whole numbers throw before any query.
+    std::vector<Zeile> produkt_ereignisse(const std::vector<Wert>& artikel_ids = {}, bool offen = true,
+                                          qint64 limit = 50);
+    std::vector<Zeile> produkt_ereignisse(const QList<qint64>& artikel_ids, bool offen = true, qint64 limit = 50);
+    // Sizes of the receipt pictures known so far (receipt id -> bytes) and the folder they
+    // were measured in. The picture budget measures every picture once and then keeps the
+    // total itself; a storage report starts a new measurement at the next store.
+    struct Belegbilder {
+        QString ordner;
+        std::map<qint64, qint64> groessen;
+    };
+    std::optional<Belegbilder> _belegbilder;
     // </lesespeicher>
+    // <lesung>
+    // One reading of one source (lesung.cpp): the optional arguments of ergebnis_speichern.
+    struct Lesung {
+        qint64 artikel_id = 0;
+        std::optional<double> preis;    // nullopt: no price read, only time and status change
+        std::optional<QString> waehrung;
+        QString rohtext;
+        QString status;
+        basis::Json werte = nullptr;  // field name -> value in the caller's order; null or {} store NULL
+        bool feld_geaendert = false;
+        bool aktion = false;
+        std::optional<double> streichpreis;
+        QString aktion_text;
+        bool staffel = false;
+        QString aktionsart = QStringLiteral("regulaer");
+        QString aktionspruefung;
+        std::optional<basis::Json> nachweis;  // a ready evidence record; built here when absent
+        basis::Json feldnachweise = nullptr;  // list of {name, wert, status, preisstelle}
+    };
+    // Stores the reading: the source's last values, the price-change test against the last
+    // good price (previous price kept, sticky change flag) and one history row with the
+    // field values and the evidence record. All or nothing: a failing statement undoes the
+    // reading's writes. Commits.
+    void ergebnis_speichern(const Lesung& lesung);
+    // </lesung>
+
+    // Tier-price fields and selector healing of the reading store (lesewerte.cpp,
+    // heilung.cpp).
+    // <staffel>
+    // Stores the tier table of one reading in the fields "Staffelpreis" (selector
+    // "@staffelpreis", price field, number = lowest tier price) and "Staffelmenge"
+    // ("@staffelmenge"), creating them at the end of the field order when missing. Texts are
+    // trimmed; with fewer than two tiers nothing is read or written. Of several fields of one
+    // name the last in field order is written. True when a field was created or a value
+    // changed against a good last value. Does not commit.
+    bool staffelwerte_automatisch_speichern(qint64 artikel_id, const QString& preise, const QString& mengen);
+    // Stores the tier texts of the newest history row of the source that holds a usable tier
+    // table (see above); false without one, then nothing is written. Does not commit.
+    bool staffelwerte_aus_verlauf_wiederherstellen(qint64 artikel_id);
+    // Makes `neuer_hauptweg`, the way that found a field's value, its main selector; the old
+    // main selector moves to the front of the alternates unless it is among them already,
+    // entries equal to the new way leave them. Commits when it writes; a missing field or an
+    // empty way change nothing.
+    void selektor_heilen(qint64 feld_id, const QString& neuer_hauptweg);
+    // </staffel>
 
     // Browser profile records.
     std::vector<Zeile> profile(bool mit_internen = false);
@@ -322,7 +379,8 @@ public:
     // source's field rows when the caller has them already (nullptr: read them by its `id`).
     bool artikel_einrichtung_offen(const Zeile& artikel, const std::vector<Zeile>* felder = nullptr);
     // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
-    void produktbasis_bestaetigen(qint64 artikel_id);
+    // False when there is no such source.
+    bool produktbasis_bestaetigen(qint64 artikel_id);
     // </artikel>
 
     // Group overview (gruppen.cpp).

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace db {
 
@@ -86,12 +88,22 @@ int Datenbank::letzte_werte_wiederherstellen() {
     int feld_anzahl = 0;
     std::vector<std::vector<Wert>> schreiben;
     for (auto& [artikel_id, namen] : quellen) {
-        // Newest first, page by page, until every open name of this source is served.
-        for (qint64 ab = 0; !namen.empty(); ab += VERLAUF_SEITE) {
-            const auto zeilen = con.abfrage(u"SELECT werte_json FROM verlauf WHERE artikel_id = ? "
-                                            u"AND werte_json IS NOT NULL AND werte_json <> '' "
-                                            u"ORDER BY zeitpunkt DESC, id DESC LIMIT ? OFFSET ?",
-                                            {artikel_id, qint64(VERLAUF_SEITE), ab});
+        // Newest first, page by page, until every open name of this source is served. Each
+        // page continues after the last row seen (time, then id), so a long history is
+        // sorted once per page instead of being counted off from the start again.
+        std::optional<std::pair<Wert, Wert>> nach;
+        while (!namen.empty()) {
+            const auto zeilen =
+                nach ? con.abfrage(u"SELECT werte_json, zeitpunkt, id FROM verlauf WHERE artikel_id = ? "
+                                   u"AND werte_json IS NOT NULL AND werte_json <> '' "
+                                   u"AND (zeitpunkt < ? OR (zeitpunkt = ? AND id < ?)) "
+                                   u"ORDER BY zeitpunkt DESC, id DESC LIMIT ?",
+                                   {artikel_id, nach->first, nach->first, nach->second, qint64(VERLAUF_SEITE)})
+                     : con.abfrage(u"SELECT werte_json, zeitpunkt, id FROM verlauf WHERE artikel_id = ? "
+                                   u"AND werte_json IS NOT NULL AND werte_json <> '' "
+                                   u"ORDER BY zeitpunkt DESC, id DESC LIMIT ?",
+                                   {artikel_id, qint64(VERLAUF_SEITE)});
+            if (!zeilen.empty()) nach = std::make_pair(zeilen.back()[1], zeilen.back()[2]);
             for (const Zeile& z : zeilen) {
                 const auto werte = basis::json_versuchen(als_text(z[0]).toStdString());
                 if (!werte || !werte->is_object()) continue;

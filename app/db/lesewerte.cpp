@@ -1,13 +1,17 @@
 // The last readings of the fields of a source: the value of the last good reading, kept
-// through failed readings, with the good value before its last change beside it.
+// through failed readings, with the good value before its last change beside it; and the two
+// tier-price fields a page's tier table fills.
 
 #include "db/datenbank.h"
 
 #include "db/zeilen.h"
+#include "basis/json.h"
+#include "basis/text.h"
 #include "preise/staffeln.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace db {
 
@@ -60,36 +64,73 @@ QStringList Datenbank::alle_feldnamen() {
     return namen;
 }
 
-void Datenbank::staffelwerte_automatisch_speichern(qint64 artikel_id, const QString& preise, const QString& mengen) {
-    struct Automatisch {
+bool Datenbank::staffelwerte_automatisch_speichern(qint64 artikel_id, const QString& preise, const QString& mengen) {
+    struct Staffelfeld {
         QString name;
         QString selektor;
         bool ist_preis;
+        QString text;
     };
-    const Automatisch felder[] = {{QStringLiteral("Staffelpreis"), QStringLiteral("@staffelpreis"), true},
-                                  {QStringLiteral("Staffelmenge"), QStringLiteral("@staffelmenge"), false}};
+    const QString preis_text = basis::trimmen(preise);
+    const QString mengen_text = basis::trimmen(mengen);
 
-    std::optional<double> niedrigster;
-    for (const preise::Staffel& s : preise::staffeln_aus_text(preise, mengen))
-        niedrigster = niedrigster ? std::min(*niedrigster, s.preis) : s.preis;
+    // One tier is a plain price, not a table: such a page leaves the fields alone.
+    const std::vector<preise::Staffel> staffeln = preise::staffeln_aus_text(preis_text, mengen_text);
+    if (staffeln.size() < 2) return false;
+    double niedrigster = staffeln.front().preis;
+    for (const preise::Staffel& s : staffeln) niedrigster = std::min(niedrigster, s.preis);
 
+    // `felder` is in field order, so a later field of the same name replaces an earlier one.
+    std::map<QString, qint64> nach_name;
+    for (const Zeile& z : felder(artikel_id))
+        if (const auto id = als_ganz(z[u"id"])) nach_name[als_text(z[u"name"])] = *id;
+
+    const Staffelfeld staffelfelder[] = {
+        {QStringLiteral("Staffelpreis"), QStringLiteral("@staffelpreis"), true, preis_text},
+        {QStringLiteral("Staffelmenge"), QStringLiteral("@staffelmenge"), false, mengen_text}};
+
+    bool geaendert = false;
     Transaktion t(con);
-    for (const Automatisch& f : felder) {
-        Wert id = con.wert(u"SELECT id FROM feld WHERE artikel_id = ? AND name = ? ORDER BY id LIMIT 1",
-                           {artikel_id, f.name});
-        if (ist_null(id)) {
-            con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, sortierung) "
-                           u"VALUES (?, ?, ?, ?, (SELECT COALESCE(MAX(sortierung), -1) + 1 FROM feld WHERE artikel_id = ?))",
+    for (const Staffelfeld& f : staffelfelder) {
+        qint64 feld_id = 0;
+        if (const auto it = nach_name.find(f.name); it != nach_name.end()) {
+            feld_id = it->second;
+        } else {
+            // The next position is taken at insert time, so a second new field lands after
+            // the first one.
+            con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, selektor_alt, ist_preis, sortierung, "
+                           u"letzter_status) VALUES (?, ?, ?, '', ?, "
+                           u"(SELECT COALESCE(MAX(sortierung), -1) + 1 FROM feld WHERE artikel_id = ?), 'neu')",
                            {artikel_id, f.name, f.selektor, qint64(f.ist_preis ? 1 : 0), artikel_id});
-            id = con.letzte_id();
+            feld_id = con.letzte_id();
+            geaendert = true;
         }
-        const qint64 feld_id = als_ganz(id).value_or(0);
-        if (f.ist_preis)
-            feldwert_speichern(feld_id, preise, niedrigster, QStringLiteral("ok"));
-        else
-            feldwert_speichern(feld_id, mengen, std::nullopt, QStringLiteral("ok"));
+        const std::optional<double> zahl = f.ist_preis ? std::optional<double>(niedrigster) : std::nullopt;
+        if (feldwert_speichern(feld_id, f.text, zahl, QStringLiteral("ok"))) geaendert = true;
     }
     t.fertig();
+    return geaendert;
+}
+
+bool Datenbank::staffelwerte_aus_verlauf_wiederherstellen(qint64 artikel_id) {
+    const auto zeilen = con.abfrage(u"SELECT werte_json FROM verlauf WHERE artikel_id = ? "
+                                    u"AND werte_json IS NOT NULL AND werte_json <> '' "
+                                    u"ORDER BY zeitpunkt DESC, id DESC",
+                                    {artikel_id});
+    for (const Zeile& z : zeilen) {
+        const auto werte = basis::json_versuchen(als_text(z[0]).toStdString());
+        if (!werte || !werte->is_object()) continue;
+        const auto text = [&](const char* name) {
+            const auto it = werte->find(name);
+            return it == werte->end() ? QString()
+                                      : basis::trimmen(basis::json_wert_text(*it, basis::JsonStil::kompakt));
+        };
+        const QString preise = text("Staffelpreis");
+        const QString mengen = text("Staffelmenge");
+        if (preise::staffeln_aus_text(preise, mengen).size() < 2) continue;
+        return staffelwerte_automatisch_speichern(artikel_id, preise, mengen);
+    }
+    return false;
 }
 
 }  // namespace db

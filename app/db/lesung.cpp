@@ -1,0 +1,89 @@
+// Storing one reading of a retailer source: its last values in `artikel` and one history
+// row in `verlauf` with the field values and the evidence record. The record is built before
+// the first write, so an error there leaves the database untouched; the writes run inside
+// one guard, so a failing statement never leaves half a reading for a later commit.
+
+#include "db/datenbank.h"
+
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "basis/text.h"
+#include "basis/zeit.h"
+#include "messnachweis/messnachweis.h"
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+QString anfang(const QString& text, qsizetype n) { return basis::anfang_codepunkte(text, n); }
+
+Wert als_wert(const std::optional<double>& zahl) { return zahl ? Wert(*zahl) : Wert(); }
+Wert als_wert(const std::optional<QString>& text) { return text ? Wert(*text) : Wert(); }
+
+}  // namespace
+
+void Datenbank::ergebnis_speichern(const Lesung& lesung) {
+    const QString zeitpunkt = basis::iso_jetzt();
+    const qint64 id = lesung.artikel_id;
+
+    const std::optional<Zeile> vorher =
+        con.erste(u"SELECT letzter_preis, letzter_status FROM artikel WHERE id = ?", {id});
+    const std::optional<Zeile> zeile = artikel(id);
+
+    basis::Json nachweis;
+    if (lesung.nachweis) {
+        nachweis = *lesung.nachweis;
+    } else {
+        nachweis = messnachweis::messnachweis_aus_abfrage(
+            zeile, lesung.werte, lesung.preis ? basis::Json(*lesung.preis) : basis::Json(nullptr),
+            lesung.waehrung.value_or(QString()), lesung.rohtext, lesung.status, zeile ? profil_von(*zeile) : QString(),
+            lesung.feldnachweise);
+    }
+    Wert nachweis_json;
+    try {
+        nachweis_json = basis::json_qtext(nachweis, basis::JsonStil::kanonisch);
+    } catch (const basis::Eingabefehler&) {
+        // A handed-in record JSON cannot hold: the reading is stored without it.
+    }
+    Wert werte_json;
+    if (lesung.werte.is_object() && !lesung.werte.empty())
+        werte_json = basis::json_qtext(lesung.werte, basis::JsonStil::kompakt);
+
+    const std::optional<double> alter_preis = vorher ? als_zahl((*vorher)[u"letzter_preis"]) : std::nullopt;
+    const bool preis_geaendert = vorher && als_text((*vorher)[u"letzter_status"]) == u"ok" &&
+                                 lesung.status == u"ok" && lesung.preis && alter_preis &&
+                                 std::fabs(*lesung.preis - *alter_preis) > 0.0001;
+    const qint64 geaendert_setzen = preis_geaendert || lesung.feld_geaendert ? 1 : 0;
+
+    Transaktion t(con);
+    if (preis_geaendert)
+        con.ausfuehren(u"UPDATE artikel SET vorheriger_preis = letzter_preis WHERE id = ?", {id});
+    if (!lesung.preis) {
+        con.ausfuehren(
+            u"UPDATE artikel SET letzte_pruefung = ?, letzter_status = ?, "
+            u"geaendert = CASE WHEN ? THEN 1 ELSE geaendert END WHERE id = ?",
+            {zeitpunkt, lesung.status, geaendert_setzen, id});
+    } else {
+        const QString aktionsart = lesung.aktionsart.isEmpty() ? QStringLiteral("regulaer") : lesung.aktionsart;
+        con.ausfuehren(
+            u"UPDATE artikel SET letzter_preis = ?, letzte_waehrung = ?, letzter_rohtext = ?, letzte_pruefung = ?, "
+            u"letzter_status = ?, letzte_aktion = ?, letzte_staffel = ?, letzter_streichpreis = ?, "
+            u"letzter_aktion_text = ?, letzte_aktionsart = ?, letzte_aktionspruefung = ?, "
+            u"geaendert = CASE WHEN ? THEN 1 ELSE geaendert END WHERE id = ?",
+            {*lesung.preis, als_wert(lesung.waehrung), lesung.rohtext, zeitpunkt, lesung.status,
+             qint64(lesung.aktion ? 1 : 0), qint64(lesung.staffel ? 1 : 0), als_wert(lesung.streichpreis),
+             anfang(lesung.aktion_text, 60), anfang(aktionsart, 24), anfang(lesung.aktionspruefung, 240),
+             geaendert_setzen, id});
+    }
+    con.ausfuehren(
+        u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status, werte_json, nachweis_json, "
+        u"aktion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, zeitpunkt, als_wert(lesung.preis), als_wert(lesung.waehrung), lesung.rohtext, lesung.status, werte_json,
+         nachweis_json, qint64(lesung.aktion ? 1 : 0)});
+    t.fertig();
+    con.commit();
+}
+
+}  // namespace db
