@@ -169,6 +169,8 @@ private slots:
         QCOMPARE(ids_von(zuordnungen, "artikel_id"), (QList<Wert>{Wert(marke), Wert(b), Wert(a)}));
         QCOMPARE(zuordnungen[1][u"nachweis"], Wert(s("EAN/GTIN")));
         QCOMPARE(zuordnungen[1][u"bestaetigt"], Wert(qint64(1)));
+        // A repeated id gives its baseline again.
+        QCOMPARE(ids_von(db->produkt_zuordnungen({Wert(a), Wert(a)}), "artikel_id"), (QList<Wert>{Wert(a), Wert(a)}));
     }
 };
 

@@ -185,8 +185,8 @@ public:
     qint64 messnachweise_anzahl(const QList<qint64>& artikel_ids);
     // The distinct non-blank identity evidence texts of the sources' current bases.
     QStringList produkt_nachweise(const std::vector<Wert>& artikel_ids = {});
-    // Per id, in the given order, the newest confirmed snapshot (all columns); ids without
-    // one are skipped.
+    // Per id, in the given order (a repeated id again), the newest confirmed snapshot (all
+    // columns); ids without one are skipped.
     std::vector<Zeile> produkt_zuordnungen(const std::vector<Wert>& artikel_ids = {});
 
     // The seven identity values of a reading: key -> text (empty when none).

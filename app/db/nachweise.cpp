@@ -97,9 +97,10 @@ std::vector<Zeile> Datenbank::produkt_zuordnungen(const std::vector<Wert>& artik
                          .arg(p.liste),
                      p.werte))
         neueste.emplace(ganz_oder(z, u"artikel_id", 0), z);
+    // One baseline per given id, repeated ids included: callers pair the list with theirs.
     std::vector<Zeile> ergebnis;
-    for (const qint64 id : ids)
-        if (const auto it = neueste.find(id); it != neueste.end()) ergebnis.push_back(it->second);
+    for (const Wert& w : artikel_ids)
+        if (const auto it = neueste.find(_id_liste({w}).front()); it != neueste.end()) ergebnis.push_back(it->second);
     return ergebnis;
 }
 
