@@ -1,0 +1,60 @@
+#pragma once
+// The schedule of automatic price runs: when the next one is due (from the settings and the
+// time of the last automatic run, on the program's clock), its description for the window,
+// and the operating system's scheduled task and session autostart for the program.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace db {
+class Datenbank;
+}
+
+namespace zeitplan {
+
+// Name of the scheduled task (Linux: of the systemd timer and service units).
+inline constexpr char AUFGABENNAME[] = "Kelvaro_Abfrage";
+
+// The next planned automatic run, or nullopt when the schedule is off or a setting it needs
+// cannot be read. Daily: the first time at `zeitplan_uhrzeit` strictly after `letzter_lauf`
+// (without a last run: today at that time). Interval: `letzter_lauf` plus `zeitplan_stunden`
+// hours (without a last run: now). Reads only settings and the clock.
+std::optional<QDateTime> naechster_lauf(db::Datenbank& db);
+
+// Whether the next planned run exists and has been reached.
+bool ist_faellig(db::Datenbank& db);
+
+// Stores now as `letzter_lauf` (ISO, to the second). Only automatic runs call this.
+void lauf_vermerken(db::Datenbank& db);
+
+// One line for the window's schedule label tool tip.
+QString beschreibung(db::Datenbank& db);
+
+// Sets up the system task that starts the program with "--auto", replacing an existing one.
+// `modus` "taeglich" or "intervall", `stunden` 1..168, `uhrzeit` "H:mm" / "HH:mm" (optional
+// ":ss"). Returns (true, a message naming the rhythm and the first start) or (false, why not).
+std::pair<bool, QString> aufgabe_einrichten(const QString& modus, int stunden, const QString& uhrzeit);
+// (true, "Die Aufgabe wurde entfernt.") or (false, the tool's error text).
+std::pair<bool, QString> aufgabe_entfernen();
+// Whether the task exists. Asks the system synchronously: call only on display refreshes.
+bool aufgabe_vorhanden();
+
+// The session autostart entry is the truth; `mit_windows_starten` only mirrors it.
+bool autostart_gesetzt();
+// On: writes the entry for a normal start (no "--auto"); off: removes it (missing is fine).
+// Throws basis::Laufzeitfehler when the entry cannot be written or removed.
+void autostart_setzen(bool an);
+
+// Translated texts naming this system's task component, for the schedule label: the short
+// marker (" · Windows" on Windows) and the tool tip sentence ("Windows-Aufgabe aktiv").
+QString aufgabe_kurzhinweis();
+QString aufgabe_hinweis();
+
+// Lenient readers of the two schedule settings; nullopt when unreadable.
+std::optional<QTime> uhrzeit_lesen(const QString& text);
+std::optional<int> stunden_lesen(const QString& text);
+
+}  // namespace zeitplan
