@@ -217,8 +217,9 @@ void TestWebFeldlesen::feld_data() {
                                      << false << false << s("nicht_gefunden") << -1 << s("daten");
     QTest::newRow("geerbter schluessel") << P << s(R"({"id": 1, "selektor": "@constructor", "name": "Hinweis"})")
                                          << false << false << s("nicht_gefunden") << -1 << s("daten");
-    // The reader's other sources: price in a price specification, diet in the property
-    // text, the picture chosen by the heuristic (the gallery, not the logo or a related thumb).
+    // The reader's other sources: the price in the offer's nested price record, diet in the
+    // property text, the picture chosen by the heuristic (the gallery, not the logo or a
+    // related thumb).
     const QString B = s("bild.html");
     QTest::newRow("preisangabe") << B << s(R"({"id": 1, "selektor": "", "name": "Preis", "ist_preis": true})")
                                  << false << true << s("899.00") << 0 << s("daten");

@@ -4,8 +4,8 @@
 // "1e-05", NaN and Infinity, short escapes, ", " separators), which nlohmann's dump does
 // not produce.
 
-#include <QDataStream>
 #include <QString>
+#include <QtCore/qtypeinfo.h>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +59,7 @@ std::optional<Json> json_versuchen(std::string_view text, JsonLesen optionen = {
 // operator detection try every QDataStream operator in scope (some on incomplete types);
 // JSON is never streamed through QDataStream, so say so up front.
 QT_BEGIN_NAMESPACE
+class QDataStream;
 namespace QTypeTraits {
 template <>
 struct has_ostream_operator<QDataStream, basis::Json, void> : std::false_type {};

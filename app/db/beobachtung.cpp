@@ -40,8 +40,6 @@ const std::vector<Identitaetsschluessel>& IDENTITAET() {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-// The first `n` characters (code points, so no surrogate pair is split).
-QString anfang(const QString& text, qsizetype n) { return basis::anfang_codepunkte(text, n); }
 
 Wert preiswert(std::optional<double> preis) { return preis ? Wert(*preis) : Wert(); }
 
@@ -157,7 +155,7 @@ std::optional<Datenbank::Produktbefund> Datenbank::produktbeobachtung_speichern(
         alte << (befund.alt ? text_oder(*befund.alt, s(k), QStringLiteral("")) : QStringLiteral(""));
         neue << id[s(k)];
     }
-    const QString schluessel = anfang(alte.join(u'|') + u'>' + neue.join(u'|'), 400);
+    const QString schluessel = basis::anfang_codepunkte(alte.join(u'|') + u'>' + neue.join(u'|'), 400);
     const QString titel = (v.art == u"produktwechsel" || v.art == u"produktwechsel_unsicher")
                               ? QStringLiteral("Möglicher Nachfolgeartikel / falsche Produktseite")
                               : QStringLiteral("Packungs-/Inhaltsänderung erkannt");
@@ -167,7 +165,8 @@ std::optional<Datenbank::Produktbefund> Datenbank::produktbeobachtung_speichern(
                    u"VALUES (?, ?, ?, ?, ?, ?, ?)",
                    {artikel_id, jetzt, v.art, v.schwere, schluessel, titel, details});
     const QString hinweis = details.isEmpty() ? titel : titel + QStringLiteral(": ") + details;
-    con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = ? WHERE id = ?", {anfang(hinweis, 500), artikel_id});
+    con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = ? WHERE id = ?",
+                   {basis::anfang_codepunkte(hinweis, 500), artikel_id});
     t.fertig();
     con.commit();
     return befund;

@@ -60,15 +60,13 @@ std::map<QString, std::set<qint64>>& ausstehend() {
 
 void vormerken(qint64 id) { ausstehend()[Datenbank::_preisbeleg_ordner()].insert(id); }
 
-// The first `n` characters (code points, so no surrogate pair is split).
-QString anfang(const QString& text, qsizetype n) { return basis::anfang_codepunkte(text, n); }
 
 QString text_aus(const basis::Json& beleg, const char* schluessel, qsizetype hoechstens) {
     const auto it = beleg.find(schluessel);
     if (it == beleg.end() || it->is_null()) return QString(QStringLiteral(""));
     const QString text = it->is_string() ? QString::fromStdString(it->get<std::string>())
                                        : basis::json_wert_text(*it, basis::JsonStil::kompakt);
-    return anfang(text, hoechstens);
+    return basis::anfang_codepunkte(text, hoechstens);
 }
 
 double zahl_aus(const basis::Json& beleg, const char* schluessel) {
