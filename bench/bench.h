@@ -125,6 +125,9 @@ struct Operation {
 // A price run over the bench's local web (preislauf.cpp).
 void preislauf(Messlauf& lauf);
 
+// 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
+void lauf_verarbeiten(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

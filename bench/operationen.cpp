@@ -283,6 +283,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
+        {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
     };
     return tabelle;
 }

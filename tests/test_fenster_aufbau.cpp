@@ -2,6 +2,7 @@
 // objects, the start-up schedule in both modes, the closing messages, and the wiring of the
 // main commands to their handlers.
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
@@ -374,8 +375,6 @@ private slots:
             {"btn_loeschen", "Löschen"},
             {"btn_shop", "Händler öffnen"},
             {"btn_vorlagen", "Preisstelle"},
-            {"btn_alle", "Preise aktualisieren"},
-            {"btn_stopp", "Abbrechen"},
             {"btn_export", "Exportieren"},
             {"btn_einstellungen", "Einstellungen"},
             {"btn_mitteilungen", "Mitteilungen"},
@@ -404,9 +403,11 @@ private slots:
 
     void preisabfrage_knopf() {
         testbib::Datenordner ordner;
+        testbib::Antworten antworten;
         Hauptfenster fenster(false);
         auto* btn_alle = teil<QPushButton>(fenster, "btn_alle");
         auto* btn_auswahl = teil<QPushButton>(fenster, "btn_auswahl");
+        auto* btn_stopp = teil<QPushButton>(fenster, "btn_stopp");
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QCOMPARE(btn_alle->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(btn_alle->toolTip(),
@@ -414,17 +415,30 @@ private slots:
         QCOMPARE(btn_auswahl->toolTip(),
                  s("Aktualisiert die ausgewählten Artikel vollständig – einschließlich Preisen, Staffelpreisen, "
                    "Zusatzfeldern und fehlender Produktbilder."));
-        meldung->clear();
+        // Both the click and the right click open the price-run menu.
         emit btn_alle->customContextMenuRequested(QPoint(4, 5));
-        QCOMPARE(meldung->text(), nicht_gebaut("Preise aktualisieren"));
+        btn_alle->setEnabled(true);
+        btn_alle->click();
+        QCOMPARE(antworten.gefragt().size(), 2);
+        for (const auto& frage : antworten.gefragt()) {
+            QCOMPARE(frage.art, s("menue"));
+            QCOMPARE(frage.text, s("Alle vollständig aktualisieren|Auswahl vollständig aktualisieren (0)|"
+                                   "Letzten Abruf verwerfen …"));
+        }
 
-        // The selection button's run is a later unit: it says so instead of ending a run
-        // that never started.
+        // Without sources a start says so and no run ends that never started.
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
+        meldung->clear();
         btn_auswahl->setEnabled(true);
         btn_auswahl->click();
         QCOMPARE(fertig.count(), 0);
-        QCOMPARE(meldung->text(), nicht_gebaut("Auswahl abfragen"));
+        QCOMPARE(meldung->text(), s("Keine Artikel zum Abfragen – bitte erst auswählen."));
+        // Cancelling without a run changes nothing.
+        meldung->clear();
+        btn_stopp->setEnabled(true);
+        btn_stopp->click();
+        QCOMPARE(meldung->text(), QString());
+        QCOMPARE(fertig.count(), 0);
     }
 
     void tabelle_und_fixieransicht() {

@@ -106,7 +106,12 @@ private slots:
         QCOMPARE(logo->maximumSize(), QSize(30, 30));
         QCOMPARE(zeitplananzeige->property("rolle").toString(), QStringLiteral("kopfstatus"));
         QCOMPARE(zeitplananzeige->maximumWidth(), 190);
-        QCOMPARE(zeitplananzeige->toolTip(), QStringLiteral("Status der automatischen Abfrage"));
+        // The construction's first schedule display replaced the placeholder tip; plain text,
+        // since it shows stored settings.
+        QVERIFY2(zeitplananzeige->toolTip().startsWith(QStringLiteral("Automatische Abfrage: aus")),
+                 qPrintable(zeitplananzeige->toolTip()));
+        QVERIFY(zeitplananzeige->text().startsWith(QStringLiteral("Automatik aus")));
+        QCOMPARE(zeitplananzeige->textFormat(), Qt::PlainText);
         QCOMPARE(schalter_thema->toolTip(),
                  QStringLiteral("Zwischen hellem und dunklem Erscheinungsbild wechseln"));
 

@@ -4,6 +4,7 @@
 #include "basis/programm.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/scheinlauf.h"
 #include "db/datenbank.h"
 #include "mainwindow/ablage.h"
 #include "mainwindow/hauptfenster.h"
@@ -28,6 +29,14 @@ int exitcode_nach(basis::TestUhr& uhr, qint64 ms) {
         QTimer::singleShot(0, &wache, [] { QCoreApplication::exit(-1); });
     });
     return QCoreApplication::exec();
+}
+
+// One source with a price field, enough for a run to start.
+void quelle_anlegen(Hauptfenster& fenster) {
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = QStringLiteral("A-1");
+    neu.url = QStringLiteral("https://www.shop-a.test/p/1");
+    fenster.db->artikel_anlegen(neu);
 }
 
 }  // namespace
@@ -62,6 +71,9 @@ private slots:
         testbib::Datenordner ordner;
         basis::TestUhr uhr;
         Hauptfenster fenster(true);
+        quelle_anlegen(fenster);
+        testbib::Scheinlauffabrik fabrik;
+        fabrik.installieren(*fenster.laufsteuerung());
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
 
@@ -70,13 +82,23 @@ private slots:
         fenster.stiller_lauf();
         QCOMPARE(uhr.registrierte(), aufbau + QList<int>{500});
         uhr.vorspulen(499);
+        QCOMPARE(fabrik.erzeugt, 0);
+        uhr.vorspulen(1);
+        QCOMPARE(fabrik.erzeugt, 1);
+        QVERIFY(fabrik.letzter);
+        QCOMPARE(fabrik.letzter->gestartet, 1);
+        QCOMPARE(fenster.lauf.data(), static_cast<QObject*>(fabrik.letzter.data()));
+        // The run is still going: nothing ends the program yet.
+        uhr.vorspulen(5000);
         QCOMPARE(fertig.count(), 0);
         QCOMPARE(beenden.count(), 0);
-        uhr.vorspulen(1);
+
+        uhr.zuruecksetzen_protokoll();
+        emit fabrik.letzter->fertig();
         QCOMPARE(fertig.count(), 1);
-        // The run ended at once; the quit follows 1.5 s after its end, and only once.
-        QCOMPARE(beenden.count(), 0);
-        QCOMPARE(uhr.registrierte(), aufbau + (QList<int>{500, 1500}));
+        QVERIFY(fenster.lauf.isNull());
+        // The quit follows 1.5 s after the run's end, and only once.
+        QVERIFY(uhr.registrierte().contains(1500));
         uhr.vorspulen(1499);
         QCOMPARE(beenden.count(), 0);
         uhr.vorspulen(1);
@@ -85,7 +107,7 @@ private slots:
         QVERIFY(!fenster.isVisible());
         // The start-up jobs still to come do not start a second run.
         uhr.vorspulen(11000);
-        QCOMPARE(fertig.count(), 1);
+        QCOMPARE(fabrik.erzeugt, 1);
         QCOMPARE(beenden.count(), 1);
     }
 
@@ -104,13 +126,19 @@ private slots:
         basis::TestUhr uhr;
         Hauptfenster fenster(true);
         QVERIFY(fenster.db->alle_artikel().empty());
-        if (start_wirft)
-            connect(&fenster, &Hauptfenster::lauf_beendet, &fenster, [] { throw std::runtime_error("kaputt"); });
+        if (start_wirft) {
+            quelle_anlegen(fenster);
+            fenster.laufsteuerung()->lauferzeuger_setzen([](const laufsteuerung::Laufwerte&, QObject*) -> lauf::Abfragelauf* {
+                throw std::runtime_error("kaputt");
+            });
+        }
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         fenster.stiller_lauf();
         QCOMPARE(exitcode_nach(uhr, 2000), code);
         QCOMPARE(beenden.count(), 1);
         QCOMPARE(beenden.at(0).at(0).toInt(), code);
+        // A start that failed leaves no run behind and the controls unlocked.
+        QVERIFY(fenster.lauf.isNull());
         // Once per process, whatever follows.
         uhr.vorspulen(11000);
         QCOMPARE(beenden.count(), 1);
@@ -127,14 +155,19 @@ private slots:
         testbib::Datenordner ordner;
         basis::TestUhr uhr;
         Hauptfenster fenster(still);
+        quelle_anlegen(fenster);
+        testbib::Scheinlauffabrik fabrik;
+        fabrik.installieren(*fenster.laufsteuerung());
         QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
         uhr.zuruecksetzen_protokoll();
         fenster.abfragen();
+        QVERIFY(fabrik.letzter);
+        emit fabrik.letzter->fertig();
         QCOMPARE(fertig.count(), 1);
         QCOMPARE(beenden.count(), 0);
         // No quit is queued after the run.
-        QCOMPARE(uhr.registrierte(), QList<int>{});
+        QVERIFY(!uhr.registrierte().contains(1500));
         uhr.vorspulen(2000);
         QCOMPARE(beenden.count(), 0);
     }

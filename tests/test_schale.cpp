@@ -157,12 +157,11 @@ private slots:
         auto* meldung = fenster.findChild<QLabel*>(s("meldung"));
         QVERIFY(meldung);
         meldung->clear();
-        // The price run is a later unit: the entry says so by its own text, and no run ends
+        // The entry starts a run over all sources; without any it says so, and no run ends
         // that never started.
         aktion(fenster, s("Jetzt alle abfragen"))->trigger();
         QCOMPARE(lauf.count(), 0);
-        QCOMPARE(meldung->text(), sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.",
-                                             {{u"befehl", sprache::t(s("Jetzt alle abfragen"))}}));
+        QCOMPARE(meldung->text(), sprache::t(s("Keine Artikel zum Abfragen – bitte erst auswählen.")));
         QVERIFY(!fenster.isVisible());
         aktion(fenster, s("Fenster anzeigen"))->trigger();
         QVERIFY(fenster.isVisible());
@@ -211,6 +210,7 @@ private slots:
     void zugangsprobleme_nach_der_rueckkehr() {
         testbib::Datenordner ordner;
         basis::TestUhr uhr;
+        testbib::Antworten antworten;
         FalscheFabrik fabrik(true);
         Hauptfenster fenster(false);
         const std::vector<basis::Json> zwei{basis::Json{{"domain", "a.de"}}, basis::Json{{"domain", "b.de"}}};
@@ -228,8 +228,11 @@ private slots:
         QCOMPARE(uhr.registrierte(), QList<int>{0});
         uhr.vorspulen(0);
         QVERIFY(fenster._ausstehende_zugangsprobleme.empty());
-        // The follow-up queued the notice for the next turn.
+        // The follow-up queued the notice for the next turn; the window is visible, so it is
+        // the access dialog.
         QCOMPARE(uhr.registrierte(), (QList<int>{0, 0}));
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().at(0).titel, s("Anmeldung erforderlich"));
 
         // Nothing waits: a second return queues only its follow-up.
         uhr.zuruecksetzen_protokoll();
@@ -406,7 +409,8 @@ private slots:
         QPointer<Laufattrappe> lauf = new Laufattrappe(&fenster);
         fenster.lauf = lauf.data();
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
-        connect(lauf.data(), &Laufattrappe::fertig, &fenster, [&fenster] { fenster.nach_lauf(); });
+        // Stands for the run control's end handling, which is bound to the window's lifetime.
+        connect(lauf.data(), &Laufattrappe::fertig, &fenster, [&fenster] { emit fenster.lauf_beendet(); });
         antworten.knopf_nummer(antwort);
 
         // The tray's quit command during a run is not forced.

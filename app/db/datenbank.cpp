@@ -297,6 +297,12 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         if (sqlite3_db_readonly(con.roh(), "main") == 1)
             throw SqlFehler(QStringLiteral("attempt to write a readonly database"), SQLITE_READONLY);
         con.ausfuehren(u"PRAGMA foreign_keys = ON");
+        // A write-ahead log while the program has the file open: a price run commits once
+        // per page it reads, and appending to the log costs a fraction of writing and
+        // deleting a rollback journal each time. Closing returns the file to the plain
+        // journal, so a closed database is one file that readers can open without writing.
+        // A file system that cannot hold a log keeps the journal it has.
+        con.wert(u"PRAGMA journal_mode = WAL");
         // Room for the sources and fields the list reads whole (a few MB per ten thousand
         // sources), so a reload finds their pages in memory instead of asking the file again.
         con.ausfuehren(u"PRAGMA cache_size = -65536");
@@ -322,7 +328,20 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
     }
 }
 
-Datenbank::~Datenbank() = default;
+Datenbank::~Datenbank() { _journal_zurueck(); }
+
+void Datenbank::_journal_zurueck() {
+    if (!con.offen()) return;
+    try {
+        // Closing discards what was not committed; the journal can only change outside a
+        // transaction.
+        con.rollback();
+        // Needs the file to itself: while another connection has it open the log stays,
+        // and the last one to close takes it along.
+        con.wert(u"PRAGMA journal_mode = DELETE");
+    } catch (const std::exception&) {
+    }
+}
 
 void Datenbank::_nachruesten() {
     Transaktion t(con);
@@ -445,6 +464,7 @@ void Datenbank::schliessen() {
     } catch (const SqlFehler&) {
         // A locked or damaged file only misses the optimisation; it is closed all the same.
     }
+    _journal_zurueck();
     con.schliessen();
 }
 

@@ -327,6 +327,38 @@ public:
     // last in `alle_artikel`; null Json when the domain is empty or none is set up.
     basis::Json vorlage_fuer_domain(const QString& domain);
 
+    // Fields to read and template variants for a price run (abruffelder.cpp).
+    // <abruffelder>
+    // The source's field records (every column, stored order). When none is a price field,
+    // first adds those of "Preis" ("@price", price field) and "Bezeichnung beim Händler"
+    // ("@name") whose name the source lacks (compared case-folded) and commits.
+    basis::Json abruffelder_ergaenzen(qint64 artikel_id);
+    // The domain's template variants by name (code point order): every column plus `felder`
+    // (the decoded list with the image field; empty when unreadable) and `artikel` (how many
+    // of the domain's sources use the variant's name). An empty domain gives an empty list.
+    basis::Json varianten(const QString& domain);
+    // Stores a variant (name trimmed, "Standard" when empty; fields reduced to name,
+    // selektor, selektor_alt, ist_preis), replacing one of the same name (origin id only
+    // by a value, number and address only by non-empty texts, creation time kept), commits,
+    // and with `standard_mitziehen` writes the reduced list as the domain's shop template.
+    // Empty domain or field list: stores nothing, returns "". Returns the name used.
+    QString variante_speichern(const QString& domain, const QString& name, const basis::Json& felder,
+                               const QString& art = QString(), const std::optional<basis::Json>& herkunft = std::nullopt,
+                               bool standard_mitziehen = true);
+    // Sets the source's `vorlage_name` (empty for none) and `vorlage_geprueft` (now, or
+    // empty unless `geprueft`); commits.
+    void artikel_variante_merken(qint64 artikel_id, const QString& name, bool geprueft = false);
+    // </abruffelder>
+
+    // History length and change marks (verlaufspflege.cpp).
+    // <verlaufspflege>
+    // Keeps the source's `hoechstens` newest history rows (time, then id), deletes the rest
+    // and commits; 0 keeps all. The cost does not grow with the length of the history.
+    void verlauf_kuerzen(qint64 artikel_id, qint64 hoechstens);
+    // Sources marked changed and not yet acknowledged.
+    qint64 anzahl_geaendert();
+    // </verlaufspflege>
+
     // Writes (artikel.cpp). Arguments of a new source; texts are trimmed on storing.
     struct NeuerArtikel {
         QString eigene_nummer;
@@ -462,6 +494,9 @@ private:
     std::vector<struct Gruppe> gruppen_bilden(const std::vector<Zeile>& artikel_liste,
                                               const std::map<qint64, std::map<QString, QString>>& kurz);
     void _nachruesten();
+    // Rolls back what is not committed (as closing does) and puts the file back from the
+    // write-ahead log to the plain rollback journal (see the constructor); errors are ignored.
+    void _journal_zurueck();
 };
 
 }  // namespace db

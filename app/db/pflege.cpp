@@ -29,6 +29,9 @@ Groessen Datenbank::datenbank_optimieren() {
     con.ausfuehren(u"PRAGMA optimize");
     con.ausfuehren(u"VACUUM");
     con.commit();
+    // The rebuilt pages are in the write-ahead log until they are copied back: the log
+    // would hold a second copy of the whole file.
+    con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
     g.nachher = dateigroesse(pfad);
     g.frei = std::max<qint64>(0, g.vorher - g.nachher);
     return g;

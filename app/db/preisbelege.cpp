@@ -206,7 +206,9 @@ qint64 Datenbank::preisbeleg_speichern(qint64 artikel_id, const basis::Json& bel
     // place it is gone already, on every failure it is removed here.
     struct Aufraeumen {
         QString pfad;
-        ~Aufraeumen() { QFile::remove(pfad); }
+        ~Aufraeumen() {
+            if (!pfad.isEmpty()) QFile::remove(pfad);
+        }
     } aufraeumen{temporaer};
     bool geschrieben = false;
     std::map<qint64, qint64> unterwegs;
@@ -235,12 +237,20 @@ qint64 Datenbank::preisbeleg_speichern(qint64 artikel_id, const basis::Json& bel
     con.commit();
     t.fertig();
 
-    if (einsetzen && !ersetzen(temporaer, ziel)) {
-        QFile::remove(ziel);
-        con.ausfuehren(u"UPDATE preisbeleg SET bild_datei = '' WHERE id = ? AND bild_datei = ?", {id, name});
-        con.commit();
-    }
-    preisbelegdateien_nachholen();
+    // The picture goes in place only once its row is durable: at once, or after the commit
+    // of the unit of work this store is part of; a unit that rolls back drops the file.
+    aufraeumen.pfad.clear();
+    con.nach_commit(
+        [this, einsetzen, temporaer, ziel, id, name] {
+            if (einsetzen && !ersetzen(temporaer, ziel)) {
+                QFile::remove(ziel);
+                con.ausfuehren(u"UPDATE preisbeleg SET bild_datei = '' WHERE id = ? AND bild_datei = ?", {id, name});
+                con.commit();
+            }
+            QFile::remove(temporaer);
+            preisbelegdateien_nachholen();
+        },
+        [temporaer] { QFile::remove(temporaer); });
     return id;
 }
 

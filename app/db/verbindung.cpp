@@ -354,6 +354,9 @@ struct Zustand {
     quint64 zeilenereignisse = 0;
     quint64 ungewiss = 0;
     int tiefe = 0;       // live Transaktion guards, for unique savepoint names
+    int halt = 0;        // live Arbeitseinheit guards: commits wait for the outermost
+    // Work waiting for the outermost unit's commit: (after the commit, after a rollback).
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> danach;
 
     void cache_leeren() {
         for (Eintrag& e : cache) sqlite3_finalize(e.stmt);
@@ -814,7 +817,19 @@ bool Verbindung::in_transaktion() const { return !sqlite3_get_autocommit(zustand
 
 void Verbindung::commit() {
     Zustand& z = zustand();
+    if (z.halt > 0) return;
     if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("COMMIT"));
+}
+
+bool Verbindung::commit_gehalten() const { return zustand().halt > 0; }
+
+void Verbindung::nach_commit(std::function<void()> danach, std::function<void()> verworfen) {
+    Zustand& z = zustand();
+    if (z.halt == 0) {
+        if (danach) danach();
+        return;
+    }
+    z.danach.emplace_back(std::move(danach), std::move(verworfen));
 }
 
 void Verbindung::rollback() {
@@ -905,6 +920,56 @@ Transaktion::~Transaktion() {
     ++z->ungewiss;
     direkt(z->db, QStringLiteral("ROLLBACK TO ") + name_);
     direkt(z->db, QStringLiteral("RELEASE ") + name_);
+}
+
+Arbeitseinheit::Arbeitseinheit(Verbindung& verbindung) : v_(verbindung) {
+    detail::Zustand& z = v_.zustand();
+    aussen_ = z.halt == 0;
+    // Everything the unit writes belongs to one transaction from here on; an inner unit
+    // joins the one that is open.
+    if (aussen_ && sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    ++z.halt;
+}
+
+namespace {
+
+void arbeiten(const std::function<void()>& f) {
+    if (!f) return;
+    // One failing follow-up must not keep the others from running; it is reported.
+    basis::geschuetzt("nach_commit", f);
+}
+
+}  // namespace
+
+void Arbeitseinheit::abschliessen() {
+    if (!offen_) return;
+    offen_ = false;
+    detail::Zustand& z = v_.zustand();
+    --z.halt;
+    if (!aussen_) return;
+    auto wartend = std::move(z.danach);
+    z.danach.clear();
+    try {
+        v_.commit();
+    } catch (...) {
+        if (!sqlite3_get_autocommit(z.db)) direkt(z.db, QStringLiteral("ROLLBACK"));
+        for (auto& [danach, verworfen] : wartend) arbeiten(verworfen);
+        throw;
+    }
+    for (auto& [danach, verworfen] : wartend) arbeiten(danach);
+}
+
+Arbeitseinheit::~Arbeitseinheit() {
+    if (!offen_) return;
+    offen_ = false;
+    detail::Zustand* z = v_.z_.get();
+    if (!z || !z->db || std::this_thread::get_id() != z->thread) return;
+    --z->halt;
+    if (!aussen_) return;
+    if (!sqlite3_get_autocommit(z->db)) direkt(z->db, QStringLiteral("ROLLBACK"));
+    auto wartend = std::move(z->danach);
+    z->danach.clear();
+    for (auto& [danach, verworfen] : wartend) arbeiten(verworfen);
 }
 
 }  // namespace db

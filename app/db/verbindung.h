@@ -133,8 +133,17 @@ public:
     int geaendert() const;
     bool in_transaktion() const;
 
+    // Ends the open transaction; while an Arbeitseinheit holds the connection it does
+    // nothing (the unit commits once at its end).
     void commit();
     void rollback();
+    // Whether an Arbeitseinheit holds the commits back.
+    bool commit_gehalten() const;
+    // Work that must follow the commit of what was written so far (putting files of new
+    // rows in place, deleting files of deleted rows): runs at once when no Arbeitseinheit
+    // holds the connection, else after the unit's commit. When the unit rolls back,
+    // `verworfen` runs instead (may be empty).
+    void nach_commit(std::function<void()> danach, std::function<void()> verworfen = {});
 
     // A C++ function callable from SQL with `argumente` arguments (-1: any number). An
     // exception thrown inside fails the statement with the exception's text.
@@ -154,6 +163,7 @@ public:
 
 private:
     friend class Transaktion;
+    friend class Arbeitseinheit;
     // `anzeige` names the file in messages and pfad(); `ziel` is what SQLite opens.
     Verbindung(const QString& anzeige, const QString& ziel, const Optionen& optionen);
     std::unique_ptr<detail::Zustand> z_;
@@ -187,6 +197,29 @@ private:
     QString name_;
     quint64 epoche_;
     bool begonnen_;  // this guard issued the BEGIN
+    bool offen_ = true;
+};
+
+// One unit of work over store operations that commit on their own, such as the handling of
+// one price-run result: while it lives, commit() on the connection does nothing, so all the
+// writes become durable together in abschliessen(), or not at all. Leaving the scope
+// without abschliessen() (an exception) rolls back everything written since the unit began
+// and drops the work registered through nach_commit(). Units do not nest: an inner one
+// joins the outer one (its abschliessen() leaves the commit to the outer unit).
+class Arbeitseinheit {
+public:
+    explicit Arbeitseinheit(Verbindung& verbindung);
+    ~Arbeitseinheit();
+    Arbeitseinheit(const Arbeitseinheit&) = delete;
+    Arbeitseinheit& operator=(const Arbeitseinheit&) = delete;
+
+    // Commits the unit's writes, then runs the work waiting for that commit. A failing
+    // commit rolls back and throws.
+    void abschliessen();
+
+private:
+    Verbindung& v_;
+    bool aussen_;  // the outermost unit, which commits
     bool offen_ = true;
 };
 

@@ -7,6 +7,7 @@
 #include "basis/zahlen.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
+#include "db/domain.h"
 #include "db/feldliste.h"
 #include "kontoschutz/kontoschutz.h"
 #include "sprache/sprache.h"
@@ -309,6 +310,30 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
         if (!alle_objekte) p["felder"] = _felder_als_dicts(felder);
     }
     posten_ = std::move(posten);
+    {
+        // One variant list per retailer domain, shared by its postings, so a variant learned
+        // from one repaired page is offered to the retailer's later pages of this run.
+        std::map<QString, std::shared_ptr<Json>> je_domain;
+        for (Json& p : posten_) {
+            QString domain;
+            if (p.is_object()) {
+                const Json& url = glied(glied(p, "artikel"), "url");
+                if (url.is_string()) domain = db::domain_von(q(url.get<std::string>()));
+            }
+            std::shared_ptr<Json>& liste = je_domain[domain];
+            if (p.is_object() && p.contains("vorlagen")) {
+                if (!liste && p["vorlagen"].is_array()) liste = std::make_shared<Json>(std::move(p["vorlagen"]));
+                p.erase("vorlagen");
+            }
+            domains_.push_back(domain);
+            vorlagen_.push_back(nullptr);
+        }
+        for (std::size_t i = 0; i < vorlagen_.size(); ++i) {
+            std::shared_ptr<Json>& liste = je_domain[domains_[i]];
+            if (!liste) liste = std::make_shared<Json>(Json::array());
+            vorlagen_[i] = liste;
+        }
+    }
 
     standard_warte_ = std::max<qint64>(0, ganz(standard_warte_ms));
     timeout_ms_ = std::max<qint64>(5, ganz(timeout_s)) * 1000;
@@ -405,6 +430,24 @@ void Abfragelauf::gruppe_anhalten(const QVariant& artikel_id_wert, const QString
     if (aktuell != gegeben) return;
     if (!basis::json_wahr(glied(p, "vorabtest"))) return;
     angehaltene_gruppen_[_gruppenschluessel(p)] = grund;
+}
+
+const Json& Abfragelauf::vorlagen(int index) const {
+    static const Json LEER = Json::array();
+    if (index < 0 || index >= int(vorlagen_.size())) return LEER;
+    return *vorlagen_[std::size_t(index)];
+}
+
+void Abfragelauf::variante_anbieten(const QString& domain, const Json& variante) {
+    const Json& name = glied(variante, "name");
+    for (std::size_t i = 0; i < vorlagen_.size(); ++i) {
+        if (domains_[i] != domain) continue;
+        Json& liste = *vorlagen_[i];
+        const bool bekannt = std::any_of(liste.begin(), liste.end(), [&](const Json& v) {
+            return v.is_object() && v.contains("name") && v["name"] == name;
+        });
+        if (!bekannt) liste.push_back(variante);
+    }
 }
 
 Abfragelauf::Gruppenschluessel Abfragelauf::_gruppenschluessel(const Json& eintrag) {

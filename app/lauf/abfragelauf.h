@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "browser/seite.h"
 
@@ -74,14 +75,26 @@ public:
 
     // Takes up the first posting (its load may start before this returns); an empty list
     // emits `fertig` at once. Call once, after connecting the signals.
-    void starten();
+    // Virtual so that tests can stand in for the page work (a run that emits by hand).
+    virtual void starten();
     // Cancels the run: stops timers and loads, discards the render views, emits `fertig`.
     // The posting in progress gets no `ergebnis`. Does nothing once the run has ended.
-    void abbrechen();
+    Q_INVOKABLE void abbrechen();
     // Pauses the group of the current posting when it is the pre-test of `artikel_id`
     // (a whole number or its text; anything else throws basis::Eingabefehler). Called from
     // the `ergebnis` handler, while that posting is still the current one.
-    void gruppe_anhalten(const QVariant& artikel_id, const QString& grund);
+    virtual void gruppe_anhalten(const QVariant& artikel_id, const QString& grund);
+
+    // The template variants offered to the price-position repair of posting `index`. The
+    // postings of one retailer domain share one list: the constructor takes the postings'
+    // `vorlagen` out of them and keeps the first list of each domain (an empty one when
+    // none has a list). An empty list for an index out of range.
+    const basis::Json& vorlagen(int index) const;
+    // Appends `variante` ({name, felder}) to the shared list of the postings at `domain`
+    // (compared through db::domain_von of their addresses) unless it holds a variant of
+    // that name; postings read already are not affected by it. Later postings of the
+    // retailer offer it to their repair.
+    void variante_anbieten(const QString& domain, const basis::Json& variante);
 
     // Run state, read by the caller after `fertig`.
     bool abgebrochen() const { return abgebrochen_; }
@@ -180,6 +193,9 @@ private:
     QString seitentitel() const;
 
     basis::Json posten_;
+    // Per posting, the shared variant list of its retailer domain (see vorlagen()).
+    std::vector<std::shared_ptr<basis::Json>> vorlagen_;
+    std::vector<QString> domains_;
     qint64 standard_warte_ = 0;
     qint64 timeout_ms_ = 5000;
     qint64 pause_ms_ = 800;

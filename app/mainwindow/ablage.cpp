@@ -84,9 +84,8 @@ void Hauptfenster::_ablage_einrichten() {
     auto* menue = new QMenu();
     connect(menue->addAction(t("Fenster anzeigen")), &QAction::triggered, this,
             basis::geschuetzt_als("_aus_ablage_holen", [this](bool) { _aus_ablage_holen(); }));
-    // The price run comes with its own unit; until then the entry says so.
     connect(menue->addAction(t("Jetzt alle abfragen")), &QAction::triggered, this,
-            basis::geschuetzt_als("abfragen", [this](bool) { noch_nicht_gebaut(t("Jetzt alle abfragen")); }));
+            basis::geschuetzt_als("abfragen", [this](bool) { abfragen(true); }));
     menue->addSeparator();
     connect(menue->addAction(t("Beenden")), &QAction::triggered, this,
             basis::geschuetzt_als("_wirklich_beenden", [this](bool) { _wirklich_beenden(); }));

@@ -1,4 +1,4 @@
-// The quiet scheduled run and the end of a price run.
+// The quiet scheduled run and its quit.
 #include "mainwindow/hauptfenster.h"
 
 #include "basis/fehler.h"
@@ -17,18 +17,6 @@ void Hauptfenster::stiller_lauf() {
         if (!gestartet) _still_beenden(0, 1);
         else if (lauf.isNull()) _still_beenden(0);
     });
-}
-
-void Hauptfenster::abfragen(bool /*alle*/, bool /*automatisch*/, std::optional<QList<qint64>> /*ids*/,
-                            bool /*zugang_erneut_pruefen*/) {
-    // The price run is not part of this edition yet: there is nothing to read, so the run
-    // ends at once and its follow-ups run as after any run.
-    nach_lauf();
-}
-
-void Hauptfenster::nach_lauf() {
-    emit lauf_beendet();
-    if (lauf_fertig_beenden) _still_beenden(1500);
 }
 
 void Hauptfenster::_still_beenden(int verzoegerung_ms, int code) {

@@ -66,6 +66,7 @@ class Detailbereich;
 
 namespace laufsteuerung {
 class Laufleiste;
+class Laufsteuerung;
 }
 
 namespace db {
@@ -102,12 +103,16 @@ public:
     // error is reported and the application quits at once with code 1. Returns at once; does
     // not show the window.
     void stiller_lauf();
-    // Starts a price run; `alle` over all articles, `automatisch` as the unattended run, `ids`
-    // limits it to these articles, `zugang_erneut_pruefen` checks the retailer access again.
+    // Starts a price run (see laufsteuerung::Laufsteuerung::abfragen): `alle` over all
+    // articles, else the marked ones; `automatisch` as the unattended run; `ids` exactly
+    // these sources; `zugang_erneut_pruefen` skips the known-access-problem check.
     void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
                   bool zugang_erneut_pruefen = false);
-    // End of a run: reports it and, after a quiet run, quits 1500 ms later.
-    void nach_lauf();
+    // The article dialog saved a market assignment of a source at once: the source is read
+    // again in its new profile as soon as no run is going on.
+    void _marktzuordnung_gespeichert(qint64 artikel_id);
+    // The run control (starts runs, handles their results and ends, the start-up access check).
+    laufsteuerung::Laufsteuerung* laufsteuerung() const { return steuerung_; }
     // The price run in progress (at most one) and the start-up access check while it runs;
     // null when none. The run control sets them; the close handling, the tray and the ribbon
     // read them.
@@ -264,6 +269,7 @@ private:
     void _abschnitt_detailkarten();
     void _abschnitt_laufleiste();
     void _abschnitt_statuszeile();
+    void _abschnitt_laufsteuerung();
     void _abschnitt_verdrahtung();
     // One line into the status line; the components report through it.
     void _melden(const QString& text);
@@ -272,6 +278,7 @@ private:
     artikelliste::Artikelliste* liste_ = nullptr;
     detailbereich::Detailbereich* detail_ = nullptr;
     laufsteuerung::Laufleiste* laufleiste_ = nullptr;
+    laufsteuerung::Laufsteuerung* steuerung_ = nullptr;
 
     // The key of the shown ribbon tab; empty while none was chosen.
     QString _reiter;
@@ -493,14 +500,6 @@ private:
     // the others do nothing yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Price run control.
-    void zeitplan_anzeigen();
-    void _zugang_startpruefung();
-    void _zeitplan_pruefen();
-    void _zugang_startpruefung_hinweis(const std::vector<basis::Json>& probleme);
-    void _knoepfe_sperren(bool laeuft);
-    void _laufzusammenfassung_anzeigen();
-    void abfrage_abbrechen();
     // Article editing commands.
     void _start_suche();
     void artikel_anlegen(bool tutorial = false);
@@ -537,7 +536,6 @@ private:
     void menue_shops();
     void shop_oeffnen();
     void vorlagen_verwalten(const QString& domain = QString());
-    void preisabfrage_menue(const QPoint& punkt);
     void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
     void import_menue();
     // Help menu and tours.
@@ -545,6 +543,17 @@ private:
     void hilfe_menue();
     void handbuch_zeigen();
     // </offen>
+
+    // <laufanbindung> what the frame forwards to the run control (laufanbindung.cpp)
+    void zeitplan_anzeigen();
+    void _zugang_startpruefung();
+    void _zeitplan_pruefen();
+    void _zugang_startpruefung_hinweis(const std::vector<basis::Json>& probleme);
+    void abfrage_abbrechen();
+    // The price-run menu of `btn_alle` at `punkt` (button coordinates): all sources, the
+    // marked ones, and discarding the last run.
+    void preisabfrage_menue(const QPoint& punkt);
+    // </laufanbindung>
 
     const theme::Palette* farben_ = nullptr;
     bool dunkel_ = false;

@@ -105,6 +105,8 @@ void Hauptfenster::_abschnitt_kopf() {
     zeitplananzeige->setObjectName(QStringLiteral("zeitplananzeige"));
     zeitplananzeige->setProperty("rolle", QStringLiteral("kopfstatus"));
     zeitplananzeige->setMaximumWidth(190);
+    // It shows stored setting texts as they are.
+    zeitplananzeige->setTextFormat(Qt::PlainText);
     zeitplananzeige->setToolTip(t("Status der automatischen Abfrage"));
 
     marke->addWidget(zeitplananzeige);

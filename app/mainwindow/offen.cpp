@@ -12,15 +12,6 @@ using sprache::t;
 
 void Hauptfenster::noch_nicht_gebaut(const QString& befehl) { _melden(mainwindow::noch_nicht_gebaut_text(befehl)); }
 
-// Price run control.
-void Hauptfenster::zeitplan_anzeigen() {}
-void Hauptfenster::_zugang_startpruefung() {}
-void Hauptfenster::_zeitplan_pruefen() {}
-void Hauptfenster::_zugang_startpruefung_hinweis(const std::vector<basis::Json>&) {}
-void Hauptfenster::_knoepfe_sperren(bool) {}
-void Hauptfenster::_laufzusammenfassung_anzeigen() {}
-void Hauptfenster::abfrage_abbrechen() { noch_nicht_gebaut(t("Abbrechen")); }
-
 // Article editing commands.
 void Hauptfenster::_start_suche() { noch_nicht_gebaut(t("Suchen")); }
 void Hauptfenster::artikel_anlegen(bool) { noch_nicht_gebaut(t("Artikel anlegen")); }
@@ -62,7 +53,6 @@ void Hauptfenster::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
 void Hauptfenster::menue_shops() { noch_nicht_gebaut(t("Händler")); }
 void Hauptfenster::shop_oeffnen() { noch_nicht_gebaut(t("Händler öffnen")); }
 void Hauptfenster::vorlagen_verwalten(const QString&) { noch_nicht_gebaut(t("Händler-Vorlagen")); }
-void Hauptfenster::preisabfrage_menue(const QPoint&) { noch_nicht_gebaut(t("Preise aktualisieren")); }
 void Hauptfenster::einstellungen(const std::optional<QString>&) { noch_nicht_gebaut(t("Einstellungen")); }
 void Hauptfenster::import_menue() { noch_nicht_gebaut(t("Importieren")); }
 

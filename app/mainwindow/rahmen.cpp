@@ -10,6 +10,7 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/zeile.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/ablage.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -247,6 +248,7 @@ void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     if (QObject* laufend = lauf.data()) {
         lauf = nullptr;
         QObject::disconnect(laufend, nullptr, this, nullptr);
+        if (steuerung_) QObject::disconnect(laufend, nullptr, steuerung_, nullptr);
         if (laufend->metaObject()->indexOfMethod("abbrechen()") >= 0)
             QMetaObject::invokeMethod(laufend, "abbrechen", Qt::DirectConnection);
     }

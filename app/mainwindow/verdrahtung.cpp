@@ -74,8 +74,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // Left click: the menu opens at the button's bottom-left corner, in the same button
     // coordinates as the right click below.
     klick(btn_alle, "Preisabfrage-Menü", [this] { preisabfrage_menue(btn_alle->rect().bottomLeft()); });
-    // The price run comes with its own unit; until then the button says so.
-    klick(btn_auswahl, "Auswahl abfragen", [this] { noch_nicht_gebaut(t("Auswahl abfragen")); });
+    klick(btn_auswahl, "Auswahl abfragen", [this] { abfragen(false); });
     connect(btn_alle, &QWidget::customContextMenuRequested, this,
             bewacht_mit<const QPoint&>("Preisabfrage-Menü", [this](const QPoint& punkt) { preisabfrage_menue(punkt); }));
     btn_alle->setContextMenuPolicy(Qt::CustomContextMenu);

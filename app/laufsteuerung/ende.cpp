@@ -1,0 +1,310 @@
+// The run end, the cancel command and the run summary.
+#include "laufsteuerung/laufsteuerung.h"
+
+#include "basis/fehler.h"
+#include "basis/programm.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "db/datenbank.h"
+#include "db/feldliste.h"
+#include "lauf/abfragelauf.h"
+#include "mainwindow/ablage.h"
+#include "laufsteuerung/laufleiste.h"
+#include "produktintelligenz/fehlerklasse.h"
+#include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/schrittverlauf.h"
+#include "sprache/sprache.h"
+#include "zeitplan/zeitplan.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+
+using basis::Json;
+using sprache::t;
+
+namespace laufsteuerung {
+
+namespace {
+
+// The most conspicuous entries the warning box lists by name.
+constexpr int PRUEFLISTE_ZEILEN = 12;
+
+// One step of the run end: an error is reported and the remaining steps still run.
+void schritt(const char* ort, const std::function<void()>& arbeit) { basis::geschuetzt(ort, arbeit); }
+
+QString zahl(qint64 n) { return QString::number(n); }
+
+}  // namespace
+
+void Laufsteuerung::_lauf_beendet() {
+    // 1. The run's facts, taken before the run object goes.
+    QPointer<QObject> beendet = a_.lauf->data();
+    bool abgebrochen = false;
+    if (const lauf::Abfragelauf* l = lauf()) {
+        abgebrochen = l->abgebrochen();
+        _nachgefasst = l->nachgefasst();
+        _beschleunigt = l->beschleunigt();
+        _vorab_uebersprungen = l->vorab_uebersprungen();
+    } else {
+        _nachgefasst = _beschleunigt = _vorab_uebersprungen = 0;
+    }
+    const std::vector<Zugangsproblem> zugangsprobleme = stand_._lauf_zugangsprobleme.werte();
+
+    // 2.-5. Idle again; the controls come back before anything that may fail.
+    lauf_setzen(nullptr);
+    schritt("_profilstand_verwerfen", [this] {
+        if (a_.profilstand_verwerfen) a_.profilstand_verwerfen();
+    });
+    if (a_.balken) a_.balken->setVisible(false);
+    schritt("_knoepfe_sperren", [this] { _knoepfe_sperren(false); });
+
+    // 6. Only an automatic run moves the schedule on.
+    if (stand_._lauf_automatisch && a_.db) schritt("lauf_vermerken", [this] { zeitplan::lauf_vermerken(*a_.db); });
+
+    // 7. The undo step and the persistent reset point.
+    if (stand_._lauf_schritt) {
+        schritt("_schritt_abschliessen", [this] {
+            if (a_.schritte) a_.schritte->abschliessen(*stand_._lauf_schritt);
+            if (a_.zurueck_anzeigen) a_.zurueck_anzeigen();
+        });
+        if (a_.schritte) {
+            // The reset point only documents the run; failing to close it is not worth a word.
+            try {
+                a_.schritte->abruf_abschliessen(stand_._lauf_ruecksetzkennung,
+                                                abgebrochen ? QStringLiteral("abgebrochen") : QStringLiteral("abgeschlossen"));
+            } catch (...) {
+            }
+        }
+        stand_._lauf_schritt.reset();
+    }
+
+    // 8. Views.
+    schritt("_filterlisten_fuellen", [this] {
+        if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
+    });
+    schritt("tabelle_laden", [this] {
+        if (a_.tabelle_laden) a_.tabelle_laden();
+    });
+    schritt("detail_anzeigen", [this] {
+        if (a_.detail_anzeigen) a_.detail_anzeigen();
+    });
+    schritt("zeitplan_anzeigen", [this] { zeitplan_anzeigen(); });
+    schritt("schritte_anzeigen", [this] {
+        if (a_.schritte_anzeigen) a_.schritte_anzeigen();
+    });
+    schritt("_laufzusammenfassung_anzeigen", [this] { _laufzusammenfassung_anzeigen(); });
+
+    // 9. Problem sources by cause.
+    int problemquellen = 0;
+    std::vector<std::pair<QString, int>> ursachen;
+    schritt("problemquellen", [&] {
+        if (!a_.db) return;
+        std::map<QString, int> zaehler;
+        for (const qint64 id : stand_._lauf_bearbeitet_ids) {
+            const auto zeile = a_.db->artikel(id);
+            if (!zeile) continue;
+            const QString status = db::als_text(zeile->wert("letzter_status"));
+            if (status == QStringLiteral("ok") || status == QStringLiteral("neu")) continue;
+            ++zaehler[produktintelligenz::fehlerklasse(status)];
+            ++problemquellen;
+        }
+        ursachen.assign(zaehler.begin(), zaehler.end());
+        std::stable_sort(ursachen.begin(), ursachen.end(), [](const auto& a, const auto& b) {
+            if (a.second != b.second) return a.second > b.second;
+            return basis::codepunkt_vergleich(a.first, b.first) < 0;
+        });
+    });
+
+    // 10. Changes not yet acknowledged, over the whole table.
+    qint64 geaendert = 0;
+    schritt("anzahl_geaendert", [&] {
+        if (a_.db) geaendert = a_.db->anzahl_geaendert();
+    });
+
+    // 11. Result parts.
+    QStringList teile;
+    auto teil = [&](bool bedingung, const char* text, qint64 n) {
+        if (bedingung) teile.append(t(text, {{u"zahl", zahl(n)}}));
+    };
+    const qint64 auffaellig = qint64(stand_._pruefliste.size());
+    teil(geaendert > 0, "{zahl} Artikel mit geändertem Wert", geaendert);
+    teil(auffaellig > 0, "{zahl} auffällig", auffaellig);
+    teil(stand_._ausweichwege != 0, "{zahl} über Ausweichweg gelesen", stand_._ausweichwege);
+    teil(_nachgefasst != 0, "{zahl} erst nach Nachladen gelesen", _nachgefasst);
+    teil(_beschleunigt != 0, "{zahl} ohne unnötige Zusatzwartezeit", _beschleunigt);
+    teil(_vorab_uebersprungen != 0, "{zahl} nach gemeinsamem Zugriffsfehler nicht unnötig geladen", _vorab_uebersprungen);
+    teil(problemquellen > 0, "{zahl} mit Problemen", problemquellen);
+    if (problemquellen > 0) {
+        QStringList erste;
+        for (std::size_t i = 0; i < ursachen.size() && i < 2; ++i)
+            erste.append(t(ursachen[i].first) + QLatin1Char(' ') + zahl(ursachen[i].second));
+        teile.append(t("Ursachen: ") + erste.join(QStringLiteral(", ")));
+    }
+
+    // 12. Follow-up jobs; after a cancel only the backup check.
+    bool mail = false;
+    if (!abgebrochen) {
+        schritt("_bericht_melden", [this] {
+            if (a_.bericht_melden) a_.bericht_melden();
+        });
+        QStringList dateien;
+        schritt("automatischer_export", [&] {
+            if (a_.automatischer_export) dateien = a_.automatischer_export();
+        });
+        if (dateien.size() == 1)
+            teile.append(t("{zahl} Datei abgelegt", {{u"zahl", zahl(dateien.size())}}));
+        else if (dateien.size() > 1)
+            teile.append(t("{zahl} Dateien abgelegt", {{u"zahl", zahl(dateien.size())}}));
+        schritt("_mailbericht_starten", [&] {
+            if (a_.mailbericht_starten) mail = a_.mailbericht_starten();
+        });
+        if (mail) teile.append(t("E-Mail-Bericht wird versendet"));
+    }
+    bool gesichert = false;
+    schritt("_automatische_sicherung_pruefen", [&] {
+        if (a_.automatische_sicherung_pruefen) gesichert = a_.automatische_sicherung_pruefen();
+    });
+    if (gesichert) teile.append(t("lokale Sicherung erstellt"));
+
+    // 13. and 14. The result line and its causes.
+    QString zeile;
+    if (abgebrochen) {
+        zeile = t("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten.");
+        if (!teile.isEmpty()) zeile += QLatin1Char(' ') + teile.join(QStringLiteral(", "));
+    } else if (!teile.isEmpty()) {
+        zeile = t("Abfrage fertig – ") + teile.join(QStringLiteral(", "));
+    } else {
+        zeile = t("Abfrage abgeschlossen – keine Änderungen.");
+    }
+    melden(zeile);
+    if (a_.meldung) {
+        QString tipp;
+        if (problemquellen > 0) {
+            QStringList zeilen{t("Probleme der letzten Abfrage nach Ursache:")};
+            for (const auto& [klasse, anzahl] : ursachen)
+                zeilen.append(QStringLiteral("• ") + t(klasse) + QStringLiteral(": ") + zahl(anzahl));
+            tipp = zeilen.join(QLatin1Char('\n'));
+        }
+        a_.meldung->setToolTip(tipp);
+    }
+
+    // 15. Tray notice while the window is hidden.
+    schritt("ablage", [&] {
+        if (geaendert <= 0) return;
+        mainwindow::Ablage* ablage = a_.ablage ? a_.ablage() : nullptr;
+        if (!ablage || (a_.fenster && a_.fenster->isVisible())) return;
+        ablage->nachricht(basis::PROGRAMM, t("{zahl} Artikel mit geändertem Wert", {{u"zahl", zahl(geaendert)}}),
+                          QSystemTrayIcon::Information, 8000);
+    });
+
+    // 16. Conspicuous prices.
+    if (!stand_._pruefliste.empty() && !a_.still) {
+        schritt("auffaellige_preise", [&] {
+            QStringList zeilen;
+            int gezeigt = 0;
+            for (const auto& [id, notiz] : stand_._pruefliste) {
+                if (gezeigt == PRUEFLISTE_ZEILEN) break;
+                QString nummer = QStringLiteral("?");
+                if (a_.db) {
+                    if (const auto quelle = a_.db->artikel(id)) nummer = db::als_text(quelle->wert("eigene_nummer"));
+                }
+                zeilen.append(QStringLiteral("  ") + nummer + QStringLiteral("  –  ") + notiz);
+                ++gezeigt;
+            }
+            QString text =
+                t("Bei {zahl} Artikeln hat sich der Preis stärker geändert als eingestellt:\n\n", {{u"zahl", zahl(auffaellig)}}) +
+                zeilen.join(QLatin1Char('\n'));
+            if (auffaellig > PRUEFLISTE_ZEILEN)
+                text += t("\n  … und {zahl} weitere", {{u"zahl", zahl(auffaellig - PRUEFLISTE_ZEILEN)}});
+            text += t("\n\nHäufigste Ursache: Es wurde ein Grundpreis oder ein Aktionspreis gelesen statt des üblichen "
+                      "Preises.\nDiese Artikel stehen als „auffällig“ in der Liste – bitte im Zweifel die Markierung prüfen.");
+            rueckfrage::Meldung m;
+            m.art = rueckfrage::Art::warnung;
+            m.titel = t("Auffällige Preise");
+            m.text = text;
+            m.knoepfe = QMessageBox::Ok;
+            rueckfrage::dienst().meldung(a_.fenster, m);
+        });
+    }
+
+    // 17. Access problems, bound now.
+    if (!zugangsprobleme.empty()) {
+        basis::einmal(0, this, [this, zugangsprobleme] { _zugangsprobleme_nach_lauf_anzeigen(zugangsprobleme); });
+    }
+
+    // 18. Waiting sources, or the quiet run's quit. Always reached, so that a quiet run never
+    // stays behind invisibly.
+    schritt("lauf_abschluss", [&] {
+        if (!_marktzuordnung_abrufe.isEmpty()) {
+            basis::einmal(0, this, [this] { _marktzuordnung_abrufen(); });
+        } else if (a_.lauf_fertig_beenden && a_.lauf_fertig_beenden() && !mail) {
+            if (a_.still_beenden) a_.still_beenden(1500);
+        }
+    });
+
+    if (beendet) beendet->deleteLater();
+    emit lauf_beendet();
+}
+
+void Laufsteuerung::abfrage_abbrechen() {
+    lauf::Abfragelauf* l = lauf();
+    if (!l) return;
+    melden(t("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten."));
+    l->abbrechen();
+}
+
+void Laufsteuerung::_laufzusammenfassung_anzeigen() {
+    const QSet<qint64> bearbeitet = stand_._lauf_bearbeitet_ids;
+    if (bearbeitet.isEmpty()) {
+        if (a_.laufleiste) a_.laufleiste->hide();
+        return;
+    }
+
+    QSet<qint64> bild_fehlt;
+    if (a_.db) {
+        for (const qint64 id : bearbeitet) {
+            bool hat_bildfeld = false;
+            bool hat_bild = false;
+            for (const db::Zeile& feld : a_.db->felder(id)) {
+                if (!db::ist_produktbild_feld(feld)) continue;
+                hat_bildfeld = true;
+                if (!basis::trimmen(db::als_text(feld.wert("letzter_wert"))).isEmpty()) hat_bild = true;
+            }
+            if (hat_bildfeld && !hat_bild) bild_fehlt.insert(id);
+        }
+    }
+
+    kategorien_ = {
+        {QStringLiteral("alle"), bearbeitet},
+        {QStringLiteral("erfolgreich"), stand_._lauf_erfolgreich_ids},
+        {QStringLiteral("geaendert"), stand_._lauf_geaendert_ids},
+        {QStringLiteral("auffaellig"), stand_._lauf_auffaellig_ids},
+        {QStringLiteral("probleme"), stand_._lauf_problem_ids},
+        {QStringLiteral("bild_fehlt"), bild_fehlt},
+    };
+    if (!a_.laufleiste) return;
+    a_.laufleiste->kategorien_setzen(kategorien_);
+
+    const std::pair<const char*, const char*> beschriftungen[] = {
+        {"alle", "Geprüft"},        {"erfolgreich", "Erfolgreich"},     {"geaendert", "Preis/Wert geändert"},
+        {"auffaellig", "Auffällig"}, {"probleme", "Mit Problemen"}, {"bild_fehlt", "Bild fehlt"},
+    };
+    for (const auto& [schluessel_latin, beschriftung] : beschriftungen) {
+        const QString schluessel = QString::fromLatin1(schluessel_latin);
+        QPushButton* knopf = a_.laufleiste->chip(schluessel);
+        if (!knopf) continue;
+        const auto stelle = kategorien_.find(schluessel);
+        const qsizetype n = stelle != kategorien_.end() ? stelle->second.size() : 0;
+        knopf->setText(t(beschriftung) + QStringLiteral("  ") + QString::number(n));
+        knopf->setEnabled(n > 0);
+        knopf->setToolTip(t("Nur diese Quellen aus der letzten Abfrage anzeigen"));
+    }
+    if (a_.laufleiste->titel()) a_.laufleiste->titel()->setText(t("Letzte Abfrage"));
+    a_.laufleiste->show();
+}
+
+}  // namespace laufsteuerung

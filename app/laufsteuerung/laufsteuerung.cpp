@@ -1,0 +1,79 @@
+// The run control's frame: the run pointers, the run factory and the access-problem map.
+#include "laufsteuerung/laufsteuerung.h"
+
+#include "lauf/abfragelauf.h"
+
+#include <QLabel>
+
+namespace laufsteuerung {
+
+const Zugangsproblem* Problemkarte::finden(const Paar& paar) const {
+    for (const auto& [schluessel, problem] : eintraege_)
+        if (schluessel == paar) return &problem;
+    return nullptr;
+}
+
+bool Problemkarte::hinzufuegen(const Paar& paar, Zugangsproblem problem) {
+    if (finden(paar)) return false;
+    eintraege_.emplace_back(paar, std::move(problem));
+    return true;
+}
+
+void Problemkarte::setzen(const Paar& paar, Zugangsproblem problem) {
+    for (auto& [schluessel, vorhanden] : eintraege_) {
+        if (schluessel == paar) {
+            vorhanden = std::move(problem);
+            return;
+        }
+    }
+    eintraege_.emplace_back(paar, std::move(problem));
+}
+
+std::vector<Zugangsproblem> Problemkarte::werte() const {
+    std::vector<Zugangsproblem> liste;
+    liste.reserve(eintraege_.size());
+    for (const auto& [schluessel, problem] : eintraege_) liste.push_back(problem);
+    return liste;
+}
+
+Laufsteuerung::Laufsteuerung(Anbindung anbindung, QObject* eltern) : QObject(eltern), a_(std::move(anbindung)) {
+    if (!a_.lauf) a_.lauf = &eigener_lauf_;
+    if (!a_.zugangscheck_lauf) a_.zugangscheck_lauf = &eigener_zugangscheck_;
+    if (!a_.ausstehende_zugangsprobleme) a_.ausstehende_zugangsprobleme = &eigene_ausstehende_;
+    erzeuger_ = [](const Laufwerte& w, QObject* eltern) {
+        auto* lauf = w.beleg_schwelle
+                         ? new lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms,
+                                                 eltern, w.beleg_modus, *w.beleg_schwelle)
+                         : new lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms,
+                                                 eltern, w.beleg_modus);
+        return lauf;
+    };
+}
+
+Laufsteuerung::~Laufsteuerung() = default;
+
+void Laufsteuerung::lauferzeuger_setzen(Lauferzeuger erzeuger) { erzeuger_ = std::move(erzeuger); }
+
+lauf::Abfragelauf* Laufsteuerung::lauf() const { return qobject_cast<lauf::Abfragelauf*>(a_.lauf->data()); }
+
+bool Laufsteuerung::laeuft() const { return !a_.lauf->isNull(); }
+
+lauf::Abfragelauf* Laufsteuerung::zugangscheck_lauf() const {
+    return qobject_cast<lauf::Abfragelauf*>(a_.zugangscheck_lauf->data());
+}
+
+void Laufsteuerung::lauf_setzen(QObject* lauf) { *a_.lauf = lauf; }
+
+void Laufsteuerung::zugangscheck_setzen(QObject* lauf) { *a_.zugangscheck_lauf = lauf; }
+
+void Laufsteuerung::melden(const QString& text) {
+    if (a_.meldung) a_.meldung->setText(text);
+}
+
+lauf::Abfragelauf* Laufsteuerung::lauf_erzeugen(const Laufwerte& werte) {
+    return erzeuger_(werte, a_.fenster ? static_cast<QObject*>(a_.fenster) : static_cast<QObject*>(this));
+}
+
+const std::map<QString, QSet<qint64>>& Laufsteuerung::_letzte_lauf_kategorien() const { return kategorien_; }
+
+}  // namespace laufsteuerung

@@ -1,0 +1,285 @@
+#pragma once
+// The price run control of the main window: it starts every price run (by hand, by the
+// schedule, the quiet run, after a changed address or a market assignment), builds and
+// orders the postings, shows progress and the remaining time, turns each result of the run
+// into stored data, ends the run with its result line, summary and follow-ups, and checks
+// the shop logins shortly after the program starts.
+//
+// One price run at a time: the run in progress is held in the frame's `lauf` pointer (the
+// window's close handling and ribbon read it). abfragen() is the only place that makes a
+// price run, _lauf_beendet() the only one that clears it. The start-up access check uses a
+// run of its own (`_zugangscheck_lauf`); starting a price run cancels it silently first.
+//
+// Per posting the run emits, on the GUI thread: `fortschritt` (start, waits), `beleg` (when
+// the posting has a price receipt), `ergebnis`, `fortschritt` with the count raised by one;
+// after the last posting, or inside abbrechen(), `fertig`. The result handler stores one
+// result as one unit of work (db::Arbeitseinheit): everything it writes for that result
+// becomes durable together or not at all.
+//
+// Work that must not run inside the signal handler that triggers it (follow-up runs, the
+// access notice, the quit of the quiet run) goes through single-shot timers of the program's
+// clock (basis::einmal). Everything runs on the GUI thread.
+
+#include "basis/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace db {
+class Datenbank;
+}
+namespace lauf {
+class Abfragelauf;
+}
+namespace mainwindow {
+class Ablage;
+}
+namespace rueckgaengig {
+class Schrittverlauf;
+}
+
+namespace laufsteuerung {
+
+class Laufleiste;
+
+// (retailer domain, browser profile name): the key of an access problem.
+using Paar = std::pair<QString, QString>;
+
+// An access problem of one retailer domain in one browser profile, a JSON object with the
+// texts `domain`, `profil`, `url`, `grund` and, when the start-up check made it, `vorher`.
+using Zugangsproblem = basis::Json;
+
+// Access problems by pair, in the order in which the pairs were first added.
+class Problemkarte {
+public:
+    // The record of the pair, or nullptr.
+    const Zugangsproblem* finden(const Paar& paar) const;
+    // Adds the record unless the pair has one already; true when it was added.
+    bool hinzufuegen(const Paar& paar, Zugangsproblem problem);
+    // Sets the record of the pair, replacing an earlier one at its place.
+    void setzen(const Paar& paar, Zugangsproblem problem);
+    // The records in order.
+    std::vector<Zugangsproblem> werte() const;
+    bool leer() const { return eintraege_.empty(); }
+    int anzahl() const { return int(eintraege_.size()); }
+
+private:
+    std::vector<std::pair<Paar, Zugangsproblem>> eintraege_;
+};
+
+// A price receipt of the run, kept until the source's result arrives: the record and the
+// JPEG bytes of its picture (empty when none).
+struct Preisbeleg {
+    basis::Json beleg;
+    QByteArray bild;
+};
+
+// The run state: set at every run start, filled by the run's handlers, readable after the
+// run's end until the next start.
+struct Laufstand {
+    bool _lauf_automatisch = false;
+    QSet<qint64> _lauf_bearbeitet_ids;
+    QSet<qint64> _lauf_erfolgreich_ids;
+    QSet<qint64> _lauf_geaendert_ids;
+    QSet<qint64> _lauf_auffaellig_ids;
+    QSet<qint64> _lauf_problem_ids;
+    // Seconds of the monotonic program clock (basis::monoton_ms() / 1000).
+    std::optional<double> _lauf_start_monoton;
+    int _lauf_eta_letzter_erledigt = 0;
+    double _lauf_eta_letzte_zeit = 0.0;
+    std::optional<double> _lauf_eta_sek_pro_artikel;
+    std::optional<double> _lauf_eta_rest;
+    // Fields read "ok" through a fall-back way and healed.
+    int _ausweichwege = 0;
+    // Review list: (source id, reason text), in order.
+    std::vector<std::pair<qint64, QString>> _pruefliste;
+    Problemkarte _lauf_zugangsprobleme;
+    std::map<qint64, Preisbeleg> _preisbelege_offen;
+    // The undo step entry of the run, cleared by the run end.
+    std::optional<basis::Json> _lauf_schritt;
+    QString _lauf_ruecksetzkennung;
+};
+
+// What the run control needs of the window around it. The frame fills it once; a missing
+// widget or an empty function means "nothing to do" (a function with a result then gives
+// the empty result: no ids, no files, false).
+struct Anbindung {
+    db::Datenbank* db = nullptr;
+    rueckgaengig::Schrittverlauf* schritte = nullptr;
+    // The main window: parent of the runs and of the message boxes, its visibility decides
+    // between dialog and tray notice.
+    QWidget* fenster = nullptr;
+    // The frame's run pointers (one truth for the frame and the run control). When null, the
+    // run control keeps its own.
+    QPointer<QObject>* lauf = nullptr;
+    QPointer<QObject>* zugangscheck_lauf = nullptr;
+    // The frame's list of access problems waiting while the window is in the tray.
+    std::vector<basis::Json>* ausstehende_zugangsprobleme = nullptr;
+    bool still = false;
+
+    QLabel* meldung = nullptr;
+    QProgressBar* balken = nullptr;
+    QLabel* zeitplananzeige = nullptr;
+    Laufleiste* laufleiste = nullptr;
+    QPushButton* btn_stopp = nullptr;
+    QPushButton* btn_einstellungen = nullptr;
+    QPushButton* btn_zurueck = nullptr;
+    // The ribbon's entry buttons that exist, without the help group and without btn_stopp.
+    std::function<std::vector<QPushButton*>()> bandknoepfe;
+
+    std::function<QList<qint64>()> markierte_ids;
+    std::function<void()> filterlisten_fuellen;
+    std::function<void()> tabelle_laden;
+    std::function<void()> detail_anzeigen;
+    std::function<void()> schritte_anzeigen;
+    std::function<void()> zurueck_anzeigen;
+    std::function<void()> profilstand_verwerfen;
+    std::function<void()> shopliste_laden;
+    // Whether the retailer page exists and is the shown page.
+    std::function<bool()> shopseite_gezeigt;
+    // The quiet run's flag: quit once the run and its follow-ups are done.
+    std::function<bool()> lauf_fertig_beenden;
+    // The tray icon (app/mainwindow/ablage.h: `nachricht(titel, text, symbol, dauer_ms)`);
+    // null in quiet mode and without a tray. Tests install a recording fake.
+    std::function<mainwindow::Ablage*()> ablage;
+    // Opens (or brings to the front) the shop window of a profile at an address.
+    std::function<void(const QString& profilname, const QString& start_url)> shop_fenster_zeigen;
+    // Whether a shop window is open (a work window key beginning with "shop:").
+    std::function<bool()> shopfenster_offen;
+    // Follow-up jobs of other units.
+    std::function<void()> bericht_melden;
+    std::function<QStringList()> automatischer_export;
+    std::function<bool()> mailbericht_starten;
+    // True when an automatic backup was made.
+    std::function<bool()> automatische_sicherung_pruefen;
+    // Quits the quiet run after `ms` milliseconds.
+    std::function<void(int ms)> still_beenden;
+};
+
+// The settings a run is made with, as its constructor takes them.
+struct Laufwerte {
+    basis::Json posten;
+    QVariant standard_warte_ms;
+    QVariant timeout_s;
+    QVariant pause_ms;
+    QVariant nachfassen_ms;
+    QString beleg_modus = QStringLiteral("aus");
+    // nullopt: the run's default.
+    std::optional<QVariant> beleg_schwelle;
+};
+
+// Makes a run; the default makes a lauf::Abfragelauf with `eltern` as its parent. Tests
+// install runs that emit by hand.
+using Lauferzeuger = std::function<lauf::Abfragelauf*(const Laufwerte& werte, QObject* eltern)>;
+
+class Laufsteuerung : public QObject {
+    Q_OBJECT
+public:
+    explicit Laufsteuerung(Anbindung anbindung, QObject* eltern = nullptr);
+    ~Laufsteuerung() override;
+
+    void lauferzeuger_setzen(Lauferzeuger erzeuger);
+
+    // The price run in progress, or null (also when the frame's pointer holds another object).
+    lauf::Abfragelauf* lauf() const;
+    // Whether a price run is going on (the frame's pointer holds any object).
+    bool laeuft() const;
+    lauf::Abfragelauf* zugangscheck_lauf() const;
+    const Laufstand& stand() const { return stand_; }
+    const QSet<qint64>& marktzuordnung_abrufe() const { return _marktzuordnung_abrufe; }
+
+    // --- Run start, market assignment, schedule (start.cpp)
+    void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
+                  bool zugang_erneut_pruefen = false);
+    bool _zugang_vor_abfrage_pruefen(const std::vector<std::optional<basis::Json>>& artikel, bool automatisch);
+    void _marktzuordnung_gespeichert(qint64 artikel_id);
+    void _marktzuordnung_abrufen();
+    void _zeitplan_pruefen();
+    void zeitplan_anzeigen();
+
+    // --- Progress and controls (fortschritt.cpp)
+    void _fortschritt(int erledigt, int gesamt, const QString& text);
+    void _knoepfe_sperren(bool laeuft);
+
+    // --- Result handler (ergebnis.cpp)
+    void _preisbeleg_merken(qint64 artikel_id, const basis::Json& beleg, const QByteArray& bild);
+    void _ergebnis(qint64 artikel_id, basis::Json ergebnisse);
+    void _bild_uebernehmen(qint64 artikel_id, const QString& adresse);
+
+    // --- Run end and summary (ende.cpp)
+    void _lauf_beendet();
+    void abfrage_abbrechen();
+    void _laufzusammenfassung_anzeigen();
+    // The categories of the last run that processed sources (key -> source ids).
+    const std::map<QString, QSet<qint64>>& _letzte_lauf_kategorien() const;
+
+    // --- Access problems and the start-up access check (zugang.cpp)
+    std::vector<Zugangsproblem> _zugangsprobleme_aus_artikeln(const std::vector<std::optional<basis::Json>>& artikel);
+    // "weiter", "oeffnen" or "spaeter".
+    QString _zugangsdialog(const std::vector<Zugangsproblem>& probleme, bool nach_lauf = false,
+                           bool startpruefung = false);
+    void _zugangsfenster_oeffnen(const std::vector<Zugangsproblem>& probleme);
+    void _zugangsprobleme_nach_lauf_anzeigen(const std::vector<Zugangsproblem>& probleme);
+    void _zugang_startpruefung();
+    void _zugang_startpruefung_ergebnis(qint64 artikel_id, const basis::Json& ergebnisse);
+    void _zugang_startpruefung_beendet();
+    void _zugang_startpruefung_hinweis(const std::vector<Zugangsproblem>& probleme);
+    void _zugang_startpruefung_abbrechen();
+    // The start-up check's state: source id -> check record {domain, profil, url, vorher}.
+    const std::map<qint64, basis::Json>& zugangscheck_meta() const { return _zugangscheck_meta; }
+    const Problemkarte& zugangscheck_probleme() const { return _zugangscheck_probleme; }
+    bool zugangscheck_stumm() const { return _zugangscheck_stumm; }
+
+signals:
+    // A price run's end has been handled (after the follow-ups were started).
+    void lauf_beendet();
+
+private:
+    // Sets or clears the run in the frame's pointer (or the own one).
+    void lauf_setzen(QObject* lauf);
+    void zugangscheck_setzen(QObject* lauf);
+    // Reports a line in the status line.
+    void melden(const QString& text);
+    lauf::Abfragelauf* lauf_erzeugen(const Laufwerte& werte);
+
+    Anbindung a_;
+    Lauferzeuger erzeuger_;
+    QPointer<QObject> eigener_lauf_;
+    QPointer<QObject> eigener_zugangscheck_;
+    std::vector<basis::Json> eigene_ausstehende_;
+
+    Laufstand stand_;
+    QSet<qint64> _marktzuordnung_abrufe;
+    // Copies of the last run's counts, kept until the next run end.
+    int _nachgefasst = 0;
+    int _beschleunigt = 0;
+    int _vorab_uebersprungen = 0;
+    std::map<QString, QSet<qint64>> kategorien_;
+
+    std::map<qint64, basis::Json> _zugangscheck_meta;
+    Problemkarte _zugangscheck_probleme;
+    bool _zugangscheck_stumm = false;
+};
+
+// The retailer domain whose tier prices must be confirmed completely (one of
+// mainwindow::START_ZUGANGS_DOMAINS).
+inline const QString STAFFEL_PFLICHT_DOMAIN = QStringLiteral("metro.de");
+
+}  // namespace laufsteuerung

@@ -1,0 +1,258 @@
+// Run start, the follow-up query after a market assignment, and the schedule.
+#include "laufsteuerung/laufsteuerung.h"
+
+#include "abrufplan/abrufplan.h"
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/zahlen.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/feldliste.h"
+#include "lauf/abfragelauf.h"
+#include "rueckgaengig/schrittverlauf.h"
+#include "sprache/sprache.h"
+#include "zeitplan/zeitplan.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+using basis::Json;
+using sprache::t;
+
+namespace laufsteuerung {
+
+namespace {
+
+// A record value as text: strings as they are, null as the empty text.
+QString text_von(const Json& wert) {
+    if (wert.is_string()) return QString::fromStdString(wert.get<std::string>());
+    if (wert.is_null()) return QString();
+    return basis::json_wert_text(wert, basis::JsonStil::kompakt);
+}
+
+// A timing setting as a whole number; a stored text that is none gives the fallback, so a
+// hand-edited setting cannot leave a half-set-up run behind.
+QVariant ganze_einstellung(db::Datenbank& db, const QString& schluessel, long long standard) {
+    const QString text = db.einstellung(schluessel, QString::number(standard));
+    return QVariant(qlonglong(basis::ganzzahl_lesen(basis::trimmen(text)).value_or(standard)));
+}
+
+// The reference values of a source in the order the run's same-product check reads them.
+const char* const REFERENZSCHLUESSEL[] = {"ean", "hersteller_nr", "haendler_nr", "marke",
+                                          "inhalt", "bezeichnung", "bild_url"};
+
+}  // namespace
+
+void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {
+    // Both must never read pages at the same time; this also holds for a refused start.
+    _zugang_startpruefung_abbrechen();
+    if (laeuft()) return;
+    if (!a_.db) return;
+    db::Datenbank& db = *a_.db;
+
+    std::vector<db::Zeile> zeilen;
+    auto einzeln = [&](const QList<qint64>& liste) {
+        for (const qint64 id : liste)
+            if (auto zeile = db.artikel(id)) zeilen.push_back(std::move(*zeile));
+    };
+    if (ids) {
+        einzeln(*ids);
+    } else if (alle) {
+        zeilen = db.alle_artikel();
+    } else {
+        einzeln(a_.markierte_ids ? a_.markierte_ids() : QList<qint64>());
+    }
+    if (zeilen.empty()) {
+        melden(t("Keine Artikel zum Abfragen – bitte erst auswählen."));
+        return;
+    }
+
+    std::vector<std::optional<Json>> artikel;
+    artikel.reserve(zeilen.size());
+    for (const db::Zeile& zeile : zeilen) artikel.emplace_back(db::feld_als_json(zeile));
+
+    if (!zugang_erneut_pruefen) {
+        if (!_zugang_vor_abfrage_pruefen(artikel, automatisch)) return;
+        // The access dialog runs its own event loop: a timer may have started a run meanwhile.
+        if (laeuft()) return;
+    }
+
+    QList<qint64> gewaehlte_ids;
+    for (const db::Zeile& zeile : zeilen) gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
+
+    // The description is stored data, not a text for the user's language.
+    std::optional<Json> schritt;
+    if (a_.schritte)
+        schritt = a_.schritte->merken(QStringLiteral("Abfrage von %1 Artikeln").arg(zeilen.size()), gewaehlte_ids);
+
+    Json posten = Json::array();
+    // One variant read per retailer domain; the postings of a domain share its list.
+    std::map<QString, Json> varianten_je_domain;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const db::Zeile& zeile = zeilen[i];
+        Json felder = db.abruffelder_ergaenzen(gewaehlte_ids.at(qsizetype(i)));
+        const QString domain = db::domain_von(db::als_text(zeile.wert("url")));
+        auto stelle = varianten_je_domain.find(domain);
+        if (stelle == varianten_je_domain.end()) stelle = varianten_je_domain.emplace(domain, db.varianten(domain)).first;
+
+        std::map<QString, QString> letzte_werte;
+        if (felder.is_array()) {
+            for (const Json& feld : felder) {
+                if (!feld.is_object()) continue;
+                letzte_werte[text_von(feld.value("name", Json()))] = text_von(feld.value("letzter_wert", Json()));
+            }
+        }
+        const db::Datenbank::Produktwerte werte = db::Datenbank::_produktwerte(zeile, letzte_werte);
+        Json referenz = Json::object();
+        for (const char* schluessel : REFERENZSCHLUESSEL) {
+            const auto w = werte.find(QString::fromLatin1(schluessel));
+            referenz[schluessel] = (w != werte.end() ? w->second : QString()).toStdString();
+        }
+
+        Json eintrag = Json::object();
+        eintrag["artikel"] = *artikel[i];
+        eintrag["felder"] = std::move(felder);
+        eintrag["profil"] = db::Datenbank::profil_von(zeile).toStdString();
+        eintrag["vorlagen"] = stelle->second;
+        eintrag["referenz"] = std::move(referenz);
+        posten.push_back(std::move(eintrag));
+    }
+    posten = abrufplan::posten_planen(posten);
+    const int anzahl = int(posten.size());
+
+    _knoepfe_sperren(true);
+    if (a_.balken) {
+        a_.balken->setVisible(true);
+        a_.balken->setRange(0, anzahl);
+        a_.balken->setValue(0);
+        a_.balken->setToolTip(t("Vollständige Preisabfrage mit allen eingerichteten Feldern"));
+    }
+
+    Laufwerte werte;
+    const QString schwelle_text = db.einstellung(QStringLiteral("preisbeleg_schwelle"), QStringLiteral("5.0"));
+    werte.beleg_schwelle = QVariant(basis::dezimal_lesen(basis::trimmen(schwelle_text)).value_or(5.0));
+    werte.standard_warte_ms = ganze_einstellung(db, QStringLiteral("warte_ms"), 2500);
+    werte.timeout_s = ganze_einstellung(db, QStringLiteral("timeout_s"), 45);
+    werte.pause_ms = ganze_einstellung(db, QStringLiteral("pause_ms"), 800);
+    werte.nachfassen_ms = ganze_einstellung(db, QStringLiteral("nachfassen_ms"), 9000);
+    werte.beleg_modus = db.einstellung(QStringLiteral("preisbeleg_modus"), QStringLiteral("aus"));
+    werte.posten = std::move(posten);
+
+    // Without a run object the controls must not stay locked.
+    auto zuruecknehmen = [this] {
+        _knoepfe_sperren(false);
+        if (a_.balken) a_.balken->setVisible(false);
+    };
+    lauf::Abfragelauf* lauf = nullptr;
+    try {
+        lauf = lauf_erzeugen(werte);
+    } catch (...) {
+        zuruecknehmen();
+        throw;
+    }
+    if (!lauf) {
+        zuruecknehmen();
+        return;
+    }
+    lauf_setzen(lauf);
+
+    stand_ = Laufstand{};
+    stand_._lauf_automatisch = automatisch;
+    const double start = double(basis::monoton_ms()) / 1000.0;
+    stand_._lauf_start_monoton = start;
+    stand_._lauf_eta_letzter_erledigt = 0;
+    stand_._lauf_eta_letzte_zeit = start;
+    stand_._lauf_schritt = std::move(schritt);
+    stand_._lauf_ruecksetzkennung.clear();
+
+    if (a_.schritte && stand_._lauf_schritt) {
+        // A reset point that cannot be written (a busy database) must not stop the run.
+        try {
+            stand_._lauf_ruecksetzkennung = a_.schritte->abruf_vormerken(*stand_._lauf_schritt, anzahl, automatisch);
+        } catch (...) {
+            stand_._lauf_ruecksetzkennung.clear();
+        }
+    }
+
+    connect(lauf, &lauf::Abfragelauf::fortschritt, this, [this](int erledigt, int gesamt, const QString& text) {
+        basis::geschuetzt("_fortschritt", [&] { _fortschritt(erledigt, gesamt, text); });
+    });
+    connect(lauf, &lauf::Abfragelauf::beleg, this,
+            [this](qint64 artikel_id, const Json& beleg, const QByteArray& bild) {
+                basis::geschuetzt("_preisbeleg_merken", [&] { _preisbeleg_merken(artikel_id, beleg, bild); });
+            });
+    connect(lauf, &lauf::Abfragelauf::ergebnis, this, [this](qint64 artikel_id, const Json& ergebnisse) {
+        basis::geschuetzt("_ergebnis", [&] { _ergebnis(artikel_id, ergebnisse); });
+    });
+    connect(lauf, &lauf::Abfragelauf::fertig, this,
+            [this] { basis::geschuetzt("_lauf_beendet", [this] { _lauf_beendet(); }); });
+
+    QPointer<lauf::Abfragelauf> gestartet(lauf);
+    try {
+        lauf->starten();
+    } catch (const std::exception& e) {
+        // A run that failed to start is ended like a cancelled one, so nothing stays locked.
+        basis::fehler_melden(QStringLiteral("abfragen"), basis::fehlertext(e));
+        if (gestartet && laeuft() && a_.lauf->data() == gestartet.data()) gestartet->abbrechen();
+    }
+}
+
+bool Laufsteuerung::_zugang_vor_abfrage_pruefen(const std::vector<std::optional<basis::Json>>& artikel, bool automatisch) {
+    if (automatisch || a_.still) return true;
+    const std::vector<Zugangsproblem> probleme = _zugangsprobleme_aus_artikeln(artikel);
+    if (probleme.empty()) return true;
+    return _zugangsdialog(probleme, false) == QStringLiteral("weiter");
+}
+
+void Laufsteuerung::_marktzuordnung_gespeichert(qint64 artikel_id) {
+    _marktzuordnung_abrufe.insert(artikel_id);
+    if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
+    if (a_.tabelle_laden) a_.tabelle_laden();
+    if (a_.detail_anzeigen) a_.detail_anzeigen();
+    // Only after the dialog's signal emission has returned.
+    basis::einmal(0, this, [this] { _marktzuordnung_abrufen(); });
+}
+
+void Laufsteuerung::_marktzuordnung_abrufen() {
+    // The run end asks again.
+    if (laeuft()) return;
+    QList<qint64> ids(_marktzuordnung_abrufe.begin(), _marktzuordnung_abrufe.end());
+    std::sort(ids.begin(), ids.end());
+    if (ids.isEmpty()) return;
+    _marktzuordnung_abrufe.clear();
+    abfragen(true, false, ids, true);
+}
+
+void Laufsteuerung::_zeitplan_pruefen() {
+    if (laeuft()) return;
+    if (!a_.db || !zeitplan::ist_faellig(*a_.db)) return;
+    melden(t("Zeitplan: Abfrage wird gestartet …"));
+    abfragen(true, true);
+}
+
+void Laufsteuerung::zeitplan_anzeigen() {
+    if (!a_.db || !a_.zeitplananzeige) return;
+    db::Datenbank& db = *a_.db;
+    QString tipp = zeitplan::beschreibung(db);
+    QString kurz;
+    if (db.einstellung(QStringLiteral("zeitplan_aktiv"), QStringLiteral("0")) != QStringLiteral("1")) {
+        kurz = t("Automatik aus");
+    } else if (db.einstellung(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall")) == QStringLiteral("taeglich")) {
+        kurz = t("Täglich {zeit}", {{u"zeit", db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00"))}});
+    } else {
+        kurz = t("Alle {stunden} Std.",
+                 {{u"stunden", db.einstellung(QStringLiteral("zeitplan_stunden"), QStringLiteral("24"))}});
+    }
+    // The system's own task component, in its own words.
+    if (zeitplan::aufgabe_vorhanden()) {
+        kurz += zeitplan::aufgabe_kurzhinweis();
+        tipp += QStringLiteral("   ·   ") + zeitplan::aufgabe_hinweis();
+    }
+    a_.zeitplananzeige->setText(kurz);
+    a_.zeitplananzeige->setToolTip(tipp);
+}
+
+}  // namespace laufsteuerung

@@ -1,0 +1,1112 @@
+// The price run control around a run that reads no pages: what a start builds and hands to
+// the run, the follow-up query after a market assignment, the schedule label and tick, the
+// progress line with its remaining time, the controls, the run summary and the run end with
+// its result line, warning box, follow-ups and the quiet run's quit.
+
+#include "basis/fehler.h"
+#include "basis/json.h"
+#include "basis/uhr.h"
+#include "db/datenbank.h"
+#include "lauf/abfragelauf.h"
+#include "laufsteuerung/laufleiste.h"
+#include "laufsteuerung/laufsteuerung.h"
+#include "mainwindow/ablage.h"
+#include "plattform/aufgabe.h"
+#include "rueckgaengig/schrittverlauf.h"
+#include "zeitplan/zeitplan.h"
+
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "bib/werte.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using basis::Json;
+using db::Wert;
+using laufsteuerung::Anbindung;
+using laufsteuerung::Laufsteuerung;
+using laufsteuerung::Laufwerte;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// Whether the next fake run fails inside starten().
+bool start_wirft = false;
+
+// A run that reads nothing: the test emits its signals by hand.
+class Attrappe : public lauf::Abfragelauf {
+public:
+    Attrappe(const Laufwerte& w, QObject* eltern)
+        : lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms, eltern, w.beleg_modus,
+                            w.beleg_schwelle.value_or(QVariant(5.0))) {}
+    void starten() override {
+        ++starts;
+        if (start_wirft) throw basis::Laufzeitfehler(QStringLiteral("Seite nicht verfügbar"));
+    }
+    int starts = 0;
+};
+
+// A tray icon that records its messages.
+class Ablageattrappe : public mainwindow::Ablage {
+public:
+    using mainwindow::Ablage::Ablage;
+    void tooltip_setzen(const QString&) override {}
+    void zeigen() override {}
+    void verbergen() override {}
+    bool sichtbar() const override { return true; }
+    void nachricht(const QString& titel, const QString& text, QSystemTrayIcon::MessageIcon, int dauer_ms) override {
+        nachrichten.append(titel + QLatin1Char('|') + text + QLatin1Char('|') + QString::number(dauer_ms));
+    }
+    QStringList nachrichten;
+
+protected:
+    void menue_anbinden(QMenu*) override {}
+};
+
+// Counts the statements that read a table, through SQLite's trace hook.
+struct Lesezaehler {
+    sqlite3* roh;
+    QString tabelle;
+    int anzahl = 0;
+    Lesezaehler(sqlite3* r, const QString& t) : roh(r), tabelle(t) {
+        sqlite3_trace_v2(roh, SQLITE_TRACE_STMT, &Lesezaehler::rueckruf, this);
+    }
+    ~Lesezaehler() { sqlite3_trace_v2(roh, 0, nullptr, nullptr); }
+    static int rueckruf(unsigned, void* ctx, void* stmt, void*) {
+        auto* z = static_cast<Lesezaehler*>(ctx);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        const QString text = QString::fromUtf8(sql ? sql : "");
+        if (text.contains(QStringLiteral("FROM ") + z->tabelle, Qt::CaseInsensitive)) ++z->anzahl;
+        return 0;
+    }
+};
+
+}  // namespace
+
+class TestLaufsteuerung : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<basis::TestUhr> uhr;
+    std::unique_ptr<db::Datenbank> db;
+    std::unique_ptr<rueckgaengig::Schrittverlauf> schritte;
+    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<QWidget> fenster;
+    QLabel* meldung = nullptr;
+    QProgressBar* balken = nullptr;
+    QLabel* zeitplananzeige = nullptr;
+    laufsteuerung::Laufleiste* leiste = nullptr;
+    QPushButton* btn_stopp = nullptr;
+    QPushButton* btn_einstellungen = nullptr;
+    QPushButton* btn_zurueck = nullptr;
+    QPushButton* band_a = nullptr;
+    QPushButton* band_b = nullptr;
+    QPushButton* hilfe = nullptr;
+    Ablageattrappe* ablage = nullptr;
+    QPointer<QObject> zugangscheck;
+    std::unique_ptr<Laufsteuerung> steuerung;
+
+    std::vector<Laufwerte> werte;
+    QList<QPointer<Attrappe>> laeufe;
+    QStringList protokoll;
+    QStringList fehler;
+    QList<qint64> markiert;
+    QStringList exportdateien;
+    bool mail = false;
+    bool sicherung = false;
+    bool fertig_beenden = false;
+    bool still = false;
+    bool mit_ablage = false;
+    QList<int> beenden_ms;
+    std::function<void()> vor_dem_fehler;
+
+    qint64 quelle(const QString& nummer, const QString& url, const QString& status = QStringLiteral("ok"),
+                  const QString& profil = QStringLiteral("Standard"), const QString& bezeichnung = QString()) {
+        db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, letzter_status, browserprofil, bezeichnung) "
+                           u"VALUES (?, ?, ?, ?, ?)",
+                           {nummer, url, status, profil, bezeichnung});
+        const qint64 id = db->con.letzte_id();
+        db->con.commit();
+        return id;
+    }
+    qint64 feld(qint64 artikel, const QString& name, bool preis, std::optional<double> zahl = std::nullopt,
+                const std::optional<QString>& wert = std::nullopt) {
+        db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, letzte_zahl, letzter_wert, "
+                           u"letzter_status) VALUES (?, ?, '.p', ?, ?, ?, 'ok')",
+                           {artikel, name, qint64(preis ? 1 : 0), zahl ? Wert(*zahl) : Wert(), wert ? Wert(*wert) : Wert()});
+        const qint64 id = db->con.letzte_id();
+        db->con.commit();
+        return id;
+    }
+    void setzen(const char* sql, std::vector<Wert> werte_ = {}) {
+        db->con.ausfuehren(QString::fromUtf8(sql), werte_);
+        db->con.commit();
+    }
+    Attrappe* aktuell() { return dynamic_cast<Attrappe*>(steuerung->lauf()); }
+    void ende() {
+        Attrappe* l = aktuell();
+        QVERIFY(l);
+        emit l->fertig();
+    }
+    // A price field result as the run delivers it.
+    static Json feldergebnis(qint64 feld_id, std::optional<double> zahl, const QString& status = QStringLiteral("ok"),
+                             const QString& ausweichweg = QString()) {
+        Json r = Json::object();
+        r["feld_id"] = feld_id;
+        r["wert"] = zahl ? QString::number(*zahl).toStdString() : std::string();
+        r["zahl"] = zahl ? Json(*zahl) : Json();
+        r["waehrung"] = zahl ? Json("EUR") : Json();
+        r["status"] = status.toStdString();
+        r["ausweichweg"] = ausweichweg.toStdString();
+        return r;
+    }
+    void ergebnis(qint64 artikel_id, const Json& liste) {
+        Attrappe* l = aktuell();
+        QVERIFY(l);
+        emit l->ergebnis(artikel_id, liste);
+    }
+    QStringList posten_ids(const Json& posten) {
+        QStringList ids;
+        for (const Json& p : posten) ids.append(QString::number(p["artikel"]["id"].get<qint64>()));
+        return ids;
+    }
+
+    void neu_anbinden() {
+        Anbindung a;
+        a.db = db.get();
+        a.schritte = schritte.get();
+        a.fenster = fenster.get();
+        a.zugangscheck_lauf = &zugangscheck;
+        a.still = still;
+        a.meldung = meldung;
+        a.balken = balken;
+        a.zeitplananzeige = zeitplananzeige;
+        a.laufleiste = leiste;
+        a.btn_stopp = btn_stopp;
+        a.btn_einstellungen = btn_einstellungen;
+        a.btn_zurueck = btn_zurueck;
+        a.bandknoepfe = [this] { return std::vector<QPushButton*>{band_a, nullptr, band_b}; };
+        a.markierte_ids = [this] { return markiert; };
+        a.filterlisten_fuellen = [this] { protokoll.append(QStringLiteral("filter")); };
+        a.tabelle_laden = [this] { protokoll.append(QStringLiteral("tabelle")); };
+        a.detail_anzeigen = [this] { protokoll.append(QStringLiteral("detail")); };
+        a.schritte_anzeigen = [this] { protokoll.append(QStringLiteral("schritte")); };
+        a.zurueck_anzeigen = [this] { protokoll.append(QStringLiteral("zurueck")); };
+        a.profilstand_verwerfen = [this] { protokoll.append(QStringLiteral("profilstand")); };
+        a.lauf_fertig_beenden = [this] { return fertig_beenden; };
+        a.ablage = [this]() -> mainwindow::Ablage* { return mit_ablage ? ablage : nullptr; };
+        a.bericht_melden = [this] {
+            protokoll.append(QStringLiteral("bericht"));
+            if (vor_dem_fehler) vor_dem_fehler();
+        };
+        a.automatischer_export = [this] {
+            protokoll.append(QStringLiteral("export"));
+            return exportdateien;
+        };
+        a.mailbericht_starten = [this] {
+            protokoll.append(QStringLiteral("mail"));
+            return mail;
+        };
+        a.automatische_sicherung_pruefen = [this] {
+            protokoll.append(QStringLiteral("sicherung"));
+            return sicherung;
+        };
+        a.still_beenden = [this](int ms) { beenden_ms.append(ms); };
+        steuerung = std::make_unique<Laufsteuerung>(a);
+        steuerung->lauferzeuger_setzen([this](const Laufwerte& w, QObject* eltern) -> lauf::Abfragelauf* {
+            werte.push_back(w);
+            auto* l = new Attrappe(w, eltern);
+            laeufe.append(l);
+            return l;
+        });
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        uhr = std::make_unique<basis::TestUhr>(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        db = std::make_unique<db::Datenbank>();
+        schritte = std::make_unique<rueckgaengig::Schrittverlauf>(*db);
+        antworten = std::make_unique<testbib::Antworten>();
+        fenster = std::make_unique<QWidget>();
+        meldung = new QLabel(fenster.get());
+        balken = new QProgressBar(fenster.get());
+        balken->setVisible(false);
+        zeitplananzeige = new QLabel(fenster.get());
+        leiste = new laufsteuerung::Laufleiste(fenster.get());
+        btn_stopp = new QPushButton(QStringLiteral("Abbrechen"), fenster.get());
+        btn_stopp->setEnabled(false);
+        btn_stopp->setVisible(false);
+        btn_einstellungen = new QPushButton(fenster.get());
+        btn_zurueck = new QPushButton(fenster.get());
+        btn_zurueck->setEnabled(false);
+        band_a = new QPushButton(fenster.get());
+        band_b = new QPushButton(fenster.get());
+        hilfe = new QPushButton(fenster.get());
+        ablage = new Ablageattrappe(fenster.get());
+        werte.clear();
+        laeufe.clear();
+        protokoll.clear();
+        fehler.clear();
+        markiert.clear();
+        exportdateien.clear();
+        mail = sicherung = fertig_beenden = still = mit_ablage = false;
+        beenden_ms.clear();
+        vor_dem_fehler = nullptr;
+        start_wirft = false;
+        basis::fehlermelder_setzen([this](const QString& ort, const QString& text) { fehler.append(ort + QStringLiteral(": ") + text); });
+        // No system tool is ever asked: no scheduled task exists unless a test says so.
+        plattform::befehlslaeufer_setzen([](const QString&, const QStringList&, int) {
+            plattform::Befehlsergebnis e;
+            e.gestartet = true;
+            e.exitcode = 1;
+            return e;
+        });
+        neu_anbinden();
+    }
+    void cleanup() {
+        steuerung.reset();
+        fenster.reset();
+        plattform::befehlslaeufer_setzen({});
+        basis::fehlermelder_setzen({});
+        antworten.reset();
+        schritte.reset();
+        db.reset();
+        uhr.reset();
+        ordner.reset();
+    }
+
+    // --- Run start
+
+    void keine_quellen_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("ids leer, obwohl markiert") << s("ids_leer");
+        QTest::newRow("nur geloeschte ids") << s("geloescht");
+        QTest::newRow("nichts markiert") << s("nichts_markiert");
+        QTest::newRow("keine quelle gespeichert") << s("alle_leer");
+    }
+    void keine_quellen() {
+        QFETCH(QString, fall);
+        if (fall != QStringLiteral("alle_leer")) markiert = {quelle(s("A1"), s("https://www.shop-a.test/1"))};
+        if (fall == QStringLiteral("ids_leer")) steuerung->abfragen(true, false, QList<qint64>{});
+        if (fall == QStringLiteral("geloescht")) steuerung->abfragen(true, true, QList<qint64>{4711});
+        if (fall == QStringLiteral("nichts_markiert")) {
+            markiert.clear();
+            steuerung->abfragen(false);
+        }
+        if (fall == QStringLiteral("alle_leer")) steuerung->abfragen(true, true);
+        QCOMPARE(meldung->text(), s("Keine Artikel zum Abfragen – bitte erst auswählen."));
+        QVERIFY(werte.empty());
+        QVERIFY(!steuerung->laeuft());
+        QVERIFY(!steuerung->stand()._lauf_schritt);
+        QVERIFY(btn_stopp->isHidden());
+        QVERIFY(balken->isHidden());
+    }
+
+    // Marked rows are the sources when `alle` is false; a deleted id is skipped and the undo
+    // description counts only what is read. Postings carry their keys in order, the
+    // profile falls back to "Standard", the reference values come from the fields' last values.
+    void posten_und_schritt() {
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("ok"), QString(), s("Milch"));
+        const qint64 b = quelle(s("B1"), s("https://shop-b.test/2"), s("ok"), s("Markt Nord"));
+        feld(a, s("Preis"), true, 1.99, s("1,99"));
+        feld(a, s("EAN"), false, std::nullopt, s("4001"));
+        feld(a, s("EAN"), false, std::nullopt, s("4002"));  // the later one of a name wins
+        feld(a, s("Marke"), false);
+        markiert = {b, 4711, a};
+        steuerung->abfragen(false);
+
+        QCOMPARE(int(werte.size()), 1);
+        const Json& posten = werte[0].posten;
+        QCOMPARE(int(posten.size()), 2);
+        QCOMPARE(posten_ids(posten), (QStringList{QString::number(a), QString::number(b)}));  // interleaved by id
+        for (const Json& p : posten) {
+            QStringList schluessel;
+            for (auto it = p.begin(); it != p.end(); ++it) schluessel.append(QString::fromStdString(it.key()));
+            QCOMPARE(schluessel, (QStringList{"artikel", "felder", "profil", "vorlagen", "referenz"}));
+            QVERIFY(!p.contains("vorabtest"));
+        }
+        const Json& pa = posten[0];
+        QCOMPARE(pa["profil"].get<std::string>(), std::string("Standard"));
+        QCOMPARE(posten[1]["profil"].get<std::string>(), std::string("Markt Nord"));
+        QCOMPARE(pa["artikel"]["eigene_nummer"].get<std::string>(), std::string("A1"));
+        QCOMPARE(int(pa["felder"].size()), 4);
+        QStringList referenz;
+        for (auto it = pa["referenz"].begin(); it != pa["referenz"].end(); ++it)
+            referenz.append(QString::fromStdString(it.key()) + QLatin1Char('=') + QString::fromStdString(it->get<std::string>()));
+        QCOMPARE(referenz, (QStringList{"ean=4002", "hersteller_nr=", "haendler_nr=", "marke=", "inhalt=",
+                                        "bezeichnung=Milch", "bild_url="}));
+
+        const auto& stand = steuerung->stand();
+        QVERIFY(stand._lauf_schritt);
+        QCOMPARE(stand._lauf_schritt->value("beschreibung", std::string()), std::string("Abfrage von 2 Artikeln"));
+        QVERIFY(!stand._lauf_automatisch);
+        QCOMPARE(aktuell()->starts, 1);
+        QVERIFY(steuerung->laeuft());
+        QVERIFY(!btn_stopp->isHidden());
+        QVERIFY(btn_stopp->isEnabled());
+        QVERIFY(!balken->isHidden());
+        QCOMPARE(balken->maximum(), 2);
+        QCOMPARE(balken->value(), 0);
+        QCOMPARE(balken->toolTip(), s("Vollständige Preisabfrage mit allen eingerichteten Feldern"));
+        QCOMPARE(stand._lauf_start_monoton.value_or(0), double(basis::TestUhr::monoton_start) / 1000.0);
+        QCOMPARE(stand._lauf_eta_letzte_zeit, *stand._lauf_start_monoton);
+        QVERIFY(!stand._lauf_eta_rest && !stand._lauf_eta_sek_pro_artikel);
+
+        // One source: still the plural form.
+        ende();
+        werte.clear();
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        QCOMPARE(steuerung->stand()._lauf_schritt->value("beschreibung", std::string()), std::string("Abfrage von 1 Artikeln"));
+    }
+
+    // Sources of one retailer domain share one variant read and one list.
+    void varianten_einmal_je_domain() {
+        setzen("INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('shop-a.test', 'Breit', '[]')");
+        const qint64 a1 = quelle(s("A1"), s("https://www.shop-a.test/1"));
+        const qint64 a2 = quelle(s("A2"), s("https://shop-a.test/2"));
+        const qint64 b = quelle(s("B1"), s("https://www.shop-b.test/3"));
+        int je_aufruf = 0;
+        {
+            Lesezaehler z(db->con.roh(), QStringLiteral("vorlage_variante"));
+            db->varianten(QStringLiteral("shop-x.test"));
+            je_aufruf = z.anzahl;
+        }
+        QVERIFY(je_aufruf > 0);
+        Lesezaehler z(db->con.roh(), QStringLiteral("vorlage_variante"));
+        steuerung->abfragen(true, false, QList<qint64>{a1, a2, b});
+        QCOMPARE(z.anzahl, 2 * je_aufruf);
+        const Json& posten = werte.at(0).posten;
+        Json liste_a, liste_b;
+        int gleich_a = 0;
+        for (const Json& p : posten) {
+            const qint64 id = p["artikel"]["id"].get<qint64>();
+            if (id == b) liste_b = p["vorlagen"];
+            else if (liste_a.is_null()) liste_a = p["vorlagen"];
+            else if (p["vorlagen"] == liste_a) ++gleich_a;
+        }
+        QCOMPARE(gleich_a, 1);
+        QCOMPARE(int(liste_a.size()), 1);
+        QCOMPARE(liste_a[0]["name"].get<std::string>(), std::string("Breit"));
+        QCOMPARE(int(liste_b.size()), 0);
+    }
+
+    // Pre-test postings only from 20 postings on: one per group, first.
+    void vorabtest_data() {
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<int>("vorab");
+        QTest::newRow("19") << 19 << 0;
+        QTest::newRow("20 in drei gruppen") << 20 << 3;
+    }
+    void vorabtest() {
+        QFETCH(int, anzahl);
+        QFETCH(int, vorab);
+        const char* shops[] = {"https://a.test/", "https://b.test/", "https://c.test/"};
+        for (int i = 0; i < anzahl; ++i) quelle(QStringLiteral("N%1").arg(i), s(shops[i % 3]) + QString::number(i));
+        steuerung->abfragen();
+        const Json& posten = werte.at(0).posten;
+        QCOMPARE(int(posten.size()), anzahl);
+        int markiert_vorab = 0;
+        for (int i = 0; i < anzahl; ++i) {
+            const bool ist = posten[std::size_t(i)].value("vorabtest", false);
+            if (ist) {
+                ++markiert_vorab;
+                QVERIFY2(i < vorab, "pre-tests come first");
+            }
+        }
+        QCOMPARE(markiert_vorab, vorab);
+    }
+
+    // Settings reach the run converted; unreadable ones give the fallbacks.
+    void einstellungen_data() {
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("erwartet");  // "warte,timeout,pause,nachfassen,schwelle,modus"
+        QTest::newRow("vorgaben") << QString() << QString() << s("2500,45,800,9000,5,aus");
+        QTest::newRow("warte abc") << s("warte_ms") << s("abc") << s("2500,45,800,9000,5,aus");
+        QTest::newRow("timeout 12") << s("timeout_s") << s("12") << s("2500,12,800,9000,5,aus");
+        QTest::newRow("pause leer") << s("pause_ms") << QString() << s("2500,45,800,9000,5,aus");
+        QTest::newRow("nachfassen 1.5") << s("nachfassen_ms") << s("1.5") << s("2500,45,800,9000,5,aus");
+        QTest::newRow("warte mit blanks") << s("warte_ms") << s(" 300 ") << s("300,45,800,9000,5,aus");
+        QTest::newRow("schwelle abc") << s("preisbeleg_schwelle") << s("abc") << s("2500,45,800,9000,5,aus");
+        QTest::newRow("schwelle leer") << s("preisbeleg_schwelle") << QString() << s("2500,45,800,9000,5,aus");
+        QTest::newRow("schwelle komma") << s("preisbeleg_schwelle") << s("7,5") << s("2500,45,800,9000,5,aus");
+        QTest::newRow("schwelle 7.5") << s("preisbeleg_schwelle") << s("7.5") << s("2500,45,800,9000,7.5,aus");
+        QTest::newRow("modus wie gespeichert") << s("preisbeleg_modus") << s("beides") << s("2500,45,800,9000,5,beides");
+    }
+    void einstellungen() {
+        QFETCH(QString, schluessel);
+        QFETCH(QString, wert);
+        QFETCH(QString, erwartet);
+        if (!schluessel.isEmpty()) db->einstellung_setzen(schluessel, wert);
+        quelle(s("A1"), s("https://a.test/1"));
+        steuerung->abfragen();
+        QCOMPARE(int(werte.size()), 1);
+        const Laufwerte& w = werte[0];
+        QVERIFY(w.beleg_schwelle);
+        const QString ist = QStringList{w.standard_warte_ms.toString(), w.timeout_s.toString(), w.pause_ms.toString(),
+                                        w.nachfassen_ms.toString(), QString::number(w.beleg_schwelle->toDouble()),
+                                        w.beleg_modus}
+                                .join(QLatin1Char(','));
+        QCOMPARE(ist, erwartet);
+        QVERIFY(steuerung->laeuft());
+    }
+
+    // The reset point is written with the run and closed by its end; when it cannot be
+    // written the run still starts, and its end still completes.
+    void ruecksetzpunkt() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        steuerung->abfragen(true, true, QList<qint64>{a});
+        const QString kennung = steuerung->stand()._lauf_ruecksetzkennung;
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(kennung).hasMatch());
+        QCOMPARE(db::als_text(db->con.wert(u"SELECT status FROM abruf_ruecksetzung WHERE id = 1")), s("laufend"));
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT automatisch FROM abruf_ruecksetzung WHERE id = 1")), 1);
+        aktuell()->abbrechen();
+        QCOMPARE(db::als_text(db->con.wert(u"SELECT status FROM abruf_ruecksetzung WHERE id = 1")), s("abgebrochen"));
+        QVERIFY(!steuerung->stand()._lauf_schritt);
+
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        ende();
+        QCOMPARE(db::als_text(db->con.wert(u"SELECT status FROM abruf_ruecksetzung WHERE id = 1")), s("abgeschlossen"));
+    }
+    void ruecksetzpunkt_fehlt() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        // Written at the start, gone at the end: closing it fails quietly.
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        QVERIFY(!steuerung->stand()._lauf_ruecksetzkennung.isEmpty());
+        setzen("DROP TABLE abruf_ruecksetzung");
+        ende();
+        QVERIFY(!steuerung->stand()._lauf_schritt);
+        QCOMPARE(protokoll.filter(QStringLiteral("tabelle")).size(), 1);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(u'\n')));
+
+        // Not writable at the start: the run goes on without one.
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        QVERIFY(steuerung->laeuft());
+        QVERIFY(steuerung->stand()._lauf_ruecksetzkennung.isEmpty());
+        QCOMPARE(aktuell()->starts, 1);
+        ende();
+        QVERIFY(!steuerung->laeuft());
+        QVERIFY(btn_einstellungen->isEnabled());
+        QCOMPARE(meldung->text(), s("Abfrage abgeschlossen – keine Änderungen."));
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(u'\n')));
+    }
+
+    // Known access problems ask before a hand-started run only.
+    void zugangsdialog_data() {
+        QTest::addColumn<bool>("automatisch");
+        QTest::addColumn<bool>("leise");
+        QTest::addColumn<bool>("erneut");
+        QTest::addColumn<int>("antwort");  // button index, -1: no dialog expected
+        QTest::addColumn<bool>("startet");
+        QTest::newRow("von hand, erneut pruefen") << false << false << false << 1 << true;
+        QTest::newRow("von hand, spaeter") << false << false << false << 2 << false;
+        QTest::newRow("von hand, anmeldung oeffnen") << false << false << false << 0 << false;
+        QTest::newRow("automatisch") << true << false << false << -1 << true;
+        QTest::newRow("still") << false << true << false << -1 << true;
+        QTest::newRow("nach marktzuordnung") << false << false << true << -1 << true;
+    }
+    void zugangsdialog() {
+        QFETCH(bool, automatisch);
+        QFETCH(bool, leise);
+        QFETCH(bool, erneut);
+        QFETCH(int, antwort);
+        QFETCH(bool, startet);
+        if (leise) {
+            still = true;
+            neu_anbinden();
+        }
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("Anmeldung/Sitzung abgelaufen"));
+        if (antwort >= 0) antworten->knopf_nummer(antwort);
+        steuerung->abfragen(true, automatisch, QList<qint64>{a}, erneut);
+        QCOMPARE(antworten->gefragt().size(), antwort >= 0 ? 1 : 0);
+        QCOMPARE(steuerung->laeuft(), startet);
+        QCOMPARE(int(werte.size()), startet ? 1 : 0);
+        QCOMPARE(bool(steuerung->stand()._lauf_schritt), startet);
+        QCOMPARE(balken->isHidden(), !startet);
+        QCOMPARE(btn_einstellungen->isEnabled(), !startet);
+    }
+
+    // A run that starts while the access dialog is open (a timer) is not followed by a
+    // second one.
+    void lauf_waehrend_des_dialogs() {
+        struct Dienst : rueckfrage::Dienst {
+            std::function<void()> waehrenddessen;
+            int gefragt = 0;
+            QMessageBox::StandardButton meldung(QWidget*, const rueckfrage::Meldung&) override { return QMessageBox::Ok; }
+            int meldung_wahl(QWidget*, const rueckfrage::Meldung& m) override {
+                ++gefragt;
+                if (waehrenddessen) waehrenddessen();
+                for (int i = 0; i < m.eigene_knoepfe.size(); ++i)
+                    if (m.eigene_knoepfe[i].text == QStringLiteral("Zugang erneut prüfen")) return i;
+                return -1;
+            }
+            std::optional<QString> text_eingabe(QWidget*, const rueckfrage::Eingabe&) override { return {}; }
+            std::optional<QString> auswahl(QWidget*, const rueckfrage::Auswahl&) override { return {}; }
+            QString datei_oeffnen(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+            QStringList dateien_oeffnen(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+            QString datei_speichern(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+            QString ordner_waehlen(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+            QAction* menue(QMenu*, const QPoint&) override { return nullptr; }
+            bool desktop_oeffnen(const QUrl&) override { return false; }
+        } dienst;
+        rueckfrage::dienst_setzen(&dienst);
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"), s("Anmeldung/Sitzung abgelaufen"));
+        const qint64 b = quelle(s("B1"), s("https://www.shop-b.test/1"));
+        dienst.waehrenddessen = [&] { steuerung->abfragen(true, true, QList<qint64>{b}); };
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        rueckfrage::dienst_setzen(antworten.get());
+        QCOMPARE(dienst.gefragt, 1);
+        QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(posten_ids(werte[0].posten), QStringList{QString::number(b)});
+        QVERIFY(steuerung->stand()._lauf_automatisch);
+    }
+
+    // A start while a run is going on changes nothing, but a start-up access check is
+    // still cancelled.
+    void start_waehrend_eines_laufs() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        meldung->setText(QStringLiteral("unberührt"));
+        Laufwerte w;
+        w.posten = Json::array();
+        w.standard_warte_ms = w.timeout_s = w.pause_ms = w.nachfassen_ms = 100;
+        auto* check = new Attrappe(w, fenster.get());
+        zugangscheck = check;
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(meldung->text(), s("unberührt"));
+        QVERIFY(steuerung->zugangscheck_stumm());
+    }
+
+    // The run's four signals reach their handlers.
+    void signale() {
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"));
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        Attrappe* l = aktuell();
+        emit l->fortschritt(0, 1, s("A1 wird abgefragt …"));
+        QCOMPARE(meldung->text(), s("Artikel 1 von 1 · shop-a.test · A1"));
+        Json beleg = Json::object();
+        beleg["alter_preis"] = 2.0;
+        beleg["neuer_preis"] = 3.0;
+        emit l->beleg(a, beleg, QByteArray("jpeg"));
+        QCOMPARE(int(steuerung->stand()._preisbelege_offen.count(a)), 1);
+        emit l->ergebnis(a, Json::array());
+        QVERIFY(steuerung->stand()._lauf_bearbeitet_ids.contains(a));
+        emit l->fortschritt(1, 1, s("1 von 1 erledigt"));
+        QCOMPARE(meldung->text(), s("1 von 1 erledigt"));
+        emit l->fertig();
+        QVERIFY(!steuerung->laeuft());
+    }
+
+    // A run that fails to start is ended at once: nothing stays locked or held.
+    void start_scheitert() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        start_wirft = true;
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        QCOMPARE(int(werte.size()), 1);
+        QVERIFY(!steuerung->laeuft());
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY(fehler[0].contains(s("Seite nicht verfügbar")));
+        QVERIFY(btn_einstellungen->isEnabled());
+        QVERIFY(!btn_stopp->isEnabled());
+        QVERIFY(balken->isHidden());
+        QCOMPARE(meldung->text(), s("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten."));
+    }
+
+    // --- Follow-up query after a market assignment
+
+    void marktzuordnung() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        const qint64 b = quelle(s("B1"), s("https://b.test/1"), s("Anmeldung/Sitzung abgelaufen"));
+        const qint64 c = quelle(s("C1"), s("https://c.test/1"));
+        // A run is going on: the queue waits for its end.
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        steuerung->_marktzuordnung_gespeichert(c);
+        steuerung->_marktzuordnung_gespeichert(b);
+        steuerung->_marktzuordnung_gespeichert(c);
+        QCOMPARE(protokoll, (QStringList{"filter", "tabelle", "detail", "filter", "tabelle", "detail", "filter", "tabelle", "detail"}));
+        uhr->vorspulen(0);
+        QCOMPARE(int(werte.size()), 1);
+        QCOMPARE(steuerung->marktzuordnung_abrufe(), (QSet<qint64>{b, c}));
+
+        ende();
+        QCOMPARE(int(werte.size()), 1);  // only after the run end has returned
+        uhr->vorspulen(0);
+        QCOMPARE(int(werte.size()), 2);
+        QVERIFY(steuerung->marktzuordnung_abrufe().isEmpty());
+        QCOMPARE(antworten->gefragt().size(), 0);  // no access dialog for the follow-up
+        const Json& schritt = *steuerung->stand()._lauf_schritt;
+        QCOMPARE(schritt.value("beschreibung", std::string()), std::string("Abfrage von 2 Artikeln"));
+        if (schritt.contains("artikel_ids")) QCOMPARE(schritt["artikel_ids"], (Json::array({b, c})));
+        QVERIFY(!steuerung->stand()._lauf_automatisch);
+        QStringList ids = posten_ids(werte[1].posten);
+        ids.sort();
+        QStringList soll{QString::number(b), QString::number(c)};
+        soll.sort();
+        QCOMPARE(ids, soll);
+
+        // A timer that finds the queue empty does nothing.
+        ende();
+        steuerung->_marktzuordnung_abrufen();
+        uhr->vorspulen(0);
+        QCOMPARE(int(werte.size()), 2);
+        QVERIFY(!steuerung->laeuft());
+    }
+
+    // --- Schedule
+
+    void zeitplan_anzeige_data() {
+        QTest::addColumn<QString>("aktiv");
+        QTest::addColumn<QString>("modus");
+        QTest::addColumn<QString>("uhrzeit");
+        QTest::addColumn<QString>("stunden");
+        QTest::addColumn<bool>("aufgabe");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("aus") << s("0") << s("taeglich") << s("06:00") << s("24") << false << s("Automatik aus");
+        QTest::newRow("aus mit aufgabe") << s("0") << s("intervall") << s("06:00") << s("24") << true << s("Automatik aus · systemd");
+        QTest::newRow("taeglich wie gespeichert") << s("1") << s("taeglich") << s("6:30") << s("24") << false << s("Täglich 6:30");
+        QTest::newRow("intervall 12 mit aufgabe") << s("1") << s("intervall") << s("06:00") << s("12") << true << s("Alle 12 Std. · systemd");
+        QTest::newRow("leerer modus") << s("1") << QString() << s("06:00") << s("8") << false << s("Alle 8 Std.");
+    }
+    void zeitplan_anzeige() {
+        QFETCH(QString, aktiv);
+        QFETCH(QString, modus);
+        QFETCH(QString, uhrzeit);
+        QFETCH(QString, stunden);
+        QFETCH(bool, aufgabe);
+        QFETCH(QString, text);
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), aktiv);
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), modus);
+        db->einstellung_setzen(QStringLiteral("zeitplan_uhrzeit"), uhrzeit);
+        db->einstellung_setzen(QStringLiteral("zeitplan_stunden"), stunden);
+        plattform::befehlslaeufer_setzen([aufgabe](const QString&, const QStringList&, int) {
+            plattform::Befehlsergebnis e;
+            e.gestartet = true;
+            e.exitcode = aufgabe ? 0 : 1;
+            return e;
+        });
+        steuerung->zeitplan_anzeigen();
+        // The label names the system's own task component.
+        QString erwartet = text;
+        erwartet.replace(QStringLiteral(" · systemd"), zeitplan::aufgabe_kurzhinweis());
+        QCOMPARE(zeitplananzeige->text(), erwartet);
+        QString tipp = zeitplan::beschreibung(*db);
+        if (aufgabe) tipp += QStringLiteral("   ·   ") + zeitplan::aufgabe_hinweis();
+        QCOMPARE(zeitplananzeige->toolTip(), tipp);
+    }
+
+    void zeitplan_pruefen() {
+        quelle(s("A1"), s("https://a.test/1"));
+        meldung->setText(QStringLiteral("vorher"));
+        // Off: not due.
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(meldung->text(), s("vorher"));
+        QVERIFY(werte.empty());
+
+        db->einstellung_setzen(QStringLiteral("zeitplan_aktiv"), QStringLiteral("1"));
+        db->einstellung_setzen(QStringLiteral("zeitplan_modus"), QStringLiteral("intervall"));
+        QVERIFY(zeitplan::ist_faellig(*db));
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(int(werte.size()), 1);
+        QVERIFY(steuerung->stand()._lauf_automatisch);
+        QCOMPARE(meldung->text(), s("Zeitplan: Abfrage wird gestartet …"));
+
+        // A tick while the run is going on changes nothing.
+        meldung->setText(QStringLiteral("läuft"));
+        steuerung->_zeitplan_pruefen();
+        QCOMPARE(meldung->text(), s("läuft"));
+        QCOMPARE(int(werte.size()), 1);
+
+        // The automatic run's end moves the schedule on.
+        ende();
+        QVERIFY(!db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());
+        QVERIFY(!zeitplan::ist_faellig(*db));
+    }
+
+    // --- Progress and remaining time
+
+    // Two postings done after 20 s, then a waiting report 30 s later.
+    void restzeit_beispiel() {
+        for (int i = 0; i < 20; ++i) quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://a.test/%1").arg(i));
+        steuerung->abfragen();
+        const auto& st = steuerung->stand();
+        steuerung->_fortschritt(0, 20, s("N0 wird abgefragt …"));
+        QVERIFY(!st._lauf_eta_rest);
+        QCOMPARE(st._lauf_eta_letzter_erledigt, 0);
+        QCOMPARE(balken->toolTip(), s("0 von 20 Artikeln"));
+        uhr->vorspulen(12000);
+        steuerung->_fortschritt(1, 20, s("1 von 20 erledigt"));
+        QCOMPARE(meldung->text(), s("1 von 20 erledigt"));
+        QCOMPARE(*st._lauf_eta_sek_pro_artikel, 12.0);
+        QCOMPARE(*st._lauf_eta_rest, 228.0);
+        uhr->vorspulen(8000);
+        steuerung->_fortschritt(2, 20, s("2 von 20 erledigt"));
+        QVERIFY(qAbs(*st._lauf_eta_sek_pro_artikel - 11.28) < 1e-9);
+        QVERIFY(qAbs(*st._lauf_eta_rest - 215.2512) < 1e-9);
+        QCOMPARE(meldung->text(), s("2 von 20 erledigt · ca. 4 Min. verbleibend"));
+        QCOMPARE(balken->value(), 2);
+        uhr->vorspulen(30000);
+        steuerung->_fortschritt(2, 20, s("warte auf Händler"));
+        QVERIFY(meldung->text().endsWith(s(" · ca. 3 Min. verbleibend")));
+        QVERIFY(qAbs(*st._lauf_eta_rest - 215.2512) < 1e-9);
+        QCOMPARE(st._lauf_eta_letzter_erledigt, 2);
+        // The last report: the run's text, no estimate, fields updated once more.
+        uhr->vorspulen(10000);
+        steuerung->_fortschritt(20, 20, s("20 von 20 erledigt"));
+        QCOMPARE(meldung->text(), s("20 von 20 erledigt"));
+        QCOMPARE(st._lauf_eta_letzter_erledigt, 20);
+    }
+
+    // The remaining time counted down from 90 s (two postings after 10 s, 5 s each, of
+    // `gesamt`), rounded half to even to five seconds or whole minutes.
+    void restzeit_rundung_data() {
+        QTest::addColumn<int>("gesamt");
+        QTest::addColumn<int>("spaeter_ms");  // after the report of two done
+        QTest::addColumn<QString>("schaetzung");
+        QTest::newRow("0 s") << 20 << 95000 << s("ca. 1 Sek. verbleibend");
+        QTest::newRow("2 s") << 20 << 88000 << s("ca. 1 Sek. verbleibend");
+        QTest::newRow("2.6 s") << 20 << 87400 << s("ca. 5 Sek. verbleibend");
+        QTest::newRow("12.5 s") << 20 << 77500 << s("ca. 10 Sek. verbleibend");
+        QTest::newRow("17.5 s") << 20 << 72500 << s("ca. 20 Sek. verbleibend");
+        QTest::newRow("87.5 s") << 20 << 2500 << s("ca. 90 Sek. verbleibend");
+        QTest::newRow("89.9 s") << 20 << 100 << s("ca. 90 Sek. verbleibend");
+        QTest::newRow("90 s") << 20 << 0 << s("ca. 2 Min. verbleibend");
+        QTest::newRow("150 s") << 40 << 40000 << s("ca. 2 Min. verbleibend");
+        QTest::newRow("151 s") << 40 << 39000 << s("ca. 3 Min. verbleibend");
+    }
+    void restzeit_rundung() {
+        QFETCH(int, gesamt);
+        QFETCH(int, spaeter_ms);
+        QFETCH(QString, schaetzung);
+        quelle(s("A1"), s("https://a.test/1"));
+        steuerung->abfragen();
+        uhr->vorspulen(10000);
+        steuerung->_fortschritt(2, gesamt, s("2 erledigt"));
+        uhr->vorspulen(spaeter_ms);
+        steuerung->_fortschritt(2, gesamt, s("warte"));
+        QCOMPARE(meldung->text(), s("warte · ") + schaetzung);
+    }
+
+    void keine_schaetzung_vor_drei_sekunden() {
+        quelle(s("A1"), s("https://a.test/1"));
+        steuerung->abfragen();
+        uhr->vorspulen(2999);
+        steuerung->_fortschritt(2, 20, s("2 von 20 erledigt"));
+        QCOMPARE(meldung->text(), s("2 von 20 erledigt"));
+        QVERIFY(steuerung->stand()._lauf_eta_rest);
+        uhr->vorspulen(1);
+        steuerung->_fortschritt(2, 20, s("warte"));
+        QVERIFY(meldung->text().startsWith(s("warte · ca. ")));
+    }
+
+    void artikelzeile_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("erledigt");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("normal") << s("https://www.shop-a.test/p/1") << s("A-100") << s("Milch") << 0 << s("A-100 wird abgefragt …")
+                                << s("Artikel 1 von 3 · shop-a.test · A-100");
+        QTest::newRow("ohne adresse") << QString() << s("A-100") << s("Milch") << 0 << s("x") << s("Artikel 1 von 3 · Händler · A-100");
+        QTest::newRow("ohne nummer") << s("https://b.test/") << QString() << s("Milch") << 1 << s("x")
+                                     << s("Artikel 2 von 3 · b.test · Milch");
+        QTest::newRow("weder noch") << s("https://b.test/") << QString() << QString() << 0 << s("x") << s("Artikel 1 von 3 · b.test · —");
+        QTest::newRow("erledigt gross") << s("https://b.test/") << s("A") << QString() << 0 << s("Posten Erledigt") << s("Posten Erledigt");
+        QTest::newRow("jenseits der liste") << s("https://b.test/") << s("A") << QString() << 2 << s("x") << s("x");
+    }
+    void artikelzeile() {
+        QFETCH(QString, url);
+        QFETCH(QString, nummer);
+        QFETCH(QString, name);
+        QFETCH(int, erledigt);
+        QFETCH(QString, text);
+        QFETCH(QString, zeile);
+        const qint64 a = quelle(nummer, url, s("ok"), s("Standard"), name);
+        const qint64 b = quelle(nummer, url, s("ok"), s("Standard"), name);
+        steuerung->abfragen(true, false, QList<qint64>{a, b});
+        steuerung->_fortschritt(erledigt, 3, text);
+        QCOMPARE(meldung->text(), zeile);
+        QCOMPARE(balken->value(), erledigt);
+        QCOMPARE(balken->toolTip(), QStringLiteral("%1 von 3 Artikeln").arg(erledigt));
+    }
+
+    // --- Controls
+
+    void knoepfe() {
+        for (const bool laeuft : {true, true, false, false, true}) {
+            steuerung->_knoepfe_sperren(laeuft);
+            QCOMPARE(band_a->isEnabled(), !laeuft);
+            QCOMPARE(band_b->isEnabled(), !laeuft);
+            QCOMPARE(btn_einstellungen->isEnabled(), !laeuft);
+            QVERIFY(!btn_zurueck->isEnabled());  // nothing to undo
+            QVERIFY(!btn_stopp->isHidden());
+            QCOMPARE(btn_stopp->isEnabled(), laeuft);
+            QVERIFY(hilfe->isEnabled());
+        }
+    }
+
+    // --- Run summary and run end (results pass the real result handler)
+
+    void zusammenfassung() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));  // successful, image present
+        const qint64 b = quelle(s("B1"), s("https://b.test/1"));  // field error, image blank
+        const qint64 c = quelle(s("C1"), s("https://c.test/1"));  // never processed
+        const qint64 pa = feld(a, s("Preis"), true, 2.0, s("2"));
+        const qint64 pb = feld(b, s("Preis"), true, 3.0, s("3"));
+        feld(a, s("Produktbild"), false, std::nullopt, s("https://a.test/bild.jpg"));
+        feld(a, s("produktbild "), false, std::nullopt, QString());
+        feld(b, s("Produktbild"), false, std::nullopt, s("   "));
+        feld(c, s("Produktbild"), false);
+
+        steuerung->abfragen();
+        ergebnis(a, Json::array({feldergebnis(pa, 2.0)}));
+        ergebnis(b, Json::array({feldergebnis(pb, std::nullopt, s("Preisstelle nicht gefunden"))}));
+        ende();
+
+        const auto& kat = steuerung->_letzte_lauf_kategorien();
+        QCOMPARE(kat.at(s("alle")), (QSet<qint64>{a, b}));
+        QCOMPARE(kat.at(s("erfolgreich")), QSet<qint64>{a});
+        QCOMPARE(kat.at(s("probleme")), QSet<qint64>{b});
+        QCOMPARE(kat.at(s("bild_fehlt")), QSet<qint64>{b});
+        QCOMPARE(leiste->kategorien(), kat);
+        QVERIFY(!leiste->isHidden());
+        QCOMPARE(leiste->titel()->text(), s("Letzte Abfrage"));
+        QCOMPARE(leiste->chip(s("alle"))->text(), s("Geprüft  2"));
+        QCOMPARE(leiste->chip(s("auffaellig"))->text(), s("Auffällig  0"));
+        QVERIFY(!leiste->chip(s("auffaellig"))->isEnabled());
+        QVERIFY(leiste->chip(s("bild_fehlt"))->isEnabled());
+        QCOMPARE(leiste->chip(s("probleme"))->toolTip(), s("Nur diese Quellen aus der letzten Abfrage anzeigen"));
+
+        // A run that processes nothing hides the bar and keeps the last categories.
+        steuerung->abfragen();
+        aktuell()->abbrechen();
+        QVERIFY(leiste->isHidden());
+        QCOMPARE(steuerung->_letzte_lauf_kategorien().at(s("alle")), (QSet<qint64>{a, b}));
+    }
+
+    // The result line and its tool tip; causes by count, then by name.
+    void ergebniszeile_data() {
+        QTest::addColumn<QStringList>("status");  // letzter_status per processed source after the run
+        QTest::addColumn<int>("geaendert");       // sources marked changed (of any run)
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<bool>("mail_");
+        QTest::addColumn<bool>("sicherung_");
+        QTest::addColumn<QString>("zeile");
+        QTest::addColumn<QString>("tipp");
+        QTest::newRow("nichts") << QStringList{"ok", "neu"} << 0 << QStringList{} << false << false
+                                << s("Abfrage abgeschlossen – keine Änderungen.") << QString();
+        QTest::newRow("geaendert aus frueherem lauf") << QStringList{"ok"} << 2 << QStringList{} << false << false
+                                                      << s("Abfrage fertig – 2 Artikel mit geändertem Wert") << QString();
+        QTest::newRow("eine datei") << QStringList{"ok"} << 0 << QStringList{"/x/a.csv"} << false << false
+                                    << s("Abfrage fertig – 1 Datei abgelegt") << QString();
+        QTest::newRow("zwei dateien, mail, sicherung")
+            << QStringList{"ok"} << 0 << QStringList{"/x/a.csv", "/x/b.xlsx"} << true << true
+            << s("Abfrage fertig – 2 Dateien abgelegt, E-Mail-Bericht wird versendet, lokale Sicherung erstellt") << QString();
+        QTest::newRow("ursachen")
+            << QStringList{"Unbekannt", "Markt nicht gewählt", "Timeout beim Laden", "Irgendwas", "Kein Profil"} << 1
+            << QStringList{} << false << false
+            << s("Abfrage fertig – 1 Artikel mit geändertem Wert, 5 mit Problemen, Ursachen: Markt/Profil 2, Sonstige 2")
+            << s("Probleme der letzten Abfrage nach Ursache:\n• Markt/Profil: 2\n• Sonstige: 2\n• Laden/Netzwerk: 1");
+    }
+    void ergebniszeile() {
+        QFETCH(QStringList, status);
+        QFETCH(int, geaendert);
+        QFETCH(QStringList, dateien);
+        QFETCH(bool, mail_);
+        QFETCH(bool, sicherung_);
+        QFETCH(QString, zeile);
+        QFETCH(QString, tipp);
+        exportdateien = dateien;
+        mail = mail_;
+        sicherung = sicherung_;
+        QList<qint64> ids;
+        for (int i = 0; i < status.size(); ++i) ids.append(quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://a.test/%1").arg(i)));
+        const qint64 geloescht = quelle(s("X"), s("https://a.test/x"));
+        // Changes of earlier runs count as long as they are not acknowledged.
+        for (int i = 0; i < geaendert; ++i)
+            setzen("UPDATE artikel SET geaendert = 1 WHERE id = ?", {quelle(QStringLiteral("F%1").arg(i), s("https://f.test/"))});
+        steuerung->abfragen(true, false, ids + QList<qint64>{geloescht});
+        for (const qint64 id : ids) ergebnis(id, Json::array());
+        ergebnis(geloescht, Json::array());
+        // What the sources show at the run end decides, not how the handler judged them.
+        for (int i = 0; i < status.size(); ++i)
+            setzen("UPDATE artikel SET letzter_status = ?, geaendert = 0 WHERE id = ?", {status[i], ids[i]});
+        setzen("DELETE FROM artikel WHERE id = ?", {geloescht});
+        meldung->setToolTip(QStringLiteral("alt"));
+        ende();
+        QCOMPARE(meldung->text(), zeile);
+        QCOMPARE(meldung->toolTip(), tipp);
+        QCOMPARE(antworten->gefragt().size(), 0);
+        QCOMPARE(protokoll.filter(QRegularExpression(QStringLiteral("^(bericht|export|mail|sicherung)$"))),
+                 (QStringList{"bericht", "export", "mail", "sicherung"}));
+        QVERIFY(fehler.isEmpty());
+    }
+
+    // After a cancel: the cancel text with the parts, only the backup check of the
+    // follow-ups, views refreshed in order, controls back.
+    void abbruch() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        const qint64 b = quelle(s("B1"), s("https://b.test/1"));
+        setzen("UPDATE artikel SET geaendert = 1");
+        exportdateien = {QStringLiteral("/x/a.csv")};
+        mail = true;
+        steuerung->abfragen(true, false, QList<qint64>{a, b});
+        protokoll.clear();
+        steuerung->abfrage_abbrechen();
+        QCOMPARE(meldung->text(), s("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 2 Artikel mit geändertem Wert"));
+        QCOMPARE(protokoll, (QStringList{"profilstand", "zurueck", "filter", "tabelle", "detail", "schritte", "sicherung"}));
+        QVERIFY(!steuerung->laeuft());
+        QVERIFY(balken->isHidden());
+        QVERIFY(btn_einstellungen->isEnabled() && band_a->isEnabled());
+        QVERIFY(!btn_stopp->isEnabled());
+        QVERIFY(!btn_stopp->isHidden());
+        QVERIFY(db->einstellung(QStringLiteral("letzter_lauf")).isEmpty());  // a hand-started run
+
+        // The cancel command without a run changes nothing.
+        meldung->setText(QStringLiteral("ruhig"));
+        protokoll.clear();
+        steuerung->abfrage_abbrechen();
+        QCOMPARE(meldung->text(), s("ruhig"));
+        QVERIFY(protokoll.isEmpty());
+    }
+
+    // The run object goes after its end; the signal comes last.
+    void lauf_wird_abgebaut() {
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        QPointer<Attrappe> l = aktuell();
+        QSignalSpy beendet(steuerung.get(), &Laufsteuerung::lauf_beendet);
+        connect(steuerung.get(), &Laufsteuerung::lauf_beendet, this, [&] { QCOMPARE(meldung->text(), s("Abfrage abgeschlossen – keine Änderungen.")); });
+        ende();
+        QCOMPARE(beendet.count(), 1);
+        QVERIFY(l);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!l);
+    }
+
+    // Conspicuous prices: a warning box with at most 12 lines, the rest counted.
+    void warnung_data() {
+        QTest::addColumn<int>("anzahl");
+        QTest::newRow("12") << 12;
+        QTest::newRow("13") << 13;
+    }
+    void warnung() {
+        QFETCH(int, anzahl);
+        QList<qint64> ids;
+        QList<qint64> felder;
+        for (int i = 0; i < anzahl; ++i) {
+            ids.append(quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://a.test/%1").arg(i)));
+            felder.append(feld(ids.last(), s("Preis"), true, 2.49, s("2,49")));
+        }
+        steuerung->abfragen();
+        for (int i = 0; i < anzahl; ++i) ergebnis(ids[i], Json::array({feldergebnis(felder[i], 3.99)}));
+        QCOMPARE(int(steuerung->stand()._pruefliste.size()), anzahl);
+        setzen("DELETE FROM artikel WHERE id = ?", {ids[1]});
+        ende();
+        QCOMPARE(antworten->gefragt().size(), 1);
+        const auto& box = antworten->gefragt().at(0);
+        QCOMPARE(box.meldungsart, rueckfrage::Art::warnung);
+        QCOMPARE(box.titel, s("Auffällige Preise"));
+        QStringList zeilen;
+        for (int i = 0; i < 12; ++i)
+            zeilen.append(QStringLiteral("  %1  –  Preis: 2,49 → 3,99 (60 %)").arg(i == 1 ? s("?") : QStringLiteral("N%1").arg(i)));
+        QString soll = QStringLiteral("Bei %1 Artikeln hat sich der Preis stärker geändert als eingestellt:\n\n").arg(anzahl) +
+                       zeilen.join(u'\n');
+        if (anzahl == 13) soll += s("\n  … und 1 weitere");
+        soll += s("\n\nHäufigste Ursache: Es wurde ein Grundpreis oder ein Aktionspreis gelesen statt des üblichen Preises.\n"
+                  "Diese Artikel stehen als „auffällig“ in der Liste – bitte im Zweifel die Markierung prüfen.");
+        QCOMPARE(box.text, soll);
+        QVERIFY(meldung->text().contains(QStringLiteral("%1 auffällig").arg(anzahl)));
+    }
+
+    // Quiet mode: no box, and the quit is armed unless mail or waiting sources end the run.
+    void leiser_lauf_data() {
+        QTest::addColumn<bool>("mail_");
+        QTest::addColumn<bool>("warteschlange");
+        QTest::addColumn<QList<int>>("beenden");
+        QTest::newRow("ohne mail") << false << false << QList<int>{1500};
+        QTest::newRow("mit mail") << true << false << QList<int>{};
+        QTest::newRow("wartende quellen") << false << true << QList<int>{};
+    }
+    void leiser_lauf() {
+        QFETCH(bool, mail_);
+        QFETCH(bool, warteschlange);
+        QFETCH(QList<int>, beenden);
+        still = true;
+        fertig_beenden = true;
+        mail = mail_;
+        neu_anbinden();
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        const qint64 pa = feld(a, s("Preis"), true, 2.49, s("2,49"));
+        steuerung->abfragen(true, true);
+        ergebnis(a, Json::array({feldergebnis(pa, 3.99)}));
+        if (warteschlange) steuerung->_marktzuordnung_gespeichert(a);
+        uhr->zuruecksetzen_protokoll();
+        ende();
+        QCOMPARE(antworten->gefragt().size(), 0);
+        QCOMPARE(beenden_ms, beenden);
+        QCOMPARE(uhr->registrierte(), warteschlange ? QList<int>{0} : QList<int>{});
+        uhr->vorspulen(0);
+        QCOMPARE(int(werte.size()), warteschlange ? 2 : 1);
+    }
+
+    // A failing step is reported and the others still run; the quiet run still quits.
+    void fehler_im_schritt() {
+        fertig_beenden = true;
+        neu_anbinden();
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        vor_dem_fehler = [] { throw basis::Laufzeitfehler(QStringLiteral("Bericht kaputt")); };
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        ergebnis(a, Json::array());
+        setzen("UPDATE artikel SET letzter_status = 'Timeout'");
+        ende();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY(fehler[0].contains(s("Bericht kaputt")));
+        QCOMPARE(protokoll.filter(QRegularExpression(QStringLiteral("^(bericht|export|mail|sicherung)$"))),
+                 (QStringList{"bericht", "export", "mail", "sicherung"}));
+        QCOMPARE(meldung->text(), s("Abfrage fertig – 1 mit Problemen, Ursachen: Laden/Netzwerk 1"));
+        QCOMPARE(beenden_ms, QList<int>{1500});
+        QVERIFY(btn_einstellungen->isEnabled());
+    }
+
+    // Access problems of the run go to their display after the run end has returned; the
+    // tray tells of changes while the window is hidden.
+    void zugang_und_ablage() {
+        mit_ablage = true;
+        const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"));
+        const qint64 pa = feld(a, s("Preis"), true, 2.0, s("2"));
+        setzen("UPDATE artikel SET geaendert = 1");
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        Json seite = feldergebnis(0, std::nullopt);
+        seite["feld_id"] = "__aktion__";
+        seite["seitenstatus"] = "Anmeldung/Sitzung abgelaufen";
+        ergebnis(a, Json::array({feldergebnis(pa, 2.0), seite}));
+        QCOMPARE(steuerung->stand()._lauf_zugangsprobleme.anzahl(), 1);
+        uhr->zuruecksetzen_protokoll();
+        ende();
+        QCOMPARE(ablage->nachrichten, QStringList{s("Kelvaro|1 Artikel mit geändertem Wert|8000")});
+        QCOMPARE(uhr->registrierte(), QList<int>{0});
+
+        // A visible window gets no tray message.
+        ablage->nachrichten.clear();
+        fenster->show();
+        steuerung->abfragen(true, false, QList<qint64>{a}, true);
+        ende();
+        QVERIFY(ablage->nachrichten.isEmpty());
+        fenster->hide();
+    }
+};
+
+QTEST_MAIN(TestLaufsteuerung)
+#include "test_laufsteuerung.moc"
