@@ -179,8 +179,6 @@ void lauf_verarbeiten(Messlauf& lauf) {
     double ms_lang = 0;
     // Processor time beside the wall time: the difference is time spent waiting, mostly for
     // the disk to confirm each result's commit.
-    if (qEnvironmentVariableIsSet("DIENSTE_NORMAL")) datenbank.con.ausfuehren(u"PRAGMA synchronous = NORMAL");
-    std::fprintf(stdout, "  journal %s\n", qPrintable(db::als_text(datenbank.con.wert(u"PRAGMA journal_mode"))));
     const std::clock_t cpu_vorher = std::clock();
     lauf.messen([&] {
         QElapsedTimer uhr;

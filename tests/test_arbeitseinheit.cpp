@@ -240,7 +240,6 @@ private slots:
             aussen.abschliessen();
         }
         QCOMPARE(einstellung_aussen("timeout_s"), s("17"));
-        QEXPECT_FAIL("", "an inner unit joins the outer one without a savepoint, so its writes stay", Continue);
         QCOMPARE(einstellung_aussen("warte_ms"), s("2500"));
     }
 
@@ -349,8 +348,6 @@ private slots:
         } catch (const std::runtime_error&) {
         }
         QCOMPARE(db->einstellung(s("warte_ms")), s("2500"));
-        QEXPECT_FAIL("", "the unit rolls back the whole open transaction, also what was written before it began",
-                     Continue);
         QCOMPARE(db->con.wert(u"SELECT letzter_wert FROM feld WHERE id = ?", {feld}), Wert(s("1,99 €")));
     }
 };

@@ -303,6 +303,9 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         // journal, so a closed database is one file that readers can open without writing.
         // A file system that cannot hold a log keeps the journal it has.
         con.wert(u"PRAGMA journal_mode = WAL");
+        // With the log, NORMAL keeps the file consistent through any crash; a power failure
+        // may cost the last commits, not more, and each commit no longer waits for the disk.
+        con.ausfuehren(u"PRAGMA synchronous = NORMAL");
         // Room for the sources and fields the list reads whole (a few MB per ten thousand
         // sources), so a reload finds their pages in memory instead of asking the file again.
         con.ausfuehren(u"PRAGMA cache_size = -65536");

@@ -925,9 +925,15 @@ Transaktion::~Transaktion() {
 Arbeitseinheit::Arbeitseinheit(Verbindung& verbindung) : v_(verbindung) {
     detail::Zustand& z = v_.zustand();
     aussen_ = z.halt == 0;
-    // Everything the unit writes belongs to one transaction from here on; an inner unit
-    // joins the one that is open.
-    if (aussen_ && sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    if (sqlite3_get_autocommit(z.db)) {
+        direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    } else {
+        // Writes made before the unit belong to their owner: the unit can undo only its own.
+        sicherung_ = QStringLiteral("ae_%1").arg(z.tiefe + 1);
+        direkt_oder_werfen(z.db, QStringLiteral("SAVEPOINT ") + sicherung_);
+        ++z.tiefe;
+    }
+    danach_ab_ = z.danach.size();
     ++z.halt;
 }
 
@@ -946,6 +952,19 @@ void Arbeitseinheit::abschliessen() {
     offen_ = false;
     detail::Zustand& z = v_.zustand();
     --z.halt;
+    if (!sicherung_.isEmpty()) {
+        --z.tiefe;
+        SqlFehler f(QString(), 0);
+        if (direkt(z.db, QStringLiteral("RELEASE ") + sicherung_, &f) != SQLITE_OK) {
+            direkt(z.db, QStringLiteral("ROLLBACK TO ") + sicherung_);
+            direkt(z.db, QStringLiteral("RELEASE ") + sicherung_);
+            std::vector<std::pair<std::function<void()>, std::function<void()>>> eigene(
+                std::make_move_iterator(z.danach.begin() + qsizetype(danach_ab_)), std::make_move_iterator(z.danach.end()));
+            z.danach.resize(danach_ab_);
+            for (auto& [danach, verworfen] : eigene) arbeiten(verworfen);
+            throw f;
+        }
+    }
     if (!aussen_) return;
     auto wartend = std::move(z.danach);
     z.danach.clear();
@@ -965,11 +984,23 @@ Arbeitseinheit::~Arbeitseinheit() {
     detail::Zustand* z = v_.z_.get();
     if (!z || !z->db || std::this_thread::get_id() != z->thread) return;
     --z->halt;
-    if (!aussen_) return;
-    if (!sqlite3_get_autocommit(z->db)) direkt(z->db, QStringLiteral("ROLLBACK"));
-    auto wartend = std::move(z->danach);
-    z->danach.clear();
-    for (auto& [danach, verworfen] : wartend) arbeiten(verworfen);
+    if (!sicherung_.isEmpty()) {
+        --z->tiefe;
+        // A destructor must not throw; each statement fails harmlessly when the transaction
+        // has ended already.
+        if (!sqlite3_get_autocommit(z->db)) {
+            direkt(z->db, QStringLiteral("ROLLBACK TO ") + sicherung_);
+            direkt(z->db, QStringLiteral("RELEASE ") + sicherung_);
+        }
+    } else if (!sqlite3_get_autocommit(z->db)) {
+        direkt(z->db, QStringLiteral("ROLLBACK"));
+    }
+    // Only this unit's follow-up work goes; an outer unit keeps its own.
+    const std::size_t ab = std::min(danach_ab_, z->danach.size());
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> eigene(
+        std::make_move_iterator(z->danach.begin() + qsizetype(ab)), std::make_move_iterator(z->danach.end()));
+    z->danach.resize(ab);
+    for (auto& [danach, verworfen] : eigene) arbeiten(verworfen);
 }
 
 }  // namespace db

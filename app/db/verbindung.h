@@ -203,9 +203,11 @@ private:
 // One unit of work over store operations that commit on their own, such as the handling of
 // one price-run result: while it lives, commit() on the connection does nothing, so all the
 // writes become durable together in abschliessen(), or not at all. Leaving the scope
-// without abschliessen() (an exception) rolls back everything written since the unit began
-// and drops the work registered through nach_commit(). Units do not nest: an inner one
-// joins the outer one (its abschliessen() leaves the commit to the outer unit).
+// without abschliessen() (an exception) rolls back everything written since the unit began,
+// and only that, and drops the work it registered through nach_commit(). A unit that finds
+// a transaction open (writes of its caller, or an outer unit) works inside a savepoint of
+// it: its abschliessen() releases the savepoint and commits only as the outermost unit, and
+// its rollback leaves the earlier writes to their owner.
 class Arbeitseinheit {
 public:
     explicit Arbeitseinheit(Verbindung& verbindung);
@@ -220,6 +222,8 @@ public:
 private:
     Verbindung& v_;
     bool aussen_;  // the outermost unit, which commits
+    QString sicherung_;  // the savepoint's name; empty when the unit began the transaction
+    std::size_t danach_ab_ = 0;  // the first follow-up work registered by this unit
     bool offen_ = true;
 };
 
