@@ -7,7 +7,8 @@
 // the ribbon and its states, the pages, the status line, the shell (geometry, tray, quitting,
 // theme) and the start-up schedule. Every other concern is a class of its own in its own
 // folder, made by the frame at its point of the construction sequence: the article list
-// (artikelliste/), the detail pane (detailbereich/), the run summary bar (laufsteuerung/).
+// (artikelliste/), the detail pane (detailbereich/), the price run control and its summary bar
+// (laufsteuerung/).
 // The public part below is what start-up and the other units call on the window.
 
 #include "basis/json.h"
