@@ -17,6 +17,7 @@
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
+#include "laufsteuerung/satz.h"
 #include "mainwindow/staffelmenge.h"
 #include "mainwindow/zugang.h"
 #include "preise/aktion.h"
@@ -45,16 +46,6 @@ using db::Zeile;
 
 std::string u8(const QString& text) { return text.toUtf8().toStdString(); }
 QString q(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-// A record's member as text: a string as it is, missing or null as the empty text, other
-// values in their text form.
-QString text_von(const Json& satz, const char* schluessel) {
-    if (!satz.is_object()) return {};
-    const auto it = satz.find(schluessel);
-    if (it == satz.end() || it->is_null()) return {};
-    if (it->is_string()) return q(it->get<std::string>());
-    return basis::json_wert_text(*it, basis::JsonStil::kompakt);
-}
 
 // A record's member as a number; nullopt unless it is a JSON number.
 std::optional<double> zahl_von(const Json& satz, const char* schluessel) {

@@ -10,6 +10,7 @@
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
+#include "laufsteuerung/satz.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sprache/sprache.h"
 #include "zeitplan/zeitplan.h"
@@ -25,13 +26,6 @@ using sprache::t;
 namespace laufsteuerung {
 
 namespace {
-
-// A record value as text: strings as they are, null as the empty text.
-QString text_von(const Json& wert) {
-    if (wert.is_string()) return QString::fromStdString(wert.get<std::string>());
-    if (wert.is_null()) return QString();
-    return basis::json_wert_text(wert, basis::JsonStil::kompakt);
-}
 
 // A timing setting as a whole number; a stored text that is none gives the fallback, so a
 // hand-edited setting cannot leave a half-set-up run behind.

@@ -18,6 +18,7 @@
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
+#include "laufsteuerung/satz.h"
 #include "mainwindow/ablage.h"
 #include "mainwindow/zugang.h"
 #include "rueckfrage/rueckfrage.h"
@@ -43,16 +44,6 @@ const char* const SEITENRECORD = "__aktion__";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string u(const QString& s) { return s.toStdString(); }
-
-// A member as text: strings as they are, null or missing as the empty text, other values in
-// their written form.
-QString text_von(const Json& objekt, const char* schluessel) {
-    if (!objekt.is_object()) return QString();
-    const auto it = objekt.find(schluessel);
-    if (it == objekt.end() || it->is_null()) return QString();
-    if (it->is_string()) return q(it->get<std::string>());
-    return basis::json_wert_text(*it, basis::JsonStil::kompakt);
-}
 
 bool wahr_von(const Json& objekt, const char* schluessel) {
     if (!objekt.is_object()) return false;
