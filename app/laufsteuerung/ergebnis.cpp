@@ -23,6 +23,7 @@
 #include "preise/aktion.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
+#include "preisstellen_reparatur/preisstellen_reparatur.h"
 #include "produktintelligenz/aktion.h"
 #include "sprache/sprache.h"
 
@@ -123,15 +124,6 @@ constexpr std::array<const char16_t*, 5> KEIN_REGULAERPREIS{u"staffel", u"mengen
 
 const QString METRO_GRUND = QStringLiteral(
     "Metro-Staffelpreis nicht vollständig bestätigt (Mengen und Preise fehlen oder sind unvollständig)");
-
-// Of the page's and the fields' tier lists the longer one decides: two or more tiers are a
-// complete table, a single tier only together with a confirmed regular price.
-bool staffel_vollstaendig(std::size_t auto_staffeln, std::size_t feld_staffeln, bool regulaer_bestaetigt) {
-    const std::size_t n = std::max(auto_staffeln, feld_staffeln);
-    if (n >= 2) return true;
-    if (n == 1) return regulaer_bestaetigt;
-    return false;
-}
 
 // Whole-number setting, trimmed; nullopt when it is no whole number.
 std::optional<qint64> ganze_einstellung(db::Datenbank& db, const QString& schluessel, const QString& standard) {
@@ -332,7 +324,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
             }
         }
         const bool staffel_sicher =
-            staffel_vollstaendig(auto_staffeln.size(), feld_staffeln.size(), regulaerer_preis_bestaetigt);
+            preisstellen_reparatur::staffel_vollstaendig(auto_staffeln, feld_staffeln, regulaerer_preis_bestaetigt);
         QString ablehnungsgrund = seitenstatus;
         if (seitenstatus.isEmpty() && ist_metro && ist_staffelvorlage && !staffel_sicher) ablehnungsgrund = METRO_GRUND;
 
