@@ -821,13 +821,7 @@ void Abfragelauf::_gelesen(const QVariant& rohdaten) {
     nachfasstakt_->start(e.verzoegerung_ms, m);
 }
 
-// --- Repair: tried only where the repair rules ask for it; they come with the repair.
-
-bool Abfragelauf::_reparatur_starten(const Json& ergebnisse) {
-    Q_UNUSED(ergebnisse);
-    if (reparatur_versucht_ || abgebrochen_ || !seite_) return false;
-    return false;
-}
+// --- Repair: the phase itself lives in reparatur.cpp.
 
 void Abfragelauf::_reparatur_beenden() {
     if (!reparatur_aktiv_ || abgebrochen_) return;

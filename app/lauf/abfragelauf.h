@@ -178,6 +178,33 @@ private:
     // The price-position repair; its steps come with the repair itself.
     bool _reparatur_starten(const basis::Json& ergebnisse);
     void _reparatur_beenden();
+    // <reparatur>
+    // The steps of one repair phase. `token` is the posting index the phase was started for,
+    // `marke` the step stamp of the phase; a step of an ended phase does nothing.
+    void _reparatur_erkennen(int token, int versuch);
+    void _reparatur_erkannt(const QVariant& roh, int token, int versuch);
+    bool _reparatur_gueltig(int token) const;
+    void _reparatur_lesen(int token);
+    void _reparatur_gelesen(const QVariant& roh, int token);
+    // The records of a script's list answer; anything but a JSON list text gives none.
+    static basis::Json _json_liste(const QVariant& roh);
+    // The probe read job for the current candidates (candidate copies, then identity probes).
+    basis::Json _reparatur_auftrag() const;
+    bool reparatur_schritt_gilt(quint64 marke, int token) const {
+        return stempel_gilt(marke) && _reparatur_gueltig(token);
+    }
+    basis::Json reparatur_kandidaten_ = basis::Json::array();
+    QString reparatur_signatur_;
+    int reparatur_runde_ = 0;
+    basis::Json erkennung_bestes_ = basis::Json::object();
+    QString erkennung_signatur_;
+    int erkennung_stabil_ = 0;
+    bool erkennung_staffel_pruefen_ = false;
+    qint64 erkennung_mindest_ms_ = 0;
+    qint64 erkennung_start_ms_ = 0;  // program clock at the start of the phase
+    qint64 erkennung_warte_ = 0;
+    quint64 reparatur_marke_ = 0;
+    // </reparatur>
 
     // Finishing a posting.
     void _abschliessen(const basis::Json& ergebnisse);

@@ -1,0 +1,232 @@
+// The price-position repair inside the price run, against the test web: a stored price
+// position that vanished is replaced by a template's or a detected one when the page still
+// shows the own article; another product, a login block, a late price and a stalling page.
+
+#include "basis/uhr.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "kontoschutz/kontoschutz.h"
+#include "lauf/abfragelauf.h"
+
+#include <QWebEnginePage>
+
+namespace {
+
+using basis::Json;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+const char* SHOP = "https://www.reparatur-shop.test/";
+const char* EAN = "4006381333931";
+
+Json feld(qint64 id, const char* name, const char* selektor, bool preis) {
+    Json f = Json::object();
+    f["id"] = id;
+    f["name"] = name;
+    f["selektor"] = selektor;
+    f["selektor_alt"] = "[]";
+    f["ist_preis"] = preis ? 1 : 0;
+    f["letzter_wert"] = "";
+    f["letzter_status"] = "ok";
+    return f;
+}
+
+// A posting whose stored price position ".alt-preis" no longer exists on the page.
+Json posting(qint64 id, const char* seite, bool mit_vorlage) {
+    Json artikel = Json::object();
+    artikel["id"] = id;
+    artikel["eigene_nummer"] = "R" + std::to_string(id);
+    artikel["url"] = std::string(SHOP) + seite;
+    artikel["warte_ms"] = 0;
+    artikel["vorlage_name"] = "";
+    artikel["letzter_preis"] = nullptr;
+    artikel["letzter_status"] = "ok";
+    artikel["bezeichnung"] = "Teekanne Aurora";
+    artikel["ean"] = EAN;
+    Json p = Json::object();
+    p["artikel"] = artikel;
+    p["felder"] = Json::array({feld(3, "Preis", ".alt-preis", true), feld(5, "Name", "h1", false)});
+    p["profil"] = "";
+    if (mit_vorlage) {
+        Json v = Json::object();
+        v["name"] = "Kanne neu";
+        v["felder"] = Json::array({feld(0, "Preis", ".neu-preis", true), feld(0, "Name", "h1", false)});
+        for (Json& f : v["felder"]) {
+            f.erase("id");
+            f.erase("letzter_wert");
+            f.erase("letzter_status");
+        }
+        p["vorlagen"] = Json::array({v});
+    }
+    return p;
+}
+
+template <typename F>
+bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 30000) {
+    QElapsedTimer echt;
+    echt.start();
+    while (!bedingung()) {
+        if (echt.elapsed() > zeit_ms) return false;
+        QTest::qWait(10);
+        uhr.vorspulen(10);
+    }
+    return true;
+}
+
+const Json* satz(const Json& liste, const Json& feld_id) {
+    for (const Json& r : liste)
+        if (r.is_object() && r.value("feld_id", Json()) == feld_id) return &r;
+    return nullptr;
+}
+
+QString jt(const Json& j) { return basis::json_wert_text(j, basis::JsonStil::kompakt); }
+
+struct Ausgang {
+    Json ergebnisse;
+    QStringList fortschritt;
+    bool fertig = false;
+    qint64 dauer_ms = -1;  // program time from the start to the results
+};
+
+Ausgang lesen(const Json& p, basis::TestUhr& uhr) {
+    Ausgang a;
+    lauf::Abfragelauf lauf(Json::array({p}), 0, 20, 0, 300);
+    const qint64 beginn = basis::monoton_ms();
+    QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64, const Json& e) {
+        a.ergebnisse = e;
+        a.dauer_ms = basis::monoton_ms() - beginn;
+    });
+    QObject::connect(&lauf, &lauf::Abfragelauf::fortschritt,
+                     [&](int, int, const QString& t) { a.fortschritt << t; });
+    QObject::connect(&lauf, &lauf::Abfragelauf::fertig, [&] { a.fertig = true; });
+    lauf.starten();
+    pumpen(uhr, [&] { return a.fertig; });
+    return a;
+}
+
+const QString PRUEFTEXT = QStringLiteral("Preisstellen werden automatisch geprüft …");
+
+}  // namespace
+
+class TestWebReparatur : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        kontoschutz::instanz().vergessen();
+        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+    }
+    void cleanupTestCase() {
+        kontoschutz::instanz().zufall_setzen({});
+        browser::profile_abbauen();
+    }
+
+    // The vanished price is read through the new position; the record names the set used.
+    void reparatur_ersetzt_den_preis_data() {
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<bool>("mit_vorlage");
+        QTest::addColumn<QString>("vorlage");
+        QTest::newRow("vorlage") << s("neu.html") << true << s("Kanne neu");
+        QTest::newRow("erkannte stelle") << s("neu.html") << false << s("");
+        QTest::newRow("preis kommt spaet") << s("spaet.html") << true << s("Kanne neu");
+    }
+    void reparatur_ersetzt_den_preis() {
+        QFETCH(QString, seite);
+        QFETCH(bool, mit_vorlage);
+        QFETCH(QString, vorlage);
+        basis::TestUhr uhr;
+        const Ausgang a = lesen(posting(1, seite.toUtf8().constData(), mit_vorlage), uhr);
+        QVERIFY(a.fertig);
+        QVERIFY(a.fortschritt.contains(PRUEFTEXT));
+        const Json& e = a.ergebnisse;
+        QVERIFY2(e.is_array() && e.size() == 4, qPrintable(jt(e)));
+        // Field results in field order, then the page record, then the repair record.
+        QCOMPARE(jt(e[0]["feld_id"]), s("3"));
+        QCOMPARE(jt(e[1]["feld_id"]), s("5"));
+        QCOMPARE(jt(e[2]["feld_id"]), s("__aktion__"));
+        QCOMPARE(jt(e[3]["feld_id"]), s("__reparatur__"));
+        const Json& preis = e[0];
+        QCOMPARE(jt(preis["status"]), s("ok"));
+        QCOMPARE(preis["zahl"].get<double>(), 24.99);
+        QVERIFY(!jt(preis["ausweichweg"]).isEmpty());
+        QVERIFY(preis.value("repariert", false));
+        if (mit_vorlage) QCOMPARE(jt(preis["ausweichweg"]), s(".neu-preis"));
+        // The name was read through its own stored position: nothing to mark.
+        QCOMPARE(jt(e[1]["status"]), s("ok"));
+        QVERIFY(!e[1].contains("repariert"));
+        QCOMPARE(jt(e[2]["gtin"]), s(EAN));
+        const Json& rep = e[3];
+        QCOMPARE(rep.size(), size_t(8));
+        QCOMPARE(jt(rep["vorlage"]), vorlage);
+        QCOMPARE(jt(rep["status"]), s("ok"));
+        QCOMPARE(jt(rep["wert"]), s(""));
+        QVERIFY(rep["zahl"].is_null() && rep["waehrung"].is_null());
+        QCOMPARE(jt(rep["ausweichweg"]), s(""));
+        QVERIFY(rep["felder"].is_array() && rep["felder"].size() == 2);
+        QVERIFY(jt(rep["felder"][0]["selektor"]) != s(".alt-preis"));
+    }
+
+    // Without a repair the posting ends with exactly the results of the normal reading.
+    void ohne_ersatz_bleibt_die_lesung_data() {
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<bool>("geprueft");  // a repair phase ran
+        QTest::addColumn<bool>("frist");     // ended by the phase deadline
+        QTest::newRow("anderes produkt") << s("fremd.html") << true << false;
+        QTest::newRow("anmeldung") << s("anmeldung.html") << true << false;
+        QTest::newRow("seite haengt") << s("haengt.html") << true << true;
+    }
+    void ohne_ersatz_bleibt_die_lesung() {
+        QFETCH(QString, seite);
+        QFETCH(bool, geprueft);
+        QFETCH(bool, frist);
+        basis::TestUhr uhr;
+        const Ausgang a = lesen(posting(2, seite.toUtf8().constData(), true), uhr);
+        QVERIFY(a.fertig);
+        QCOMPARE(a.fortschritt.contains(PRUEFTEXT), geprueft);
+        // The deadline of a wait-free page: 6000 ms and the three detection pauses.
+        if (frist) QVERIFY2(a.dauer_ms >= 6000 + 650 + 900 + 1400, qPrintable(QString::number(a.dauer_ms)));
+        else QVERIFY2(a.dauer_ms < 6000, qPrintable(QString::number(a.dauer_ms)));
+        const Json& e = a.ergebnisse;
+        QVERIFY2(e.is_array(), qPrintable(jt(e)));
+        QVERIFY(!satz(e, Json("__reparatur__")));
+        const Json* preis = satz(e, Json(3));
+        QVERIFY(preis);
+        QVERIFY(jt((*preis)["status"]) != s("ok"));
+        QVERIFY(!preis->contains("repariert"));
+        QVERIFY(satz(e, Json(5)));
+        for (const Json& r : e) QVERIFY(!r.contains("repariert"));
+    }
+
+    // Cancelled while the repair runs: no late detection, probe or deadline reaches a result.
+    void abbruch_waehrend_der_pruefung() {
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(3, "neu.html", true)}), 0, 20, 0, 300);
+        int ergebnisse = 0;
+        int fertig = 0;
+        bool abgebrochen = false;
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64, const Json&) { ++ergebnisse; });
+        QObject::connect(&lauf, &lauf::Abfragelauf::fertig, [&] { ++fertig; });
+        QObject::connect(&lauf, &lauf::Abfragelauf::fortschritt, [&](int, int, const QString& t) {
+            if (t == PRUEFTEXT && !abgebrochen) {
+                abgebrochen = true;
+                lauf.abbrechen();
+            }
+        });
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return fertig > 0; }));
+        QVERIFY(abgebrochen);
+        QVERIFY(!lauf.reparatur_aktiv());
+        // Past the deadline of the phase.
+        QElapsedTimer echt;
+        echt.start();
+        while (echt.elapsed() < 1500) {
+            QTest::qWait(10);
+            uhr.vorspulen(100);
+        }
+        QCOMPARE(ergebnisse, 0);
+        QCOMPARE(fertig, 1);
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebReparatur)
+#include "test_web_reparatur.moc"
