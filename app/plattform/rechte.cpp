@@ -10,7 +10,7 @@ namespace plattform {
 
 bool als_root() {
 #ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
+    return ::getuid() == 0 && ::geteuid() == 0;
 #else
     return false;
 #endif
