@@ -1,4 +1,5 @@
 #include "lauf/abfragelauf.h"
+#include "lauf/satz.h"
 
 #include "basis/fehler.h"
 #include "basis/text.h"
@@ -96,22 +97,8 @@ std::atomic<quint64> naechster_token{1};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-const Json& leer() {
-    static const Json nichts;
-    return nichts;
-}
-
-// A member of an object, null when the value is no object or lacks the key.
-const Json& glied(const Json& objekt, const char* schluessel) {
-    if (!objekt.is_object()) return leer();
-    const auto it = objekt.find(schluessel);
-    return it == objekt.end() ? leer() : *it;
-}
-
-QString text_von(const Json& wert) {
-    if (wert.is_null()) return QString();
-    return basis::json_wert_text(wert, basis::JsonStil::kompakt);
-}
+using satz::glied;
+using satz::text_von;
 
 [[noreturn]] void keine_ganze_zahl(const QString& was) {
     throw basis::Eingabefehler(sprache::t("Keine ganze Zahl: {wert}", {{u"wert", was}}));

@@ -7,6 +7,7 @@
 
 #include "lauf/abfragelauf.h"
 #include "lauf/auswertung.h"
+#include "lauf/satz.h"
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
@@ -37,21 +38,8 @@ constexpr qint64 FRIST_GRUND_MS = 6000;
 constexpr int NACHLESEN_MS = 350;
 constexpr int LETZTER_VERSUCH = 3;
 
-const Json& nichts() {
-    static const Json n;
-    return n;
-}
-
-const Json& glied(const Json& objekt, const char* schluessel) {
-    if (!objekt.is_object()) return nichts();
-    const auto it = objekt.find(schluessel);
-    return it == objekt.end() ? nichts() : *it;
-}
-
-QString text_von(const Json& wert) {
-    if (wert.is_null()) return QString();
-    return basis::json_wert_text(wert, basis::JsonStil::kompakt);
-}
+using satz::glied;
+using satz::text_von;
 
 const Json& felder_von(const Json& posting) {
     static const Json keine = Json::array();

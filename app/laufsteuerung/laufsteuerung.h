@@ -38,6 +38,7 @@
 #include <vector>
 
 class QLabel;
+class QPoint;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -213,6 +214,9 @@ public:
     void _marktzuordnung_abrufen();
     void _zeitplan_pruefen();
     void zeitplan_anzeigen();
+    // The price-run menu of the ribbon's price button `knopf` at `punkt` (its coordinates):
+    // all sources, the marked ones, and discarding the last run (menue.cpp).
+    void preisabfrage_menue(QWidget* knopf, const QPoint& punkt);
 
     // --- Progress and controls (fortschritt.cpp)
     void _fortschritt(int erledigt, int gesamt, const QString& text);

@@ -10,11 +10,7 @@ namespace laufsteuerung {
 
 // A value as text: a string as it is, null as the empty text, any other value in its
 // compact written form.
-inline QString text_von(const basis::Json& wert) {
-    if (wert.is_string()) return QString::fromStdString(wert.get<std::string>());
-    if (wert.is_null()) return QString();
-    return basis::json_wert_text(wert, basis::JsonStil::kompakt);
-}
+inline QString text_von(const basis::Json& wert) { return basis::json_wert_text(wert, basis::JsonStil::kompakt); }
 
 // A member of a record as text; a missing member, or no record, gives the empty text.
 inline QString text_von(const basis::Json& satz, const char* schluessel) {

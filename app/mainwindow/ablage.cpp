@@ -5,6 +5,7 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/hauptfenster.h"
 #include "ressourcen/ressourcen.h"
 #include "sprache/sprache.h"
@@ -125,7 +126,7 @@ void Hauptfenster::_aus_ablage_holen_nachfassen() {
     const std::vector<basis::Json> probleme = _ausstehende_zugangsprobleme;
     if (probleme.empty()) return;
     _ausstehende_zugangsprobleme.clear();
-    basis::einmal(0, this, [this, probleme] { _zugang_startpruefung_hinweis(probleme); });
+    basis::einmal(0, this, [this, probleme] { steuerung_->_zugang_startpruefung_hinweis(probleme); });
 }
 
 void Hauptfenster::_wirklich_beenden() {

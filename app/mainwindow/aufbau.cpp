@@ -11,6 +11,7 @@
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
 #include "sprache/sprache.h"
@@ -93,11 +94,11 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     liste_->_filterlisten_fuellen();
     thema_anwenden();
     schritte_anzeigen();
-    zeitplan_anzeigen();
+    steuerung_->zeitplan_anzeigen();
     _zurueck_anzeigen();
 
     if (!still_) {
-        basis::einmal(2500, this, [this] { _zugang_startpruefung(); });
+        basis::einmal(2500, this, [this] { steuerung_->_zugang_startpruefung(); });
         basis::einmal(3000, this, [this] { _mitteilungen_pruefen(); });
         basis::einmal(4500, this, [this] { _shopregeln_pruefen(); });
         basis::einmal(7500, this, [this] { _agb_pruefen(); });
@@ -113,7 +114,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _zeitplanwecker = new QTimer(this);
     _zeitplanwecker->setObjectName(QStringLiteral("zeitplanwecker"));
     _zeitplanwecker->setInterval(60000);
-    connect(_zeitplanwecker, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Zeitplan prüfen", [this] { _zeitplan_pruefen(); }));
+    connect(_zeitplanwecker, &QTimer::timeout, this, basis::geschuetzt_ohne_argumente("Zeitplan prüfen", [this] { steuerung_->_zeitplan_pruefen(); }));
     _zeitplanwecker->start();
 
     _ablage_einrichten();

@@ -109,10 +109,8 @@ public:
     // these sources; `zugang_erneut_pruefen` skips the known-access-problem check.
     void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
                   bool zugang_erneut_pruefen = false);
-    // The article dialog saved a market assignment of a source at once: the source is read
-    // again in its new profile as soon as no run is going on.
-    void _marktzuordnung_gespeichert(qint64 artikel_id);
-    // The run control (starts runs, handles their results and ends, the start-up access check).
+    // The run control (starts runs, handles their results and ends, the schedule display,
+    // the start-up access check); the units that act on runs call it through this.
     laufsteuerung::Laufsteuerung* laufsteuerung() const { return steuerung_; }
     // The price run in progress (at most one) and the start-up access check while it runs;
     // null when none. The run control sets them; the close handling, the tray and the ribbon
@@ -544,17 +542,6 @@ private:
     void hilfe_menue();
     void handbuch_zeigen();
     // </offen>
-
-    // <laufanbindung> what the frame forwards to the run control (laufanbindung.cpp)
-    void zeitplan_anzeigen();
-    void _zugang_startpruefung();
-    void _zeitplan_pruefen();
-    void _zugang_startpruefung_hinweis(const std::vector<basis::Json>& probleme);
-    void abfrage_abbrechen();
-    // The price-run menu of `btn_alle` at `punkt` (button coordinates): all sources, the
-    // marked ones, and discarding the last run.
-    void preisabfrage_menue(const QPoint& punkt);
-    // </laufanbindung>
 
     const theme::Palette* farben_ = nullptr;
     bool dunkel_ = false;

@@ -1,5 +1,5 @@
 // The frame's side of the run control: what it hands over (widgets, ribbon, list, tray, the
-// quiet run's quit) and the calls it forwards.
+// quiet run's quit), and the start of a run that start-up and the tests ask the window for.
 #include "mainwindow/hauptfenster.h"
 
 #include "artikelliste/artikelliste.h"
@@ -8,11 +8,8 @@
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/ablage.h"
-#include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -77,47 +74,4 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
 
 void Hauptfenster::abfragen(bool alle, bool automatisch, std::optional<QList<qint64>> ids, bool zugang_erneut_pruefen) {
     steuerung_->abfragen(alle, automatisch, std::move(ids), zugang_erneut_pruefen);
-}
-
-void Hauptfenster::_marktzuordnung_gespeichert(qint64 artikel_id) { steuerung_->_marktzuordnung_gespeichert(artikel_id); }
-
-void Hauptfenster::zeitplan_anzeigen() { steuerung_->zeitplan_anzeigen(); }
-
-void Hauptfenster::_zugang_startpruefung() { steuerung_->_zugang_startpruefung(); }
-
-void Hauptfenster::_zeitplan_pruefen() { steuerung_->_zeitplan_pruefen(); }
-
-void Hauptfenster::_zugang_startpruefung_hinweis(const std::vector<basis::Json>& probleme) {
-    steuerung_->_zugang_startpruefung_hinweis(probleme);
-}
-
-void Hauptfenster::abfrage_abbrechen() { steuerung_->abfrage_abbrechen(); }
-
-void Hauptfenster::preisabfrage_menue(const QPoint& punkt) {
-    const bool bereit = lauf.isNull();
-    const qint64 vorhanden = db->anzahl_artikel();
-    const qsizetype markiert = liste_ ? liste_->_markierte_ids().size() : 0;
-
-    QMenu menue(this);
-    menue.setToolTipsVisible(true);
-    QAction* alle = menue.addAction(t("Alle vollständig aktualisieren"));
-    alle->setToolTip(t("Alle eingerichteten Felder lesen, bei Bedarf nachladen und Preisnachweise erstellen."));
-    alle->setEnabled(bereit && vorhanden > 0);
-    menue.setDefaultAction(alle);
-    menue.addSeparator();
-    QAction* auswahl =
-        menue.addAction(t("Auswahl vollständig aktualisieren") + QStringLiteral(" (%1)").arg(markiert));
-    auswahl->setEnabled(bereit && markiert > 0);
-    menue.addSeparator();
-    QAction* verwerfen = menue.addAction(t("Letzten Abruf verwerfen …"));
-    verwerfen->setToolTip(
-        t("Stellt Artikel, Felder, Preisverlauf und Nachweise auf den Stand vor dem letzten Abruf zurück."));
-    verwerfen->setEnabled(bereit);
-    connect(alle, &QAction::triggered, this, basis::geschuetzt_als("abfragen", [this](bool) { abfragen(true); }));
-    connect(auswahl, &QAction::triggered, this, basis::geschuetzt_als("abfragen", [this](bool) { abfragen(false); }));
-    // Discarding a run comes with the undo unit.
-    connect(verwerfen, &QAction::triggered, this, basis::geschuetzt_als("letzten_abruf_verwerfen", [this](bool) {
-                noch_nicht_gebaut(t("Letzten Abruf verwerfen …"));
-            }));
-    rueckfrage::dienst().menue(&menue, btn_alle->mapToGlobal(punkt));
 }

@@ -7,6 +7,7 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "detailbereich/detailbereich.h"
+#include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "theme/schalter.h"
@@ -73,15 +74,15 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(btn_vorlagen, "Händler-Vorlagen", [this] { shopvorlage_bearbeiten(); });
     // Left click: the menu opens at the button's bottom-left corner, in the same button
     // coordinates as the right click below.
-    klick(btn_alle, "Preisabfrage-Menü", [this] { preisabfrage_menue(btn_alle->rect().bottomLeft()); });
+    klick(btn_alle, "Preisabfrage-Menü", [this] { steuerung_->preisabfrage_menue(btn_alle, btn_alle->rect().bottomLeft()); });
     klick(btn_auswahl, "Auswahl abfragen", [this] { abfragen(false); });
     connect(btn_alle, &QWidget::customContextMenuRequested, this,
-            bewacht_mit<const QPoint&>("Preisabfrage-Menü", [this](const QPoint& punkt) { preisabfrage_menue(punkt); }));
+            bewacht_mit<const QPoint&>("Preisabfrage-Menü", [this](const QPoint& punkt) { steuerung_->preisabfrage_menue(btn_alle, punkt); }));
     btn_alle->setContextMenuPolicy(Qt::CustomContextMenu);
     btn_alle->setToolTip(t("Öffnet die Auswahl: alle oder markierte Artikel zuverlässig und vollständig aktualisieren."));
     btn_auswahl->setToolTip(t("Aktualisiert die ausgewählten Artikel vollständig \u2013 einschließlich Preisen, "
                               "Staffelpreisen, Zusatzfeldern und fehlender Produktbilder."));
-    klick(btn_stopp, "Abbrechen", [this] { abfrage_abbrechen(); });
+    klick(btn_stopp, "Abbrechen", [this] { steuerung_->abfrage_abbrechen(); });
     klick(btn_export, "Exportmenü", [this] { export_menue(); });
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { einstellungen(std::nullopt); });
