@@ -365,12 +365,13 @@ private slots:
 
     void variante_merken() {
         const qint64 a = quelle(s("https://www.shop-a.test/1"), s("alt"));
-        db->artikel_variante_merken(a, s("Staffelpreis"), true);
+        // Confirmed unless the caller says otherwise.
+        db->artikel_variante_merken(a, s("Staffelpreis"));
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(db->con.wert(u"SELECT vorlage_name FROM artikel WHERE id = ?", {a}), Wert(s("Staffelpreis")));
         QCOMPARE(db->con.wert(u"SELECT vorlage_geprueft FROM artikel WHERE id = ?", {a}), Wert(s("2026-03-01T08:00:05")));
 
-        db->artikel_variante_merken(a, s("Einzelpreis"));
+        db->artikel_variante_merken(a, s("Einzelpreis"), false);
         QCOMPARE(db->con.wert(u"SELECT vorlage_name FROM artikel WHERE id = ?", {a}), Wert(s("Einzelpreis")));
         QCOMPARE(db->con.wert(u"SELECT vorlage_geprueft FROM artikel WHERE id = ?", {a}), Wert(s("")));
 

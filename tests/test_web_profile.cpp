@@ -134,6 +134,15 @@ private slots:
         QCOMPARE(browser::profilnamen().last(), s("Nachher"));
     }
 
+    // A profile renamed before it was first opened keeps its own folder, not Standard's.
+    void umbenennen_nimmt_ordner_mit() {
+        browser::ordnerzuordnung_setzen({{s("Filiale"), s("browser_filiale")}});
+        browser::profilname_umbenennen(s("Filiale"), s("Filiale Nord"));
+        QCOMPARE(QFileInfo(browser::speicherort(s("Filiale Nord"))).fileName(), s("browser_filiale"));
+        QVERIFY(!browser::ordnerzuordnung().count(s("Filiale")));
+        browser::ordnerzuordnung_setzen({});
+    }
+
     void vorwaermen() {
         browser::profile_vorwaermen({QString(), s("Standard"), s("Warm"), s("Warm")});
         const QStringList namen = browser::profilnamen();

@@ -134,6 +134,13 @@ void profilname_umbenennen(const QString& alt, const QString& neu) {
     if (von == nach) return;
     reg().profile.umbenennen(von, nach);
     reg().standard_kennung.umbenennen(von, nach);
+    // The folder goes with the name: a profile renamed before it was first opened would
+    // otherwise fall back to the folder of "Standard" and share its login.
+    if (const auto eintrag = reg().ordner.find(von); eintrag != reg().ordner.end() && von != STANDARD) {
+        const QString ordner = eintrag->second;
+        reg().ordner.erase(eintrag);
+        reg().ordner[nach] = ordner;
+    }
     detail::cookies_umbenennen(von, nach);
 }
 

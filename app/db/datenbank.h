@@ -327,11 +327,13 @@ public:
     // last in `alle_artikel`; null Json when the domain is empty or none is set up.
     basis::Json vorlage_fuer_domain(const QString& domain);
 
-    // Fields to read and template variants for a price run (abruffelder.cpp).
+    // Fields to read (abruffelder.cpp), template variants (varianten.cpp) and the template
+    // binding of a source (vorlagen_zuordnung.cpp) for a price run.
     // <abruffelder>
     // The source's field records (every column, stored order). When none is a price field,
     // first adds those of "Preis" ("@price", price field) and "Bezeichnung beim Händler"
-    // ("@name") whose name the source lacks (compared case-folded) and commits.
+    // ("@name") whose name the source lacks (compared case-folded) and commits, also when
+    // it added nothing. With a price field it writes and commits nothing.
     basis::Json abruffelder_ergaenzen(qint64 artikel_id);
     // The domain's template variants by name (code point order): every column plus `felder`
     // (the decoded list with the image field; empty when unreadable) and `artikel` (how many
@@ -347,8 +349,199 @@ public:
                                bool standard_mitziehen = true);
     // Sets the source's `vorlage_name` (empty for none) and `vorlage_geprueft` (now, or
     // empty unless `geprueft`); commits.
-    void artikel_variante_merken(qint64 artikel_id, const QString& name, bool geprueft = false);
+    void artikel_variante_merken(qint64 artikel_id, const QString& name, bool geprueft = true);
     // </abruffelder>
+
+    // Shop templates, template variants, bindings and applying templates (vorlagen.cpp,
+    // varianten.cpp).
+    // <vorlagen>
+    // A template's field list is stored in one slim form (`felder_json` of `shop_vorlage` and
+    // `vorlage_variante`): per field exactly name, selektor, selektor_alt (a list) and
+    // ist_preis (true or false), the product-image field included, written as JSON with ", "
+    // and ": " and non-ASCII raw. Stored text of any other shape reads as no field list.
+
+    // The slim form as a new list (vorlagen.cpp). Fall-backs given as JSON text are decoded
+    // (unreadable text or a value that is no list: none). An entry without `name` throws
+    // basis::Eingabefehler, as does a list that is no list of records.
+    static basis::Json _schlank(const basis::Json& felder);
+    static basis::Json _schlank(const std::vector<Zeile>& felder);
+    // Page kind by the field names: "staffel" when the names, joined by blanks and in lower
+    // case, contain "staffel", "mengenpreis", "ab menge", "bulk" or "tier" anywhere;
+    // otherwise "einzel", or "unbekannt" when the joined names are empty.
+    static QString art_erkennen(const basis::Json& felder);
+    static QString art_erkennen(const std::vector<Zeile>& felder);
+    // A stored `felder_json` read back with the image field completed; nullopt when it is no
+    // readable list of records.
+    static std::optional<basis::Json> _felder_lesen(const Wert& felder_json);
+
+    // The shop template of a domain (vorlagen.cpp). Saving writes the slim list with the
+    // current time (replacing the domain's row) and commits; an empty domain or field list
+    // writes nothing.
+    void vorlage_speichern(const QString& domain, const basis::Json& felder);
+    // The domain's template with the image field, nullopt without a readable one.
+    std::optional<basis::Json> vorlage_holen(const QString& domain);
+    // Every template by domain (code point order): domain, felder_json, geaendert_am, then
+    // "artikel" (sources of the domain) and "felder" (read back; empty when unreadable).
+    basis::Json alle_vorlagen();
+    // Deletes the shop template and commits; the domain's variants stay.
+    void vorlage_loeschen(const QString& domain);
+
+    // Template variants (varianten.cpp); names are compared exactly. The field list of one
+    // variant with the image field, nullopt without a readable one.
+    std::optional<basis::Json> variante_holen(const QString& domain, const QString& name);
+    // Deletes the variant, unbinds the domain's sources that use it and gives the shop
+    // template (when the domain has one) the field list of the most recently changed
+    // remaining variant, or deletes it with the last variant; one transaction, commits.
+    // False, with nothing changed, when the domain has no variant of that name.
+    bool variante_loeschen(const QString& domain, const QString& name);
+    // Renames the variant (`neu` trimmed) and moves the domain's sources that use it to the
+    // new name; commits. False, with nothing changed, for an empty or unchanged new name, a
+    // new name the domain has already, or an old name the domain has no variant of.
+    bool variante_umbenennen(const QString& domain, const QString& alt, const QString& neu);
+    // For a domain with a shop template and no variant: saves the template as the variant
+    // "Staffelpreis" or "Einzelpreis" (by its page kind) and returns true; else false.
+    bool varianten_nachziehen(const QString& domain);
+    // The variant records of `domain` as varianten() gives them, with the use counts taken
+    // from `quellen`, the domain's sources the caller has grouped already.
+    basis::Json _varianten_mit(const QString& domain, const std::vector<Zeile>& quellen);
+
+    // Sources of a domain (vorlagen.cpp). The sources grouped by domain, each address's
+    // domain derived once: domain (code point order) -> rows in `alle_artikel` order;
+    // sources without a domain are left out.
+    struct Codepunktfolge {
+        bool operator()(const QString& a, const QString& b) const;
+    };
+    using QuellenJeDomain = std::map<QString, std::vector<Zeile>, Codepunktfolge>;
+    QuellenJeDomain _quellen_je_domain();
+    // The newest successful priced reading (status "ok", price > 0) of the domain's sources
+    // read in `profilname` ("Standard" when empty): zeitpunkt, preis, waehrung, artikel_id,
+    // eigene_nummer, bezeichnung; nullopt without one.
+    std::optional<Zeile> profil_preisnachweis(const QString& domain, const QString& profilname);
+
+    // Template binding of sources (vorlagen_zuordnung.cpp). Empties `vorlage_geprueft` and
+    // keeps the variant name; commits.
+    void artikel_variante_offen_markieren(qint64 artikel_id);
+    // Set-up counts of the domain's sources: {"gesamt", "eingerichtet", "offen"}.
+    basis::Json domain_uebersicht(const QString& domain);
+    // One record per domain with sources or templates, by domain in code point order:
+    // {"domain", "artikel", "varianten" (as varianten() lists them), "offen" (not set up or
+    // unbound), "ungeprueft" (set up, bound, never confirmed)}.
+    basis::Json variantenuebersicht();
+
+    // Applying templates (abruffelder.cpp): replaces the field lists of the domain's sources
+    // (only those without a set-up use field unless `nur_leere` is false) by the shop
+    // template, in one transaction with one commit; returns how many were replaced (0
+    // without a template, then nothing is written or committed).
+    int vorlage_anwenden(const QString& domain, bool nur_leere = true);
+    // </vorlagen>
+
+    // Field roles, selector signatures, likeness, uniting and merging of variants
+    // (vorlagenregeln.cpp, vorlagen_zusammenfuehren.cpp).
+    // <vorlagenregeln>
+    // Pure rules over field and variant records (vorlagenregeln.cpp): no database, no state,
+    // no argument changed. A record that is no object counts as an empty one.
+    //
+    // The role of a field by its name and price flag ("preis", "staffelpreis", "staffelmenge",
+    // "grundpreis", "bezeichnung", "nummer", "bild", "aktion", "verfuegbar", "inhalt" or
+    // "sonst:<folded name>:text"); the price-location repair judges names the same way.
+    static QString _vorlagen_feldrolle(const basis::Json& feld);
+    // The role of a field by how it is read: its ways and its price flag, never its name. The
+    // same vocabulary; the fall-back is "sonst:" + the first non-empty selector signature, or
+    // the case-folded ways joined by blanks.
+    static QString _technische_feldrolle(const basis::Json& feld);
+    // Main selector, then the alternatives (a list or its JSON text; unreadable text and any
+    // other JSON value count as none): only texts, non-empty, each once, exactly as stored.
+    static QStringList _feld_wege(const basis::Json& feld);
+    // The comparable form of one way: "" (nothing to compare), the trimmed folded data key
+    // ("@price"), or "tag:.."|"#id"|".class"|"[attr]" entries, tags first, each once, without
+    // positional pseudo-classes and state classes.
+    static QString _selektor_signatur(const QString& weg);
+    // Technical role -> non-empty selector signatures of all fields of that role; a role whose
+    // ways give no signature keeps an empty set.
+    using Rollensignaturen = std::map<QString, std::set<QString>>;
+    static Rollensignaturen _rollen_signaturen(const basis::Json& variante);
+    // "staffel", "einzel" or "unbekannt", from the technical roles of the variant's `felder`.
+    static QString _technische_variantenart(const basis::Json& variante);
+    // Whether two variants read price and identity from common page positions (data keys
+    // "@..." never count), and the agreeing roles among "preis", "staffelpreis",
+    // "staffelmenge", "bezeichnung", "nummer" in this order. Symmetric.
+    static std::pair<bool, QStringList> _varianten_technisch_aehnlich(const basis::Json& links,
+                                                                      const basis::Json& rechts);
+    // One field per technical role for a group of variants, the variant named `zielname` (else
+    // the first) leading; further ways become alternatives; the image field always included.
+    // Throws basis::Eingabefehler for an empty list or a variant without a `felder` list.
+    static basis::Json _variantenfelder_vereinen(const basis::Json& varianten, const QString& zielname);
+
+    // Merging technically alike variants (vorlagen_zusammenfuehren.cpp).
+    // The groups of alike variants of the domain per kind ("einzel" groups first): records
+    // {art, ziel, namen, entfernen, artikel, felder, nachweis}. Reads only.
+    basis::Json varianten_zusammenfuehrungsplan(const QString& domain);
+    // Carries out the groups (null or an empty list: the current plan) in one transaction and
+    // commits: the target takes the united fields, the other variants' sources move to it, the
+    // other variants are deleted, the shop template takes the fields. Stale groups are
+    // skipped. Returns {gruppen, entfernt, artikel}. A failure undoes the whole call.
+    basis::Json varianten_zusammenfuehren(const QString& domain, const basis::Json& gruppen = nullptr);
+    // </vorlagenregeln>
+
+    // Retailer entries, search templates and match decisions (shopsuche.cpp, match.cpp).
+    // <shopsuche>
+    // Retailer entries with their search templates (shopsuche.cpp): one row of `shop_suche`
+    // per retailer domain, the domain stored and compared exactly as passed (callers pass
+    // domain_von's form). Every writing operation commits its own work.
+    //
+    // Saves the domain's search template from the nine template keys of `werte` (other keys
+    // are ignored, an absent key takes its column default, so a save replaces the whole
+    // template) with the time in `geaendert_am`; display name and flags of an existing entry
+    // stay. `werte` is an object or null (no keys). False, without touching the file, for an
+    // empty domain. A value that is a list or an object throws basis::Eingabefehler before
+    // anything is written; a null `such_url` fails on the column's NOT NULL rule.
+    bool suchvorlage_speichern(const QString& domain, const basis::Json& werte);
+    // The domain's entry (the fifteen columns by name), nullopt without one.
+    std::optional<Zeile> suchvorlage_holen(const QString& domain);
+    // All entries by domain, byte order.
+    std::vector<Zeile> suchvorlagen();
+    // What haendler_setzen changes; whatever is left unset stays as stored.
+    struct Haendlerangaben {
+        QString name;                     // display name, untrimmed; empty leaves it
+        std::optional<QString> such_url;  // search address; nullopt or empty leaves it
+        basis::Json gross = nullptr;      // flags: null leaves them, else 1 or 0 by json_wahr
+        basis::Json eigen = nullptr;
+        basis::Json im_vergleich = nullptr;
+    };
+    // Creates the entry when missing (a template of `such_url` alone, kind "url"), then sets
+    // the given address, display name and flags, all in one transaction with one commit.
+    // False, without touching the file, for an empty domain.
+    bool haendler_setzen(const QString& domain, const Haendlerangaben& angaben);
+    bool haendler_setzen(const QString& domain) { return haendler_setzen(domain, Haendlerangaben()); }
+    // All entries, own ones first, then by display name (the domain where it is empty), in
+    // byte order: capital letters before small ones.
+    std::vector<Zeile> haendler_liste();
+    // Both delete the domain's whole row (entry and search template) and commit; its shop
+    // template, match decisions and sources stay.
+    void haendler_loeschen(const QString& domain);
+    void suchvorlage_loeschen(const QString& domain);
+
+    // Match decisions (match.cpp): the user's accepted ("bestaetigt") or rejected
+    // ("abgelehnt") search hits per own article number, retailer domain and hit address. Own
+    // numbers are compared by `nummer_schluessel`, so a decision holds however the number is
+    // written; domain and address exactly as passed.
+    //
+    // Stores the decision and commits: a new row keeps the number as passed; an existing one
+    // gets the new decision, score and time, its first title stays. The score is cut toward
+    // zero (nullopt gives 0); one that is not finite or lies outside the 64-bit range throws
+    // basis::Eingabefehler before anything is written.
+    void match_merken(const QString& eigene_nummer, const QString& domain, const QString& url,
+                      const QString& entscheidung, const QString& titel = QString(),
+                      std::optional<double> punkte = 0.0);
+    // Hit address -> decision of the own number, at `domain` only when it is not empty.
+    QMap<QString, QString> match_entscheidungen(const QString& eigene_nummer, const QString& domain = QString());
+    // Deletes the own number's decisions (at `domain` only when it is not empty); commits.
+    void match_vergessen(const QString& eigene_nummer, const QString& domain = QString());
+    // </shopsuche>
+
+    // Own tier prices of an own article (eigene_staffel.cpp): (quantity, price) ascending by
+    // quantity, the number compared by `nummer_schluessel`; empty for an empty number.
+    std::vector<std::pair<int, double>> eigene_staffel_holen(const QString& eigene_nummer);
 
     // History length and change marks (verlaufspflege.cpp).
     // <verlaufspflege>
@@ -399,17 +592,22 @@ public:
     // Non-empty last values of the fields with exactly these names: source id -> name -> value.
     std::map<qint64, std::map<QString, QString>> _felder_kurz(const QStringList& namen);
 
-    // Sources whose address belongs to `domain` (domain_von), in `alle_artikel` order
-    // (vorlagen.cpp).
+    // Sources whose address belongs to `domain` (domain_von equal to it exactly: the given
+    // text is neither trimmed nor folded), in `alle_artikel` order, active or not; an empty
+    // domain gives none without reading (vorlagen.cpp).
     std::vector<Zeile> artikel_mit_domain(const QString& domain);
     // The retailers of the sources (vorlagen.cpp): (domain_von of the address, number of
     // sources), ascending by domain in code-point order; sources without a domain are left out.
     std::vector<std::pair<QString, qint64>> alle_domains();
-    // Whether the set-up of a source is still open (vorlagen.cpp): it has no field besides the
-    // product image, or such a field has a blank `selektor`, or the row lacks a non-empty
-    // `vorlage_name` or `vorlage_geprueft` (a missing column counts as empty). `felder` are the
-    // source's field rows when the caller has them already (nullptr: read them by its `id`).
+    // Whether the set-up of a source is still open (vorlagen_zuordnung.cpp): it has no field
+    // besides the product image, or such a field has a blank `selektor`, or the row lacks a
+    // non-empty `vorlage_name` or `vorlage_geprueft` (a missing column counts as empty).
+    // `felder` are the source's field rows when the caller has them already (nullptr: read
+    // them by its `id`). No source (nullopt, or a null record) is open without reading.
     bool artikel_einrichtung_offen(const Zeile& artikel, const std::vector<Zeile>* felder = nullptr);
+    bool artikel_einrichtung_offen(const std::optional<Zeile>& artikel, const std::vector<Zeile>* felder = nullptr);
+    // The same for a source record and field records (nullptr: read the fields by its "id").
+    bool artikel_einrichtung_offen(const basis::Json& artikel, const basis::Json* felder = nullptr);
     // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
     // False when there is no such source.
     bool produktbasis_bestaetigen(qint64 artikel_id);

@@ -2,6 +2,7 @@
 
 #include "basis/json.h"
 #include "webjs/antwort.h"
+#include "webjs/einsetzen.h"
 
 namespace webjs {
 
@@ -14,6 +15,8 @@ const char16_t PICKER_TEIL_NAMEN[] = uR"JS(
   window.__dnInstalled = true;
   window.__dnActive = false;
   window.__dnResult = null;
+  window.__dnToken = "";
+  window.__dnNurEcht = false;
 
   var ws = function (t) { return String(t == null ? "" : t).replace(/\s+/g, " ").trim(); };
 
@@ -270,9 +273,13 @@ const char16_t PICKER_TEIL_EREIGNISSE[] = uR"JS(
   document.addEventListener("click", function (e) {
     if (!window.__dnActive) return;
     abfangen(e);
+    // In a session with a token only the user's own click counts: a click that page code
+    // dispatched (dispatchEvent, el.click()) is swallowed and marking goes on.
+    if (window.__dnNurEcht && !e.isTrusted) return;
     var t = e.target;
     if (!t || t.nodeType !== 1) return;
-    window.__dnResult = { selektor: pfad(t), varianten: varianten(t), text: beschriftung(t) };
+    window.__dnResult = { selektor: pfad(t), varianten: varianten(t), text: beschriftung(t),
+                          token: String(window.__dnToken || "") };
     window.__dnActive = false;
     if (window.__dnRahmen) window.__dnRahmen.style.display = "none";
     if (window.__dnLeiste) window.__dnLeiste.style.display = "none";
@@ -289,8 +296,10 @@ constexpr qsizetype HOECHSTENS_BESCHRIFTUNG = 90;
 
 const QString PICKER_JS = QString::fromUtf16(PICKER_TEIL_NAMEN) + QString::fromUtf16(PICKER_TEIL_EREIGNISSE);
 
-const QString PICKER_START_JS = QString::fromUtf8(R"JS(
-(function () {
+namespace {
+// Both starts share everything after setting the session: token and whether only trusted
+// clicks count.
+const char16_t START_RUMPF[] = uR"JS(
   window.__dnResult = null;
   window.__dnActive = true;
   if (window.__dnRahmen) window.__dnRahmen.style.display = "none";
@@ -299,7 +308,11 @@ const QString PICKER_START_JS = QString::fromUtf8(R"JS(
     window.__dnLeiste.style.display = "block";
   }
 })();
-)JS");
+)JS";
+}  // namespace
+
+const QString PICKER_START_JS =
+    QStringLiteral("(function () {\n  window.__dnToken = \"\";\n  window.__dnNurEcht = false;") + QString::fromUtf16(START_RUMPF);
 
 const QString PICKER_STOP_JS = QString::fromUtf8(R"JS(
 (function () {
@@ -310,11 +323,47 @@ const QString PICKER_STOP_JS = QString::fromUtf8(R"JS(
 })();
 )JS");
 
+namespace {
+// The token a result carries: "" when it has none or it is no text.
+QString token_von(const basis::Json& wert) {
+    const auto token = wert.find("token");
+    if (token == wert.end() || !token->is_string()) return {};
+    return QString::fromStdString(token->get<std::string>());
+}
+}  // namespace
+
+QString picker_start_js(const QString& token) {
+    return einsetzen(QStringLiteral("(function () {\n  window.__dnToken = String(__TOKEN__);\n  window.__dnNurEcht = true;"),
+                     {{QStringLiteral("TOKEN"), token.toStdString()}}) +
+           QString::fromUtf16(START_RUMPF);
+}
+
 const QString POLL_JS = QStringLiteral("JSON.stringify(window.__dnResult || null)");
 
-std::optional<Markierung> markierung_pruefen(const QVariant& antwort) {
-    const auto wert = antwort::lesen(antwort, 1024 * 1024);
+namespace {
+std::optional<basis::Json> ergebnis_lesen(const QVariant& antwort) {
+    auto wert = antwort::lesen(antwort, 1024 * 1024);
     if (!wert || !wert->is_object()) return std::nullopt;
+    return wert;
+}
+}  // namespace
+
+std::optional<Markierung> markierung_pruefen(const QVariant& antwort, const QString& token) {
+    if (token.isEmpty()) return std::nullopt;
+    const auto wert = ergebnis_lesen(antwort);
+    if (!wert || token_von(*wert) != token) return std::nullopt;
+    return markierung_pruefen(antwort);
+}
+
+bool markierung_beendet(const QVariant& antwort, const QString& token) {
+    if (token.isEmpty()) return false;
+    const auto wert = ergebnis_lesen(antwort);
+    return wert && token_von(*wert) == token;
+}
+
+std::optional<Markierung> markierung_pruefen(const QVariant& antwort) {
+    const auto wert = ergebnis_lesen(antwort);
+    if (!wert) return std::nullopt;
     const auto selektor = wert->find("selektor");
     if (selektor == wert->end() || !selektor->is_string()) return std::nullopt;
     Markierung m;

@@ -20,12 +20,18 @@ namespace webjs {
 // Installs the path functions, the hover frame, the hint bar and the capturing listeners,
 // once per page (a second injection does nothing). Marking stays off.
 extern const QString PICKER_JS;
-// Switches marking on and clears the last result.
+// Switches marking on and clears the last result. Any click counts, one dispatched by a
+// script too, and the result carries no token: for the program driving the picker itself.
 extern const QString PICKER_START_JS;
+// Switches marking on for one session of the program (clears the last result): only a
+// trusted click, one the user made, ends it, and the result carries `token`. Give every
+// session a fresh random token and check it with the two-argument readers below; page code
+// can neither read it (it lives in DATEN_WELT) nor make a click count.
+QString picker_start_js(const QString& token);
 // Switches marking off and clears the last result.
 extern const QString PICKER_STOP_JS;
 // Its value is the text "null" until a click was caught while marking, then the result as
-// JSON ({selektor, varianten, text}). Polling leaves the result in place.
+// JSON ({selektor, varianten, text, token}). Polling leaves the result in place.
 extern const QString POLL_JS;
 
 struct Markierung {
@@ -44,5 +50,10 @@ std::optional<Markierung> markierung_pruefen(const QVariant& antwort);
 // even when markierung_pruefen refuses the result (a click on the page body gives an empty
 // selector). A caller stops polling then instead of waiting for a result that never comes.
 bool markierung_beendet(const QVariant& antwort);
+
+// The same for a session started with picker_start_js(token): a result of another session
+// (another or no token) is nullopt / false. An empty token matches nothing.
+std::optional<Markierung> markierung_pruefen(const QVariant& antwort, const QString& token);
+bool markierung_beendet(const QVariant& antwort, const QString& token);
 
 }  // namespace webjs

@@ -1,0 +1,65 @@
+#include "layouthilfe/layouthilfe.h"
+
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "db/datenbank.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QPointer>
+#include <QSplitter>
+
+#include <memory>
+
+namespace layouthilfe {
+
+std::optional<QByteArray> hex_lesen(const QString& text) {
+    if (text.isEmpty() || text.size() % 2 != 0) return std::nullopt;
+    for (QChar z : text) {
+        const char16_t c = z.unicode();
+        const bool ziffer = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!ziffer) return std::nullopt;
+    }
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel) {
+    if (!fenster || !db) return;
+    try {
+        if (auto bytes = hex_lesen(db->einstellung(schluessel, QString()))) fenster->restoreGeometry(*bytes);
+    } catch (const std::exception&) {
+        // An unreadable setting leaves the dialog at its own size.
+    }
+    QObject::connect(fenster, &QDialog::finished, fenster, [fenster, db, schluessel](int) {
+        try {
+            db->einstellung_setzen(schluessel, QString::fromLatin1(fenster->saveGeometry().toHex()));
+        } catch (const std::exception&) {
+            // Losing the remembered size is no reason to disturb the user.
+        }
+    });
+}
+
+void teiler_merken(QSplitter* teiler, db::Datenbank* db, const QString& schluessel,
+                   const std::optional<QList<int>>& standard) {
+    if (!teiler) return;
+    if (!db) {
+        if (standard) teiler->setSizes(*standard);
+        return;
+    }
+    bool wiederhergestellt = false;
+    if (auto bytes = hex_lesen(db->einstellung(schluessel, QString()))) wiederhergestellt = teiler->restoreState(*bytes);
+    if (!wiederhergestellt && standard) teiler->setSizes(*standard);
+
+    // Every move starts the wait anew; only the wait of the last move stores the state.
+    auto stand = std::make_shared<quint64>(0);
+    QPointer<QSplitter> ziel(teiler);
+    QObject::connect(teiler, &QSplitter::splitterMoved, teiler, [stand, ziel, db, schluessel](int, int) {
+        const quint64 mein_stand = ++*stand;
+        basis::einmal(400, ziel, [stand, mein_stand, ziel, db, schluessel] {
+            if (!ziel || *stand != mein_stand) return;
+            db->einstellung_setzen(schluessel, QString::fromLatin1(ziel->saveState().toHex()));
+        });
+    });
+}
+
+}  // namespace layouthilfe

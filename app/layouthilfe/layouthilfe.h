@@ -1,0 +1,36 @@
+#pragma once
+// Remembered layout of dialogs: a dialog's window geometry and a splitter's state, kept as
+// hexadecimal text in the settings so the next opening looks as the user left it.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QSplitter;
+
+namespace db {
+class Datenbank;
+}
+
+namespace layouthilfe {
+
+// Without a database nothing happens. Otherwise the geometry stored under `schluessel` is
+// restored (an unreadable value is ignored and the dialog keeps its size), and every time the
+// dialog finishes, accepted or not, its geometry is stored again under the same key; an error
+// while storing is ignored. `db` must outlive the dialog.
+void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& schluessel);
+
+// Without a database only `standard` is applied (when given). Otherwise the state stored under
+// `schluessel` is restored; when there is none, it is no hexadecimal text or the splitter
+// refuses it, `standard` is applied (when given). From then on the state is stored 400 ms after
+// the last move of a handle (through the program's clock). `db` must outlive the splitter.
+void teiler_merken(QSplitter* teiler, db::Datenbank* db, const QString& schluessel,
+                   const std::optional<QList<int>>& standard = std::nullopt);
+
+// The bytes of a hexadecimal text; nullopt for an empty text, an odd length or a character
+// that is no hexadecimal digit (QByteArray::fromHex would skip those silently).
+std::optional<QByteArray> hex_lesen(const QString& text);
+
+}  // namespace layouthilfe

@@ -1,0 +1,305 @@
+// The browser pane: loading, navigation, the large shop view.
+#include "picker/artikeldialog.h"
+
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/url.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "rundgang/rundgang.h"
+#include "sprache/sprache.h"
+#include "webjs/picker.h"
+#include "webjs/produktdaten.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <array>
+
+namespace picker {
+
+using sprache::t;
+
+namespace {
+
+// Words that mark a shop's login or identity page, sought in the whole case-folded address.
+constexpr std::array<QStringView, 13> LOGIN_WOERTER = {
+    u"/login", u"/signin", u"/sign-in", u"/anmelden", u"/auth/", u"/oauth", u"/sso/",
+    u"accounts.", u"identity.", u"auth.", u"sso.", u"keycloak", u"openid-connect"};
+
+// "https://" in front unless the address already names http or https (in any letter case),
+// so that nothing but a web address reaches the pane.
+QString mit_schema(const QString& adresse) {
+    if (adresse.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        adresse.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return adresse;
+    return QStringLiteral("https://") + adresse;
+}
+
+QString text_von(const basis::Json& eintrag, const char* schluessel) {
+    if (!eintrag.is_object()) return QString();
+    const auto da = eintrag.find(schluessel);
+    if (da == eintrag.end() || !da->is_string()) return QString();
+    return QString::fromStdString(da->get<std::string>());
+}
+
+}  // namespace
+
+void ArtikelDialog::_skript(const QString& skript, std::function<void(const QVariant&)> antwort) {
+    if (!_seite_da()) return;
+    QWebEnginePage* seite = ansicht->page();
+    if (!antwort) {
+        seite->runJavaScript(skript, webjs::DATEN_WELT);
+        return;
+    }
+    QPointer<ArtikelDialog> selbst(this);
+    QPointer<QWebEnginePage> gefragt(seite);
+    seite->runJavaScript(skript, webjs::DATEN_WELT, [selbst, gefragt, antwort = std::move(antwort)](const QVariant& wert) {
+        // An answer of a page the pane no longer shows (the profile was switched) is stale.
+        if (!selbst || !gefragt || !selbst->_seite_da() || selbst->ansicht->page() != gefragt.data()) return;
+        basis::geschuetzt("ArtikelDialog._skript", [&] { antwort(wert); });
+    });
+}
+
+QStringList ArtikelDialog::_offene_feldnamen() const {
+    QStringList offen;
+    if (felder.is_array())
+        for (const basis::Json& eintrag : felder)
+            if (text_von(eintrag, "selektor").isEmpty()) offen << text_von(eintrag, "name");
+    return offen;
+}
+
+bool ArtikelDialog::_seite_da() const { return ansicht && !_seite_geloest; }
+
+QString ArtikelDialog::_gewaehltes_profil() const {
+    const QString name = feld_profil ? feld_profil->currentData().toString() : QString();
+    return name.isEmpty() ? QStringLiteral("Standard") : name;
+}
+
+void ArtikelDialog::_erkennung_abbrechen() {
+    ++_auto_lauf;
+    if (_auto_aktiv) {
+        _auto_aktiv = false;
+        if (btn_auto) btn_auto->setText(t("Felder erkennen und testen"));
+    }
+}
+
+void ArtikelDialog::seite_laden() {
+    QString adresse = feld_url ? basis::trimmen(feld_url->text()) : QString();
+    if (adresse.isEmpty()) {
+        _melden(t("Bitte zuerst die Adresse der Produktseite eintragen."), QStringLiteral("warnung"));
+        if (feld_url) feld_url->setFocus();
+        return;
+    }
+    const QString vollstaendig = mit_schema(adresse);
+    if (vollstaendig != adresse) {
+        adresse = vollstaendig;
+        feld_url->setText(adresse);
+    }
+    _produkt_ziel_url = adresse;
+    _login_rueckkehr_laeuft = false;
+    _erkennung_abbrechen();
+    _melden(t("Seite wird geladen …"));
+    if (_seite_da()) ansicht->load(QUrl(adresse));
+}
+
+void ArtikelDialog::adresse_uebernehmen() {
+    const QString adresse = _seite_da() ? ansicht->url().toString() : QString();
+    if (adresse.isEmpty() || adresse == QLatin1String("about:blank")) {
+        _melden(t("Unten steht noch keine Seite."), QStringLiteral("warnung"));
+        return;
+    }
+    // view-source:, data:, the engine's own pages and a page that failed to load are no
+    // product page.
+    if (!basis::ist_web_adresse(adresse) || _fehlerseite) {
+        _melden(t("Die Seite unten ist keine gültige Produktseite (nur http- und https-Seiten, keine Fehlerseite) – "
+                  "die Adresse wird nicht übernommen."),
+                QStringLiteral("warnung"));
+        return;
+    }
+    if (feld_url) feld_url->setText(adresse);
+    const QString domain = db::domain_von(adresse);
+    _melden(t("Adresse übernommen: {shop}", {{u"shop", domain.isEmpty() ? adresse : domain}}), QStringLiteral("gut"));
+}
+
+void ArtikelDialog::_navigation_gestartet() {
+    if (_auto_aktiv) _erkennung_abbrechen();
+    _seite_bereit(false);
+}
+
+void ArtikelDialog::_geladen(bool erfolg) {
+    if (_takt) _takt->stop();
+    _fehlerseite = !erfolg;
+    const QString geladen = _seite_da() ? ansicht->url().toString() : QString();
+    const QString ziel =
+        !_produkt_ziel_url.isEmpty() ? _produkt_ziel_url : (feld_url ? basis::trimmen(feld_url->text()) : QString());
+
+    // The shop diverted to its login: wait there, whether that page loaded or not.
+    if (!ziel.isEmpty() && !geladen.isEmpty() && ziel != geladen && _ist_login_adresse(geladen)) {
+        _login_rueckkehr_ausstehend = true;
+        _melden(t("Bitte anmelden. Danach kehrt Kelvaro automatisch zur Produktseite zurück; das Fenster muss nicht "
+                  "geschlossen werden."),
+                QStringLiteral("warnung"));
+        return;
+    }
+    if (!erfolg) {
+        _seite_bereit(false);
+        _melden(t("Seite konnte nicht geladen werden. Adresse prüfen oder im Hauptfenster über „Shop öffnen“ anmelden."),
+                QStringLiteral("fehler"));
+        return;
+    }
+    _seite_bereit(true);
+    _browser_navigation_aktualisieren();
+    _login_rueckkehr_laeuft = false;
+
+    // Back on the shop after the login: the product page again, a moment later.
+    if (!ziel.isEmpty() && _login_rueckkehr_ausstehend && !geladen.isEmpty() && !_ist_login_adresse(geladen)) {
+        const QString shop = db::domain_von(geladen);
+        if (!shop.isEmpty() && shop == db::domain_von(ziel)) {
+            _login_rueckkehr_ausstehend = false;
+            _melden(t("Anmeldung erkannt – Produktseite wird wieder geöffnet …"), QStringLiteral("gut"));
+            basis::einmal(450, this, [this] { _zur_produktseite_zurueck(); });
+            return;
+        }
+    }
+    if (_markt_einrichtung_aktiv) {
+        _melden(t("Markt wird eingerichtet: Shop und Standort normal bedienen. Die Felderkennung pausiert. Sobald der "
+                  "richtige Markt gewählt ist, speichern oder „Felder erkennen und testen“ drücken."),
+                QStringLiteral("gut"));
+        return;
+    }
+    if (_browser_an) {
+        _melden(t("Shop-Großansicht aktiv: Shop normal bedienen und den passenden Standort suchen. Zurück, Vorwärts, Neu "
+                  "laden, „Zur Artikelseite“ und „Marktname ändern“ stehen oben bereit. Die automatische Felderkennung ist "
+                  "ausgeschaltet."),
+                QStringLiteral("gut"));
+        return;
+    }
+    _skript(webjs::PICKER_JS);
+    _melden(t("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken."), QStringLiteral("gut"));
+    basis::einmal(600, this, [this] { _vorlage_anbieten(); });
+}
+
+void ArtikelDialog::_seite_bereit(bool bereit) {
+    if (btn_markieren) btn_markieren->setEnabled(bereit);
+    if (btn_auto) btn_auto->setEnabled(bereit && !_auto_aktiv);
+}
+
+void ArtikelDialog::_browser_navigation_aktualisieren() {
+    if (!_seite_da()) return;
+    QWebEngineHistory* verlauf = ansicht->history();
+    if (btn_browser_zurueck) btn_browser_zurueck->setEnabled(verlauf && verlauf->canGoBack());
+    if (btn_browser_vor) btn_browser_vor->setEnabled(verlauf && verlauf->canGoForward());
+    // The default profile keeps its name.
+    const bool umbenennbar = _gewaehltes_profil() != QLatin1String("Standard");
+    if (btn_profil_umbenennen) btn_profil_umbenennen->setEnabled(umbenennbar);
+    if (btn_profil_umbenennen_klein) btn_profil_umbenennen_klein->setEnabled(umbenennbar);
+}
+
+bool ArtikelDialog::_ist_login_adresse(const QString& adresse) {
+    const QString gefaltet = basis::falten(adresse);
+    for (QStringView wort : LOGIN_WOERTER)
+        if (gefaltet.contains(wort)) return true;
+    return false;
+}
+
+void ArtikelDialog::_zur_produktseite_zurueck() {
+    QString ziel =
+        !_produkt_ziel_url.isEmpty() ? _produkt_ziel_url : (feld_url ? basis::trimmen(feld_url->text()) : QString());
+    if (ziel.isEmpty()) {
+        _melden(t("Keine Produktadresse gespeichert."), QStringLiteral("warnung"));
+        return;
+    }
+    ziel = mit_schema(ziel);
+    _produkt_ziel_url = ziel;
+    _login_rueckkehr_ausstehend = false;
+    _login_rueckkehr_laeuft = true;
+    _melden(t("Anmeldung übernommen – Produktseite wird wieder geladen …"));
+    if (_seite_da()) ansicht->load(QUrl(ziel));
+}
+
+void ArtikelDialog::_browsermodus(bool an) {
+    _browser_an = an;
+    if (_browser_an) {
+        _auswahlmodus_beenden();
+        if (auto* tour = qobject_cast<rundgang::Rundgang*>(_artikel_tour.data())) tour->beenden();
+    }
+    if (_oben_rolle) _oben_rolle->setVisible(!_browser_an);
+    if (btn_vollseite) btn_vollseite->setText(_browser_an ? t("Bearbeitung zeigen") : t("Shop groß anzeigen"));
+    for (QWidget* knopf : std::initializer_list<QWidget*>{btn_browser_zurueck, btn_browser_vor, btn_browser_neu,
+                                                          btn_profil_umbenennen, btn_browser_artikel})
+        if (knopf) knopf->setVisible(_browser_an);
+    if (btn_tour) {
+        const bool gewuenscht = !db || db->einstellung(QStringLiteral("hilfe_knoepfe"), QStringLiteral("1")) == QLatin1String("1");
+        btn_tour->setVisible(!_browser_an && gewuenscht);
+        btn_tour->setEnabled(!_browser_an);
+    }
+    _browser_navigation_aktualisieren();
+    _kurzinfo_aktualisieren();
+}
+
+void ArtikelDialog::_auswahlmodus_beenden() {
+    if (_takt) _takt->stop();
+    _ziel.reset();
+    // A page already gone makes this a no-op.
+    _skript(webjs::PICKER_STOP_JS);
+}
+
+void ArtikelDialog::_kurzinfo_aktualisieren() {
+    if (!kurzinfo) return;
+    if (!_browser_an) {
+        kurzinfo->setText(QString());
+        return;
+    }
+    const QString nummer = feld_nummer ? basis::trimmen(feld_nummer->text()) : QString();
+    const QString bezeichnung = feld_bezeichnung ? basis::trimmen(feld_bezeichnung->text()) : QString();
+    const QString domain = feld_url ? db::domain_von(basis::trimmen(feld_url->text())) : QString();
+    QStringList teile;
+    teile << (nummer.isEmpty() ? t("(ohne Nummer)") : nummer);
+    if (!bezeichnung.isEmpty()) teile << bezeichnung;
+    if (!domain.isEmpty()) teile << domain;
+    const QStringList offen = _offene_feldnamen();
+    const QString stand =
+        offen.isEmpty() ? t("alle Felder markiert") : t("noch offen: ") + offen.join(QStringLiteral(", "));
+    kurzinfo->setTextFormat(Qt::PlainText);
+    kurzinfo->setText(teile.join(QStringLiteral("  \u00b7  ")) + QStringLiteral("   \u2014   ") + stand);
+}
+
+void ArtikelDialog::keyPressEvent(QKeyEvent* ereignis) {
+    // The field has already loaded the page through its returnPressed; the event only came
+    // up here because the line edit leaves Return to the dialog.
+    const bool eingabe = ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter;
+    if (eingabe && feld_url && feld_url->hasFocus()) {
+        ereignis->accept();
+        return;
+    }
+    QDialog::keyPressEvent(ereignis);
+}
+
+void ArtikelDialog::_tabellenhoehe_anpassen() {
+    if (!tabelle) return;
+    const int zeile = tabelle->verticalHeader()->defaultSectionSize();
+    const int kopf = tabelle->horizontalHeader()->height();
+    const int anzahl = felder.is_array() ? static_cast<int>(felder.size()) : 0;
+    const int gewollt = kopf + zeile * std::max(2, anzahl) + 10;
+    const int hoehe = std::max(96, std::min(gewollt, 210));
+    tabelle->setMinimumHeight(hoehe);
+    tabelle->setMaximumHeight(hoehe);
+}
+
+}  // namespace picker

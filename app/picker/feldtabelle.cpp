@@ -1,0 +1,279 @@
+// The field table: filling and editing it.
+#include "picker/artikeldialog.h"
+
+#include "basis/text.h"
+#include "db/feldliste.h"
+#include "felderwahl/felderwahl.h"
+#include "picker/beschriftung.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QColor>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+#include <map>
+
+namespace picker {
+
+namespace {
+
+using sprache::t;
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+const QString& quelle_tipp(const QString& art) {
+    static const std::map<QString, QString> tipps = {
+        {QStringLiteral("daten"), t("Der Wert kommt aus den Produktdaten, die der Shop\n"
+                                    "maschinenlesbar mitliefert. Diese Quelle geht auch\n"
+                                    "dann nicht kaputt, wenn der Shop sein Aussehen ändert.")},
+        {QStringLiteral("seite"), t("Der Wert wird an einer angeklickten Stelle der Seite\n"
+                                    "abgelesen. Baut der Shop die Seite um, muss die Stelle\n"
+                                    "neu markiert werden.")},
+        {QStringLiteral("offen"), t("Für dieses Feld ist noch nichts festgelegt – es wird\n"
+                                    "bei der Abfrage übersprungen.")},
+    };
+    static const QString leer;
+    const auto it = tipps.find(art);
+    return it == tipps.end() ? leer : it->second;
+}
+
+// Colour kind of a source kind.
+QString quelle_farbart(const QString& art) {
+    if (art == QLatin1String("daten")) return QStringLiteral("gut");
+    if (art == QLatin1String("seite")) return QStringLiteral("neutral");
+    return QStringLiteral("warnung");
+}
+
+// Clears the refill guard however the refill ends.
+struct Sperre {
+    explicit Sperre(bool& s) : sperre(s) { sperre = true; }
+    ~Sperre() { sperre = false; }
+    bool& sperre;
+};
+
+}  // namespace
+
+const QStringList& FELD_SPALTEN() {
+    static const QStringList spalten{t("Feld"), t("als Preis lesen"), t("Quelle"), t("zuletzt gelesen")};
+    return spalten;
+}
+
+const QString& QUELLE_TEXT(const QString& art) {
+    static const std::map<QString, QString> texte = {
+        {QStringLiteral("daten"), t("aus Produktdaten")},
+        {QStringLiteral("seite"), t("Stelle auf der Seite")},
+        {QStringLiteral("offen"), t("noch nicht festgelegt")},
+    };
+    static const QString leer;
+    const auto it = texte.find(art);
+    return it == texte.end() ? leer : it->second;
+}
+
+QString quelle_von(const basis::Json& feld) {
+    const auto it = feld.is_object() ? feld.find("selektor") : feld.end();
+    if (it == feld.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return QStringLiteral("offen");
+    return it->get_ref<const std::string&>().front() == '@' ? QStringLiteral("daten") : QStringLiteral("seite");
+}
+
+void ArtikelDialog::_felder_geaendert() { ++_felder_stand; }
+
+QString ArtikelDialog::_farbe(const QString& art) const {
+    static const std::map<QString, QString> rollen = {
+        {QStringLiteral("gut"), QStringLiteral("gut")},
+        {QStringLiteral("warnung"), QStringLiteral("warnung")},
+        {QStringLiteral("fehler"), QStringLiteral("fehler")},
+        {QStringLiteral("neutral"), QStringLiteral("schrift")},
+        {QStringLiteral("leise"), QStringLiteral("schrift_leise")},
+    };
+    const auto rolle = rollen.find(art);
+    if (rolle == rollen.end()) return {};
+    const auto farbe = farben.find(rolle->second);
+    if (farbe != farben.end()) return farbe->second;
+    // A dialog whose palette was not handed over yet paints with the one applied.
+    const theme::Palette& aktuell = theme::aktuelle_palette();
+    const auto ersatz = aktuell.find(rolle->second);
+    return ersatz == aktuell.end() ? QString() : ersatz->second;
+}
+
+void ArtikelDialog::tabelle_fuellen() {
+    if (!tabelle) return;
+    if (!felder.is_array()) felder = basis::Json::array();
+    {
+        Sperre sperre(_sperre);
+        // A chosen row the list no longer has is no choice; the view would otherwise move
+        // its current row, and with it the selection, to a neighbour while the rows go.
+        const auto gewaehlt = _gewaehlte_zeile();
+        if (gewaehlt && *gewaehlt >= static_cast<int>(felder.size()) && tabelle->selectionModel())
+            tabelle->selectionModel()->clear();
+        tabelle->setRowCount(static_cast<int>(felder.size()));
+        const Qt::ItemFlags nur_lesen = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        for (int zeile = 0; zeile < static_cast<int>(felder.size()); ++zeile) {
+            const basis::Json& feld = felder[static_cast<size_t>(zeile)];
+            const bool bild = db::ist_produktbild_feld(feld);
+
+            auto* name = new QTableWidgetItem(_eintragstext(feld, "name"));
+            if (bild) {
+                name->setFlags(nur_lesen);
+                name->setToolTip(t("Standardfeld: wird automatisch aus den Produktdaten oder dem Vorschaubild der Seite gelesen."));
+            }
+            tabelle->setItem(zeile, 0, name);
+
+            auto* preis = new QTableWidgetItem;
+            preis->setFlags(bild ? nur_lesen : (nur_lesen | Qt::ItemIsUserCheckable));
+            preis->setCheckState(_eintrag_wahr(feld, "ist_preis") ? Qt::Checked : Qt::Unchecked);
+            preis->setToolTip(t("Aus dem Text wird eine Zahl gelesen (für Preise, Grundpreise, Staffelpreise)."));
+            tabelle->setItem(zeile, 1, preis);
+
+            const QString art = quelle_von(feld);
+            auto* quelle = new QTableWidgetItem(QUELLE_TEXT(art));
+            quelle->setFlags(nur_lesen);
+            quelle->setForeground(QColor(_farbe(quelle_farbart(art))));
+            quelle->setToolTip(quelle_tipp(art));
+            tabelle->setItem(zeile, 2, quelle);
+
+            const QString wert = _eintragstext(feld, "wert");
+            const QString selektor = _eintragstext(feld, "selektor");
+            // The selector comes from a page: its tool tip shows it literally.
+            auto* gelesen = new QTableWidgetItem(wert.isEmpty() ? QStringLiteral("—") : wert);
+            gelesen->setFlags(nur_lesen);
+            gelesen->setToolTip(selektor.isEmpty() ? t("noch nichts festgelegt") : theme::fremdtext_tooltip(selektor));
+            tabelle->setItem(zeile, 3, gelesen);
+        }
+    }
+    _tabellenhoehe_anpassen();
+    if (tabelle->rowCount() > 0 && !_gewaehlte_zeile()) tabelle->selectRow(0);
+}
+
+std::optional<int> ArtikelDialog::_gewaehlte_zeile() const {
+    if (!tabelle || !tabelle->selectionModel()) return std::nullopt;
+    const QModelIndexList zeilen = tabelle->selectionModel()->selectedRows();
+    if (zeilen.isEmpty()) return std::nullopt;
+    return zeilen.first().row();
+}
+
+void ArtikelDialog::_tabelle_geaendert(QTableWidgetItem* eintrag) {
+    if (_sperre || !eintrag || !felder.is_array()) return;
+    const int zeile = eintrag->row();
+    if (zeile < 0 || zeile >= static_cast<int>(felder.size())) return;
+    basis::Json& feld = felder[static_cast<size_t>(zeile)];
+    if (!feld.is_object()) return;
+    if (db::ist_produktbild_feld(feld)) {
+        feld["name"] = utf8(db::PRODUKTBILD_NAME);
+        feld["ist_preis"] = false;
+        return;
+    }
+    if (eintrag->column() == 0) {
+        const QString name = basis::trimmen(eintrag->text());
+        if (name.isEmpty()) {
+            Sperre sperre(_sperre);
+            eintrag->setText(_eintragstext(feld, "name"));
+            return;
+        }
+        if (name != _eintragstext(feld, "name")) {
+            feld["name"] = utf8(name);
+            // The name decides the field's kind and its data way.
+            _felder_geaendert();
+        }
+    } else if (eintrag->column() == 1) {
+        const bool preis = eintrag->checkState() == Qt::Checked;
+        if (preis != _eintrag_wahr(feld, "ist_preis") || !feld.contains("ist_preis")) {
+            feld["ist_preis"] = preis;
+            _felder_geaendert();
+        }
+    }
+}
+
+void ArtikelDialog::feld_menue() {
+    if (!felder.is_array()) felder = basis::Json::array();
+    QStringList vorhanden;
+    for (const auto& feld : felder) vorhanden << _eintragstext(feld, "name");
+
+    std::optional<basis::Json> auswahl;
+    if (felderwahl_oeffnen) {
+        auswahl = felderwahl_oeffnen(*this, vorhanden);
+    } else {
+        // On the heap: when this dialog goes away during the modal run, it takes the chooser
+        // with it, and nothing may delete that again.
+        QPointer<ArtikelDialog> selbst(this);
+        QPointer<felderwahl::FelderWaehlenDialog> wahl = new felderwahl::FelderWaehlenDialog(
+            this, vorhanden, [](const QString& text, const QString& rolle) { return beschriftung(text, rolle); });
+        const bool angenommen = wahl->exec() == QDialog::Accepted;
+        if (!selbst || !wahl) return;
+        if (angenommen) auswahl = wahl->auswahl();
+        delete wahl.data();
+    }
+    if (!auswahl || !auswahl->is_array() || auswahl->empty()) return;
+
+    QStringList namen;
+    for (const auto& eintrag : *auswahl) {
+        const QString name = basis::trimmen(_eintragstext(eintrag, "name"));
+        if (name.isEmpty()) continue;
+        felder.push_back({{"name", utf8(name)},
+                          {"selektor", ""},
+                          {"selektor_alt", basis::Json::array()},
+                          {"ist_preis", _eintrag_wahr(eintrag, "ist_preis")},
+                          {"wert", ""}});
+        namen << name;
+    }
+    if (namen.isEmpty()) return;
+    _felder_geaendert();
+    tabelle_fuellen();
+    if (tabelle) tabelle->selectRow(static_cast<int>(felder.size()) - 1);
+    _melden(t(u"{anzahl} Feld(er) angelegt: {namen}. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.",
+              {{u"anzahl", QString::number(namen.size())}, {u"namen", namen.join(QStringLiteral(", "))}}));
+}
+
+void ArtikelDialog::feld_umbenennen() {
+    const auto zeile = _gewaehlte_zeile();
+    if (!zeile || *zeile >= static_cast<int>(felder.size())) {
+        _melden(t("Bitte zuerst ein Feld in der Liste auswählen."), QStringLiteral("warnung"));
+        return;
+    }
+    if (db::ist_produktbild_feld(felder[static_cast<size_t>(*zeile)])) {
+        _melden(t("Produktbild ist ein festes Standardfeld."), QStringLiteral("warnung"));
+        return;
+    }
+    rueckfrage::Eingabe frage;
+    frage.titel = t("Feld umbenennen");
+    frage.beschriftung = t("Neuer Name:");
+    frage.vorgabe = _eintragstext(felder[static_cast<size_t>(*zeile)], "name");
+    QPointer<ArtikelDialog> selbst(this);
+    const auto antwort = rueckfrage::dienst().text_eingabe(this, frage);
+    if (!selbst || !antwort) return;
+    const QString name = basis::trimmen(*antwort);
+    // The list may have changed while the question was open (a template taken over).
+    if (name.isEmpty() || *zeile >= static_cast<int>(felder.size())) return;
+    felder[static_cast<size_t>(*zeile)]["name"] = utf8(name);
+    _felder_geaendert();
+    tabelle_fuellen();
+    if (tabelle) tabelle->selectRow(*zeile);
+}
+
+void ArtikelDialog::feld_entfernen() {
+    const auto zeile = _gewaehlte_zeile();
+    if (!zeile || *zeile >= static_cast<int>(felder.size())) {
+        _melden(t("Bitte zuerst ein Feld in der Liste auswählen."), QStringLiteral("warnung"));
+        return;
+    }
+    const basis::Json& feld = felder[static_cast<size_t>(*zeile)];
+    if (db::ist_produktbild_feld(feld)) {
+        _melden(t("Produktbild bleibt als Standardfeld bestehen. Wird kein Bild gefunden, bleibt sein Wert einfach leer."),
+                QStringLiteral("warnung"));
+        return;
+    }
+    if (felder.size() == 1) {
+        _melden(t("Mindestens ein Feld muss bestehen bleiben."), QStringLiteral("warnung"));
+        return;
+    }
+    const QString name = _eintragstext(feld, "name");
+    felder.erase(felder.begin() + *zeile);
+    _felder_geaendert();
+    tabelle_fuellen();
+    _melden(t(u"Feld „{name}“ entfernt.", {{u"name", name}}));
+}
+
+}  // namespace picker

@@ -1,0 +1,248 @@
+// Step 2, the status panel and the wiring that ends construction.
+#include "picker/artikeldialog.h"
+
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "browser/seite.h"
+#include "db/datenbank.h"
+#include "layouthilfe/layouthilfe.h"
+#include "picker/beschriftung.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/fluss.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace picker {
+
+using sprache::t;
+
+void ArtikelDialog::_schritt2_aufbauen() {
+    // --- Step 2 group box
+    kasten2 = new QGroupBox(t("Schritt 2  –  Felder auf der Seite markieren"), this);
+    auto* s2 = new QVBoxLayout(kasten2);
+    s2->setSpacing(6);
+
+    const QStringList& spalten = FELD_SPALTEN();
+    tabelle = new QTableWidget(0, static_cast<int>(spalten.size()), kasten2);
+    tabelle->setHorizontalHeaderLabels(spalten);
+    tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabelle->verticalHeader()->setVisible(false);
+    tabelle->verticalHeader()->setDefaultSectionSize(26);
+    tabelle->setMinimumHeight(110);
+    tabelle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QHeaderView* kopf = tabelle->horizontalHeader();
+    kopf->setMinimumSectionSize(80);
+    const QHeaderView::ResizeMode modi[] = {QHeaderView::Stretch, QHeaderView::ResizeToContents,
+                                            QHeaderView::ResizeToContents, QHeaderView::Stretch};
+    for (int spalte = 0; spalte < tabelle->columnCount() && spalte < 4; ++spalte)
+        kopf->setSectionResizeMode(spalte, modi[spalte]);
+    s2->addWidget(tabelle);
+
+    btn_markieren = new QPushButton(t("Stelle auf der Seite festlegen"), kasten2);
+    btn_markieren->setProperty("rolle", QStringLiteral("haupt"));
+    btn_hinzu = new QPushButton(t("Felder hinzufügen …"), kasten2);
+    btn_hinzu->setToolTip(t("Mehrere Felder auf einmal auswählen: Bezeichnung, Staffelpreis, Staffelmenge, Artikelnummer und weitere"));
+    btn_umbenennen = new QPushButton(t("Umbenennen"), kasten2);
+    btn_entfernen = new QPushButton(t("Feld entfernen"), kasten2);
+    btn_auto = new QPushButton(t("Felder erkennen und testen"), kasten2);
+    btn_auto->setToolTip(t("Prüft zuerst alle vorhandenen Feldstellen mit demselben Verfahren") + u'\n' +
+                         t("wie der bisherige Knopf „Alle Felder testen“. Fehlende oder") + u'\n' +
+                         t("defekte Felder werden anschließend automatisch gesucht;") + u'\n' +
+                         t("verzögert geladene Preise und Staffeln werden mehrfach geprüft."));
+    btn_vorlage = new QPushButton(t("Als Shop-Vorlage speichern"), kasten2);
+    btn_vorlage->setToolTip(t("Merkt sich diesen Feldaufbau für alle Artikel desselben Shops.") + u'\n' +
+                            t("Neue Artikel dieses Shops übernehmen ihn dann automatisch."));
+
+    feld_warte = new QSpinBox(kasten2);
+    theme::zahlfelder_einrichten({feld_warte});
+    feld_warte->setRange(0, 60000);
+    feld_warte->setSingleStep(500);
+    feld_warte->setSuffix(QStringLiteral(" ms"));
+    int warte = 0;
+    if (_artikel && _artikel->hat(u"warte_ms")) {
+        const std::optional<qint64> gespeichert = db::als_ganz((*_artikel)[u"warte_ms"]);
+        if (gespeichert) warte = static_cast<int>(std::clamp<qint64>(*gespeichert, 0, 60000));
+    }
+    feld_warte->setValue(warte);
+    feld_warte->setToolTip(t("Nur nötig, wenn dieser Shop besonders langsam nachlädt.") + u'\n' +
+                           t("0 = Standardwert aus den Einstellungen verwenden."));
+
+    Flussbereich* knoepfe = theme::knopfzeile({btn_markieren, btn_hinzu, btn_umbenennen, btn_entfernen, btn_auto, btn_vorlage,
+                                               beschriftung(t("Zusätzliche Wartezeit"), QStringLiteral("hinweis")),
+                                               feld_warte});
+    s2->addWidget(knoepfe);
+
+    statusfeld = new QFrame(kasten2);
+    statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
+    auto* status_schicht = new QVBoxLayout(statusfeld);
+    status_schicht->setContentsMargins(10, 6, 10, 6);
+    status_schicht->setSpacing(2);
+    status_titel = new QLabel(statusfeld);
+    status_titel->setTextFormat(Qt::PlainText);
+    status_titel->setWordWrap(true);
+    status_detail = new QLabel(statusfeld);
+    status_detail->setTextFormat(Qt::PlainText);
+    status_detail->setProperty("rolle", QStringLiteral("hinweis"));
+    status_detail->setWordWrap(true);
+    status_schicht->addWidget(status_titel);
+    status_schicht->addWidget(status_detail);
+    s2->addWidget(statusfeld);
+
+    // --- Browser pane
+    ansicht = new QWebEngineView(this);
+    ansicht->setPage(browser::bedienseite(ansicht, _gewaehltes_profil()));
+    ansicht->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ansicht->setMinimumHeight(180);
+    connect(ansicht, &QWebEngineView::loadStarted, this,
+            basis::geschuetzt_ohne_argumente("ArtikelDialog._navigation_gestartet", [this] { _navigation_gestartet(); }));
+    connect(ansicht, &QWebEngineView::loadFinished, this,
+            basis::geschuetzt_als("ArtikelDialog._geladen", [this](bool erfolg) { _geladen(erfolg); }));
+
+    // --- Left pane, splitter, bottom row
+    auto* links = new QWidget;
+    auto* links_schicht = new QVBoxLayout(links);
+    links_schicht->setContentsMargins(0, 0, 0, 0);
+    links_schicht->setSpacing(8);
+    if (kasten1) links_schicht->addWidget(kasten1);
+    links_schicht->addWidget(kasten2);
+
+    _oben_rolle = new QScrollArea(this);
+    _oben_rolle->setWidgetResizable(true);
+    _oben_rolle->setFrameShape(QFrame::NoFrame);
+    _oben_rolle->setMinimumWidth(360);
+    _oben_rolle->setWidget(links);
+
+    teiler = new QSplitter(Qt::Horizontal, this);
+    teiler->addWidget(_oben_rolle);
+    teiler->addWidget(ansicht);
+    teiler->setStretchFactor(0, 0);
+    teiler->setStretchFactor(1, 1);
+    teiler->setCollapsible(0, true);
+    teiler->setCollapsible(1, false);
+    // The position outlives the dialog; all article dialogs share it.
+    layouthilfe::teiler_merken(teiler, db, QStringLiteral("picker_teiler"), QList<int>{580, 700});
+
+    auto* wurzel = qobject_cast<QVBoxLayout*>(layout());
+    if (!wurzel) {
+        // Step 1 made no root layout yet: the dialog still needs one.
+        delete layout();
+        wurzel = new QVBoxLayout(this);
+    }
+    wurzel->addWidget(teiler, 1);
+
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(beschriftung(t("*  Pflichtangabe"), QStringLiteral("hinweis")));
+    unten->addStretch(1);
+    btn_abbruch = new QPushButton(t("Abbrechen"), this);
+    btn_ok = new QPushButton(t("Speichern"), this);
+    btn_ok->setProperty("rolle", QStringLiteral("haupt"));
+    btn_ok->setDefault(true);
+    unten->addWidget(btn_abbruch);
+    unten->addWidget(btn_ok);
+    wurzel->addLayout(unten);
+
+    // --- Wiring. Widgets of step 1 that are not there are skipped.
+    auto knopf = [this](QAbstractButton* quelle, const char* ort, std::function<void()> ziel) {
+        if (quelle) connect(quelle, &QAbstractButton::clicked, this, basis::geschuetzt_ohne_argumente(ort, std::move(ziel)));
+    };
+    knopf(btn_laden, "ArtikelDialog.seite_laden", [this] { seite_laden(); });
+    knopf(btn_websuche, "ArtikelDialog.websuche_oeffnen", [this] { websuche_oeffnen(); });
+    knopf(btn_adresse_uebernehmen, "ArtikelDialog.adresse_uebernehmen", [this] { adresse_uebernehmen(); });
+    if (feld_url)
+        connect(feld_url, &QLineEdit::returnPressed, this,
+                basis::geschuetzt_ohne_argumente("ArtikelDialog.seite_laden", [this] { seite_laden(); }));
+    if (feld_profil)
+        connect(feld_profil, &QComboBox::currentIndexChanged, this,
+                basis::geschuetzt_ohne_argumente("ArtikelDialog._profil_gewechselt", [this] { _profil_gewechselt(); }));
+    knopf(btn_profil_neu, "ArtikelDialog._profil_anlegen", [this] { _profil_anlegen(); });
+    knopf(btn_profile_pruefen, "ArtikelDialog._profile_pruefen", [this] { _profile_pruefen(); });
+    knopf(btn_marktberichte, "ArtikelDialog._marktberichte_anzeigen", [this] { _marktberichte_anzeigen(); });
+    knopf(btn_profil_umbenennen, "ArtikelDialog._profil_umbenennen", [this] { _profil_umbenennen(); });
+    knopf(btn_profil_umbenennen_klein, "ArtikelDialog._profil_umbenennen", [this] { _profil_umbenennen(); });
+    knopf(btn_browser_artikel, "ArtikelDialog._zur_produktseite_zurueck", [this] { _zur_produktseite_zurueck(); });
+    // The view's own history moves; the view is asked anew, it outlives none of these.
+    knopf(btn_browser_zurueck, "ArtikelDialog.zurueck", [this] {
+        if (_seite_da()) ansicht->back();
+    });
+    knopf(btn_browser_vor, "ArtikelDialog.vor", [this] {
+        if (_seite_da()) ansicht->forward();
+    });
+    knopf(btn_browser_neu, "ArtikelDialog.neu_laden", [this] {
+        if (_seite_da()) ansicht->reload();
+    });
+    connect(ansicht, &QWebEngineView::urlChanged, this,
+            basis::geschuetzt_ohne_argumente("ArtikelDialog._browser_navigation_aktualisieren",
+                                             [this] { _browser_navigation_aktualisieren(); }));
+    knopf(btn_markieren, "ArtikelDialog.markieren_starten", [this] { markieren_starten(); });
+    knopf(btn_hinzu, "ArtikelDialog.feld_menue", [this] { feld_menue(); });
+    knopf(btn_umbenennen, "ArtikelDialog.feld_umbenennen", [this] { feld_umbenennen(); });
+    knopf(btn_entfernen, "ArtikelDialog.feld_entfernen", [this] { feld_entfernen(); });
+    knopf(btn_auto, "ArtikelDialog.auto_suchen", [this] { auto_suchen(); });
+    knopf(btn_vorlage, "ArtikelDialog.als_vorlage_speichern", [this] { als_vorlage_speichern(); });
+    knopf(btn_ok, "ArtikelDialog.pruefen_und_schliessen", [this] { pruefen_und_schliessen(); });
+    knopf(btn_abbruch, "ArtikelDialog.reject", [this] { reject(); });
+    connect(tabelle, &QTableWidget::itemChanged, this,
+            basis::geschuetzt_als("ArtikelDialog._tabelle_geaendert",
+                                  [this](QTableWidgetItem* eintrag) { _tabelle_geaendert(eintrag); }));
+    // The double click has already selected its row: picking starts for that row.
+    connect(tabelle, &QTableWidget::itemDoubleClicked, this,
+            basis::geschuetzt_ohne_argumente("ArtikelDialog.markieren_starten", [this] { markieren_starten(); }));
+
+    _takt = new QTimer(this);
+    _takt->setInterval(150);
+    connect(_takt, &QTimer::timeout, this,
+            basis::geschuetzt_ohne_argumente("ArtikelDialog._auswahl_pruefen", [this] { _auswahl_pruefen(); }));
+
+    // --- Opening. `_browser_an` first: the message ends with the short info, which reads it.
+    _browser_an = false;
+    tabelle_fuellen();
+    _seite_bereit(false);
+    _melden(t("Adresse eintragen und auf „Seite laden“ drücken."));
+    if (_artikel && _artikel->hat(u"url") && !db::als_text((*_artikel)[u"url"]).isEmpty())
+        basis::einmal(200, this, [this] { seite_laden(); });
+}
+
+void ArtikelDialog::_melden(const QString& titel, const QString& art) {
+    // The four kinds have their role; anything else is shown like a neutral message.
+    QString rolle = QStringLiteral("akzent");
+    if (art == QLatin1String("gut") || art == QLatin1String("warnung") || art == QLatin1String("fehler")) rolle = art;
+    const auto da = farben.find(rolle);
+    const QString farbe = da == farben.end() ? QString() : da->second;
+    if (statusfeld)
+        statusfeld->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
+                                  QStringLiteral("; }"));
+    if (status_titel) {
+        status_titel->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
+        status_titel->setText(titel);
+    }
+    const QStringList offen = _offene_feldnamen();
+    if (status_detail)
+        status_detail->setText(offen.isEmpty() ? t("Alle Felder sind markiert.")
+                                               : t("Noch nicht festgelegt: ") + offen.join(QStringLiteral(", ")));
+    _kurzinfo_aktualisieren();
+}
+
+}  // namespace picker

@@ -1,0 +1,121 @@
+// The test reading of all fields: one run of the price runs' reading script in the shown page.
+#include "picker/artikeldialog.h"
+
+#include "basis/text.h"
+#include "preise/preistext.h"
+#include "sprache/sprache.h"
+#include "webjs/antwort.h"
+#include "webjs/feldlesen.h"
+
+#include <map>
+
+namespace picker {
+
+namespace {
+
+using sprache::t;
+
+// The fall-backs as the JSON text of a list.
+std::string ausweichwege_text(const QStringList& wege) {
+    basis::Json liste = basis::Json::array();
+    for (const QString& weg : wege) liste.push_back(weg.toStdString());
+    return basis::json_text(liste, basis::JsonStil::kompakt);
+}
+
+// Only the boolean true counts as a clean reading.
+bool ok_von(const basis::Json& eintrag) {
+    const auto ok = eintrag.find("ok");
+    return ok != eintrag.end() && ok->is_boolean() && ok->get<bool>();
+}
+
+}  // namespace
+
+basis::Json ArtikelDialog::_testauftrag(const basis::Json& felder) {
+    basis::Json auftrag = basis::Json::array();
+    if (!felder.is_array()) return auftrag;
+    for (size_t nummer = 0; nummer < felder.size(); ++nummer) {
+        const basis::Json& feld = felder[nummer];
+        auftrag.push_back({{"id", nummer},
+                           {"selektor", _eintragstext(feld, "selektor").toStdString()},
+                           {"selektor_alt", ausweichwege_text(_wegliste(feld, "selektor_alt"))},
+                           {"name", _eintragstext(feld, "name").toStdString()},
+                           {"ist_preis", _eintrag_wahr(feld, "ist_preis")}});
+    }
+    return auftrag;
+}
+
+void ArtikelDialog::testen() {
+    if (!felder.is_array()) felder = basis::Json::array();
+    bool eingerichtet = false;
+    for (const auto& feld : felder)
+        if (!_eintragstext(feld, "selektor").isEmpty()) eingerichtet = true;
+    if (!eingerichtet) {
+        _melden(t("Es ist noch kein Feld eingerichtet."), QStringLiteral("warnung"));
+        return;
+    }
+    const basis::Json auftrag = _testauftrag(felder);
+    // The answer names fields by position: after the list changed its shape it would write
+    // values into other fields, so it is dropped.
+    const quint64 stand = _felder_stand;
+    _skript(webjs::extract_many_js(auftrag), [this, stand](const QVariant& antwort) {
+        if (stand != _felder_stand) return;
+        _test_ergebnis(antwort);
+    });
+}
+
+QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden) {
+    std::map<qint64, basis::Json> nach_id;
+    if (const auto liste = webjs::antwort::lesen(rohdaten); liste && liste->is_array()) {
+        for (const auto& eintrag : *liste) {
+            if (!eintrag.is_object()) continue;
+            const auto id = eintrag.find("id");
+            // Only whole-number ids name a field; the page-facts record ("__aktion__") is none.
+            if (id == eintrag.end() || !id->is_number_integer()) continue;
+            nach_id[id->get<qint64>()] = eintrag;
+        }
+    }
+    if (!felder.is_array()) felder = basis::Json::array();
+
+    QStringList fehler;
+    for (size_t nummer = 0; nummer < felder.size(); ++nummer) {
+        basis::Json& feld = felder[nummer];
+        if (!feld.is_object()) continue;
+        const QString name = _eintragstext(feld, "name");
+        if (_eintragstext(feld, "selektor").isEmpty()) {
+            feld["wert"] = "";
+            continue;
+        }
+        const auto treffer = nach_id.find(static_cast<qint64>(nummer));
+        if (treffer == nach_id.end() || !ok_von(treffer->second)) {
+            feld["wert"] = "nicht gefunden";
+            fehler << name;
+            continue;
+        }
+        const QString text = _eintragstext(treffer->second, "text");
+        const QString leer_oder_text = text.isEmpty() ? QStringLiteral("leer") : text;
+        if (_eintrag_wahr(feld, "ist_preis")) {
+            const preise::Preisfund fund = preise::find_price(text);
+            if (!fund.betrag) {
+                feld["wert"] = leer_oder_text.toStdString();
+                fehler << name;
+            } else {
+                feld["wert"] = basis::trimmen(preise::format_de(fund.betrag) + QLatin1Char(' ') + fund.waehrung).toStdString();
+            }
+        } else {
+            feld["wert"] = leer_oder_text.toStdString();
+            if (text.isEmpty()) fehler << name;
+        }
+    }
+    tabelle_fuellen();
+    if (melden) {
+        if (!fehler.isEmpty()) {
+            _melden(t("Nicht sauber gelesen: ") + fehler.join(QStringLiteral(", ")) + t(" – bitte erneut markieren."),
+                    QStringLiteral("warnung"));
+        } else {
+            _melden(t("Test erfolgreich – alle markierten Felder wurden gelesen."), QStringLiteral("gut"));
+        }
+    }
+    return fehler;
+}
+
+}  // namespace picker

@@ -1,0 +1,93 @@
+#pragma once
+// The guided-tour overlay: laid over a whole host window, it dims everything but the control
+// of the current step, frames that control in the accent colour and explains it in a speech
+// bubble with a step counter and the buttons back, forward (on the last step "Fertig") and
+// end. It follows the host's size. The host's attributes are asked for the target anew at
+// every measurement, so a step may point at a control that is made or replaced later.
+//
+//   auto* tour = new rundgang::Rundgang(dialog, {{[dialog] { return dialog->feld_nummer; },
+//                                                 t("Nummer"), t("Hier die Nummer eintragen.")}},
+//                                       farben, [] { /* tour over */ });
+//   tour->starten();
+
+#include "theme/farben.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace rundgang {
+
+struct Schritt {
+    // The control to light up; a function that throws or gives null counts as no target.
+    std::function<QWidget*()> ziel;
+    QString titel;
+    QString text;
+    // Runs before the step is shown (to open a folded area, say); its errors are ignored.
+    std::function<void()> vor;
+};
+
+class Rundgang : public QWidget {
+    Q_OBJECT
+
+public:
+    // A child of `wirt` covering it, hidden until `starten`. `fertig` is called once when the
+    // tour ends in any way. The bubble uses the roles `flaeche`, `akzent` and `schrift`.
+    Rundgang(QWidget* wirt, std::vector<Schritt> schritte, const theme::Palette& farben,
+             std::function<void()> fertig = {});
+    ~Rundgang() override;
+
+    // Nothing without steps; otherwise shows the overlay over the host, raises it and shows
+    // the first step.
+    void starten();
+    // Removes the event filter from the host, hides the overlay, deletes it (later, so that
+    // a button of its own may call this) and calls `fertig`. A second call does nothing.
+    void beenden();
+
+    // Paging: past the last step ends the tour; back from the first does nothing.
+    void weiter();
+    void zurueck();
+
+    int schritt() const { return nummer_; }
+    int anzahl() const { return static_cast<int>(schritte_.size()); }
+    bool beendet() const { return beendet_; }
+    // The highlighted area in the overlay's coordinates; empty when the step has no visible
+    // target.
+    QRect loch() const { return loch_; }
+
+    QFrame* blase = nullptr;
+    QLabel* titel_label = nullptr;
+    QLabel* text_label = nullptr;
+    QLabel* zaehler = nullptr;
+    QPushButton* btn_zurueck = nullptr;
+    QPushButton* btn_weiter = nullptr;
+    QPushButton* btn_beenden = nullptr;
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override;
+    void paintEvent(QPaintEvent* ereignis) override;
+    void keyPressEvent(QKeyEvent* ereignis) override;
+
+private:
+    void _zeigen();
+    void _messen();
+    void _blase_setzen();
+
+    QPointer<QWidget> wirt_;
+    std::vector<Schritt> schritte_;
+    theme::Palette farben_;
+    std::function<void()> fertig_;
+    int nummer_ = 0;
+    QRect loch_;
+    bool beendet_ = false;
+};
+
+}  // namespace rundgang

@@ -1,0 +1,176 @@
+// Remembered dialog geometry and splitter state.
+#include "layouthilfe/layouthilfe.h"
+
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QSplitter>
+#include <QtTest>
+
+#include <memory>
+
+class TestLayouthilfe : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+
+    static QSplitter* teiler_mit_zwei(QWidget* eltern) {
+        auto* teiler = new QSplitter(Qt::Horizontal, eltern);
+        teiler->addWidget(new QLabel(QStringLiteral("links")));
+        teiler->addWidget(new QLabel(QStringLiteral("rechts")));
+        return teiler;
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        datenbank = std::make_unique<db::Datenbank>(ordner->datei(QStringLiteral("roaming/test.db")));
+    }
+    void cleanup() {
+        datenbank.reset();
+        ordner.reset();
+    }
+
+    void hex_lesen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lesbar");
+        QTest::newRow("leer") << QString() << false;
+        QTest::newRow("ungerade") << QStringLiteral("abc") << false;
+        QTest::newRow("fremdes zeichen") << QStringLiteral("0g") << false;
+        QTest::newRow("blank") << QStringLiteral("00 1") << false;
+        QTest::newRow("klein") << QStringLiteral("00ff") << true;
+        QTest::newRow("gross") << QStringLiteral("00FF") << true;
+    }
+    void hex_lesen() {
+        QFETCH(QString, text);
+        QFETCH(bool, lesbar);
+        const auto bytes = layouthilfe::hex_lesen(text);
+        QCOMPARE(bytes.has_value(), lesbar);
+        if (lesbar) QCOMPARE(*bytes, QByteArray::fromHex("00ff"));
+    }
+
+    // The geometry is stored when the dialog finishes, accepted or rejected, and the next dialog
+    // under the same key opens with it.
+    void fenster_geometrie_gespeichert_und_wiederhergestellt() {
+        {
+            QDialog dialog;
+            dialog.resize(640, 480);
+            layouthilfe::fenster_groesse_merken(&dialog, datenbank.get(), QStringLiteral("test_fenster"));
+            QVERIFY(datenbank->einstellung(QStringLiteral("test_fenster")).isEmpty());
+            dialog.show();
+            dialog.resize(700, 520);
+            QTRY_COMPARE(dialog.size(), QSize(700, 520));
+            dialog.reject();
+        }
+        const QString gespeichert = datenbank->einstellung(QStringLiteral("test_fenster"));
+        QVERIFY(layouthilfe::hex_lesen(gespeichert).has_value());
+
+        QDialog zweiter;
+        zweiter.resize(300, 200);
+        layouthilfe::fenster_groesse_merken(&zweiter, datenbank.get(), QStringLiteral("test_fenster"));
+        QCOMPARE(zweiter.size(), QSize(700, 520));
+    }
+
+    void fenster_unlesbarer_wert_data() {
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("kein hex") << QStringLiteral("xyz!");
+        QTest::newRow("hex ohne geometrie") << QStringLiteral("00ff00ff");
+    }
+    // An unreadable value leaves the dialog's own size; finishing overwrites it with a good one.
+    void fenster_unlesbarer_wert() {
+        QFETCH(QString, wert);
+        datenbank->einstellung_setzen(QStringLiteral("test_fenster"), wert);
+        QDialog dialog;
+        dialog.resize(1280, 940);
+        layouthilfe::fenster_groesse_merken(&dialog, datenbank.get(), QStringLiteral("test_fenster"));
+        QCOMPARE(dialog.size(), QSize(1280, 940));
+        dialog.accept();
+        QVERIFY(datenbank->einstellung(QStringLiteral("test_fenster")) != wert);
+    }
+
+    void fenster_ohne_datenbank() {
+        QDialog dialog;
+        dialog.resize(400, 300);
+        layouthilfe::fenster_groesse_merken(&dialog, nullptr, QStringLiteral("test_fenster"));
+        QCOMPARE(dialog.size(), QSize(400, 300));
+        dialog.reject();
+        QVERIFY(datenbank->einstellung(QStringLiteral("test_fenster")).isEmpty());
+    }
+
+    void teiler_ohne_datenbank_setzt_standard() {
+        QWidget fenster;
+        fenster.resize(600, 300);
+        auto* teiler = teiler_mit_zwei(&fenster);
+        teiler->resize(600, 300);
+        layouthilfe::teiler_merken(teiler, nullptr, QStringLiteral("test_teiler"), QList<int>{150, 450});
+        fenster.show();
+        // The handle takes a few pixels of the width.
+        QTRY_VERIFY(qAbs(teiler->sizes().value(0) - 150) <= 5);
+    }
+
+    // Stored 400 ms after the last move, through the program's clock; a stored state comes back.
+    void teiler_speichert_nach_letzter_bewegung() {
+        basis::TestUhr uhr;
+        QWidget fenster;
+        fenster.resize(600, 300);
+        auto* teiler = teiler_mit_zwei(&fenster);
+        teiler->setGeometry(0, 0, 600, 300);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        layouthilfe::teiler_merken(teiler, datenbank.get(), QStringLiteral("test_teiler"), QList<int>{300, 300});
+
+        emit teiler->splitterMoved(200, 1);
+        uhr.vorspulen(300);
+        emit teiler->splitterMoved(250, 1);
+        uhr.vorspulen(399);
+        QVERIFY(datenbank->einstellung(QStringLiteral("test_teiler")).isEmpty());
+        uhr.vorspulen(1);
+        const QString gespeichert = datenbank->einstellung(QStringLiteral("test_teiler"));
+        QCOMPARE(gespeichert, QString::fromLatin1(teiler->saveState().toHex()));
+
+        QWidget zweites;
+        auto* neuer = teiler_mit_zwei(&zweites);
+        neuer->setSizes({10, 590});
+        const QByteArray vorher = neuer->saveState();
+        layouthilfe::teiler_merken(neuer, datenbank.get(), QStringLiteral("test_teiler"), QList<int>{100, 500});
+        QCOMPARE(neuer->saveState(), teiler->saveState());
+        QVERIFY(neuer->saveState() != vorher);
+    }
+
+    void teiler_unlesbarer_wert_data() {
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("leer") << QString();
+        QTest::newRow("kein hex") << QStringLiteral("nicht hex");
+        QTest::newRow("hex ohne zustand") << QStringLiteral("0102");
+    }
+    void teiler_unlesbarer_wert() {
+        QFETCH(QString, wert);
+        if (!wert.isEmpty()) datenbank->einstellung_setzen(QStringLiteral("test_teiler"), wert);
+        QWidget fenster;
+        fenster.resize(600, 300);
+        auto* teiler = teiler_mit_zwei(&fenster);
+        teiler->setGeometry(0, 0, 600, 300);
+        layouthilfe::teiler_merken(teiler, datenbank.get(), QStringLiteral("test_teiler"), QList<int>{120, 480});
+        fenster.show();
+        QTRY_VERIFY(qAbs(teiler->sizes().value(0) - 120) <= 5);
+    }
+
+    // A splitter gone before its wait ends stores nothing and does not crash.
+    void teiler_geloescht_vor_ablauf() {
+        basis::TestUhr uhr;
+        auto* teiler = teiler_mit_zwei(nullptr);
+        layouthilfe::teiler_merken(teiler, datenbank.get(), QStringLiteral("test_teiler"));
+        emit teiler->splitterMoved(10, 1);
+        delete teiler;
+        uhr.vorspulen(1000);
+        QVERIFY(datenbank->einstellung(QStringLiteral("test_teiler")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLayouthilfe)
+#include "test_layouthilfe.moc"
