@@ -287,7 +287,8 @@ private slots:
         setzen(id, "eigener_preis", preis);
         setzen(id, "faktor", faktor);
         setzen(id, "mwst_satz", mwst);
-        setzen(id, "warte_ms", db::Wert(qint64(1500)));
+        // A wait above the box's usual range (set by an import) must survive too.
+        setzen(id, "warte_ms", db::Wert(qint64(75000)));
         setzen(id, "bild_url", db::Wert(s("https://www.dialog-rahmen.test/b.jpg")));
         const db::Zeile vorher = *datenbank->artikel(id);
 
@@ -306,10 +307,7 @@ private slots:
         datenbank->artikel_aktualisieren(id, spalten, liste);
 
         const db::Zeile nachher = *datenbank->artikel(id);
-        for (const auto& [name, wert] : spalten) {
-            if (name == s("warte_ms") && !d->feld_warte) continue;  // step 2 holds that box
-            QCOMPARE(nachher.wert(name), vorher.wert(name));
-        }
+        for (const auto& [name, wert] : spalten) QCOMPARE(nachher.wert(name), vorher.wert(name));
         auto wieder = oeffnen(id);
         QCOMPARE(wieder->feldliste(), liste);
         QCOMPARE(wieder->werte(), w);

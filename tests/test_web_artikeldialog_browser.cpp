@@ -201,8 +201,9 @@ private slots:
         QCOMPARE(d->_auto_lauf, lauf + 1);
         QVERIFY(!d->_auto_aktiv);
         QCOMPARE(d->btn_auto->text(), s("Felder erkennen und testen"));
-        QTRY_COMPARE_WITH_TIMEOUT(d->status_titel->text(), GELADEN, FRIST);
-        QVERIFY(d->btn_auto->isEnabled());
+        // The title may still read "loaded" from the first page: wait for the second load.
+        QTRY_VERIFY_WITH_TIMEOUT(!d->ansicht->page()->isLoading() && d->btn_auto->isEnabled(), FRIST);
+        QCOMPARE(d->status_titel->text(), GELADEN);
         // The target stays the address the user loaded.
         QCOMPARE(d->_produkt_ziel_url, BASIS + s("/umleitung.html"));
     }

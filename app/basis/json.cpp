@@ -550,4 +550,10 @@ std::optional<Json> json_versuchen(std::string_view text, JsonLesen optionen) {
     }
 }
 
+Json json_liste(const QStringList& texte) {
+    Json liste = Json::array();
+    for (const QString& text : texte) liste.push_back(text.toStdString());
+    return liste;
+}
+
 }  // namespace basis

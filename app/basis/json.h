@@ -5,6 +5,7 @@
 // not produce.
 
 #include <QString>
+#include <QStringList>
 #include <QtCore/qtypeinfo.h>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,9 @@ QString json_wert_text(const Json& wert, JsonStil stil);
 // Whether a value counts as set: not null, not false, not zero, not an empty string, list
 // or object.
 bool json_wahr(const Json& wert);
+
+// A list of texts as a JSON array of strings, in order.
+Json json_liste(const QStringList& texte);
 
 struct JsonLesen {
     bool bom_ablehnen = false;  // a leading UTF-8 BOM is refused instead of skipped

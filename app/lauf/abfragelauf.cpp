@@ -712,6 +712,18 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
     if (Seiteninfo* info = info_von(von)) ++info->offen;
     if (!laeuft() || von != seite_.data()) return;
     if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) start_gesehen_ = true;
+    if (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) {
+        // The page loads again by itself while it is read. Until the new document has
+        // loaded, a reading could mix values of the old one with values of the new one, so
+        // the reading pauses, and the load limit applies to the new load.
+        const quint64 m = neuer_stempel();
+        wartetakt_->stop();
+        nachfasstakt_->stop();
+        stand_.bestes.clear();
+        phase_ = Phase::laden;
+        ladebeginn_ms_ = basis::monoton_ms();
+        timeout_->start(timeout_ms_, m);
+    }
 }
 
 void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {

@@ -117,9 +117,7 @@ void ArtikelDialog::_auto_vortest_starten(int lauf) {
             basis::Json a = basis::Json::object();
             a["id"] = id;  // the position in the whole list, also counting fields without a place
             a["selektor"] = selektor.toStdString();
-            basis::Json ausweich = basis::Json::array();
-            for (const QString& weg : _wegliste(feld, "selektor_alt")) ausweich.push_back(weg.toStdString());
-            a["selektor_alt"] = basis::json_text(ausweich, basis::JsonStil::kompakt);
+            a["selektor_alt"] = basis::json_text(basis::json_liste(_wegliste(feld, "selektor_alt")), basis::JsonStil::kompakt);
             a["name"] = _eintragstext(feld, "name").toStdString();
             a["ist_preis"] = _eintrag_wahr(feld, "ist_preis");
             auftrag.push_back(std::move(a));

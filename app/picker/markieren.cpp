@@ -98,9 +98,7 @@ void ArtikelDialog::_auswahl_uebernehmen(const QVariant& rohdaten) {
 
     basis::Json& feld = felder[static_cast<size_t>(zeile)];
     feld["selektor"] = markierung->selektor.toStdString();
-    basis::Json varianten = basis::Json::array();
-    for (const QString& v : markierung->varianten) varianten.push_back(v.toStdString());
-    feld["selektor_alt"] = varianten;
+    feld["selektor_alt"] = basis::json_liste(markierung->varianten);
     const QString text = markierung->text;
     const QString name = _eintragstext(feld, "name");
 

@@ -84,8 +84,10 @@ void ArtikelDialog::_schritt2_aufbauen() {
     int warte = 0;
     if (_artikel && _artikel->hat(u"warte_ms")) {
         const std::optional<qint64> gespeichert = db::als_ganz((*_artikel)[u"warte_ms"]);
-        if (gespeichert) warte = static_cast<int>(std::clamp<qint64>(*gespeichert, 0, 60000));
+        if (gespeichert) warte = static_cast<int>(std::clamp<qint64>(*gespeichert, 0, 600000));
     }
+    // A longer wait stored by an import stays as it is when the dialog is saved untouched.
+    if (warte > 60000) feld_warte->setMaximum(warte);
     feld_warte->setValue(warte);
     feld_warte->setToolTip(t("Nur nötig, wenn dieser Shop besonders langsam nachlädt.") + u'\n' +
                            t("0 = Standardwert aus den Einstellungen verwenden."));

@@ -15,13 +15,6 @@ namespace {
 
 using sprache::t;
 
-// The fall-backs as the JSON text of a list.
-std::string ausweichwege_text(const QStringList& wege) {
-    basis::Json liste = basis::Json::array();
-    for (const QString& weg : wege) liste.push_back(weg.toStdString());
-    return basis::json_text(liste, basis::JsonStil::kompakt);
-}
-
 // Only the boolean true counts as a clean reading.
 bool ok_von(const basis::Json& eintrag) {
     const auto ok = eintrag.find("ok");
@@ -37,7 +30,7 @@ basis::Json ArtikelDialog::_testauftrag(const basis::Json& felder) {
         const basis::Json& feld = felder[nummer];
         auftrag.push_back({{"id", nummer},
                            {"selektor", _eintragstext(feld, "selektor").toStdString()},
-                           {"selektor_alt", ausweichwege_text(_wegliste(feld, "selektor_alt"))},
+                           {"selektor_alt", basis::json_text(basis::json_liste(_wegliste(feld, "selektor_alt")), basis::JsonStil::kompakt)},
                            {"name", _eintragstext(feld, "name").toStdString()},
                            {"ist_preis", _eintrag_wahr(feld, "ist_preis")}});
     }

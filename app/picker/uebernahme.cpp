@@ -14,12 +14,6 @@ namespace {
 
 using sprache::t;
 
-basis::Json als_json(const QStringList& wege) {
-    basis::Json liste = basis::Json::array();
-    for (const QString& w : wege) liste.push_back(w.toStdString());
-    return liste;
-}
-
 // Values that the reading writes for "nothing read"; they do not prove a place.
 bool ist_platzhalterwert(const QString& wert) {
     const QString w = basis::falten(wert);
@@ -75,7 +69,7 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
             ergaenzungen += varianten;
             for (const QString& w : ergaenzungen)
                 if (!w.isEmpty() && w != alter_weg && !ausweich.contains(w)) ausweich << w;
-            feld["selektor_alt"] = als_json(ausweich);
+            feld["selektor_alt"] = basis::json_liste(ausweich);
             gefunden << name + t(" (bestehende Stelle beibehalten)");
             continue;
         }
@@ -87,7 +81,7 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
         for (const QString& w : kandidaten)
             if (!w.isEmpty() && w != neuer_weg && !ausweich.contains(w)) ausweich << w;
         feld["selektor"] = neuer_weg.toStdString();
-        feld["selektor_alt"] = als_json(ausweich);
+        feld["selektor_alt"] = basis::json_liste(ausweich);
 
         const QString text = _eintragstext(eintrag, "text");
         if (ist_preis) {
