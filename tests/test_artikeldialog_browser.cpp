@@ -293,7 +293,6 @@ private slots:
         QFETCH(QString, eingabe);
         QFETCH(QString, geladen);
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->feld_url->setText(eingabe);
         d->seite_laden();
         QCOMPARE(d->feld_url->text(), geladen);
@@ -306,7 +305,6 @@ private slots:
 
     void seite_laden_ohne_adresse() {
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         d->activateWindow();
@@ -324,7 +322,6 @@ private slots:
     void eingabetaste_im_adressfeld() {
         testbib::Antworten antworten;
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         d->activateWindow();
@@ -343,7 +340,6 @@ private slots:
     // generation.
     void erkennung_abbrechen() {
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->_auto_aktiv = true;
         d->btn_auto->setText(s("Felder werden erkannt …"));
         d->_auto_lauf = 4;
@@ -372,7 +368,6 @@ private slots:
 
     void zur_produktseite_zurueck() {
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->_zur_produktseite_zurueck();
         QCOMPARE(d->status_titel->text(), s("Keine Produktadresse gespeichert."));
         d->feld_url->setText(s(" www.dialog-browser.test/produkt.html "));
@@ -389,7 +384,6 @@ private slots:
 
     void adresse_uebernehmen_ohne_seite() {
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->feld_url->setText(s("bleibt"));
         d->adresse_uebernehmen();
         QCOMPARE(d->status_titel->text(), s("Unten steht noch keine Seite."));
@@ -399,7 +393,6 @@ private slots:
     // The large shop view swaps the editing pane for the navigation row and the short info.
     void browsermodus() {
         auto d = dialog();
-        if (!d->btn_vollseite || !d->feld_nummer) QSKIP("Schritt 1 baut die Kopfzeile noch nicht.");
         d->show();
         d->felder = Json::array({feld("Preis", ".preis", true), feld("Marke", ""), feld("Produktbild", "@image")});
         d->feld_bezeichnung->setText(s("Teekanne"));
@@ -431,7 +424,6 @@ private slots:
     // The tour button follows the setting; without a database it is always wanted.
     void tourknopf_nach_einstellung() {
         auto d = dialog(std::nullopt, true);
-        if (!d->btn_tour) QSKIP("Schritt 1 baut die Kopfzeile noch nicht.");
         datenbank->einstellung_setzen(s("hilfe_knoepfe"), s("0"));
         d->_browsermodus(true);
         d->_browsermodus(false);
@@ -443,7 +435,6 @@ private slots:
 
     void umbenennen_knoepfe() {
         auto d = dialog();
-        if (!d->feld_profil || !d->btn_profil_umbenennen_klein) QSKIP("Schritt 1 baut die Profilzeile noch nicht.");
         d->_browser_navigation_aktualisieren();
         QVERIFY(!d->btn_profil_umbenennen_klein->isEnabled());
         QVERIFY(!d->btn_profil_umbenennen->isEnabled());
@@ -468,7 +459,6 @@ private slots:
     // Once closing has detached the page, nothing makes the view a new one.
     void nach_dem_schliessen() {
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut noch kein Adressfeld.");
         d->show();
         d->close();
         const auto seiten = d->ansicht->findChildren<QWebEnginePage*>();
@@ -504,7 +494,6 @@ private slots:
         QFETCH(QString, vorgabe);
         QFETCH(QString, shop);
         auto d = dialog(std::nullopt, true);
-        if (!d->feld_url || !d->feld_nummer) QSKIP("Schritt 1 baut die Felder noch nicht.");
         d->feld_bezeichnung->setText(bezeichnung);
         d->feld_nummer->setText(nummer);
         d->feld_url->setText(url);
@@ -543,7 +532,6 @@ private slots:
         QFETCH(QString, neue_bezeichnung);
         basis::TestUhr uhr;
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut die Felder noch nicht.");
         d->feld_bezeichnung->setText(bezeichnung);
         d->feld_nummer->setText(s("4711"));
         d->feld_url->setText(s("https://alt.test/"));
@@ -566,7 +554,6 @@ private slots:
     // Accepted without an address: nothing is taken over.
     void websuche_ohne_adresse() {
         auto d = dialog();
-        if (!d->feld_url) QSKIP("Schritt 1 baut die Felder noch nicht.");
         d->feld_url->setText(s("https://alt.test/"));
         websuche_fenster::lauf_setzen([](const websuche_fenster::Vorgaben&) {
             return websuche_fenster::Ergebnis{true, QString(), s("Titel")};
@@ -681,7 +668,6 @@ private slots:
         for (const db::Zeile& z : datenbank->profile(true)) karte[db::als_text(z[u"name"])] = db::als_text(z[u"ordner"]);
         browser::ordnerzuordnung_setzen(karte);
         auto d = dialog(std::nullopt, true);
-        if (!d->feld_profil || d->feld_profil->findData(s("Filiale Nord")) < 0) QSKIP("Schritt 1 füllt die Profilliste noch nicht.");
         const int stelle = d->feld_profil->findData(s("Filiale Nord"));
         d->feld_profil->setCurrentIndex(stelle);
         QWebEnginePage* seite = d->ansicht->page();
@@ -716,7 +702,6 @@ private slots:
     // reports that) and the pane switches to it in market set-up mode.
     void profil_anlegen() {
         auto d = dialog(std::nullopt, true);
-        if (!d->feld_profil) QSKIP("Schritt 1 baut die Profilzeile noch nicht.");
         testbib::Antworten antworten;
         antworten.text(std::nullopt);
         d->_profil_anlegen();

@@ -127,10 +127,7 @@ private slots:
         d = std::make_unique<ArtikelDialog>(ArtikelDialog::Vorgaben{});
     }
     void cleanup() {
-        // Scripts of the run may still be pending; the engine answers them while the page is
-        // destroyed, and the dialog's script guard then touches the view being torn down.
-        // Without a view the guard drops them.
-        d->ansicht = nullptr;
+        // Scripts of the run may still be pending: the dialog must go without touching them.
         d.reset();
         uhr.reset();
         antworten.reset();
@@ -199,7 +196,6 @@ private slots:
     }
 
     void wartezeit_verlaengert_pausen() {
-        if (!d->feld_warte) QSKIP("Das Feld der Wartezeit fehlt noch im Dialog.");
         d->feld_warte->setValue(20000);
         const int lauf = starten(Json::array({feld("Preis", "", true), bild()}));
         QList<QVariant> folge;
@@ -209,7 +205,6 @@ private slots:
     }
 
     void fortschritt_in_der_detailzeile() {
-        if (!d->status_detail) QSKIP("Das Statusfeld fehlt noch im Dialog.");
         const int lauf = starten(Json::array({feld("Preis", "", true), bild()}));
         QCOMPARE(d->status_detail->text(), QStringLiteral("Automatische Erkennung: Prüfung 1 von 4 …"));
         d->_auto_ergebnis(antwort({}), lauf, 0);

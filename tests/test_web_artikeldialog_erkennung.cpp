@@ -94,15 +94,12 @@ private slots:
         antworten = std::make_unique<testbib::Antworten>();
         uhr = std::make_unique<basis::TestUhr>();
         d = std::make_unique<ArtikelDialog>(ArtikelDialog::Vorgaben{});
-        if (!d->ansicht || !d->feld_url || !d->status_detail)
-            QSKIP("Der Dialog hat noch keinen Browserbereich (Schritt 2 fehlt).");
         d->resize(1200, 800);
         d->show();
         versuche = 0;
     }
     void cleanup() {
-        // Pending script answers are dropped without a view (see the widget test).
-        if (d) d->ansicht = nullptr;
+        // Pending script answers must not reach the dialog while it goes.
         d.reset();
         uhr.reset();
         antworten.reset();

@@ -190,6 +190,13 @@ public:
     void _skript(const QString& skript, std::function<void(const QVariant&)> antwort = {});
     // Raises `_felder_stand` (feldtabelle.cpp).
     void _felder_geaendert();
+    // Reading field entries and findings (defined in erkennung.cpp): a value as text
+    // (strings as they are, numbers and flags in their text form, else empty), whether a
+    // value is set, and a list of ways (a list, or the JSON text of one as stored rows keep
+    // it; only its text entries).
+    static QString _eintragstext(const basis::Json& satz, const char* schluessel);
+    static bool _eintrag_wahr(const basis::Json& satz, const char* schluessel);
+    static QStringList _wegliste(const basis::Json& satz, const char* schluessel);
     // Browser pane (browser.cpp).
     void seite_laden();
     void adresse_uebernehmen();
@@ -369,13 +376,6 @@ public:
                                     bool zusatzstatus = false);
 
 private:
-    // Reading field entries and findings (defined in erkennung.cpp): a value as text
-    // (strings as they are, numbers and flags in their text form, else empty), whether a
-    // value is set, and a list of ways (a list, or the JSON text of one as stored rows keep
-    // it; only its text entries).
-    static QString _eintragstext(const basis::Json& satz, const char* schluessel);
-    static bool _eintrag_wahr(const basis::Json& satz, const char* schluessel);
-    static QStringList _wegliste(const basis::Json& satz, const char* schluessel);
     // True while run `lauf` is current.
     bool _auto_gueltig(int lauf) const;
     // `btn_auto` usable again with its idle label.

@@ -51,13 +51,6 @@ QString mit_schema(const QString& adresse) {
     return QStringLiteral("https://") + adresse;
 }
 
-QString text_von(const basis::Json& eintrag, const char* schluessel) {
-    if (!eintrag.is_object()) return QString();
-    const auto da = eintrag.find(schluessel);
-    if (da == eintrag.end() || !da->is_string()) return QString();
-    return QString::fromStdString(da->get<std::string>());
-}
-
 }  // namespace
 
 void ArtikelDialog::_skript(const QString& skript, std::function<void(const QVariant&)> antwort) {
@@ -80,7 +73,7 @@ QStringList ArtikelDialog::_offene_feldnamen() const {
     QStringList offen;
     if (felder.is_array())
         for (const basis::Json& eintrag : felder)
-            if (text_von(eintrag, "selektor").isEmpty()) offen << text_von(eintrag, "name");
+            if (_eintragstext(eintrag, "selektor").isEmpty()) offen << _eintragstext(eintrag, "name");
     return offen;
 }
 

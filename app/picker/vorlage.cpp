@@ -31,14 +31,6 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-// A text entry of a record: missing, null and non-text values give the empty text.
-QString text_von(const Json& satz, const char* schluessel) {
-    if (!satz.is_object()) return QString();
-    const auto it = satz.find(schluessel);
-    if (it == satz.end() || !it->is_string()) return QString();
-    return q(it->get<std::string>());
-}
-
 QString zeilentext(const QLineEdit* feld) { return feld ? basis::trimmen(feld->text()) : QString(); }
 
 // The fall-backs of a template field as a list of texts; a JSON text of a list is decoded,
@@ -66,7 +58,7 @@ const Json& variantenfelder(const Json& variante) {
 
 QString namen_der(const Json& felder) {
     QStringList namen;
-    for (const Json& feld : felder) namen << text_von(feld, "name");
+    for (const Json& feld : felder) namen << ArtikelDialog::_eintragstext(feld, "name");
     return namen.join(QStringLiteral(", "));
 }
 
@@ -85,7 +77,7 @@ std::map<QString, QString> gelesene_texte(const QVariant& rohdaten) {
         const auto id = satz.find("id");
         if (ok == satz.end() || !ok->is_boolean() || !ok->get<bool>()) continue;
         if (id == satz.end() || !id->is_string()) continue;
-        gelesen[q(id->get<std::string>())] = text_von(satz, "text");
+        gelesen[q(id->get<std::string>())] = ArtikelDialog::_eintragstext(satz, "text");
     }
     return gelesen;
 }
@@ -154,7 +146,7 @@ bool ArtikelDialog::_vorlage_anbieten() {
         for (std::size_t f = 0; f < felder_v.size(); ++f) {
             Json eintrag = Json::object();
             eintrag["id"] = QStringLiteral("%1:%2").arg(v).arg(f).toStdString();
-            eintrag["selektor"] = text_von(felder_v[f], "selektor").toStdString();
+            eintrag["selektor"] = ArtikelDialog::_eintragstext(felder_v[f], "selektor").toStdString();
             eintrag["selektor_alt"] = basis::json_text(ausweichwege(felder_v[f]), basis::JsonStil::kompakt);
             auftrag.push_back(std::move(eintrag));
         }
@@ -206,7 +198,7 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
     }
 
     const Json variante = varianten[std::size_t(position)];
-    const QString name = text_von(variante, "name");
+    const QString name = ArtikelDialog::_eintragstext(variante, "name");
     const Json& felder_v = variantenfelder(variante);
     const bool vollstaendig = treffer == pflichtfelder;
     const QString frage =
@@ -239,8 +231,8 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
     Json neu = Json::array();
     for (const Json& feld : felder_v) {
         Json eintrag = Json::object();
-        eintrag["name"] = text_von(feld, "name").toStdString();
-        eintrag["selektor"] = text_von(feld, "selektor").toStdString();
+        eintrag["name"] = ArtikelDialog::_eintragstext(feld, "name").toStdString();
+        eintrag["selektor"] = ArtikelDialog::_eintragstext(feld, "selektor").toStdString();
         eintrag["selektor_alt"] = ausweichwege(feld);
         eintrag["ist_preis"] = feld.is_object() && feld.contains("ist_preis") && basis::json_wahr(feld["ist_preis"]);
         eintrag["wert"] = "";
@@ -271,7 +263,7 @@ void ArtikelDialog::als_vorlage_speichern() {
         return;
     }
     const bool eingerichtet = std::any_of(felder.begin(), felder.end(), [](const Json& feld) {
-        return !text_von(feld, "selektor").isEmpty() && !db::ist_produktbild_feld(feld);
+        return !ArtikelDialog::_eintragstext(feld, "selektor").isEmpty() && !db::ist_produktbild_feld(feld);
     });
     if (!eingerichtet) {
         _melden(t("Es ist noch kein Feld eingerichtet – eine leere Vorlage bringt nichts."), QStringLiteral("warnung"));
@@ -284,7 +276,7 @@ void ArtikelDialog::als_vorlage_speichern() {
                                                  : (art == QLatin1String("staffel") ? QStringLiteral("Staffelpreis")
                                                                                     : QStringLiteral("Einzelpreis"));
     QSet<QString> vorhanden;
-    for (const Json& variante : db->varianten(domain)) vorhanden.insert(text_von(variante, "name"));
+    for (const Json& variante : db->varianten(domain)) vorhanden.insert(ArtikelDialog::_eintragstext(variante, "name"));
     // A name taken over or saved in this dialog is proposed as it is, so saving replaces it.
     if (_vorlage_name.isEmpty() && vorhanden.contains(vorschlag)) {
         const QString stamm = vorschlag;
