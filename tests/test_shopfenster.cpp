@@ -1,7 +1,5 @@
-// The shop window's frame, its target-market dialog and the console bridge's sorting of
-// page messages.
-#include "bib/datenordner.h"
-#include "db/datenbank.h"
+// The shop window's target-market dialog and the console bridge's sorting of page messages;
+// the window itself is tested against the test web (test_web_shopfenster).
 #include "mainwindow/shopfenster.h"
 #include "markttraining/konsole.h"
 
@@ -12,14 +10,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <memory>
-#include <optional>
 
 using markttraining::KonsolenArt;
 using mainwindow::MarktzieleDialog;
-using mainwindow::ShopFenster;
-
-Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -219,59 +212,6 @@ private slots:
             dialog.close();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), ergebnis);
-    }
-
-    // --- shop window frame --------------------------------------------------------------
-
-    void shopfenster_vorgaben() {
-        QWidget eltern;
-        ShopFenster fenster(&eltern);
-        QCOMPARE(fenster.parentWidget(), &eltern);
-        QCOMPARE(fenster.start_url, QString());
-        QVERIFY(fenster.db == nullptr);
-        QCOMPARE(fenster.profilname, s("Standard"));
-        QCOMPARE(fenster.dunkel, false);
-
-        ShopFenster ohne;
-        QVERIFY(!ohne.parentWidget());
-        QCOMPARE(ohne.profilname, s("Standard"));
-    }
-
-    void shopfenster_behaelt_argumente() {
-        testbib::Datenordner ordner;
-        db::Datenbank datenbank(ordner.datei(s("roaming/test.db")));
-        ShopFenster fenster(nullptr, s("https://www.shop-a.test/produkt.html"), &datenbank, s("Markt Süd"), true);
-        QCOMPARE(fenster.start_url, s("https://www.shop-a.test/produkt.html"));
-        QCOMPARE(fenster.db, &datenbank);
-        QCOMPARE(fenster.profilname, s("Markt Süd"));
-        QCOMPARE(fenster.dunkel, true);
-    }
-
-    void shopfenster_thema_data() {
-        QTest::addColumn<QVariant>("eltern_flag");  // invalid: no parent; "ohne": a parent without flag
-        QTest::addColumn<std::optional<bool>>("argument");
-        QTest::addColumn<bool>("dunkel");
-        const std::optional<bool> keins;
-        QTest::newRow("ohne Eltern") << QVariant() << keins << false;
-        QTest::newRow("Eltern ohne Flag") << QVariant(s("ohne")) << keins << false;
-        QTest::newRow("Eltern dunkel") << QVariant(true) << keins << true;
-        QTest::newRow("Eltern hell") << QVariant(false) << keins << false;
-        QTest::newRow("Argument hell schlaegt dunkle Eltern") << QVariant(true) << std::optional<bool>(false) << false;
-        QTest::newRow("Argument dunkel schlaegt helle Eltern") << QVariant(false) << std::optional<bool>(true) << true;
-        QTest::newRow("Argument dunkel ohne Eltern") << QVariant() << std::optional<bool>(true) << true;
-    }
-    void shopfenster_thema() {
-        QFETCH(QVariant, eltern_flag);
-        QFETCH(std::optional<bool>, argument);
-        QFETCH(bool, dunkel);
-        std::unique_ptr<QWidget> eltern;
-        if (eltern_flag.isValid()) {
-            eltern = std::make_unique<QWidget>();
-            if (eltern_flag.typeId() == QMetaType::Bool)
-                eltern->setProperty("dunkel", eltern_flag);
-        }
-        ShopFenster fenster(eltern.get(), QString(), nullptr, s("Standard"), argument);
-        QCOMPARE(fenster.dunkel, dunkel);
     }
 };
 

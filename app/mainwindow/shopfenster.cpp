@@ -2,8 +2,29 @@
 
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "basis/uhr.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/wert.h"
 #include "markttraining/konsole.h"
+#include "picker/beschriftung.h"
+#include "plattform/geheimnisse.h"
 #include "sprache/sprache.h"
+#include "symbole/symbole.h"
+#include "theme/einrichtung.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <vector>
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -14,6 +35,8 @@
 #include <QVBoxLayout>
 
 namespace mainwindow {
+
+using sprache::t;
 
 void MarktBrowserSeite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht,
                                                  int zeile, const QString& quelle) {
@@ -79,13 +102,315 @@ QStringList MarktzieleDialog::ziele() const {
     return ergebnis;
 }
 
-ShopFenster::ShopFenster(QWidget* parent, const QString& start_url_, db::Datenbank* datenbank,
-                         const QString& profilname_, std::optional<bool> dunkel_)
-    : QDialog(parent), start_url(start_url_), db(datenbank), profilname(profilname_) {
-    if (dunkel_)
-        dunkel = *dunkel_;
-    else if (parent)
-        dunkel = parent->property("dunkel").toBool();  // an absent property is invalid: false
+ShopFenster::ShopFenster(QWidget* parent, const QString& start_url, db::Datenbank* datenbank,
+                         const QString& profilname, std::optional<bool> dunkel)
+    : QDialog(parent), db(datenbank) {
+    // An absent property reads as invalid, i.e. false: a parent without the flag is light.
+    const bool modus = dunkel ? *dunkel : (parent && parent->property("dunkel").toBool());
+    farben = theme::palette(modus);
+    _takt = new QObject(this);
+    _bauen(start_url, profilname);
+}
+
+ShopFenster::~ShopFenster() {
+    // A window deleted without passing done() (never shown) still ends its work.
+    basis::geschuetzt("ShopFenster.abbauen", [this] {
+        _beenden();
+        if (ansicht) ansicht->disconnect(this);
+    });
+}
+
+QList<Haendlereintrag> haendlerliste(const QList<Katalogeintrag>& katalog, const QStringList& artikel_adressen) {
+    QStringList reihenfolge;
+    QHash<QString, QString> namen;
+    for (const Katalogeintrag& eintrag : katalog) {
+        if (!namen.contains(eintrag.domain)) reihenfolge.append(eintrag.domain);
+        namen.insert(eintrag.domain, eintrag.name);
+    }
+    for (const QString& url : artikel_adressen) {
+        const QString domain = db::domain_von(url);
+        if (domain.isEmpty() || namen.contains(domain)) continue;
+        reihenfolge.append(domain);
+        namen.insert(domain, domain);
+    }
+    struct Paar {
+        QString schluessel;
+        QString domain;
+    };
+    std::vector<Paar> paare;
+    paare.reserve(reihenfolge.size());
+    for (const QString& domain : reihenfolge) paare.push_back({basis::falten(namen.value(domain)), domain});
+    // Stable: names equal after folding keep their map order (catalogue before articles).
+    std::stable_sort(paare.begin(), paare.end(), [](const Paar& a, const Paar& b) { return a.schluessel < b.schluessel; });
+    QList<Haendlereintrag> liste;
+    for (const Paar& paar : paare)
+        liste.append({namen.value(paar.domain) + QStringLiteral("  \u00b7  ") + paar.domain, paar.domain});
+    return liste;
+}
+
+QList<Katalogeintrag> haendlerkatalog_eintraege() { return {}; }
+
+void ShopFenster::_profile_fuellen(const QString& profilname) {
+    const QString standard = QStringLiteral("Standard");
+    const QStringList namen = db ? db->profilnamen() : QStringList{standard};
+    for (const QString& name : namen) profilwahl->addItem(name, name);
+    const QString gesucht = profilname.isEmpty() ? standard : profilname;
+    const int stelle = profilwahl->findData(gesucht);
+    profilwahl->setCurrentIndex(stelle >= 0 ? stelle : 0);
+    btn_profil_umbenennen->setEnabled(_aktuelles_profil() != standard);
+    theme::klappliste_einrichten({profilwahl});
+}
+
+void ShopFenster::_shops_fuellen() {
+    shopwahl->addItem(t("Händler auswählen …"), QString());
+    QStringList adressen;
+    if (db)
+        for (const db::Zeile& artikel : db->alle_artikel()) adressen.append(db::als_text(artikel[u"url"]));
+    for (const Haendlereintrag& eintrag : haendlerliste(haendlerkatalog_eintraege(), adressen))
+        shopwahl->addItem(eintrag.text, eintrag.domain);
+    theme::klappliste_einrichten({shopwahl});
+}
+
+void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
+    setWindowTitle(t("Händler öffnen und einrichten"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(1150, 860);
+
+    auto* aufbau = new QVBoxLayout(this);
+    aufbau->setContentsMargins(14, 12, 14, 12);
+    aufbau->setSpacing(8);
+
+    auto* kopf = new QLabel(t("Händler öffnen und einrichten"), this);
+    kopf->setProperty("rolle", QStringLiteral("ueberschrift"));
+    aufbau->addWidget(kopf);
+
+    aufbau->addWidget(picker::beschriftung(
+        t("Hier alles erledigen, was der Shop einmalig verlangt: anmelden, Cookie-Hinweis bestätigen, Postleitzahl "
+          "oder Markt auswählen. Sitzung und Marktauswahl werden automatisch im gewählten Profil gespeichert. "
+          "Benutzername und Passwort werden nur auf Ihren ausdrücklichen Befehl im {speicher} gespeichert, nicht "
+          "allein durch das Anmelden auf der Händlerseite.",
+          {{u"speicher", t(plattform::geheimnisspeicher_kurzname())}}),
+        QStringLiteral("hinweis")));
+
+    schrittzeile = new QLabel(this);
+    schrittzeile->setObjectName(QStringLiteral("schrittzeile"));
+    schrittzeile->setTextFormat(Qt::RichText);
+    schrittzeile->setWordWrap(true);
+    aufbau->addWidget(schrittzeile);
+
+    // Step 1: the profile.
+    auto* schritt1 = new QGroupBox(t("Schritt 1  –  Für welchen Markt gilt das?"), this);
+    auto* raster = new QGridLayout(schritt1);
+    raster->setHorizontalSpacing(14);
+    raster->setVerticalSpacing(4);
+    raster->addWidget(picker::beschriftung(t("Markt / Anmeldung"), QStringLiteral("feldname")), 0, 0);
+    profilwahl = new QComboBox(schritt1);
+    profilwahl->setObjectName(QStringLiteral("profilwahl"));
+    profilwahl->setMinimumWidth(240);
+    raster->addWidget(profilwahl, 1, 0);
+    btn_neues_profil = new QPushButton(t("Anderen Markt sicher testen …"), schritt1);
+    btn_neues_profil->setObjectName(QStringLiteral("btn_neues_profil"));
+    btn_neues_profil->setToolTip(t("Kopiert die aktuelle Anmeldung in einen getrennten Zustand.") + QLatin1Char('\n') +
+                                 t("Dort kann ein anderer Standort gewählt werden, ohne den bisher") +
+                                 QLatin1Char('\n') + t("gespeicherten Markt zu überschreiben."));
+    raster->addWidget(btn_neues_profil, 1, 1);
+    btn_profil_umbenennen = new QPushButton(t("Namen ändern …"), schritt1);
+    btn_profil_umbenennen->setObjectName(QStringLiteral("btn_profil_umbenennen"));
+    btn_profil_umbenennen->setToolTip(t("Benennt den Testmarkt sofort nach dem gefundenen Betrieb oder Standort um. "
+                                        "Anmeldung und Marktauswahl bleiben erhalten."));
+    raster->addWidget(btn_profil_umbenennen, 1, 2);
+    _profile_fuellen(profilname);
+    profilinfo = new QLabel(schritt1);
+    profilinfo->setObjectName(QStringLiteral("profilinfo"));
+    profilinfo->setWordWrap(true);
+    profilinfo->setProperty("rolle", QStringLiteral("hinweis"));
+    profilinfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    raster->addWidget(profilinfo, 2, 0, 1, 3);
+    raster->setColumnStretch(3, 1);
+    aufbau->addWidget(schritt1);
+
+    // Step 2: the retailer and the address.
+    auto* schritt2 = new QGroupBox(t("Schritt 2  –  Shop öffnen und Zugang herstellen"), this);
+    auto* zeilen = new QVBoxLayout(schritt2);
+    zeilen->setContentsMargins(10, 8, 10, 8);
+    zeilen->setSpacing(6);
+    auto* shopzeile = new QHBoxLayout;
+    shopzeile->addWidget(picker::beschriftung(t("Händler"), QStringLiteral("feldname")));
+    shopwahl = new QComboBox(schritt2);
+    shopwahl->setObjectName(QStringLiteral("shopwahl"));
+    _shops_fuellen();
+    shopzeile->addWidget(shopwahl, 1);
+    zeilen->addLayout(shopzeile);
+    auto* adresszeile = new QHBoxLayout;
+    btn_zurueck = new QPushButton(schritt2);
+    btn_zurueck->setObjectName(QStringLiteral("btn_zurueck"));
+    btn_zurueck->setIcon(symbole::symbol(QStringLiteral("zurueck"), farben.at(QStringLiteral("schrift_leise")), 17));
+    btn_zurueck->setIconSize(QSize(17, 17));
+    btn_zurueck->setFixedSize(40, 34);
+    btn_zurueck->setToolTip(t("Zurück"));
+    adresszeile->addWidget(btn_zurueck);
+    adresse = new QLineEdit(start_url.isEmpty() ? QStringLiteral("https://") : start_url, schritt2);
+    adresse->setObjectName(QStringLiteral("adresse"));
+    adresse->setPlaceholderText(t("Wird nach der Händlerauswahl automatisch eingesetzt"));
+    adresszeile->addWidget(adresse, 1);
+    btn_oeffnen = new QPushButton(t("Öffnen"), schritt2);
+    btn_oeffnen->setObjectName(QStringLiteral("btn_oeffnen"));
+    btn_oeffnen->setProperty("rolle", QStringLiteral("haupt"));
+    adresszeile->addWidget(btn_oeffnen);
+    zeilen->addLayout(adresszeile);
+    aufbau->addWidget(schritt2);
+
+    ansicht = new QWebEngineView(this);
+    ansicht->setObjectName(QStringLiteral("ansicht"));
+    _browserseite_setzen(_aktuelles_profil());
+    aufbau->addWidget(ansicht, 1);
+
+    browserstatus = new QFrame(this);
+    browserstatus->setObjectName(QStringLiteral("browserstatus"));
+    browserstatus->setProperty("rolle", QStringLiteral("statusfeld"));
+    auto* statusaufbau = new QVBoxLayout(browserstatus);
+    statusaufbau->setContentsMargins(12, 7, 12, 7);
+    browsermeldung = new QLabel(browserstatus);
+    browsermeldung->setObjectName(QStringLiteral("browsermeldung"));
+    browsermeldung->setWordWrap(true);
+    // Status texts may carry page titles and addresses.
+    browsermeldung->setTextFormat(Qt::PlainText);
+    statusaufbau->addWidget(browsermeldung);
+    aufbau->addWidget(browserstatus);
+    _browser_melden(t("Händler auswählen. Die passende Startseite wird automatisch geöffnet."));
+
+    // Market switch training.
+    auto* training = new QGroupBox(t("Marktwechsel automatisieren"), this);
+    auto* trainingzeile = new QHBoxLayout(training);
+    trainingzeile->setContentsMargins(10, 7, 10, 7);
+    trainingzeile->setSpacing(7);
+    btn_markttraining_start = new QPushButton(t("Marktwechsel schulen"), training);
+    btn_markttraining_start->setObjectName(QStringLiteral("btn_markttraining_start"));
+    btn_markttraining_start->setToolTip(t("Legt eine temporäre Kopie des aktuellen Profils an und lässt dort einmal den "
+                                          "Markt von Hand wechseln. Das bestehende Marktprofil bleibt unverändert; "
+                                          "Passwortfelder werden niemals aufgezeichnet."));
+    trainingzeile->addWidget(btn_markttraining_start);
+    btn_markttraining_fertig = new QPushButton(t("Schulung abschließen"), training);
+    btn_markttraining_fertig->setObjectName(QStringLiteral("btn_markttraining_fertig"));
+    btn_markttraining_fertig->setEnabled(false);
+    trainingzeile->addWidget(btn_markttraining_fertig);
+    btn_markttraining_verwalten = new QPushButton(t("Schulung verwalten …"), training);
+    btn_markttraining_verwalten->setObjectName(QStringLiteral("btn_markttraining_verwalten"));
+    btn_markttraining_verwalten->setToolTip(t("Zeigt den gespeicherten Ablauf und erlaubt, diese Schulung zu löschen. "
+                                              "Anmeldungen und Marktprofile bleiben dabei erhalten."));
+    btn_markttraining_verwalten->setEnabled(false);
+    trainingzeile->addWidget(btn_markttraining_verwalten);
+    btn_markttraining_abbrechen = new QPushButton(t("Automatik abbrechen"), training);
+    btn_markttraining_abbrechen->setObjectName(QStringLiteral("btn_markttraining_abbrechen"));
+    btn_markttraining_abbrechen->hide();
+    trainingzeile->addWidget(btn_markttraining_abbrechen);
+    markttraining_info = new QLabel(t("Noch keine Schulung für den geöffneten Händler."), training);
+    markttraining_info->setObjectName(QStringLiteral("markttraining_info"));
+    markttraining_info->setProperty("rolle", QStringLiteral("hinweis"));
+    markttraining_info->setWordWrap(true);
+    trainingzeile->addWidget(markttraining_info, 1);
+    aufbau->addWidget(training);
+    // Kept for the training's enabled state only; never placed or shown.
+    btn_markttraining_anwenden = new QPushButton(t("Gelernte Auswahl anwenden …"), this);
+    btn_markttraining_anwenden->setObjectName(QStringLiteral("btn_markttraining_anwenden"));
+    btn_markttraining_anwenden->setProperty("rolle", QStringLiteral("haupt"));
+    btn_markttraining_anwenden->hide();
+
+    auto* hinweis = new QLabel(t("Nach dem Anmelden auf „Zugang bestätigen“ klicken. Erst die erfolgreiche Prüfung "
+                                 "bestätigt den Zugang in Kelvaro; eine anschließende Artikelzuweisung ist optional "
+                                 "und speichert kein Passwort."),
+                               this);
+    hinweis->setWordWrap(true);
+    hinweis->setProperty("rolle", QStringLiteral("hinweis"));
+    aufbau->addWidget(hinweis);
+
+    anmeldedaten_info = new QLabel(this);
+    anmeldedaten_info->setObjectName(QStringLiteral("anmeldedaten_info"));
+    anmeldedaten_info->setWordWrap(true);
+    anmeldedaten_info->setTextFormat(Qt::PlainText);
+    anmeldedaten_info->setProperty("rolle", QStringLiteral("hinweis"));
+    aufbau->addWidget(anmeldedaten_info);
+
+    auto* knopfzeile = new QHBoxLayout;
+    btn_sichern = new QPushButton(t("Zugang bestätigen"), this);
+    btn_sichern->setObjectName(QStringLiteral("btn_sichern"));
+    btn_sichern->setProperty("rolle", QStringLiteral("haupt"));
+    btn_sichern->setToolTip(t("Prüft, ob Anmeldung oder Produktpreis sichtbar sind, und bestätigt den Zugang für dieses "
+                              "Profil. Bereits zugewiesene Artikel bleiben zugewiesen. Andere Artikel müssen nicht "
+                              "umgestellt werden. Benutzername und Passwort werden hier nicht gespeichert."));
+    theme::beschriftung_sichern({btn_sichern, btn_neues_profil});
+    knopfzeile->addWidget(btn_sichern);
+    btn_anmeldedaten = new QPushButton(t("Login-Daten speichern …"), this);
+    btn_anmeldedaten->setObjectName(QStringLiteral("btn_anmeldedaten"));
+    btn_anmeldedaten->setToolTip(t("Speichert Benutzername und Passwort für die aktuell geöffnete, exakte Login-Domain "
+                                   "im {speicher}. Diese Funktion muss zuerst unter Einstellungen → Erweitert "
+                                   "ausdrücklich erlaubt werden.",
+                                   {{u"speicher", t(plattform::geheimnisspeicher_name())}}));
+    knopfzeile->addWidget(btn_anmeldedaten);
+    knopfzeile->addStretch();
+    btn_fertig = new QPushButton(t("Schließen"), this);
+    btn_fertig->setObjectName(QStringLiteral("btn_fertig"));
+    connect(btn_fertig, &QPushButton::clicked, this, &QDialog::accept);
+    knopfzeile->addWidget(btn_fertig);
+    aufbau->addLayout(knopfzeile);
+
+    // Wiring. Every slot runs under the guard: no exception leaves a signal.
+    const auto knopf = [this](QPushButton* b, const char* ort, void (ShopFenster::*slot)()) {
+        connect(b, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente(ort, [this, slot] { (this->*slot)(); }));
+    };
+    knopf(btn_oeffnen, "ShopFenster._oeffnen", &ShopFenster::_oeffnen);
+    connect(shopwahl, &QComboBox::currentIndexChanged, this,
+            basis::geschuetzt_als("ShopFenster._shop_ausgewaehlt", [this](int index) { _shop_ausgewaehlt(index); }));
+    knopf(btn_neues_profil, "ShopFenster._profil_anlegen", &ShopFenster::_profil_anlegen);
+    knopf(btn_profil_umbenennen, "ShopFenster._profil_umbenennen", &ShopFenster::_profil_umbenennen);
+    knopf(btn_sichern, "ShopFenster.anmeldung_sichern", &ShopFenster::anmeldung_sichern);
+    knopf(btn_anmeldedaten, "ShopFenster._anmeldedaten_oeffnen", &ShopFenster::_anmeldedaten_oeffnen);
+    knopf(btn_markttraining_start, "ShopFenster._markttraining_starten", &ShopFenster::_markttraining_starten);
+    knopf(btn_markttraining_fertig, "ShopFenster._markttraining_abschliessen", &ShopFenster::_markttraining_abschliessen);
+    knopf(btn_markttraining_verwalten, "ShopFenster._markttraining_verwalten", &ShopFenster::_markttraining_verwalten);
+    knopf(btn_markttraining_anwenden, "ShopFenster._markttraining_anwenden", &ShopFenster::_markttraining_anwenden);
+    knopf(btn_markttraining_abbrechen, "ShopFenster._marktstapel_abbrechen", &ShopFenster::_marktstapel_abbrechen);
+    connect(profilwahl, &QComboBox::currentIndexChanged, this,
+            basis::geschuetzt_ohne_argumente("ShopFenster._profil_wechseln", [this] { _profil_wechseln(); }));
+    connect(btn_zurueck, &QPushButton::clicked, ansicht, &QWebEngineView::back);
+    connect(adresse, &QLineEdit::returnPressed, this,
+            basis::geschuetzt_ohne_argumente("ShopFenster._oeffnen", [this] { _oeffnen(); }));
+    connect(ansicht, &QWebEngineView::urlChanged, this,
+            basis::geschuetzt_als("ShopFenster._browser_url_geaendert",
+                                  [this](const QUrl& neu) { _browser_url_geaendert(neu); }));
+
+    // Closing sequence.
+    if (!start_url.isEmpty()) {
+        // The exact start address stays in the line: no retailer start page replaces it.
+        const int stelle = shopwahl->findData(db::domain_von(start_url));
+        if (stelle >= 0) {
+            const QSignalBlocker sperre(shopwahl);
+            shopwahl->setCurrentIndex(stelle);
+        }
+    } else {
+        _shop_aus_profilname_vorwaehlen(profilname.isEmpty() ? QStringLiteral("Standard") : profilname);
+    }
+    _schritte_malen(start_url.isEmpty() ? 1 : 2);
+    _stand_zeigen();
+    _markttraining_status();
+    _anmeldedaten_knopf_aktualisieren();
+    if (!start_url.isEmpty()) _oeffnen();
+}
+
+QString ShopFenster::_aktuelles_profil() const {
+    const QString name = profilwahl ? profilwahl->currentData().toString() : QString();
+    return name.isEmpty() ? QStringLiteral("Standard") : name;
+}
+
+void ShopFenster::_spaeter(int ms, std::function<void()> arbeit) {
+    if (_beendet || !_takt) return;
+    basis::einmal(ms, _takt, std::move(arbeit));
+}
+
+void ShopFenster::done(int ergebnis) {
+    _beenden();
+    QDialog::done(ergebnis);
 }
 
 }  // namespace mainwindow

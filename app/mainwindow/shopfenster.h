@@ -1,18 +1,33 @@
 #pragma once
 // The shop browser window with its page class and the target-market dialog of the market
-// batch. Here stand their frames; the window's work (status line, login data, access check,
-// profiles, closing, market training and batch) is added by the units that own it.
+// batch. The window's construction is in shopfenster.cpp, its page and navigation in
+// shopfenster_seite.cpp, retailer and profile choice in shopfenster_profile.cpp, and the
+// controls whose work comes later in shopfenster_offen.cpp.
 
 #include "browser/seite.h"
 
+#include "theme/farben.h"
+
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QUrl;
+class QWebEngineNewWindowRequest;
+class QWebEngineView;
 
 namespace db {
 class Datenbank;
@@ -56,7 +71,32 @@ public:
 // Largest number of targets one batch takes.
 inline constexpr int MAX_MARKTZIELE = 50;
 
-// The work window with an embedded browser for one retailer's shop.
+// One entry of the retailer choice: display text and domain (the item data).
+struct Haendlereintrag {
+    QString text;
+    QString domain;
+};
+
+// One record of the built-in retailer catalogue as the window reads it.
+struct Katalogeintrag {
+    QString domain;
+    QString name;
+};
+
+// The retailer entries after the placeholder: catalogue names first (a later record of the
+// same domain replaces the name and keeps the place), then every article address's domain
+// not yet listed, with the domain as its name; sorted stably by the case-folded name.
+// Text: name, "  ·  ", domain.
+QList<Haendlereintrag> haendlerliste(const QList<Katalogeintrag>& katalog, const QStringList& artikel_adressen);
+
+// The retailer catalogue the window lists. Stand-in until the catalogue unit exists: empty.
+QList<Katalogeintrag> haendlerkatalog_eintraege();
+
+// The guide line's HTML for step `stufe` (steps below it done, it current, above it to come).
+QString schritte_html(int stufe, const theme::Palette& farben);
+
+// The work window with an embedded browser for one retailer's shop: the user logs in and
+// chooses the branch in one browser profile, then confirms the access.
 class ShopFenster : public QDialog {
     Q_OBJECT
 public:
@@ -65,11 +105,115 @@ public:
     explicit ShopFenster(QWidget* parent = nullptr, const QString& start_url = QString(),
                          db::Datenbank* datenbank = nullptr, const QString& profilname = QStringLiteral("Standard"),
                          std::optional<bool> dunkel = std::nullopt);
+    ~ShopFenster() override;
 
-    QString start_url;
-    db::Datenbank* db = nullptr;  // not owned; no value: no database
-    QString profilname;
-    bool dunkel = false;
+    // Confirms the access shown in the page for the current profile (slot of "Zugang bestätigen").
+    void anmeldung_sichern();
+
+    // Every way out (accept, reject, title bar, Escape) passes here: ends the window's work.
+    // An ended window stays ended (it is a work window deleted on close): nothing loads or
+    // waits in it any more.
+    void done(int ergebnis) override;
+
+    db::Datenbank* db = nullptr;  // not owned; null: no database
+    theme::Palette farben;
+    // Articles the last accepted assignment offer moved onto the profile.
+    int zugewiesen = 0;
+
+    // The widgets the window's parts share (owned by the window).
+    QLabel* schrittzeile = nullptr;
+    QComboBox* profilwahl = nullptr;
+    QPushButton* btn_neues_profil = nullptr;
+    QPushButton* btn_profil_umbenennen = nullptr;
+    QLabel* profilinfo = nullptr;
+    QComboBox* shopwahl = nullptr;
+    QPushButton* btn_zurueck = nullptr;
+    QLineEdit* adresse = nullptr;
+    QPushButton* btn_oeffnen = nullptr;
+    QWebEngineView* ansicht = nullptr;
+    QFrame* browserstatus = nullptr;
+    QLabel* browsermeldung = nullptr;
+    QPushButton* btn_markttraining_start = nullptr;
+    QPushButton* btn_markttraining_fertig = nullptr;
+    QPushButton* btn_markttraining_verwalten = nullptr;
+    QPushButton* btn_markttraining_abbrechen = nullptr;
+    QPushButton* btn_markttraining_anwenden = nullptr;
+    QLabel* markttraining_info = nullptr;
+    QLabel* anmeldedaten_info = nullptr;
+    QPushButton* btn_sichern = nullptr;
+    QPushButton* btn_anmeldedaten = nullptr;
+    QPushButton* btn_fertig = nullptr;
+
+protected:
+    // State shared by the window's parts and the market training.
+    bool _markttraining_aktiv = false;
+    QString _markttraining_domain;
+    QString _markttraining_start_url;
+    QVariantList _markttraining_ereignisse;
+    QString _markttraining_quellprofil;
+    QString _markttraining_temp_profil;
+    QString _markttraining_quell_url;
+    std::optional<QVariantMap> _marktstapel;
+    int _marktstapel_nummer = 0;
+    int _zugangspruefung_id = 0;
+
+    // --- page and navigation ----------------------------------------------------------
+    void _browserseite_setzen(const QString& profilname);
+    void _neues_browserfenster(QWebEngineNewWindowRequest& anfrage);
+    void _seite_geladen(bool erfolg);
+    void _browser_url_geaendert(const QUrl& adresse);
+    void _browser_melden(const QString& text, const QString& art = QStringLiteral("neutral"));
+    void _oeffnen();
+    void _schritte_malen(int stufe);
+
+    // --- retailer and profile choice --------------------------------------------------
+    QString _shop_startadresse(const QString& domain);
+    void _shop_ausgewaehlt(int _index);
+    bool _shop_aus_profilname_vorwaehlen(const QString& profilname);
+    void _profil_wechseln();
+    void _profil_anlegen();
+    void _profil_umbenennen();
+    void _stand_zeigen();
+
+    // --- stored web logins ------------------------------------------------------------
+    void _anmeldedaten_oeffnen();
+    void _anmeldedaten_einfuellen();
+    void _anmeldedaten_knopf_aktualisieren();
+
+    // --- market training --------------------------------------------------------------
+    void _markttraining_status();
+    void _markttraining_starten();
+    void _markttraining_ereignis(const QVariantMap& ereignis);
+    void _markttraining_abschliessen();
+    void _markttraining_verwalten();
+    void _markttraining_anwenden();
+    void _marktstapel_abbrechen();
+    void _marktstapel_wiedergabe();
+    void _marktstapel_pruefen();
+    void _markttraining_temp_aufraeumen(bool zurueck = true);
+    void _markttraining_bedienung_sperren(bool an);
+    void _marktstapel_sperren(bool an);
+    // The recorder script; empty while the training's recorder is not part of the program.
+    QString _markttraining_skript() const;
+
+    // The current profile: the profile choice's data, "Standard" when empty.
+    QString _aktuelles_profil() const;
+    // Runs `arbeit` after `ms` unless the window has ended by then.
+    void _spaeter(int ms, std::function<void()> arbeit);
+    // Reports through the status line that the control `befehl` is not built yet.
+    void _noch_nicht_gebaut(const QString& befehl);
+
+private:
+    void _bauen(const QString& start_url, const QString& profilname);
+    void _profile_fuellen(const QString& profilname);
+    void _shops_fuellen();
+    // Stops the work of the window: raises the run numbers, ends training and batch,
+    // detaches the page. Safe to call more than once.
+    void _beenden();
+
+    // Context of every delay; deleted when the window ends, which drops pending work.
+    QPointer<QObject> _takt;
+    bool _beendet = false;
 };
 
 }  // namespace mainwindow

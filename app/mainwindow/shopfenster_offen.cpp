@@ -1,0 +1,129 @@
+// The shop window's controls whose work is not part of this program version yet. Each one
+// says so in the status line, so no control does nothing silently; the market training
+// keeps its recorded events and its button states as far as the window relies on them.
+#include "mainwindow/shopfenster.h"
+
+#include "db/domain.h"
+#include "mainwindow/vokabular.h"
+#include "sprache/sprache.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace mainwindow {
+
+using sprache::t;
+
+namespace {
+
+// The training keeps only its latest events.
+constexpr int MAX_TRAININGSEREIGNISSE = 120;
+
+}  // namespace
+
+void ShopFenster::_noch_nicht_gebaut(const QString& befehl) {
+    _browser_melden(noch_nicht_gebaut_text(befehl), QStringLiteral("warnung"));
+}
+
+void ShopFenster::anmeldung_sichern() { _noch_nicht_gebaut(t("Zugang bestätigen")); }
+
+void ShopFenster::_profil_anlegen() { _noch_nicht_gebaut(t("Anderen Markt sicher testen …")); }
+
+void ShopFenster::_profil_umbenennen() { _noch_nicht_gebaut(t("Namen ändern …")); }
+
+// The profile state line stays empty until the access display exists.
+void ShopFenster::_stand_zeigen() {}
+
+void ShopFenster::_anmeldedaten_oeffnen() { _noch_nicht_gebaut(t("Login-Daten speichern …")); }
+
+// Nothing is filled in yet: stored logins are not read by this window.
+void ShopFenster::_anmeldedaten_einfuellen() {}
+
+// The login button stays enabled, so a click reports that the command is missing.
+void ShopFenster::_anmeldedaten_knopf_aktualisieren() {}
+
+void ShopFenster::_markttraining_status() {
+    if (!btn_markttraining_anwenden) return;
+    // No recipe store yet: there is never a recipe to apply or manage.
+    btn_markttraining_anwenden->setEnabled(false);
+    btn_markttraining_verwalten->setEnabled(false);
+    if (!_markttraining_aktiv) markttraining_info->setText(t("Noch keine Schulung für den geöffneten Händler."));
+}
+
+void ShopFenster::_markttraining_starten() { _noch_nicht_gebaut(t("Marktwechsel schulen")); }
+
+void ShopFenster::_markttraining_ereignis(const QVariantMap& ereignis) {
+    if (!_markttraining_aktiv) return;
+    const QString domain = db::domain_von(ereignis.value(QStringLiteral("url")).toString());
+    if (!domain.isEmpty() && !_markttraining_domain.isEmpty() && domain != _markttraining_domain) return;
+    _markttraining_ereignisse.append(ereignis);
+    while (_markttraining_ereignisse.size() > MAX_TRAININGSEREIGNISSE) _markttraining_ereignisse.removeFirst();
+    _markttraining_status();
+}
+
+void ShopFenster::_markttraining_abschliessen() { _noch_nicht_gebaut(t("Schulung abschließen")); }
+
+void ShopFenster::_markttraining_verwalten() { _noch_nicht_gebaut(t("Schulung verwalten …")); }
+
+void ShopFenster::_markttraining_anwenden() { _noch_nicht_gebaut(t("Gelernte Auswahl anwenden …")); }
+
+void ShopFenster::_marktstapel_abbrechen() { _noch_nicht_gebaut(t("Automatik abbrechen")); }
+
+// The batch steps keep their phase guard, so a load of the same phase never runs a step twice;
+// the replay and check themselves are not built.
+void ShopFenster::_marktstapel_wiedergabe() {
+    if (!_marktstapel || _marktstapel->value(QStringLiteral("phase")).toString() != QLatin1String("laden")) return;
+    _marktstapel->insert(QStringLiteral("phase"), QStringLiteral("wiedergabe"));
+    _noch_nicht_gebaut(t("Gelernte Auswahl anwenden …"));
+}
+
+void ShopFenster::_marktstapel_pruefen() {
+    if (!_marktstapel || _marktstapel->value(QStringLiteral("phase")).toString() != QLatin1String("wiedergabe"))
+        return;
+    _marktstapel->insert(QStringLiteral("phase"), QStringLiteral("pruefen"));
+    _noch_nicht_gebaut(t("Gelernte Auswahl anwenden …"));
+}
+
+void ShopFenster::_markttraining_temp_aufraeumen(bool /*zurueck*/) {
+    // No training profile is ever made yet; the flags and buttons return to their rest state.
+    _markttraining_aktiv = false;
+    _markttraining_temp_profil.clear();
+    _markttraining_quellprofil.clear();
+    _markttraining_quell_url.clear();
+    if (btn_markttraining_start) btn_markttraining_start->setEnabled(true);
+    if (btn_markttraining_fertig) btn_markttraining_fertig->setEnabled(false);
+    _markttraining_bedienung_sperren(false);
+    _stand_zeigen();
+    _markttraining_status();
+}
+
+void ShopFenster::_markttraining_bedienung_sperren(bool an) {
+    for (QWidget* w : {static_cast<QWidget*>(profilwahl), static_cast<QWidget*>(shopwahl),
+                       static_cast<QWidget*>(btn_neues_profil), static_cast<QWidget*>(btn_profil_umbenennen),
+                       static_cast<QWidget*>(btn_sichern), static_cast<QWidget*>(btn_anmeldedaten)})
+        if (w) w->setEnabled(!an);
+    if (!an) {
+        if (btn_profil_umbenennen) btn_profil_umbenennen->setEnabled(_aktuelles_profil() != QLatin1String("Standard"));
+        _anmeldedaten_knopf_aktualisieren();
+    }
+}
+
+void ShopFenster::_marktstapel_sperren(bool an) {
+    for (QWidget* w : {static_cast<QWidget*>(profilwahl), static_cast<QWidget*>(shopwahl),
+                       static_cast<QWidget*>(btn_neues_profil), static_cast<QWidget*>(btn_profil_umbenennen),
+                       static_cast<QWidget*>(btn_sichern), static_cast<QWidget*>(btn_fertig),
+                       static_cast<QWidget*>(btn_markttraining_start), static_cast<QWidget*>(btn_markttraining_fertig),
+                       static_cast<QWidget*>(btn_markttraining_verwalten),
+                       static_cast<QWidget*>(btn_markttraining_anwenden)})
+        if (w) w->setEnabled(!an);
+    if (btn_markttraining_abbrechen) btn_markttraining_abbrechen->setVisible(an);
+    if (!an) {
+        if (btn_profil_umbenennen) btn_profil_umbenennen->setEnabled(_aktuelles_profil() != QLatin1String("Standard"));
+        _markttraining_status();
+    }
+}
+
+QString ShopFenster::_markttraining_skript() const { return QString(); }
+
+}  // namespace mainwindow

@@ -1,0 +1,187 @@
+// The shop window's browser page and navigation: the page in the chosen profile, pop-ups kept
+// in the one view, load reactions, the address line, the status line and the guide line, and
+// the end of the window's work.
+#include "mainwindow/shopfenster.h"
+
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/url.h"
+#include "browser/seite.h"
+#include "db/domain.h"
+#include "sprache/sprache.h"
+#include "webjs/produktdaten.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace mainwindow {
+
+using sprache::t;
+
+void ShopFenster::_browserseite_setzen(const QString& profilname) {
+    if (!ansicht) return;
+    QPointer<QWebEnginePage> alt = ansicht->page();
+    auto* seite = static_cast<MarktBrowserSeite*>(
+        browser::bedienseite(ansicht, profilname, browser::seitenklasse<MarktBrowserSeite>()));
+    connect(seite, &MarktBrowserSeite::marktTrainingEreignis, this,
+            basis::geschuetzt_als("ShopFenster._markttraining_ereignis",
+                                  [this](const QVariantMap& ereignis) { _markttraining_ereignis(ereignis); }));
+    // Shop scripts may open windows, so their pop-ups reach us as new-window requests.
+    seite->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    connect(seite, &QWebEnginePage::newWindowRequested, this,
+            basis::geschuetzt_als("ShopFenster._neues_browserfenster",
+                                  [this](QWebEngineNewWindowRequest& anfrage) { _neues_browserfenster(anfrage); }));
+    connect(seite, &QWebEnginePage::loadStarted, this, basis::geschuetzt_ohne_argumente("ShopFenster.laden", [this] {
+                _browser_melden(t("Seite wird geladen …"));
+            }));
+    connect(seite, &QWebEnginePage::loadFinished, this,
+            basis::geschuetzt_als("ShopFenster._seite_geladen", [this](bool erfolg) { _seite_geladen(erfolg); }));
+    ansicht->setPage(seite);
+    // The view may have deleted its own default page already; the guard notices that.
+    if (alt && alt.data() != seite) alt->deleteLater();
+}
+
+void ShopFenster::_neues_browserfenster(QWebEngineNewWindowRequest& anfrage) {
+    QWebEnginePage* seite = ansicht ? ansicht->page() : nullptr;
+    const QUrl ziel = anfrage.requestedUrl();
+    // A pop-up of the shop (as a rule its login) replaces the view's content, in the same
+    // profile; only web addresses are followed.
+    if (!basis::ist_web_adresse(ziel.toString())) return;
+    if (seite) {
+        anfrage.openIn(seite);
+        _browser_melden(t("Die Anmeldeseite wurde im selben Fenster geöffnet."));
+        return;
+    }
+    if (ansicht) ansicht->setUrl(ziel);
+}
+
+void ShopFenster::_seite_geladen(bool erfolg) {
+    if (_beendet || !ansicht) return;
+    if (!erfolg) {
+        _browser_melden(t("Die Seite konnte nicht geladen werden. Händlerauswahl, Internetverbindung oder "
+                          "Browserkennung prüfen."),
+                        QStringLiteral("fehler"));
+        return;
+    }
+    // A document without a host (an empty or generated page) names no shop.
+    const QUrl geladen = ansicht->url();
+    const QString domain = geladen.host().isEmpty() ? QString() : db::domain_von(geladen.toString());
+    const QString shop = domain.isEmpty() ? t("Die Seite") : domain;
+    // {shop} is filled before {name}.
+    const QString text = t("{shop} ist im Profil „{name}“ geöffnet. Jetzt gegebenenfalls anmelden und den Markt "
+                           "wählen; danach unten auf „Zugang bestätigen“ klicken. Achtung: Eine geänderte Marktauswahl "
+                           "wird in diesem Profil sofort gespeichert. Soll der bisherige Markt erhalten bleiben, vorher "
+                           "„Anderen Markt sicher testen“ verwenden.",
+                           {{u"shop", shop}, {u"name", _aktuelles_profil()}});
+    _browser_melden(text);
+
+    _spaeter(250, [this] { _anmeldedaten_einfuellen(); });
+    _spaeter(900, [this] { _anmeldedaten_einfuellen(); });
+
+    if (_markttraining_aktiv) {
+        // Each new document needs the recorder again; the script guards against a second install.
+        const QString skript = _markttraining_skript();
+        if (!skript.isEmpty() && ansicht->page()) ansicht->page()->runJavaScript(skript, webjs::DATEN_WELT);
+    }
+
+    if (_marktstapel) {
+        const QString phase = _marktstapel->value(QStringLiteral("phase")).toString();
+        if (phase == QLatin1String("laden"))
+            _spaeter(550, [this] { _marktstapel_wiedergabe(); });
+        else if (phase == QLatin1String("wiedergabe"))
+            _spaeter(900, [this] { _marktstapel_pruefen(); });
+    }
+}
+
+void ShopFenster::_browser_url_geaendert(const QUrl& neu) {
+    // A fresh page reports an empty address when it enters the view; keeping the line then
+    // lets a profile change load the same address again in the new profile.
+    if (adresse && !neu.isEmpty()) adresse->setText(neu.toString());
+    _anmeldedaten_knopf_aktualisieren();
+    if (!_markttraining_aktiv && !_marktstapel) _markttraining_status();
+}
+
+void ShopFenster::_browser_melden(const QString& text, const QString& art) {
+    if (!browserstatus || !browsermeldung) return;
+    QString rolle = QStringLiteral("akzent");
+    if (art == QLatin1String("gut") || art == QLatin1String("warnung") || art == QLatin1String("fehler")) rolle = art;
+    const QString farbe = farben.at(rolle);
+    browserstatus->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
+                                 QStringLiteral("; }"));
+    browsermeldung->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
+    browsermeldung->setText(text);
+}
+
+void ShopFenster::_oeffnen() {
+    if (_beendet || !ansicht || !adresse) return;
+    QString ziel = basis::trimmen(adresse->text());
+    if (ziel.isEmpty() || ziel == QLatin1String("https://")) {
+        const QString domain = shopwahl ? shopwahl->currentData().toString() : QString();
+        if (domain.isEmpty()) {
+            _browser_melden(t("Bitte zuerst einen Händler auswählen."), QStringLiteral("warnung"));
+            return;
+        }
+        ziel = _shop_startadresse(domain);
+        adresse->setText(ziel);
+    }
+    // Any letter case of the scheme counts ("HTTP://x" stays as typed); anything else is
+    // taken as a host and gets https:// in front.
+    const QString klein = ziel.left(8).toLower();
+    if (!klein.startsWith(QLatin1String("http://")) && !klein.startsWith(QLatin1String("https://")))
+        ziel = QStringLiteral("https://") + ziel;
+    const QUrl url(ziel);
+    ansicht->setUrl(url);
+    _spaeter(1200, [this] { _schritte_malen(3); });
+}
+
+QString schritte_html(int stufe, const theme::Palette& farben) {
+    const QStringList texte{t("Markt wählen"), t("Händler öffnen und anmelden"), t("Zugang bestätigen")};
+    QStringList teile;
+    for (int n = 1; n <= texte.size(); ++n) {
+        const QString& text = texte[n - 1];
+        if (n < stufe)
+            teile.append(QStringLiteral("<span style=\"color:") + farben.at(QStringLiteral("gut")) +
+                         QStringLiteral("\">&#10003; ") + text + QStringLiteral("</span>"));
+        else if (n == stufe)
+            teile.append(QStringLiteral("<b>") + QString::number(n) + QStringLiteral(". ") + text +
+                         QStringLiteral("</b>"));
+        else
+            teile.append(QStringLiteral("<span style=\"color:") + farben.at(QStringLiteral("schrift_leise")) +
+                         QStringLiteral("\">") + QString::number(n) + QStringLiteral(". ") + text +
+                         QStringLiteral("</span>"));
+    }
+    return teile.join(QStringLiteral("  &#8250;  "));
+}
+
+void ShopFenster::_schritte_malen(int stufe) {
+    if (schrittzeile) schrittzeile->setText(schritte_html(stufe, farben));
+}
+
+void ShopFenster::_beenden() {
+    if (_beendet) return;
+    _beendet = true;
+    ++_zugangspruefung_id;
+    ++_marktstapel_nummer;
+    _marktstapel.reset();
+    _markttraining_aktiv = false;
+    // Pending delays die with their context.
+    delete _takt.data();
+    if (ansicht) {
+        ansicht->stop();
+        QWebEnginePage* seite = ansicht->page();
+        // No signal of the detached page or of the view reaches a window that is going away.
+        if (seite) seite->disconnect(this);
+        ansicht->setPage(nullptr);
+        if (seite && seite->parent() == ansicht) seite->deleteLater();
+    }
+    if (!_markttraining_temp_profil.isEmpty()) _markttraining_temp_aufraeumen(false);
+}
+
+}  // namespace mainwindow
