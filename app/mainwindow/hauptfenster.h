@@ -110,7 +110,7 @@ public:
     void abfragen(bool alle = true, bool automatisch = false, std::optional<QList<qint64>> ids = std::nullopt,
                   bool zugang_erneut_pruefen = false);
     // The run control (starts runs, handles their results and ends, the schedule display,
-    // the start-up access check); the units that act on runs call it through this.
+    // the start-up access check); tests install their run factory through it.
     laufsteuerung::Laufsteuerung* laufsteuerung() const { return steuerung_; }
     // The price run in progress (at most one) and the start-up access check while it runs;
     // null when none. The run control sets them; the close handling, the tray and the ribbon

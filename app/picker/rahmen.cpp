@@ -57,16 +57,6 @@ std::optional<double> spalte_zahl(const std::optional<db::Zeile>& artikel, const
 }
 
 // A field's stored fallbacks as a list of texts: a JSON list, or the JSON text of one.
-basis::Json gespeicherte_wege(const basis::Json& alt) {
-    basis::Json liste = alt;
-    if (alt.is_string()) liste = basis::json_versuchen(alt.get<std::string>()).value_or(basis::Json());
-    basis::Json wege = basis::Json::array();
-    if (!liste.is_array()) return wege;
-    for (const auto& weg : liste)
-        if (weg.is_string()) wege.push_back(weg);
-    return wege;
-}
-
 QString json_text_von(const basis::Json& feld, const char* schluessel) {
     if (!feld.contains(schluessel)) return QString();
     return basis::json_wert_text(feld.at(schluessel), basis::JsonStil::kompakt);
@@ -85,7 +75,7 @@ basis::Json feldeintrag(const basis::Json& feld) {
     } else {
         // Without an own selector (or one the reader refuses for this field) the ways start
         // with a fallback; the stored fallbacks are kept exactly as they were.
-        alt = gespeicherte_wege(feld.value("selektor_alt", basis::Json()));
+        alt = basis::json_liste(ArtikelDialog::_wegliste(feld, "selektor_alt"));
     }
     QString wert = json_text_von(feld, "letzter_wert");
     if (!feld.contains("letzter_wert") || feld.at("letzter_wert").is_null()) wert = json_text_von(feld, "wert");

@@ -36,17 +36,9 @@ QString zeilentext(const QLineEdit* feld) { return feld ? basis::trimmen(feld->t
 // The fall-backs of a template field as a list of texts; a JSON text of a list is decoded,
 // anything else counts as none.
 Json ausweichwege(const Json& feld) {
-    Json liste = Json::array();
-    if (!feld.is_object()) return liste;
-    const auto it = feld.find("selektor_alt");
-    if (it == feld.end()) return liste;
-    std::optional<Json> roh;
-    if (it->is_array()) roh = *it;
-    else if (it->is_string()) roh = basis::json_versuchen(it->get<std::string>());
-    if (!roh || !roh->is_array()) return liste;
-    for (const Json& weg : *roh)
-        if (weg.is_string() && !weg.get<std::string>().empty()) liste.push_back(weg);
-    return liste;
+    QStringList wege = ArtikelDialog::_wegliste(feld, "selektor_alt");
+    wege.removeAll(QString());
+    return basis::json_liste(wege);
 }
 
 const Json& variantenfelder(const Json& variante) {
