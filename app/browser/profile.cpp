@@ -127,6 +127,13 @@ void ordnerzuordnung_setzen(const std::map<QString, QString>& zuordnung) {
     reg().ordner = std::move(neu);
 }
 
+void ordnerzuordnung_aus(db::Datenbank& datenbank) {
+    std::map<QString, QString> zuordnung;
+    for (const db::Zeile& profil : datenbank.profile(true))
+        zuordnung[db::als_text(profil[u"name"])] = db::als_text(profil[u"ordner"]);
+    ordnerzuordnung_setzen(zuordnung);
+}
+
 const std::map<QString, QString>& ordnerzuordnung() { return reg().ordner; }
 
 void profilname_umbenennen(const QString& alt, const QString& neu) {

@@ -12,6 +12,10 @@
 
 class QWebEngineProfile;
 
+namespace db {
+class Datenbank;
+}
+
 namespace browser {
 
 // The default profile's name and its storage folder.
@@ -38,6 +42,9 @@ bool ist_profilordner(const QString& ordner);
 // entry of `zuordnung` (an empty folder meaning "browser"). Profiles that exist keep the
 // folder they were made with.
 void ordnerzuordnung_setzen(const std::map<QString, QString>& zuordnung);
+// The same from every stored profile record, internal ones included; after each creation or
+// rename of a profile, so that a new name never resolves to the default profile's folder.
+void ordnerzuordnung_aus(db::Datenbank& datenbank);
 const std::map<QString, QString>& ordnerzuordnung();
 
 // Moves what the registry holds for profile `alt` (the profile object, its recorded user

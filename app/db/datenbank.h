@@ -285,6 +285,8 @@ public:
     bool profil_umbenennen(const QString& alt, const QString& neu);
     void profil_notiz_setzen(const QString& name, const QString& text);
     int artikel_profil_setzen(const QList<qint64>& artikel_ids, const QString& name);
+    // How many sources are read in the profile; sources without one count for "Standard".
+    qint64 artikel_im_profil(const QString& name);
     static QString profil_von(const Zeile& artikel);
     std::set<std::pair<QString, QString>> geloeste_zuordnungen();
     void zuordnung_loesen(const QString& shop, const QString& profil, bool geloest = true);
@@ -539,9 +541,66 @@ public:
     void match_vergessen(const QString& eigene_nummer, const QString& domain = QString());
     // </shopsuche>
 
-    // Own tier prices of an own article (eigene_staffel.cpp): (quantity, price) ascending by
-    // quantity, the number compared by `nummer_schluessel`; empty for an empty number.
+    // <verlauf> History series, price span, own tier prices, first values (verlauf.cpp,
+    // eigene_staffel.cpp, erstwerte.cpp). The series types live in db/verlaufsreihen.h.
+    //
+    // The newest history rows of a source (all columns), newest `zeitpunkt` first, at most
+    // `limit`. Reads only.
+    std::vector<Zeile> verlauf(qint64 artikel_id, qint64 limit = 200);
+    // Chart series of one source: at most one entry, labelled with the source's domain
+    // ("Quelle" without one), points in time-text order. Only priced readings count, with
+    // `seit_tagen` (cut to whole days; nullopt or 0: the whole history) only those of the
+    // last that many days. A price is made comparable (times `faktor`) and gross (price basis
+    // and the group's VAT rate); a tier price more than 0.001 below it takes its place.
+    // Readings that cannot be converted are dropped; so are incomplete tier readings of
+    // sources whose template name contains "staffel". Empty for an unknown id. A stored
+    // `faktor` that is no number, or a period that is not finite, throws basis::Eingabefehler.
+    class Verlaufsreihen verlauf_einzeln(qint64 artikel_id, std::optional<double> seit_tagen = std::nullopt);
+    // The same for every source of the own number (ids ascending), each series sorted by time.
+    // Labels: the domain ("unbekannt" without one); sources sharing a domain get " · " and the
+    // first 28 characters of their trimmed name (else "Quelle <n>", n counting the series that
+    // have points); a taken label gets blanks appended until it is unique.
+    class Verlaufsreihen verlauf_gruppe(const QString& eigene_nummer, std::optional<double> seit_tagen = std::nullopt);
+    // min, max, mean, count and newest price of each series of verlauf_gruppe, in its order.
+    // Leaving the period out means 56 days; nullopt means the whole history.
+    QList<std::pair<QString, struct Spannenwerte>> spanne_auswerten(const QString& eigene_nummer,
+                                                                    std::optional<double> seit_tagen = 56.0);
+    // The same spans of series already read, for a caller that draws them too and so need not
+    // read the history twice.
+    static QList<std::pair<QString, struct Spannenwerte>> _spannen_aus(const class Verlaufsreihen& reihen);
+    // The lowest tier price ("Staffelpreis", with "Staffelmenge") of a reading's field values,
+    // times `faktor` and made gross by the price basis; nullopt when the text is no JSON
+    // object or holds no positive tier price. No database access.
+    static std::optional<double> _staffel_aus_json(const QString& werte_json, double faktor, const QString& basis,
+                                                   double mwst, const QString& url);
+    // Whether a reading of a tier-priced source captured its tier table only in part: no tier
+    // price at all, or only the row of quantity 1 ("1 Stück 5,99 €" with no quantities).
+    // False for unreadable or non-object text.
+    static bool _staffelverlauf_unvollstaendig(const QString& werte_json);
+
+    // Own tier prices of an own article: (quantity, price) ascending by quantity, the number
+    // compared by `nummer_schluessel`; empty for an empty number.
     std::vector<std::pair<int, double>> eigene_staffel_holen(const QString& eigene_nummer);
+    // Replaces the own tiers of the number and commits: deletes every row whose number has the
+    // same `nummer_schluessel`, then stores the valid steps under the trimmed number, ascending
+    // by quantity. A quantity is a whole number (a float is cut toward zero) or a text holding
+    // one; a price a finite number or a point-decimal text. Steps that do not convert, with a
+    // quantity below 2 or a price of 0 or less are dropped; a later step of a quantity replaces
+    // an earlier one. No valid step: the number's tiers are removed. A blank number changes
+    // nothing and commits nothing.
+    void eigene_staffel_setzen(const QString& eigene_nummer, const std::vector<std::pair<Wert, Wert>>& stufen);
+    // All own tiers: `nummer_schluessel` of the number -> its steps ascending by quantity; keys
+    // in byte order of the stored numbers. Look a number up by its key.
+    std::vector<std::pair<QString, std::vector<std::pair<int, double>>>> alle_eigene_staffel();
+
+    // Takes the values read while a source was set up (records {name, selektor, ist_preis,
+    // wert}) as the last values of the matching fields (same name and selector) that hold no
+    // good value yet. When the source has no successful reading and a price field gave a
+    // number, stores that as its first reading (currency "EUR" unless the parser names one).
+    // One transaction; commits when it wrote. A record with a value but no name throws
+    // basis::Eingabefehler and writes nothing.
+    void erstwerte_uebernehmen(qint64 artikel_id, const basis::Json& felder);
+    // </verlauf>
 
     // History length and change marks (verlaufspflege.cpp).
     // <verlaufspflege>

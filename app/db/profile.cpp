@@ -181,6 +181,12 @@ int Datenbank::artikel_profil_setzen(const QList<qint64>& artikel_ids, const QSt
     return static_cast<int>(artikel_ids.size());
 }
 
+qint64 Datenbank::artikel_im_profil(const QString& name) {
+    return als_ganz(con.wert(u"SELECT COUNT(*) AS n FROM artikel WHERE COALESCE(NULLIF(browserprofil, ''), ?) = ?",
+                             {STANDARD, name}))
+        .value_or(0);
+}
+
 QString Datenbank::profil_von(const Zeile& artikel) {
     if (!artikel.hat(u"browserprofil")) return STANDARD;
     const Wert& w = artikel[u"browserprofil"];

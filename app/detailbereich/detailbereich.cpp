@@ -100,7 +100,7 @@ Angabe _angabe(const QString& name, const QString& wert) {
 }
 
 Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& farben, QWidget* eltern)
-    : QScrollArea(eltern), db_(datenbank) {
+    : QScrollArea(eltern), db_(datenbank), farben_(farben) {
     setObjectName(QStringLiteral("detailspalte"));
 
     detail_ = new QWidget(this);
@@ -314,6 +314,7 @@ void Detailbereich::_karten_bauen(const theme::Palette& farben) {
 }
 
 void Detailbereich::farben_setzen(const theme::Palette& farben) {
+    farben_ = farben;
     diagramm_->farben = farben;
     diagramm_->update();
 }

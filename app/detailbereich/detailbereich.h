@@ -7,6 +7,7 @@
 // It reports to the status line through `melden`. The window puts it into the main splitter
 // and hands the list's selection changes to detail_anzeigen.
 
+#include "db/datenbank.h"
 #include "theme/farben.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,10 +31,6 @@ class QTableWidget;
 class QVBoxLayout;
 class Verlaufsdiagramm;
 
-namespace db {
-class Datenbank;
-}
-
 namespace detailbereich {
 
 // A card: frame (rolle "karte") as a child of `eltern` and its layout; a non-empty title
@@ -44,6 +42,15 @@ using Angabe = std::pair<QHBoxLayout*, QLabel*>;
 // A label row: name (rolle "hinweis"), stretch, value (rolle "angabe", right-aligned, plain
 // text: values come from articles and retailer pages).
 Angabe _angabe(const QString& name, const QString& wert = QString());
+
+// One finding of the plausibility card: severity ("gut", "warnung", "fehler": the palette role
+// of its colour), title, explanation and the time of day ("HH:MM", or empty).
+struct Befund {
+    QString schwere;
+    QString titel;
+    QString text;
+    QString zeitpunkt;
+};
 
 class Detailbereich : public QScrollArea {
     Q_OBJECT
@@ -65,10 +72,31 @@ public:
     // "prioritaet"); nullptr for an unknown key.
     QLabel* stammwert(const QString& schluessel) const;
 
+    // What the pane asks of the article list and the window. Any of them may be unset while
+    // the window is still being built; the pane then skips what needs it.
+    struct Anbindung {
+        // The marked source ids in table order (Artikelliste::_markierte_ids).
+        std::function<QList<qint64>()> markierte_ids;
+        // (group key, the group's source ids) when exactly one group row is chosen.
+        std::function<std::optional<std::pair<QString, QList<qint64>>>()> gewaehlte_gruppe;
+        // "gruppe" or "einzeln".
+        std::function<QString()> ansicht;
+        // In the grouped view: the table's current row is a source row under a group.
+        std::function<bool()> aktuelle_zeile_ist_quelle;
+        // The ribbon follows the marking.
+        std::function<void()> band_zustand;
+        // The currency symbol of the active market country ("€" when unknown).
+        std::function<QString()> heim_waehrung;
+    };
+    void anbinden(Anbindung anbindung);
+
     // Fills the pane for the selected article or group, or shows its empty state.
     void detail_anzeigen();
-    // Refills the plausibility card's findings.
+    // Refills the plausibility card with at most four findings over all sources (or the one
+    // row "Nichts zu beanstanden") and reports how many are not good news.
     void pruefungen_anzeigen();
+    // The time of day of a stored date-time text, "HH:MM"; empty for none or an unreadable one.
+    static QString _uhrzeit(const QString& zeitpunkt);
     // Shows the fields table, chart and history list or their empty-state hints. Its caller,
     // the detail display, is not part of this edition yet; public until then.
     void _detail_leerzustand();
@@ -88,16 +116,51 @@ private slots:
     // 90 px; a horizontal scroll bar that can appear adds its own height.
     void _detailfeldtabelle_hoehe_aktualisieren();
 
+protected:
+    // --- master card, promotion and product hints, product picture ---------------------
+    // Fills the card for the source row `artikel` (the group's master data `stamm` when a
+    // group is shown); without an article the empty card.
+    void _stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
+                             const std::optional<db::Datenbank::Stammdaten>& stamm = std::nullopt);
+    void _aktion_anzeigen(const std::optional<db::Zeile>& artikel);
+    void _produkthinweis_anzeigen(const QList<qint64>& artikel_ids);
+    // (address, origin domain or empty) of the picture to show for the row.
+    std::pair<QString, QString> _bildquelle(const db::Zeile& artikel);
+    void _bild_zeigen(const QString& adresse, const QString& herkunft);
+    void _bild_nachladen(const QString& adresse);
+    void _bild_setzen(const QString& pfad);
+
+    // --- sources, tier comparison, chart, evidence button -------------------------------
+    void _quellen_anzeigen(const QList<qint64>& artikel_ids);
+    // The tier comparison of the sources: title, body and tool tip; none when there is none.
+    struct Staffeldetail {
+        QString titel;
+        QString text;
+        QString tooltip;
+    };
+    std::optional<Staffeldetail> _staffelvergleich_detail(const QList<qint64>& artikel_ids);
+    void _staffelvergleich_zeile_setzen(int zeile, const Staffeldetail& detail);
+    void _verlauf_zeichnen(const db::Zeile& artikel, bool nur_quelle);
+
+    Anbindung a_;
+
 private:
     // The fields, history and plausibility cards, in this order.
     void _karten_bauen(const theme::Palette& farben);
     // Enables the evidence button when the sources `artikel_ids` have evidence records.
     void _messnachweis_knopf_aktualisieren(const QList<qint64>& artikel_ids);
+    // The findings over all sources, in rule order: open product events, the most unusual
+    // price change, the oldest stale reading, sources without a price location.
+    std::vector<Befund> _befunde();
+    // A finding's row: coloured mark, title over explanation, time of day on the right.
+    QHBoxLayout* _befundzeile(const Befund& befund);
     void _bild_klick();
     void messnachweise_zeigen();
     void noch_nicht_gebaut(const QString& name);
 
     db::Datenbank& db_;
+    // The palette in force; rows built later take their colours from it.
+    theme::Palette farben_;
 
     // The pane's widget inside the column.
     QWidget* detail_ = nullptr;

@@ -14,7 +14,6 @@ void Detailbereich::noch_nicht_gebaut(const QString& name) { emit melden(mainwin
 
 void Detailbereich::_bild_klick() {}
 void Detailbereich::_messnachweis_knopf_aktualisieren(const QList<qint64>&) {}
-void Detailbereich::pruefungen_anzeigen() {}
 void Detailbereich::detail_anzeigen() {}
 void Detailbereich::messnachweise_zeigen() { noch_nicht_gebaut(t("Nachweise")); }
 

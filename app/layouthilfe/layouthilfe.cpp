@@ -6,12 +6,32 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QLayout>
 #include <QPointer>
 #include <QSplitter>
 
 #include <memory>
 
 namespace layouthilfe {
+
+void layout_leeren(QLayout* layout) {
+    if (!layout) return;
+    while (layout->count() > 0) {
+        QLayoutItem* eintrag = layout->takeAt(0);
+        if (!eintrag) break;
+        if (QWidget* w = eintrag->widget()) {
+            w->hide();
+            w->deleteLater();
+            delete eintrag;
+        } else if (QLayout* innen = eintrag->layout()) {
+            // The item is the nested layout itself: it goes with deleteLater.
+            layout_leeren(innen);
+            innen->deleteLater();
+        } else {
+            delete eintrag;  // spacer
+        }
+    }
+}
 
 std::optional<QByteArray> hex_lesen(const QString& text) {
     if (text.isEmpty() || text.size() % 2 != 0) return std::nullopt;

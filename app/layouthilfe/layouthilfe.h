@@ -1,6 +1,7 @@
 #pragma once
 // Remembered layout of dialogs: a dialog's window geometry and a splitter's state, kept as
-// hexadecimal text in the settings so the next opening looks as the user left it.
+// hexadecimal text in the settings so the next opening looks as the user left it; and
+// emptying a layout that is rebuilt row by row.
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class QDialog;
+class QLayout;
 class QSplitter;
 
 namespace db {
@@ -15,6 +17,10 @@ class Datenbank;
 }
 
 namespace layouthilfe {
+
+// Takes every item out of `layout`: widgets are hidden and deleted later, nested layouts
+// emptied the same way and deleted later, spacers dropped. Null does nothing.
+void layout_leeren(QLayout* layout);
 
 // Without a database nothing happens. Otherwise the geometry stored under `schluessel` is
 // restored (an unreadable value is ignored and the dialog keeps its size), and every time the

@@ -45,10 +45,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     // Services primed from the database, each once and in this order.
     {
-        std::map<QString, QString> zuordnung;
-        for (const db::Zeile& profil : db->profile(true))
-            zuordnung[db::als_text(profil[u"name"])] = db::als_text(profil[u"ordner"]);
-        browser::ordnerzuordnung_setzen(zuordnung);
+        browser::ordnerzuordnung_aus(*db);
         QStringList namen;
         for (const db::Zeile& profil : db->profile()) namen << db::als_text(profil[u"name"]);
         browser::profile_vorwaermen(namen);

@@ -137,6 +137,10 @@ public:
 
     // --- Pages, ribbon and list, as the commands drive them.
 
+    // Opens the shop browser window for the profile as a work window ("shop:" + profile), or
+    // brings the open one to the front; when it finishes, reloads what it may have changed.
+    void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
+                              const QString& start_url = QString());
     // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden).
     void tabelle_laden();
     // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives

@@ -56,12 +56,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.shopseite_gezeigt = [this] { return shoptabelle != nullptr && _reiter == QLatin1String("shops"); };
     a.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };
     a.ablage = [this] { return ablage.data(); };
-    // Opening a shop window cancels the start-up access check; the window itself comes with
-    // its own unit.
-    a.shop_fenster_zeigen = [this](const QString&, const QString&) {
-        steuerung_->_zugang_startpruefung_abbrechen();
-        noch_nicht_gebaut(t("Händler öffnen"));
-    };
+    a.shop_fenster_zeigen = [this](const QString& profil, const QString& url) { _shop_fenster_zeigen(profil, url); };
     a.shopfenster_offen = [this] {
         for (auto it = _arbeitsfenster.cbegin(); it != _arbeitsfenster.cend(); ++it)
             if (it.key().startsWith(QLatin1String("shop:")) && !it.value().isNull()) return true;

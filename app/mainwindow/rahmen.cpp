@@ -2,6 +2,8 @@
 // window, the wait-cursor guard and the close handling.
 #include "mainwindow/hauptfenster.h"
 
+#include "layouthilfe/layouthilfe.h"
+
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -59,24 +61,7 @@ void Hauptfenster::_breite_sichern(QAbstractButton* knopf) {
     knopf->setMinimumWidth(std::max(knopf->minimumWidth(), knopf->sizeHint().width()));
 }
 
-void Hauptfenster::_layout_leeren(QLayout* layout) {
-    if (!layout) return;
-    while (layout->count() > 0) {
-        QLayoutItem* eintrag = layout->takeAt(0);
-        if (!eintrag) break;
-        if (QWidget* w = eintrag->widget()) {
-            w->hide();
-            w->deleteLater();
-            delete eintrag;
-        } else if (QLayout* innen = eintrag->layout()) {
-            // The item is the nested layout itself: it goes with deleteLater.
-            _layout_leeren(innen);
-            innen->deleteLater();
-        } else {
-            delete eintrag;  // spacer
-        }
-    }
-}
+void Hauptfenster::_layout_leeren(QLayout* layout) { layouthilfe::layout_leeren(layout); }
 
 QString Hauptfenster::_uhrzeit(const QString& zeitpunkt) {
     if (zeitpunkt.isEmpty()) return QString();

@@ -1,8 +1,9 @@
 #pragma once
 // The shop browser window with its page class and the target-market dialog of the market
 // batch. The window's construction is in shopfenster.cpp, its page and navigation in
-// shopfenster_seite.cpp, retailer and profile choice in shopfenster_profile.cpp, and the
-// controls whose work comes later in shopfenster_offen.cpp.
+// shopfenster_seite.cpp, retailer and profile choice in shopfenster_profile.cpp, the access
+// check and its verdict in shopfenster_zugang.cpp, stored web logins in
+// shopfenster_anmeldedaten.cpp, and the market training's controls in shopfenster_offen.cpp.
 
 #include "browser/seite.h"
 
@@ -170,15 +171,36 @@ protected:
     QString _shop_startadresse(const QString& domain);
     void _shop_ausgewaehlt(int _index);
     bool _shop_aus_profilname_vorwaehlen(const QString& profilname);
+    // The shop the window deals with: the chosen retailer, else the domain of the shown page,
+    // else that of the address line; empty when none names one.
+    QString _aktueller_shop_domain();
+    // The shop of the state line and of the access check: the chosen retailer, else the
+    // domain of the shown page, and only when the view shows no address, that of the address
+    // line. Empty when none names one.
+    QString _gezeigter_shop_domain();
     void _profil_wechseln();
     void _profil_anlegen();
     void _profil_umbenennen();
     void _stand_zeigen();
 
+    // --- access confirmation and verdict ---------------------------------------------
+    // `stand`: {"eingerichtet": bool}; `diagnose`: the page's access diagnosis record.
+    void _zugangsdiagnose_starten(int pruefung_id, const QString& name, const QString& aktueller,
+                                  const QVariantMap& stand, int versuch = 1);
+    void _zugangsdiagnose_erhalten(int pruefung_id, const QString& name, const QString& aktueller,
+                                   const QVariantMap& stand, int versuch, const QVariantMap& diagnose);
+    void _zugangspruefung_abschliessen();
+    void _anmeldung_auswerten(const QString& name, const QString& aktueller, const QVariantMap& stand,
+                              const QVariantMap& diagnose);
+
     // --- stored web logins ------------------------------------------------------------
+    bool _anmeldedaten_aktiv();
+    QString _aktueller_login_host();
     void _anmeldedaten_oeffnen();
     void _anmeldedaten_einfuellen();
     void _anmeldedaten_knopf_aktualisieren();
+    // The fill script's answer: the number of fields it filled.
+    void eingefuegt(const QVariant& anzahl);
 
     // --- market training --------------------------------------------------------------
     void _markttraining_status();

@@ -1,8 +1,12 @@
-// The shop window's controls whose work is not part of this program version yet. Each one
-// says so in the status line, so no control does nothing silently; the market training
-// keeps its recorded events and its button states as far as the window relies on them.
+// The market training's controls in the shop window. Recording, applying and managing market
+// switches are not part of this program version yet: each control says so in the status line,
+// so none does nothing silently. The training keeps its recorded events and button states as
+// far as the window relies on them.
 #include "mainwindow/shopfenster.h"
 
+#include "browser/profile.h"
+#include "browser/verwerfen.h"
+#include "db/datenbank.h"
 #include "db/domain.h"
 #include "mainwindow/vokabular.h"
 #include "sprache/sprache.h"
@@ -10,6 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QWebEngineView>
 
 namespace mainwindow {
 
@@ -25,23 +32,6 @@ constexpr int MAX_TRAININGSEREIGNISSE = 120;
 void ShopFenster::_noch_nicht_gebaut(const QString& befehl) {
     _browser_melden(noch_nicht_gebaut_text(befehl), QStringLiteral("warnung"));
 }
-
-void ShopFenster::anmeldung_sichern() { _noch_nicht_gebaut(t("Zugang bestätigen")); }
-
-void ShopFenster::_profil_anlegen() { _noch_nicht_gebaut(t("Anderen Markt sicher testen …")); }
-
-void ShopFenster::_profil_umbenennen() { _noch_nicht_gebaut(t("Namen ändern …")); }
-
-// The profile state line stays empty until the access display exists.
-void ShopFenster::_stand_zeigen() {}
-
-void ShopFenster::_anmeldedaten_oeffnen() { _noch_nicht_gebaut(t("Login-Daten speichern …")); }
-
-// Nothing is filled in yet: stored logins are not read by this window.
-void ShopFenster::_anmeldedaten_einfuellen() {}
-
-// The login button stays enabled, so a click reports that the command is missing.
-void ShopFenster::_anmeldedaten_knopf_aktualisieren() {}
 
 void ShopFenster::_markttraining_status() {
     if (!btn_markttraining_anwenden) return;
@@ -85,12 +75,36 @@ void ShopFenster::_marktstapel_pruefen() {
     _noch_nicht_gebaut(t("Gelernte Auswahl anwenden …"));
 }
 
-void ShopFenster::_markttraining_temp_aufraeumen(bool /*zurueck*/) {
-    // No training profile is ever made yet; the flags and buttons return to their rest state.
+void ShopFenster::_markttraining_temp_aufraeumen(bool zurueck) {
+    const QString temp = _markttraining_temp_profil;
+    const QString quelle = _markttraining_quellprofil.isEmpty() ? QStringLiteral("Standard") : _markttraining_quellprofil;
+    const QString quell_url = _markttraining_quell_url;
     _markttraining_aktiv = false;
     _markttraining_temp_profil.clear();
     _markttraining_quellprofil.clear();
     _markttraining_quell_url.clear();
+    if (zurueck && !temp.isEmpty() && profilwahl) {
+        {
+            const QSignalBlocker sperre(profilwahl);
+            const int i = profilwahl->findData(quelle);
+            if (i >= 0) profilwahl->setCurrentIndex(i);
+        }
+        _browserseite_setzen(quelle);
+        if (!quell_url.isEmpty() && ansicht) ansicht->setUrl(QUrl(quell_url));
+    }
+    if (!temp.isEmpty()) {
+        // The training copy leaves nothing behind: list entry, browser data, record, map entry.
+        if (profilwahl) {
+            const QSignalBlocker sperre(profilwahl);
+            const int i = profilwahl->findData(temp);
+            if (i >= 0) profilwahl->removeItem(i);
+        }
+        browser::profil_verwerfen(temp, true);
+        if (db) {
+            db->profil_loeschen(temp);
+            browser::ordnerzuordnung_aus(*db);
+        }
+    }
     if (btn_markttraining_start) btn_markttraining_start->setEnabled(true);
     if (btn_markttraining_fertig) btn_markttraining_fertig->setEnabled(false);
     _markttraining_bedienung_sperren(false);

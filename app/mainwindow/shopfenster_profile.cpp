@@ -1,16 +1,31 @@
-// The shop window's retailer choice: a retailer's start address, opening it on choice, and
-// finding the retailer a profile is named after; switching the profile.
+// The shop window's retailer choice and market profiles: a retailer's start address, opening
+// it on choice, finding the retailer a profile is named after, the shop dealt with; switching,
+// creating (as a safe copy) and renaming profiles, and the profile's state line.
 #include "mainwindow/shopfenster.h"
 
 #include "basis/text.h"
+#include "browser/kopieren.h"
+#include "browser/profile.h"
 #include "db/datenbank.h"
+#include "db/domain.h"
 #include "db/wert.h"
+#include "mainwindow/zugang.h"
+#include "matcher/tabellen.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QUrl>
+#include <QWebEngineView>
 
 namespace mainwindow {
+
+using sprache::t;
 
 QString ShopFenster::_shop_startadresse(const QString& domain) {
     if (domain.isEmpty()) return QString();
@@ -59,6 +74,158 @@ void ShopFenster::_profil_wechseln() {
         _oeffnen();
     else
         _shop_aus_profilname_vorwaehlen(profil);
+}
+
+namespace {
+
+// A document without a host (about:blank, data:, an error page) names no shop.
+QString seitendomain(const QUrl& adresse) {
+    return adresse.host().isEmpty() ? QString() : db::domain_von(adresse.toString());
+}
+
+}  // namespace
+
+QString ShopFenster::_aktueller_shop_domain() {
+    const QString gewaehlt = shopwahl ? shopwahl->currentData().toString() : QString();
+    if (!gewaehlt.isEmpty()) return gewaehlt;
+    const QString seite = ansicht ? seitendomain(ansicht->url()) : QString();
+    if (!seite.isEmpty()) return seite;
+    return adresse ? db::domain_von(basis::trimmen(adresse->text())) : QString();
+}
+
+QString ShopFenster::_gezeigter_shop_domain() {
+    const QString gewaehlt = shopwahl ? shopwahl->currentData().toString() : QString();
+    if (!gewaehlt.isEmpty()) return gewaehlt;
+    const QUrl seite = ansicht ? ansicht->url() : QUrl();
+    // A shown address whose domain comes out empty does not fall back to the address line.
+    if (!seite.isEmpty()) return seitendomain(seite);
+    return adresse ? db::domain_von(basis::trimmen(adresse->text())) : QString();
+}
+
+namespace {
+
+// Python-style title case: a letter that starts a run of letters upper case, the rest lower.
+QString titelschrift(const QString& text) {
+    QString aus;
+    aus.reserve(text.size());
+    bool in_wort = false;
+    for (const QChar c : text) {
+        if (c.isLetter()) {
+            aus += in_wort ? c.toLower() : c.toUpper();
+            in_wort = true;
+        } else {
+            aus += c;
+            in_wort = false;
+        }
+    }
+    return aus;
+}
+
+}  // namespace
+
+void ShopFenster::_profil_anlegen() {
+    if (!db) return;
+    const QString quelle = _aktuelles_profil();
+    QString domain = shopwahl ? shopwahl->currentData().toString() : QString();
+    if (domain.isEmpty() && adresse) domain = db::domain_von(basis::trimmen(adresse->text()));
+    const QString vorschlag = domain.isEmpty() ? QStringLiteral("Neuer Markt – in Prüfung")
+                                               : titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
+                                                     QStringLiteral(" – neuer Markt");
+    QPointer<ShopFenster> selbst(this);
+    const std::optional<QString> eingabe = rueckfrage::dienst().text_eingabe(
+        this, {t("Anderen Markt sicher testen"),
+               t("Der Zustand von „{quelle}“ wird zuerst kopiert. In der Kopie kannst du Standorte durchprobieren, "
+                 "ohne den bisherigen Markt zu verändern. Der Arbeitsname lässt sich später umbenennen.\n\nName:",
+                 {{u"quelle", quelle}}),
+               vorschlag});
+    if (!selbst || _beendet || !eingabe) return;
+    const QString name = basis::trimmen(*eingabe);
+    if (name.isEmpty()) return;
+
+    const auto [angelegt, meldung] = db->profil_anlegen(name);
+    if (!angelegt) {
+        rueckfrage::warnung(this, t("Nicht angelegt"), meldung);
+        return;
+    }
+    // The copy finds both folders through the map, so the new name must be in it first.
+    browser::ordnerzuordnung_aus(*db);
+    // The copy must come before the new profile is opened: an opened profile is not copied into.
+    const QString kopie = browser::profilzustand_kopieren(quelle, name).second;
+    if (!selbst || _beendet) return;
+    matcher::woerterbuch_setzen(db->woerterbuch(QStringLiteral("abkuerzung")), db->woerterbuch(QStringLiteral("synonym")));
+
+    profilwahl->addItem(name, name);
+    profilwahl->setCurrentIndex(profilwahl->count() - 1);
+    if (!selbst || _beendet) return;
+    rueckfrage::information(
+        this, t("Profil angelegt"),
+        t("„{name}“ ist als sichere Kopie angelegt.\n\n", {{u"name", name}}) + kopie + QStringLiteral("\n\n") +
+            t("Wähle jetzt in dieser Kopie den anderen Standort und prüfe die Produktseite. „{quelle}“ bleibt dabei "
+              "unverändert.",
+              {{u"quelle", quelle}}));
+}
+
+void ShopFenster::_profil_umbenennen() {
+    if (!db) return;
+    const QString alt = _aktuelles_profil();
+    if (alt == QLatin1String("Standard")) return;
+    QPointer<ShopFenster> selbst(this);
+    const std::optional<QString> eingabe = rueckfrage::dienst().text_eingabe(
+        this, {t("Marktprofil umbenennen"),
+               t("Wie heißt der gefundene Betrieb oder Standort?\n\nBeispiel: Markt Innenstadt"), alt});
+    if (!selbst || _beendet || !eingabe) return;
+    const QString neu = basis::trimmen(*eingabe);
+    if (neu.isEmpty() || neu == alt) return;
+    if (!db->profil_umbenennen(alt, neu)) {
+        rueckfrage::information(this, t("Name nicht möglich"),
+                                t("Der Name ist bereits vergeben oder darf nicht verwendet werden."));
+        return;
+    }
+    browser::profilname_umbenennen(alt, neu);
+    browser::ordnerzuordnung_aus(*db);
+    {
+        // The open page keeps running in the same profile under its new name: no switch.
+        const QSignalBlocker sperre(profilwahl);
+        const int i = profilwahl->currentIndex();
+        profilwahl->setItemText(i, neu);
+        profilwahl->setItemData(i, neu);
+    }
+    btn_profil_umbenennen->setEnabled(true);
+    _stand_zeigen();
+    // {alt} is filled before {neu}.
+    _browser_melden(t("Marktprofil „{alt}“ heißt jetzt „{neu}“. Anmeldung, Markt und Artikelzuordnungen wurden "
+                      "vollständig beibehalten.",
+                      {{u"alt", alt}, {u"neu", neu}}),
+                    QStringLiteral("gut"));
+}
+
+void ShopFenster::_stand_zeigen() {
+    if (!profilinfo) return;
+    const QString profil = _aktuelles_profil();
+    const QString domain = _gezeigter_shop_domain();
+    bool eingerichtet = false;
+    try {
+        eingerichtet = browser::profil_eingerichtet(profil);
+    } catch (const std::exception&) {
+        // A profile whose folder cannot be used holds no saved state for this window.
+    }
+    if (!eingerichtet) {
+        profilinfo->setText(t("Für diesen Markt ist noch nichts gespeichert. Unten den Shop aufrufen, gegebenenfalls "
+                              "anmelden und den Markt wählen – danach den Zugang auf einer Produktseite prüfen."));
+        return;
+    }
+    const QString status =
+        db && !domain.isEmpty() ? zugangsstatus_von(_shopzugaenge_fuer(db, domain), profil) : QString();
+    QStringList teile{t("Browserzustand gespeichert")};
+    if (status == QLatin1String("angemeldet"))
+        teile << t("Anmeldung auf der Seite bestätigt");
+    else if (status == QLatin1String("geprueft"))
+        teile << t("Zugang ohne Anmeldung geprüft");
+    else if (!domain.isEmpty())
+        teile << t("Zugang noch nicht bestätigt");
+    const qint64 zahl = db ? db->artikel_im_profil(profil) : 0;
+    if (zahl > 0) teile << t("{zahl} Artikel nutzen ihn", {{u"zahl", QString::number(zahl)}});
+    profilinfo->setText(teile.join(QStringLiteral("   ·   ")));
 }
 
 }  // namespace mainwindow

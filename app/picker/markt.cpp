@@ -37,15 +37,6 @@ namespace {
 const QString STANDARD = QStringLiteral("Standard");
 const QString BERICHTE_SCHLUESSEL = QStringLiteral("marktpruefung_berichte_v1");
 
-// The browser unit learns every profile's folder from the stored records, also right after
-// a profile was made or renamed here.
-void ordnerkarte_auffrischen(db::Datenbank& datenbank) {
-    std::map<QString, QString> zuordnung;
-    for (const db::Zeile& profil : datenbank.profile(true))
-        zuordnung[db::als_text(profil[u"name"])] = db::als_text(profil[u"ordner"]);
-    browser::ordnerzuordnung_setzen(zuordnung);
-}
-
 }  // namespace
 
 void ArtikelDialog::_profil_gewechselt() {
@@ -89,7 +80,7 @@ void ArtikelDialog::_profil_umbenennen() {
     // The profile object, its mirror and its folder now answer to the new name; the page
     // stays, it belongs to the same profile.
     browser::profilname_umbenennen(alt, neu);
-    ordnerkarte_auffrischen(*db);
+    browser::ordnerzuordnung_aus(*db);
     if (feld_profil) {
         const QSignalBlocker sperre(feld_profil);
         for (int i = 0; i < feld_profil->count(); ++i) {
@@ -119,7 +110,7 @@ void ArtikelDialog::_profil_anlegen() {
         _melden(meldung, QStringLiteral("warnung"));
         return;
     }
-    ordnerkarte_auffrischen(*db);
+    browser::ordnerzuordnung_aus(*db);
     std::pair<bool, QString> kopie;
     try {
         kopie = browser::profilzustand_kopieren(quelle, name);

@@ -1,9 +1,45 @@
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
+#include "basis/text.h"
+#include "preise/preistext.h"
 #include "sprache/sprache.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Line colours and patterns go by the series' position in label order; together they repeat
+// only after 40 series.
+constexpr std::array<const char*, 8> LINIENFARBEN = {"#5b67e0", "#d99a3c", "#2ba06f", "#d1584f",
+                                                     "#9b6fd0", "#2f9fb8", "#c4763a", "#7c8798"};
+constexpr std::array<Qt::PenStyle, 5> LINIENMUSTER = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine, Qt::DotLine,
+                                                      Qt::DashDotDotLine};
+
+// Margins of the plot inside the widget.
+constexpr double RAND_LINKS = 62.0;
+constexpr double RAND_RECHTS = 14.0;
+constexpr double RAND_OBEN = 20.0;
+constexpr double RAND_UNTEN = 40.0;
+// Longer series are drawn as a line only.
+constexpr qsizetype MAX_MARKIERT = 60;
+
+QPen stift(const QColor& farbe, double breite = 1.0, Qt::PenStyle stil = Qt::SolidLine) {
+    QPen p(farbe);
+    p.setWidthF(breite);
+    p.setStyle(stil);
+    return p;
+}
+
+}  // namespace
 
 Verlaufsdiagramm::Verlaufsdiagramm(QWidget* parent, const theme::Palette* farben_) : QWidget(parent) {
     setMinimumHeight(160);
@@ -16,6 +52,20 @@ Verlaufsdiagramm::~Verlaufsdiagramm() = default;
 
 void Verlaufsdiagramm::farben_setzen(const theme::Palette& neue_farben) {
     farben = neue_farben;
+    update();
+}
+
+void Verlaufsdiagramm::setzen(const Reihen& neue_daten, std::optional<double> neuer_eigener_preis,
+                              const QString& neuer_titel) {
+    _punkte.clear();
+    _hover_kennung.reset();
+    QToolTip::hideText();
+    Reihen behalten;
+    for (const auto& [label, punkte] : neue_daten)
+        if (!punkte.isEmpty()) behalten.insert(label, punkte);
+    daten = behalten;
+    eigener_preis = neuer_eigener_preis;
+    titel = neuer_titel;
     update();
 }
 
@@ -35,8 +85,126 @@ QColor Verlaufsdiagramm::farbe(const char* rolle, const char* ersatz) const {
 void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     QPainter maler(this);
     maler.setRenderHint(QPainter::Antialiasing);
-    if (daten.isEmpty()) {
-        maler.setPen(farbe("schrift_leise", "#6b7280"));
+    _punkte.clear();
+    const QColor leise = farbe("schrift_leise", "#5B6B8C");
+    // Only series with points are kept by setzen; a caller that filled `daten` directly may
+    // have left empty ones, and they draw nothing.
+    bool hat_punkte = false;
+    for (const auto& eintrag : daten) hat_punkte = hat_punkte || !eintrag.second.isEmpty();
+    if (!hat_punkte) {
+        maler.setPen(leise);
         maler.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, leertext());
+        return;
+    }
+
+    // Ranges over every point, the own price included; never empty.
+    double p_min = std::numeric_limits<double>::infinity();
+    double p_max = -std::numeric_limits<double>::infinity();
+    QDateTime t_min, t_max;
+    for (const auto& [label, punkte] : daten)
+        for (const Messpunkt& p : punkte) {
+            p_min = std::min(p_min, p.preis);
+            p_max = std::max(p_max, p.preis);
+            if (!t_min.isValid() || p.zeit < t_min) t_min = p.zeit;
+            if (!t_max.isValid() || p.zeit > t_max) t_max = p.zeit;
+        }
+    if (eigener_preis) {
+        p_min = std::min(p_min, *eigener_preis);
+        p_max = std::max(p_max, *eigener_preis);
+    }
+    if (std::fabs(p_max - p_min) < 0.01) {
+        p_min -= 0.5;
+        p_max += 0.5;
+    }
+    const double spanne = p_max - p_min;
+    p_min -= 0.12 * spanne;
+    p_max += 0.12 * spanne;
+    double zeitspanne = static_cast<double>(t_min.msecsTo(t_max)) / 1000.0;
+    if (zeitspanne == 0.0) zeitspanne = 1.0;
+
+    const QRectF plot(RAND_LINKS, RAND_OBEN, std::max(10.0, width() - RAND_LINKS - RAND_RECHTS),
+                      std::max(10.0, height() - RAND_OBEN - RAND_UNTEN));
+    const double links = plot.left();
+    const double rechts = plot.left() + plot.width();
+    const double unten = plot.top() + plot.height();
+    const auto zu_x = [&](const QDateTime& zeit) {
+        return links + (static_cast<double>(t_min.msecsTo(zeit)) / 1000.0 / zeitspanne) * plot.width();
+    };
+    const auto zu_y = [&](double preis) { return unten - ((preis - p_min) / (p_max - p_min)) * plot.height(); };
+
+    QFont schrift = font();
+    schrift.setPointSizeF(schrift.pointSizeF() > 0 ? std::max(7.5, schrift.pointSizeF() - 1.5) : 7.5);
+    maler.setFont(schrift);
+
+    const QColor gitter = farbe("rand", "#E1E6F0");
+    for (int i = 0; i <= 4; ++i) {
+        const double wert = p_min + (p_max - p_min) * i / 4.0;
+        const double y = zu_y(wert);
+        maler.setPen(stift(gitter, 1.0, Qt::DotLine));
+        maler.drawLine(QPointF(links, y), QPointF(rechts, y));
+        maler.setPen(stift(leise));
+        maler.drawText(QRectF(0, y - 8, 54, 16), Qt::AlignRight | Qt::AlignVCenter, preise::format_de(wert));
+    }
+
+    maler.setPen(stift(leise));
+    maler.drawText(QRectF(links, unten + 4, 90, 14), Qt::AlignLeft, t_min.toString(QStringLiteral("dd.MM.yy")));
+    maler.drawText(QRectF(rechts - 90, unten + 4, 90, 14), Qt::AlignRight, t_max.toString(QStringLiteral("dd.MM.yy")));
+
+    if (eigener_preis) {
+        const double y = zu_y(*eigener_preis);
+        maler.setPen(stift(leise, 1.4, Qt::DashLine));
+        maler.drawLine(QPointF(links, y), QPointF(rechts, y));
+        maler.drawText(QRectF(links + 4, y - 15, 130, 14), Qt::AlignLeft,
+                       sprache::t("eigener VK ") + preise::format_de(*eigener_preis));
+    }
+
+    // Series in code-point order of their labels, so colours do not depend on the store's order.
+    std::vector<const Reihen::Eintrag*> reihenfolge;
+    for (const auto& eintrag : daten) reihenfolge.push_back(&eintrag);
+    std::stable_sort(reihenfolge.begin(), reihenfolge.end(), [](const auto* a, const auto* b) {
+        return basis::codepunkt_vergleich(a->first, b->first) < 0;
+    });
+
+    const QColor schriftfarbe = farbe("schrift", "#12183F");
+    double lx = links;
+    const double ly = unten + 20;
+    for (std::size_t i = 0; i < reihenfolge.size(); ++i) {
+        const auto& [label, punkte] = *reihenfolge[i];
+        const QColor linienfarbe = QColor::fromString(QString::fromLatin1(LINIENFARBEN[i % LINIENFARBEN.size()]));
+        const Qt::PenStyle muster = LINIENMUSTER[i % LINIENMUSTER.size()];
+
+        QPainterPath pfad;
+        std::optional<double> voriger;
+        for (qsizetype j = 0; j < punkte.size(); ++j) {
+            const Messpunkt& p = punkte[j];
+            const QPointF pt(zu_x(p.zeit), zu_y(p.preis));
+            _punkte.append({pt.x(), pt.y(), label, p.zeit, p.preis, voriger, linienfarbe.name(), p.aktion, p.staffel});
+            voriger = p.preis;
+            if (j == 0) pfad.moveTo(pt);
+            else pfad.lineTo(pt);
+        }
+        maler.setBrush(Qt::NoBrush);
+        maler.setPen(stift(linienfarbe, 2.2, muster));
+        maler.drawPath(pfad);
+        // The dot of each reading, so that a single reading shows too.
+        if (punkte.size() <= MAX_MARKIERT) {
+            maler.setBrush(linienfarbe);
+            maler.setPen(stift(linienfarbe));
+            for (const Messpunkt& p : punkte) maler.drawEllipse(QPointF(zu_x(p.zeit), zu_y(p.preis)), 2.6, 2.6);
+        }
+
+        maler.setPen(stift(linienfarbe, 2.2, muster));
+        maler.setBrush(Qt::NoBrush);
+        maler.drawLine(QPointF(lx, ly + 5), QPointF(lx + 18, ly + 5));
+        maler.setBrush(linienfarbe);
+        maler.setPen(stift(linienfarbe));
+        maler.drawEllipse(QPointF(lx + 9, ly + 5), 2.4, 2.4);
+        maler.setBrush(Qt::NoBrush);
+        const double w = maler.fontMetrics().horizontalAdvance(label) + 26;
+        maler.setPen(stift(schriftfarbe));
+        maler.drawText(QRectF(lx + 24, ly - 2, w, 14), Qt::AlignLeft, label);
+        lx += w + 10;
+        // The legend has one row: series that find no room in it are not drawn at all.
+        if (lx > rechts - 60) break;
     }
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The price-history chart of the detail pane: one curve per retailer source of the shown
 // article, with the own selling price as a reference line. Until it has data it shows a
-// short hint that the curve appears after the second price query.
+// short hint that the curve appears after the second price query. It reads no database:
+// the detail pane hands it the finished series of the history store.
 //
 // In the global namespace like the other painted widgets that the style sheet may select by
 // class name.
 
+#include "db/verlaufsreihen.h"
 #include "theme/farben.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 #include <QPointF>
 #include <QString>
 #include <QWidget>
@@ -23,13 +24,23 @@ class Verlaufsdiagramm : public QWidget, public theme::Farbtraeger {
     Q_OBJECT
 
 public:
-    // One recorded price of a source.
-    struct Messpunkt {
-        QDateTime zeitpunkt;
+    // One reading of a source: time, comparable gross price, promotion mark, tier price.
+    using Messpunkt = db::Verlaufspunkt;
+    // Series label (the source's label) -> its points in time order, in the store's order.
+    using Reihen = db::Verlaufsreihen;
+
+    // What the last paint drew of one point, for the hover tool tip.
+    struct Mauspunkt {
+        double x = 0.0;
+        double y = 0.0;
+        QString shop;                   // label of the point's series
+        QDateTime zeit;
         double preis = 0.0;
+        std::optional<double> voriger;  // price of the previous point of the series
+        QString farbe;                  // series colour, "#rrggbb"
+        bool aktion = false;
+        std::optional<double> staffel;
     };
-    // Series name (the source's label) -> its prices in time order.
-    using Reihen = QMap<QString, QList<Messpunkt>>;
 
     // `farben`: colour role -> colour text, as theme::palette gives it; read by role name
     // with built-in fallbacks, so an empty or missing palette is fine.
@@ -38,6 +49,12 @@ public:
 
     void farben_setzen(const theme::Palette& neue_farben) override;
 
+    // Takes the series that hold at least one point, in the given order, with the own gross
+    // selling price and the own number as title (kept, not drawn); forgets the hovered point,
+    // hides an open tool tip and repaints.
+    void setzen(const Reihen& neue_daten, std::optional<double> neuer_eigener_preis = std::nullopt,
+                const QString& neuer_titel = QString());
+
     // The text shown while the chart has no data.
     static QString leertext();
 
@@ -45,8 +62,8 @@ public:
     std::optional<double> eigener_preis;
     QString titel;
     theme::Palette farben;
-    // Screen positions of the drawn points, for the hover tooltip.
-    QList<QPointF> _punkte;
+    // The points of the last paint, in drawing order.
+    QList<Mauspunkt> _punkte;
     // Which point the mouse rests on; none while it rests on none.
     std::optional<int> _hover_kennung;
 

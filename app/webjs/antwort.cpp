@@ -20,4 +20,18 @@ std::string feld(const basis::Json& objekt, const char* name, qsizetype hoechste
     return text(*it).left(hoechstens).toStdString();
 }
 
+bool ist_zahl(const QVariant& wert) {
+    switch (wert.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace webjs::antwort

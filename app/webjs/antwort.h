@@ -23,4 +23,8 @@ QString text(const basis::Json& wert);
 // no string.
 std::string feld(const basis::Json& objekt, const char* name, qsizetype hoechstens);
 
+// Whether a script's value arrived as a number (the engine gives JavaScript numbers as
+// integers or doubles); a text, a truth value or a list is none.
+bool ist_zahl(const QVariant& wert);
+
 }  // namespace webjs::antwort

@@ -53,7 +53,9 @@ int Antworten::meldung_wahl(QWidget*, const rueckfrage::Meldung& m) {
 }
 
 std::optional<QString> Antworten::text_eingabe(QWidget*, const rueckfrage::Eingabe& e) {
-    gefragt_.append({QStringLiteral("eingabe"), e.titel, e.beschriftung});
+    Gefragt g{QStringLiteral("eingabe"), e.titel, e.beschriftung};
+    g.vorgabe = e.vorgabe;
+    gefragt_.append(g);
     if (!texte_.isEmpty()) return texte_.dequeue();
     ++unbeantwortet_;
     return std::nullopt;

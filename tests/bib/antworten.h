@@ -34,6 +34,7 @@ public:
         QString details;
         QStringList knoepfe;  // texts of a box's own buttons
         QString kontrollkaestchen;  // text of a box's check box
+        QString vorgabe;  // preset text of an input
     };
 
     Antworten();

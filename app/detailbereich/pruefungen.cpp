@@ -1,0 +1,196 @@
+// The plausibility card: at most four findings over the whole catalogue, rebuilt at every
+// reload of the article list whether the card is open or not.
+#include "detailbereich/detailbereich.h"
+
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/feldliste.h"
+#include "db/wert.h"
+#include "layouthilfe/layouthilfe.h"
+#include "mainwindow/vokabular.h"
+#include "picker/beschriftung.h"
+#include "sprache/sprache.h"
+#include "symbole/symbole.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using sprache::t;
+
+namespace detailbereich {
+
+namespace {
+
+constexpr int HOECHSTENS_BEFUNDE = 4;
+constexpr qint64 HOECHSTENS_EREIGNISSE = 200;
+constexpr qint64 TAG_S = 86400;
+
+}  // namespace
+
+QString Detailbereich::_uhrzeit(const QString& zeitpunkt) {
+    if (zeitpunkt.isEmpty()) return QString();
+    const std::optional<QDateTime> zeit = basis::iso_lesen(zeitpunkt);
+    return zeit ? zeit->toString(QStringLiteral("HH:mm")) : QString();
+}
+
+std::vector<Befund> Detailbereich::_befunde() {
+    std::vector<Befund> befunde;
+    const std::vector<db::Zeile> artikel = db_.alle_artikel();
+    if (artikel.empty()) return befunde;
+
+    // The settings dialog stores whole numbers only; anything else counts as the default.
+    const QString schwelle_text =
+        basis::trimmen(db_.einstellung(QStringLiteral("pruefschwelle"), QStringLiteral("30")));
+    bool gelesen = false;
+    const int gelesene_schwelle = schwelle_text.toInt(&gelesen);
+    const int schwelle = gelesen ? gelesene_schwelle : 30;
+
+    // Rule 1: open product-identity events, blocking ones first.
+    const std::vector<db::Zeile> ereignisse = db_.produkt_ereignisse(QList<qint64>{}, true, HOECHSTENS_EREIGNISSE);
+    if (!ereignisse.empty()) {
+        const auto kritisch = std::find_if(ereignisse.begin(), ereignisse.end(), [](const db::Zeile& e) {
+            return db::als_text(e[u"schwere"]) == QLatin1String("fehler");
+        });
+        const bool hat_kritisch = kritisch != ereignisse.end();
+        const db::Zeile& beispiel = hat_kritisch ? *kritisch : ereignisse.front();
+        const qsizetype n = qsizetype(ereignisse.size());
+        befunde.push_back({hat_kritisch ? QStringLiteral("fehler") : QStringLiteral("warnung"),
+                           hat_kritisch ? t("Produktidentität prüfen") : t("Packungs-/Inhaltsänderung erkannt"),
+                           QString::number(n) + QStringLiteral(" Hinweis") + (n == 1 ? QString() : QStringLiteral("e")) +
+                               QStringLiteral("; Beispiel ") + db::als_text(beispiel[u"eigene_nummer"]) +
+                               QStringLiteral(": ") + db::als_text(beispiel[u"details"]),
+                           _uhrzeit(db::als_text(beispiel[u"zeitpunkt"]))});
+    }
+
+    // Rule 2: the largest price change at or beyond the threshold.
+    struct Aenderung {
+        const db::Zeile* artikel;
+        double prozent;
+    };
+    std::vector<Aenderung> aenderungen;
+    for (const db::Zeile& a : artikel) {
+        const std::optional<double> vorher = a.hat(u"vorheriger_preis") ? db::als_zahl(a[u"vorheriger_preis"]) : std::nullopt;
+        const std::optional<double> zuletzt = db::als_zahl(a[u"letzter_preis"]);
+        if (!vorher || *vorher <= 0 || !zuletzt || *zuletzt == 0) continue;
+        const double prozent = (*zuletzt - *vorher) / *vorher * 100.0;
+        if (std::abs(prozent) >= schwelle) aenderungen.push_back({&a, prozent});
+    }
+    if (!aenderungen.empty()) {
+        std::stable_sort(aenderungen.begin(), aenderungen.end(), [](const Aenderung& x, const Aenderung& y) {
+            return std::abs(x.prozent) > std::abs(y.prozent);
+        });
+        const db::Zeile& a = *aenderungen.front().artikel;
+        QString name = db::als_text(a[u"bezeichnung"]);
+        if (name.isEmpty()) name = db::als_text(a[u"eigene_nummer"]);
+        QString text = name + QStringLiteral(": ") + mainwindow::prozent_de(aenderungen.front().prozent, true);
+        if (aenderungen.size() > 1)
+            text += t(" und {zahl} weitere", {{u"zahl", QString::number(aenderungen.size() - 1)}});
+        befunde.push_back({QStringLiteral("fehler"), t("Ungewöhnliche Preisänderung"), text,
+                           _uhrzeit(db::als_text(a[u"letzte_pruefung"]))});
+    }
+
+    // Rule 3: readings older than a day, the oldest named.
+    struct Luecke {
+        const db::Zeile* artikel;
+        qint64 alter_s;
+    };
+    std::vector<Luecke> luecken;
+    const QDateTime jetzt = basis::jetzt();
+    for (const db::Zeile& a : artikel) {
+        const QString pruefung = db::als_text(a[u"letzte_pruefung"]);
+        if (pruefung.isEmpty()) continue;
+        const std::optional<QDateTime> zeit = basis::iso_lesen(pruefung);
+        if (!zeit) continue;
+        const qint64 alter = zeit->secsTo(jetzt);
+        if (alter > TAG_S) luecken.push_back({&a, alter});
+    }
+    if (!luecken.empty()) {
+        std::stable_sort(luecken.begin(), luecken.end(),
+                         [](const Luecke& x, const Luecke& y) { return x.alter_s > y.alter_s; });
+        const db::Zeile& aelteste = *luecken.front().artikel;
+        const QString stunden = QString::number(luecken.front().alter_s / 3600);
+        const QString domain = db::domain_von(db::als_text(aelteste[u"url"]));
+        Befund b{QStringLiteral("warnung"), QString(), QString(), _uhrzeit(db::als_text(aelteste[u"letzte_pruefung"]))};
+        if (luecken.size() > 1) {
+            b.titel = t("Datenlücke bei {zahl} Artikeln", {{u"zahl", QString::number(luecken.size())}});
+            // {domain} is filled before {zahl}.
+            b.text = t("Seit über 24 Std. kein frischer Preis. Älteste: {domain}, vor {zahl} Std.",
+                       {{u"domain", domain}, {u"zahl", stunden}});
+        } else {
+            b.titel = t("Datenlücke bei ") + domain;
+            b.text = t("Letzter Preis vor {zahl} Std.", {{u"zahl", stunden}});
+        }
+        befunde.push_back(b);
+    }
+
+    // Rule 4: sources whose fields name no price location. One read of all fields, not one
+    // query per source: this runs at every reload of the list.
+    const db::Datenbank::Felderkarte felder = db_.felder_je_quelle();
+    qint64 ohne = 0;
+    for (const db::Zeile& a : artikel) {
+        const auto eintrag = felder.find(db::als_ganz(a[u"id"]).value_or(-1));
+        if (eintrag == felder.end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++ohne;
+    }
+    if (ohne > 0)
+        befunde.push_back({QStringLiteral("warnung"), t("Ohne Preisstelle"),
+                           ohne == 1 ? t("Ein Artikel weiß nicht, wo der Preis steht.")
+                                     : t("{zahl} Artikel wissen nicht, wo der Preis steht.",
+                                         {{u"zahl", QString::number(ohne)}}),
+                           QString()});
+    return befunde;
+}
+
+QHBoxLayout* Detailbereich::_befundzeile(const Befund& befund) {
+    auto* zeile = new QHBoxLayout;
+    zeile->setSpacing(9);
+    auto rolle = farben_.find(befund.schwere);
+    if (rolle == farben_.end()) rolle = farben_.find(QStringLiteral("schrift_leise"));
+    const QString farbe = rolle != farben_.end() ? rolle->second : QString();
+
+    auto* marke = new QLabel;
+    marke->setFixedSize(17, 17);
+    marke->setPixmap(symbole::symbol(QStringLiteral("pruefung"), farbe, 17).pixmap(17, 17));
+    zeile->addWidget(marke, 0, Qt::AlignTop);
+
+    // Titles and explanations carry article names and event details: plain text.
+    auto* spalte = new QVBoxLayout;
+    spalte->setSpacing(1);
+    auto* titel = new QLabel(befund.titel);
+    titel->setTextFormat(Qt::PlainText);
+    titel->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
+    titel->setWordWrap(true);
+    spalte->addWidget(titel);
+    QLabel* text = picker::beschriftung(befund.text, QStringLiteral("hinweis"));
+    text->setTextFormat(Qt::PlainText);
+    spalte->addWidget(text);
+    zeile->addLayout(spalte, 1);
+
+    if (!befund.zeitpunkt.isEmpty()) {
+        QLabel* zeit = picker::beschriftung(befund.zeitpunkt, QStringLiteral("hinweis"));
+        zeit->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        zeile->addWidget(zeit, 0, Qt::AlignTop);
+    }
+    return zeile;
+}
+
+void Detailbereich::pruefungen_anzeigen() {
+    layouthilfe::layout_leeren(pruefliste_);
+    std::vector<Befund> befunde = _befunde();
+    const int warnungen = int(std::count_if(befunde.begin(), befunde.end(),
+                                            [](const Befund& b) { return b.schwere != QLatin1String("gut"); }));
+    if (befunde.empty())
+        befunde.push_back({QStringLiteral("gut"), t("Nichts zu beanstanden"), t("Alle Werte sind aktuell und unauffällig."),
+                           QString()});
+    for (qsizetype i = 0; i < qsizetype(befunde.size()) && i < HOECHSTENS_BEFUNDE; ++i)
+        pruefliste_->addLayout(_befundzeile(befunde[size_t(i)]));
+    emit warnungen_gezaehlt(warnungen);
+}
+
+}  // namespace detailbereich

@@ -1,0 +1,318 @@
+// The plausibility card: its four rules over all sources, the rows it builds, the count it
+// reports to the status line's toggle, and the toggle's caption in the window.
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
+#include "mainwindow/hauptfenster.h"
+#include "theme/farben.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// An empty QVariant is NULL, a number REAL, anything else TEXT.
+db::Wert wert(const QVariant& v) {
+    if (!v.isValid()) return std::monostate{};
+    if (v.typeId() == QMetaType::Double) return v.toDouble();
+    return v.toString();
+}
+
+// The rows of the card as (title colour style, title, text, time).
+struct Zeile {
+    QString stil;
+    QString titel;
+    QString text;
+    QString zeit;
+};
+
+QList<Zeile> zeilen(const detailbereich::Detailbereich& bereich) {
+    QList<Zeile> aus;
+    auto* liste = bereich.pruefkarte()->findChild<QVBoxLayout*>(s("pruefliste"));
+    for (int i = 0; liste && i < liste->count(); ++i) {
+        auto* zeile = qobject_cast<QHBoxLayout*>(liste->itemAt(i)->layout());
+        if (!zeile) continue;
+        auto* spalte = qobject_cast<QVBoxLayout*>(zeile->itemAt(1)->layout());
+        auto* titel = qobject_cast<QLabel*>(spalte->itemAt(0)->widget());
+        auto* text = qobject_cast<QLabel*>(spalte->itemAt(1)->widget());
+        auto* zeit = zeile->count() > 2 ? qobject_cast<QLabel*>(zeile->itemAt(2)->widget()) : nullptr;
+        aus.append({titel->styleSheet(), titel->text(), text->text(), zeit ? zeit->text() : QString()});
+    }
+    return aus;
+}
+
+struct Stand {
+    testbib::Datenordner ordner;
+    basis::TestUhr uhr{QDateTime(QDate(2026, 3, 10), QTime(12, 0))};
+    std::unique_ptr<db::Datenbank> datenbank = std::make_unique<db::Datenbank>(ordner.datei(s("roaming/befunde.db")));
+    std::unique_ptr<detailbereich::Detailbereich> bereich =
+        std::make_unique<detailbereich::Detailbereich>(*datenbank, theme::palette(false));
+
+    // A source with a price location unless `selektor` is empty.
+    qint64 quelle(const QString& nummer, const QString& name, const QString& url, const QVariant& vorher = {},
+                  const QVariant& zuletzt = {}, const QVariant& pruefung = {}, const QString& selektor = s(".preis")) {
+        datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, vorheriger_preis, letzter_preis, "
+                                  u"letzte_pruefung) VALUES (?, ?, ?, ?, ?, ?)",
+                                  {nummer, name, url, wert(vorher), wert(zuletzt), wert(pruefung)});
+        const qint64 id = db::als_ganz(datenbank->con.wert(u"SELECT MAX(id) FROM artikel")).value_or(0);
+        datenbank->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis) VALUES (?, 'Preis', ?, 1)",
+                                  {id, selektor});
+        datenbank->con.commit();
+        return id;
+    }
+    void ereignis(qint64 artikel, const QString& schwere, const QString& zeit, const QString& details,
+                  const QString& schluessel) {
+        datenbank->con.ausfuehren(u"INSERT INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, titel, "
+                                  u"details) VALUES (?, ?, 'inhalt', ?, ?, 'x', ?)",
+                                  {artikel, zeit, schwere, schluessel, details});
+        datenbank->con.commit();
+    }
+    QList<Zeile> zeigen() {
+        bereich->pruefungen_anzeigen();
+        return zeilen(*bereich);
+    }
+};
+
+QString farbstil(const char* rolle) {
+    return s("color: ") + theme::palette(false).at(QString::fromLatin1(rolle)) + s("; font-weight: 600;");
+}
+
+}  // namespace
+
+class TestBefunde : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nichts_zu_beanstanden() {
+        Stand st;
+        QSignalSpy zahl(st.bereich.get(), &detailbereich::Detailbereich::warnungen_gezaehlt);
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z.size(), 1);
+        QCOMPARE(z[0].titel, s("Nichts zu beanstanden"));
+        QCOMPARE(z[0].text, s("Alle Werte sind aktuell und unauffällig."));
+        QCOMPARE(z[0].stil, farbstil("gut"));
+        QCOMPARE(z[0].zeit, QString());
+        QCOMPARE(zahl.size(), 1);
+        QCOMPARE(zahl[0][0].toInt(), 0);
+        // A second refresh replaces the rows instead of adding to them.
+        QCOMPARE(st.zeigen().size(), 1);
+    }
+
+    void preisaenderung_data() {
+        QTest::addColumn<QVariant>("vorher");
+        QTest::addColumn<QVariant>("zuletzt");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Schwelle erreicht") << QVariant(10.0) << QVariant(13.0) << s("Butter: +30,0 %");
+        QTest::newRow("knapp darunter") << QVariant(10.0) << QVariant(12.99) << QString();
+        QTest::newRow("Fall") << QVariant(10.0) << QVariant(6.0) << s("Butter: \u221240,0 %");
+        QTest::newRow("vorher 0") << QVariant(0.0) << QVariant(50.0) << QString();
+        QTest::newRow("vorher fehlt") << QVariant() << QVariant(50.0) << QString();
+        QTest::newRow("zuletzt 0") << QVariant(10.0) << QVariant(0.0) << QString();
+    }
+    void preisaenderung() {
+        QFETCH(QVariant, vorher);
+        QFETCH(QVariant, zuletzt);
+        QFETCH(QString, text);
+        Stand st;
+        st.quelle(s("B-1"), s("Butter"), s("https://www.a.test/b"), vorher, zuletzt, s("2026-03-10T09:15:00"));
+        const QList<Zeile> z = st.zeigen();
+        if (text.isEmpty()) {
+            QCOMPARE(z[0].titel, s("Nichts zu beanstanden"));
+            return;
+        }
+        QCOMPARE(z.size(), 1);
+        QCOMPARE(z[0].titel, s("Ungewöhnliche Preisänderung"));
+        QCOMPARE(z[0].stil, farbstil("fehler"));
+        QCOMPARE(z[0].text, text);
+        QCOMPARE(z[0].zeit, s("09:15"));
+    }
+
+    // Equal largest changes: the earlier source is named; a name falls back to the number.
+    void preisaenderung_gleichstand() {
+        Stand st;
+        st.quelle(s("A-1"), QString(), s("https://www.a.test/1"), 10.0, 15.0);
+        st.quelle(s("A-2"), s("Zweite"), s("https://www.a.test/2"), 10.0, 5.0);
+        st.quelle(s("A-3"), s("Dritte"), s("https://www.a.test/3"), 10.0, 13.0);
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z[0].text, s("A-1: +50,0 % und 2 weitere"));
+        QCOMPARE(z[0].zeit, QString());
+    }
+
+    void schwelle_aus_den_einstellungen_data() {
+        QTest::addColumn<QString>("schwelle");
+        QTest::addColumn<bool>("befund");
+        QTest::newRow("10") << s("10") << true;
+        QTest::newRow("leer") << s("") << false;
+        QTest::newRow("kein Wert") << s("viel") << false;
+    }
+    void schwelle_aus_den_einstellungen() {
+        QFETCH(QString, schwelle);
+        QFETCH(bool, befund);
+        Stand st;
+        st.datenbank->einstellung_setzen(s("pruefschwelle"), schwelle);
+        st.datenbank->con.commit();
+        st.quelle(s("A-1"), s("A"), s("https://www.a.test/1"), 10.0, 11.5);
+        QCOMPARE(st.zeigen()[0].titel == s("Ungewöhnliche Preisänderung"), befund);
+    }
+
+    void datenluecke_data() {
+        QTest::addColumn<QStringList>("zeiten");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("zeit");
+        QTest::newRow("genau 24 Std.") << QStringList{s("2026-03-09T12:00:00")} << QString() << QString() << QString();
+        QTest::newRow("eine Sekunde mehr") << QStringList{s("2026-03-09T11:59:59")} << s("Datenlücke bei b.test")
+                                           << s("Letzter Preis vor 24 Std.") << s("11:59");
+        QTest::newRow("mehrere") << QStringList{s("2026-03-08T10:00:00"), s("2026-03-01T07:30:00"), s("")}
+                                 << s("Datenlücke bei 2 Artikeln")
+                                 << s("Seit über 24 Std. kein frischer Preis. Älteste: c.test, vor 220 Std.") << s("07:30");
+        QTest::newRow("unlesbar") << QStringList{s("gestern")} << QString() << QString() << QString();
+    }
+    void datenluecke() {
+        QFETCH(QStringList, zeiten);
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
+        QFETCH(QString, zeit);
+        Stand st;
+        const char* hosts[] = {"https://www.b.test/x", "https://shop.c.test/y", "https://www.d.test/z"};
+        for (int i = 0; i < zeiten.size(); ++i)
+            st.quelle(QStringLiteral("N%1").arg(i), s("Ware"), s(hosts[i]), {}, {},
+                      zeiten[i].isEmpty() ? QVariant() : QVariant(zeiten[i]));
+        const QList<Zeile> z = st.zeigen();
+        if (titel.isEmpty()) {
+            QCOMPARE(z[0].titel, s("Nichts zu beanstanden"));
+            return;
+        }
+        QCOMPARE(z[0].titel, titel);
+        QCOMPARE(z[0].text, text);
+        QCOMPARE(z[0].zeit, zeit);
+        QCOMPARE(z[0].stil, farbstil("warnung"));
+    }
+
+    void ereignisse_data() {
+        QTest::addColumn<int>("warnungen");
+        QTest::addColumn<bool>("kritisch");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ein Hinweis") << 1 << false << s("Packungs-/Inhaltsänderung erkannt")
+                                     << s("1 Hinweis; Beispiel E-1: Inhalt 0");
+        QTest::newRow("zwei Hinweise") << 2 << false << s("Packungs-/Inhaltsänderung erkannt")
+                                       << s("2 Hinweise; Beispiel E-1: Inhalt 1");
+        QTest::newRow("kritisch zuerst") << 3 << true << s("Produktidentität prüfen")
+                                         << s("4 Hinweise; Beispiel E-1: falsches Produkt");
+    }
+    void ereignisse() {
+        QFETCH(int, warnungen);
+        QFETCH(bool, kritisch);
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
+        Stand st;
+        const qint64 id = st.quelle(s("E-1"), s("Ei"), s("https://www.e.test/1"));
+        // The critical event is the oldest: it is still the example.
+        if (kritisch) st.ereignis(id, s("fehler"), s("2026-03-01T08:05:00"), s("falsches Produkt"), s("k"));
+        for (int i = 0; i < warnungen; ++i)
+            st.ereignis(id, s("warnung"), QStringLiteral("2026-03-0%1T10:00:00").arg(i + 2), QStringLiteral("Inhalt %1").arg(i),
+                        QStringLiteral("w%1").arg(i));
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z[0].titel, titel);
+        QCOMPARE(z[0].text, text);
+        QCOMPARE(z[0].stil, farbstil(kritisch ? "fehler" : "warnung"));
+        QCOMPARE(z[0].zeit, kritisch ? s("08:05") : QStringLiteral("10:00"));
+    }
+
+    // The count of events read stops at 200.
+    void ereignisse_hoechstens_200() {
+        Stand st;
+        const qint64 id = st.quelle(s("E-1"), s("Ei"), s("https://www.e.test/1"));
+        for (int i = 0; i < 250; ++i)
+            st.datenbank->con.ausfuehren(u"INSERT INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, "
+                                         u"titel) VALUES (?, '2026-03-02T10:00:00', 'inhalt', 'warnung', ?, 'x')",
+                                         {id, QStringLiteral("k%1").arg(i)});
+        st.datenbank->con.commit();
+        QVERIFY(st.zeigen()[0].text.startsWith(s("200 Hinweise; ")));
+    }
+
+    void ohne_preisstelle() {
+        Stand st;
+        st.quelle(s("P-1"), s("mit"), s("https://www.p.test/1"));
+        const qint64 leer = st.quelle(s("P-2"), s("leer"), s("https://www.p.test/2"), {}, {}, {}, s("   "));
+        QList<Zeile> z = st.zeigen();
+        QCOMPARE(z[0].titel, s("Ohne Preisstelle"));
+        QCOMPARE(z[0].text, s("Ein Artikel weiß nicht, wo der Preis steht."));
+        QCOMPARE(z[0].zeit, QString());
+        // Only the product picture has a selector, or there is no field at all.
+        st.datenbank->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor) VALUES (?, ' produktbild ', '@image')",
+                                     {leer});
+        st.datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('P-3', 'https://www.p.test/3')");
+        st.datenbank->con.commit();
+        z = st.zeigen();
+        QCOMPARE(z[0].text, s("2 Artikel wissen nicht, wo der Preis steht."));
+    }
+
+    // All four rules: four rows in rule order, the count 4; outside texts stay plain text.
+    void alle_regeln() {
+        Stand st;
+        const qint64 id = st.quelle(s("<b>x</b>"), s("<b>Name</b>"), s("https://www.a.test/1"), 10.0, 20.0,
+                                    s("2026-03-01T07:00:00"), QString());
+        st.ereignis(id, s("warnung"), s("2026-03-02T10:00:00"), s("<i>d</i>"), s("w"));
+        QSignalSpy zahl(st.bereich.get(), &detailbereich::Detailbereich::warnungen_gezaehlt);
+        const QList<Zeile> z = st.zeigen();
+        QCOMPARE(z.size(), 4);
+        QCOMPARE(z[0].titel, s("Packungs-/Inhaltsänderung erkannt"));
+        QCOMPARE(z[1].titel, s("Ungewöhnliche Preisänderung"));
+        QCOMPARE(z[2].titel, s("Datenlücke bei a.test"));
+        QCOMPARE(z[3].titel, s("Ohne Preisstelle"));
+        QCOMPARE(zahl.last()[0].toInt(), 4);
+        auto* liste = st.bereich->pruefkarte()->findChild<QVBoxLayout*>(s("pruefliste"));
+        for (int i = 0; i < liste->count(); ++i) {
+            auto* spalte = qobject_cast<QVBoxLayout*>(liste->itemAt(i)->layout()->itemAt(1)->layout());
+            for (int j = 0; j < 2; ++j)
+                QCOMPARE(qobject_cast<QLabel*>(spalte->itemAt(j)->widget())->textFormat(), Qt::PlainText);
+        }
+        QCOMPARE(z[1].text, s("<b>Name</b>: +100,0 %"));
+    }
+
+    void uhrzeit_data() {
+        QTest::addColumn<QString>("zeitpunkt");
+        QTest::addColumn<QString>("uhrzeit");
+        QTest::newRow("leer") << QString() << QString();
+        QTest::newRow("Sekunden") << s("2025-12-31T23:05:59") << s("23:05");
+        QTest::newRow("Leerzeichen") << s("2026-01-02 07:08:00") << s("07:08");
+        QTest::newRow("nur Datum") << s("2026-01-02") << s("00:00");
+        QTest::newRow("kein Datum") << s("heute") << QString();
+    }
+    void uhrzeit() {
+        QFETCH(QString, zeitpunkt);
+        QFETCH(QString, uhrzeit);
+        QCOMPARE(detailbereich::Detailbereich::_uhrzeit(zeitpunkt), uhrzeit);
+    }
+
+    // The window's toggle carries the count and, while closed, the warning colour.
+    void umschalter_im_fenster() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(true);
+        fenster.db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('Z-1', 'https://www.z.test/1')");
+        fenster.db->con.commit();
+        fenster.tabelle_laden();
+        auto* knopf = fenster.findChild<QPushButton*>(s("btn_plausi"));
+        QVERIFY(knopf);
+        QCOMPARE(knopf->text(), s("▴ Plausibilität  (1)"));
+        QCOMPARE(knopf->styleSheet(), s("color: ") + theme::palette(false).at(s("warnung")) + s("; font-weight: 600;"));
+        knopf->setChecked(true);
+        QCOMPARE(knopf->text(), s("▾ Plausibilität  (1)"));
+        QCOMPARE(knopf->styleSheet(), QString());
+    }
+};
+
+QTEST_MAIN(TestBefunde)
+#include "test_befunde.moc"
