@@ -128,6 +128,9 @@ void preislauf(Messlauf& lauf);
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
 void lauf_verarbeiten(Messlauf& lauf);
 
+// The detail pane for a group of five sources, whole history (detail.cpp).
+void detail_gruppe(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

@@ -284,6 +284,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
+        {QStringLiteral("detail_gruppe"), detail_gruppe},
     };
     return tabelle;
 }

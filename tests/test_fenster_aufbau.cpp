@@ -380,7 +380,6 @@ private slots:
             {"btn_mitteilungen", "Mitteilungen"},
             {"btn_hilfe", "Hilfe"},
             {"btn_import", "Importieren"},
-            {"btn_messnachweise", "Nachweise"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
     }

@@ -152,7 +152,8 @@ private slots:
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_stat%' ORDER BY name")),
                  tabellen);
         // The eight of the format, the two history indexes, no automatic extras beyond the keys.
-        QStringList indizes{"idx_artikel_liste", "idx_eigene_staffel_nummer", "idx_feld_artikel", "idx_feld_folge",
+        QStringList indizes{"idx_artikel_liste", "idx_artikel_schluessel", "idx_eigene_staffel_nummer",
+                            "idx_eigene_staffel_schluessel", "idx_feld_artikel", "idx_feld_folge",
                             "idx_feld_name", "idx_preisbeleg_artikel",
                             "idx_produktereignis_offen", "idx_produktsnapshot_artikel", "idx_variante_domain",
                             "idx_verlauf_artikel", "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit",

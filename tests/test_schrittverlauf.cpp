@@ -1,7 +1,11 @@
-// The undo history's step entries (no snapshot yet, so nothing can be taken back) and the
-// persistent reset point of the last price run: a fresh unguessable identifier, the stored
-// row with its compressed entry, replacement by the next run, and closing it by identifier.
+// The undo history: recording steps (copies of the rows a command may change), the depth
+// of 15, taking back the newest step in one unit of work (added articles removed, copied rows
+// written back with their old ids, own tier prices and templates restored, a failure leaving
+// everything as it was), and the persistent reset point of the last price run: a fresh
+// unguessable identifier, the stored row with its compressed entry, replacement by the next
+// run, and closing it by identifier.
 
+#include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
@@ -11,6 +15,8 @@
 #include "bib/datenordner.h"
 #include "bib/werte.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -65,15 +71,348 @@ private slots:
         ordner.reset();
     }
 
-    void merken_ohne_schritt() {
-        const Json eintrag = schritte->merken(s("Preisabfrage (3 Artikel)"), QList<qint64>{4, 2, 9});
-        QCOMPARE(eintrag["beschreibung"], Json("Preisabfrage (3 Artikel)"));
-        QCOMPARE(eintrag["artikel_ids"], Json::array({4, 2, 9}));
-        QCOMPARE(schritte->merken(s("Alles"), std::nullopt, true)["artikel_ids"], Json(nullptr));
-        schritte->abschliessen(eintrag);
-        // Nothing was pushed: there is no snapshot to take back.
+    qint64 anlegen(const QString& nummer, const QString& url = QStringLiteral("https://www.shop-a.test/p")) {
+        Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = nummer;
+        neu.bezeichnung = s("Ware ") + nummer;
+        neu.url = url;
+        return db->artikel_anlegen(neu);
+    }
+    void verlauf_dazu(qint64 id, double preis) {
+        db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                           {id, s("2026-02-01T10:00:00"), preis});
+        db->con.commit();
+    }
+    void kennzeichen_dazu(qint64 id) {
+        db->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean) VALUES (?, 'a', 'b', '4001')",
+                           {id});
+        db->con.ausfuehren(u"INSERT INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, titel) "
+                           u"VALUES (?, 'a', 'ean', 'hoch', 'k', 'EAN geändert')",
+                           {id});
+        db->con.commit();
+    }
+    qint64 beleg_dazu(qint64 id, const QByteArray& bild) {
+        const Json beleg = {{"alter_preis", 2.0}, {"neuer_preis", 2.5}, {"aenderung_prozent", 25.0}, {"titel", "Ware"}};
+        return db->preisbeleg_speichern(id, beleg, bild, 100, 250);
+    }
+    QString bildpfad(qint64 beleg) {
+        const QString name = db::als_text(db->con.wert(u"SELECT bild_datei FROM preisbeleg WHERE id = ?", {beleg}));
+        return QDir(Datenbank::_preisbeleg_ordner()).filePath(name);
+    }
+    // Every row of the tables a step covers, as readable text: equal dumps mean equal data.
+    QStringList abzug() {
+        QStringList zeilen;
+        for (const char16_t* sql :
+             {u"SELECT * FROM artikel ORDER BY id", u"SELECT * FROM feld ORDER BY id", u"SELECT * FROM verlauf ORDER BY id",
+              u"SELECT * FROM preisbeleg ORDER BY id", u"SELECT * FROM produkt_snapshot ORDER BY id",
+              u"SELECT * FROM produkt_ereignis ORDER BY id", u"SELECT * FROM eigene_staffel ORDER BY id",
+              u"SELECT domain, felder_json FROM shop_vorlage ORDER BY domain"}) {
+            zeilen.append(QString::fromUtf16(sql));
+            for (const db::Zeile& z : db->con.abfrage(QString::fromUtf16(sql))) {
+                QStringList werte;
+                for (const Wert& w : z.werte()) werte.append(db::beschreibung(w));
+                zeilen.append(werte.join(u'|'));
+            }
+        }
+        return zeilen;
+    }
+    QString undo() { return schritte->zuruecknehmen(); }
+
+    void leer_und_tiefe() {
         QVERIFY(!schritte->moeglich());
         QCOMPARE(schritte->naechste_beschreibung(), QString());
+        QCOMPARE(undo(), QString());
+        QVERIFY(!db->con.in_transaktion());
+
+        for (int i = 1; i <= 16; ++i) schritte->merken(s("Schritt %1").arg(i));
+        QCOMPARE(schritte->stapel.size(), std::size_t(rueckgaengig::TIEFE));
+        QVERIFY(schritte->moeglich());
+        QCOMPARE(schritte->naechste_beschreibung(), s("Schritt 16"));
+        for (int i = 16; i >= 2; --i) QCOMPARE(undo(), s("Schritt %1").arg(i));
+        QCOMPARE(undo(), QString());
+        QVERIFY(!schritte->moeglich());
+
+        schritte->merken(s("Noch einer"));
+        schritte->leeren();
+        QVERIFY(!schritte->moeglich());
+    }
+
+    void eintrag_form_data() {
+        QTest::addColumn<bool>("alle");
+        QTest::addColumn<bool>("nur_artikel");
+        QTest::newRow("ids") << false << false;
+        QTest::newRow("ids nur artikel") << false << true;
+        QTest::newRow("alle") << true << false;
+        QTest::newRow("alle nur artikel") << true << true;
+    }
+    void eintrag_form() {
+        QFETCH(bool, alle);
+        QFETCH(bool, nur_artikel);
+        const qint64 a = anlegen(s("A-1"));
+        const qint64 b = anlegen(s("B-2"));
+        verlauf_dazu(a, 1.0);
+        verlauf_dazu(a, 2.0);
+        kennzeichen_dazu(b);
+        db->vorlage_speichern(s("shop-a.test"), Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}}}));
+        // Fields whose order is not their id order.
+        db->felder_ersetzen(a, Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}},
+                                            {{"name", "Marke"}, {"selektor", ".m"}}}));
+        db->con.ausfuehren(u"UPDATE feld SET sortierung = 100 - id WHERE artikel_id = ?", {a});
+        db->con.commit();
+        QVERIFY(db->felder(a).size() >= 2);
+        // Three more articles, so that the ids cover less than half of the stock.
+        const qint64 c = anlegen(s("C-3"));
+        anlegen(s("D-4"));
+        anlegen(s("E-5"));
+        verlauf_dazu(c, 4.0);
+
+        // With `alle` the list plays no part; otherwise its order counts, an id without an
+        // article and a repeated id copy nothing.
+        const auto eintrag = schritte->merken(s("Form"), QList<qint64>{b, 999, a, b}, alle, true, nur_artikel);
+        QCOMPARE(schritte->stapel.back(), eintrag);
+        const Json& e = *eintrag;
+        QStringList schluessel;
+        for (const auto& [k, v] : e.items()) schluessel.append(QString::fromStdString(k));
+        QCOMPARE(schluessel.mid(0, 13),
+                 (QStringList{"beschreibung", "zeit", "alle", "artikel", "felder", "verlauf", "preisbelege",
+                              "produkt_snapshots", "produkt_ereignisse", "vorlagen", "vorher_ids", "nur_artikel",
+                              "bestand_vorher"}));
+        QCOMPARE(e["zeit"], Json("2026-03-01T08:00:05"));
+        QCOMPARE(e["alle"], Json(alle));
+        QCOMPARE(e["nur_artikel"], Json(nur_artikel));
+        QCOMPARE(e["bestand_vorher"], Json::array({a, b, c, c + 1, c + 2}));
+        QCOMPARE(e["vorher_ids"], alle ? Json::array({a, b, c, c + 1, c + 2}) : Json::array({a, b, 999}));
+
+        std::vector<std::string> reihe{std::to_string(b), std::to_string(a)};
+        if (alle) {
+            reihe.clear();
+            for (const db::Zeile& z : db->alle_artikel()) reihe.push_back(std::to_string(*db::als_ganz(z.wert("id"))));
+        }
+        std::vector<std::string> kopiert;
+        for (const auto& [k, v] : e["artikel"].items()) kopiert.push_back(k);
+        QVERIFY(kopiert == reihe);
+        QCOMPARE(e["artikel"][std::to_string(a)], rueckgaengig::_zeile_zu_dict(*db->artikel(a)));
+
+        for (const char* karte : {"felder", "verlauf", "preisbelege", "produkt_snapshots", "produkt_ereignisse"}) {
+            if (nur_artikel) {
+                QCOMPARE(e[karte], Json::object());
+                continue;
+            }
+            std::vector<std::string> k;
+            for (const auto& [id, liste] : e[karte].items()) k.push_back(id);
+            QVERIFY2(k == reihe, karte);
+        }
+        if (!nur_artikel) {
+            Json felder = Json::array();
+            for (const db::Zeile& z : db->felder(a)) felder.push_back(rueckgaengig::_zeile_zu_dict(z));
+            QCOMPARE(e["felder"][std::to_string(a)], felder);
+            QCOMPARE(e["verlauf"][std::to_string(a)].size(), std::size_t(2));
+            QCOMPARE(e["verlauf"][std::to_string(b)], Json::array());
+            QCOMPARE(e["produkt_ereignisse"][std::to_string(b)].size(), std::size_t(1));
+        }
+        QCOMPARE(e["vorlagen"].size(), std::size_t(1));
+        QCOMPARE(e["vorlagen"]["shop-a.test"], db->alle_vorlagen()[0]["felder"]);
+        QVERIFY(!e.contains("nachher_neu"));
+    }
+
+    // A step over no ids that added two articles: taking it back removes exactly those,
+    // with their rows and receipt pictures; the entry the caller completed is the stacked one.
+    void hinzugefuegte_artikel_gehen() {
+        const qint64 a = anlegen(s("A-1"));
+        verlauf_dazu(a, 1.0);
+        const QStringList vorher = abzug();
+
+        const auto eintrag = schritte->merken(s("Import"));
+        const qint64 c = anlegen(s("C-3"));
+        const qint64 d = anlegen(s("D-4"));
+        verlauf_dazu(c, 3.0);
+        kennzeichen_dazu(d);
+        const QString bild = bildpfad(beleg_dazu(c, "JPEG-C"));
+        QVERIFY(QFile::exists(bild));
+        schritte->abschliessen(eintrag);
+        schritte->abschliessen(nullptr);
+        QCOMPARE((*schritte->stapel.back())["nachher_neu"], Json::array({c, d}));
+
+        QCOMPARE(undo(), s("Import"));
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(abzug(), vorher);
+        QVERIFY(!QFile::exists(bild));
+        QVERIFY(!schritte->moeglich());
+    }
+
+    void nicht_abgeschlossen_loescht_nichts() {
+        schritte->merken(s("Anlegen"));
+        const qint64 c = anlegen(s("C-3"));
+        QCOMPARE(undo(), s("Anlegen"));
+        QVERIFY(db->artikel(c));
+    }
+
+    // A deleted article comes back under its old id with all its rows (their old ids too);
+    // its receipt picture went with the deletion, and the result says so.
+    void geloeschter_artikel_kommt_zurueck() {
+        const qint64 a = anlegen(s("A-1"));
+        const qint64 x = anlegen(s("X-9"));
+        verlauf_dazu(a, 1.5);
+        verlauf_dazu(x, 7.0);
+        kennzeichen_dazu(a);
+        beleg_dazu(a, QByteArray());
+        const QString bild = bildpfad(beleg_dazu(a, "JPEG-A"));
+        QVERIFY(QFile::exists(bild));
+        const QStringList vorher = abzug();
+
+        schritte->merken(s("Löschen"), QList<qint64>{a});
+        db->artikel_loeschen(a);
+        QVERIFY(!db->artikel(a));
+        QVERIFY(!QFile::exists(bild));
+
+        QCOMPARE(undo(), s("Löschen (ohne Bilder von 1 gelöschten Preisbelegen)"));
+        QCOMPARE(abzug(), vorher);
+        // The restored receipt names no picture the folder holds.
+        QCOMPARE(db->preisbeleg_bildpfad(db->preisbelege(a, 10).front()), QString());
+    }
+
+    // An edited article: every column back; receipts added since go with their pictures,
+    // those in both stay untouched, those deleted since come back as rows.
+    void bearbeiteter_artikel() {
+        const qint64 a = anlegen(s("A-1"));
+        verlauf_dazu(a, 1.5);
+        const QString alt_bild = bildpfad(beleg_dazu(a, "JPEG-ALT"));
+        const qint64 spaeter_weg = beleg_dazu(a, QByteArray());
+        const QStringList vorher = abzug();
+
+        schritte->merken(s("Bearbeiten"), QList<qint64>{a});
+        db->artikel_aktualisieren(a, {{s("bezeichnung"), Wert(s("Neu"))}, {s("eigene_nummer"), Wert(s("A-2"))}},
+                                  Json::array({{{"name", "Preis"}, {"selektor", ".neu"}, {"ist_preis", true}}}));
+        verlauf_dazu(a, 9.9);
+        kennzeichen_dazu(a);
+        // A copied row changed in place under its id.
+        db->con.ausfuehren(u"UPDATE verlauf SET preis = 99, status = 'geändert' WHERE artikel_id = ? AND preis = 1.5", {a});
+        db->con.commit();
+        const QString neu_bild = bildpfad(beleg_dazu(a, "JPEG-NEU"));
+        db->con.ausfuehren(u"DELETE FROM preisbeleg WHERE id = ?", {spaeter_weg});
+        db->con.commit();
+        QVERIFY(QFile::exists(neu_bild));
+
+        QCOMPARE(undo(), s("Bearbeiten"));
+        QCOMPARE(abzug(), vorher);
+        QVERIFY(!QFile::exists(neu_bild));
+        QVERIFY(QFile::exists(alt_bild));
+    }
+
+    // Only the article rows: fields and history of an existing article stay as they are now;
+    // an article deleted after the step comes back without child rows.
+    void nur_artikel() {
+        const qint64 a = anlegen(s("A-1"));
+        const qint64 b = anlegen(s("B-2"));
+        verlauf_dazu(b, 1.0);
+        const Wert preis_vorher = db->artikel(a)->wert("mwst_satz");
+
+        schritte->merken(s("MwSt"), QList<qint64>{a, b}, false, false, true);
+        db->con.ausfuehren(u"UPDATE artikel SET mwst_satz = 7 WHERE id = ?", {a});
+        db->con.commit();
+        verlauf_dazu(a, 2.0);
+        db->artikel_loeschen(b);
+
+        QCOMPARE(undo(), s("MwSt"));
+        QCOMPARE(db->artikel(a)->wert("mwst_satz"), preis_vorher);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a})), qint64(1));
+        QVERIFY(db->artikel(b));
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {b})), qint64(0));
+        QVERIFY(db->felder(b).empty());
+    }
+
+    // Own tier prices of a covered own number come back whole, also when the command moved
+    // them to another number or replaced the group's tiers; other groups keep theirs.
+    void eigene_staffel_kommt_zurueck() {
+        const qint64 a = anlegen(s("A-1"));
+        anlegen(s("Z-1"));
+        db->eigene_staffel_setzen(s("A-1"), {{Wert(qint64(10)), Wert(1.5)}, {Wert(qint64(50)), Wert(1.2)}});
+        db->eigene_staffel_setzen(s("Z-1"), {{Wert(qint64(5)), Wert(3.0)}});
+        const QStringList vorher = abzug();
+
+        schritte->merken(s("Nummer ändern"), QList<qint64>{a});
+        db->con.ausfuehren(u"UPDATE eigene_staffel SET eigene_nummer = 'A-2' WHERE eigene_nummer = 'A-1'");
+        db->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = 'A-2' WHERE id = ?", {a});
+        db->con.commit();
+        db->eigene_staffel_setzen(s(" a-1"), {{Wert(qint64(1)), Wert(9.0)}});
+
+        QCOMPARE(undo(), s("Nummer ändern"));
+        QCOMPARE(abzug(), vorher);
+    }
+
+    void vorlagen_kommen_zurueck() {
+        const Json alt = Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}}});
+        db->vorlage_speichern(s("shop-a.test"), alt);
+        const QString alt_json = db::als_text(db->con.wert(u"SELECT felder_json FROM shop_vorlage WHERE domain = 'shop-a.test'"));
+
+        schritte->merken(s("Vorlagen"), std::nullopt, true, true);
+        db->vorlage_speichern(s("shop-a.test"), Json::array({{{"name", "Preis"}, {"selektor", ".x"}, {"ist_preis", true}}}));
+        db->vorlage_speichern(s("shop-b.test"), alt);
+
+        QCOMPARE(undo(), s("Vorlagen"));
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(db::als_text(db->con.wert(u"SELECT felder_json FROM shop_vorlage WHERE domain = 'shop-a.test'")), alt_json);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM shop_vorlage WHERE domain = 'shop-b.test'")), qint64(1));
+    }
+
+    // A statement that fails part-way leaves the database and the files as they were, and
+    // the step stays on the history, so it can be taken back once the cause is gone.
+    void fehler_laesst_alles_wie_es_war() {
+        const qint64 a = anlegen(s("A-1"));
+        verlauf_dazu(a, 1.0);
+        const QStringList vorher = abzug();
+        db->vorlage_speichern(s("shop-a.test"), Json::array({{{"name", "Preis"}, {"selektor", ".p"}}}));
+
+        const auto eintrag = schritte->merken(s("Löschen"), QList<qint64>{a}, false, true);
+        db->artikel_loeschen(a);
+        const qint64 c = anlegen(s("C-3"));
+        const QString bild = bildpfad(beleg_dazu(c, "JPEG-C"));
+        db->vorlage_speichern(s("shop-a.test"), Json::array({{{"name", "Preis"}, {"selektor", ".neu"}}}));
+        schritte->abschliessen(eintrag);
+        db->con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON verlauf BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        db->con.commit();
+        const QStringList nachher = abzug();
+
+        QVERIFY_THROWS_EXCEPTION(db::SqlFehler, undo());
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(abzug(), nachher);
+        QVERIFY(QFile::exists(bild));
+        QCOMPARE(schritte->stapel.size(), std::size_t(1));
+        QCOMPARE(schritte->naechste_beschreibung(), s("Löschen"));
+
+        db->con.ausfuehren(u"DROP TRIGGER sperre");
+        db->con.commit();
+        QCOMPARE(undo(), s("Löschen"));
+        QVERIFY(!QFile::exists(bild));
+        db->con.ausfuehren(u"DELETE FROM shop_vorlage WHERE domain = 'shop-a.test'");
+        db->con.commit();
+        QCOMPARE(abzug(), vorher);
+    }
+
+    void unvollstaendiger_eintrag() {
+        const auto eintrag = schritte->merken(s("Kaputt"));
+        eintrag->erase("artikel");
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, undo());
+        QVERIFY(!db->con.in_transaktion());
+    }
+
+    // Taking back a run's step removes its reset point, unless a newer run replaced it.
+    void ruecksetzpunkt_mit_schritt_data() {
+        QTest::addColumn<bool>("ersetzt");
+        QTest::newRow("eigener punkt") << false;
+        QTest::newRow("neuerer punkt") << true;
+    }
+    void ruecksetzpunkt_mit_schritt() {
+        QFETCH(bool, ersetzt);
+        const qint64 a = anlegen(s("A-1"));
+        const auto eintrag = schritte->merken(s("Abfrage von 1 Artikeln"), QList<qint64>{a});
+        const QString kennung = schritte->abruf_vormerken(eintrag, 1, false);
+        QCOMPARE((*schritte->stapel.back())["abruf_kennung"], Json(kennung.toStdString()));
+        QString neuer;
+        if (ersetzt) neuer = schritte->abruf_vormerken(std::make_shared<Json>(Json::object()), 3, true);
+        QCOMPARE(undo(), s("Abfrage von 1 Artikeln"));
+        if (ersetzt) QCOMPARE((*punkt())["kennung"], Wert(neuer));
+        else QCOMPARE(anzahl(), qint64(0));
     }
 
     void vormerken_speichert_ruecksetzpunkt_data() {
@@ -83,8 +422,9 @@ private slots:
     }
     void vormerken_speichert_ruecksetzpunkt() {
         QFETCH(bool, automatisch);
-        Json eintrag = schritte->merken(s("Preisabfrage – „Milch“ (2 Artikel)"), QList<qint64>{1, 2});
-        const QString kennung = schritte->abruf_vormerken(eintrag, 2, automatisch);
+        const rueckgaengig::Eintrag schritt = schritte->merken(s("Preisabfrage – „Milch“ (2 Artikel)"), QList<qint64>{1, 2});
+        const QString kennung = schritte->abruf_vormerken(schritt, 2, automatisch);
+        const Json& eintrag = *schritt;
         QVERIFY(!db->con.in_transaktion());
 
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(kennung).hasMatch(), qPrintable(kennung));
@@ -105,7 +445,11 @@ private slots:
         const QByteArray daten = db::als_blob((*z)["daten"]);
         QVERIFY(db::ist_blob((*z)["daten"]));
         QCOMPARE(quint8(daten.at(0)), quint8(0x78));
-        const QByteArray json = basis::json_text(eintrag, basis::JsonStil::kompakt).c_str();
+        // The stored form always carries the three id arrays.
+        const Json gespeichert = rueckgaengig::Schrittverlauf::_eintrag_fuer_speicher(eintrag);
+        QCOMPARE(gespeichert["nachher_neu"], Json::array());
+        QCOMPARE(gespeichert["vorher_ids"], Json::array({1, 2}));
+        const QByteArray json = basis::json_text(gespeichert, basis::JsonStil::kompakt).c_str();
         QVERIFY(json.contains("\xe2\x80\x9e"));  // the quote mark stays UTF-8, not \u escaped
         QVERIFY(!json.contains(", "));
         QCOMPARE(entpacken(daten), json);
@@ -114,14 +458,14 @@ private slots:
         const quint32 n = quint32(json.size());
         for (int i = 0; i < 4; ++i) mit_laenge[i] = char((n >> (24 - 8 * i)) & 0xff);
         QCOMPARE(qUncompress(mit_laenge + daten), json);
-        QCOMPARE(basis::json_lesen(entpacken(daten).toStdString()), eintrag);
+        QCOMPARE(basis::json_lesen(entpacken(daten).toStdString()), gespeichert);
     }
 
     void vormerken_ersetzt_frueheren_punkt() {
-        Json erster = schritte->merken(s("Erster Lauf"));
+        const auto erster = schritte->merken(s("Erster Lauf"));
         const QString alt = schritte->abruf_vormerken(erster, 5, false);
         uhr->vorspulen(2000);
-        Json zweiter = schritte->merken(s("Zweiter Lauf"));
+        const auto zweiter = schritte->merken(s("Zweiter Lauf"));
         const QString neu = schritte->abruf_vormerken(zweiter, 7, true);
         QVERIFY(alt != neu);
         QCOMPARE(anzahl(), qint64(1));
@@ -136,8 +480,7 @@ private slots:
     void kennungen_sind_neu() {
         QSet<QString> gesehen;
         for (int i = 0; i < 200; ++i) {
-            Json e = Json::object();
-            gesehen.insert(schritte->abruf_vormerken(e, 0, false));
+            gesehen.insert(schritte->abruf_vormerken(std::make_shared<Json>(Json::object()), 0, false));
         }
         QCOMPARE(gesehen.size(), qsizetype(200));
     }
@@ -152,7 +495,7 @@ private slots:
     void abschliessen() {
         QFETCH(QString, status);
         QFETCH(QString, gespeichert);
-        Json e = schritte->merken(s("Lauf"));
+        const auto e = schritte->merken(s("Lauf"));
         const QString kennung = schritte->abruf_vormerken(e, 1, false);
         uhr->vorspulen(65'000);
         QVERIFY(schritte->abruf_abschliessen(kennung, status));
@@ -165,7 +508,7 @@ private slots:
     void abschliessen_ohne_passenden_punkt() {
         // No reset point at all.
         QVERIFY(!schritte->abruf_abschliessen(s("0123456789abcdef0123456789abcdef"), QString()));
-        Json e = schritte->merken(s("Lauf"));
+        const auto e = schritte->merken(s("Lauf"));
         const QString kennung = schritte->abruf_vormerken(e, 1, false);
         QVERIFY(!schritte->abruf_abschliessen(QString(), s("abgeschlossen")));
         QVERIFY(!schritte->abruf_abschliessen(kennung.toUpper(), s("abgeschlossen")));
@@ -176,11 +519,11 @@ private slots:
 
     // A storing error reaches the caller and leaves the earlier reset point as it was.
     void vormerken_fehler_erreicht_aufrufer() {
-        Json e = schritte->merken(s("Lauf"));
+        const auto e = schritte->merken(s("Lauf"));
         const QString kennung = schritte->abruf_vormerken(e, 1, false);
         db->con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON abruf_ruecksetzung BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
         db->con.commit();
-        Json f = schritte->merken(s("Neu"));
+        const auto f = schritte->merken(s("Neu"));
         QVERIFY_THROWS_EXCEPTION(db::SqlFehler, schritte->abruf_vormerken(f, 1, false));
         db->con.rollback();
         QCOMPARE((*punkt())["kennung"], Wert(kennung));

@@ -1,21 +1,25 @@
 // The local cache of product pictures. The addresses come from shop pages, so they are
 // treated as outside input: only web addresses are fetched, never one that names a host of
 // the local machine or network by its literal address, with a time limit and a size cap, and
-// only what decodes as a picture is kept. Fetching never blocks the caller; the transfer runs
-// on the application's thread through one network manager, which uses the application's
-// proxy settings, and the picture is decoded and written on a worker thread.
+// only what decodes as a picture is kept, re-encoded. Fetching never blocks the caller; the
+// transfer runs on the application's thread through one network manager, which uses the
+// application's proxy settings, and the picture is decoded and written on a worker thread.
 
 #include "bilder/bilder.h"
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QHostAddress>
 #include <QImage>
 #include <QImageReader>
@@ -23,30 +27,24 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
-#include <QPointer>
-#include <QSaveFile>
-#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace bilder {
 
 namespace {
 
-constexpr qint64 HOECHSTENS_BYTES = 5 * 1024 * 1024;
-constexpr int KANTE = 600;
-constexpr qint64 CACHE_BYTES = 200LL * 1024 * 1024;
+// File size above which a picture is re-encoded even when its edges fit.
+constexpr qint64 GROSS_BYTES = 122880;
+constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
-
-QString ordner() { return db::lokal_dir() + QStringLiteral("/bildcache"); }
-
-QString dateiname(const QString& adresse) {
-    return QString::fromLatin1(QCryptographicHash::hash(adresse.toUtf8(), QCryptographicHash::Sha256).toHex()) +
-           QStringLiteral(".jpg");
-}
 
 // Literal addresses of this machine or of local networks: loopback, private, link-local,
 // unspecified and shared address space (100.64/10).
@@ -92,10 +90,33 @@ bool adresse_erlaubt(const QString& adresse) {
     return erlaubt(QUrl(adresse, QUrl::StrictMode));
 }
 
-// Addresses being fetched right now, so that one picture is not fetched twice at once.
-QSet<QString>& laufende() {
-    static QSet<QString> menge;
+struct Warter {
+    QPointer<QObject> kontext;
+    bool gebunden = false;  // false: nobody waits (a fetch ahead of time)
+    Fertig fertig;
+};
+
+// Addresses being fetched right now, with whoever waits for them: one picture is not fetched
+// twice at once. Touched on the application's thread only.
+QHash<QString, std::vector<Warter>>& laufende() {
+    static QHash<QString, std::vector<Warter>> menge;
     return menge;
+}
+
+// Hands `pfad` to the waiter on its context's thread, never inside the caller's call.
+void melden(const Warter& w, const QString& pfad) {
+    if (!w.gebunden || !w.fertig || !w.kontext) return;
+    QMetaObject::invokeMethod(
+        w.kontext.data(),
+        [kontext = w.kontext, fertig = w.fertig, pfad] {
+            if (kontext) basis::geschuetzt("bilder::fertig", [&] { fertig(pfad); });
+        },
+        Qt::QueuedConnection);
+}
+
+void alle_melden(const QString& adresse, const QString& pfad) {
+    const std::vector<Warter> warter = laufende().take(adresse);
+    for (const Warter& w : warter) melden(w, pfad);
 }
 
 QNetworkAccessManager* netz() {
@@ -108,19 +129,21 @@ QNetworkAccessManager* netz() {
     return manager;
 }
 
-// The picture decoded and shrunk, or a null image when the bytes are no picture.
-QImage bild_aus(const QByteArray& daten) {
-    QBuffer puffer;
-    puffer.setData(daten);
-    puffer.open(QIODevice::ReadOnly);
-    QImageReader leser(&puffer);
-    leser.setAutoTransform(true);
-    QImage bild = leser.read();
-    if (bild.isNull()) return bild;
-    if (bild.width() > KANTE || bild.height() > KANTE)
-        bild = bild.scaled(KANTE, KANTE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (bild.hasAlphaChannel()) {
-        // JPEG has no transparency: transparent parts become white, as on a shop page.
+QString endung(const QString& adresse) {
+    const QString klein = adresse.toLower();
+    for (const QString& e : ERLAUBT())
+        if (klein.contains(e)) return e == u".png" ? QStringLiteral(".png") : QStringLiteral(".jpg");
+    return QStringLiteral(".jpg");
+}
+
+// Shrinks to the edge cap and, for JPEG, flattens transparency onto white (as on a shop
+// page), then writes through "<pfad>.tmp" and renames it over `pfad`. False when nothing
+// was written; the file at `pfad` is then as it was.
+bool kodieren(QImage bild, const QString& pfad) {
+    if (std::max(bild.width(), bild.height()) > KANTENLAENGE)
+        bild = bild.scaled(KANTENLAENGE, KANTENLAENGE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const bool png = pfad.toLower().endsWith(u".png");
+    if (!png && bild.hasAlphaChannel()) {
         QImage flach(bild.size(), QImage::Format_RGB32);
         flach.fill(Qt::white);
         QPainter maler(&flach);
@@ -128,116 +151,260 @@ QImage bild_aus(const QByteArray& daten) {
         maler.end();
         bild = flach;
     }
-    return bild;
-}
-
-// Keeps the folder within its budget by deleting the oldest files first.
-void cache_begrenzen(const QString& verzeichnis) {
-    const QFileInfoList dateien =
-        QDir(verzeichnis).entryInfoList(QStringList{QStringLiteral("*.jpg")}, QDir::Files, QDir::Time | QDir::Reversed);
-    qint64 summe = 0;
-    for (const QFileInfo& d : dateien) summe += d.size();
-    for (const QFileInfo& d : dateien) {
-        if (summe <= CACHE_BYTES) break;
-        if (QFile::remove(d.absoluteFilePath())) summe -= d.size();
+    const QString tmp = pfad + QStringLiteral(".tmp");
+    if (!bild.save(tmp, png ? "PNG" : "JPEG", png ? -1 : JPEG_QUALITAET)) {
+        QFile::remove(tmp);
+        return false;
     }
+    std::error_code fehler;
+    std::filesystem::rename(tmp.toStdU16String(), pfad.toStdU16String(), fehler);  // replaces the file
+    if (fehler) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
 }
 
-void speichern(const QString& verzeichnis, const QString& name, const QByteArray& daten) {
-    const QImage bild = bild_aus(daten);
-    if (bild.isNull()) return;
-    if (!QDir().mkpath(verzeichnis)) return;
-    QSaveFile datei(verzeichnis + u'/' + name);
-    if (!datei.open(QIODevice::WriteOnly)) return;
-    if (!bild.save(&datei, "JPEG", 85)) {
-        datei.cancelWriting();
+QImage dekodieren(const QByteArray& daten) {
+    QBuffer puffer;
+    puffer.setData(daten);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer);
+    leser.setAutoTransform(true);
+    return leser.read();
+}
+
+qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
+    QDir verzeichnis(ordner);
+    if (!verzeichnis.exists()) return 0;
+    std::vector<std::tuple<QDateTime, QString, qint64>> dateien;
+    qint64 summe = 0;
+    for (const QFileInfo& d : verzeichnis.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!d.isFile()) continue;
+        const QDateTime zeit = d.lastModified();
+        if (!zeit.isValid()) continue;
+        dateien.emplace_back(zeit, d.absoluteFilePath(), d.size());
+        summe += d.size();
+    }
+    std::sort(dateien.begin(), dateien.end());
+    qint64 entfernt = 0;
+    for (const auto& [zeit, pfad, groesse] : dateien) {
+        if (summe <= max_bytes) break;
+        if (QFile::remove(pfad)) {
+            summe -= groesse;
+            entfernt += groesse;
+        }
+    }
+    return entfernt;
+}
+
+void starten(const QString& adresse, Warter warter, int zeitgrenze_s) {
+    if (!adresse_erlaubt(adresse)) {
+        melden(warter, QString());
         return;
     }
-    if (!datei.commit()) return;
-    cache_begrenzen(verzeichnis);
-}
-
-void starten(const QString& adresse, int zeitgrenze_s) {
-    const QString verzeichnis = ordner();
-    const QString name = dateiname(adresse);
-    if (QFileInfo::exists(verzeichnis + u'/' + name) || laufende().contains(adresse)) return;
-    laufende().insert(adresse);
+    QString ziel;
+    QString ordner;
+    try {
+        if (const QString da = vorhanden(adresse); !da.isEmpty()) {
+            melden(warter, da);
+            return;
+        }
+        ziel = _dateiname(adresse);
+        ordner = _ordner();
+    } catch (...) {
+        melden(warter, QString());
+        return;
+    }
+    auto& laeuft = laufende();
+    if (laeuft.contains(adresse)) {
+        laeuft[adresse].push_back(std::move(warter));
+        return;
+    }
+    laeuft[adresse].push_back(std::move(warter));
 
     // The address exactly as it was checked.
     QNetworkRequest anfrage{QUrl(adresse, QUrl::StrictMode)};
     anfrage.setMaximumRedirectsAllowed(UMLEITUNGEN);
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    anfrage.setRawHeader("User-Agent", "Mozilla/5.0");
+    anfrage.setRawHeader("Accept", "image/*");
     QNetworkReply* antwort = netz()->get(anfrage);
     auto daten = std::make_shared<QByteArray>();
-    auto zuviel = std::make_shared<bool>(false);
+    auto verworfen = std::make_shared<bool>(false);
 
-    const auto abbrechen = [antwort, zuviel] {
-        *zuviel = true;
+    const auto abbrechen = [antwort, verworfen] {
+        *verworfen = true;
         antwort->abort();
     };
     // A redirect is followed only to an address that could have been fetched itself.
-    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, abbrechen](const QUrl& ziel) {
-        if (erlaubt(ziel))
+    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, abbrechen](const QUrl& ziel_url) {
+        if (erlaubt(ziel_url))
             emit antwort->redirectAllowed();
         else
             abbrechen();
     });
     QObject::connect(antwort, &QNetworkReply::metaDataChanged, antwort, [antwort, abbrechen] {
+        const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status <= 399) return;  // the redirect decides
         bool ok = false;
         const qint64 laenge = antwort->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (ok && laenge > HOECHSTENS_BYTES) abbrechen();
     });
-    QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [antwort, daten, zuviel, abbrechen] {
-        if (*zuviel) return;
-        daten->append(antwort->readAll());
+    QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [antwort, daten, verworfen, abbrechen] {
+        if (*verworfen) return;
+        // At most one byte more than allowed is ever held.
+        daten->append(antwort->read(HOECHSTENS_BYTES + 1 - daten->size()));
         if (daten->size() > HOECHSTENS_BYTES) abbrechen();
     });
-    QObject::connect(antwort, &QNetworkReply::finished, antwort, [antwort, daten, zuviel, adresse, verzeichnis, name] {
+    QObject::connect(antwort, &QNetworkReply::finished, antwort, [antwort, daten, verworfen, adresse, ziel, ordner] {
         antwort->deleteLater();
         const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!*zuviel && antwort->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
-            daten->append(antwort->readAll());
-        if (*zuviel || antwort->error() != QNetworkReply::NoError || status < 200 || status > 299 ||
-            daten->size() > HOECHSTENS_BYTES) {
-            laufende().remove(adresse);
+        const bool gut = !*verworfen && antwort->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+        if (gut) daten->append(antwort->read(HOECHSTENS_BYTES + 1 - daten->size()));
+        const QString typ = antwort->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+        if (!gut || !typ.contains(u"image") || daten->isEmpty() || daten->size() > HOECHSTENS_BYTES) {
+            alle_melden(adresse, QString());
             return;
         }
         // Decoding, shrinking and writing take a while for a large picture: not on the
         // application's thread. The address counts as on its way until the file is there.
         QPointer<QCoreApplication> app(QCoreApplication::instance());
-        QThreadPool::globalInstance()->start([daten, adresse, verzeichnis, name, app] {
-            basis::geschuetzt("bilder::speichern", [&] { speichern(verzeichnis, name, *daten); });
-            if (app) QMetaObject::invokeMethod(app, [adresse] { laufende().remove(adresse); }, Qt::QueuedConnection);
+        QThreadPool::globalInstance()->start([daten, adresse, ziel, ordner, app] {
+            QString ergebnis;
+            basis::geschuetzt("bilder::speichern", [&] {
+                const QImage bild = dekodieren(*daten);
+                if (bild.isNull() || !kodieren(bild, ziel)) return;
+                begrenzen_in(ordner, CACHE_MAX_BYTES);
+                const QFileInfo da(ziel);
+                if (da.isFile() && da.size() > 0) ergebnis = ziel;
+            });
+            if (app) QMetaObject::invokeMethod(app, [adresse, ergebnis] { alle_melden(adresse, ergebnis); }, Qt::QueuedConnection);
         });
     });
     // The whole transfer, not only a pause in it, is bounded.
-    basis::einmal(std::max(1, zeitgrenze_s) * 1000, antwort, [antwort, zuviel] {
+    basis::einmal(std::max(1, zeitgrenze_s) * 1000, antwort, [antwort, verworfen] {
         if (antwort->isRunning()) {
-            *zuviel = true;
+            *verworfen = true;
             antwort->abort();
         }
     });
 }
 
-}  // namespace
-
-void holen(const QString& adresse, int zeitgrenze_s) {
-    if (!adresse_erlaubt(adresse)) return;
+void auf_app_faden(std::function<void()> arbeit) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
-    const auto arbeit = [adresse, zeitgrenze_s] {
-        basis::geschuetzt("bilder::holen", [&] { starten(adresse, zeitgrenze_s); });
-    };
     if (QThread::currentThread() == app->thread())
         arbeit();
     else
-        QMetaObject::invokeMethod(app, arbeit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, std::move(arbeit), Qt::QueuedConnection);
 }
 
-QString pfad(const QString& adresse) {
+}  // namespace
+
+const QStringList& ERLAUBT() {
+    static const QStringList liste = {QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".png"),
+                                      QStringLiteral(".webp"), QStringLiteral(".gif"),  QStringLiteral(".avif")};
+    return liste;
+}
+
+QString _ordner() {
+    const QString ordner = db::data_dir() + QStringLiteral("/bilder");
+    if (!QDir().mkpath(ordner))
+        throw basis::Laufzeitfehler(sprache::t("Der Bildordner kann nicht angelegt werden: {pfad}", {{u"pfad", ordner}}));
+    return ordner;
+}
+
+QString _dateiname(const QString& adresse) {
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(adresse.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+    return _ordner() + u'/' + name + endung(adresse);
+}
+
+QString vorhanden(const QString& adresse) {
     if (adresse.isEmpty()) return QString();
-    const QString datei = ordner() + u'/' + dateiname(adresse);
-    return QFileInfo::exists(datei) ? datei : QString();
+    const QString datei = _dateiname(adresse);
+    const QFileInfo info(datei);
+    return info.isFile() && info.size() > 0 ? datei : QString();
+}
+
+QString pfad(const QString& adresse) { return vorhanden(adresse); }
+
+void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s) {
+    Warter w{QPointer<QObject>(kontext), kontext != nullptr, std::move(fertig)};
+    auf_app_faden([adresse, w = std::move(w), zeitgrenze_s]() mutable {
+        basis::geschuetzt("bilder::holen", [&] { starten(adresse, std::move(w), zeitgrenze_s); });
+    });
+}
+
+void holen(const QString& adresse, int zeitgrenze_s) {
+    // Nothing to do for a refused address: no trip to the application's thread.
+    if (!adresse_erlaubt(adresse)) return;
+    holen(adresse, nullptr, Fertig(), zeitgrenze_s);
+}
+
+QString _verkleinern(const QString& pfad, bool immer) {
+    const QImage bild(pfad);
+    if (bild.isNull()) {
+        QFile::remove(pfad);
+        return QString();
+    }
+    const QFileInfo info(pfad);
+    const bool gross = !info.exists() || info.size() > GROSS_BYTES;
+    if (!immer && !gross && std::max(bild.width(), bild.height()) <= KANTENLAENGE) return pfad;
+    kodieren(bild, pfad);
+    return QFileInfo::exists(pfad) ? pfad : QString();
+}
+
+qint64 _groesse_begrenzen(qint64 max_bytes) {
+    try {
+        return begrenzen_in(_ordner(), max_bytes);
+    } catch (...) {
+        return 0;
+    }
+}
+
+qint64 _belegt() {
+    try {
+        qint64 summe = 0;
+        for (const QFileInfo& d : QDir(_ordner()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (d.isFile()) summe += d.size();
+        return summe;
+    } catch (...) {
+        return 0;
+    }
+}
+
+Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes) {
+    QSet<QString> gewollt;
+    for (const QString& a : adressen)
+        if (!a.isEmpty()) gewollt.insert(QFileInfo(_dateiname(a)).fileName());
+    Bereinigung b;
+    b.vorher = _belegt();
+    const QString ordner = _ordner();
+    for (const QFileInfo& d : QDir(ordner).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!d.isFile()) continue;
+        if (d.fileName().endsWith(u".tmp") || !gewollt.contains(d.fileName())) {
+            if (QFile::remove(d.absoluteFilePath())) ++b.verwaist;
+        } else {
+            _verkleinern(d.absoluteFilePath(), false);
+        }
+    }
+    _groesse_begrenzen(max_bytes);
+    b.nachher = _belegt();
+    b.frei = std::max<qint64>(0, b.vorher - b.nachher);
+    return b;
+}
+
+int platz_freigeben() {
+    int anzahl = 0;
+    QDir ordner(_ordner());
+    for (const QFileInfo& d : ordner.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        // A sub-folder is passed over; only files are the cache's.
+        if (d.isDir() && !d.isSymLink()) continue;
+        if (QFile::remove(d.absoluteFilePath())) ++anzahl;
+    }
+    return anzahl;
 }
 
 }  // namespace bilder

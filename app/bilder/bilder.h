@@ -1,19 +1,73 @@
 #pragma once
-// The local cache of product pictures. Pictures are fetched in the background: the caller
-// never waits for the network.
+// The local cache of product pictures: the folder "bilder" in the data folder, one file per
+// picture address, named after the address alone. The folder is the whole state; nothing is
+// kept in memory apart from the transfers on their way. Fetching never blocks the caller.
 
+#include <QPointer>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace bilder {
 
-// Fetches the picture at `adresse` into the cache unless it is there already, with a time
-// limit of `zeitgrenze_s` seconds and a size cap; returns at once. Only http and https
-// addresses are fetched, and none whose host is a literal loopback, private or link-local
-// IP address (the address comes from a page). Only picture content is kept, shrunk to a
-// bounded size. Failures are dropped silently: a missing picture is no error.
+// Largest accepted response body of one picture.
+inline constexpr qint64 HOECHSTENS_BYTES = 3145728;
+// Largest edge of a stored picture, in pixels.
+inline constexpr int KANTENLAENGE = 320;
+// Cap on the summed size of all files in the folder.
+inline constexpr qint64 CACHE_MAX_BYTES = 67108864;
+// Picture extensions recognised in an address, in this order.
+const QStringList& ERLAUBT();
+
+// The cached copy of the picture at `adresse` (a non-empty file), or the empty text; also
+// for an empty address. Never downloads. basis::Laufzeitfehler when the folder cannot be
+// created.
+QString vorhanden(const QString& adresse);
+// The same as vorhanden.
+QString pfad(const QString& adresse);
+
+// Called once on the thread of the context object with the path of the cached picture, or
+// the empty text when there is none to be had.
+using Fertig = std::function<void(const QString& pfad)>;
+
+// Fetches the picture at `adresse` into the cache unless it is there already and returns at
+// once; `fertig` runs later (never inside this call) unless `kontext` is gone by then. Only
+// http and https addresses are fetched (the scheme in any case), and none whose host is a
+// literal loopback, private or link-local IP address (the address comes from a page); only a
+// response whose type names a picture, of at most HOECHSTENS_BYTES, within `zeitgrenze_s`
+// seconds for the whole transfer. What arrives is decoded and stored re-encoded, shrunk to
+// KANTENLAENGE, never as it came. Failures are no errors: `fertig` gets the empty text.
+void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
+// The same without an answer, for a fetch ahead of time.
 void holen(const QString& adresse, int zeitgrenze_s = 8);
 
-// The cache file of `adresse`, or the empty text when it is not cached.
-QString pfad(const QString& adresse);
+// What bereinigen did, in bytes of the folder and files removed.
+struct Bereinigung {
+    qint64 vorher = 0;
+    qint64 nachher = 0;
+    qint64 frei = 0;
+    qint64 verwaist = 0;
+};
+// Removes every file that none of `adressen` (the picture addresses in use, exactly as
+// stored; empty entries are skipped) names and every leftover ".tmp" file, re-encodes kept
+// pictures that are too big, and keeps the folder under `max_bytes`, oldest files first.
+Bereinigung bereinigen(const QStringList& adressen = {}, qint64 max_bytes = CACHE_MAX_BYTES);
+// Deletes everything in the folder that can be deleted; returns how many entries went.
+int platz_freigeben();
+
+// --- inside the cache, open for tests ---
+// The folder, created when missing.
+QString _ordner();
+// The file of an address in the folder, whether or not it exists.
+QString _dateiname(const QString& adresse);
+// Re-encodes the picture at `pfad` when `immer` or when it is too big; deletes a file that
+// is no picture. The path when a file is there afterwards, else the empty text.
+QString _verkleinern(const QString& pfad, bool immer = false);
+// Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
+qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);
+// Bytes of the regular files directly in the folder.
+qint64 _belegt();
 
 }  // namespace bilder

@@ -378,6 +378,12 @@ void Datenbank::_nachruesten() {
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_feld_folge ON feld(artikel_id, sortierung)");
     // The grouped list reads a few fields by name over all sources at every reload.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_feld_name ON feld(name)");
+    // A group's sources and own tiers are found by the number's key without reading every row.
+    // The key is this program's function, registered on every connection that writes; a tool
+    // without it can still read the file, but not write sources or own tiers.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_schluessel ON artikel(nummer_schluessel(eigene_nummer))");
+    con.ausfuehren(
+        u"CREATE INDEX IF NOT EXISTS idx_eigene_staffel_schluessel ON eigene_staffel(nummer_schluessel(eigene_nummer))");
 
     // The earlier one-field layout kept the price selector on the source.
     const auto alte = con.abfrage(u"SELECT a.id, a.selektor FROM artikel a WHERE a.selektor <> '' "

@@ -3,6 +3,7 @@
 // searched and its hit cards are read. One row of `shop_suche` per retailer domain.
 
 #include "db/datenbank.h"
+#include "db/jsonwert.h"
 
 #include "basis/fehler.h"
 #include "basis/json.h"
@@ -33,25 +34,11 @@ constexpr Vorlagenschluessel VORLAGENSCHLUESSEL[] = {
     {"link_selektor", ""},    {"marke_selektor", ""},    {"nummer_selektor", ""},
 };
 
-// A template value as the column stores it: texts and numbers unchanged, a truth value as 1
-// or 0, null as NULL. Lists and objects have no column form.
+// A template value as the column stores it; lists and objects have no column form.
 Wert spaltenwert(const basis::Json& wert, const char* schluessel) {
-    using T = basis::Json::value_t;
-    switch (wert.type()) {
-    case T::null: return Wert();
-    case T::string: return QString::fromStdString(wert.get_ref<const std::string&>());
-    case T::boolean: return qint64(wert.get<bool>() ? 1 : 0);
-    case T::number_integer: return qint64(wert.get<std::int64_t>());
-    case T::number_unsigned: {
-        const auto u = wert.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) return qint64(u);
-        return static_cast<double>(u);
-    }
-    case T::number_float: return wert.get<double>();
-    default:
-        throw basis::Eingabefehler(
-            QStringLiteral("Der Wert „%1“ der Suchvorlage ist weder Text noch Zahl.").arg(QString::fromUtf8(schluessel)));
-    }
+    if (std::optional<Wert> w = json_als_wert(wert)) return *w;
+    throw basis::Eingabefehler(
+        QStringLiteral("Der Wert „%1“ der Suchvorlage ist weder Text noch Zahl.").arg(QString::fromUtf8(schluessel)));
 }
 
 // Inserts or replaces the domain's search template without committing; display name and

@@ -336,8 +336,6 @@ void Detailbereich::_detail_leerzustand() {
     verlauf_liste_->setVisible(verlauf_liste_->count() > 0);
 }
 
-void Detailbereich::_staffelvergleich_hoehe_aktualisieren() {}
-
 void Detailbereich::_detailfeldtabelle_hoehe_aktualisieren() {
     int hoehe = 0;
     for (int zeile = 0; zeile < feldtabelle_->rowCount(); ++zeile) hoehe += feldtabelle_->rowHeight(zeile);

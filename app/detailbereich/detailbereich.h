@@ -97,8 +97,7 @@ public:
     void pruefungen_anzeigen();
     // The time of day of a stored date-time text, "HH:MM"; empty for none or an unreadable one.
     static QString _uhrzeit(const QString& zeitpunkt);
-    // Shows the fields table, chart and history list or their empty-state hints. Its caller,
-    // the detail display, is not part of this edition yet; public until then.
+    // Shows the fields table, chart and history list or their empty-state hints.
     void _detail_leerzustand();
 
 signals:
@@ -156,7 +155,6 @@ private:
     QHBoxLayout* _befundzeile(const Befund& befund);
     void _bild_klick();
     void messnachweise_zeigen();
-    void noch_nicht_gebaut(const QString& name);
 
     db::Datenbank& db_;
     // The palette in force; rows built later take their colours from it.

@@ -76,10 +76,11 @@ std::vector<Befund> Detailbereich::_befunde() {
     };
     std::vector<Aenderung> aenderungen;
     for (const db::Zeile& a : artikel) {
-        const std::optional<double> vorher = a.hat(u"vorheriger_preis") ? db::als_zahl(a[u"vorheriger_preis"]) : std::nullopt;
+        if (!a.hat(u"vorheriger_preis")) continue;
+        const double vorher = db::als_zahl(a[u"vorheriger_preis"]).value_or(0.0);
         const std::optional<double> zuletzt = db::als_zahl(a[u"letzter_preis"]);
-        if (!vorher || *vorher <= 0 || !zuletzt || *zuletzt == 0) continue;
-        const double prozent = (*zuletzt - *vorher) / *vorher * 100.0;
+        if (vorher <= 0 || !zuletzt || *zuletzt == 0) continue;
+        const double prozent = (*zuletzt - vorher) / vorher * 100.0;
         if (std::abs(prozent) >= schwelle) aenderungen.push_back({&a, prozent});
     }
     if (!aenderungen.empty()) {

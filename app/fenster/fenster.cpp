@@ -3,13 +3,19 @@
 #include "basis/fehler.h"
 #include "plattform/taskleiste.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 
 namespace fenster {
+
+Sanduhr::Sanduhr() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+Sanduhr::~Sanduhr() { QApplication::restoreOverrideCursor(); }
 
 namespace {
 

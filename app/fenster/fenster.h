@@ -14,6 +14,16 @@ class QWidget;
 
 namespace fenster {
 
+// The wait cursor for the lifetime of the object; restored also when the block throws.
+// Scopes nest: each one takes back its own level.
+class Sanduhr {
+public:
+    Sanduhr();
+    ~Sanduhr();
+    Sanduhr(const Sanduhr&) = delete;
+    Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
 class TaskleistenDialogFilter : public QObject {
     Q_OBJECT
 

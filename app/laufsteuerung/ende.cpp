@@ -68,7 +68,7 @@ void Laufsteuerung::_lauf_beendet() {
     // 7. The undo step and the persistent reset point.
     if (stand_._lauf_schritt) {
         schritt("_schritt_abschliessen", [this] {
-            if (a_.schritte) a_.schritte->abschliessen(*stand_._lauf_schritt);
+            if (a_.schritte) a_.schritte->abschliessen(stand_._lauf_schritt);
             if (a_.zurueck_anzeigen) a_.zurueck_anzeigen();
         });
         if (a_.schritte) {

@@ -33,6 +33,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -114,7 +115,7 @@ struct Laufstand {
     Problemkarte _lauf_zugangsprobleme;
     std::map<qint64, Preisbeleg> _preisbelege_offen;
     // The undo step entry of the run, cleared by the run end.
-    std::optional<basis::Json> _lauf_schritt;
+    std::shared_ptr<basis::Json> _lauf_schritt;
     QString _lauf_ruecksetzkennung;
 };
 

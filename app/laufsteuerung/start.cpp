@@ -77,10 +77,13 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     QList<qint64> gewaehlte_ids;
     for (const db::Zeile& zeile : zeilen) gewaehlte_ids.append(db::als_ganz(zeile.wert("id")).value_or(0));
 
-    // The description is stored data, not a text for the user's language.
-    std::optional<Json> schritt;
+    // The description is stored data, not a text for the user's language. The step notes the
+    // sources' rows only: a copy of every field and history row of a whole catalogue would hold
+    // the window for half a minute and take gigabytes before each run.
+    rueckgaengig::Eintrag schritt;
     if (a_.schritte)
-        schritt = a_.schritte->merken(QStringLiteral("Abfrage von %1 Artikeln").arg(zeilen.size()), gewaehlte_ids);
+        schritt = a_.schritte->merken(QStringLiteral("Abfrage von %1 Artikeln").arg(zeilen.size()), gewaehlte_ids,
+                                      false, false, true);
 
     Json posten = Json::array();
     // One variant read per retailer domain; the postings of a domain share its list.
@@ -159,13 +162,13 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     stand_._lauf_start_monoton = start;
     stand_._lauf_eta_letzter_erledigt = 0;
     stand_._lauf_eta_letzte_zeit = start;
-    stand_._lauf_schritt = std::move(schritt);
+    stand_._lauf_schritt = schritt;
     stand_._lauf_ruecksetzkennung.clear();
 
-    if (a_.schritte && stand_._lauf_schritt) {
+    if (a_.schritte && schritt) {
         // A reset point that cannot be written (a busy database) must not stop the run.
         try {
-            stand_._lauf_ruecksetzkennung = a_.schritte->abruf_vormerken(*stand_._lauf_schritt, anzahl, automatisch);
+            stand_._lauf_ruecksetzkennung = a_.schritte->abruf_vormerken(schritt, anzahl, automatisch);
         } catch (...) {
             stand_._lauf_ruecksetzkennung.clear();
         }

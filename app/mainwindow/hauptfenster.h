@@ -12,6 +12,7 @@
 // The public part below is what start-up and the other units call on the window.
 
 #include "basis/json.h"
+#include "fenster/fenster.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "theme/farben.h"
 
@@ -25,6 +26,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,6 +36,7 @@ class QAbstractButton;
 class QAbstractItemView;
 class QCloseEvent;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLayout;
@@ -137,6 +140,16 @@ public:
 
     // --- Pages, ribbon and list, as the commands drive them.
 
+    // Work windows: non-modal dialogs beside the window, at most one per key (compared
+    // exactly). Brings the window open under `schluessel` to the front; false when none is
+    // open (a destroyed one is dropped from the registry).
+    bool _arbeitsfenster_aktivieren(const QString& schluessel);
+    // Shows `fenster` as the work window of `schluessel` (non-modal, deleted on close) and
+    // calls `beendet` once with its result code when it finishes, after the key is free again.
+    // When a window is open under the key already, that one comes to the front, `fenster` is
+    // closed and deleted without its callback, and the open one is returned.
+    QDialog* _arbeitsfenster_zeigen(const QString& schluessel, QDialog* fenster,
+                                    std::function<void(int ergebnis, QDialog* fenster)> beendet = {});
     // Opens the shop browser window for the profile as a work window ("shop:" + profile), or
     // brings the open one to the front; when it finishes, reloads what it may have changed.
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
@@ -238,13 +251,7 @@ public:
     static Platzierung _sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen, const QSize& groesse);
 
     // Wait cursor for the lifetime of the object; restored also when the block throws.
-    class _sanduhr {
-    public:
-        _sanduhr();
-        ~_sanduhr();
-        _sanduhr(const _sanduhr&) = delete;
-        _sanduhr& operator=(const _sanduhr&) = delete;
-    };
+    using _sanduhr = fenster::Sanduhr;
 
     // Start-up help step; nothing to do.
     void _hilfe_beim_start();

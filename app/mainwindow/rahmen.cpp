@@ -148,10 +148,6 @@ QString Hauptfenster::_groesse_lesbar(double bytes_zahl) {
     return QString();
 }
 
-Hauptfenster::_sanduhr::_sanduhr() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-Hauptfenster::_sanduhr::~_sanduhr() { QApplication::restoreOverrideCursor(); }
-
 void Hauptfenster::_hilfe_beim_start() {}
 
 void Hauptfenster::closeEvent(QCloseEvent* ereignis) {

@@ -8,26 +8,15 @@
 #include "mainwindow/shopfenster.h"
 #include "matcher/tabellen.h"
 
-#include <QPointer>
 
 void Hauptfenster::_shop_fenster_zeigen(const QString& profilname, const QString& start_url) {
     // The user takes over: the quiet start-up access check would only get in the way.
     if (steuerung_) steuerung_->_zugang_startpruefung_abbrechen();
     const QString profil = profilname.isEmpty() ? QStringLiteral("Standard") : profilname;
     const QString schluessel = QStringLiteral("shop:") + profil;
-    if (QWidget* offen = _arbeitsfenster.value(schluessel).data()) {
-        offen->showNormal();
-        offen->raise();
-        offen->activateWindow();
-        return;
-    }
-    auto* fenster = new mainwindow::ShopFenster(this, start_url, db.get(), profil);
-    _arbeitsfenster.insert(schluessel, fenster);
-    fenster->setModal(false);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QWidget> gemeint(fenster);
-    connect(fenster, &QDialog::finished, this, [this, schluessel, gemeint] {
-        if (_arbeitsfenster.value(schluessel) == gemeint) _arbeitsfenster.remove(schluessel);
+    // A start address passed now is not applied to a window that is open already.
+    if (_arbeitsfenster_aktivieren(schluessel)) return;
+    _arbeitsfenster_zeigen(schluessel, new mainwindow::ShopFenster(this, start_url, db.get(), profil), [this](int, QDialog*) {
         // Profiles may have been made or renamed, articles moved onto a profile.
         browser::ordnerzuordnung_aus(*db);
         matcher::woerterbuch_setzen(db->woerterbuch(QStringLiteral("abkuerzung")),
@@ -36,7 +25,4 @@ void Hauptfenster::_shop_fenster_zeigen(const QString& profilname, const QString
         tabelle_laden();
         if (shoptabelle) shopliste_laden();
     });
-    fenster->show();
-    fenster->raise();
-    fenster->activateWindow();
 }

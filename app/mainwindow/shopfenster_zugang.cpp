@@ -9,14 +9,13 @@
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "fenster/fenster.h"
 #include "mainwindow/zugang.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "webjs/produktdaten.h"
 #include "webjs/zugangsdiagnose.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
@@ -33,15 +32,6 @@ namespace {
 constexpr int HOECHSTE_VERSUCHE = 7;
 constexpr int WIEDERHOLUNG_MS = 800;
 constexpr int SICHERN_MS = 350;
-
-// Wait cursor for the lifetime of the object; restored also when the block throws.
-class Wartecursor {
-public:
-    Wartecursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~Wartecursor() { QApplication::restoreOverrideCursor(); }
-    Wartecursor(const Wartecursor&) = delete;
-    Wartecursor& operator=(const Wartecursor&) = delete;
-};
 
 // A missing key, or one of another kind, counts as false.
 bool wahr(const QVariantMap& diagnose, const char* schluessel) {
@@ -86,7 +76,7 @@ void ShopFenster::anmeldung_sichern() {
     QPointer<ShopFenster> selbst(this);
     QVariantMap stand;
     try {
-        const Wartecursor cursor;
+        const fenster::Sanduhr sanduhr;
         // Runs an event loop: the window may be closed, or a newer check started, meanwhile.
         browser::daten_sichern(SICHERN_MS);
         if (!selbst || pruefung_id != _zugangspruefung_id) return;

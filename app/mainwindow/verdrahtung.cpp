@@ -108,10 +108,8 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // no pane that is gone.
     connect(tabelle, &QTableWidget::itemSelectionChanged, detail_,
             basis::geschuetzt_ohne_argumente("Detailansicht", [this] { detail_->detail_anzeigen(); }));
-    // Without check marks the selection is what the commands act on, so the ribbon follows it.
-    connect(tabelle, &QTableWidget::itemSelectionChanged, this, basis::geschuetzt_ohne_argumente("Menüband", [this] {
-                if (!baender.isEmpty()) band_zustand();
-            }));
+    // Without check marks the selection is what the commands act on: the ribbon follows it
+    // through the detail refresh, which brings it in line first.
     // A double click edits the entry that counts as marked; the clicked row is not passed.
     connect(tabelle, &QAbstractItemView::doubleClicked, this, basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { artikel_bearbeiten(); }));
     connect(tabelle->fixieransicht, &QAbstractItemView::doubleClicked, this,

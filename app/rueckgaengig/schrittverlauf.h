@@ -1,57 +1,83 @@
 #pragma once
 // The main window's undo history: the newest steps, in memory only, and the persistent reset
-// point of the last price run. Snapshots and taking back steps come with the undo unit;
-// until then the history stays empty.
+// point of the last price run.
+//
+// A step entry is a JSON object held in the form the reset point stores: "zeit" as ISO text,
+// id sets as ascending arrays, the per-article maps as objects keyed by the id in decimal.
+// Entries are shared: the caller's later abschliessen() and abruf_vormerken() change the
+// very entry that lies on the stack.
 
 #include "basis/json.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Datenbank;
-}
+class Zeile;
+}  // namespace db
 
 namespace rueckgaengig {
 
 // The most steps the history holds.
 inline constexpr int TIEFE = 15;
 
+using Eintrag = std::shared_ptr<basis::Json>;
+
+// The copy of one result row: every column by name in the row's order, values in their
+// stored types (a BLOB as JSON binary, so it is written back as a BLOB).
+basis::Json _zeile_zu_dict(const db::Zeile& zeile);
+
 class Schrittverlauf {
 public:
     // Keeps `datenbank` (not owned); reads nothing from it.
     explicit Schrittverlauf(db::Datenbank& datenbank) : db(&datenbank) {}
 
-    // Records a step for the sources before they change and returns its entry (a JSON
-    // object; `beschreibung` holds the description). Until the undo unit arrives no
-    // snapshot is taken and nothing is pushed, so nothing can be taken back yet.
-    basis::Json merken(const QString& beschreibung, const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
-                       bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
-    // Completes a recorded step.
-    void abschliessen(const basis::Json& eintrag);
+    // Copies the rows a command may change, before it changes them, and puts the step on
+    // top of the history (the oldest beyond TIEFE is dropped). `alle` covers every article
+    // (`artikel_ids` is then ignored), `mit_vorlagen` also copies the shop templates,
+    // `nur_artikel` copies the article rows only. Besides the article's own tables the
+    // step notes the own tier prices of the covered own numbers. Only reads; a failed read
+    // pushes nothing.
+    Eintrag merken(const QString& beschreibung, const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
+                   bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
+    // Notes the articles the command added ("nachher_neu"); nothing for an absent entry.
+    void abschliessen(const Eintrag& eintrag);
+    // Takes back the newest step in one unit of work: deletes the articles it added,
+    // writes every copied row back and commits. Returns the step's description (with a
+    // note when receipt pictures could not come back), or the empty text with an empty
+    // history. On an error the database is left as it was, the step stays on the stack and
+    // the error reaches the caller.
+    QString zuruecknehmen();
+    // True while a step can be taken back.
+    bool moeglich() const { return !stapel.empty(); }
+    // The description of the step that would be taken back next; empty without one.
+    QString naechste_beschreibung() const;
+    // Forgets every step; the database is not touched.
+    void leeren() { stapel.clear(); }
+
     // Stores `eintrag` as the one persistent reset point of the last price run (table
     // abruf_ruecksetzung, row 1): a new identifier (32 lower-case hex digits, also written
     // into the entry under `abruf_kennung`), start time, status "laufend", the entry's
-    // description, the number of sources, `automatisch`, and the entry as compact JSON
-    // compressed with zlib at level 6. Commits; returns the identifier. Errors reach the
-    // caller.
-    QString abruf_vormerken(basis::Json& eintrag, qint64 artikel_anzahl, bool automatisch);
+    // description, the number of sources, `automatisch`, and the entry's stored form as
+    // compact JSON compressed with zlib at level 6. Commits; returns the identifier, or
+    // the empty text without an entry. Errors reach the caller.
+    QString abruf_vormerken(const Eintrag& eintrag, qint64 artikel_anzahl, bool automatisch = false);
     // Ends the reset point `kennung`: end time now, status `status` ("abgeschlossen" when
     // empty); commits. False for an empty identifier or when no row has it. Errors reach
     // the caller.
-    bool abruf_abschliessen(const QString& kennung, const QString& status);
+    bool abruf_abschliessen(const QString& kennung, const QString& status = QStringLiteral("abgeschlossen"));
 
-    // True while a step can be taken back.
-    bool moeglich() const { return anzahl_ > 0; }
-    // The description of the step that would be taken back next; empty without one.
-    QString naechste_beschreibung() const { return QString(); }
+    // The stored form of an entry: a copy that always carries the three id arrays.
+    static basis::Json _eintrag_fuer_speicher(const basis::Json& eintrag);
 
     db::Datenbank* db;
-
-private:
-    int anzahl_ = 0;
+    // Oldest first, newest last.
+    std::vector<Eintrag> stapel;
 };
 
 }  // namespace rueckgaengig

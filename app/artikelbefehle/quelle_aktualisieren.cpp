@@ -1,0 +1,69 @@
+// Overwriting an existing source with what the article dialog entered for a new one.
+#include "artikelbefehle/artikelbefehle.h"
+
+#include "db/feldliste.h"
+#include "db/jsonwert.h"
+#include "db/wert.h"
+#include "picker/artikeldialog.h"
+#include "sprache/sprache.h"
+
+using sprache::t;
+
+namespace artikelbefehle {
+
+namespace {
+
+// A value of the dialog's record as text ("" when absent or null; numbers in their plain form).
+QString wert_text(const basis::Json& werte, const char* schluessel) {
+    if (!werte.is_object()) return QString();
+    const auto it = werte.find(schluessel);
+    if (it == werte.end() || it->is_null()) return QString();
+    return basis::json_wert_text(*it, basis::JsonStil::python_roh);
+}
+
+}  // namespace
+
+Dialogergebnis ergebnis_von(const picker::ArtikelDialog& dialog) {
+    Dialogergebnis e;
+    e.werte = dialog.werte();
+    e.felder = dialog.feldliste();
+    e.staffel = dialog.staffel();
+    e.vorlage_name = dialog._vorlage_name;
+    e.aktualisiere_id = dialog.aktualisiere_id;
+    e.springe_zu = dialog.springe_zu;
+    return e;
+}
+
+std::vector<std::pair<QString, db::Wert>> Artikelbefehle::spaltenwerte(const basis::Json& werte) {
+    std::vector<std::pair<QString, db::Wert>> spalten;
+    if (!werte.is_object()) return spalten;
+    for (auto it = werte.begin(); it != werte.end(); ++it)
+        if (std::optional<db::Wert> w = db::json_als_wert(it.value()))
+            spalten.emplace_back(QString::fromStdString(it.key()), *w);
+    return spalten;
+}
+
+void Artikelbefehle::_quelle_aktualisieren(const Dialogergebnis& dialog) {
+    if (!dialog.aktualisiere_id || *dialog.aktualisiere_id == 0) return;
+    const qint64 ziel = *dialog.aktualisiere_id;
+    basis::Json vorher = basis::Json::array();
+    for (const db::Zeile& f : db_.felder(ziel)) vorher.push_back(db::feld_als_json(f));
+    const QString nummer = wert_text(dialog.werte, "eigene_nummer");
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Quelle ") + nummer + QStringLiteral(" aktualisiert"),
+                                              QList<qint64>{ziel}, false, false, false)
+                          : rueckgaengig::Eintrag();
+    db_.artikel_aktualisieren(ziel, spaltenwerte(dialog.werte), dialog.felder);
+    db_.erstwerte_uebernehmen(ziel, dialog.felder);
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    melden(t("Quelle aktualisiert."));
+    const QString url = wert_text(dialog.werte, "url");
+    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(ziel), vorher);
+    if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
+}
+
+}  // namespace artikelbefehle

@@ -1,0 +1,214 @@
+// Spreading a source's field layout over the retailer's templates.
+#include "artikelbefehle/artikelbefehle.h"
+
+#include "db/domain.h"
+#include "db/feldliste.h"
+#include "db/wert.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using sprache::t;
+
+namespace artikelbefehle {
+
+namespace {
+
+using Json = basis::Json;
+using Aufbau = std::vector<std::pair<QString, QString>>;
+
+QString text(const Json& satz, const char* schluessel) {
+    if (!satz.is_object()) return QString();
+    const auto wert = satz.find(schluessel);
+    return wert != satz.end() && wert->is_string() ? QString::fromStdString(wert->get<std::string>()) : QString();
+}
+
+qint64 zahl(const Json& satz, const char* schluessel) {
+    if (!satz.is_object()) return 0;
+    const auto wert = satz.find(schluessel);
+    return wert != satz.end() && wert->is_number() ? wert->get<qint64>() : 0;
+}
+
+// Every field in list order, with "" for a missing selector: recognises an existing variant.
+Aufbau geordneter_aufbau(const Json& felder) {
+    Aufbau aufbau;
+    if (felder.is_array())
+        for (const Json& f : felder) aufbau.emplace_back(text(f, "name"), text(f, "selektor"));
+    return aufbau;
+}
+
+bool hat_nutzfeld(const Json& felder) {
+    if (!felder.is_array()) return false;
+    return std::any_of(felder.begin(), felder.end(), [](const Json& f) {
+        return !text(f, "selektor").isEmpty() && !db::ist_produktbild_feld(f);
+    });
+}
+
+Json herkunft_von(const db::Zeile& artikel) {
+    Json satz = Json::object();
+    const std::optional<qint64> id = db::als_ganz(artikel[u"id"]);
+    satz["id"] = id ? Json(*id) : Json(nullptr);
+    satz["eigene_nummer"] = db::als_text(artikel[u"eigene_nummer"]).toStdString();
+    satz["url"] = db::als_text(artikel[u"url"]).toStdString();
+    return satz;
+}
+
+}  // namespace
+
+Artikelbefehle::Artikelbefehle(db::Datenbank& datenbank, Dienste dienste, QObject* eltern)
+    : QObject(eltern), db_(datenbank), d_(std::move(dienste)) {}
+
+void Artikelbefehle::melden(const QString& text) {
+    if (d_.melden) d_.melden(text);
+}
+
+std::vector<std::pair<QString, QString>> Artikelbefehle::_feldaufbau(const basis::Json& felder) {
+    Aufbau aufbau;
+    if (!felder.is_array()) return aufbau;
+    for (const Json& f : felder) {
+        const QString selektor = text(f, "selektor");
+        if (!selektor.isEmpty()) aufbau.emplace_back(text(f, "name"), selektor);
+    }
+    // QString's operator< compares UTF-16 code units; names and selectors outside the BMP are
+    // ordered as the Part's code points only up to surrogates, which no layout name uses.
+    std::sort(aufbau.begin(), aufbau.end());
+    return aufbau;
+}
+
+void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& felder, const QString& vorlagenname,
+                                        const std::optional<db::Zeile>& artikel,
+                                        const std::optional<basis::Json>& vorher_felder,
+                                        Vorlagenuebernahme* vorlagen_dialog) {
+    if (!hat_nutzfeld(felder)) return;
+    const QString domain = db::domain_von(url);
+    if (domain.isEmpty()) return;
+    const std::optional<qint64> artikel_id = artikel ? db::als_ganz((*artikel)[u"id"]) : std::nullopt;
+    const std::optional<Json> herkunft = artikel ? std::optional<Json>(herkunft_von(*artikel)) : std::nullopt;
+
+    // An edit that leaves the layout as it was only stores the variant again.
+    if (vorher_felder && _feldaufbau(*vorher_felder) == _feldaufbau(felder)) {
+        db_.varianten_nachziehen(domain);
+        const QString art = db::Datenbank::art_erkennen(felder);
+        QString name = vorlagenname;
+        if (name.isEmpty() && artikel) name = db::als_text((*artikel)[u"vorlage_name"]);
+        if (!name.isEmpty()) {
+            db_.variante_speichern(domain, name, felder, art, herkunft);
+            if (artikel_id) db_.artikel_variante_merken(*artikel_id, name);
+        }
+        return;
+    }
+
+    db_.varianten_nachziehen(domain);
+    const QString art = db::Datenbank::art_erkennen(felder);
+    const Json varianten = db_.varianten(domain);
+    QString name = vorlagenname;
+    if (name.isEmpty() && varianten.is_array()) {
+        const Aufbau gesucht = geordneter_aufbau(felder);
+        for (const Json& v : varianten)
+            if (geordneter_aufbau(v.value("felder", Json::array())) == gesucht) {
+                name = text(v, "name");
+                break;
+            }
+    }
+    if (name.isEmpty()) {
+        QStringList vergeben;
+        if (varianten.is_array())
+            for (const Json& v : varianten) vergeben << text(v, "name");
+        const QString grund = art == QLatin1String("staffel") ? QStringLiteral("Staffelpreis") : QStringLiteral("Einzelpreis");
+        name = grund;
+        for (int n = 2; vergeben.contains(name); ++n) name = grund + QLatin1Char(' ') + QString::number(n);
+    }
+    name = db_.variante_speichern(domain, name, felder, art, herkunft);
+    if (artikel_id) db_.artikel_variante_merken(*artikel_id, name);
+
+    const Json jetzt = db_.varianten(domain);
+    if (jetzt.is_array() && jetzt.size() > 1) {
+        if (vorlagen_dialog) {
+            vorlagen_dialog->vorlage_aus_bearbeitung_uebernommen(domain, name, artikel_id);
+            melden(t("Vorlage „{name}“ gespeichert. Im geöffneten Preisstellenfenster kann sie jetzt gezielt auf die "
+                     "Problemartikel geprüft werden.",
+                     {{u"name", name}}));
+            return;
+        }
+        // {name} is filled before {domain}.
+        const auto antwort = rueckfrage::frage(
+            d_.eltern, t("Mehrere Vorlagen für diesen Shop"),
+            t("Gespeichert als „{name}“.\n\nFür {domain} gibt es jetzt mehrere Vorlagen. Welche zu welchem Artikel passt, "
+              "lässt sich nicht raten – das Programm kann aber jede Artikelseite öffnen und es ausprobieren.\n\nDas jetzt "
+              "starten?",
+              {{u"name", name}, {u"domain", domain}}),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (antwort == QMessageBox::Yes) {
+            if (d_.vorlagen_verwalten) d_.vorlagen_verwalten(domain);
+        } else {
+            melden(t("Vorlage „{name}“ gespeichert. Zuordnen lässt sich das später über Händler → Preisstelle.",
+                     {{u"name", name}}));
+        }
+        return;
+    }
+
+    const Json uebersicht = db_.domain_uebersicht(domain);
+    const qint64 gesamt = zahl(uebersicht, "gesamt");
+    const qint64 offen = zahl(uebersicht, "offen");
+    const qint64 schon_da = std::max<qint64>(0, zahl(uebersicht, "eingerichtet") - 1);
+    if (offen <= 0 && schon_da <= 0) {
+        melden(t("Gespeichert. Vorlage für {domain} aktualisiert – neue Artikel dieses Shops übernehmen sie automatisch.",
+                 {{u"domain", domain}}));
+        return;
+    }
+
+    QStringList namen;
+    if (felder.is_array())
+        for (const Json& f : felder) namen << text(f, "name");
+    rueckfrage::Meldung frage;
+    frage.art = rueckfrage::Art::frage;
+    frage.titel = t("Auf den ganzen Shop übertragen?");
+    frage.text = t("Vorlage für {domain} gespeichert.", {{u"domain", domain}});
+    frage.informativ = t("Felder: {namen}\n\nArtikel dieses Shops: {gesamt}\ndavon noch nicht eingerichtet: {offen}\nbereits "
+                         "eingerichtet: {schon_da}\n\nWorauf soll die Vorlage übertragen werden?",
+                         {{u"namen", namen.join(QStringLiteral(", "))},
+                          {u"gesamt", QString::number(gesamt)},
+                          {u"offen", QString::number(offen)},
+                          {u"schon_da", QString::number(schon_da)}});
+    int nur_offene = -1, alle = -1;
+    if (offen > 0) {
+        nur_offene = int(frage.eigene_knoepfe.size());
+        frage.eigene_knoepfe.append({t("Nur die {zahl} noch nicht eingerichteten", {{u"zahl", QString::number(offen)}}),
+                                     QMessageBox::AcceptRole});
+    }
+    if (schon_da > 0) {
+        alle = int(frage.eigene_knoepfe.size());
+        frage.eigene_knoepfe.append({t("Alle {zahl} – auch eingerichtete überschreiben", {{u"zahl", QString::number(gesamt)}}),
+                                     QMessageBox::DestructiveRole});
+    }
+    frage.eigene_knoepfe.append({t("Nicht übertragen"), QMessageBox::RejectRole});
+    frage.eigene_vorgabe = nur_offene >= 0 ? nur_offene : alle;
+    const int gewaehlt = rueckfrage::dienst().meldung_wahl(d_.eltern, frage);
+    if (gewaehlt < 0 || (gewaehlt != nur_offene && gewaehlt != alle)) {
+        melden(t("Vorlage für {domain} gespeichert, aber nicht übertragen. Nachholen lässt sich das über Händler → "
+                 "Preisstelle.",
+                 {{u"domain", domain}}));
+        return;
+    }
+
+    const bool nur_leere = gewaehlt == nur_offene;
+    QList<qint64> ids;
+    for (const db::Zeile& a : db_.artikel_mit_domain(domain))
+        if (const std::optional<qint64> id = db::als_ganz(a[u"id"])) ids.append(*id);
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Vorlage von ") + domain + QStringLiteral(" übertragen"), ids,
+                                              false, false, false)
+                          : rueckgaengig::Eintrag();
+    const int anzahl = db_.vorlage_anwenden(domain, nur_leere);
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    // {domain} is filled before {zahl}.
+    melden(t("Vorlage von {domain} auf {zahl} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte ankommen.",
+             {{u"domain", domain}, {u"zahl", QString::number(anzahl)}}));
+}
+
+}  // namespace artikelbefehle

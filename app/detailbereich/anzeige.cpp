@@ -1,0 +1,144 @@
+// The pane's one refresh: empties every part and fills it anew for the marked articles, in a
+// fixed order; the fields table and the list of latest readings are filled here.
+#include "detailbereich/detailbereich.h"
+
+#include "basis/json.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "db/preisbasis.h"
+#include "db/wert.h"
+#include "mainwindow/vokabular.h"
+#include "preise/preistext.h"
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+#include "verlaufsdiagramm/verlaufsdiagramm.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTableWidget>
+
+using sprache::t;
+
+namespace detailbereich {
+
+namespace {
+
+// The history list shows the newest readings only.
+constexpr qint64 HOECHSTENS_LESUNGEN = 100;
+
+QString feldwert_text(const db::Zeile& feld, const QString& basis) {
+    const std::optional<double> zahl = db::als_zahl(feld[u"letzte_zahl"]);
+    if (db::als_ganz(feld[u"ist_preis"]).value_or(0) != 0 && zahl) return preise::format_de(*zahl) + QLatin1Char(' ') + t(basis);
+    const QString wert = db::als_text(feld[u"letzter_wert"]);
+    if (!wert.isEmpty()) return wert;
+    if (db::als_text(feld[u"selektor"]).isEmpty()) return QStringLiteral("nicht eingerichtet");
+    const QString status = db::als_text(feld[u"letzter_status"]);
+    return status.isEmpty() ? QStringLiteral("—") : status;
+}
+
+QString aktionsart_text(const QString& art) {
+    if (art == QLatin1String("staffel")) return t("Staffel");
+    if (art == QLatin1String("aktion")) return t("Aktion");
+    if (art == QLatin1String("coupon")) return t("Coupon-/App-Preis");
+    if (art == QLatin1String("kundenpreis")) return t("Kundenkartenpreis");
+    return art;
+}
+
+QString lesungszeile(const db::Zeile& lesung) {
+    const QString zeitpunkt = db::als_text(lesung[u"zeitpunkt"]);
+    const std::optional<QDateTime> zeit = basis::iso_lesen(zeitpunkt);
+    const QString wann = zeit ? zeit->toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : zeitpunkt;
+    QString was;
+    if (const std::optional<double> preis = db::als_zahl(lesung[u"preis"])) {
+        was = (preise::format_de(*preis) + QLatin1Char(' ') + db::als_text(lesung[u"waehrung"])).trimmed();
+        const QString roh = db::als_text(lesung[u"werte_json"]);
+        const std::optional<basis::Json> werte =
+            basis::json_versuchen(roh.isEmpty() ? std::string("{}") : roh.toStdString());
+        if (werte && werte->is_object()) {
+            const auto art = werte->find("__aktionsart__");
+            if (art != werte->end() && art->is_string() && !art->get_ref<const std::string&>().empty())
+                was += QStringLiteral("  · ") + aktionsart_text(QString::fromStdString(art->get<std::string>()));
+        }
+    } else {
+        was = mainwindow::status_mit_symbol(db::als_text(lesung[u"status"]));
+    }
+    return wann + QStringLiteral("     ") + was;
+}
+
+}  // namespace
+
+void Detailbereich::anbinden(Anbindung anbindung) { a_ = std::move(anbindung); }
+
+void Detailbereich::detail_anzeigen() {
+    if (a_.band_zustand) a_.band_zustand();
+    staffelvergleich_widget_.reset();
+    feldtabelle_->setRowCount(0);
+    quellentabelle_->setRowCount(0);
+    verlauf_liste_->clear();
+    diagramm_->setzen({});
+    spannenanzeige_->setText(QString());
+
+    const QList<qint64> ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>{};
+    _messnachweis_knopf_aktualisieren(ids);
+    const std::optional<db::Zeile> artikel = ids.isEmpty() ? std::nullopt : db_.artikel(ids.first());
+    // A marked source that is gone meanwhile shows as nothing marked.
+    if (!artikel) {
+        _stammkarte_fuellen(std::nullopt);
+        _detail_leerzustand();
+        return;
+    }
+    const std::optional<std::pair<QString, QList<qint64>>> gruppe =
+        a_.gewaehlte_gruppe ? a_.gewaehlte_gruppe() : std::nullopt;
+    const std::optional<db::Datenbank::Stammdaten> stamm =
+        gruppe ? db_.gruppen_stammdaten(gruppe->first) : std::nullopt;
+    _stammkarte_fuellen(artikel, stamm);
+
+    const qint64 lead = db::als_ganz((*artikel)[u"id"]).value_or(ids.first());
+    const QList<qint64> quellen = stamm ? stamm->ids : QList<qint64>{lead};
+    _quellen_anzeigen(quellen);
+    const std::optional<Staffeldetail> staffel = _staffelvergleich_detail(quellen);
+
+    const QString ansicht = a_.ansicht ? a_.ansicht() : QStringLiteral("gruppe");
+    const bool nur_quelle =
+        ansicht == QLatin1String("gruppe") && a_.aktuelle_zeile_ist_quelle && a_.aktuelle_zeile_ist_quelle();
+    _verlauf_zeichnen(*artikel, nur_quelle);
+
+    if (ids.size() != 1) {
+        if (staffel) {
+            feldtabelle_->setRowCount(1);
+            _staffelvergleich_zeile_setzen(0, *staffel);
+            feldtabelle_->resizeColumnToContents(0);
+        }
+        _detail_leerzustand();
+        return;
+    }
+
+    const std::vector<db::Zeile> felder = db_.felder(lead);
+    // Anything but "netto" or "brutto" (a missing column, NULL) decides by the retailer.
+    const QString basis =
+        db::effektive_preisbasis(db::als_text((*artikel)[u"quell_preisbasis"]), db::als_text((*artikel)[u"url"]));
+    const int versatz = staffel ? 1 : 0;
+    feldtabelle_->setRowCount(int(felder.size()) + versatz);
+    if (staffel) _staffelvergleich_zeile_setzen(0, *staffel);
+    const QColor fehlerfarbe(farben_.count(QStringLiteral("fehler")) ? farben_.at(QStringLiteral("fehler")) : QString());
+    for (size_t i = 0; i < felder.size(); ++i) {
+        const db::Zeile& feld = felder[i];
+        const int zeile = int(i) + versatz;
+        feldtabelle_->setItem(zeile, 0, new QTableWidgetItem(db::als_text(feld[u"name"])));
+        auto* wert = new QTableWidgetItem(feldwert_text(feld, basis));
+        const QString letzter = db::als_text(feld[u"letzter_wert"]);
+        // Page values and selectors are shown literally.
+        wert->setToolTip(theme::fremdtext_tooltip(letzter.isEmpty() ? db::als_text(feld[u"selektor"]) : letzter));
+        const QString status = db::als_text(feld[u"letzter_status"]);
+        if (!status.isEmpty() && status != QLatin1String("ok") && status != QLatin1String("neu"))
+            wert->setForeground(fehlerfarbe);
+        feldtabelle_->setItem(zeile, 1, wert);
+    }
+    feldtabelle_->resizeColumnToContents(0);
+    _detailfeldtabelle_hoehe_aktualisieren();
+
+    for (const db::Zeile& lesung : db_.verlauf(lead, HOECHSTENS_LESUNGEN)) verlauf_liste_->addItem(lesungszeile(lesung));
+    _detail_leerzustand();
+}
+
+}  // namespace detailbereich

@@ -1,0 +1,236 @@
+// The master card "Ausgewählter Artikel": title, retailer line, master data, and the
+// promotion and product-hint lines at its foot. The product picture is in bild.cpp.
+#include "detailbereich/detailbereich.h"
+
+#include "basis/zahlen.h"
+#include "db/domain.h"
+#include "db/wert.h"
+#include "preise/preistext.h"
+#include "produktintelligenz/identitaet.h"
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include <cmath>
+
+using sprache::t;
+
+namespace detailbereich {
+
+namespace {
+
+// The row's value of a column; `standard` when the row has no such column or it is NULL.
+db::Wert wert(const db::Zeile& zeile, QAnyStringView name, const db::Wert& standard = db::Wert()) {
+    const int stelle = zeile.stelle_von(name);
+    if (stelle < 0 || db::ist_null(zeile.wert(stelle))) return standard;
+    return zeile.wert(stelle);
+}
+
+QString text(const db::Zeile& zeile, QAnyStringView name, const QString& standard = QString()) {
+    return db::als_text(wert(zeile, name, standard));
+}
+
+// Missing, NULL, the empty text and 0 count as nothing to show.
+bool leer(const db::Wert& w) {
+    if (db::ist_null(w)) return true;
+    if (db::ist_text(w)) return std::get<QString>(w).isEmpty();
+    if (db::ist_ganz(w) || db::ist_zahl(w)) return db::als_zahl(w).value_or(0.0) == 0.0;
+    return db::als_text(w).isEmpty();
+}
+
+QString erstes(std::initializer_list<db::Wert> kandidaten) {
+    for (const db::Wert& k : kandidaten)
+        if (!leer(k)) return db::als_text(k);
+    return QStringLiteral("—");
+}
+
+QString farbe(const theme::Palette& farben, const char* rolle) {
+    const auto it = farben.find(QString::fromLatin1(rolle));
+    return it == farben.end() ? QString() : it->second;
+}
+
+}  // namespace
+
+void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
+                                        const std::optional<db::Datenbank::Stammdaten>& stamm) {
+    if (!artikel) {
+        if (artikeltitel_) artikeltitel_->setText(t("Kein Artikel ausgewählt"));
+        if (artikelshop_) artikelshop_->setText(t("Eine Zeile in der Liste anklicken."));
+        if (artikelbild_) {
+            artikelbild_->setPixmap(QPixmap());
+            artikelbild_->setText(t("kein\nBild"));
+            artikelbild_->setCursor(Qt::ArrowCursor);
+            artikelbild_->setToolTip(QString());
+            // A load still pending for the previous article is dropped.
+            artikelbild_->setProperty("bild_gewuenscht", QString());
+        }
+        bild_pfad_.clear();
+        for (const auto& [schluessel, angabe] : stammangaben_) angabe.second->setText(QStringLiteral("—"));
+        if (aktionszeile_) aktionszeile_->hide();
+        if (produkthinweiszeile_) produkthinweiszeile_->hide();
+        return;
+    }
+
+    const db::Zeile& a = *artikel;
+    // A group record lists at least one source; one without any counts as no group.
+    const bool gruppe = stamm && !stamm->ids.isEmpty();
+    const auto aus_stamm = [&](QString db::Datenbank::Stammdaten::*feld) {
+        return gruppe ? db::Wert((*stamm).*feld) : db::Wert();
+    };
+
+    QString titel = gruppe ? stamm->bezeichnung : QString();
+    if (titel.isEmpty()) titel = text(a, u"bezeichnung");
+    if (titel.isEmpty()) titel = t("ohne Bezeichnung");
+    if (artikeltitel_) artikeltitel_->setText(titel);
+
+    if (artikelshop_) {
+        if (gruppe)
+            artikelshop_->setText(
+                t("Oberartikel · {anzahl} Händlerquelle(n)", {{u"anzahl", QString::number(stamm->ids.size())}}));
+        else
+            artikelshop_->setText(db::domain_von(text(a, u"url")));
+    }
+
+    const bool wichtig = gruppe ? stamm->wichtig : !leer(wert(a, u"wichtig", qint64(0)));
+    const std::map<QString, QString> werte = {
+        {QStringLiteral("nummer"),
+         erstes({aus_stamm(&db::Datenbank::Stammdaten::eigene_nummer), wert(a, u"eigene_nummer")})},
+        {QStringLiteral("bereich"), erstes({aus_stamm(&db::Datenbank::Stammdaten::bereich), wert(a, u"bereich")})},
+        {QStringLiteral("ean"), erstes({aus_stamm(&db::Datenbank::Stammdaten::ean), wert(a, u"ean")})},
+        {QStringLiteral("marke"), erstes({aus_stamm(&db::Datenbank::Stammdaten::marke), wert(a, u"marke")})},
+        {QStringLiteral("prioritaet"), wichtig ? t("Wichtig") : t("Normal")},
+    };
+    for (const auto& [schluessel, angabe] : stammangaben_) {
+        const auto it = werte.find(schluessel);
+        angabe.second->setText(it == werte.end() ? QStringLiteral("—") : it->second);
+    }
+
+    _aktion_anzeigen(a);
+    const std::optional<qint64> id = db::als_ganz(wert(a, u"id"));
+    _produkthinweis_anzeigen(gruppe ? stamm->ids : (id ? QList<qint64>{*id} : QList<qint64>{}));
+    const auto [adresse, herkunft] = _bildquelle(a);
+    _bild_zeigen(adresse, herkunft);
+}
+
+namespace {
+
+// (crossed-out price, current price, discount in percent) of a source's last reading.
+struct Aktionsinfo {
+    double statt = 0;
+    double preis = 0;
+    double rabatt = 0;
+};
+
+std::optional<Aktionsinfo> aktionsinfo(db::Datenbank& datenbank, const db::Zeile& artikel) {
+    const std::optional<double> p = db::als_zahl(wert(artikel, u"letzter_preis"));
+    if (!p || !(*p > 0)) return std::nullopt;
+    const std::optional<qint64> id = db::als_ganz(wert(artikel, u"id"));
+    if (!id) return std::nullopt;
+    std::optional<double> o;
+    for (const db::Zeile& feld : datenbank.felder(*id)) {
+        if (text(feld, u"name") != u"Originalpreis") continue;
+        o = db::als_zahl(wert(feld, u"letzte_zahl"));
+        if (!o) {
+            const QString gelesen = text(feld, u"letzter_wert");
+            if (!gelesen.isEmpty()) o = preise::find_price(gelesen).betrag;
+        }
+        break;  // the first field of that name decides, whatever it holds
+    }
+    if (!o || !(*o > *p + 0.001)) return std::nullopt;
+    return Aktionsinfo{*o, *p, (*o - *p) / *o * 100.0};
+}
+
+}  // namespace
+
+void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
+    if (!aktionszeile_) return;
+    const std::optional<Aktionsinfo> info = artikel ? aktionsinfo(db_, *artikel) : std::nullopt;
+    const bool markiert = artikel && !leer(wert(*artikel, u"letzte_aktion", qint64(0)));
+    if (!info && !markiert) {
+        aktionszeile_->hide();
+        aktionszeile_->setText(QString());
+        return;
+    }
+    const db::Zeile& a = *artikel;
+    QString art = text(a, u"letzte_aktionsart", QStringLiteral("aktion"));
+    if (art.isEmpty()) art = QStringLiteral("aktion");
+    QString bezeichnung = t("Aktion");
+    if (art == u"coupon")
+        bezeichnung = t("Coupon-/App-Preis");
+    else if (art == u"kundenpreis")
+        bezeichnung = t("Kundenkartenpreis");
+
+    QStringList teile{QStringLiteral("· ") + bezeichnung};
+    if (info) {
+        QString waehrung = text(a, u"letzte_waehrung");
+        if (waehrung.isEmpty()) waehrung = QStringLiteral("€");
+        // The discount is finite: the crossed-out price is above a positive price.
+        teile << preise::format_de(info->preis) + u' ' + waehrung + QStringLiteral(" statt ") +
+                     preise::format_de(info->statt) + QStringLiteral("  (−") +
+                     QString::number(basis::runden_ganz(info->rabatt)) + QStringLiteral(" %)");
+    } else if (const QString aktionstext = text(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
+        teile << aktionstext;
+    }
+    const QString pruefung = text(a, u"letzte_aktionspruefung");
+    if (!pruefung.isEmpty() && !pruefung.contains(u"Zu wenige")) teile << pruefung;
+
+    aktionszeile_->setStyleSheet(QStringLiteral("color: ") + farbe(farben_, "gut") +
+                                 QStringLiteral("; font-weight: 600; padding-top: 4px;"));
+    aktionszeile_->setText(teile.join(QStringLiteral(" · ")));
+    aktionszeile_->show();
+}
+
+void Detailbereich::_produkthinweis_anzeigen(const QList<qint64>& artikel_ids) {
+    if (!produkthinweiszeile_) return;
+
+    const std::vector<db::Zeile> ereignisse = db_.produkt_ereignisse(artikel_ids, true, 2);
+    if (!ereignisse.empty()) {
+        const db::Zeile& e = ereignisse.front();
+        QString zeile = QStringLiteral("⚠ ") + text(e, u"titel") + QStringLiteral(": ") + text(e, u"details");
+        if (ereignisse.size() == 2)
+            zeile += QStringLiteral(" · +") + QString::number(ereignisse.size() - 1) + QStringLiteral(" weiterer Hinweis");
+        const char* rolle = text(e, u"schwere") == u"fehler" ? "fehler" : "warnung";
+        produkthinweiszeile_->setStyleSheet(QStringLiteral("color: ") + farbe(farben_, rolle) +
+                                            QStringLiteral("; font-weight: 600; padding-top: 4px;"));
+        produkthinweiszeile_->setText(zeile);
+        produkthinweiszeile_->setToolTip(theme::fremdtext_tooltip(
+            t("Produkt- und Packungsänderungen werden getrennt von Preisänderungen geführt. Bitte Produktseite "
+              "und Stammdaten prüfen.")));
+        produkthinweiszeile_->show();
+        return;
+    }
+
+    std::vector<db::Wert> ids;
+    ids.reserve(artikel_ids.size());
+    for (qint64 id : artikel_ids) ids.emplace_back(id);
+    const std::vector<db::Zeile> schnappschuesse = db_.produkt_zuordnungen(ids);
+    if (!schnappschuesse.empty()) {
+        const produktintelligenz::Uebersetzen uebersetzen = [](const QString& s) { return t(s); };
+        bool warnen = false;
+        QStringList kurz;
+        QStringList erklaerungen;
+        for (std::size_t i = 0; i < schnappschuesse.size() && i < 2; ++i) {
+            const produktintelligenz::Identitaetsanzeige anzeige =
+                produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(schnappschuesse[i]), std::nullopt, uebersetzen);
+            warnen = warnen || anzeige.warnen;
+            kurz << anzeige.kurz;
+            erklaerungen << anzeige.kurz + QStringLiteral(": ") + anzeige.erklaerung;
+        }
+        const QString c = farbe(farben_, warnen ? "warnung" : "gut");
+        produkthinweiszeile_->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 5px; "
+                                                           "padding: 3px 7px; font-weight: 600;")
+                                                .arg(c));
+        produkthinweiszeile_->setText((warnen ? QStringLiteral("⚠") : QStringLiteral("✓")) + u' ' +
+                                      kurz.join(QStringLiteral(" / ")));
+        produkthinweiszeile_->setToolTip(theme::fremdtext_tooltip(erklaerungen.join(u'\n')));
+        produkthinweiszeile_->show();
+        return;
+    }
+
+    produkthinweiszeile_->setText(QString());
+    produkthinweiszeile_->hide();
+}
+
+}  // namespace detailbereich

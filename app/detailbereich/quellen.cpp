@@ -1,0 +1,115 @@
+// The sources table of the detail pane: one row per retailer source of the shown article or
+// group, cheapest comparable gross price first, with the state of its last reading.
+#include "detailbereich/detailbereich.h"
+
+#include "db/domain.h"
+#include "db/preisbasis.h"
+#include "db/wert.h"
+#include "db/zeilen.h"
+#include "mainwindow/vokabular.h"
+#include "preise/preistext.h"
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using sprache::t;
+
+namespace detailbereich {
+
+namespace {
+
+struct Quellzeile {
+    db::Zeile artikel;
+    QString url;
+    QString domain;
+    std::optional<double> preis;    // as read
+    std::optional<double> vergleich;  // times the factor, as gross
+    QString basis;                  // effective basis of the source
+    double sortierpreis = std::numeric_limits<double>::infinity();
+};
+
+}  // namespace
+
+void Detailbereich::_quellen_anzeigen(const QList<qint64>& artikel_ids) {
+    if (!quellentabelle_) return;
+
+    std::vector<db::Zeile> artikel;
+    for (qint64 id : artikel_ids)
+        if (std::optional<db::Zeile> zeile = db_.artikel(id)) artikel.push_back(std::move(*zeile));
+    // One rate for the whole table: the sources of a group share their master data.
+    const double mwst = artikel.empty() ? 19.0 : db::Datenbank::_mwst_effektiv(artikel.front());
+
+    std::vector<Quellzeile> zeilen;
+    zeilen.reserve(artikel.size());
+    for (const db::Zeile& a : artikel) {
+        Quellzeile z;
+        z.artikel = a;
+        z.url = db::text_oder(a, u"url");
+        z.domain = db::domain_von(z.url);
+        QString einstellung = db::text_oder(a, u"quell_preisbasis");
+        if (einstellung.isEmpty()) einstellung = QStringLiteral("auto");
+        z.basis = db::effektive_preisbasis(einstellung, z.url);
+        z.preis = db::als_zahl(db::wert_oder(a, u"letzter_preis"));
+        if (z.preis) {
+            std::optional<double> faktor = db::als_zahl(db::wert_oder(a, u"faktor"));
+            if (!faktor || *faktor == 0.0) faktor = 1.0;
+            z.vergleich = db::preis_als_brutto(*z.preis * *faktor, einstellung, db::Wert(mwst), z.url);
+            // A stored "nan" would break the ordering; it sorts with the unpriced sources.
+            if (z.vergleich && !std::isnan(*z.vergleich)) z.sortierpreis = *z.vergleich;
+        }
+        zeilen.push_back(std::move(z));
+    }
+    std::stable_sort(zeilen.begin(), zeilen.end(), [](const Quellzeile& x, const Quellzeile& y) {
+        if (x.sortierpreis != y.sortierpreis) return x.sortierpreis < y.sortierpreis;
+        return x.domain < y.domain;
+    });
+
+    QString heim = a_.heim_waehrung ? a_.heim_waehrung() : QString();
+    if (heim.isEmpty()) heim = QStringLiteral("€");
+    const auto fehler = farben_.find(QStringLiteral("fehler"));
+    const QColor fehlerfarbe(fehler != farben_.end() ? fehler->second : QString());
+
+    quellentabelle_->setRowCount(int(zeilen.size()));
+    for (int r = 0; r < int(zeilen.size()); ++r) {
+        const Quellzeile& z = zeilen[size_t(r)];
+        const QString waehrung = db::text_oder(z.artikel, u"letzte_waehrung");
+
+        auto* haendler = new QTableWidgetItem(z.domain.isEmpty() ? QStringLiteral("—") : z.domain);
+        QString preistext = QStringLiteral("—");
+        if (z.preis)
+            preistext = (preise::format_de(z.vergleich) + QLatin1Char(' ') +
+                         (waehrung.isEmpty() ? QStringLiteral("€") : waehrung))
+                            .trimmed();
+        auto* preis = new QTableWidgetItem(preistext);
+        preis->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QString status = db::text_oder(z.artikel, u"letzter_status");
+        if (status.isEmpty()) status = QStringLiteral("neu");
+        auto* zustand = new QTableWidgetItem(mainwindow::status_mit_symbol(status));
+        if (status != QLatin1String("ok") && status != QLatin1String("neu")) zustand->setForeground(fehlerfarbe);
+
+        const QString zeit = db::text_oder(z.artikel, u"letzte_pruefung");
+        QString tipp = t("Markt / Profil: {profil}\nLetzte Abfrage: {zeit}",
+                         {{u"profil", db::Datenbank::profil_von(z.artikel)},
+                          {u"zeit", zeit.isEmpty() ? t("noch nicht abgefragt") : zeit}});
+        if (z.preis) {
+            tipp += QLatin1Char('\n') + t("Gelesen") + QStringLiteral(": ") + preise::format_de(z.preis) +
+                    QLatin1Char(' ') + (waehrung.isEmpty() ? heim : waehrung) + QStringLiteral(" (") + z.basis +
+                    QLatin1Char(')');
+            tipp += QLatin1Char('\n') + t("Vergleich brutto") + QStringLiteral(": ") + preise::format_de(z.vergleich) +
+                    QLatin1Char(' ') + heim;
+        }
+        // Profile names and currencies are outside text: shown literally.
+        const QString tooltip = theme::fremdtext_tooltip(tipp);
+        for (QTableWidgetItem* zelle : {haendler, preis, zustand}) zelle->setToolTip(tooltip);
+        quellentabelle_->setItem(r, 0, haendler);
+        quellentabelle_->setItem(r, 1, preis);
+        quellentabelle_->setItem(r, 2, zustand);
+    }
+}
+
+}  // namespace detailbereich

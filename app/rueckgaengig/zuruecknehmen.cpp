@@ -1,0 +1,343 @@
+// Taking back the newest undo step: one unit of work that deletes what the step added and
+// writes every copied row back, so a failure leaves the database as it was.
+
+#include "rueckgaengig/schrittverlauf.h"
+
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "rueckgaengig/kopie.h"
+#include "sprache/sprache.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace rueckgaengig {
+
+using basis::Json;
+using db::Wert;
+using sprache::t;
+
+namespace {
+
+// Statements of one text collected into parameter sets and run together.
+class Sammler {
+public:
+    explicit Sammler(db::Verbindung& con) : con_(con) {}
+    void dazu(const QString& sql, std::vector<Wert> werte) {
+        auto& saetze = offen_[sql];
+        saetze.push_back(std::move(werte));
+        if (saetze.size() >= 5000) {
+            con_.ausfuehren_viele(sql, saetze);
+            saetze.clear();
+        }
+    }
+    void ausfuehren() {
+        for (auto& [sql, saetze] : offen_)
+            if (!saetze.empty()) con_.ausfuehren_viele(sql, saetze);
+        offen_.clear();
+    }
+
+private:
+    db::Verbindung& con_;
+    std::map<QString, std::vector<std::vector<Wert>>> offen_;
+};
+
+using kopie::unvollstaendig;
+
+const Json& karte(const Json& e, const char* schluessel, bool noetig) {
+    static const Json leer = Json::object();
+    const auto it = e.find(schluessel);
+    if (it == e.end() || it->is_null()) {
+        if (noetig) unvollstaendig();
+        return leer;
+    }
+    if (!it->is_object()) unvollstaendig();
+    return *it;
+}
+
+bool flag(const Json& e, const char* schluessel) {
+    const auto it = e.find(schluessel);
+    if (it == e.end()) return false;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number()) return it->get<double>() != 0.0;
+    return false;
+}
+
+qint64 als_id(const std::string& text) {
+    bool ok = false;
+    const qint64 id = QString::fromStdString(text).toLongLong(&ok);
+    if (!ok) unvollstaendig();
+    return id;
+}
+
+std::vector<qint64> ids_aus(const Json& e, const char* schluessel) {
+    std::vector<qint64> ids;
+    const auto it = e.find(schluessel);
+    if (it == e.end() || it->is_null()) return ids;
+    if (!it->is_array()) unvollstaendig();
+    for (const Json& id : *it) {
+        if (!id.is_number_integer()) unvollstaendig();
+        ids.push_back(id.get<qint64>());
+    }
+    return ids;
+}
+
+QString ids_json(const std::vector<qint64>& ids) {
+    Json liste = Json::array();
+    for (const qint64 id : ids) liste.push_back(id);
+    return QString::fromStdString(basis::json_text(liste, basis::JsonStil::kompakt));
+}
+
+// A receipt picture counts as there when its bare name names a file in the receipt folder.
+bool bild_vorhanden(const QString& name) {
+    if (name.isEmpty() || QFileInfo(name).fileName() != name || name.contains(u'\\')) return true;
+    return QFileInfo(QDir(db::Datenbank::_preisbeleg_ordner()).filePath(name)).isFile();
+}
+
+QString text_aus(const Json& satz, const char* s) {
+    const auto it = satz.find(s);
+    return it != satz.end() && it->is_string() ? QString::fromStdString(it->get_ref<const std::string&>()) : QString();
+}
+
+}  // namespace
+
+QString Schrittverlauf::zuruecknehmen() {
+    if (stapel.empty()) return QString();
+    const Eintrag eintrag = stapel.back();
+    if (!eintrag || !eintrag->is_object()) unvollstaendig();
+    const Json& e = *eintrag;
+    const auto b = e.find("beschreibung");
+    if (b == e.end()) unvollstaendig();
+    const QString beschreibung =
+        b->is_string() ? QString::fromStdString(b->get_ref<const std::string&>()) : QString();
+    const bool nur = flag(e, "nur_artikel");
+    const Json& artikel = karte(e, "artikel", true);
+    const Json& felder = karte(e, "felder", !nur);
+    const Json& verlauf = karte(e, "verlauf", !nur);
+    const Json& belege = karte(e, "preisbelege", false);
+    const Json& snapshots = karte(e, "produkt_snapshots", false);
+    const Json& ereignisse = karte(e, "produkt_ereignisse", false);
+    const Json& vorlagen = karte(e, "vorlagen", false);
+
+    db::Verbindung& con = db->con;
+    // Holds the commits of the store calls below (template saves), so everything becomes
+    // durable at once or not at all.
+    db::Arbeitseinheit einheit(con);
+    // An open transaction for the direct writes of the row copies.
+    db::Transaktion transaktion(con);
+    Sammler s(con);
+    std::vector<QString> bilder_weg;  // removed only after the commit
+
+    // 1. The articles the step added go, with their receipts.
+    const std::vector<qint64> neu = ids_aus(e, "nachher_neu");
+    if (!neu.empty()) {
+        const QString liste = ids_json(neu);
+        for (const db::Zeile& z : con.abfrage(u"SELECT bild_datei FROM preisbeleg WHERE artikel_id IN "
+                                              u"(SELECT value FROM json_each(?))",
+                                              {liste}))
+            bilder_weg.push_back(db::als_text(z.wert(0)));
+        for (const qint64 id : neu) {
+            s.dazu(QStringLiteral("DELETE FROM preisbeleg WHERE artikel_id = ?"), {id});
+            if (!nur) {
+                s.dazu(QStringLiteral("DELETE FROM verlauf WHERE artikel_id = ?"), {id});
+                s.dazu(QStringLiteral("DELETE FROM feld WHERE artikel_id = ?"), {id});
+            }
+        }
+        s.ausfuehren();
+        for (const qint64 id : neu) s.dazu(QStringLiteral("DELETE FROM artikel WHERE id = ?"), {id});
+        s.ausfuehren();
+    }
+
+    // 2. The covered articles: their ids in the map's order.
+    std::vector<std::pair<qint64, const Json*>> kopien;
+    kopien.reserve(artikel.size());
+    for (const auto& [schluessel, satz] : artikel.items()) {
+        if (!satz.is_object()) unvollstaendig();
+        kopien.emplace_back(als_id(schluessel), &satz);
+    }
+    std::vector<qint64> ids;
+    ids.reserve(kopien.size());
+    for (const auto& k : kopien) ids.push_back(k.first);
+    const QString ids_text = ids_json(ids);
+
+    // Lookups into the child maps by id text (a search in an ordered object is linear).
+    auto index = [](const Json& k) {
+        std::unordered_map<std::string, const Json*> i;
+        i.reserve(k.size());
+        for (const auto& [schluessel, liste] : k.items()) {
+            if (!liste.is_array()) unvollstaendig();
+            i.emplace(schluessel, &liste);
+        }
+        return i;
+    };
+    const auto i_felder = index(felder), i_verlauf = index(verlauf), i_belege = index(belege),
+               i_snapshots = index(snapshots), i_ereignisse = index(ereignisse);
+    auto liste_von = [](const auto& i, qint64 id) -> const Json* {
+        const auto it = i.find(kopie::id_text(id));
+        return it == i.end() ? nullptr : it->second;
+    };
+
+    // Receipts: those added since go with their pictures, those in both stay untouched,
+    // those deleted since come back as rows.
+    std::unordered_set<qint64> beleg_vorhanden;
+    if (!nur && !ids.empty()) {
+        std::unordered_map<qint64, std::unordered_set<qint64>> gespeichert;
+        for (const auto& [id, satz] : kopien) {
+            auto& menge = gespeichert[id];
+            if (const Json* l = liste_von(i_belege, id))
+                for (const Json& b : *l)
+                    if (b.is_object() && b.contains("id") && b["id"].is_number_integer())
+                        menge.insert(b["id"].get<qint64>());
+        }
+        for (const db::Zeile& z : con.abfrage(u"SELECT id, artikel_id, bild_datei FROM preisbeleg WHERE artikel_id IN "
+                                              u"(SELECT value FROM json_each(?))",
+                                              {ids_text})) {
+            const qint64 beleg = db::als_ganz(z.wert(0)).value_or(0);
+            const qint64 id = db::als_ganz(z.wert(1)).value_or(0);
+            if (gespeichert[id].count(beleg)) {
+                beleg_vorhanden.insert(beleg);
+            } else {
+                bilder_weg.push_back(db::als_text(z.wert(2)));
+                s.dazu(QStringLiteral("DELETE FROM preisbeleg WHERE id = ?"), {beleg});
+            }
+        }
+        s.ausfuehren();
+    }
+
+    // The other child rows: a row that is in the copy and unchanged in the database stays as
+    // it is (rewriting millions of unchanged history rows would hold the window for
+    // minutes); every other row of the covered articles goes, and the copy's rows that are
+    // not there come back below with their old ids. The result is the same as deleting all
+    // and writing the copy back.
+    std::unordered_set<const Json*> bleibt;
+    if (!nur && !ids.empty()) {
+        const bool ganz = kopie::ganze_tabelle(ids.size(), std::size_t(db->anzahl_artikel()));
+        const std::pair<const char16_t*, const std::unordered_map<std::string, const Json*>*> kinder[] = {
+            {u"verlauf", &i_verlauf}, {u"feld", &i_felder}, {u"produkt_snapshot", &i_snapshots},
+            {u"produkt_ereignis", &i_ereignisse}};
+        for (const auto& [tabelle, i] : kinder) {
+            std::unordered_map<qint64, const Json*> nach_id;
+            for (const qint64 id : ids)
+                if (const Json* l = liste_von(*i, id))
+                    for (const Json& r : *l)
+                        if (const auto rid = r.find("id"); rid != r.end() && rid->is_number_integer())
+                            nach_id.emplace(rid->get<qint64>(), &r);
+            std::vector<qint64> weg;  // deleted after the read, not while it walks the table
+            kopie::kinder_durchgehen(con, tabelle, ganz, ids, [&](qint64, Json&& satz) {
+                const auto rid = satz.find("id");
+                const qint64 id = rid != satz.end() && rid->is_number_integer() ? rid->get<qint64>() : 0;
+                const auto kopiert = nach_id.find(id);
+                if (kopiert != nach_id.end() && *kopiert->second == satz) bleibt.insert(kopiert->second);
+                else weg.push_back(id);
+            });
+            const QString loeschen = QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QString::fromUtf16(tabelle));
+            for (const qint64 id : weg) s.dazu(loeschen, {id});
+            s.ausfuehren();
+        }
+    }
+
+    // 3. The article rows: inserted again under their old id, or overwritten.
+    std::unordered_set<qint64> bestehend;
+    if (!ids.empty())
+        for (const db::Zeile& z :
+             con.abfrage(u"SELECT id FROM artikel WHERE id IN (SELECT value FROM json_each(?))", {ids_text}))
+            bestehend.insert(db::als_ganz(z.wert(0)).value_or(0));
+    {
+        kopie::Zurueckschreiber neu_anlegen(con, QStringLiteral("artikel"));
+        kopie::Zurueckschreiber ueberschreiben(con, QStringLiteral("artikel"), true);
+        for (const auto& [id, satz] : kopien) {
+            if (!bestehend.count(id)) {
+                neu_anlegen.schreiben(*satz);
+            } else if (satz->size() > 1) {
+                // The row is addressed by the article's id, whatever the record says.
+                Json mit_id = *satz;
+                mit_id["id"] = id;
+                ueberschreiben.schreiben(mit_id);
+            }
+        }
+    }
+
+    // 4. The child rows with their old ids.
+    int bilder_fehlen = 0;
+    if (!nur) {
+        kopie::Zurueckschreiber feld(con, QStringLiteral("feld")), verlaeufe(con, QStringLiteral("verlauf")),
+            beleg(con, QStringLiteral("preisbeleg")), snapshot(con, QStringLiteral("produkt_snapshot")),
+            ereignis(con, QStringLiteral("produkt_ereignis"));
+        // The copied rows of one article that are not in the database unchanged.
+        auto zurueck = [&](const auto& index, qint64 id, kopie::Zurueckschreiber& schreiber) {
+            if (const Json* l = liste_von(index, id))
+                for (const Json& r : *l)
+                    if (!bleibt.count(&r)) schreiber.schreiben(r);
+        };
+        for (const auto& [id, satz] : kopien) {
+            zurueck(i_felder, id, feld);
+            zurueck(i_verlauf, id, verlaeufe);
+            if (const Json* l = liste_von(i_belege, id))
+                for (const Json& r : *l) {
+                    const auto rid = r.find("id");
+                    if (rid != r.end() && rid->is_number_integer() && beleg_vorhanden.count(rid->get<qint64>()))
+                        continue;
+                    beleg.schreiben(r);
+                    // Deleting a receipt deletes its picture: the row comes back, the
+                    // picture does not.
+                    if (!bild_vorhanden(text_aus(r, "bild_datei"))) ++bilder_fehlen;
+                }
+            zurueck(i_snapshots, id, snapshot);
+            zurueck(i_ereignisse, id, ereignis);
+        }
+    }
+
+    // 5. Own tier prices of the covered own numbers: the noted numbers' rows and the noted
+    // rows (which a renaming may have moved to another number) make way for the copies.
+    if (const auto k = e.find("staffel_schluessel"); k != e.end() && k->is_array() && !k->empty()) {
+        std::set<QString> schluessel;
+        for (const Json& n : *k)
+            if (n.is_string()) schluessel.insert(QString::fromStdString(n.get_ref<const std::string&>()));
+        std::set<qint64> weg;
+        const auto r = e.find("eigene_staffel");
+        if (r != e.end() && r->is_array())
+            for (const Json& satz : *r)
+                if (satz.is_object() && satz.contains("id") && satz["id"].is_number_integer())
+                    weg.insert(satz["id"].get<qint64>());
+        // The keys are computed here once per row: the SQL function per key would scan the
+        // table once for every covered number.
+        for (const db::Zeile& z : con.abfrage(u"SELECT id, eigene_nummer FROM eigene_staffel"))
+            if (schluessel.count(db::nummer_schluessel(db::als_text(z.wert(1)))))
+                weg.insert(db::als_ganz(z.wert(0)).value_or(0));
+        for (const qint64 id : weg) s.dazu(QStringLiteral("DELETE FROM eigene_staffel WHERE id = ?"), {id});
+        s.ausfuehren();
+        if (r != e.end() && r->is_array()) {
+            kopie::Zurueckschreiber staffel(con, QStringLiteral("eigene_staffel"));
+            for (const Json& satz : *r) staffel.schreiben(satz);
+        }
+    }
+
+    // 6. Shop templates get their copied field lists back; newer ones stay.
+    for (const auto& [domain, liste] : vorlagen.items())
+        db->vorlage_speichern(QString::fromStdString(domain), liste);
+
+    // 7. The reset point goes only while it is the one made from this step.
+    if (const QString kennung = text_aus(e, "abruf_kennung"); !kennung.isEmpty())
+        con.ausfuehren(u"DELETE FROM abruf_ruecksetzung WHERE id = 1 AND kennung = ?", {kennung});
+
+    db::Datenbank* datenbank = db;
+    con.nach_commit([datenbank, bilder_weg] {
+        for (const QString& name : bilder_weg) datenbank->_preisbeleg_datei_entfernen(name);
+    });
+    transaktion.fertig();
+    einheit.abschliessen();
+
+    stapel.erase(std::find(stapel.begin(), stapel.end(), eintrag));
+    if (bilder_fehlen > 0)
+        return beschreibung + t(" (ohne Bilder von {zahl} gelöschten Preisbelegen)",
+                                {{u"zahl", QString::number(bilder_fehlen)}});
+    return beschreibung;
+}
+
+}  // namespace rueckgaengig

@@ -1,0 +1,96 @@
+// The main window's work windows: one per key, the second request brings the open one forward,
+// the finished callback runs once after the key is free, destroyed windows free their key.
+#include "bib/datenordner.h"
+#include "mainwindow/hauptfenster.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+class TestArbeitsfenster : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<Hauptfenster> fenster;
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        fenster = std::make_unique<Hauptfenster>(true);
+    }
+    void cleanup() {
+        fenster.reset();
+        ordner.reset();
+    }
+
+    void einer_je_schluessel() {
+        int rufe = 0;
+        QList<int> ergebnisse;
+        auto* erster = new QDialog(fenster.get());
+        erster->setModal(true);
+        QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:7"), erster,
+                                                 [&](int e, QDialog* d) {
+                                                     ++rufe;
+                                                     ergebnisse << e;
+                                                     QCOMPARE(d, erster);
+                                                     // The key is free inside the callback.
+                                                     QVERIFY(!fenster->_arbeitsfenster_aktivieren(QStringLiteral("artikel:7")));
+                                                 }),
+                 erster);
+        QVERIFY(erster->isVisible());
+        QVERIFY(!erster->isModal());
+        QCOMPARE(erster->windowModality(), Qt::NonModal);
+        QVERIFY(erster->testAttribute(Qt::WA_DeleteOnClose));
+
+        // A second dialog for the same key is closed and deleted; its callback never runs.
+        QPointer<QDialog> zweiter = new QDialog(fenster.get());
+        int zweiter_rufe = 0;
+        erster->showMaximized();
+        QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:7"), zweiter, [&](int, QDialog*) { ++zweiter_rufe; }),
+                 erster);
+        QVERIFY(!erster->isMaximized());
+        QTRY_VERIFY(zweiter.isNull());
+        // The registered one passed again: brought forward, not closed, no second callback.
+        QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:7"), erster), erster);
+        QVERIFY(erster->isVisible());
+
+        // Another key is independent.
+        auto* anderer = new QDialog(fenster.get());
+        QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:8"), anderer), anderer);
+        QVERIFY(erster->isVisible() && anderer->isVisible());
+
+        QPointer<QDialog> weg(erster);
+        erster->reject();
+        QCOMPARE(rufe, 1);
+        QCOMPARE(ergebnisse, QList<int>{0});
+        QCOMPARE(zweiter_rufe, 0);
+        QTRY_VERIFY(weg.isNull());
+        QVERIFY(!fenster->_arbeitsfenster_aktivieren(QStringLiteral("artikel:7")));
+        QVERIFY(fenster->_arbeitsfenster_aktivieren(QStringLiteral("artikel:8")));
+    }
+
+    // Own result codes pass on unchanged.
+    void eigener_ergebniscode() {
+        int ergebnis = -1;
+        auto* d = new QDialog(fenster.get());
+        fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:neu"), d, [&](int e, QDialog*) { ergebnis = e; });
+        d->done(3);
+        QCOMPARE(ergebnis, 3);
+    }
+
+    // A window destroyed without finishing frees its key silently.
+    void zerstoertes_fenster() {
+        auto* d = new QDialog(fenster.get());
+        fenster->_arbeitsfenster_zeigen(QStringLiteral("stammdaten:A-1"), d);
+        QSignalBlocker sperre(d);  // no finished signal reaches the registry
+        delete d;
+        QVERIFY(!fenster->_arbeitsfenster_aktivieren(QStringLiteral("stammdaten:A-1")));
+        auto* neu = new QDialog(fenster.get());
+        QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("stammdaten:A-1"), neu), neu);
+    }
+};
+
+QTEST_MAIN(TestArbeitsfenster)
+#include "test_arbeitsfenster.moc"

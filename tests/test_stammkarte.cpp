@@ -1,0 +1,465 @@
+// The master card of the detail pane: empty and filled card, group and single source, the
+// promotion line, the product-hint line, which picture is chosen and how it is shown, and
+// the enlarged popup. No network: picture addresses here are cached files, refused
+// addresses, or loads that are dropped before they start.
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "bib/werte.h"
+#include "bilder/bilder.h"
+#include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
+#include "produktintelligenz/identitaet.h"
+#include "sprache/sprache.h"
+#include "theme/farben.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+class Pruefbereich : public detailbereich::Detailbereich {
+public:
+    using Detailbereich::Detailbereich;
+    using Detailbereich::_aktion_anzeigen;
+    using Detailbereich::_bild_setzen;
+    using Detailbereich::_bild_zeigen;
+    using Detailbereich::_bildquelle;
+    using Detailbereich::_produkthinweis_anzeigen;
+    using Detailbereich::_stammkarte_fuellen;
+    using Detailbereich::a_;
+    // The click handler is private: reached through the label's mouse press, as the user does.
+    void klick() { QTest::mouseClick(findChild<QLabel*>(QStringLiteral("artikelbild")), Qt::LeftButton); }
+};
+
+const db::Wert NULL_WERT = std::monostate{};
+
+struct Stand {
+    testbib::Datenordner ordner;
+    std::unique_ptr<db::Datenbank> datenbank = std::make_unique<db::Datenbank>(ordner.datei(s("roaming/karte.db")));
+    std::unique_ptr<Pruefbereich> bereich = std::make_unique<Pruefbereich>(*datenbank, theme::palette(false));
+    QString ansicht = s("gruppe");
+
+    Stand() {
+        detailbereich::Detailbereich::Anbindung a;
+        a.ansicht = [this] { return ansicht; };
+        bereich->anbinden(std::move(a));
+    }
+    // A source with the given columns (names as in table artikel).
+    qint64 quelle(const QString& nummer, const QString& url, const std::vector<std::pair<QString, db::Wert>>& mehr = {}) {
+        QStringList spalten{s("eigene_nummer"), s("url")};
+        std::vector<db::Wert> werte{nummer, url};
+        for (const auto& [name, wert] : mehr) {
+            spalten << name;
+            werte.push_back(wert);
+        }
+        QStringList fragen;
+        for (int i = 0; i < spalten.size(); ++i) fragen << s("?");
+        datenbank->con.ausfuehren(s("INSERT INTO artikel (%1) VALUES (%2)").arg(spalten.join(u','), fragen.join(u',')), werte);
+        datenbank->con.commit();
+        return db::als_ganz(datenbank->con.wert(u"SELECT MAX(id) FROM artikel")).value_or(0);
+    }
+    db::Zeile zeile(qint64 id) const { return *datenbank->artikel(id); }
+    void feld(qint64 artikel, const QString& name, const db::Wert& zahl, const db::Wert& wert) {
+        datenbank->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzte_zahl, letzter_wert) VALUES (?, ?, ?, ?)",
+                                  {artikel, name, zahl, wert});
+        datenbank->con.commit();
+    }
+    void ereignis(qint64 artikel, const QString& zeit, const QString& schwere, const QString& titel, const QString& details) {
+        datenbank->con.ausfuehren(u"INSERT INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, titel, "
+                                  u"details) VALUES (?, ?, 'inhalt', ?, ?, ?, ?)",
+                                  {artikel, zeit, schwere, titel + zeit, titel, details});
+        datenbank->con.commit();
+    }
+    void schnappschuss(qint64 artikel, const QString& ean, const QString& bezeichnung) {
+        datenbank->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, bezeichnung) "
+                                  u"VALUES (?, '2026-01-01T10:00:00', '2026-01-01T10:00:00', ?, ?)",
+                                  {artikel, ean, bezeichnung});
+        datenbank->con.commit();
+    }
+    QLabel* marke(const char* name) const { return bereich->findChild<QLabel*>(QString::fromLatin1(name)); }
+    QString wert(const char* schluessel) const { return bereich->stammwert(QString::fromLatin1(schluessel))->text(); }
+    QStringList werte() const {
+        return {wert("nummer"), wert("bereich"), wert("ean"), wert("marke"), wert("prioritaet")};
+    }
+    // A picture in the cache under the address's file name.
+    QString zwischenspeichern(const QString& adresse, QSize groesse = QSize(40, 20)) {
+        QImage b(groesse, QImage::Format_RGB32);
+        b.fill(Qt::darkCyan);
+        const QString datei = bilder::_dateiname(adresse);
+        b.save(datei);
+        return datei;
+    }
+};
+
+}  // namespace
+
+class TestStammkarte : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leere_karte() {
+        Stand st;
+        const qint64 id = st.quelle(s("A-1"), s("https://www.shop-a.test/p"), {{s("letzte_aktion"), qint64(1)}});
+        st.ereignis(id, s("2026-01-02T10:00:00"), s("fehler"), s("Inhalt"), s("x"));
+        // Filled first, so that the empty card has something to clear.
+        st.bereich->_stammkarte_fuellen(st.zeile(id));
+        QVERIFY(!st.marke("aktionszeile")->isHidden());
+
+        db::Datenbank::Stammdaten stamm;
+        stamm.ids = {id};
+        st.bereich->_stammkarte_fuellen(std::nullopt, stamm);
+        QCOMPARE(st.marke("artikeltitel")->text(), s("Kein Artikel ausgewählt"));
+        QCOMPARE(st.marke("artikelshop")->text(), s("Eine Zeile in der Liste anklicken."));
+        QCOMPARE(st.werte(), QStringList(5, s("—")));
+        QVERIFY(st.marke("aktionszeile")->isHidden());
+        QVERIFY(st.marke("produkthinweiszeile")->isHidden());
+        QLabel* bild = st.marke("artikelbild");
+        QCOMPARE(bild->text(), s("kein\nBild"));
+        QVERIFY(bild->pixmap().isNull());
+        QCOMPARE(bild->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void einzelne_quelle_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addColumn<qint64>("wichtig");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("shop");
+        QTest::addColumn<QStringList>("werte");
+        QTest::newRow("voll") << s("https://www.shop-a.test/p/1") << s("Kaffee 1 kg") << qint64(1) << s("Kaffee 1 kg")
+                              << s("shop-a.test") << QStringList{s("A-1"), s("Lebensmittel"), s("4001234567890"), s("Röster"), s("Wichtig")};
+        QTest::newRow("ohne name und domain") << s("") << s("") << qint64(0) << s("ohne Bezeichnung") << s("")
+                                              << QStringList{s("A-1"), s("Lebensmittel"), s("4001234567890"), s("Röster"), s("Normal")};
+        // Page texts are shown literally.
+        QTest::newRow("markup") << s("https://www.shop-a.test/p/1") << s("<b>x</b>") << qint64(0) << s("<b>x</b>")
+                                << s("shop-a.test") << QStringList{s("A-1"), s("Lebensmittel"), s("4001234567890"), s("Röster"), s("Normal")};
+    }
+    void einzelne_quelle() {
+        QFETCH(QString, url);
+        QFETCH(QString, bezeichnung);
+        QFETCH(qint64, wichtig);
+        Stand st;
+        const qint64 id = st.quelle(s("A-1"), url,
+                                    {{s("bezeichnung"), bezeichnung}, {s("bereich"), s("Lebensmittel")},
+                                     {s("ean"), s("4001234567890")}, {s("marke"), s("Röster")}, {s("wichtig"), wichtig}});
+        st.bereich->_stammkarte_fuellen(st.zeile(id));
+        QTEST(st.marke("artikeltitel")->text(), "titel");
+        QCOMPARE(st.marke("artikeltitel")->textFormat(), Qt::PlainText);
+        QTEST(st.marke("artikelshop")->text(), "shop");
+        QTEST(st.werte(), "werte");
+    }
+
+    // The group's record wins; what it lacks comes from the source handed in. An empty
+    // record is no group.
+    void gruppe() {
+        Stand st;
+        const qint64 a = st.quelle(s("G-1"), s("https://www.shop-a.test/1"), {{s("bezeichnung"), s("Quelle A")}, {s("marke"), s("M")}});
+        const qint64 b = st.quelle(s("G-1"), s("https://www.shop-b.test/2"), {{s("wichtig"), qint64(1)}});
+        st.quelle(s("G-1"), s("https://www.shop-c.test/3"));
+        db::Datenbank::Stammdaten stamm = *st.datenbank->gruppen_stammdaten(s("G-1"));
+        stamm.bezeichnung = s("Gruppe");
+        stamm.ean = QString();
+        st.bereich->_stammkarte_fuellen(st.zeile(a), stamm);
+        QCOMPARE(st.marke("artikeltitel")->text(), s("Gruppe"));
+        QCOMPARE(st.marke("artikelshop")->text(), s("Oberartikel · 3 Händlerquelle(n)"));
+        // Source a is not important, source b is: the group is.
+        QCOMPARE(st.werte(), (QStringList{s("G-1"), s("—"), s("—"), s("M"), s("Wichtig")}));
+
+        st.bereich->_stammkarte_fuellen(st.zeile(a), db::Datenbank::Stammdaten{});
+        QCOMPARE(st.marke("artikeltitel")->text(), s("Quelle A"));
+        QCOMPARE(st.marke("artikelshop")->text(), s("shop-a.test"));
+        QCOMPARE(st.wert("prioritaet"), s("Normal"));
+        Q_UNUSED(b);
+    }
+
+    void aktionszeile_data() {
+        QTest::addColumn<db::Wert>("preis");
+        QTest::addColumn<qint64>("markiert");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<db::Wert>("statt_zahl");
+        QTest::addColumn<db::Wert>("statt_text");
+        QTest::addColumn<QString>("aktionstext");
+        QTest::addColumn<QString>("pruefung");
+        QTest::addColumn<QString>("waehrung");
+        QTest::addColumn<QString>("zeile");  // empty: hidden
+        const db::Wert nichts = NULL_WERT;
+        QTest::newRow("coupon ohne alles") << db::Wert(1.99) << qint64(1) << s("coupon") << nichts << nichts << s("") << s("") << s("€")
+                                           << s("· Coupon-/App-Preis");
+        QTest::newRow("streichpreis ohne markierung") << db::Wert(1.99) << qint64(0) << s("regulaer") << db::Wert(2.49) << nichts
+                                                       << s("") << s("") << s("€") << s("· Aktion · 1,99 € statt 2,49  (−20 %)");
+        QTest::newRow("streichpreis aus text, leere waehrung")
+            << db::Wert(1.99) << qint64(0) << s("kundenpreis") << nichts << db::Wert(s("statt 2,49 €")) << s("") << s("") << s("")
+            << s("· Kundenkartenpreis · 1,99 € statt 2,49  (−20 %)");
+        QTest::newRow("kaum darueber") << db::Wert(1.99) << qint64(0) << s("aktion") << db::Wert(1.9905) << nichts << s("")
+                                       << s("") << s("€") << s("");
+        QTest::newRow("preis 0, text") << db::Wert(0.0) << qint64(1) << s("aktion") << db::Wert(2.49) << nichts << s("Nur heute")
+                                       << s("") << s("€") << s("· Aktion · Nur heute");
+        QTest::newRow("kein preis, leere art") << nichts << qint64(1) << s("") << db::Wert(2.49) << nichts << s("<b>x</b>")
+                                               << s("") << s("€") << s("· Aktion · <b>x</b>");
+        QTest::newRow("zahlen schlagen text") << db::Wert(8.0) << qint64(1) << s("aktion") << db::Wert(10.0) << nichts
+                                              << s("Nur heute") << s("Vergleichspreis passt") << s("CHF")
+                                              << s("· Aktion · 8,00 CHF statt 10,00  (−20 %) · Vergleichspreis passt");
+        QTest::newRow("zu wenige") << db::Wert(1.0) << qint64(1) << s("staffel") << nichts << nichts << s("")
+                                   << s("Zu wenige eigene 30-Tage-Beobachtungen") << s("€") << s("· Aktion");
+        // 12.5 % rounds to the even neighbour.
+        QTest::newRow("halb zu gerade") << db::Wert(7.0) << qint64(0) << s("aktion") << db::Wert(8.0) << nichts << s("") << s("")
+                                        << s("€") << s("· Aktion · 7,00 € statt 8,00  (−12 %)");
+        QTest::newRow("nichts") << db::Wert(1.99) << qint64(0) << s("aktion") << nichts << nichts << s("Text") << s("") << s("€")
+                                << s("");
+    }
+    void aktionszeile() {
+        QFETCH(db::Wert, preis);
+        QFETCH(qint64, markiert);
+        QFETCH(QString, art);
+        QFETCH(db::Wert, statt_zahl);
+        QFETCH(db::Wert, statt_text);
+        QFETCH(QString, aktionstext);
+        QFETCH(QString, pruefung);
+        QFETCH(QString, waehrung);
+        QFETCH(QString, zeile);
+        Stand st;
+        const qint64 id = st.quelle(s("A"), s("https://www.shop-a.test/p"),
+                                    {{s("letzter_preis"), preis}, {s("letzte_aktion"), markiert}, {s("letzte_aktionsart"), art},
+                                     {s("letzter_aktion_text"), aktionstext}, {s("letzte_aktionspruefung"), pruefung},
+                                     {s("letzte_waehrung"), waehrung}});
+        st.feld(id, s("Preis"), db::Wert(99.0), NULL_WERT);
+        if (!db::ist_null(statt_zahl) || !db::ist_null(statt_text)) st.feld(id, s("Originalpreis"), statt_zahl, statt_text);
+        // Only the first field of that name counts.
+        st.feld(id, s("Originalpreis"), db::Wert(500.0), NULL_WERT);
+        if (db::ist_null(statt_zahl) && db::ist_null(statt_text)) {
+            st.datenbank->con.ausfuehren(u"DELETE FROM feld WHERE name = 'Originalpreis'");
+            st.datenbank->con.commit();
+        }
+        st.bereich->_aktion_anzeigen(st.zeile(id));
+        QLabel* z = st.marke("aktionszeile");
+        QCOMPARE(z->isHidden(), zeile.isEmpty());
+        QCOMPARE(z->text(), zeile);
+        QCOMPARE(z->textFormat(), Qt::PlainText);
+        if (!zeile.isEmpty()) QCOMPARE(z->styleSheet(), s("color: #12703f; font-weight: 600; padding-top: 4px;"));
+    }
+
+    void produkthinweise() {
+        Stand st;
+        const qint64 a = st.quelle(s("G"), s("https://www.shop-a.test/1"));
+        const qint64 b = st.quelle(s("G"), s("https://www.shop-b.test/2"));
+        const qint64 c = st.quelle(s("G"), s("https://www.shop-c.test/3"));
+        QLabel* z = st.marke("produkthinweiszeile");
+
+        // Nothing to say: hidden and empty.
+        st.bereich->_produkthinweis_anzeigen({a, b, c});
+        QVERIFY(z->isHidden());
+        QCOMPARE(z->text(), QString());
+
+        // Snapshots: only the first two are rated.
+        st.schnappschuss(a, s("4001234567890"), s("Kaffee"));
+        st.schnappschuss(b, s(""), s("<b>x</b>"));
+        st.schnappschuss(c, s("4009999999999"), s("Tee"));
+        st.bereich->_produkthinweis_anzeigen({a, b, c});
+        const auto uebersetzen = [](const QString& t) { return sprache::t(t); };
+        std::vector<produktintelligenz::Identitaetsanzeige> erwartet;
+        for (const db::Zeile& z : st.datenbank->produkt_zuordnungen({db::Wert(a), db::Wert(b)}))
+            erwartet.push_back(produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(z), std::nullopt, uebersetzen));
+        QCOMPARE(erwartet.size(), std::size_t(2));
+        const bool warnen = erwartet[0].warnen || erwartet[1].warnen;
+        QVERIFY(!z->isHidden());
+        QCOMPARE(z->text(), (warnen ? s("⚠ ") : s("✓ ")) + erwartet[0].kurz + s(" / ") + erwartet[1].kurz);
+        const QString c_farbe = warnen ? s("#96580a") : s("#12703f");
+        QCOMPARE(z->styleSheet(), s("color: %1; border: 1px solid %1; border-radius: 5px; padding: 3px 7px; font-weight: 600;").arg(c_farbe));
+        QVERIFY(z->toolTip().contains(erwartet[1].erklaerung.toHtmlEscaped()));
+
+        // Open events win over the badge: the severe one first, then the newest.
+        st.ereignis(b, s("2026-01-05T10:00:00"), s("warnung"), s("Neuere Warnung"), s("d"));
+        st.ereignis(c, s("2026-01-01T10:00:00"), s("fehler"), s("<b>x</b>"), s(""));
+        st.ereignis(a, s("2026-01-03T10:00:00"), s("warnung"), s("Dritte"), s("e"));
+        st.bereich->_produkthinweis_anzeigen({a, b, c});
+        QCOMPARE(z->text(), s("⚠ <b>x</b>:  · +1 weiterer Hinweis"));
+        QCOMPARE(z->textFormat(), Qt::PlainText);
+        QCOMPARE(z->styleSheet(), s("color: #c0342a; font-weight: 600; padding-top: 4px;"));
+        QVERIFY(z->toolTip().contains(s("Produkt- und Packungsänderungen")));
+
+        // One event alone, of a milder kind.
+        st.bereich->_produkthinweis_anzeigen({b});
+        QCOMPARE(z->text(), s("⚠ Neuere Warnung: d"));
+        QCOMPARE(z->styleSheet(), s("color: #96580a; font-weight: 600; padding-top: 4px;"));
+    }
+
+    void bildquelle_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<bool>("mit_geschwistern");
+        QTest::addColumn<bool>("eigenes_bild");
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("herkunft");
+        QTest::newRow("eigenes") << s("gruppe") << true << true << s("https://img.test/y.jpg") << s("");
+        QTest::newRow("geborgt vom guenstigsten guten") << s("gruppe") << true << false << s("https://img.test/x.jpg") << s("shop-x.test");
+        QTest::newRow("einzelansicht borgt nicht") << s("einzeln") << true << false << s("") << s("");
+        QTest::newRow("ohne ansicht wie gruppe") << s("") << true << false << s("https://img.test/x.jpg") << s("shop-x.test");
+        QTest::newRow("allein") << s("gruppe") << false << false << s("") << s("");
+    }
+    void bildquelle() {
+        QFETCH(QString, ansicht);
+        QFETCH(bool, mit_geschwistern);
+        QFETCH(bool, eigenes_bild);
+        Stand st;
+        st.ansicht = ansicht;
+        if (ansicht.isEmpty()) st.bereich->a_.ansicht = nullptr;
+        const qint64 y = st.quelle(s("N"), s("https://www.shop-y.test/1"),
+                                   {{s("letzter_status"), s("ok")}, {s("letzter_preis"), 4.0},
+                                    {s("bild_url"), eigenes_bild ? s("https://img.test/y.jpg") : s("")}});
+        if (mit_geschwistern) {
+            // W is cheapest, but has no picture; Z is cheaper than X but not read well; V has
+            // a picture but no price.
+            st.quelle(s("N"), s("https://www.shop-v.test/v"), {{s("letzter_status"), s("ok")}, {s("bild_url"), s("https://img.test/v.jpg")}});
+            st.quelle(s("n "), s("https://www.shop-w.test/w"), {{s("letzter_status"), s("ok")}, {s("letzter_preis"), 1.0}});
+            st.quelle(s("N"), s("https://www.shop-x.test/x"),
+                      {{s("letzter_status"), s("ok")}, {s("letzter_preis"), 10.0}, {s("faktor"), 0.5}, {s("bild_url"), s("https://img.test/x.jpg")}});
+            st.quelle(s("N"), s("https://www.shop-z.test/z"),
+                      {{s("letzter_status"), s("Fehler")}, {s("letzter_preis"), 3.0}, {s("bild_url"), s("https://img.test/z.jpg")}});
+        }
+        const auto [adresse, herkunft] = st.bereich->_bildquelle(st.zeile(y));
+        QTEST(adresse, "adresse");
+        QTEST(herkunft, "herkunft");
+    }
+
+    // Cached: shown at once, with the address (and the lending retailer) as tooltip.
+    void bild_aus_dem_cache() {
+        Stand st;
+        const QString url = s("https://img.test/<b>x</b>.png");
+        st.zwischenspeichern(url, QSize(136, 68));
+        st.bereich->_bild_zeigen(url, s("shop-x.test"));
+        QLabel* bild = st.marke("artikelbild");
+        QVERIFY(!bild->pixmap().isNull());
+        QCOMPARE(bild->pixmap().size(), QSize(68, 34));
+        QCOMPARE(bild->text(), QString());
+        QCOMPARE(bild->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(bild->toolTip().contains(s("Produktbild von shop-x.test")));
+        QVERIFY(bild->toolTip().contains(s("&lt;b&gt;x&lt;/b&gt;")));
+        QVERIFY(!bild->toolTip().contains(s("<b>")));
+
+        // A new picture request clears the old picture first; without address: "kein Bild".
+        st.bereich->_bild_zeigen(QString(), QString());
+        QVERIFY(bild->pixmap().isNull());
+        QCOMPARE(bild->text(), s("kein\nBild"));
+        QCOMPARE(bild->toolTip(), QString());
+        QCOMPARE(bild->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // A cached file that is no picture, and a refused address, end in "kein Bild".
+    void bild_fehler() {
+        Stand st;
+        basis::TestUhr uhr;
+        QLabel* bild = st.marke("artikelbild");
+        const QString kaputt = s("https://img.test/kaputt.jpg");
+        QFile f(bilder::_dateiname(kaputt));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein bild");
+        f.close();
+        st.bereich->_bild_zeigen(kaputt, QString());
+        QCOMPARE(bild->text(), s("kein\nBild"));
+        QCOMPARE(bild->cursor().shape(), Qt::ArrowCursor);
+
+        st.bereich->_bild_zeigen(s("ftp://img.test/a.jpg"), QString());
+        QCOMPARE(bild->text(), s("lädt …"));
+        QCOMPARE(uhr.registrierte(), QList<int>{60});
+        uhr.vorspulen(60);
+        QTRY_COMPARE(bild->text(), s("kein\nBild"));
+    }
+
+    // A load asked for A is dropped when B is shown within the 60 ms; also when the card
+    // empties. No request is made: the dropped load never starts.
+    void verspaetetes_laden_verworfen() {
+        Stand st;
+        basis::TestUhr uhr;
+        QLabel* bild = st.marke("artikelbild");
+        const qint64 a = st.quelle(s("A"), s("https://www.shop-a.test/1"), {{s("bild_url"), s("http://www.bild-shop.test/a.png")}});
+        const qint64 b = st.quelle(s("B"), s("https://www.shop-b.test/2"), {{s("bild_url"), s("https://img.test/b.png")}});
+        st.zwischenspeichern(s("https://img.test/b.png"));
+        st.bereich->_stammkarte_fuellen(st.zeile(a));
+        QCOMPARE(bild->text(), s("lädt …"));
+        st.bereich->_stammkarte_fuellen(st.zeile(b));
+        QVERIFY(!bild->pixmap().isNull());
+        uhr.vorspulen(100);
+        QTest::qWait(50);
+        QVERIFY(!bild->pixmap().isNull());
+        QCOMPARE(bild->text(), QString());
+
+        st.bereich->_stammkarte_fuellen(st.zeile(a));
+        st.bereich->_stammkarte_fuellen(std::nullopt);
+        uhr.vorspulen(100);
+        QTest::qWait(50);
+        QCOMPARE(bild->text(), s("kein\nBild"));
+        QCOMPARE(QDir(bilder::_ordner()).entryList(QDir::Files).size(), qsizetype(1));
+    }
+
+    // The popup: edge 560 at most, else the screen height minus 140; a second click closes
+    // it; showing another picture closes it too.
+    void vergroessern() {
+        Stand st;
+        st.bereich->resize(400, 500);
+        st.bereich->show();
+        QVERIFY(QTest::qWaitForWindowExposed(st.bereich.get()));
+        const QString url = s("https://img.test/gross.jpg");
+        st.zwischenspeichern(url, QSize(300, 150));
+        st.bereich->_bild_zeigen(url, QString());
+
+        const QPoint ecke = st.marke("artikelbild")->mapToGlobal(st.marke("artikelbild")->rect().topRight());
+        st.bereich->klick();
+        QLabel* popup = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowFlags().testFlag(Qt::Popup) && w->isVisible()) popup = qobject_cast<QLabel*>(w);
+        QVERIFY(popup);
+        const QRect flaeche = st.bereich->screen()->availableGeometry();
+        const int kante = std::min(560, flaeche.height() - 140);
+        QCOMPARE(popup->pixmap().size(), QSize(kante, kante / 2));
+        QCOMPARE(popup->toolTip(), s("Zum Schließen klicken"));
+        // Beside the picture, kept 8 px inside the screen's right and top edges.
+        // Beside the picture, kept 8 px inside the screen's right and top edges. The
+        // offscreen platform shifts a shown window by its simulated 2 px frame.
+        const auto nah = [](int ist, int soll) { return qAbs(ist - soll) <= 2; };
+        QVERIFY(nah(popup->x(), std::min(ecke.x() + 10, flaeche.right() - popup->width() - 8)));
+        QVERIFY(nah(popup->y(), std::min(std::max(ecke.y(), flaeche.top() + 8), flaeche.bottom() - popup->height() - 8)));
+        QPointer<QLabel> erstes(popup);
+
+        // Second click closes it.
+        st.bereich->klick();
+        QTRY_VERIFY(!erstes || !erstes->isVisible());
+
+        // Open again, then another picture: closed.
+        st.bereich->klick();
+        QLabel* zweites = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowFlags().testFlag(Qt::Popup) && w->isVisible()) zweites = qobject_cast<QLabel*>(w);
+        QVERIFY(zweites);
+        QPointer<QLabel> zweites_p(zweites);
+        st.bereich->_bild_zeigen(QString(), QString());
+        QTRY_VERIFY(!zweites_p || !zweites_p->isVisible());
+
+        // Near the screen's right edge the popup stays inside it.
+        st.bereich->move(flaeche.right() - 150, flaeche.top());
+        QTest::qWait(20);
+        st.bereich->_bild_zeigen(url, QString());
+        st.bereich->klick();
+        QLabel* rechts = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowFlags().testFlag(Qt::Popup) && w->isVisible()) rechts = qobject_cast<QLabel*>(w);
+        QVERIFY(rechts);
+        QVERIFY(nah(rechts->x(), flaeche.right() - rechts->width() - 8));
+        QPointer<QLabel> rechts_p(rechts);
+        st.bereich->_bild_zeigen(QString(), QString());
+        QTRY_VERIFY(!rechts_p || !rechts_p->isVisible());
+
+        // Without a picture a click does nothing.
+        st.bereich->klick();
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!(w->windowFlags().testFlag(Qt::Popup) && w->isVisible()));
+    }
+};
+
+QTEST_MAIN(TestStammkarte)
+#include "test_stammkarte.moc"

@@ -1,0 +1,411 @@
+// The product-picture cache against the test web, and the detail pane's picture loaded
+// through it: file names, what is fetched and what is refused (type, size, no picture,
+// local and non-web addresses), how the stored copy is re-encoded, that cached pictures
+// cause no request, the answer to a caller that is gone, clean-up and emptying.
+#include "basis/uhr.h"
+#include "bilder/bilder.h"
+#include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
+#include "theme/farben.h"
+
+#include "bib/datenordner.h"
+#include "bib/webtest.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QPainter>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString HOST = QStringLiteral("www.bild-shop.test");
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+QString adresse(const char* pfad) { return QStringLiteral("http://") + HOST + QString::fromUtf8(pfad); }
+
+QByteArray png(int breite, int hoehe) {
+    QImage b(breite, hoehe, QImage::Format_RGB32);
+    b.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    b.save(&puffer, "PNG");
+    return bytes;
+}
+
+testbib::Antwort antwort(const QByteArray& bytes, const char* typ) {
+    testbib::Antwort a;
+    a.koerper = bytes;
+    a.kopf.setzen(QStringLiteral("Content-Type"), QString::fromLatin1(typ));
+    return a;
+}
+
+// A picture padded to `groesse` bytes: the decoder stops at the picture's end.
+QByteArray aufgefuellt(qint64 groesse) {
+    QByteArray b = png(30, 30);
+    b.append(QByteArray(groesse - b.size(), '\0'));
+    return b;
+}
+
+// Waits for the answer of one fetch; "<keine>" when none came.
+QString holen_und_warten(const QString& url, int zeitgrenze = 8) {
+    QObject kontext;
+    QString ergebnis = s("<keine>");
+    bilder::holen(url, &kontext, [&](const QString& pfad) { ergebnis = pfad; }, zeitgrenze);
+    QTest::qWaitFor([&] { return ergebnis != u"<keine>"; }, 10000);
+    return ergebnis;
+}
+
+class Pruefbereich : public detailbereich::Detailbereich {
+public:
+    using Detailbereich::Detailbereich;
+    using Detailbereich::_bild_zeigen;
+};
+
+}  // namespace
+
+class TestWebProduktbild : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+
+private slots:
+    void initTestCase() {
+        testbib::Testweb& web = testbib::testweb();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), web.port()));
+        web.handler(HOST, s("/seite.jpg"), [](const testbib::Anfrage&) { return testbib::Antwort::html(s("<html>Kein Bild</html>")); });
+        web.handler(HOST, s("/kaputt.jpg"), [](const testbib::Anfrage&) { return antwort(QByteArray(500, 'x'), "image/jpeg"); });
+        web.handler(HOST, s("/leer.jpg"), [](const testbib::Anfrage&) { return antwort(QByteArray(), "image/jpeg"); });
+        web.handler(HOST, s("/genau.png"), [](const testbib::Anfrage&) {
+            return antwort(aufgefuellt(bilder::HOECHSTENS_BYTES), "image/png");
+        });
+        web.handler(HOST, s("/zuviel.png"), [](const testbib::Anfrage&) {
+            return antwort(aufgefuellt(bilder::HOECHSTENS_BYTES + 1), "image/png");
+        });
+        // Too big, announced by no length: the size shows only while reading.
+        web.handler(HOST, s("/gepackt.png"), [](const testbib::Anfrage&) {
+            testbib::Antwort a = antwort(aufgefuellt(4 * 1024 * 1024), "image/png");
+            a.gzip = true;
+            return a;
+        });
+        web.handler(HOST, s("/langsam.png"), [](const testbib::Anfrage&) {
+            testbib::Antwort a = antwort(png(20, 20), "IMAGE/PNG; charset=binary");
+            a.verzoegerung_ms = 2500;
+            return a;
+        });
+        web.handler(HOST, s("/kopf.png"), [](const testbib::Anfrage&) {
+            testbib::Antwort a = antwort(png(20, 20), "image/png");
+            a.verzoegerung_ms = 300;
+            return a;
+        });
+        web.handler(HOST, s("/weiter.png"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(QStringLiteral("http://www.bild-shop.test/klein.png"));
+        });
+        web.handler(HOST, s("/nach-innen.png"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(QStringLiteral("http://169.254.169.254/bild.png"));
+        });
+        // The refused ranges must never reach the test web; a public literal address is
+        // fetched like any host.
+        for (const char* host : {"93.184.216.34", "169.254.169.254", "127.0.0.1", "10.1.2.3"})
+            web.handler(QString::fromLatin1(host), s("/bild.png"), [](const testbib::Anfrage&) { return antwort(png(5, 5), "image/png"); });
+    }
+    void cleanupTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        testbib::testweb().anfragen_leeren();
+    }
+    void cleanup() { ordner.reset(); }
+
+    void dateiname_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("endung");
+        QTest::newRow("png gross") << s("https://x.test/A.PNG") << s(".png");
+        QTest::newRow("webp") << s("https://x.test/a.webp") << s(".jpg");
+        QTest::newRow("gif") << s("https://x.test/a.gif") << s(".jpg");
+        QTest::newRow("jpeg") << s("https://x.test/a.jpeg") << s(".jpg");
+        QTest::newRow("ohne") << s("https://x.test/bild?id=3") << s(".jpg");
+        QTest::newRow("png mit jpg in der abfrage") << s("https://x.test/a.png?alt=b.jpg") << s(".jpg");
+        QTest::newRow("png in der abfrage") << s("https://x.test/bild?f=.png") << s(".png");
+    }
+    void dateiname() {
+        QFETCH(QString, url);
+        QFETCH(QString, endung);
+        const QString datei = bilder::_dateiname(url);
+        QCOMPARE(QFileInfo(datei).absolutePath(), QDir(db::data_dir() + s("/bilder")).absolutePath());
+        const QString kern = QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+        QCOMPARE(QFileInfo(datei).fileName(), kern + endung);
+        // The address as it is: a blank makes another file.
+        QVERIFY(bilder::_dateiname(url + u' ') != datei);
+    }
+
+    void vorhanden() {
+        QCOMPARE(bilder::vorhanden(QString()), QString());
+        const QString url = adresse("/klein.png");
+        QCOMPARE(bilder::vorhanden(url), QString());
+        QFile f(bilder::_dateiname(url));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        // A 0-byte file counts as absent, and is fetched again.
+        QCOMPARE(bilder::vorhanden(url), QString());
+        QCOMPARE(holen_und_warten(url), bilder::_dateiname(url));
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/klein.png")), 1);
+        QCOMPARE(QImage(bilder::vorhanden(url)).size(), QSize(200, 100));
+    }
+
+    void gespeichert_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<QByteArray>("anfang");  // PNG or JPEG signature
+        QTest::newRow("breit verkleinert, als jpeg") << adresse("/breit.png?x=.jpg") << QSize(320, 160) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("breit verkleinert, als png") << adresse("/breit.png") << QSize(320, 160) << QByteArray("\x89PNG", 4);
+        QTest::newRow("klein bleibt klein") << adresse("/klein.png") << QSize(200, 100) << QByteArray("\x89PNG", 4);
+        QTest::newRow("genau an der grenze") << adresse("/genau.png") << QSize(30, 30) << QByteArray("\x89PNG", 4);
+        QTest::newRow("grosses schema, typ gross") << s("HTTP://") + HOST + s("/langsam.png") << QSize(20, 20) << QByteArray("\x89PNG", 4);
+    }
+    void gespeichert() {
+        QFETCH(QString, url);
+        QFETCH(QSize, groesse);
+        QFETCH(QByteArray, anfang);
+        const QString pfad = holen_und_warten(url);
+        QCOMPARE(pfad, bilder::_dateiname(url));
+        QCOMPARE(QImage(pfad).size(), groesse);
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(anfang.size()), anfang);
+        // Re-encoded: never the bytes as they came (the padded one is far smaller now).
+        QVERIFY(f.size() < bilder::HOECHSTENS_BYTES / 2);
+        QCOMPARE(QDir(bilder::_ordner()).entryList(QDir::Files), QStringList{QFileInfo(pfad).fileName()});
+
+        // Cached: no request, the same path at once.
+        testbib::testweb().anfragen_leeren();
+        QCOMPARE(holen_und_warten(url), pfad);
+        QCOMPARE(testbib::testweb().anfragen().size(), qsizetype(0));
+    }
+
+    void durchsichtig() {
+        const QString als_jpg = adresse("/durchsichtig.png?.jpg");
+        const QImage jpg(holen_und_warten(als_jpg));
+        QVERIFY(!jpg.hasAlphaChannel());
+        QCOMPARE(QColor(jpg.pixel(50, 50)).lightness(), 255);
+        const QImage png_bild(holen_und_warten(adresse("/durchsichtig.png")));
+        QVERIFY(png_bild.hasAlphaChannel());
+        QCOMPARE(qAlpha(png_bild.pixel(50, 50)), 0);
+    }
+
+    void nicht_gespeichert_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("anfragen");
+        QTest::newRow("kein bildtyp") << adresse("/seite.jpg") << 1;
+        QTest::newRow("keine bilddaten") << adresse("/kaputt.jpg") << 1;
+        QTest::newRow("leer") << adresse("/leer.jpg") << 1;
+        QTest::newRow("ein byte zu viel") << adresse("/zuviel.png") << 1;
+        QTest::newRow("erst beim lesen zu gross") << adresse("/gepackt.png") << 1;
+        QTest::newRow("fehlt") << adresse("/fehlt.png") << 1;
+        QTest::newRow("ftp") << s("ftp://") + HOST + s("/klein.png") << 0;
+        QTest::newRow("ohne schema") << HOST + s("/klein.png") << 0;
+        QTest::newRow("umleitung nach innen") << adresse("/nach-innen.png") << 1;
+        QTest::newRow("leer adresse") << QString() << 0;
+        QTest::newRow("file") << s("file:///etc/hostname") << 0;
+        QTest::newRow("data") << s("data:image/png;base64,iVBORw0KGgo=") << 0;
+        QTest::newRow("protokollrelativ") << s("//www.bild-shop.test/klein.png") << 0;
+        // Loopback is never sent through a proxy: a fetch that should have been refused
+        // would reach the test web directly, under its port, and show in its log.
+        const auto lokal = [](const char* host) {
+            return QStringLiteral("http://%1:%2/bild.png").arg(QString::fromUtf8(host)).arg(testbib::testweb().port());
+        };
+        QTest::newRow("loopback") << lokal("127.0.0.1") << 0;
+        QTest::newRow("loopback weit") << lokal("127.200.1.1") << 0;
+        QTest::newRow("kurzform") << lokal("127.1") << 0;
+        QTest::newRow("als zahl") << lokal("2130706433") << 0;
+        QTest::newRow("hexadezimal") << lokal("0x7f000001") << 0;
+        QTest::newRow("oktal") << lokal("0177.0.0.1") << 0;
+        QTest::newRow("breite ziffern") << lokal("１２７.0.0.1") << 0;
+        QTest::newRow("schlusspunkt") << lokal("127.0.0.1.") << 0;
+        QTest::newRow("ipv6 loopback") << lokal("[::1]") << 0;
+        QTest::newRow("ipv4 in ipv6 loopback") << lokal("[::ffff:7f00:1]") << 0;
+        QTest::newRow("privat 10") << s("http://10.1.2.3/bild.png") << 0;
+        QTest::newRow("privat 172.31 https") << s("https://172.31.255.254/bild.png") << 0;
+        QTest::newRow("privat 192.168") << s("http://192.168.178.1:8080/bild.png") << 0;
+        QTest::newRow("link-local") << s("http://169.254.169.254/bild.png") << 0;
+        QTest::newRow("geteilt 100.64") << s("http://100.64.0.1/bild.png") << 0;
+        QTest::newRow("unbestimmt") << s("http://0.0.0.0/bild.png") << 0;
+        QTest::newRow("ipv6 eindeutig lokal") << s("http://[fd12:3456::1]/bild.png") << 0;
+        QTest::newRow("ipv6 link-local") << s("http://[fe80::1]/bild.png") << 0;
+        QTest::newRow("ipv4 in ipv6") << s("http://[::ffff:10.0.0.1]/bild.png") << 0;
+    }
+    void nicht_gespeichert() {
+        QFETCH(QString, url);
+        QFETCH(int, anfragen);
+        QCOMPARE(holen_und_warten(url), QString());
+        int n = 0;
+        for (const testbib::Anfrage& a : testbib::testweb().anfragen()) n += a.host == HOST ? 1 : 0;
+        QCOMPARE(n, anfragen);
+        for (const testbib::Anfrage& a : testbib::testweb().anfragen()) QVERIFY(a.host == HOST);
+        QCOMPARE(QDir(db::data_dir() + s("/bilder")).entryList(QDir::Files), QStringList{});
+    }
+
+    void erlaubt_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("umleitung") << adresse("/weiter.png");
+        QTest::newRow("oeffentliche ip") << s("http://93.184.216.34/bild.png");
+    }
+    void erlaubt() {
+        QFETCH(QString, url);
+        QCOMPARE(holen_und_warten(url), bilder::_dateiname(url));
+    }
+
+    // Asked from a worker thread, the transfer still runs on the application's thread.
+    void aus_anderem_faden() {
+        const QString url = adresse("/klein.png");
+        std::unique_ptr<QThread> faden(QThread::create([url] { bilder::holen(url); }));
+        faden->start();
+        QVERIFY(faden->wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(url).isEmpty(), 8000);
+    }
+
+    void zeitgrenze() {
+        QCOMPARE(holen_und_warten(adresse("/langsam.png"), 1), QString());
+        QTest::qWait(1800);
+        QCOMPARE(bilder::vorhanden(adresse("/langsam.png")), QString());
+    }
+
+    // The request carries its own headers; two callers of one address share one transfer;
+    // a caller that is gone gets no answer; the call returns at once.
+    void anfrage_und_antworten() {
+        const QString url = adresse("/kopf.png");
+        auto weg = std::make_unique<QObject>();
+        bool weg_gerufen = false;
+        QObject da;
+        QString pfad;
+        QElapsedTimer uhr;
+        uhr.start();
+        bilder::holen(url, weg.get(), [&](const QString&) { weg_gerufen = true; });
+        bilder::holen(url, &da, [&](const QString& p) { pfad = p; });
+        bilder::holen(url);  // ahead of time, nobody waits
+        QVERIFY(uhr.elapsed() < 200);
+        QCOMPARE(pfad, QString());
+        weg.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!pfad.isEmpty(), 8000);
+        QTest::qWait(50);
+        QVERIFY(!weg_gerufen);
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/kopf.png")), 1);
+        const testbib::Anfrage a = testbib::testweb().anfragen().front();
+        QCOMPARE(a.kopf.wert(QStringLiteral("User-Agent")), s("Mozilla/5.0"));
+        QCOMPARE(a.kopf.wert(QStringLiteral("Accept")), s("image/*"));
+    }
+
+    // The pane: "lädt …", then the picture; a failed fetch gives "kein Bild"; an answer for
+    // an address no longer shown is dropped.
+    void im_detailbereich() {
+        db::Datenbank datenbank(ordner->datei(s("roaming/bild.db")));
+        Pruefbereich bereich(datenbank, theme::palette(false));
+        QLabel* bild = bereich.findChild<QLabel*>(s("artikelbild"));
+
+        bereich._bild_zeigen(adresse("/breit.png"), QString());
+        QCOMPARE(bild->text(), s("lädt …"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bild->pixmap().isNull(), 8000);
+        QCOMPARE(bild->pixmap().size(), QSize(68, 34));
+        QCOMPARE(bild->cursor().shape(), Qt::PointingHandCursor);
+
+        bereich._bild_zeigen(adresse("/seite.jpg"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(bild->text(), s("kein\nBild"), 8000);
+
+        // A slow picture, then a cached one: the slow one's answer does not replace it.
+        bereich._bild_zeigen(adresse("/langsam.png"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(testbib::testweb().anzahl(HOST, s("/langsam.png")), 1, 5000);
+        bereich._bild_zeigen(adresse("/breit.png"), QString());
+        QVERIFY(!bild->pixmap().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(adresse("/langsam.png")).isEmpty(), 8000);
+        QTest::qWait(100);
+        QCOMPARE(bild->pixmap().size(), QSize(68, 34));
+    }
+
+    void bereinigen() {
+        const QString ordner_pfad = bilder::_ordner();
+        // `unkomprimiert`: a PNG written without compression, far bigger than it needs to be.
+        const auto schreiben = [](const QString& pfad, QSize groesse, bool unkomprimiert) {
+            QImage b(groesse, QImage::Format_RGB32);
+            b.fill(Qt::gray);
+            QVERIFY(b.save(pfad, "PNG", unkomprimiert ? 100 : -1));
+        };
+        const QString klein = s("https://x.test/klein.png");
+        const QString gross = s("https://x.test/gross.png");
+        const QString breit = s("https://x.test/breit.png");
+        schreiben(bilder::_dateiname(klein), QSize(100, 100), false);
+        schreiben(bilder::_dateiname(gross), QSize(300, 300), true);  // well over 120 KiB
+        schreiben(bilder::_dateiname(breit), QSize(640, 100), false);
+        schreiben(ordner_pfad + s("/fremd.jpg"), QSize(10, 10), false);
+        schreiben(bilder::_dateiname(klein) + s(".tmp"), QSize(10, 10), false);
+        QVERIFY(QFileInfo(bilder::_dateiname(gross)).size() > 122880);
+        const QDateTime alt = QFileInfo(bilder::_dateiname(klein)).lastModified();
+        const QByteArray klein_vorher = [&] { QFile f(bilder::_dateiname(klein)); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+        const bilder::Bereinigung b = bilder::bereinigen({klein, gross, breit, QString()});
+        QCOMPARE(b.verwaist, qint64(2));
+        QVERIFY(b.vorher > b.nachher);
+        QCOMPARE(b.frei, b.vorher - b.nachher);
+        QCOMPARE(b.nachher, bilder::_belegt());
+        QStringList bleiben = QDir(ordner_pfad).entryList(QDir::Files);
+        bleiben.sort();
+        QStringList erwartet{QFileInfo(bilder::_dateiname(klein)).fileName(), QFileInfo(bilder::_dateiname(gross)).fileName(),
+                             QFileInfo(bilder::_dateiname(breit)).fileName()};
+        erwartet.sort();
+        QCOMPARE(bleiben, erwartet);
+        // Small and fitting: untouched. Too big a file or too wide: re-encoded.
+        QFile f(bilder::_dateiname(klein));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), klein_vorher);
+        QCOMPARE(QFileInfo(bilder::_dateiname(klein)).lastModified(), alt);
+        QVERIFY(QFileInfo(bilder::_dateiname(gross)).size() < 122880);
+        QCOMPARE(QImage(bilder::_dateiname(breit)).size(), QSize(320, 50));
+
+        // No address in use: everything goes.
+        const bilder::Bereinigung alles = bilder::bereinigen();
+        QCOMPARE(alles.verwaist, qint64(3));
+        QCOMPARE(alles.nachher, qint64(0));
+    }
+
+    void groesse_begrenzen() {
+        const QString o = bilder::_ordner();
+        const QDateTime jetzt = QDateTime::currentDateTime();
+        const QStringList namen{s("c.jpg"), s("a.jpg"), s("b.jpg")};
+        for (int i = 0; i < namen.size(); ++i) {
+            QFile f(o + u'/' + namen[i]);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1000, 'x'));
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            // a and b equally old: the path decides.
+            QVERIFY(f.setFileTime(jetzt.addSecs(i == 0 ? -100 : -50), QFileDevice::FileModificationTime));
+            f.close();
+        }
+        QCOMPARE(bilder::_groesse_begrenzen(3000), qint64(0));
+        QCOMPARE(bilder::_groesse_begrenzen(2500), qint64(1000));
+        QCOMPARE(QDir(o).entryList(QDir::Files, QDir::Name), (QStringList{s("a.jpg"), s("b.jpg")}));
+        QCOMPARE(bilder::_groesse_begrenzen(1000), qint64(1000));
+        QCOMPARE(QDir(o).entryList(QDir::Files, QDir::Name), QStringList{s("b.jpg")});
+    }
+
+    void platz_freigeben() {
+        const QString o = bilder::_ordner();
+        QVERIFY(QDir().mkpath(o + s("/unter")));
+        for (const char* name : {"a.jpg", "b.png.tmp"}) {
+            QFile f(o + u'/' + QString::fromLatin1(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QCOMPARE(bilder::platz_freigeben(), 2);
+        QCOMPARE(QDir(o).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{s("unter")});
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebProduktbild)
+#include "test_web_produktbild.moc"
