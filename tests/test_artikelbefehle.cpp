@@ -1,16 +1,20 @@
 // The article editing commands: spreading a source's field layout (the layout signature, the
 // variant name it is stored under, the questions for one and for several variants, the transfer
-// as one undo step) and overwriting an existing source from the article dialog.
+// as one undo step), what a finished article dialog leads to (a new article, an edited source,
+// an overwritten one, a jump), and editing the marked entry.
 #include "artikelbefehle/artikelbefehle.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 
+#include <QDialog>
 #include <QTest>
 
 #include <memory>
 
 using basis::Json;
+
+Q_DECLARE_METATYPE(QList<qint64>)
 
 namespace {
 
@@ -57,6 +61,16 @@ struct Stand {
         d.detail_anzeigen = [this] { ablauf << s("detail"); };
         d.schritte_anzeigen = [this] { ablauf << s("schritte"); };
         d.shopliste_nach_artikelaenderung = [this](const QString& url) { shoplisten << url; };
+        d.markierte_ids = [this] { return markiert; };
+        d.gewaehlte_gruppe = [this] { return gruppe; };
+        d.abfragen = [this](const QList<qint64>& ids) {
+            abfragen << ids;
+            return lauf_startet;
+        };
+        d.quelle_zeigen = [this](qint64 id) {
+            gezeigt << id;
+            return true;
+        };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*datenbank, d);
     }
     qint64 quelle(const QString& url, const Json& felder = Json()) {
@@ -72,7 +86,28 @@ struct Stand {
         return namen;
     }
     int n = 0;
+    QList<qint64> markiert;
+    std::optional<std::pair<QString, QList<qint64>>> gruppe;
+    QList<QList<qint64>> abfragen;
+    QList<qint64> gezeigt;
+    bool lauf_startet = true;
 };
+
+artikelbefehle::Dialogergebnis dialogergebnis(const char* nummer, const char* url) {
+    artikelbefehle::Dialogergebnis e;
+    e.werte["eigene_nummer"] = nummer;
+    e.werte["bezeichnung"] = "Butter";
+    e.werte["url"] = url;
+    e.werte["browserprofil"] = "Standard";
+    e.werte["eigener_preis"] = 2.5;
+    e.werte["vk_preisbasis"] = "brutto";
+    e.werte["mwst_satz"] = 7.0;
+    e.werte["faktor"] = 1.0;
+    e.werte["warte_ms"] = 0;
+    e.werte["quell_preisbasis"] = "auto";
+    e.felder = EINZEL;
+    return e;
+}
 
 }  // namespace
 
@@ -269,6 +304,103 @@ private slots:
         QVERIFY(st.schritte.isEmpty());
         QVERIFY(st.ablauf.isEmpty());
         QVERIFY(st.meldungen.isEmpty());
+    }
+
+    // A saved new article: one undo step over all sources, its first values and own tiers.
+    void artikel_speichern() {
+        Stand st;
+        st.datenbank->eigene_staffel_setzen(s("B-1"), {{db::Wert(qint64(5)), db::Wert(1.0)}});
+        artikelbefehle::Dialogergebnis e = dialogergebnis("B-1", "https://www.shop.test/b1");
+        e.felder[0]["wert"] = "2,19 €";
+        e.staffel = {{10, 1.99}};
+        st.befehle->_anlegen_beendet(QDialog::Accepted, e);
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(1));
+        const qint64 id = db::als_ganz(st.datenbank->alle_artikel().front()[u"id"]).value_or(0);
+        QCOMPARE(st.schritte.size(), 1);
+        QCOMPARE(st.abgeschlossen, 1);
+        QCOMPARE(st.datenbank->verlauf(id, 10).size(), size_t(1));
+        // The tiers of the number are replaced.
+        QCOMPARE(st.datenbank->eigene_staffel_holen(s("b-1")), (std::vector<std::pair<int, double>>{{10, 1.99}}));
+        QCOMPARE(st.ablauf, (QStringList{s("filter"), s("tabelle"), s("schritte")}));
+        QCOMPARE(st.meldungen.first(), s("Artikel angelegt."));
+        QCOMPARE(st.shoplisten, QStringList{s("https://www.shop.test/b1")});
+        QVERIFY(st.variantennamen().contains(s("Einzelpreis")));
+    }
+
+    void anlegen_ergebnisse_data() {
+        QTest::addColumn<int>("ausgang");
+        QTest::addColumn<bool>("springen");
+        QTest::newRow("abgebrochen") << int(QDialog::Rejected) << false;
+        QTest::newRow("springen") << picker::ArtikelDialog::ERGEBNIS_SPRINGEN << true;
+        QTest::newRow("springen ohne Ziel") << picker::ArtikelDialog::ERGEBNIS_SPRINGEN << false;
+    }
+    void anlegen_ergebnisse() {
+        QFETCH(int, ausgang);
+        QFETCH(bool, springen);
+        Stand st;
+        artikelbefehle::Dialogergebnis e = dialogergebnis("C-1", "https://www.shop.test/c1");
+        if (springen) e.springe_zu = 4711;
+        st.befehle->_anlegen_beendet(ausgang, e);
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(0));
+        QVERIFY(st.schritte.isEmpty());
+        QCOMPARE(st.gezeigt, springen ? QList<qint64>{4711} : QList<qint64>{});
+        QCOMPARE(st.meldungen, springen ? QStringList{s("Vorhandener Artikel geöffnet.")} : QStringList{});
+    }
+
+    void bearbeiten_auswahl_data() {
+        QTest::addColumn<QList<qint64>>("markiert");
+        QTest::addColumn<bool>("gruppe");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("nichts") << QList<qint64>{} << false << s("Bitte genau einen Artikel auswählen.");
+        QTest::newRow("zwei") << QList<qint64>{1, 2} << false << s("Bitte genau einen Artikel auswählen.");
+        QTest::newRow("Gruppe") << QList<qint64>{1, 2} << true
+                                << s("„Stammdaten bearbeiten …“ ist in dieser Programmversion noch nicht verfügbar.");
+    }
+    void bearbeiten_auswahl() {
+        QFETCH(QList<qint64>, markiert);
+        QFETCH(bool, gruppe);
+        QFETCH(QString, meldung);
+        Stand st;
+        st.markiert = markiert;
+        if (gruppe) st.gruppe = std::make_pair(s("G-1"), markiert);
+        st.befehle->artikel_bearbeiten();
+        QCOMPARE(st.meldungen, QStringList{meldung});
+        // An unknown source opens nothing.
+        QVERIFY(!st.befehle->haendlerquelle_bearbeiten(999));
+    }
+
+    // An edited source: same address keeps its readings; another address clears them and reads
+    // the source anew, or says it will be read with the next run when one is going.
+    void quelle_gespeichert_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("lauf");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("gleich mit Leerzeichen") << s("  https://www.shop.test/d1 ") << true << s("Händlerquelle gespeichert.");
+        QTest::newRow("neu, Lauf startet") << s("https://www.shop.test/d2") << true << s("Adresse geändert – wird neu abgefragt …");
+        QTest::newRow("neu, Lauf läuft schon")
+            << s("https://www.shop.test/d2") << false
+            << s("Adresse geändert – die Quelle wird mit der nächsten Abfrage neu gelesen.");
+    }
+    void quelle_gespeichert() {
+        QFETCH(QString, url);
+        QFETCH(bool, lauf);
+        QFETCH(QString, meldung);
+        Stand st;
+        const qint64 id = st.quelle(s("https://www.shop.test/d1"), EINZEL);
+        st.datenbank->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (?, '2026-03-01T10:00:00', 2.0)",
+                                     {id});
+        st.datenbank->con.commit();
+        st.lauf_startet = lauf;
+        artikelbefehle::Dialogergebnis e = dialogergebnis("N1", "x");
+        e.werte["url"] = url.toStdString();
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
+        QCOMPARE(st.meldungen.last(), meldung);
+        const bool neu = url.trimmed() != s("https://www.shop.test/d1");
+        QCOMPARE(st.datenbank->verlauf(id, 10).empty(), neu);
+        QCOMPARE(st.abfragen, neu ? QList<QList<qint64>>{{id}} : QList<QList<qint64>>{});
+        QCOMPARE(st.schritte, (QList<QList<qint64>>{{id}}));
+        // Cancelled: nothing.
+        QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, EINZEL, QString()));
     }
 
     void allein() {

@@ -8,6 +8,8 @@
 #include "db/datenbank.h"
 #include "rueckgaengig/schrittverlauf.h"
 
+#include "picker/artikeldialog.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,11 +19,8 @@
 #include <utility>
 #include <vector>
 
+class QDialog;
 class QWidget;
-
-namespace picker {
-class ArtikelDialog;
-}
 
 namespace artikelbefehle {
 
@@ -68,6 +67,23 @@ public:
         std::function<void(const QString&)> vorlagen_verwalten;
         // The retailer list keeps the address's retailer open and reloads when shown.
         std::function<void(const QString&)> shopliste_nach_artikelaenderung;
+        // The theme handed to the article dialog; nullopt: the palette in force.
+        std::optional<bool> dunkel;
+        // Work windows (one per key): bring the open one forward; show a new one.
+        std::function<bool(const QString&)> arbeitsfenster_aktivieren;
+        std::function<QDialog*(const QString&, QDialog*, std::function<void(int, QDialog*)>)> arbeitsfenster_zeigen;
+        // What the list marks: the marked source ids; the one chosen group (key, its ids).
+        std::function<QList<qint64>()> markierte_ids;
+        std::function<std::optional<std::pair<QString, QList<qint64>>>()> gewaehlte_gruppe;
+        // Clears the text search, reloads the list and selects the source's row (false when
+        // the list does not show it).
+        std::function<bool(qint64)> quelle_zeigen;
+        // A market check in the dialog assigned a profile to the source.
+        std::function<void(qint64)> marktzuordnung_gespeichert;
+        // Starts a price run over these sources; false when none started (another runs).
+        std::function<bool(const QList<qint64>&)> abfragen;
+        // Makes the article dialog; unset: the real one.
+        std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
     };
 
     Artikelbefehle(db::Datenbank& datenbank, Dienste dienste, QObject* eltern = nullptr);
@@ -84,12 +100,34 @@ public:
                             const std::optional<basis::Json>& vorher_felder = std::nullopt,
                             Vorlagenuebernahme* vorlagen_dialog = nullptr);
 
+    // --- creating and editing ------------------------------------------------------------
+    // Opens the article dialog for a new article as the work window "artikel:neu".
+    void artikel_anlegen(bool tutorial = false);
+    // What a finished create dialog leads to: saved, overwrite an existing source, or open one.
+    void _anlegen_beendet(int ausgang, const Dialogergebnis& dialog);
+    // Stores a saved new source with its fields, first values and own tiers as one undo step.
+    void _artikel_speichern(const Dialogergebnis& dialog);
+    // The marked entry: a chosen group's master data, else the one marked source.
+    void artikel_bearbeiten();
+    // Shows an existing source in the list and opens it.
+    void zu_artikel_springen(qint64 artikel_id);
+    // Opens one source in the article dialog: as the work window "artikel:<id>", or modally
+    // inside `dialog_parent`, then true only when the user saved.
+    bool haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialog_parent = nullptr);
+    // Stores an edited source; true when it saved. `vorher_felder`, `vorher_url`: as the dialog
+    // opened.
+    bool _quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,
+                             const basis::Json& vorher_felder, const QString& vorher_url,
+                             Vorlagenuebernahme* vorlagen_dialog = nullptr);
+
     // Writes a finished dialog's values and fields into the existing source it names
     // (`aktualisiere_id`) instead of creating one, as one undo step.
     void _quelle_aktualisieren(const Dialogergebnis& dialog);
 
 private:
     void melden(const QString& text);
+    picker::ArtikelDialog* dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben);
+    QDialog* zeigen(const QString& schluessel, QDialog* fenster, std::function<void(int, QDialog*)> beendet);
     // The dialog's values as the store's named column values.
     static std::vector<std::pair<QString, db::Wert>> spaltenwerte(const basis::Json& werte);
 

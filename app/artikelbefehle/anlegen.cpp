@@ -1,0 +1,219 @@
+// Creating an own article with its first source, editing the marked entry, editing one
+// retailer source, and jumping to an existing source.
+#include "artikelbefehle/artikelbefehle.h"
+
+#include "db/feldliste.h"
+#include "db/wert.h"
+#include "mainwindow/vokabular.h"
+#include "sprache/sprache.h"
+
+#include <QPointer>
+
+using sprache::t;
+
+namespace artikelbefehle {
+
+namespace {
+
+QString wert_text(const basis::Json& werte, const char* schluessel) {
+    if (!werte.is_object()) return QString();
+    const auto it = werte.find(schluessel);
+    if (it == werte.end() || it->is_null()) return QString();
+    return basis::json_wert_text(*it, basis::JsonStil::python_roh);
+}
+
+// The dialog's values as a new source; keys the store does not know are left out.
+db::Datenbank::NeuerArtikel neuer_artikel(const basis::Json& werte, const basis::Json& felder) {
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = wert_text(werte, "eigene_nummer");
+    neu.bezeichnung = wert_text(werte, "bezeichnung");
+    neu.url = wert_text(werte, "url");
+    neu.felder = felder;
+    neu.bereich = wert_text(werte, "bereich");
+    if (const QString profil = wert_text(werte, "browserprofil"); !profil.isEmpty()) neu.browserprofil = profil;
+    neu.notiz = wert_text(werte, "notiz");
+    neu.ean = wert_text(werte, "ean");
+    neu.marke = wert_text(werte, "marke");
+    neu.inhalt = wert_text(werte, "inhalt");
+    neu.bild_url = wert_text(werte, "bild_url");
+    if (const QString basis = wert_text(werte, "vk_preisbasis"); !basis.isEmpty()) neu.vk_preisbasis = basis;
+    if (const QString basis = wert_text(werte, "quell_preisbasis"); !basis.isEmpty()) neu.quell_preisbasis = basis;
+    const auto zahl = [&](const char* schluessel) -> db::Wert {
+        const auto it = werte.is_object() ? werte.find(schluessel) : werte.end();
+        if (!werte.is_object() || it == werte.end() || it->is_null()) return db::Wert();
+        if (it->is_number()) return db::Wert(it->get<double>());
+        return db::Wert(QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump()));
+    };
+    neu.eigener_preis = zahl("eigener_preis");
+    if (const db::Wert f = zahl("faktor"); !db::ist_null(f)) neu.faktor = f;
+    if (const db::Wert m = zahl("mwst_satz"); !db::ist_null(m)) neu.mwst_satz = m;
+    if (const std::optional<double> warte = db::als_zahl(zahl("warte_ms"))) neu.warte_ms = qint64(*warte);
+    return neu;
+}
+
+std::vector<std::pair<db::Wert, db::Wert>> stufen(const std::vector<std::pair<int, double>>& staffel) {
+    std::vector<std::pair<db::Wert, db::Wert>> aus;
+    for (const auto& [menge, preis] : staffel) aus.emplace_back(db::Wert(qint64(menge)), db::Wert(preis));
+    return aus;
+}
+
+}  // namespace
+
+picker::ArtikelDialog* Artikelbefehle::dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben) {
+    return d_.artikeldialog ? d_.artikeldialog(vorgaben) : new picker::ArtikelDialog(vorgaben);
+}
+
+QDialog* Artikelbefehle::zeigen(const QString& schluessel, QDialog* fenster, std::function<void(int, QDialog*)> beendet) {
+    if (d_.arbeitsfenster_zeigen) return d_.arbeitsfenster_zeigen(schluessel, fenster, std::move(beendet));
+    // Without a registry the dialog still runs on its own and reports once.
+    fenster->setAttribute(Qt::WA_DeleteOnClose, true);
+    QPointer<QDialog> ziel(fenster);
+    connect(fenster, &QDialog::finished, this, [ziel, beendet = std::move(beendet)](int e) {
+        if (beendet) beendet(e, ziel.data());
+    });
+    fenster->show();
+    return fenster;
+}
+
+void Artikelbefehle::artikel_anlegen(bool tutorial) {
+    const QString schluessel = QStringLiteral("artikel:neu");
+    if (d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return;
+    picker::ArtikelDialog::Vorgaben v;
+    v.parent = d_.eltern;
+    v.dunkel = d_.dunkel;
+    v.datenbank = &db_;
+    v.tutorial = tutorial;
+    picker::ArtikelDialog* dialog = dialog_machen(v);
+    QPointer<Artikelbefehle> selbst(this);
+    zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {
+        auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
+        if (!selbst || !artikeldialog) return;
+        selbst->_anlegen_beendet(ausgang, ergebnis_von(*artikeldialog));
+    });
+}
+
+void Artikelbefehle::_anlegen_beendet(int ausgang, const Dialogergebnis& dialog) {
+    if (ausgang == QDialog::Accepted)
+        _artikel_speichern(dialog);
+    else if (ausgang == picker::ArtikelDialog::ERGEBNIS_AKTUALISIEREN)
+        _quelle_aktualisieren(dialog);
+    else if (ausgang == picker::ArtikelDialog::ERGEBNIS_SPRINGEN && dialog.springe_zu && *dialog.springe_zu != 0)
+        zu_artikel_springen(*dialog.springe_zu);
+}
+
+void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
+    const QString nummer = wert_text(dialog.werte, "eigene_nummer");
+    const QString url = wert_text(dialog.werte, "url");
+    // The step notes every source that exists now: undoing it removes the new one again.
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"),
+                                              std::nullopt, true, false, false)
+                          : rueckgaengig::Eintrag();
+    const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
+    db_.erstwerte_uebernehmen(id, dialog.felder);
+    if (!dialog.staffel.empty()) db_.eigene_staffel_setzen(nummer, stufen(dialog.staffel));
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    melden(t("Artikel angelegt."));
+    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(id));
+    if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
+}
+
+void Artikelbefehle::artikel_bearbeiten() {
+    if (const auto gruppe = d_.gewaehlte_gruppe ? d_.gewaehlte_gruppe() : std::nullopt) {
+        // The master data of an own article come with their own command.
+        melden(mainwindow::noch_nicht_gebaut_text(t("Stammdaten bearbeiten …")));
+        return;
+    }
+    const QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};
+    if (ids.size() != 1) {
+        melden(t("Bitte genau einen Artikel auswählen."));
+        return;
+    }
+    haendlerquelle_bearbeiten(ids.first());
+}
+
+void Artikelbefehle::zu_artikel_springen(qint64 artikel_id) {
+    if (d_.quelle_zeigen) d_.quelle_zeigen(artikel_id);
+    melden(t("Vorhandener Artikel geöffnet."));
+    haendlerquelle_bearbeiten(artikel_id);
+}
+
+bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialog_parent) {
+    const std::optional<db::Zeile> artikel = db_.artikel(artikel_id);
+    if (!artikel) return false;
+    const QString schluessel = QStringLiteral("artikel:") + QString::number(artikel_id);
+    if (!dialog_parent && d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return true;
+
+    basis::Json vorher = basis::Json::array();
+    for (const db::Zeile& f : db_.felder(artikel_id)) vorher.push_back(db::feld_als_json(f));
+    const QString vorher_url = db::als_text((*artikel)[u"url"]).trimmed();
+
+    picker::ArtikelDialog::Vorgaben v;
+    v.parent = dialog_parent ? static_cast<QWidget*>(dialog_parent) : d_.eltern;
+    v.artikel = artikel;
+    v.felder = vorher;
+    v.dunkel = d_.dunkel;
+    v.datenbank = &db_;
+    v.nur_quelle = true;
+    picker::ArtikelDialog* dialog = dialog_machen(v);
+    QPointer<Artikelbefehle> selbst(this);
+    connect(dialog, &picker::ArtikelDialog::marktZugeordnet, this, [selbst](int id) {
+        if (selbst && selbst->d_.marktzuordnung_gespeichert) selbst->d_.marktzuordnung_gespeichert(id);
+    });
+    auto* vorlagen = dynamic_cast<Vorlagenuebernahme*>(dialog_parent);
+
+    if (dialog_parent) {
+        QPointer<picker::ArtikelDialog> wache(dialog);
+        const int ausgang = dialog->exec();
+        if (!selbst || !wache) return false;
+        const bool gespeichert =
+            _quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*dialog), vorher, vorher_url, vorlagen);
+        delete wache.data();
+        return gespeichert;
+    }
+    zeigen(schluessel, dialog, [selbst, artikel_id, vorher, vorher_url](int ausgang, QDialog* fenster) {
+        auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
+        if (!selbst || !artikeldialog) return;
+        selbst->_quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*artikeldialog), vorher, vorher_url);
+    });
+    return true;
+}
+
+bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,
+                                         const basis::Json& vorher_felder, const QString& vorher_url,
+                                         Vorlagenuebernahme* vorlagen_dialog) {
+    if (ausgang != QDialog::Accepted) return false;
+    const QString nummer = wert_text(dialog.werte, "eigene_nummer");
+    const QString url = wert_text(dialog.werte, "url");
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Quelle ") + nummer + QStringLiteral(" geändert"),
+                                              QList<qint64>{artikel_id}, false, false, false)
+                          : rueckgaengig::Eintrag();
+    db_.artikel_aktualisieren(artikel_id, spaltenwerte(dialog.werte), dialog.felder);
+    db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    melden(t("Händlerquelle gespeichert."));
+    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(artikel_id), vorher_felder, vorlagen_dialog);
+    if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
+
+    if (url.trimmed() != vorher_url) {
+        // The old readings belong to another page.
+        db_.artikel_daten_zuruecksetzen(artikel_id);
+        if (d_.tabelle_laden) d_.tabelle_laden();
+        if (d_.detail_anzeigen) d_.detail_anzeigen();
+        // Only a run that really starts reads it now; otherwise the next run does.
+        const bool gestartet = d_.abfragen && d_.abfragen(QList<qint64>{artikel_id});
+        melden(gestartet ? t("Adresse geändert – wird neu abgefragt …")
+                         : t("Adresse geändert – die Quelle wird mit der nächsten Abfrage neu gelesen."));
+    }
+    return true;
+}
+
+}  // namespace artikelbefehle
