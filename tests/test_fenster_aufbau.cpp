@@ -362,9 +362,6 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         const std::pair<const char*, const char*> zeilen[] = {
-            {"btn_neu", "Artikel anlegen"},
-            {"leer_knopf", "Artikel anlegen"},
-            {"btn_bearbeiten", "Bearbeiten"},
             {"btn_quelle", "Weitere Quelle"},
             {"btn_zurueck", "Zurücknehmen"},
             {"btn_artikel", "Artikel"},
@@ -457,7 +454,8 @@ private slots:
         for (QAbstractItemView* ansicht : ansichten) {
             meldung->clear();
             emit ansicht->doubleClicked(QModelIndex());
-            QCOMPARE(meldung->text(), nicht_gebaut("Bearbeiten"));
+            // Nothing marked: the edit command says what it needs.
+            QCOMPARE(meldung->text(), QStringLiteral("Bitte genau einen Artikel auswählen."));
         }
     }
 

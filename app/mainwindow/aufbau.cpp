@@ -84,6 +84,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _abschnitt_laufleiste();
     _abschnitt_statuszeile();
     _abschnitt_laufsteuerung();
+    _abschnitt_befehle();
     _abschnitt_verdrahtung();
 
     // The first fill runs with every signal connected, once: the theme's reload of the list

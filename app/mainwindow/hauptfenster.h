@@ -32,6 +32,10 @@
 #include <utility>
 #include <vector>
 
+namespace artikelbefehle {
+class Artikelbefehle;
+}
+
 class QAbstractButton;
 class QAbstractItemView;
 class QCloseEvent;
@@ -150,6 +154,12 @@ public:
     // closed and deleted without its callback, and the open one is returned.
     QDialog* _arbeitsfenster_zeigen(const QString& schluessel, QDialog* fenster,
                                     std::function<void(int ergebnis, QDialog* fenster)> beendet = {});
+    // Undo steps of the commands: opens one (on the stack at once) and closes it, which also
+    // refreshes the back button.
+    rueckgaengig::Eintrag _schritt_merken(const QString& beschreibung,
+                                          const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
+                                          bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
+    void _schritt_abschliessen(const rueckgaengig::Eintrag& eintrag);
     // Opens the shop browser window for the profile as a work window ("shop:" + profile), or
     // brings the open one to the front; when it finishes, reloads what it may have changed.
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
@@ -280,6 +290,8 @@ private:
     void _abschnitt_laufleiste();
     void _abschnitt_statuszeile();
     void _abschnitt_laufsteuerung();
+    // The article commands' object with what it needs of the window.
+    void _abschnitt_befehle();
     void _abschnitt_verdrahtung();
     // One line into the status line; the components report through it.
     void _melden(const QString& text);
@@ -294,6 +306,8 @@ private:
     QString _reiter;
     // The open non-modal work windows, one per key.
     QMap<QString, QPointer<QWidget>> _arbeitsfenster;
+    // The article editing commands (a child of the window).
+    artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;

@@ -1,0 +1,74 @@
+// The article commands at their point of the construction, the undo steps they open, and
+// the window's commands that hand over to them.
+#include "mainwindow/hauptfenster.h"
+
+#include "artikelbefehle/artikelbefehle.h"
+#include "artikelliste/artikelliste.h"
+#include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
+#include "laufsteuerung/laufsteuerung.h"
+#include "mainwindow/zoomtabelle.h"
+
+#include <QLineEdit>
+
+void Hauptfenster::_abschnitt_befehle() {
+    artikelbefehle::Artikelbefehle::Dienste d;
+    d.eltern = this;
+    d.melden = [this](const QString& text) { _melden(text); };
+    d.schritt_merken = [this](const QString& beschreibung, const std::optional<QList<qint64>>& ids, bool alle,
+                              bool mit_vorlagen, bool nur_artikel) {
+        return _schritt_merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
+    };
+    d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& eintrag) { _schritt_abschliessen(eintrag); };
+    d.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
+    d.tabelle_laden = [this] { tabelle_laden(); };
+    d.detail_anzeigen = [this] {
+        if (detail_) detail_->detail_anzeigen();
+    };
+    d.schritte_anzeigen = [this] { schritte_anzeigen(); };
+    d.vorlagen_verwalten = [this](const QString& domain) { vorlagen_verwalten(domain); };
+    d.shopliste_nach_artikelaenderung = [this](const QString&) {
+        if (shoptabelle) shopliste_laden();
+    };
+    d.arbeitsfenster_aktivieren = [this](const QString& schluessel) { return _arbeitsfenster_aktivieren(schluessel); };
+    d.arbeitsfenster_zeigen = [this](const QString& schluessel, QDialog* fenster, std::function<void(int, QDialog*)> fertig) {
+        return _arbeitsfenster_zeigen(schluessel, fenster, std::move(fertig));
+    };
+    d.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    d.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
+    d.quelle_zeigen = [this](qint64 artikel_id) {
+        if (QLineEdit* suche = liste_->suchfeld()) suche->clear();
+        tabelle_laden();
+        mainwindow::ZoomTabelle* tabelle = liste_->tabelle();
+        for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
+            const QTableWidgetItem* eintrag = tabelle->item(zeile, 0);
+            if (!eintrag || eintrag->data(Qt::UserRole).toLongLong() != artikel_id) continue;
+            tabelle->selectRow(zeile);
+            tabelle->scrollToItem(eintrag);
+            return true;
+        }
+        return false;
+    };
+    d.marktzuordnung_gespeichert = [this](qint64 artikel_id) { steuerung_->_marktzuordnung_gespeichert(artikel_id); };
+    d.abfragen = [this](const QList<qint64>& ids) {
+        if (steuerung_->laeuft()) return false;
+        steuerung_->abfragen(false, false, ids);
+        return steuerung_->laeuft();
+    };
+    befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
+}
+
+rueckgaengig::Eintrag Hauptfenster::_schritt_merken(const QString& beschreibung,
+                                                    const std::optional<QList<qint64>>& artikel_ids, bool alle,
+                                                    bool mit_vorlagen, bool nur_artikel) {
+    return schritte->merken(beschreibung, artikel_ids, alle, mit_vorlagen, nur_artikel);
+}
+
+void Hauptfenster::_schritt_abschliessen(const rueckgaengig::Eintrag& eintrag) {
+    schritte->abschliessen(eintrag);
+    _zurueck_anzeigen();
+}
+
+void Hauptfenster::artikel_anlegen(bool tutorial) { befehle_->artikel_anlegen(tutorial); }
+
+void Hauptfenster::artikel_bearbeiten() { befehle_->artikel_bearbeiten(); }

@@ -1,0 +1,88 @@
+// The main window's article commands with the real article dialog: one create window at a
+// time, the marked source opened as its own work window.
+#include "bib/webtest.h"
+#include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
+#include "picker/artikeldialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+template <typename T>
+T* teil(const QObject& wurzel, const char* name) {
+    return wurzel.findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+class TestWebArtikelbefehle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anlegen_ein_fenster() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(true);
+        auto* neu = teil<QPushButton>(fenster, "btn_neu");
+        QVERIFY(neu);
+        neu->click();
+        neu->click();
+        const QList<picker::ArtikelDialog*> dialoge = fenster.findChildren<picker::ArtikelDialog*>();
+        QCOMPARE(dialoge.size(), 1);
+        picker::ArtikelDialog* dialog = dialoge.first();
+        QCOMPARE(dialog->windowTitle(), s("Artikel anlegen"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        // Cancelling writes nothing and frees the key.
+        QPointer<picker::ArtikelDialog> weg(dialog);
+        dialog->reject();
+        QTRY_VERIFY(weg.isNull());
+        QCOMPARE(fenster.db->anzahl_artikel(), qint64(0));
+        neu->click();
+        QCOMPARE(fenster.findChildren<picker::ArtikelDialog*>().size(), 1);
+    }
+
+    void bearbeiten_der_markierten_quelle() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(true);
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("A-1");
+        neu.url = s("https://www.shop-a.test/p/1");
+        fenster.db->artikel_anlegen(neu);
+        fenster.tabelle_laden();
+        auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
+        auto* bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(tabelle && bearbeiten && meldung);
+        // In the grouped view one group row means its master data, a later command.
+        QCOMPARE(tabelle->rowCount(), 1);
+        tabelle->selectRow(0);
+        bearbeiten->setEnabled(true);
+        bearbeiten->click();
+        QVERIFY(meldung->text().contains(s("Stammdaten bearbeiten")));
+        QVERIFY(fenster.findChildren<picker::ArtikelDialog*>().isEmpty());
+
+        // One source row: the source opens as its own work window, once.
+        auto* ansicht = teil<QComboBox>(fenster, "ansichtswahl");
+        QVERIFY(ansicht);
+        ansicht->setCurrentIndex(ansicht->findData(s("einzeln")));
+        fenster.tabelle_laden();
+        tabelle->selectRow(0);
+        bearbeiten->setEnabled(true);
+        bearbeiten->click();
+        bearbeiten->click();
+        const QList<picker::ArtikelDialog*> dialoge = fenster.findChildren<picker::ArtikelDialog*>();
+        QCOMPARE(dialoge.size(), 1);
+        QCOMPARE(dialoge.first()->windowTitle(), s("Händlerquelle bearbeiten"));
+        QVERIFY(dialoge.first()->nur_quelle);
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebArtikelbefehle)
+#include "test_web_artikelbefehle.moc"
