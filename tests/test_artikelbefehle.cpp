@@ -403,6 +403,30 @@ private slots:
         QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, EINZEL, QString()));
     }
 
+    // One more retailer: one undo step over all sources, linked to its variant, the group's
+    // master data kept.
+    void weitere_quelle() {
+        Stand st;
+        const qint64 erste = st.quelle(s("https://www.shop.test/e1"), EINZEL);
+        st.datenbank->artikel_aktualisieren(erste, {{s("bezeichnung"), db::Wert(s("Gruppenname"))}});
+        const QString nummer = db::als_text((*st.datenbank->artikel(erste))[u"eigene_nummer"]);
+        artikelbefehle::Dialogergebnis e = dialogergebnis(qPrintable(nummer), "https://www.anderer.test/e2");
+        e.werte["bezeichnung"] = "anders";
+        st.befehle->_weitere_quelle_beendet(QDialog::Accepted, e);
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(2));
+        const std::vector<db::Zeile> gruppe = st.datenbank->quellen_der_nummer(nummer);
+        QCOMPARE(gruppe.size(), size_t(2));
+        QCOMPARE(db::als_text(gruppe[1][u"bezeichnung"]), s("Gruppenname"));
+        // Linked to the variant of its retailer (issue note: name and row are passed on).
+        QCOMPARE(db::als_text(gruppe[1][u"vorlage_name"]), s("Einzelpreis"));
+        QCOMPARE(st.ablauf, (QStringList{s("filter"), s("tabelle")}));
+        QCOMPARE(st.meldungen.first(), QStringLiteral("Weitere Quelle für %1 angelegt.").arg(nummer));
+        QCOMPARE(st.shoplisten, QStringList{s("https://www.anderer.test/e2")});
+        // Cancelled: nothing.
+        st.befehle->_weitere_quelle_beendet(QDialog::Rejected, e);
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(2));
+    }
+
     void allein() {
         Stand st;
         const qint64 id = st.quelle(s("https://www.shop.test/a"), EINZEL);

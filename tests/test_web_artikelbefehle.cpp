@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -81,6 +82,43 @@ private slots:
         QCOMPARE(dialoge.size(), 1);
         QCOMPARE(dialoge.first()->windowTitle(), s("Händlerquelle bearbeiten"));
         QVERIFY(dialoge.first()->nur_quelle);
+    }
+
+    // One more retailer for the marked source's number: prefilled, address empty, one window
+    // per number.
+    void weitere_quelle() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(true);
+        auto* quelle = teil<QPushButton>(fenster, "btn_quelle");
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(quelle && meldung);
+        quelle->setEnabled(true);
+        quelle->click();
+        QCOMPARE(meldung->text(), s("Bitte einen Artikel markieren, zu dem eine weitere Quelle gehören soll."));
+
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("W-1");
+        neu.bezeichnung = s("Weizenmehl");
+        neu.url = s("https://www.shop-a.test/p/1");
+        neu.eigener_preis = db::Wert(12.5);
+        neu.ean = s("4000000000001");
+        fenster.db->artikel_anlegen(neu);
+        fenster.tabelle_laden();
+        auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
+        tabelle->selectRow(0);
+        quelle->setEnabled(true);
+        quelle->click();
+        quelle->click();
+        const QList<picker::ArtikelDialog*> dialoge = fenster.findChildren<picker::ArtikelDialog*>();
+        QCOMPARE(dialoge.size(), 1);
+        picker::ArtikelDialog* d = dialoge.first();
+        QCOMPARE(d->windowTitle(), s("Weitere Quelle anlegen"));
+        QVERIFY(d->weitere_quelle);
+        QCOMPARE(d->feld_nummer->text(), s("W-1"));
+        QCOMPARE(d->feld_bezeichnung->text(), s("Weizenmehl"));
+        QCOMPARE(d->feld_vk->text(), s("12,50"));
+        QCOMPARE(d->feld_ean->text(), s("4000000000001"));
+        QVERIFY(d->feld_url->text().isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 // retailer source, and jumping to an existing source.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "artikelbefehle/werte.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "mainwindow/vokabular.h"
@@ -14,42 +15,6 @@ using sprache::t;
 namespace artikelbefehle {
 
 namespace {
-
-QString wert_text(const basis::Json& werte, const char* schluessel) {
-    if (!werte.is_object()) return QString();
-    const auto it = werte.find(schluessel);
-    if (it == werte.end() || it->is_null()) return QString();
-    return basis::json_wert_text(*it, basis::JsonStil::python_roh);
-}
-
-// The dialog's values as a new source; keys the store does not know are left out.
-db::Datenbank::NeuerArtikel neuer_artikel(const basis::Json& werte, const basis::Json& felder) {
-    db::Datenbank::NeuerArtikel neu;
-    neu.eigene_nummer = wert_text(werte, "eigene_nummer");
-    neu.bezeichnung = wert_text(werte, "bezeichnung");
-    neu.url = wert_text(werte, "url");
-    neu.felder = felder;
-    neu.bereich = wert_text(werte, "bereich");
-    if (const QString profil = wert_text(werte, "browserprofil"); !profil.isEmpty()) neu.browserprofil = profil;
-    neu.notiz = wert_text(werte, "notiz");
-    neu.ean = wert_text(werte, "ean");
-    neu.marke = wert_text(werte, "marke");
-    neu.inhalt = wert_text(werte, "inhalt");
-    neu.bild_url = wert_text(werte, "bild_url");
-    if (const QString basis = wert_text(werte, "vk_preisbasis"); !basis.isEmpty()) neu.vk_preisbasis = basis;
-    if (const QString basis = wert_text(werte, "quell_preisbasis"); !basis.isEmpty()) neu.quell_preisbasis = basis;
-    const auto zahl = [&](const char* schluessel) -> db::Wert {
-        const auto it = werte.is_object() ? werte.find(schluessel) : werte.end();
-        if (!werte.is_object() || it == werte.end() || it->is_null()) return db::Wert();
-        if (it->is_number()) return db::Wert(it->get<double>());
-        return db::Wert(QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump()));
-    };
-    neu.eigener_preis = zahl("eigener_preis");
-    if (const db::Wert f = zahl("faktor"); !db::ist_null(f)) neu.faktor = f;
-    if (const db::Wert m = zahl("mwst_satz"); !db::ist_null(m)) neu.mwst_satz = m;
-    if (const std::optional<double> warte = db::als_zahl(zahl("warte_ms"))) neu.warte_ms = qint64(*warte);
-    return neu;
-}
 
 std::vector<std::pair<db::Wert, db::Wert>> stufen(const std::vector<std::pair<int, double>>& staffel) {
     std::vector<std::pair<db::Wert, db::Wert>> aus;
@@ -102,8 +67,8 @@ void Artikelbefehle::_anlegen_beendet(int ausgang, const Dialogergebnis& dialog)
 }
 
 void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
-    const QString nummer = wert_text(dialog.werte, "eigene_nummer");
-    const QString url = wert_text(dialog.werte, "url");
+    const QString nummer = werttext(dialog.werte, "eigene_nummer");
+    const QString url = werttext(dialog.werte, "url");
     // The step notes every source that exists now: undoing it removes the new one again.
     const rueckgaengig::Eintrag schritt =
         d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"),
@@ -186,8 +151,8 @@ bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const D
                                          const basis::Json& vorher_felder, const QString& vorher_url,
                                          Vorlagenuebernahme* vorlagen_dialog) {
     if (ausgang != QDialog::Accepted) return false;
-    const QString nummer = wert_text(dialog.werte, "eigene_nummer");
-    const QString url = wert_text(dialog.werte, "url");
+    const QString nummer = werttext(dialog.werte, "eigene_nummer");
+    const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
         d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Quelle ") + nummer + QStringLiteral(" geändert"),
                                               QList<qint64>{artikel_id}, false, false, false)

@@ -109,6 +109,11 @@ public:
     void _artikel_speichern(const Dialogergebnis& dialog);
     // The marked entry: a chosen group's master data, else the one marked source.
     void artikel_bearbeiten();
+    // Opens the article dialog for one more retailer of the first marked source's own number,
+    // as the work window "quelle:neu:<number>", prefilled with the group's master data.
+    void quelle_hinzufuegen();
+    // What a finished further-source dialog leads to.
+    void _weitere_quelle_beendet(int ausgang, const Dialogergebnis& dialog);
     // Shows an existing source in the list and opens it.
     void zu_artikel_springen(qint64 artikel_id);
     // Opens one source in the article dialog: as the work window "artikel:<id>", or modally

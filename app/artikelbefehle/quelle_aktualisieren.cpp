@@ -1,6 +1,7 @@
 // Overwriting an existing source with what the article dialog entered for a new one.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "artikelbefehle/werte.h"
 #include "db/feldliste.h"
 #include "db/jsonwert.h"
 #include "db/wert.h"
@@ -11,17 +12,6 @@ using sprache::t;
 
 namespace artikelbefehle {
 
-namespace {
-
-// A value of the dialog's record as text ("" when absent or null; numbers in their plain form).
-QString wert_text(const basis::Json& werte, const char* schluessel) {
-    if (!werte.is_object()) return QString();
-    const auto it = werte.find(schluessel);
-    if (it == werte.end() || it->is_null()) return QString();
-    return basis::json_wert_text(*it, basis::JsonStil::python_roh);
-}
-
-}  // namespace
 
 Dialogergebnis ergebnis_von(const picker::ArtikelDialog& dialog) {
     Dialogergebnis e;
@@ -48,7 +38,7 @@ void Artikelbefehle::_quelle_aktualisieren(const Dialogergebnis& dialog) {
     const qint64 ziel = *dialog.aktualisiere_id;
     basis::Json vorher = basis::Json::array();
     for (const db::Zeile& f : db_.felder(ziel)) vorher.push_back(db::feld_als_json(f));
-    const QString nummer = wert_text(dialog.werte, "eigene_nummer");
+    const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const rueckgaengig::Eintrag schritt =
         d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Quelle ") + nummer + QStringLiteral(" aktualisiert"),
                                               QList<qint64>{ziel}, false, false, false)
@@ -61,7 +51,7 @@ void Artikelbefehle::_quelle_aktualisieren(const Dialogergebnis& dialog) {
     if (d_.detail_anzeigen) d_.detail_anzeigen();
     if (d_.schritte_anzeigen) d_.schritte_anzeigen();
     melden(t("Quelle aktualisiert."));
-    const QString url = wert_text(dialog.werte, "url");
+    const QString url = werttext(dialog.werte, "url");
     _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(ziel), vorher);
     if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
 }

@@ -72,3 +72,5 @@ void Hauptfenster::_schritt_abschliessen(const rueckgaengig::Eintrag& eintrag) {
 void Hauptfenster::artikel_anlegen(bool tutorial) { befehle_->artikel_anlegen(tutorial); }
 
 void Hauptfenster::artikel_bearbeiten() { befehle_->artikel_bearbeiten(); }
+
+void Hauptfenster::quelle_hinzufuegen() { befehle_->quelle_hinzufuegen(); }

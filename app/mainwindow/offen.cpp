@@ -14,7 +14,6 @@ void Hauptfenster::noch_nicht_gebaut(const QString& befehl) { _melden(mainwindow
 
 // Article editing commands.
 void Hauptfenster::_start_suche() { noch_nicht_gebaut(t("Suchen")); }
-void Hauptfenster::quelle_hinzufuegen() { noch_nicht_gebaut(t("Weitere Quelle")); }
 void Hauptfenster::artikel_suchen() { noch_nicht_gebaut(t("Bei Händler suchen")); }
 void Hauptfenster::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
 void Hauptfenster::artikel_loeschen() { noch_nicht_gebaut(t("Löschen")); }

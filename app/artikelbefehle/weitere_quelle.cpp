@@ -1,0 +1,116 @@
+// Adding the same own article at one more retailer.
+#include "artikelbefehle/artikelbefehle.h"
+
+#include "artikelbefehle/werte.h"
+#include "db/domain.h"
+#include "db/wert.h"
+#include "preise/preistext.h"
+#include "sprache/sprache.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+
+using sprache::t;
+
+namespace artikelbefehle {
+
+void Artikelbefehle::quelle_hinzufuegen() {
+    const QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};
+    if (ids.isEmpty()) {
+        melden(t("Bitte einen Artikel markieren, zu dem eine weitere Quelle gehören soll."));
+        return;
+    }
+    const std::optional<db::Zeile> referenz = db_.artikel(ids.first());
+    if (!referenz) return;
+    const QString nummer = db::als_text((*referenz)[u"eigene_nummer"]);
+    const QString schluessel = QStringLiteral("quelle:neu:") + nummer;
+    if (d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return;
+
+    // The same field names and price flags, without positions or values.
+    basis::Json vorlage = basis::Json::array();
+    for (const db::Zeile& f : db_.felder(ids.first())) {
+        basis::Json feld = basis::Json::object();
+        feld["name"] = db::als_text(f[u"name"]).toStdString();
+        feld["selektor"] = "";
+        feld["letzter_wert"] = "";
+        feld["ist_preis"] = db::als_ganz(f[u"ist_preis"]).value_or(0) != 0;
+        vorlage.push_back(feld);
+    }
+    picker::ArtikelDialog::Vorgaben v;
+    v.parent = d_.eltern;
+    v.dunkel = d_.dunkel;
+    v.datenbank = &db_;
+    v.nur_quelle = true;
+    if (!vorlage.empty()) v.felder = vorlage;
+    picker::ArtikelDialog* dialog = dialog_machen(v);
+    dialog->setWindowTitle(t("Weitere Quelle anlegen"));
+    dialog->weitere_quelle = true;
+
+    dialog->feld_nummer->setText(nummer);
+    dialog->feld_bezeichnung->setText(db::als_text((*referenz)[u"bezeichnung"]));
+    dialog->feld_bereich->setText(db::als_text((*referenz)[u"bereich"]));
+    if (const std::optional<double> vk = db::als_zahl((*referenz)[u"eigener_preis"]))
+        dialog->feld_vk->setText(preise::format_de(*vk));
+    const std::optional<db::Datenbank::Stammdaten> stamm = db_.gruppen_stammdaten(nummer);
+    const QString basis = stamm && !stamm->vk_preisbasis.isEmpty() ? stamm->vk_preisbasis : QStringLiteral("brutto");
+    dialog->feld_vk_basis->setCurrentIndex(std::max(0, dialog->feld_vk_basis->findData(basis)));
+    dialog->feld_mwst->setValue(stamm ? stamm->mwst_satz : 19.0);
+    dialog->feld_ean->setText(stamm ? stamm->ean : QString());
+    dialog->feld_marke->setText(stamm ? stamm->marke : QString());
+    dialog->feld_inhalt->setText(stamm ? stamm->inhalt : QString());
+    dialog->feld_notiz->setText(stamm ? stamm->notiz : QString());
+    dialog->feld_url->clear();
+    dialog->feld_url->setPlaceholderText(t("Adresse desselben Artikels bei einem anderen Shop"));
+    dialog->feld_url->setFocus();
+
+    QStringList haendler;
+    for (const db::Zeile& q : db_.quellen_der_nummer(nummer)) {
+        const QString domain = db::domain_von(db::als_text(q[u"url"]));
+        if (!haendler.contains(domain)) haendler << domain;
+    }
+    haendler.sort();
+    dialog->_melden(QStringLiteral("Weitere Quelle für ") + nummer + QStringLiteral(" – bereits vorhanden: ") +
+                    (haendler.isEmpty() ? QStringLiteral("keine") : haendler.join(QStringLiteral(", "))) +
+                    QStringLiteral(". Jetzt die Adresse beim anderen Shop eintragen und laden."));
+
+    QPointer<Artikelbefehle> selbst(this);
+    zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {
+        auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
+        if (!selbst || !artikeldialog) return;
+        selbst->_weitere_quelle_beendet(ausgang, ergebnis_von(*artikeldialog));
+    });
+}
+
+void Artikelbefehle::_weitere_quelle_beendet(int ausgang, const Dialogergebnis& dialog) {
+    if (ausgang == picker::ArtikelDialog::ERGEBNIS_AKTUALISIEREN) {
+        _quelle_aktualisieren(dialog);
+        return;
+    }
+    if (ausgang == picker::ArtikelDialog::ERGEBNIS_SPRINGEN) {
+        if (dialog.springe_zu && *dialog.springe_zu != 0) zu_artikel_springen(*dialog.springe_zu);
+        return;
+    }
+    if (ausgang != QDialog::Accepted) return;
+    const QString nummer = werttext(dialog.werte, "eigene_nummer");
+    const QString url = werttext(dialog.werte, "url");
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Weitere Quelle für ") + nummer, std::nullopt, true, false, false)
+                          : rueckgaengig::Eintrag();
+    const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
+    db_.erstwerte_uebernehmen(id, dialog.felder);
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    melden(t("Weitere Quelle für {nummer} angelegt.", {{u"nummer", nummer}}));
+    // With the template name and the stored row, as the other commands do: the new source is
+    // linked to its variant.
+    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(id));
+    if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
+}
+
+}  // namespace artikelbefehle
