@@ -3,6 +3,7 @@
 // as one undo step), what a finished article dialog leads to (a new article, an edited source,
 // an overwritten one, a jump), and editing the marked entry.
 #include "artikelbefehle/artikelbefehle.h"
+#include "basis/fehler.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -41,6 +42,7 @@ struct Stand {
     QStringList verwaltet;
     QList<QList<qint64>> schritte;
     int abgeschlossen = 0;
+    int verworfen = 0;
     int geladen = 0;
     std::unique_ptr<artikelbefehle::Artikelbefehle> befehle;
 
@@ -53,6 +55,7 @@ struct Stand {
             return std::make_shared<Json>(Json::object());
         };
         d.schritt_abschliessen = [this](const rueckgaengig::Eintrag&) { ++abgeschlossen; };
+        d.schritt_verwerfen = [this](const rueckgaengig::Eintrag&) { ++verworfen; };
         d.tabelle_laden = [this] {
             ++geladen;
             ablauf << s("tabelle");
@@ -353,8 +356,8 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::newRow("nichts") << QList<qint64>{} << false << s("Bitte genau einen Artikel auswählen.");
         QTest::newRow("zwei") << QList<qint64>{1, 2} << false << s("Bitte genau einen Artikel auswählen.");
-        QTest::newRow("Gruppe") << QList<qint64>{1, 2} << true
-                                << s("„Stammdaten bearbeiten …“ ist in dieser Programmversion noch nicht verfügbar.");
+        // A chosen group goes to its master data; a number without sources ends silently.
+        QTest::newRow("Gruppe ohne Quellen") << QList<qint64>{1, 2} << true << QString();
     }
     void bearbeiten_auswahl() {
         QFETCH(QList<qint64>, markiert);
@@ -364,7 +367,7 @@ private slots:
         st.markiert = markiert;
         if (gruppe) st.gruppe = std::make_pair(s("G-1"), markiert);
         st.befehle->artikel_bearbeiten();
-        QCOMPARE(st.meldungen, QStringList{meldung});
+        QCOMPARE(st.meldungen, meldung.isEmpty() ? QStringList{} : QStringList{meldung});
         // An unknown source opens nothing.
         QVERIFY(!st.befehle->haendlerquelle_bearbeiten(999));
     }
@@ -425,6 +428,39 @@ private slots:
         // Cancelled: nothing.
         st.befehle->_weitere_quelle_beendet(QDialog::Rejected, e);
         QCOMPARE(st.datenbank->anzahl_artikel(), qint64(2));
+    }
+
+    // Renaming the own number moves every source and the own tiers; a refused number writes
+    // nothing and takes its undo step back off the history.
+    void stammdaten() {
+        Stand st;
+        const qint64 a = st.quelle(s("https://www.shop.test/s1"));
+        const QString alt = db::als_text((*st.datenbank->artikel(a))[u"eigene_nummer"]);
+        st.datenbank->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = ? WHERE id = ?", {alt, st.quelle(s("https://www.b.test/s2"))});
+        st.datenbank->con.commit();
+        st.quelle(s("https://www.c.test/s3"));  // another own article: N3
+        st.datenbank->eigene_staffel_setzen(alt, {{db::Wert(qint64(3)), db::Wert(4.0)}});
+        const db::Datenbank::Stammdaten gruppe = *st.datenbank->gruppen_stammdaten(alt);
+        QCOMPARE(gruppe.ids.size(), 2);
+
+        std::vector<std::pair<QString, db::Wert>> werte{{s("eigene_nummer"), db::Wert(s("N3"))},
+                                                         {s("bezeichnung"), db::Wert(s("neu"))}};
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, st.befehle->_stammdaten_speichern(gruppe, std::nullopt, werte, {}));
+        QCOMPARE(st.verworfen, 1);
+        QCOMPARE(st.abgeschlossen, 0);
+        QCOMPARE(st.datenbank->quellen_der_nummer(alt).size(), size_t(2));
+        QCOMPARE(st.datenbank->eigene_staffel_holen(alt).size(), size_t(1));
+
+        werte[0].second = db::Wert(s("A-2"));
+        st.befehle->_stammdaten_speichern(gruppe, QList<qint64>{}, werte, {{5, 3.5}});
+        QCOMPARE(st.datenbank->quellen_der_nummer(s("A-2")).size(), size_t(2));
+        QVERIFY(st.datenbank->quellen_der_nummer(alt).empty());
+        QVERIFY(st.datenbank->eigene_staffel_holen(alt).empty());
+        QCOMPARE(st.datenbank->eigene_staffel_holen(s("a-2")), (std::vector<std::pair<int, double>>{{5, 3.5}}));
+        // An empty id list takes the group's ids for the step.
+        QCOMPARE(st.schritte.last(), gruppe.ids);
+        QCOMPARE(st.abgeschlossen, 1);
+        QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquelle(n) gespeichert."));
     }
 
     void allein() {

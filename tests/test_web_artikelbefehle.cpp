@@ -4,6 +4,7 @@
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
 #include "picker/artikeldialog.h"
+#include "stammdaten_dialoge/stammdatendialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,12 +62,16 @@ private slots:
         auto* bearbeiten = teil<QPushButton>(fenster, "btn_bearbeiten");
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(tabelle && bearbeiten && meldung);
-        // In the grouped view one group row means its master data, a later command.
+        // In the grouped view one group row means its master data.
         QCOMPARE(tabelle->rowCount(), 1);
         tabelle->selectRow(0);
         bearbeiten->setEnabled(true);
         bearbeiten->click();
-        QVERIFY(meldung->text().contains(s("Stammdaten bearbeiten")));
+        bearbeiten->click();
+        const QList<stammdaten_dialoge::StammdatenDialog*> stamm = fenster.findChildren<stammdaten_dialoge::StammdatenDialog*>();
+        QCOMPARE(stamm.size(), 1);
+        QCOMPARE(stamm.first()->windowTitle(), s("Stammdaten des Artikels bearbeiten"));
+        QVERIFY(!stamm.first()->isModal());
         QVERIFY(fenster.findChildren<picker::ArtikelDialog*>().isEmpty());
 
         // One source row: the source opens as its own work window, once.

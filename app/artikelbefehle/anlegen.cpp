@@ -5,7 +5,6 @@
 #include "artikelbefehle/werte.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
-#include "mainwindow/vokabular.h"
 #include "sprache/sprache.h"
 
 #include <QPointer>
@@ -88,8 +87,7 @@ void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
 
 void Artikelbefehle::artikel_bearbeiten() {
     if (const auto gruppe = d_.gewaehlte_gruppe ? d_.gewaehlte_gruppe() : std::nullopt) {
-        // The master data of an own article come with their own command.
-        melden(mainwindow::noch_nicht_gebaut_text(t("Stammdaten bearbeiten …")));
+        stammdaten_bearbeiten(gruppe->first, gruppe->second);
         return;
     }
     const QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};

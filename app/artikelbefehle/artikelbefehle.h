@@ -59,6 +59,8 @@ public:
         std::function<rueckgaengig::Eintrag(const QString&, const std::optional<QList<qint64>>&, bool, bool, bool)>
             schritt_merken;
         std::function<void(const rueckgaengig::Eintrag&)> schritt_abschliessen;
+        // Takes an opened step off the undo history again (a refused save wrote nothing).
+        std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
         std::function<void()> filterlisten_fuellen;
         std::function<void()> tabelle_laden;
         std::function<void()> detail_anzeigen;
@@ -114,6 +116,15 @@ public:
     void quelle_hinzufuegen();
     // What a finished further-source dialog leads to.
     void _weitere_quelle_beendet(int ausgang, const Dialogergebnis& dialog);
+    // The master data and own tiers of one own article, as the work window
+    // "stammdaten:<number>". The save writes while the dialog is open, so a refused own number
+    // leaves the dialog open with the user's input.
+    void stammdaten_bearbeiten(const QString& nummer, const std::optional<QList<qint64>>& ids = std::nullopt);
+    // The save behind it: one undo step; throws basis::Eingabefehler (after taking the step
+    // back off the history) when the store refuses the own number.
+    void _stammdaten_speichern(const db::Datenbank::Stammdaten& gruppe, const std::optional<QList<qint64>>& ids,
+                               const std::vector<std::pair<QString, db::Wert>>& werte,
+                               const std::vector<std::pair<int, double>>& staffel);
     // Shows an existing source in the list and opens it.
     void zu_artikel_springen(qint64 artikel_id);
     // Opens one source in the article dialog: as the work window "artikel:<id>", or modally

@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 void Hauptfenster::_abschnitt_befehle() {
     artikelbefehle::Artikelbefehle::Dienste d;
     d.eltern = this;
@@ -20,6 +22,11 @@ void Hauptfenster::_abschnitt_befehle() {
         return _schritt_merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
     };
     d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& eintrag) { _schritt_abschliessen(eintrag); };
+    d.schritt_verwerfen = [this](const rueckgaengig::Eintrag& eintrag) {
+        auto& stapel = schritte->stapel;
+        stapel.erase(std::remove(stapel.begin(), stapel.end(), eintrag), stapel.end());
+        _zurueck_anzeigen();
+    };
     d.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     d.tabelle_laden = [this] { tabelle_laden(); };
     d.detail_anzeigen = [this] {

@@ -1,0 +1,66 @@
+// The master data and own tiers of one own article.
+#include "artikelbefehle/artikelbefehle.h"
+
+#include "basis/fehler.h"
+#include "db/wert.h"
+#include "sprache/sprache.h"
+#include "stammdaten_dialoge/stammdatendialog.h"
+
+#include <QPointer>
+
+using sprache::t;
+
+namespace artikelbefehle {
+
+void Artikelbefehle::stammdaten_bearbeiten(const QString& nummer, const std::optional<QList<qint64>>& ids) {
+    const std::optional<db::Datenbank::Stammdaten> gruppe = db_.gruppen_stammdaten(nummer);
+    if (!gruppe) return;
+    const QString schluessel = QStringLiteral("stammdaten:") + gruppe->eigene_nummer;
+    if (d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return;
+    auto* dialog = new stammdaten_dialoge::StammdatenDialog(db_, gruppe->eigene_nummer, d_.eltern);
+    QPointer<Artikelbefehle> selbst(this);
+    QPointer<stammdaten_dialoge::StammdatenDialog> wache(dialog);
+    const db::Datenbank::Stammdaten stand = *gruppe;
+    // The dialog writes before it closes: a refusal keeps it open with what the user typed.
+    dialog->speichern_lassen([selbst, wache, stand, ids] {
+        if (!selbst || !wache) return;
+        selbst->_stammdaten_speichern(stand, ids, wache->werte(), wache->staffel());
+    });
+    zeigen(schluessel, dialog, {});
+}
+
+void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& gruppe,
+                                           const std::optional<QList<qint64>>& ids,
+                                           const std::vector<std::pair<QString, db::Wert>>& werte,
+                                           const std::vector<std::pair<int, double>>& staffel) {
+    const QList<qint64> betroffen = ids && !ids->isEmpty() ? *ids : gruppe.ids;
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Stammdaten ") + gruppe.eigene_nummer +
+                                                  QStringLiteral(" geändert"),
+                                              betroffen, false, false, false)
+                          : rueckgaengig::Eintrag();
+    int anzahl = 0;
+    try {
+        anzahl = db_.gruppen_stammdaten_setzen(gruppe.eigene_nummer, werte);
+    } catch (const basis::Eingabefehler&) {
+        // Nothing was written: the step would take back nothing.
+        if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
+        throw;
+    }
+    QString neu;
+    for (const auto& [name, wert] : werte)
+        if (name == QLatin1String("eigene_nummer")) neu = db::als_text(wert).trimmed();
+    if (neu.isEmpty()) neu = gruppe.eigene_nummer;
+    if (gruppe.eigene_nummer != neu) db_.eigene_staffel_setzen(gruppe.eigene_nummer, {});
+    std::vector<std::pair<db::Wert, db::Wert>> stufen;
+    for (const auto& [menge, preis] : staffel) stufen.emplace_back(db::Wert(qint64(menge)), db::Wert(preis));
+    db_.eigene_staffel_setzen(neu, stufen);
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    melden(t("Stammdaten für {anzahl} Händlerquelle(n) gespeichert.", {{u"anzahl", QString::number(anzahl)}}));
+}
+
+}  // namespace artikelbefehle
