@@ -8,7 +8,9 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QTest>
 
 #include <memory>
@@ -461,6 +463,57 @@ private slots:
         QCOMPARE(st.schritte.last(), gruppe.ids);
         QCOMPARE(st.abgeschlossen, 1);
         QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquelle(n) gespeichert."));
+    }
+
+    // The bulk price basis: every source of the marked own articles, one undo step over their
+    // rows only; cancelling writes nothing.
+    void preisangaben_data() {
+        QTest::addColumn<bool>("annehmen");
+        QTest::newRow("angewandt") << true;
+        QTest::newRow("abgebrochen") << false;
+    }
+    void preisangaben() {
+        QFETCH(bool, annehmen);
+        Stand st;
+        const qint64 a = st.quelle(s("https://www.shop.test/p1"));
+        const qint64 b = st.quelle(s("https://www.b.test/p2"));
+        st.datenbank->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = (SELECT eigene_nummer FROM artikel WHERE id = ?) WHERE id = ?",
+                                     {a, b});
+        st.quelle(s("https://www.c.test/p3"));  // not marked
+        st.datenbank->con.commit();
+        st.markiert = {a, a};
+        artikelbefehle::Artikelbefehle::Dienste d;
+        QStringList meldungen;
+        d.melden = [&](const QString& t) { meldungen << t; };
+        d.markierte_ids = [&] { return st.markiert; };
+        QList<QList<qint64>> schritte;
+        d.schritt_merken = [&](const QString&, const std::optional<QList<qint64>>& ids, bool, bool, bool nur_artikel) {
+            if (nur_artikel) schritte << ids.value_or(QList<qint64>{});
+            return std::make_shared<Json>(Json::object());
+        };
+        // The dialog answers as a user who ticks the VAT rate, sets 7 % and applies.
+        d.modal_ausfuehren = [&](QDialog& dialog) {
+            if (!annehmen) return int(QDialog::Rejected);
+            dialog.findChild<QDoubleSpinBox*>(s("mwst"))->setValue(7.0);
+            dialog.findChild<QCheckBox*>(s("mwst_aendern"))->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        auto befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*st.datenbank, d);
+        befehle->preisangaben_sammelbearbeiten();
+        const double satz = db::als_zahl((*st.datenbank->artikel(b))[u"mwst_satz"]).value_or(-1);
+        if (!annehmen) {
+            QVERIFY(schritte.isEmpty());
+            QCOMPARE(satz, 19.0);
+            return;
+        }
+        QCOMPARE(satz, 7.0);
+        QCOMPARE(schritte.size(), 1);
+        QCOMPARE(schritte[0].size(), 2);
+        QCOMPARE(meldungen.last(), s("Preisbasis/MwSt. für 1 Oberartikel und 2 Händlerquelle(n) gespeichert."));
+        // Nothing marked: the message only.
+        st.markiert.clear();
+        befehle->preisangaben_sammelbearbeiten();
+        QCOMPARE(meldungen.last(), s("Bitte mindestens einen Artikel auswählen."));
     }
 
     void allein() {

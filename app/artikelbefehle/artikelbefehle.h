@@ -84,6 +84,8 @@ public:
         std::function<void(qint64)> marktzuordnung_gespeichert;
         // Starts a price run over these sources; false when none started (another runs).
         std::function<bool(const QList<qint64>&)> abfragen;
+        // Runs a modal dialog and gives its result; unset: exec.
+        std::function<int(QDialog&)> modal_ausfuehren;
         // Makes the article dialog; unset: the real one.
         std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
     };
@@ -125,6 +127,9 @@ public:
     void _stammdaten_speichern(const db::Datenbank::Stammdaten& gruppe, const std::optional<QList<qint64>>& ids,
                                const std::vector<std::pair<QString, db::Wert>>& werte,
                                const std::vector<std::pair<int, double>>& staffel);
+    // Price basis, VAT rate and source price basis of every own article the marked rows belong
+    // to, in one modal dialog, as one undo step over the sources' rows.
+    void preisangaben_sammelbearbeiten();
     // Shows an existing source in the list and opens it.
     void zu_artikel_springen(qint64 artikel_id);
     // Opens one source in the article dialog: as the work window "artikel:<id>", or modally

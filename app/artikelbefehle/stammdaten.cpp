@@ -4,9 +4,12 @@
 #include "basis/fehler.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
+#include "stammdaten_dialoge/preisangabendialog.h"
 #include "stammdaten_dialoge/stammdatendialog.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 using sprache::t;
 
@@ -61,6 +64,37 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
     if (d_.detail_anzeigen) d_.detail_anzeigen();
     if (d_.schritte_anzeigen) d_.schritte_anzeigen();
     melden(t("Stammdaten für {anzahl} Händlerquelle(n) gespeichert.", {{u"anzahl", QString::number(anzahl)}}));
+}
+
+void Artikelbefehle::preisangaben_sammelbearbeiten() {
+    QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const db::Datenbank::PreisangabenAuswahl auswahl = db_.preisangaben_auswahl(ids);
+    if (auswahl.nummern.isEmpty()) {
+        melden(t("Bitte mindestens einen Artikel auswählen."));
+        return;
+    }
+    QPointer<Artikelbefehle> selbst(this);
+    stammdaten_dialoge::PreisangabenMehrfachDialog dialog(int(auswahl.nummern.size()), auswahl.ausgang, d_.eltern);
+    const int ergebnis = d_.modal_ausfuehren ? d_.modal_ausfuehren(dialog) : dialog.exec();
+    if (!selbst || ergebnis != QDialog::Accepted) return;
+    const db::Datenbank::Preisangaben a = dialog.aenderungen();
+    const rueckgaengig::Eintrag schritt =
+        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Preisangaben für ") + QString::number(auswahl.nummern.size()) +
+                                                  QStringLiteral(" Artikel geändert"),
+                                              auswahl.ids, false, false, true)
+                          : rueckgaengig::Eintrag();
+    const int quellen = db_.preisangaben_gruppen_setzen(auswahl.nummern, a.vk_preisbasis.value_or(QString()),
+                                                        a.mwst_satz ? db::Wert(*a.mwst_satz) : db::Wert(),
+                                                        a.quell_preisbasis.value_or(QString()));
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+    if (d_.tabelle_laden) d_.tabelle_laden();
+    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    // {artikel} is filled before {quellen}.
+    melden(t("Preisbasis/MwSt. für {artikel} Oberartikel und {quellen} Händlerquelle(n) gespeichert.",
+             {{u"artikel", QString::number(auswahl.nummern.size())}, {u"quellen", QString::number(quellen)}}));
 }
 
 }  // namespace artikelbefehle
