@@ -516,6 +516,55 @@ private slots:
         QCOMPARE(meldungen.last(), s("Bitte mindestens einen Artikel auswählen."));
     }
 
+    // The question and the result name articles and sources; numbers count through their key.
+    void loeschen_data() {
+        QTest::addColumn<QStringList>("nummern");
+        QTest::addColumn<int>("markiert");
+        QTest::addColumn<QString>("frage");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("eine") << QStringList{s("L-1")} << 1 << s("Diesen Artikel samt Preisverlauf löschen?")
+                              << s("1 Artikel gelöscht.");
+        QTest::newRow("drei Artikel") << QStringList{s("L-1"), s("L-2"), s("L-3")} << 3
+                                      << s("3 Artikel samt Preisverlauf löschen?") << s("3 Artikel gelöscht.");
+        QTest::newRow("eine Gruppe") << QStringList{s("L-1"), s(" l-1"), s("L-1")} << 2
+                                     << s("1 Artikel mit 2 Händlerquellen samt Preisverlauf löschen?")
+                                     << s("1 Artikel mit 2 Quellen gelöscht.");
+    }
+    void loeschen() {
+        QFETCH(QStringList, nummern);
+        QFETCH(int, markiert);
+        QFETCH(QString, frage);
+        QFETCH(QString, ergebnis);
+        Stand st;
+        QList<qint64> ids;
+        for (const QString& n : nummern) {
+            const qint64 id = st.quelle(QStringLiteral("https://www.shop.test/%1").arg(ids.size()));
+            st.datenbank->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = ? WHERE id = ?", {n, id});
+            ids << id;
+        }
+        st.datenbank->con.commit();
+        st.markiert = ids.mid(0, markiert);
+        // No: nothing deleted, no step.
+        st.antworten.knopf(QMessageBox::No);
+        st.befehle->artikel_loeschen();
+        QCOMPARE(st.antworten.gefragt().last().text, frage);
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(nummern.size()));
+        QVERIFY(st.schritte.isEmpty());
+        st.antworten.knopf(QMessageBox::Yes);
+        st.befehle->artikel_loeschen();
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(nummern.size() - markiert));
+        QCOMPARE(st.schritte, (QList<QList<qint64>>{ids.mid(0, markiert)}));
+        QCOMPARE(st.meldungen.last(), ergebnis);
+        QCOMPARE(st.ablauf.last(), s("detail"));
+    }
+
+    void loeschen_ohne_markierung() {
+        Stand st;
+        st.befehle->artikel_loeschen();
+        QCOMPARE(st.meldungen, QStringList{s("Bitte mindestens einen Artikel markieren.")});
+        QVERIFY(st.antworten.gefragt().isEmpty());
+    }
+
     void allein() {
         Stand st;
         const qint64 id = st.quelle(s("https://www.shop.test/a"), EINZEL);

@@ -368,7 +368,6 @@ private slots:
             {"btn_shops", "Händler"},
             {"btn_suchen", "Bei Händler suchen"},
             {"btn_marktvergleich", "Marktvergleich"},
-            {"btn_loeschen", "Löschen"},
             {"btn_shop", "Händler öffnen"},
             {"btn_vorlagen", "Preisstelle"},
             {"btn_export", "Exportieren"},

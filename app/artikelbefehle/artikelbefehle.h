@@ -130,6 +130,9 @@ public:
     // Price basis, VAT rate and source price basis of every own article the marked rows belong
     // to, in one modal dialog, as one undo step over the sources' rows.
     void preisangaben_sammelbearbeiten();
+    // Deletes the marked sources with their fields and history after a question, as one undo
+    // step; in the grouped view a marked row stands for all sources of its own article.
+    void artikel_loeschen();
     // Shows an existing source in the list and opens it.
     void zu_artikel_springen(qint64 artikel_id);
     // Opens one source in the article dialog: as the work window "artikel:<id>", or modally

@@ -81,3 +81,5 @@ void Hauptfenster::artikel_anlegen(bool tutorial) { befehle_->artikel_anlegen(tu
 void Hauptfenster::artikel_bearbeiten() { befehle_->artikel_bearbeiten(); }
 
 void Hauptfenster::quelle_hinzufuegen() { befehle_->quelle_hinzufuegen(); }
+
+void Hauptfenster::artikel_loeschen() { befehle_->artikel_loeschen(); }

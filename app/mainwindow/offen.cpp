@@ -16,7 +16,6 @@ void Hauptfenster::noch_nicht_gebaut(const QString& befehl) { _melden(mainwindow
 void Hauptfenster::_start_suche() { noch_nicht_gebaut(t("Suchen")); }
 void Hauptfenster::artikel_suchen() { noch_nicht_gebaut(t("Bei Händler suchen")); }
 void Hauptfenster::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
-void Hauptfenster::artikel_loeschen() { noch_nicht_gebaut(t("Löschen")); }
 
 // Retailer list and check matrix.
 void Hauptfenster::shopliste_laden() {}
