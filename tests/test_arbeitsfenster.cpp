@@ -84,7 +84,7 @@ private slots:
     void zerstoertes_fenster() {
         auto* d = new QDialog(fenster.get());
         fenster->_arbeitsfenster_zeigen(QStringLiteral("stammdaten:A-1"), d);
-        QSignalBlocker sperre(d);  // no finished signal reaches the registry
+        d->blockSignals(true);  // no finished signal reaches the registry
         delete d;
         QVERIFY(!fenster->_arbeitsfenster_aktivieren(QStringLiteral("stammdaten:A-1")));
         auto* neu = new QDialog(fenster.get());
