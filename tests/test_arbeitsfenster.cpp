@@ -1,7 +1,6 @@
-// The main window's work windows: one per key, the second request brings the open one forward,
-// the finished callback runs once after the key is free, destroyed windows free their key.
-#include "bib/datenordner.h"
-#include "mainwindow/hauptfenster.h"
+// Work windows: one per key, the second request brings the open one forward, the finished
+// callback runs once after the key is free, destroyed windows free their key.
+#include "arbeitsfenster/arbeitsfenster.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -12,23 +11,24 @@
 class TestArbeitsfenster : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<Hauptfenster> fenster;
+    // The dialogs' parent, as the main window is theirs.
+    std::unique_ptr<QWidget> eltern;
+    std::unique_ptr<arbeitsfenster::Register> fenster;
 
 private slots:
     void init() {
-        ordner = std::make_unique<testbib::Datenordner>();
-        fenster = std::make_unique<Hauptfenster>(true);
+        eltern = std::make_unique<QWidget>();
+        fenster = std::make_unique<arbeitsfenster::Register>();
     }
     void cleanup() {
         fenster.reset();
-        ordner.reset();
+        eltern.reset();
     }
 
     void einer_je_schluessel() {
         int rufe = 0;
         QList<int> ergebnisse;
-        auto* erster = new QDialog(fenster.get());
+        auto* erster = new QDialog(eltern.get());
         erster->setModal(true);
         QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:7"), erster,
                                                  [&](int e, QDialog* d) {
@@ -45,7 +45,7 @@ private slots:
         QVERIFY(erster->testAttribute(Qt::WA_DeleteOnClose));
 
         // A second dialog for the same key is closed and deleted; its callback never runs.
-        QPointer<QDialog> zweiter = new QDialog(fenster.get());
+        QPointer<QDialog> zweiter = new QDialog(eltern.get());
         int zweiter_rufe = 0;
         erster->showMaximized();
         QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:7"), zweiter, [&](int, QDialog*) { ++zweiter_rufe; }),
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(erster->isVisible());
 
         // Another key is independent.
-        auto* anderer = new QDialog(fenster.get());
+        auto* anderer = new QDialog(eltern.get());
         QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:8"), anderer), anderer);
         QVERIFY(erster->isVisible() && anderer->isVisible());
 
@@ -74,7 +74,7 @@ private slots:
     // Own result codes pass on unchanged.
     void eigener_ergebniscode() {
         int ergebnis = -1;
-        auto* d = new QDialog(fenster.get());
+        auto* d = new QDialog(eltern.get());
         fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:neu"), d, [&](int e, QDialog*) { ergebnis = e; });
         d->done(3);
         QCOMPARE(ergebnis, 3);
@@ -82,12 +82,12 @@ private slots:
 
     // A window destroyed without finishing frees its key silently.
     void zerstoertes_fenster() {
-        auto* d = new QDialog(fenster.get());
+        auto* d = new QDialog(eltern.get());
         fenster->_arbeitsfenster_zeigen(QStringLiteral("stammdaten:A-1"), d);
         d->blockSignals(true);  // no finished signal reaches the registry
         delete d;
         QVERIFY(!fenster->_arbeitsfenster_aktivieren(QStringLiteral("stammdaten:A-1")));
-        auto* neu = new QDialog(fenster.get());
+        auto* neu = new QDialog(eltern.get());
         QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("stammdaten:A-1"), neu), neu);
     }
 };

@@ -2,6 +2,8 @@
 // retailer source, and jumping to an existing source.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
+
 #include "artikelbefehle/werte.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
@@ -27,21 +29,9 @@ picker::ArtikelDialog* Artikelbefehle::dialog_machen(const picker::ArtikelDialog
     return d_.artikeldialog ? d_.artikeldialog(vorgaben) : new picker::ArtikelDialog(vorgaben);
 }
 
-QDialog* Artikelbefehle::zeigen(const QString& schluessel, QDialog* fenster, std::function<void(int, QDialog*)> beendet) {
-    if (d_.arbeitsfenster_zeigen) return d_.arbeitsfenster_zeigen(schluessel, fenster, std::move(beendet));
-    // Without a registry the dialog still runs on its own and reports once.
-    fenster->setAttribute(Qt::WA_DeleteOnClose, true);
-    QPointer<QDialog> ziel(fenster);
-    connect(fenster, &QDialog::finished, this, [ziel, beendet = std::move(beendet)](int e) {
-        if (beendet) beendet(e, ziel.data());
-    });
-    fenster->show();
-    return fenster;
-}
-
 void Artikelbefehle::artikel_anlegen(bool tutorial) {
     const QString schluessel = QStringLiteral("artikel:neu");
-    if (d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return;
+    if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
     picker::ArtikelDialog::Vorgaben v;
     v.parent = d_.eltern;
     v.dunkel = d_.dunkel;
@@ -49,7 +39,7 @@ void Artikelbefehle::artikel_anlegen(bool tutorial) {
     v.tutorial = tutorial;
     picker::ArtikelDialog* dialog = dialog_machen(v);
     QPointer<Artikelbefehle> selbst(this);
-    zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {
+    d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {
         auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
         if (!selbst || !artikeldialog) return;
         selbst->_anlegen_beendet(ausgang, ergebnis_von(*artikeldialog));
@@ -108,7 +98,7 @@ bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialo
     const std::optional<db::Zeile> artikel = db_.artikel(artikel_id);
     if (!artikel) return false;
     const QString schluessel = QStringLiteral("artikel:") + QString::number(artikel_id);
-    if (!dialog_parent && d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return true;
+    if (!dialog_parent && d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return true;
 
     basis::Json vorher = basis::Json::array();
     for (const db::Zeile& f : db_.felder(artikel_id)) vorher.push_back(db::feld_als_json(f));
@@ -137,7 +127,7 @@ bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialo
         delete wache.data();
         return gespeichert;
     }
-    zeigen(schluessel, dialog, [selbst, artikel_id, vorher, vorher_url](int ausgang, QDialog* fenster) {
+    d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog, [selbst, artikel_id, vorher, vorher_url](int ausgang, QDialog* fenster) {
         auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
         if (!selbst || !artikeldialog) return;
         selbst->_quelle_gespeichert(artikel_id, ausgang, ergebnis_von(*artikeldialog), vorher, vorher_url);

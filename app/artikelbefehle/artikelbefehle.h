@@ -22,6 +22,10 @@
 class QDialog;
 class QWidget;
 
+namespace arbeitsfenster {
+class Register;
+}
+
 namespace artikelbefehle {
 
 // The open template manager, when an edit started from it: it takes a template saved by the
@@ -71,9 +75,8 @@ public:
         std::function<void(const QString&)> shopliste_nach_artikelaenderung;
         // The theme handed to the article dialog; nullopt: the palette in force.
         std::optional<bool> dunkel;
-        // Work windows (one per key): bring the open one forward; show a new one.
-        std::function<bool(const QString&)> arbeitsfenster_aktivieren;
-        std::function<QDialog*(const QString&, QDialog*, std::function<void(int, QDialog*)>)> arbeitsfenster_zeigen;
+        // The work windows (one per key); unset: a register of the commands' own.
+        arbeitsfenster::Register* arbeitsfenster = nullptr;
         // What the list marks: the marked source ids; the one chosen group (key, its ids).
         std::function<QList<qint64>()> markierte_ids;
         std::function<std::optional<std::pair<QString, QList<qint64>>>()> gewaehlte_gruppe;
@@ -151,7 +154,6 @@ public:
 private:
     void melden(const QString& text);
     picker::ArtikelDialog* dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben);
-    QDialog* zeigen(const QString& schluessel, QDialog* fenster, std::function<void(int, QDialog*)> beendet);
     // The dialog's values as the store's named column values.
     static std::vector<std::pair<QString, db::Wert>> spaltenwerte(const basis::Json& werte);
 

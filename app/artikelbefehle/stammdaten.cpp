@@ -1,6 +1,8 @@
 // The master data and own tiers of one own article.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
+
 #include "basis/fehler.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
@@ -19,7 +21,7 @@ void Artikelbefehle::stammdaten_bearbeiten(const QString& nummer, const std::opt
     const std::optional<db::Datenbank::Stammdaten> gruppe = db_.gruppen_stammdaten(nummer);
     if (!gruppe) return;
     const QString schluessel = QStringLiteral("stammdaten:") + gruppe->eigene_nummer;
-    if (d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return;
+    if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
     auto* dialog = new stammdaten_dialoge::StammdatenDialog(db_, gruppe->eigene_nummer, d_.eltern);
     QPointer<Artikelbefehle> selbst(this);
     QPointer<stammdaten_dialoge::StammdatenDialog> wache(dialog);
@@ -29,7 +31,7 @@ void Artikelbefehle::stammdaten_bearbeiten(const QString& nummer, const std::opt
         if (!selbst || !wache) return;
         selbst->_stammdaten_speichern(stand, ids, wache->werte(), wache->staffel());
     });
-    zeigen(schluessel, dialog, {});
+    d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog);
 }
 
 void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& gruppe,

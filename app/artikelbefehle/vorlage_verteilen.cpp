@@ -1,6 +1,7 @@
 // Spreading a source's field layout over the retailer's templates.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
@@ -59,7 +60,9 @@ Json herkunft_von(const db::Zeile& artikel) {
 }  // namespace
 
 Artikelbefehle::Artikelbefehle(db::Datenbank& datenbank, Dienste dienste, QObject* eltern)
-    : QObject(eltern), db_(datenbank), d_(std::move(dienste)) {}
+    : QObject(eltern), db_(datenbank), d_(std::move(dienste)) {
+    if (!d_.arbeitsfenster) d_.arbeitsfenster = new arbeitsfenster::Register(this);
+}
 
 void Artikelbefehle::melden(const QString& text) {
     if (d_.melden) d_.melden(text);

@@ -1,6 +1,8 @@
 // Adding the same own article at one more retailer.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
+
 #include "artikelbefehle/werte.h"
 #include "db/domain.h"
 #include "db/wert.h"
@@ -29,7 +31,7 @@ void Artikelbefehle::quelle_hinzufuegen() {
     if (!referenz) return;
     const QString nummer = db::als_text((*referenz)[u"eigene_nummer"]);
     const QString schluessel = QStringLiteral("quelle:neu:") + nummer;
-    if (d_.arbeitsfenster_aktivieren && d_.arbeitsfenster_aktivieren(schluessel)) return;
+    if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
 
     // The same field names and price flags, without positions or values.
     basis::Json vorlage = basis::Json::array();
@@ -79,7 +81,7 @@ void Artikelbefehle::quelle_hinzufuegen() {
                     QStringLiteral(". Jetzt die Adresse beim anderen Shop eintragen und laden."));
 
     QPointer<Artikelbefehle> selbst(this);
-    zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {
+    d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {
         auto* artikeldialog = qobject_cast<picker::ArtikelDialog*>(fenster);
         if (!selbst || !artikeldialog) return;
         selbst->_weitere_quelle_beendet(ausgang, ergebnis_von(*artikeldialog));

@@ -49,9 +49,7 @@ void sandkasten_fuer_root() {
     static bool geprueft = false;
     if (geprueft) return;
     geprueft = true;
-    if (!plattform::als_root() || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) return;
-    qWarning("Als root gestartet: der eingebettete Browser läuft ohne Sandbox.");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    detail::sandkasten_pruefen(plattform::als_root());
 }
 
 }  // namespace
@@ -202,6 +200,14 @@ void profile_abbauen() {
 }
 
 namespace detail {
+
+bool sandkasten_pruefen(bool als_root) {
+    // Any other user keeps the sandbox; a value the superuser set himself stays his.
+    if (!als_root || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) return false;
+    qWarning("Als root gestartet: der eingebettete Browser läuft ohne Sandbox.");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
 
 QWebEngineProfile* profil_austragen(const QString& name) {
     Register& r = reg();

@@ -89,6 +89,9 @@ QString ohne_engine_kennung(const QString& ua);
 std::optional<QString> profilpfad(const QString& ordner);
 
 namespace detail {
+// Switches the engine's sandbox off (QTWEBENGINE_DISABLE_SANDBOX=1) only for the superuser,
+// whom Chromium refuses it, and only when the variable is not set yet; true when it did.
+bool sandkasten_pruefen(bool als_root);
 // Takes the profile `name` out of the registry (object, recorded user agent, folder entry)
 // and gives back its object, null when none was made.
 QWebEngineProfile* profil_austragen(const QString& name);

@@ -4,6 +4,8 @@
 // for its own single-shot timer, spread from 0 ms to 11 s after construction.
 #include "mainwindow/hauptfenster.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
+
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
@@ -65,7 +67,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     schritte = std::make_unique<rueckgaengig::Schrittverlauf>(*db);
     lauf = nullptr;
     _zugangscheck_lauf = nullptr;
-    _arbeitsfenster.clear();
+    arbeitsfenster_ = new arbeitsfenster::Register(this);
 
     setWindowTitle(basis::PROGRAMM);
     setWindowIcon(ressourcen::programm_icon());

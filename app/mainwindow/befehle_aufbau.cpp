@@ -1,7 +1,9 @@
-// The article commands at their point of the construction, the undo steps they open, and
-// the window's commands that hand over to them.
+// The article commands at their point of the construction, with what they need of the
+// window (undo steps, work windows, list, run start), and the window's commands that hand
+// over to them.
 #include "mainwindow/hauptfenster.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
 #include "db/datenbank.h"
@@ -19,9 +21,12 @@ void Hauptfenster::_abschnitt_befehle() {
     d.melden = [this](const QString& text) { _melden(text); };
     d.schritt_merken = [this](const QString& beschreibung, const std::optional<QList<qint64>>& ids, bool alle,
                               bool mit_vorlagen, bool nur_artikel) {
-        return _schritt_merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
+        return schritte->merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
     };
-    d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& eintrag) { _schritt_abschliessen(eintrag); };
+    d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& eintrag) {
+        schritte->abschliessen(eintrag);
+        _zurueck_anzeigen();
+    };
     d.schritt_verwerfen = [this](const rueckgaengig::Eintrag& eintrag) {
         auto& stapel = schritte->stapel;
         stapel.erase(std::remove(stapel.begin(), stapel.end(), eintrag), stapel.end());
@@ -37,10 +42,7 @@ void Hauptfenster::_abschnitt_befehle() {
     d.shopliste_nach_artikelaenderung = [this](const QString&) {
         if (shoptabelle) shopliste_laden();
     };
-    d.arbeitsfenster_aktivieren = [this](const QString& schluessel) { return _arbeitsfenster_aktivieren(schluessel); };
-    d.arbeitsfenster_zeigen = [this](const QString& schluessel, QDialog* fenster, std::function<void(int, QDialog*)> fertig) {
-        return _arbeitsfenster_zeigen(schluessel, fenster, std::move(fertig));
-    };
+    d.arbeitsfenster = arbeitsfenster_;
     d.markierte_ids = [this] { return liste_->_markierte_ids(); };
     d.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
     d.quelle_zeigen = [this](qint64 artikel_id) {
@@ -63,17 +65,6 @@ void Hauptfenster::_abschnitt_befehle() {
         return steuerung_->laeuft();
     };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
-}
-
-rueckgaengig::Eintrag Hauptfenster::_schritt_merken(const QString& beschreibung,
-                                                    const std::optional<QList<qint64>>& artikel_ids, bool alle,
-                                                    bool mit_vorlagen, bool nur_artikel) {
-    return schritte->merken(beschreibung, artikel_ids, alle, mit_vorlagen, nur_artikel);
-}
-
-void Hauptfenster::_schritt_abschliessen(const rueckgaengig::Eintrag& eintrag) {
-    schritte->abschliessen(eintrag);
-    _zurueck_anzeigen();
 }
 
 void Hauptfenster::artikel_anlegen(bool tutorial) { befehle_->artikel_anlegen(tutorial); }

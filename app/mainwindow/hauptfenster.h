@@ -26,12 +26,14 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+namespace arbeitsfenster {
+class Register;
+}
 namespace artikelbefehle {
 class Artikelbefehle;
 }
@@ -40,7 +42,6 @@ class QAbstractButton;
 class QAbstractItemView;
 class QCloseEvent;
 class QComboBox;
-class QDialog;
 class QFrame;
 class QLabel;
 class QLayout;
@@ -144,22 +145,8 @@ public:
 
     // --- Pages, ribbon and list, as the commands drive them.
 
-    // Work windows: non-modal dialogs beside the window, at most one per key (compared
-    // exactly). Brings the window open under `schluessel` to the front; false when none is
-    // open (a destroyed one is dropped from the registry).
-    bool _arbeitsfenster_aktivieren(const QString& schluessel);
-    // Shows `fenster` as the work window of `schluessel` (non-modal, deleted on close) and
-    // calls `beendet` once with its result code when it finishes, after the key is free again.
-    // When a window is open under the key already, that one comes to the front, `fenster` is
-    // closed and deleted without its callback, and the open one is returned.
-    QDialog* _arbeitsfenster_zeigen(const QString& schluessel, QDialog* fenster,
-                                    std::function<void(int ergebnis, QDialog* fenster)> beendet = {});
-    // Undo steps of the commands: opens one (on the stack at once) and closes it, which also
-    // refreshes the back button.
-    rueckgaengig::Eintrag _schritt_merken(const QString& beschreibung,
-                                          const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
-                                          bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
-    void _schritt_abschliessen(const rueckgaengig::Eintrag& eintrag);
+    // The open work windows, one per key.
+    arbeitsfenster::Register* arbeitsfenster() const { return arbeitsfenster_; }
     // Opens the shop browser window for the profile as a work window ("shop:" + profile), or
     // brings the open one to the front; when it finishes, reloads what it may have changed.
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
@@ -304,8 +291,7 @@ private:
 
     // The key of the shown ribbon tab; empty while none was chosen.
     QString _reiter;
-    // The open non-modal work windows, one per key.
-    QMap<QString, QPointer<QWidget>> _arbeitsfenster;
+    arbeitsfenster::Register* arbeitsfenster_ = nullptr;
     // The article editing commands (a child of the window).
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the

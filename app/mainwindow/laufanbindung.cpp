@@ -1,6 +1,7 @@
 // The frame's side of the run control: what it hands over (widgets, ribbon, list, tray, the
 // quiet run's quit), and the start of a run that start-up and the tests ask the window for.
 #include "mainwindow/hauptfenster.h"
+#include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
@@ -57,11 +58,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };
     a.ablage = [this] { return ablage.data(); };
     a.shop_fenster_zeigen = [this](const QString& profil, const QString& url) { _shop_fenster_zeigen(profil, url); };
-    a.shopfenster_offen = [this] {
-        for (auto it = _arbeitsfenster.cbegin(); it != _arbeitsfenster.cend(); ++it)
-            if (it.key().startsWith(QLatin1String("shop:")) && !it.value().isNull()) return true;
-        return false;
-    };
+    a.shopfenster_offen = [this] { return arbeitsfenster_->offen_mit(QStringLiteral("shop:")); };
     a.still_beenden = [this](int ms) { _still_beenden(ms); };
     steuerung_ = new laufsteuerung::Laufsteuerung(std::move(a), this);
     connect(steuerung_, &laufsteuerung::Laufsteuerung::lauf_beendet, this, &Hauptfenster::lauf_beendet);

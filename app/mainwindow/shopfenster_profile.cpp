@@ -85,14 +85,6 @@ QString seitendomain(const QUrl& adresse) {
 
 }  // namespace
 
-QString ShopFenster::_aktueller_shop_domain() {
-    const QString gewaehlt = shopwahl ? shopwahl->currentData().toString() : QString();
-    if (!gewaehlt.isEmpty()) return gewaehlt;
-    const QString seite = ansicht ? seitendomain(ansicht->url()) : QString();
-    if (!seite.isEmpty()) return seite;
-    return adresse ? db::domain_von(basis::trimmen(adresse->text())) : QString();
-}
-
 QString ShopFenster::_gezeigter_shop_domain() {
     const QString gewaehlt = shopwahl ? shopwahl->currentData().toString() : QString();
     if (!gewaehlt.isEmpty()) return gewaehlt;
@@ -100,6 +92,13 @@ QString ShopFenster::_gezeigter_shop_domain() {
     // A shown address whose domain comes out empty does not fall back to the address line.
     if (!seite.isEmpty()) return seitendomain(seite);
     return adresse ? db::domain_von(basis::trimmen(adresse->text())) : QString();
+}
+
+QString ShopFenster::_aktueller_shop_domain() {
+    // The same, except that a shown page without a domain falls back to the address line.
+    const QString gezeigt = _gezeigter_shop_domain();
+    if (!gezeigt.isEmpty() || !adresse) return gezeigt;
+    return db::domain_von(basis::trimmen(adresse->text()));
 }
 
 namespace {

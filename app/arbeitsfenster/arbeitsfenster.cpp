@@ -1,17 +1,19 @@
 // Work windows: dialogs that stay open beside the main window, one per key, each reporting
 // its result to the command that opened it.
-#include "mainwindow/hauptfenster.h"
+#include "arbeitsfenster/arbeitsfenster.h"
 
 #include <QDialog>
 #include <QPointer>
 
-bool Hauptfenster::_arbeitsfenster_aktivieren(const QString& schluessel) {
-    const auto eintrag = _arbeitsfenster.find(schluessel);
-    if (eintrag == _arbeitsfenster.end()) return false;
+namespace arbeitsfenster {
+
+bool Register::_arbeitsfenster_aktivieren(const QString& schluessel) {
+    const auto eintrag = fenster_.find(schluessel);
+    if (eintrag == fenster_.end()) return false;
     QWidget* fenster = eintrag.value().data();
     if (!fenster) {
         // Destroyed without finishing: the key is free.
-        _arbeitsfenster.erase(eintrag);
+        fenster_.erase(eintrag);
         return false;
     }
     fenster->showNormal();
@@ -20,9 +22,9 @@ bool Hauptfenster::_arbeitsfenster_aktivieren(const QString& schluessel) {
     return true;
 }
 
-QDialog* Hauptfenster::_arbeitsfenster_zeigen(const QString& schluessel, QDialog* fenster,
+QDialog* Register::_arbeitsfenster_zeigen(const QString& schluessel, QDialog* fenster,
                                               std::function<void(int, QDialog*)> beendet) {
-    QWidget* alt = _arbeitsfenster.value(schluessel).data();
+    QWidget* alt = fenster_.value(schluessel).data();
     if (_arbeitsfenster_aktivieren(schluessel)) {
         if (fenster != alt) {
             fenster->close();
@@ -30,14 +32,14 @@ QDialog* Hauptfenster::_arbeitsfenster_zeigen(const QString& schluessel, QDialog
         }
         return qobject_cast<QDialog*>(alt);
     }
-    _arbeitsfenster.insert(schluessel, fenster);
+    fenster_.insert(schluessel, fenster);
     fenster->setWindowModality(Qt::NonModal);
     fenster->setModal(false);
     fenster->setAttribute(Qt::WA_DeleteOnClose, true);
     QPointer<QDialog> ziel(fenster);
     connect(fenster, &QDialog::finished, this, [this, ziel, schluessel, beendet = std::move(beendet)](int ergebnis) {
         // The key is free before the callback runs: it may open the next window under it.
-        if (_arbeitsfenster.value(schluessel).data() == ziel.data()) _arbeitsfenster.remove(schluessel);
+        if (fenster_.value(schluessel).data() == ziel.data()) fenster_.remove(schluessel);
         if (beendet) beendet(ergebnis, ziel.data());
     });
     fenster->show();
@@ -45,3 +47,11 @@ QDialog* Hauptfenster::_arbeitsfenster_zeigen(const QString& schluessel, QDialog
     fenster->activateWindow();
     return fenster;
 }
+
+bool Register::offen_mit(const QString& praefix) const {
+    for (auto it = fenster_.cbegin(); it != fenster_.cend(); ++it)
+        if (it.key().startsWith(praefix) && !it.value().isNull()) return true;
+    return false;
+}
+
+}  // namespace arbeitsfenster
