@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -76,6 +77,7 @@ struct Stand {
             gezeigt << id;
             return true;
         };
+        d.marktvergleich = [this](const QString& begriff) { verglichen << begriff; };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*datenbank, d);
     }
     qint64 quelle(const QString& url, const Json& felder = Json()) {
@@ -95,6 +97,7 @@ struct Stand {
     std::optional<std::pair<QString, QList<qint64>>> gruppe;
     QList<QList<qint64>> abfragen;
     QList<qint64> gezeigt;
+    QStringList verglichen;
     bool lauf_startet = true;
 };
 
@@ -572,6 +575,123 @@ private slots:
         QVERIFY(st.antworten.gefragt().isEmpty());
         QCOMPARE(st.meldungen, QStringList{s("Gespeichert. Vorlage für shop.test aktualisiert – neue Artikel dieses "
                                              "Händler übernehmen sie automatisch.")});
+    }
+
+    // The start page's term: blanks count as empty, the term goes on trimmed with its inner
+    // spaces as typed.
+    void start_suche_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QStringList>("verglichen");
+        QTest::addColumn<QStringList>("meldungen");
+        const QStringList bitte{s("Bitte zuerst eintippen, wonach gesucht werden soll – eine Bezeichnung genügt.")};
+        QTest::newRow("leer") << QString() << QStringList{} << bitte;
+        QTest::newRow("nur Leerzeichen") << s("   \t ") << QStringList{} << bitte;
+        QTest::newRow("getrimmt") << s("  Vollmilch  3,5 %  ") << QStringList{s("Vollmilch  3,5 %")} << QStringList{};
+    }
+    void start_suche() {
+        QFETCH(QString, eingabe);
+        QFETCH(QStringList, verglichen);
+        QFETCH(QStringList, meldungen);
+        Stand st;
+        QWidget fenster;
+        auto* anderes = new QLineEdit(&fenster);
+        auto* feld = new QLineEdit(&fenster);
+        feld->setText(eingabe);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        anderes->setFocus();
+        st.befehle->_start_suche(feld);
+        QCOMPARE(st.verglichen, verglichen);
+        QCOMPARE(st.meldungen, meldungen);
+        QCOMPARE(feld->hasFocus(), verglichen.isEmpty());
+        QCOMPARE(feld->text(), eingabe);
+    }
+
+    // A closed comparison always frees the next one; only created sources refresh the window.
+    void marktvergleich_beendet_data() {
+        QTest::addColumn<int>("uebernommen");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("nichts") << 0 << QString();
+        QTest::newRow("eine") << 1 << s("1 Wettbewerbsquelle angelegt. Mit „Alle abfragen“ kommen die Preise herein.");
+        QTest::newRow("zwei") << 2 << s("2 Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.");
+        QTest::newRow("zwölf") << 12
+                                << s("12 Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.");
+    }
+    void marktvergleich_beendet() {
+        QFETCH(int, uebernommen);
+        QFETCH(QString, meldung);
+        Stand st;
+        QLineEdit feld(s("Butter"));
+        st.befehle->_marktvergleich_offen = true;
+        st.befehle->_marktvergleich_beendet(uebernommen, &feld);
+        QVERIFY(!st.befehle->_marktvergleich_offen);
+        if (uebernommen == 0) {
+            QVERIFY(st.ablauf.isEmpty());
+            QVERIFY(st.meldungen.isEmpty());
+            QCOMPARE(feld.text(), s("Butter"));
+            return;
+        }
+        QCOMPARE(st.ablauf, (QStringList{s("filter"), s("tabelle"), s("detail"), s("schritte")}));
+        QCOMPARE(st.meldungen, QStringList{meldung});
+        QVERIFY(feld.text().isEmpty());
+        // Without a start page the rest happens all the same.
+        st.befehle->_marktvergleich_beendet(uebernommen);
+        QCOMPARE(st.meldungen.size(), 2);
+    }
+
+    // Retailer domains decide, not addresses; other own numbers do not count.
+    void haendler_schon_hinterlegt_data() {
+        QTest::addColumn<QStringList>("adressen");
+        QTest::addColumn<QString>("treffer");
+        QTest::addColumn<bool>("hinterlegt");
+        QTest::newRow("keine Quellen") << QStringList{} << s("shop.test") << false;
+        QTest::newRow("andere Seite") << QStringList{s("https://www.shop.test/a")} << s("shop.test") << true;
+        QTest::newRow("anderer Host")
+            << QStringList{s("https://www.markt.test/x"), s("https://filiale.shop.test/b?c=1")} << s("shop.test")
+            << true;
+        QTest::newRow("anderer Händler") << QStringList{s("https://www.markt.test/x")} << s("shop.test") << false;
+        QTest::newRow("ähnlicher Name") << QStringList{s("https://www.meinshop.test/x")} << s("shop.test") << false;
+    }
+    void haendler_schon_hinterlegt() {
+        QFETCH(QStringList, adressen);
+        QFETCH(QString, treffer);
+        QFETCH(bool, hinterlegt);
+        Stand st;
+        for (const QString& adresse : adressen) {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = s("4711");
+            neu.url = adresse;
+            st.datenbank->artikel_anlegen(neu);
+        }
+        st.quelle(s("https://www.shop.test/fremd"));  // another own number at the same retailer
+        QCOMPARE(artikelbefehle::haendler_schon_hinterlegt(st.datenbank->quellen_der_nummer(s("4711")), treffer),
+                 hinterlegt);
+    }
+
+    // Fields with a page position decide which message a new source from the search gets.
+    void positionierte_felder_data() {
+        QTest::addColumn<QString>("felder");
+        QTest::addColumn<int>("anzahl");
+        QTest::addColumn<bool>("vorlage");
+        QTest::newRow("nur Preis ohne Selektor") << s(R"([{"name":"Preis","selektor":""}])") << 0 << false;
+        QTest::newRow("Selektor fehlt oder null") << s(R"([{"name":"Preis"},{"name":"A","selektor":null}])") << 0
+                                                  << false;
+        QTest::newRow("aus der Vorlage")
+            << s(R"([{"name":"Preis","selektor":".preis"},{"name":"Produktbild","selektor":"@image"},)"
+                 R"({"name":"Notiz","selektor":""}])")
+            << 2 << true;
+        QTest::newRow("keine Liste") << s("{}") << 0 << false;
+    }
+    void positionierte_felder() {
+        QFETCH(QString, felder);
+        QFETCH(int, anzahl);
+        QFETCH(bool, vorlage);
+        const Json liste = Json::parse(felder.toStdString());
+        QCOMPARE(artikelbefehle::positionierte_felder(liste), anzahl);
+        const QString meldung = artikelbefehle::Artikelbefehle::_suchquelle_meldung(s("<b>x</b>.test"), liste);
+        QVERIFY(meldung.startsWith(s("Quelle bei <b>x</b>.test angelegt")));
+        QCOMPARE(meldung.contains(s("Felder aus der")), vorlage);
+        QCOMPARE(meldung.contains(s("bitte den Preis einmal markieren")), !vorlage);
     }
 };
 

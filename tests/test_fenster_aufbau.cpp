@@ -362,7 +362,6 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         const std::pair<const char*, const char*> zeilen[] = {
-            {"btn_zurueck", "Zurücknehmen"},
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},

@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "artikelliste/artikelliste.h"
 #include "mainwindow/hauptfenster.h"
+#include "rueckgaengig/schrittverlauf.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 #include "theme/schalter.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -198,6 +200,73 @@ private slots:
             QVERIFY2(b, name);
             QVERIFY2(!(b->isWindow() && b->isVisible()), name);
         }
+    }
+
+    // The back button asks before it takes the newest step back; with nothing to take back it
+    // asks nothing.
+    void zuruecknehmen_data() {
+        QTest::addColumn<bool>("mit_schritt");
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("leer") << false << int(QMessageBox::Yes);
+        QTest::newRow("nein") << true << int(QMessageBox::No);
+        QTest::newRow("ja") << true << int(QMessageBox::Yes);
+    }
+    void zuruecknehmen() {
+        QFETCH(bool, mit_schritt);
+        QFETCH(int, antwort);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        auto* btn_zurueck = teil<QPushButton>(fenster, "btn_zurueck");
+        if (mit_schritt) {
+            const rueckgaengig::Eintrag schritt = fenster.schritte->merken(QStringLiteral("Artikel <b>7</b> angelegt"),
+                                                                          std::nullopt, true);
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("7");
+            neu.url = QStringLiteral("https://www.shop.test/7");
+            fenster.db->artikel_anlegen(neu);
+            fenster.schritte->abschliessen(schritt);
+            fenster._zurueck_anzeigen();
+            QVERIFY(btn_zurueck->isEnabled());
+            QCOMPARE(btn_zurueck->toolTip(), QStringLiteral("Zurücknehmen: Artikel <b>7</b> angelegt (Strg+Z)"));
+        }
+        const QString meldung_vorher = teil<QLabel>(fenster, "meldung")->text();
+        antworten.knopf(QMessageBox::StandardButton(antwort));
+        btn_zurueck->setEnabled(true);  // a click reaches the command even when nothing is there
+        btn_zurueck->click();
+
+        if (!mit_schritt) {
+            QVERIFY(antworten.gefragt().isEmpty());
+            QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), meldung_vorher);
+            return;
+        }
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().first().titel, QStringLiteral("Rückgängig"));
+        QCOMPARE(antworten.gefragt().first().text,
+                 QStringLiteral("Diesen Vorgang zurücknehmen?\n\n  Artikel <b>7</b> angelegt"));
+        if (antwort == QMessageBox::No) {
+            QCOMPARE(fenster.db->anzahl_artikel(), qint64(1));
+            QVERIFY(fenster.schritte->moeglich());
+            QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), meldung_vorher);
+            return;
+        }
+        QCOMPARE(fenster.db->anzahl_artikel(), qint64(0));
+        QVERIFY(!fenster.schritte->moeglich());
+        QVERIFY(!btn_zurueck->isEnabled());
+        QCOMPARE(btn_zurueck->toolTip(), QStringLiteral("Es gibt nichts zurückzunehmen."));
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), QStringLiteral("Zurückgenommen: Artikel <b>7</b> angelegt"));
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->textFormat(), Qt::PlainText);
+    }
+
+    // The start page's term goes to the market comparison, which says that it is not there yet.
+    void start_suche() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        auto* begriff = teil<QLineEdit>(fenster, "start_begriff");
+        begriff->setText(QStringLiteral("  Butter "));
+        begriff->returnPressed();
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), QStringLiteral("„Marktvergleich“ ist in dieser Programmversion noch nicht "
+                                                         "verfügbar."));
     }
 
     void lose_knoepfe_sterben_mit_dem_fenster() {

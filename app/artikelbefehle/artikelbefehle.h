@@ -20,6 +20,7 @@
 #include <vector>
 
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 namespace arbeitsfenster {
@@ -47,6 +48,12 @@ struct Dialogergebnis {
     std::optional<qint64> springe_zu;
 };
 Dialogergebnis ergebnis_von(const picker::ArtikelDialog& dialog);
+
+// After a hit of the one-retailer search was adopted: whether one of the own article's
+// sources already lies at the hit's retailer domain.
+bool haendler_schon_hinterlegt(const std::vector<db::Zeile>& quellen, const QString& treffer_domain);
+// The fields of a new source's list that carry a page position (a non-empty selector).
+int positionierte_felder(const basis::Json& felder);
 
 class Artikelbefehle : public QObject {
     Q_OBJECT
@@ -89,6 +96,8 @@ public:
         std::function<bool(const QList<qint64>&)> abfragen;
         // Runs a modal dialog and gives its result; unset: exec.
         std::function<int(QDialog&)> modal_ausfuehren;
+        // Opens the market comparison, for a search term when one is given.
+        std::function<void(const QString&)> marktvergleich;
         // Makes the article dialog; unset: the real one.
         std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
     };
@@ -146,6 +155,19 @@ public:
     bool _quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,
                              const basis::Json& vorher_felder, const QString& vorher_url,
                              Vorlagenuebernahme* vorlagen_dialog = nullptr);
+
+    // --- search entry points ---------------------------------------------------------------
+    // The start page's search: the trimmed term opens the market comparison; without one the
+    // field gets the focus and the status line asks for a term.
+    void _start_suche(QLineEdit* start_begriff);
+    // True from the moment a comparison starts opening until its window has closed.
+    bool _marktvergleich_offen = false;
+    // A comparison window closed having created `uebernommen` competitor sources: resets the
+    // flag and, when it created any, clears the start page's term and refreshes the window.
+    void _marktvergleich_beendet(int uebernommen, QLineEdit* start_begriff = nullptr);
+    // The status line after the one-retailer search created a source at `domain` with
+    // `felder`: whether the retailer's template placed its fields.
+    static QString _suchquelle_meldung(const QString& domain, const basis::Json& felder);
 
     // Writes a finished dialog's values and fields into the existing source it names
     // (`aktualisiere_id`) instead of creating one, as one undo step.

@@ -64,6 +64,7 @@ void Hauptfenster::_abschnitt_befehle() {
         steuerung_->abfragen(false, false, ids);
         return steuerung_->laeuft();
     };
+    d.marktvergleich = [this](const QString& begriff) { marktvergleich(begriff); };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
 }
 
@@ -74,3 +75,5 @@ void Hauptfenster::artikel_bearbeiten() { befehle_->artikel_bearbeiten(); }
 void Hauptfenster::quelle_hinzufuegen() { befehle_->quelle_hinzufuegen(); }
 
 void Hauptfenster::artikel_loeschen() { befehle_->artikel_loeschen(); }
+
+void Hauptfenster::_start_suche() { befehle_->_start_suche(start_begriff); }

@@ -103,6 +103,8 @@ public:
     // The database and the undo history every component and dialog receives.
     std::unique_ptr<db::Datenbank> db;
     std::unique_ptr<rueckgaengig::Schrittverlauf> schritte;
+    // Back button state and tooltip from the undo history; after every change of it.
+    void _zurueck_anzeigen();
 
     // --- Start-up and price runs (start-up, the tray, the schedule and the run control).
 
@@ -358,8 +360,6 @@ private:
     void thema_wechseln();
     // The switch's new state; switches only when it differs from the current theme.
     void _thema_geschaltet(bool dunkel);
-    // Back button state and tooltip from the undo history.
-    void _zurueck_anzeigen();
     // </kopf>
 
     // <filter> step bar, main splitter, page stack, start page (filterleiste.cpp, seiten.cpp)
@@ -540,6 +540,7 @@ private:
     void aenderungen_quittieren();
     void artikel_importieren();
     void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
+    // Takes the newest undo step back after a question.
     void schritt_zurueck();
     void menue_artikel();
     void menue_abfrage();

@@ -190,12 +190,3 @@ void Hauptfenster::thema_wechseln() {
 void Hauptfenster::_thema_geschaltet(bool dunkel) {
     if (dunkel != dunkel_) thema_wechseln();
 }
-
-void Hauptfenster::_zurueck_anzeigen() {
-    if (!btn_zurueck) return;
-    const bool moeglich = schritte && schritte->moeglich();
-    btn_zurueck->setEnabled(moeglich);
-    btn_zurueck->setToolTip(moeglich
-                                ? t("Zurücknehmen: {name} (Strg+Z)", {{u"name", schritte->naechste_beschreibung()}})
-                                : t("Es gibt nichts zurückzunehmen."));
-}

@@ -13,7 +13,6 @@ using sprache::t;
 void Hauptfenster::noch_nicht_gebaut(const QString& befehl) { _melden(mainwindow::noch_nicht_gebaut_text(befehl)); }
 
 // Article editing commands.
-void Hauptfenster::_start_suche() { noch_nicht_gebaut(t("Suchen")); }
 void Hauptfenster::artikel_suchen() { noch_nicht_gebaut(t("Bei Händler suchen")); }
 void Hauptfenster::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
 
@@ -43,7 +42,6 @@ void Hauptfenster::_automatische_speicherpflege_pruefen() {}
 void Hauptfenster::aenderungen_quittieren() { noch_nicht_gebaut(t("Änderungen gesehen")); }
 void Hauptfenster::artikel_importieren() { noch_nicht_gebaut(t("Aus Excel übernehmen")); }
 void Hauptfenster::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(t("Artikelmenü")); }
-void Hauptfenster::schritt_zurueck() { noch_nicht_gebaut(t("Zurücknehmen")); }
 void Hauptfenster::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
 void Hauptfenster::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
 void Hauptfenster::menue_shops() { noch_nicht_gebaut(t("Händler")); }
