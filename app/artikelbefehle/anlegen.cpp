@@ -60,16 +60,12 @@ void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
     const QString url = werttext(dialog.werte, "url");
     // The step notes every source that exists now: undoing it removes the new one again.
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"),
-                                              std::nullopt, true, false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"), std::nullopt, true);
     const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
     db_.erstwerte_uebernehmen(id, dialog.felder);
     if (!dialog.staffel.empty()) db_.eigene_staffel_setzen(nummer, stufen(dialog.staffel));
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    schritt_schliessen(schritt);
+    auffrischen(filter | tabelle | schritte);
     melden(t("Artikel angelegt."));
     _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(id));
     if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
@@ -142,16 +138,11 @@ bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const D
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Quelle ") + nummer + QStringLiteral(" geändert"),
-                                              QList<qint64>{artikel_id}, false, false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Quelle ") + nummer + QStringLiteral(" geändert"), QList<qint64>{artikel_id});
     db_.artikel_aktualisieren(artikel_id, spaltenwerte(dialog.werte), dialog.felder);
     db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
-    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    schritt_schliessen(schritt);
+    auffrischen(filter | tabelle | detail | schritte);
     melden(t("Händlerquelle gespeichert."));
     _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(artikel_id), vorher_felder, vorlagen_dialog);
     if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
@@ -159,8 +150,7 @@ bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const D
     if (url.trimmed() != vorher_url) {
         // The old readings belong to another page.
         db_.artikel_daten_zuruecksetzen(artikel_id);
-        if (d_.tabelle_laden) d_.tabelle_laden();
-        if (d_.detail_anzeigen) d_.detail_anzeigen();
+        auffrischen(tabelle | detail);
         // Only a run that really starts reads it now; otherwise the next run does.
         const bool gestartet = d_.abfragen && d_.abfragen(QList<qint64>{artikel_id});
         melden(gestartet ? t("Adresse geändert – wird neu abgefragt …")

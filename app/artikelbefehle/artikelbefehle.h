@@ -175,6 +175,13 @@ public:
 
 private:
     void melden(const QString& text);
+    // An undo step through the window (an empty entry when it keeps none), and its close.
+    rueckgaengig::Eintrag schritt_oeffnen(const QString& beschreibung, const std::optional<QList<qint64>>& ids,
+                                          bool alle = false, bool nur_artikel = false);
+    void schritt_schliessen(const rueckgaengig::Eintrag& schritt);
+    // The parts of the window a command refreshes, in this order.
+    enum Teil { filter = 1, tabelle = 2, detail = 4, schritte = 8 };
+    void auffrischen(int teile);
     picker::ArtikelDialog* dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben);
     // The dialog's values as the store's named column values.
     static std::vector<std::pair<QString, db::Wert>> spaltenwerte(const basis::Json& werte);

@@ -46,15 +46,11 @@ void Artikelbefehle::artikel_loeschen() {
     if (!selbst || antwort != QMessageBox::Yes) return;
 
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QString::number(artikel) + QStringLiteral(" Artikel gelöscht"), ids, false,
-                                              false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QString::number(artikel) + QStringLiteral(" Artikel gelöscht"), ids);
     for (const qint64 id : ids) db_.artikel_loeschen(id);
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
+    schritt_schliessen(schritt);
     // The whole pane follows: nothing of a deleted article stays on its card.
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    auffrischen(filter | tabelle | detail);
     melden(je_eine ? (artikel == 1 ? t("1 Artikel gelöscht.")
                                    : t("{n} Artikel gelöscht.", {{u"n", QString::number(artikel)}}))
                    : t("{art} mit {q} Quellen gelöscht.",

@@ -40,16 +40,11 @@ void Artikelbefehle::_quelle_aktualisieren(const Dialogergebnis& dialog) {
     for (const db::Zeile& f : db_.felder(ziel)) vorher.push_back(db::feld_als_json(f));
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Quelle ") + nummer + QStringLiteral(" aktualisiert"),
-                                              QList<qint64>{ziel}, false, false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Quelle ") + nummer + QStringLiteral(" aktualisiert"), QList<qint64>{ziel});
     db_.artikel_aktualisieren(ziel, spaltenwerte(dialog.werte), dialog.felder);
     db_.erstwerte_uebernehmen(ziel, dialog.felder);
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
-    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    schritt_schliessen(schritt);
+    auffrischen(filter | tabelle | detail | schritte);
     melden(t("Quelle aktualisiert."));
     const QString url = werttext(dialog.werte, "url");
     _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(ziel), vorher);

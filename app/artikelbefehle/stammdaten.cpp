@@ -40,10 +40,7 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
                                            const std::vector<std::pair<int, double>>& staffel) {
     const QList<qint64> betroffen = ids && !ids->isEmpty() ? *ids : gruppe.ids;
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Stammdaten ") + gruppe.eigene_nummer +
-                                                  QStringLiteral(" geändert"),
-                                              betroffen, false, false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Stammdaten ") + gruppe.eigene_nummer + QStringLiteral(" geändert"), betroffen);
     int anzahl = 0;
     try {
         anzahl = db_.gruppen_stammdaten_setzen(gruppe.eigene_nummer, werte);
@@ -60,11 +57,8 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
     std::vector<std::pair<db::Wert, db::Wert>> stufen;
     for (const auto& [menge, preis] : staffel) stufen.emplace_back(db::Wert(qint64(menge)), db::Wert(preis));
     db_.eigene_staffel_setzen(neu, stufen);
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
-    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    schritt_schliessen(schritt);
+    auffrischen(filter | tabelle | detail | schritte);
     melden(t("Stammdaten für {anzahl} Händlerquelle(n) gespeichert.", {{u"anzahl", QString::number(anzahl)}}));
 }
 
@@ -83,17 +77,14 @@ void Artikelbefehle::preisangaben_sammelbearbeiten() {
     if (!selbst || ergebnis != QDialog::Accepted) return;
     const db::Datenbank::Preisangaben a = dialog.aenderungen();
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Preisangaben für ") + QString::number(auswahl.nummern.size()) +
-                                                  QStringLiteral(" Artikel geändert"),
-                                              auswahl.ids, false, false, true)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Preisangaben für ") + QString::number(auswahl.nummern.size()) +
+                            QStringLiteral(" Artikel geändert"),
+                        auswahl.ids, false, true);
     const int quellen = db_.preisangaben_gruppen_setzen(auswahl.nummern, a.vk_preisbasis.value_or(QString()),
                                                         a.mwst_satz ? db::Wert(*a.mwst_satz) : db::Wert(),
                                                         a.quell_preisbasis.value_or(QString()));
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
-    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    schritt_schliessen(schritt);
+    auffrischen(tabelle | detail | schritte);
     // {artikel} is filled before {quellen}.
     melden(t("Preisbasis/MwSt. für {artikel} Oberartikel und {quellen} Händlerquelle(n) gespeichert.",
              {{u"artikel", QString::number(auswahl.nummern.size())}, {u"quellen", QString::number(quellen)}}));

@@ -46,10 +46,7 @@ void Artikelbefehle::_marktvergleich_beendet(int uebernommen, QLineEdit* start_b
     _marktvergleich_offen = false;
     if (uebernommen == 0) return;
     if (start_begriff) start_begriff->clear();
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
-    if (d_.schritte_anzeigen) d_.schritte_anzeigen();
+    auffrischen(filter | tabelle | detail | schritte);
     const QString zahl = QString::number(uebernommen);
     melden(uebernommen == 1
                ? t("{zahl} Wettbewerbsquelle angelegt. Mit „Alle abfragen“ kommen die Preise herein.",

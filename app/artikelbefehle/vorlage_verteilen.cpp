@@ -68,6 +68,23 @@ void Artikelbefehle::melden(const QString& text) {
     if (d_.melden) d_.melden(text);
 }
 
+rueckgaengig::Eintrag Artikelbefehle::schritt_oeffnen(const QString& beschreibung,
+                                                      const std::optional<QList<qint64>>& ids, bool alle,
+                                                      bool nur_artikel) {
+    return d_.schritt_merken ? d_.schritt_merken(beschreibung, ids, alle, false, nur_artikel) : rueckgaengig::Eintrag();
+}
+
+void Artikelbefehle::schritt_schliessen(const rueckgaengig::Eintrag& schritt) {
+    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+}
+
+void Artikelbefehle::auffrischen(int teile) {
+    if ((teile & filter) && d_.filterlisten_fuellen) d_.filterlisten_fuellen();
+    if ((teile & tabelle) && d_.tabelle_laden) d_.tabelle_laden();
+    if ((teile & detail) && d_.detail_anzeigen) d_.detail_anzeigen();
+    if ((teile & schritte) && d_.schritte_anzeigen) d_.schritte_anzeigen();
+}
+
 std::vector<std::pair<QString, QString>> Artikelbefehle::_feldaufbau(const basis::Json& felder) {
     Aufbau aufbau;
     if (!felder.is_array()) return aufbau;
@@ -202,13 +219,10 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     for (const db::Zeile& a : db_.artikel_mit_domain(domain))
         if (const std::optional<qint64> id = db::als_ganz(a[u"id"])) ids.append(*id);
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Vorlage von ") + domain + QStringLiteral(" übertragen"), ids,
-                                              false, false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Vorlage von ") + domain + QStringLiteral(" übertragen"), ids);
     const int anzahl = db_.vorlage_anwenden(domain, nur_leere);
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.tabelle_laden) d_.tabelle_laden();
-    if (d_.detail_anzeigen) d_.detail_anzeigen();
+    schritt_schliessen(schritt);
+    auffrischen(tabelle | detail);
     // {domain} is filled before {zahl}.
     melden(t("Vorlage von {domain} auf {zahl} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte ankommen.",
              {{u"domain", domain}, {u"zahl", QString::number(anzahl)}}));

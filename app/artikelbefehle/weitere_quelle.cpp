@@ -101,13 +101,11 @@ void Artikelbefehle::_weitere_quelle_beendet(int ausgang, const Dialogergebnis& 
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
-        d_.schritt_merken ? d_.schritt_merken(QStringLiteral("Weitere Quelle für ") + nummer, std::nullopt, true, false, false)
-                          : rueckgaengig::Eintrag();
+        schritt_oeffnen(QStringLiteral("Weitere Quelle für ") + nummer, std::nullopt, true);
     const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
     db_.erstwerte_uebernehmen(id, dialog.felder);
-    if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
-    if (d_.filterlisten_fuellen) d_.filterlisten_fuellen();
-    if (d_.tabelle_laden) d_.tabelle_laden();
+    schritt_schliessen(schritt);
+    auffrischen(filter | tabelle);
     melden(t("Weitere Quelle für {nummer} angelegt.", {{u"nummer", nummer}}));
     // With the template name and the stored row, as the other commands do: the new source is
     // linked to its variant.

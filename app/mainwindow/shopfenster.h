@@ -199,6 +199,9 @@ protected:
     void _anmeldedaten_oeffnen();
     void _anmeldedaten_einfuellen();
     void _anmeldedaten_knopf_aktualisieren();
+    // The login host the button was last brought up to date for: a move within the same host
+    // does not ask the key ring again.
+    QString _anmeldedaten_host;
     // The fill script's answer: the number of fields it filled.
     void eingefuegt(const QVariant& anzahl);
 

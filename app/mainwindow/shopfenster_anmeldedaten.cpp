@@ -45,6 +45,7 @@ void ShopFenster::_anmeldedaten_knopf_aktualisieren() {
     const bool verfuegbar = anmeldedaten::verfuegbar();
     const bool aktiv = verfuegbar && _anmeldedaten_aktiv();
     const QString host = _aktueller_login_host();
+    _anmeldedaten_host = host;
     // The setting takes no part: with it off the button explains itself when clicked.
     btn_anmeldedaten->setEnabled(db && verfuegbar && !host.isEmpty());
 

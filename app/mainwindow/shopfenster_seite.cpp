@@ -104,7 +104,7 @@ void ShopFenster::_browser_url_geaendert(const QUrl& neu) {
     // A fresh page reports an empty address when it enters the view; keeping the line then
     // lets a profile change load the same address again in the new profile.
     if (adresse && !neu.isEmpty()) adresse->setText(neu.toString());
-    _anmeldedaten_knopf_aktualisieren();
+    if (_aktueller_login_host() != _anmeldedaten_host) _anmeldedaten_knopf_aktualisieren();
     if (!_markttraining_aktiv && !_marktstapel) _markttraining_status();
 }
 
