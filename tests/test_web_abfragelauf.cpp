@@ -290,6 +290,11 @@ private slots:
         lauf::Abfragelauf lauf(posten, 0, 45, 800, 2000);
         Protokoll p;
         p.verbinden(lauf);
+        // Another page start of the shop is booked as the first posting ends, so the second one
+        // waits for its slot however long the first page took to load.
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [](qint64 id, const Json&) {
+            if (id == 1) kontoschutz::instanz().reservieren(s("https://www.lauf-shop.test/"), 2000, 0);
+        });
         lauf.starten();
         QCOMPARE(p.ereignisse.value(0), s("fortschritt:0/2:N1 wird abgefragt …"));
         QCOMPARE(lauf.ladeadresse(), s("https://www.lauf-shop.test/kanne.html"));
