@@ -60,7 +60,7 @@ QString holen_und_warten(const QString& url, int zeitgrenze = 8) {
     QObject kontext;
     QString ergebnis = s("<keine>");
     bilder::holen(url, &kontext, [&](const QString& pfad) { ergebnis = pfad; }, zeitgrenze);
-    QTest::qWaitFor([&] { return ergebnis != u"<keine>"; }, 10000);
+    (void)QTest::qWaitFor([&] { return ergebnis != u"<keine>"; }, 10000);
     return ergebnis;
 }
 

@@ -26,6 +26,9 @@ class QWidget;
 namespace arbeitsfenster {
 class Register;
 }
+namespace stammdaten_dialoge {
+class StammdatenDialog;
+}
 
 namespace artikelbefehle {
 
@@ -100,6 +103,8 @@ public:
         std::function<void(const QString&)> marktvergleich;
         // Makes the article dialog; unset: the real one.
         std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
+        // Makes the master-data dialog of an own number (parent `eltern`); unset: the real one.
+        std::function<stammdaten_dialoge::StammdatenDialog*(const QString&)> stammdatendialog;
     };
 
     Artikelbefehle(db::Datenbank& datenbank, Dienste dienste, QObject* eltern = nullptr);

@@ -22,7 +22,10 @@ void Artikelbefehle::stammdaten_bearbeiten(const QString& nummer, const std::opt
     if (!gruppe) return;
     const QString schluessel = QStringLiteral("stammdaten:") + gruppe->eigene_nummer;
     if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
-    auto* dialog = new stammdaten_dialoge::StammdatenDialog(db_, gruppe->eigene_nummer, d_.eltern);
+    stammdaten_dialoge::StammdatenDialog* dialog =
+        d_.stammdatendialog ? d_.stammdatendialog(gruppe->eigene_nummer)
+                            : new stammdaten_dialoge::StammdatenDialog(db_, gruppe->eigene_nummer, d_.eltern);
+    if (!dialog) return;
     QPointer<Artikelbefehle> selbst(this);
     QPointer<stammdaten_dialoge::StammdatenDialog> wache(dialog);
     const db::Datenbank::Stammdaten stand = *gruppe;

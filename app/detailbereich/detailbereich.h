@@ -87,6 +87,8 @@ public:
         std::function<void()> band_zustand;
         // The currency symbol of the active market country ("€" when unknown).
         std::function<QString()> heim_waehrung;
+        // Makes the evidence window for these sources under `eltern`; unset: the real one.
+        std::function<QWidget*(const QList<qint64>&, QWidget*)> messnachweise;
     };
     void anbinden(Anbindung anbindung);
 

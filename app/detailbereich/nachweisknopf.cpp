@@ -48,7 +48,9 @@ void Detailbereich::messnachweise_zeigen() {
     auto* liste = dynamic_cast<Fensterliste*>(
         findChild<QObject*>(QStringLiteral("_messnachweis_dialoge"), Qt::FindDirectChildrenOnly));
     if (!liste) liste = new Fensterliste(this);
-    auto* fenster = new messnachweise_dialog::MessnachweiseDialog(db_, ids, this);
+    QWidget* fenster = a_.messnachweise ? a_.messnachweise(ids, this)
+                                        : new messnachweise_dialog::MessnachweiseDialog(db_, ids, this);
+    if (!fenster) return;
     liste->aufnehmen(fenster);
     connect(fenster, &QObject::destroyed, liste, [liste, fenster] { liste->vergessen(fenster); });
     fenster->show();
