@@ -12,6 +12,7 @@
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
+#include "plattform/rechte.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
 
@@ -99,7 +100,8 @@ QString programm() {
 QProcessEnvironment programmumgebung(const testbib::Datenordner& ordner) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    // Only the superuser goes without the engine's sandbox, as in the program itself.
+    if (plattform::als_root()) umgebung.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     umgebung.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), ordner.datei(QStringLiteral("laufzeit")));
     QDir().mkpath(ordner.datei(QStringLiteral("laufzeit")));

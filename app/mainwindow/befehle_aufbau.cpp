@@ -1,6 +1,6 @@
-// The article commands at their point of the construction, with what they need of the
-// window (undo steps, work windows, list, run start), and the window's commands that hand
-// over to them.
+// The undo commands and the article commands at their point of the construction, with what
+// they need of the window (undo steps, work windows, list, run start), and the window's
+// commands that hand over to them.
 #include "mainwindow/hauptfenster.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
@@ -10,28 +10,30 @@
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/zoomtabelle.h"
+#include "schrittbefehle/schrittbefehle.h"
 
 #include <QLineEdit>
 
-#include <algorithm>
-
 void Hauptfenster::_abschnitt_befehle() {
+    schrittbefehle::Schrittbefehle::Anbindung u;
+    u.eltern = this;
+    u.melden = [this](const QString& text) { _melden(text); };
+    u.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
+    u.tabelle_laden = [this] { tabelle_laden(); };
+    u.detail_anzeigen = [this] {
+        if (detail_) detail_->detail_anzeigen();
+    };
+    schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, btn_zurueck, std::move(u), this);
+
     artikelbefehle::Artikelbefehle::Dienste d;
     d.eltern = this;
     d.melden = [this](const QString& text) { _melden(text); };
     d.schritt_merken = [this](const QString& beschreibung, const std::optional<QList<qint64>>& ids, bool alle,
                               bool mit_vorlagen, bool nur_artikel) {
-        return schritte->merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
+        return schrittbefehle_->_schritt_merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
     };
-    d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& eintrag) {
-        schritte->abschliessen(eintrag);
-        _zurueck_anzeigen();
-    };
-    d.schritt_verwerfen = [this](const rueckgaengig::Eintrag& eintrag) {
-        auto& stapel = schritte->stapel;
-        stapel.erase(std::remove(stapel.begin(), stapel.end(), eintrag), stapel.end());
-        _zurueck_anzeigen();
-    };
+    d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_abschliessen(e); };
+    d.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
     d.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     d.tabelle_laden = [this] { tabelle_laden(); };
     d.detail_anzeigen = [this] {
@@ -77,3 +79,9 @@ void Hauptfenster::quelle_hinzufuegen() { befehle_->quelle_hinzufuegen(); }
 void Hauptfenster::artikel_loeschen() { befehle_->artikel_loeschen(); }
 
 void Hauptfenster::_start_suche() { befehle_->_start_suche(start_begriff); }
+
+void Hauptfenster::_zurueck_anzeigen() {
+    if (schrittbefehle_) schrittbefehle_->_zurueck_anzeigen();
+}
+
+void Hauptfenster::schritt_zurueck() { schrittbefehle_->schritt_zurueck(); }

@@ -37,6 +37,9 @@ class Register;
 namespace artikelbefehle {
 class Artikelbefehle;
 }
+namespace schrittbefehle {
+class Schrittbefehle;
+}
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -294,7 +297,8 @@ private:
     // The key of the shown ribbon tab; empty while none was chosen.
     QString _reiter;
     arbeitsfenster::Register* arbeitsfenster_ = nullptr;
-    // The article editing commands (a child of the window).
+    // The undo commands and the article editing commands (children of the window).
+    schrittbefehle::Schrittbefehle* schrittbefehle_ = nullptr;
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.

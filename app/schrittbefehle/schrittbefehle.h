@@ -1,0 +1,57 @@
+#pragma once
+// The main window's undo commands: opening and closing the undo steps of the window's
+// commands, the back button's state, and taking the newest step back after a question.
+
+#include "rueckgaengig/schrittverlauf.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QPushButton;
+class QWidget;
+
+namespace schrittbefehle {
+
+class Schrittbefehle : public QObject {
+    Q_OBJECT
+
+public:
+    // What the commands ask of the window. Unset functions are skipped.
+    struct Anbindung {
+        // Parent of the question.
+        QWidget* eltern = nullptr;
+        std::function<void(const QString&)> melden;
+        std::function<void()> filterlisten_fuellen;
+        std::function<void()> tabelle_laden;
+        std::function<void()> detail_anzeigen;
+    };
+
+    // Keeps `schritte` and `knopf` (neither owned; the button may be null).
+    Schrittbefehle(rueckgaengig::Schrittverlauf& schritte, QPushButton* knopf, Anbindung anbindung,
+                   QObject* eltern = nullptr);
+
+    // Opens a step before a command's first change; it lies on the history at once.
+    rueckgaengig::Eintrag _schritt_merken(const QString& beschreibung,
+                                          const std::optional<QList<qint64>>& artikel_ids = std::nullopt,
+                                          bool alle = false, bool mit_vorlagen = false, bool nur_artikel = false);
+    // Closes a step after the command's last change and brings the button up to date.
+    void _schritt_abschliessen(const rueckgaengig::Eintrag& eintrag);
+    // Takes an opened step off the history again (the command wrote nothing).
+    void _schritt_verwerfen(const rueckgaengig::Eintrag& eintrag);
+    // Back button state and tooltip from the history.
+    void _zurueck_anzeigen();
+    // Takes the newest step back after a question and shows the data as they are again.
+    void schritt_zurueck();
+
+private:
+    rueckgaengig::Schrittverlauf& schritte_;
+    QPointer<QPushButton> knopf_;
+    Anbindung a_;
+};
+
+}  // namespace schrittbefehle
