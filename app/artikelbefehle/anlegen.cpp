@@ -135,19 +135,9 @@ bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const D
                                          const basis::Json& vorher_felder, const QString& vorher_url,
                                          Vorlagenuebernahme* vorlagen_dialog) {
     if (ausgang != QDialog::Accepted) return false;
-    const QString nummer = werttext(dialog.werte, "eigene_nummer");
-    const QString url = werttext(dialog.werte, "url");
-    const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Quelle ") + nummer + QStringLiteral(" geändert"), QList<qint64>{artikel_id});
-    db_.artikel_aktualisieren(artikel_id, spaltenwerte(dialog.werte), dialog.felder);
-    db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
-    schritt_schliessen(schritt);
-    auffrischen(filter | tabelle | detail | schritte);
-    melden(t("Händlerquelle gespeichert."));
-    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(artikel_id), vorher_felder, vorlagen_dialog);
-    if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
-
-    if (url.trimmed() != vorher_url) {
+    _in_quelle_schreiben(artikel_id, dialog, QStringLiteral(" geändert"), t("Händlerquelle gespeichert."),
+                         vorher_felder, vorlagen_dialog);
+    if (werttext(dialog.werte, "url").trimmed() != vorher_url) {
         // The old readings belong to another page.
         db_.artikel_daten_zuruecksetzen(artikel_id);
         auffrischen(tabelle | detail);

@@ -187,6 +187,11 @@ private:
     // The parts of the window a command refreshes, in this order.
     enum Teil { filter = 1, tabelle = 2, detail = 4, schritte = 8 };
     void auffrischen(int teile);
+    // Writes a finished dialog into the existing source `artikel_id` as the undo step
+    // "Quelle <number><was>", refreshes, reports `meldung` and spreads the field layout.
+    void _in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const QString& was,
+                              const QString& meldung, const basis::Json& vorher_felder,
+                              Vorlagenuebernahme* vorlagen_dialog = nullptr);
     picker::ArtikelDialog* dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben);
     // The dialog's values as the store's named column values.
     static std::vector<std::pair<QString, db::Wert>> spaltenwerte(const basis::Json& werte);

@@ -38,16 +38,23 @@ void Artikelbefehle::_quelle_aktualisieren(const Dialogergebnis& dialog) {
     const qint64 ziel = *dialog.aktualisiere_id;
     basis::Json vorher = basis::Json::array();
     for (const db::Zeile& f : db_.felder(ziel)) vorher.push_back(db::feld_als_json(f));
+    _in_quelle_schreiben(ziel, dialog, QStringLiteral(" aktualisiert"), t("Quelle aktualisiert."), vorher);
+}
+
+void Artikelbefehle::_in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const QString& was,
+                                          const QString& meldung, const basis::Json& vorher_felder,
+                                          Vorlagenuebernahme* vorlagen_dialog) {
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
+    const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Quelle ") + nummer + QStringLiteral(" aktualisiert"), QList<qint64>{ziel});
-    db_.artikel_aktualisieren(ziel, spaltenwerte(dialog.werte), dialog.felder);
-    db_.erstwerte_uebernehmen(ziel, dialog.felder);
+        schritt_oeffnen(QStringLiteral("Quelle ") + nummer + was, QList<qint64>{artikel_id});
+    db_.artikel_aktualisieren(artikel_id, spaltenwerte(dialog.werte), dialog.felder);
+    db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
     schritt_schliessen(schritt);
     auffrischen(filter | tabelle | detail | schritte);
-    melden(t("Quelle aktualisiert."));
-    const QString url = werttext(dialog.werte, "url");
-    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(ziel), vorher);
+    melden(meldung);
+    _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(artikel_id), vorher_felder,
+                       vorlagen_dialog);
     if (d_.shopliste_nach_artikelaenderung) d_.shopliste_nach_artikelaenderung(url);
 }
 

@@ -52,7 +52,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         for (const db::Zeile& profil : db->profile()) namen << db::als_text(profil[u"name"]);
         browser::profile_vorwaermen(namen);
     }
-    matcher::woerterbuch_setzen(db->woerterbuch(QStringLiteral("abkuerzung")), db->woerterbuch(QStringLiteral("synonym")));
+    matcher::woerterbuch_aus(*db);
     browser::user_agent_setzen(db->einstellung(QStringLiteral("user_agent"), QString()));
     browser::bilder_laden_setzen(db->einstellung(QStringLiteral("bilder_laden"), QStringLiteral("0")) == EIN);
     theme::regeln_anwenden(QCoreApplication::instance());

@@ -1,6 +1,6 @@
-// The undo commands and the article commands at their point of the construction, with what
-// they need of the window (undo steps, work windows, list, run start), and the window's
-// commands that hand over to them.
+// The command components at their point of the construction (undo, shop windows, article
+// commands), with what they need of the window (undo steps, work windows, list, run start),
+// and the window's commands that hand over to them.
 #include "mainwindow/hauptfenster.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
@@ -11,6 +11,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 #include "mainwindow/zoomtabelle.h"
 #include "schrittbefehle/schrittbefehle.h"
+#include "shopbefehle/shopbefehle.h"
 
 #include <QLineEdit>
 
@@ -24,6 +25,17 @@ void Hauptfenster::_abschnitt_befehle() {
         if (detail_) detail_->detail_anzeigen();
     };
     schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, btn_zurueck, std::move(u), this);
+
+    shopbefehle::Shopbefehle::Anbindung s;
+    s.eltern = this;
+    s.arbeitsfenster = arbeitsfenster_;
+    s.startpruefung_abbrechen = [this] { steuerung_->_zugang_startpruefung_abbrechen(); };
+    s.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
+    s.tabelle_laden = [this] { tabelle_laden(); };
+    s.shopliste_laden = [this] {
+        if (shoptabelle) shopliste_laden();
+    };
+    shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
 
     artikelbefehle::Artikelbefehle::Dienste d;
     d.eltern = this;
@@ -85,3 +97,7 @@ void Hauptfenster::_zurueck_anzeigen() {
 }
 
 void Hauptfenster::schritt_zurueck() { schrittbefehle_->schritt_zurueck(); }
+
+void Hauptfenster::_shop_fenster_zeigen(const QString& profilname, const QString& start_url) {
+    shopbefehle_->_shop_fenster_zeigen(profilname, start_url);
+}

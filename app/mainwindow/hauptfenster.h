@@ -40,6 +40,9 @@ class Artikelbefehle;
 namespace schrittbefehle {
 class Schrittbefehle;
 }
+namespace shopbefehle {
+class Shopbefehle;
+}
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -150,8 +153,6 @@ public:
 
     // --- Pages, ribbon and list, as the commands drive them.
 
-    // The open work windows, one per key.
-    arbeitsfenster::Register* arbeitsfenster() const { return arbeitsfenster_; }
     // Opens the shop browser window for the profile as a work window ("shop:" + profile), or
     // brings the open one to the front; when it finishes, reloads what it may have changed.
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
@@ -282,7 +283,7 @@ private:
     void _abschnitt_laufleiste();
     void _abschnitt_statuszeile();
     void _abschnitt_laufsteuerung();
-    // The article commands' object with what it needs of the window.
+    // The command components with what they need of the window.
     void _abschnitt_befehle();
     void _abschnitt_verdrahtung();
     // One line into the status line; the components report through it.
@@ -297,8 +298,9 @@ private:
     // The key of the shown ribbon tab; empty while none was chosen.
     QString _reiter;
     arbeitsfenster::Register* arbeitsfenster_ = nullptr;
-    // The undo commands and the article editing commands (children of the window).
+    // The undo, shop window and article editing commands (children of the window).
     schrittbefehle::Schrittbefehle* schrittbefehle_ = nullptr;
+    shopbefehle::Shopbefehle* shopbefehle_ = nullptr;
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.

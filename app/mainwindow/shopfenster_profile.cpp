@@ -151,7 +151,7 @@ void ShopFenster::_profil_anlegen() {
     // The copy must come before the new profile is opened: an opened profile is not copied into.
     const QString kopie = browser::profilzustand_kopieren(quelle, name).second;
     if (!selbst || _beendet) return;
-    matcher::woerterbuch_setzen(db->woerterbuch(QStringLiteral("abkuerzung")), db->woerterbuch(QStringLiteral("synonym")));
+    matcher::woerterbuch_aus(*db);
 
     profilwahl->addItem(name, name);
     profilwahl->setCurrentIndex(profilwahl->count() - 1);

@@ -3,6 +3,8 @@
 
 #include "matcher/tabellen.h"
 
+#include "db/datenbank.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -221,6 +223,10 @@ void woerterbuch_setzen(const std::optional<Tabelle>& abkuerzungen, const std::o
     QMutexLocker halten(&a.sperre);
     if (abkuerzungen) a.abkuerzungen = *abkuerzungen;
     if (synonyme) a.synonyme = *synonyme;
+}
+
+void woerterbuch_aus(db::Datenbank& datenbank) {
+    woerterbuch_setzen(datenbank.woerterbuch(QStringLiteral("abkuerzung")), datenbank.woerterbuch(QStringLiteral("synonym")));
 }
 
 }  // namespace matcher

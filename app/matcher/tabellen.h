@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace db {
+class Datenbank;
+}
+
 namespace matcher {
 
 // Short form -> spelled-out form, all lower case and trimmed, in their fixed order. Every
@@ -28,5 +32,7 @@ Tabelle aktive_abkuerzungen();
 Tabelle aktive_synonyme();
 // Replaces the active tables by copies of the given ones; nullopt leaves a table as it is.
 void woerterbuch_setzen(const std::optional<Tabelle>& abkuerzungen, const std::optional<Tabelle>& synonyme);
+// The same with the dictionary stored in `datenbank` ("abkuerzung" and "synonym").
+void woerterbuch_aus(db::Datenbank& datenbank);
 
 }  // namespace matcher

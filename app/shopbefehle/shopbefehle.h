@@ -1,0 +1,50 @@
+#pragma once
+// The main window's commands around the shop browser window: one work window per browser
+// profile, and what the window reloads after one has finished.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace arbeitsfenster {
+class Register;
+}
+namespace db {
+class Datenbank;
+}
+
+namespace shopbefehle {
+
+class Shopbefehle : public QObject {
+    Q_OBJECT
+
+public:
+    // What the commands ask of the window. Unset functions are skipped.
+    struct Anbindung {
+        // Parent of the shop windows.
+        QWidget* eltern = nullptr;
+        arbeitsfenster::Register* arbeitsfenster = nullptr;
+        // The user takes over: a quiet start-up access check would only get in the way.
+        std::function<void()> startpruefung_abbrechen;
+        std::function<void()> filterlisten_fuellen;
+        std::function<void()> tabelle_laden;
+        // Reloads the retailer list when it has been built.
+        std::function<void()> shopliste_laden;
+    };
+
+    Shopbefehle(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern = nullptr);
+
+    // Opens the shop window of the profile (empty: "Standard") as the work window
+    // "shop:<profile>", or brings the open one to the front without applying `start_url`.
+    void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
+                              const QString& start_url = QString());
+
+private:
+    db::Datenbank& db_;
+    Anbindung a_;
+};
+
+}  // namespace shopbefehle
