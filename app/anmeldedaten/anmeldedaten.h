@@ -32,6 +32,11 @@ struct Anmeldung {
     plattform::Geheimnisschluessel schluessel;
 };
 
+// The translated name of the system's secret store, for the sentences that say where passwords
+// live ("Windows-Anmeldeinformationsmanager" on Windows), and its short form.
+QString speichername();
+QString kurzname();
+
 // Whether the store answers (never prompts). Asked anew at every call.
 bool verfuegbar();
 // The store binding; basis::Laufzeitfehler when `verfuegbar` is false (checked at every call).

@@ -15,9 +15,6 @@ using sprache::t;
 namespace anmeldedaten {
 namespace {
 
-QString speichername() { return t(plattform::geheimnisspeicher_name()); }
-QString kurzname() { return t(plattform::geheimnisspeicher_kurzname()); }
-
 bool hat_einzelne_surrogate(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -68,7 +65,42 @@ struct Loescher {
     ~Loescher() { bytes.fill('\0'); }
 };
 
+// The store's entries under the prefix, sorted by folded profile, host, folded user name.
+std::vector<Anmeldung> auflisten_aus(plattform::Geheimnisspeicher& speicher) {
+    std::vector<Anmeldung> liste;
+    for (const auto& e : speicher.auflisten(PRAEFIX)) {
+        const auto teile = _ziel_lesen(e.schluessel.ziel);
+        if (!teile) continue;
+        Anmeldung a;
+        a.profil_id = teile->first;
+        a.host = teile->second;
+        a.benutzer = e.benutzer;
+        a.schluessel = e.schluessel;
+        liste.push_back(std::move(a));
+    }
+    struct Sortiert {
+        QString profil, host, benutzer;
+        Anmeldung a;
+    };
+    std::vector<Sortiert> schluessel;
+    schluessel.reserve(liste.size());
+    for (auto& a : liste)
+        schluessel.push_back({basis::falten(a.profil_id), a.host, basis::falten(a.benutzer), std::move(a)});
+    std::stable_sort(schluessel.begin(), schluessel.end(), [](const Sortiert& x, const Sortiert& y) {
+        if (int v = basis::codepunkt_vergleich(x.profil, y.profil)) return v < 0;
+        if (int v = basis::codepunkt_vergleich(x.host, y.host)) return v < 0;
+        return basis::codepunkt_vergleich(x.benutzer, y.benutzer) < 0;
+    });
+    std::vector<Anmeldung> aus;
+    aus.reserve(schluessel.size());
+    for (auto& s : schluessel) aus.push_back(std::move(s.a));
+    return aus;
+}
+
 }  // namespace
+
+QString speichername() { return t(plattform::geheimnisspeicher_name()); }
+QString kurzname() { return t(plattform::geheimnisspeicher_kurzname()); }
 
 bool verfuegbar() { return plattform::geheimnisspeicher().verfuegbar(); }
 
@@ -125,45 +157,17 @@ bool eintrag_loeschen(const Anmeldung& eintrag) {
     return _api().loeschen(eintrag.schluessel);
 }
 
-std::vector<Anmeldung> auflisten() {
-    auto& speicher = _api();
-    std::vector<Anmeldung> liste;
-    for (const auto& e : speicher.auflisten(PRAEFIX)) {
-        const auto teile = _ziel_lesen(e.schluessel.ziel);
-        if (!teile) continue;
-        Anmeldung a;
-        a.profil_id = teile->first;
-        a.host = teile->second;
-        a.benutzer = e.benutzer;
-        a.schluessel = e.schluessel;
-        liste.push_back(std::move(a));
-    }
-    struct Sortiert {
-        QString profil, host, benutzer;
-        Anmeldung a;
-    };
-    std::vector<Sortiert> schluessel;
-    schluessel.reserve(liste.size());
-    for (auto& a : liste)
-        schluessel.push_back({basis::falten(a.profil_id), a.host, basis::falten(a.benutzer), std::move(a)});
-    std::stable_sort(schluessel.begin(), schluessel.end(), [](const Sortiert& x, const Sortiert& y) {
-        if (int v = basis::codepunkt_vergleich(x.profil, y.profil)) return v < 0;
-        if (int v = basis::codepunkt_vergleich(x.host, y.host)) return v < 0;
-        return basis::codepunkt_vergleich(x.benutzer, y.benutzer) < 0;
-    });
-    std::vector<Anmeldung> aus;
-    aus.reserve(schluessel.size());
-    for (auto& s : schluessel) aus.push_back(std::move(s.a));
-    return aus;
-}
+std::vector<Anmeldung> auflisten() { return auflisten_aus(_api()); }
 
 QString status_text(const QString& profil_id, const QString& host, bool aktiv) {
     const QString normal = host_normalisieren(host);
-    if (!verfuegbar())
+    // The store is asked once for its answer, then listed.
+    auto& speicher = plattform::geheimnisspeicher();
+    if (!speicher.verfuegbar())
         return t("Der {speicher} ist nicht verfügbar.", {{u"speicher", speichername()}});
     std::vector<Anmeldung> liste;
     try {
-        liste = auflisten();
+        liste = auflisten_aus(speicher);
     } catch (const basis::Laufzeitfehler&) {
         return t("Login-Daten: {speicher} derzeit nicht lesbar. Bitte unter Einstellungen → Erweitert "
                  "die gespeicherten Zugänge prüfen.",

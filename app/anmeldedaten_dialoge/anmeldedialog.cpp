@@ -26,8 +26,6 @@ QLabel* textzeile(const QString& text, QWidget* eltern) {
 
 }  // namespace
 
-QString speichername() { return t(plattform::geheimnisspeicher_name()); }
-
 AnmeldedatenDialog::AnmeldedatenDialog(const QString& profil_id, const QString& profilname,
                                        const QString& host, QWidget* parent)
     : QDialog(parent),

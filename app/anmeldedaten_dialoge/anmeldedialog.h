@@ -23,9 +23,7 @@ class QPushButton;
 
 namespace anmeldedaten_dialoge {
 
-// The translated name of the system's secret store, for the sentences that say where
-// passwords live ("Windows-Anmeldeinformationsmanager" on Windows).
-QString speichername();
+using anmeldedaten::speichername;
 
 class AnmeldedatenDialog : public QDialog {
     Q_OBJECT

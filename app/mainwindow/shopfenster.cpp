@@ -8,7 +8,7 @@
 #include "db/wert.h"
 #include "markttraining/konsole.h"
 #include "picker/beschriftung.h"
-#include "plattform/geheimnisse.h"
+#include "anmeldedaten/anmeldedaten.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
@@ -190,7 +190,7 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
           "oder Markt auswählen. Sitzung und Marktauswahl werden automatisch im gewählten Profil gespeichert. "
           "Benutzername und Passwort werden nur auf Ihren ausdrücklichen Befehl im {speicher} gespeichert, nicht "
           "allein durch das Anmelden auf der Händlerseite.",
-          {{u"speicher", t(plattform::geheimnisspeicher_kurzname())}}),
+          {{u"speicher", anmeldedaten::kurzname()}}),
         QStringLiteral("hinweis")));
 
     schrittzeile = new QLabel(this);
@@ -346,7 +346,7 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     btn_anmeldedaten->setToolTip(t("Speichert Benutzername und Passwort für die aktuell geöffnete, exakte Login-Domain "
                                    "im {speicher}. Diese Funktion muss zuerst unter Einstellungen → Erweitert "
                                    "ausdrücklich erlaubt werden.",
-                                   {{u"speicher", t(plattform::geheimnisspeicher_name())}}));
+                                   {{u"speicher", anmeldedaten::speichername()}}));
     knopfzeile->addWidget(btn_anmeldedaten);
     knopfzeile->addStretch();
     btn_fertig = new QPushButton(t("Schließen"), this);

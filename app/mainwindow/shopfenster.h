@@ -194,6 +194,8 @@ protected:
                               const QVariantMap& diagnose);
 
     // --- stored web logins ------------------------------------------------------------
+    // The user allowed stored logins (setting "web_anmeldedaten_aktiv"); and the store answers.
+    bool _anmeldedaten_erlaubt();
     bool _anmeldedaten_aktiv();
     QString _aktueller_login_host();
     void _anmeldedaten_oeffnen();

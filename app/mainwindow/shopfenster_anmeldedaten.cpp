@@ -7,7 +7,6 @@
 #include "anmeldedaten_dialoge/anmeldedialog.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
-#include "plattform/geheimnisse.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "webjs/anmeldung_fuellen.h"
@@ -26,12 +25,11 @@ namespace mainwindow {
 
 using sprache::t;
 
-bool ShopFenster::_anmeldedaten_aktiv() {
-    if (!db) return false;
-    if (db->einstellung(QStringLiteral("web_anmeldedaten_aktiv"), QStringLiteral("0")) != QLatin1String("1"))
-        return false;
-    return anmeldedaten::verfuegbar();
+bool ShopFenster::_anmeldedaten_erlaubt() {
+    return db && db->einstellung(QStringLiteral("web_anmeldedaten_aktiv"), QStringLiteral("0")) == QLatin1String("1");
 }
+
+bool ShopFenster::_anmeldedaten_aktiv() { return _anmeldedaten_erlaubt() && anmeldedaten::verfuegbar(); }
 
 QString ShopFenster::_aktueller_login_host() {
     // An ended window has detached its page; asking the view then would make a new one.
@@ -43,7 +41,7 @@ void ShopFenster::_anmeldedaten_knopf_aktualisieren() {
     if (!btn_anmeldedaten) return;
     // The store is asked once: on Linux every question is a call to the session bus.
     const bool verfuegbar = anmeldedaten::verfuegbar();
-    const bool aktiv = verfuegbar && _anmeldedaten_aktiv();
+    const bool aktiv = verfuegbar && _anmeldedaten_erlaubt();
     const QString host = _aktueller_login_host();
     _anmeldedaten_host = host;
     // The setting takes no part: with it off the button explains itself when clicked.
@@ -51,7 +49,7 @@ void ShopFenster::_anmeldedaten_knopf_aktualisieren() {
 
     QString hinweis;
     if (!verfuegbar)
-        hinweis = t("Der {speicher} ist nicht verfügbar.", {{u"speicher", anmeldedaten_dialoge::speichername()}});
+        hinweis = t("Der {speicher} ist nicht verfügbar.", {{u"speicher", anmeldedaten::speichername()}});
     else if (!aktiv)
         hinweis = t("Zuerst unter Einstellungen → Erweitert ausdrücklich erlauben.");
     else if (host.isEmpty())
@@ -104,7 +102,7 @@ void ShopFenster::_anmeldedaten_oeffnen() {
     if (!gespeichert) return;
     _browser_melden(t("Anmeldedaten wurden sicher im {speicher} gespeichert. Sie werden nur auf dieser "
                       "Login-Domain eingefügt und nie automatisch abgesendet.",
-                      {{u"speicher", anmeldedaten_dialoge::speichername()}}),
+                      {{u"speicher", anmeldedaten::speichername()}}),
                     QStringLiteral("gut"));
     _anmeldedaten_einfuellen();
 }
@@ -148,7 +146,7 @@ void ShopFenster::eingefuegt(const QVariant& anzahl) {
     if (webjs::anmeldung_fuellen_lesen(anzahl) <= 0) return;
     _browser_melden(t("Anmeldedaten wurden aus dem {speicher} eingefügt. Bitte prüfen und die Anmeldung selbst "
                       "absenden.",
-                      {{u"speicher", t(plattform::geheimnisspeicher_kurzname())}}),
+                      {{u"speicher", anmeldedaten::kurzname()}}),
                     QStringLiteral("warnung"));
 }
 
