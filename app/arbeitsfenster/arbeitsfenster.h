@@ -32,8 +32,6 @@ public:
                                     std::function<void(int ergebnis, QDialog* fenster)> beendet = {});
     // Whether a window is open under a key that begins with `praefix`.
     bool offen_mit(const QString& praefix) const;
-    // Forgets every entry (the windows stay as they are).
-    void leeren() { fenster_.clear(); }
 
 private:
     QMap<QString, QPointer<QWidget>> fenster_;

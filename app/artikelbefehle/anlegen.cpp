@@ -15,15 +15,6 @@ using sprache::t;
 
 namespace artikelbefehle {
 
-namespace {
-
-std::vector<std::pair<db::Wert, db::Wert>> stufen(const std::vector<std::pair<int, double>>& staffel) {
-    std::vector<std::pair<db::Wert, db::Wert>> aus;
-    for (const auto& [menge, preis] : staffel) aus.emplace_back(db::Wert(qint64(menge)), db::Wert(preis));
-    return aus;
-}
-
-}  // namespace
 
 picker::ArtikelDialog* Artikelbefehle::dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben) {
     return d_.artikeldialog ? d_.artikeldialog(vorgaben) : new picker::ArtikelDialog(vorgaben);
@@ -34,7 +25,6 @@ void Artikelbefehle::artikel_anlegen(bool tutorial) {
     if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
     picker::ArtikelDialog::Vorgaben v;
     v.parent = d_.eltern;
-    v.dunkel = d_.dunkel;
     v.datenbank = &db_;
     v.tutorial = tutorial;
     picker::ArtikelDialog* dialog = dialog_machen(v);
@@ -58,9 +48,11 @@ void Artikelbefehle::_anlegen_beendet(int ausgang, const Dialogergebnis& dialog)
 void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const QString url = werttext(dialog.werte, "url");
-    // The step notes every source that exists now: undoing it removes the new one again.
+    // The step notes every source that exists now, by its row only (the write adds a source and
+    // changes none; copying every field and reading would hold the window): undoing it removes
+    // the new one again.
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"), std::nullopt, true);
+        schritt_oeffnen(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"), std::nullopt, true, true);
     const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
     db_.erstwerte_uebernehmen(id, dialog.felder);
     if (!dialog.staffel.empty()) db_.eigene_staffel_setzen(nummer, stufen(dialog.staffel));
@@ -104,7 +96,6 @@ bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialo
     v.parent = dialog_parent ? static_cast<QWidget*>(dialog_parent) : d_.eltern;
     v.artikel = artikel;
     v.felder = vorher;
-    v.dunkel = d_.dunkel;
     v.datenbank = &db_;
     v.nur_quelle = true;
     picker::ArtikelDialog* dialog = dialog_machen(v);

@@ -83,8 +83,6 @@ public:
         std::function<void(const QString&)> vorlagen_verwalten;
         // The retailer list keeps the address's retailer open and reloads when shown.
         std::function<void(const QString&)> shopliste_nach_artikelaenderung;
-        // The theme handed to the article dialog; nullopt: the palette in force.
-        std::optional<bool> dunkel;
         // The work windows (one per key); unset: a register of the commands' own.
         arbeitsfenster::Register* arbeitsfenster = nullptr;
         // What the list marks: the marked source ids; the one chosen group (key, its ids).

@@ -1,5 +1,6 @@
 // The master data and own tiers of one own article.
 #include "artikelbefehle/artikelbefehle.h"
+#include "artikelbefehle/werte.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
 
@@ -57,9 +58,7 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
         if (name == QLatin1String("eigene_nummer")) neu = db::als_text(wert).trimmed();
     if (neu.isEmpty()) neu = gruppe.eigene_nummer;
     if (gruppe.eigene_nummer != neu) db_.eigene_staffel_setzen(gruppe.eigene_nummer, {});
-    std::vector<std::pair<db::Wert, db::Wert>> stufen;
-    for (const auto& [menge, preis] : staffel) stufen.emplace_back(db::Wert(qint64(menge)), db::Wert(preis));
-    db_.eigene_staffel_setzen(neu, stufen);
+    db_.eigene_staffel_setzen(neu, stufen(staffel));
     schritt_schliessen(schritt);
     auffrischen(filter | tabelle | detail | schritte);
     melden(t("Stammdaten für {anzahl} Händlerquelle(n) gespeichert.", {{u"anzahl", QString::number(anzahl)}}));

@@ -108,10 +108,10 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     const std::optional<qint64> artikel_id = artikel ? db::als_ganz((*artikel)[u"id"]) : std::nullopt;
     const std::optional<Json> herkunft = artikel ? std::optional<Json>(herkunft_von(*artikel)) : std::nullopt;
 
+    db_.varianten_nachziehen(domain);
+    const QString art = db::Datenbank::art_erkennen(felder);
     // An edit that leaves the layout as it was only stores the variant again.
     if (vorher_felder && _feldaufbau(*vorher_felder) == _feldaufbau(felder)) {
-        db_.varianten_nachziehen(domain);
-        const QString art = db::Datenbank::art_erkennen(felder);
         QString name = vorlagenname;
         if (name.isEmpty() && artikel) name = db::als_text((*artikel)[u"vorlage_name"]);
         if (!name.isEmpty()) {
@@ -121,8 +121,6 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         return;
     }
 
-    db_.varianten_nachziehen(domain);
-    const QString art = db::Datenbank::art_erkennen(felder);
     const Json varianten = db_.varianten(domain);
     QString name = vorlagenname;
     if (name.isEmpty() && varianten.is_array()) {

@@ -45,7 +45,6 @@ void Artikelbefehle::quelle_hinzufuegen() {
     }
     picker::ArtikelDialog::Vorgaben v;
     v.parent = d_.eltern;
-    v.dunkel = d_.dunkel;
     v.datenbank = &db_;
     v.nur_quelle = true;
     if (!vorlage.empty()) v.felder = vorlage;
@@ -101,7 +100,7 @@ void Artikelbefehle::_weitere_quelle_beendet(int ausgang, const Dialogergebnis& 
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Weitere Quelle für ") + nummer, std::nullopt, true);
+        schritt_oeffnen(QStringLiteral("Weitere Quelle für ") + nummer, std::nullopt, true, true);
     const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
     db_.erstwerte_uebernehmen(id, dialog.felder);
     schritt_schliessen(schritt);

@@ -39,4 +39,10 @@ db::Datenbank::NeuerArtikel neuer_artikel(const basis::Json& werte, const basis:
     return neu;
 }
 
+std::vector<std::pair<db::Wert, db::Wert>> stufen(const std::vector<std::pair<int, double>>& staffel) {
+    std::vector<std::pair<db::Wert, db::Wert>> aus;
+    for (const auto& [menge, preis] : staffel) aus.emplace_back(db::Wert(qint64(menge)), db::Wert(preis));
+    return aus;
+}
+
 }  // namespace artikelbefehle

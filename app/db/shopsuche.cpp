@@ -9,8 +9,6 @@
 #include "basis/json.h"
 #include "basis/zeit.h"
 
-#include <limits>
-
 namespace db {
 
 namespace {

@@ -1,5 +1,5 @@
 // The frame of the main window class: its two class tables, the static helpers that need no
-// window, the wait-cursor guard and the close handling.
+// window, and the close handling.
 #include "mainwindow/hauptfenster.h"
 
 #include "layouthilfe/layouthilfe.h"
@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMetaObject>

@@ -178,6 +178,11 @@ protected:
     // domain of the shown page, and only when the view shows no address, that of the address
     // line. Empty when none names one.
     QString _gezeigter_shop_domain();
+    // The domain of a page address; empty for a document without a host (about:blank, data:,
+    // an error page), which names no shop.
+    static QString _seitendomain(const QUrl& adresse);
+    // The domain of the address line; empty without one.
+    QString _adressdomain() const;
     void _profil_wechseln();
     void _profil_anlegen();
     void _profil_umbenennen();

@@ -76,29 +76,27 @@ void ShopFenster::_profil_wechseln() {
         _shop_aus_profilname_vorwaehlen(profil);
 }
 
-namespace {
-
-// A document without a host (about:blank, data:, an error page) names no shop.
-QString seitendomain(const QUrl& adresse) {
+QString ShopFenster::_seitendomain(const QUrl& adresse) {
     return adresse.host().isEmpty() ? QString() : db::domain_von(adresse.toString());
 }
 
-}  // namespace
+QString ShopFenster::_adressdomain() const {
+    return adresse ? db::domain_von(basis::trimmen(adresse->text())) : QString();
+}
 
 QString ShopFenster::_gezeigter_shop_domain() {
     const QString gewaehlt = shopwahl ? shopwahl->currentData().toString() : QString();
     if (!gewaehlt.isEmpty()) return gewaehlt;
     const QUrl seite = ansicht ? ansicht->url() : QUrl();
     // A shown address whose domain comes out empty does not fall back to the address line.
-    if (!seite.isEmpty()) return seitendomain(seite);
-    return adresse ? db::domain_von(basis::trimmen(adresse->text())) : QString();
+    if (!seite.isEmpty()) return _seitendomain(seite);
+    return _adressdomain();
 }
 
 QString ShopFenster::_aktueller_shop_domain() {
     // The same, except that a shown page without a domain falls back to the address line.
     const QString gezeigt = _gezeigter_shop_domain();
-    if (!gezeigt.isEmpty() || !adresse) return gezeigt;
-    return db::domain_von(basis::trimmen(adresse->text()));
+    return gezeigt.isEmpty() ? _adressdomain() : gezeigt;
 }
 
 namespace {
@@ -126,7 +124,7 @@ void ShopFenster::_profil_anlegen() {
     if (!db) return;
     const QString quelle = _aktuelles_profil();
     QString domain = shopwahl ? shopwahl->currentData().toString() : QString();
-    if (domain.isEmpty() && adresse) domain = db::domain_von(basis::trimmen(adresse->text()));
+    if (domain.isEmpty()) domain = _adressdomain();
     const QString vorschlag = domain.isEmpty() ? QStringLiteral("Neuer Markt – in Prüfung")
                                                : titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
                                                      QStringLiteral(" – neuer Markt");

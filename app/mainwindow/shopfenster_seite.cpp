@@ -70,9 +70,7 @@ void ShopFenster::_seite_geladen(bool erfolg) {
                         QStringLiteral("fehler"));
         return;
     }
-    // A document without a host (an empty or generated page) names no shop.
-    const QUrl geladen = ansicht->url();
-    const QString domain = geladen.host().isEmpty() ? QString() : db::domain_von(geladen.toString());
+    const QString domain = _seitendomain(ansicht->url());
     const QString shop = domain.isEmpty() ? t("Die Seite") : domain;
     // {shop} is filled before {name}.
     const QString text = t("{shop} ist im Profil „{name}“ geöffnet. Jetzt gegebenenfalls anmelden und den Markt "

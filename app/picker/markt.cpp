@@ -26,8 +26,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include <map>
-
 namespace picker {
 
 using sprache::t;

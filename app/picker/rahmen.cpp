@@ -56,7 +56,7 @@ std::optional<double> spalte_zahl(const std::optional<db::Zeile>& artikel, const
     return db::als_zahl(artikel->wert(name));
 }
 
-// A field's stored fallbacks as a list of texts: a JSON list, or the JSON text of one.
+// A field entry's value as text: a text as it is, anything else as its compact JSON.
 QString json_text_von(const basis::Json& feld, const char* schluessel) {
     if (!feld.contains(schluessel)) return QString();
     return basis::json_wert_text(feld.at(schluessel), basis::JsonStil::kompakt);

@@ -45,24 +45,6 @@ basis::Json _zeile_zu_dict(const db::Zeile& zeile) {
 
 namespace kopie {
 
-db::Wert json_als_wert(const basis::Json& wert) {
-    switch (wert.type()) {
-        case basis::Json::value_t::null: return std::monostate{};
-        case basis::Json::value_t::boolean: return qint64(wert.get<bool>() ? 1 : 0);
-        case basis::Json::value_t::number_integer: return wert.get<qint64>();
-        case basis::Json::value_t::number_unsigned: return qint64(wert.get<std::uint64_t>());
-        case basis::Json::value_t::number_float: return wert.get<double>();
-        case basis::Json::value_t::string: return QString::fromStdString(wert.get_ref<const std::string&>());
-        case basis::Json::value_t::binary: {
-            const auto& b = wert.get_binary();
-            return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-        }
-        default:
-            // A nested value cannot come from a row; keep it as its JSON text.
-            return QString::fromStdString(basis::json_text(wert, basis::JsonStil::kompakt));
-    }
-}
-
 void anhaengen(basis::Json& objekt, std::string schluessel, basis::Json wert) {
     // ordered_map is a vector of pairs: its own emplace_back skips the key search.
     objekt.get_ref<basis::Json::object_t&>().emplace_back(std::move(schluessel), std::move(wert));

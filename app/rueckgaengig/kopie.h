@@ -34,8 +34,6 @@ inline constexpr Kindtabelle KINDTABELLEN[] = {
 
 inline std::string id_text(qint64 id) { return std::to_string(id); }
 
-db::Wert json_als_wert(const basis::Json& wert);
-
 // The error of an entry that lacks what taking it back needs.
 [[noreturn]] void unvollstaendig();
 

@@ -35,7 +35,6 @@ QString text_von(const Json& eintrag, const char* schluessel) {
     if (!eintrag.is_object()) return QString();
     const auto it = eintrag.find(schluessel);
     if (it == eintrag.end() || it->is_null()) return QStringLiteral("");
-    if (it->is_string()) return QString::fromStdString(it->get_ref<const std::string&>());
     return basis::json_wert_text(*it, basis::JsonStil::python_roh);
 }
 
@@ -157,14 +156,16 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
 
     // Own tier prices belong to the own number, not to a source: a command that renames
     // numbers or replaces a group's tiers changes them, so the step keeps them too.
-    Json staffel = Json::array();
-    if (!schluessel.empty()) {
-        for (const db::Zeile& z : db->con.abfrage(u"SELECT * FROM eigene_staffel ORDER BY id"))
-            if (schluessel.count(db::nummer_schluessel(db::als_text(z.wert("eigene_nummer")))))
-                staffel.push_back(_zeile_zu_dict(z));
-    }
     Json schluessel_liste = Json::array();
     for (const QString& s : schluessel) schluessel_liste.push_back(s.toStdString());
+    Json staffel = Json::array();
+    if (!schluessel.empty()) {
+        for (const db::Zeile& z :
+             db->con.abfrage(u"SELECT * FROM eigene_staffel WHERE nummer_schluessel(eigene_nummer) IN "
+                             u"(SELECT value FROM json_each(?)) ORDER BY id",
+                             {QString::fromStdString(basis::json_text(schluessel_liste, basis::JsonStil::kompakt))}))
+            staffel.push_back(_zeile_zu_dict(z));
+    }
     e["staffel_schluessel"] = std::move(schluessel_liste);
     e["eigene_staffel"] = std::move(staffel);
 

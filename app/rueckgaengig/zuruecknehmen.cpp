@@ -144,10 +144,8 @@ QString Schrittverlauf::zuruecknehmen() {
             bilder_weg.push_back(db::als_text(z.wert(0)));
         for (const qint64 id : neu) {
             s.dazu(QStringLiteral("DELETE FROM preisbeleg WHERE artikel_id = ?"), {id});
-            if (!nur) {
-                s.dazu(QStringLiteral("DELETE FROM verlauf WHERE artikel_id = ?"), {id});
-                s.dazu(QStringLiteral("DELETE FROM feld WHERE artikel_id = ?"), {id});
-            }
+            s.dazu(QStringLiteral("DELETE FROM verlauf WHERE artikel_id = ?"), {id});
+            s.dazu(QStringLiteral("DELETE FROM feld WHERE artikel_id = ?"), {id});
         }
         s.ausfuehren();
         for (const qint64 id : neu) s.dazu(QStringLiteral("DELETE FROM artikel WHERE id = ?"), {id});
@@ -296,20 +294,19 @@ QString Schrittverlauf::zuruecknehmen() {
     // 5. Own tier prices of the covered own numbers: the noted numbers' rows and the noted
     // rows (which a renaming may have moved to another number) make way for the copies.
     if (const auto k = e.find("staffel_schluessel"); k != e.end() && k->is_array() && !k->empty()) {
-        std::set<QString> schluessel;
+        Json schluessel = Json::array();
         for (const Json& n : *k)
-            if (n.is_string()) schluessel.insert(QString::fromStdString(n.get_ref<const std::string&>()));
+            if (n.is_string()) schluessel.push_back(n);
         std::set<qint64> weg;
         const auto r = e.find("eigene_staffel");
         if (r != e.end() && r->is_array())
             for (const Json& satz : *r)
                 if (satz.is_object() && satz.contains("id") && satz["id"].is_number_integer())
                     weg.insert(satz["id"].get<qint64>());
-        // The keys are computed here once per row: the SQL function per key would scan the
-        // table once for every covered number.
-        for (const db::Zeile& z : con.abfrage(u"SELECT id, eigene_nummer FROM eigene_staffel"))
-            if (schluessel.count(db::nummer_schluessel(db::als_text(z.wert(1)))))
-                weg.insert(db::als_ganz(z.wert(0)).value_or(0));
+        for (const db::Zeile& z : con.abfrage(u"SELECT id FROM eigene_staffel WHERE nummer_schluessel(eigene_nummer) IN "
+                                              u"(SELECT value FROM json_each(?))",
+                                              {QString::fromStdString(basis::json_text(schluessel, basis::JsonStil::kompakt))}))
+            weg.insert(db::als_ganz(z.wert(0)).value_or(0));
         for (const qint64 id : weg) s.dazu(QStringLiteral("DELETE FROM eigene_staffel WHERE id = ?"), {id});
         s.ausfuehren();
         if (r != e.end() && r->is_array()) {

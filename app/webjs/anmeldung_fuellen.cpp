@@ -5,8 +5,6 @@
 
 #include <QMetaType>
 
-#include <cmath>
-
 namespace webjs {
 
 const QString ANMELDUNG_FUELLEN_VORLAGE = QString::fromUtf8(R"JS((function (erwarteterHost, benutzer, passwort) {
@@ -60,10 +58,7 @@ QString anmeldung_fuellen_js(const QString& host, const QString& benutzer, const
 
 int anmeldung_fuellen_lesen(const QVariant& antwort) {
     // No answer, a text, a bool, a list: not the script's count.
-    if (!antwort::ist_zahl(antwort)) return 0;
-    const double wert = antwort.toDouble();
-    if (!std::isfinite(wert) || wert != std::floor(wert) || wert < 0 || wert > 2) return 0;
-    return static_cast<int>(wert);
+    return static_cast<int>(antwort::ganzzahl(antwort, 2).value_or(0));
 }
 
 }  // namespace webjs

@@ -1,5 +1,7 @@
 #include "webjs/antwort.h"
 
+#include <cmath>
+
 namespace webjs::antwort {
 
 std::optional<basis::Json> lesen(const QVariant& antwort, qsizetype hoechstens) {
@@ -20,7 +22,7 @@ std::string feld(const basis::Json& objekt, const char* name, qsizetype hoechste
     return text(*it).left(hoechstens).toStdString();
 }
 
-bool ist_zahl(const QVariant& wert) {
+std::optional<qint64> ganzzahl(const QVariant& wert, qint64 hoechstens) {
     switch (wert.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -28,10 +30,13 @@ bool ist_zahl(const QVariant& wert) {
         case QMetaType::ULongLong:
         case QMetaType::Double:
         case QMetaType::Float:
-            return true;
+            break;
         default:
-            return false;
+            return std::nullopt;
     }
+    const double zahl = wert.toDouble();
+    if (!std::isfinite(zahl) || zahl < 0 || zahl > double(hoechstens) || std::floor(zahl) != zahl) return std::nullopt;
+    return static_cast<qint64>(zahl);
 }
 
 }  // namespace webjs::antwort

@@ -23,8 +23,9 @@ QString text(const basis::Json& wert);
 // no string.
 std::string feld(const basis::Json& objekt, const char* name, qsizetype hoechstens);
 
-// Whether a script's value arrived as a number (the engine gives JavaScript numbers as
-// integers or doubles); a text, a truth value or a list is none.
-bool ist_zahl(const QVariant& wert);
+// A script's value as a whole number from 0 to `hoechstens`: it must arrive as a number (the
+// engine gives JavaScript numbers as integers or doubles; a text, a truth value or a list is
+// none), finite and whole. nullopt otherwise.
+std::optional<qint64> ganzzahl(const QVariant& wert, qint64 hoechstens);
 
 }  // namespace webjs::antwort

@@ -2,8 +2,6 @@
 
 #include "webjs/antwort.h"
 
-#include <cmath>
-
 namespace webjs {
 
 // Kept in ASCII: every letter outside it is written as a \u escape of the regular expressions.
@@ -130,12 +128,10 @@ QVariantMap zugangsdiagnose_lesen(const QVariant& antwort) {
         if (wert != roh.cend() && wert->typeId() == QMetaType::Bool) aus.insert(schluessel, wert->toBool());
     }
     const auto laenge = roh.constFind(QStringLiteral("textlaenge"));
-    if (laenge != roh.cend() && antwort::ist_zahl(*laenge)) {
-        const double zahl = laenge->toDouble();
-        // A page text never comes near 2^53 characters; anything beyond is no length.
-        if (std::isfinite(zahl) && zahl >= 0 && zahl <= 9007199254740992.0 && std::floor(zahl) == zahl)
-            aus.insert(QStringLiteral("textlaenge"), static_cast<qint64>(zahl));
-    }
+    // A page text never comes near 2^53 characters; anything beyond is no length.
+    if (laenge != roh.cend())
+        if (const std::optional<qint64> zahl = antwort::ganzzahl(*laenge, qint64(1) << 53))
+            aus.insert(QStringLiteral("textlaenge"), *zahl);
     const auto titel = roh.constFind(QStringLiteral("titel"));
     if (titel != roh.cend() && titel->typeId() == QMetaType::QString)
         aus.insert(QStringLiteral("titel"), titel->toString().left(ZUGANGSDIAGNOSE_TITEL_MAX));
