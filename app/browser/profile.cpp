@@ -134,6 +134,19 @@ void ordnerzuordnung_aus(db::Datenbank& datenbank) {
 
 const std::map<QString, QString>& ordnerzuordnung() { return reg().ordner; }
 
+std::pair<bool, QString> profil_anlegen(db::Datenbank& datenbank, const QString& name) {
+    const auto antwort = datenbank.profil_anlegen(name);
+    if (antwort.first) ordnerzuordnung_aus(datenbank);
+    return antwort;
+}
+
+bool profil_umbenennen(db::Datenbank& datenbank, const QString& alt, const QString& neu) {
+    if (!datenbank.profil_umbenennen(alt, neu)) return false;
+    profilname_umbenennen(alt, neu);
+    ordnerzuordnung_aus(datenbank);
+    return true;
+}
+
 void profilname_umbenennen(const QString& alt, const QString& neu) {
     const QString von = oder_standard(alt), nach = oder_standard(neu);
     if (von == nach) return;

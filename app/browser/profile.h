@@ -51,6 +51,11 @@ const std::map<QString, QString>& ordnerzuordnung();
 // agent, its cookie mirror) to the name `neu`; empty names mean "Standard".
 void profilname_umbenennen(const QString& alt, const QString& neu);
 
+// A profile record made or renamed in `datenbank` (its answers as there), with the registry
+// and the folder map following at once, so the name never resolves to another folder.
+std::pair<bool, QString> profil_anlegen(db::Datenbank& datenbank, const QString& name);
+bool profil_umbenennen(db::Datenbank& datenbank, const QString& alt, const QString& neu);
+
 // Whether the profile's storage folder already holds engine data ("Cookies", "Local
 // Storage" or "Network"); creates the folder when missing.
 bool profil_eingerichtet(const QString& name = STANDARD);

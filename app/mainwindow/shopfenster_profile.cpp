@@ -139,13 +139,12 @@ void ShopFenster::_profil_anlegen() {
     const QString name = basis::trimmen(*eingabe);
     if (name.isEmpty()) return;
 
-    const auto [angelegt, meldung] = db->profil_anlegen(name);
+    // The copy finds both folders through the map, which takes the new name with the record.
+    const auto [angelegt, meldung] = browser::profil_anlegen(*db, name);
     if (!angelegt) {
         rueckfrage::warnung(this, t("Nicht angelegt"), meldung);
         return;
     }
-    // The copy finds both folders through the map, so the new name must be in it first.
-    browser::ordnerzuordnung_aus(*db);
     // The copy must come before the new profile is opened: an opened profile is not copied into.
     const QString kopie = browser::profilzustand_kopieren(quelle, name).second;
     if (!selbst || _beendet) return;
@@ -173,13 +172,11 @@ void ShopFenster::_profil_umbenennen() {
     if (!selbst || _beendet || !eingabe) return;
     const QString neu = basis::trimmen(*eingabe);
     if (neu.isEmpty() || neu == alt) return;
-    if (!db->profil_umbenennen(alt, neu)) {
+    if (!browser::profil_umbenennen(*db, alt, neu)) {
         rueckfrage::information(this, t("Name nicht möglich"),
                                 t("Der Name ist bereits vergeben oder darf nicht verwendet werden."));
         return;
     }
-    browser::profilname_umbenennen(alt, neu);
-    browser::ordnerzuordnung_aus(*db);
     {
         // The open page keeps running in the same profile under its new name: no switch.
         const QSignalBlocker sperre(profilwahl);

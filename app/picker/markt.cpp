@@ -71,14 +71,12 @@ void ArtikelDialog::_profil_umbenennen() {
     if (!selbst || !antwort) return;
     const QString neu = basis::trimmen(*antwort);
     if (neu.isEmpty() || neu == alt) return;
-    if (!db->profil_umbenennen(alt, neu)) {
+    // The profile object, its mirror and its folder then answer to the new name; the page
+    // stays, it belongs to the same profile.
+    if (!browser::profil_umbenennen(*db, alt, neu)) {
         _melden(t("Der Name „{name}“ ist schon vergeben.", {{u"name", neu}}), QStringLiteral("warnung"));
         return;
     }
-    // The profile object, its mirror and its folder now answer to the new name; the page
-    // stays, it belongs to the same profile.
-    browser::profilname_umbenennen(alt, neu);
-    browser::ordnerzuordnung_aus(*db);
     if (feld_profil) {
         const QSignalBlocker sperre(feld_profil);
         for (int i = 0; i < feld_profil->count(); ++i) {
@@ -103,12 +101,11 @@ void ArtikelDialog::_profil_anlegen() {
     const std::optional<QString> antwort = rueckfrage::dienst().text_eingabe(this, frage);
     if (!selbst || !antwort) return;
     const QString name = basis::trimmen(*antwort);
-    const auto [angelegt, meldung] = db->profil_anlegen(name);
+    const auto [angelegt, meldung] = browser::profil_anlegen(*db, name);
     if (!angelegt) {
         _melden(meldung, QStringLiteral("warnung"));
         return;
     }
-    browser::ordnerzuordnung_aus(*db);
     std::pair<bool, QString> kopie;
     try {
         kopie = browser::profilzustand_kopieren(quelle, name);
