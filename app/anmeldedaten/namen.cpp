@@ -7,8 +7,7 @@
 #include "basis/text.h"
 #include "sprache/sprache.h"
 
-#include <unicode/usprep.h>
-#include <unicode/ustring.h>
+#include <unicode/uidna.h>
 
 #include <string>
 
@@ -31,101 +30,30 @@ bool ist_ascii(const std::u32string& text) {
 
 bool ist_trenner(char32_t c) { return c == U'.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61; }
 
-// Punycode of RFC 3492 for one label (all code points; basic ones are copied first).
-std::optional<std::u32string> punycode(const std::u32string& eingabe) {
-    constexpr char32_t BASIS = 36, TMIN = 1, TMAX = 26, SKEW = 38, DAMP = 700, START_BIAS = 72,
-                       START_N = 128;
-    auto ziffer = [](char32_t d) -> char32_t { return d < 26 ? U'a' + d : U'0' + (d - 26); };
-    auto anpassen = [&](std::uint64_t delta, std::uint64_t anzahl, bool erstes) {
-        delta = erstes ? delta / DAMP : delta / 2;
-        delta += delta / anzahl;
-        std::uint64_t k = 0;
-        while (delta > ((BASIS - TMIN) * TMAX) / 2) {
-            delta /= BASIS - TMIN;
-            k += BASIS;
-        }
-        return k + (BASIS - TMIN + 1) * delta / (delta + SKEW);
-    };
-    std::u32string aus;
-    for (char32_t c : eingabe)
-        if (c < 0x80) aus.push_back(c);
-    const std::uint64_t b = aus.size();
-    std::uint64_t h = b;
-    if (b > 0) aus.push_back(U'-');
-    std::uint64_t n = START_N, delta = 0, bias = START_BIAS;
-    while (h < eingabe.size()) {
-        std::uint64_t m = UINT64_MAX;
-        for (char32_t c : eingabe)
-            if (c >= n && c < m) m = c;
-        delta += (m - n) * (h + 1);
-        if (delta > 0xFFFFFFFFu) return std::nullopt;
-        n = m;
-        for (char32_t c : eingabe) {
-            if (c < n) ++delta;
-            if (c == n) {
-                std::uint64_t q = delta;
-                for (std::uint64_t k = BASIS;; k += BASIS) {
-                    const std::uint64_t tt = k <= bias ? TMIN : (k >= bias + TMAX ? TMAX : k - bias);
-                    if (q < tt) break;
-                    aus.push_back(ziffer(static_cast<char32_t>(tt + (q - tt) % (BASIS - tt))));
-                    q = (q - tt) / (BASIS - tt);
-                }
-                aus.push_back(ziffer(static_cast<char32_t>(q)));
-                bias = anpassen(delta, h + 1, h == b);
-                delta = 0;
-                ++h;
-            }
-        }
-        ++delta;
-        ++n;
-    }
-    return aus;
-}
-
-// Nameprep of RFC 3491 (unassigned code points allowed), or nothing when it refuses the label.
-std::optional<std::u32string> nameprep(const std::u32string& label) {
-    UErrorCode status = U_ZERO_ERROR;
-    UStringPrepProfile* profil = usprep_openByType(USPREP_RFC3491_NAMEPREP, &status);
-    if (U_FAILURE(status)) return std::nullopt;
-    const QString ein = basis::aus_codepunkten(label);
-    std::u16string aus(ein.size() * 4 + 16, u'\0');
-    UParseError fehler;
-    auto vorbereiten = [&] {
-        return usprep_prepare(profil, reinterpret_cast<const UChar*>(ein.utf16()),
-                              static_cast<int32_t>(ein.size()), reinterpret_cast<UChar*>(aus.data()),
-                              static_cast<int32_t>(aus.size()), USPREP_ALLOW_UNASSIGNED, &fehler, &status);
-    };
-    int32_t laenge = vorbereiten();
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        // Compatibility mappings can grow a character to many (U+FDFA to 18).
-        status = U_ZERO_ERROR;
-        aus.assign(static_cast<size_t>(laenge), u'\0');
-        laenge = vorbereiten();
-    }
-    usprep_close(profil);
-    if (U_FAILURE(status)) return std::nullopt;
-    aus.resize(static_cast<size_t>(laenge));
-    return basis::codepunkte(QStringView(aus.data(), static_cast<qsizetype>(aus.size())));
-}
-
 bool laenge_ok(const std::u32string& label) { return !label.empty() && label.size() < 64; }
 
-// IDNA 2003 ToASCII of one label.
+// IDNA 2003 ToASCII of one label (Nameprep with unassigned code points allowed, Punycode).
 std::optional<std::u32string> label_nach_ascii(const std::u32string& label) {
     if (ist_ascii(label)) {
         if (laenge_ok(label)) return label;
         return std::nullopt;
     }
-    auto vorbereitet = nameprep(label);
-    if (!vorbereitet) return std::nullopt;
-    if (ist_ascii(*vorbereitet)) {
-        if (laenge_ok(*vorbereitet)) return vorbereitet;
-        return std::nullopt;
-    }
-    if (vorbereitet->starts_with(U"xn--")) return std::nullopt;
-    auto kodiert = punycode(*vorbereitet);
-    if (!kodiert) return std::nullopt;
-    std::u32string ace = U"xn--" + *kodiert;
+    const QString ein = basis::aus_codepunkten(label);
+    // An ACE label has at most 63 characters; the room beyond shows an overlong one.
+    std::u16string aus(128, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError fehler;
+    // ICU's one IDNA 2003 entry; its successor implements the later rules, under which other
+    // hosts would name other entries than before.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const int32_t laenge = uidna_toASCII(reinterpret_cast<const UChar*>(ein.utf16()), static_cast<int32_t>(ein.size()),
+                                         reinterpret_cast<UChar*>(aus.data()), static_cast<int32_t>(aus.size()),
+                                         UIDNA_ALLOW_UNASSIGNED, &fehler, &status);
+#pragma GCC diagnostic pop
+    if (U_FAILURE(status) || laenge < 0 || laenge > static_cast<int32_t>(aus.size())) return std::nullopt;
+    aus.resize(static_cast<size_t>(laenge));
+    std::u32string ace = basis::codepunkte(QStringView(aus.data(), static_cast<qsizetype>(aus.size())));
     if (!laenge_ok(ace)) return std::nullopt;
     return ace;
 }
