@@ -312,6 +312,31 @@ private slots:
         QCOMPARE(knopf->text(), s("▾ Plausibilität  (1)"));
         QCOMPARE(knopf->styleSheet(), QString());
     }
+
+    // In the window the card takes the sources and fields the list has read for its reload;
+    // a write since that reload still shows, fields and sources alike.
+    void im_fenster_nach_einer_aenderung() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(true);
+        fenster.db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('Z-1', 'https://www.z.test/1')");
+        fenster.db->con.commit();
+        fenster.tabelle_laden();
+        auto* bereich = fenster.findChild<detailbereich::Detailbereich*>();
+        QVERIFY(bereich);
+        QCOMPARE(zeilen(*bereich).value(0).titel, s("Ohne Preisstelle"));
+
+        const qint64 id = db::als_ganz(fenster.db->con.wert(u"SELECT MAX(id) FROM artikel")).value_or(0);
+        fenster.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis) VALUES (?, 'Preis', '.preis', 1)",
+                                   {id});
+        fenster.db->con.commit();
+        bereich->pruefungen_anzeigen();
+        QCOMPARE(zeilen(*bereich).value(0).titel, s("Nichts zu beanstanden"));
+
+        fenster.db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('Z-2', 'https://www.z.test/2')");
+        fenster.db->con.commit();
+        bereich->pruefungen_anzeigen();
+        QCOMPARE(zeilen(*bereich).value(0).text, s("Ein Artikel weiß nicht, wo der Preis steht."));
+    }
 };
 
 QTEST_MAIN(TestBefunde)

@@ -1,5 +1,6 @@
 // Check marks of the article list: the select-all summary and its cache, the batch commands,
-// the marked-rows rule with its ids and counts, and selecting a whole column from a header.
+// the marked-rows rule with its ids and counts, the current row and selecting a source's row,
+// and selecting a whole column from a header.
 // The list is built on its own with its table; the tests write the rows themselves.
 #include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidgetItem>
 #include <QTest>
@@ -371,6 +373,47 @@ private slots:
             QCOMPARE(gewaehlte->first, gruppe_schluessel);
             QCOMPARE(gewaehlte->second, gruppe_ids);
         }
+    }
+
+    // --- The current row, selecting a source's row --------------------------------------------
+
+    // Grouped view: only a row without a group key under the current cell is a source row.
+    void aktuelle_zeile_ist_quelle_data() {
+        QTest::addColumn<int>("zeile");
+        QTest::addColumn<bool>("quelle");
+        QTest::newRow("gruppenzeile") << 0 << false;
+        QTest::newRow("quellenzeile") << 1 << true;
+        QTest::newRow("ohne hakenzelle") << 2 << false;
+        QTest::newRow("keine aktuelle zeile") << -1 << false;
+    }
+    void aktuelle_zeile_ist_quelle() {
+        QFETCH(int, zeile);
+        Aufbau a("gruppe");
+        a.fuellen({Reihe{false, {1, 2}, s("G")}, Reihe{false, {1}}, Reihe{std::nullopt, {3}}});
+        a.tabelle->setCurrentIndex(zeile < 0 ? QModelIndex() : a.tabelle->model()->index(zeile, 1));
+        QTEST(a.liste->aktuelle_zeile_ist_quelle(), "quelle");
+    }
+
+    // The search text goes and the list reloads before the row is looked for by its id.
+    void quelle_waehlen_data() {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<std::optional<int>>("zeile");
+        QTest::newRow("erste") << qint64(5) << std::optional<int>(0);
+        QTest::newRow("letzte") << qint64(9) << std::optional<int>(3);
+        QTest::newRow("nur ohne hakenzelle") << qint64(7) << std::optional<int>();
+        QTest::newRow("nicht gezeigt") << qint64(42) << std::optional<int>();
+    }
+    void quelle_waehlen() {
+        QFETCH(qint64, id);
+        QFETCH(std::optional<int>, zeile);
+        Aufbau a;
+        a.fuellen({Reihe{false, {5}}, Reihe{false, {6}}, Reihe{std::nullopt, {7}}, Reihe{false, {9}}});
+        a.liste->suchfeld()->setText(s("suche"));
+        const int vorher = a.liste->ladungen;
+        QCOMPARE(a.liste->quelle_waehlen(id), zeile.has_value());
+        QVERIFY(a.liste->suchfeld()->text().isEmpty());
+        QVERIFY(a.liste->ladungen > vorher);
+        QCOMPARE(a.liste->_ausgewaehlte_zeilen(), zeile ? std::vector<int>{*zeile} : std::vector<int>{});
     }
 
     // --- Selecting a column from a header ----------------------------------------------------

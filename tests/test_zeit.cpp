@@ -152,6 +152,28 @@ private slots:
         QCOMPARE(mit_versatz.offsetFromUtc(), zeit.offsetFromUtc());
     }
 
+    // Stored texts in the interface's forms: the wall time as stored, never moved into local
+    // time; a local time inside the spring clock change does not exist and shows as nothing.
+    void gespeicherte_texte_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("zeit");
+        QTest::addColumn<QString>("uhrzeit");
+        QTest::newRow("sekunden") << "2026-12-21T19:36:59" << "21.12.2026  19:36" << "19:36";
+        QTest::newRow("blank statt T") << "2026-07-01 08:05" << "01.07.2026  08:05" << "08:05";
+        QTest::newRow("nur datum") << "2026-07-01" << "01.07.2026  00:00" << "00:00";
+        QTest::newRow("versatz bleibt") << "2026-03-01T10:00:00-05:30" << "01.03.2026  10:00" << "10:00";
+        QTest::newRow("utc bleibt") << "2026-07-01T10:00:00Z" << "01.07.2026  10:00" << "10:00";
+        QTest::newRow("zeitumstellung") << "2026-03-29T02:30:00" << "" << "";
+        QTest::newRow("unmoeglich") << "2026-02-30T10:00:00" << "2026-02-30T10:00:00" << "";
+        QTest::newRow("kein datum") << "gestern" << "gestern" << "";
+        QTest::newRow("leer") << "" << "" << "";
+    }
+    void gespeicherte_texte() {
+        QFETCH(QString, text);
+        QTEST(basis::gespeicherte_zeit_text(text), "zeit");
+        QTEST(basis::gespeicherte_uhrzeit_text(text), "uhrzeit");
+    }
+
     void jetzt_von_der_uhr() {
         basis::TestUhr uhr(lokal(2026, 12, 21, 19, 36, 22, 999));
         QCOMPARE(basis::iso_jetzt(), QStringLiteral("2026-12-21T19:36:22"));

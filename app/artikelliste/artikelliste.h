@@ -154,6 +154,10 @@ public:
     QString _shop_artikelnummer(const db::Zeile& quelle);
     // The currency symbol of the active market country; "€" when it cannot be found.
     QString _heim_waehrung() const;
+    // Every source in list order and the fields of every source, as the reloads read them:
+    // kept while the data stays unchanged, read anew after a change.
+    std::shared_ptr<const std::vector<db::Zeile>> alle_quellen() { return puffer_.quellen(); }
+    std::shared_ptr<const Felderkarte> alle_felder() { return puffer_.felder(); }
     // --- Search chips and saved views
     // What the search chips ask of the list. Each operation works on the normalised groups,
     // stores the normalised result and reloads; the last three change nothing and do not
@@ -232,6 +236,9 @@ public:
     // "STRASSE " finds "straße") and brings it into view; false, selecting nothing, when no
     // row has one.
     bool zeile_waehlen(const QString& kennung);
+    // Clears the search field, reloads, then selects the row of the source `artikel_id` and
+    // brings it into view; false, selecting nothing, when the list does not show it.
+    bool quelle_waehlen(qint64 artikel_id);
     // The row menu's commands: check every shown row and focus the table; clear every mark
     // and the cell selection; invert every mark (the selection stays).
     void tabelle_alles_markieren();
@@ -246,6 +253,9 @@ public:
     std::optional<int> _eine_auswahlzeile() const;
     // Grouped view with one marked group row: its group key and its source ids.
     std::optional<std::pair<QString, QList<qint64>>> _gewaehlte_gruppe() const;
+    // The table's current row is a source row under a group: it carries no group key. The
+    // current cell's row counts, not the marked rows.
+    bool aktuelle_zeile_ist_quelle() const;
     // The source ids of the marked rows, in row order; not made unique (a checked group row
     // and a checked source row below it both give that source).
     QList<qint64> _markierte_ids() const;
@@ -331,6 +341,8 @@ private:
     QString _anzeigename(const QString& name) const;
     std::optional<Sortierung> sortierung_;
     // --- Check marks, selection and copying
+    // Selects row `zeile` and scrolls its first cell into view.
+    void _zeile_zeigen(int zeile);
     void _alle_haken(bool gesetzt);
     // Sets every check item in one pass: true checks, false unchecks, none inverts. Signals
     // and painting are off meanwhile and restored on every way out; summary, header box and

@@ -12,11 +12,6 @@ namespace artikelliste {
 
 using namespace mainwindow;
 
-QString farbtext(const theme::Palette& farben, const char* rolle) {
-    const auto it = farben.find(QString::fromLatin1(rolle));
-    return it == farben.end() ? QString() : it->second;
-}
-
 std::optional<QBrush> pinsel(const theme::Palette& farben, const char* rolle) {
     const QString text = farbtext(farben, rolle);
     if (text.isEmpty()) return std::nullopt;

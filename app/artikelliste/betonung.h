@@ -24,8 +24,7 @@ struct Betonung {
 // The emphasis of column `spalte`, from the table's font `tabellenschrift` and the palette.
 Betonung betonung_fuer(int spalte, const QFont& tabellenschrift, const theme::Palette& farben);
 
-// The colour text of a palette role; empty when the palette lacks it.
-QString farbtext(const theme::Palette& farben, const char* rolle);
+using theme::farbtext;
 // The brush of a palette role; none when the palette lacks it.
 std::optional<QBrush> pinsel(const theme::Palette& farben, const char* rolle);
 

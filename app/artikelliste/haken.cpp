@@ -1,4 +1,5 @@
-// Check marks, the marked rows every article command acts on, and selecting a whole column.
+// Check marks, the marked rows every article command acts on, and selecting a row or a whole
+// column.
 #include "artikelliste/artikelliste.h"
 
 #include "basis/text.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSet>
 #include <QTableWidgetItem>
 
@@ -203,6 +205,13 @@ std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gewaehlte_gruppe
     return std::pair{schluessel.toString(), id_liste(*zelle)};
 }
 
+bool Artikelliste::aktuelle_zeile_ist_quelle() const {
+    if (!tabelle_) return false;
+    const int zeile = tabelle_->currentRow();
+    const QTableWidgetItem* zelle = zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
+    return zelle && zelle->data(Qt::UserRole + 2).toString().isEmpty();
+}
+
 QList<qint64> Artikelliste::_markierte_ids() const {
     QList<qint64> ids;
     if (!tabelle_) return ids;
@@ -246,7 +255,7 @@ std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Column selection
+// Selecting a row, selecting a column
 
 bool Artikelliste::zeile_waehlen(const QString& kennung) {
     const auto vergleichstext = [](const QString& text) { return basis::falten(basis::trimmen(text)); };
@@ -255,11 +264,28 @@ bool Artikelliste::zeile_waehlen(const QString& kennung) {
         for (int spalte = 0; spalte < tabelle_->columnCount(); ++spalte) {
             const QTableWidgetItem* zelle = tabelle_->item(zeile, spalte);
             if (!zelle || vergleichstext(zelle->text()) != ziel) continue;
-            tabelle_->selectRow(zeile);
-            if (QTableWidgetItem* erste = tabelle_->item(zeile, 0)) tabelle_->scrollToItem(erste);
+            _zeile_zeigen(zeile);
             return true;
         }
     return false;
+}
+
+bool Artikelliste::quelle_waehlen(qint64 artikel_id) {
+    // Only the search text is cleared; the filter choices stay.
+    if (suche_) suche_->clear();
+    tabelle_laden();
+    for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile) {
+        const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
+        if (!zelle || zelle->data(Qt::UserRole).toLongLong() != artikel_id) continue;
+        _zeile_zeigen(zeile);
+        return true;
+    }
+    return false;
+}
+
+void Artikelliste::_zeile_zeigen(int zeile) {
+    tabelle_->selectRow(zeile);
+    if (QTableWidgetItem* erste = tabelle_->item(zeile, 0)) tabelle_->scrollToItem(erste);
 }
 
 void Artikelliste::spalte_markieren(int spalte) {

@@ -147,4 +147,15 @@ QString anzeige_zeit(const QDateTime& zeit) {
     return zeit.toLocalTime().toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
 }
 
+QString gespeicherte_zeit_text(const QString& zeitpunkt) {
+    const std::optional<QDateTime> zeit = iso_lesen(zeitpunkt);
+    return zeit ? zeit->toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : zeitpunkt;
+}
+
+QString gespeicherte_uhrzeit_text(const QString& zeitpunkt) {
+    if (zeitpunkt.isEmpty()) return QString();
+    const std::optional<QDateTime> zeit = iso_lesen(zeitpunkt);
+    return zeit ? zeit->toString(QStringLiteral("HH:mm")) : QString();
+}
+
 }  // namespace basis

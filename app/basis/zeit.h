@@ -36,4 +36,13 @@ std::optional<QDateTime> iso_lesen(QStringView text);
 // "21.12.2026  19:36" (two blanks): the interface's date-time form, local time.
 QString anzeige_zeit(const QDateTime& zeit);
 
+// The same form for a stored date-time text, with the wall time as stored (a stored offset
+// is not converted) and the seconds dropped. A text iso_lesen refuses comes back as it is;
+// a local time that does not exist (inside a clock change) gives the empty text.
+QString gespeicherte_zeit_text(const QString& zeitpunkt);
+
+// "19:36": the time of day of a stored date-time text, taken as gespeicherte_zeit_text does;
+// empty for an empty or unreadable text and for a local time that does not exist.
+QString gespeicherte_uhrzeit_text(const QString& zeitpunkt);
+
 }  // namespace basis

@@ -136,6 +136,19 @@ QString endung(const QString& adresse) {
     return QStringLiteral(".jpg");
 }
 
+// The name of an address's file, without the folder (which needs no creating for it).
+QString dateiname_ohne_ordner(const QString& adresse) {
+    return QString::fromLatin1(QCryptographicHash::hash(adresse.toUtf8(), QCryptographicHash::Sha1).toHex().left(20)) +
+           endung(adresse);
+}
+
+// The cached copy of a non-empty address in `ordner`, or the empty text.
+QString vorhanden_in(const QString& ordner, const QString& adresse) {
+    const QString datei = ordner + u'/' + dateiname_ohne_ordner(adresse);
+    const QFileInfo info(datei);
+    return info.isFile() && info.size() > 0 ? datei : QString();
+}
+
 // Shrinks to the edge cap and, for JPEG, flattens transparency onto white (as on a shop
 // page), then writes through "<pfad>.tmp" and renames it over `pfad`. False when nothing
 // was written; the file at `pfad` is then as it was.
@@ -206,12 +219,13 @@ void starten(const QString& adresse, Warter warter, int zeitgrenze_s) {
     QString ziel;
     QString ordner;
     try {
-        if (const QString da = vorhanden(adresse); !da.isEmpty()) {
+        // The folder is made once; the check and the fetch use the same file name.
+        ordner = _ordner();
+        if (const QString da = vorhanden_in(ordner, adresse); !da.isEmpty()) {
             melden(warter, da);
             return;
         }
-        ziel = _dateiname(adresse);
-        ordner = _ordner();
+        ziel = ordner + u'/' + dateiname_ohne_ordner(adresse);
     } catch (...) {
         melden(warter, QString());
         return;
@@ -315,17 +329,11 @@ QString _ordner() {
     return ordner;
 }
 
-QString _dateiname(const QString& adresse) {
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(adresse.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
-    return _ordner() + u'/' + name + endung(adresse);
-}
+QString _dateiname(const QString& adresse) { return _ordner() + u'/' + dateiname_ohne_ordner(adresse); }
 
 QString vorhanden(const QString& adresse) {
     if (adresse.isEmpty()) return QString();
-    const QString datei = _dateiname(adresse);
-    const QFileInfo info(datei);
-    return info.isFile() && info.size() > 0 ? datei : QString();
+    return vorhanden_in(_ordner(), adresse);
 }
 
 QString pfad(const QString& adresse) { return vorhanden(adresse); }
@@ -378,7 +386,7 @@ qint64 _belegt() {
 Bereinigung bereinigen(const QStringList& adressen, qint64 max_bytes) {
     QSet<QString> gewollt;
     for (const QString& a : adressen)
-        if (!a.isEmpty()) gewollt.insert(QFileInfo(_dateiname(a)).fileName());
+        if (!a.isEmpty()) gewollt.insert(dateiname_ohne_ordner(a));
     Bereinigung b;
     b.vorher = _belegt();
     const QString ordner = _ordner();

@@ -168,7 +168,8 @@ Verlaufsreihen Datenbank::verlauf_einzeln(qint64 artikel_id, std::optional<doubl
 Verlaufsreihen Datenbank::verlauf_gruppe(const QString& eigene_nummer, std::optional<double> seit_tagen) {
     Verlaufsreihen reihen;
     const QString beginn = periodenbeginn(seit_tagen);
-    // The master data name the group's sources, so the group is looked up once.
+    // The master data give the group's VAT rate; the sources are read once more in one go,
+    // in the same id order as the master data list them.
     const auto stamm = gruppen_stammdaten(eigene_nummer);
     if (!stamm) return reihen;
     const double mwst = _mwst_effektiv(*stamm);
@@ -179,17 +180,15 @@ Verlaufsreihen Datenbank::verlauf_gruppe(const QString& eigene_nummer, std::opti
         QList<Verlaufspunkt> punkte;
     };
     std::vector<Reihe> liste;
-    for (const qint64 id : stamm->ids) {
-        const auto quelle = artikel(id);
-        if (!quelle) continue;
-        const Umrechnung u = umrechnung_von(*quelle, mwst);
-        QList<Verlaufspunkt> punkte = punkte_der_quelle(con, id, beginn, u);
+    for (const Zeile& quelle : quellen_der_nummer(eigene_nummer)) {
+        const Umrechnung u = umrechnung_von(quelle, mwst);
+        QList<Verlaufspunkt> punkte = punkte_der_quelle(con, ganz_oder(quelle, "id"), beginn, u);
         if (punkte.isEmpty()) continue;
         std::stable_sort(punkte.begin(), punkte.end(),
                          [](const Verlaufspunkt& a, const Verlaufspunkt& b) { return a.zeit < b.zeit; });
         QString name = domain_von(u.url);
         if (name.isEmpty()) name = QStringLiteral("unbekannt");
-        liste.push_back({name, basis::trimmen(text_oder(*quelle, "bezeichnung")), std::move(punkte)});
+        liste.push_back({name, basis::trimmen(text_oder(quelle, "bezeichnung")), std::move(punkte)});
     }
 
     std::map<QString, int> je_name;

@@ -24,8 +24,8 @@ struct Verlaufspunkt {
     bool operator==(const Verlaufspunkt&) const = default;
 };
 
-// Series label -> points, in insertion order: the chart hands out colours by position and
-// the span line follows the same order, so a sorted map would not do.
+// Series label -> points, in insertion order: the span line lists the series in the group's
+// order (the chart sorts them by label itself), so a sorted map would not do.
 class Verlaufsreihen {
 public:
     using Eintrag = std::pair<QString, QList<Verlaufspunkt>>;
@@ -61,7 +61,6 @@ public:
     const Eintrag& at(qsizetype i) const { return eintraege_.at(i); }
     QList<Eintrag>::const_iterator begin() const { return eintraege_.cbegin(); }
     QList<Eintrag>::const_iterator end() const { return eintraege_.cend(); }
-    void clear() { eintraege_.clear(); }
 
     bool operator==(const Verlaufsreihen&) const = default;
 

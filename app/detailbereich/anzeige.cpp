@@ -45,9 +45,7 @@ QString aktionsart_text(const QString& art) {
 }
 
 QString lesungszeile(const db::Zeile& lesung) {
-    const QString zeitpunkt = db::als_text(lesung[u"zeitpunkt"]);
-    const std::optional<QDateTime> zeit = basis::iso_lesen(zeitpunkt);
-    const QString wann = zeit ? zeit->toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : zeitpunkt;
+    const QString wann = basis::gespeicherte_zeit_text(db::als_text(lesung[u"zeitpunkt"]));
     QString was;
     if (const std::optional<double> preis = db::als_zahl(lesung[u"preis"])) {
         was = (preise::format_de(*preis) + QLatin1Char(' ') + db::als_text(lesung[u"waehrung"])).trimmed();
@@ -94,9 +92,11 @@ void Detailbereich::detail_anzeigen() {
     _stammkarte_fuellen(artikel, stamm);
 
     const qint64 lead = db::als_ganz((*artikel)[u"id"]).value_or(ids.first());
-    const QList<qint64> quellen = stamm ? stamm->ids : QList<qint64>{lead};
-    _quellen_anzeigen(quellen);
-    const std::optional<Staffeldetail> staffel = _staffelvergleich_detail(quellen);
+    // The sources and their fields are read once for the sources table, the tier comparison
+    // and the fields table.
+    const Quellenstand stand = _quellen_lesen(stamm ? stamm->ids : QList<qint64>{lead}, true);
+    _quellentabelle_fuellen(stand.artikel);
+    const std::optional<Staffeldetail> staffel = _staffelvergleich_aus(stand);
 
     const QString ansicht = a_.ansicht ? a_.ansicht() : QStringLiteral("gruppe");
     const bool nur_quelle =
@@ -113,14 +113,20 @@ void Detailbereich::detail_anzeigen() {
         return;
     }
 
-    const std::vector<db::Zeile> felder = db_.felder(lead);
+    // A lead that is not among the sources read above reads its own fields.
+    std::vector<db::Zeile> felder;
+    if (!stand.ids.contains(lead)) {
+        felder = db_.felder(lead);
+    } else if (const auto eigene = stand.felder.find(lead); eigene != stand.felder.end()) {
+        felder = eigene->second;
+    }
     // Anything but "netto" or "brutto" (a missing column, NULL) decides by the retailer.
     const QString basis =
         db::effektive_preisbasis(db::als_text((*artikel)[u"quell_preisbasis"]), db::als_text((*artikel)[u"url"]));
     const int versatz = staffel ? 1 : 0;
     feldtabelle_->setRowCount(int(felder.size()) + versatz);
     if (staffel) _staffelvergleich_zeile_setzen(0, *staffel);
-    const QColor fehlerfarbe(farben_.count(QStringLiteral("fehler")) ? farben_.at(QStringLiteral("fehler")) : QString());
+    const QColor fehlerfarbe(theme::farbtext(farben_, "fehler"));
     for (size_t i = 0; i < felder.size(); ++i) {
         const db::Zeile& feld = felder[i];
         const int zeile = int(i) + versatz;
@@ -135,8 +141,8 @@ void Detailbereich::detail_anzeigen() {
         feldtabelle_->setItem(zeile, 1, wert);
     }
     feldtabelle_->resizeColumnToContents(0);
-    _detailfeldtabelle_hoehe_aktualisieren();
 
+    // The fields table's height follows in _detail_leerzustand.
     for (const db::Zeile& lesung : db_.verlauf(lead, HOECHSTENS_LESUNGEN)) verlauf_liste_->addItem(lesungszeile(lesung));
     _detail_leerzustand();
 }

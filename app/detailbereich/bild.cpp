@@ -2,11 +2,11 @@
 // from the picture cache or fetched into it in the background, and its enlarged popup.
 #include "detailbereich/detailbereich.h"
 
-#include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bilder/bilder.h"
 #include "db/domain.h"
 #include "db/wert.h"
+#include "db/zeilen.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
 
@@ -29,16 +29,11 @@ namespace {
 // address that is no longer wanted is dropped.
 const char* const GEWUENSCHT = "bild_gewuenscht";
 
-db::Wert spalte(const db::Zeile& zeile, QAnyStringView name) {
-    const int stelle = zeile.stelle_von(name);
-    return stelle < 0 ? db::Wert() : zeile.wert(stelle);
-}
-
 // Sorting price of a source's picture: the cheapest successfully read source goes first.
 double bildpreis(const db::Zeile& quelle) {
-    const std::optional<double> preis = db::als_zahl(spalte(quelle, u"letzter_preis"));
-    if (!preis || db::als_text(spalte(quelle, u"letzter_status")) != u"ok") return std::numeric_limits<double>::infinity();
-    double faktor = db::als_zahl(spalte(quelle, u"faktor")).value_or(1.0);
+    const std::optional<double> preis = db::als_zahl(db::wert_oder(quelle, u"letzter_preis"));
+    if (!preis || db::text_oder(quelle, u"letzter_status") != u"ok") return std::numeric_limits<double>::infinity();
+    double faktor = db::als_zahl(db::wert_oder(quelle, u"faktor")).value_or(1.0);
     if (faktor == 0.0) faktor = 1.0;
     return *preis * faktor;
 }
@@ -55,17 +50,17 @@ protected:
 }  // namespace
 
 std::pair<QString, QString> Detailbereich::_bildquelle(const db::Zeile& artikel) {
-    const QString eigene = db::als_text(spalte(artikel, u"bild_url"));
+    const QString eigene = db::text_oder(artikel, u"bild_url");
     if (!eigene.isEmpty()) return {eigene, QString()};
     const QString ansicht = a_.ansicht ? a_.ansicht() : QStringLiteral("gruppe");
     if (ansicht != u"gruppe") return {};
-    std::vector<db::Zeile> quellen = db_.quellen_der_nummer(db::als_text(spalte(artikel, u"eigene_nummer")));
+    std::vector<db::Zeile> quellen = db_.quellen_der_nummer(db::text_oder(artikel, u"eigene_nummer"));
     if (quellen.size() <= 1) return {};
     std::stable_sort(quellen.begin(), quellen.end(),
                      [](const db::Zeile& x, const db::Zeile& y) { return bildpreis(x) < bildpreis(y); });
     for (const db::Zeile& q : quellen) {
-        const QString url = db::als_text(spalte(q, u"bild_url"));
-        if (!url.isEmpty()) return {url, db::domain_von(db::als_text(spalte(q, u"url")))};
+        const QString url = db::text_oder(q, u"bild_url");
+        if (!url.isEmpty()) return {url, db::domain_von(db::text_oder(q, u"url"))};
     }
     return {};
 }
@@ -158,11 +153,8 @@ void Detailbereich::_bild_klick() {
     popup->setAttribute(Qt::WA_DeleteOnClose);
     popup->setAlignment(Qt::AlignCenter);
     popup->setPixmap(bild.scaled(kante, kante, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    const auto rolle = [this](const char* name) {
-        const auto it = farben_.find(QString::fromLatin1(name));
-        return it == farben_.end() ? QString() : it->second;
-    };
-    popup->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; padding: 10px;").arg(rolle("flaeche"), rolle("rand")));
+    popup->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; padding: 10px;")
+                             .arg(theme::farbtext(farben_, "flaeche"), theme::farbtext(farben_, "rand")));
     popup->setToolTip(t("Zum Schließen klicken"));
     popup->adjustSize();
 

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -89,6 +90,11 @@ public:
         std::function<QString()> heim_waehrung;
         // Makes the evidence window for these sources under `eltern`; unset: the real one.
         std::function<QWidget*(const QList<qint64>&, QWidget*)> messnachweise;
+        // Every source and the fields of every source as the list last read them, current
+        // for the data as they stand (Artikelliste::alle_quellen, alle_felder); unset: the
+        // plausibility card reads them itself.
+        std::function<std::shared_ptr<const std::vector<db::Zeile>>()> quellen;
+        std::function<std::shared_ptr<const db::Datenbank::Felderkarte>()> felder;
     };
     void anbinden(Anbindung anbindung);
 
@@ -146,6 +152,18 @@ protected:
     Anbindung a_;
 
 private:
+    // Sources as one refresh reads them, once for every part that shows them: the rows still
+    // there, in the order asked for, their ids, and the fields of those that have any.
+    struct Quellenstand {
+        std::vector<db::Zeile> artikel;
+        QList<qint64> ids;
+        db::Datenbank::Felderkarte felder;
+    };
+    Quellenstand _quellen_lesen(const QList<qint64>& artikel_ids, bool mit_feldern);
+    // The steps behind _quellen_anzeigen and _staffelvergleich_detail, on rows already read.
+    void _quellentabelle_fuellen(const std::vector<db::Zeile>& artikel);
+    std::optional<Staffeldetail> _staffelvergleich_aus(const Quellenstand& stand);
+
     // The fields, history and plausibility cards, in this order.
     void _karten_bauen(const theme::Palette& farben);
     // Enables the evidence button when the sources `artikel_ids` have evidence records.
@@ -181,11 +199,10 @@ private:
     // Fields card.
     QLabel* felder_leer_ = nullptr;
     QTableWidget* feldtabelle_ = nullptr;
-    // The tier-comparison cell in column 1 of the fields table: its row, its label, the text.
+    // The tier-comparison cell in column 1 of the fields table: its row and its label.
     struct Staffelvergleich {
         int zeile = 0;
         QPointer<QLabel> marke;
-        QString text;
     };
     std::optional<Staffelvergleich> staffelvergleich_widget_;
     // History card. Item data of `zeitraumwahl_`: days back (28, 56, 182), or an invalid

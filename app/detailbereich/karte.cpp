@@ -5,6 +5,7 @@
 #include "basis/zahlen.h"
 #include "db/domain.h"
 #include "db/wert.h"
+#include "db/zeilen.h"
 #include "preise/preistext.h"
 #include "produktintelligenz/identitaet.h"
 #include "sprache/sprache.h"
@@ -13,42 +14,18 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include <cmath>
-
 using sprache::t;
 
 namespace detailbereich {
 
 namespace {
 
-// The row's value of a column; `standard` when the row has no such column or it is NULL.
-db::Wert wert(const db::Zeile& zeile, QAnyStringView name, const db::Wert& standard = db::Wert()) {
-    const int stelle = zeile.stelle_von(name);
-    if (stelle < 0 || db::ist_null(zeile.wert(stelle))) return standard;
-    return zeile.wert(stelle);
-}
-
-QString text(const db::Zeile& zeile, QAnyStringView name, const QString& standard = QString()) {
-    return db::als_text(wert(zeile, name, standard));
-}
-
-// Missing, NULL, the empty text and 0 count as nothing to show.
-bool leer(const db::Wert& w) {
-    if (db::ist_null(w)) return true;
-    if (db::ist_text(w)) return std::get<QString>(w).isEmpty();
-    if (db::ist_ganz(w) || db::ist_zahl(w)) return db::als_zahl(w).value_or(0.0) == 0.0;
-    return db::als_text(w).isEmpty();
-}
-
+// The first value that counts as set (missing, NULL, the empty text and 0 do not); "—" for
+// none.
 QString erstes(std::initializer_list<db::Wert> kandidaten) {
     for (const db::Wert& k : kandidaten)
-        if (!leer(k)) return db::als_text(k);
+        if (db::ist_gesetzt(k)) return db::als_text(k);
     return QStringLiteral("—");
-}
-
-QString farbe(const theme::Palette& farben, const char* rolle) {
-    const auto it = farben.find(QString::fromLatin1(rolle));
-    return it == farben.end() ? QString() : it->second;
 }
 
 }  // namespace
@@ -81,7 +58,7 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
     };
 
     QString titel = gruppe ? stamm->bezeichnung : QString();
-    if (titel.isEmpty()) titel = text(a, u"bezeichnung");
+    if (titel.isEmpty()) titel = db::text_oder(a, u"bezeichnung");
     if (titel.isEmpty()) titel = t("ohne Bezeichnung");
     if (artikeltitel_) artikeltitel_->setText(titel);
 
@@ -90,16 +67,16 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
             artikelshop_->setText(
                 t("Oberartikel · {anzahl} Händlerquelle(n)", {{u"anzahl", QString::number(stamm->ids.size())}}));
         else
-            artikelshop_->setText(db::domain_von(text(a, u"url")));
+            artikelshop_->setText(db::domain_von(db::text_oder(a, u"url")));
     }
 
-    const bool wichtig = gruppe ? stamm->wichtig : !leer(wert(a, u"wichtig", qint64(0)));
+    const bool wichtig = gruppe ? stamm->wichtig : db::ist_gesetzt(db::wert_oder(a, u"wichtig", qint64(0)));
     const std::map<QString, QString> werte = {
         {QStringLiteral("nummer"),
-         erstes({aus_stamm(&db::Datenbank::Stammdaten::eigene_nummer), wert(a, u"eigene_nummer")})},
-        {QStringLiteral("bereich"), erstes({aus_stamm(&db::Datenbank::Stammdaten::bereich), wert(a, u"bereich")})},
-        {QStringLiteral("ean"), erstes({aus_stamm(&db::Datenbank::Stammdaten::ean), wert(a, u"ean")})},
-        {QStringLiteral("marke"), erstes({aus_stamm(&db::Datenbank::Stammdaten::marke), wert(a, u"marke")})},
+         erstes({aus_stamm(&db::Datenbank::Stammdaten::eigene_nummer), db::wert_oder(a, u"eigene_nummer")})},
+        {QStringLiteral("bereich"), erstes({aus_stamm(&db::Datenbank::Stammdaten::bereich), db::wert_oder(a, u"bereich")})},
+        {QStringLiteral("ean"), erstes({aus_stamm(&db::Datenbank::Stammdaten::ean), db::wert_oder(a, u"ean")})},
+        {QStringLiteral("marke"), erstes({aus_stamm(&db::Datenbank::Stammdaten::marke), db::wert_oder(a, u"marke")})},
         {QStringLiteral("prioritaet"), wichtig ? t("Wichtig") : t("Normal")},
     };
     for (const auto& [schluessel, angabe] : stammangaben_) {
@@ -108,7 +85,7 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
     }
 
     _aktion_anzeigen(a);
-    const std::optional<qint64> id = db::als_ganz(wert(a, u"id"));
+    const std::optional<qint64> id = db::als_ganz(db::wert_oder(a, u"id"));
     _produkthinweis_anzeigen(gruppe ? stamm->ids : (id ? QList<qint64>{*id} : QList<qint64>{}));
     const auto [adresse, herkunft] = _bildquelle(a);
     _bild_zeigen(adresse, herkunft);
@@ -124,16 +101,16 @@ struct Aktionsinfo {
 };
 
 std::optional<Aktionsinfo> aktionsinfo(db::Datenbank& datenbank, const db::Zeile& artikel) {
-    const std::optional<double> p = db::als_zahl(wert(artikel, u"letzter_preis"));
+    const std::optional<double> p = db::als_zahl(db::wert_oder(artikel, u"letzter_preis"));
     if (!p || !(*p > 0)) return std::nullopt;
-    const std::optional<qint64> id = db::als_ganz(wert(artikel, u"id"));
+    const std::optional<qint64> id = db::als_ganz(db::wert_oder(artikel, u"id"));
     if (!id) return std::nullopt;
     std::optional<double> o;
     for (const db::Zeile& feld : datenbank.felder(*id)) {
-        if (text(feld, u"name") != u"Originalpreis") continue;
-        o = db::als_zahl(wert(feld, u"letzte_zahl"));
+        if (db::text_oder(feld, u"name") != u"Originalpreis") continue;
+        o = db::als_zahl(db::wert_oder(feld, u"letzte_zahl"));
         if (!o) {
-            const QString gelesen = text(feld, u"letzter_wert");
+            const QString gelesen = db::text_oder(feld, u"letzter_wert");
             if (!gelesen.isEmpty()) o = preise::find_price(gelesen).betrag;
         }
         break;  // the first field of that name decides, whatever it holds
@@ -147,14 +124,14 @@ std::optional<Aktionsinfo> aktionsinfo(db::Datenbank& datenbank, const db::Zeile
 void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
     if (!aktionszeile_) return;
     const std::optional<Aktionsinfo> info = artikel ? aktionsinfo(db_, *artikel) : std::nullopt;
-    const bool markiert = artikel && !leer(wert(*artikel, u"letzte_aktion", qint64(0)));
+    const bool markiert = artikel && db::ist_gesetzt(db::wert_oder(*artikel, u"letzte_aktion", qint64(0)));
     if (!info && !markiert) {
         aktionszeile_->hide();
         aktionszeile_->setText(QString());
         return;
     }
     const db::Zeile& a = *artikel;
-    QString art = text(a, u"letzte_aktionsart", QStringLiteral("aktion"));
+    QString art = db::text_oder(a, u"letzte_aktionsart", QStringLiteral("aktion"));
     if (art.isEmpty()) art = QStringLiteral("aktion");
     QString bezeichnung = t("Aktion");
     if (art == u"coupon")
@@ -164,19 +141,19 @@ void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
 
     QStringList teile{QStringLiteral("· ") + bezeichnung};
     if (info) {
-        QString waehrung = text(a, u"letzte_waehrung");
+        QString waehrung = db::text_oder(a, u"letzte_waehrung");
         if (waehrung.isEmpty()) waehrung = QStringLiteral("€");
         // The discount is finite: the crossed-out price is above a positive price.
         teile << preise::format_de(info->preis) + u' ' + waehrung + QStringLiteral(" statt ") +
                      preise::format_de(info->statt) + QStringLiteral("  (−") +
                      QString::number(basis::runden_ganz(info->rabatt)) + QStringLiteral(" %)");
-    } else if (const QString aktionstext = text(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
+    } else if (const QString aktionstext = db::text_oder(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
         teile << aktionstext;
     }
-    const QString pruefung = text(a, u"letzte_aktionspruefung");
+    const QString pruefung = db::text_oder(a, u"letzte_aktionspruefung");
     if (!pruefung.isEmpty() && !pruefung.contains(u"Zu wenige")) teile << pruefung;
 
-    aktionszeile_->setStyleSheet(QStringLiteral("color: ") + farbe(farben_, "gut") +
+    aktionszeile_->setStyleSheet(QStringLiteral("color: ") + theme::farbtext(farben_, "gut") +
                                  QStringLiteral("; font-weight: 600; padding-top: 4px;"));
     aktionszeile_->setText(teile.join(QStringLiteral(" · ")));
     aktionszeile_->show();
@@ -188,11 +165,12 @@ void Detailbereich::_produkthinweis_anzeigen(const QList<qint64>& artikel_ids) {
     const std::vector<db::Zeile> ereignisse = db_.produkt_ereignisse(artikel_ids, true, 2);
     if (!ereignisse.empty()) {
         const db::Zeile& e = ereignisse.front();
-        QString zeile = QStringLiteral("⚠ ") + text(e, u"titel") + QStringLiteral(": ") + text(e, u"details");
+        QString zeile =
+            QStringLiteral("⚠ ") + db::text_oder(e, u"titel") + QStringLiteral(": ") + db::text_oder(e, u"details");
         if (ereignisse.size() == 2)
             zeile += QStringLiteral(" · +") + QString::number(ereignisse.size() - 1) + QStringLiteral(" weiterer Hinweis");
-        const char* rolle = text(e, u"schwere") == u"fehler" ? "fehler" : "warnung";
-        produkthinweiszeile_->setStyleSheet(QStringLiteral("color: ") + farbe(farben_, rolle) +
+        const char* rolle = db::text_oder(e, u"schwere") == u"fehler" ? "fehler" : "warnung";
+        produkthinweiszeile_->setStyleSheet(QStringLiteral("color: ") + theme::farbtext(farben_, rolle) +
                                             QStringLiteral("; font-weight: 600; padding-top: 4px;"));
         produkthinweiszeile_->setText(zeile);
         produkthinweiszeile_->setToolTip(theme::fremdtext_tooltip(
@@ -218,7 +196,7 @@ void Detailbereich::_produkthinweis_anzeigen(const QList<qint64>& artikel_ids) {
             kurz << anzeige.kurz;
             erklaerungen << anzeige.kurz + QStringLiteral(": ") + anzeige.erklaerung;
         }
-        const QString c = farbe(farben_, warnen ? "warnung" : "gut");
+        const QString c = theme::farbtext(farben_, warnen ? "warnung" : "gut");
         produkthinweiszeile_->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 5px; "
                                                            "padding: 3px 7px; font-weight: 600;")
                                                 .arg(c));

@@ -34,15 +34,15 @@ constexpr qint64 TAG_S = 86400;
 
 }  // namespace
 
-QString Detailbereich::_uhrzeit(const QString& zeitpunkt) {
-    if (zeitpunkt.isEmpty()) return QString();
-    const std::optional<QDateTime> zeit = basis::iso_lesen(zeitpunkt);
-    return zeit ? zeit->toString(QStringLiteral("HH:mm")) : QString();
-}
+QString Detailbereich::_uhrzeit(const QString& zeitpunkt) { return basis::gespeicherte_uhrzeit_text(zeitpunkt); }
 
 std::vector<Befund> Detailbereich::_befunde() {
     std::vector<Befund> befunde;
-    const std::vector<db::Zeile> artikel = db_.alle_artikel();
+    // This runs at every reload of the list, which has just read every source and its fields:
+    // taken from the list while the data is unchanged.
+    std::shared_ptr<const std::vector<db::Zeile>> quellen = a_.quellen ? a_.quellen() : nullptr;
+    if (!quellen) quellen = std::make_shared<const std::vector<db::Zeile>>(db_.alle_artikel());
+    const std::vector<db::Zeile>& artikel = *quellen;
     if (artikel.empty()) return befunde;
 
     // The settings dialog stores whole numbers only; anything else counts as the default.
@@ -131,13 +131,14 @@ std::vector<Befund> Detailbereich::_befunde() {
         befunde.push_back(b);
     }
 
-    // Rule 4: sources whose fields name no price location. One read of all fields, not one
-    // query per source: this runs at every reload of the list.
-    const db::Datenbank::Felderkarte felder = db_.felder_je_quelle();
+    // Rule 4: sources whose fields name no price location. All fields in one read, not one
+    // query per source.
+    std::shared_ptr<const db::Datenbank::Felderkarte> felder = a_.felder ? a_.felder() : nullptr;
+    if (!felder) felder = std::make_shared<const db::Datenbank::Felderkarte>(db_.felder_je_quelle());
     qint64 ohne = 0;
     for (const db::Zeile& a : artikel) {
-        const auto eintrag = felder.find(db::als_ganz(a[u"id"]).value_or(-1));
-        if (eintrag == felder.end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++ohne;
+        const auto eintrag = felder->find(db::als_ganz(a[u"id"]).value_or(-1));
+        if (eintrag == felder->end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++ohne;
     }
     if (ohne > 0)
         befunde.push_back({QStringLiteral("warnung"), t("Ohne Preisstelle"),
@@ -151,9 +152,9 @@ std::vector<Befund> Detailbereich::_befunde() {
 QHBoxLayout* Detailbereich::_befundzeile(const Befund& befund) {
     auto* zeile = new QHBoxLayout;
     zeile->setSpacing(9);
-    auto rolle = farben_.find(befund.schwere);
-    if (rolle == farben_.end()) rolle = farben_.find(QStringLiteral("schrift_leise"));
-    const QString farbe = rolle != farben_.end() ? rolle->second : QString();
+    // A severity the palette does not know is drawn in the quiet text colour.
+    const QString farbe = farben_.count(befund.schwere) ? theme::farbtext(farben_, befund.schwere)
+                                                        : theme::farbtext(farben_, "schrift_leise");
 
     auto* marke = new QLabel;
     marke->setFixedSize(17, 17);

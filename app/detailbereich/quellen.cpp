@@ -35,12 +35,28 @@ struct Quellzeile {
 
 }  // namespace
 
+Detailbereich::Quellenstand Detailbereich::_quellen_lesen(const QList<qint64>& artikel_ids, bool mit_feldern) {
+    Quellenstand stand;
+    for (qint64 id : artikel_ids) {
+        std::optional<db::Zeile> zeile = db_.artikel(id);
+        if (!zeile) continue;
+        if (mit_feldern) {
+            std::vector<db::Zeile> eigene = db_.felder(id);
+            if (!eigene.empty()) stand.felder[id] = std::move(eigene);
+        }
+        stand.ids.append(id);
+        stand.artikel.push_back(std::move(*zeile));
+    }
+    return stand;
+}
+
 void Detailbereich::_quellen_anzeigen(const QList<qint64>& artikel_ids) {
     if (!quellentabelle_) return;
+    _quellentabelle_fuellen(_quellen_lesen(artikel_ids, false).artikel);
+}
 
-    std::vector<db::Zeile> artikel;
-    for (qint64 id : artikel_ids)
-        if (std::optional<db::Zeile> zeile = db_.artikel(id)) artikel.push_back(std::move(*zeile));
+void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artikel) {
+    if (!quellentabelle_) return;
     // One rate for the whole table: the sources of a group share their master data.
     const double mwst = artikel.empty() ? 19.0 : db::Datenbank::_mwst_effektiv(artikel.front());
 
@@ -71,8 +87,7 @@ void Detailbereich::_quellen_anzeigen(const QList<qint64>& artikel_ids) {
 
     QString heim = a_.heim_waehrung ? a_.heim_waehrung() : QString();
     if (heim.isEmpty()) heim = QStringLiteral("€");
-    const auto fehler = farben_.find(QStringLiteral("fehler"));
-    const QColor fehlerfarbe(fehler != farben_.end() ? fehler->second : QString());
+    const QColor fehlerfarbe(theme::farbtext(farben_, "fehler"));
 
     quellentabelle_->setRowCount(int(zeilen.size()));
     for (int r = 0; r < int(zeilen.size()); ++r) {

@@ -42,18 +42,13 @@ QString als_html(const QString& klartext) {
 }  // namespace
 
 std::optional<Detailbereich::Staffeldetail> Detailbereich::_staffelvergleich_detail(const QList<qint64>& artikel_ids) {
-    std::vector<db::Zeile> artikel;
-    // Only these sources' fields: the overview over a given list would read every source's.
-    db::Datenbank::Felderkarte felder;
-    for (qint64 id : artikel_ids) {
-        std::optional<db::Zeile> zeile = db_.artikel(id);
-        if (!zeile) continue;
-        std::vector<db::Zeile> eigene = db_.felder(id);
-        if (!eigene.empty()) felder[id] = std::move(eigene);
-        artikel.push_back(std::move(*zeile));
-    }
-    if (artikel.empty()) return std::nullopt;
-    const std::vector<db::Gruppe> gruppen = db_.gruppen_uebersicht(artikel, felder);
+    return _staffelvergleich_aus(_quellen_lesen(artikel_ids, true));
+}
+
+std::optional<Detailbereich::Staffeldetail> Detailbereich::_staffelvergleich_aus(const Quellenstand& stand) {
+    if (stand.artikel.empty()) return std::nullopt;
+    // Given these sources' fields, the overview does not read every source's.
+    const std::vector<db::Gruppe> gruppen = db_.gruppen_uebersicht(stand.artikel, stand.felder);
     if (gruppen.size() != 1) return std::nullopt;
     const db::Gruppe& g = gruppen.front();
     if (!g.bester_staffel || !g.staffel_quelle_normalpreis || !g.bester_preis || !g.staffel_vorteil_prozent)
@@ -114,7 +109,7 @@ void Detailbereich::_staffelvergleich_zeile_setzen(int zeile, const Staffeldetai
     marke->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     marke->setStyleSheet(QStringLiteral("background: transparent;"));
     feldtabelle_->setCellWidget(zeile, 1, marke);
-    staffelvergleich_widget_ = Staffelvergleich{zeile, marke, detail.text};
+    staffelvergleich_widget_ = Staffelvergleich{zeile, marke};
 
     // The column widths are final only once the current event is through.
     QTimer::singleShot(0, this, basis::geschuetzt_ohne_argumente("_staffelvergleich_hoehe_aktualisieren",

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include <algorithm>
 #include <cmath>
 
 using sprache::t;
@@ -65,28 +64,17 @@ void Detailbereich::_verlauf_zeichnen(const db::Zeile& artikel, bool nur_quelle)
     }
     diagramm_->setzen(reihen, eigener_preis, nummer);
 
-    const QString keine_werte = t("Für den gewählten Zeitraum liegen noch keine Werte vor.");
-    if (nur_quelle) {
-        const QList<db::Verlaufspunkt> punkte = reihen.isEmpty() ? QList<db::Verlaufspunkt>{} : reihen.at(0).second;
-        if (punkte.isEmpty()) {
-            spannenanzeige_->setText(keine_werte);
-            return;
-        }
-        double min = punkte.first().preis, max = min, summe = 0.0;
-        for (const db::Verlaufspunkt& p : punkte) {
-            min = std::min(min, p.preis);
-            max = std::max(max, p.preis);
-            summe += p.preis;
-        }
-        spannenanzeige_->setText(
-            spannentext(db::domain_von(db::text_oder(artikel, u"url")), min, max, summe / double(punkte.size())));
-        return;
-    }
-
     // The spans of the series just read; a second read would give the same.
     const db::Spannen spannen = db::Datenbank::_spannen_aus(reihen);
     if (spannen.isEmpty()) {
-        spannenanzeige_->setText(keine_werte);
+        spannenanzeige_->setText(t("Für den gewählten Zeitraum liegen noch keine Werte vor."));
+        return;
+    }
+    if (nur_quelle) {
+        // One source has one series; the line names the source's own domain.
+        const db::Spannenwerte& werte = spannen.first().second;
+        spannenanzeige_->setText(
+            spannentext(db::domain_von(db::text_oder(artikel, u"url")), werte.min, werte.max, werte.schnitt));
         return;
     }
     QStringList teile;

@@ -9,11 +9,8 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/zoomtabelle.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "shopbefehle/shopbefehle.h"
-
-#include <QLineEdit>
 
 void Hauptfenster::_abschnitt_befehle() {
     schrittbefehle::Schrittbefehle::Anbindung u;
@@ -59,19 +56,7 @@ void Hauptfenster::_abschnitt_befehle() {
     d.arbeitsfenster = arbeitsfenster_;
     d.markierte_ids = [this] { return liste_->_markierte_ids(); };
     d.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
-    d.quelle_zeigen = [this](qint64 artikel_id) {
-        if (QLineEdit* suche = liste_->suchfeld()) suche->clear();
-        tabelle_laden();
-        mainwindow::ZoomTabelle* tabelle = liste_->tabelle();
-        for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
-            const QTableWidgetItem* eintrag = tabelle->item(zeile, 0);
-            if (!eintrag || eintrag->data(Qt::UserRole).toLongLong() != artikel_id) continue;
-            tabelle->selectRow(zeile);
-            tabelle->scrollToItem(eintrag);
-            return true;
-        }
-        return false;
-    };
+    d.quelle_zeigen = [this](qint64 artikel_id) { return liste_->quelle_waehlen(artikel_id); };
     d.marktzuordnung_gespeichert = [this](qint64 artikel_id) { steuerung_->_marktzuordnung_gespeichert(artikel_id); };
     d.abfragen = [this](const QList<qint64>& ids) {
         if (steuerung_->laeuft()) return false;

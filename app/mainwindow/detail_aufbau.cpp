@@ -12,7 +12,6 @@
 #include "sprache/sprache.h"
 
 #include <QSplitter>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,17 +24,13 @@ void Hauptfenster::_abschnitt_detail() {
     a.markierte_ids = [this] { return liste_->_markierte_ids(); };
     a.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
     a.ansicht = [this] { return liste_->_ansicht(); };
-    a.aktuelle_zeile_ist_quelle = [this] {
-        // The current cell's row, not the marked rows: a source row carries no group key.
-        const QTableWidget* tabelle = liste_->tabelle();
-        const int zeile = tabelle->currentRow();
-        const QTableWidgetItem* eintrag = zeile >= 0 ? tabelle->item(zeile, 0) : nullptr;
-        return eintrag && eintrag->data(Qt::UserRole + 2).toString().isEmpty();
-    };
+    a.aktuelle_zeile_ist_quelle = [this] { return liste_->aktuelle_zeile_ist_quelle(); };
     a.band_zustand = [this] {
         if (!baender.isEmpty()) band_zustand();
     };
     a.heim_waehrung = [this] { return liste_->_heim_waehrung(); };
+    a.quellen = [this] { return liste_->alle_quellen(); };
+    a.felder = [this] { return liste_->alle_felder(); };
     detail_->anbinden(std::move(a));
     connect(detail_, &detailbereich::Detailbereich::warnungen_gezaehlt, this, [this](int anzahl) {
         _plausi_warnungen = anzahl;

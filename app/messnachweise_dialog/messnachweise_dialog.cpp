@@ -223,14 +223,8 @@ void MessnachweiseDialog::_preisbelege_oeffnen() {
 }
 
 QString MessnachweiseDialog::_zeit(const db::Wert& wert) {
-    const QString text = db::als_text(wert);
-    if (db::ist_text(wert)) {
-        if (const auto zeit = basis::iso_lesen(text)) {
-            // The wall time as stored (also for a stored offset), seconds dropped.
-            return zeit->toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
-        }
-    }
-    return text;
+    // Only a stored text is read as a time; any other value is shown as its text.
+    return db::ist_text(wert) ? basis::gespeicherte_zeit_text(db::als_text(wert)) : db::als_text(wert);
 }
 
 basis::Json MessnachweiseDialog::_json(const db::Wert& text) {

@@ -145,11 +145,7 @@ PreisbelegeDialog::PreisbelegeDialog(db::Datenbank& datenbank, const QList<qint6
 
 void PreisbelegeDialog::farben_setzen(const theme::Palette& neue) { farben = neue; }
 
-QString PreisbelegeDialog::_zeit(const QString& zeitpunkt) {
-    const std::optional<QDateTime> zeit = basis::iso_lesen(zeitpunkt);
-    // The wall time as stored, seconds dropped; anything else is shown as it is.
-    return zeit ? zeit->toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : zeitpunkt;
-}
+QString PreisbelegeDialog::_zeit(const QString& zeitpunkt) { return basis::gespeicherte_zeit_text(zeitpunkt); }
 
 QString PreisbelegeDialog::_aenderung(double prozent) {
     QString ergebnis = prozent > 0 ? QStringLiteral("+") : QString();

@@ -402,6 +402,13 @@ QString ausfuellen(const QString& vorlage, const std::map<QString, QString>& wer
 
 const Palette& palette(bool dunkel) { return dunkel ? DUNKEL : HELL; }
 
+QString farbtext(const Palette& farben, const char* rolle) { return farbtext(farben, QString::fromLatin1(rolle)); }
+
+QString farbtext(const Palette& farben, const QString& rolle) {
+    const auto it = farben.find(rolle);
+    return it == farben.end() ? QString() : it->second;
+}
+
 bool ist_dunkel() { return dunkel_aktiv; }
 
 const Palette& aktuelle_palette() { return palette(dunkel_aktiv); }

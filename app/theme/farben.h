@@ -43,6 +43,10 @@ public:
 // The constant palette of a mode (the constant itself, not a copy).
 const Palette& palette(bool dunkel);
 
+// The colour text of a palette role; empty when the palette lacks it.
+QString farbtext(const Palette& farben, const char* rolle);
+QString farbtext(const Palette& farben, const QString& rolle);
+
 // Mode applied last by anwenden (false before the first call).
 bool ist_dunkel();
 // Palette of the mode applied last.
