@@ -5,7 +5,7 @@
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
 #include "fenster/fenster.h"
-#include "mainwindow/auftraege.h"
+#include "auftraege/auftraege.h"
 #include "mainwindow/hauptfenster.h"
 #include "plattform/instanz.h"
 #include "plattform/taskleiste.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The network library's global set-up is not safe beside other threads: here, while the
     // main thread is the only one, before any background job can start.
-    mainwindow::netz_vorbereiten();
+    auftraege::netz_vorbereiten();
 
     // Two processes must not drive the same browser profiles: a quiet run leaves before it
     // touches any data when another instance is running.

@@ -7,9 +7,10 @@
 #include "db/domain.h"
 #include "db/gruppen.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "layouthilfe/layouthilfe.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "preiskorpus.h"
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
@@ -129,7 +130,7 @@ void tabelle_laden_in(Messlauf& lauf, const QString& ansicht, bool nach_aenderun
     auto* wahl = fenster->findChild<QComboBox*>(QStringLiteral("ansichtswahl"));
     if (!liste || !wahl)
         throw basis::Laufzeitfehler(QStringLiteral("Das Hauptfenster hat keine Artikelliste mit Ansichtswahl."));
-    Hauptfenster::_auswahl_setzen(wahl, ansicht);
+    layouthilfe::_auswahl_setzen(wahl, ansicht);
     if (liste->_ansicht() != ansicht)
         throw basis::Laufzeitfehler(QStringLiteral("Die Ansicht „%1“ lässt sich nicht wählen.").arg(ansicht));
     if (nach_aenderung) {
@@ -173,8 +174,9 @@ QString feld(const db::Zeile& zeile, const char* spalte) {
 // Every source in its own row over the columns of the one-row-per-source view, set up as
 // the main window sets up its article table (check-box delegate, 34-pixel rows, items
 // selectable one by one). Built from the source rows directly, without the main window.
-void artikeltabelle_fuellen(mainwindow::ZoomTabelle& tabelle, const std::vector<db::Zeile>& quellen) {
-    using namespace mainwindow;
+void artikeltabelle_fuellen(tabellen::ZoomTabelle& tabelle, const std::vector<db::Zeile>& quellen) {
+    using namespace tabellen;
+    using namespace vokabular;
     const theme::Palette& farben = theme::palette(false);
     tabelle.auswahl_farben_setzen(farben);
     tabelle.setHorizontalHeaderLabels(SPALTEN());
@@ -220,11 +222,11 @@ void tabelle_neu_zeichnen_alles_gewaehlt(Messlauf& lauf) {
     const std::vector<db::Zeile> quellen = lauf.datenbank().alle_artikel();
     if (quellen.empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Quellen gelesen."));
 
-    mainwindow::ZoomTabelle tabelle(0, static_cast<int>(mainwindow::SPALTEN().size()));
+    tabellen::ZoomTabelle tabelle(0, static_cast<int>(vokabular::SPALTEN().size()));
     artikeltabelle_fuellen(tabelle, quellen);
     tabelle.resize(1380, 840);
     tabelle.show();
-    tabelle.setCurrentCell(0, mainwindow::SPALTE_BEZEICHNUNG);
+    tabelle.setCurrentCell(0, vokabular::SPALTE_BEZEICHNUNG);
     QApplication::processEvents();
 
     QWidget* sicht = tabelle.viewport();
@@ -259,7 +261,7 @@ void tabelle_neu_zeichnen_alles_gewaehlt(Messlauf& lauf) {
     // The paint really covered the cells: a cell of a row in the middle, plain while one cell
     // was selected, now shows as selected.
     const QRect zelle = tabelle.visualRect(
-        tabelle.model()->index(tabelle.rowAt(sicht->height() / 2), mainwindow::SPALTE_BEZEICHNUNG));
+        tabelle.model()->index(tabelle.rowAt(sicht->height() / 2), vokabular::SPALTE_BEZEICHNUNG));
     const QPoint punkt(zelle.left() + 3, zelle.center().y());
     if (!zelle.isValid() || !bild.rect().contains(punkt) || bild.pixel(punkt) == vorher.pixel(punkt))
         throw basis::Laufzeitfehler(QStringLiteral("Die gewählten Zellen wurden nicht gemalt."));

@@ -3,7 +3,7 @@
 // arithmetic, and the logo download against the local test web.
 #include "basis/fehler.h"
 #include "bib/testweb.h"
-#include "mainwindow/auftraege.h"
+#include "auftraege/auftraege.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -22,7 +22,7 @@
 #include <thread>
 
 using basis::Json;
-using namespace mainwindow;
+using namespace auftraege;
 
 namespace {
 

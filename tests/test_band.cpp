@@ -4,8 +4,9 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "mainwindow/band.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
@@ -102,7 +103,7 @@ void ansicht_setzen(Hauptfenster& f, const char* ansicht) {
 }
 
 void fuellen(Hauptfenster& f, const QList<Zeile>& zeilen) {
-    auto* tab = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+    auto* tab = teil<tabellen::ZoomTabelle>(f, "tabelle");
     tab->clearSelection();
     tab->setRowCount(0);
     tab->setColumnCount(13);
@@ -120,13 +121,13 @@ void fuellen(Hauptfenster& f, const QList<Zeile>& zeilen) {
             haken->setData(Qt::UserRole + 2, *z.gruppe);
         else
             haken->setData(Qt::UserRole + 3, z.nummer);
-        tab->setItem(r, mainwindow::SPALTE_HAKEN, haken);
-        tab->setItem(r, mainwindow::SPALTE_NUMMER, new QTableWidgetItem(z.angezeigt.value_or(z.nummer)));
+        tab->setItem(r, vokabular::SPALTE_HAKEN, haken);
+        tab->setItem(r, vokabular::SPALTE_NUMMER, new QTableWidgetItem(z.angezeigt.value_or(z.nummer)));
     }
 }
 
 void waehlen(Hauptfenster& f, const QList<int>& zeilen) {
-    auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+    auto* tabelle = teil<tabellen::ZoomTabelle>(f, "tabelle");
     for (int r : zeilen)
         tabelle->selectionModel()->select(tabelle->model()->index(r, 2), QItemSelectionModel::Select);
 }
@@ -142,7 +143,7 @@ private slots:
     void inhalt_der_seiten() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        const auto seiten = fenster._bandinhalt();
+        const auto seiten = mainwindow::_bandinhalt();
         QStringList schluessel, texte;
         for (const auto& seite : seiten) {
             schluessel << seite.schluessel;
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(fenster.findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^reiter_"))).size(), 5);
         QCOMPARE(fenster.findChildren<Flussbereich*>(QRegularExpression(QStringLiteral("^band_"))).size(), 5);
 
-        const auto seiten = fenster._bandinhalt();
+        const auto seiten = mainwindow::_bandinhalt();
         for (const auto& seite : seiten) {
             QPushButton* tab = reiterknopf(fenster, seite.schluessel);
             QVERIFY(tab);
@@ -235,7 +236,7 @@ private slots:
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
         fenster._zeichen_setzen();
-        for (const auto& seite : fenster._bandinhalt()) {
+        for (const auto& seite : mainwindow::_bandinhalt()) {
             QPushButton* tab = reiterknopf(fenster, seite.schluessel);
             QVERIFY(!tab->icon().isNull());
             QCOMPARE(tab->font().weight(), QFont::DemiBold);
@@ -274,7 +275,7 @@ private slots:
         const QRegularExpression du(s("\\b(du|dich|dir|dein\\w*)\\b"), QRegularExpression::CaseInsensitiveOption |
                                                                             QRegularExpression::UseUnicodePropertiesOption);
         int geprueft = 0;
-        for (const auto& seite : fenster._bandinhalt())
+        for (const auto& seite : mainwindow::_bandinhalt())
             for (const auto& k : seite.knoepfe) {
                 QPushButton* knopf = fenster._bandknopf(k.attribut);
                 if (!knopf) continue;
@@ -377,7 +378,7 @@ private slots:
         Hauptfenster fenster(false);
         QCOMPARE(fenster.db->einstellung(s("reiter")), erwartet);
         int sichtbar = 0;
-        for (const auto& seite : Hauptfenster::_bandinhalt()) {
+        for (const auto& seite : mainwindow::_bandinhalt()) {
             const QString& schluessel = seite.schluessel;
             QCOMPARE(!bandzeile(fenster, schluessel)->isHidden(), schluessel == erwartet);
             sichtbar += bandzeile(fenster, schluessel)->isHidden() ? 0 : 1;
@@ -512,7 +513,7 @@ private slots:
         const int breit = btn_bearbeiten->minimumWidth();
         QVERIFY(breit >= btn_bearbeiten->sizeHint().width());
 
-        teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->clearSelection();
+        teil<tabellen::ZoomTabelle>(fenster, "tabelle")->clearSelection();
         waehlen(fenster, {1});
         fenster.band_zustand();
         QCOMPARE(btn_bearbeiten->text(), s("Händlerquelle bearbeiten"));

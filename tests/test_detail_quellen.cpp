@@ -5,7 +5,7 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -144,9 +144,9 @@ private slots:
         // source sorts by its old price, the unpriced one comes last.
         QCOMPARE(st.spalte(0), (QStringList{s("—"), s("a-shop.test"), s("b-shop.test"), s("netto.test"), s("ohne.test")}));
         QCOMPARE(st.spalte(1), (QStringList{s("10,00 €"), s("10,00 €"), s("10,00 €"), s("11,90 €"), s("—")}));
-        QCOMPARE(st.spalte(2), (QStringList{mainwindow::status_mit_symbol(s("ok")), mainwindow::status_mit_symbol(s("prüfen")),
-                                            mainwindow::status_mit_symbol(s("ok")), s("!  Timeout"),
-                                            mainwindow::status_mit_symbol(s("neu"))}));
+        QCOMPARE(st.spalte(2), (QStringList{vokabular::status_mit_symbol(s("ok")), vokabular::status_mit_symbol(s("prüfen")),
+                                            vokabular::status_mit_symbol(s("ok")), s("!  Timeout"),
+                                            vokabular::status_mit_symbol(s("neu"))}));
         QCOMPARE(t->item(0, 1)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
         const QColor fehler(theme::palette(false).at(s("fehler")));
         QCOMPARE(t->item(1, 2)->foreground().color(), fehler);

@@ -1,7 +1,7 @@
 // The settings dialog's frame: blocks, the tab builder and the six tabs with the start tab.
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/einstellungen.h"
+#include "einstellungen/einstellungen.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,8 +16,8 @@
 #include <memory>
 #include <optional>
 
-using mainwindow::Einstellungsblock;
-using mainwindow::EinstellungenDialog;
+using einstellungen::Einstellungsblock;
+using einstellungen::EinstellungenDialog;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -141,7 +141,7 @@ private slots:
             Einstellungsblock a, b(s("B"));
             lose = a.kasten;
             platziert = b.kasten;
-            seite = mainwindow::_reiter({&b});
+            seite = einstellungen::_reiter({&b});
         }
         QVERIFY(!lose);
         QVERIFY(platziert);
@@ -150,7 +150,7 @@ private slots:
     }
 
     void reiter_leer() {
-        std::unique_ptr<QScrollArea> flaeche(mainwindow::_reiter({}));
+        std::unique_ptr<QScrollArea> flaeche(einstellungen::_reiter({}));
         QVERIFY(flaeche->widgetResizable());
         QCOMPARE(flaeche->frameShape(), QFrame::NoFrame);
         QWidget* seite = flaeche->widget();
@@ -166,7 +166,7 @@ private slots:
 
     void reiter_reihenfolge() {
         Einstellungsblock a(s("Erster")), b, c(s("Dritter"));
-        std::unique_ptr<QScrollArea> flaeche(mainwindow::_reiter({&c, &a, &b}));
+        std::unique_ptr<QScrollArea> flaeche(einstellungen::_reiter({&c, &a, &b}));
         QLayout* aufbau = flaeche->widget()->layout();
         QCOMPARE(aufbau->count(), 4);
         QCOMPARE(aufbau->itemAt(0)->widget(), c.kasten.data());
@@ -193,7 +193,7 @@ private slots:
             QVERIFY(flaeche->widgetResizable());
             QCOMPARE(flaeche->frameShape(), QFrame::NoFrame);
             QCOMPARE(flaeche->widget()->layout()->contentsMargins(), QMargins(2, 8, 2, 2));
-            QCOMPARE(QString::fromLatin1(mainwindow::EINSTELLUNGS_REITER[i]), schluessel[i]);
+            QCOMPARE(QString::fromLatin1(einstellungen::EINSTELLUNGS_REITER[i]), schluessel[i]);
         }
         QCOMPARE(dialog.reiter->currentIndex(), 0);
         EinstellungenDialog ohne_eltern(datenbank.get());

@@ -10,7 +10,7 @@
 #include "db/datenbank.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/zugang.h"
+#include "shopzugang/shopzugang.h"
 
 #include "bib/datenordner.h"
 #include "bib/testweb.h"
@@ -161,7 +161,7 @@ class TestErgebnis : public QObject {
     Json nachweise(qint64 id = 0) { return verlaufsjson("nachweis_json", id)["felder"]; }
     qint64 zahl(QStringView sql, const std::vector<Wert>& p = {}) { return db::als_ganz(db->con.wert(sql, p)).value_or(-1); }
     const laufsteuerung::Laufstand& stand() { return st->stand(); }
-    QString zugang(const QString& domain) { return mainwindow::_shopzugang_rohstatus(*db, domain, s("Standard")); }
+    QString zugang(const QString& domain) { return shopzugang::_shopzugang_rohstatus(*db, domain, s("Standard")); }
 
     // A fake run over postings of two retailers, held in the frame's run pointer.
     Testlauf* lauf_starten(const std::vector<std::pair<qint64, QString>>& posten) {
@@ -733,12 +733,12 @@ private slots:
     }
 
     void zugangsstatus() {
-        mainwindow::_shopzugang_setzen(db.get(), s("shop.test"), s("Standard"), s("problem"));
+        shopzugang::_shopzugang_setzen(db.get(), s("shop.test"), s("Standard"), s("problem"));
         st->_ergebnis(a, liste({ergebnis(preis, s(""), std::nullopt, s("Preis nicht gefunden"))}));
         QCOMPARE(zugang(s("shop.test")), s("problem"));
         st->_ergebnis(a, liste({ergebnis(preis, s("3,99 €"), 3.99)}));
         QCOMPARE(zugang(s("shop.test")), s("geprueft"));
-        mainwindow::_shopzugang_setzen(db.get(), s("shop.test"), s("Standard"), s("angemeldet"));
+        shopzugang::_shopzugang_setzen(db.get(), s("shop.test"), s("Standard"), s("angemeldet"));
         st->_ergebnis(a, liste({ergebnis(preis, s("3,99 €"), 3.99)}));
         QCOMPARE(zugang(s("shop.test")), s("angemeldet"));
     }
@@ -871,7 +871,7 @@ private slots:
 
     void fehler_rollt_alles_zurueck() {
         const qint64 bild = feld(a, s("Produktbild"), s("@image"), false);
-        mainwindow::_shopzugang_setzen(db.get(), s("shop.test"), s("Standard"), s("problem"));
+        shopzugang::_shopzugang_setzen(db.get(), s("shop.test"), s("Standard"), s("problem"));
         st->_preisbeleg_merken(a, beleg_satz(), QByteArray("jpeg"));
         db->con.ausfuehren(u"CREATE TEMP TRIGGER kaputt BEFORE INSERT ON verlauf BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
         st->_ergebnis(a, liste({ergebnis(preis, s("3,99 €"), 3.99, s("ok"), s(".weg")), ergebnis(marke, s("Bio")),

@@ -8,7 +8,8 @@
 #include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/zoomtabelle.h"
+#include "mainwindow/rahmen.h"
+#include "tabellen/zoomtabelle.h"
 #include "matcher/tabellen.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
@@ -287,7 +288,7 @@ private slots:
         QFETCH(int, preise);
         QFETCH(int, feldwerte);
         QFETCH(QString, werte);
-        const auto text = Hauptfenster::_wiederherstellungsmeldung(preise, feldwerte);
+        const auto text = mainwindow::_wiederherstellungsmeldung(preise, feldwerte);
         if (werte.isEmpty()) {
             QVERIFY(!text);
             return;
@@ -437,7 +438,7 @@ private slots:
     void tabelle_und_fixieransicht() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(tabelle);
         QVERIFY(tabelle->fixieransicht);
@@ -471,7 +472,7 @@ private slots:
 
         QShortcut* zoom = kuerzel(fenster, "Ctrl+0");
         QVERIFY(zoom);
-        QCOMPARE(zoom->parent(), teil<mainwindow::ZoomTabelle>(fenster, "tabelle"));
+        QCOMPARE(zoom->parent(), teil<tabellen::ZoomTabelle>(fenster, "tabelle"));
         QCOMPARE(zoom->context(), Qt::WindowShortcut);
         listenzoom->setValue(130);
         emit zoom->activated();
@@ -492,7 +493,7 @@ private slots:
         plus->click();
         QCOMPARE(listenzoom->value(), 110);
         // The wheel's wish moves the slider.
-        emit teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoomGeaendert(150);
+        emit teil<tabellen::ZoomTabelle>(fenster, "tabelle")->zoomGeaendert(150);
         QCOMPARE(listenzoom->value(), 150);
         for (int i = 0; i < 3; ++i) plus->click();
         QCOMPARE(listenzoom->value(), 160);

@@ -5,9 +5,9 @@
 #include "detailbereich/detailbereich.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -73,7 +73,7 @@ int position_in_aufbau(Hauptfenster& f, QObject* was) {
 }
 
 QShortcut* kopierkuerzel(Hauptfenster& f) {
-    for (auto* kuerzel : teil<mainwindow::ZoomTabelle>(f, "tabelle")->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+    for (auto* kuerzel : teil<tabellen::ZoomTabelle>(f, "tabelle")->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
         if (kuerzel->key() == QKeySequence(QKeySequence::Copy)) return kuerzel;
     return nullptr;
 }
@@ -87,13 +87,13 @@ private slots:
     void tabelle_eingerichtet() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         QVERIFY(tabelle);
         // The first load shows the grouped view: its columns, headed by their display names.
         QCOMPARE(tabelle->rowCount(), 0);
-        QCOMPARE(tabelle->columnCount(), int(mainwindow::GRUPPEN_SPALTEN().size()));
-        QStringList erwartet = mainwindow::GRUPPEN_SPALTEN();
-        for (QString& text : erwartet) text = mainwindow::GRUPPEN_ANZEIGENAMEN().wert(text, text);
+        QCOMPARE(tabelle->columnCount(), int(vokabular::GRUPPEN_SPALTEN().size()));
+        QStringList erwartet = vokabular::GRUPPEN_SPALTEN();
+        for (QString& text : erwartet) text = vokabular::GRUPPEN_ANZEIGENAMEN().wert(text, text);
         QCOMPARE(kopftexte(tabelle), erwartet);
         QCOMPARE(tabelle->selectionBehavior(), QAbstractItemView::SelectItems);
         QCOMPARE(tabelle->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(tabelle->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(tabelle->selectedItems().isEmpty());
 
-        auto* kopf = qobject_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader());
+        auto* kopf = qobject_cast<tabellen::AuswahlKopf*>(tabelle->horizontalHeader());
         QVERIFY(kopf);
         QCOMPARE(kopf->parent(), tabelle);
         QVERIFY(kopf->sectionsClickable());
@@ -118,7 +118,7 @@ private slots:
                                 "fixieren.\nRechtsklick auf eine Zeile: bearbeiten, Quelle, Markt, löschen."));
         QCOMPARE(kopf->farben(), theme::palette(false));
 
-        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(tabelle->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
+        auto* haken = qobject_cast<tabellen::HakenDelegate*>(tabelle->itemDelegateForColumn(vokabular::SPALTE_HAKEN));
         QVERIFY(haken);
         QCOMPARE(haken->parent(), tabelle);
         QCOMPARE(haken->farben(), theme::palette(false));
@@ -136,7 +136,7 @@ private slots:
     void fixieransicht_teilt_modell_und_auswahl() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         QTableView* fix = tabelle->fixieransicht;
         QVERIFY(fix);
         QCOMPARE(fix->parent(), tabelle);
@@ -148,10 +148,10 @@ private slots:
         QCOMPARE(fix->horizontalHeader()->contextMenuPolicy(), Qt::CustomContextMenu);
         QVERIFY(fix->horizontalHeader()->toolTip().isEmpty());
         // Its own check boxes, coloured with the window's palette.
-        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(fix->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
+        auto* haken = qobject_cast<tabellen::HakenDelegate*>(fix->itemDelegateForColumn(vokabular::SPALTE_HAKEN));
         QVERIFY(haken);
-        QVERIFY(haken != fenster.findChild<mainwindow::ZoomTabelle*>(QStringLiteral("tabelle"))->itemDelegateForColumn(
-                             mainwindow::SPALTE_HAKEN));
+        QVERIFY(haken != fenster.findChild<tabellen::ZoomTabelle*>(QStringLiteral("tabelle"))->itemDelegateForColumn(
+                             vokabular::SPALTE_HAKEN));
         QCOMPARE(haken->farben(), theme::palette(false));
 
         // A selection made in the table is the view's selection.
@@ -178,13 +178,13 @@ private slots:
         QCOMPARE(rolle->frameShape(), QFrame::NoFrame);
         QCOMPARE(rolle->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(rolle->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(stapel->widget(1), teil<mainwindow::ZoomTabelle>(fenster, "tabelle"));
+        QCOMPARE(stapel->widget(1), teil<tabellen::ZoomTabelle>(fenster, "tabelle"));
         QVERIFY(shoptabelle);
         QCOMPARE(stapel->widget(2), shoptabelle);
         QCOMPARE(teil<QSplitter>(fenster, "hauptteiler")->widget(0), stapel);
 
         QTableWidget* shops = shoptabelle;
-        QCOMPARE(kopftexte(shops), Hauptfenster::SHOP_SPALTEN());
+        QCOMPARE(kopftexte(shops), vokabular::SHOP_SPALTEN());
         QCOMPARE(shops->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(shops->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(shops->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -210,7 +210,7 @@ private slots:
         testbib::Datenordner ordner;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QWidget* sender = quelle == "kopf"      ? static_cast<QWidget*>(tabelle->horizontalHeader())
                           : quelle == "fixkopf" ? tabelle->fixieransicht->horizontalHeader()
@@ -233,7 +233,7 @@ private slots:
     void breiten_werden_verzoegert_gesichert() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         auto* takt = teil<QTimer>(fenster, "spaltentakt");
         QHeaderView* kopf = tabelle->horizontalHeader();
         QVERIFY(!tabelle->breiten_werden_skaliert());
@@ -249,7 +249,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!takt->isActive(), 2000);
 
         // The stretching column follows the window: its resizes store nothing.
-        const int dehnbar = mainwindow::GRUPPE_BEZEICHNUNG();
+        const int dehnbar = vokabular::GRUPPE_BEZEICHNUNG();
         kopf->setSectionResizeMode(dehnbar, QHeaderView::Stretch);
         emit kopf->sectionResized(dehnbar, 100, 140);
         QVERIFY(!takt->isActive());
@@ -260,7 +260,7 @@ private slots:
     void erste_spalte_schaltet_alle_haken() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         auto* meldung = teil<QLabel>(fenster, "meldung");
         teil<QStackedWidget>(fenster, "stapel")->setCurrentIndex(1);
         fenster.resize(1200, 800);
@@ -271,7 +271,7 @@ private slots:
         auto* haken = new QTableWidgetItem;
         haken->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         haken->setCheckState(Qt::Unchecked);
-        tabelle->setItem(0, mainwindow::SPALTE_HAKEN, haken);
+        tabelle->setItem(0, vokabular::SPALTE_HAKEN, haken);
         const QPoint mitte(kopf->sectionViewportPosition(0) + kopf->sectionSize(0) / 2, kopf->height() / 2);
         QTest::mousePress(kopf->viewport(), Qt::LeftButton, {}, mitte);
         QTest::mouseRelease(kopf->viewport(), Qt::LeftButton, {}, mitte);
@@ -300,7 +300,7 @@ private slots:
 
         // On the table page the key copies what is selected.
         stapel->setCurrentIndex(1);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(fenster, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
         tabelle->setRowCount(1);
         tabelle->setItem(0, 2, new QTableWidgetItem(QStringLiteral("Mehl")));
         tabelle->setCurrentCell(0, 2);
@@ -443,7 +443,7 @@ private slots:
         if (gespeichert) vorab_setzen(QStringLiteral("listen_zoom"), *gespeichert);
         Hauptfenster fenster(false);
         QCOMPARE(teil<QSlider>(fenster, "listenzoom")->value(), zoom);
-        QCOMPARE(teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoom(), zoom);
+        QCOMPARE(teil<tabellen::ZoomTabelle>(fenster, "tabelle")->zoom(), zoom);
         QCOMPARE(teil<QLabel>(fenster, "listenzoom_text")->text(), QString::number(zoom) + QStringLiteral(" %"));
         // Construction writes nothing back (a new database holds "100").
         QVERIFY(!teil<QTimer>(fenster, "zoom_speichertakt")->isActive());
@@ -469,7 +469,7 @@ private slots:
         // As the slider reports a value, also one it cannot hold or already holds.
         emit listenzoom->valueChanged(eingabe);
         QCOMPARE(listenzoom->value(), zoom);
-        QCOMPARE(teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoom(), zoom);
+        QCOMPARE(teil<tabellen::ZoomTabelle>(fenster, "tabelle")->zoom(), zoom);
         QCOMPARE(teil<QLabel>(fenster, "listenzoom_text")->text(), QString::number(zoom) + QStringLiteral(" %"));
         QVERIFY(teil<QTimer>(fenster, "zoom_speichertakt")->isActive());
     }
@@ -480,7 +480,7 @@ private slots:
         auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
         auto* zoom_speichertakt = teil<QTimer>(fenster, "zoom_speichertakt");
         for (int wert : {110, 120, 130}) listenzoom->setValue(wert);
-        QCOMPARE(teil<mainwindow::ZoomTabelle>(fenster, "tabelle")->zoom(), 130);
+        QCOMPARE(teil<tabellen::ZoomTabelle>(fenster, "tabelle")->zoom(), 130);
         QCOMPARE(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), QStringLiteral("100"));
         QTRY_COMPARE_WITH_TIMEOUT(fenster.db->einstellung(QStringLiteral("listen_zoom"), FEHLT), QStringLiteral("130"),
                                   2000);

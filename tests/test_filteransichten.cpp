@@ -7,7 +7,7 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/suchgruppen.h"
+#include "suchgruppen/suchgruppen.h"
 #include "theme/farben.h"
 
 #include <QAction>
@@ -218,7 +218,7 @@ private slots:
             basis::json_lesen(R"({"name":"-","suchgruppen":[["a","b"],["c"]],"shop":"shop-a.test","zustand":"geaendert"})"));
         a.suche()->setText(QStringLiteral("tippen"));
         a.speichern_als(QStringLiteral("Stand"));
-        const mainwindow::Gruppenliste gruppen = a.liste->suchgruppen();
+        const suchgruppen::Gruppenliste gruppen = a.liste->suchgruppen();
 
         a.liste->filter_zuruecksetzen();
         a.feld("ansichtswahl")->setCurrentIndex(1);

@@ -9,9 +9,10 @@
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/kopieren.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "layouthilfe/layouthilfe.h"
+#include "tabellen/kopieren.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QComboBox>
@@ -29,7 +30,8 @@
 #include <memory>
 
 using namespace artikelliste;
-using namespace mainwindow;
+using namespace tabellen;
+using namespace vokabular;
 
 namespace {
 
@@ -102,7 +104,7 @@ class TestGruppenansicht : public QObject {
     }
 
     void ansicht_waehlen(const char* ansicht) {
-        Hauptfenster::_auswahl_setzen(halter->findChild<QComboBox*>(QStringLiteral("ansichtswahl")), s(ansicht));
+        layouthilfe::_auswahl_setzen(halter->findChild<QComboBox*>(QStringLiteral("ansichtswahl")), s(ansicht));
     }
 
     std::unique_ptr<testbib::Datenordner> ordner;

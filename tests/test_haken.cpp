@@ -6,9 +6,9 @@
 #include "bib/datenordner.h"
 #include "bib/testliste.h"
 #include "db/datenbank.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QComboBox>
@@ -25,7 +25,7 @@
 #include <vector>
 
 using artikelliste::Artikelliste;
-using mainwindow::SPALTE_HAKEN;
+using vokabular::SPALTE_HAKEN;
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Aufbau {
     db::Datenbank datenbank;
     QWidget halter;
     Testliste* liste = new Testliste(datenbank, theme::palette(false), &halter);
-    mainwindow::ZoomTabelle* tabelle = liste->tabelle_bauen(&halter);
+    tabellen::ZoomTabelle* tabelle = liste->tabelle_bauen(&halter);
 
     explicit Aufbau(const char* ansicht = "einzeln") { ansicht_setzen(ansicht); }
 
@@ -100,7 +100,7 @@ struct Aufbau {
             tabelle->selectionModel()->select(tabelle->model()->index(zeile, spalte), QItemSelectionModel::Select);
     }
 
-    mainwindow::AuswahlKopf* kopf() const { return static_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader()); }
+    tabellen::AuswahlKopf* kopf() const { return static_cast<tabellen::AuswahlKopf*>(tabelle->horizontalHeader()); }
 
     QList<Qt::CheckState> staende() const {
         QList<Qt::CheckState> aus;
@@ -425,17 +425,17 @@ private slots:
         QSignalSpy meldungen(a.liste, &Artikelliste::melden);
         a.waehlen({{0, 1}, {2, 2}});
 
-        Aufbau::kopf_klicken(a.kopf(), mainwindow::SPALTE_PREIS);
+        Aufbau::kopf_klicken(a.kopf(), vokabular::SPALTE_PREIS);
         QModelIndexList auswahl = a.tabelle->selectionModel()->selectedIndexes();
         QCOMPARE(auswahl.size(), 3);
-        for (const QModelIndex& index : auswahl) QCOMPARE(index.column(), mainwindow::SPALTE_PREIS);
+        for (const QModelIndex& index : auswahl) QCOMPARE(index.column(), vokabular::SPALTE_PREIS);
         QCOMPARE(meldungen.last().at(0).toString(), s("Spalte „Preis“ markiert – mit Strg+C kopieren."));
         // While nothing is checked, the column's rows are the marked rows.
         QCOMPARE(a.liste->_markierte_ids(), (QList<qint64>{1, 2, 3}));
 
         // A column without a header item is named by its number.
-        delete a.tabelle->takeHorizontalHeaderItem(mainwindow::SPALTE_SHOP);
-        Aufbau::kopf_klicken(a.kopf(), mainwindow::SPALTE_SHOP);
+        delete a.tabelle->takeHorizontalHeaderItem(vokabular::SPALTE_SHOP);
+        Aufbau::kopf_klicken(a.kopf(), vokabular::SPALTE_SHOP);
         QCOMPARE(meldungen.last().at(0).toString(), s("Spalte „5“ markiert – mit Strg+C kopieren."));
     }
 
@@ -444,7 +444,7 @@ private slots:
         Aufbau a;
         a.fuellen(mit_haken({false, true}));
         a.zeigen();
-        a.tabelle->fixierte_spalten_setzen({SPALTE_HAKEN, mainwindow::SPALTE_NUMMER});
+        a.tabelle->fixierte_spalten_setzen({SPALTE_HAKEN, vokabular::SPALTE_NUMMER});
         QTest::qWait(20);
         QSignalSpy meldungen(a.liste, &Artikelliste::melden);
         QHeaderView* fixkopf = a.tabelle->fixieransicht->horizontalHeader();

@@ -6,7 +6,7 @@
 #include "bib/datenordner.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
-#include "mainwindow/ablage.h"
+#include "ablage/ablage.h"
 #include "mainwindow/hauptfenster.h"
 
 #include <QCoreApplication>
@@ -59,7 +59,7 @@ private slots:
         QVERIFY(fenster.centralWidget());
         QVERIFY(!fenster.isVisible());
         // Offscreen has no tray, and quiet mode never has one.
-        QVERIFY(!fenster.findChild<mainwindow::Ablage*>());
+        QVERIFY(!fenster.findChild<ablage::Ablage*>());
         QVERIFY(fenster.db);
         QCOMPARE(QFileInfo(fenster.db->pfad).fileName(), QStringLiteral("kelvaro.db"));
         QVERIFY(QFileInfo(fenster.db->pfad).absoluteFilePath().startsWith(QDir(ordner.pfad()).absolutePath()));

@@ -9,6 +9,10 @@
 #include "artikelliste/artikelliste.h"
 #include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
+#include "fenster/fenster.h"
+#include "vokabular/vokabular.h"
+#include "layouthilfe/layouthilfe.h"
 #include "sprache/sprache.h"
 
 #include <QApplication>
@@ -49,10 +53,10 @@ private slots:
     void initTestCase() { QCOMPARE(sprache::aktuell(), QStringLiteral("de")); }
 
     void klassentabellen() {
-        QCOMPARE(Hauptfenster::SHOP_SPALTEN(),
+        QCOMPARE(vokabular::SHOP_SPALTEN(),
                  (QStringList{"Händler", "Nächster Schritt", "Zugang / Anmeldung", "Preisstelle", "Suche", "Artikel",
                               "Letzte Abfrage", "Zustand"}));
-        QCOMPARE(Hauptfenster::MASCHINEN_SPALTEN(),
+        QCOMPARE(vokabular::MASCHINEN_SPALTEN(),
                  (QStringList{"item_no", "description", "category", "shop", "market", "url", "price", "currency",
                               "previous_price", "difference", "change_percent", "own_price", "gap_to_cheapest",
                               "factor", "status", "checked_at", "action_type"}));
@@ -61,20 +65,20 @@ private slots:
     void breite_sichern() {
         QPushButton knopf(QStringLiteral("Ein recht langer Knopftext"));
         knopf.setMinimumWidth(0);
-        Hauptfenster::_breite_sichern(&knopf);
+        layouthilfe::_breite_sichern(&knopf);
         const int breite = knopf.sizeHint().width();
         QVERIFY(breite > 0);
         QCOMPARE(knopf.minimumWidth(), breite);
 
         // A shorter caption keeps the width of the longer one.
         knopf.setText(QStringLiteral("Kurz"));
-        Hauptfenster::_breite_sichern(&knopf);
+        layouthilfe::_breite_sichern(&knopf);
         QCOMPARE(knopf.minimumWidth(), breite);
 
         QPushButton ohne_text;
-        Hauptfenster::_breite_sichern(&ohne_text);
+        layouthilfe::_breite_sichern(&ohne_text);
         QCOMPARE(ohne_text.minimumWidth(), 0);
-        Hauptfenster::_breite_sichern(nullptr);
+        layouthilfe::_breite_sichern(nullptr);
     }
 
     void layout_leeren() {
@@ -94,7 +98,7 @@ private slots:
         traeger.show();
         QVERIFY(eins->isVisible());
 
-        Hauptfenster::_layout_leeren(aussen);
+        layouthilfe::layout_leeren(aussen);
         QCOMPARE(aussen->count(), 0);
         QCOMPARE(innen->count(), 0);
         QVERIFY(eins && zwei && drei);  // deletion is deferred
@@ -103,7 +107,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!eins && !zwei && !drei);
         QVERIFY(!innen_zeiger);
-        Hauptfenster::_layout_leeren(nullptr);
+        layouthilfe::layout_leeren(nullptr);
     }
 
     void uhrzeit_data() {
@@ -122,14 +126,14 @@ private slots:
     void uhrzeit() {
         QFETCH(QString, zeitpunkt);
         QFETCH(QString, erwartet);
-        QCOMPARE(Hauptfenster::_uhrzeit(zeitpunkt), erwartet);
+        QCOMPARE(mainwindow::_uhrzeit(zeitpunkt), erwartet);
     }
 
     void feldaufbau() {
-        using Aufbau = Hauptfenster::Feldaufbau;
-        QCOMPARE(Hauptfenster::_feldaufbau(basis::Json()), Aufbau{});
-        QCOMPARE(Hauptfenster::_feldaufbau(std::optional<std::vector<db::Zeile>>()), Aufbau{});
-        QCOMPARE(Hauptfenster::_feldaufbau(basis::Json::parse(R"([{"name": "Preis", "selektor": ""},
+        using Aufbau = mainwindow::Feldaufbau;
+        QCOMPARE(mainwindow::_feldaufbau(basis::Json()), Aufbau{});
+        QCOMPARE(mainwindow::_feldaufbau(std::optional<std::vector<db::Zeile>>()), Aufbau{});
+        QCOMPARE(mainwindow::_feldaufbau(basis::Json::parse(R"([{"name": "Preis", "selektor": ""},
                                                                  {"name": "Bild", "selektor": null},
                                                                  {"name": "Menge"}])")),
                  Aufbau{});
@@ -142,13 +146,13 @@ private slots:
                                                     {"name": "Marke", "selektor": "@brand"},
                                                     {"name": "Preis", "selektor": ".p"}])");
         const Aufbau erwartet{{"Marke", "@brand"}, {"Preis", ".a"}, {"Preis", ".p"}};
-        QCOMPARE(Hauptfenster::_feldaufbau(a), erwartet);
-        QCOMPARE(Hauptfenster::_feldaufbau(b), erwartet);
-        QCOMPARE(Hauptfenster::_feldaufbau(feldzeilen({{"Preis", ".p"}, {"Bild", ""}, {"Marke", "@brand"},
+        QCOMPARE(mainwindow::_feldaufbau(a), erwartet);
+        QCOMPARE(mainwindow::_feldaufbau(b), erwartet);
+        QCOMPARE(mainwindow::_feldaufbau(feldzeilen({{"Preis", ".p"}, {"Bild", ""}, {"Marke", "@brand"},
                                                        {"Preis", ".a"}})),
                  erwartet);
         // Code-point order: upper case before lower case, "Z" before "Ä".
-        QCOMPARE(Hauptfenster::_feldaufbau(feldzeilen({{"Ärger", "x"}, {"zahl", "x"}, {"Zahl", "x"}})),
+        QCOMPARE(mainwindow::_feldaufbau(feldzeilen({{"Ärger", "x"}, {"zahl", "x"}, {"Zahl", "x"}})),
                  (Aufbau{{"Zahl", "x"}, {"zahl", "x"}, {"Ärger", "x"}}));
     }
 
@@ -157,15 +161,15 @@ private slots:
         feld.addItem(QStringLiteral("Alle"), QString());
         feld.addItem(QStringLiteral("A"), QStringLiteral("a"));
         feld.addItem(QStringLiteral("B"), QStringLiteral("b"));
-        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("b"));
+        layouthilfe::_auswahl_setzen(&feld, QStringLiteral("b"));
         QCOMPARE(feld.currentIndex(), 2);
-        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("B"));  // data search is case-sensitive
+        layouthilfe::_auswahl_setzen(&feld, QStringLiteral("B"));  // data search is case-sensitive
         QCOMPARE(feld.currentIndex(), 0);
-        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("a"));
+        layouthilfe::_auswahl_setzen(&feld, QStringLiteral("a"));
         QCOMPARE(feld.currentIndex(), 1);
-        Hauptfenster::_auswahl_setzen(&feld, QStringLiteral("fehlt"));
+        layouthilfe::_auswahl_setzen(&feld, QStringLiteral("fehlt"));
         QCOMPARE(feld.currentIndex(), 0);
-        Hauptfenster::_auswahl_setzen(nullptr, QStringLiteral("a"));
+        layouthilfe::_auswahl_setzen(nullptr, QStringLiteral("a"));
     }
 
     void groesse_lesbar_data() {
@@ -184,13 +188,13 @@ private slots:
     void groesse_lesbar() {
         QFETCH(double, bytes);
         QFETCH(QString, erwartet);
-        QCOMPARE(Hauptfenster::_groesse_lesbar(bytes), erwartet);
+        QCOMPARE(mainwindow::_groesse_lesbar(bytes), erwartet);
     }
 
     void sanduhr() {
         QVERIFY(!QApplication::overrideCursor());
         {
-            Hauptfenster::_sanduhr uhr;
+            fenster::Sanduhr uhr;
             QVERIFY(QApplication::overrideCursor());
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         }
@@ -202,7 +206,7 @@ private slots:
         QApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
         bool gefangen = false;
         try {
-            Hauptfenster::_sanduhr uhr;
+            fenster::Sanduhr uhr;
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             throw basis::Laufzeitfehler(QStringLiteral("kaputt"));
         } catch (const basis::Laufzeitfehler& e) {
@@ -262,7 +266,7 @@ private slots:
 
     // Last: the retailer table's captions keep the language they were built in.
     void sprachwechsel_aendert_die_haendlerspalten_nicht() {
-        const QStringList deutsch = Hauptfenster::SHOP_SPALTEN();
+        const QStringList deutsch = vokabular::SHOP_SPALTEN();
         QTemporaryDir programm;
         QVERIFY(QDir(programm.path()).mkpath(QStringLiteral("app/sprachen")));
         QFile datei(QDir(programm.path()).filePath(QStringLiteral("app/sprachen/en.json")));
@@ -273,9 +277,9 @@ private slots:
         QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
         QCOMPARE(sprache::t("Händler"), QStringLiteral("Retailer"));
 
-        QCOMPARE(Hauptfenster::SHOP_SPALTEN(), deutsch);
-        QCOMPARE(Hauptfenster::SHOP_SPALTEN().size(), 8);
-        QCOMPARE(Hauptfenster::MASCHINEN_SPALTEN().size(), 17);
+        QCOMPARE(vokabular::SHOP_SPALTEN(), deutsch);
+        QCOMPARE(vokabular::SHOP_SPALTEN().size(), 8);
+        QCOMPARE(vokabular::MASCHINEN_SPALTEN().size(), 17);
 
         sprache::waehlen(QStringLiteral("de"));
         sprache::programmordner_setzen(QString());

@@ -1,10 +1,10 @@
 // Clipboard copy of table cells: the copy text of a cell and the HTML table of copied rows.
-#include "mainwindow/kopieren.h"
+#include "tabellen/kopieren.h"
 
 #include <QTableWidgetItem>
 #include <QtTest>
 
-using namespace mainwindow;
+using namespace tabellen;
 
 namespace {
 const QString ANFANG = QStringLiteral(

@@ -3,10 +3,10 @@
 #include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/kopieren.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/kopieren.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@
 #include <utility>
 
 using artikelliste::Artikelliste;
-using mainwindow::KopierRahmen;
+using tabellen::KopierRahmen;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Aufbau {
     theme::Palette farben;
     QWidget halter;
     Artikelliste* liste;
-    mainwindow::ZoomTabelle* tabelle;
+    tabellen::ZoomTabelle* tabelle;
 
     explicit Aufbau(theme::Palette palette = theme::palette(false)) : farben(std::move(palette)) {
         liste = new Artikelliste(datenbank, farben, &halter);
@@ -123,7 +123,7 @@ private slots:
         for (const QStringList& z : matrix) zeilen << z.join(u'\t');
         const QMimeData* daten = QApplication::clipboard()->mimeData();
         QCOMPARE(daten->text(), zeilen.join(u'\n'));
-        QCOMPARE(daten->html(), mainwindow::_kopiertabelle_html(matrix));
+        QCOMPARE(daten->html(), tabellen::_kopiertabelle_html(matrix));
         QCOMPARE(meldungen.count(), 1);
         QCOMPARE(meldungen.last().at(0).toString(), meldung);
     }
@@ -135,7 +135,7 @@ private slots:
         a.tabelle->item(0, 1)->setText(QStringLiteral("zwei\nZeilen"));
         a.tabelle->item(0, 2)->setText(QString());
         a.tabelle->item(0, 3)->setText(QStringLiteral("angezeigt"));
-        a.tabelle->item(0, 3)->setData(mainwindow::KOPIERTEXT_ROLLE, QStringLiteral("mit\tTab"));
+        a.tabelle->item(0, 3)->setData(tabellen::KOPIERTEXT_ROLLE, QStringLiteral("mit\tTab"));
         a.waehlen({{0, 1}, {0, 2}, {0, 3}});
         a.liste->auswahl_kopieren();
         QCOMPARE(ablage_text(), QStringLiteral("zwei\nZeilen\t\tmit\tTab"));

@@ -10,7 +10,7 @@
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufleiste.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/ablage.h"
+#include "ablage/ablage.h"
 #include "plattform/aufgabe.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "zeitplan/zeitplan.h"
@@ -56,9 +56,9 @@ public:
 };
 
 // A tray icon that records its messages.
-class Ablageattrappe : public mainwindow::Ablage {
+class Ablageattrappe : public ablage::Ablage {
 public:
-    using mainwindow::Ablage::Ablage;
+    using ablage::Ablage::Ablage;
     void tooltip_setzen(const QString&) override {}
     void zeigen() override {}
     void verbergen() override {}
@@ -203,7 +203,7 @@ class TestLaufsteuerung : public QObject {
         a.zurueck_anzeigen = [this] { protokoll.append(QStringLiteral("zurueck")); };
         a.profilstand_verwerfen = [this] { protokoll.append(QStringLiteral("profilstand")); };
         a.lauf_fertig_beenden = [this] { return fertig_beenden; };
-        a.ablage = [this]() -> mainwindow::Ablage* { return mit_ablage ? ablage : nullptr; };
+        a.ablage = [this]() -> ablage::Ablage* { return mit_ablage ? ablage : nullptr; };
         a.bericht_melden = [this] {
             protokoll.append(QStringLiteral("bericht"));
             if (vor_dem_fehler) vor_dem_fehler();

@@ -12,8 +12,8 @@
 #include "db/gruppen.h"
 #include "db/zeile.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "preise/staffeln.h"
 #include "theme/farben.h"
 
@@ -35,10 +35,10 @@
 #include <vector>
 
 using artikelliste::Artikelliste;
-using mainwindow::ExakterSuchbegriff;
-using mainwindow::Gruppenliste;
-using mainwindow::Suchbegriff;
-using mainwindow::Suchgruppe;
+using suchgruppen::ExakterSuchbegriff;
+using suchgruppen::Gruppenliste;
+using suchgruppen::Suchbegriff;
+using suchgruppen::Suchgruppe;
 
 namespace {
 
@@ -469,7 +469,7 @@ private slots:
         Artikelliste& liste = *a.liste;
         auto* aufbau = new QVBoxLayout(&a.halter);
         aufbau->addWidget(liste.filterleiste());
-        mainwindow::ZoomTabelle* tabelle = liste.tabelle_bauen(&a.halter);
+        tabellen::ZoomTabelle* tabelle = liste.tabelle_bauen(&a.halter);
         aufbau->addWidget(tabelle);
         a.halter.show();
         QApplication::setActiveWindow(&a.halter);
@@ -515,7 +515,7 @@ private slots:
         QTest::keyClick(a.suche(), Qt::Key_Return);
         QCOMPARE(a.suche()->text(), QString());
         QCOMPARE(int(liste.suchgruppen().size()), gruppen);
-        if (gruppen) QCOMPARE(mainwindow::_suchbegriff_text(liste.suchgruppen().front().front()), QStringLiteral("milch"));
+        if (gruppen) QCOMPARE(suchgruppen::_suchbegriff_text(liste.suchgruppen().front().front()), QStringLiteral("milch"));
         QCOMPARE(geladen.count(), 1);
     }
 

@@ -8,9 +8,10 @@
 #include "db/gruppen.h"
 #include "haendlerkatalog/waehrung.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/kopieren.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "layouthilfe/layouthilfe.h"
+#include "tabellen/kopieren.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QComboBox>
@@ -25,7 +26,8 @@
 #include <memory>
 
 using artikelliste::Artikelliste;
-using namespace mainwindow;
+using namespace tabellen;
+using namespace vokabular;
 
 namespace {
 
@@ -56,7 +58,7 @@ struct Aufbau {
     }
     QComboBox* feld(const char* name) { return teil<QComboBox>(name); }
     QString zaehler() { return teil<QLabel>("zaehler")->text(); }
-    void ansicht(const char* wert) { Hauptfenster::_auswahl_setzen(feld("ansichtswahl"), s(wert)); }
+    void ansicht(const char* wert) { layouthilfe::_auswahl_setzen(feld("ansichtswahl"), s(wert)); }
 
     // A source with the single price field; then the given columns set as stored.
     qint64 quelle(const QString& nummer, const QString& url, std::initializer_list<std::pair<const char*, db::Wert>> werte = {}) {
@@ -161,7 +163,7 @@ private slots:
         a.datenbank.con.commit();
         a.liste->_filterlisten_fuellen();
         a.ansicht(ansicht.toUtf8().constData());
-        Hauptfenster::_auswahl_setzen(a.feld("filter_shop"), QStringLiteral("shop-a.test"));
+        layouthilfe::_auswahl_setzen(a.feld("filter_shop"), QStringLiteral("shop-a.test"));
         QCOMPARE(a.zaehler(), text);
         QCOMPARE(a.liste->geaenderte_quellen(), qint64(3));
         QVERIFY(a.teil<QPushButton>("btn_filter_weg")->isEnabled());
@@ -438,7 +440,7 @@ private slots:
                 a.setzen(id, "vorlage_geprueft", s("2024-01-01"));
             }
         }
-        Hauptfenster::_auswahl_setzen(a.feld("filter_zustand"), zustand);
+        layouthilfe::_auswahl_setzen(a.feld("filter_zustand"), zustand);
         QCOMPARE(a.feld("filter_zustand")->currentData().toString(), zustand);
         a.liste->tabelle_laden();
         QStringList gezeigt_nummern;
@@ -482,19 +484,19 @@ private slots:
         QCOMPARE(shop->itemText(1), s("shop-a.test  (1)"));
         QCOMPARE(shop->itemData(2).toString(), s("shop-b.test"));
         QCOMPARE(shop->count(), 3);
-        Hauptfenster::_auswahl_setzen(shop, s("shop-b.test"));
+        layouthilfe::_auswahl_setzen(shop, s("shop-b.test"));
         QCOMPARE(a.tabelle->rowCount(), 1);
         QCOMPARE(a.zeile_von(anderes), 0);
         shop->setCurrentIndex(0);
 
         // Without a profile a source counts as "Standard".
-        Hauptfenster::_auswahl_setzen(a.feld("filter_profil"), s("Standard"));
+        layouthilfe::_auswahl_setzen(a.feld("filter_profil"), s("Standard"));
         QCOMPARE(a.tabelle->rowCount(), 2);
         QVERIFY(a.zeile_von(anderes) < 0);
         a.feld("filter_profil")->setCurrentIndex(0);
 
         // Exact, case-sensitive area.
-        Hauptfenster::_auswahl_setzen(a.feld("filter_bereich"), s("Käse"));
+        layouthilfe::_auswahl_setzen(a.feld("filter_bereich"), s("Käse"));
         QCOMPARE(a.tabelle->rowCount(), 1);
         QCOMPARE(a.zeile_von(standard), 0);
     }
@@ -505,8 +507,8 @@ private slots:
         for (int i = 0; i < 3; ++i) a.quelle(QStringLiteral("B%1").arg(i), QStringLiteral("https://www.shop-b.test/%1").arg(i));
         a.liste->_filterlisten_fuellen();
         QCOMPARE(a.feld("filter_shop")->itemText(2), s("shop-b.test  (3)"));
-        Hauptfenster::_auswahl_setzen(a.feld("filter_shop"), s("shop-a.test"));
-        Hauptfenster::_auswahl_setzen(a.feld("filter_zustand"), s("fehler"));
+        layouthilfe::_auswahl_setzen(a.feld("filter_shop"), s("shop-a.test"));
+        layouthilfe::_auswahl_setzen(a.feld("filter_zustand"), s("fehler"));
 
         QSignalSpy geladen(a.liste, &Artikelliste::liste_geladen);
         a.liste->_filterlisten_fuellen();
@@ -526,7 +528,7 @@ private slots:
         Aufbau a;
         a.quelle(QStringLiteral("A"), QStringLiteral("https://www.shop-a.test/a"));
         a.liste->_filterlisten_fuellen();
-        Hauptfenster::_auswahl_setzen(a.feld("filter_shop"), s("shop-a.test"));
+        layouthilfe::_auswahl_setzen(a.feld("filter_shop"), s("shop-a.test"));
         a.feld("filter_zustand")->setCurrentIndex(2);
         a.teil<QLineEdit>("suche")->setText(QStringLiteral("x"));
         a.liste->lauf_filter_setzen(QSet<qint64>{1}, s("Fehler"));

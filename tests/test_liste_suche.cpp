@@ -5,8 +5,8 @@
 #include "basis/json.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/suchchip.h"
-#include "mainwindow/suchgruppen.h"
+#include "suchchip/suchchip.h"
+#include "suchgruppen/suchgruppen.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 
@@ -30,10 +30,10 @@
 #include <functional>
 
 using artikelliste::Artikelliste;
-using mainwindow::Gruppenliste;
-using mainwindow::SuchChip;
-using mainwindow::Suchbegriff;
-using mainwindow::Suchgruppe;
+using suchgruppen::Gruppenliste;
+using suchchip::SuchChip;
+using suchgruppen::Suchbegriff;
+using suchgruppen::Suchgruppe;
 
 namespace {
 
@@ -43,7 +43,7 @@ basis::Json json(const QString& text) { return basis::json_lesen(text.toStdStrin
 
 // The groups in their compact serialised form, for comparison with a table's text.
 QString gruppentext(const Gruppenliste& gruppen) {
-    return basis::json_qtext(mainwindow::_suchgruppen_serialisieren(gruppen), basis::JsonStil::kompakt);
+    return basis::json_qtext(suchgruppen::_suchgruppen_serialisieren(gruppen), basis::JsonStil::kompakt);
 }
 
 // A list whose loader does what the real one does for the chip row: it rebuilds it.
@@ -237,7 +237,7 @@ private slots:
         Aufbau a;
         a.gruppen(vorher.toUtf8().constData());
         const auto gruppe = [](const QString& roh) {
-            return mainwindow::_suchgruppen_normalisieren(json("[" + roh + "]")).value(0);
+            return suchgruppen::_suchgruppen_normalisieren(json("[" + roh + "]")).value(0);
         };
         const Suchgruppe g1 = gruppe(erste);
         Artikelliste& liste = *a.liste;
@@ -286,7 +286,7 @@ private slots:
             QCOMPARE(oder->toolTip(), s("Mindestens eine der Suchgruppen muss passen."));
         }
         auto* chip = a.im_zeile<SuchChip>(0);
-        QCOMPARE(chip->fenster, static_cast<mainwindow::Suchgruppenfenster*>(a.liste));
+        QCOMPARE(chip->fenster, static_cast<suchchip::Suchgruppenfenster*>(a.liste));
         QCOMPARE(chip->parentWidget(), a.reihe());
     }
 

@@ -5,8 +5,9 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/ablage.h"
+#include "ablage/ablage.h"
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
 #include "sprache/sprache.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ struct Nachricht {
     int dauer_ms;
 };
 
-class FalscheAblage final : public mainwindow::Ablage {
+class FalscheAblage final : public ablage::Ablage {
 public:
     using Ablage::Ablage;
     QString tooltip;
@@ -65,12 +66,12 @@ protected:
     void menue_anbinden(QMenu* menue) override { angebunden = menue; }
 };
 
-class FalscheFabrik final : public mainwindow::Ablagefabrik {
+class FalscheFabrik final : public ablage::Ablagefabrik {
 public:
-    explicit FalscheFabrik(bool da) : da_(da) { mainwindow::ablagefabrik_setzen(this); }
-    ~FalscheFabrik() override { mainwindow::ablagefabrik_setzen(nullptr); }
+    explicit FalscheFabrik(bool da) : da_(da) { ablage::ablagefabrik_setzen(this); }
+    ~FalscheFabrik() override { ablage::ablagefabrik_setzen(nullptr); }
     bool verfuegbar() const override { return da_; }
-    mainwindow::Ablage* erzeugen(const QIcon&, QObject* eltern) override {
+    ablage::Ablage* erzeugen(const QIcon&, QObject* eltern) override {
         ++erzeugt;
         auto* a = new FalscheAblage(eltern);
         letzte = a;
@@ -84,7 +85,7 @@ private:
 };
 
 // The tray icon the window made: its child; null when it has none.
-FalscheAblage* falsche(Hauptfenster& f) { return dynamic_cast<FalscheAblage*>(f.findChild<mainwindow::Ablage*>()); }
+FalscheAblage* falsche(Hauptfenster& f) { return dynamic_cast<FalscheAblage*>(f.findChild<ablage::Ablage*>()); }
 
 QAction* aktion(Hauptfenster& f, const QString& text) {
     for (QAction* a : falsche(f)->menue()->actions())
@@ -486,7 +487,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, gueltig);
         QFETCH(QByteArray, bytes);
-        const auto ergebnis = Hauptfenster::_hex_lesen(text);
+        const auto ergebnis = mainwindow::_hex_lesen(text);
         QCOMPARE(ergebnis.has_value(), gueltig);
         if (gueltig) QCOMPARE(*ergebnis, bytes);
     }
@@ -501,7 +502,7 @@ private slots:
     void vorgabegroesse() {
         QFETCH(QRect, nutzbar);
         QFETCH(QSize, groesse);
-        QCOMPARE(Hauptfenster::_vorgabegroesse(nutzbar), groesse);
+        QCOMPARE(mainwindow::_vorgabegroesse(nutzbar), groesse);
     }
 
     void sichtbar_platzieren_data() {
@@ -534,7 +535,7 @@ private slots:
         QFETCH(QSize, groesse);
         QFETCH(QPoint, ecke);
         QFETCH(QSize, neu);
-        const Hauptfenster::Platzierung p = Hauptfenster::_sichtbar_platzieren(nutzbar, rahmen, groesse);
+        const mainwindow::Platzierung p = mainwindow::_sichtbar_platzieren(nutzbar, rahmen, groesse);
         QCOMPARE(p.ecke.value_or(QPoint(-1, -1)), ecke);
         QCOMPARE(p.groesse.value_or(QSize()), neu);
     }
@@ -552,7 +553,7 @@ private slots:
         if (!text.isNull()) vorher_einstellen({{QStringLiteral("fenster_geometrie"), text}});
         Hauptfenster fenster(false);
         const QRect u = fenster.screen()->availableGeometry();
-        QCOMPARE(fenster.size(), Hauptfenster::_vorgabegroesse(u));
+        QCOMPARE(fenster.size(), mainwindow::_vorgabegroesse(u));
         QCOMPARE(fenster.frameGeometry().center(), u.center());
         // A bad value stays until the next close overwrites it.
         if (!text.isNull()) QCOMPARE(fenster.db->einstellung(QStringLiteral("fenster_geometrie")), text);
@@ -591,7 +592,7 @@ private slots:
 
         Hauptfenster fenster(false);
         if (vorgabe) {
-            QCOMPARE(fenster.size(), Hauptfenster::_vorgabegroesse(u));
+            QCOMPARE(fenster.size(), mainwindow::_vorgabegroesse(u));
             QCOMPARE(fenster.frameGeometry().center(), u.center());
         } else {
             QCOMPARE(fenster.geometry(), gespeichert);

@@ -1,6 +1,6 @@
 // The shop window's target-market dialog and the console bridge's sorting of page messages;
 // the window itself is tested against the test web (test_web_shopfenster).
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 #include "markttraining/konsole.h"
 
 #include <QDialogButtonBox>
@@ -12,7 +12,7 @@
 
 
 using markttraining::KonsolenArt;
-using mainwindow::MarktzieleDialog;
+using shopfenster::MarktzieleDialog;
 
 namespace {
 

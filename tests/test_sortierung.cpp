@@ -2,7 +2,7 @@
 #include "artikelliste/sortierung.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
 
 #include <QTest>
@@ -105,7 +105,7 @@ private slots:
                                      t("Händler-Art.-Nr."), t("Günstigster Händler"), t("Bester Preis"), t("Preis"),
                                      t("Höchster Preis"), t("Bester Preis netto"), t("Höchster Preis netto"),
                                      t("Spanne"), t("Eigener VK"), t("Position"), t("Quellen"), t("Menge")};
-        for (const QString& name : mainwindow::SPALTEN() + mainwindow::GRUPPEN_SPALTEN())
+        for (const QString& name : vokabular::SPALTEN() + vokabular::GRUPPEN_SPALTEN())
             QVERIFY2(artikelliste::sortschluessel(name).has_value() == sortierbar.contains(name), qPrintable(name));
         for (const QString& name : sortierbar) QVERIFY2(artikelliste::sortschluessel(name), qPrintable(name));
         QVERIFY(!artikelliste::sortschluessel(QStringLiteral("Eigene Nr")));

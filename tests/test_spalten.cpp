@@ -10,8 +10,8 @@
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@
 #include <memory>
 
 using artikelliste::Artikelliste;
-using mainwindow::ZoomTabelle;
+using tabellen::ZoomTabelle;
 
 namespace {
 
@@ -76,7 +76,7 @@ struct Aufbau {
     void fuellen() {
         const QStringList& spalten = liste->_aktuelle_spalten();
         QStringList kopf;
-        for (const QString& n : spalten) kopf << (gruppe() ? mainwindow::GRUPPEN_ANZEIGENAMEN().wert(n, n) : n);
+        for (const QString& n : spalten) kopf << (gruppe() ? vokabular::GRUPPEN_ANZEIGENAMEN().wert(n, n) : n);
         for (auto it = kopftexte.cbegin(); it != kopftexte.cend(); ++it) kopf[it.key()] = it.value();
         tabelle->setColumnCount(static_cast<int>(spalten.size()));
         tabelle->setHorizontalHeaderLabels(kopf);
@@ -84,7 +84,7 @@ struct Aufbau {
         for (int r = 0; r < zeilen; ++r)
             for (auto it = inhalt.cbegin(); it != inhalt.cend(); ++it)
                 tabelle->setItem(r, it.key(), new QTableWidgetItem(it.value()));
-        liste->_spalten_einrichten(spalten, gruppe() ? mainwindow::GRUPPE_BEZEICHNUNG() : mainwindow::SPALTE_BEZEICHNUNG);
+        liste->_spalten_einrichten(spalten, gruppe() ? vokabular::GRUPPE_BEZEICHNUNG() : vokabular::SPALTE_BEZEICHNUNG);
     }
 
     void laden() { liste->tabelle_laden(); }
@@ -149,27 +149,27 @@ private slots:
         a.zeigen();
         a.tabelle->zoom_setzen(zoom);
         const double z = zoom / 100.0;
-        a.inhalt = {{mainwindow::SPALTE_SHOP, QString(300, u'W')},
-                    {mainwindow::SPALTE_BEREICH, QStringLiteral("x")},
-                    {mainwindow::SPALTE_PROFIL, QStringLiteral("Ein mittellanger Text")}};
-        a.kopftexte = {{mainwindow::SPALTE_BEREICH, QStringLiteral("B")}};
+        a.inhalt = {{vokabular::SPALTE_SHOP, QString(300, u'W')},
+                    {vokabular::SPALTE_BEREICH, QStringLiteral("x")},
+                    {vokabular::SPALTE_PROFIL, QStringLiteral("Ein mittellanger Text")}};
+        a.kopftexte = {{vokabular::SPALTE_BEREICH, QStringLiteral("B")}};
         a.ansicht("einzeln");
 
         // The record is made with the quiet columns hidden.
         QCOMPARE(a.gespeichert(), s("{\"aufbau_version\":9,\"versteckt\":[\"Währung\",\"Felder\",\"Letzte Abfrage\","
                                     "\"Adresse\",\"Netto\",\"Brutto\",\"Menge\"],\"breiten\":{},\"fixiert\":[]}"));
         for (int i = 0; i < a.tabelle->columnCount(); ++i)
-            QCOMPARE(a.tabelle->isColumnHidden(i), i >= mainwindow::SPALTE_WAEHRUNG);
+            QCOMPARE(a.tabelle->isColumnHidden(i), i >= vokabular::SPALTE_WAEHRUNG);
 
         QCOMPARE(a.tabelle->columnWidth(0), std::max(20, gerundet(34 * z)));
         QCOMPARE(a.tabelle->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(a.dehnende(), mainwindow::SPALTE_BEZEICHNUNG);
+        QCOMPARE(a.dehnende(), vokabular::SPALTE_BEZEICHNUNG);
         // Content widths widened by 12 and held between 70 and 420 (all zoomed).
-        QCOMPARE(a.tabelle->columnWidth(mainwindow::SPALTE_SHOP), gerundet(420 * z));
-        QCOMPARE(a.tabelle->columnWidth(mainwindow::SPALTE_BEREICH), gerundet(70 * z));
-        const int profil = a.tabelle->columnWidth(mainwindow::SPALTE_PROFIL);
-        a.tabelle->resizeColumnToContents(mainwindow::SPALTE_PROFIL);
-        const int bedarf = a.tabelle->columnWidth(mainwindow::SPALTE_PROFIL);
+        QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_SHOP), gerundet(420 * z));
+        QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_BEREICH), gerundet(70 * z));
+        const int profil = a.tabelle->columnWidth(vokabular::SPALTE_PROFIL);
+        a.tabelle->resizeColumnToContents(vokabular::SPALTE_PROFIL);
+        const int bedarf = a.tabelle->columnWidth(vokabular::SPALTE_PROFIL);
         QCOMPARE(profil, std::clamp(bedarf + gerundet(12 * z), gerundet(70 * z), gerundet(420 * z)));
     }
 
@@ -187,7 +187,7 @@ private slots:
         // After set-up the user's changes count again.
         a.tabelle->horizontalHeader()->moveSection(3, 5);
         QVERIFY(a.gespeichert() != stand);
-        a.tabelle->setColumnWidth(mainwindow::SPALTE_SHOP, 222);
+        a.tabelle->setColumnWidth(vokabular::SPALTE_SHOP, 222);
         QVERIFY(a.halter.findChild<QTimer*>(QStringLiteral("spaltentakt"))->isActive());
     }
 
@@ -213,7 +213,7 @@ private slots:
         a.speichern(satz(NUR_VIER, "{\"\": 99, \"Eigene Nr.\": 300, \"Bezeichnung\": 400, \"Preis\": 50, \"Händler\": 200}"));
         a.ansicht("einzeln");
 
-        const QList<int> grenzen = a.liste->_untergrenzen(mainwindow::SPALTEN());
+        const QList<int> grenzen = a.liste->_untergrenzen(vokabular::SPALTEN());
         // The check column's stored entry is not used.
         QCOMPARE(a.tabelle->columnWidth(0), grenzen[0]);
         QCOMPARE(grenzen[0], 41);
@@ -225,8 +225,8 @@ private slots:
         QVERIFY(grenzen[3] >= 110);
         QCOMPARE(a.dehnende(), -1);
         // The hidden column got its stored width for when it shows again.
-        a.tabelle->setColumnHidden(mainwindow::SPALTE_SHOP, false);
-        QCOMPARE(a.tabelle->columnWidth(mainwindow::SPALTE_SHOP), 240);
+        a.tabelle->setColumnHidden(vokabular::SPALTE_SHOP, false);
+        QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_SHOP), 240);
     }
 
     // --- Stretch column -----------------------------------------------------------------
@@ -235,14 +235,14 @@ private slots:
         QTest::addColumn<QString>("ansicht");
         QTest::addColumn<QString>("stand");
         QTest::addColumn<int>("dehnend");
-        QTest::newRow("einzeln-bezeichnung") << "einzeln" << QString() << mainwindow::SPALTE_BEZEICHNUNG;
+        QTest::newRow("einzeln-bezeichnung") << "einzeln" << QString() << vokabular::SPALTE_BEZEICHNUNG;
         QTest::newRow("einzeln-bezeichnung-versteckt")
-            << "einzeln" << satz("[\"Bezeichnung\"]") << int(mainwindow::SPALTE_NUMMER);
+            << "einzeln" << satz("[\"Bezeichnung\"]") << int(vokabular::SPALTE_NUMMER);
         QTest::newRow("einzeln-erste-versteckt-auch")
-            << "einzeln" << satz("[\"Eigene Nr.\", \"Bezeichnung\"]") << int(mainwindow::SPALTE_PREIS);
-        QTest::newRow("gruppe-bezeichnung") << "gruppe" << QString() << mainwindow::GRUPPE_BEZEICHNUNG();
+            << "einzeln" << satz("[\"Eigene Nr.\", \"Bezeichnung\"]") << int(vokabular::SPALTE_PREIS);
+        QTest::newRow("gruppe-bezeichnung") << "gruppe" << QString() << vokabular::GRUPPE_BEZEICHNUNG();
         QTest::newRow("gruppe-bezeichnung-versteckt")
-            << "gruppe" << satz("[\"Bezeichnung\"]") << mainwindow::GRUPPE_NUMMER();
+            << "gruppe" << satz("[\"Bezeichnung\"]") << vokabular::GRUPPE_NUMMER();
         QTest::newRow("gespeicherte-breiten") << "einzeln" << satz("[]", "{\"Preis\": 90}") << -1;
     }
     void dehnung() {
@@ -313,8 +313,8 @@ private slots:
         a.laden();  // the grouped view first
         a.ansicht("einzeln");
         const auto tipp = [&](int i) { return a.tabelle->horizontalHeaderItem(i)->toolTip(); };
-        QCOMPARE(tipp(mainwindow::SPALTE_NUMMER), mainwindow::SPALTEN_ERKLAERT().wert(s("Eigene Nr.")));
-        QVERIFY(!tipp(mainwindow::SPALTE_NUMMER).isEmpty());
+        QCOMPARE(tipp(vokabular::SPALTE_NUMMER), vokabular::SPALTEN_ERKLAERT().wert(s("Eigene Nr.")));
+        QVERIFY(!tipp(vokabular::SPALTE_NUMMER).isEmpty());
         // "Netto" has no explanation; the grouped view's "Position" there must not stay.
         QCOMPARE(tipp(13), QString());
         QCOMPARE(tipp(0), QString());
@@ -369,20 +369,20 @@ private slots:
         a.tabelle->zoom_setzen(zoom);
         // Short captions, so the class minimum decides.
         a.tabelle->setHorizontalHeaderLabels(QStringList(16, QString()));
-        const QList<int> grenzen = a.liste->_untergrenzen(mainwindow::SPALTEN());
+        const QList<int> grenzen = a.liste->_untergrenzen(vokabular::SPALTEN());
         QCOMPARE(grenzen.size(), 16);
         QCOMPARE(grenzen[0], klassen[0]);
-        QCOMPARE(grenzen[mainwindow::SPALTE_BEZEICHNUNG], klassen[1]);
-        QCOMPARE(grenzen[mainwindow::SPALTE_PREIS], klassen[2]);
-        QCOMPARE(grenzen[mainwindow::SPALTE_AENDERUNG], klassen[2]);
-        QCOMPARE(grenzen[mainwindow::SPALTE_NUMMER], klassen[3]);
+        QCOMPARE(grenzen[vokabular::SPALTE_BEZEICHNUNG], klassen[1]);
+        QCOMPARE(grenzen[vokabular::SPALTE_PREIS], klassen[2]);
+        QCOMPARE(grenzen[vokabular::SPALTE_AENDERUNG], klassen[2]);
+        QCOMPARE(grenzen[vokabular::SPALTE_NUMMER], klassen[3]);
         QCOMPARE(grenzen[15], klassen[3]);
 
         // A long caption raises its column's bound to what the header needs.
-        a.tabelle->horizontalHeaderItem(mainwindow::SPALTE_STATUS)->setText(QString(40, u'M'));
-        const int bedarf = a.tabelle->horizontalHeader()->sectionSizeHint(mainwindow::SPALTE_STATUS) + 4;
+        a.tabelle->horizontalHeaderItem(vokabular::SPALTE_STATUS)->setText(QString(40, u'M'));
+        const int bedarf = a.tabelle->horizontalHeader()->sectionSizeHint(vokabular::SPALTE_STATUS) + 4;
         QVERIFY(bedarf > klassen[3]);
-        QCOMPARE(a.liste->_untergrenzen(mainwindow::SPALTEN())[mainwindow::SPALTE_STATUS], bedarf);
+        QCOMPARE(a.liste->_untergrenzen(vokabular::SPALTEN())[vokabular::SPALTE_STATUS], bedarf);
     }
 
     void einpassen_data() {
@@ -412,7 +412,7 @@ private slots:
         const QList<int> spalten{0, 1, 5, 8};
         QSet<QString> versteckt;
         for (int i = 0; i < 16; ++i) {
-            if (!spalten.contains(i)) versteckt << mainwindow::SPALTEN()[i];
+            if (!spalten.contains(i)) versteckt << vokabular::SPALTEN()[i];
             a.tabelle->setColumnHidden(i, !spalten.contains(i));
         }
         a.tabelle->setFixedWidth(ansicht + (a.tabelle->width() - a.tabelle->viewport()->width()));
@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(a.tabelle->viewport()->width(), ansicht);
         for (int k = 0; k < spalten.size(); ++k) a.tabelle->setColumnWidth(spalten[k], vorher[k]);
 
-        a.liste->_spalten_einpassen(mainwindow::SPALTEN(), versteckt, nutzer);
+        a.liste->_spalten_einpassen(vokabular::SPALTEN(), versteckt, nutzer);
         QList<int> breiten;
         for (int i : spalten) breiten << a.tabelle->columnWidth(i);
         QCOMPARE(breiten, nachher);
@@ -432,7 +432,7 @@ private slots:
         a.speichern(satz(LEISE, "{\"Preis\": 90}"));
         a.ansicht("einzeln");
         a.tabelle->setHorizontalHeaderLabels(QStringList(16, QString()));
-        const QSet<QString> versteckt(mainwindow::LEISE_SPALTEN().begin(), mainwindow::LEISE_SPALTEN().end());
+        const QSet<QString> versteckt(vokabular::LEISE_SPALTEN().begin(), vokabular::LEISE_SPALTEN().end());
         const auto breite_setzen = [&](int v) {
             a.tabelle->setFixedWidth(v + (a.tabelle->width() - a.tabelle->viewport()->width()));
             QTest::qWait(0);
@@ -445,22 +445,22 @@ private slots:
         // Below 200 pixels nothing changes, not even the check column.
         breite_setzen(199);
         alle(300);
-        a.liste->_spalten_einpassen(mainwindow::SPALTEN(), versteckt);
+        a.liste->_spalten_einpassen(vokabular::SPALTEN(), versteckt);
         QCOMPARE(a.tabelle->columnWidth(0), 300);
         QCOMPARE(a.tabelle->columnWidth(4), 300);
 
         // From 200 on it fits; everything ends at its bound and the rest scrolls.
         breite_setzen(200);
-        a.liste->_spalten_einpassen(mainwindow::SPALTEN(), versteckt);
-        const QList<int> grenzen = a.liste->_untergrenzen(mainwindow::SPALTEN());
+        a.liste->_spalten_einpassen(vokabular::SPALTEN(), versteckt);
+        const QList<int> grenzen = a.liste->_untergrenzen(vokabular::SPALTEN());
         for (int i = 0; i < 9; ++i) QCOMPARE(a.tabelle->columnWidth(i), grenzen[i]);
 
         // Columns below their bound are raised, a stretching one is left to the header.
         alle(30);
-        a.tabelle->horizontalHeader()->setSectionResizeMode(mainwindow::SPALTE_BEZEICHNUNG, QHeaderView::Stretch);
-        a.liste->_spalten_einpassen(mainwindow::SPALTEN(), versteckt, true);
-        QCOMPARE(a.tabelle->columnWidth(mainwindow::SPALTE_NUMMER), grenzen[mainwindow::SPALTE_NUMMER]);
-        QVERIFY(a.tabelle->columnWidth(mainwindow::SPALTE_BEZEICHNUNG) < grenzen[mainwindow::SPALTE_BEZEICHNUNG]);
+        a.tabelle->horizontalHeader()->setSectionResizeMode(vokabular::SPALTE_BEZEICHNUNG, QHeaderView::Stretch);
+        a.liste->_spalten_einpassen(vokabular::SPALTEN(), versteckt, true);
+        QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_NUMMER), grenzen[vokabular::SPALTE_NUMMER]);
+        QVERIFY(a.tabelle->columnWidth(vokabular::SPALTE_BEZEICHNUNG) < grenzen[vokabular::SPALTE_BEZEICHNUNG]);
     }
 
     // --- Storing widths and order ---------------------------------------------------
@@ -566,9 +566,9 @@ private slots:
         a.tabelle->setCurrentCell(2, 3);
 
         a.liste->_spalte_sichtbar_setzen(s("Preis"), false);
-        QVERIFY(a.tabelle->isColumnHidden(mainwindow::SPALTE_PREIS));
+        QVERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_PREIS));
         a.liste->_alle_spalten_zeigen();
-        QVERIFY(!a.tabelle->isColumnHidden(mainwindow::SPALTE_WAEHRUNG));
+        QVERIFY(!a.tabelle->isColumnHidden(vokabular::SPALTE_WAEHRUNG));
         // Unfreezing does not reload: current cell and rows stay.
         a.tabelle->setCurrentCell(2, 3);
         const int bisher = a.liste->ladungen;
@@ -597,8 +597,8 @@ private slots:
         a.ansicht("einzeln");
         a.liste->_spalte_sichtbar_setzen(s("Preis"), false);
         QVERIFY(a.letzte_meldung().contains(s("ausgeblendet")));
-        QVERIFY(!a.tabelle->isColumnHidden(mainwindow::SPALTE_BEZEICHNUNG));
-        QVERIFY(a.tabelle->isColumnHidden(mainwindow::SPALTE_PREIS));
+        QVERIFY(!a.tabelle->isColumnHidden(vokabular::SPALTE_BEZEICHNUNG));
+        QVERIFY(a.tabelle->isColumnHidden(vokabular::SPALTE_PREIS));
         QVERIFY(!a.gespeichert().contains(s("\"Bezeichnung\"")));
     }
 

@@ -4,8 +4,8 @@
 #include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "rueckfrage/rueckfrage.h"
 #include "theme/farben.h"
 
@@ -22,7 +22,7 @@
 #include <functional>
 
 using artikelliste::Artikelliste;
-using mainwindow::ZoomTabelle;
+using tabellen::ZoomTabelle;
 
 namespace {
 
@@ -168,11 +168,11 @@ private slots:
             << satz(LEISE, "[\"\"]") << -1 << false << QStringList{s("Spaltenfixierung aufheben"), "-"} + rest;
         QTest::newRow("hakenspalte") << satz(LEISE) << 0 << false
                                      << QStringList{s("Linke Spalten bis „Auswahl“ fixieren"), "-"} + rest;
-        QTest::newRow("spalte") << satz(LEISE) << int(mainwindow::SPALTE_PREIS) << false
+        QTest::newRow("spalte") << satz(LEISE) << int(vokabular::SPALTE_PREIS) << false
                                 << QStringList{s("(x) Sortieren nach „Preis“"), s("Aufsteigend  ▲"), s("Absteigend  ▼"), "-",
                                                s("Linke Spalten bis „Preis“ fixieren"), "-"} + rest;
         QTest::newRow("spalte-sortiert-fixiert")
-            << satz(LEISE, "[\"\"]") << int(mainwindow::SPALTE_PREIS) << true
+            << satz(LEISE, "[\"\"]") << int(vokabular::SPALTE_PREIS) << true
             << QStringList{s("(x) Sortieren nach „Preis“"), s("Aufsteigend  ▲"), s("Absteigend  ▼"), s("Sortierung aufheben"), "-",
                            s("Linke Spalten bis „Preis“ fixieren"), s("Spaltenfixierung aufheben"), "-"} + rest;
     }
@@ -207,7 +207,7 @@ private slots:
     void gruppe_zeigt_anzeigenamen_und_sortiert_nach_beschriftung() {
         Aufbau a;
         a.ansicht("gruppe");
-        a.rechtsklick(mainwindow::GRUPPE_BESTER_PREIS(), nullptr, s("Absteigend  ▼"));
+        a.rechtsklick(vokabular::GRUPPE_BESTER_PREIS(), nullptr, s("Absteigend  ▼"));
         QCOMPARE(a.menue.zeilen.first(), s("(x) Sortieren nach „Niedrigster Preis\nbrutto“"));
         QVERIFY(a.menue.zeilen.contains(s("[x] Niedrigster Preis\nbrutto")));
         QVERIFY(a.menue.zeilen.contains(s("[ ] Händler-\nArt.-Nr.")));
@@ -230,7 +230,7 @@ private slots:
         QTest::newRow("alle") << -1 << s("Alle Spalten einblenden") << satz("[]") << s("Alle Spalten eingeblendet.");
         QTest::newRow("breiten") << -1 << s("Breiten auf Inhalt zurücksetzen") << satz(LEISE)
                                  << s("Spaltenbreiten wieder aus dem Inhalt berechnet.");
-        QTest::newRow("aufsteigend") << int(mainwindow::SPALTE_STATUS) << s("Aufsteigend  ▲") << satz(LEISE)
+        QTest::newRow("aufsteigend") << int(vokabular::SPALTE_STATUS) << s("Aufsteigend  ▲") << satz(LEISE)
                                      << s("Sortiert nach „Status“ (aufsteigend).");
         QTest::newRow("hakenspalte-fixieren") << 0 << s("Linke Spalten bis „Auswahl“ fixieren") << satz(LEISE, "[\"\"]")
                                               << s("1") + FIX_MELDUNG;
@@ -254,22 +254,22 @@ private slots:
         a.ansicht("einzeln");
         // Shown: check, Preis, Eigene Nr., (Bezeichnung hidden), Händler, Änderung, ...
         QHeaderView* kopf = a.tabelle->horizontalHeader();
-        kopf->moveSection(kopf->visualIndex(mainwindow::SPALTE_PREIS), 1);
-        kopf->moveSection(kopf->visualIndex(mainwindow::SPALTE_SHOP), 4);
-        a.rechtsklick(mainwindow::SPALTE_SHOP, nullptr, s("Linke Spalten bis „Händler“ fixieren"));
+        kopf->moveSection(kopf->visualIndex(vokabular::SPALTE_PREIS), 1);
+        kopf->moveSection(kopf->visualIndex(vokabular::SPALTE_SHOP), 4);
+        a.rechtsklick(vokabular::SPALTE_SHOP, nullptr, s("Linke Spalten bis „Händler“ fixieren"));
         QVERIFY(a.gespeichert().contains(s("\"fixiert\": [\"\", \"Preis\", \"Eigene Nr.\", \"Händler\"]")));
         QCOMPARE(a.letzte_meldung(), s("4") + FIX_MELDUNG);
         QCOMPARE(a.tabelle->fixierte_spalten(),
-                 (QList<int>{0, mainwindow::SPALTE_PREIS, mainwindow::SPALTE_NUMMER, mainwindow::SPALTE_SHOP}));
+                 (QList<int>{0, vokabular::SPALTE_PREIS, vokabular::SPALTE_NUMMER, vokabular::SPALTE_SHOP}));
 
         // A second freeze replaces the first, here from the frozen view's own header, whose
         // order is not the table's.
         QHeaderView* fixkopf = a.tabelle->fixieransicht->horizontalHeader();
         QVERIFY(a.tabelle->fixieransicht->isVisible());
-        a.rechtsklick(mainwindow::SPALTE_PREIS, fixkopf, s("Linke Spalten bis „Preis“ fixieren"));
+        a.rechtsklick(vokabular::SPALTE_PREIS, fixkopf, s("Linke Spalten bis „Preis“ fixieren"));
         QVERIFY(a.gespeichert().contains(s("\"fixiert\": [\"\", \"Preis\"]")));
         QCOMPARE(a.letzte_meldung(), s("2") + FIX_MELDUNG);
-        QCOMPARE(a.tabelle->fixierte_spalten(), (QList<int>{0, mainwindow::SPALTE_PREIS}));
+        QCOMPARE(a.tabelle->fixierte_spalten(), (QList<int>{0, vokabular::SPALTE_PREIS}));
     }
 
     void fixieren_mit_fremder_beschriftung_tut_nichts() {

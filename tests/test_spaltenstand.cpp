@@ -5,8 +5,8 @@
 #include "basis/json.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -58,8 +58,8 @@ private slots:
         QCOMPARE(spalten_schluessel(s("gruppe")), s("spalten_gruppe"));
         QCOMPARE(spalten_schluessel(s("einzeln")), s("spalten_einzeln"));
         QCOMPARE(spalten_schluessel(s("irgendwas")), s("spalten_einzeln"));
-        QCOMPARE(&ansicht_spalten(s("gruppe")), &mainwindow::GRUPPEN_SPALTEN());
-        QCOMPARE(&ansicht_spalten(s("einzeln")), &mainwindow::SPALTEN());
+        QCOMPARE(&ansicht_spalten(s("gruppe")), &vokabular::GRUPPEN_SPALTEN());
+        QCOMPARE(&ansicht_spalten(s("einzeln")), &vokabular::SPALTEN());
     }
 
     // Nothing stored: the view's default in compact form; missing key, empty text and NULL alike.
@@ -114,7 +114,7 @@ private slots:
 
         // Step 2: the grouped view's untouched first layout becomes today's default; the hidden
         // list is compared as a set (order and repeats do not matter).
-        const QString alt_reihenfolge = liste(mainwindow::ALTE_GRUPPEN_REIHENFOLGE());
+        const QString alt_reihenfolge = liste(vokabular::ALTE_GRUPPEN_REIHENFOLGE());
         const QString alt1 = s(R"({"aufbau_version":1,"reihenfolge":)") + alt_reihenfolge +
                              s(R"(,"versteckt":["Notiz","Position","Höchster Preis","Notiz"]})");
         const QString gruppe_neu = s(R"({"aufbau_version":9,"versteckt":["Händler-Art.-Nr.","Inhalt","Höchster Preis","Position","Notiz","Bester Preis netto","Höchster Preis netto","Netto","Brutto","Menge"],"breiten":{},"fixiert":[]})");
@@ -192,7 +192,7 @@ private slots:
             QTest::newRow(qPrintable(s("alle-versteckt-") + s(ansicht))) << s(ansicht) << vorher << nachher << nachher;
         }
         // One named column shown is enough.
-        QStringList fast = mainwindow::SPALTEN();
+        QStringList fast = vokabular::SPALTEN();
         fast.removeAll(QString());
         fast.removeAll(s("Preis"));
         const QString fast_alle = s(R"({"aufbau_version":9,"versteckt":)") + liste(fast) + s(R"(,"breiten":{},"fixiert":[]})");
@@ -260,14 +260,14 @@ private slots:
     void breiten_speichern() {
         const QString ansicht = s("einzeln");
         speichern(ansicht, s(R"({"aufbau_version":9,"versteckt":["Felder"],"breiten":{"Felder":55,"Alt":12},"fixiert":[]})"));
-        mainwindow::ZoomTabelle tabelle(0, int(mainwindow::SPALTEN().size()));
+        tabellen::ZoomTabelle tabelle(0, int(vokabular::SPALTEN().size()));
         tabelle.zoom_setzen(150);
         for (int i = 0; i < tabelle.columnCount(); ++i) tabelle.setColumnWidth(i, 150);
-        tabelle.setColumnWidth(mainwindow::SPALTE_HAKEN, 51);
-        tabelle.setColumnWidth(mainwindow::SPALTE_PREIS, 0);
-        tabelle.setColumnWidth(mainwindow::SPALTE_BEZEICHNUNG, 303);
-        tabelle.setColumnHidden(mainwindow::SPALTE_FELDER, true);
-        QCOMPARE(tabelle.columnWidth(mainwindow::SPALTE_PREIS), 0);
+        tabelle.setColumnWidth(vokabular::SPALTE_HAKEN, 51);
+        tabelle.setColumnWidth(vokabular::SPALTE_PREIS, 0);
+        tabelle.setColumnWidth(vokabular::SPALTE_BEZEICHNUNG, 303);
+        tabelle.setColumnHidden(vokabular::SPALTE_FELDER, true);
+        QCOMPARE(tabelle.columnWidth(vokabular::SPALTE_PREIS), 0);
 
         breiten_sichern(*db, ansicht, tabelle);
         const Json zustand = basis::json_lesen(gespeichert(ansicht).toStdString());
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(breiten[""].get<int>(), 34);
         QCOMPARE(breiten["Bezeichnung"].get<int>(), 202);
         QCOMPARE(breiten["Adresse"].get<int>(), 100);
-        QCOMPARE(int(breiten.size()), int(mainwindow::SPALTEN().size()));
+        QCOMPARE(int(breiten.size()), int(vokabular::SPALTEN().size()));
         QVERIFY(gespeichert(ansicht).startsWith(s(R"({"aufbau_version": 9, "versteckt": ["Felder"], "breiten": {"Felder": 55, "Alt": 12, "": 34, "Eigene Nr.": 100, )")));
 
         // A table built for the other view stores nothing.
@@ -291,17 +291,17 @@ private slots:
     void reihenfolge_speichern() {
         const QString ansicht = s("gruppe");
         speichern(ansicht, s(R"({"aufbau_version":9,"versteckt":["Notiz"],"reihenfolge":["alt"],"breiten":{},"fixiert":[]})"));
-        const QStringList& spalten = mainwindow::GRUPPEN_SPALTEN();
-        mainwindow::ZoomTabelle tabelle(0, int(spalten.size()));
+        const QStringList& spalten = vokabular::GRUPPEN_SPALTEN();
+        tabellen::ZoomTabelle tabelle(0, int(spalten.size()));
         QHeaderView* kopf = tabelle.horizontalHeader();
         kopf->setSectionsMovable(true);
-        tabelle.setColumnHidden(mainwindow::GRUPPE_POSITION(), true);
-        kopf->moveSection(kopf->visualIndex(mainwindow::GRUPPE_VK()), 1);
+        tabelle.setColumnHidden(vokabular::GRUPPE_POSITION(), true);
+        kopf->moveSection(kopf->visualIndex(vokabular::GRUPPE_VK()), 1);
 
         reihenfolge_sichern(*db, ansicht, *kopf);
         QStringList erwartet = spalten;
-        erwartet.removeAt(mainwindow::GRUPPE_VK());
-        erwartet.insert(1, spalten[mainwindow::GRUPPE_VK()]);
+        erwartet.removeAt(vokabular::GRUPPE_VK());
+        erwartet.insert(1, spalten[vokabular::GRUPPE_VK()]);
         QCOMPARE(gespeichert(ansicht), s(R"({"aufbau_version": 9, "versteckt": ["Notiz"], "reihenfolge": )") +
                                            QString::fromStdString(basis::json_text(basis::json_lesen(liste(erwartet).toStdString()), basis::JsonStil::python_roh)) +
                                            s(R"(, "breiten": {}, "fixiert": []})"));

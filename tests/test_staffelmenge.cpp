@@ -2,13 +2,13 @@
 // the one quantity that belongs to the read price.
 #include "basis/json.h"
 #include "db/zeile.h"
-#include "mainwindow/staffelmenge.h"
+#include "laufsteuerung/staffelmenge.h"
 
 #include <QtTest>
 
 #include <memory>
 
-using mainwindow::_staffelmenge_fuer_markierten_preis;
+using laufsteuerung::_staffelmenge_fuer_markierten_preis;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // replaceable drag runner), refused drops, drop highlight and the context menu.
 #include "basis/fehler.h"
 #include "bib/antworten.h"
-#include "mainwindow/kuerzel.h"
-#include "mainwindow/suchchip.h"
+#include "vokabular/kuerzel.h"
+#include "suchchip/suchchip.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,7 +20,9 @@
 
 #include <memory>
 
-using namespace mainwindow;
+using namespace suchchip;
+using namespace suchgruppen;
+using namespace vokabular;
 
 namespace {
 
@@ -169,11 +171,11 @@ private slots:
     void ohne_kuerzel() {
         QFETCH(QString, text);
         QFETCH(QString, doppelt);
-        QCOMPARE(mainwindow::ohne_kuerzel(text), doppelt);
+        QCOMPARE(vokabular::ohne_kuerzel(text), doppelt);
         // What a menu or button shows: the mnemonics stripped, the text as it came.
-        QAction eintrag(mainwindow::ohne_kuerzel(text));
+        QAction eintrag(vokabular::ohne_kuerzel(text));
         QCOMPARE(eintrag.iconText(), text);
-        QVERIFY(QKeySequence::mnemonic(mainwindow::ohne_kuerzel(text)).isEmpty());
+        QVERIFY(QKeySequence::mnemonic(vokabular::ohne_kuerzel(text)).isEmpty());
     }
 
     void tooltip_und_eigenschaften() {

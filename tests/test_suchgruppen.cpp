@@ -1,14 +1,14 @@
 // Search terms and groups: normal form of any raw value, serialised form, row test and the
 // four changing operations on the window's group list.
 #include "basis/json.h"
-#include "mainwindow/suchgruppen.h"
+#include "suchgruppen/suchgruppen.h"
 
 #include <QSet>
 #include <QtTest>
 
 #include <unordered_set>
 
-using namespace mainwindow;
+using namespace suchgruppen;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // handing presses on section 0 to its callback and drawing its box, the check boxes of the
 // cells in their three looks and their toggle through the model, and the cell font that follows
 // the table's zoom. Pictures are checked on rendered images, pixel by pixel at known points.
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/tabellenklassen.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -22,10 +22,10 @@
 #include <cstdlib>
 #include <memory>
 
-using mainwindow::AuswahlKopf;
-using mainwindow::HakenDelegate;
-using mainwindow::KopierRahmen;
-using mainwindow::ZoomZellDelegate;
+using tabellen::AuswahlKopf;
+using tabellen::HakenDelegate;
+using tabellen::KopierRahmen;
+using tabellen::ZoomZellDelegate;
 
 Q_DECLARE_METATYPE(QEvent::Type)
 
@@ -673,7 +673,7 @@ private slots:
         QFETCH(bool, pixelschrift);
         QFETCH(double, erwartet);
 
-        mainwindow::ZoomTabelle tabelle(1, 1);
+        tabellen::ZoomTabelle tabelle(1, 1);
         QFont tabellenschrift = tabelle.font();
         if (pixelschrift) tabellenschrift.setPixelSize(30);
         else tabellenschrift.setPointSizeF(14.5);
@@ -721,7 +721,7 @@ private slots:
     // Under the article table: the current row shows as selected and the current cell's frame
     // is drawn over the box.
     void haken_mit_tabelle_zeile_und_rahmen() {
-        mainwindow::ZoomTabelle tabelle(2, 2);
+        tabellen::ZoomTabelle tabelle(2, 2);
         tabelle.auswahl_farben_setzen(theme::palette(true));
         for (int zeile = 0; zeile < 2; ++zeile) {
             auto* zelle = new QTableWidgetItem;
@@ -762,7 +762,7 @@ private slots:
     }
 
     void zoom_zell_mit_tabelle() {
-        mainwindow::ZoomTabelle tabelle(2, 3);
+        tabellen::ZoomTabelle tabelle(2, 3);
         for (int zeile = 0; zeile < 2; ++zeile)
             for (int spalte = 0; spalte < 3; ++spalte)
                 tabelle.setItem(zeile, spalte, new QTableWidgetItem(QString()));
@@ -796,7 +796,7 @@ private slots:
         ZoomZellDelegate frei;
         QCOMPARE(frei.parent(), nullptr);
 
-        mainwindow::ZoomTabelle tabelle;
+        tabellen::ZoomTabelle tabelle;
         auto* delegate = qobject_cast<ZoomZellDelegate*>(tabelle.itemDelegate());
         QVERIFY(delegate);
         QCOMPARE(delegate->parent(), &tabelle);

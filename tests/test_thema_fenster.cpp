@@ -6,9 +6,10 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "mainwindow/band.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
@@ -49,14 +50,14 @@ QPushButton* reiterknopf(const Hauptfenster& f, const QString& seite) {
 }
 
 // The check-box delegate of the article table.
-mainwindow::HakenDelegate* haken(const Hauptfenster& f) {
-    return qobject_cast<mainwindow::HakenDelegate*>(
-        teil<mainwindow::ZoomTabelle>(f, "tabelle")->itemDelegateForColumn(mainwindow::SPALTE_HAKEN));
+tabellen::HakenDelegate* haken(const Hauptfenster& f) {
+    return qobject_cast<tabellen::HakenDelegate*>(
+        teil<tabellen::ZoomTabelle>(f, "tabelle")->itemDelegateForColumn(vokabular::SPALTE_HAKEN));
 }
 
 // The key of the ribbon page whose tab is checked; empty when none is.
 QString seite_von(const Hauptfenster& f) {
-    for (const auto& seite : Hauptfenster::_bandinhalt())
+    for (const auto& seite : mainwindow::_bandinhalt())
         if (reiterknopf(f, seite.schluessel)->isChecked()) return seite.schluessel;
     return QString();
 }
@@ -134,7 +135,7 @@ QList<int> gewaehlte_zeilen(QTableWidget* tabelle) {
 // the table rows, so the navigation finds the field unchanged and searches these rows.
 void artikelzeilen(Hauptfenster& f, const QString& kennung, const QList<QStringList>& zeilen) {
     teil<QLineEdit>(f, "suche")->setText(kennung);
-    auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+    auto* tabelle = teil<tabellen::ZoomTabelle>(f, "tabelle");
     tabelle->clearSelection();
     tabelle->setRowCount(int(zeilen.size()));
     for (int z = 0; z < zeilen.size(); ++z)
@@ -159,7 +160,7 @@ private slots:
     void wechsel_hin_und_zurueck() {
         Hauptfenster f(false);
         auto* btn_thema = teil<QPushButton>(f, "btn_thema");
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(f, "tabelle");
         auto* diagramm = teil<Verlaufsdiagramm>(f, "diagramm");
         QVERIFY(!f.dunkel());
         QCOMPARE(btn_thema->text(), sprache::t("Dunkelmodus"));
@@ -171,7 +172,7 @@ private slots:
         QCOMPARE(&f.farben(), &theme::palette(true));
         QVERIFY(theme::ist_dunkel());
         QCOMPARE(qApp->styleSheet(), theme::stylesheet(true));
-        auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader());
+        auto* kopf = dynamic_cast<tabellen::AuswahlKopf*>(tabelle->horizontalHeader());
         QVERIFY(kopf);
         QCOMPARE(kopf->farben(), theme::DUNKEL);
         QCOMPARE(haken(f)->farben(), theme::DUNKEL);
@@ -286,14 +287,14 @@ private slots:
         auto* liste = new artikelliste::Artikelliste(datenbank, theme::HELL, &halter);
         liste->farben_setzen(theme::DUNKEL);
         QVERIFY(!liste->tabelle());
-        mainwindow::ZoomTabelle* tabelle = liste->tabelle_bauen(&halter);
-        QCOMPARE(dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader())->farben(), theme::DUNKEL);
-        QCOMPARE(qobject_cast<mainwindow::HakenDelegate*>(tabelle->itemDelegateForColumn(mainwindow::SPALTE_HAKEN))->farben(),
+        tabellen::ZoomTabelle* tabelle = liste->tabelle_bauen(&halter);
+        QCOMPARE(dynamic_cast<tabellen::AuswahlKopf*>(tabelle->horizontalHeader())->farben(), theme::DUNKEL);
+        QCOMPARE(qobject_cast<tabellen::HakenDelegate*>(tabelle->itemDelegateForColumn(vokabular::SPALTE_HAKEN))->farben(),
                  theme::DUNKEL);
         QCOMPARE(tabelle->fokusfarbe(), QColor(theme::DUNKEL.at(s("akzent"))));
         // A later palette reaches all three.
         liste->farben_setzen(theme::HELL);
-        QCOMPARE(dynamic_cast<mainwindow::AuswahlKopf*>(tabelle->horizontalHeader())->farben(), theme::HELL);
+        QCOMPARE(dynamic_cast<tabellen::AuswahlKopf*>(tabelle->horizontalHeader())->farben(), theme::HELL);
         QCOMPARE(tabelle->fokusfarbe(), QColor(theme::HELL.at(s("akzent"))));
     }
 
@@ -325,7 +326,7 @@ private slots:
         f.reiter_waehlen(schluessel);
         QCOMPARE(seite_von(f), seite);
         QCOMPARE(gespeichert(f, "reiter"), seite);
-        const auto seiten = Hauptfenster::_bandinhalt();
+        const auto seiten = mainwindow::_bandinhalt();
         QCOMPARE(seiten.size(), size_t(5));
         for (const auto& eintrag : seiten) {
             QCOMPARE(reiterknopf(f, eintrag.schluessel)->isChecked(), eintrag.schluessel == seite);
@@ -465,7 +466,7 @@ private slots:
         QFETCH(int, zeile);
         basis::TestUhr uhr;
         Hauptfenster f(false);
-        auto* tabelle = teil<mainwindow::ZoomTabelle>(f, "tabelle");
+        auto* tabelle = teil<tabellen::ZoomTabelle>(f, "tabelle");
         auto* meldung = teil<QLabel>(f, "meldung");
         f.reiter_waehlen(s("shops"));
         tabelle->setColumnHidden(5, true);
@@ -500,7 +501,7 @@ private slots:
         artikelzeilen(f, s("A-1"), {});
         uhr.zuruecksetzen_protokoll();
         f._cockpit_artikel_oeffnen(s("A-1"));
-        QCOMPARE(gewaehlte_zeilen(teil<mainwindow::ZoomTabelle>(f, "tabelle")), QList<int>{});
+        QCOMPARE(gewaehlte_zeilen(teil<tabellen::ZoomTabelle>(f, "tabelle")), QList<int>{});
         QCOMPARE(teil<QLabel>(f, "meldung")->text(), sprache::t("Kein Artikel in der Liste passt zu „{kennung}“.", {{u"kennung", s("A-1")}}));
         QVERIFY(f.isVisible());
         QCOMPARE(uhr.registrierte().count(80), 1);

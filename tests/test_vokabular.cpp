@@ -2,7 +2,7 @@
 // lists, header texts and explanations, browser identities, status lines and percentages.
 // The tables are built in German first; the last case switches the language.
 #include "basis/fehler.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 
 #include <optional>
 
-using namespace mainwindow;
+using namespace vokabular;
 
 using Stelle = int (*)();
 Q_DECLARE_METATYPE(Stelle)
@@ -190,7 +190,7 @@ private slots:
     void status_mit_symbol() {
         QFETCH(QString, status);
         QFETCH(QString, erwartet);
-        QCOMPARE(mainwindow::status_mit_symbol(status), erwartet);
+        QCOMPARE(vokabular::status_mit_symbol(status), erwartet);
     }
 
     void status_text() {
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(SPALTEN().at(SPALTE_PREIS), QStringLiteral("Preis"));
         QCOMPARE(GRUPPEN_SPALTEN().at(GRUPPE_BESTER_PREIS()), QStringLiteral("Bester Preis"));
         QCOMPARE(GRUPPE_QUELLEN(), 8);
-        QCOMPARE(mainwindow::status_mit_symbol(QStringLiteral("ok")), QStringLiteral("✓  gelesen"));
+        QCOMPARE(vokabular::status_mit_symbol(QStringLiteral("ok")), QStringLiteral("✓  gelesen"));
         QCOMPARE(BROWSERKENNUNGEN().at(1).beschriftung, QStringLiteral("Chrome unter Windows"));
         QVERIFY(SPALTEN_ERKLAERT().enthaelt(QStringLiteral("Preis")));
 

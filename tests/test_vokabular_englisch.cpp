@@ -2,7 +2,7 @@
 // view's first layout keep their two old captions as stored, while every other entry follows
 // the language, so an untouched stored state of that layout still equals them entry by entry.
 // Its own program: the tables are built once per process, in the language of that moment.
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace mainwindow;
+using namespace vokabular;
 
 class TestVokabularEnglisch : public QObject {
     Q_OBJECT

@@ -10,7 +10,7 @@
 #include "kontoschutz/kontoschutz.h"
 #include "laufsteuerung/laufleiste.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/zugang.h"
+#include "shopzugang/shopzugang.h"
 #include "rueckgaengig/schrittverlauf.h"
 
 #include <QLabel>
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(angehalten, 20);
         // One access problem for the retailer and profile, and the access store says so.
         QCOMPARE(u.steuerung->stand()._lauf_zugangsprobleme.anzahl(), 1);
-        QCOMPARE(mainwindow::_shopzugang_rohstatus(*u.db, QStringLiteral("laufsteuer-shop.test"), s("Standard")),
+        QCOMPARE(shopzugang::_shopzugang_rohstatus(*u.db, QStringLiteral("laufsteuer-shop.test"), s("Standard")),
                  s("problem"));
         QVERIFY2(u.meldung->text().contains(s("20 nach gemeinsamem Zugriffsfehler nicht unnötig geladen")),
                  qPrintable(u.meldung->text()));

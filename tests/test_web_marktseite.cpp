@@ -3,7 +3,7 @@
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
 #include "browser/seite.h"
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 #include "markttraining/konsole.h"
 
 #include <QLoggingCategory>
@@ -76,7 +76,7 @@ class TestWebMarktseite : public QObject {
     std::unique_ptr<QWebEngineProfile> profil;
     // The pages of konsolenschalter, one of each kind for all rows.
     std::unique_ptr<Zaehlseite<browser::BrowserSeite>> browserseite;
-    std::unique_ptr<Zaehlseite<mainwindow::MarktBrowserSeite>> marktseite;
+    std::unique_ptr<Zaehlseite<shopfenster::MarktBrowserSeite>> marktseite;
 
     bool programmskript(QWebEnginePage& seite, const QString& js) {
         bool fertig = false;
@@ -103,8 +103,8 @@ private slots:
     // Forged messages are neither signalled nor logged, even in debug mode.
     void seite_kann_nicht_faelschen() {
         const testbib::Umgebung debug("KELVARO_BROWSER_DEBUG", "1");
-        Zaehlseite<mainwindow::MarktBrowserSeite> seite(profil.get());
-        QSignalSpy ereignisse(&seite, &mainwindow::MarktBrowserSeite::marktTrainingEreignis);
+        Zaehlseite<shopfenster::MarktBrowserSeite> seite(profil.get());
+        QSignalSpy ereignisse(&seite, &shopfenster::MarktBrowserSeite::marktTrainingEreignis);
         QVERIFY(testbib::laden(seite, QUrl(s("http://www.shop-a.test/markt.html"))));
         QTRY_VERIFY_WITH_TIMEOUT(im_log(s("seite-fertig")), 10000);
         QCOMPARE(seite.angekommen.load(), 4);
@@ -125,8 +125,8 @@ private slots:
     // a broken one after the prefix is dropped.
     void programmskript_meldet() {
         const testbib::Umgebung debug("KELVARO_BROWSER_DEBUG", "1");
-        Zaehlseite<mainwindow::MarktBrowserSeite> seite(profil.get());
-        QSignalSpy ereignisse(&seite, &mainwindow::MarktBrowserSeite::marktTrainingEreignis);
+        Zaehlseite<shopfenster::MarktBrowserSeite> seite(profil.get());
+        QSignalSpy ereignisse(&seite, &shopfenster::MarktBrowserSeite::marktTrainingEreignis);
         QVERIFY(testbib::laden(seite, QUrl(s("http://www.shop-a.test/produkt.html"))));
         const int vorher = seite.angekommen.load();
 
@@ -183,7 +183,7 @@ private slots:
         // One page of each kind for all rows: the variable changes while the page is open.
         if (markt) {
             if (!marktseite) {
-                marktseite = std::make_unique<Zaehlseite<mainwindow::MarktBrowserSeite>>(profil.get());
+                marktseite = std::make_unique<Zaehlseite<shopfenster::MarktBrowserSeite>>(profil.get());
                 QVERIFY(testbib::laden(*marktseite, QUrl(s("http://www.shop-a.test/produkt.html"))));
             }
             seite = marktseite.get();

@@ -5,8 +5,8 @@
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
-#include "mainwindow/shopfenster.h"
-#include "mainwindow/vokabular.h"
+#include "shopfenster/shopfenster.h"
+#include "vokabular/vokabular.h"
 #include "plattform/geheimnisse.h"
 #include "plattform/geheimnisse_attrappe.h"
 #include "theme/farben.h"
@@ -25,9 +25,9 @@
 #include <memory>
 #include <optional>
 
-using mainwindow::Haendlereintrag;
-using mainwindow::Katalogeintrag;
-using mainwindow::ShopFenster;
+using shopfenster::Haendlereintrag;
+using shopfenster::Katalogeintrag;
+using shopfenster::ShopFenster;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(f.shopwahl->currentIndex(), 0);
         QCOMPARE(f.adresse->text(), s("https://"));
         QCOMPARE(f.adresse->placeholderText(), s("Wird nach der Händlerauswahl automatisch eingesetzt"));
-        QCOMPARE(f.schrittzeile->text(), mainwindow::schritte_html(1, f.farben));
+        QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(1, f.farben));
         QCOMPARE(f.browsermeldung->text(), s("Händler auswählen. Die passende Startseite wird automatisch geöffnet."));
         QCOMPARE(f.browsermeldung->textFormat(), Qt::PlainText);
         QCOMPARE(f.browserstatus->property("rolle").toString(), s("statusfeld"));
@@ -118,7 +118,7 @@ private slots:
         // The credential store is named as this system calls it; without it the button is off.
         QVERIFY(f.btn_anmeldedaten->toolTip().contains(plattform::geheimnisspeicher_name()));
         QVERIFY(!f.btn_anmeldedaten->isEnabled());
-        QVERIFY(qobject_cast<mainwindow::MarktBrowserSeite*>(f.ansicht->page()));
+        QVERIFY(qobject_cast<shopfenster::MarktBrowserSeite*>(f.ansicht->page()));
         QVERIFY(f.ansicht->page()->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
         // Nothing was loaded: no address, no retailer.
         QVERIFY(f.ansicht->url().isEmpty());
@@ -151,7 +151,7 @@ private slots:
         auto* f = new ShopFenster(eltern.get(), QString(), nullptr, s("Standard"), argument);
         QCOMPARE(f->parentWidget(), eltern.get());
         QCOMPARE(f->farben, theme::palette(dunkel));
-        QCOMPARE(f->schrittzeile->text(), mainwindow::schritte_html(1, theme::palette(dunkel)));
+        QCOMPARE(f->schrittzeile->text(), shopfenster::schritte_html(1, theme::palette(dunkel)));
         delete f;
     }
 
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QStringList, texte);
         QFETCH(QStringList, domains);
         QStringList t, d;
-        for (const Haendlereintrag& e : mainwindow::haendlerliste(katalog, adressen)) {
+        for (const Haendlereintrag& e : shopfenster::haendlerliste(katalog, adressen)) {
             t << e.text;
             d << e.domain;
         }
@@ -250,7 +250,7 @@ private slots:
         const QString ziel = s("https://www.shopfenster.test/anmeldung.html?x=1");
         ShopFenster f(nullptr, ziel, datenbank.get());
         QCOMPARE(f.shopwahl->currentData().toString(), s("shopfenster.test"));
-        QCOMPARE(f.schrittzeile->text(), mainwindow::schritte_html(2, f.farben));
+        QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(2, f.farben));
         QVERIFY(shopfenster_geladen(f, ziel));
         QCOMPARE(f.adresse->text(), ziel);
         int seiten = 0;
@@ -291,7 +291,7 @@ private slots:
         }
         QVERIFY(testbib::shopfenster_geladen(f, geladen));
         uhr.vorspulen(1200);
-        QCOMPARE(f.schrittzeile->text(), mainwindow::schritte_html(3, f.farben));
+        QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(3, f.farben));
     }
 
     void oeffnen_ohne_haendler_data() {
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(f.browsermeldung->text(), s("Bitte zuerst einen Händler auswählen."));
         QVERIFY(f.browsermeldung->styleSheet().contains(f.farben.at(s("warnung"))));
         QVERIFY(uhr.registrierte().isEmpty());
-        QCOMPARE(f.schrittzeile->text(), mainwindow::schritte_html(1, f.farben));
+        QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(1, f.farben));
         QVERIFY(f.ansicht->url().isEmpty());
     }
 
@@ -411,7 +411,7 @@ private slots:
     void schritte() {
         QFETCH(int, stufe);
         QFETCH(QString, html);
-        QCOMPARE(mainwindow::schritte_html(stufe, theme::HELL), html);
+        QCOMPARE(shopfenster::schritte_html(stufe, theme::HELL), html);
         Pruefenster f(nullptr, QString(), nullptr, s("Standard"), false);
         f._schritte_malen(stufe);
         QCOMPARE(f.schrittzeile->text(), html);
@@ -492,7 +492,7 @@ private slots:
         f._seite_geladen(true);
         uhr.vorspulen(1000);
         QCOMPARE(f._marktstapel->value(s("phase")).toString(), s("pruefen"));
-        QCOMPARE(f.browsermeldung->text(), mainwindow::noch_nicht_gebaut_text(s("Gelernte Auswahl anwenden …")));
+        QCOMPARE(f.browsermeldung->text(), vokabular::noch_nicht_gebaut_text(s("Gelernte Auswahl anwenden …")));
     }
 
     // --- pop-ups and profiles ---------------------------------------------------------------
@@ -606,7 +606,7 @@ private slots:
         QVERIFY(!f._marktstapel);
         QVERIFY(!f._markttraining_aktiv);
         QCOMPARE(uhr.offene(), 0);
-        QVERIFY(!qobject_cast<mainwindow::MarktBrowserSeite*>(f.ansicht->page()));
+        QVERIFY(!qobject_cast<shopfenster::MarktBrowserSeite*>(f.ansicht->page()));
         // Nothing starts afterwards: no delay, no load.
         uhr.zuruecksetzen_protokoll();
         f.adresse->setText(START);
@@ -628,7 +628,7 @@ private slots:
         QVERIFY(b);
         QVERIFY(b->isEnabled());
         b->click();
-        QCOMPARE(f.browsermeldung->text(), mainwindow::noch_nicht_gebaut_text(befehl));
+        QCOMPARE(f.browsermeldung->text(), vokabular::noch_nicht_gebaut_text(befehl));
     }
 };
 

@@ -10,7 +10,7 @@
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 #include "plattform/geheimnisse.h"
 #include "plattform/geheimnisse_attrappe.h"
 #include "sprache/sprache.h"
@@ -32,7 +32,7 @@
 #include <functional>
 #include <memory>
 
-using mainwindow::ShopFenster;
+using shopfenster::ShopFenster;
 using plattform::Geheimnisattrappe;
 
 namespace {

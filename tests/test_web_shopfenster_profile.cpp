@@ -8,8 +8,8 @@
 #include "db/datenbank.h"
 #include "db/wert.h"
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/shopfenster.h"
-#include "mainwindow/zugang.h"
+#include "shopfenster/shopfenster.h"
+#include "shopzugang/shopzugang.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,7 +22,7 @@
 
 #include <memory>
 
-using mainwindow::ShopFenster;
+using shopfenster::ShopFenster;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -266,7 +266,7 @@ private slots:
         Umgebung u({s("Nord")}, {{s("https://www.profilfenster.test/a"), s("Nord")},
                                  {s("https://www.profilfenster.test/b"), s("Nord")}});
         einrichten(s("Nord"));
-        mainwindow::_shopzugang_setzen(u.datenbank.get(), s("profilfenster.test"), s("Nord"), s("angemeldet"));
+        shopzugang::_shopzugang_setzen(u.datenbank.get(), s("profilfenster.test"), s("Nord"), s("angemeldet"));
         testbib::Antworten antworten;
         Pruefenster f(nullptr, QString(), u.datenbank.get(), s("Nord"));
         {
@@ -322,7 +322,7 @@ private slots:
                                            {s("https://www.andere.test/c"), QString()}});
         if (eingerichtet) einrichten(s("West"));
         if (!status.isEmpty())
-            mainwindow::_shopzugang_setzen(u.datenbank.get(), s("profilfenster.test"), s("West"), status);
+            shopzugang::_shopzugang_setzen(u.datenbank.get(), s("profilfenster.test"), s("West"), status);
         Pruefenster f(nullptr, QString(), u.datenbank.get(), s("West"));
         {
             const QSignalBlocker sperre(f.shopwahl);

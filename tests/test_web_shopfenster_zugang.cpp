@@ -6,8 +6,8 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
-#include "mainwindow/shopfenster.h"
-#include "mainwindow/zugang.h"
+#include "shopfenster/shopfenster.h"
+#include "shopzugang/shopzugang.h"
 #include "webjs/produktdaten.h"
 #include "webjs/zugangsdiagnose.h"
 
@@ -23,7 +23,7 @@
 
 #include <memory>
 
-using mainwindow::ShopFenster;
+using shopfenster::ShopFenster;
 
 namespace {
 
@@ -88,7 +88,7 @@ qint64 artikel(db::Datenbank& datenbank, const QString& url, const QString& prof
 }
 
 QString rohstatus(db::Datenbank& datenbank, const QString& domain, const QString& profil) {
-    return mainwindow::_shopzugang_rohstatus(datenbank, domain, profil);
+    return shopzugang::_shopzugang_rohstatus(datenbank, domain, profil);
 }
 
 QString profil_von(db::Datenbank& datenbank, qint64 id) {
@@ -272,9 +272,9 @@ private slots:
         QCOMPARE(f._zugangspruefung_id, 1);
         QVERIFY(pruefend(f));
         QVERIFY(testbib::warten_bis([&] { return bereit(f); }, 15000));
-        QCOMPARE(mainwindow::zugangsstatus_von(mainwindow::_shopzugaenge_fuer(p.datenbank.get(), SHOP), s("Standard")),
+        QCOMPARE(shopzugang::zugangsstatus_von(shopzugang::_shopzugaenge_fuer(p.datenbank.get(), SHOP), s("Standard")),
                  s("angemeldet"));
-        QCOMPARE(f.schrittzeile->text(), mainwindow::schritte_html(4, f.farben));
+        QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(4, f.farben));
         QVERIFY(farbe(f, "gut"));
         QVERIFY(f.browsermeldung->text().startsWith(s("✓ zugang-shop.test ist dem Profil „Standard“ zugeordnet.")));
         QCOMPARE(p.antworten.gefragt().size(), 1);
@@ -343,7 +343,7 @@ private slots:
     void schliessen_waehrend_wiederholung() {
         Pruefstand p;
         Pruefenster& f = p.f;
-        mainwindow::_shopzugang_setzen(p.datenbank.get(), SHOP, s("Standard"), s("problem"));
+        shopzugang::_shopzugang_setzen(p.datenbank.get(), SHOP, s("Standard"), s("problem"));
         basis::TestUhr uhr;
         QVERIFY(erster_hinweis(f));
         f.reject();
@@ -508,7 +508,7 @@ private slots:
             l.status = s("ok");
             p.datenbank->ergebnis_speichern(l);
         }
-        if (!vorher.isEmpty()) mainwindow::_shopzugang_setzen(p.datenbank.get(), domain, PROFIL, vorher);
+        if (!vorher.isEmpty()) shopzugang::_shopzugang_setzen(p.datenbank.get(), domain, PROFIL, vorher);
 
         f.btn_sichern->setEnabled(false);
         const QVariantMap d = mit_url ? datensatz(zeichen, adresse, s("Artikel")) : QVariantMap();
@@ -516,7 +516,7 @@ private slots:
 
         QVERIFY(bereit(f));
         QCOMPARE(rohstatus(*p.datenbank, domain, PROFIL), nachher);
-        QCOMPARE(f.schrittzeile->text(), mainwindow::schritte_html(stufe, f.farben));
+        QCOMPARE(f.schrittzeile->text(), shopfenster::schritte_html(stufe, f.farben));
         QVERIFY2(f.browsermeldung->text().startsWith(text), qPrintable(f.browsermeldung->text()));
         QVERIFY(farbe(f, qPrintable(art)));
         QCOMPARE(p.antworten.gefragt().size(), 1);
@@ -592,7 +592,7 @@ private slots:
         QFETCH(QString, genannt);
         Pruefstand p;
         Pruefenster& f = p.f;
-        mainwindow::_shopzugang_setzen(p.datenbank.get(), SHOP, PROFIL, s("problem"));
+        shopzugang::_shopzugang_setzen(p.datenbank.get(), SHOP, PROFIL, s("problem"));
         const qint64 fremd = artikel(*p.datenbank, BASIS + s("b"), s("Standard"));
         f.btn_sichern->setEnabled(false);
         f._anmeldung_auswerten(PROFIL, SHOP, stand(true), datensatz({s("abmelden")}, url));

@@ -3,10 +3,10 @@
 // scales fonts, header style, row height and widths from base widths that never drift; the
 // current row is highlighted while at most one cell is selected, the current cell is framed,
 // and a floating button brings the current row back into view.
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 
 #include "basis/uhr.h"
-#include "mainwindow/tabellenklassen.h"
+#include "tabellen/tabellenklassen.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@
 #include <cmath>
 #include <memory>
 
-using mainwindow::ZoomTabelle;
+using tabellen::ZoomTabelle;
 
 namespace {
 
@@ -227,17 +227,17 @@ private slots:
         QVERIFY(tabelle.basisbreiten().empty());
         QVERIFY(tabelle.fixierte_spalten().isEmpty());
         QVERIFY(!tabelle.breiten_werden_skaliert());
-        auto* zellen = qobject_cast<mainwindow::ZoomZellDelegate*>(tabelle.itemDelegate());
+        auto* zellen = qobject_cast<tabellen::ZoomZellDelegate*>(tabelle.itemDelegate());
         QVERIFY(zellen);
         QCOMPARE(zellen->parent(), &tabelle);
 
         // Both overlay delegates answer to the table, which knows zoom, active row and current cell.
         QTableView* fix = tabelle.fixieransicht;
-        auto* fixzellen = qobject_cast<mainwindow::ZoomZellDelegate*>(fix->itemDelegate());
+        auto* fixzellen = qobject_cast<tabellen::ZoomZellDelegate*>(fix->itemDelegate());
         QVERIFY(fixzellen);
         QVERIFY(fixzellen != zellen);
         QCOMPARE(fixzellen->parent(), &tabelle);
-        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(fix->itemDelegateForColumn(0));
+        auto* haken = qobject_cast<tabellen::HakenDelegate*>(fix->itemDelegateForColumn(0));
         QVERIFY(haken);
         QCOMPARE(haken->parent(), &tabelle);
         QCOMPARE(haken->farben(), theme::palette(false));
@@ -694,7 +694,7 @@ private slots:
         ZoomTabelle tabelle;
         tabelle.auswahl_farben_setzen(theme::palette(true));
         QCOMPARE(tabelle.fokusfarbe(), QColor(QStringLiteral("#4d9bff")));
-        auto* haken = qobject_cast<mainwindow::HakenDelegate*>(tabelle.fixieransicht->itemDelegateForColumn(0));
+        auto* haken = qobject_cast<tabellen::HakenDelegate*>(tabelle.fixieransicht->itemDelegateForColumn(0));
         QCOMPARE(haken->farben(), theme::palette(true));
         // A palette without an accent leaves the frame's colour.
         tabelle.auswahl_farben_setzen(theme::Palette{{QStringLiteral("grund"), QStringLiteral("#000000")}});

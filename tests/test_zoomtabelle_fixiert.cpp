@@ -1,7 +1,7 @@
 // Frozen leading columns of the article table: which indices are taken, the overlay's columns,
 // order, widths and place, the table's left margin and scroll range, the scroll position kept
 // across a change, width changes in either header, and the views following each other.
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QtTest>
 
-using mainwindow::ZoomTabelle;
+using tabellen::ZoomTabelle;
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/zugang.h"
+#include "shopzugang/shopzugang.h"
 
 #include <QtTest>
 
 #include <memory>
 
 using db::Datenbank;
-using namespace mainwindow;
+using namespace shopzugang;
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }

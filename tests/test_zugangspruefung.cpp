@@ -9,8 +9,8 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/ablage.h"
-#include "mainwindow/zugang.h"
+#include "ablage/ablage.h"
+#include "shopzugang/shopzugang.h"
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -60,7 +60,7 @@ struct Nachricht {
     int dauer_ms;
 };
 
-class FalscheAblage final : public mainwindow::Ablage {
+class FalscheAblage final : public ablage::Ablage {
 public:
     using Ablage::Ablage;
     QList<Nachricht> nachrichten;
@@ -146,7 +146,7 @@ class TestZugangspruefung : public QObject {
         a.ausstehende_zugangsprobleme = &ausstehend;
         a.still = still;
         a.meldung = meldung.get();
-        a.ablage = [this]() -> mainwindow::Ablage* { return mit_ablage ? ablage.get() : nullptr; };
+        a.ablage = [this]() -> ablage::Ablage* { return mit_ablage ? ablage.get() : nullptr; };
         a.shop_fenster_zeigen = [this](const QString& profil, const QString& url) {
             shopfenster_geoeffnet.append({profil, url});
         };
@@ -179,10 +179,10 @@ class TestZugangspruefung : public QObject {
         db->con.commit();
         return id;
     }
-    void speichern(const char* json) { db->einstellung_setzen(mainwindow::SHOPZUGANG_EINSTELLUNG, s(json)); }
-    Json gespeichert() { return mainwindow::_shopzugaenge_laden(db.get()); }
+    void speichern(const char* json) { db->einstellung_setzen(shopzugang::SHOPZUGANG_EINSTELLUNG, s(json)); }
+    Json gespeichert() { return shopzugang::_shopzugaenge_laden(db.get()); }
     QString status_von(const char* domain, const char* profil) {
-        return mainwindow::_shopzugang_rohstatus(*db, s(domain), s(profil));
+        return shopzugang::_shopzugang_rohstatus(*db, s(domain), s(profil));
     }
     testbib::Scheinlauf* lauf() { return fabrik.letzter.data(); }
     // The postings of the last run as (address, profile, read field name).

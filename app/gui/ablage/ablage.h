@@ -13,7 +13,7 @@
 
 class QMenu;
 
-namespace mainwindow {
+namespace ablage {
 
 class Ablage : public QObject {
     Q_OBJECT
@@ -60,4 +60,4 @@ Ablagefabrik& ablagefabrik();
 // Installs `fabrik`; nullptr restores the desktop's tray. The caller keeps ownership.
 void ablagefabrik_setzen(Ablagefabrik* fabrik);
 
-}  // namespace mainwindow
+}  // namespace ablage

@@ -8,10 +8,10 @@
 #include "artikelliste/sperre.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
-#include "mainwindow/hauptfenster.h"
-#include "mainwindow/kuerzel.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "layouthilfe/layouthilfe.h"
+#include "vokabular/kuerzel.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
@@ -39,9 +39,9 @@ void auswahl_aus_ansicht(QComboBox* feld, const basis::Json& eintrag, const char
     if (!feld) return;
     const basis::Json* wert = ansichtsfeld(eintrag, name);
     if (!wert) {
-        Hauptfenster::_auswahl_setzen(feld, standard);
+        layouthilfe::_auswahl_setzen(feld, standard);
     } else if (wert->is_string()) {
-        Hauptfenster::_auswahl_setzen(feld, QString::fromStdString(wert->get<std::string>()));
+        layouthilfe::_auswahl_setzen(feld, QString::fromStdString(wert->get<std::string>()));
     } else {
         feld->setCurrentIndex(0);
     }
@@ -294,7 +294,7 @@ std::vector<Artikelliste::Filterchip> Artikelliste::_filterchips_filter() {
 
 QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
     auto* knopf = new QPushButton(
-        mainwindow::ohne_kuerzel(chip.label + QStringLiteral(": ") + chip.wert + QStringLiteral("  \u00D7")));
+        vokabular::ohne_kuerzel(chip.label + QStringLiteral(": ") + chip.wert + QStringLiteral("  \u00D7")));
     knopf->setProperty("rolle", QStringLiteral("filterchip"));
     knopf->setToolTip(t("Diesen Filter entfernen"));
     knopf->setMaximumWidth(260);
@@ -312,7 +312,7 @@ QPushButton* Artikelliste::_filterchip_knopf(const Filterchip& chip) {
 
 QAction* Artikelliste::_filteransicht_eintrag(QMenu* menue, const basis::Json& ansicht) {
     if (!menue) return nullptr;
-    QAction* eintrag = menue->addAction(mainwindow::ohne_kuerzel(_ansichtsname(ansicht)));
+    QAction* eintrag = menue->addAction(vokabular::ohne_kuerzel(_ansichtsname(ansicht)));
     // Bound now: the record chosen is the one the menu was built with.
     connect(eintrag, &QAction::triggered, this, [this, ansicht](bool) {
         basis::geschuetzt("filteransicht_anwenden", [&] { filteransicht_anwenden(ansicht); });
@@ -326,7 +326,7 @@ void Artikelliste::filteransicht_anwenden(const basis::Json& eintrag) {
     {
         Sperre sperre(filter_sperre_);
         const basis::Json* gruppen = ansichtsfeld(eintrag, "suchgruppen");
-        suchgruppen_ = mainwindow::_suchgruppen_normalisieren(gruppen ? *gruppen : basis::Json::array());
+        suchgruppen_ = suchgruppen::_suchgruppen_normalisieren(gruppen ? *gruppen : basis::Json::array());
         const basis::Json* text = ansichtsfeld(eintrag, "suche");
         suche_->setText(text ? ansichtstext(*text) : QString());
         auswahl_aus_ansicht(filter_shop_, eintrag, "shop", QString());

@@ -13,8 +13,8 @@
 #include "artikelliste/sortierung.h"
 #include "basis/json.h"
 #include "db/zeile.h"
-#include "mainwindow/suchchip.h"
-#include "mainwindow/suchgruppen.h"
+#include "suchchip/suchchip.h"
+#include "suchgruppen/suchgruppen.h"
 #include "theme/farben.h"
 
 #include <QObject>
@@ -48,15 +48,15 @@ class Zeile;
 struct Gruppe;
 }  // namespace db
 
-namespace mainwindow {
+namespace tabellen {
 class HakenDelegate;
 class ZoomTabelle;
-}  // namespace mainwindow
+}  // namespace tabellen
 
 namespace artikelliste {
 
 // The search chips of the chip row call back into the list through Suchgruppenfenster.
-class Artikelliste : public QObject, public mainwindow::Suchgruppenfenster {
+class Artikelliste : public QObject, public suchchip::Suchgruppenfenster {
     Q_OBJECT
 
 public:
@@ -70,13 +70,13 @@ public:
     // cells selected one by one, never edited in place, the select-all header, the check-box
     // column, the column menus, the delayed storing of column widths and order, the copy key
     // and the fold clicks of the grouped view. Once only.
-    mainwindow::ZoomTabelle* tabelle_bauen(QWidget* eltern);
+    tabellen::ZoomTabelle* tabelle_bauen(QWidget* eltern);
 
     // The parts the window places and the ones its commands act on.
     QWidget* filterleiste() const { return filterleiste_; }
     QLineEdit* suchfeld() const { return suche_; }
     // Null until tabelle_bauen.
-    mainwindow::ZoomTabelle* tabelle() const { return tabelle_; }
+    tabellen::ZoomTabelle* tabelle() const { return tabelle_; }
 
     // A new palette: header box, check boxes and selection colours of the table.
     void farben_setzen(const theme::Palette& farben);
@@ -116,7 +116,7 @@ public:
     void _details_knopf_aktualisieren();
 
     // List state, read-only.
-    const mainwindow::Gruppenliste& suchgruppen() const override { return suchgruppen_; }
+    const suchgruppen::Gruppenliste& suchgruppen() const override { return suchgruppen_; }
     const std::optional<QSet<qint64>>& lauf_filter_ids() const { return lauf_filter_ids_; }
     const QString& lauf_filter_name() const { return lauf_filter_name_; }
     // Keys of the unfolded groups (see _gruppenschluessel); kept for the list's life, never
@@ -163,11 +163,11 @@ public:
     // stores the normalised result and reloads; the last three change nothing and do not
     // reload when the groups or the term are no longer there or nothing would change.
     void suchchip_drag_setzen(bool aktiv) override;
-    void _such_gruppe_entfernen(const mainwindow::Suchgruppe& gruppe) override;
-    void _such_gruppen_verknuepfen(const mainwindow::Suchgruppe& quelle, const mainwindow::Suchgruppe& ziel) override;
-    void _such_begriff_modus_setzen(const mainwindow::Suchgruppe& gruppe, const mainwindow::Suchbegriff& begriff,
+    void _such_gruppe_entfernen(const suchgruppen::Suchgruppe& gruppe) override;
+    void _such_gruppen_verknuepfen(const suchgruppen::Suchgruppe& quelle, const suchgruppen::Suchgruppe& ziel) override;
+    void _such_begriff_modus_setzen(const suchgruppen::Suchgruppe& gruppe, const suchgruppen::Suchbegriff& begriff,
                                     bool exakt) override;
-    void _such_gruppe_trennen(const mainwindow::Suchgruppe& gruppe) override;
+    void _such_gruppe_trennen(const suchgruppen::Suchgruppe& gruppe) override;
     // Rebuilds the chip row: one SuchChip per group with "ODER" between neighbours, then the
     // filter chips; hidden when empty. Leaves the row alone while a chip is being dragged.
     // Old widgets are only scheduled for deletion: the rebuild runs inside their own clicks.
@@ -316,7 +316,7 @@ private:
     // --- Loading and filter
     // The source passes the search (prepared once per reload) and the four filter choices.
     bool _passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
-                           const mainwindow::Suchpruefung& suche) const;
+                           const suchgruppen::Suchpruefung& suche) const;
     // The fills of the two views from the filtered sources.
     void _einzeln_zeigen(const std::vector<db::Zeile>& daten);
     void _gruppen_zeigen(const std::vector<db::Zeile>& daten);
@@ -361,7 +361,7 @@ private:
     // The cached summary of the check column, valid while haken_stand_frisch_.
     Qt::CheckState haken_stand_ = Qt::Unchecked;
     bool haken_stand_frisch_ = false;
-    // The copy frame (a mainwindow::KopierRahmen) with its animation and stop timers, made on
+    // The copy frame (a tabellen::KopierRahmen) with its animation and stop timers, made on
     // the first copy and kept.
     QWidget* kopier_rahmen_ = nullptr;
     QTimer* kopier_takt_ = nullptr;
@@ -387,8 +387,8 @@ private:
     QLabel* zaehler_ = nullptr;
     Flussbereich* filterchips_ = nullptr;
 
-    mainwindow::ZoomTabelle* tabelle_ = nullptr;
-    mainwindow::HakenDelegate* haken_delegate_ = nullptr;
+    tabellen::ZoomTabelle* tabelle_ = nullptr;
+    tabellen::HakenDelegate* haken_delegate_ = nullptr;
     // Stores the column widths 400 ms after the last resize (single shot).
     QTimer* spaltentakt_ = nullptr;
 
@@ -400,7 +400,7 @@ private:
     bool spalten_sperre_ = false;
     bool details_gewuenscht_ = true;
     // The committed search groups, in the order of their chips.
-    mainwindow::Gruppenliste suchgruppen_;
+    suchgruppen::Gruppenliste suchgruppen_;
     bool suchchip_drag_aktiv_ = false;
     std::optional<QSet<qint64>> lauf_filter_ids_;
     QString lauf_filter_name_;

@@ -2,15 +2,16 @@
 #include "artikelliste/betonung.h"
 
 #include "artikelliste/artikelliste.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QColor>
 #include <QTableWidgetItem>
 
 namespace artikelliste {
 
-using namespace mainwindow;
+using namespace vokabular;
+using namespace tabellen;
 
 std::optional<QBrush> pinsel(const theme::Palette& farben, const char* rolle) {
     const QString text = farbtext(farben, rolle);

@@ -2,8 +2,8 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/zahlen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QHeaderView>
 
@@ -19,7 +19,8 @@ constexpr int KLEINSTE_ANSICHT = 200;
 }  // namespace
 
 QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
-    using namespace mainwindow;
+    using namespace vokabular;
+    using namespace tabellen;
     const bool gruppe = _ansicht() == QLatin1String("gruppe");
     const double z = tabelle_ ? tabelle_->zoom_faktor() : 1.0;
     const QHeaderView* kopf = tabelle_ ? tabelle_->horizontalHeader() : nullptr;
@@ -60,8 +61,8 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
         if (!versteckt.contains(spalten[i]) || spalten[i].isEmpty()) sichtbar << i;
     const QList<int> grenzen = _untergrenzen(spalten);
 
-    if (sichtbar.contains(mainwindow::SPALTE_HAKEN))
-        tabelle_->setColumnWidth(mainwindow::SPALTE_HAKEN, grenzen[mainwindow::SPALTE_HAKEN]);
+    if (sichtbar.contains(vokabular::SPALTE_HAKEN))
+        tabelle_->setColumnWidth(vokabular::SPALTE_HAKEN, grenzen[vokabular::SPALTE_HAKEN]);
 
     long long ueberschuss = 0;
     if (!nutzerbreiten) {

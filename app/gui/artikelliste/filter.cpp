@@ -39,7 +39,7 @@ void neu_fuellen(QComboBox* feld, const QString& alle, const std::vector<std::pa
 }  // namespace
 
 bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector<db::Zeile>& felder,
-                                     const mainwindow::Suchpruefung& suche) const {
+                                     const suchgruppen::Suchpruefung& suche) const {
     static const QLatin1String NAME("name"), WERT("letzter_wert");
     const QString url = text_von(eintrag, QLatin1String("url"));
     const QString bereich = text_von(eintrag, QLatin1String("bereich"));

@@ -48,7 +48,7 @@ basis::Json Artikelliste::_filteransicht_aus_filtern(const QString& name) const 
     basis::Json ansicht = basis::Json::object();
     ansicht["name"] = name.toStdString();
     ansicht["suche"] = basis::trimmen(suche_->text()).toStdString();
-    ansicht["suchgruppen"] = mainwindow::_suchgruppen_serialisieren(suchgruppen_);
+    ansicht["suchgruppen"] = suchgruppen::_suchgruppen_serialisieren(suchgruppen_);
     ansicht["shop"] = auswahlwert(filter_shop_);
     ansicht["bereich"] = auswahlwert(filter_bereich_);
     ansicht["profil"] = auswahlwert(filter_profil_);

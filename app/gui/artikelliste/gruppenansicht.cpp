@@ -9,8 +9,8 @@
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
-#include "mainwindow/kopieren.h"
-#include "mainwindow/vokabular.h"
+#include "tabellen/kopieren.h"
+#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -30,19 +30,19 @@ using sprache::t;
 
 namespace artikelliste {
 
-using mainwindow::GRUPPE_BESTER_NETTO;
-using mainwindow::GRUPPE_BESTER_PREIS;
-using mainwindow::GRUPPE_BEZEICHNUNG;
-using mainwindow::GRUPPE_HOECHSTER;
-using mainwindow::GRUPPE_QUELLEN;
-using mainwindow::GRUPPE_SHOP;
-using mainwindow::GRUPPE_SHOPNUMMER;
-using mainwindow::GRUPPE_SPANNE;
-using mainwindow::GRUPPE_VERFUEGBAR;
-using mainwindow::GRUPPE_VK;
-using mainwindow::GRUPPEN_SPALTEN;
-using mainwindow::KOPIERTEXT_ROLLE;
-using mainwindow::SPALTE_HAKEN;
+using vokabular::GRUPPE_BESTER_NETTO;
+using vokabular::GRUPPE_BESTER_PREIS;
+using vokabular::GRUPPE_BEZEICHNUNG;
+using vokabular::GRUPPE_HOECHSTER;
+using vokabular::GRUPPE_QUELLEN;
+using vokabular::GRUPPE_SHOP;
+using vokabular::GRUPPE_SHOPNUMMER;
+using vokabular::GRUPPE_SPANNE;
+using vokabular::GRUPPE_VERFUEGBAR;
+using vokabular::GRUPPE_VK;
+using vokabular::GRUPPEN_SPALTEN;
+using tabellen::KOPIERTEXT_ROLLE;
+using vokabular::SPALTE_HAKEN;
 
 namespace {
 
@@ -190,7 +190,7 @@ Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& grupp
             zeilen << t("Regulärer Preis brutto") + trenner + preise::format_de(normal_brutto) + u' ' + heim_waehrung;
             zeilen << t("Staffelpreis brutto") + trenner + preise::format_de(brutto) + u' ' + heim_waehrung;
             zeilen << t("Staffelmenge") + trenner + (staffelmenge.isEmpty() ? STRICH : staffelmenge);
-            zeilen << t("Ersparnis") + trenner + mainwindow::prozent_de(vorteil);
+            zeilen << t("Ersparnis") + trenner + vokabular::prozent_de(vorteil);
         }
         z.preis_tooltip = zeilen.join(u'\n');
     }
@@ -292,11 +292,12 @@ Gruppentexte::Gruppentexte()
       staffel(MARKEN_PRAEFIX + t("Staffel")),
       quellen_tipp(t("Klicken, um die einzelnen Quellen auf- oder zuzuklappen.")),
       verfuegbar_tipp(t("Zustand der letzten Abfrage über alle Quellen dieses Artikels.")),
-      notiz(mainwindow::_g(t("Notiz"))) {}
+      notiz(vokabular::_g(t("Notiz"))) {}
 
 Gruppenzeile gruppenzeile_bauen(const db::Gruppe& g, const QString& haendler_bezeichnung, bool offen,
                                 const std::pair<QString, QString>& verfuegbar, const Gruppentexte& wort) {
-    using namespace mainwindow;
+    using namespace tabellen;
+    using namespace vokabular;
     const int n = static_cast<int>(GRUPPEN_SPALTEN().size());
     Gruppenzeile z;
     z.texte = QStringList(n, QString());
@@ -350,7 +351,8 @@ Gruppenzeile gruppenzeile_bauen(const db::Gruppe& g, const QString& haendler_bez
 }
 
 QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_waehrung) {
-    using namespace mainwindow;
+    using namespace tabellen;
+    using namespace vokabular;
     const QString trenner = QStringLiteral(": ");
     if (spalte == GRUPPE_VK()) {
         if (!g.eigener_preis) return QString();
@@ -378,7 +380,7 @@ QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_wae
                     u' ' + heim_waehrung;
             text += u'\n' + t("Staffelpreis brutto") + trenner + preise::format_de(g.bester_preis) + u' ' + heim_waehrung;
             text += u'\n' + t("Staffelmenge") + trenner + oder_strich(g.beste_staffelmenge);
-            text += u'\n' + t("Ersparnis") + trenner + mainwindow::prozent_de(g.staffel_vorteil_prozent);
+            text += u'\n' + t("Ersparnis") + trenner + vokabular::prozent_de(g.staffel_vorteil_prozent);
         }
         if (!g.beste_staffeln.empty())
             text += QStringLiteral("\n\n") + t("Preisstaffeln:") + u'\n' + staffel_zeilen(g.beste_staffeln);
@@ -395,9 +397,10 @@ QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_wae
 }
 
 Gruppenlook::Gruppenlook(const QFont& tabellenschrift, const theme::Palette& farben, const Gruppentexte& texte)
-    : vorlagen(static_cast<std::size_t>(mainwindow::GRUPPEN_SPALTEN().size())),
+    : vorlagen(static_cast<std::size_t>(vokabular::GRUPPEN_SPALTEN().size())),
       gut(QColor(farbtext(farben, "gut"))) {
-    using namespace mainwindow;
+    using namespace tabellen;
+    using namespace vokabular;
     QFont fett_ziffern = tabellenschrift;
     fett_ziffern.setBold(true);
     _ziffern_gleich_breit(fett_ziffern);

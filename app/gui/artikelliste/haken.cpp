@@ -4,8 +4,8 @@
 
 #include "basis/text.h"
 #include "db/datenbank.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QHeaderView>
@@ -22,7 +22,7 @@ using sprache::t;
 
 namespace artikelliste {
 
-using mainwindow::SPALTE_HAKEN;
+using vokabular::SPALTE_HAKEN;
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/fehler.h"
-#include "mainwindow/kopieren.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/kopieren.h"
+#include "tabellen/tabellenklassen.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ void Artikelliste::auswahl_kopieren() {
         QStringList werte;
         werte.reserve(qsizetype(spalten.size()));
         for (const int spalte : spalten)
-            werte << (zellen.count({zeile, spalte}) ? mainwindow::_kopierwert(tabelle_->item(zeile, spalte)) : QString());
+            werte << (zellen.count({zeile, spalte}) ? tabellen::_kopierwert(tabelle_->item(zeile, spalte)) : QString());
         // Nothing is quoted: a tab or line break inside a cell goes out as it is.
         zeilentexte << werte.join(u'\t');
         matrix << werte;
@@ -62,7 +62,7 @@ void Artikelliste::auswahl_kopieren() {
 
     auto* daten = new QMimeData;
     daten->setText(zeilentexte.join(u'\n'));
-    daten->setHtml(mainwindow::_kopiertabelle_html(matrix));
+    daten->setHtml(tabellen::_kopiertabelle_html(matrix));
     QApplication::clipboard()->setMimeData(daten);
 
     const int anzahl = int(zeilen.size());
@@ -82,14 +82,14 @@ void Artikelliste::_kopier_rahmen_zeigen(const std::vector<Kopierbereich>& berei
         // The colour is taken once: a later theme keeps the frame as it was made.
         const auto akzent = farben_->find(QStringLiteral("akzent"));
         const QColor farbe(akzent != farben_->end() ? akzent->second : QStringLiteral("#1e6fff"));
-        auto* rahmen = new mainwindow::KopierRahmen(tabelle_->viewport(), farbe);
+        auto* rahmen = new tabellen::KopierRahmen(tabelle_->viewport(), farbe);
         rahmen->setObjectName(QStringLiteral("kopier_rahmen"));
         kopier_rahmen_ = rahmen;
 
         kopier_takt_ = new QTimer(this);
         kopier_takt_->setObjectName(QStringLiteral("kopier_takt"));
         kopier_takt_->setInterval(90);
-        connect(kopier_takt_, &QTimer::timeout, rahmen, &mainwindow::KopierRahmen::phase_weiter);
+        connect(kopier_takt_, &QTimer::timeout, rahmen, &tabellen::KopierRahmen::phase_weiter);
 
         kopier_stopp_ = new QTimer(this);
         kopier_stopp_->setObjectName(QStringLiteral("kopier_stopp"));

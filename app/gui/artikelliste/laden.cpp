@@ -13,9 +13,9 @@
 #include "db/preisbasis.h"
 #include "db/wert.h"
 #include "haendlerkatalog/waehrung.h"
-#include "mainwindow/kopieren.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/kopieren.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
 #include "sprache/sprache.h"
@@ -37,7 +37,8 @@ using sprache::t;
 
 namespace artikelliste {
 
-using namespace mainwindow;
+using namespace tabellen;
+using namespace vokabular;
 
 namespace {
 
@@ -202,7 +203,7 @@ void Artikelliste::_tabelle_laden() {
 
     // A typed but not yet committed text takes part as one more group.
     const QString suchtext = suche_ ? basis::klein(basis::trimmen(suche_->text())) : QString();
-    const mainwindow::Gruppenliste gruppen = mainwindow::_suchgruppen_normalisieren(suchgruppen_, suchtext);
+    const suchgruppen::Gruppenliste gruppen = suchgruppen::_suchgruppen_normalisieren(suchgruppen_, suchtext);
     bool filter_aktiv = !gruppen.isEmpty() || lauf_filter_ids_.has_value();
     for (const QComboBox* feld : {filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
         if (feld && !feld->currentData().toString().isEmpty()) filter_aktiv = true;
@@ -218,7 +219,7 @@ void Artikelliste::_tabelle_laden() {
     const auto karte = puffer_.felder();
     felder_karte_ = karte;
 
-    const mainwindow::Suchpruefung suche(gruppen);
+    const suchgruppen::Suchpruefung suche(gruppen);
     Quellstellen stellen;
     Zaehlstand stand;
     std::vector<db::Zeile> gefiltert;

@@ -9,8 +9,8 @@
 #include "basis/zahlen.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QHeaderView>
@@ -72,7 +72,7 @@ Json Artikelliste::_spalten_zustand() { return spalten_zustand(db_, _ansicht());
 void Artikelliste::_spalten_zustand_sichern(const Json& daten) { spalten_zustand_sichern(db_, _ansicht(), daten); }
 
 QString Artikelliste::_anzeigename(const QString& name) const {
-    if (_ansicht() == QLatin1String("gruppe")) return mainwindow::GRUPPEN_ANZEIGENAMEN().wert(name, name);
+    if (_ansicht() == QLatin1String("gruppe")) return vokabular::GRUPPEN_ANZEIGENAMEN().wert(name, name);
     return name;
 }
 
@@ -112,7 +112,7 @@ void Artikelliste::_spalten_einrichten(const QStringList& spalten, std::optional
             if (QTableWidgetItem* kopfzelle = tabelle_->horizontalHeaderItem(i)) {
                 // Cleared where the caption has none: the items outlive a view switch, and the
                 // other view's text would describe a different column.
-                kopfzelle->setToolTip(mainwindow::SPALTEN_ERKLAERT().wert(name));
+                kopfzelle->setToolTip(vokabular::SPALTEN_ERKLAERT().wert(name));
             }
             if (name.isEmpty()) {
                 tabelle_->setColumnWidth(i, tabelle_->anzeigebreite_aus_basis(34));
@@ -174,8 +174,8 @@ void Artikelliste::_reihenfolge_anwenden(const QStringList& spalten) {
     // Columns added since the order was stored go to the right, in set order.
     for (int i = 0; i < spalten.size(); ++i)
         if (!ziel.contains(i)) ziel << i;
-    ziel.removeAll(mainwindow::SPALTE_HAKEN);
-    ziel.prepend(mainwindow::SPALTE_HAKEN);
+    ziel.removeAll(vokabular::SPALTE_HAKEN);
+    ziel.prepend(vokabular::SPALTE_HAKEN);
 
     QHeaderView* kopf = tabelle_->horizontalHeader();
     for (int p = 0; p < ziel.size() && p < kopf->count(); ++p) {

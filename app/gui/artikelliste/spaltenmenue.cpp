@@ -4,7 +4,7 @@
 
 #include "artikelliste/spaltenstand.h"
 #include "basis/fehler.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 

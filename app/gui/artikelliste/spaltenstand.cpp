@@ -2,8 +2,8 @@
 
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QHeaderView>
@@ -143,12 +143,12 @@ QString spalten_schluessel(const QString& ansicht) {
 }
 
 const QStringList& ansicht_spalten(const QString& ansicht) {
-    return ansicht == QLatin1String("gruppe") ? mainwindow::GRUPPEN_SPALTEN() : mainwindow::SPALTEN();
+    return ansicht == QLatin1String("gruppe") ? vokabular::GRUPPEN_SPALTEN() : vokabular::SPALTEN();
 }
 
 Json spalten_standard(const QString& ansicht) {
     const QStringList& leise =
-        ansicht == QLatin1String("gruppe") ? mainwindow::LEISE_GRUPPEN_SPALTEN() : mainwindow::LEISE_SPALTEN();
+        ansicht == QLatin1String("gruppe") ? vokabular::LEISE_GRUPPEN_SPALTEN() : vokabular::LEISE_SPALTEN();
     Json zustand = Json::object();
     zustand["aufbau_version"] = SPALTEN_AUFBAU_VERSION;
     zustand["versteckt"] = als_liste(leise);
@@ -195,11 +195,11 @@ bool spalten_zustand_aufbereiten(Json& zustand, const QString& ansicht) {
 
     if (version < 2) {
         if (gruppe) {
-            if (zustand.contains("reihenfolge") && gleiche_folge(zustand["reihenfolge"], mainwindow::ALTE_GRUPPEN_REIHENFOLGE())) {
+            if (zustand.contains("reihenfolge") && gleiche_folge(zustand["reihenfolge"], vokabular::ALTE_GRUPPEN_REIHENFOLGE())) {
                 zustand.erase("reihenfolge");
             }
-            if (hat_liste(zustand, "versteckt") && gleiche_menge(zustand["versteckt"], mainwindow::ALTE_LEISE_GRUPPEN_SPALTEN())) {
-                zustand["versteckt"] = als_liste(mainwindow::LEISE_GRUPPEN_SPALTEN());
+            if (hat_liste(zustand, "versteckt") && gleiche_menge(zustand["versteckt"], vokabular::ALTE_LEISE_GRUPPEN_SPALTEN())) {
+                zustand["versteckt"] = als_liste(vokabular::LEISE_GRUPPEN_SPALTEN());
             }
         }
         version_setzen(zustand, 2);
@@ -298,7 +298,7 @@ void spalten_zustand_sichern(db::Datenbank& db, const QString& ansicht, const Js
     db.einstellung_setzen(spalten_schluessel(ansicht), basis::json_qtext(daten, basis::JsonStil::python_roh));
 }
 
-void breiten_sichern(db::Datenbank& db, const QString& ansicht, const mainwindow::ZoomTabelle& tabelle) {
+void breiten_sichern(db::Datenbank& db, const QString& ansicht, const tabellen::ZoomTabelle& tabelle) {
     const QStringList& spalten = ansicht_spalten(ansicht);
     if (tabelle.columnCount() != spalten.size()) return;
     Json zustand = spalten_zustand(db, ansicht);

@@ -4,7 +4,7 @@
 // brings a state of an older layout up to the current one (version 9) and writes it back
 // when anything changed; the writers store what the user did to the table.
 //
-// Columns are named by their captions (mainwindow::SPALTEN / GRUPPEN_SPALTEN), which are
+// Columns are named by their captions (vokabular::SPALTEN / GRUPPEN_SPALTEN), which are
 // translated texts: a state written in another language keeps its entries, they simply match
 // nothing.
 
@@ -18,7 +18,7 @@ class QHeaderView;
 namespace db {
 class Datenbank;
 }
-namespace mainwindow {
+namespace tabellen {
 class ZoomTabelle;
 }
 
@@ -62,7 +62,7 @@ void spalten_zustand_sichern(db::Datenbank& db, const QString& ansicht, const ba
 // entries of hidden columns and of captions the view lacks stay. Does nothing when the table
 // is not built for the view (column count differs from the caption count). The caller checks
 // its column lock first.
-void breiten_sichern(db::Datenbank& db, const QString& ansicht, const mainwindow::ZoomTabelle& tabelle);
+void breiten_sichern(db::Datenbank& db, const QString& ansicht, const tabellen::ZoomTabelle& tabelle);
 
 // Stores the header's visual order of all columns (hidden ones and the check column
 // included) as `reihenfolge`. Does nothing when the header's count differs from the caption

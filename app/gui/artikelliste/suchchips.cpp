@@ -2,7 +2,7 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/text.h"
-#include "mainwindow/suchchip.h"
+#include "suchchip/suchchip.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
 
@@ -19,15 +19,15 @@ using sprache::t;
 
 namespace artikelliste {
 
-using mainwindow::Gruppenliste;
-using mainwindow::Suchbegriff;
-using mainwindow::Suchgruppe;
+using suchgruppen::Gruppenliste;
+using suchgruppen::Suchbegriff;
+using suchgruppen::Suchgruppe;
 
 void Artikelliste::_such_begriff_festschreiben() {
     // One term as typed: neither split at blanks nor lower-cased.
     const QString text = basis::trimmen(suche_->text());
-    suchgruppen_ = text.isEmpty() ? mainwindow::_suchgruppen_normalisieren(suchgruppen_)
-                                  : mainwindow::_suchgruppen_normalisieren(suchgruppen_, text);
+    suchgruppen_ = text.isEmpty() ? suchgruppen::_suchgruppen_normalisieren(suchgruppen_)
+                                  : suchgruppen::_suchgruppen_normalisieren(suchgruppen_, text);
     // Emptying the field must not start a reload of its own: the one below covers it.
     const bool vorher = suche_->blockSignals(true);
     suche_->clear();
@@ -39,26 +39,26 @@ void Artikelliste::_such_begriff_festschreiben() {
 void Artikelliste::suchchip_drag_setzen(bool aktiv) { suchchip_drag_aktiv_ = aktiv; }
 
 void Artikelliste::_such_gruppe_entfernen(const Suchgruppe& gruppe) {
-    suchgruppen_ = mainwindow::gruppe_entfernt(suchgruppen_, gruppe);
+    suchgruppen_ = suchgruppen::gruppe_entfernt(suchgruppen_, gruppe);
     tabelle_laden();
 }
 
 void Artikelliste::_such_gruppen_verknuepfen(const Suchgruppe& quelle, const Suchgruppe& ziel) {
-    std::optional<Gruppenliste> neu = mainwindow::gruppen_verknuepft(suchgruppen_, quelle, ziel);
+    std::optional<Gruppenliste> neu = suchgruppen::gruppen_verknuepft(suchgruppen_, quelle, ziel);
     if (!neu) return;
     suchgruppen_ = std::move(*neu);
     tabelle_laden();
 }
 
 void Artikelliste::_such_begriff_modus_setzen(const Suchgruppe& gruppe, const Suchbegriff& begriff, bool exakt) {
-    std::optional<Gruppenliste> neu = mainwindow::begriff_modus_gesetzt(suchgruppen_, gruppe, begriff, exakt);
+    std::optional<Gruppenliste> neu = suchgruppen::begriff_modus_gesetzt(suchgruppen_, gruppe, begriff, exakt);
     if (!neu) return;
     suchgruppen_ = std::move(*neu);
     tabelle_laden();
 }
 
 void Artikelliste::_such_gruppe_trennen(const Suchgruppe& gruppe) {
-    std::optional<Gruppenliste> neu = mainwindow::gruppe_getrennt(suchgruppen_, gruppe);
+    std::optional<Gruppenliste> neu = suchgruppen::gruppe_getrennt(suchgruppen_, gruppe);
     if (!neu) return;
     suchgruppen_ = std::move(*neu);
     tabelle_laden();
@@ -81,7 +81,7 @@ void Artikelliste::_filterchips_aktualisieren() {
     }
     zeile->rechts_ab_zuruecksetzen();
 
-    const Gruppenliste gruppen = mainwindow::_suchgruppen_normalisieren(suchgruppen_);
+    const Gruppenliste gruppen = suchgruppen::_suchgruppen_normalisieren(suchgruppen_);
     for (qsizetype i = 0; i < gruppen.size(); ++i) {
         if (i > 0) {
             auto* oder = new QLabel(t("ODER"), filterchips_);
@@ -89,7 +89,7 @@ void Artikelliste::_filterchips_aktualisieren() {
             oder->setToolTip(t("Mindestens eine der Suchgruppen muss passen."));
             filterchips_->addWidget(oder);
         }
-        filterchips_->addWidget(new mainwindow::SuchChip(gruppen[i], this, filterchips_));
+        filterchips_->addWidget(new suchchip::SuchChip(gruppen[i], this, filterchips_));
     }
 
     const std::vector<Filterchip> chips = _filterchips_filter();

@@ -10,9 +10,9 @@
 #include "db/gruppen.h"
 #include "db/wert.h"
 #include "haendlerkatalog/waehrung.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QAbstractItemView>
@@ -31,9 +31,9 @@ using sprache::t;
 
 namespace artikelliste {
 
-using mainwindow::GRUPPE_BEZEICHNUNG;
-using mainwindow::GRUPPE_QUELLEN;
-using mainwindow::SPALTE_HAKEN;
+using vokabular::GRUPPE_BEZEICHNUNG;
+using vokabular::GRUPPE_QUELLEN;
+using vokabular::SPALTE_HAKEN;
 
 namespace {
 
@@ -63,16 +63,16 @@ private:
 
 }  // namespace
 
-mainwindow::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
-    using mainwindow::AuswahlKopf;
-    using mainwindow::HakenDelegate;
+tabellen::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
+    using tabellen::AuswahlKopf;
+    using tabellen::HakenDelegate;
     if (tabelle_) return tabelle_;
     const theme::Palette& palette = *farben_;
 
-    tabelle_ = new mainwindow::ZoomTabelle(0, static_cast<int>(mainwindow::SPALTEN().size()), eltern);
+    tabelle_ = new tabellen::ZoomTabelle(0, static_cast<int>(vokabular::SPALTEN().size()), eltern);
     tabelle_->setObjectName(QStringLiteral("tabelle"));
     tabelle_->auswahl_farben_setzen(palette);
-    tabelle_->setHorizontalHeaderLabels(mainwindow::SPALTEN());
+    tabelle_->setHorizontalHeaderLabels(vokabular::SPALTEN());
     tabelle_->setSelectionBehavior(QAbstractItemView::SelectItems);
     tabelle_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabelle_->setAlternatingRowColors(false);
@@ -172,7 +172,7 @@ mainwindow::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
 void Artikelliste::farben_setzen(const theme::Palette& farben) {
     farben_ = &farben;
     if (!tabelle_) return;
-    if (auto* kopf = dynamic_cast<mainwindow::AuswahlKopf*>(tabelle_->horizontalHeader())) kopf->farben_setzen(farben);
+    if (auto* kopf = dynamic_cast<tabellen::AuswahlKopf*>(tabelle_->horizontalHeader())) kopf->farben_setzen(farben);
     haken_delegate_->farben_setzen(farben);
     tabelle_->auswahl_farben_setzen(farben);
     tabelle_->viewport()->update();

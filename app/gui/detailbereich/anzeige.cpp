@@ -7,7 +7,7 @@
 #include "db/datenbank.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -58,7 +58,7 @@ QString lesungszeile(const db::Zeile& lesung) {
                 was += QStringLiteral("  · ") + aktionsart_text(QString::fromStdString(art->get<std::string>()));
         }
     } else {
-        was = mainwindow::status_mit_symbol(db::als_text(lesung[u"status"]));
+        was = vokabular::status_mit_symbol(db::als_text(lesung[u"status"]));
     }
     return wann + QStringLiteral("     ") + was;
 }

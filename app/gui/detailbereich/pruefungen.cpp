@@ -10,7 +10,7 @@
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "layouthilfe/layouthilfe.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
@@ -90,7 +90,7 @@ std::vector<Befund> Detailbereich::_befunde() {
         const db::Zeile& a = *aenderungen.front().artikel;
         QString name = db::als_text(a[u"bezeichnung"]);
         if (name.isEmpty()) name = db::als_text(a[u"eigene_nummer"]);
-        QString text = name + QStringLiteral(": ") + mainwindow::prozent_de(aenderungen.front().prozent, true);
+        QString text = name + QStringLiteral(": ") + vokabular::prozent_de(aenderungen.front().prozent, true);
         if (aenderungen.size() > 1)
             text += t(" und {zahl} weitere", {{u"zahl", QString::number(aenderungen.size() - 1)}});
         befunde.push_back({QStringLiteral("fehler"), t("Ungewöhnliche Preisänderung"), text,

@@ -6,7 +6,7 @@
 #include "db/preisbasis.h"
 #include "db/wert.h"
 #include "db/zeilen.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -104,7 +104,7 @@ void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artike
         preis->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QString status = db::text_oder(z.artikel, u"letzter_status");
         if (status.isEmpty()) status = QStringLiteral("neu");
-        auto* zustand = new QTableWidgetItem(mainwindow::status_mit_symbol(status));
+        auto* zustand = new QTableWidgetItem(vokabular::status_mit_symbol(status));
         if (status != QLatin1String("ok") && status != QLatin1String("neu")) zustand->setForeground(fehlerfarbe);
 
         const QString zeit = db::text_oder(z.artikel, u"letzte_pruefung");

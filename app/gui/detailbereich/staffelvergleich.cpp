@@ -4,7 +4,7 @@
 
 #include "basis/fehler.h"
 #include "db/gruppen.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -65,7 +65,7 @@ std::optional<Detailbereich::Staffeldetail> Detailbereich::_staffelvergleich_aus
     const auto geld = [&](double betrag) { return preise::format_de(betrag) + QLatin1Char(' ') + waehrung; };
     const QString normal = geld(*g.staffel_quelle_normalpreis);
     const QString staffel = geld(*g.bester_preis);
-    const QString vorteil = mainwindow::prozent_de(*g.staffel_vorteil_prozent);
+    const QString vorteil = vokabular::prozent_de(*g.staffel_vorteil_prozent);
 
     Staffeldetail detail;
     detail.titel = t("Staffelvergleich");

@@ -1,4 +1,4 @@
-#include "mainwindow/einstellungen.h"
+#include "einstellungen/einstellungen.h"
 
 #include "basis/text.h"
 #include "sprache/sprache.h"
@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace mainwindow {
+namespace einstellungen {
 
 Einstellungsblock::Einstellungsblock(const QString& titel) {
     if (titel.isEmpty())
@@ -103,4 +103,4 @@ EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* pare
     }
 }
 
-}  // namespace mainwindow
+}  // namespace einstellungen

@@ -18,7 +18,7 @@ namespace db {
 class Datenbank;
 }
 
-namespace mainwindow {
+namespace einstellungen {
 
 // One block of a settings tab: a container with a two-column grid (caption, control) that
 // is filled row by row. Itself no widget. `kasten` has no parent until a tab takes it; a
@@ -68,4 +68,4 @@ public:
 inline constexpr const char* EINSTELLUNGS_REITER[] = {"abfrage", "automatik", "export",
                                                       "sicherung", "aktualisierung", "erweitert"};
 
-}  // namespace mainwindow
+}  // namespace einstellungen

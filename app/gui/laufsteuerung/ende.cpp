@@ -9,7 +9,7 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufleiste.h"
-#include "mainwindow/ablage.h"
+#include "ablage/ablage.h"
 #include "produktintelligenz/fehlerklasse.h"
 #include "rueckfrage/rueckfrage.h"
 #include "rueckgaengig/schrittverlauf.h"
@@ -195,7 +195,7 @@ void Laufsteuerung::_lauf_beendet() {
     // 15. Tray notice while the window is hidden.
     schritt("ablage", [&] {
         if (geaendert <= 0) return;
-        mainwindow::Ablage* ablage = a_.ablage ? a_.ablage() : nullptr;
+        ablage::Ablage* ablage = a_.ablage ? a_.ablage() : nullptr;
         if (!ablage || (a_.fenster && a_.fenster->isVisible())) return;
         ablage->nachricht(basis::PROGRAMM, t("{zahl} Artikel mit geändertem Wert", {{u"zahl", zahl(geaendert)}}),
                           QSystemTrayIcon::Information, 8000);

@@ -18,8 +18,8 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
-#include "mainwindow/staffelmenge.h"
-#include "mainwindow/zugang.h"
+#include "laufsteuerung/staffelmenge.h"
+#include "shopzugang/shopzugang.h"
 #include "preise/aktion.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
@@ -292,7 +292,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
         };
         std::map<qint64, QString> normalisierte_feldwerte;
         const QString einzelne_staffelmenge =
-            mainwindow::_staffelmenge_fuer_markierten_preis(feldzeilen, eintrag(u"Staffelpreis"), eintrag(u"Staffelmenge"));
+            laufsteuerung::_staffelmenge_fuer_markierten_preis(feldzeilen, eintrag(u"Staffelpreis"), eintrag(u"Staffelmenge"));
         if (!einzelne_staffelmenge.isEmpty()) {
             aktuelle_werte[QStringLiteral("Staffelmenge")] = einzelne_staffelmenge;
             for (const Zeile& f : feldzeilen)
@@ -348,7 +348,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
         bool gestoppt = false;
         if (!artikelstand) {
             if (!ablehnungsgrund.isEmpty()) {
-                if (mainwindow::_ist_gemeinsamer_zugriffsfehler(ablehnungsgrund))
+                if (shopzugang::_ist_gemeinsamer_zugriffsfehler(ablehnungsgrund))
                     if (lauf::Abfragelauf* l = lauf()) l->gruppe_anhalten(QVariant(artikel_id), ablehnungsgrund);
                 nach.problem = true;
             }
@@ -357,7 +357,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
 
         // --- Page rejection.
         if (!gestoppt && !ablehnungsgrund.isEmpty()) {
-            const bool gemeinsam = mainwindow::_ist_gemeinsamer_zugriffsfehler(ablehnungsgrund);
+            const bool gemeinsam = shopzugang::_ist_gemeinsamer_zugriffsfehler(ablehnungsgrund);
             // The rest of the group is spared the same failure; asked for before anything
             // is stored, so that it holds even when storing fails.
             if (gemeinsam) {
@@ -372,7 +372,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                 problem["url"] = u8(url);
                 problem["grund"] = u8(ablehnungsgrund);
                 nach.zugangsproblem.emplace(Paar{domain, profil}, std::move(problem));
-                mainwindow::_shopzugang_setzen(&db, domain, profil, QStringLiteral("problem"));
+                shopzugang::_shopzugang_setzen(&db, domain, profil, QStringLiteral("problem"));
             }
             als_fehlschlag_speichern(ablehnungsgrund, QStringLiteral("Seitenstatus"));
             nach.problem = true;
@@ -595,8 +595,8 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                     const QString domain = db::domain_von(spalte(*artikelstand, "url"));
                     QString profil = db::Datenbank::profil_von(*artikelstand);
                     if (profil.isEmpty()) profil = QStringLiteral("Standard");
-                    if (mainwindow::_shopzugang_rohstatus(db, domain, profil) == u"problem")
-                        mainwindow::_shopzugang_setzen(&db, domain, profil, QStringLiteral("geprueft"));
+                    if (shopzugang::_shopzugang_rohstatus(db, domain, profil) == u"problem")
+                        shopzugang::_shopzugang_setzen(&db, domain, profil, QStringLiteral("geprueft"));
                 }
                 const auto ereignis =
                     db.produktbeobachtung_speichern(artikel_id, als_textkarte(werte), preis, produktbefund);

@@ -50,7 +50,7 @@ class Datenbank;
 namespace lauf {
 class Abfragelauf;
 }
-namespace mainwindow {
+namespace ablage {
 class Ablage;
 }
 namespace rueckgaengig {
@@ -158,9 +158,9 @@ struct Anbindung {
     std::function<bool()> shopseite_gezeigt;
     // The quiet run's flag: quit once the run and its follow-ups are done.
     std::function<bool()> lauf_fertig_beenden;
-    // The tray icon (app/mainwindow/ablage.h: `nachricht(titel, text, symbol, dauer_ms)`);
+    // The tray icon (ablage/ablage.h: `nachricht(titel, text, symbol, dauer_ms)`);
     // null in quiet mode and without a tray. Tests install a recording fake.
-    std::function<mainwindow::Ablage*()> ablage;
+    std::function<ablage::Ablage*()> ablage;
     // Opens (or brings to the front) the shop window of a profile at an address.
     std::function<void(const QString& profilname, const QString& start_url)> shop_fenster_zeigen;
     // Whether a shop window is open (a work window key beginning with "shop:").
@@ -284,7 +284,7 @@ private:
 };
 
 // The retailer domain whose tier prices must be confirmed completely (one of
-// mainwindow::START_ZUGANGS_DOMAINS).
+// shopzugang::START_ZUGANGS_DOMAINS).
 inline const QString STAFFEL_PFLICHT_DOMAIN = QStringLiteral("metro.de");
 
 }  // namespace laufsteuerung

@@ -3,7 +3,7 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -39,7 +39,7 @@ void Laufsteuerung::preisabfrage_menue(QWidget* knopf, const QPoint& punkt) {
     connect(auswahl, &QAction::triggered, this, basis::geschuetzt_als("abfragen", [this](bool) { abfragen(false); }));
     // Discarding a run comes with the undo unit.
     connect(verwerfen, &QAction::triggered, this, basis::geschuetzt_als("letzten_abruf_verwerfen", [this](bool) {
-                melden(mainwindow::noch_nicht_gebaut_text(t("Letzten Abruf verwerfen …")));
+                melden(vokabular::noch_nicht_gebaut_text(t("Letzten Abruf verwerfen …")));
             }));
     rueckfrage::dienst().menue(&menue, knopf ? knopf->mapToGlobal(punkt) : punkt);
 }

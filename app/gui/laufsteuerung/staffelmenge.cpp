@@ -1,4 +1,4 @@
-#include "mainwindow/staffelmenge.h"
+#include "laufsteuerung/staffelmenge.h"
 
 #include "basis/text.h"
 #include "basis/zahlen.h"
@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-namespace mainwindow {
+namespace laufsteuerung {
 
 namespace {
 
@@ -160,4 +160,4 @@ QString _staffelmenge_fuer_markierten_preis(const basis::Json& felder, const QSt
     return suchen(liste, preistext, mengentext);
 }
 
-}  // namespace mainwindow
+}  // namespace laufsteuerung

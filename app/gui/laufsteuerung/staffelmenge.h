@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace mainwindow {
+namespace laufsteuerung {
 
 // The quantity part (trimmed, otherwise as read) of `mengentext` that belongs to the single
 // part of `preistext`, or the empty text when none can be assigned (the caller then keeps
@@ -23,4 +23,4 @@ QString _staffelmenge_fuer_markierten_preis(const std::vector<db::Zeile>& felder
 QString _staffelmenge_fuer_markierten_preis(const basis::Json& felder, const QString& preistext,
                                             const QString& mengentext);
 
-}  // namespace mainwindow
+}  // namespace laufsteuerung

@@ -19,8 +19,8 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
-#include "mainwindow/ablage.h"
-#include "mainwindow/zugang.h"
+#include "ablage/ablage.h"
+#include "shopzugang/shopzugang.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -72,7 +72,7 @@ bool ist_wahr(const db::Wert& w) {
 }
 
 void ablage_hinweis(const Anbindung& a) {
-    mainwindow::Ablage* ablage = a.ablage ? a.ablage() : nullptr;
+    ablage::Ablage* ablage = a.ablage ? a.ablage() : nullptr;
     if (!ablage) return;
     ablage->nachricht(basis::PROGRAMM,
                       sprache::t("Anmeldung erforderlich") + u'\n' +
@@ -101,7 +101,7 @@ std::vector<Zugangsproblem> Laufsteuerung::_zugangsprobleme_aus_artikeln(
     for (const std::optional<Json>& eintrag : artikel) {
         if (!eintrag || !eintrag->is_object()) continue;
         const QString status = text_von(*eintrag, "letzter_status");
-        if (!mainwindow::_ist_gemeinsamer_zugriffsfehler(status)) continue;
+        if (!shopzugang::_ist_gemeinsamer_zugriffsfehler(status)) continue;
         const QString url = text_von(*eintrag, "url");
         const QString domain = db::domain_von(url);
         const QString profil = profil_des_records(*eintrag);
@@ -204,7 +204,7 @@ void Laufsteuerung::_zugang_startpruefung() {
     if (!a_.db) return;
     db::Datenbank& db = *a_.db;
 
-    const Json zugangsdaten = mainwindow::_shopzugaenge_laden(&db);
+    const Json zugangsdaten = shopzugang::_shopzugaenge_laden(&db);
     QHash<QString, QString> profile_nach_ordner;
     for (const db::Zeile& p : db.profile()) profile_nach_ordner.insert(zeilentext(p, "ordner"), zeilentext(p, "name"));
 
@@ -271,7 +271,7 @@ void Laufsteuerung::_zugang_startpruefung() {
     if (zugangsdaten.is_object()) {
         for (const auto& [gespeichert, ordner_karte] : zugangsdaten.items()) {
             if (!ordner_karte.is_object()) continue;
-            const QString domain = mainwindow::_zugang_domain(q(gespeichert));
+            const QString domain = shopzugang::_zugang_domain(q(gespeichert));
             for (const auto& [ordner, eintrag] : ordner_karte.items()) {
                 const QString status = eintrag.is_object() ? text_von(eintrag, "status") : QString();
                 if (status != QStringLiteral("angemeldet") && status != QStringLiteral("geprueft") &&
@@ -291,12 +291,12 @@ void Laufsteuerung::_zugang_startpruefung() {
     }
     // Then every pair at the two wholesalers, whose prices need a customer login anyway.
     for (const Quelle& qu : quellen) {
-        if (!mainwindow::START_ZUGANGS_DOMAINS.contains(qu.domain)) continue;
+        if (!shopzugang::START_ZUGANGS_DOMAINS.contains(qu.domain)) continue;
         const Paar paar{qu.domain, qu.profil};
         if (hat_kandidat(paar)) continue;
         const std::optional<Json>& feld = lesefeld(qu);
         if (!feld) continue;
-        QString vorher = mainwindow::_shopzugang_rohstatus(db, qu.domain, qu.profil, &zugangsdaten);
+        QString vorher = shopzugang::_shopzugang_rohstatus(db, qu.domain, qu.profil, &zugangsdaten);
         if (vorher.isEmpty()) vorher = QStringLiteral("geprueft");
         kandidat_setzen(paar, posting(qu, *feld, vorher));
     }
@@ -360,7 +360,7 @@ void Laufsteuerung::_zugang_startpruefung_ergebnis(qint64 artikel_id, const basi
         }
     }
     QString seitenstatus = basis::trimmen(text_von(*seite, "seitenstatus"));
-    const bool startdomain = mainwindow::START_ZUGANGS_DOMAINS.contains(mainwindow::_zugang_domain(domain));
+    const bool startdomain = shopzugang::START_ZUGANGS_DOMAINS.contains(shopzugang::_zugang_domain(domain));
     const bool login_sichtbar = wahr_von(*seite, "login_sichtbar");
     const bool konto = wahr_von(*seite, "konto_angemeldet");
 
@@ -369,7 +369,7 @@ void Laufsteuerung::_zugang_startpruefung_ergebnis(qint64 artikel_id, const basi
     if (startdomain && login_sichtbar && !konto && seitenstatus.isEmpty())
         seitenstatus = QStringLiteral("Anmeldung/Sitzung abgelaufen");
 
-    if (mainwindow::_ist_gemeinsamer_zugriffsfehler(seitenstatus)) {
+    if (shopzugang::_ist_gemeinsamer_zugriffsfehler(seitenstatus)) {
         Json problem = Json::object();
         problem["domain"] = eintrag.value("domain", Json(""));
         problem["profil"] = eintrag.value("profil", Json(""));
@@ -377,7 +377,7 @@ void Laufsteuerung::_zugang_startpruefung_ergebnis(qint64 artikel_id, const basi
         problem["grund"] = u(seitenstatus);
         problem["vorher"] = eintrag.value("vorher", Json(""));
         _zugangscheck_probleme.setzen({domain, profil}, std::move(problem));
-        mainwindow::_shopzugang_setzen(a_.db, domain, profil, QStringLiteral("problem"));
+        shopzugang::_shopzugang_setzen(a_.db, domain, profil, QStringLiteral("problem"));
         return;
     }
 
@@ -395,7 +395,7 @@ void Laufsteuerung::_zugang_startpruefung_ergebnis(qint64 artikel_id, const basi
     // At the wholesalers a price on the page proves no login: they show prices to guests too.
     if (!gut || (startdomain && !konto)) return;
     const bool angemeldet = text_von(eintrag, "vorher") == QStringLiteral("angemeldet");
-    mainwindow::_shopzugang_setzen(a_.db, domain, profil,
+    shopzugang::_shopzugang_setzen(a_.db, domain, profil,
                                    angemeldet ? QStringLiteral("angemeldet") : QStringLiteral("geprueft"));
 }
 

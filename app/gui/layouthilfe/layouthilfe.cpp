@@ -4,12 +4,15 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 
+#include <QAbstractButton>
 #include <QByteArray>
+#include <QComboBox>
 #include <QDialog>
 #include <QLayout>
 #include <QPointer>
 #include <QSplitter>
 
+#include <algorithm>
 #include <memory>
 
 namespace layouthilfe {
@@ -80,6 +83,17 @@ void teiler_merken(QSplitter* teiler, db::Datenbank* db, const QString& schluess
             db->einstellung_setzen(schluessel, QString::fromLatin1(ziel->saveState().toHex()));
         });
     });
+}
+
+void _breite_sichern(QAbstractButton* knopf) {
+    if (!knopf || knopf->text().isEmpty()) return;
+    knopf->setMinimumWidth(std::max(knopf->minimumWidth(), knopf->sizeHint().width()));
+}
+
+void _auswahl_setzen(QComboBox* feld, const QVariant& wert) {
+    if (!feld) return;
+    const int stelle = feld->findData(wert);
+    feld->setCurrentIndex(stelle >= 0 ? stelle : 0);
 }
 
 }  // namespace layouthilfe

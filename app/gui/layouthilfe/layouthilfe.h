@@ -1,14 +1,17 @@
 #pragma once
 // Remembered layout of dialogs: a dialog's window geometry and a splitter's state, kept as
-// hexadecimal text in the settings so the next opening looks as the user left it; and
-// emptying a layout that is rebuilt row by row.
+// hexadecimal text in the settings so the next opening looks as the user left it; emptying a
+// layout that is rebuilt row by row; button widths and list-box choices.
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
+class QAbstractButton;
+class QComboBox;
 class QDialog;
+class QVariant;
 class QLayout;
 class QSplitter;
 
@@ -38,5 +41,12 @@ void teiler_merken(QSplitter* teiler, db::Datenbank* db, const QString& schluess
 // The bytes of a hexadecimal text; nullopt for an empty text, an odd length or a character
 // that is no hexadecimal digit (QByteArray::fromHex would skip those silently).
 std::optional<QByteArray> hex_lesen(const QString& text);
+
+// Raises the button's minimum width to its size-hint width when it has a text; never
+// lowers it, so a button keeps the width of its longest caption.
+void _breite_sichern(QAbstractButton* knopf);
+
+// Makes the entry whose data equals `wert` current, else entry 0.
+void _auswahl_setzen(QComboBox* feld, const QVariant& wert);
 
 }  // namespace layouthilfe

@@ -3,6 +3,8 @@
 // schedule. Nothing here fetches or checks anything over the network: each such job waits
 // for its own single-shot timer, spread from 0 ms to 11 s after construction.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
+#include "mainwindow/rahmen.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
 
@@ -38,6 +40,7 @@ const QString EIN = QStringLiteral("1");
 
 Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), still_(still) {
     beenden_erzwungen = false;
+    offen_ = std::make_unique<mainwindow::Offen>([this](const QString& text) { _melden(text); });
     try {
         db = std::make_unique<db::Datenbank>();
     } catch (const std::exception& e) {
@@ -73,7 +76,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     setWindowIcon(ressourcen::programm_icon());
     // Registered before everything else, so the logo fetch fires before the backup check
     // although both wait 1500 ms.
-    basis::einmal(1500, this, [this] { _logo_vom_server_aktualisieren(); });
+    basis::einmal(1500, this, [this] { offen_->_logo_vom_server_aktualisieren(); });
 
     // The widget sections, in this order: each may use what the earlier ones created.
     _abschnitt_kopf();
@@ -99,16 +102,16 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     if (!still_) {
         basis::einmal(2500, this, [this] { steuerung_->_zugang_startpruefung(); });
-        basis::einmal(3000, this, [this] { _mitteilungen_pruefen(); });
-        basis::einmal(4500, this, [this] { _shopregeln_pruefen(); });
-        basis::einmal(7500, this, [this] { _agb_pruefen(); });
-        basis::einmal(8500, this, [this] { _konfig_pruefen(); });
-        basis::einmal(1200, this, [this] { _versionspflicht_pruefen(); });
+        basis::einmal(3000, this, [this] { offen_->_mitteilungen_pruefen(); });
+        basis::einmal(4500, this, [this] { offen_->_shopregeln_pruefen(); });
+        basis::einmal(7500, this, [this] { offen_->_agb_pruefen(); });
+        basis::einmal(8500, this, [this] { offen_->_konfig_pruefen(); });
+        basis::einmal(1200, this, [this] { offen_->_versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);
         connect(_mitteilungswecker, &QTimer::timeout, this,
-                basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { _mitteilungen_pruefen(); }));
+                basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { offen_->_mitteilungen_pruefen(); }));
         _mitteilungswecker->start();
     }
     _zeitplanwecker = new QTimer(this);
@@ -118,10 +121,10 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _zeitplanwecker->start();
 
     _ablage_einrichten();
-    basis::einmal(1500, this, [this] { _automatische_sicherung_pruefen(); });
-    basis::einmal(11000, this, [this] { _automatische_speicherpflege_pruefen(); });
+    basis::einmal(1500, this, [this] { offen_->_automatische_sicherung_pruefen(); });
+    basis::einmal(11000, this, [this] { offen_->_automatische_speicherpflege_pruefen(); });
 
-    if (const auto text = _wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte))
+    if (const auto text = mainwindow::_wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte))
         _melden(*text);
     // After the restored-values message, so a takeover's message replaces it.
     if (const auto uebernahme = datenpflege::letzte_uebernahme_holen()) {
@@ -137,11 +140,11 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     // The ribbon chose the remembered tab before the retailer page existed; finish that choice.
     if (!still_ && _reiter == QLatin1String("shops")) {
         _oberflaeche_anpassen();
-        shopliste_laden();
+        offen_->shopliste_laden();
         band_zustand();
     }
     if (!still_ && db->einstellung(QStringLiteral("tour_gemacht"), QStringLiteral("0")) != EIN)
-        basis::einmal(1400, this, [this] { _tour_beim_erststart(); });
+        basis::einmal(1400, this, [this] { offen_->_tour_beim_erststart(); });
 }
 
 Hauptfenster::~Hauptfenster() = default;
@@ -152,7 +155,7 @@ void Hauptfenster::_melden(const QString& text) {
 
 void Hauptfenster::tabelle_laden() { liste_->tabelle_laden(); }
 
-std::optional<QString> Hauptfenster::_wiederherstellungsmeldung(int preise, int feldwerte) {
+std::optional<QString> mainwindow::_wiederherstellungsmeldung(int preise, int feldwerte) {
     if (preise == 0 && feldwerte == 0) return std::nullopt;
     QStringList teile;
     if (preise != 0) teile << t("{zahl} letzte Preise", {{u"zahl", QString::number(preise)}});

@@ -2,6 +2,7 @@
 // cockpit's repair request becomes the matching set-up step on the retailer page, and an
 // article picked in the evaluations window is found, selected and shown in the article table.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/uhr.h"
@@ -30,15 +31,15 @@ void fuer_sich(F&& schritt) {
 
 // The dialogs themselves come with their own units.
 void Hauptfenster::bericht_zeigen() {
-    noch_nicht_gebaut(t("Preisänderungen"));
+    offen_->noch_nicht_gebaut(t("Preisänderungen"));
 }
 
 void Hauptfenster::zuverlaessigkeit_zeigen() {
-    noch_nicht_gebaut(t("Datenqualität"));
+    offen_->noch_nicht_gebaut(t("Datenqualität"));
 }
 
 void Hauptfenster::marktposition_zeigen() {
-    noch_nicht_gebaut(t("Marktposition"));
+    offen_->noch_nicht_gebaut(t("Marktposition"));
 }
 
 void Hauptfenster::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {
@@ -48,6 +49,8 @@ void Hauptfenster::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {
     _zuverlaessigkeit_reparieren(reparatur.at(0), reparatur.at(1));
 }
 
+// Shows the retailer page, selects the retailer's own row of `domain` and starts the step of
+// `aktion` ("preisstelle", "suche", anything else: the retailer window). Empty domain: nothing.
 void Hauptfenster::_zuverlaessigkeit_reparieren(const QString& aktion, const QString& domain) {
     if (domain.isEmpty()) return;
     reiter_waehlen(QStringLiteral("shops"));
@@ -66,13 +69,16 @@ void Hauptfenster::_zuverlaessigkeit_reparieren(const QString& aktion, const QSt
     }
     // The step runs on whatever retailer is selected, found or not.
     if (aktion == QLatin1String("preisstelle"))
-        vorlagen_verwalten(domain);
+        offen_->vorlagen_verwalten(domain);
     else if (aktion == QLatin1String("suche"))
-        shopsuchvorlage_bearbeiten();
+        offen_->shopsuchvorlage_bearbeiten();
     else
-        shop_oeffnen();
+        offen_->shop_oeffnen();
 }
 
+// Article page, search field set to `kennung`, the first row with a cell equal to it (trimmed,
+// case-folded) selected and in view, window to the front now and 80 ms later. No matching
+// row: says so in the status line.
 void Hauptfenster::_cockpit_artikel_oeffnen(const QString& kennung) {
     if (kennung.isEmpty()) return;
     fuer_sich([&] { reiter_waehlen(QStringLiteral("artikel")); });

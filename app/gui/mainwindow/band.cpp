@@ -2,6 +2,10 @@
 // page's row is shown. The content table below is the one place that says which pages and
 // buttons exist; the construction, the icon painter and the run lock all walk it.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/band.h"
+#include "mainwindow/offen.h"
+
+#include "layouthilfe/layouthilfe.h"
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
@@ -32,9 +36,9 @@ QString beschriftung(QString text) { return text.replace(QLatin1Char('&'), QStri
 
 }  // namespace
 
-std::vector<Hauptfenster::BandSeite> Hauptfenster::_bandinhalt() {
+std::vector<mainwindow::BandSeite> mainwindow::_bandinhalt() {
     auto k = [](const char* attribut, QString text, const char* symbol, bool haupt = false) {
-        return BandKnopf{QString::fromLatin1(attribut), std::move(text), QString::fromLatin1(symbol), haupt};
+        return mainwindow::BandKnopf{QString::fromLatin1(attribut), std::move(text), QString::fromLatin1(symbol), haupt};
     };
     return {
         {QStringLiteral("artikel"),
@@ -123,7 +127,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     };
     // The message names the command by its caption, as the user knows it.
     auto offen = [this](const QString& befehl) {
-        return [this, befehl] { noch_nicht_gebaut(befehl); };
+        return [this, befehl] { offen_->noch_nicht_gebaut(befehl); };
     };
     // The long explanations wrap instead of spanning the screen.
     machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", offen(t("Märkte / Profile")));
@@ -134,7 +138,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     btn_haendler_hinzu->setToolTip(theme::fremdtext_tooltip(
         t("Empfohlene Händler für Ihr Land bzw. Ihren Bereich auswählen und in den Marktvergleich aufnehmen. Für "
           "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“.")));
-    machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { shopsuchvorlage_bearbeiten(); });
+    machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { offen_->shopsuchvorlage_bearbeiten(); });
     machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", offen(t("Händler einrichten")));
     machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen(t("Prüfmatrix")));
     machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen(t("Auswertungs-Cockpit")));
@@ -142,7 +146,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
           "Preisänderungen), druck- und mailbar.")));
     machen(btn_zuverlaessigkeit, "btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
-    machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { handbuch_zeigen(); });
+    machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
     machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
     btn_rundgang->setToolTip(theme::fremdtext_tooltip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile).")));
@@ -155,7 +159,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // 2. Construction made this one without a connection of its own.
     if (btn_profil_zuweisen)
         connect(btn_profil_zuweisen, &QPushButton::clicked, this,
-                [this] { basis::geschuetzt("profil_zuweisen", [this] { noch_nicht_gebaut(t("Markt / Profil")); }); });
+                [this] { basis::geschuetzt("profil_zuweisen", [this] { offen_->noch_nicht_gebaut(t("Markt / Profil")); }); });
 
     // 3. Tab row.
     auto* reiterzeile = new QFrame(werkzeugleiste);
@@ -171,7 +175,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     reiter.clear();
     baender.clear();
     QWidget* davor = nullptr;
-    for (const BandSeite& seite : _bandinhalt()) {
+    for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
         auto* knopf = new QPushButton(beschriftung(seite.text), reiterfluss);
         knopf->setObjectName(QStringLiteral("reiter_") + seite.schluessel);
         knopf->setProperty("rolle", QStringLiteral("reiter"));
@@ -203,7 +207,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         if (davor) QWidget::setTabOrder(davor, knopf);
         davor = knopf;
     };
-    for (const BandSeite& seite : _bandinhalt()) {
+    for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
         auto* zeile = new Flussbereich(band, 0, 6);
         zeile->setObjectName(QStringLiteral("band_") + seite.schluessel);
         const bool artikelseite = seite.schluessel == QLatin1String("artikel");
@@ -216,7 +220,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
             platz->setFixedSize(38, 34);
             zeile->addWidget(platz);
         }
-        for (const BandKnopf& eintrag : seite.knoepfe) {
+        for (const mainwindow::BandKnopf& eintrag : seite.knoepfe) {
             QPushButton* knopf = _bandknopf(eintrag.attribut);
             if (!knopf) continue;
             if (artikelseite && eintrag.attribut == QLatin1String("btn_bearbeiten")) {
@@ -243,13 +247,15 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     reiter_waehlen(start);
 }
 
+// Tab and button icons in the current palette (the checked tab stronger), semi-bold tabs wide
+// enough for icon and text.
 void Hauptfenster::_bandzeichen_setzen() {
     const theme::Palette& f = farben();
     const QString schrift = f.at(QStringLiteral("schrift"));
     const QString leise = f.at(QStringLiteral("schrift_leise"));
     const QString akzent_schrift = f.at(QStringLiteral("akzent_schrift"));
     const QString zart = f.at(QStringLiteral("schrift_zart"));
-    for (const BandSeite& seite : _bandinhalt()) {
+    for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
         if (QPushButton* tab = reiter.value(seite.schluessel)) {
             tab->setIcon(symbole::symbol(seite.symbol, tab->isChecked() ? schrift : leise, 16));
             QFont schriftart = tab->font();
@@ -258,7 +264,7 @@ void Hauptfenster::_bandzeichen_setzen() {
             // Icon 16, gap 8, padding 13 on each side, 6 to spare.
             tab->setMinimumWidth(QFontMetrics(schriftart).horizontalAdvance(tab->text()) + 56);
         }
-        for (const BandKnopf& eintrag : seite.knoepfe) {
+        for (const mainwindow::BandKnopf& eintrag : seite.knoepfe) {
             QPushButton* knopf = _bandknopf(eintrag.attribut);
             if (!knopf) continue;
             const bool haupt = knopf->property("rolle").toString() == QLatin1String("haupt");
@@ -268,7 +274,7 @@ void Hauptfenster::_bandzeichen_setzen() {
             bild.addPixmap(symbole::symbol(eintrag.symbol, zart, 16).pixmap(QSize(16, 16)), QIcon::Disabled);
             knopf->setIcon(bild);
             knopf->setIconSize(QSize(16, 16));
-            _breite_sichern(knopf);
+            layouthilfe::_breite_sichern(knopf);
         }
     }
 }

@@ -1,6 +1,9 @@
 // Selection-dependent states of the ribbon: the selection label, the edit button's caption and
 // the buttons that act on the marked rows, each disabled one explaining why.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/band.h"
+
+#include "layouthilfe/layouthilfe.h"
 
 #include "artikelliste/artikelliste.h"
 #include "sprache/sprache.h"
@@ -10,8 +13,8 @@
 
 using sprache::t;
 
-Hauptfenster::Markierung Hauptfenster::_band_markierung() const {
-    Markierung m;
+mainwindow::Markierung Hauptfenster::_band_markierung() const {
+    mainwindow::Markierung m;
     if (!liste_ || !liste_->tabelle()) return m;
     // The list owns the marked-rows rule and the counting, so the ribbon and the commands
     // always agree on what is marked.
@@ -30,7 +33,7 @@ void Hauptfenster::band_zustand() {
     // 2. During a price run the run's lock decides.
     if (lauf) return;
 
-    const Markierung m = _band_markierung();
+    const mainwindow::Markierung m = _band_markierung();
     const QString grund = t("Dafür zuerst eine Zeile in der Liste auswählen.");
 
     if (auswahllabel) {
@@ -44,7 +47,7 @@ void Hauptfenster::band_zustand() {
     if (btn_bearbeiten) {
         btn_bearbeiten->setText(m.gruppe_gewaehlt ? t("Stammdaten bearbeiten") : t("Händlerquelle bearbeiten"));
         // Keeps the width of the longer caption, so the buttons after it stay in place.
-        _breite_sichern(btn_bearbeiten);
+        layouthilfe::_breite_sichern(btn_bearbeiten);
     }
 
     const std::pair<const char*, bool> regeln[] = {

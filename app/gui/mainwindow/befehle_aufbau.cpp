@@ -1,7 +1,8 @@
 // The command components at their point of the construction (undo, shop windows, article
 // commands), with what they need of the window (undo steps, work windows, list, run start),
-// and the window's commands that hand over to them.
+// and the window's calls that hand over to them.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "artikelbefehle/artikelbefehle.h"
@@ -30,7 +31,7 @@ void Hauptfenster::_abschnitt_befehle() {
     s.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     s.tabelle_laden = [this] { tabelle_laden(); };
     s.shopliste_laden = [this] {
-        if (shoptabelle) shopliste_laden();
+        if (shoptabelle) offen_->shopliste_laden();
     };
     shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
 
@@ -49,9 +50,9 @@ void Hauptfenster::_abschnitt_befehle() {
         if (detail_) detail_->detail_anzeigen();
     };
     d.schritte_anzeigen = [this] { schritte_anzeigen(); };
-    d.vorlagen_verwalten = [this](const QString& domain) { vorlagen_verwalten(domain); };
+    d.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
     d.shopliste_nach_artikelaenderung = [this](const QString&) {
-        if (shoptabelle) shopliste_laden();
+        if (shoptabelle) offen_->shopliste_laden();
     };
     d.arbeitsfenster = arbeitsfenster_;
     d.markierte_ids = [this] { return liste_->_markierte_ids(); };
@@ -63,25 +64,13 @@ void Hauptfenster::_abschnitt_befehle() {
         steuerung_->abfragen(false, false, ids);
         return steuerung_->laeuft();
     };
-    d.marktvergleich = [this](const QString& begriff) { marktvergleich(begriff); };
+    d.marktvergleich = [this](const QString& begriff) { offen_->marktvergleich(begriff); };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
 }
-
-void Hauptfenster::artikel_anlegen(bool tutorial) { befehle_->artikel_anlegen(tutorial); }
-
-void Hauptfenster::artikel_bearbeiten() { befehle_->artikel_bearbeiten(); }
-
-void Hauptfenster::quelle_hinzufuegen() { befehle_->quelle_hinzufuegen(); }
-
-void Hauptfenster::artikel_loeschen() { befehle_->artikel_loeschen(); }
-
-void Hauptfenster::_start_suche() { befehle_->_start_suche(start_begriff); }
 
 void Hauptfenster::_zurueck_anzeigen() {
     if (schrittbefehle_) schrittbefehle_->_zurueck_anzeigen();
 }
-
-void Hauptfenster::schritt_zurueck() { schrittbefehle_->schritt_zurueck(); }
 
 void Hauptfenster::_shop_fenster_zeigen(const QString& profilname, const QString& start_url) {
     shopbefehle_->_shop_fenster_zeigen(profilname, start_url);

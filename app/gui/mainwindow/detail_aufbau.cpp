@@ -2,13 +2,14 @@
 // the main splitter with its remembered position, the splitter in the main column, the bar
 // below it; and what a chip of the bar asks of the window.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufleiste.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QSplitter>
@@ -48,7 +49,7 @@ void Hauptfenster::_abschnitt_detailkarten() {
     // A valid remembered state wins over the defaults; an unreadable one is ignored silently.
     const QString gemerkt = db->einstellung(QStringLiteral("teiler_stand"), QString());
     if (!gemerkt.isEmpty()) {
-        if (const auto bytes = _hex_lesen(gemerkt)) teiler->restoreState(*bytes);
+        if (const auto bytes = mainwindow::_hex_lesen(gemerkt)) teiler->restoreState(*bytes);
     }
 
     // Connected after the restore, so restoring writes nothing back.

@@ -3,6 +3,7 @@
 // screen smaller than before). The blob is Qt's and only Qt restores from it; we read no
 // more than the frame it was saved with, to see whether that still lies on a screen.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
 
 #include "db/datenbank.h"
 
@@ -61,7 +62,7 @@ bool leerraum(QChar z) {
 
 }  // namespace
 
-std::optional<QByteArray> Hauptfenster::_hex_lesen(const QString& text) {
+std::optional<QByteArray> mainwindow::_hex_lesen(const QString& text) {
     // Strict: QByteArray::fromHex would skip any stray character and hand Qt a shifted blob.
     QByteArray bytes;
     bytes.reserve(text.size() / 2);
@@ -81,20 +82,20 @@ std::optional<QByteArray> Hauptfenster::_hex_lesen(const QString& text) {
     return bytes;
 }
 
-QSize Hauptfenster::_vorgabegroesse(const QRect& nutzbar) {
+QSize mainwindow::_vorgabegroesse(const QRect& nutzbar) {
     return {std::min(1380, nutzbar.width() - 40), std::min(840, nutzbar.height() - 60)};
 }
 
-QPoint Hauptfenster::_mittig(QRect rahmen, const QRect& nutzbar) {
+QPoint mainwindow::_mittig(QRect rahmen, const QRect& nutzbar) {
     rahmen.moveCenter(nutzbar.center());
     return rahmen.topLeft();
 }
 
-Hauptfenster::Platzierung Hauptfenster::_sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen,
+mainwindow::Platzierung mainwindow::_sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen,
                                                              const QSize& groesse) {
     Platzierung ergebnis;
     // Overlapping by one pixel is enough to stay: the user can still grab the window.
-    if (!nutzbar.intersects(rahmen)) ergebnis.ecke = _mittig(rahmen, nutzbar);
+    if (!nutzbar.intersects(rahmen)) ergebnis.ecke = mainwindow::_mittig(rahmen, nutzbar);
     if (groesse.width() > nutzbar.width() || groesse.height() > nutzbar.height())
         ergebnis.groesse = QSize(std::min(groesse.width(), nutzbar.width() - 40),
                                  std::min(groesse.height(), nutzbar.height() - 60));
@@ -111,7 +112,7 @@ void Hauptfenster::_fenstergroesse_anwenden() {
     if (!gespeichert.isEmpty()) {
         // An unreadable text or a blob Qt refuses falls back to the default, silently; the
         // next close overwrites it.
-        if (const auto bytes = _hex_lesen(gespeichert); bytes && restoreGeometry(*bytes)) {
+        if (const auto bytes = mainwindow::_hex_lesen(gespeichert); bytes && restoreGeometry(*bytes)) {
             // Qt pulls a window that lies wholly off the screens back to an edge, and leaves one
             // that shows a few pixels where it was; neither is the place the user left it. A
             // maximised or full-screen window fills a screen Qt picked, wherever it was.
@@ -130,14 +131,16 @@ void Hauptfenster::_fenstergroesse_anwenden() {
         return;
     }
     const QRect nutzbar = bildschirm->availableGeometry();
-    resize(_vorgabegroesse(nutzbar));
-    move(_mittig(frameGeometry(), nutzbar));
+    resize(mainwindow::_vorgabegroesse(nutzbar));
+    move(mainwindow::_mittig(frameGeometry(), nutzbar));
 }
 
+// Moves a frame lying wholly outside the usable area into its centre and shrinks a window
+// larger than that area (the corner stays).
 void Hauptfenster::_ins_sichtbare_ruecken() {
     QScreen* bildschirm = _bildschirm();
     if (!bildschirm) return;
-    const Platzierung neu = _sichtbar_platzieren(bildschirm->availableGeometry(), frameGeometry(), size());
+    const mainwindow::Platzierung neu = mainwindow::_sichtbar_platzieren(bildschirm->availableGeometry(), frameGeometry(), size());
     if (neu.ecke) move(*neu.ecke);
     // Only the size changes; the corner stays where it is.
     if (neu.groesse) resize(*neu.groesse);

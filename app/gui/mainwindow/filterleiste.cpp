@@ -2,6 +2,7 @@
 // point of the construction; also adapting the window to whether articles exist, the detail
 // column's share of the main splitter and hiding the step bar.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
@@ -69,7 +70,7 @@ void Hauptfenster::_abschnitt_filter() {
 
     btn_quittieren = _loser_knopf("btn_quittieren", t("Änderungen gesehen"));
     connect(btn_quittieren, &QPushButton::clicked, this,
-            basis::geschuetzt_ohne_argumente("aenderungen_quittieren", [this] { aenderungen_quittieren(); }));
+            basis::geschuetzt_ohne_argumente("aenderungen_quittieren", [this] { offen_->aenderungen_quittieren(); }));
 
     // Every button the ribbon takes over exists by now.
     _band_bauen(leistenrahmen);

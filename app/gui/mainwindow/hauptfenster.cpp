@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 
+// Marks that the application quits once the run and its follow-up work are done, and starts
+// the run over all articles 500 ms later. When that starts no run, the application quits at
+// once with code 0; when starting it throws, the error is reported and the application quits
+// at once with code 1.
 void Hauptfenster::stiller_lauf() {
     lauf_fertig_beenden = true;
     basis::einmal(500, this, [this] {
@@ -19,6 +23,7 @@ void Hauptfenster::stiller_lauf() {
     });
 }
 
+// `code`: 0, or 1 when the run could not start.
 void Hauptfenster::_still_beenden(int verzoegerung_ms, int code) {
     if (!lauf_fertig_beenden || _beenden_geplant) return;
     _beenden_geplant = true;

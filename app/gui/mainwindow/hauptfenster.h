@@ -8,7 +8,8 @@
 // theme) and the start-up schedule. Every other concern is a class of its own in its own
 // folder, made by the frame at its point of the construction sequence: the article list
 // (artikelliste/), the detail pane (detailbereich/), the price run control and its summary bar
-// (laufsteuerung/).
+// (laufsteuerung/), the undo, shop window and article commands (schrittbefehle/, shopbefehle/,
+// artikelbefehle/). Nothing outside this folder but start-up includes its headers.
 // The public part below is what start-up and the other units call on the window.
 
 #include "basis/json.h"
@@ -19,38 +20,18 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
-#include <QPoint>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
-namespace arbeitsfenster {
-class Register;
-}
-namespace artikelbefehle {
-class Artikelbefehle;
-}
-namespace schrittbefehle {
-class Schrittbefehle;
-}
-namespace shopbefehle {
-class Shopbefehle;
-}
-
-class QAbstractButton;
-class QAbstractItemView;
 class QCloseEvent;
-class QComboBox;
 class QFrame;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -63,31 +44,41 @@ class QTableWidget;
 class QTimer;
 class QVBoxLayout;
 
-namespace theme {
-class Themenschalter;
-}
-
-namespace mainwindow {
+namespace ablage {
 class Ablage;
 }
-
+namespace arbeitsfenster {
+class Register;
+}
+namespace artikelbefehle {
+class Artikelbefehle;
+}
 namespace artikelliste {
 class Artikelliste;
 }
-
+namespace db {
+class Datenbank;
+}
 namespace detailbereich {
 class Detailbereich;
 }
-
 namespace laufsteuerung {
 class Laufleiste;
 class Laufsteuerung;
 }
-
-namespace db {
-class Datenbank;
-class Zeile;
-}  // namespace db
+namespace mainwindow {
+class Offen;
+struct Markierung;
+}
+namespace schrittbefehle {
+class Schrittbefehle;
+}
+namespace shopbefehle {
+class Shopbefehle;
+}
+namespace theme {
+class Themenschalter;
+}
 
 class Hauptfenster : public QMainWindow {
     Q_OBJECT
@@ -114,11 +105,8 @@ public:
 
     // --- Start-up and price runs (start-up, the tray, the schedule and the run control).
 
-    // The quiet scheduled run: marks that the application quits once the run and its
-    // follow-up work are done, and starts the run over all articles 500 ms later. When that
-    // starts no run, the application quits at once with code 0; when starting it throws, the
-    // error is reported and the application quits at once with code 1. Returns at once; does
-    // not show the window.
+    // The quiet scheduled run over all articles, after which the application quits
+    // (hauptfenster.cpp). Returns at once; does not show the window.
     void stiller_lauf();
     // Starts a price run (see laufsteuerung::Laufsteuerung::abfragen): `alle` over all
     // articles, else the marked ones; `automatisch` as the unattended run; `ids` exactly
@@ -129,15 +117,13 @@ public:
     // the start-up access check); tests install their run factory through it.
     laufsteuerung::Laufsteuerung* laufsteuerung() const { return steuerung_; }
     // The price run in progress (at most one) and the start-up access check while it runs;
-    // null when none. The run control sets them; the close handling, the tray and the ribbon
-    // read them.
+    // null when none. The run control sets them; the shell and the ribbon read them.
     QPointer<QObject> lauf;
     QPointer<QObject> _zugangscheck_lauf;
     // Shop-access problems the start-up check found while the window was hidden; handed on
     // when the window comes back from the tray.
     std::vector<basis::Json> _ausstehende_zugangsprobleme;
     // Set by the tray's quit command when no run is active: closing then ends the program.
-    // The tours read it too.
     bool beenden_erzwungen = false;
 
     // --- Notices, which the background services fetch.
@@ -160,29 +146,10 @@ public:
     // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden).
     void tabelle_laden();
     // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives
-    // "artikel"): its tab checked, its band row shown, the choice stored under "reiter"; once
-    // the retailer page exists, the centre, the retailer list and the ribbon states follow.
+    // "artikel"), as seitenwechsel.cpp says.
     void reiter_waehlen(const QString& schluessel);
     // Selection-dependent captions, label, enabled states and reason tool tips of the ribbon.
     void band_zustand();
-
-    // One command button of a ribbon page: the window member that holds it (looked up through
-    // _bandknopf), caption (translated), icon name, and whether it is the page's main button.
-    struct BandKnopf {
-        QString attribut;
-        QString text;
-        QString symbol;
-        bool haupt = false;
-    };
-    // One ribbon page: key, tab caption (translated), tab icon name, its buttons in order.
-    struct BandSeite {
-        QString schluessel;
-        QString text;
-        QString symbol;
-        std::vector<BandKnopf> knoepfe;
-    };
-    // The ribbon's content table, built anew (and translated) on every call.
-    static std::vector<BandSeite> _bandinhalt();
     // The command button held by the member named `attribut`; nullptr for an unknown name or a
     // button not made yet.
     QPushButton* _bandknopf(const QString& attribut) const;
@@ -197,64 +164,10 @@ public:
     // End handler of the reliability cockpit: when accepted and its property "reparatur" holds
     // the pair (action, retailer domain) as a QStringList, carries out that repair.
     void _zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster);
-    // Shows the article `kennung` from the evaluations window: article page, search field set
-    // to it, the first row with a cell equal to it (trimmed, case-folded) selected and in view,
-    // window to the front now and 80 ms later. No matching row: says so in the status line.
+    // Shows the article `kennung` from the evaluations window (auswertung_navigation.cpp).
     void _cockpit_artikel_oeffnen(const QString& kennung);
     // Restores a minimised window (else shows it), raises and activates it.
     void nach_vorne();
-
-    // --- Class tables (rahmen.cpp), built on first use with the language of that moment and
-    // kept for the process.
-
-    // Column captions of the retailer list's table, translated.
-    static const QStringList& SHOP_SPALTEN();
-    // Header row of the machine-readable CSV export; never translated.
-    static const QStringList& MASCHINEN_SPALTEN();
-
-    // --- Static helpers (rahmen.cpp and the shell's files); they need no window.
-
-    // Raises the button's minimum width to its size-hint width when it has a text; never
-    // lowers it, so a button keeps the width of its longest caption.
-    static void _breite_sichern(QAbstractButton* knopf);
-    // Takes out every item: widgets are hidden and deleted later, nested layouts emptied the
-    // same way and deleted later.
-    static void _layout_leeren(QLayout* layout);
-    // "HH:MM" of an ISO 8601 time stamp; empty for an empty or unreadable text.
-    static QString _uhrzeit(const QString& zeitpunkt);
-    // The sorted (name, selector) pairs of the fields with a non-empty selector.
-    using Feldaufbau = std::vector<std::pair<QString, QString>>;
-    static Feldaufbau _feldaufbau(const basis::Json& felder);
-    static Feldaufbau _feldaufbau(const std::vector<db::Zeile>& felder);
-    static Feldaufbau _feldaufbau(const std::optional<std::vector<db::Zeile>>& felder);
-    // Makes the entry whose data equals `wert` current, else entry 0.
-    static void _auswahl_setzen(QComboBox* feld, const QVariant& wert);
-    // "512 Bytes", "1.5 KB", "2048.0 GB": steps of 1024, one decimal above bytes.
-    static QString _groesse_lesbar(double bytes_zahl);
-    // The status-line text about last values restored from the history at opening; nullopt
-    // when both counts are 0.
-    static std::optional<QString> _wiederherstellungsmeldung(int preise, int feldwerte);
-    // Snaps a zoom percentage to tens (an exact half to the even neighbour), then clamps
-    // it to 70..160.
-    static int _zoom_einrasten(long long prozent);
-    // The stored list zoom as start value: a whole number (blanks around it allowed)
-    // snapped and clamped like a slider value; 100 for anything else.
-    static int _zoom_aus_einstellung(const QString& text);
-    // Strict hex: digit pairs in either case, blanks only between pairs; nullopt otherwise.
-    static std::optional<QByteArray> _hex_lesen(const QString& text);
-    // The size without a usable stored geometry: 1380 x 840 at most, 40/60 px below the area.
-    static QSize _vorgabegroesse(const QRect& nutzbar);
-    // The top-left corner that centres `rahmen` in `nutzbar`.
-    static QPoint _mittig(QRect rahmen, const QRect& nutzbar);
-    // What pulling into the visible area changes: the frame's new corner, the new size.
-    struct Platzierung {
-        std::optional<QPoint> ecke;
-        std::optional<QSize> groesse;
-    };
-    static Platzierung _sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen, const QSize& groesse);
-
-    // Wait cursor for the lifetime of the object; restored also when the block throws.
-    using _sanduhr = fenster::Sanduhr;
 
     // Start-up help step; nothing to do.
     void _hilfe_beim_start();
@@ -269,10 +182,7 @@ protected:
     void closeEvent(QCloseEvent* ereignis) override;
 
 private:
-    // ---------------------------------------------------------------------------------------
-    // The constructor builds the window section by section, one file per section.
-
-    // <aufbau> construction frame, timers, signal wiring (aufbau.cpp, verdrahtung.cpp)
+    // Construction section by section, one file each; timers and wiring (aufbau.cpp, verdrahtung.cpp).
     void _abschnitt_kopf();
     void _abschnitt_leisten();
     void _abschnitt_filter();
@@ -306,9 +216,8 @@ private:
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;
     QTimer* _zeitplanwecker = nullptr;
-    // </aufbau>
 
-    // <kopf> header bar, notices bar, shortcuts, hidden command buttons (kopf.cpp, leisten.cpp)
+    // Header bar, notices bar, shortcuts, hidden command buttons (kopf.cpp, leisten.cpp).
     // The central widget's rows, top to bottom.
     QVBoxLayout* aufbau = nullptr;
     // Header frame; the ribbon is built into its layout `leistenrahmen`, below the header row.
@@ -319,9 +228,8 @@ private:
     QPushButton* btn_mitteilungen = nullptr;
     theme::Themenschalter* schalter_thema = nullptr;
     QPushButton* btn_einstellungen = nullptr;
-    // Command buttons in no layout: the ribbon and the menus reach them by name. Hidden
-    // children of the window until the ribbon takes one over; the others stay hidden.
-    // _loser_knopf makes one, named after its member (the name the ribbon looks it up by).
+    // Command buttons in no layout, hidden until the ribbon takes one over; _loser_knopf makes
+    // one, named after its member (the name the ribbon and the menus look it up by).
     QPushButton* _loser_knopf(const char* name, const QString& text = QString());
     QPushButton* btn_hilfe = nullptr;
     QPushButton* btn_thema = nullptr;
@@ -356,19 +264,14 @@ private:
     void _mitteilung_link_oeffnen();
     // Remembers the current notice as read and shows the next one.
     void _mitteilung_gelesen();
-    // Brings the active theme to the application, the title bars, every other top-level
-    // window, the list, the detail pane, the icons and the notices bar, then reloads the list.
-    // A top-level window restyles itself when it offers a slot or Q_INVOKABLE
-    // `thema_aktualisieren(bool dunkel)`; every other one gets the palette handed down. A
-    // window whose refresh throws is reported and skipped; the others still follow.
+    // Brings the active theme to the whole program, then reloads the list (thema.cpp).
     void thema_anwenden();
     // Flips the theme, stores it and applies it.
     void thema_wechseln();
     // The switch's new state; switches only when it differs from the current theme.
     void _thema_geschaltet(bool dunkel);
-    // </kopf>
 
-    // <filter> step bar, main splitter, page stack, start page (filterleiste.cpp, seiten.cpp)
+    // Step bar, main splitter, page stack, start page (filterleiste.cpp, seiten.cpp).
     QFrame* schrittleiste = nullptr;
     QLabel* schritt_text = nullptr;
     QPushButton* btn_schritt = nullptr;
@@ -380,8 +283,7 @@ private:
     QStackedWidget* stapel = nullptr;
     // The start page's search field.
     QLineEdit* start_begriff = nullptr;
-    // Handed on to the later sections: the start page (placed into its scroll area, which
-    // becomes page 0) and its button "Von Hand anlegen" (wired with the main commands).
+    // The start page (in its scroll area, page 0) and its button "Von Hand anlegen".
     QScrollArea* leer_rolle = nullptr;
     QWidget* leer = nullptr;
     QPushButton* leer_knopf = nullptr;
@@ -395,9 +297,8 @@ private:
     // shows otherwise come with the tours.
     void schritte_anzeigen();
     void schrittleiste_ausblenden();
-    // </filter>
 
-    // <tabelle> article page, retailer page, status line (tabelle_aufbau.cpp, statuszeile.cpp)
+    // Article page, retailer page, status line (tabelle_aufbau.cpp, statuszeile.cpp).
     // The status line's one-line message; the last write wins.
     QLabel* meldung = nullptr;
     // The retailer table (page 2 of `stapel`).
@@ -416,33 +317,28 @@ private:
     int _plausi_warnungen = 0;
     // Builds the retailer table and returns it as the page to place.
     QTableWidget* _shopseite_bauen();
-    // Snaps to tens (half to even) and clamps to 70..160; moves the slider when it differs,
-    // else applies the zoom to the table, shows it and restarts the save timer.
+    // Sets the list zoom, snapped and clamped as mainwindow::_zoom_einrasten does.
     void _listenzoom_setzen(int prozent);
     // Shows or hides the plausibility panel and refreshes the toggle's caption.
     void _plausi_umschalten(bool an);
     // Caption and colour of `btn_plausi` from its state and `_plausi_warnungen`.
     void _plausi_knopf_setzen();
-    // </tabelle>
 
-    // <detail> the detail column in the main splitter, the run summary bar (detail_aufbau.cpp)
+    // The detail column in the main splitter, the run summary bar (detail_aufbau.cpp).
     // Saves the splitter state 400 ms after its last move.
     QTimer* _teilertakt = nullptr;
     // Stores the main splitter's state as lower-case hex under "teiler_stand".
     void _teiler_stand_sichern();
     // A chip of the run summary bar restricts the list to one category of the last run.
     void _lauf_filter_anwenden(const QSet<qint64>& ids, const QString& name);
-    // </detail>
 
-    // <schale> geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp, hauptfenster.cpp)
+    // The shell: geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp,
+    // hauptfenster.cpp, rahmen.cpp).
     // The tray icon, a child of the window; null in quiet mode and on desktops without a tray.
-    // Show balloons only after testing it.
-    QPointer<mainwindow::Ablage> ablage;
-    // Shows, raises and activates the window (un-minimised, keeping maximised); the follow-up
-    // runs on the next turn of the event loop.
+    QPointer<ablage::Ablage> ablage;
+    // Shows, raises and activates the window (un-minimised, keeping maximised).
     void _aus_ablage_holen();
-    // Moves a frame lying wholly outside the usable area into its centre and shrinks a
-    // window larger than that area (the corner stays).
+    // Pulls a window that lies off the usable area back into it, shrinking it to fit.
     void _ins_sichtbare_ruecken();
     // Stores the geometry as lower-case hex; nothing while minimised or quiet, errors ignored.
     void _fenstergroesse_merken();
@@ -460,22 +356,15 @@ private:
     void _aus_ablage_holen_nachfassen();
     // The tray's "Beenden": forced unless a run is active, then close().
     void _wirklich_beenden();
-    // The close rules behind closeEvent (rahmen.cpp): store the geometry, ask about a running
-    // run, hide to the tray for the schedule, confirm, then quit.
+    // The close rules behind closeEvent (rahmen.cpp).
     void _schliessen(QCloseEvent* ereignis);
-    // After a quiet run only: quits with `code` (0, or 1 when the run could not start) after
-    // the delay; once per process.
+    // After a quiet run only: quits with `code` after the delay, once per process.
     void _still_beenden(int verzoegerung_ms, int code = 0);
-    // </schale>
 
-    // <thema> (thema.cpp, seitenwechsel.cpp, auswertung_navigation.cpp)
-    // Shows the retailer page, selects the retailer's own row of `domain` and starts the step
-    // of `aktion` ("preisstelle", "suche", anything else: the retailer window). Empty domain:
-    // nothing.
+    // Starts the repair step `aktion` for the retailer `domain` (auswertung_navigation.cpp).
     void _zuverlaessigkeit_reparieren(const QString& aktion, const QString& domain);
-    // </thema>
 
-    // <band> ribbon construction, ribbon enabled states (band.cpp, bandzustand.cpp)
+    // The ribbon: construction and enabled states (band.cpp, bandzustand.cpp).
     // Page key -> tab button, and page key -> band row (a Flussbereich); both empty until the
     // ribbon is built, so callers that may run earlier check `baender.isEmpty()`.
     QMap<QString, QPushButton*> reiter;
@@ -496,70 +385,13 @@ private:
     QPushButton* btn_update = nullptr;
     // Builds the ribbon into `ziel` (the tool area's layout) once and opens the stored page.
     void _band_bauen(QVBoxLayout* ziel);
-    // The ribbon's part of _zeichen_setzen: tab and button icons in the current palette (the
-    // checked tab stronger), semi-bold tabs wide enough for icon and text.
+    // The ribbon's part of _zeichen_setzen.
     void _bandzeichen_setzen();
-    // What the ribbon shows of the article list's marked rows (check-marked rows, else the
-    // selected rows), as the list counts them: exactly one marked row, the articles and the
-    // sources behind them, one group row of the grouped view chosen.
-    struct Markierung {
-        bool eine_zeile = false;
-        int artikel = 0;
-        int quellen = 0;
-        bool gruppe_gewaehlt = false;
-    };
-    Markierung _band_markierung() const;
-    // </band>
+    // What the ribbon shows of the article list's marked rows (band.h).
+    mainwindow::Markierung _band_markierung() const;
 
-    // <offen> operations of units that are not part of this edition yet (offen.cpp). A command
-    // among them reports that through noch_nicht_gebaut(), named by its translated caption;
-    // the others do nothing yet.
-    void noch_nicht_gebaut(const QString& befehl);
-
-    // Article editing commands.
-    void _start_suche();
-    void artikel_anlegen(bool tutorial = false);
-    void artikel_bearbeiten();
-    void quelle_hinzufuegen();
-    void artikel_suchen();
-    void marktvergleich(const QString& begriff = QString());
-    void artikel_loeschen();
-    // Retailer list and check matrix.
-    void shopliste_laden();
-    void shopvorlage_bearbeiten();
-    void shopsuchvorlage_bearbeiten();
-    // Exports and reports.
-    void _export_schnell();
-    void export_menue();
-    // Main window services.
-    void _logo_vom_server_aktualisieren();
-    void _mitteilungen_pruefen(bool erzwingen = false);
-    void _shopregeln_pruefen();
-    void _agb_pruefen();
-    void _konfig_pruefen();
-    void _versionspflicht_pruefen();
-    void mitteilungen_anzeigen();
-    // Data care.
-    void _automatische_sicherung_pruefen();
-    void _automatische_speicherpflege_pruefen();
-    // Main window commands.
-    void aenderungen_quittieren();
-    void artikel_importieren();
-    void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
-    // Takes the newest undo step back after a question.
-    void schritt_zurueck();
-    void menue_artikel();
-    void menue_abfrage();
-    void menue_shops();
-    void shop_oeffnen();
-    void vorlagen_verwalten(const QString& domain = QString());
-    void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
-    void import_menue();
-    // Help menu and tours.
-    void _tour_beim_erststart();
-    void hilfe_menue();
-    void handbuch_zeigen();
-    // </offen>
+    // Commands and checks of units that are not part of this edition yet (offen.h).
+    std::unique_ptr<mainwindow::Offen> offen_;
 
     const theme::Palette* farben_ = nullptr;
     bool dunkel_ = false;

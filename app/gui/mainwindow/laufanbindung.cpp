@@ -1,6 +1,8 @@
 // The frame's side of the run control: what it hands over (widgets, ribbon, list, tray, the
 // quiet run's quit), and the start of a run that start-up and the tests ask the window for.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/band.h"
+#include "mainwindow/offen.h"
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelliste/artikelliste.h"
@@ -8,7 +10,7 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/ablage.h"
+#include "ablage/ablage.h"
 #include "sprache/sprache.h"
 
 #include <QPushButton>
@@ -34,9 +36,9 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.btn_zurueck = btn_zurueck;
     a.bandknoepfe = [this] {
         std::vector<QPushButton*> knoepfe;
-        for (const BandSeite& seite : _bandinhalt()) {
+        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
             if (seite.schluessel == QLatin1String("hilfe")) continue;
-            for (const BandKnopf& k : seite.knoepfe) {
+            for (const mainwindow::BandKnopf& k : seite.knoepfe) {
                 if (k.attribut == QLatin1String("btn_stopp")) continue;
                 if (QPushButton* knopf = _bandknopf(k.attribut)) knoepfe.push_back(knopf);
             }
@@ -53,7 +55,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     };
     a.schritte_anzeigen = [this] { schritte_anzeigen(); };
     a.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
-    a.shopliste_laden = [this] { shopliste_laden(); };
+    a.shopliste_laden = [this] { offen_->shopliste_laden(); };
     a.shopseite_gezeigt = [this] { return shoptabelle != nullptr && _reiter == QLatin1String("shops"); };
     a.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };
     a.ablage = [this] { return ablage.data(); };

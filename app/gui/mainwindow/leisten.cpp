@@ -2,6 +2,7 @@
 // hidden command buttons behind the main commands. Also the notices bar's operations (show,
 // open link, mark as read).
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
@@ -78,7 +79,7 @@ void Hauptfenster::_abschnitt_leisten() {
             }));
     auto* export_kurz = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
     connect(export_kurz, &QShortcut::activated, this,
-            basis::geschuetzt_als("_export_schnell", [this] { _export_schnell(); }));
+            basis::geschuetzt_als("_export_schnell", [this] { offen_->_export_schnell(); }));
 
     btn_neu = _loser_knopf("btn_neu", t("Artikel anlegen"));
     btn_suchen = _loser_knopf("btn_suchen", t("Bei Händler suchen"));

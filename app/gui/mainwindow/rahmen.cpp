@@ -1,8 +1,6 @@
-// The frame of the main window class: its two class tables, the static helpers that need no
-// window, and the close handling.
+// The frame's helpers that need no window, and the close handling.
 #include "mainwindow/hauptfenster.h"
-
-#include "layouthilfe/layouthilfe.h"
+#include "mainwindow/rahmen.h"
 
 #include "basis/fehler.h"
 #include "basis/programm.h"
@@ -13,7 +11,7 @@
 #include "db/datenbank.h"
 #include "db/zeile.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/ablage.h"
+#include "ablage/ablage.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -35,34 +33,7 @@
 
 using sprache::t;
 
-const QStringList& Hauptfenster::SHOP_SPALTEN() {
-    static const QStringList spalten{
-        t("Händler"), t("Nächster Schritt"), t("Zugang / Anmeldung"), t("Preisstelle"),
-        t("Suche"),   t("Artikel"),          t("Letzte Abfrage"),     t("Zustand"),
-    };
-    return spalten;
-}
-
-const QStringList& Hauptfenster::MASCHINEN_SPALTEN() {
-    static const QStringList spalten{
-        QStringLiteral("item_no"),         QStringLiteral("description"),   QStringLiteral("category"),
-        QStringLiteral("shop"),            QStringLiteral("market"),        QStringLiteral("url"),
-        QStringLiteral("price"),           QStringLiteral("currency"),      QStringLiteral("previous_price"),
-        QStringLiteral("difference"),      QStringLiteral("change_percent"), QStringLiteral("own_price"),
-        QStringLiteral("gap_to_cheapest"), QStringLiteral("factor"),        QStringLiteral("status"),
-        QStringLiteral("checked_at"),      QStringLiteral("action_type"),
-    };
-    return spalten;
-}
-
-void Hauptfenster::_breite_sichern(QAbstractButton* knopf) {
-    if (!knopf || knopf->text().isEmpty()) return;
-    knopf->setMinimumWidth(std::max(knopf->minimumWidth(), knopf->sizeHint().width()));
-}
-
-void Hauptfenster::_layout_leeren(QLayout* layout) { layouthilfe::layout_leeren(layout); }
-
-QString Hauptfenster::_uhrzeit(const QString& zeitpunkt) {
+QString mainwindow::_uhrzeit(const QString& zeitpunkt) {
     if (zeitpunkt.isEmpty()) return QString();
     const auto zeit = basis::iso_lesen(zeitpunkt);
     if (!zeit) return QString();
@@ -71,7 +42,7 @@ QString Hauptfenster::_uhrzeit(const QString& zeitpunkt) {
 
 namespace {
 
-Hauptfenster::Feldaufbau sortiert(Hauptfenster::Feldaufbau paare) {
+mainwindow::Feldaufbau sortiert(mainwindow::Feldaufbau paare) {
     std::sort(paare.begin(), paare.end(), [](const auto& a, const auto& b) {
         if (const int c = basis::codepunkt_vergleich(a.first, b.first); c != 0) return c < 0;
         return basis::codepunkt_vergleich(a.second, b.second) < 0;
@@ -83,7 +54,7 @@ QString json_text_von(const basis::Json& w) { return basis::json_wert_text(w, ba
 
 }  // namespace
 
-Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const basis::Json& felder) {
+mainwindow::Feldaufbau mainwindow::_feldaufbau(const basis::Json& felder) {
     Feldaufbau paare;
     if (!felder.is_array()) return paare;
     for (const basis::Json& f : felder) {
@@ -98,7 +69,7 @@ Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const basis::Json& felder) {
     return sortiert(std::move(paare));
 }
 
-Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const std::vector<db::Zeile>& felder) {
+mainwindow::Feldaufbau mainwindow::_feldaufbau(const std::vector<db::Zeile>& felder) {
     Feldaufbau paare;
     for (const db::Zeile& f : felder) {
         if (!f.hat("selektor")) continue;
@@ -109,17 +80,11 @@ Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const std::vector<db::Zeile>&
     return sortiert(std::move(paare));
 }
 
-Hauptfenster::Feldaufbau Hauptfenster::_feldaufbau(const std::optional<std::vector<db::Zeile>>& felder) {
-    return felder ? _feldaufbau(*felder) : Feldaufbau{};
+mainwindow::Feldaufbau mainwindow::_feldaufbau(const std::optional<std::vector<db::Zeile>>& felder) {
+    return felder ? mainwindow::_feldaufbau(*felder) : Feldaufbau{};
 }
 
-void Hauptfenster::_auswahl_setzen(QComboBox* feld, const QVariant& wert) {
-    if (!feld) return;
-    const int stelle = feld->findData(wert);
-    feld->setCurrentIndex(stelle >= 0 ? stelle : 0);
-}
-
-QString Hauptfenster::_groesse_lesbar(double bytes_zahl) {
+QString mainwindow::_groesse_lesbar(double bytes_zahl) {
     static const std::array<QString, 4> einheiten{QStringLiteral("Bytes"), QStringLiteral("KB"),
                                                   QStringLiteral("MB"), QStringLiteral("GB")};
     double zahl = bytes_zahl;
@@ -154,6 +119,8 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
     if (!basis::geschuetzt("closeEvent", [&] { _schliessen(ereignis); })) ereignis->ignore();
 }
 
+// Store the geometry, ask about a running run, hide to the tray for the schedule, confirm,
+// then quit.
 void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     _fenstergroesse_merken();
     const QString ein = QStringLiteral("1");

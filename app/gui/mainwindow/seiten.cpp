@@ -1,7 +1,9 @@
 // The body of the window: the main splitter, the empty page stack and its first page, the
 // start page shown while the database holds no article.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
+#include "artikelbefehle/artikelbefehle.h"
 #include "basis/fehler.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
@@ -138,9 +140,9 @@ void Hauptfenster::_abschnitt_seiten() {
     leer_aufbau->addStretch(0);
 
     connect(start_suchen, &QPushButton::clicked, this,
-            basis::geschuetzt_ohne_argumente("_start_suche", [this] { _start_suche(); }));
+            basis::geschuetzt_ohne_argumente("_start_suche", [this] { befehle_->_start_suche(start_begriff); }));
     connect(start_begriff, &QLineEdit::returnPressed, this,
-            basis::geschuetzt_ohne_argumente("_start_suche", [this] { _start_suche(); }));
+            basis::geschuetzt_ohne_argumente("_start_suche", [this] { befehle_->_start_suche(start_begriff); }));
     connect(start_import, &QPushButton::clicked, this,
-            basis::geschuetzt_ohne_argumente("artikel_importieren", [this] { artikel_importieren(); }));
+            basis::geschuetzt_ohne_argumente("artikel_importieren", [this] { offen_->artikel_importieren(); }));
 }

@@ -2,12 +2,15 @@
 // start; the retailer page also takes over the centre of the window. The first switch comes
 // from the ribbon construction, before the retailer page exists.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
 #include "db/datenbank.h"
 
 #include <QPushButton>
 #include <QTableWidget>
 
+// The page's tab checked, its band row shown, the choice stored under "reiter"; once the
+// retailer page exists, the centre, the retailer list and the ribbon states follow.
 void Hauptfenster::reiter_waehlen(const QString& schluessel) {
     QString seite = schluessel == QLatin1String("abfrage") ? QStringLiteral("artikel") : schluessel;
     // No ribbon yet, an empty or unknown key: the article page.
@@ -25,7 +28,7 @@ void Hauptfenster::reiter_waehlen(const QString& schluessel) {
 
     if (shoptabelle) {
         _oberflaeche_anpassen();
-        if (seite == QLatin1String("shops")) shopliste_laden();
+        if (seite == QLatin1String("shops")) offen_->shopliste_laden();
         band_zustand();
     }
 }

@@ -3,6 +3,7 @@
 // plausibility toggle. The zoom controls only move the slider; the slider's value is the
 // zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
@@ -10,7 +11,7 @@
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 
 #include <QFrame>
@@ -38,7 +39,7 @@ QString zoomtext(int prozent) {
 
 }  // namespace
 
-int Hauptfenster::_zoom_einrasten(long long prozent) {
+int mainwindow::_zoom_einrasten(long long prozent) {
     // Tens with an exact half to the even neighbour: 125 -> 120, 135 -> 140.
     long long zehner = prozent / 10;
     long long rest = prozent % 10;
@@ -48,18 +49,18 @@ int Hauptfenster::_zoom_einrasten(long long prozent) {
     }
     if (rest > 5 || (rest == 5 && zehner % 2 != 0)) ++zehner;
     // Clamped as tens, so a huge stored value cannot overflow on the way back.
-    return static_cast<int>(std::clamp(zehner, mainwindow::ZoomTabelle::ZOOM_MIN / 10LL,
-                                       mainwindow::ZoomTabelle::ZOOM_MAX / 10LL) * 10);
+    return static_cast<int>(std::clamp(zehner, tabellen::ZoomTabelle::ZOOM_MIN / 10LL,
+                                       tabellen::ZoomTabelle::ZOOM_MAX / 10LL) * 10);
 }
 
-int Hauptfenster::_zoom_aus_einstellung(const QString& text) {
+int mainwindow::_zoom_aus_einstellung(const QString& text) {
     const QString zahl = basis::trimmen(text);
-    if (const auto wert = basis::ganzzahl_lesen(zahl)) return _zoom_einrasten(*wert);
+    if (const auto wert = basis::ganzzahl_lesen(zahl)) return mainwindow::_zoom_einrasten(*wert);
     // A whole number too long for the integer type still is one: it clamps by its sign.
     static const QRegularExpression ziffern(QStringLiteral("^[+-]?[0-9]+$"));
     if (ziffern.match(zahl).hasMatch())
-        return zahl.startsWith(QLatin1Char('-')) ? mainwindow::ZoomTabelle::ZOOM_MIN
-                                                 : mainwindow::ZoomTabelle::ZOOM_MAX;
+        return zahl.startsWith(QLatin1Char('-')) ? tabellen::ZoomTabelle::ZOOM_MIN
+                                                 : tabellen::ZoomTabelle::ZOOM_MAX;
     return ZOOM_STANDARD;
 }
 
@@ -102,7 +103,7 @@ void Hauptfenster::_abschnitt_statuszeile() {
     listenzoom->setObjectName(QStringLiteral("listenzoom"));
     listenzoom->setToolTip(t("Größe der Artikelliste. Funktioniert auch mit Strg + Mausrad."));
     listenzoom->setFixedWidth(84);
-    listenzoom->setRange(mainwindow::ZoomTabelle::ZOOM_MIN, mainwindow::ZoomTabelle::ZOOM_MAX);
+    listenzoom->setRange(tabellen::ZoomTabelle::ZOOM_MIN, tabellen::ZoomTabelle::ZOOM_MAX);
     listenzoom->setSingleStep(10);
     listenzoom->setPageStep(10);
 
@@ -144,7 +145,7 @@ void Hauptfenster::_abschnitt_statuszeile() {
     // Applied before the slider is wired, so the start neither calls _listenzoom_setzen nor
     // writes the setting back.
     const int gespeicherter_zoom =
-        _zoom_aus_einstellung(db->einstellung(QStringLiteral("listen_zoom"), QStringLiteral("100")));
+        mainwindow::_zoom_aus_einstellung(db->einstellung(QStringLiteral("listen_zoom"), QStringLiteral("100")));
     listenzoom->setValue(gespeicherter_zoom);
     liste_->tabelle()->zoom_setzen(gespeicherter_zoom);
     listenzoom_text->setText(zoomtext(gespeicherter_zoom));
@@ -163,8 +164,10 @@ void Hauptfenster::_abschnitt_statuszeile() {
             [this](bool an) { basis::geschuetzt("Plausibilität umschalten", [&] { _plausi_umschalten(an); }); });
 }
 
+// Snaps to tens (half to even) and clamps to 70..160; moves the slider when it differs, else
+// applies the zoom to the table, shows it and restarts the save timer.
 void Hauptfenster::_listenzoom_setzen(int prozent) {
-    const int wert = _zoom_einrasten(prozent);
+    const int wert = mainwindow::_zoom_einrasten(prozent);
     if (!listenzoom) return;
     if (listenzoom->value() != wert) {
         // The slider's change signal brings the snapped value back here.

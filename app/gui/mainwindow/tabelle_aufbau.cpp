@@ -2,10 +2,13 @@
 // (built by the list, its row menus wired here to the window's commands), and the retailer
 // table; then the stack in the main splitter.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
+
+#include "vokabular/vokabular.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -16,12 +19,12 @@
 #include <QTableWidget>
 
 void Hauptfenster::_abschnitt_tabelle() {
-    mainwindow::ZoomTabelle* tabelle = liste_->tabelle_bauen(stapel);
+    tabellen::ZoomTabelle* tabelle = liste_->tabelle_bauen(stapel);
     connect(tabelle, &QWidget::customContextMenuRequested, this, [this](const QPoint& punkt) {
-        basis::geschuetzt("Artikelmenü", [&] { artikelmenue_zeigen(punkt); });
+        basis::geschuetzt("Artikelmenü", [&] { offen_->artikelmenue_zeigen(punkt); });
     });
     connect(tabelle->fixieransicht, &QWidget::customContextMenuRequested, this, [this, tabelle](const QPoint& punkt) {
-        basis::geschuetzt("Artikelmenü", [&] { artikelmenue_zeigen(punkt, tabelle->fixieransicht); });
+        basis::geschuetzt("Artikelmenü", [&] { offen_->artikelmenue_zeigen(punkt, tabelle->fixieransicht); });
     });
 
     leer_rolle->setWidget(leer);
@@ -34,7 +37,7 @@ void Hauptfenster::_abschnitt_tabelle() {
 }
 
 QTableWidget* Hauptfenster::_shopseite_bauen() {
-    const QStringList& spalten = SHOP_SPALTEN();
+    const QStringList& spalten = vokabular::SHOP_SPALTEN();
     shoptabelle = new QTableWidget(0, static_cast<int>(spalten.size()), stapel);
     shoptabelle->setObjectName(QStringLiteral("shoptabelle"));
     shoptabelle->setHorizontalHeaderLabels(spalten);

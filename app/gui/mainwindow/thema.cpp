@@ -44,6 +44,11 @@ void fenster_umfaerben(QWidget* fenster, bool dunkel) {
 
 }  // namespace
 
+// Brings the active theme to the application, the title bars, every other top-level window,
+// the list, the detail pane, the icons and the notices bar, then reloads the list. A top-level
+// window restyles itself when it offers a slot or Q_INVOKABLE `thema_aktualisieren(bool
+// dunkel)`; every other one gets the palette handed down. A window whose refresh throws is
+// reported and skipped; the others still follow.
 void Hauptfenster::thema_anwenden() {
     theme::anwenden(qApp, dunkel_);
     theme::titelleiste_faerben(this, dunkel_);

@@ -3,12 +3,15 @@
 // the status line's zoom. The bars' and components' own controls are connected where they
 // are built. Every handler runs under the one guard, so no exception leaves a slot.
 #include "mainwindow/hauptfenster.h"
+#include "mainwindow/offen.h"
 
+#include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "mainwindow/zoomtabelle.h"
+#include "schrittbefehle/schrittbefehle.h"
+#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "theme/schalter.h"
 
@@ -34,7 +37,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // The status row's zoom buttons are not kept on the window; the status line names them.
     auto* zoom_minus = findChild<QPushButton*>(QStringLiteral("zoom_minus"));
     auto* zoom_plus = findChild<QPushButton*>(QStringLiteral("zoom_plus"));
-    mainwindow::ZoomTabelle* tabelle = liste_->tabelle();
+    tabellen::ZoomTabelle* tabelle = liste_->tabelle();
     // A widget missing here is a fault of the build order: construction ends with it
     // instead of leaving a command silently dead.
     const std::pair<const char*, const QObject*> benoetigt[] = {
@@ -58,20 +61,20 @@ void Hauptfenster::_abschnitt_verdrahtung() {
         connect(knopf, &K::clicked, this, basis::geschuetzt_ohne_argumente(ort, std::move(arbeit)));
     };
 
-    klick(btn_neu, "Neuer Artikel", [this] { artikel_anlegen(false); });
-    klick(leer_knopf, "Von Hand anlegen", [this] { artikel_anlegen(false); });
-    klick(btn_bearbeiten, "Bearbeiten", [this] { artikel_bearbeiten(); });
-    klick(btn_quelle, "Quelle hinzufügen", [this] { quelle_hinzufuegen(); });
-    klick(btn_zurueck, "Zurücknehmen", [this] { schritt_zurueck(); });
-    klick(btn_artikel, "Artikelmenü", [this] { menue_artikel(); });
-    klick(btn_abfrage, "Abfragemenü", [this] { menue_abfrage(); });
-    klick(btn_shops, "Händlermenü", [this] { menue_shops(); });
-    klick(btn_suchen, "Beim Wettbewerber suchen", [this] { artikel_suchen(); });
+    klick(btn_neu, "Neuer Artikel", [this] { befehle_->artikel_anlegen(false); });
+    klick(leer_knopf, "Von Hand anlegen", [this] { befehle_->artikel_anlegen(false); });
+    klick(btn_bearbeiten, "Bearbeiten", [this] { befehle_->artikel_bearbeiten(); });
+    klick(btn_quelle, "Quelle hinzufügen", [this] { befehle_->quelle_hinzufuegen(); });
+    klick(btn_zurueck, "Zurücknehmen", [this] { schrittbefehle_->schritt_zurueck(); });
+    klick(btn_artikel, "Artikelmenü", [this] { offen_->menue_artikel(); });
+    klick(btn_abfrage, "Abfragemenü", [this] { offen_->menue_abfrage(); });
+    klick(btn_shops, "Händlermenü", [this] { offen_->menue_shops(); });
+    klick(btn_suchen, "Beim Wettbewerber suchen", [this] { offen_->artikel_suchen(); });
     // The click's checked state must not become the search term.
-    klick(btn_marktvergleich, "Marktvergleich", [this] { marktvergleich(); });
-    klick(btn_loeschen, "Löschen", [this] { artikel_loeschen(); });
-    klick(btn_shop, "Händler öffnen", [this] { shop_oeffnen(); });
-    klick(btn_vorlagen, "Händler-Vorlagen", [this] { shopvorlage_bearbeiten(); });
+    klick(btn_marktvergleich, "Marktvergleich", [this] { offen_->marktvergleich(); });
+    klick(btn_loeschen, "Löschen", [this] { befehle_->artikel_loeschen(); });
+    klick(btn_shop, "Händler öffnen", [this] { offen_->shop_oeffnen(); });
+    klick(btn_vorlagen, "Händler-Vorlagen", [this] { offen_->shopvorlage_bearbeiten(); });
     // Left click: the menu opens at the button's bottom-left corner, in the same button
     // coordinates as the right click below.
     klick(btn_alle, "Preisabfrage-Menü", [this] { steuerung_->preisabfrage_menue(btn_alle, btn_alle->rect().bottomLeft()); });
@@ -83,15 +86,15 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     btn_auswahl->setToolTip(t("Aktualisiert die ausgewählten Artikel vollständig \u2013 einschließlich Preisen, "
                               "Staffelpreisen, Zusatzfeldern und fehlender Produktbilder."));
     klick(btn_stopp, "Abbrechen", [this] { steuerung_->abfrage_abbrechen(); });
-    klick(btn_export, "Exportmenü", [this] { export_menue(); });
+    klick(btn_export, "Exportmenü", [this] { offen_->export_menue(); });
     // A button click names no start page.
-    klick(btn_einstellungen, "Einstellungen", [this] { einstellungen(std::nullopt); });
-    klick(btn_mitteilungen, "Mitteilungen", [this] { mitteilungen_anzeigen(); });
+    klick(btn_einstellungen, "Einstellungen", [this] { offen_->einstellungen(std::nullopt); });
+    klick(btn_mitteilungen, "Mitteilungen", [this] { offen_->mitteilungen_anzeigen(); });
     klick(btn_thema, "Thema wechseln", [this] { thema_wechseln(); });
 
     connect(listenzoom, &QSlider::valueChanged, this,
             bewacht_mit<int>("Listenzoom", [this](int prozent) { _listenzoom_setzen(prozent); }));
-    connect(tabelle, &mainwindow::ZoomTabelle::zoomGeaendert, listenzoom, &QSlider::setValue);
+    connect(tabelle, &tabellen::ZoomTabelle::zoomGeaendert, listenzoom, &QSlider::setValue);
     klick(zoom_minus, "Liste verkleinern", [this] { listenzoom->setValue(listenzoom->value() - 10); });
     klick(zoom_plus, "Liste vergrößern", [this] { listenzoom->setValue(listenzoom->value() + 10); });
     auto* zoom_reset = new QShortcut(QKeySequence(QStringLiteral("Ctrl+0")), tabelle);
@@ -99,10 +102,10 @@ void Hauptfenster::_abschnitt_verdrahtung() {
 
     connect(schalter_thema, &QAbstractButton::toggled, this,
             bewacht_mit<bool>("Themenschalter", [this](bool dunkel) { _thema_geschaltet(dunkel); }));
-    klick(btn_hilfe, "Hilfemenü", [this] { hilfe_menue(); });
+    klick(btn_hilfe, "Hilfemenü", [this] { offen_->hilfe_menue(); });
     auto* handbuch_taste = new QShortcut(QKeySequence(QStringLiteral("F1")), this);
-    connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { handbuch_zeigen(); }));
-    klick(btn_import, "Importmenü", [this] { import_menue(); });
+    connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { offen_->handbuch_zeigen(); }));
+    klick(btn_import, "Importmenü", [this] { offen_->import_menue(); });
 
     // Bound to the pane, so that a selection change while the window is taken down reaches
     // no pane that is gone.
@@ -111,7 +114,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // Without check marks the selection is what the commands act on: the ribbon follows it
     // through the detail refresh, which brings it in line first.
     // A double click edits the entry that counts as marked; the clicked row is not passed.
-    connect(tabelle, &QAbstractItemView::doubleClicked, this, basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { artikel_bearbeiten(); }));
+    connect(tabelle, &QAbstractItemView::doubleClicked, this, basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { befehle_->artikel_bearbeiten(); }));
     connect(tabelle->fixieransicht, &QAbstractItemView::doubleClicked, this,
-            basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { artikel_bearbeiten(); }));
+            basis::geschuetzt_ohne_argumente("Bearbeiten", [this] { befehle_->artikel_bearbeiten(); }));
 }

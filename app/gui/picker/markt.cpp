@@ -9,7 +9,7 @@
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -126,7 +126,7 @@ void ArtikelDialog::_profil_anlegen() {
 }
 
 void ArtikelDialog::_profile_pruefen() {
-    _melden(mainwindow::noch_nicht_gebaut_text(t("Märkte prüfen …")), QStringLiteral("warnung"));
+    _melden(vokabular::noch_nicht_gebaut_text(t("Märkte prüfen …")), QStringLiteral("warnung"));
 }
 
 void ArtikelDialog::_marktberichte_anzeigen() {

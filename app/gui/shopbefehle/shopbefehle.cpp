@@ -3,7 +3,7 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 #include "matcher/tabellen.h"
 
 namespace shopbefehle {
@@ -16,7 +16,7 @@ void Shopbefehle::_shop_fenster_zeigen(const QString& profilname, const QString&
     const QString profil = profilname.isEmpty() ? QStringLiteral("Standard") : profilname;
     const QString schluessel = QStringLiteral("shop:") + profil;
     if (a_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
-    auto* fenster = new mainwindow::ShopFenster(a_.eltern, start_url, &db_, profil);
+    auto* fenster = new shopfenster::ShopFenster(a_.eltern, start_url, &db_, profil);
     a_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, fenster, [this](int, QDialog*) {
         // Profiles may have been made or renamed, articles moved onto a profile.
         browser::ordnerzuordnung_aus(db_);

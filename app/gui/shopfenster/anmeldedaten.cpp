@@ -1,7 +1,7 @@
 // The shop window's use of stored web logins: when they may be used, the login host of the
 // shown page, the login button and its info line, the login dialog, and filling a stored login
 // into the page's visible form (never submitted).
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 
 #include "anmeldedaten/anmeldedaten.h"
 #include "anmeldedaten_dialoge/anmeldedialog.h"
@@ -21,7 +21,7 @@
 
 #include <optional>
 
-namespace mainwindow {
+namespace shopfenster {
 
 using sprache::t;
 
@@ -150,4 +150,4 @@ void ShopFenster::eingefuegt(const QVariant& anzahl) {
                     QStringLiteral("warnung"));
 }
 
-}  // namespace mainwindow
+}  // namespace shopfenster

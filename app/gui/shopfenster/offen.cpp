@@ -2,13 +2,13 @@
 // switches are not part of this program version yet: each control says so in the status line,
 // so none does nothing silently. The training keeps its recorded events and button states as
 // far as the window relies on them.
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 
 #include "browser/profile.h"
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
 
 #include <QComboBox>
@@ -18,7 +18,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-namespace mainwindow {
+namespace shopfenster {
 
 using sprache::t;
 
@@ -30,7 +30,7 @@ constexpr int MAX_TRAININGSEREIGNISSE = 120;
 }  // namespace
 
 void ShopFenster::_noch_nicht_gebaut(const QString& befehl) {
-    _browser_melden(noch_nicht_gebaut_text(befehl), QStringLiteral("warnung"));
+    _browser_melden(vokabular::noch_nicht_gebaut_text(befehl), QStringLiteral("warnung"));
 }
 
 void ShopFenster::_markttraining_status() {
@@ -140,4 +140,4 @@ void ShopFenster::_marktstapel_sperren(bool an) {
 
 QString ShopFenster::_markttraining_skript() const { return QString(); }
 
-}  // namespace mainwindow
+}  // namespace shopfenster

@@ -1,7 +1,7 @@
 // The shop window's retailer choice and market profiles: a retailer's start address, opening
 // it on choice, finding the retailer a profile is named after, the shop dealt with; switching,
 // creating (as a safe copy) and renaming profiles, and the profile's state line.
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 
 #include "basis/text.h"
 #include "browser/kopieren.h"
@@ -9,7 +9,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
-#include "mainwindow/zugang.h"
+#include "shopzugang/shopzugang.h"
 #include "matcher/tabellen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -23,7 +23,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-namespace mainwindow {
+namespace shopfenster {
 
 using sprache::t;
 
@@ -209,7 +209,7 @@ void ShopFenster::_stand_zeigen() {
         return;
     }
     const QString status =
-        db && !domain.isEmpty() ? zugangsstatus_von(_shopzugaenge_fuer(db, domain), profil) : QString();
+        db && !domain.isEmpty() ? shopzugang::zugangsstatus_von(shopzugang::_shopzugaenge_fuer(db, domain), profil) : QString();
     QStringList teile{t("Browserzustand gespeichert")};
     if (status == QLatin1String("angemeldet"))
         teile << t("Anmeldung auf der Seite bestätigt");
@@ -222,4 +222,4 @@ void ShopFenster::_stand_zeigen() {
     profilinfo->setText(teile.join(QStringLiteral("   ·   ")));
 }
 
-}  // namespace mainwindow
+}  // namespace shopfenster

@@ -1,7 +1,7 @@
 // The shop window's browser page and navigation: the page in the chosen profile, pop-ups kept
 // in the one view, load reactions, the address line, the status line and the guide line, and
 // the end of the window's work.
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 
 #include "basis/fehler.h"
 #include "basis/text.h"
@@ -21,7 +21,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace mainwindow {
+namespace shopfenster {
 
 using sprache::t;
 
@@ -182,4 +182,4 @@ void ShopFenster::_beenden() {
     if (!_markttraining_temp_profil.isEmpty()) _markttraining_temp_aufraeumen(false);
 }
 
-}  // namespace mainwindow
+}  // namespace shopfenster

@@ -1,4 +1,4 @@
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 
 #include "basis/fehler.h"
 #include "basis/text.h"
@@ -34,7 +34,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-namespace mainwindow {
+namespace shopfenster {
 
 using sprache::t;
 
@@ -413,4 +413,4 @@ void ShopFenster::done(int ergebnis) {
     QDialog::done(ergebnis);
 }
 
-}  // namespace mainwindow
+}  // namespace shopfenster

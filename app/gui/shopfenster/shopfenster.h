@@ -34,7 +34,7 @@ namespace db {
 class Datenbank;
 }
 
-namespace mainwindow {
+namespace shopfenster {
 
 // The page the shop window gives its browser view: turns the market-training recorder's
 // console messages into signals and hands every other message to BrowserSeite.
@@ -248,4 +248,4 @@ private:
     bool _beendet = false;
 };
 
-}  // namespace mainwindow
+}  // namespace shopfenster

@@ -1,6 +1,6 @@
 // The shop window's access check: saving the browser state, the page diagnosis with its
 // repetitions while the page still loads, and the verdict that records the access.
-#include "mainwindow/shopfenster.h"
+#include "shopfenster/shopfenster.h"
 
 #include "basis/fehler.h"
 #include "basis/text.h"
@@ -10,7 +10,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "fenster/fenster.h"
-#include "mainwindow/zugang.h"
+#include "shopzugang/shopzugang.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "webjs/produktdaten.h"
@@ -22,7 +22,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-namespace mainwindow {
+namespace shopfenster {
 
 using sprache::t;
 
@@ -146,10 +146,10 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
     // link followed, a pop-up) must neither confirm nor take back this shop's access.
     const QString seite = text_von(diagnose, "url");
     if (!seite.isEmpty()) {
-        const QString gefragt = _zugang_domain(aktueller);
+        const QString gefragt = shopzugang::_zugang_domain(aktueller);
         const QString gezeigt =
-            basis::ist_web_adresse(seite) ? _zugang_domain(db::domain_von(seite)) : QString();
-        if (gefragt.isEmpty() || gezeigt.isEmpty() || !_zugang_verwandt(gezeigt, gefragt)) {
+            basis::ist_web_adresse(seite) ? shopzugang::_zugang_domain(db::domain_von(seite)) : QString();
+        if (gefragt.isEmpty() || gezeigt.isEmpty() || !shopzugang::_zugang_verwandt(gezeigt, gefragt)) {
             const QString text =
                 t("Die geprüfte Seite gehört nicht zu {shop}, sondern zu {seite}. Es wurde nichts gespeichert. Bitte "
                   "eine Seite von {shop} öffnen und den Zugang erneut bestätigen.",
@@ -168,12 +168,12 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
     const bool konto = wahr(diagnose, "kontoBestaetigt");
     const bool preis = wahr(diagnose, "preisSichtbar");
 
-    const bool start_zugang = START_ZUGANGS_DOMAINS.contains(_zugang_domain(aktueller));
+    const bool start_zugang = shopzugang::START_ZUGANGS_DOMAINS.contains(shopzugang::_zugang_domain(aktueller));
     const bool ausstehend =
         passwortfeld || loginhinweis || fehler || (start_zugang && login_knopf && !abmelden && !konto);
 
     if (ausstehend) {
-        _shopzugang_setzen(db, aktueller, name, QString());
+        shopzugang::_shopzugang_setzen(db, aktueller, name, QString());
         _stand_zeigen();
         _schritte_malen(3);
         QString text = t("Die Anmeldung bei {shop} ist noch nicht abgeschlossen.", {{u"shop", aktueller}});
@@ -191,14 +191,14 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
     QString frueher;
     std::optional<db::Zeile> nachweis;
     if (db) {
-        frueher = zugangsstatus_von(_shopzugaenge_fuer(db, aktueller), name);
+        frueher = shopzugang::zugangsstatus_von(shopzugang::_shopzugaenge_fuer(db, aktueller), name);
         nachweis = db->profil_preisnachweis(aktueller, name);
     }
     const bool frueher_beleg = !frueher.isEmpty() || nachweis.has_value();
     const bool bestaetigt = login_beleg || preis_beleg || frueher_beleg;
 
     if (!stand.value(QStringLiteral("eingerichtet")).toBool() && !bestaetigt) {
-        _shopzugang_setzen(db, aktueller, name, QString());
+        shopzugang::_shopzugang_setzen(db, aktueller, name, QString());
         _stand_zeigen();
         _schritte_malen(3);
         const QString text = t("Für diesen Händler wurde noch kein Browserzustand gespeichert. Bitte anmelden, den "
@@ -209,10 +209,10 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
     }
 
     if (login_beleg || preis_beleg)
-        _shopzugang_setzen(db, aktueller, name,
+        shopzugang::_shopzugang_setzen(db, aktueller, name,
                            login_beleg ? QStringLiteral("angemeldet") : QStringLiteral("geprueft"));
     else if (nachweis && frueher.isEmpty())
-        _shopzugang_setzen(db, aktueller, name, QStringLiteral("geprueft"));
+        shopzugang::_shopzugang_setzen(db, aktueller, name, QStringLiteral("geprueft"));
     // Otherwise the store stays as it is: an inconclusive page takes no recorded access back.
 
     _stand_zeigen();
@@ -304,4 +304,4 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
                             t("{zahl} Artikel werden künftig über „{name}“ abgefragt.", {{u"zahl", zahl}, {u"name", name}}));
 }
 
-}  // namespace mainwindow
+}  // namespace shopfenster

@@ -1,7 +1,7 @@
-#include "mainwindow/suchchip.h"
+#include "suchchip/suchchip.h"
 
 #include "basis/fehler.h"
-#include "mainwindow/kuerzel.h"
+#include "vokabular/kuerzel.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace mainwindow {
+namespace suchchip {
 
 namespace {
 
@@ -60,7 +60,7 @@ SuchChip::SuchChip(const Suchgruppe& gruppe_, Suchgruppenfenster* fenster_, QWid
         stuecke.append(metrik.elidedText(_suchbegriff_anzeige(gruppe[i]), Qt::ElideMiddle, BEGRIFF_BREITE));
     QString beschriftung = stuecke.join(und_trenner());
     if (gruppe.size() > 2) beschriftung += QStringLiteral(" (+%1)").arg(gruppe.size() - 2);
-    setText(ohne_kuerzel(sprache::t("Suche") + QStringLiteral(": ") + beschriftung + QStringLiteral("  \u00d7")));
+    setText(vokabular::ohne_kuerzel(sprache::t("Suche") + QStringLiteral(": ") + beschriftung + QStringLiteral("  \u00d7")));
 
     const QString voll = gruppentext();
     QString tipp = voll + QStringLiteral("\n\n") +
@@ -133,7 +133,7 @@ std::unique_ptr<QMenu> SuchChip::menue_bauen() {
     } else {
         for (const Suchbegriff& b : gruppe) {
             QMenu* unter = menue->addMenu(
-                ohne_kuerzel(sprache::t("Suchmodus für „{begriff}“", {{u"begriff", _suchbegriff_text(b)}})));
+                vokabular::ohne_kuerzel(sprache::t("Suchmodus für „{begriff}“", {{u"begriff", _suchbegriff_text(b)}})));
             modus_eintraege(unter, b);
         }
     }
@@ -143,7 +143,7 @@ std::unique_ptr<QMenu> SuchChip::menue_bauen() {
         for (const Suchgruppe& andere : _suchgruppen_normalisieren(fenster->suchgruppen())) {
             if (andere == gruppe) continue;
             QAction* a = menue->addAction(
-                ohne_kuerzel(sprache::t("Mit „{begriffe}“ UND verknüpfen", {{u"begriffe", volltext(andere)}})));
+                vokabular::ohne_kuerzel(sprache::t("Mit „{begriffe}“ UND verknüpfen", {{u"begriffe", volltext(andere)}})));
             connect(a, &QAction::triggered, this, basis::geschuetzt_als("SuchChip.verknuepfen", [this, andere](bool) {
                         fenster->_such_gruppen_verknuepfen(gruppe, andere);
                     }));
@@ -278,4 +278,4 @@ void SuchChip::dropEvent(QDropEvent* e) {
     e->accept();
 }
 
-}  // namespace mainwindow
+}  // namespace suchchip

@@ -5,7 +5,7 @@
 // itself: it asks its window, which stores the new groups, reloads the table and rebuilds
 // the whole chip row (deleting old chips only by deferred deletion).
 
-#include "mainwindow/suchgruppen.h"
+#include "suchgruppen/suchgruppen.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -19,7 +19,11 @@ class QDrag;
 class QDropEvent;
 class QMenu;
 
-namespace mainwindow {
+namespace suchchip {
+
+using suchgruppen::Gruppenliste;
+using suchgruppen::Suchbegriff;
+using suchgruppen::Suchgruppe;
 
 // What a search chip needs of the main window.
 class Suchgruppenfenster {
@@ -94,4 +98,4 @@ private:
     std::optional<Suchgruppe> _abgelegtes_ziel;
 };
 
-}  // namespace mainwindow
+}  // namespace suchchip

@@ -1,11 +1,11 @@
-#include "mainwindow/kopieren.h"
+#include "tabellen/kopieren.h"
 
 #include "basis/zahlen.h"
 
 #include <QTableWidgetItem>
 #include <QVariant>
 
-namespace mainwindow {
+namespace tabellen {
 
 namespace {
 
@@ -68,4 +68,4 @@ QString _kopiertabelle_html(const QList<QStringList>& zeilen) {
     return html;
 }
 
-}  // namespace mainwindow
+}  // namespace tabellen

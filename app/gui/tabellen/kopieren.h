@@ -10,7 +10,7 @@
 
 class QTableWidgetItem;
 
-namespace mainwindow {
+namespace tabellen {
 
 // Item data role of a cell's copy text (Qt::UserRole + 20 = 276).
 inline constexpr int KOPIERTEXT_ROLLE = Qt::UserRole + 20;
@@ -23,4 +23,4 @@ QString _kopierwert(const QTableWidgetItem* zelle);
 // cell HTML-escaped with line feeds as <br>. Rows may differ in length.
 QString _kopiertabelle_html(const QList<QStringList>& zeilen);
 
-}  // namespace mainwindow
+}  // namespace tabellen

@@ -1,6 +1,6 @@
-#include "mainwindow/tabellenklassen.h"
+#include "tabellen/tabellenklassen.h"
 
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QApplication>
 #include <QMetaType>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-namespace mainwindow {
+namespace tabellen {
 
 namespace {
 
@@ -216,9 +216,9 @@ int HakenDelegate::_stand_int(const QVariant& stand) {
     return 0;
 }
 
-} // namespace mainwindow
+}  // namespace tabellen
 
-namespace mainwindow {
+namespace tabellen {
 
 void HakenDelegate::_box_zeichnen(QPainter* maler, const QRect& rechteck, const QVariant& stand) const {
     const int n = _stand_int(stand);
@@ -279,4 +279,4 @@ void ZoomZellDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
     if (index == tabelle->currentIndex()) tabelle->aktuelle_zelle_umrahmen(maler, option.rect);
 }
 
-} // namespace mainwindow
+}  // namespace tabellen

@@ -24,7 +24,7 @@ class QMouseEvent;
 class QPaintEvent;
 class QPainter;
 
-namespace mainwindow {
+namespace tabellen {
 
 // A frame laid over the table's viewport round the cells that were just copied. It never takes
 // the mouse (clicks reach the cells below) and starts hidden; the copy command places, shows
@@ -143,4 +143,4 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-} // namespace mainwindow
+}  // namespace tabellen

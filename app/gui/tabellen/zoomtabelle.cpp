@@ -1,10 +1,10 @@
-#include "mainwindow/zoomtabelle.h"
+#include "tabellen/zoomtabelle.h"
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
-#include "mainwindow/tabellenklassen.h"
-#include "mainwindow/vokabular.h"
+#include "tabellen/tabellenklassen.h"
+#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@
 
 using sprache::t;
 
-namespace mainwindow {
+namespace tabellen {
 
 namespace {
 
@@ -141,7 +141,7 @@ void ZoomTabelle::einrichten() {
     fixieransicht->setModel(model());
     fixieransicht->setSelectionModel(selectionModel());
     fixieransicht->setItemDelegate(new ZoomZellDelegate(this));
-    fixieransicht->setItemDelegateForColumn(SPALTE_HAKEN, new HakenDelegate(theme::palette(false), this));
+    fixieransicht->setItemDelegateForColumn(vokabular::SPALTE_HAKEN, new HakenDelegate(theme::palette(false), this));
     fixieransicht->setSelectionBehavior(QAbstractItemView::SelectItems);
     fixieransicht->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fixieransicht->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -481,7 +481,7 @@ void ZoomTabelle::auswahl_farben_setzen(const theme::Palette& farben) {
         _fokusfarbe = QColor(akzent->second);
     // The table's own check-box delegate gets the palette from the main window.
     if (fixieransicht)
-        if (auto* haken = qobject_cast<HakenDelegate*>(fixieransicht->itemDelegateForColumn(SPALTE_HAKEN)))
+        if (auto* haken = qobject_cast<HakenDelegate*>(fixieransicht->itemDelegateForColumn(vokabular::SPALTE_HAKEN)))
             haken->farben_setzen(farben);
     beide_neu_zeichnen();
 }
@@ -595,4 +595,4 @@ void ZoomTabelle::zur_auswahl_scrollen() {
     _ruecksprung_aktualisieren();
 }
 
-} // namespace mainwindow
+}  // namespace tabellen

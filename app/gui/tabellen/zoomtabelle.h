@@ -31,7 +31,7 @@ class QResizeEvent;
 class QTableView;
 class QWheelEvent;
 
-namespace mainwindow {
+namespace tabellen {
 
 class ZoomTabelle : public QTableWidget {
     Q_OBJECT
@@ -165,4 +165,4 @@ private:
     mutable std::optional<bool> _mehrfach_beim_zeichnen;
 };
 
-} // namespace mainwindow
+}  // namespace tabellen

@@ -1,4 +1,4 @@
-#include "mainwindow/auftraege.h"
+#include "auftraege/auftraege.h"
 
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
@@ -14,7 +14,7 @@
 #include <exception>
 #include <mutex>
 
-namespace mainwindow {
+namespace auftraege {
 
 namespace {
 
@@ -334,4 +334,4 @@ void KonfigAuftrag::run() {
     emit signale->fertig(dokument);
 }
 
-}  // namespace mainwindow
+}  // namespace auftraege

@@ -12,9 +12,9 @@
 // starter drops it, normally in the handler. The holder belongs to the GUI thread; when the
 // last reference goes on a pool thread it is deleted later on its own thread.
 //
-//   auto* auftrag = new mainwindow::LogoAuftrag(url);
+//   auto* auftrag = new auftraege::LogoAuftrag(url);
 //   _logo_auftrag = auftrag->signale;
-//   connect(auftrag->signale.get(), &mainwindow::LogoSignale::fertig, this, &Hauptfenster::_logo_server_fertig);
+//   connect(auftrag->signale.get(), &auftraege::LogoSignale::fertig, this, &Hauptfenster::_logo_server_fertig);
 //   QThreadPool::globalInstance()->start(auftrag);
 //
 // Always connect with a context object (`this`): a closed window then never gets the
@@ -33,7 +33,7 @@
 #include <memory>
 #include <optional>
 
-namespace mainwindow {
+namespace auftraege {
 
 // The services the jobs call. They run on a pool thread and touch neither widgets nor the
 // database; they throw basis::Fehler (or any std::exception) with the finished message.
@@ -252,4 +252,4 @@ private:
     const Auftragsdienste dienste_;
 };
 
-}  // namespace mainwindow
+}  // namespace auftraege

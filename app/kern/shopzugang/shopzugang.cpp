@@ -1,4 +1,4 @@
-#include "mainwindow/zugang.h"
+#include "shopzugang/shopzugang.h"
 
 #include "basis/text.h"
 #include "basis/zeit.h"
@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace mainwindow {
+namespace shopzugang {
 
 namespace {
 
@@ -178,4 +178,4 @@ bool _ist_gemeinsamer_zugriffsfehler(QStringView status) {
     return false;
 }
 
-}  // namespace mainwindow
+}  // namespace shopzugang

@@ -24,7 +24,7 @@ namespace db {
 class Datenbank;
 }
 
-namespace mainwindow {
+namespace shopzugang {
 
 // The settings key of the store.
 inline const QString SHOPZUGANG_EINSTELLUNG = QStringLiteral("shop_zugangsstatus_v1");
@@ -77,4 +77,4 @@ Zugangsstaende _shopzugaenge_fuer(db::Datenbank* db, const QString& domain, cons
 // same profile meets (login, session, access refusal, delivery address, cookie consent).
 bool _ist_gemeinsamer_zugriffsfehler(QStringView status);
 
-}  // namespace mainwindow
+}  // namespace shopzugang

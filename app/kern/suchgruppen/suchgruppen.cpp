@@ -1,4 +1,4 @@
-#include "mainwindow/suchgruppen.h"
+#include "suchgruppen/suchgruppen.h"
 
 #include "basis/text.h"
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-namespace mainwindow {
+namespace suchgruppen {
 
 size_t qHash(const ExakterSuchbegriff& b, size_t seed) noexcept {
     return ::qHash(b.text, seed);
@@ -241,4 +241,4 @@ std::optional<Gruppenliste> gruppe_getrennt(const Gruppenliste& gruppen, const S
     return _suchgruppen_normalisieren(neu);
 }
 
-}  // namespace mainwindow
+}  // namespace suchgruppen

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace mainwindow {
+namespace suchgruppen {
 
 // An exact term: matches only a whole text. Immutable; equal when the stored texts are equal
 // (case-sensitive).
@@ -130,14 +130,14 @@ std::optional<Gruppenliste> gruppen_verknuepft(const Gruppenliste& gruppen, cons
 // group is missing or has fewer than two terms.
 std::optional<Gruppenliste> gruppe_getrennt(const Gruppenliste& gruppen, const Suchgruppe& gruppe);
 
-}  // namespace mainwindow
+}  // namespace suchgruppen
 
 template <>
-struct std::hash<mainwindow::ExakterSuchbegriff> {
-    size_t operator()(const mainwindow::ExakterSuchbegriff& b) const noexcept { return mainwindow::qHash(b); }
+struct std::hash<suchgruppen::ExakterSuchbegriff> {
+    size_t operator()(const suchgruppen::ExakterSuchbegriff& b) const noexcept { return suchgruppen::qHash(b); }
 };
 
 template <>
-struct std::hash<mainwindow::Suchbegriff> {
-    size_t operator()(const mainwindow::Suchbegriff& b) const noexcept { return mainwindow::qHash(b); }
+struct std::hash<suchgruppen::Suchbegriff> {
+    size_t operator()(const suchgruppen::Suchbegriff& b) const noexcept { return suchgruppen::qHash(b); }
 };

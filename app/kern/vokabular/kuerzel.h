@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace mainwindow {
+namespace vokabular {
 
 // `text` with every "&" doubled, so a button or menu entry shows it literally and gets no
 // shortcut from it.
@@ -12,4 +12,4 @@ inline QString ohne_kuerzel(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-}  // namespace mainwindow
+}  // namespace vokabular

@@ -1,4 +1,4 @@
-#include "mainwindow/vokabular.h"
+#include "vokabular/vokabular.h"
 
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
@@ -9,7 +9,7 @@
 #include <array>
 #include <charconv>
 
-namespace mainwindow {
+namespace vokabular {
 
 using sprache::t;
 
@@ -318,4 +318,24 @@ QString noch_nicht_gebaut_text(const QString& befehl) {
     return t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", befehl}});
 }
 
-}  // namespace mainwindow
+const QStringList& SHOP_SPALTEN() {
+    static const QStringList spalten{
+        t("Händler"), t("Nächster Schritt"), t("Zugang / Anmeldung"), t("Preisstelle"),
+        t("Suche"),   t("Artikel"),          t("Letzte Abfrage"),     t("Zustand"),
+    };
+    return spalten;
+}
+
+const QStringList& MASCHINEN_SPALTEN() {
+    static const QStringList spalten{
+        QStringLiteral("item_no"),         QStringLiteral("description"),   QStringLiteral("category"),
+        QStringLiteral("shop"),            QStringLiteral("market"),        QStringLiteral("url"),
+        QStringLiteral("price"),           QStringLiteral("currency"),      QStringLiteral("previous_price"),
+        QStringLiteral("difference"),      QStringLiteral("change_percent"), QStringLiteral("own_price"),
+        QStringLiteral("gap_to_cheapest"), QStringLiteral("factor"),        QStringLiteral("status"),
+        QStringLiteral("checked_at"),      QStringLiteral("action_type"),
+    };
+    return spalten;
+}
+
+}  // namespace vokabular

@@ -18,7 +18,7 @@
 
 class QFont;
 
-namespace mainwindow {
+namespace vokabular {
 
 // A small read-only map that keeps its definition order (header menus and tooltips walk it
 // as defined).
@@ -127,4 +127,10 @@ QString noch_nicht_gebaut_text(const QString& befehl);
 // Builds every table of this file now. Start-up calls it once after choosing the language.
 void vokabular_aufbauen();
 
-}  // namespace mainwindow
+// Column captions of the retailer list's table, translated; built on first use with the
+// language of that moment and kept for the process.
+const QStringList& SHOP_SPALTEN();
+// Header row of the machine-readable CSV export; never translated.
+const QStringList& MASCHINEN_SPALTEN();
+
+}  // namespace vokabular

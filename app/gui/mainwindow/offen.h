@@ -1,0 +1,68 @@
+#pragma once
+// Commands and checks of units that are not part of this edition yet. The window is fully
+// built and wired already; a command whose unit is missing says so in the status line under
+// its caption (the text of its button or menu entry, as the user knows it), every other
+// operation does nothing yet. Each unit that arrives takes its entries out of here into its
+// own component.
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QAbstractItemView;
+
+namespace mainwindow {
+
+class Offen {
+public:
+    // `melden` writes one line into the status line.
+    explicit Offen(std::function<void(const QString&)> melden) : melden_(std::move(melden)) {}
+
+    // Says in the status line that the command `befehl` (its translated caption) is not built yet.
+    void noch_nicht_gebaut(const QString& befehl);
+
+    // Article editing commands.
+    void artikel_suchen();
+    void marktvergleich(const QString& begriff = QString());
+    // Retailer list and check matrix.
+    void shopliste_laden();
+    void shopvorlage_bearbeiten();
+    void shopsuchvorlage_bearbeiten();
+    // Exports and reports.
+    void _export_schnell();
+    void export_menue();
+    // Main window services.
+    void _logo_vom_server_aktualisieren();
+    void _mitteilungen_pruefen(bool erzwingen = false);
+    void _shopregeln_pruefen();
+    void _agb_pruefen();
+    void _konfig_pruefen();
+    void _versionspflicht_pruefen();
+    void mitteilungen_anzeigen();
+    // Data care.
+    void _automatische_sicherung_pruefen();
+    void _automatische_speicherpflege_pruefen();
+    // Main window commands.
+    void aenderungen_quittieren();
+    void artikel_importieren();
+    void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
+    void menue_artikel();
+    void menue_abfrage();
+    void menue_shops();
+    void shop_oeffnen();
+    void vorlagen_verwalten(const QString& domain = QString());
+    void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
+    void import_menue();
+    // Help menu and tours.
+    void _tour_beim_erststart();
+    void hilfe_menue();
+    void handbuch_zeigen();
+
+private:
+    std::function<void(const QString&)> melden_;
+};
+
+}  // namespace mainwindow

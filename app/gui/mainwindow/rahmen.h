@@ -1,0 +1,54 @@
+#pragma once
+// The frame's helpers that need no window: texts of the status line and of sizes, the field
+// layout of a source, the list zoom's rules and the window geometry's arithmetic.
+
+#include "basis/json.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Zeile;
+}
+
+namespace mainwindow {
+
+// "HH:MM" of an ISO 8601 time stamp; empty for an empty or unreadable text.
+QString _uhrzeit(const QString& zeitpunkt);
+// The sorted (name, selector) pairs of the fields with a non-empty selector.
+using Feldaufbau = std::vector<std::pair<QString, QString>>;
+Feldaufbau _feldaufbau(const basis::Json& felder);
+Feldaufbau _feldaufbau(const std::vector<db::Zeile>& felder);
+Feldaufbau _feldaufbau(const std::optional<std::vector<db::Zeile>>& felder);
+// "512 Bytes", "1.5 KB", "2048.0 GB": steps of 1024, one decimal above bytes.
+QString _groesse_lesbar(double bytes_zahl);
+// The status-line text about last values restored from the history at opening; nullopt
+// when both counts are 0.
+std::optional<QString> _wiederherstellungsmeldung(int preise, int feldwerte);
+// Snaps a zoom percentage to tens (an exact half to the even neighbour), then clamps
+// it to 70..160.
+int _zoom_einrasten(long long prozent);
+// The stored list zoom as start value: a whole number (blanks around it allowed)
+// snapped and clamped like a slider value; 100 for anything else.
+int _zoom_aus_einstellung(const QString& text);
+// Strict hex: digit pairs in either case, blanks only between pairs; nullopt otherwise.
+std::optional<QByteArray> _hex_lesen(const QString& text);
+// The size without a usable stored geometry: 1380 x 840 at most, 40/60 px below the area.
+QSize _vorgabegroesse(const QRect& nutzbar);
+// The top-left corner that centres `rahmen` in `nutzbar`.
+QPoint _mittig(QRect rahmen, const QRect& nutzbar);
+// What pulling into the visible area changes: the frame's new corner, the new size.
+struct Platzierung {
+    std::optional<QPoint> ecke;
+    std::optional<QSize> groesse;
+};
+Platzierung _sichtbar_platzieren(const QRect& nutzbar, const QRect& rahmen, const QSize& groesse);
+
+}  // namespace mainwindow
