@@ -6,15 +6,15 @@
 #include "artikelliste/artikelliste.h"
 #include "db/domain.h"
 #include "db/gruppen.h"
-#include "mainwindow/hauptfenster.h"
 #include "layouthilfe/layouthilfe.h"
-#include "tabellen/tabellenklassen.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
-#include "preiskorpus.h"
+#include "mainwindow/hauptfenster.h"
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
+#include "preiskorpus.h"
+#include "tabellen/tabellenklassen.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

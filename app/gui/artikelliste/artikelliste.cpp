@@ -9,13 +9,13 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "layouthilfe/layouthilfe.h"
-#include "vokabular/kuerzel.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
+#include "vokabular/kuerzel.h"
+#include "vokabular/vokabular.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 #include "artikelliste/betonung.h"
 
 #include "artikelliste/artikelliste.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QColor>
 #include <QTableWidgetItem>

@@ -2,8 +2,8 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/zahlen.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 

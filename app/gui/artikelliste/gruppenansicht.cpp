@@ -9,11 +9,11 @@
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
-#include "tabellen/kopieren.h"
-#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "tabellen/kopieren.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QBrush>
 #include <QColor>

@@ -4,9 +4,9 @@
 
 #include "basis/text.h"
 #include "db/datenbank.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 #include <QItemSelection>

@@ -2,10 +2,10 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/fehler.h"
+#include "sprache/sprache.h"
 #include "tabellen/kopieren.h"
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
-#include "sprache/sprache.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -13,13 +13,13 @@
 #include "db/preisbasis.h"
 #include "db/wert.h"
 #include "haendlerkatalog/waehrung.h"
-#include "tabellen/kopieren.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
 #include "sprache/sprache.h"
+#include "tabellen/kopieren.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QHash>

@@ -9,9 +9,9 @@
 #include "basis/zahlen.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 #include <QTableWidgetItem>

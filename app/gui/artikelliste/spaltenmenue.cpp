@@ -4,9 +4,9 @@
 
 #include "artikelliste/spaltenstand.h"
 #include "basis/fehler.h"
-#include "tabellen/zoomtabelle.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 #include "artikelliste/artikelliste.h"
 
 #include "basis/text.h"
-#include "suchchip/suchchip.h"
 #include "sprache/sprache.h"
+#include "suchchip/suchchip.h"
 #include "theme/fluss.h"
 
 #include <QLabel>

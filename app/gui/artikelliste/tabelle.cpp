@@ -10,10 +10,10 @@
 #include "db/gruppen.h"
 #include "db/wert.h"
 #include "haendlerkatalog/waehrung.h"
-#include "tabellen/tabellenklassen.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
+#include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -7,11 +7,11 @@
 #include "db/datenbank.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
-#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
+#include "vokabular/vokabular.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -10,10 +10,10 @@
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "layouthilfe/layouthilfe.h"
-#include "vokabular/vokabular.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
+#include "vokabular/vokabular.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,10 +6,10 @@
 #include "db/preisbasis.h"
 #include "db/wert.h"
 #include "db/zeilen.h"
-#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QTableWidget>
 

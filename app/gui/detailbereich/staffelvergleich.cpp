@@ -4,10 +4,10 @@
 
 #include "basis/fehler.h"
 #include "db/gruppen.h"
-#include "vokabular/vokabular.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The run end, the cancel command and the run summary.
 #include "laufsteuerung/laufsteuerung.h"
 
+#include "ablage/ablage.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -9,7 +10,6 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufleiste.h"
-#include "ablage/ablage.h"
 #include "produktintelligenz/fehlerklasse.h"
 #include "rueckfrage/rueckfrage.h"
 #include "rueckgaengig/schrittverlauf.h"

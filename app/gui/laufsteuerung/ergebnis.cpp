@@ -19,12 +19,12 @@
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
 #include "laufsteuerung/staffelmenge.h"
-#include "shopzugang/shopzugang.h"
 #include "preise/aktion.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
 #include "preisstellen_reparatur/preisstellen_reparatur.h"
 #include "produktintelligenz/aktion.h"
+#include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 
 #include <QCryptographicHash>

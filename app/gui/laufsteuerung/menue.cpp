@@ -3,9 +3,9 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
-#include "vokabular/vokabular.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QAction>
 #include <QMenu>

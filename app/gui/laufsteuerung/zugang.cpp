@@ -10,6 +10,7 @@
 // once at the end, by the dialog when the window is visible, else by a tray notice.
 #include "laufsteuerung/laufsteuerung.h"
 
+#include "ablage/ablage.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -19,9 +20,8 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
-#include "ablage/ablage.h"
-#include "shopzugang/shopzugang.h"
 #include "rueckfrage/rueckfrage.h"
+#include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 
 #include <QApplication>

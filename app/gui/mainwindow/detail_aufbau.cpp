@@ -9,8 +9,8 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufleiste.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
 
 #include <QSplitter>
 #include <QTimer>

@@ -5,12 +5,12 @@
 #include "mainwindow/offen.h"
 #include "arbeitsfenster/arbeitsfenster.h"
 
+#include "ablage/ablage.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "ablage/ablage.h"
 #include "sprache/sprache.h"
 
 #include <QPushButton>

@@ -2,6 +2,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 
+#include "ablage/ablage.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -11,7 +12,6 @@
 #include "db/datenbank.h"
 #include "db/zeile.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "ablage/ablage.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 

@@ -11,8 +11,8 @@
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "schrittbefehle/schrittbefehle.h"
-#include "tabellen/zoomtabelle.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/schalter.h"
 
 #include <QKeySequence>

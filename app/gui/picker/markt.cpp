@@ -9,9 +9,9 @@
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
-#include "vokabular/vokabular.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
-#include "shopfenster/shopfenster.h"
 #include "matcher/tabellen.h"
+#include "shopfenster/shopfenster.h"
 
 namespace shopbefehle {
 

@@ -8,8 +8,8 @@
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
-#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -9,9 +9,9 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
-#include "shopzugang/shopzugang.h"
 #include "matcher/tabellen.h"
 #include "rueckfrage/rueckfrage.h"
+#include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 
 #include <QComboBox>

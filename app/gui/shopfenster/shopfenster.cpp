@@ -1,5 +1,6 @@
 #include "shopfenster/shopfenster.h"
 
+#include "anmeldedaten/anmeldedaten.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -8,7 +9,6 @@
 #include "db/wert.h"
 #include "markttraining/konsole.h"
 #include "picker/beschriftung.h"
-#include "anmeldedaten/anmeldedaten.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"

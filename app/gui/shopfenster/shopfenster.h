@@ -1,9 +1,9 @@
 #pragma once
 // The shop browser window with its page class and the target-market dialog of the market
 // batch. The window's construction is in shopfenster.cpp, its page and navigation in
-// shopfenster_seite.cpp, retailer and profile choice in shopfenster_profile.cpp, the access
-// check and its verdict in shopfenster_zugang.cpp, stored web logins in
-// shopfenster_anmeldedaten.cpp, and the market training's controls in shopfenster_offen.cpp.
+// seite.cpp, retailer and profile choice in profile.cpp, the access check and its verdict in
+// zugang.cpp, stored web logins in anmeldedaten.cpp, and the market training's controls in
+// offen.cpp.
 
 #include "browser/seite.h"
 

@@ -1,9 +1,9 @@
 #include "suchchip/suchchip.h"
 
 #include "basis/fehler.h"
-#include "vokabular/kuerzel.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/kuerzel.h"
 
 #include <QActionGroup>
 #include <QApplication>

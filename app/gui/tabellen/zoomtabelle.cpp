@@ -3,9 +3,9 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 #include "tabellen/tabellenklassen.h"
 #include "vokabular/vokabular.h"
-#include "sprache/sprache.h"
 
 #include <QApplication>
 #include <QFontMetrics>
