@@ -1,9 +1,9 @@
 // Background jobs: what each one emits on success and failure, that it emits exactly once and
 // on the receiver's thread, that a destroyed receiver gets nothing, the download progress
 // arithmetic, and the logo download against the local test web.
+#include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "bib/testweb.h"
-#include "auftraege/auftraege.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,13 +3,13 @@
 // selection-dependent captions and enabled states.
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/hauptfenster.h"
 #include "mainwindow/band.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
+#include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QFont>

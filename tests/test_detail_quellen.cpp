@@ -5,8 +5,8 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
-#include "vokabular/vokabular.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QApplication>
 #include <QHeaderView>

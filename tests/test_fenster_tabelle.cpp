@@ -2,13 +2,13 @@
 // zoom and the plausibility toggle.
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
-#include "detailbereich/detailbereich.h"
 #include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
 #include "tabellen/tabellenklassen.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,17 +3,17 @@
 // and folding a group by a click on its arrow or its sources cell in every zoom and scroll state.
 #include "artikelliste/artikelliste.h"
 #include "artikelliste/gruppenansicht.h"
-#include "theme/tooltip.h"
 #include "basis/text.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
-#include "mainwindow/hauptfenster.h"
 #include "layouthilfe/layouthilfe.h"
+#include "mainwindow/hauptfenster.h"
 #include "tabellen/kopieren.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "theme/tooltip.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -7,9 +7,9 @@
 #include "bib/testliste.h"
 #include "db/datenbank.h"
 #include "tabellen/tabellenklassen.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
 // The main window as start-up uses it: its own database, title and icon, and the quiet run
 // that ends the application after its run.
+#include "ablage/ablage.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
-#include "ablage/ablage.h"
 #include "mainwindow/hauptfenster.h"
 
 #include <QCoreApplication>

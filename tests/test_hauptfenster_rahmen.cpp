@@ -1,19 +1,19 @@
 // The frame of the main window class: its class tables, the static helpers, the wait-cursor
 // guard, the slots that take any signal, the theme property and closing.
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "artikelliste/artikelliste.h"
 #include "detailbereich/detailbereich.h"
+#include "fenster/fenster.h"
+#include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
-#include "fenster/fenster.h"
-#include "vokabular/vokabular.h"
-#include "layouthilfe/layouthilfe.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,9 +5,9 @@
 #include "db/datenbank.h"
 #include "tabellen/kopieren.h"
 #include "tabellen/tabellenklassen.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QApplication>
 #include <QClipboard>

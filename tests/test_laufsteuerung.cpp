@@ -3,6 +3,7 @@
 // progress line with its remaining time, the controls, the run summary and the run end with
 // its result line, warning box, follow-ups and the quiet run's quit.
 
+#include "ablage/ablage.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
@@ -10,7 +11,6 @@
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufleiste.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "ablage/ablage.h"
 #include "plattform/aufgabe.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "zeitplan/zeitplan.h"

@@ -12,10 +12,10 @@
 #include "db/gruppen.h"
 #include "db/zeile.h"
 #include "mainwindow/hauptfenster.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "preise/staffeln.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QAction>
 #include <QApplication>

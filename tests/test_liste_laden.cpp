@@ -7,12 +7,12 @@
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "haendlerkatalog/waehrung.h"
-#include "mainwindow/hauptfenster.h"
 #include "layouthilfe/layouthilfe.h"
+#include "mainwindow/hauptfenster.h"
 #include "tabellen/kopieren.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The main window's shell: its place on screen, the tray icon and the way back from it, and
 // the close rules (run question, hiding for the schedule, confirmation, quitting).
+#include "ablage/ablage.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "ablage/ablage.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "sprache/sprache.h"

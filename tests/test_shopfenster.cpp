@@ -1,7 +1,7 @@
 // The shop window's target-market dialog and the console bridge's sorting of page messages;
 // the window itself is tested against the test web (test_web_shopfenster).
-#include "shopfenster/shopfenster.h"
 #include "markttraining/konsole.h"
+#include "shopfenster/shopfenster.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "artikelliste/sortierung.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QTest>
 

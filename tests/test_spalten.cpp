@@ -10,9 +10,9 @@
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QApplication>
 #include <QComboBox>

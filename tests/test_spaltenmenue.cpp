@@ -4,10 +4,10 @@
 #include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
 #include "rueckfrage/rueckfrage.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QAction>
 #include <QApplication>

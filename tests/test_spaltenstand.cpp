@@ -5,8 +5,8 @@
 #include "basis/json.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "vokabular/vokabular.h"
 #include "tabellen/zoomtabelle.h"
+#include "vokabular/vokabular.h"
 
 #include <QHeaderView>
 #include <QtTest>

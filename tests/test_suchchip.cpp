@@ -2,8 +2,8 @@
 // replaceable drag runner), refused drops, drop highlight and the context menu.
 #include "basis/fehler.h"
 #include "bib/antworten.h"
-#include "vokabular/kuerzel.h"
 #include "suchchip/suchchip.h"
+#include "vokabular/kuerzel.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,18 +1,18 @@
 // The main window's theme application across open windows and its own painted parts, the
 // ribbon page switch, and the navigation the evaluation windows ask of the main window.
+#include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
-#include "artikelliste/artikelliste.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
-#include "mainwindow/hauptfenster.h"
 #include "mainwindow/band.h"
-#include "tabellen/tabellenklassen.h"
-#include "vokabular/vokabular.h"
-#include "tabellen/zoomtabelle.h"
+#include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
+#include "tabellen/tabellenklassen.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
+#include "vokabular/vokabular.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // lists, header texts and explanations, browser identities, status lines and percentages.
 // The tables are built in German first; the last case switches the language.
 #include "basis/fehler.h"
-#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QDir>
 #include <QFile>

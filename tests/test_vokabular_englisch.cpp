@@ -2,8 +2,8 @@
 // view's first layout keep their two old captions as stored, while every other entry follows
 // the language, so an untouched stored state of that layout still equals them entry by entry.
 // Its own program: the tables are built once per process, in the language of that moment.
-#include "vokabular/vokabular.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "kontoschutz/kontoschutz.h"
 #include "laufsteuerung/laufleiste.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "shopzugang/shopzugang.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "shopzugang/shopzugang.h"
 
 #include <QLabel>
 #include <QProgressBar>

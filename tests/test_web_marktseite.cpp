@@ -3,8 +3,8 @@
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
 #include "browser/seite.h"
-#include "shopfenster/shopfenster.h"
 #include "markttraining/konsole.h"
+#include "shopfenster/shopfenster.h"
 
 #include <QLoggingCategory>
 #include <QMutex>

@@ -5,11 +5,11 @@
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
-#include "shopfenster/shopfenster.h"
-#include "vokabular/vokabular.h"
 #include "plattform/geheimnisse.h"
 #include "plattform/geheimnisse_attrappe.h"
+#include "shopfenster/shopfenster.h"
 #include "theme/farben.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QFrame>

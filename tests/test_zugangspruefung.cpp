@@ -1,6 +1,7 @@
 // Shop access problems of the run control: problems from the sources' last status, the access
 // dialog and the shop windows it opens, the report after a run, and the start-up access check
 // (pairs and samples, its run, the judgement of each reading, its end, notice and cancel).
+#include "ablage/ablage.h"
 #include "basis/json.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -9,7 +10,6 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
-#include "ablage/ablage.h"
 #include "shopzugang/shopzugang.h"
 
 #include "bib/antworten.h"
