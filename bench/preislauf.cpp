@@ -107,14 +107,29 @@ void preislauf(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Nur %1 von %2 Preisen richtig gelesen.").arg(gelesen).arg(p.preise.size()));
     if (gespeichert < 2 * gelesen) throw basis::Laufzeitfehler(QStringLiteral("Nicht alle Feldwerte gespeichert."));
     const double gesamt = lauf.gemessen_ms().value_or(0);
-    const double laden = static_cast<double>(run.zeitanteile().laden_ms);
-    const double warten = static_cast<double>(run.zeitanteile().warten_ms);
+    const lauf::Abfragelauf::Zeitanteile& anteile = run.zeitanteile();
+    const double laden = static_cast<double>(anteile.laden_ms);
+    const double warten = static_cast<double>(anteile.warten_ms);
+    const double skript = static_cast<double>(anteile.skript_us) / 1e3;
+    const double auswertung = static_cast<double>(anteile.auswertung_us) / 1e3;
     const double speichern = static_cast<double>(speichern_ns) / 1e6;
     const double eigen = gesamt - laden - warten;
+    const double rest = eigen - skript - auswertung - speichern;
+    const double seiten = static_cast<double>(p.preise.size());
+    const auto anteil = [&](double ms) { return 100.0 * ms / gesamt; };
     std::fprintf(stdout,
                  "  preislauf: Seitenladen %.0f ms (%.1f %%), Wartezeiten %.0f ms (%.1f %%), eigene Arbeit %.0f ms "
                  "(%.1f %%, davon Speichern %.0f ms)\n",
-                 laden, 100.0 * laden / gesamt, warten, 100.0 * warten / gesamt, eigen, 100.0 * eigen / gesamt, speichern);
+                 laden, anteil(laden), warten, anteil(warten), eigen, anteil(eigen), speichern);
+    std::fprintf(stdout,
+                 "    eigene Arbeit: Skript %.0f ms (%.1f %%, %d Lesungen), Auswertung %.0f ms (%.1f %%), "
+                 "Speichern %.0f ms (%.1f %%), übrige %.0f ms (%.1f %%)\n",
+                 skript, anteil(skript), anteile.lesungen, auswertung, anteil(auswertung), speichern, anteil(speichern),
+                 rest, anteil(rest));
+    std::fprintf(stdout,
+                 "    je Seite: %.1f ms gesamt, Laden %.1f ms, Skript %.2f ms, Auswertung %.2f ms, Speichern %.2f ms, "
+                 "übrige %.2f ms\n",
+                 gesamt / seiten, laden / seiten, skript / seiten, auswertung / seiten, speichern / seiten, rest / seiten);
     std::fflush(stdout);
 }
 

@@ -1,6 +1,8 @@
 #include "browser/seite.h"
 
+#include "basis/fehler.h"
 #include "basis/text.h"
+#include "markttraining/konsole.h"
 
 #include <QList>
 #include <QPointer>
@@ -35,6 +37,17 @@ bool konsole_debug_an() {
 
 void BrowserSeite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht, int zeile,
                                             const QString& quelle) {
+    markttraining::Konsolennachricht gelesen = markttraining::konsole_lesen(nachricht);
+    switch (gelesen.art) {
+    case markttraining::KonsolenArt::ereignis:
+        // The engine calls in from its own dispatch: no exception of a receiver may pass.
+        basis::geschuetzt("BrowserSeite.skriptmeldung", [&] { emit skriptmeldung(gelesen.daten); });
+        return;
+    case markttraining::KonsolenArt::verworfen:
+        return;
+    case markttraining::KonsolenArt::fremd:
+        break;
+    }
     if (konsole_debug_an())
         QWebEnginePage::javaScriptConsoleMessage(stufe, nachricht, zeile, quelle);
 }

@@ -4,6 +4,7 @@
 
 #include "browser/profile.h"
 
+#include <QVariantMap>
 #include <QWebEnginePage>
 
 #include <functional>
@@ -19,10 +20,16 @@ public:
     explicit BrowserSeite(QObject* eltern = nullptr);
     BrowserSeite(QWebEngineProfile* profil, QObject* eltern = nullptr);
 
+signals:
+    // An event of one of the program's scripts through the console bridge (token checked,
+    // see markttraining/konsole.h). What it holds is still untrusted: receivers check it.
+    void skriptmeldung(const QVariantMap& daten);
+
 protected:
-    // Pages' console output is noise in normal use: it reaches the engine's own logging only
-    // while the environment variable KELVARO_BROWSER_DEBUG, trimmed, is "1" (read anew for
-    // every message). Otherwise the message is dropped.
+    // Console messages of the bridge become `skriptmeldung` (or are dropped when their token
+    // or object is not valid). Other console output is noise in normal use: it reaches the
+    // engine's own logging only while the environment variable KELVARO_BROWSER_DEBUG,
+    // trimmed, is "1" (read anew for every message). Otherwise the message is dropped.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht, int zeile,
                                   const QString& quelle) override;
 };

@@ -18,9 +18,12 @@
 
 #include <QBuffer>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -84,6 +87,12 @@ namespace {
 const QString SCROLL_JS = QStringLiteral(
     "(function(){try{var e=document.querySelector(__SELEKTOR__);"
     "if(e)e.scrollIntoView({block:'center',inline:'center'});}catch(_e){}})();");
+
+// The name of the reading installed before a load on the run's pages.
+const QString VORAB_NAME = QStringLiteral("kelvaro-vorablesung");
+
+// How long the first read waits for the installed reading's report after the load's.
+constexpr qint64 VORAB_FRIST_MS = 500;
 
 const QString TEXT_VORABTEST = QStringLiteral("Vorabtest angehalten: gemeinsamer Zugriffsfehler – ");
 const QString TEXT_PAUSIERT =
@@ -359,6 +368,14 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
         if (stempel_gilt(m) && phase_ == Phase::lesen)
             geschuetzt("_lesen_anstossen", [this] { _lesen_anstossen(); });
     });
+    vorabfrist_ = std::make_unique<Takt>(this, [this](quint64 m) {
+        if (!stempel_gilt(m) || phase_ != Phase::erste_wartezeit || !vorab_warten_) return;
+        // The handed-over reading did not come (no injected document, an answer too large
+        // for the bridge): the page is read after its load as without it.
+        vorab_warten_ = false;
+        vorab_aufgegeben_ = true;
+        geschuetzt("_auslesen", [this] { _auslesen(); });
+    });
     ladetakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m) && phase_ == Phase::slot)
             geschuetzt("_geschuetzt_laden", [this] { _geschuetzt_laden(); });
@@ -401,6 +418,7 @@ void Abfragelauf::abbrechen() {
     nachfasstakt_->stop();
     ladetakt_->stop();
     reparaturfrist_->stop();
+    vorabfrist_->stop();
     reparatur_aktiv_ = false;
     for (auto& [name, info] : seiten_) {
         if (info.seite) info.seite->triggerAction(QWebEnginePage::Stop);
@@ -469,6 +487,9 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     connect(seite, &QWebEnginePage::loadFinished, this, [this, p](bool erfolg) {
         if (p) _geladen(p, erfolg);
     });
+    connect(seite, &browser::BrowserSeite::skriptmeldung, this, [this, p](const QVariantMap& daten) {
+        if (p) geschuetzt("_vorablesung", [&] { _vorablesung(p, daten); });
+    });
     Seiteninfo info;
     info.seite = seite;
     seiten_[name] = info;
@@ -530,6 +551,7 @@ void Abfragelauf::_rueckruf_fehler(const QString& wo) {
         reparaturfrist_->stop();
         timeout_->stop();
         wartetakt_->stop();
+        vorabfrist_->stop();
         // After the delivery of the posting only the move on may be missing.
         if (laeuft() && phase_ == Phase::abschluss && zugestellt_bis_ == quint64(index_) + 1) {
             weiter_ohne_ergebnis();
@@ -703,14 +725,83 @@ void Abfragelauf::_geschuetzt_laden() {
         info->offen = info->fremde;
     }
     start_gesehen_ = false;
+    _vorablesung_einrichten(m);
     timeout_->start(timeout_ms_, m);
     ladebeginn_ms_ = basis::monoton_ms();
     seite_->setUrl(QUrl(ladeadresse_));
 }
 
+std::pair<qint64, qint64> Abfragelauf::wartezeiten() const {
+    const Json& w = glied(glied(posten_.at(size_t(index_)), "artikel"), "warte_ms");
+    qint64 wunsch = standard_warte_;
+    if (!(w.is_null() || (w.is_string() && basis::trimmen(q(w.get<std::string>())).isEmpty()))) {
+        const qint64 eigen = ganz(w);
+        if (eigen != 0) wunsch = eigen;
+    }
+    const qint64 warten = std::max<qint64>(0, wunsch);
+    const qint64 erst = std::min<qint64>(warten, 250);
+    return {erst, std::max<qint64>(0, warten - erst)};
+}
+
+void Abfragelauf::_vorablesung_einrichten(quint64 marke) {
+    QWebEngineScriptCollection& skripte = seite_->scripts();
+    for (const QWebEngineScript& alt : skripte.find(VORAB_NAME)) skripte.remove(alt);
+    vorab_kennung_.clear();
+    vorab_antwort_.reset();
+    vorab_warten_ = false;
+    vorab_aufgegeben_ = false;
+    vorabfrist_->stop();
+    // Only where the first read would come right after the load report: a wait, or the nudge
+    // of a picture page before the read, would read another state of the page. A posting
+    // this cannot be made for reads after the load as before (and fails there as before).
+    QString quelltext;
+    try {
+        if (bildseite_aktiv_ || wartezeiten().first != 0) return;
+        const QString kennung = QStringLiteral("%1-%2").arg(token_).arg(marke);
+        quelltext = webjs::vorablesen_js(felder_von(_aktuell()), kennung);
+        vorab_kennung_ = kennung;
+    } catch (const std::exception&) {
+        return;
+    }
+    QWebEngineScript skript;
+    skript.setName(VORAB_NAME);
+    skript.setWorldId(webjs::DATEN_WELT);
+    skript.setInjectionPoint(QWebEngineScript::DocumentReady);
+    skript.setRunsOnSubFrames(false);
+    skript.setSourceCode(quelltext);
+    skripte.insert(skript);
+}
+
+void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
+    // Untrusted until checked: the page's own load, the mark of this load, the first
+    // answer only, and only before the load's first read.
+    if (!laeuft() || von != seite_.data() || vorab_kennung_.isEmpty() || vorab_antwort_) return;
+    if (phase_ != Phase::laden && phase_ != Phase::erste_wartezeit) return;
+    const QVariant art = daten.value(QStringLiteral("art"));
+    const QVariant kennung = daten.value(QStringLiteral("kennung"));
+    const QVariant antwort = daten.value(QStringLiteral("antwort"));
+    if (art.typeId() != QMetaType::QString || art.toString() != QLatin1String("vorablesung")) return;
+    if (kennung.typeId() != QMetaType::QString || kennung.toString() != vorab_kennung_) return;
+    if (antwort.typeId() != QMetaType::QString) return;
+    vorab_antwort_ = antwort.toString();
+    if (vorab_warten_) {
+        // The load was reported first: the first read was waiting for this answer.
+        vorab_warten_ = false;
+        vorabfrist_->stop();
+        zeitanteile_.skript_us += vorab_uhr_.nsecsElapsed() / 1000;
+        geschuetzt("_auslesen", [this] { _auslesen(); });
+    }
+}
+
 void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
     if (Seiteninfo* info = info_von(von)) ++info->offen;
     if (!laeuft() || von != seite_.data()) return;
+    // A reading handed over before belongs to a document that is being replaced; the new
+    // document brings its own.
+    vorab_antwort_.reset();
+    vorab_warten_ = false;
+    vorab_aufgegeben_ = false;
+    vorabfrist_->stop();
     if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) start_gesehen_ = true;
     if (phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen) {
         // The page loads again by itself while it is read. Until the new document has
@@ -750,15 +841,7 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         phase_ = Phase::erste_wartezeit;
         const quint64 m = neuer_stempel();
         if (bildseite_aktiv_ && seite_) anstupsen(ANSTUPSEN_JS);
-        const Json& w = glied(glied(_aktuell(), "artikel"), "warte_ms");
-        qint64 wunsch = standard_warte_;
-        if (!(w.is_null() || (w.is_string() && basis::trimmen(q(w.get<std::string>())).isEmpty()))) {
-            const qint64 eigen = ganz(w);
-            if (eigen != 0) wunsch = eigen;
-        }
-        const qint64 warten = std::max<qint64>(0, wunsch);
-        const qint64 erst = std::min<qint64>(warten, 250);
-        const qint64 rest = std::max<qint64>(0, warten - erst);
+        const auto [erst, rest] = wartezeiten();
         stand_.lesebudget_ms = nachfassen_ms_ + rest;
         stand_.bekannt_fehlt_ab_ms = rest;
         zeitanteile_.warten_ms += erst;
@@ -783,23 +866,45 @@ void Abfragelauf::_alle_felder_mit_status(const QString& status, const QString& 
 
 void Abfragelauf::_auslesen() {
     if (!laeuft() || !seite_) return;
+    if (!vorab_antwort_ && !vorab_kennung_.isEmpty() && !vorab_aufgegeben_) {
+        // The installed reading reads in the page's load event; its report may come just
+        // after the load's. A short wait for it instead of a second reading of the page.
+        vorab_warten_ = true;
+        vorab_uhr_.start();
+        vorabfrist_->start(VORAB_FRIST_MS, stempel_);
+        return;
+    }
+    vorab_warten_ = false;
     stand_.bestes.clear();
     stand_.runde = 0;
     lesestart_ms_ = basis::monoton_ms();
     phase_ = Phase::lesen;
+    if (vorab_antwort_) {
+        // The installed reading answered with the load: it is this first read.
+        const QVariant antwort(*vorab_antwort_);
+        vorab_antwort_.reset();
+        neuer_stempel();
+        ++vorab_gelesen_;
+        geschuetzt("_gelesen", [&] { _gelesen(antwort); });
+        return;
+    }
     geschuetzt("_lesen_anstossen", [this] { _lesen_anstossen(); });
 }
 
 void Abfragelauf::_lesen_anstossen() {
     if (!laeuft() || !seite_) return;
     phase_ = Phase::lesen;
+    vorab_antwort_.reset();
     const Json& felder = felder_von(_aktuell());
     const QString skript = webjs::extract_many_js(felder, false, true);
     const quint64 m = neuer_stempel();
     QPointer<Abfragelauf> selbst(this);
-    seite_->runJavaScript(skript, webjs::DATEN_WELT, [selbst, m](const QVariant& antwort) {
+    QElapsedTimer uhr;
+    uhr.start();
+    seite_->runJavaScript(skript, webjs::DATEN_WELT, [selbst, m, uhr](const QVariant& antwort) {
         // Only the answer of the read still current counts.
         if (!selbst || !selbst->stempel_gilt(m) || selbst->phase_ != Phase::lesen) return;
+        selbst->zeitanteile_.skript_us += uhr.nsecsElapsed() / 1000;
         selbst->geschuetzt("_gelesen", [&] { selbst->_gelesen(antwort); });
     });
 }
@@ -807,7 +912,11 @@ void Abfragelauf::_lesen_anstossen() {
 void Abfragelauf::_gelesen(const QVariant& rohdaten) {
     if (!laeuft()) return;
     const qint64 verstrichen = basis::monoton_ms() - lesestart_ms_;
+    QElapsedTimer uhr;
+    uhr.start();
     Entscheidung e = auswerten(stand_, zaehler_, _aktuell(), rohdaten, verstrichen);
+    zeitanteile_.auswertung_us += uhr.nsecsElapsed() / 1000;
+    ++zeitanteile_.lesungen;
     if (e.fertig) {
         if (!_reparatur_starten(e.ergebnisse)) _abschliessen(e.ergebnisse);
         return;

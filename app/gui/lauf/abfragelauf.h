@@ -31,6 +31,7 @@
 #include "lauf/takt.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "browser/seite.h"
@@ -115,6 +117,11 @@ public:
     qint64 bekannt_fehlt_ab_ms() const { return stand_.bekannt_fehlt_ab_ms; }
     bool bildseite_aktiv() const { return bildseite_aktiv_; }
     const QString& ladeadresse() const { return ladeadresse_; }
+    // The mark the reading installed before the current load reports under ("" when the
+    // load reads after its answer instead): the run's token and the load's step stamp.
+    const QString& vorab_kennung() const { return vorab_kennung_; }
+    // Postings whose first reading came with the load (no script call after it).
+    int vorab_gelesen() const { return vorab_gelesen_; }
     bool reparatur_aktiv() const { return reparatur_aktiv_; }
     // Whether the current posting's page is being read (between its first read and its end).
     bool beim_lesen() const { return phase_ == Phase::lesen; }
@@ -124,6 +131,11 @@ public:
     struct Zeitanteile {
         qint64 laden_ms = 0;
         qint64 warten_ms = 0;
+        // Of the own work: reads inside the page from the call to its answer, and the
+        // evaluation of the answers (real time, in microseconds).
+        qint64 skript_us = 0;
+        qint64 auswertung_us = 0;
+        int lesungen = 0;  // answers of reading scripts taken up
     };
     const Zeitanteile& zeitanteile() const { return zeitanteile_; }
     // The run's token: one number per run object, named in its log lines.
@@ -172,6 +184,12 @@ private:
     void _alle_felder_mit_status(const QString& status, const QString& seitenstatus = QString());
     void _auslesen();
     void _lesen_anstossen();
+    // The reading installed before the load: set up for the load about to start, and its
+    // report (checked, kept for the first read of that load, or dropped).
+    void _vorablesung_einrichten(quint64 marke);
+    void _vorablesung(QWebEnginePage* von, const QVariantMap& daten);
+    // The first wait after the load and the rest of the posting's wait, in ms.
+    std::pair<qint64, qint64> wartezeiten() const;
     void _gelesen(const QVariant& rohdaten);
     void anstupsen(const QString& skript);
 
@@ -249,6 +267,13 @@ private:
     std::unique_ptr<Takt> nachfasstakt_;
     std::unique_ptr<Takt> ladetakt_;
     QString ladeadresse_;
+    QString vorab_kennung_;
+    std::optional<QString> vorab_antwort_;  // the installed reading's answer for the current load
+    bool vorab_warten_ = false;       // the first read waits for that answer
+    bool vorab_aufgegeben_ = false;   // it did not come in time: this document is read after its load
+    QElapsedTimer vorab_uhr_;         // since the wait began (for the benchmark)
+    std::unique_ptr<Takt> vorabfrist_;
+    int vorab_gelesen_ = 0;
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;
 

@@ -1,6 +1,7 @@
 #include "webjs/feldlesen.h"
 
 #include "basis/text.h"
+#include "markttraining/konsole.h"
 #include "webjs/einsetzen.h"
 #include "webjs/produktdaten.h"
 
@@ -313,6 +314,45 @@ QStringList wege_von(const basis::Json& feld) {
 
 const QString RECAPTCHA_HINWEIS = QStringLiteral(
     R"RE((?:protected\s+by\s+(?:google\s+)?re-?captcha|(?:durch|von|mit)\s+(?:google\s+)?re-?captcha\s+gesch(?:ü|ue)tzt|gesch(?:ü|ue)tzt\s+(?:durch|von|mit)\s+(?:google\s+)?re-?captcha))RE");
+
+namespace {
+
+// Reads in the page's own load event, after the page's handlers registered before it, so the
+// answer reaches the program ahead of the load report. A document that loaded already
+// (injected late) is read at once.
+const char16_t VORAB_VORLAGE[] = uR"JS(
+(function () {
+  var prefix = __PREFIX__;
+  var kennung = __KENNUNG__;
+  var gelesen = false;
+  var lesen = function () {
+    if (gelesen) return;
+    gelesen = true;
+    var antwort = "";
+    try { antwort = window.__kvLesung(); } catch (e) { antwort = ""; }
+    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, antwort: String(antwort) })); } catch (e) {}
+  };
+  if (document.readyState === "complete") lesen();
+  else window.addEventListener("load", lesen, { once: true });
+})();
+)JS";
+
+}  // namespace
+
+QString vorablesen_js(const basis::Json& felder, const QString& kennung) {
+    // The reading itself is the one extract_many_js hands the page, wrapped as a function.
+    QString lesung = extract_many_js(felder, false, true);
+    const QString bibliothek = QStringLiteral("window.__hvDatenZwischen = null;\n") + BILDADRESSE_JS + DATEN_LESER_JS;
+    if (!lesung.startsWith(bibliothek)) throw std::logic_error("vorablesen_js: unexpected reading script");
+    QString ausdruck = lesung.mid(bibliothek.size()).trimmed();
+    if (ausdruck.endsWith(QLatin1Char(';'))) ausdruck.chop(1);
+    QString skript = bibliothek;
+    skript += QStringLiteral("window.__kvLesung = function () {\n  return ") + ausdruck + QStringLiteral(";\n};\n");
+    skript += einsetzen(QString::fromUtf16(VORAB_VORLAGE),
+                        {{QStringLiteral("PREFIX"), markttraining::konsole_prefix().toStdString()},
+                         {QStringLiteral("KENNUNG"), kennung.toStdString()}});
+    return skript;
+}
 
 QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch) {
     return extract_many_js(felder, nur_hauptprodukt, frisch, KONTOPFLICHT_DOMAINS());

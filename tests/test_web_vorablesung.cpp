@@ -1,0 +1,203 @@
+// The reading the price run installs before a load and that hands its answer over with the
+// load: where it stands in for the first read (and where not), and which reports it drops —
+// those of an earlier load, of another run, of another kind, answers that are no text — while
+// a text that is no list of records fails its posting as the read after the load would.
+
+#include "basis/uhr.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
+#include "kontoschutz/kontoschutz.h"
+#include "lauf/abfragelauf.h"
+
+#include <QVariantList>
+
+namespace {
+
+using basis::Json;
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+Json feld(qint64 id, const char* name, const char* selektor, bool preis) {
+    Json f = Json::object();
+    f["id"] = id;
+    f["name"] = name;
+    f["selektor"] = selektor;
+    f["selektor_alt"] = "[]";
+    f["ist_preis"] = preis;
+    f["letzter_wert"] = "";
+    f["letzter_status"] = "";
+    return f;
+}
+
+Json posting(qint64 id, const char* pfad, int warte_ms = 0) {
+    Json artikel = Json::object();
+    artikel["id"] = id;
+    artikel["eigene_nummer"] = "N" + std::to_string(id);
+    artikel["url"] = std::string("https://www.lauf-shop.test/") + pfad;
+    artikel["warte_ms"] = warte_ms;
+    artikel["vorlage_name"] = "";
+    artikel["letzter_preis"] = nullptr;
+    artikel["letzter_status"] = "neu";
+    Json p = Json::object();
+    p["artikel"] = artikel;
+    p["felder"] = Json::array({feld(id * 10 + 1, "Preis", ".preis", true), feld(id * 10 + 2, "Name", "h1", false)});
+    p["profil"] = "";
+    return p;
+}
+
+// A reading answer that would give the posting `id` the price 1,00 €.
+QString falsche_lesung(qint64 id) {
+    Json liste = Json::array();
+    liste.push_back({{"id", id * 10 + 1}, {"ok", true}, {"text", "1,00 €"}, {"fehler", ""}, {"weg", 0}, {"selektor", ".preis"}, {"quelle", "seite"}});
+    liste.push_back({{"id", id * 10 + 2}, {"ok", true}, {"text", "Falsch"}, {"fehler", ""}, {"weg", 0}, {"selektor", "h1"}, {"quelle", "seite"}});
+    liste.push_back({{"id", "__aktion__"}, {"ok", true}, {"seitenstatus", ""}});
+    return QString::fromStdString(liste.dump());
+}
+
+template <typename F>
+bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 20000) {
+    QElapsedTimer echt;
+    echt.start();
+    while (!bedingung()) {
+        if (echt.elapsed() > zeit_ms) return false;
+        QTest::qWait(10);
+        uhr.vorspulen(10);
+    }
+    return true;
+}
+
+QString wert(const Json& liste, qint64 feld_id, const char* schluessel) {
+    for (const Json& r : liste)
+        if (r.is_object() && r.value("feld_id", Json()) == Json(feld_id))
+            return basis::json_wert_text(r.value(schluessel, Json()), basis::JsonStil::kompakt);
+    return QStringLiteral("<fehlt>");
+}
+
+struct Ergebnisse {
+    std::map<qint64, Json> je_artikel;
+    int fertig = 0;
+    void verbinden(lauf::Abfragelauf& lauf) {
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [this](qint64 id, const Json& e) { je_artikel[id] = e; });
+        QObject::connect(&lauf, &lauf::Abfragelauf::fertig, [this] { ++fertig; });
+    }
+};
+
+}  // namespace
+
+class TestWebVorablesung : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        kontoschutz::instanz().vergessen();
+        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+        testbib::testweb().anfragen_leeren();
+    }
+    void cleanupTestCase() {
+        kontoschutz::instanz().zufall_setzen({});
+        browser::profile_abbauen();
+    }
+
+    // Without a wait the installed reading is the first read; a wait after the load, or a
+    // picture field (its page is nudged before the read), reads after the load as before.
+    // The values are the same either way.
+    void mit_der_ladung_data() {
+        QTest::addColumn<int>("warte_ms");
+        QTest::addColumn<bool>("bildfeld");
+        QTest::addColumn<int>("vorab");
+        QTest::newRow("ohne wartezeit") << 0 << false << 2;
+        QTest::newRow("mit wartezeit") << 200 << false << 0;
+        QTest::newRow("bildfeld") << 0 << true << 0;
+    }
+    void mit_der_ladung() {
+        QFETCH(int, warte_ms);
+        QFETCH(bool, bildfeld);
+        basis::TestUhr uhr;
+        Json a = posting(1, "kanne.html", warte_ms);
+        Json b = posting(2, "tasse.html", warte_ms);
+        if (bildfeld) {
+            a["felder"].push_back(feld(13, "Produktbild", "@image", false));
+            b["felder"].push_back(feld(23, "Produktbild", "@image", false));
+        }
+        lauf::Abfragelauf lauf(Json::array({a, b}), 0, 45, 0, 3000);
+        Ergebnisse e;
+        e.verbinden(lauf);
+        lauf.starten();
+        QCOMPARE(lauf.vorab_kennung().isEmpty(), warte_ms != 0 || bildfeld);
+        QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
+        QTEST(lauf.vorab_gelesen(), "vorab");
+        QCOMPARE(wert(e.je_artikel[1], 11, "zahl"), s("12.99"));
+        QCOMPARE(wert(e.je_artikel[1], 12, "wert"), s("Teekanne Kyoto"));
+        QCOMPARE(wert(e.je_artikel[2], 21, "zahl"), s("24.5"));
+        QCOMPARE(wert(e.je_artikel[2], 22, "wert"), s("Teetasse Nara"));
+        QCOMPARE(lauf.nachgefasst(), 0);
+    }
+
+    // Reports that reach the run's page while the second posting loads, ahead of the real
+    // one. Only a report of the current load, of this kind and with a text answer counts;
+    // such a text is then checked like any reading answer.
+    void fremde_meldung_data() {
+        QTest::addColumn<QString>("kennung");  // "frueher", "fremder lauf", "aktuell"
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QVariant>("antwort");
+        QTest::addColumn<QString>("preis");
+        QTest::addColumn<QString>("status");
+        const QVariant falsch(falsche_lesung(2));
+        QTest::newRow("frühere ladung") << s("frueher") << s("vorablesung") << falsch << s("24.5") << s("ok");
+        QTest::newRow("anderer lauf") << s("fremder lauf") << s("vorablesung") << falsch << s("24.5") << s("ok");
+        QTest::newRow("andere art") << s("aktuell") << s("klick") << falsch << s("24.5") << s("ok");
+        QTest::newRow("antwort als liste") << s("aktuell") << s("vorablesung")
+                                           << QVariant(QVariantList{QVariant(1), QVariant(2)}) << s("24.5") << s("ok");
+        QTest::newRow("antwort als zahl") << s("aktuell") << s("vorablesung") << QVariant(12.5) << s("24.5") << s("ok");
+        QTest::newRow("text ohne datensätze") << s("aktuell") << s("vorablesung") << QVariant(s("[1, 2]")) << s("")
+                                              << s("Interner Fehler beim Auslesen (_gelesen)");
+    }
+    void fremde_meldung() {
+        QFETCH(QString, kennung);
+        QFETCH(QString, art);
+        QFETCH(QVariant, antwort);
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(1, "kanne.html"), posting(2, "tasse.html")}), 0, 45, 0, 3000);
+        Ergebnisse e;
+        e.verbinden(lauf);
+        browser::BrowserSeite* seite = lauf._seite_fuer(QString());
+        QStringList kennungen;
+        // Connected after the run's own handler: the run has taken up the load when it comes.
+        QObject::connect(seite, &QWebEnginePage::loadStarted, seite, [&] {
+            if (kennungen.contains(lauf.vorab_kennung())) return;
+            kennungen << lauf.vorab_kennung();
+            if (lauf.index() != 1) return;
+            QString k = lauf.vorab_kennung();
+            if (kennung == QLatin1String("frueher")) k = kennungen.first();
+            if (kennung == QLatin1String("fremder lauf")) k = QString::number(lauf.token() + 1000) + k.mid(k.indexOf(u'-'));
+            emit seite->skriptmeldung({{s("art"), art}, {s("kennung"), k}, {s("antwort"), antwort}});
+        });
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
+        QCOMPARE(kennungen.size(), 2);
+        QVERIFY(kennungen[0] != kennungen[1]);
+        QCOMPARE(wert(e.je_artikel[1], 11, "zahl"), s("12.99"));
+        QTEST(wert(e.je_artikel[2], 21, "zahl"), "preis");
+        QTEST(wert(e.je_artikel[2], 21, "status").remove(u'"'), "status");
+    }
+
+    // A page that moves on by itself after its load: the first document's reading finds no
+    // price, the new document's reading comes with its own load and counts alone.
+    void neue_ladung_beim_lesen() {
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(7, "wandert.html")}), 0, 45, 0, 8000);
+        Ergebnisse e;
+        e.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
+        QCOMPARE(e.fertig, 1);
+        QCOMPARE(wert(e.je_artikel[7], 71, "zahl"), s("24.5"));
+        QCOMPARE(wert(e.je_artikel[7], 72, "wert"), s("Teetasse Nara"));
+        QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/tasse.html")), 1);
+        QCOMPARE(lauf.vorab_gelesen(), 2);
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebVorablesung)
+#include "test_web_vorablesung.moc"
