@@ -90,6 +90,7 @@ const QString SCROLL_JS = QStringLiteral(
 
 // The name of the reading installed before a load on the run's pages.
 const QString VORAB_NAME = QStringLiteral("kelvaro-vorablesung");
+const QString VORAB_BIBLIOTHEK = QStringLiteral("kelvaro-vorablesung-bibliothek");
 
 // How long the first read waits for the installed reading's report after the load's.
 constexpr qint64 VORAB_FRIST_MS = 500;
@@ -762,6 +763,15 @@ void Abfragelauf::_vorablesung_einrichten(quint64 marke) {
         vorab_kennung_ = kennung;
     } catch (const std::exception&) {
         return;
+    }
+    if (skripte.find(VORAB_BIBLIOTHEK).isEmpty()) {
+        QWebEngineScript bibliothek;
+        bibliothek.setName(VORAB_BIBLIOTHEK);
+        bibliothek.setWorldId(webjs::DATEN_WELT);
+        bibliothek.setInjectionPoint(QWebEngineScript::DocumentReady);
+        bibliothek.setRunsOnSubFrames(false);
+        bibliothek.setSourceCode(webjs::vorablese_bibliothek_js());
+        skripte.insert(bibliothek);
     }
     QWebEngineScript skript;
     skript.setName(VORAB_NAME);

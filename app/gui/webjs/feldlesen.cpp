@@ -318,47 +318,70 @@ const QString RECAPTCHA_HINWEIS = QStringLiteral(
 namespace {
 
 // Reads in the page's own load event, after the page's handlers registered before it, so the
-// answer reaches the program ahead of the load report. A document that loaded already
-// (injected late) is read at once.
+// answer reaches the program with the load report. A document that loaded already (injected
+// late) is read at once. Without the library (not injected) nothing is reported.
 const char16_t VORAB_VORLAGE[] = uR"JS(
 (function () {
   var prefix = __PREFIX__;
   var kennung = __KENNUNG__;
+  var eintraege = __DATEN__;
+  var kontopflicht = __KONTOPFLICHT__;
   var gelesen = false;
   var lesen = function () {
     if (gelesen) return;
     gelesen = true;
-    var antwort = "";
-    try { antwort = window.__kvLesung(); } catch (e) { antwort = ""; }
-    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, antwort: String(antwort) })); } catch (e) {}
+    if (typeof window.__kvLesen !== "function") return;
+    var antwort;
+    try {
+      window.__hvDatenZwischen = null;
+      antwort = window.__kvLesen(eintraege, false, kontopflicht);
+    } catch (e) { return; }
+    if (typeof antwort !== "string") return;
+    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, antwort: antwort })); } catch (e) {}
   };
   if (document.readyState === "complete") lesen();
   else window.addEventListener("load", lesen, { once: true });
 })();
 )JS";
 
+// The reading entries of a field list, as extract_many_js hands them to the page.
+basis::Json leseeintraege(const basis::Json& felder);
+basis::Json kontopflicht_liste(const QStringList& kontopflicht);
+
 }  // namespace
 
+const QString& vorablese_bibliothek_js() {
+    // One text for every posting and page, so the engine compiles it once per process: the
+    // reading template as a function of its three values (the same names, now parameters).
+    static const QString text = [] {
+        QString vorlage = einsetzen(QString::fromUtf16(VIELE_VORLAGE), {{QStringLiteral("RECAPTCHA"), RECAPTCHA_HINWEIS.toStdString()}});
+        const auto ersetzen = [&](const char* alt, const char* neu) {
+            if (vorlage.count(QLatin1String(alt)) != 1) throw std::logic_error("vorablese_bibliothek_js: template changed");
+            vorlage.replace(QLatin1String(alt), QLatin1String(neu));
+        };
+        ersetzen("var eintraege = __DATEN__;", "var eintraege = kvEintraege;");
+        ersetzen("var nurHaupt = __NUR_HAUPTPRODUKT__;", "var nurHaupt = kvNurHaupt;");
+        ersetzen("var kontopflicht = __KONTOPFLICHT__;", "var kontopflicht = kvKontopflicht;");
+        QString ausdruck = vorlage.trimmed();
+        if (ausdruck.endsWith(QLatin1Char(';'))) ausdruck.chop(1);
+        return BILDADRESSE_JS + DATEN_LESER_JS +
+               QStringLiteral("window.__kvLesen = function (kvEintraege, kvNurHaupt, kvKontopflicht) {\n  return ") +
+               ausdruck + QStringLiteral(";\n};\n");
+    }();
+    return text;
+}
+
 QString vorablesen_js(const basis::Json& felder, const QString& kennung) {
-    // The reading itself is the one extract_many_js hands the page, wrapped as a function.
-    QString lesung = extract_many_js(felder, false, true);
-    const QString bibliothek = QStringLiteral("window.__hvDatenZwischen = null;\n") + BILDADRESSE_JS + DATEN_LESER_JS;
-    if (!lesung.startsWith(bibliothek)) throw std::logic_error("vorablesen_js: unexpected reading script");
-    QString ausdruck = lesung.mid(bibliothek.size()).trimmed();
-    if (ausdruck.endsWith(QLatin1Char(';'))) ausdruck.chop(1);
-    QString skript = bibliothek;
-    skript += QStringLiteral("window.__kvLesung = function () {\n  return ") + ausdruck + QStringLiteral(";\n};\n");
-    skript += einsetzen(QString::fromUtf16(VORAB_VORLAGE),
-                        {{QStringLiteral("PREFIX"), markttraining::konsole_prefix().toStdString()},
-                         {QStringLiteral("KENNUNG"), kennung.toStdString()}});
-    return skript;
+    return einsetzen(QString::fromUtf16(VORAB_VORLAGE),
+                     {{QStringLiteral("PREFIX"), markttraining::konsole_prefix().toStdString()},
+                      {QStringLiteral("KENNUNG"), kennung.toStdString()},
+                      {QStringLiteral("DATEN"), leseeintraege(felder)},
+                      {QStringLiteral("KONTOPFLICHT"), kontopflicht_liste(KONTOPFLICHT_DOMAINS())}});
 }
 
-QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch) {
-    return extract_many_js(felder, nur_hauptprodukt, frisch, KONTOPFLICHT_DOMAINS());
-}
+namespace {
 
-QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch, const QStringList& kontopflicht) {
+basis::Json leseeintraege(const basis::Json& felder) {
     if (!felder.is_array()) throw std::invalid_argument("extract_many_js: field list is no array");
     basis::Json eintraege = basis::Json::array();
     for (const auto& feld : felder) {
@@ -375,8 +398,24 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool f
         eintrag["ist_preis"] = basis::json_wahr(feldwert(feld, "ist_preis"));
         eintraege.push_back(std::move(eintrag));
     }
+    return eintraege;
+}
+
+basis::Json kontopflicht_liste(const QStringList& kontopflicht) {
     basis::Json domains = basis::Json::array();
     for (const QString& d : kontopflicht) domains.push_back(basis::klein(d).toStdString());
+    return domains;
+}
+
+}  // namespace
+
+QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch) {
+    return extract_many_js(felder, nur_hauptprodukt, frisch, KONTOPFLICHT_DOMAINS());
+}
+
+QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt, bool frisch, const QStringList& kontopflicht) {
+    const basis::Json eintraege = leseeintraege(felder);
+    const basis::Json domains = kontopflicht_liste(kontopflicht);
 
     QString skript;
     if (frisch) skript += QStringLiteral("window.__hvDatenZwischen = null;\n");

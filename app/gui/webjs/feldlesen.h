@@ -21,11 +21,14 @@ QStringList wege_von(const basis::Json& feld);
 // to the main product; `frisch` drops the cached product data record first.
 QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false, bool frisch = false);
 
-// The reading of extract_many_js(felder, false, true) as a script injected before a page
-// loads (DATEN_WELT, at DocumentReady): when the document's load event comes it reads the
-// page once and reports through the console bridge the event
-// {"art": "vorablesung", "kennung": kennung, "antwort": <the reading's JSON text>}, so the
-// reading is at hand when the load is reported. Throws like extract_many_js.
+// The reading of extract_many_js(felder, false, true) as scripts injected before a page
+// loads (DATEN_WELT, at DocumentReady). The library (one text for every posting, so the
+// engine compiles it once) defines window.__kvLesen; the posting's script, when the
+// document's load event comes, reads the page once through it and reports through the
+// console bridge {"art": "vorablesung", "kennung": kennung, "antwort": <the reading's JSON
+// text>}, so the reading is at hand with the load report. vorablesen_js throws like
+// extract_many_js.
+const QString& vorablese_bibliothek_js();
 QString vorablesen_js(const basis::Json& felder, const QString& kennung);
 
 // The reCAPTCHA notice many shops print on every page ("protected by reCAPTCHA", "durch
