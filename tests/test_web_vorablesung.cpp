@@ -99,16 +99,17 @@ private slots:
         browser::profile_abbauen();
     }
 
-    // Without a wait the installed reading is the first read; a wait after the load, or a
-    // picture field (its page is nudged before the read), reads after the load as before.
-    // The values are the same either way.
+    // Without a wait the installed reading is the first read (on a picture page after its
+    // nudge, as after the load report); a wait after the load reads after the load as
+    // before. The values are the same either way.
     void mit_der_ladung_data() {
         QTest::addColumn<int>("warte_ms");
         QTest::addColumn<bool>("bildfeld");
         QTest::addColumn<int>("vorab");
         QTest::newRow("ohne wartezeit") << 0 << false << 2;
         QTest::newRow("mit wartezeit") << 200 << false << 0;
-        QTest::newRow("bildfeld") << 0 << true << 0;
+        QTest::newRow("bildfeld") << 0 << true << 2;
+        QTest::newRow("bildfeld mit wartezeit") << 200 << true << 0;
     }
     void mit_der_ladung() {
         QFETCH(int, warte_ms);
@@ -124,7 +125,7 @@ private slots:
         Ergebnisse e;
         e.verbinden(lauf);
         lauf.starten();
-        QCOMPARE(lauf.vorab_kennung().isEmpty(), warte_ms != 0 || bildfeld);
+        QCOMPARE(lauf.vorab_kennung().isEmpty(), warte_ms != 0);
         QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
         QTEST(lauf.vorab_gelesen(), "vorab");
         QCOMPARE(wert(e.je_artikel[1], 11, "zahl"), s("12.99"));

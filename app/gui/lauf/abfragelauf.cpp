@@ -375,6 +375,7 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
         // for the bridge): the page is read after its load as without it.
         vorab_warten_ = false;
         vorab_aufgegeben_ = true;
+        if (bildseite_aktiv_ && seite_) anstupsen(ANSTUPSEN_JS);
         geschuetzt("_auslesen", [this] { _auslesen(); });
     });
     ladetakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
@@ -752,14 +753,15 @@ void Abfragelauf::_vorablesung_einrichten(quint64 marke) {
     vorab_warten_ = false;
     vorab_aufgegeben_ = false;
     vorabfrist_->stop();
-    // Only where the first read would come right after the load report: a wait, or the nudge
-    // of a picture page before the read, would read another state of the page. A posting
-    // this cannot be made for reads after the load as before (and fails there as before).
+    // Only where the first read would come right after the load report (a wait would read
+    // another state of the page); a picture page is nudged first, as after the load report.
+    // A posting this cannot be made for reads after the load as before (and fails there as
+    // before).
     QString quelltext;
     try {
-        if (bildseite_aktiv_ || wartezeiten().first != 0) return;
+        if (wartezeiten().first != 0) return;
         const QString kennung = QStringLiteral("%1-%2").arg(token_).arg(marke);
-        quelltext = webjs::vorablesen_js(felder_von(_aktuell()), kennung);
+        quelltext = webjs::vorablesen_js(felder_von(_aktuell()), kennung, bildseite_aktiv_ ? ANSTUPSEN_JS : QString());
         vorab_kennung_ = kennung;
     } catch (const std::exception&) {
         return;
@@ -850,7 +852,8 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         }
         phase_ = Phase::erste_wartezeit;
         const quint64 m = neuer_stempel();
-        if (bildseite_aktiv_ && seite_) anstupsen(ANSTUPSEN_JS);
+        // The installed reading nudges the picture page itself, right before it reads.
+        if (bildseite_aktiv_ && seite_ && vorab_kennung_.isEmpty()) anstupsen(ANSTUPSEN_JS);
         const auto [erst, rest] = wartezeiten();
         stand_.lesebudget_ms = nachfassen_ms_ + rest;
         stand_.bekannt_fehlt_ab_ms = rest;

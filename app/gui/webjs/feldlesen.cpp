@@ -327,10 +327,14 @@ const char16_t VORAB_VORLAGE[] = uR"JS(
   var eintraege = __DATEN__;
   var kontopflicht = __KONTOPFLICHT__;
   var gelesen = false;
+  var vorher = function () {
+__VORHER__
+  };
   var lesen = function () {
     if (gelesen) return;
     gelesen = true;
     if (typeof window.__kvLesen !== "function") return;
+    try { vorher(); } catch (e) {}
     var antwort;
     try {
       window.__hvDatenZwischen = null;
@@ -371,8 +375,11 @@ const QString& vorablese_bibliothek_js() {
     return text;
 }
 
-QString vorablesen_js(const basis::Json& felder, const QString& kennung) {
-    return einsetzen(QString::fromUtf16(VORAB_VORLAGE),
+QString vorablesen_js(const basis::Json& felder, const QString& kennung, const QString& vorher) {
+    // The program's own script goes in as code, before the values go in as literals.
+    QString vorlage = QString::fromUtf16(VORAB_VORLAGE);
+    vorlage.replace(QStringLiteral("__VORHER__"), vorher);
+    return einsetzen(vorlage,
                      {{QStringLiteral("PREFIX"), markttraining::konsole_prefix().toStdString()},
                       {QStringLiteral("KENNUNG"), kennung.toStdString()},
                       {QStringLiteral("DATEN"), leseeintraege(felder)},

@@ -26,10 +26,11 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 // engine compiles it once) defines window.__kvLesen; the posting's script, when the
 // document's load event comes, reads the page once through it and reports through the
 // console bridge {"art": "vorablesung", "kennung": kennung, "antwort": <the reading's JSON
-// text>}, so the reading is at hand with the load report. vorablesen_js throws like
-// extract_many_js.
+// text>}, so the reading is at hand with the load report. `vorher`, one of the program's own
+// scripts (no outside text), runs right before the reading, as the run would run it after the
+// load report. vorablesen_js throws like extract_many_js.
 const QString& vorablese_bibliothek_js();
-QString vorablesen_js(const basis::Json& felder, const QString& kennung);
+QString vorablesen_js(const basis::Json& felder, const QString& kennung, const QString& vorher = QString());
 
 // The reCAPTCHA notice many shops print on every page ("protected by reCAPTCHA", "durch
 // reCAPTCHA geschützt"), as the source of a JavaScript pattern used with the flags "gi". It is
