@@ -122,10 +122,11 @@ void preislauf(Messlauf& lauf) {
                  "(%.1f %%, davon Speichern %.0f ms)\n",
                  laden, anteil(laden), warten, anteil(warten), eigen, anteil(eigen), speichern);
     std::fprintf(stdout,
-                 "    eigene Arbeit: Skript %.0f ms (%.1f %%, %d Lesungen), Auswertung %.0f ms (%.1f %%), "
-                 "Speichern %.0f ms (%.1f %%), übrige %.0f ms (%.1f %%)\n",
-                 skript, anteil(skript), anteile.lesungen, auswertung, anteil(auswertung), speichern, anteil(speichern),
-                 rest, anteil(rest));
+                 "    eigene Arbeit: Skript %.0f ms (%.1f %%, %d Lesungen, davon %d mit der Ladung, deren Zeit in der "
+                 "Seite beim Seitenladen zählt), Auswertung %.0f ms (%.1f %%), Speichern %.0f ms (%.1f %%), übrige %.0f ms "
+                 "(%.1f %%)\n",
+                 skript, anteil(skript), anteile.lesungen, run.vorab_gelesen(), auswertung, anteil(auswertung), speichern,
+                 anteil(speichern), rest, anteil(rest));
     std::fprintf(stdout,
                  "    je Seite: %.1f ms gesamt, Laden %.1f ms, Skript %.2f ms, Auswertung %.2f ms, Speichern %.2f ms, "
                  "übrige %.2f ms\n",

@@ -11,6 +11,8 @@
 #include "lauf/abfragelauf.h"
 
 #include <QVariantList>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace {
 
@@ -181,6 +183,26 @@ private slots:
         QCOMPARE(wert(e.je_artikel[1], 11, "zahl"), s("12.99"));
         QTEST(wert(e.je_artikel[2], 21, "zahl"), "preis");
         QTEST(wert(e.je_artikel[2], 21, "status").remove(u'"'), "status");
+    }
+
+    // A load whose installed reading never reports (here its library is gone before the
+    // document comes): after a short wait the page is read after its load as before.
+    void ohne_meldung() {
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(5, "kanne.html")}), 0, 45, 0, 3000);
+        Ergebnisse e;
+        e.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(!lauf.vorab_kennung().isEmpty());
+        QWebEngineScriptCollection& skripte = lauf._seite_fuer(QString())->scripts();
+        const QList<QWebEngineScript> bibliothek = skripte.find(s("kelvaro-vorablesung-bibliothek"));
+        QCOMPARE(bibliothek.size(), 1);
+        skripte.remove(bibliothek.first());
+        QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
+        QCOMPARE(lauf.vorab_gelesen(), 0);
+        QVERIFY(uhr.registrierte().contains(500));
+        QCOMPARE(wert(e.je_artikel[5], 51, "zahl"), s("12.99"));
+        QCOMPARE(wert(e.je_artikel[5], 52, "wert"), s("Teekanne Kyoto"));
     }
 
     // A page that moves on by itself after its load: the first document's reading finds no
