@@ -880,8 +880,8 @@ void Abfragelauf::_alle_felder_mit_status(const QString& status, const QString& 
 void Abfragelauf::_auslesen() {
     if (!laeuft() || !seite_) return;
     if (!vorab_antwort_ && !vorab_kennung_.isEmpty() && !vorab_aufgegeben_) {
-        // The installed reading reads in the page's load event; its report may come just
-        // after the load's. A short wait for it instead of a second reading of the page.
+        // The installed reading reads right after the page's load event; its report may come
+        // just after the load's. A short wait for it instead of a second reading of the page.
         vorab_warten_ = true;
         vorab_uhr_.start();
         vorabfrist_->start(VORAB_FRIST_MS, stempel_);

@@ -317,9 +317,10 @@ const QString RECAPTCHA_HINWEIS = QStringLiteral(
 
 namespace {
 
-// Reads in the page's own load event, after the page's handlers registered before it, so the
-// answer reaches the program with the load report. A document that loaded already (injected
-// late) is read at once. Without the library (not injected) nothing is reported.
+// Reads when the document has loaded: on "pageshow", which the engine fires right after the
+// load event has passed every handler, so the page's load handlers ran as before a reading
+// after the load report, and the answer reaches the program with that report. A document that
+// loaded already (injected late) is read at once. Without the library nothing is reported.
 const char16_t VORAB_VORLAGE[] = uR"JS(
 (function () {
   var prefix = __PREFIX__;
@@ -344,7 +345,7 @@ __VORHER__
     try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, antwort: antwort })); } catch (e) {}
   };
   if (document.readyState === "complete") lesen();
-  else window.addEventListener("load", lesen, { once: true });
+  else window.addEventListener("pageshow", lesen, { once: true });
 })();
 )JS";
 

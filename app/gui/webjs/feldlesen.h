@@ -23,8 +23,8 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 
 // The reading of extract_many_js(felder, false, true) as scripts injected before a page
 // loads (DATEN_WELT, at DocumentReady). The library (one text for every posting, so the
-// engine compiles it once) defines window.__kvLesen; the posting's script, when the
-// document's load event comes, reads the page once through it and reports through the
+// engine compiles it once) defines window.__kvLesen; the posting's script, once the
+// document's load event has passed, reads the page once through it and reports through the
 // console bridge {"art": "vorablesung", "kennung": kennung, "antwort": <the reading's JSON
 // text>}, so the reading is at hand with the load report. `vorher`, one of the program's own
 // scripts (no outside text), runs right before the reading, as the run would run it after the
