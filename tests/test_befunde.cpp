@@ -11,10 +11,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -197,6 +199,47 @@ private slots:
         QCOMPARE(z[0].text, text);
         QCOMPARE(z[0].zeit, zeit);
         QCOMPARE(z[0].stil, farbstil("warnung"));
+    }
+
+    // The age of a reading counts real hours, also across a clock change in between: in spring
+    // the night has 23 hours, in autumn 25.
+    void datenluecke_ueber_die_zeitumstellung_data() {
+        QTest::addColumn<QDateTime>("jetzt");
+        QTest::addColumn<QString>("pruefung");
+        QTest::addColumn<QString>("text");  // empty: no gap
+        const QDateTime nach_fruehjahr(QDate(2026, 3, 30), QTime(2, 0));
+        const QDateTime nach_herbst(QDate(2026, 10, 26), QTime(1, 0));
+        QTest::newRow("Frühjahr, 23 Std. auf der Uhr") << nach_fruehjahr << s("2026-03-29T01:59:59") << QString();
+        QTest::newRow("Frühjahr, 24 Std. und eine Sekunde")
+            << nach_fruehjahr << s("2026-03-29T00:59:59") << s("Letzter Preis vor 24 Std.");
+        QTest::newRow("Herbst, 23 Std. auf der Uhr")
+            << nach_herbst << s("2026-10-25T01:59:59") << s("Letzter Preis vor 24 Std.");
+        QTest::newRow("Herbst, 25 Std. und eine halbe") << nach_herbst.addSecs(3600) << s("2026-10-25T01:30:00")
+                                                       << s("Letzter Preis vor 25 Std.");
+        QTest::newRow("Herbst, genau 24 Std.") << nach_herbst << s("2026-10-25T02:00:00+02:00") << QString();
+    }
+    void datenluecke_ueber_die_zeitumstellung() {
+        QFETCH(QDateTime, jetzt);
+        QFETCH(QString, pruefung);
+        QFETCH(QString, text);
+        const QByteArray vorher = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto zurueck = qScopeGuard([&] {
+            qputenv("TZ", vorher);
+            tzset();
+        });
+        Stand st;
+        // Made again under the zone just set.
+        st.uhr.stellen(QDateTime(jetzt.date(), jetzt.time(), Qt::LocalTime));
+        st.quelle(s("U-1"), s("Uhr"), s("https://www.u.test/1"), {}, {}, pruefung);
+        const QList<Zeile> z = st.zeigen();
+        if (text.isEmpty()) {
+            QCOMPARE(z[0].titel, s("Nichts zu beanstanden"));
+            return;
+        }
+        QCOMPARE(z[0].titel, s("Datenlücke bei u.test"));
+        QCOMPARE(z[0].text, text);
     }
 
     void ereignisse_data() {

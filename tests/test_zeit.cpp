@@ -4,6 +4,7 @@
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -172,6 +173,79 @@ private slots:
         QFETCH(QString, text);
         QTEST(basis::gespeicherte_zeit_text(text), "zeit");
         QTEST(basis::gespeicherte_uhrzeit_text(text), "uhrzeit");
+    }
+
+    // The batch reader gives the instant iso_lesen's value gives, every few minutes through
+    // the days around clock changes: Berlin's at 02:00 and 03:00, Lord Howe's half hour, and
+    // São Paulo's of 2018, whose clocks jumped at midnight (that day began at 01:00).
+    void zeitpunkte_wie_einzeln_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("tag");
+        QTest::addColumn<bool>("luecke");  // the clocks jump forward
+        QTest::newRow("Berlin Frühjahr") << QByteArray("Europe/Berlin") << QDate(2026, 3, 29) << true;
+        QTest::newRow("Berlin Herbst") << QByteArray("Europe/Berlin") << QDate(2026, 10, 25) << false;
+        QTest::newRow("Lord Howe Frühjahr") << QByteArray("Australia/Lord_Howe") << QDate(2026, 10, 4) << true;
+        QTest::newRow("Lord Howe Herbst") << QByteArray("Australia/Lord_Howe") << QDate(2026, 4, 5) << false;
+        QTest::newRow("São Paulo Mitternacht") << QByteArray("America/Sao_Paulo") << QDate(2018, 11, 4) << true;
+        QTest::newRow("São Paulo Herbst") << QByteArray("America/Sao_Paulo") << QDate(2018, 2, 18) << false;
+    }
+    void zeitpunkte_wie_einzeln() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, tag);
+        QFETCH(bool, luecke);
+        const QByteArray vorher = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto zurueck = qScopeGuard([&] {
+            qputenv("TZ", vorher);
+            tzset();
+        });
+        // Without the zone's file the C library falls back to UTC, and nothing is tested.
+        if (lokal(tag.year(), 1, 15, 12, 0, 0).offsetFromUtc() == lokal(tag.year(), 7, 15, 12, 0, 0).offsetFromUtc())
+            QSKIP("Zeitzone nicht installiert");
+
+        basis::Zeitpunktleser leser;
+        int verglichen = 0, ungueltig = 0;
+        // From the day before to the day after, in steps that are no divisor of an hour.
+        for (qint64 s = -86400; s < 2 * 86400; s += 419) {
+            const QDateTime wand = QDateTime(tag, QTime(0, 0), Qt::UTC).addSecs(s);
+            for (const QString& text : {wand.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+                                        wand.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral("7"),
+                                        wand.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss+05:30"))}) {
+                const std::optional<QDateTime> einzeln = basis::iso_lesen(text);
+                const std::optional<qint64> erwartet =
+                    einzeln && einzeln->isValid() ? std::optional<qint64>(einzeln->toMSecsSinceEpoch()) : std::nullopt;
+                QCOMPARE(leser.ms_seit_epoche(text), erwartet);
+                ++verglichen;
+                ungueltig += !erwartet;
+            }
+        }
+        QVERIFY(verglichen > 1500);
+        // Spring forward leaves wall times that do not exist; they give none here too.
+        QCOMPARE(ungueltig > 0, luecke);
+        QCOMPARE(leser.ms_seit_epoche(u"2026-02-30T10:00:00"), std::nullopt);
+        QCOMPARE(leser.ms_seit_epoche(u"gestern"), std::nullopt);
+        QCOMPARE(leser.ms_seit_epoche(u""), std::nullopt);
+    }
+
+    // Whole seconds between two instants as QDateTime::secsTo counts them, fractions and
+    // times before 1970 included.
+    void sekunden_zwischen_data() {
+        QTest::addColumn<QDateTime>("von");
+        QTest::addColumn<QDateTime>("bis");
+        const auto utc = [](int j, int mo, int t, int h, int mi, int s, int ms) {
+            return QDateTime(QDate(j, mo, t), QTime(h, mi, s, ms), Qt::UTC);
+        };
+        QTest::newRow("unter einer Sekunde") << utc(2026, 3, 1, 10, 0, 0, 900) << utc(2026, 3, 1, 10, 0, 1, 100);
+        QTest::newRow("rückwärts") << utc(2026, 3, 1, 10, 0, 1, 100) << utc(2026, 3, 1, 10, 0, 0, 900);
+        QTest::newRow("über 1970") << utc(1969, 12, 31, 23, 59, 58, 500) << utc(1970, 1, 1, 0, 0, 0, 400);
+        QTest::newRow("Tage") << utc(2026, 3, 1, 10, 0, 0, 0) << utc(2026, 3, 11, 9, 59, 59, 999);
+        QTest::newRow("über die Umstellung") << lokal(2026, 3, 29, 1, 30, 0) << lokal(2026, 3, 29, 3, 30, 0);
+    }
+    void sekunden_zwischen() {
+        QFETCH(QDateTime, von);
+        QFETCH(QDateTime, bis);
+        QCOMPARE(basis::sekunden_zwischen(von.toMSecsSinceEpoch(), bis.toMSecsSinceEpoch()), von.secsTo(bis));
     }
 
     void jetzt_von_der_uhr() {

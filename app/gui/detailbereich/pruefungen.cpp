@@ -32,6 +32,30 @@ constexpr int HOECHSTENS_BEFUNDE = 4;
 constexpr qint64 HOECHSTENS_EREIGNISSE = 200;
 constexpr qint64 TAG_S = 86400;
 
+// Column positions of the source rows, looked up once per column list: the rows of one query
+// share theirs, and finding each column by name in each of many thousand rows costs more than
+// the rules themselves. A row without one of them reads it by name, which fails as before.
+struct Quellstellen {
+    const QStringList* liste = nullptr;
+    int id = -1, nummer = -1, bezeichnung = -1, url = -1, vorher = -1, letzter = -1, pruefung = -1;
+
+    void fuer(const db::Zeile& zeile) {
+        if (liste == &zeile.spalten()) return;
+        liste = &zeile.spalten();
+        id = zeile.stelle_von(u"id");
+        nummer = zeile.stelle_von(u"eigene_nummer");
+        bezeichnung = zeile.stelle_von(u"bezeichnung");
+        url = zeile.stelle_von(u"url");
+        vorher = zeile.stelle_von(u"vorheriger_preis");
+        letzter = zeile.stelle_von(u"letzter_preis");
+        pruefung = zeile.stelle_von(u"letzte_pruefung");
+    }
+};
+
+const db::Wert& wert_an(const db::Zeile& zeile, int stelle, QStringView name) {
+    return stelle >= 0 ? zeile.wert(stelle) : zeile.wert(name);
+}
+
 }  // namespace
 
 QString Detailbereich::_uhrzeit(const QString& zeitpunkt) { return basis::gespeicherte_uhrzeit_text(zeitpunkt); }
@@ -75,10 +99,12 @@ std::vector<Befund> Detailbereich::_befunde() {
         double prozent;
     };
     std::vector<Aenderung> aenderungen;
+    Quellstellen st;
     for (const db::Zeile& a : artikel) {
-        if (!a.hat(u"vorheriger_preis")) continue;
-        const double vorher = db::als_zahl(a[u"vorheriger_preis"]).value_or(0.0);
-        const std::optional<double> zuletzt = db::als_zahl(a[u"letzter_preis"]);
+        st.fuer(a);
+        if (st.vorher < 0) continue;
+        const double vorher = db::als_zahl(a.wert(st.vorher)).value_or(0.0);
+        const std::optional<double> zuletzt = db::als_zahl(wert_an(a, st.letzter, u"letzter_preis"));
         if (vorher <= 0 || !zuletzt || *zuletzt == 0) continue;
         const double prozent = (*zuletzt - vorher) / vorher * 100.0;
         if (std::abs(prozent) >= schwelle) aenderungen.push_back({&a, prozent});
@@ -103,13 +129,17 @@ std::vector<Befund> Detailbereich::_befunde() {
         qint64 alter_s;
     };
     std::vector<Luecke> luecken;
-    const QDateTime jetzt = basis::jetzt();
+    // Every time as seconds since the epoch: the local offset is asked once per day, not once
+    // per source.
+    basis::Zeitpunktleser zeitpunkte;
+    const qint64 jetzt_ms = basis::jetzt().toMSecsSinceEpoch();
     for (const db::Zeile& a : artikel) {
-        const QString pruefung = db::als_text(a[u"letzte_pruefung"]);
+        st.fuer(a);
+        const QString pruefung = db::als_text(wert_an(a, st.pruefung, u"letzte_pruefung"));
         if (pruefung.isEmpty()) continue;
-        const std::optional<QDateTime> zeit = basis::iso_lesen(pruefung);
+        const std::optional<qint64> zeit = zeitpunkte.ms_seit_epoche(pruefung);
         if (!zeit) continue;
-        const qint64 alter = zeit->secsTo(jetzt);
+        const qint64 alter = basis::sekunden_zwischen(*zeit, jetzt_ms);
         if (alter > TAG_S) luecken.push_back({&a, alter});
     }
     if (!luecken.empty()) {
@@ -137,7 +167,8 @@ std::vector<Befund> Detailbereich::_befunde() {
     if (!felder) felder = std::make_shared<const db::Datenbank::Felderkarte>(db_.felder_je_quelle());
     qint64 ohne = 0;
     for (const db::Zeile& a : artikel) {
-        const auto eintrag = felder->find(db::als_ganz(a[u"id"]).value_or(-1));
+        st.fuer(a);
+        const auto eintrag = felder->find(db::als_ganz(wert_an(a, st.id, u"id")).value_or(-1));
         if (eintrag == felder->end() || !db::hat_eingerichtete_nutzfelder(eintrag->second)) ++ohne;
     }
     if (ohne > 0)

@@ -88,7 +88,17 @@ QString iso_mit_versatz(const QDateTime& zeit) {
     return zeit.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + versatz_text(zeit.offsetFromUtc());
 }
 
-std::optional<QDateTime> iso_lesen(QStringView text) {
+namespace {
+
+// What an ISO text names before it becomes a QDateTime: the wall time and, when the text
+// gives one, its offset in seconds (none: local time).
+struct IsoTeile {
+    QDate datum;
+    QTime uhrzeit;
+    std::optional<int> versatz;
+};
+
+std::optional<IsoTeile> iso_zerlegen(QStringView text) {
     Leser l{text};
     int jahr = 0, monat = 0, tag = 0;
     if (!l.zahl(4, jahr) || !l.zeichen(u'-') || !l.zahl(2, monat) || !l.zeichen(u'-') || !l.zahl(2, tag))
@@ -96,7 +106,7 @@ std::optional<QDateTime> iso_lesen(QStringView text) {
     // QDate knows year 0 and proleptic negatives; readable dates start at year 1.
     const QDate datum(jahr, monat, tag);
     if (jahr < 1 || !datum.isValid()) return std::nullopt;
-    if (l.am_ende()) return QDateTime(datum, QTime(0, 0), Qt::LocalTime);
+    if (l.am_ende()) return IsoTeile{datum, QTime(0, 0), std::nullopt};
 
     if (!l.zeichen(u'T') && !l.zeichen(u' ')) return std::nullopt;
     int h = 0, m = 0, s = 0, ms = 0;
@@ -121,10 +131,10 @@ std::optional<QDateTime> iso_lesen(QStringView text) {
     if (h > 23 || m > 59 || s > 59) return std::nullopt;
     const QTime uhrzeit(h, m, s, ms);
 
-    if (l.am_ende()) return QDateTime(datum, uhrzeit, Qt::LocalTime);
+    if (l.am_ende()) return IsoTeile{datum, uhrzeit, std::nullopt};
     if (l.zeichen(u'Z')) {
         if (!l.am_ende()) return std::nullopt;
-        return QDateTime(datum, uhrzeit, Qt::UTC);
+        return IsoTeile{datum, uhrzeit, 0};
     }
     int vorzeichen = 0;
     if (l.zeichen(u'+'))
@@ -135,12 +145,56 @@ std::optional<QDateTime> iso_lesen(QStringView text) {
         return std::nullopt;
     const std::optional<int> versatz = versatz_lesen(l);
     if (!versatz || !l.am_ende()) return std::nullopt;
-    if (*versatz == 0) return QDateTime(datum, uhrzeit, Qt::UTC);
+    return IsoTeile{datum, uhrzeit, vorzeichen * *versatz};
+}
+
+std::optional<QDateTime> als_zeit(const IsoTeile& t) {
+    if (!t.versatz) return QDateTime(t.datum, t.uhrzeit, Qt::LocalTime);
+    if (*t.versatz == 0) return QDateTime(t.datum, t.uhrzeit, Qt::UTC);
     // Qt's fixed offsets end at 14 hours; beyond that there is no value to give.
-    const QDateTime mit_versatz(datum, uhrzeit, QTimeZone(vorzeichen * *versatz));
+    const QDateTime mit_versatz(t.datum, t.uhrzeit, QTimeZone(*t.versatz));
     if (!mit_versatz.isValid()) return std::nullopt;
     return mit_versatz;
 }
+
+// Milliseconds since the epoch of a wall time read as UTC.
+qint64 ms_als_utc(QDate datum, QTime uhrzeit) {
+    constexpr qint64 TAG_MS = 86400 * 1000;
+    return (datum.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * TAG_MS + uhrzeit.msecsSinceStartOfDay();
+}
+
+}  // namespace
+
+std::optional<QDateTime> iso_lesen(QStringView text) {
+    const std::optional<IsoTeile> teile = iso_zerlegen(text);
+    if (!teile) return std::nullopt;
+    return als_zeit(*teile);
+}
+
+std::optional<qint64> Zeitpunktleser::ms_seit_epoche(QStringView text) {
+    const std::optional<IsoTeile> teile = iso_zerlegen(text);
+    if (!teile) return std::nullopt;
+    if (!teile->versatz) {
+        const qint64 tag = teile->datum.toJulianDay();
+        auto eintrag = versatz_je_tag_.find(tag);
+        if (eintrag == versatz_je_tag_.end()) {
+            // The offset at both ends of the day: equal, it holds all day; a day on which
+            // the clock changes goes the full way for each of its times.
+            const QDateTime anfang(teile->datum, QTime(0, 0), Qt::LocalTime);
+            const QDateTime ende(teile->datum, QTime(23, 59, 59, 999), Qt::LocalTime);
+            std::optional<int> versatz;
+            if (anfang.isValid() && ende.isValid() && anfang.offsetFromUtc() == ende.offsetFromUtc())
+                versatz = anfang.offsetFromUtc();
+            eintrag = versatz_je_tag_.emplace(tag, versatz).first;
+        }
+        if (eintrag->second) return ms_als_utc(teile->datum, teile->uhrzeit) - qint64(*eintrag->second) * 1000;
+    }
+    const std::optional<QDateTime> zeit = als_zeit(*teile);
+    if (!zeit || !zeit->isValid()) return std::nullopt;
+    return zeit->toMSecsSinceEpoch();
+}
+
+qint64 sekunden_zwischen(qint64 von_ms, qint64 bis_ms) { return (bis_ms - von_ms) / 1000; }
 
 QString anzeige_zeit(const QDateTime& zeit) {
     if (!zeit.isValid()) return {};

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <unordered_map>
 
 namespace basis {
 
@@ -32,6 +33,27 @@ QString iso_mit_versatz(const QDateTime& zeit);
 // offset a fixed-offset time. Impossible dates or times, offsets beyond 14 hours (Qt's
 // limit), other text and anything after the value give nullopt.
 std::optional<QDateTime> iso_lesen(QStringView text);
+
+// The instants of many stored date-time texts, as iso_lesen(text)->toMSecsSinceEpoch() gives
+// them. A local time made through QDateTime asks the C library for the zone every time, and
+// that reads the zone file every time: over thousands of texts this costs more than all
+// else. The reader asks once per calendar day and keeps the offset; only on a day whose
+// offset changes (a clock change) does each time go the full way. The zone must not change
+// while a reader is in use.
+class Zeitpunktleser {
+public:
+    // Milliseconds since the epoch; nullopt where iso_lesen gives nothing or a time that does
+    // not exist.
+    std::optional<qint64> ms_seit_epoche(QStringView text);
+
+private:
+    // Per Julian day: the local offset in seconds, none when it is not the same all day.
+    std::unordered_map<qint64, std::optional<int>> versatz_je_tag_;
+};
+
+// The whole seconds from `von_ms` to `bis_ms` (milliseconds since the epoch), counted as
+// QDateTime::secsTo counts them: the difference cut towards zero.
+qint64 sekunden_zwischen(qint64 von_ms, qint64 bis_ms);
 
 // "21.12.2026  19:36" (two blanks): the interface's date-time form, local time.
 QString anzeige_zeit(const QDateTime& zeit);
