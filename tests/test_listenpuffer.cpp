@@ -3,6 +3,7 @@
 #include "artikelliste/listenpuffer.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "db/gruppen.h"
 #include "db/verbindung.h"
 
 #include <QtTest>
@@ -17,6 +18,45 @@ QString verfuegbarkeit(const std::vector<db::Zeile>& felder) {
     for (const db::Zeile& feld : felder)
         if (db::als_text(feld[u"name"]) == u"Verfügbarkeit") return db::als_text(feld[u"letzter_wert"]);
     return QStringLiteral("<fehlt>");
+}
+
+QString wert_text(const db::Wert& wert) { return QString::number(int(db::typ(wert))) + u':' + db::als_text(wert); }
+
+// Every value of every row, in order.
+QStringList zeilen_text(const std::vector<db::Zeile>& zeilen) {
+    QStringList texte;
+    for (const db::Zeile& zeile : zeilen) {
+        QStringList werte;
+        for (const db::Wert& wert : zeile.werte()) werte << wert_text(wert);
+        texte << werte.join(u'|');
+    }
+    return texte;
+}
+
+QStringList felder_text(const artikelliste::Felderkarte& karte) {
+    QStringList texte;
+    for (const auto& [id, felder] : karte) texte << QString::number(id) + u'=' + zeilen_text(felder).join(u';');
+    texte.sort();
+    return texte;
+}
+
+QString zahl_text(const std::optional<double>& zahl) { return zahl ? QString::number(*zahl) : QStringLiteral("-"); }
+
+// What the list shows of each group, in order.
+QStringList gruppen_text(const std::vector<db::Gruppe>& gruppen) {
+    QStringList texte;
+    for (const db::Gruppe& g : gruppen) {
+        QStringList ids;
+        for (const qint64 id : g.ids) ids << QString::number(id);
+        QStringList staffeln;
+        for (const db::Stufe& stufe : g.beste_staffeln) staffeln << stufe.menge + u'=' + QString::number(stufe.preis);
+        texte << QStringList{g.eigene_nummer, g.bezeichnung, ids.join(u','), zahl_text(g.bester_preis), g.bester_shop,
+                             zahl_text(g.hoechster_preis), QString::number(g.mit_preis),
+                             QString::number(g.mit_letztem_preis), g.verfuegbarkeit, g.shopnummer,
+                             staffeln.join(u','), zeilen_text(g.quellen).join(u';')}
+                     .join(u'|');
+    }
+    return texte;
 }
 
 }  // namespace
@@ -120,6 +160,101 @@ private slots:
         datenbank.con.commit();
         QCOMPARE(verfuegbarkeit(puffer.felder()->at(id)), s("ausverkauft"));
         QCOMPARE(puffer.quellen()->size(), std::size_t(1));
+    }
+
+    // After a write, the kept reads brought up to date equal what a fresh read gives, whether
+    // only the written rows were read again or everything.
+    void wie_frisch_gelesen_data() {
+        QTest::addColumn<QString>("was");
+        // Only the rows written are read again; the others are the rows read before.
+        QTest::addColumn<bool>("nachgelesen");
+        QTest::newRow("Preis") << s("preis") << true;
+        QTest::newRow("Preis zweimal") << s("preis_zweimal") << true;
+        QTest::newRow("Feldwert") << s("feldwert") << true;
+        QTest::newRow("Feld neu") << s("feld_neu") << true;
+        QTest::newRow("Feld gelöscht") << s("feld_weg") << true;
+        QTest::newRow("Feld an andere Quelle") << s("feld_umgehaengt") << true;
+        QTest::newRow("Staffeln im Verlauf") << s("verlauf") << true;
+        QTest::newRow("Nummer geändert") << s("nummer") << false;
+        QTest::newRow("Quelle neu") << s("quelle_neu") << false;
+        QTest::newRow("Quelle gelöscht") << s("loeschen") << false;
+        QTest::newRow("nicht gesichert") << s("offen") << true;
+        QTest::newRow("zurückgerollt") << s("zurueck") << false;
+    }
+    void wie_frisch_gelesen() {
+        QFETCH(QString, was);
+        QFETCH(bool, nachgelesen);
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const qint64 erste = quelle(datenbank, "A-1", 10.0);
+        const qint64 zweite = quelle(datenbank, "A-1", 12.0);
+        const qint64 dritte = quelle(datenbank, "B-2", 7.0);
+        // A strict tier source completes its tiers from its history.
+        datenbank.con.ausfuehren(u"UPDATE artikel SET url = 'https://www.metro.de/x', vorlage_name = 'Staffel' WHERE id = ?",
+                                 {dritte});
+        for (const qint64 id : {erste, zweite, dritte})
+            datenbank.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, 'Verfügbarkeit', 'lieferbar')",
+                                     {id});
+        datenbank.con.commit();
+        Listenpuffer puffer(datenbank);
+        const auto vorher = puffer.quellen();
+        puffer.gruppen(*vorher);
+
+        const auto feld_von = [&](qint64 id) {
+            return db::als_ganz(datenbank.con.wert(u"SELECT MIN(id) FROM feld WHERE artikel_id = ?", {id})).value_or(0);
+        };
+        const auto ausfuehren = [&](QStringView sql, const std::vector<db::Wert>& werte) {
+            datenbank.con.ausfuehren(sql, werte);
+        };
+        if (was == u"preis") {
+            ausfuehren(u"UPDATE artikel SET letzter_preis = 5 WHERE id = ?", {zweite});
+        } else if (was == u"preis_zweimal") {
+            ausfuehren(u"UPDATE artikel SET letzter_preis = 5 WHERE id = ?", {zweite});
+            datenbank.con.commit();
+            // Read once between the two writes, the groups not.
+            puffer.quellen();
+            ausfuehren(u"UPDATE artikel SET letzter_preis = 4, bezeichnung = 'Neu' WHERE id = ?", {dritte});
+        } else if (was == u"feldwert") {
+            ausfuehren(u"UPDATE feld SET letzter_wert = 'ausverkauft' WHERE id = ?", {feld_von(erste)});
+        } else if (was == u"feld_neu") {
+            ausfuehren(u"INSERT INTO feld (artikel_id, name, letzter_wert) VALUES (?, 'Artikelnummer des Händlers', 'H-9')",
+                       {dritte});
+        } else if (was == u"feld_weg") {
+            ausfuehren(u"DELETE FROM feld WHERE id = ?", {feld_von(erste)});
+        } else if (was == u"feld_umgehaengt") {
+            ausfuehren(u"UPDATE feld SET artikel_id = ?, letzter_wert = 'bald' WHERE id = ?", {dritte, feld_von(erste)});
+        } else if (was == u"verlauf") {
+            ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, werte_json) VALUES (?, '2026-01-01T10:00:00', 7, "
+                       u"'{\"Staffelpreis\": \"6,50 €|6,00 €\", \"Staffelmenge\": \"1-9|ab 10\"}')",
+                       {dritte});
+        } else if (was == u"nummer") {
+            ausfuehren(u"UPDATE artikel SET eigene_nummer = 'B-2' WHERE id = ?", {erste});
+        } else if (was == u"quelle_neu") {
+            quelle(datenbank, "A-0", 3.0);
+        } else if (was == u"loeschen") {
+            datenbank.artikel_loeschen(zweite);
+        } else if (was == u"offen") {
+            ausfuehren(u"UPDATE artikel SET letzter_preis = 6 WHERE id = ?", {erste});
+            QVERIFY(datenbank.con.in_transaktion());
+        } else if (was == u"zurueck") {
+            ausfuehren(u"UPDATE artikel SET letzter_preis = 6 WHERE id = ?", {erste});
+            puffer.quellen();
+            datenbank.con.rollback();
+        }
+        if (was != u"offen") datenbank.con.commit();
+
+        const auto quellen = puffer.quellen();
+        const auto gruppen = puffer.gruppen(*quellen);
+        Listenpuffer frisch(datenbank);
+        const auto frische_quellen = frisch.quellen();
+        QCOMPARE(zeilen_text(*quellen), zeilen_text(*frische_quellen));
+        QCOMPARE(felder_text(*puffer.felder()), felder_text(*frisch.felder()));
+        QCOMPARE(gruppen_text(*gruppen), gruppen_text(*frisch.gruppen(*frische_quellen)));
+        if (was == u"verlauf") QCOMPARE(gruppen->back().beste_staffeln.size(), std::size_t(2));
+        const bool behalten = std::any_of(quellen->begin(), quellen->end(), [&](const db::Zeile& z) {
+            return std::any_of(vorher->begin(), vorher->end(), [&](const db::Zeile& v) { return &v.werte() == &z.werte(); });
+        });
+        QCOMPARE(behalten, nachgelesen);
     }
 
     // The groups are kept for one choice of sources: another choice builds its own groups,

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <future>
+#include <utility>
 
 namespace artikelliste {
 
@@ -20,11 +22,153 @@ const std::initializer_list<std::string_view> TABELLEN = {"artikel", "feld", "ve
 void Listenpuffer::abgleichen() {
     const db::Datenstand jetzt = db_.con.datenstand(TABELLEN);
     if (stand_ == jetzt) return;
+    std::optional<std::vector<db::Zeilenaenderung>> aenderungen;
+    if (stand_ && quellen_ && felder_) aenderungen = db_.con.aenderungen_seit(*stand_, TABELLEN);
+    // Without a stand while reading: a failure leaves nothing that looks current.
+    stand_.reset();
+    if (!aenderungen || !nachlesen(*aenderungen)) {
+        ablegen(std::move(quellen_));
+        ablegen(std::move(felder_));
+        ablegen(std::move(gruppen_));
+        gruppen_ids_.clear();
+        gruppen_offen_.clear();
+    }
     stand_ = jetzt;
-    ablegen(std::move(quellen_));
-    ablegen(std::move(felder_));
-    ablegen(std::move(gruppen_));
-    gruppen_ids_.clear();
+}
+
+namespace {
+
+// Many written rows are read whole again faster than one by one.
+constexpr std::size_t NACHLESEN_HOECHSTENS = 2000;
+// Ids per query; well below SQLite's parameter limit of every version.
+constexpr std::size_t IDS_JE_ABFRAGE = 500;
+
+void einmalig(std::vector<qint64>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+bool enthalten(const std::vector<qint64>& sortiert, qint64 id) {
+    return std::binary_search(sortiert.begin(), sortiert.end(), id);
+}
+
+// The rows of `sql_anfang` + "(?, ...)" for the ids, block by block.
+std::vector<db::Zeile> je_id(db::Verbindung& con, const QString& sql_anfang, const std::vector<qint64>& ids) {
+    std::vector<db::Zeile> zeilen;
+    for (std::size_t anfang = 0; anfang < ids.size(); anfang += IDS_JE_ABFRAGE) {
+        const std::size_t ende = std::min(ids.size(), anfang + IDS_JE_ABFRAGE);
+        const std::vector<db::Wert> parameter(ids.begin() + std::ptrdiff_t(anfang), ids.begin() + std::ptrdiff_t(ende));
+        QString sql = sql_anfang + QStringLiteral(" (?");
+        for (std::size_t i = anfang + 1; i < ende; ++i) sql += QStringLiteral(", ?");
+        sql += u')';
+        for (db::Zeile& z : con.abfrage(sql, parameter)) zeilen.push_back(std::move(z));
+    }
+    return zeilen;
+}
+
+qint64 ganz_an(const db::Zeile& zeile, int stelle) {
+    return stelle < 0 ? 0 : db::als_ganz(zeile.wert(stelle)).value_or(0);
+}
+
+// The columns of the list order: equal in both rows, the row stays where it stood.
+bool gleiche_stelle(const db::Zeile& alt, const db::Zeile& neu) {
+    for (const char16_t* spalte : {u"sortierung", u"eigene_nummer", u"url", u"id"}) {
+        const int a = alt.stelle_von(spalte), n = neu.stelle_von(spalte);
+        if (a < 0 || n < 0 || alt.wert(a) != neu.wert(n)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Listenpuffer::nachlesen(const std::vector<db::Zeilenaenderung>& aenderungen) {
+    using Art = db::Zeilenaenderung::Art;
+    std::vector<qint64> quellen_ids, feld_ids, verlauf_ids;
+    for (const db::Zeilenaenderung& a : aenderungen) {
+        if (a.tabelle == "artikel") {
+            // A source that comes or goes moves the others in the list order.
+            if (a.art != Art::geaendert) return false;
+            quellen_ids.push_back(a.zeile);
+        } else if (a.tabelle == "feld") {
+            feld_ids.push_back(a.zeile);
+        } else if (a.tabelle == "verlauf") {
+            // A changed or deleted reading no longer tells whose it was.
+            if (a.art != Art::eingefuegt) return false;
+            verlauf_ids.push_back(a.zeile);
+        }
+    }
+    einmalig(quellen_ids);
+    einmalig(feld_ids);
+    einmalig(verlauf_ids);
+    if (quellen_ids.size() + feld_ids.size() + verlauf_ids.size() > NACHLESEN_HOECHSTENS) return false;
+
+    // The sources written, each into its place.
+    auto quellen = std::make_shared<std::vector<db::Zeile>>(*quellen_);
+    if (!quellen_ids.empty()) {
+        std::unordered_map<qint64, db::Zeile> gelesen;
+        for (db::Zeile& z : je_id(db_.con, QStringLiteral("SELECT * FROM artikel WHERE id IN"), quellen_ids))
+            gelesen.emplace(ganz_an(z, z.stelle_von(u"id")), std::move(z));
+        if (gelesen.size() != quellen_ids.size()) return false;
+        std::size_t ersetzt = 0;
+        int stelle = -1;
+        const QStringList* spalten = nullptr;
+        for (db::Zeile& zeile : *quellen) {
+            if (spalten != &zeile.spalten()) {
+                spalten = &zeile.spalten();
+                stelle = zeile.stelle_von(u"id");
+            }
+            const auto neu = gelesen.find(ganz_an(zeile, stelle));
+            if (neu == gelesen.end()) continue;
+            if (!gleiche_stelle(zeile, neu->second)) return false;
+            zeile = neu->second;
+            ++ersetzt;
+        }
+        if (ersetzt != quellen_ids.size()) return false;
+    }
+
+    // The fields of every source a written field row belonged to before or belongs to now.
+    std::vector<qint64> feld_quellen;
+    if (!feld_ids.empty()) {
+        int stelle = -1;
+        const QStringList* spalten = nullptr;
+        for (const auto& [quelle, felder] : *felder_)
+            for (const db::Zeile& feld : felder) {
+                if (spalten != &feld.spalten()) {
+                    spalten = &feld.spalten();
+                    stelle = feld.stelle_von(u"id");
+                }
+                if (enthalten(feld_ids, ganz_an(feld, stelle))) feld_quellen.push_back(quelle);
+            }
+        for (const db::Zeile& z : je_id(db_.con, QStringLiteral("SELECT artikel_id FROM feld WHERE id IN"), feld_ids))
+            if (const auto id = db::als_ganz(z.wert(0))) feld_quellen.push_back(*id);
+        einmalig(feld_quellen);
+    }
+    auto felder = std::make_shared<Felderkarte>(*felder_);
+    if (!feld_quellen.empty()) {
+        Felderkarte neu = db_.felder_der_quellen(feld_quellen);
+        for (const qint64 quelle : feld_quellen) {
+            const auto eintrag = neu.find(quelle);
+            if (eintrag == neu.end())
+                felder->erase(quelle);
+            else
+                (*felder)[quelle] = std::move(eintrag->second);
+        }
+    }
+
+    // The groups of every source written, of its fields and of its readings.
+    if (gruppen_) {
+        std::vector<qint64> offen = std::move(gruppen_offen_);
+        offen.insert(offen.end(), quellen_ids.begin(), quellen_ids.end());
+        offen.insert(offen.end(), feld_quellen.begin(), feld_quellen.end());
+        for (const db::Zeile& z : je_id(db_.con, QStringLiteral("SELECT artikel_id FROM verlauf WHERE id IN"), verlauf_ids))
+            if (const auto id = db::als_ganz(z.wert(0))) offen.push_back(*id);
+        einmalig(offen);
+        gruppen_offen_ = std::move(offen);
+    }
+
+    ablegen(std::exchange(quellen_, std::move(quellen)));
+    ablegen(std::exchange(felder_, std::move(felder)));
+    return true;
 }
 
 void Listenpuffer::ablegen(std::shared_ptr<const void> alt) {
@@ -91,12 +235,45 @@ std::shared_ptr<const std::vector<db::Gruppe>> Listenpuffer::gruppen(const std::
         }
         ids.push_back(stelle < 0 ? 0 : db::als_ganz(quelle.wert(stelle)).value_or(0));
     }
-    if (gruppen_ && ids == gruppen_ids_) return gruppen_;
+    if (gruppen_ && ids == gruppen_ids_) {
+        if (gruppen_offen_.empty()) return gruppen_;
+        if (auto neu = _gruppen_nachbauen(auswahl, ids)) {
+            ablegen(std::exchange(gruppen_, std::move(neu)));
+            gruppen_offen_.clear();
+            return gruppen_;
+        }
+    }
     // Forgotten first: a failing build must not leave the old groups under the new key.
     ablegen(std::move(gruppen_));
+    gruppen_offen_.clear();
     gruppen_ids_ = std::move(ids);
     gruppen_ = std::make_shared<const std::vector<db::Gruppe>>(db_.gruppen_uebersicht(auswahl, *felder()));
     return gruppen_;
+}
+
+std::shared_ptr<const std::vector<db::Gruppe>> Listenpuffer::_gruppen_nachbauen(const std::vector<db::Zeile>& auswahl,
+                                                                                const std::vector<qint64>& ids) {
+    // A group is built from its own sources only, so a group built from them alone is the
+    // group the whole build gives; the sources of each group are the same as before (none
+    // changed its number, else the list order would have moved), and so is their order.
+    const std::vector<db::Gruppe>& alt = *gruppen_;
+    std::unordered_map<qint64, std::size_t> gruppe_von;
+    for (std::size_t g = 0; g < alt.size(); ++g)
+        if (std::any_of(alt[g].ids.begin(), alt[g].ids.end(), [&](qint64 id) { return enthalten(gruppen_offen_, id); }))
+            for (const qint64 id : alt[g].ids) gruppe_von.emplace(id, g);
+    if (gruppe_von.size() > NACHLESEN_HOECHSTENS) return nullptr;
+
+    std::unordered_map<std::size_t, std::vector<db::Zeile>> teile;
+    for (std::size_t i = 0; i < auswahl.size(); ++i)
+        if (const auto g = gruppe_von.find(ids[i]); g != gruppe_von.end()) teile[g->second].push_back(auswahl[i]);
+    auto neu = std::make_shared<std::vector<db::Gruppe>>(alt);
+    const Felderkarte& felder = *felder_;
+    for (auto& [g, teil] : teile) {
+        std::vector<db::Gruppe> gebaut = db_.gruppen_uebersicht(teil, felder);
+        if (gebaut.size() != 1) return nullptr;
+        (*neu)[g] = std::move(gebaut.front());
+    }
+    return neu;
 }
 
 }  // namespace artikelliste

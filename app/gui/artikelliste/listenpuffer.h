@@ -2,8 +2,10 @@
 // The reads a reload of the article list starts from: every source, the fields of every
 // source and the groups built from them. They are kept while the database stands as it
 // stood when they were read, so typing in the search field, filtering, sorting and folding
-// do not read and group tens of thousands of sources again; a write to the sources, their
-// fields or the price history has them read anew.
+// do not read and group tens of thousands of sources again. After a write to the sources,
+// their fields or the price history through the list's own connection only the rows written
+// are read again, with the groups they belong to, where the connection can name them all
+// and no source came or went or moved in the list order; otherwise everything is read anew.
 
 #include "db/datenbank.h"
 #include "db/gruppen.h"
@@ -36,8 +38,16 @@ public:
     void entsorgen();
 
 private:
-    // Forgets what was read before the data last changed.
+    // Brings what was read up to the data's stand: keeps it, reads the written rows again or
+    // forgets it.
     void abgleichen();
+    // Reads again what `aenderungen` name, into new records; false, changing nothing, where
+    // that is not enough or not worth it.
+    bool nachlesen(const std::vector<db::Zeilenaenderung>& aenderungen);
+    // The kept groups with those of gruppen_offen_ built again from `auswahl` (whose source
+    // ids are `ids`, the same as at the kept build); null where that is not worth it.
+    std::shared_ptr<const std::vector<db::Gruppe>> _gruppen_nachbauen(const std::vector<db::Zeile>& auswahl,
+                                                                      const std::vector<qint64>& ids);
     // Keeps a read that is no longer current until entsorgen() frees it.
     void ablegen(std::shared_ptr<const void> alt);
 
@@ -47,6 +57,8 @@ private:
     std::shared_ptr<const Felderkarte> felder_;
     std::vector<qint64> gruppen_ids_;
     std::shared_ptr<const std::vector<db::Gruppe>> gruppen_;
+    // Sources whose groups are to be built again before gruppen_ is given out (ascending).
+    std::vector<qint64> gruppen_offen_;
     std::vector<std::shared_ptr<const void>> abgelegt_;
 };
 

@@ -106,8 +106,10 @@ std::vector<Zeile> Datenbank::felder(qint64 artikel_id) {
 
 Datenbank::Felderkarte Datenbank::felder_je_quelle() { return felder_je_quelle(con); }
 
-Datenbank::Felderkarte Datenbank::felder_je_quelle(Verbindung& verbindung) {
-    std::vector<Zeile> zeilen = verbindung.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id");
+namespace {
+
+// Field rows in the order (artikel_id, sortierung, id) by their source.
+Datenbank::Felderkarte felder_ordnen(std::vector<Zeile> zeilen) {
     std::unordered_map<qint64, std::vector<Zeile>> karte;
     if (zeilen.empty()) return karte;
     // All rows of the query share one column list: the position is looked up once.
@@ -133,6 +135,27 @@ Datenbank::Felderkarte Datenbank::felder_je_quelle(Verbindung& verbindung) {
         anfang = ende;
     }
     return karte;
+}
+
+}  // namespace
+
+Datenbank::Felderkarte Datenbank::felder_je_quelle(Verbindung& verbindung) {
+    return felder_ordnen(verbindung.abfrage(u"SELECT * FROM feld ORDER BY artikel_id, sortierung, id"));
+}
+
+Datenbank::Felderkarte Datenbank::felder_der_quellen(const std::vector<qint64>& ids) {
+    // In blocks well below SQLite's parameter limit of every version.
+    constexpr std::size_t JE_ABFRAGE = 500;
+    std::vector<Zeile> zeilen;
+    for (std::size_t anfang = 0; anfang < ids.size(); anfang += JE_ABFRAGE) {
+        const std::size_t ende = std::min(ids.size(), anfang + JE_ABFRAGE);
+        std::vector<Wert> parameter(ids.begin() + std::ptrdiff_t(anfang), ids.begin() + std::ptrdiff_t(ende));
+        QString sql = QStringLiteral("SELECT * FROM feld WHERE artikel_id IN (?");
+        for (std::size_t i = anfang + 1; i < ende; ++i) sql += QStringLiteral(", ?");
+        sql += QStringLiteral(") ORDER BY artikel_id, sortierung, id");
+        for (Zeile& z : con.abfrage(sql, parameter)) zeilen.push_back(std::move(z));
+    }
+    return felder_ordnen(std::move(zeilen));
 }
 
 basis::Json Datenbank::vorlage_fuer_domain(const QString& domain) {

@@ -325,6 +325,9 @@ public:
     Felderkarte felder_je_quelle();
     // The same over another connection to the file (a reader on another thread).
     static Felderkarte felder_je_quelle(Verbindung& verbindung);
+    // The fields of the sources `ids` only, in the same form; a source without fields has no
+    // entry.
+    Felderkarte felder_der_quellen(const std::vector<qint64>& ids);
     // Field layout {name, selektor, ist_preis} of the set-up source of `domain` that comes
     // last in `alle_artikel`; null Json when the domain is empty or none is set up.
     basis::Json vorlage_fuer_domain(const QString& domain);

@@ -7,8 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <list>
 #include <string>
 #include <string_view>
@@ -183,6 +185,9 @@ namespace {
 
 // 128 prepared statements are kept; the price run uses far fewer distinct texts.
 constexpr size_t CACHE_GROESSE = 128;
+// Row events remembered for aenderungen_seit: more rows than this are read whole again
+// faster than one by one anyway.
+constexpr size_t PROTOKOLL_GROESSE = 4096;
 
 struct TextHash {
     using is_transparent = void;
@@ -352,6 +357,8 @@ struct Zustand {
     quint64 nummer = 0;  // the connection's own number
     std::unordered_map<std::string, quint64, NamenHash, std::equal_to<>> tabellen;
     quint64 zeilenereignisse = 0;
+    // The latest row events, the last one numbered zeilenereignisse; at most PROTOKOLL_GROESSE.
+    std::deque<Zeilenaenderung> protokoll;
     quint64 ungewiss = 0;
     int tiefe = 0;       // live Transaktion guards, for unique savepoint names
     int halt = 0;        // live Arbeitseinheit guards: commits wait for the outermost
@@ -667,10 +674,15 @@ void beim_rollback(void* p) {
     ++z->ungewiss;  // the undone rows are not reported
 }
 
-void beim_aendern(void* p, int, const char*, const char* tabelle, sqlite3_int64) {
+void beim_aendern(void* p, int art, const char*, const char* tabelle, sqlite3_int64 zeile) {
     auto* z = static_cast<Zustand*>(p);
     ++z->zeilenereignisse;
     const std::string_view name(tabelle);
+    if (z->protokoll.size() >= PROTOKOLL_GROESSE) z->protokoll.pop_front();
+    z->protokoll.push_back({art == SQLITE_INSERT   ? Zeilenaenderung::Art::eingefuegt
+                            : art == SQLITE_DELETE ? Zeilenaenderung::Art::geloescht
+                                                   : Zeilenaenderung::Art::geaendert,
+                            std::string(name), zeile});
     if (const auto it = z->tabellen.find(name); it != z->tabellen.end())
         ++it->second;
     else
@@ -868,7 +880,29 @@ Datenstand Verbindung::datenstand(std::initializer_list<std::string_view> tabell
     if (sqlite3_step(a.st) != SQLITE_ROW) werfen(z.db);
     stand.fremd = sqlite3_column_int64(a.st, 0);
     stand.schema = sqlite3_column_int64(a.st, 1);
+    stand.protokoll = z.zeilenereignisse;
     return stand;
+}
+
+std::optional<std::vector<Zeilenaenderung>> Verbindung::aenderungen_seit(const Datenstand& stand,
+                                                                         std::initializer_list<std::string_view> tabellen) {
+    Zustand& z = zustand();
+    const Datenstand jetzt = datenstand(tabellen);
+    if (stand.verbindung != jetzt.verbindung || stand.ungewiss != jetzt.ungewiss || stand.fremd != jetzt.fremd ||
+        stand.schema != jetzt.schema || stand.protokoll > jetzt.protokoll)
+        return std::nullopt;
+    const quint64 neue = jetzt.protokoll - stand.protokoll;
+    if (neue > z.protokoll.size()) return std::nullopt;
+    std::vector<Zeilenaenderung> aenderungen;
+    quint64 gezaehlt = 0;
+    for (auto it = z.protokoll.end() - static_cast<std::ptrdiff_t>(neue); it != z.protokoll.end(); ++it) {
+        if (std::find(tabellen.begin(), tabellen.end(), std::string_view(it->tabelle)) == tabellen.end()) continue;
+        aenderungen.push_back(*it);
+        ++gezaehlt;
+    }
+    // Every row the stand counts must be in the list.
+    if (gezaehlt != jetzt.zeilen - stand.zeilen) return std::nullopt;
+    return aenderungen;
 }
 
 QString Verbindung::pfad() const { return zustand().pfad; }

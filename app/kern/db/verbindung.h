@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,7 +77,21 @@ struct Datenstand {
     quint64 ungewiss = 0;
     qint64 fremd = 0;   // PRAGMA data_version
     qint64 schema = 0;  // PRAGMA schema_version
-    bool operator==(const Datenstand&) const = default;
+    // Where the connection's record of written rows stood (see aenderungen_seit). Not
+    // compared: rows of any table move it.
+    quint64 protokoll = 0;
+    bool operator==(const Datenstand& b) const {
+        return verbindung == b.verbindung && zeilen == b.zeilen && ungewiss == b.ungewiss && fremd == b.fremd &&
+               schema == b.schema;
+    }
+};
+
+// One row written through a connection, as SQLite reported it.
+struct Zeilenaenderung {
+    enum class Art { eingefuegt, geaendert, geloescht };
+    Art art = Art::geaendert;
+    std::string tabelle;
+    qint64 zeile = 0;  // the rowid
 };
 
 struct Optionen {
@@ -155,6 +170,13 @@ public:
 
     // The stand of the named tables (their names as in the schema).
     Datenstand datenstand(std::initializer_list<std::string_view> tabellen);
+    // The rows of the named tables written through this connection since `stand` was taken,
+    // in the order written (a row may come more than once), so that a reader can read those
+    // rows again instead of everything. None when that list cannot be told completely: a
+    // stand of another connection, another connection's write, a schema change, a change of
+    // unknown effect (see Datenstand), or more rows than the connection remembers.
+    std::optional<std::vector<Zeilenaenderung>> aenderungen_seit(const Datenstand& stand,
+                                                                 std::initializer_list<std::string_view> tabellen);
 
     // The raw handle for APIs the wrapper does not cover (online backup). Same thread only.
     // What is done through it is unknown, so it counts as a change of the data stand.
