@@ -576,6 +576,90 @@ private slots:
         QCOMPARE(con.datenstand({"t"}) != vorher, bewegt);
     }
 
+    // The rows of "t" written since a stand, as "art:rowid" in order; "-" where the connection
+    // cannot name them all.
+    void aenderungen_seit_data() {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<QString>("aenderungen");
+        QTest::newRow("lesen") << s("lesen") << s("");
+        QTest::newRow("andere Tabelle, festgeschrieben") << s("andere") << s("");
+        QTest::newRow("Zeile eingefügt") << s("einfuegen") << s("eingefuegt:3");
+        QTest::newRow("Zeile geändert") << s("aendern") << s("geaendert:1");
+        QTest::newRow("Zeile gelöscht") << s("loeschen") << s("geloescht:2");
+        QTest::newRow("zweimal dieselbe") << s("zweimal") << s("geaendert:1 geaendert:1");
+        QTest::newRow("ohne Treffer geändert") << s("kein_treffer") << s("");
+        QTest::newRow("Zeile über Trigger") << s("trigger") << s("eingefuegt:3");
+        QTest::newRow("Tabelle auf einmal geleert") << s("leeren") << s("-");
+        QTest::newRow("zurückgerollt") << s("zurueck") << s("-");
+        QTest::newRow("Skript") << s("skript") << s("-");
+        QTest::newRow("Rohzugriff") << s("roh") << s("-");
+        QTest::newRow("Schema geändert") << s("schema") << s("-");
+        QTest::newRow("andere Verbindung") << s("fremd") << s("-");
+        QTest::newRow("mehr als gemerkt") << s("viele") << s("-");
+    }
+
+    void aenderungen_seit() {
+        QFETCH(QString, was);
+        QFETCH(QString, aenderungen);
+        Verbindung con(datei);
+        con.skript(u"CREATE TABLE t(x); CREATE TABLE u(y); INSERT INTO t VALUES (1), (2); INSERT INTO u VALUES (1);"
+                   u"CREATE TABLE protokoll(z);"
+                   u"CREATE TRIGGER mit_t AFTER INSERT ON protokoll BEGIN INSERT INTO t VALUES (new.z); END;");
+        const db::Datenstand vorher = con.datenstand({"t"});
+        if (was == u"lesen") {
+            con.abfrage(u"SELECT * FROM t");
+        } else if (was == u"andere") {
+            con.ausfuehren(u"UPDATE u SET y = 2");
+            con.commit();
+        } else if (was == u"einfuegen") {
+            con.ausfuehren(u"INSERT INTO t VALUES (3)");
+        } else if (was == u"aendern") {
+            con.ausfuehren(u"UPDATE t SET x = 5 WHERE x = 1");
+        } else if (was == u"loeschen") {
+            con.ausfuehren(u"DELETE FROM t WHERE x = 2");
+        } else if (was == u"zweimal") {
+            con.ausfuehren(u"UPDATE t SET x = 5 WHERE x = 1");
+            con.ausfuehren(u"UPDATE u SET y = 2");
+            con.ausfuehren(u"UPDATE t SET x = 6 WHERE x = 5");
+        } else if (was == u"kein_treffer") {
+            con.ausfuehren(u"UPDATE t SET x = 5 WHERE x = 99");
+        } else if (was == u"trigger") {
+            con.ausfuehren(u"INSERT INTO protokoll VALUES (7)");
+        } else if (was == u"leeren") {
+            con.ausfuehren(u"DELETE FROM t");
+        } else if (was == u"zurueck") {
+            con.ausfuehren(u"UPDATE u SET y = 3");
+            con.rollback();
+        } else if (was == u"skript") {
+            con.skript(u"SELECT 1;");
+        } else if (was == u"roh") {
+            QVERIFY(con.roh());
+        } else if (was == u"schema") {
+            con.ausfuehren(u"CREATE TABLE v(z)");
+        } else if (was == u"fremd") {
+            con.commit();
+            Verbindung andere(datei);
+            andere.ausfuehren(u"UPDATE u SET y = 4");
+            andere.commit();
+        } else if (was == u"viele") {
+            for (int i = 0; i < 5000; ++i) con.ausfuehren(u"UPDATE t SET x = ? WHERE rowid = 1", {qint64(i)});
+        }
+        const std::optional<std::vector<db::Zeilenaenderung>> liste = con.aenderungen_seit(vorher, {"t"});
+        QString text = s("-");
+        if (liste) {
+            QStringList teile;
+            for (const db::Zeilenaenderung& a : *liste) {
+                QCOMPARE(a.tabelle, std::string("t"));
+                const char* art = a.art == db::Zeilenaenderung::Art::eingefuegt ? "eingefuegt"
+                                  : a.art == db::Zeilenaenderung::Art::geloescht ? "geloescht"
+                                                                                  : "geaendert";
+                teile << QString::fromLatin1(art) + u':' + QString::number(a.zeile);
+            }
+            text = teile.join(u' ');
+        }
+        QCOMPARE(text, aenderungen);
+    }
+
     // Rows read while a nested guard's write was in, then undone to its savepoint, are stale.
     void datenstand_nach_sicherungspunkt() {
         Verbindung con(datei);
