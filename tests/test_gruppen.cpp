@@ -398,6 +398,30 @@ private slots:
         QCOMPARE(w.normal_basis, staffel ? s("brutto") : s(""));
     }
 
+    // Over all sources the field values are read beside the sources on a second connection
+    // when everything is committed; what this connection has not committed yet still shows.
+    void alle_quellen_mit_feldwerten_data() {
+        QTest::addColumn<bool>("gesichert");
+        QTest::newRow("gesichert") << true;
+        QTest::newRow("nicht gesichert") << false;
+    }
+    void alle_quellen_mit_feldwerten() {
+        QFETCH(bool, gesichert);
+        const qint64 a = quelle(s("A"), s("https://www.shop-a.de/p/1"));
+        feld(a, s("Verfügbarkeit"), s("lieferbar"));
+        feld(a, s("Artikelnummer des Händlers"), s("H-1"));
+        quelle(s("B"), s("https://www.shop-b.de/p/2"));
+        d->con.commit();
+        d->con.ausfuehren(u"UPDATE feld SET letzter_wert = 'ausverkauft' WHERE artikel_id = ? AND name = 'Verfügbarkeit'", {a});
+        if (gesichert) d->con.commit();
+        QCOMPARE(d->con.in_transaktion(), !gesichert);
+        const auto gruppen = d->gruppen_uebersicht();
+        QCOMPARE(gruppen.size(), size_t{2});
+        QCOMPARE(gruppen[0].verfuegbarkeit, s("ausverkauft"));
+        QCOMPARE(gruppen[0].shopnummer, s("H-1"));
+        QCOMPARE(gruppen[1].verfuegbarkeit, QString());
+    }
+
     // A tier source of the cash-and-carry market whose current reading lacks a full tier
     // table takes the tiers of its newest reading that has at least two; it then counts as
     // a stale price. Other sources never look at their history.

@@ -5,6 +5,7 @@
 // failure part-way leaves nothing behind for a later commit to make durable.
 
 #include "db/datenbank.h"
+#include "db/felder_kurz.h"
 
 #include "basis/fehler.h"
 #include "basis/json.h"
@@ -351,6 +352,10 @@ void Datenbank::artikel_loeschen(qint64 artikel_id) {
 }
 
 std::map<qint64, std::map<QString, QString>> Datenbank::_felder_kurz(const QStringList& namen) {
+    return felder_kurz(con, namen);
+}
+
+std::map<qint64, std::map<QString, QString>> felder_kurz(Verbindung& con, const QStringList& namen) {
     std::map<qint64, std::map<QString, QString>> ergebnis;
     if (namen.isEmpty()) return ergebnis;
     QStringList platzhalter;

@@ -9,14 +9,19 @@
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/felder_kurz.h"
 #include "db/preisbasis.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -257,8 +262,14 @@ private:
             return false;
         }
     };
+    // Tier texts are many and long: found by hash, not by comparing texts down a tree.
+    struct PaarHash {
+        size_t operator()(const std::pair<QString, QString>& p) const noexcept {
+            return qHashMulti(0, p.first, p.second);
+        }
+    };
     std::map<std::array<Wert, 3>, double, WertFolge> mwst_;
-    std::map<std::pair<QString, QString>, Stufen> stufen_;
+    std::unordered_map<std::pair<QString, QString>, Stufen, PaarHash> stufen_;
     std::map<std::pair<QString, QString>, QString> basis_;
 };
 
@@ -297,7 +308,30 @@ std::unordered_map<qint64, Stufen> historische_staffeln(Verbindung& con, const s
 bool operator<(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) < 0; }
 bool operator==(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) == 0; }
 
-std::vector<Gruppe> Datenbank::gruppen_uebersicht() { return gruppen_uebersicht(alle_artikel()); }
+std::vector<Gruppe> Datenbank::gruppen_uebersicht() {
+    const QStringList namen{NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE};
+    // The field values on a second connection while the sources are read on this one, which
+    // shortens the wait. Only a committed state is the same for both connections, and only
+    // a file can be opened twice.
+    if (con.in_transaktion() || !QFileInfo(pfad).isFile()) return gruppen_uebersicht(alle_artikel());
+    const qint64 stand = als_ganz(con.wert(u"PRAGMA data_version")).value_or(0);
+    auto neben = std::async(std::launch::async, [pfad = pfad, namen] {
+        Verbindung leser = Verbindung::nur_lesen(pfad);
+        return felder_kurz(leser, namen);
+    });
+    // Waits for the reader also when this read fails (the future's destructor joins).
+    const std::vector<Zeile> artikel = alle_artikel();
+    if (artikel.empty()) return {};
+    std::optional<Kurzwerte> kurz;
+    try {
+        kurz = neben.get();
+    } catch (const std::exception&) {
+        // Read on this connection below instead.
+    }
+    // Another writer meanwhile would have given the two reads different states.
+    if (!kurz || als_ganz(con.wert(u"PRAGMA data_version")).value_or(0) != stand) kurz = _felder_kurz(namen);
+    return gruppen_bilden(artikel, *kurz);
+}
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste) {
     if (artikel_liste.empty()) return {};
@@ -335,8 +369,9 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
 }
 
 std::vector<Gruppe> Datenbank::gruppen_bilden(const std::vector<Zeile>& artikel_liste, const Kurzwerte& kurz) {
-    std::vector<Gruppe> gruppen;
-    if (artikel_liste.empty()) return gruppen;
+    if (artikel_liste.empty()) return {};
+    // Built in a deque: its records never move while it grows, and a group record is large.
+    std::deque<Gruppe> gruppen;
 
     Spalten sp;
     Merker merker;
