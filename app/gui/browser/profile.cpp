@@ -8,7 +8,9 @@
 #include "plattform/rechte.h"
 #include "sprache/sprache.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -215,8 +217,24 @@ void profile_abbauen() {
 namespace detail {
 
 bool sandkasten_pruefen(bool als_root) {
-    // Any other user keeps the sandbox; a value the superuser set himself stays his.
-    if (!als_root || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) return false;
+    if (!als_root) {
+        // The engine switches its sandbox off for this variable whatever value it holds, and
+        // for "--no-sandbox" among its flags; inherited from a parent, either would reach a
+        // user who is not root. Neither stays.
+        bool verworfen = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        QList<QByteArray> flaggen = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(' ');
+        const qsizetype vorher = flaggen.size();
+        flaggen.removeAll(QByteArrayLiteral("--no-sandbox"));
+        if (flaggen.size() != vorher) {
+            verworfen = true;
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flaggen.join(' '));
+        }
+        if (verworfen) qWarning("Nicht als root gestartet: der eingebettete Browser behält seine Sandbox.");
+        return false;
+    }
+    // A value the superuser set himself stays his.
+    if (!qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) return false;
     qWarning("Als root gestartet: der eingebettete Browser läuft ohne Sandbox.");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     return true;

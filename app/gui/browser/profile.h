@@ -95,7 +95,9 @@ std::optional<QString> profilpfad(const QString& ordner);
 
 namespace detail {
 // Switches the engine's sandbox off (QTWEBENGINE_DISABLE_SANDBOX=1) only for the superuser,
-// whom Chromium refuses it, and only when the variable is not set yet; true when it did.
+// whom Chromium refuses it, and only when the variable is not set yet; true when it did. For
+// any other user it removes what would switch the sandbox off: the variable, whatever its
+// value, and "--no-sandbox" among QTWEBENGINE_CHROMIUM_FLAGS.
 bool sandkasten_pruefen(bool als_root);
 // Takes the profile `name` out of the registry (object, recorded user agent, folder entry)
 // and gives back its object, null when none was made.
