@@ -1,12 +1,11 @@
 #include "artikelliste/listenpuffer.h"
 
 #include "db/datenbank.h"
+#include "db/nebenher.h"
 
-#include <QFileInfo>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <future>
 #include <utility>
 
 namespace artikelliste {
@@ -40,8 +39,6 @@ namespace {
 
 // Many written rows are read whole again faster than one by one.
 constexpr std::size_t NACHLESEN_HOECHSTENS = 2000;
-// Ids per query; well below SQLite's parameter limit of every version.
-constexpr std::size_t IDS_JE_ABFRAGE = 500;
 
 void einmalig(std::vector<qint64>& ids) {
     std::sort(ids.begin(), ids.end());
@@ -50,20 +47,6 @@ void einmalig(std::vector<qint64>& ids) {
 
 bool enthalten(const std::vector<qint64>& sortiert, qint64 id) {
     return std::binary_search(sortiert.begin(), sortiert.end(), id);
-}
-
-// The rows of `sql_anfang` + "(?, ...)" for the ids, block by block.
-std::vector<db::Zeile> je_id(db::Verbindung& con, const QString& sql_anfang, const std::vector<qint64>& ids) {
-    std::vector<db::Zeile> zeilen;
-    for (std::size_t anfang = 0; anfang < ids.size(); anfang += IDS_JE_ABFRAGE) {
-        const std::size_t ende = std::min(ids.size(), anfang + IDS_JE_ABFRAGE);
-        const std::vector<db::Wert> parameter(ids.begin() + std::ptrdiff_t(anfang), ids.begin() + std::ptrdiff_t(ende));
-        QString sql = sql_anfang + QStringLiteral(" (?");
-        for (std::size_t i = anfang + 1; i < ende; ++i) sql += QStringLiteral(", ?");
-        sql += u')';
-        for (db::Zeile& z : con.abfrage(sql, parameter)) zeilen.push_back(std::move(z));
-    }
-    return zeilen;
 }
 
 qint64 ganz_an(const db::Zeile& zeile, int stelle) {
@@ -106,7 +89,7 @@ bool Listenpuffer::nachlesen(const std::vector<db::Zeilenaenderung>& aenderungen
     auto quellen = std::make_shared<std::vector<db::Zeile>>(*quellen_);
     if (!quellen_ids.empty()) {
         std::unordered_map<qint64, db::Zeile> gelesen;
-        for (db::Zeile& z : je_id(db_.con, QStringLiteral("SELECT * FROM artikel WHERE id IN"), quellen_ids))
+        for (db::Zeile& z : db_.con.abfrage_je_id(QStringLiteral("SELECT * FROM artikel WHERE id IN (%1)"), quellen_ids))
             gelesen.emplace(ganz_an(z, z.stelle_von(u"id")), std::move(z));
         if (gelesen.size() != quellen_ids.size()) return false;
         std::size_t ersetzt = 0;
@@ -139,7 +122,8 @@ bool Listenpuffer::nachlesen(const std::vector<db::Zeilenaenderung>& aenderungen
                 }
                 if (enthalten(feld_ids, ganz_an(feld, stelle))) feld_quellen.push_back(quelle);
             }
-        for (const db::Zeile& z : je_id(db_.con, QStringLiteral("SELECT artikel_id FROM feld WHERE id IN"), feld_ids))
+        const QString sql = QStringLiteral("SELECT artikel_id FROM feld WHERE id IN (%1)");
+        for (const db::Zeile& z : db_.con.abfrage_je_id(sql, feld_ids))
             if (const auto id = db::als_ganz(z.wert(0))) feld_quellen.push_back(*id);
         einmalig(feld_quellen);
     }
@@ -160,7 +144,8 @@ bool Listenpuffer::nachlesen(const std::vector<db::Zeilenaenderung>& aenderungen
         std::vector<qint64> offen = std::move(gruppen_offen_);
         offen.insert(offen.end(), quellen_ids.begin(), quellen_ids.end());
         offen.insert(offen.end(), feld_quellen.begin(), feld_quellen.end());
-        for (const db::Zeile& z : je_id(db_.con, QStringLiteral("SELECT artikel_id FROM verlauf WHERE id IN"), verlauf_ids))
+        const QString sql = QStringLiteral("SELECT artikel_id FROM verlauf WHERE id IN (%1)");
+        for (const db::Zeile& z : db_.con.abfrage_je_id(sql, verlauf_ids))
             if (const auto id = db::als_ganz(z.wert(0))) offen.push_back(*id);
         einmalig(offen);
         gruppen_offen_ = std::move(offen);
@@ -191,27 +176,11 @@ std::shared_ptr<const std::vector<db::Zeile>> Listenpuffer::quellen() {
         return quellen_;
     }
     // Both are read anew, as after every change: the fields on a second connection at the
-    // same time, which halves the wait. Only a committed state is the same for both
-    // connections, and only a file can be opened twice.
-    std::optional<std::future<Felderkarte>> felder_neben;
-    if (!db_.con.in_transaktion() && QFileInfo(db_.pfad).isFile()) {
-        felder_neben = std::async(std::launch::async, [pfad = db_.pfad] {
-            db::Verbindung leser = db::Verbindung::nur_lesen(pfad);
-            return db::Datenbank::felder_je_quelle(leser);
-        });
-    }
-    // Waits for the reader also when this read fails (the future's destructor joins).
-    quellen_ = std::make_shared<const std::vector<db::Zeile>>(db_.alle_artikel());
-    if (felder_neben) {
-        try {
-            Felderkarte gelesen = felder_neben->get();
-            // Another writer in between would have given the two reads different states.
-            if (db_.con.datenstand(TABELLEN) == stand_)
-                felder_ = std::make_shared<const Felderkarte>(std::move(gelesen));
-        } catch (const std::exception&) {
-            // Read on this connection below instead (a file that cannot be opened twice).
-        }
-    }
+    // same time, which halves the wait.
+    std::optional<Felderkarte> neben = db::nebenher_lesen(
+        db_, TABELLEN, [](db::Verbindung& leser) { return db::Datenbank::felder_je_quelle(leser); },
+        [&] { quellen_ = std::make_shared<const std::vector<db::Zeile>>(db_.alle_artikel()); });
+    if (neben) felder_ = std::make_shared<const Felderkarte>(std::move(*neben));
     if (!felder_) felder_ = std::make_shared<const Felderkarte>(db_.felder_je_quelle());
     return quellen_;
 }

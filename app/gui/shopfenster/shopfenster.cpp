@@ -7,7 +7,6 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
-#include "markttraining/konsole.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
@@ -38,20 +37,12 @@ namespace shopfenster {
 
 using sprache::t;
 
-void MarktBrowserSeite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht,
-                                                 int zeile, const QString& quelle) {
-    markttraining::Konsolennachricht gelesen = markttraining::konsole_lesen(nachricht);
-    switch (gelesen.art) {
-    case markttraining::KonsolenArt::fremd:
-        BrowserSeite::javaScriptConsoleMessage(stufe, nachricht, zeile, quelle);
-        break;
-    case markttraining::KonsolenArt::ereignis:
-        // The engine calls in from its own dispatch: no exception of a receiver may pass.
-        basis::geschuetzt("MarktBrowserSeite.marktTrainingEreignis", [&] { emit marktTrainingEreignis(gelesen.daten); });
-        break;
-    case markttraining::KonsolenArt::verworfen:
-        break;
-    }
+MarktBrowserSeite::MarktBrowserSeite(QObject* eltern) : BrowserSeite(eltern) {
+    connect(this, &BrowserSeite::skriptmeldung, this, &MarktBrowserSeite::marktTrainingEreignis);
+}
+
+MarktBrowserSeite::MarktBrowserSeite(QWebEngineProfile* profil, QObject* eltern) : BrowserSeite(profil, eltern) {
+    connect(this, &BrowserSeite::skriptmeldung, this, &MarktBrowserSeite::marktTrainingEreignis);
 }
 
 MarktzieleDialog::MarktzieleDialog(QWidget* parent, const QString& beispiel) : QDialog(parent) {

@@ -36,23 +36,17 @@ class Datenbank;
 
 namespace shopfenster {
 
-// The page the shop window gives its browser view: turns the market-training recorder's
-// console messages into signals and hands every other message to BrowserSeite.
+// The page the shop window gives its browser view: the market-training recorder's events,
+// which BrowserSeite takes from the console bridge, as their own signal.
 class MarktBrowserSeite : public browser::BrowserSeite {
     Q_OBJECT
 public:
-    using browser::BrowserSeite::BrowserSeite;
+    explicit MarktBrowserSeite(QObject* eltern = nullptr);
+    MarktBrowserSeite(QWebEngineProfile* profil, QObject* eltern = nullptr);
 
 signals:
     // One recorder event: the JSON object after the session prefix, decoded.
     void marktTrainingEreignis(const QVariantMap& daten);
-
-protected:
-    // A message with the session prefix and a JSON object becomes one signal; one that
-    // carries the marker without the right token, or no readable object, is dropped (never
-    // logged); everything else goes to BrowserSeite. Level, line and source are not looked at.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel stufe, const QString& nachricht, int zeile,
-                                  const QString& quelle) override;
 };
 
 // Asks for the target markets of a market batch, one per line.

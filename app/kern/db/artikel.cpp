@@ -145,18 +145,8 @@ Datenbank::Felderkarte Datenbank::felder_je_quelle(Verbindung& verbindung) {
 }
 
 Datenbank::Felderkarte Datenbank::felder_der_quellen(const std::vector<qint64>& ids) {
-    // In blocks well below SQLite's parameter limit of every version.
-    constexpr std::size_t JE_ABFRAGE = 500;
-    std::vector<Zeile> zeilen;
-    for (std::size_t anfang = 0; anfang < ids.size(); anfang += JE_ABFRAGE) {
-        const std::size_t ende = std::min(ids.size(), anfang + JE_ABFRAGE);
-        std::vector<Wert> parameter(ids.begin() + std::ptrdiff_t(anfang), ids.begin() + std::ptrdiff_t(ende));
-        QString sql = QStringLiteral("SELECT * FROM feld WHERE artikel_id IN (?");
-        for (std::size_t i = anfang + 1; i < ende; ++i) sql += QStringLiteral(", ?");
-        sql += QStringLiteral(") ORDER BY artikel_id, sortierung, id");
-        for (Zeile& z : con.abfrage(sql, parameter)) zeilen.push_back(std::move(z));
-    }
-    return felder_ordnen(std::move(zeilen));
+    return felder_ordnen(con.abfrage_je_id(
+        QStringLiteral("SELECT * FROM feld WHERE artikel_id IN (%1) ORDER BY artikel_id, sortierung, id"), ids));
 }
 
 basis::Json Datenbank::vorlage_fuer_domain(const QString& domain) {

@@ -10,18 +10,16 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/felder_kurz.h"
+#include "db/nebenher.h"
 #include "db/preisbasis.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <deque>
-#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -303,40 +301,31 @@ std::unordered_map<qint64, Stufen> historische_staffeln(Verbindung& con, const s
     return ergebnis;
 }
 
+// The fields whose short values the groups need.
+const QStringList& KURZFELDER() {
+    static const QStringList namen{NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE};
+    return namen;
+}
+
 }  // namespace
 
 bool operator<(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) < 0; }
 bool operator==(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) == 0; }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht() {
-    const QStringList namen{NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE};
-    // The field values on a second connection while the sources are read on this one, which
-    // shortens the wait. Only a committed state is the same for both connections, and only
-    // a file can be opened twice.
-    if (con.in_transaktion() || !QFileInfo(pfad).isFile()) return gruppen_uebersicht(alle_artikel());
-    const qint64 stand = als_ganz(con.wert(u"PRAGMA data_version")).value_or(0);
-    auto neben = std::async(std::launch::async, [pfad = pfad, namen] {
-        Verbindung leser = Verbindung::nur_lesen(pfad);
-        return felder_kurz(leser, namen);
-    });
-    // Waits for the reader also when this read fails (the future's destructor joins).
-    const std::vector<Zeile> artikel = alle_artikel();
+    // The short field values on a second connection while the sources are read on this one.
+    std::vector<Zeile> artikel;
+    std::optional<Kurzwerte> kurz = nebenher_lesen(
+        *this, {"feld"}, [](Verbindung& leser) { return felder_kurz(leser, KURZFELDER()); },
+        [&] { artikel = alle_artikel(); });
     if (artikel.empty()) return {};
-    std::optional<Kurzwerte> kurz;
-    try {
-        kurz = neben.get();
-    } catch (const std::exception&) {
-        // Read on this connection below instead.
-    }
-    // Another writer meanwhile would have given the two reads different states.
-    if (!kurz || als_ganz(con.wert(u"PRAGMA data_version")).value_or(0) != stand) kurz = _felder_kurz(namen);
+    if (!kurz) kurz = _felder_kurz(KURZFELDER());
     return gruppen_bilden(artikel, *kurz);
 }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste) {
     if (artikel_liste.empty()) return {};
-    return gruppen_bilden(artikel_liste,
-                          _felder_kurz({NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE}));
+    return gruppen_bilden(artikel_liste, _felder_kurz(KURZFELDER()));
 }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder) {
@@ -344,7 +333,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
     // fields of one name the later one.
     Kurzwerte kurz;
     Spalten sp;
-    const QStringList namen{NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE};
+    const QStringList& namen = KURZFELDER();
     const QStringList* spalten = nullptr;
     int name_stelle = -1, wert_stelle = -1;
     for (const Zeile& a : artikel_liste) {

@@ -782,6 +782,19 @@ std::vector<Zeile> Verbindung::abfrage(QStringView sql, const Benannt& parameter
     return einmal(zustand(), sql, parameter, SIZE_MAX, true);
 }
 
+std::vector<Zeile> Verbindung::abfrage_je_id(const QString& sql, const std::vector<qint64>& ids) {
+    constexpr std::size_t JE_ABFRAGE = 500;
+    std::vector<Zeile> zeilen;
+    for (std::size_t anfang = 0; anfang < ids.size(); anfang += JE_ABFRAGE) {
+        const std::size_t ende = std::min(ids.size(), anfang + JE_ABFRAGE);
+        const std::vector<Wert> parameter(ids.begin() + std::ptrdiff_t(anfang), ids.begin() + std::ptrdiff_t(ende));
+        QString liste = QStringLiteral("?");
+        for (std::size_t i = anfang + 1; i < ende; ++i) liste += QStringLiteral(", ?");
+        for (Zeile& z : abfrage(sql.arg(liste), parameter)) zeilen.push_back(std::move(z));
+    }
+    return zeilen;
+}
+
 std::optional<Zeile> Verbindung::erste(QStringView sql, const std::vector<Wert>& parameter) {
     auto zeilen = einmal(zustand(), sql, parameter, 1, true);
     if (zeilen.empty()) return std::nullopt;

@@ -126,6 +126,9 @@ public:
     void ausfuehren(QStringView sql, const Benannt& parameter);
     std::vector<Zeile> abfrage(QStringView sql, const std::vector<Wert>& parameter = {});
     std::vector<Zeile> abfrage(QStringView sql, const Benannt& parameter);
+    // The rows of `sql`, whose "%1" stands for one "?" per id, asked block by block below
+    // SQLite's parameter limit of every version; the blocks' rows follow one another.
+    std::vector<Zeile> abfrage_je_id(const QString& sql, const std::vector<qint64>& ids);
     std::optional<Zeile> erste(QStringView sql, const std::vector<Wert>& parameter = {});
     std::optional<Zeile> erste(QStringView sql, const Benannt& parameter);
     // First column of the first row; NULL when there is no row.
