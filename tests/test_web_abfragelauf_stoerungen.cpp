@@ -128,6 +128,29 @@ private slots:
             a.verzoegerung_ms = 2000;
             return a;
         });
+        // Where a read page moves on by itself: another product, slow to come.
+        web.handler(s("www.stoer-shop.test"), s("/weiter_ziel.html"), [](const testbib::Anfrage& anfrage) {
+            auto a = testbib::Antwort::html(
+                s("<html><body><h1>Falsches Glas</h1><div class=\"preis\">66,60 €</div></body></html>"));
+            if (anfrage.abfrage != s("schnell")) a.verzoegerung_ms = 2500;
+            return a;
+        });
+        // A product page whose document is ready only when its slow script has come.
+        web.handler(s("www.stoer-shop.test"), s("/blockiert.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<html><body><h1>Falscher Becher</h1><div class=\"preis\">55,50 €</div>"
+                                            "<script src=\"/langsam.js\"></script></body></html>"));
+        });
+        web.handler(s("www.stoer-shop.test"), s("/langsam.js"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(s("var langsam = 1;"));
+            a.kopf.setzen(s("Content-Type"), s("text/javascript"));
+            a.verzoegerung_ms = 1800;
+            return a;
+        });
+        web.handler(s("www.stoer-shop.test"), s("/ruhig_langsam.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(s("<html><body><h1>Teebecher</h1><div class=\"preis\">8,80 €</div></body></html>"));
+            a.verzoegerung_ms = 1500;
+            return a;
+        });
     }
     void init() {
         kontoschutz::instanz().vergessen();
@@ -335,6 +358,64 @@ private slots:
         QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
         QCOMPARE(wert(p.ergebnisse[2], 71, "zahl"), s("11.2"));
         QCOMPARE(wert(p.ergebnisse[2], 72, "wert"), s("Teeflasche"));
+    }
+
+    // The first posting's page moves on by itself after it was read and is still loading
+    // when the next posting of the same profile loads its own address on it: the next
+    // posting's load replaces that one, is reported as its own, and is read at once.
+    void seite_zieht_um_zwischen_posten_data() {
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<QString>("naechste");
+        QTest::newRow("ziel kommt spaet") << s("weiter.html") << s("ruhig.html");
+        QTest::newRow("ziel mit langsamem rahmen") << s("weiter_rahmen.html") << s("ruhig.html");
+        QTest::newRow("ziel wird spaet fertig") << s("weiter.html?blockiert") << s("ruhig_langsam.html");
+    }
+    void seite_zieht_um_zwischen_posten() {
+        QFETCH(QString, seite);
+        QFETCH(QString, naechste);
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(
+            Json::array({posting(1, stoer(seite.toUtf8().constData())), posting(2, stoer(naechste.toUtf8().constData()))}), 0, 5,
+            0, 4000);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QCOMPARE(wert(p.ergebnisse[1], 11, "zahl"), s("7.5"));
+        QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("8.8"));
+        QCOMPARE(wert(p.ergebnisse[2], 22, "wert"), s("Teebecher"));
+        // The wait for its slot and its load, short of the 5 s time-out.
+        const qint64 dauer = p.ende_ms[2] - p.beginn_ms[2];
+        QVERIFY2(dauer < 4500, qPrintable(QString::number(dauer)));
+    }
+
+    // The page moved on by itself, has loaded the other product and at once moves on
+    // again; the report of the load that ended is still on its way when the next posting
+    // loads its own (slow) address. That report is not the next posting's: taken for it,
+    // another product's price would be read for it.
+    void spaeter_bericht_einer_frueheren_ladung() {
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(1, stoer("weiter.html?schnell")), posting(2, stoer("ruhig_langsam.html"))}),
+                               0, 5, 0, 4000);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        browser::BrowserSeite* seite = lauf._seite_fuer(QString());
+        // The engine sends its load end in two signals; the run heeds the second. Between
+        // them, the page starts its next load and the next posting's slot comes.
+        bool geladen = false;
+        QObject::connect(seite, &QWebEnginePage::loadFinished, [&] {
+            if (geladen || !seite->url().path().endsWith(s("weiter_ziel.html"))) return;
+            geladen = true;
+            QVERIFY(p.ergebnisse.count(1));
+            seite->setUrl(QUrl(stoer("umzug_ziel.html")));
+            uhr.vorspulen(2000);
+            QVERIFY(lauf.beim_laden());
+        });
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QVERIFY(geladen);
+        QCOMPARE(wert(p.ergebnisse[2], 21, "zahl"), s("8.8"));
+        QCOMPARE(wert(p.ergebnisse[2], 22, "wert"), s("Teebecher"));
     }
 
     // A page that moves on by itself while it is read: until the new document has loaded,

@@ -796,12 +796,13 @@ void Abfragelauf::_geschuetzt_laden() {
     }
     phase_ = Phase::laden;
     const quint64 m = neuer_stempel();
-    if (Seiteninfo* info = info_von(seite_)) {
-        // A load still under way on this page is an earlier one: its report is not ours.
-        info->fremde = seite_->isLoading() ? std::max(1, info->offen) : 0;
-        info->offen = info->fremde;
-    }
-    start_gesehen_ = false;
+    // The engine reports loads late (queued). On an idle page, a load end before our start
+    // is an earlier load's. On a page still loading, ours replaces that load and brings no
+    // start of its own, and only its end comes.
+    start_gesehen_ = seite_->isLoading();
+    // The document the page shows now may become ready before ours replaces it, and then
+    // runs the reading installed for ours: its answer names its address.
+    vorab_altes_dokument_ = seite_->url() != QUrl(ladeadresse_) ? seite_->url() : QUrl();
     _vorablesung_einrichten(m);
     timeout_->start(timeout_ms_, m);
     // However often the page loads again by itself, the posting ends once its load time
@@ -880,6 +881,8 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
     if (art.typeId() != QMetaType::QString || art.toString() != QLatin1String("vorablesung")) return;
     if (kennung.typeId() != QMetaType::QString || kennung.toString() != vorab_kennung_) return;
     if (antwort.typeId() != QMetaType::QString) return;
+    if (vorab_altes_dokument_.isValid() && QUrl(daten.value(QStringLiteral("adresse")).toString()) == vorab_altes_dokument_)
+        return;
     vorab_antwort_ = antwort.toString();
     if (vorab_warten_) {
         // The load was reported first: the first read was waiting for this answer.
@@ -891,7 +894,6 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
 }
 
 void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
-    if (Seiteninfo* info = info_von(von)) ++info->offen;
     if (!laeuft() || von != seite_.data()) return;
     // A reading handed over before belongs to a document that is being replaced; the new
     // document brings its own.
@@ -917,13 +919,6 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
 }
 
 void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
-    if (Seiteninfo* info = info_von(von)) {
-        info->offen = std::max(0, info->offen - 1);
-        if (info->fremde > 0) {
-            --info->fremde;
-            return;
-        }
-    }
     if (!laeuft() || von != seite_.data()) return;
     // Ours: the load this posting asked for, or the page loading again by itself while it
     // is read (which starts the reading afresh).

@@ -35,6 +35,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <map>
@@ -123,6 +124,8 @@ public:
     // Postings whose first reading came with the load (no script call after it).
     int vorab_gelesen() const { return vorab_gelesen_; }
     bool reparatur_aktiv() const { return reparatur_aktiv_; }
+    // Whether the current posting's page has been asked to load and has not yet loaded.
+    bool beim_laden() const { return phase_ == Phase::laden; }
     // Whether the current posting's page is being read (between its first read and its end).
     bool beim_lesen() const { return phase_ == Phase::lesen; }
     // Run time spent waiting for page loads and in the required waits (retailer pacing, the
@@ -161,8 +164,6 @@ private:
 
     struct Seiteninfo {
         QPointer<browser::BrowserSeite> seite;
-        int offen = 0;   // loads started and not yet finished
-        int fremde = 0;  // of those, started before the current load was asked for
         // Its renderer died or left a reading unanswered: the page is made anew before its
         // next use (and at the run's end), never while a call of it may be on the stack.
         bool erneuern = false;
@@ -281,6 +282,7 @@ private:
     bool lesung_offen_ = false;          // a reading script was called and has not answered
     QString ladeadresse_;
     QString vorab_kennung_;
+    QUrl vorab_altes_dokument_;  // the document shown when the current load was asked for
     std::optional<QString> vorab_antwort_;  // the installed reading's answer for the current load
     bool vorab_warten_ = false;       // the first read waits for that answer
     bool vorab_aufgegeben_ = false;   // it did not come in time: this document is read after its load
@@ -295,7 +297,7 @@ private:
     quint64 stempel_ = 0;
     quint64 zugestellt_bis_ = 0;  // posting number (index + 1) whose results went out
     Phase phase_ = Phase::erstellt;
-    bool start_gesehen_ = false;  // the current load's loadStarted arrived
+    bool start_gesehen_ = false;  // the current load was reported started (or joined one under way)
     bool fertig_gesendet_ = false;
 };
 

@@ -354,7 +354,7 @@ __VORHER__
       antwort = window.__kvLesen(eintraege, false, kontopflicht);
     } catch (e) { return; }
     if (typeof antwort !== "string") return;
-    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, antwort: antwort })); } catch (e) {}
+    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, adresse: String(location.href), antwort: antwort })); } catch (e) {}
   };
   if (document.readyState === "complete") lesen();
   else window.addEventListener("pageshow", lesen, { once: true });

@@ -25,8 +25,9 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 // loads (DATEN_WELT, at DocumentReady). The library (one text for every posting, so the
 // engine compiles it once) defines window.__kvLesen; the posting's script, once the
 // document's load event has passed, reads the page once through it and reports through the
-// console bridge {"art": "vorablesung", "kennung": kennung, "antwort": <the reading's JSON
-// text>}, so the reading is at hand with the load report. `vorher`, one of the program's own
+// console bridge {"art": "vorablesung", "kennung": kennung, "adresse": the document's address,
+// "antwort": <the reading's JSON text>}, so the reading is at hand with the load report. A
+// document still loading when the script is installed runs it too: the address tells it apart. `vorher`, one of the program's own
 // scripts (no outside text), runs right before the reading, as the run would run it after the
 // load report. vorablesen_js throws like extract_many_js.
 const QString& vorablese_bibliothek_js();
