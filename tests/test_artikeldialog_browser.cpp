@@ -308,9 +308,7 @@ private slots:
                                      << s("https://www.dialog-browser.test/produkt.html");
         QTest::newRow("https") << s("https://www.dialog-browser.test/a") << s("https://www.dialog-browser.test/a");
         QTest::newRow("gross geschrieben") << s("HTTP://www.dialog-browser.test/a") << s("HTTP://www.dialog-browser.test/a");
-        // Nothing but a web address reaches the pane.
-        QTest::newRow("javascript") << s("javascript:alert(1)") << s("https://javascript:alert(1)");
-        QTest::newRow("datei") << s("file:///etc/passwd") << s("https://file:///etc/passwd");
+        QTest::newRow("host mit port") << s("www.dialog-browser.test:8443/a") << s("https://www.dialog-browser.test:8443/a");
     }
     void seite_laden_adresse() {
         QFETCH(QString, eingabe);
@@ -324,6 +322,27 @@ private slots:
         // What reaches the page is a web address or nothing at all.
         const QString scheme = d->ansicht->page()->requestedUrl().scheme();
         QVERIFY2(scheme.isEmpty() || scheme == s("http") || scheme == s("https"), qPrintable(scheme));
+    }
+
+    // Nothing but a web address reaches the pane: another scheme is refused as typed, never
+    // read as a host of that name.
+    void seite_laden_anderes_schema_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::newRow("javascript") << s("javascript:alert(1)");
+        QTest::newRow("datei") << s("file:///etc/passwd");
+        QTest::newRow("eigenes schema") << s("kelvarotest://x");
+        QTest::newRow("daten") << s("data:text/html,<b>x</b>");
+    }
+    void seite_laden_anderes_schema() {
+        QFETCH(QString, eingabe);
+        auto d = dialog();
+        const QUrl vorher = d->ansicht->page()->requestedUrl();
+        d->feld_url->setText(eingabe);
+        d->seite_laden();
+        QCOMPARE(d->feld_url->text(), eingabe);
+        QVERIFY(d->_produkt_ziel_url.isEmpty());
+        QCOMPARE(d->status_titel->text(), s("Diese Adresse kann nicht geladen werden: nur Adressen mit http:// oder https://."));
+        QCOMPARE(d->ansicht->page()->requestedUrl(), vorher);
     }
 
     void seite_laden_ohne_adresse() {

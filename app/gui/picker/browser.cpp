@@ -42,15 +42,6 @@ constexpr std::array<QStringView, 13> LOGIN_WOERTER = {
     u"/login", u"/signin", u"/sign-in", u"/anmelden", u"/auth/", u"/oauth", u"/sso/",
     u"accounts.", u"identity.", u"auth.", u"sso.", u"keycloak", u"openid-connect"};
 
-// "https://" in front unless the address already names http or https (in any letter case),
-// so that nothing but a web address reaches the pane.
-QString mit_schema(const QString& adresse) {
-    if (adresse.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-        adresse.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return adresse;
-    return QStringLiteral("https://") + adresse;
-}
-
 }  // namespace
 
 void ArtikelDialog::_skript(const QString& skript, std::function<void(const QVariant&)> antwort) {
@@ -99,7 +90,15 @@ void ArtikelDialog::seite_laden() {
         if (feld_url) feld_url->setFocus();
         return;
     }
-    const QString vollstaendig = mit_schema(adresse);
+    // Only an address without any scheme gets "https://"; "file:///x" is not read as the
+    // host "file" but refused, as nothing but a web address reaches the pane.
+    const QString vollstaendig = basis::adresse_ergaenzen(adresse);
+    if (!basis::ist_web_adresse(vollstaendig)) {
+        _melden(t("Diese Adresse kann nicht geladen werden: nur Adressen mit http:// oder https://."),
+                QStringLiteral("warnung"));
+        if (feld_url) feld_url->setFocus();
+        return;
+    }
     if (vollstaendig != adresse) {
         adresse = vollstaendig;
         feld_url->setText(adresse);
@@ -218,7 +217,12 @@ void ArtikelDialog::_zur_produktseite_zurueck() {
         _melden(t("Keine Produktadresse gespeichert."), QStringLiteral("warnung"));
         return;
     }
-    ziel = mit_schema(ziel);
+    ziel = basis::adresse_ergaenzen(ziel);
+    if (!basis::ist_web_adresse(ziel)) {
+        _melden(t("Diese Adresse kann nicht geladen werden: nur Adressen mit http:// oder https://."),
+                QStringLiteral("warnung"));
+        return;
+    }
     _produkt_ziel_url = ziel;
     _login_rueckkehr_ausstehend = false;
     _login_rueckkehr_laeuft = true;
