@@ -165,6 +165,23 @@ private slots:
         browser::ordnerzuordnung_setzen({});
     }
 
+    // Two records naming one folder (a restored backup can write them): the first profile
+    // opened has it, the second is refused while the first is open, never opened on it too.
+    void geteilter_ordner_nur_einmal_offen() {
+        browser::ordnerzuordnung_setzen({{s("Teil A"), s("browser_teil")}, {s("Teil B"), s("browser_teil")}});
+        QWebEngineProfile* a = browser::profil(s("Teil A"));
+        QVERIFY(a);
+        try {
+            browser::profil(s("Teil B"));
+            QFAIL("a second profile was opened on the same folder");
+        } catch (const basis::Laufzeitfehler& f) {
+            QVERIFY2(f.meldung().contains(s("„Teil A“")) && f.meldung().contains(s("„Teil B“")), qPrintable(f.meldung()));
+        }
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, browser::neue_seite(nullptr, s("Teil B")));
+        QCOMPARE(browser::profil(s("Teil A")), a);
+        browser::ordnerzuordnung_setzen({});
+    }
+
     void umbenennen() {
         QWebEngineProfile* alt = browser::profil(s("Vorher"));
         browser::profilname_umbenennen(s("Vorher"), s("Vorher"));

@@ -159,6 +159,13 @@ QWebEngineProfile* profil(const QString& name) {
         r.profile.entfernen(profilname);
     }
     const QString ordner = speicherort(profilname);
+    // Two engine profiles on one folder would write each other's cookies and cache files
+    // at once; a restored backup or a package can give two records one folder.
+    for (const auto& [anderer, objekt] : r.profile)
+        if (objekt && ordner_geteilt(profilname) && QDir(objekt->persistentStoragePath()) == QDir(ordner))
+            throw basis::Laufzeitfehler(t("Der Profilordner „{pfad}“ wird schon vom Browserprofil „{anderes}“ genutzt; "
+                                          "das Browserprofil „{name}“ kann ihn nicht zugleich öffnen.",
+                                          {{u"pfad", QDir::toNativeSeparators(ordner)}, {u"anderes", anderer}, {u"name", profilname}}));
     sandkasten_fuer_root();
     const QString speichername =
         profilname == STANDARD ? QStringLiteral("kelvaro") : QStringLiteral("kelvaro_") + profilname;
