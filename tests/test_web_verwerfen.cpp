@@ -62,8 +62,9 @@ private slots:
         std::map<QString, QString> karte;
         if (!ordner.isEmpty() && !name.isEmpty() && name != u"Ohne") karte[name] = ordner;
         browser::ordnerzuordnung_setzen(karte);
-        // A profile that exists stays, as does everything in the data folder.
-        const bool gemacht = browser::ist_profilordner(ordner) && !name.isEmpty();
+        // A profile that exists stays, as does everything in the data folder. (A record on
+        // another record's folder is not opened at all while that one is open.)
+        const bool gemacht = browser::ist_profilordner(ordner) && !name.isEmpty() && !browser::ordner_geteilt(name);
         if (gemacht) browser::profil(name);
         datei_schreiben(im_datenordner(s("sicherungen/sicherung.zip")), 10);
         datei_schreiben(im_datenordner(s("browser/Cookies")), 10);
