@@ -247,6 +247,89 @@ private slots:
         QCOMPARE(sprache::fehlende(), QStringList{QStringLiteral("{zahl} Shop")});
     }
 
+    // Counted texts: the form follows the count in both languages; German forms that are the
+    // same text still get the two English ones; "{n}" and the other placeholders are filled.
+    void zaehlend_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("eins");
+        QTest::addColumn<QString>("mehr");
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("erwartet");
+        const QString quelle = QStringLiteral("{n} Quelle"), quellen = QStringLiteral("{n} Quellen");
+        const QString artikel = QStringLiteral("{n} Artikel bei {shop}");
+        const QString feld = QStringLiteral("Das Feld zugeordnet."), felder = QStringLiteral("Alle {n} Felder zugeordnet.");
+        QTest::newRow("de eins") << "de" << quelle << quellen << qint64(1) << "1 Quelle";
+        QTest::newRow("de null") << "de" << quelle << quellen << qint64(0) << "0 Quellen";
+        QTest::newRow("de zwei") << "de" << quelle << quellen << qint64(2) << "2 Quellen";
+        QTest::newRow("de minus eins") << "de" << quelle << quellen << qint64(-1) << "-1 Quelle";
+        QTest::newRow("de gross") << "de" << quelle << quellen << qint64(10000000000) << "10000000000 Quellen";
+        QTest::newRow("de gleich eins") << "de" << artikel << artikel << qint64(1) << "1 Artikel bei Shop A";
+        QTest::newRow("de gleich mehr") << "de" << artikel << artikel << qint64(3) << "3 Artikel bei Shop A";
+        QTest::newRow("de ohne zahl") << "de" << feld << felder << qint64(1) << "Das Feld zugeordnet.";
+        QTest::newRow("de mit zahl") << "de" << feld << felder << qint64(4) << "Alle 4 Felder zugeordnet.";
+        QTest::newRow("de Händler") << "de" << "{n} Shop" << "{n} Shops" << qint64(2) << "2 Händler";
+        QTest::newRow("en eins") << "en" << quelle << quellen << qint64(1) << "1 source";
+        QTest::newRow("en null") << "en" << quelle << quellen << qint64(0) << "0 sources";
+        QTest::newRow("en zwei") << "en" << quelle << quellen << qint64(2) << "2 sources";
+        QTest::newRow("en minus eins") << "en" << quelle << quellen << qint64(-1) << "-1 source";
+        QTest::newRow("en gleich eins") << "en" << artikel << artikel << qint64(1) << "1 article at Shop A";
+        QTest::newRow("en gleich mehr") << "en" << artikel << artikel << qint64(3) << "3 articles at Shop A";
+        QTest::newRow("en ohne zahl") << "en" << feld << felder << qint64(1) << "The field assigned.";
+        QTest::newRow("en mit zahl") << "en" << feld << felder << qint64(4) << "All 4 fields assigned.";
+        // Looked up by the German plural alone: another singular finds the same entry.
+        QTest::newRow("en anderer singular") << "en" << "{n} Quell" << quellen << qint64(1) << "1 source";
+    }
+    void zaehlend() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, eins);
+        QFETCH(QString, mehr);
+        QFETCH(qint64, n);
+        QFETCH(QString, erwartet);
+        katalog(R"({
+            "{n} Quellen": {"one": "{n} source", "other": "{n} sources"},
+            "{n} Artikel bei {shop}": {"one": "{n} article at {shop}", "other": "{n} articles at {shop}"},
+            "Alle {n} Felder zugeordnet.": {"other": "All {n} fields assigned.", "one": "The field assigned."}
+        })");
+        sprache::waehlen(sprache);
+        QCOMPARE(sprache::t_n(QStringView(eins), QStringView(mehr), n, {{u"shop", QStringLiteral("Shop A")}}), erwartet);
+        QCOMPARE(sprache::t_n(eins.toUtf8().constData(), mehr.toUtf8().constData(), n, {{u"shop", QStringLiteral("Shop A")}}),
+                 erwartet);
+        QVERIFY(sprache::fehlende().isEmpty());
+    }
+
+    // What does not make a counted entry, and how counted and plain keys stay apart.
+    void zaehlend_katalogregeln() {
+        katalog(R"({
+            "{n} Quellen": {"one": "{n} source", "other": "{n} sources"},
+            "Quellen": "Sources",
+            "{n} Felder": {"other": "{n} fields"},
+            "{n} Dateien": {"one": "", "other": "{n} files"},
+            "{n} Bilder": {"one": 1, "other": "{n} pictures"},
+            "{n} Zeilen": ["{n} row", "{n} rows"],
+            "{n} Zeilen kopiert": "{n} rows copied"
+        })");
+        sprache::waehlen(QStringLiteral("en"));
+        // Incomplete entries are no entries: the German form, the plural recorded.
+        QCOMPARE(sprache::t_n("{n} Feld", "{n} Felder", 1), QStringLiteral("1 Feld"));
+        QCOMPARE(sprache::t_n("{n} Datei", "{n} Dateien", 2), QStringLiteral("2 Dateien"));
+        QCOMPARE(sprache::t_n("{n} Bild", "{n} Bilder", 1), QStringLiteral("1 Bild"));
+        QCOMPARE(sprache::t_n("{n} Zeile", "{n} Zeilen", 1), QStringLiteral("1 Zeile"));
+        // A plain entry does not serve a counted text, nor a counted one a plain text.
+        QCOMPARE(sprache::t_n("{n} Zeile kopiert", "{n} Zeilen kopiert", 2), QStringLiteral("2 Zeilen kopiert"));
+        QCOMPARE(sprache::t("{n} Quellen"), QStringLiteral("{n} Quellen"));
+        QCOMPARE(sprache::t("Quellen"), QStringLiteral("Sources"));
+        QCOMPARE(sprache::fehlende(), (QStringList{"{n} Bilder", "{n} Dateien", "{n} Felder", "{n} Quellen", "{n} Zeilen",
+                                                   "{n} Zeilen kopiert"}));
+        // A "{n}" of the caller wins; the inserted values are not searched again.
+        QCOMPARE(sprache::t_n("{n} Quelle", "{n} Quellen", 1234, {{u"n", QStringLiteral("1.234")}}),
+                 QStringLiteral("1.234 sources"));
+        QCOMPARE(sprache::t_n("{n} Quelle", "{n} Quellen", 2, {{u"x", QStringLiteral("{n}")}}), QStringLiteral("2 sources"));
+        // German again: no catalogue, no misses.
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(sprache::t_n("{n} Shop", "{n} Shops", 1), QStringLiteral("1 Händler"));
+        QVERIFY(sprache::fehlende().isEmpty());
+    }
+
     void name() {
         sprache::waehlen(QStringLiteral("de"));
         QCOMPARE(sprache::name(), QStringLiteral("Deutsch"));

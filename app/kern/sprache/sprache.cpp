@@ -16,7 +16,10 @@
 #include <QSet>
 #include <QTranslator>
 
+#include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace sprache {
 
@@ -26,6 +29,12 @@ namespace {
 // afterwards every thread only reads them.
 QString aktuell_code = QStringLiteral("de");
 QHash<QString, QString> katalog;
+// Counted texts: the German plural -> the English forms for one and for every other count.
+struct Formen {
+    QString eins;
+    QString mehr;
+};
+QHash<QString, Formen> zaehlkatalog;
 QString programmordner_fest;
 
 // The only state `t` writes.
@@ -53,24 +62,41 @@ const QRegularExpression& shop_anfang() {
 
 const QString HAENDLER = QStringLiteral("Händler");
 
-QHash<QString, QString> katalog_lesen(const QString& code) {
-    QHash<QString, QString> ergebnis;
+// A catalogue entry's text: a string that is not blank.
+std::optional<QString> eintragstext(const basis::Json& wert) {
+    if (!wert.is_string()) return std::nullopt;
+    QString text = QString::fromStdString(wert.get_ref<const std::string&>());
+    if (basis::trimmen(text).isEmpty()) return std::nullopt;
+    return text;
+}
+
+void katalog_lesen(const QString& code) {
     QFile datei(QDir(ordner()).filePath(code + QStringLiteral(".json")));
-    if (!datei.open(QIODevice::ReadOnly)) return ergebnis;
+    if (!datei.open(QIODevice::ReadOnly)) return;
     const QByteArray roh = datei.readAll();
-    if (datei.error() != QFileDevice::NoError) return ergebnis;
+    if (datei.error() != QFileDevice::NoError) return;
     // json_versuchen also refuses text that is not valid UTF-8.
     const auto dokument = basis::json_versuchen(std::string_view(roh.constData(), static_cast<size_t>(roh.size())),
                                                 basis::JsonLesen{.bom_ablehnen = true});
-    if (!dokument || !dokument->is_object()) return ergebnis;
+    if (!dokument || !dokument->is_object()) return;
     for (auto it = dokument->begin(); it != dokument->end(); ++it) {
-        if (!it.value().is_string()) continue;
-        const std::string& wert = it.value().get_ref<const std::string&>();
-        const QString uebersetzung = QString::fromStdString(wert);
-        if (basis::trimmen(uebersetzung).isEmpty()) continue;
-        ergebnis.insert(QString::fromStdString(it.key()), uebersetzung);
+        const QString schluessel = QString::fromStdString(it.key());
+        if (it.value().is_object()) {
+            const auto eins = it.value().find("one");
+            const auto mehr = it.value().find("other");
+            if (eins == it.value().end() || mehr == it.value().end()) continue;
+            const auto eins_text = eintragstext(*eins);
+            const auto mehr_text = eintragstext(*mehr);
+            if (eins_text && mehr_text) zaehlkatalog.insert(schluessel, Formen{*eins_text, *mehr_text});
+        } else if (const auto text = eintragstext(it.value())) {
+            katalog.insert(schluessel, *text);
+        }
     }
-    return ergebnis;
+}
+
+void fehlt(const QString& text) {
+    const QMutexLocker sperre(&fehlende_sperre);
+    fehlende_texte.insert(text);
 }
 
 QString deutsch(QString text) {
@@ -84,15 +110,31 @@ QString uebersetzen(const QString& text) {
     if (aktuell_code == u"de") return deutsch(text);
     const auto it = katalog.constFind(text);
     if (it != katalog.constEnd()) return it.value();
-    {
-        const QMutexLocker sperre(&fehlende_sperre);
-        fehlende_texte.insert(text);
-    }
+    fehlt(text);
     return text;
 }
 
-QString einsetzen(const QString& text, std::initializer_list<Platzhalter> werte) {
-    if (werte.size() == 0) return text;
+// Minus one is "one" as well: "-1 Artikel", "-1 article".
+bool einzahl(qint64 n) {
+    return n == 1 || n == -1;
+}
+
+QString zaehlend_uebersetzen(const QString& eins, const QString& mehr, qint64 n) {
+    const QString& deutsch_text = einzahl(n) ? eins : mehr;
+    if (aktuell_code == u"de") return deutsch(deutsch_text);
+    if (mehr.isEmpty()) return deutsch_text;
+    const auto it = zaehlkatalog.constFind(mehr);
+    if (it != zaehlkatalog.constEnd()) return einzahl(n) ? it->eins : it->mehr;
+    fehlt(mehr);
+    return deutsch_text;
+}
+
+std::span<const Platzhalter> liste(std::initializer_list<Platzhalter> werte) {
+    return {werte.begin(), werte.size()};
+}
+
+QString einsetzen(const QString& text, std::span<const Platzhalter> werte) {
+    if (werte.empty()) return text;
     QString ergebnis;
     ergebnis.reserve(text.size());
     qsizetype i = 0;
@@ -152,11 +194,12 @@ QString waehlen(const QString& einstellung) {
 
     aktuell_code = code;
     katalog.clear();
+    zaehlkatalog.clear();
     {
         const QMutexLocker sperre(&fehlende_sperre);
         fehlende_texte.clear();
     }
-    if (code != u"de") katalog = katalog_lesen(code);
+    if (code != u"de") katalog_lesen(code);
     return aktuell_code;
 }
 
@@ -197,11 +240,30 @@ QString t(const char* text_utf8) {
 }
 
 QString t(QStringView text, std::initializer_list<Platzhalter> werte) {
-    return einsetzen(uebersetzen(text.toString()), werte);
+    return einsetzen(uebersetzen(text.toString()), liste(werte));
 }
 
 QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte) {
-    return einsetzen(uebersetzen(QString::fromUtf8(text_utf8)), werte);
+    return einsetzen(uebersetzen(QString::fromUtf8(text_utf8)), liste(werte));
+}
+
+namespace {
+
+QString zaehlend(const QString& eins, const QString& mehr, qint64 n, std::initializer_list<Platzhalter> werte) {
+    std::vector<Platzhalter> alle(werte.begin(), werte.end());
+    // After the caller's: a "{n}" of `werte` wins.
+    alle.push_back(Platzhalter{u"n", QString::number(n)});
+    return einsetzen(zaehlend_uebersetzen(eins, mehr, n), alle);
+}
+
+}  // namespace
+
+QString t_n(QStringView eins, QStringView mehr, qint64 n, std::initializer_list<Platzhalter> werte) {
+    return zaehlend(eins.toString(), mehr.toString(), n, werte);
+}
+
+QString t_n(const char* eins_utf8, const char* mehr_utf8, qint64 n, std::initializer_list<Platzhalter> werte) {
+    return zaehlend(QString::fromUtf8(eins_utf8), QString::fromUtf8(mehr_utf8), n, werte);
 }
 
 QStringList fehlende() {

@@ -5,7 +5,8 @@
 //
 //   sprache::waehlen(db.einstellung("sprache", "auto"));
 //   label->setText(sprache::t("Bitte zuerst einen Shop auswählen."));
-//   text = sprache::t("{zahl} Shops haben nichts geliefert:", {{u"zahl", QString::number(n)}});
+//   text = sprache::t("Bitte {name} prüfen.", {{u"name", name}});
+//   text = sprache::t_n("{n} Shop hat nichts geliefert:", "{n} Shops haben nichts geliefert:", n);
 //
 // Placeholders are filled after translating, so inserted values are never translated or
 // rewritten.
@@ -72,6 +73,27 @@ struct Platzhalter {
 // searched again). Unknown placeholders stay as they are.
 QString t(QStringView text, std::initializer_list<Platzhalter> werte);
 QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte);
+
+// Counted texts: `eins` is the German text for a count of one (also minus one), `mehr` the
+// one for every other count, zero included. `n` picks the form, then "{n}" is filled with n
+// in plain digits, and the placeholders of `werte` as with `t` (a "{n}" of `werte` wins).
+// The singular need not name the count ("Das Feld zugeordnet.").
+//
+//   sprache::t_n("{n} Quelle", "{n} Quellen", anzahl)
+//   sprache::t_n("{n} Feld von {shop}", "{n} Felder von {shop}", n, {{u"shop", shop}})
+//
+// The catalogue keeps both English forms under one key, the German `mehr` text, as an
+// object with "one" and "other":
+//
+//   "{n} Quellen": {"one": "{n} source", "other": "{n} sources"}
+//
+// So German forms that are the same text ("{n} Artikel") still get two English ones, and the
+// key is unique as long as no two counted texts share their German plural. A key is either a
+// plain text (a string entry, for `t`) or a counted one (an object entry, for `t_n`), never
+// both. An entry without both forms is no entry: the German form is shown and `mehr` is
+// recorded as a miss.
+QString t_n(QStringView eins, QStringView mehr, qint64 n, std::initializer_list<Platzhalter> werte = {});
+QString t_n(const char* eins_utf8, const char* mehr_utf8, qint64 n, std::initializer_list<Platzhalter> werte = {});
 
 // The distinct texts that lacked a translation since the last `waehlen`, sorted by code
 // point. Serves diagnosis.
