@@ -183,6 +183,36 @@ private slots:
         QVERIFY(!d->_sperre);
     }
 
+    // A value from the product data is shown in German form; the field, and what saving
+    // writes, keep it as read. Page texts are shown as the page wrote them.
+    void tabelle_zeigt_datenzahlen_deutsch_data() {
+        QTest::addColumn<QString>("selektor");
+        QTest::addColumn<bool>("ist_preis");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("preis aus daten") << "@price" << true << "14.99" << "14,99";
+        QTest::newRow("preis mit einer stelle") << "@price" << true << "14.5" << "14,50";
+        QTest::newRow("preis genauer") << "@price" << true << "1234.5678" << "1.234,5678";
+        QTest::newRow("ganzer preis") << "@price" << true << "15" << "15,00";
+        QTest::newRow("kein preis") << "@weight" << false << "0.5" << "0,5";
+        QTest::newRow("ean bleibt") << "@gtin" << false << "4006381333931" << "4006381333931";
+        QTest::newRow("text bleibt") << "@name" << false << "Acme 2.0 Pro" << "Acme 2.0 Pro";
+        QTest::newRow("marker bleibt") << "@price" << true << "nicht gefunden" << "nicht gefunden";
+        QTest::newRow("seitentext bleibt") << ".preis" << true << "14.99" << "14.99";
+        QTest::newRow("schon deutsch") << ".preis" << true << "14,99 EUR" << "14,99 EUR";
+    }
+    void tabelle_zeigt_datenzahlen_deutsch() {
+        QFETCH(QString, selektor);
+        QFETCH(bool, ist_preis);
+        QFETCH(QString, wert);
+        QFETCH(QString, gezeigt);
+        const Json felder = Json::array({feld("Wert", selektor.toUtf8().constData(), ist_preis, wert.toUtf8().constData())});
+        auto d = dialog(felder);
+        QCOMPARE(d->tabelle->item(0, 3)->text(), gezeigt);
+        QCOMPARE(d->felder, felder);
+        QCOMPARE(d->feldliste().at(0).at("wert"), Json(wert.toStdString()));
+    }
+
     void tabelle_auswahl() {
         const Json vier = Json::array({feld("A"), feld("B"), feld("C"), feld("Produktbild", "@image")});
         auto d = dialog(vier);
@@ -298,7 +328,7 @@ private slots:
         QCOMPARE(d->tabelle->rowCount(), 4);
         QCOMPARE(d->_gewaehlte_zeile(), std::optional<int>(3));
         QCOMPARE(d->_felder_stand, quint64(1));
-        meldung_pruefen(*d, s("2 Feld(er) angelegt: Staffelpreis, Staffelmenge. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren."));
+        meldung_pruefen(*d, s("2 Felder angelegt: Staffelpreis, Staffelmenge. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren."));
     }
 
     // Without a replacement the menu runs the chooser modally over the dialog and takes what

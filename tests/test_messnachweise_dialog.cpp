@@ -42,12 +42,12 @@ const char* VOLLER_NACHWEIS = R"({"schema_version":1,"regel_version":"produkt-ht
 const char* VOLLER_TEXT =
     "Entscheidung: Übernommen\n"
     "Warum: Preisfeld lieferte einen numerischen, bestätigten Wert.\n"
-    "Status: ok\n"
+    "Status: in Ordnung\n"
     "Preis: 12,50 EUR\n"
     "Produkt: Kaffee 500 g\n"
     "Produktzuordnung: Eindeutig über EAN zugeordnet\n"
     "Warum: Die gelesene EAN/GTIN stimmt mit dem eigenen Artikel überein.\n"
-    "Quelle: browser-dom\n"
+    "Quelle: Seite im Browser\n"
     "Markt / Profil: Markt Nord\n"
     "URL: https://www.shop.test/a\n"
     "\n"
@@ -58,18 +58,18 @@ const char* VOLLER_TEXT =
     "  Inhalt: 500 g\n"
     "\n"
     "Geprüfte Felder\n"
-    "  Preis: 12,50 €  [ok]\n"
-    "  Marke: Röstwerk  [ok]";
+    "  Preis: 12,50 €  [in Ordnung]\n"
+    "  Marke: Röstwerk  [in Ordnung]";
 
 const char* VOLLER_TEXT_TECHNIK =
     "Entscheidung: Übernommen\n"
     "Warum: Preisfeld lieferte einen numerischen, bestätigten Wert.\n"
-    "Status: ok\n"
+    "Status: in Ordnung\n"
     "Preis: 12,50 EUR\n"
     "Produkt: Kaffee 500 g\n"
     "Produktzuordnung: Eindeutig über EAN zugeordnet\n"
     "Warum: Die gelesene EAN/GTIN stimmt mit dem eigenen Artikel überein.\n"
-    "Quelle: browser-dom\n"
+    "Quelle: Seite im Browser\n"
     "Markt / Profil: Markt Nord\n"
     "URL: https://www.shop.test/a\n"
     "\n"
@@ -80,9 +80,9 @@ const char* VOLLER_TEXT_TECHNIK =
     "  Inhalt: 500 g\n"
     "\n"
     "Geprüfte Felder\n"
-    "  Preis: 12,50 €  [ok]\n"
+    "  Preis: 12,50 €  [in Ordnung]\n"
     "    Preisstelle: .preis\n"
-    "  Marke: Röstwerk  [ok]\n"
+    "  Marke: Röstwerk  [in Ordnung]\n"
     "\n"
     "Technische Details\n"
     "  Fingerabdruck: 0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0\n"
@@ -230,23 +230,23 @@ private slots:
             << Wert() << s("") << s("ok") << url << p
             << QStringList{s("shop.test · Standard"), s("Nicht übernommen"), s("—"), s("Schwach belegt")};
         QTest::newRow("Alteintrag leer") << s("") << Wert(1.5) << s("EUR") << s("ok") << url << p
-                                         << QStringList{s("shop.test · Standard"), s("ok"), s("1,50 EUR"), s("Alteintrag")};
+                                         << QStringList{s("shop.test · Standard"), s("in Ordnung"), s("1,50 EUR"), s("Alteintrag")};
         QTest::newRow("Alteintrag ohne Status") << s("") << Wert() << s("EUR") << s("") << url << p
                                                 << QStringList{s("shop.test · Standard"), s("—"), s("—"), s("Alteintrag")};
         QTest::newRow("leeres Objekt") << s("{}") << Wert(2.0) << s("EUR") << s("Zeitüberschreitung") << url << p
                                        << QStringList{s("shop.test · Standard"), s("Zeitüberschreitung"), s("2,00 EUR"),
                                                       s("Alteintrag")};
         QTest::newRow("JSON-Liste") << s("[1,2]") << Wert(2.0) << s("EUR") << s("ok") << url << p
-                                    << QStringList{s("shop.test · Standard"), s("ok"), s("2,00 EUR"), s("Alteintrag")};
+                                    << QStringList{s("shop.test · Standard"), s("in Ordnung"), s("2,00 EUR"), s("Alteintrag")};
         QTest::newRow("kaputtes JSON") << s("{\"messwert\":") << Wert(2.0) << s("EUR") << s("ok") << url << p
-                                       << QStringList{s("shop.test · Standard"), s("ok"), s("2,00 EUR"), s("Alteintrag")};
+                                       << QStringList{s("shop.test · Standard"), s("in Ordnung"), s("2,00 EUR"), s("Alteintrag")};
         QTest::newRow("Teile keine Objekte")
             << s(R"({"messwert":[1],"entscheidung":true,"zuordnung":"ean_gleich"})") << Wert(3.0) << s("EUR") << s("ok")
             << url << p << QStringList{s("shop.test · Standard"), s("Nicht übernommen"), s("3,00 EUR"), s("Zuordnung offen")};
         QTest::newRow("Profil ohne Adresse") << s("") << Wert() << s("") << s("ok") << s("") << s("Markt Süd")
-                                             << QStringList{s(" · Markt Süd"), s("ok"), s("—"), s("Alteintrag")};
+                                             << QStringList{s(" · Markt Süd"), s("in Ordnung"), s("—"), s("Alteintrag")};
         QTest::newRow("weder Adresse noch Profil") << s("") << Wert() << s("") << s("ok") << s("") << s("")
-                                                   << QStringList{s("—"), s("ok"), s("—"), s("Alteintrag")};
+                                                   << QStringList{s("—"), s("in Ordnung"), s("—"), s("Alteintrag")};
         QTest::newRow("Markup bleibt Text") << s("") << Wert() << s("<b>x</b>") << s("<b>x</b>") << url << s("<i>P</i>")
                                             << QStringList{s("shop.test · <i>P</i>"), s("<b>x</b>"), s("—"), s("Alteintrag")};
     }
@@ -349,6 +349,47 @@ private slots:
         QFETCH(QString, satz);
         QCOMPARE(MessnachweiseDialog::_entscheidung_text(basis::Json(code.toStdString()), uebernommen), satz);
         QCOMPARE(MessnachweiseDialog::_entscheidung_text(basis::Json(), true), s("Der Messwert wurde übernommen."));
+    }
+
+    // The record's codes in words, and numbers from the product data in German form; page
+    // texts, other statuses and unknown kinds stand as stored.
+    void woerter_statt_rohwerte_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("feld");  // one field entry of the record
+        QTest::addColumn<QStringList>("zeilen");
+        const QString preis = s(R"({"name":"Preis","wert":"14.99","status":"ok","preisstelle":"@price"})");
+        QTest::newRow("daten und ok") << s("browser-dom") << s("ok") << preis
+                                      << QStringList{s("Status: in Ordnung"), s("Quelle: Seite im Browser"),
+                                                     s("  Preis: 14,99  [in Ordnung]")};
+        QTest::newRow("prüfen und leer")
+            << s("browser-dom") << s("prüfen") << s(R"({"name":"Grundpreis","wert":"","status":"leer","preisstelle":".gp"})")
+            << QStringList{s("Status: auffällig – bitte prüfen"), s("  Grundpreis: —  [kein Wert gelesen]")};
+        QTest::newRow("seitentext bleibt")
+            << s("unbekannt") << s("Preisstelle nicht gefunden")
+            << s(R"({"name":"Preis","wert":"14.99","status":"Preisstelle nicht gefunden","preisstelle":".preis"})")
+            << QStringList{s("Status: Preisstelle nicht gefunden"), s("Quelle: unbekannt"),
+                           s("  Preis: 14.99  [Preisstelle nicht gefunden]")};
+        QTest::newRow("ganze zahl aus daten bleibt")
+            << s("json-ld") << s("ok") << s(R"({"name":"EAN","wert":"4001234567890","status":"ok","preisstelle":"@gtin"})")
+            << QStringList{s("Quelle: json-ld"), s("  EAN: 4001234567890  [in Ordnung]")};
+        QTest::newRow("tausender aus daten")
+            << s("browser-dom") << s("ok") << s(R"({"name":"Preis","wert":"1299.5","status":"ok","preisstelle":"@price"})")
+            << QStringList{s("  Preis: 1.299,5  [in Ordnung]")};
+    }
+    void woerter_statt_rohwerte() {
+        QFETCH(QString, art);
+        QFETCH(QString, status);
+        QFETCH(QString, feld);
+        QFETCH(QStringList, zeilen);
+        const QString nachweis = s(R"({"ergebnis_status":")") + status + s(R"(","quelle":{"art":")") + art +
+                                 s(R"("},"messwert":{"preis":14.99,"waehrung":"EUR"},"felder":[)") + feld + s("]}");
+        const qint64 a = quelle();
+        lesung(a, Wert(nachweis));
+        MessnachweiseDialog d(*db, {a});
+        const QStringList gezeigt = details(d)->toPlainText().split(u'\n');
+        for (const QString& z : zeilen) QVERIFY2(gezeigt.contains(z), qPrintable(z + s("\n---\n") + gezeigt.join(u'\n')));
+        QVERIFY(gezeigt.contains(s("Preis: 14,99 EUR")));
     }
 
     void voller_nachweis_und_technik() {
@@ -482,12 +523,12 @@ private slots:
                                    << QStringList{s("EAN/GTIN"), s("Inhalt:")};
         QTest::newRow("Feld ohne Angaben")
             << s(R"({"felder":[{"preisstelle":"div.preis"},{"name":"Preis","wert":"1,00","status":"ok","preisstelle":""},7]})") << true
-            << QStringList{s("\n\nGeprüfte Felder\n  Feld: —  [—]\n    Preisstelle: div.preis\n  Preis: 1,00  [ok]\n\nTechnische Details\n"
+            << QStringList{s("\n\nGeprüfte Felder\n  Feld: —  [—]\n    Preisstelle: div.preis\n  Preis: 1,00  [in Ordnung]\n\nTechnische Details\n"
                              "  Fingerabdruck: —\n  Fingerabdruck bezieht sich auf: Quelldaten")}
             << QStringList{};
         QTest::newRow("Preisstelle nur mit Technik")
             << s(R"({"felder":[{"name":"Preis","wert":"1,00","status":"ok","preisstelle":"div.preis"}]})") << false
-            << QStringList{s("\n\nGeprüfte Felder\n  Preis: 1,00  [ok]")} << QStringList{s("Preisstelle"), s("Technische")};
+            << QStringList{s("\n\nGeprüfte Felder\n  Preis: 1,00  [in Ordnung]")} << QStringList{s("Preisstelle"), s("Technische")};
         QTest::newRow("Fingerabdruckart groß") << s(R"({"quelle":{"sha256":"ab","fingerabdruck_art":"Messdaten"}})") << true
                                                << QStringList{s("  Fingerabdruck: ab\n  Fingerabdruck bezieht sich auf: Quelldaten")}
                                                << QStringList{};

@@ -293,6 +293,43 @@ private slots:
         QCOMPARE(als_text(zahl_aus_daten(QStringView(text))), erwartet);
     }
 
+    // A data number shown in German form, digit for digit; everything else stays as it is.
+    void datenzahl_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("mindestens");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("preis") << "14.99" << 0 << "14,99";
+        QTest::newRow("preis als preis") << "14.99" << 2 << "14,99";
+        QTest::newRow("eine stelle") << "14.5" << 0 << "14,5";
+        QTest::newRow("aufgefuellt") << "14.5" << 2 << "14,50";
+        QTest::newRow("alle stellen bleiben") << "0.123456789012345678" << 2 << "0,123456789012345678";
+        QTest::newRow("tausender") << "1234567.5" << 2 << "1.234.567,50";
+        QTest::newRow("drei stellen") << "123.45" << 0 << "123,45";
+        QTest::newRow("tausend genau") << "1000.0" << 0 << "1.000,0";
+        QTest::newRow("negativ") << "-1234.5" << 2 << "-1.234,50";
+        QTest::newRow("ganz bleibt") << "4006381333931" << 0 << "4006381333931";
+        QTest::newRow("ganz als preis") << "1299" << 2 << "1.299,00";
+        QTest::newRow("null als preis") << "0" << 2 << "0,00";
+        QTest::newRow("schon deutsch") << "14,99" << 2 << "14,99";
+        QTest::newRow("deutsch mit tausender") << "1.299,00" << 2 << "1.299,00";
+        QTest::newRow("mit waehrung") << "14.99 EUR" << 2 << "14.99 EUR";
+        QTest::newRow("blank") << " 14.99" << 2 << " 14.99";
+        QTest::newRow("punkt am ende") << "14." << 2 << "14.";
+        QTest::newRow("punkt am anfang") << ".5" << 2 << ".5";
+        QTest::newRow("zwei punkte") << "1.2.3" << 2 << "1.2.3";
+        QTest::newRow("plus") << "+5.0" << 2 << "+5.0";
+        QTest::newRow("exponent") << "1e3" << 2 << "1e3";
+        QTest::newRow("nur minus") << "-" << 2 << "-";
+        QTest::newRow("arabische ziffern") << QString::fromUtf8("٣.5") << 2 << QString::fromUtf8("٣.5");
+        QTest::newRow("leer") << "" << 2 << "";
+    }
+    void datenzahl() {
+        QFETCH(QString, text);
+        QFETCH(int, mindestens);
+        QFETCH(QString, erwartet);
+        QCOMPARE(datenzahl_de(text, mindestens), erwartet);
+    }
+
     void zahl_aus_werten() {
         QCOMPARE(als_text(zahl_aus_daten(QStringView())), QStringLiteral("<keins>"));
         QCOMPARE(als_text(zahl_aus_daten(1.23456)), QStringLiteral("1.2346"));

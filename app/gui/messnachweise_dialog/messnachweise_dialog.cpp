@@ -99,6 +99,29 @@ QString beschriftet(const QString& label, const QString& wert) { return t(label)
 
 QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
 
+// A stored result status in words. The program's short codes are named; the other statuses
+// are German sentences already and stand as stored.
+QString status_text(const QString& status) {
+    if (status == u"ok") return t("in Ordnung");
+    if (status == u"prüfen") return t("auffällig – bitte prüfen");
+    if (status == u"neu") return t("noch nicht abgefragt");
+    if (status == u"leer") return t("kein Wert gelesen");
+    return status;
+}
+
+// Where the reading came from, in words; an unknown kind stands as stored.
+QString quellenart_text(const QString& art) {
+    if (art == u"browser-dom") return t("Seite im Browser");
+    if (art == u"unbekannt") return t("unbekannt");
+    return art;
+}
+
+// A field value read from the product data is a number as data writes it ("14.99"); the
+// evidence keeps it so, the reader sees it in German form.
+QString feldwert_text(const QString& wert, const QString& stelle) {
+    return stelle.startsWith(u'@') ? preise::datenzahl_de(wert) : wert;
+}
+
 }  // namespace
 
 MessnachweiseDialog::MessnachweiseDialog(db::Datenbank& datenbank, const QList<qint64>& ids, QWidget* parent)
@@ -267,7 +290,7 @@ void MessnachweiseDialog::_laden() {
             const basis::Json anzeige = produktintelligenz::identitaetsanzeige_aus_bewertung(zuordnung, uebersetzt);
             zuordnungstext = waehrung_aus_json(wert_von(anzeige, "badge"));
         } else {
-            ergebnis = oder_strich(feldtext(eintrag, "status"));
+            ergebnis = oder_strich(status_text(feldtext(eintrag, "status")));
             zuordnungstext = t("Alteintrag");
         }
 
@@ -310,7 +333,7 @@ void MessnachweiseDialog::_detail_anzeigen() {
     if (satz.empty()) {
         zeilen << t("Älterer Verlaufseintrag") << QString()
                << t("Für diesen Abruf wurde noch kein strukturierter Prüfnachweis gespeichert.")
-               << beschriftet(QStringLiteral("Status"), oder_strich(feldtext(*eintrag, "status")))
+               << beschriftet(QStringLiteral("Status"), oder_strich(status_text(feldtext(*eintrag, "status"))))
                << beschriftet(QStringLiteral("Preis"),
                               preistext(betrag_aus_wert(feld(*eintrag, "preis")), feldtext(*eintrag, "waehrung")))
                << beschriftet(QStringLiteral("Rohtext"), oder_strich(feldtext(*eintrag, "rohtext")));
@@ -326,25 +349,26 @@ void MessnachweiseDialog::_detail_anzeigen() {
     const basis::Json anzeige = produktintelligenz::identitaetsanzeige_aus_bewertung(zuordnung, uebersetzt);
     const bool uebernommen = uebernommen_von(entscheidung);
 
-    // The first set value of the record, else of the entry, else the dash.
-    const auto mit_rueckfall = [&](const basis::Json& wert, const char* spalte) {
+    // The first set value of the record, else of the entry, else the dash; `wort` names it.
+    const auto mit_rueckfall = [&](const basis::Json& wert, const char* spalte,
+                                   QString (*wort)(const QString&) = nullptr) {
         QString text = json_anzeige(wert);
         if (text.isEmpty() && spalte) {
             const db::Wert w = feld(*eintrag, spalte);
             if (db::ist_gesetzt(w)) text = db::als_text(w);
         }
-        return oder_strich(text);
+        return oder_strich(wort ? wort(text) : text);
     };
 
     zeilen << beschriftet(QStringLiteral("Entscheidung"), uebernommen ? t("Übernommen") : t("Nicht übernommen"))
            << beschriftet(QStringLiteral("Warum"), _entscheidung_text(wert_von(entscheidung, "grund"), uebernommen))
-           << beschriftet(QStringLiteral("Status"), mit_rueckfall(wert_von(satz, "ergebnis_status"), "status"))
+           << beschriftet(QStringLiteral("Status"), mit_rueckfall(wert_von(satz, "ergebnis_status"), "status", status_text))
            << beschriftet(QStringLiteral("Preis"), preistext(betrag_aus_json(wert_von(messwert, "preis")),
                                                              waehrung_aus_json(wert_von(messwert, "waehrung"))))
            << beschriftet(QStringLiteral("Produkt"), mit_rueckfall(wert_von(messwert, "titel"), "bezeichnung"))
            << beschriftet(QStringLiteral("Produktzuordnung"), oder_strich(json_anzeige(wert_von(anzeige, "kurz"))))
            << beschriftet(QStringLiteral("Warum"), oder_strich(json_anzeige(wert_von(anzeige, "erklaerung"))))
-           << beschriftet(QStringLiteral("Quelle"), mit_rueckfall(wert_von(quelle, "art"), nullptr))
+           << beschriftet(QStringLiteral("Quelle"), mit_rueckfall(wert_von(quelle, "art"), nullptr, quellenart_text))
            << beschriftet(QStringLiteral("Markt / Profil"), mit_rueckfall(wert_von(quelle, "profil"), nullptr))
            << QStringLiteral("URL: ") + mit_rueckfall(wert_von(quelle, "url"), "url");
 
@@ -375,10 +399,10 @@ void MessnachweiseDialog::_detail_anzeigen() {
         for (const basis::Json& f : felder) {
             QString name = json_anzeige(wert_von(f, "name"));
             if (name.isEmpty()) name = t("Feld");
-            zeilen << QStringLiteral("  ") + name + QStringLiteral(": ") + oder_strich(json_anzeige(wert_von(f, "wert"))) +
-                          QStringLiteral("  [") + oder_strich(json_anzeige(wert_von(f, "status"))) +
-                          QStringLiteral("]");
             const QString stelle = json_anzeige(wert_von(f, "preisstelle"));
+            zeilen << QStringLiteral("  ") + name + QStringLiteral(": ") +
+                          oder_strich(feldwert_text(json_anzeige(wert_von(f, "wert")), stelle)) + QStringLiteral("  [") +
+                          oder_strich(status_text(json_anzeige(wert_von(f, "status")))) + QStringLiteral("]");
             if (!stelle.isEmpty() && technik) zeilen << QStringLiteral("    ") + beschriftet(QStringLiteral("Preisstelle"), stelle);
         }
     }

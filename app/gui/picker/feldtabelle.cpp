@@ -5,6 +5,7 @@
 #include "db/feldliste.h"
 #include "felderwahl/felderwahl.h"
 #include "picker/beschriftung.h"
+#include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -135,8 +136,11 @@ void ArtikelDialog::tabelle_fuellen() {
             quelle->setToolTip(quelle_tipp(art));
             tabelle->setItem(zeile, 2, quelle);
 
-            const QString wert = _eintragstext(feld, "wert");
             const QString selektor = _eintragstext(feld, "selektor");
+            QString wert = _eintragstext(feld, "wert");
+            // A value from the product data is a number as data writes it ("14.99"): shown in
+            // German form; the field keeps the value as read.
+            if (selektor.startsWith(u'@')) wert = preise::datenzahl_de(wert, _eintrag_wahr(feld, "ist_preis") ? 2 : 0);
             // The selector comes from a page: its tool tip shows it literally.
             auto* gelesen = new QTableWidgetItem(wert.isEmpty() ? QStringLiteral("—") : wert);
             gelesen->setFlags(nur_lesen);
@@ -223,8 +227,9 @@ void ArtikelDialog::feld_menue() {
     _felder_geaendert();
     tabelle_fuellen();
     if (tabelle) tabelle->selectRow(static_cast<int>(felder.size()) - 1);
-    _melden(t(u"{anzahl} Feld(er) angelegt: {namen}. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.",
-              {{u"anzahl", QString::number(namen.size())}, {u"namen", namen.join(QStringLiteral(", "))}}));
+    _melden(sprache::t_n("{n} Feld angelegt: {namen}. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.",
+                         "{n} Felder angelegt: {namen}. Jetzt „Felder erkennen und testen“ drücken oder einzeln markieren.",
+                         namen.size(), {{u"namen", namen.join(QStringLiteral(", "))}}));
 }
 
 void ArtikelDialog::feld_umbenennen() {

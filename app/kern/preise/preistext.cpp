@@ -5,6 +5,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace preise {
@@ -366,6 +367,28 @@ QString format_de(std::optional<double> betrag) {
 QString format_de_ganz(long long betrag) { return basis::ganz_de(betrag) + QStringLiteral(",00"); }
 
 // --- structured data ----------------------------------------------------------------------
+
+QString datenzahl_de(const QString& text, int mindest_stellen) {
+    const auto ziffern = [](QStringView teil) {
+        return !teil.isEmpty() && std::all_of(teil.begin(), teil.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    const bool minus = text.startsWith(u'-');
+    const QStringView zahl = QStringView(text).mid(minus ? 1 : 0);
+    const qsizetype punkt = zahl.indexOf(u'.');
+    const QStringView ganz = punkt < 0 ? zahl : zahl.left(punkt);
+    QString nachkomma = punkt < 0 ? QString() : zahl.mid(punkt + 1).toString();
+    if (!ziffern(ganz) || (punkt >= 0 && !ziffern(nachkomma))) return text;
+    if (punkt < 0 && mindest_stellen <= 0) return text;
+    while (nachkomma.size() < mindest_stellen) nachkomma += u'0';
+
+    QString ergebnis = minus ? QStringLiteral("-") : QString();
+    for (qsizetype i = 0; i < ganz.size(); ++i) {
+        if (i > 0 && (ganz.size() - i) % 3 == 0) ergebnis += u'.';
+        ergebnis += ganz[i];
+    }
+    if (!nachkomma.isEmpty()) ergebnis += u',' + nachkomma;
+    return ergebnis;
+}
 
 std::optional<double> zahl_aus_daten(QStringView text) {
     if (text.isNull())

@@ -54,6 +54,13 @@ QString format_de(T betrag) {
     return format_de_ganz(static_cast<long long>(betrag));
 }
 
+// A number as structured data writes it ("14.99", "-0.5", "1234": ASCII digits, at most one
+// '.' between digits, an optional leading '-') in German form, digit for digit: thousands dot,
+// decimal comma, every decimal kept and zeros added up to `mindest_stellen` ("14,99",
+// "1.234,50" for 2). A whole number stays as it is while `mindest_stellen` is 0, so article
+// numbers and EANs are not grouped. Any other text comes back unchanged. Only for display.
+QString datenzahl_de(const QString& text, int mindest_stellen = 0);
+
 // A value from a page's structured data: a plain decimal text ("12.345" is 12.345),
 // otherwise the amount find_price reads from it ("1.234,56 €"). Rounded to 4 places.
 // Null view, null, booleans, arrays and objects give nullopt.
