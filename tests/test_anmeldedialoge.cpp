@@ -131,9 +131,9 @@ const QString LEER_TEXT = QString::fromUtf8(
     "die tatsächliche Anmeldeseite öffnen und „Login-Daten speichern …“ verwenden.");
 
 QString zahl_text(int n) {
-    return QString::number(n) +
-           s(" gespeicherte Web-Zugänge. Angezeigt werden nur ausdrücklich gespeicherte Benutzernamen und "
-             "Login-Domains, nicht angemeldete Browser-Sitzungen.");
+    return QString::number(n) + (n == 1 ? s(" gespeicherter Web-Zugang.") : s(" gespeicherte Web-Zugänge.")) +
+           s(" Angezeigt werden nur ausdrücklich gespeicherte Benutzernamen und Login-Domains, nicht angemeldete "
+             "Browser-Sitzungen.");
 }
 
 const QString LESEFEHLER_TEXT =

@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(st.antworten.gefragt().size(), 1);
         const auto& frage = st.antworten.gefragt()[0];
         QCOMPARE(frage.titel, s("Auf den ganzen Händler übertragen?"));
-        QCOMPARE(frage.knoepfe, (QStringList{s("Nur die 1 noch nicht eingerichteten"),
+        QCOMPARE(frage.knoepfe, (QStringList{s("Nur den noch nicht eingerichteten"),
                                              s("Alle 3 – auch eingerichtete überschreiben"), s("Nicht übertragen")}));
         QVERIFY(frage.informativ.startsWith(s("Felder: Preis, Produktbild\n\nArtikel dieses Händler: 3\ndavon noch nicht eingerichtet: 1\n")));
         if (geschrieben < 0) {
@@ -545,7 +545,7 @@ private slots:
         // An empty id list takes the group's ids for the step.
         QCOMPARE(st.schritte.last(), gruppe.ids);
         QCOMPARE(st.abgeschlossen, 1);
-        QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquelle(n) gespeichert."));
+        QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquellen gespeichert."));
     }
 
     // The bulk price basis: every source of the marked own articles, one undo step over their
@@ -592,7 +592,7 @@ private slots:
         QCOMPARE(satz, 7.0);
         QCOMPARE(schritte.size(), 1);
         QCOMPARE(schritte[0].size(), 2);
-        QCOMPARE(meldungen.last(), s("Preisbasis/MwSt. für 1 Oberartikel und 2 Händlerquelle(n) gespeichert."));
+        QCOMPARE(meldungen.last(), s("Preisbasis/MwSt. für 1 Oberartikel und 2 Händlerquellen gespeichert."));
         // Nothing marked: the message only.
         st.markiert.clear();
         befehle->preisangaben_sammelbearbeiten();

@@ -137,7 +137,7 @@ private slots:
         const auto& m = *mitschrift.letzte;
         QCOMPARE(m.titel, s("Nummer bereits vorhanden"));
         QCOMPARE(m.art, rueckfrage::Art::frage);
-        QCOMPARE(m.text, s("Zur Nummer „4711“ gibt es bereits 3 Quelle(n)."));
+        QCOMPARE(m.text, s("Zur Nummer „4711“ gibt es bereits 3 Quellen."));
         QCOMPARE(m.informativ, s("Bisher: shop-a.test, shop-b.test\n\nMit shop-c.test kommt ein weiterer Wettbewerber "
                                  "dazu. In der Übersicht erscheinen sie zusammen als ein Artikel mit mehreren Quellen."));
         QCOMPARE(knopftexte(m), (QStringList{s("Als weitere Quelle anlegen"), s("Vorhandene Quelle öffnen"), s("Zurück")}));

@@ -295,7 +295,7 @@ private slots:
                  2);
         QCOMPARE(d->felder[0]["selektor"], Json(".preis"));
         QCOMPARE(d->felder[0]["wert"], Json("12,99 EUR"));
-        STATUS_IST(*d, "Alle 1 Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung rät "
+        STATUS_IST(*d, "Das Feld ist zugeordnet. Bitte den Wert in der Liste kurz prüfen – diese Erkennung rät "
                        "anhand von Beschriftungen.");
     }
 
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(d->felder[1]["selektor"], Json("h1"));
         QCOMPARE(d->felder[3]["name"], Json("Bezeichnung beim Händler"));
         QCOMPARE(d->felder[3]["selektor"], Json("@name"));
-        STATUS_IST(*d, "Alle 1 Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung rät "
+        STATUS_IST(*d, "Das Feld ist zugeordnet. Bitte den Wert in der Liste kurz prüfen – diese Erkennung rät "
                        "anhand von Beschriftungen.");
     }
 
@@ -514,6 +514,9 @@ private slots:
         QTest::newRow("Preis ohne Betrag unverändert")
             << Json::array({eintrag("Preis", "@price", true, "auf Anfrage")}) << Json::object()
             << QStringLiteral("    Preis:  auf Anfrage");
+        QTest::newRow("zwei Felder")
+            << Json::array({eintrag("Preis", "@price", true, "2"), eintrag("Marke", "@brand", false, "Acme")})
+            << Json::object() << QStringLiteral("    Preis:  2,00 EUR\n    Marke:  Acme");
         QTest::newRow("lange Werte gekappt")
             << Json::array({eintrag("Marke", "@brand", false, std::string(100, 'x'))}) << Json::object()
             << QStringLiteral("    Marke:  ") + QString(70, u'x');
@@ -533,7 +536,9 @@ private slots:
                  QStringLiteral("Das ist der beste Fall: die Werte stehen im Quelltext, sind eindeutig benannt und "
                                 "gehen auch dann nicht kaputt, wenn der Händler sein Aussehen ändert. Anklicken auf der "
                                 "Seite ist dafür nicht nötig.\n\n") +
-                     zeilen + QStringLiteral("\n\nDiese Felder übernehmen?"));
+                     zeilen +
+                     (vorschlag.size() == 1 ? QStringLiteral("\n\nDieses Feld übernehmen?")
+                                            : QStringLiteral("\n\nDiese Felder übernehmen?")));
         // Declined: nothing changed.
         QCOMPARE(d->felder, Json::array({feld("Preis", "", true), bild()}));
         STATUS_IST(*d, "Gut – dann Feld auswählen und „Stelle auf der Seite festlegen“ drücken.");
@@ -610,12 +615,12 @@ private slots:
         QTest::addColumn<QString>("meldung");
 
         const Json funde = Json::array({fund(0, "preis", "B", "13,49 €", Json::array({"C", "A"}))});
-        const char* alle1 = "Alle 1 Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung rät "
+        const char* alle1 = "Das Feld ist zugeordnet. Bitte den Wert in der Liste kurz prüfen – diese Erkennung rät "
                             "anhand von Beschriftungen.";
         QTest::newRow("bewährte Stelle bleibt")
             << feld("Preis", "A", true, "12,99 €", Json::array({"X"})) << funde << false
             << feld("Preis", "A", true, "12,99 €", Json::array({"X", "B", "C"}))
-            << QStringLiteral("Alle 1 Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung "
+            << QStringLiteral("Das Feld ist zugeordnet. Bitte den Wert in der Liste kurz prüfen – diese Erkennung "
                               "rät anhand von Beschriftungen.");
         for (const char* platzhalter : {"NICHT gefunden", "", "leer", " Neu "}) {
             QTest::newRow(qPrintable(QStringLiteral("ersetzt bei Wert „%1“").arg(QString::fromUtf8(platzhalter))))

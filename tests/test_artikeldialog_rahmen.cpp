@@ -10,6 +10,7 @@
 #include "bib/werte.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
+#include "sprache/sprache.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -549,6 +550,25 @@ private slots:
             QVERIFY(w->isHidden());
         QVERIFY(d->btn_vollseite->isCheckable() && !d->btn_vollseite->isChecked());
         QCOMPARE(d->feld_nummer->placeholderText(), s("z. B. 100482"));
+    }
+
+    // The examples in the empty fields follow the language, numbers written the English way.
+    void platzhalter_englisch() {
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        auto d = neuer_dialog();
+        QStringList gezeigt{d->feld_nummer->placeholderText(), d->feld_url->placeholderText(),
+                            d->feld_vk->placeholderText(), d->feld_ean->placeholderText(),
+                            d->feld_inhalt->placeholderText()};
+        for (const auto& [menge, preis] : d->staffel_felder) gezeigt << preis->placeholderText();
+        const QStringList fehlend = sprache::fehlende();
+        d.reset();
+        sprache::waehlen(QStringLiteral("de"));
+        QVERIFY(gezeigt.size() > 5);
+        QCOMPARE(gezeigt.mid(0, 6), (QStringList{s("e.g. 100482"), s("https://www.example-shop.com/product/12345"),
+                                                 s("e.g. 12.49"), s("e.g. 8710426110126"), s("e.g. 2.5 kg"),
+                                                 s("e.g. 5.99")}));
+        for (const QString& text : fehlend) QVERIFY2(!text.contains(s("z. B.")), qPrintable(text));
     }
 
     void profilbox() {

@@ -390,7 +390,7 @@ private slots:
         QVERIFY(d->_vorlage_geprueft);
         QCOMPARE(d->_vorlagen_kandidaten.size(), std::size_t(1));
         QCOMPARE(text(d->_vorlagen_kandidaten[0]["name"]), s("Einzelpreis"));
-        STATUS_PRUEFEN(*d, s("1 Vorlage von vorlagen-shop.test werden auf dieser Seite ausprobiert …"));
+        STATUS_PRUEFEN(*d, s("1 Vorlage von vorlagen-shop.test wird auf dieser Seite ausprobiert …"));
     }
 
     // Scoring: a read price with an amount 3 points, without one 1, any other field 2; the

@@ -422,7 +422,7 @@ private slots:
         QTest::newRow("Haken vor Auswahl")
             << "einzeln"
             << QList<Zeile>{{true, {1}, "A-1"}, {false, {2}, "B-2"}, {false, {3}, "C-3"}, {false, {4}, "D-4"}}
-            << QList<int>{1, 2, 3} << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+            << QList<int>{1, 2, 3} << s("Markiert: 1 Artikel · 1 Quelle") << true << quelle << true;
         // The stored number counts, not the cell: follow-up rows of an article show none.
         QTest::newRow("einzeln Folgezeile ohne Nummerntext")
             << "einzeln"
@@ -434,7 +434,7 @@ private slots:
             << s("Markiert: 1 Artikel · 2 Quellen") << false << quelle << true;
         QTest::newRow("einzeln eine gewaehlt")
             << "einzeln" << QList<Zeile>{{false, {7}, "A-1"}} << QList<int>{0}
-            << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+            << s("Markiert: 1 Artikel · 1 Quelle") << true << quelle << true;
         QTest::newRow("Gruppe mit drei Quellen")
             << "gruppe"
             << QList<Zeile>{{false, {1, 2, 3}, "A-1", s("a-1")}, {false, {4}, "B-2", s("b-2")}} << QList<int>{0}
@@ -444,7 +444,7 @@ private slots:
             << s("Markiert: 1 Artikel · 2 Quellen") << true << s("Stammdaten bearbeiten") << true;
         QTest::newRow("Quellenzeile unter Gruppe")
             << "gruppe" << QList<Zeile>{{false, {1, 2}, "A-1", s("a-1")}, {false, {1}, ""}, {false, {2}, ""}}
-            << QList<int>{2} << s("Markiert: 1 Artikel · 1 Quellen") << true << quelle << true;
+            << QList<int>{2} << s("Markiert: 1 Artikel · 1 Quelle") << true << quelle << true;
         QTest::newRow("zwei Gruppen")
             << "gruppe"
             << QList<Zeile>{{true, {1, 2}, "A-1", s("a-1")}, {true, {3, 4, 5}, "B-2", s("b-2")}} << QList<int>{}

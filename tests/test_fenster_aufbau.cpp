@@ -315,9 +315,10 @@ private slots:
         QTest::addColumn<QString>("werte");  // empty: no message
         QTest::newRow("nichts") << 0 << 0 << "";
         QTest::newRow("nur-preise") << 3 << 0 << "3 letzte Preise";
+        QTest::newRow("je einer") << 1 << 1 << "1 letzter Preis, 1 weiterer Feldwert";
         QTest::newRow("beides") << 3 << 5 << "3 letzte Preise, 5 weitere Feldwerte";
         QTest::newRow("nur-feldwerte") << 0 << 5 << "5 weitere Feldwerte";
-        QTest::newRow("gross") << 12000 << 1 << "12000 letzte Preise, 1 weitere Feldwerte";
+        QTest::newRow("gross") << 12000 << 1 << "12000 letzte Preise, 1 weiterer Feldwert";
     }
     void wiederherstellung() {
         QFETCH(int, preise);
@@ -348,7 +349,7 @@ private slots:
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(meldung);
         QCOMPARE(meldung->text(),
-                 s("1 letzte Preise aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet."));
+                 s("1 letzter Preis aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet."));
         QCOMPARE(meldung->textFormat(), Qt::PlainText);
     }
 

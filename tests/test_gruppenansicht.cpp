@@ -9,6 +9,7 @@
 #include "db/gruppen.h"
 #include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
+#include "sprache/sprache.h"
 #include "tabellen/kopieren.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
@@ -330,6 +331,19 @@ private slots:
         QFETCH(QString, menge);
         QFETCH(QString, marke);
         QCOMPARE(artikelliste::staffelzusatz(menge), marke);
+    }
+
+    // In English the mark's words come from the shipped catalogue; the quantity stays as stored.
+    void staffelzusatz_englisch() {
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        const QString ab = artikelliste::staffelzusatz(s("10+"));
+        const QString bereich = artikelliste::staffelzusatz(s("5-9"));
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(ab, s("  · Tier from 10"));
+        QCOMPARE(bereich, s("  · Tier 5-9"));
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }
 
     void staffel_zeilen() {

@@ -662,7 +662,7 @@ private slots:
         QCOMPARE((*schritt)["abruf"]["verlauf"].size(), std::size_t(1));
         QCOMPARE((*schritt)["abruf"]["verlauf"][std::to_string(a)].size(), std::size_t(1));
 
-        QCOMPARE(schritte->zuruecknehmen(), s("Abfrage von 2 Artikeln (ohne Bilder von 1 gelöschten Preisbelegen)"));
+        QCOMPARE(schritte->zuruecknehmen(), s("Abfrage von 2 Artikeln (ohne Bild von 1 gelöschten Preisbeleg)"));
         QCOMPARE(abzug(), vorher);
         QCOMPARE(db::als_zahl((*db->artikel(a))["letzter_preis"]), std::nullopt);
     }
@@ -1010,6 +1010,26 @@ private slots:
         QCOMPARE(protokoll.filter(QRegularExpression(QStringLiteral("^(bericht|export|mail|sicherung)$"))),
                  (QStringList{"bericht", "export", "mail", "sicherung"}));
         QVERIFY(fehler.isEmpty());
+    }
+
+    // Fields found at one of their fall-back places are named in words, singular or plural.
+    void ausweichwege_in_worten_data() {
+        QTest::addColumn<int>("felder");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("einer") << 1 << s("Abfrage fertig – 1 Wert stand an anderer Stelle der Seite (Stelle angepasst)");
+        QTest::newRow("zwei") << 2 << s("Abfrage fertig – 2 Werte standen an anderer Stelle der Seite (Stelle angepasst)");
+    }
+    void ausweichwege_in_worten() {
+        QFETCH(int, felder);
+        QFETCH(QString, zeile);
+        const qint64 a = quelle(s("A1"), s("https://a.test/1"));
+        Json liste = Json::array();
+        for (int i = 0; i < felder; ++i)
+            liste.push_back(feldergebnis(feld(a, QStringLiteral("Preis %1").arg(i), true, 2.0, s("2")), 2.0, s("ok"), s(".neu")));
+        steuerung->abfragen(true, false, QList<qint64>{a});
+        ergebnis(a, liste);
+        ende();
+        QCOMPARE(meldung->text(), zeile);
     }
 
     // After a cancel: the cancel text with the parts, only the backup check of the

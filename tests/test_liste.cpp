@@ -11,6 +11,7 @@
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/zeile.h"
+#include "sprache/sprache.h"
 #include "mainwindow/hauptfenster.h"
 #include "preise/staffeln.h"
 #include "tabellen/zoomtabelle.h"
@@ -118,7 +119,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("artikel-teil") << qint64(5) << qint64(20) << "artikel" << "5 von 20 Artikeln";
         QTest::newRow("quellen-teil") << qint64(12) << qint64(40) << "quelle" << "12 von 40 Quellen";
-        QTest::newRow("teil-von-1") << qint64(0) << qint64(1) << "artikel" << "0 von 1 Artikeln";
+        QTest::newRow("teil-von-1") << qint64(0) << qint64(1) << "artikel" << "0 von 1 Artikel";
         QTest::newRow("ein-artikel") << qint64(1) << qint64(1) << "artikel" << "1 Artikel";
         QTest::newRow("eine-quelle") << qint64(1) << qint64(1) << "quelle" << "1 Quelle";
         QTest::newRow("null-artikel") << qint64(0) << qint64(0) << "artikel" << "0 Artikel";
@@ -132,6 +133,33 @@ private slots:
         QFETCH(QString, art);
         QFETCH(QString, text);
         QCOMPARE(artikelliste::mengen_text(sichtbar, gesamt, art), text);
+    }
+
+    // The same counts in English: every form from the shipped catalogue.
+    void mengen_text_englisch_data() {
+        QTest::addColumn<qint64>("sichtbar");
+        QTest::addColumn<qint64>("gesamt");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ein-artikel") << qint64(1) << qint64(1) << "artikel" << "1 article";
+        QTest::newRow("zwei-artikel") << qint64(2) << qint64(2) << "artikel" << "2 articles";
+        QTest::newRow("eine-quelle") << qint64(1) << qint64(1) << "quelle" << "1 source";
+        QTest::newRow("null-quellen") << qint64(0) << qint64(0) << "quelle" << "0 sources";
+        QTest::newRow("teil-von-1") << qint64(0) << qint64(1) << "artikel" << "0 of 1 article";
+        QTest::newRow("teil-von-20") << qint64(5) << qint64(20) << "quelle" << "5 of 20 sources";
+    }
+    void mengen_text_englisch() {
+        QFETCH(qint64, sichtbar);
+        QFETCH(qint64, gesamt);
+        QFETCH(QString, art);
+        QFETCH(QString, text);
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        const QString gezeigt = artikelliste::mengen_text(sichtbar, gesamt, art);
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(gezeigt, text);
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }
 
     void zaehler_text_data() {

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(!db->artikel(a));
         QVERIFY(!QFile::exists(bild));
 
-        QCOMPARE(undo(), s("Löschen (ohne Bilder von 1 gelöschten Preisbelegen)"));
+        QCOMPARE(undo(), s("Löschen (ohne Bild von 1 gelöschten Preisbeleg)"));
         QCOMPARE(abzug(), vorher);
         // The restored receipt names no picture the folder holds.
         QCOMPARE(db->preisbeleg_bildpfad(db->preisbelege(a, 10).front()), QString());
@@ -484,7 +484,7 @@ private slots:
         const Json gespeichert = basis::json_lesen(entpacken(db::als_blob((*punkt())["daten"])).toStdString());
         QCOMPARE(gespeichert["abruf"]["felder"].size(), std::size_t(1));
 
-        QCOMPARE(undo(), s("Abfrage von 2 Artikeln (ohne Bilder von 1 gelöschten Preisbelegen)"));
+        QCOMPARE(undo(), s("Abfrage von 2 Artikeln (ohne Bild von 1 gelöschten Preisbeleg)"));
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(abzug(), vorher);
         QVERIFY(!QFileInfo::exists(QDir(Datenbank::_preisbeleg_ordner()).filePath(s("preisbeleg-3.jpg"))));

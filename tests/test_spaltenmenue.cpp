@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("aufsteigend") << int(vokabular::SPALTE_STATUS) << s("Aufsteigend  ▲") << satz(LEISE)
                                      << s("Sortiert nach „Status“ (aufsteigend).");
         QTest::newRow("hakenspalte-fixieren") << 0 << s("Linke Spalten bis „Auswahl“ fixieren") << satz(LEISE, "[\"\"]")
-                                              << s("1") + FIX_MELDUNG;
+                                              << s("1 linke Spalte fixiert – Rechtsklick auf den Tabellenkopf hebt die Fixierung wieder auf.");
     }
     void eintraege_rufen_ihre_befehle() {
         QFETCH(int, spalte);

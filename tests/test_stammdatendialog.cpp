@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(feld<QComboBox>(dlg, "vk_basis")->currentData().toString(), s("brutto"));
         QCOMPARE(feld<QDoubleSpinBox>(dlg, "mwst")->value(), 19.0);
         QVERIFY(!feld<QCheckBox>(dlg, "wichtig")->isChecked());
-        QCOMPARE(feld<QLabel>(dlg, "status_text")->text(), s("Der Artikel hat 0 Händlerquelle(n)."));
+        QCOMPARE(feld<QLabel>(dlg, "status_text")->text(), s("Der Artikel hat 0 Händlerquellen."));
         // The tiers are looked up under the number passed in.
         const auto zeilen = dlg.staffel_felder();
         QCOMPARE(zeilen.size(), 3);
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(feld<QDoubleSpinBox>(dlg, "mwst")->text(), s("7,3 % MwSt."));
         QVERIFY(feld<QCheckBox>(dlg, "wichtig")->isChecked());
         QCOMPARE(feld<QLineEdit>(dlg, "notiz")->text(), s("<b>fett</b>"));
-        QCOMPARE(feld<QLabel>(dlg, "status_text")->text(), s("Der Artikel hat 2 Händlerquelle(n)."));
+        QCOMPARE(feld<QLabel>(dlg, "status_text")->text(), s("Der Artikel hat 2 Händlerquellen."));
         QCOMPARE(feld<QLabel>(dlg, "status_text")->textFormat(), Qt::PlainText);
 
         // Every stored tier gets a row, ascending; the display clamps, the result does not.

@@ -169,7 +169,7 @@ private slots:
         stamm.ean = QString();
         st.bereich->_stammkarte_fuellen(st.zeile(a), stamm);
         QCOMPARE(st.marke("artikeltitel")->text(), s("Gruppe"));
-        QCOMPARE(st.marke("artikelshop")->text(), s("Oberartikel · 3 Händlerquelle(n)"));
+        QCOMPARE(st.marke("artikelshop")->text(), s("Oberartikel · 3 Händlerquellen"));
         // Source a is not important, source b is: the group is.
         QCOMPARE(st.werte(), (QStringList{s("G-1"), s("—"), s("—"), s("M"), s("Wichtig")}));
 

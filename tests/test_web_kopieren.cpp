@@ -67,9 +67,11 @@ QByteArray lesen(const QString& pfad) {
 }
 
 QString erfolg(int cookies, int dateien, const QString& zusatz = {}) {
-    return s("Anmeldung und Marktzustand wurden übernommen (%1 Cookies, %2 Speicherdateien)%3.")
+    return s("Anmeldung und Marktzustand wurden übernommen (%1 %2, %3 %4)%5.")
         .arg(cookies)
+        .arg(cookies == 1 ? s("Cookie") : s("Cookies"))
         .arg(dateien)
+        .arg(dateien == 1 ? s("Speicherdatei") : s("Speicherdateien"))
         .arg(zusatz);
 }
 
@@ -205,7 +207,7 @@ private slots:
         schreiben(z + s("/Local Storage/b/drin"), "x");
         const auto [ok, meldung] = browser::profilzustand_kopieren(s("Sperre"), s("Sperre Kopie"));
         QVERIFY(ok);
-        QCOMPARE(meldung, erfolg(0, 1, s(" (1 gesperrte Hilfsdatei(en) ausgelassen)")));
+        QCOMPARE(meldung, erfolg(0, 1, s(" (1 gesperrte Hilfsdatei ausgelassen)")));
         QCOMPARE(lesen(z + s("/Local Storage/a")), QByteArray("a"));
     }
 

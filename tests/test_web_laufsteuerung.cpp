@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(u.steuerung->stand()._lauf_zugangsprobleme.anzahl(), 1);
         QCOMPARE(shopzugang::_shopzugang_rohstatus(*u.db, QStringLiteral("laufsteuer-shop.test"), s("Standard")),
                  s("problem"));
-        QVERIFY2(u.meldung->text().contains(s("20 nach gemeinsamem Zugriffsfehler nicht unnötig geladen")),
+        QVERIFY2(u.meldung->text().contains(s("20 Seiten übersprungen (Zugang zum Händler bereits gescheitert)")),
                  qPrintable(u.meldung->text()));
         QVERIFY2(u.meldung->text().contains(s("21 mit Problemen")), qPrintable(u.meldung->text()));
         // The access dialog after the run comes through a timer.

@@ -319,15 +319,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("zeile");
         QTest::newRow("nichts gespeichert") << false << s("profilfenster.test") << s("angemeldet") << NICHTS_GESPEICHERT;
-        QTest::newRow("ohne Händler") << true << QString() << QString() << s("Browserzustand gespeichert   ·   1 Artikel nutzen ihn");
+        QTest::newRow("ohne Händler") << true << QString() << QString() << s("Browserzustand gespeichert   ·   1 Artikel nutzt ihn");
         QTest::newRow("angemeldet") << true << s("profilfenster.test") << s("angemeldet")
-                                    << s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   1 Artikel nutzen ihn");
+                                    << s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   1 Artikel nutzt ihn");
         QTest::newRow("geprüft") << true << s("profilfenster.test") << s("geprueft")
-                                 << s("Browserzustand gespeichert   ·   Zugang ohne Anmeldung geprüft   ·   1 Artikel nutzen ihn");
+                                 << s("Browserzustand gespeichert   ·   Zugang ohne Anmeldung geprüft   ·   1 Artikel nutzt ihn");
         QTest::newRow("offen") << true << s("profilfenster.test") << QString()
-                               << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Artikel nutzen ihn");
+                               << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Artikel nutzt ihn");
         QTest::newRow("anderer Händler") << true << s("andere.test") << QString()
-                                         << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Artikel nutzen ihn");
+                                         << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Artikel nutzt ihn");
     }
     void zustandszeile() {
         QFETCH(bool, eingerichtet);

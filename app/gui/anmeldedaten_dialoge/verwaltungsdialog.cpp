@@ -146,9 +146,11 @@ void VerwaltungDialog::_laden() {
     if (!fehlertext.isEmpty())
         status_->setText(fehlertext);
     else if (!liste.empty())
-        status_->setText(t("{zahl} gespeicherte Web-Zugänge. Angezeigt werden nur ausdrücklich gespeicherte "
-                           "Benutzernamen und Login-Domains, nicht angemeldete Browser-Sitzungen.",
-                           {{u"zahl", QString::number(liste.size())}}));
+        status_->setText(sprache::t_n("{n} gespeicherter Web-Zugang. Angezeigt werden nur ausdrücklich gespeicherte "
+                                      "Benutzernamen und Login-Domains, nicht angemeldete Browser-Sitzungen.",
+                                      "{n} gespeicherte Web-Zugänge. Angezeigt werden nur ausdrücklich gespeicherte "
+                                      "Benutzernamen und Login-Domains, nicht angemeldete Browser-Sitzungen.",
+                                      qint64(liste.size())));
     else
         status_->setText(
             t("Noch keine Login-Daten gespeichert. Eine Anmeldung auf der Händlerseite speichert nur die Sitzung. "

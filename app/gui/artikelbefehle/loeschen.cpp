@@ -15,7 +15,7 @@ namespace artikelbefehle {
 namespace {
 
 QString artikelphrase(qsizetype anzahl) {
-    return anzahl == 1 ? t("1 Artikel") : t("{n} Artikel", {{u"n", QString::number(anzahl)}});
+    return sprache::t_n("{n} Artikel", "{n} Artikel", anzahl);
 }
 
 }  // namespace
@@ -36,11 +36,11 @@ void Artikelbefehle::artikel_loeschen() {
     const bool je_eine = artikel == quellen;
 
     const QString frage =
-        je_eine ? (artikel == 1 ? t("Diesen Artikel samt Preisverlauf löschen?")
-                                : t("{n} Artikel samt Preisverlauf löschen?", {{u"n", QString::number(artikel)}}))
+        je_eine ? sprache::t_n("Diesen Artikel samt Preisverlauf löschen?", "{n} Artikel samt Preisverlauf löschen?", artikel)
                 // {art} is filled before {q}.
-                : t("{art} mit {q} Händlerquellen samt Preisverlauf löschen?",
-                    {{u"art", artikelphrase(artikel)}, {u"q", QString::number(quellen)}});
+                : sprache::t_n("{art} mit {n} Händlerquelle samt Preisverlauf löschen?",
+                               "{art} mit {n} Händlerquellen samt Preisverlauf löschen?", quellen,
+                               {{u"art", artikelphrase(artikel)}});
     QPointer<Artikelbefehle> selbst(this);
     const auto antwort = rueckfrage::frage(d_.eltern, t("Löschen"), frage, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (!selbst || antwort != QMessageBox::Yes) return;
@@ -51,10 +51,9 @@ void Artikelbefehle::artikel_loeschen() {
     schritt_schliessen(schritt);
     // The whole pane follows: nothing of a deleted article stays on its card.
     auffrischen(filter | tabelle | detail);
-    melden(je_eine ? (artikel == 1 ? t("1 Artikel gelöscht.")
-                                   : t("{n} Artikel gelöscht.", {{u"n", QString::number(artikel)}}))
-                   : t("{art} mit {q} Quellen gelöscht.",
-                       {{u"art", artikelphrase(artikel)}, {u"q", QString::number(quellen)}}));
+    melden(je_eine ? sprache::t_n("{n} Artikel gelöscht.", "{n} Artikel gelöscht.", artikel)
+                   : sprache::t_n("{art} mit {n} Quelle gelöscht.", "{art} mit {n} Quellen gelöscht.", quellen,
+                                  {{u"art", artikelphrase(artikel)}}));
 }
 
 }  // namespace artikelbefehle

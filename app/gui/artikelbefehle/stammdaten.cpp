@@ -63,7 +63,8 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
     db_.eigene_staffel_setzen(neu, stufen(staffel));
     schritt_schliessen(schritt);
     auffrischen(filter | tabelle | detail | schritte);
-    melden(t("Stammdaten für {anzahl} Händlerquelle(n) gespeichert.", {{u"anzahl", QString::number(anzahl)}}));
+    melden(sprache::t_n("Stammdaten für {n} Händlerquelle gespeichert.", "Stammdaten für {n} Händlerquellen gespeichert.",
+                        anzahl));
 }
 
 void Artikelbefehle::preisangaben_sammelbearbeiten() {
@@ -89,9 +90,10 @@ void Artikelbefehle::preisangaben_sammelbearbeiten() {
                                                         a.quell_preisbasis.value_or(QString()));
     schritt_schliessen(schritt);
     auffrischen(tabelle | detail | schritte);
-    // {artikel} is filled before {quellen}.
-    melden(t("Preisbasis/MwSt. für {artikel} Oberartikel und {quellen} Händlerquelle(n) gespeichert.",
-             {{u"artikel", QString::number(auswahl.nummern.size())}, {u"quellen", QString::number(quellen)}}));
+    // Two counts: each names its own noun in the form it needs.
+    melden(t("Preisbasis/MwSt. für {artikel} und {quellen} gespeichert.",
+             {{u"artikel", sprache::t_n("{n} Oberartikel", "{n} Oberartikel", auswahl.nummern.size())},
+              {u"quellen", sprache::t_n("{n} Händlerquelle", "{n} Händlerquellen", quellen)}}));
 }
 
 }  // namespace artikelbefehle

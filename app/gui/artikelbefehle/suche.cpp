@@ -47,12 +47,8 @@ void Artikelbefehle::_marktvergleich_beendet(int uebernommen, QLineEdit* start_b
     if (uebernommen == 0) return;
     if (start_begriff) start_begriff->clear();
     auffrischen(filter | tabelle | detail | schritte);
-    const QString zahl = QString::number(uebernommen);
-    melden(uebernommen == 1
-               ? t("{zahl} Wettbewerbsquelle angelegt. Mit „Alle abfragen“ kommen die Preise herein.",
-                   {{u"zahl", zahl}})
-               : t("{zahl} Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.",
-                   {{u"zahl", zahl}}));
+    melden(sprache::t_n("{n} Wettbewerbsquelle angelegt. Mit „Alle abfragen“ kommen die Preise herein.",
+                        "{n} Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.", uebernommen));
 }
 
 QString Artikelbefehle::_suchquelle_meldung(const QString& domain, const basis::Json& felder) {

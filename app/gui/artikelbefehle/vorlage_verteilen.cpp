@@ -194,13 +194,15 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     int nur_offene = -1, alle = -1;
     if (offen > 0) {
         nur_offene = int(frage.eigene_knoepfe.size());
-        frage.eigene_knoepfe.append({t("Nur die {zahl} noch nicht eingerichteten", {{u"zahl", QString::number(offen)}}),
-                                     QMessageBox::AcceptRole});
+        frage.eigene_knoepfe.append(
+            {sprache::t_n("Nur den noch nicht eingerichteten", "Nur die {n} noch nicht eingerichteten", offen),
+             QMessageBox::AcceptRole});
     }
     if (schon_da > 0) {
         alle = int(frage.eigene_knoepfe.size());
-        frage.eigene_knoepfe.append({t("Alle {zahl} – auch eingerichtete überschreiben", {{u"zahl", QString::number(gesamt)}}),
-                                     QMessageBox::DestructiveRole});
+        frage.eigene_knoepfe.append(
+            {sprache::t_n("Den eingerichteten Artikel überschreiben", "Alle {n} – auch eingerichtete überschreiben", gesamt),
+             QMessageBox::DestructiveRole});
     }
     frage.eigene_knoepfe.append({t("Nicht übertragen"), QMessageBox::RejectRole});
     frage.eigene_vorgabe = nur_offene >= 0 ? nur_offene : alle;
@@ -221,9 +223,11 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     const int anzahl = db_.vorlage_anwenden(domain, nur_leere);
     schritt_schliessen(schritt);
     auffrischen(tabelle | detail);
-    // {domain} is filled before {zahl}.
-    melden(t("Vorlage von {domain} auf {zahl} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte ankommen.",
-             {{u"domain", domain}, {u"zahl", QString::number(anzahl)}}));
+    melden(sprache::t_n("Vorlage von {domain} auf {n} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte "
+                        "ankommen.",
+                        "Vorlage von {domain} auf {n} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte "
+                        "ankommen.",
+                        anzahl, {{u"domain", domain}}));
 }
 
 }  // namespace artikelbefehle

@@ -75,9 +75,10 @@ void Artikelbefehle::quelle_hinzufuegen() {
         if (!haendler.contains(domain)) haendler << domain;
     }
     haendler.sort();
-    dialog->_melden(QStringLiteral("Weitere Quelle für ") + nummer + QStringLiteral(" – bereits vorhanden: ") +
-                    (haendler.isEmpty() ? QStringLiteral("keine") : haendler.join(QStringLiteral(", "))) +
-                    QStringLiteral(". Jetzt die Adresse beim anderen Shop eintragen und laden."));
+    dialog->_melden(t("Weitere Quelle für {nummer} – bereits vorhanden: {haendler}. Jetzt die Adresse beim anderen "
+                      "Shop eintragen und laden.",
+                      {{u"nummer", nummer},
+                       {u"haendler", haendler.isEmpty() ? t("keine") : haendler.join(QStringLiteral(", "))}}));
 
     QPointer<Artikelbefehle> selbst(this);
     d_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, dialog, [selbst](int ausgang, QDialog* fenster) {

@@ -126,9 +126,9 @@ QString staffelzusatz(const QString& menge) {
     if (menge.isEmpty()) return QString();
     if (menge.endsWith(u'+')) {
         const QString ab = basis::trimmen(QStringView(menge).chopped(1));
-        if (!ab.isEmpty()) return MARKEN_PRAEFIX + QStringLiteral("Staffel ab ") + ab;
+        if (!ab.isEmpty()) return MARKEN_PRAEFIX + t("Staffel ab {menge}", {{u"menge", ab}});
     }
-    return MARKEN_PRAEFIX + QStringLiteral("Staffel ") + menge;
+    return MARKEN_PRAEFIX + t("Staffel {menge}", {{u"menge", menge}});
 }
 
 QString staffel_zeilen(const db::Stufen& staffeln) {

@@ -51,7 +51,7 @@ inline constexpr double BESTPREIS_TOLERANZ = 0.0001;
 std::pair<QString, QString> verfuegbarkeit(const db::Gruppe& gruppe, const theme::Palette& farben);
 
 // The mark behind a tier price: empty for no quantity, "  · Staffel ab 10" for "10+",
-// "  · Staffel 5-9" otherwise. Not translated.
+// "  · Staffel 5-9" otherwise; the words in the interface's language, the quantity as stored.
 QString staffelzusatz(const QString& menge);
 
 // One line per tier, "quantity: price" in German notation, joined by line breaks.

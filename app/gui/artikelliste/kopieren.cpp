@@ -66,9 +66,8 @@ void Artikelliste::auswahl_kopieren() {
     QApplication::clipboard()->setMimeData(daten);
 
     const int anzahl = int(zeilen.size());
-    emit melden(t(anzahl == 1 ? "{anzahl} Zeile kopiert – als Tabelle in Excel, Teams und E-Mail einfügbar."
-                              : "{anzahl} Zeilen kopiert – als Tabelle in Excel, Teams und E-Mail einfügbar.",
-                  {{u"anzahl", QString::number(anzahl)}}));
+    emit melden(sprache::t_n("{n} Zeile kopiert – als Tabelle in Excel, Teams und E-Mail einfügbar.",
+                             "{n} Zeilen kopiert – als Tabelle in Excel, Teams und E-Mail einfügbar.", anzahl));
 
     std::vector<Kopierbereich> ecken;
     ecken.reserve(std::size_t(bereiche.size()));

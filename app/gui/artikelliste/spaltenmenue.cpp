@@ -119,8 +119,9 @@ void Artikelliste::_spalten_fixieren_bis(const QString& name) {
     zustand["fixiert"] = std::move(liste);
     _spalten_zustand_sichern(zustand);
     _fixierung_anwenden(spalten);
-    emit melden(t("{zahl} linke Spalten fixiert – Rechtsklick auf den Tabellenkopf hebt die Fixierung wieder auf.",
-                  {{u"zahl", QString::number(anzahl)}}));
+    emit melden(sprache::t_n(
+        "{n} linke Spalte fixiert – Rechtsklick auf den Tabellenkopf hebt die Fixierung wieder auf.",
+        "{n} linke Spalten fixiert – Rechtsklick auf den Tabellenkopf hebt die Fixierung wieder auf.", qint64(anzahl)));
 }
 
 void Artikelliste::_spalte_sichtbar_setzen(const QString& name, bool sichtbar) {

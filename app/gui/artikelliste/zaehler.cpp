@@ -40,11 +40,10 @@ QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art) {
     if (sichtbar != gesamt) {
         const std::initializer_list<sprache::Platzhalter> werte{{u"sichtbar", QString::number(sichtbar)},
                                                                 {u"gesamt", QString::number(gesamt)}};
-        return artikel ? t("{sichtbar} von {gesamt} Artikeln", werte) : t("{sichtbar} von {gesamt} Quellen", werte);
+        return artikel ? sprache::t_n("{sichtbar} von {gesamt} Artikel", "{sichtbar} von {gesamt} Artikeln", gesamt, werte)
+                       : sprache::t_n("{sichtbar} von {gesamt} Quelle", "{sichtbar} von {gesamt} Quellen", gesamt, werte);
     }
-    if (gesamt == 1) return artikel ? t("1 Artikel") : t("1 Quelle");
-    const std::initializer_list<sprache::Platzhalter> werte{{u"zahl", QString::number(gesamt)}};
-    return artikel ? t("{zahl} Artikel", werte) : t("{zahl} Quellen", werte);
+    return artikel ? sprache::t_n("{n} Artikel", "{n} Artikel", gesamt) : sprache::t_n("{n} Quelle", "{n} Quellen", gesamt);
 }
 
 bool ist_geaendert(const db::Zeile& zeile) {
@@ -86,11 +85,9 @@ QString zaehler_text(const Zaehlstand& stand, const QString& ansicht) {
     if (stand.geaendert > 0) {
         if (gruppiert) {
             const qint64 n = stand.artikel_geaendert.size();
-            teile << (n == 1 ? t("1 Artikel geändert") : t("{zahl} Artikel geändert", {{u"zahl", QString::number(n)}}));
+            teile << sprache::t_n("{n} Artikel geändert", "{n} Artikel geändert", n);
         } else {
-            teile << (stand.geaendert == 1
-                          ? t("1 Quelle geändert")
-                          : t("{zahl} Quellen geändert", {{u"zahl", QString::number(stand.geaendert)}}));
+            teile << sprache::t_n("{n} Quelle geändert", "{n} Quellen geändert", stand.geaendert);
         }
     }
     return teile.join(QStringLiteral("   \u00B7   "));

@@ -225,11 +225,11 @@ std::pair<bool, QString> profilzustand_kopieren(const QString& quelle_name, cons
     const QString zusatz =
         zaehler.ausgelassen == 0
             ? QString()
-            : QStringLiteral(" ") + t("({anzahl} gesperrte Hilfsdatei(en) ausgelassen)",
-                                      {{u"anzahl", QString::number(zaehler.ausgelassen)}});
-    return {true, t("Anmeldung und Marktzustand wurden übernommen ({cookies} Cookies, {dateien} Speicherdateien){zusatz}.",
-                    {{u"cookies", QString::number(cookie_anzahl)},
-                     {u"dateien", QString::number(zaehler.kopiert)},
+            : QStringLiteral(" ") + sprache::t_n("({n} gesperrte Hilfsdatei ausgelassen)",
+                                                 "({n} gesperrte Hilfsdateien ausgelassen)", zaehler.ausgelassen);
+    return {true, t("Anmeldung und Marktzustand wurden übernommen ({cookies}, {dateien}){zusatz}.",
+                    {{u"cookies", sprache::t_n("{n} Cookie", "{n} Cookies", cookie_anzahl)},
+                     {u"dateien", sprache::t_n("{n} Speicherdatei", "{n} Speicherdateien", zaehler.kopiert)},
                      {u"zusatz", zusatz}})};
 }
 

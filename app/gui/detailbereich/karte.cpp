@@ -65,7 +65,7 @@ void Detailbereich::_stammkarte_fuellen(const std::optional<db::Zeile>& artikel,
     if (artikelshop_) {
         if (gruppe)
             artikelshop_->setText(
-                t("Oberartikel · {anzahl} Händlerquelle(n)", {{u"anzahl", QString::number(stamm->ids.size())}}));
+                sprache::t_n("Oberartikel · {n} Händlerquelle", "Oberartikel · {n} Händlerquellen", stamm->ids.size()));
         else
             artikelshop_->setText(db::domain_von(db::text_oder(a, u"url")));
     }
@@ -168,7 +168,7 @@ void Detailbereich::_produkthinweis_anzeigen(const QList<qint64>& artikel_ids) {
         QString zeile =
             QStringLiteral("⚠ ") + db::text_oder(e, u"titel") + QStringLiteral(": ") + db::text_oder(e, u"details");
         if (ereignisse.size() == 2)
-            zeile += QStringLiteral(" · +") + QString::number(ereignisse.size() - 1) + QStringLiteral(" weiterer Hinweis");
+            zeile += sprache::t_n(" · +{n} weiterer Hinweis", " · +{n} weitere Hinweise", qint64(ereignisse.size()) - 1);
         const char* rolle = db::text_oder(e, u"schwere") == u"fehler" ? "fehler" : "warnung";
         produkthinweiszeile_->setStyleSheet(QStringLiteral("color: ") + theme::farbtext(farben_, rolle) +
                                             QStringLiteral("; font-weight: 600; padding-top: 4px;"));

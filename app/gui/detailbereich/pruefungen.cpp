@@ -87,9 +87,10 @@ std::vector<Befund> Detailbereich::_befunde() {
         const qsizetype n = qsizetype(ereignisse.size());
         befunde.push_back({hat_kritisch ? QStringLiteral("fehler") : QStringLiteral("warnung"),
                            hat_kritisch ? t("Produktidentität prüfen") : t("Packungs-/Inhaltsänderung erkannt"),
-                           QString::number(n) + QStringLiteral(" Hinweis") + (n == 1 ? QString() : QStringLiteral("e")) +
-                               QStringLiteral("; Beispiel ") + db::als_text(beispiel[u"eigene_nummer"]) +
-                               QStringLiteral(": ") + db::als_text(beispiel[u"details"]),
+                           sprache::t_n("{n} Hinweis; Beispiel {nummer}: {details}",
+                                        "{n} Hinweise; Beispiel {nummer}: {details}", n,
+                                        {{u"nummer", db::als_text(beispiel[u"eigene_nummer"])},
+                                         {u"details", db::als_text(beispiel[u"details"])}}),
                            _uhrzeit(db::als_text(beispiel[u"zeitpunkt"]))});
     }
 
@@ -150,7 +151,7 @@ std::vector<Befund> Detailbereich::_befunde() {
         const QString domain = db::domain_von(db::als_text(aelteste[u"url"]));
         Befund b{QStringLiteral("warnung"), QString(), QString(), _uhrzeit(db::als_text(aelteste[u"letzte_pruefung"]))};
         if (luecken.size() > 1) {
-            b.titel = t("Datenlücke bei {zahl} Artikeln", {{u"zahl", QString::number(luecken.size())}});
+            b.titel = sprache::t_n("Datenlücke bei {n} Artikel", "Datenlücke bei {n} Artikeln", qint64(luecken.size()));
             // {domain} is filled before {zahl}.
             b.text = t("Seit über 24 Std. kein frischer Preis. Älteste: {domain}, vor {zahl} Std.",
                        {{u"domain", domain}, {u"zahl", stunden}});
@@ -173,9 +174,8 @@ std::vector<Befund> Detailbereich::_befunde() {
     }
     if (ohne > 0)
         befunde.push_back({QStringLiteral("warnung"), t("Ohne Preisstelle"),
-                           ohne == 1 ? t("Ein Artikel weiß nicht, wo der Preis steht.")
-                                     : t("{zahl} Artikel wissen nicht, wo der Preis steht.",
-                                         {{u"zahl", QString::number(ohne)}}),
+                           sprache::t_n("Ein Artikel weiß nicht, wo der Preis steht.",
+                                        "{n} Artikel wissen nicht, wo der Preis steht.", ohne),
                            QString()});
     return befunde;
 }

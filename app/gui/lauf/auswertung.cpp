@@ -318,11 +318,9 @@ Entscheidung auswerten(Lesestand& stand, Zaehler& zaehler, const basis::Json& po
     const QString nummer = satztext(artikel, "eigene_nummer");
     if (auf_staffel_warten)
         e.fortschritt_text = t("{nummer}: warte auf vollständige Preisstaffel …", {{u"nummer", nummer}});
-    else if (offen.size() == 1)
-        e.fortschritt_text = t("{nummer}: warte auf {zahl} Feld …", {{u"nummer", nummer}, {u"zahl", QStringLiteral("1")}});
     else
-        e.fortschritt_text =
-            t("{nummer}: warte auf {zahl} Felder …", {{u"nummer", nummer}, {u"zahl", QString::number(offen.size())}});
+        e.fortschritt_text = sprache::t_n("{nummer}: warte auf {n} Feld …", "{nummer}: warte auf {n} Felder …",
+                                          qint64(offen.size()), {{u"nummer", nummer}});
 
     qint64 d = std::min<qint64>(400 + 350 * qint64(stand.runde), 1800);
     d = std::min(d, std::max<qint64>(50, rest));

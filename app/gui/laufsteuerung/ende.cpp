@@ -133,12 +133,24 @@ void Laufsteuerung::_lauf_beendet() {
         if (bedingung) teile.append(t(text, {{u"zahl", zahl(n)}}));
     };
     const qint64 auffaellig = qint64(stand_._pruefliste.size());
-    teil(geaendert > 0, "{zahl} Artikel mit geändertem Wert", geaendert);
+    if (geaendert > 0) teile.append(sprache::t_n("{n} Artikel mit geändertem Wert", "{n} Artikel mit geändertem Wert", geaendert));
     teil(auffaellig > 0, "{zahl} auffällig", auffaellig);
-    teil(stand_._ausweichwege != 0, "{zahl} über Ausweichweg gelesen", stand_._ausweichwege);
-    teil(_nachgefasst != 0, "{zahl} erst nach Nachladen gelesen", _nachgefasst);
-    teil(_beschleunigt != 0, "{zahl} ohne unnötige Zusatzwartezeit", _beschleunigt);
-    teil(_vorab_uebersprungen != 0, "{zahl} nach gemeinsamem Zugriffsfehler nicht unnötig geladen", _vorab_uebersprungen);
+    // Fields whose value was found by one of their fall-back places, which is now their place.
+    if (stand_._ausweichwege != 0)
+        teile.append(sprache::t_n("{n} Wert stand an anderer Stelle der Seite (Stelle angepasst)",
+                                  "{n} Werte standen an anderer Stelle der Seite (Stelle angepasst)", stand_._ausweichwege));
+    // Fields that only a later read of the same page found.
+    if (_nachgefasst != 0)
+        teile.append(sprache::t_n("{n} Wert erst nach kurzem Warten gelesen", "{n} Werte erst nach kurzem Warten gelesen",
+                                  _nachgefasst));
+    // Postings that ended before their wait ran out: all there, or the rest known to be missing.
+    if (_beschleunigt != 0)
+        teile.append(sprache::t_n("{n} Seite früher fertig (nichts mehr zu erwarten)",
+                                  "{n} Seiten früher fertig (nichts mehr zu erwarten)", _beschleunigt));
+    // Postings not loaded because the pre-test of their retailer and profile already failed.
+    if (_vorab_uebersprungen != 0)
+        teile.append(sprache::t_n("{n} Seite übersprungen (Zugang zum Shop bereits gescheitert)",
+                                  "{n} Seiten übersprungen (Zugang zum Shop bereits gescheitert)", _vorab_uebersprungen));
     teil(problemquellen > 0, "{zahl} mit Problemen", problemquellen);
     if (problemquellen > 0) {
         QStringList erste;
@@ -157,10 +169,7 @@ void Laufsteuerung::_lauf_beendet() {
         schritt("automatischer_export", [&] {
             if (a_.automatischer_export) dateien = a_.automatischer_export();
         });
-        if (dateien.size() == 1)
-            teile.append(t("{zahl} Datei abgelegt", {{u"zahl", zahl(dateien.size())}}));
-        else if (dateien.size() > 1)
-            teile.append(t("{zahl} Dateien abgelegt", {{u"zahl", zahl(dateien.size())}}));
+        if (!dateien.isEmpty()) teile.append(sprache::t_n("{n} Datei abgelegt", "{n} Dateien abgelegt", dateien.size()));
         schritt("_mailbericht_starten", [&] {
             if (a_.mailbericht_starten) mail = a_.mailbericht_starten();
         });
@@ -199,7 +208,8 @@ void Laufsteuerung::_lauf_beendet() {
         if (geaendert <= 0) return;
         ablage::Ablage* ablage = a_.ablage ? a_.ablage() : nullptr;
         if (!ablage || (a_.fenster && a_.fenster->isVisible())) return;
-        ablage->nachricht(basis::PROGRAMM, t("{zahl} Artikel mit geändertem Wert", {{u"zahl", zahl(geaendert)}}),
+        ablage->nachricht(basis::PROGRAMM,
+                          sprache::t_n("{n} Artikel mit geändertem Wert", "{n} Artikel mit geändertem Wert", geaendert),
                           QSystemTrayIcon::Information, 8000);
     });
 
@@ -218,7 +228,8 @@ void Laufsteuerung::_lauf_beendet() {
                 ++gezeigt;
             }
             QString text =
-                t("Bei {zahl} Artikeln hat sich der Preis stärker geändert als eingestellt:\n\n", {{u"zahl", zahl(auffaellig)}}) +
+                sprache::t_n("Bei {n} Artikel hat sich der Preis stärker geändert als eingestellt:\n\n",
+                             "Bei {n} Artikeln hat sich der Preis stärker geändert als eingestellt:\n\n", auffaellig) +
                 zeilen.join(QLatin1Char('\n'));
             if (auffaellig > PRUEFLISTE_ZEILEN)
                 text += t("\n  … und {zahl} weitere", {{u"zahl", zahl(auffaellig - PRUEFLISTE_ZEILEN)}});

@@ -66,8 +66,8 @@ std::optional<QString> artikelzeile(const Json& posten, int erledigt, int gesamt
 void Laufsteuerung::_fortschritt(int erledigt, int gesamt, const QString& text) {
     if (a_.balken) {
         a_.balken->setValue(erledigt);
-        a_.balken->setToolTip(t("{erledigt} von {gesamt} Artikeln",
-                                {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}));
+        a_.balken->setToolTip(sprache::t_n("{erledigt} von {gesamt} Artikel", "{erledigt} von {gesamt} Artikeln", gesamt,
+                                           {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}));
     }
 
     QString status = text;

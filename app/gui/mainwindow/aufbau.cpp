@@ -166,8 +166,8 @@ void Hauptfenster::tabelle_laden() { liste_->tabelle_laden(); }
 std::optional<QString> mainwindow::_wiederherstellungsmeldung(int preise, int feldwerte) {
     if (preise == 0 && feldwerte == 0) return std::nullopt;
     QStringList teile;
-    if (preise != 0) teile << t("{zahl} letzte Preise", {{u"zahl", QString::number(preise)}});
-    if (feldwerte != 0) teile << t("{zahl} weitere Feldwerte", {{u"zahl", QString::number(feldwerte)}});
+    if (preise != 0) teile << sprache::t_n("{n} letzter Preis", "{n} letzte Preise", preise);
+    if (feldwerte != 0) teile << sprache::t_n("{n} weiterer Feldwert", "{n} weitere Feldwerte", feldwerte);
     return t("{werte} aus dem Preisverlauf wiederhergestellt; fehlgeschlagene Abrufe bleiben gekennzeichnet.",
              {{u"werte", teile.join(QStringLiteral(", "))}});
 }

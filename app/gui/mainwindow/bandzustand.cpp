@@ -38,8 +38,9 @@ void Hauptfenster::band_zustand() {
 
     if (auswahllabel) {
         if (m.quellen != 0)
-            auswahllabel->setText(t("Markiert: {a} Artikel · {q} Quellen",
-                                    {{u"a", QString::number(m.artikel)}, {u"q", QString::number(m.quellen)}}));
+            auswahllabel->setText(t("Markiert: {artikel} · {quellen}",
+                                    {{u"artikel", sprache::t_n("{n} Artikel", "{n} Artikel", m.artikel)},
+                                     {u"quellen", sprache::t_n("{n} Quelle", "{n} Quellen", m.quellen)}}));
         else
             auswahllabel->setText(t("Auswahl:"));
     }

@@ -44,7 +44,8 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
     m.informativ = t("Das ist der beste Fall: die Werte stehen im Quelltext, sind eindeutig benannt und gehen auch "
                      "dann nicht kaputt, wenn der Shop sein Aussehen ändert. Anklicken auf der Seite ist dafür nicht "
                      "nötig.\n\n") +
-                   zeilen.join(QLatin1Char('\n')) + t("\n\nDiese Felder übernehmen?");
+                   zeilen.join(QLatin1Char('\n')) +
+                   sprache::t_n("\n\nDieses Feld übernehmen?", "\n\nDiese Felder übernehmen?", zeilen.size());
     m.eigene_knoepfe = {{t("Felder übernehmen"), QMessageBox::AcceptRole},
                         {t("Lieber selbst markieren"), QMessageBox::RejectRole}};
     m.eigene_vorgabe = 0;
@@ -91,9 +92,11 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
     if (angehaengt) _felder_geaendert();
 
     tabelle_fuellen();
-    _melden(t("{zahl} Felder aus den Produktdaten übernommen. Diese Felder können nicht durch ein neues "
-              "Shop-Layout kaputtgehen.",
-              {{u"zahl", QString::number(vorschlag.size())}}),
+    _melden(sprache::t_n("{n} Feld aus den Produktdaten übernommen. Dieses Feld kann nicht durch ein neues "
+                         "Shop-Layout kaputtgehen.",
+                         "{n} Felder aus den Produktdaten übernommen. Diese Felder können nicht durch ein neues "
+                         "Shop-Layout kaputtgehen.",
+                         qint64(vorschlag.size())),
             QStringLiteral("gut"));
     return true;
 }

@@ -49,8 +49,9 @@ bool ArtikelDialog::_duplikat_pruefen() {
     rueckfrage::Meldung kasten;
     kasten.art = rueckfrage::Art::frage;
     kasten.titel = t("Nummer bereits vorhanden");
-    kasten.text = t("Zur Nummer „{nummer}“ gibt es bereits {anzahl} Quelle(n).",
-                    {{u"nummer", nummer}, {u"anzahl", QString::number(quellen.size())}});
+    kasten.text = sprache::t_n("Zur Nummer „{nummer}“ gibt es bereits {n} Quelle.",
+                               "Zur Nummer „{nummer}“ gibt es bereits {n} Quellen.", qint64(quellen.size()),
+                               {{u"nummer", nummer}});
     const bool gleicher_shop = !gleiche_domain.empty();
     if (gleicher_shop)
         kasten.informativ = t("Bisher: {shops}\n\nFür {domain} gibt es diese Quelle schon. Sie können sie mit den jetzt "

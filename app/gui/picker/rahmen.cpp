@@ -165,11 +165,11 @@ void ArtikelDialog::_schritt1_aufbauen(const Vorgaben& vorgaben) {
     s1->setSpacing(8);
 
     feld_nummer = new QLineEdit(spalte_text(_artikel, "eigene_nummer"), kasten);
-    feld_nummer->setPlaceholderText(QStringLiteral("z. B. 100482"));
+    feld_nummer->setPlaceholderText(t("z. B. 100482"));
     feld_bezeichnung = new QLineEdit(spalte_text(_artikel, "bezeichnung"), kasten);
     feld_bezeichnung->setPlaceholderText(t("z. B. Pflanzenmargarine 2,5 kg"));
     feld_url = new QLineEdit(spalte_text(_artikel, "url"), kasten);
-    feld_url->setPlaceholderText(QStringLiteral("https://www.beispiel-shop.de/produkt/12345"));
+    feld_url->setPlaceholderText(t("https://www.beispiel-shop.de/produkt/12345"));
     feld_bereich = new QLineEdit(spalte_text(_artikel, "bereich"), kasten);
     feld_bereich->setPlaceholderText(t("z. B. Molkerei"));
     if (db) {
@@ -292,7 +292,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
 
     // Own price tile.
     feld_vk = new QLineEdit(kasten);
-    feld_vk->setPlaceholderText(QStringLiteral("z. B. 12,49"));
+    feld_vk->setPlaceholderText(t("z. B. 12,49"));
     feld_vk->setMaximumWidth(120);
     if (_artikel && _artikel->hat("eigener_preis") && !db::ist_null(_artikel->wert("eigener_preis"))) {
         const db::Wert& preis = _artikel->wert("eigener_preis");
@@ -345,7 +345,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
 
     // Identity details and note.
     feld_ean = new QLineEdit(spalte_text(_artikel, "ean"), kasten);
-    feld_ean->setPlaceholderText(QStringLiteral("z. B. 8710426110126"));
+    feld_ean->setPlaceholderText(t("z. B. 8710426110126"));
     feld_ean->setMaximumWidth(150);
     feld_ean->setToolTip(t("Verbessert die Artikelsuche erheblich – eine übereinstimmende EAN\n"
                            "gilt als sicherster Treffer."));
@@ -353,7 +353,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     feld_marke->setPlaceholderText(t("z. B. Markenname"));
     feld_marke->setMaximumWidth(130);
     feld_inhalt = new QLineEdit(spalte_text(_artikel, "inhalt"), kasten);
-    feld_inhalt->setPlaceholderText(QStringLiteral("z. B. 2,5 kg"));
+    feld_inhalt->setPlaceholderText(t("z. B. 2,5 kg"));
     feld_inhalt->setMaximumWidth(110);
     feld_notiz = new QLineEdit(spalte_text(_artikel, "notiz"), kasten);
     feld_notiz->setPlaceholderText(t("frei, z. B. „Aktionsware bis KW 12“"));
@@ -450,7 +450,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         menge->setMaximumWidth(90);
         menge->setToolTip(t("Ab welcher Menge dieser Preis gilt (leer = keine Stufe)."));
         auto* preis = new QLineEdit(staffel_bereich);
-        preis->setPlaceholderText(QStringLiteral("z. B. 5,99"));
+        preis->setPlaceholderText(t("z. B. 5,99"));
         preis->setMaximumWidth(120);
         if (i < static_cast<int>(vorhandene_staffel.size())) {
             menge->setValue(vorhandene_staffel[i].first);

@@ -108,9 +108,11 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
                   {{u"gefunden", gefunden.join(komma)}, {u"offen", offen.join(komma)}}),
                 QStringLiteral("warnung"));
     } else if (!gefunden.isEmpty()) {
-        _melden(t("Alle {zahl} Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung rät "
-                  "anhand von Beschriftungen.",
-                  {{u"zahl", QString::number(gefunden.size())}}),
+        _melden(sprache::t_n("Das Feld ist zugeordnet. Bitte den Wert in der Liste kurz prüfen – diese Erkennung rät "
+                             "anhand von Beschriftungen.",
+                             "Alle {n} Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung "
+                             "rät anhand von Beschriftungen.",
+                             gefunden.size()),
                 QStringLiteral("gut"));
     } else if (!zusatzstatus) {
         _melden(t("Automatisch war nichts Passendes zu finden – bitte von Hand markieren."), QStringLiteral("warnung"));

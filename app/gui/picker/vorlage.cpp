@@ -145,10 +145,9 @@ bool ArtikelDialog::_vorlage_anbieten() {
     }
 
     const int anzahl = static_cast<int>(varianten.size());
-    const QString meldung = anzahl == 1 ? t("{zahl} Vorlage von {domain} werden auf dieser Seite ausprobiert …",
-                                            {{u"zahl", QString::number(anzahl)}, {u"domain", domain}})
-                                        : t("{zahl} Vorlagen von {domain} werden auf dieser Seite ausprobiert …",
-                                            {{u"zahl", QString::number(anzahl)}, {u"domain", domain}});
+    const QString meldung = sprache::t_n("{n} Vorlage von {domain} wird auf dieser Seite ausprobiert …",
+                                         "{n} Vorlagen von {domain} werden auf dieser Seite ausprobiert …", anzahl,
+                                         {{u"domain", domain}});
     _melden(meldung, QStringLiteral("neutral"));
 
     _vorlage_seite_beobachten();
@@ -318,8 +317,9 @@ void ArtikelDialog::als_vorlage_speichern() {
     if (!selbst) return;
     if (antwort == QMessageBox::Yes) {
         const int geschrieben = db->vorlage_anwenden(domain, true);
-        _melden(t("Vorlage gespeichert und auf {zahl} weitere Artikel von {domain} übertragen.",
-                  {{u"zahl", QString::number(geschrieben)}, {u"domain", domain}}),
+        _melden(sprache::t_n("Vorlage gespeichert und auf {n} weiteren Artikel von {domain} übertragen.",
+                             "Vorlage gespeichert und auf {n} weitere Artikel von {domain} übertragen.", geschrieben,
+                             {{u"domain", domain}}),
                 QStringLiteral("gut"));
     } else {
         _melden(t("Vorlage für {domain} gespeichert. Neue Artikel dieses Shops übernehmen sie automatisch.",

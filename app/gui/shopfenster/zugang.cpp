@@ -275,11 +275,13 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
         rueckfrage::dienst().meldung(this, box);
         return;
     }
-    const QString zahl = QString::number(andere.size());
+    const qint64 zahl = andere.size();
     box.informativ = details + QStringLiteral("\n\n") +
-                     t("Es gibt {zahl} Artikel bei {shop}, die noch über einen anderen Markt abgefragt werden. Sollen "
-                       "sie künftig „{name}“ benutzen?",
-                       {{u"zahl", zahl}, {u"shop", aktueller}, {u"name", name}});
+                     sprache::t_n("Es gibt {n} Artikel bei {shop}, der noch über einen anderen Markt abgefragt wird. "
+                                  "Soll er künftig „{name}“ benutzen?",
+                                  "Es gibt {n} Artikel bei {shop}, die noch über einen anderen Markt abgefragt werden. "
+                                  "Sollen sie künftig „{name}“ benutzen?",
+                                  zahl, {{u"shop", aktueller}, {u"name", name}});
     box.eigene_knoepfe = {{t("Ja, diese Artikel zuweisen"), QMessageBox::AcceptRole},
                           {t("Nein, so lassen"), QMessageBox::RejectRole}};
     box.eigene_vorgabe = 1;
@@ -298,10 +300,12 @@ void ShopFenster::_anmeldung_auswerten(const QString& profilname, const QString&
     // The state line counts the profile's articles.
     _stand_zeigen();
     _browser_melden(urteil + QStringLiteral("\n") +
-                        t("Zusätzlich wurden {zahl} Artikel diesem Profil zugewiesen.", {{u"zahl", zahl}}),
+                        sprache::t_n("Zusätzlich wurde {n} Artikel diesem Profil zugewiesen.",
+                                     "Zusätzlich wurden {n} Artikel diesem Profil zugewiesen.", zahl),
                     QStringLiteral("gut"));
     rueckfrage::information(this, t("Zugewiesen"),
-                            t("{zahl} Artikel werden künftig über „{name}“ abgefragt.", {{u"zahl", zahl}, {u"name", name}}));
+                            sprache::t_n("{n} Artikel wird künftig über „{name}“ abgefragt.",
+                                         "{n} Artikel werden künftig über „{name}“ abgefragt.", zahl, {{u"name", name}}));
 }
 
 }  // namespace shopfenster

@@ -45,9 +45,11 @@ PreisangabenMehrfachDialog::PreisangabenMehrfachDialog(int anzahl,
 
     haupt->addWidget(picker::beschriftung(t("Preisbasis für ausgewählte Artikel"), QStringLiteral("ueberschrift")));
     auto* hinweis = picker::beschriftung(
-        t("Die Änderung gilt für {anzahl} ausgewählte Oberartikel und alle zugehörigen Händlerquellen. Nur "
-          "angekreuzte Angaben werden geändert; alle übrigen Werte bleiben erhalten.",
-          {{u"anzahl", QString::number(anzahl)}}),
+        sprache::t_n("Die Änderung gilt für {n} ausgewählten Oberartikel und alle zugehörigen Händlerquellen. Nur "
+                     "angekreuzte Angaben werden geändert; alle übrigen Werte bleiben erhalten.",
+                     "Die Änderung gilt für {n} ausgewählte Oberartikel und alle zugehörigen Händlerquellen. Nur "
+                     "angekreuzte Angaben werden geändert; alle übrigen Werte bleiben erhalten.",
+                     anzahl),
         QStringLiteral("hinweis"));
     hinweis->setObjectName(QStringLiteral("hinweis"));
     haupt->addWidget(hinweis);

@@ -77,7 +77,7 @@ void StammdatenDialog::_bauen() {
     auto* status_layout = new QVBoxLayout(status);
     status_layout->setContentsMargins(11, 8, 11, 8);
     auto* status_text = new QLabel(
-        t("Der Artikel hat {anzahl} Händlerquelle(n).", {{u"anzahl", QString::number(daten_.ids.size())}}));
+        sprache::t_n("Der Artikel hat {n} Händlerquelle.", "Der Artikel hat {n} Händlerquellen.", daten_.ids.size()));
     status_text->setObjectName(QStringLiteral("status_text"));
     status_text->setTextFormat(Qt::PlainText);
     status_text->setWordWrap(true);
@@ -103,7 +103,7 @@ void StammdatenDialog::_bauen() {
         if (brauchbar(daten_.eigener_preis)) vk_gespeichert_ = daten_.eigener_preis;
     }
     vk_anfang_ = vk->text();
-    vk->setPlaceholderText(QStringLiteral("z. B. 12,49"));
+    vk->setPlaceholderText(t("z. B. 12,49"));
     vk_zeile->addWidget(vk, 1);
 
     vk_basis = new QComboBox;
@@ -141,7 +141,7 @@ void StammdatenDialog::_bauen() {
         z.menge->setToolTip(t("Ab welcher Menge dieser Preis gilt (leer = keine Stufe)."));
         z.menge->setObjectName(QStringLiteral("staffel_menge_%1").arg(i));
         z.preis = new QLineEdit;
-        z.preis->setPlaceholderText(QStringLiteral("z. B. 5,99"));
+        z.preis->setPlaceholderText(t("z. B. 5,99"));
         z.preis->setObjectName(QStringLiteral("staffel_preis_%1").arg(i));
         if (i < static_cast<int>(gespeichert.size())) {
             const auto& [menge, preis] = gespeichert[static_cast<std::size_t>(i)];

@@ -457,8 +457,8 @@ QString Schrittverlauf::zuruecknehmen() {
 
     stapel.erase(std::find(stapel.begin(), stapel.end(), eintrag));
     if (bilder_fehlen > 0)
-        return beschreibung + t(" (ohne Bilder von {zahl} gelöschten Preisbelegen)",
-                                {{u"zahl", QString::number(bilder_fehlen)}});
+        return beschreibung + sprache::t_n(" (ohne Bild von {n} gelöschten Preisbeleg)",
+                                           " (ohne Bilder von {n} gelöschten Preisbelegen)", bilder_fehlen);
     return beschreibung;
 }
 
