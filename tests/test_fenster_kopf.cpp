@@ -294,7 +294,7 @@ private slots:
         QCOMPARE(suche->maximumWidth(), 16777215);
         QCOMPARE(suche->toolTip(),
                  QStringLiteral("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
-                                "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien "
+                                "Alternativen (ODER). Ziehen Sie zwei Kästchen aufeinander, wenn beide Kriterien "
                                 "passen müssen (UND).\n\nRechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist "
                                 "genau“ wählen."));
     }

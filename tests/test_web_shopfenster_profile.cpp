@@ -236,7 +236,7 @@ private slots:
         QVERIFY2(box.text.startsWith(s("„Quelle Süd“ ist als sichere Kopie angelegt.\n\nAnmeldung und Marktzustand "
                                        "wurden übernommen (")),
                  qPrintable(box.text));
-        QVERIFY(box.text.endsWith(s("\n\nWähle jetzt in dieser Kopie den anderen Standort und prüfe die Produktseite. "
+        QVERIFY(box.text.endsWith(s("\n\nWählen Sie jetzt in dieser Kopie den anderen Standort und prüfen Sie die Produktseite. "
                                     "„Quelle“ bleibt dabei unverändert.")));
     }
 

@@ -78,7 +78,7 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     suche_->setPlaceholderText(t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
     suche_->setClearButtonEnabled(true);
     suche_->setToolTip(t("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
-                         "Alternativen (ODER). Ziehe zwei Kästchen aufeinander, wenn beide Kriterien passen "
+                         "Alternativen (ODER). Ziehen Sie zwei Kästchen aufeinander, wenn beide Kriterien passen "
                          "müssen (UND).") +
                        QStringLiteral("\n\n") +
                        t("Rechtsklick auf ein Suchkästchen: „Enthält“ oder „Ist genau“ wählen."));

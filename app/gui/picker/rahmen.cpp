@@ -268,7 +268,7 @@ void ArtikelDialog::_profilzeile_aufbauen() {
     btn_profile_pruefen->setToolTip(
         t("Öffnet die Produktseite nacheinander in allen vorhandenen Marktprofilen und sucht eindeutig lesbare "
           "Preise. Anschließend wird eine geschulte Marktliste vollständig und nur temporär durchsucht. Mehrere "
-          "Funde werden mit ihrem jeweiligen Marktpreis verglichen. Ein dauerhaftes Profil wird erst nach deiner "
+          "Funde werden mit ihrem jeweiligen Marktpreis verglichen. Ein dauerhaftes Profil wird erst nach Ihrer "
           "Auswahl angelegt. Nach dem ersten Preisfund kann die Restprüfung weiterlaufen oder direkt mit den "
           "bisherigen Funden beendet werden."));
     profil_zeile->addWidget(btn_profile_pruefen);
@@ -279,7 +279,7 @@ void ArtikelDialog::_profilzeile_aufbauen() {
         knopf->setEnabled(db != nullptr);
     theme::klappliste_einrichten({feld_profil});
 
-    _block(t("Eigene Artikelnummer"), feld_nummer, t("Deine Nummer aus dem eigenen System"), true);
+    _block(t("Eigene Artikelnummer"), feld_nummer, t("Ihre Nummer aus dem eigenen System"), true);
     _block(t("Bezeichnung"), feld_bezeichnung, t("Optional, zur Wiedererkennung in der Liste"));
     _block(t("Bereich"), feld_bereich, t("Optional, z. B. Warengruppe"));
     _block(t("Markt / Anmeldung"), profil_zeile,

@@ -36,33 +36,33 @@ void ArtikelDialog::_tutorial_starten() {
     };
     std::vector<rundgang::Schritt> schritte{
         schritt(von(&ArtikelDialog::feld_nummer), "Eigene Artikelnummer",
-                "Trage deine Nummer aus dem eigenen System ein – sie verbindet später alle Händlerquellen zu diesem einen "
+                "Tragen Sie Ihre Nummer aus dem eigenen System ein – sie verbindet später alle Händlerquellen zu diesem einen "
                 "Artikel. Pflichtfeld."),
         schritt(von(&ArtikelDialog::feld_bezeichnung), "Bezeichnung",
                 "Optional, zur Wiedererkennung in der Liste (z. B. „Pflanzenmargarine 2,5 kg“)."),
         schritt(von(&ArtikelDialog::feld_url), "Adresse der Produktseite",
-                "Die Seite des Artikels beim Händler – NICHT die Suchergebnisseite. Kennst du die Adresse nicht, geht es "
+                "Die Seite des Artikels beim Händler – NICHT die Suchergebnisseite. Kennen Sie die Adresse nicht, geht es "
                 "gleich mit „Im Web suchen“."),
         schritt(von(&ArtikelDialog::btn_websuche), "Im Web suchen",
-                "Statt die Adresse zu suchen, tippst du den Artikelnamen ein; ein Klick auf einen Treffer übernimmt die "
+                "Statt die Adresse zu suchen, tippen Sie den Artikelnamen ein; ein Klick auf einen Treffer übernimmt die "
                 "Adresse."),
         schritt(von(&ArtikelDialog::btn_laden), "Seite laden",
-                "Lädt die Seite rechts ins Fenster – danach kannst du den Preis darauf markieren."),
+                "Lädt die Seite rechts ins Fenster – danach können Sie den Preis darauf markieren."),
         schritt(von(&ArtikelDialog::feld_profil), "Markt / Anmeldung",
                 "Hier steht, mit welcher gespeicherten Anmeldung und welchem Betrieb der Artikel geprüft wird. Ein Artikel "
                 "gehört immer genau zu einem solchen Profil."),
         schritt(von(&ArtikelDialog::btn_profile_pruefen), "Märkte prüfen",
-                "Dieser Knopf prüft zuerst deine gespeicherten Profile. Ist ein Marktwechsel geschult, werden danach immer "
+                "Dieser Knopf prüft zuerst Ihre gespeicherten Profile. Ist ein Marktwechsel geschult, werden danach immer "
                 "auch alle Betriebe aus der aktuellen Händler-Marktliste nacheinander im Hintergrund geprüft. Der "
                 "Marktvergleich kennzeichnet gespeicherte und nur temporär geprüfte Funde getrennt; dauerhaft neu angelegt "
-                "wird nur ein von dir ausgewählter Dropdown-Markt. Nach dem ersten Preisfund kannst du sofort die "
+                "wird nur ein von Ihnen ausgewählter Dropdown-Markt. Nach dem ersten Preisfund können Sie sofort die "
                 "bisherigen Funde auswählen oder weitere Märkte prüfen lassen. Abgebrochene lange Prüfungen lassen sich "
                 "fortsetzen; das Berichtssymbol daneben zeigt frühere Prüfprotokolle."),
         schritt(von(&ArtikelDialog::btn_profil_neu), "Anderen Markt sicher testen",
                 "Für eine manuelle Prüfung wird eine Kopie der bestehenden Anmeldung angelegt. So überschreibt ein "
                 "versuchsweise gewählter Betrieb niemals das bisherige Marktprofil."),
         schritt(von(&ArtikelDialog::feld_vk), "Eigener VK (optional)",
-                "Dein Verkaufspreis. Damit zeigt die Übersicht den Abstand zum günstigsten Wettbewerber."),
+                "Ihr Verkaufspreis. Damit zeigt die Übersicht den Abstand zum günstigsten Wettbewerber."),
         schritt(von(&ArtikelDialog::btn_staffel), "Eigene VK-Staffel (optional)",
                 "Aufklappbar: Ihre eigenen mengenabhängigen Verkaufspreise. Die Staffel des Händlers erkennt Kelvaro "
                 "separat aus der Produktseite."),

@@ -133,7 +133,7 @@ void ShopFenster::_profil_anlegen() {
     QPointer<ShopFenster> selbst(this);
     const std::optional<QString> eingabe = rueckfrage::dienst().text_eingabe(
         this, {t("Anderen Markt sicher testen"),
-               t("Der Zustand von „{quelle}“ wird zuerst kopiert. In der Kopie kannst du Standorte durchprobieren, "
+               t("Der Zustand von „{quelle}“ wird zuerst kopiert. In der Kopie können Sie Standorte durchprobieren, "
                  "ohne den bisherigen Markt zu verändern. Der Arbeitsname lässt sich später umbenennen.\n\nName:",
                  {{u"quelle", quelle}}),
                vorschlag});
@@ -158,7 +158,7 @@ void ShopFenster::_profil_anlegen() {
     rueckfrage::information(
         this, t("Profil angelegt"),
         t("„{name}“ ist als sichere Kopie angelegt.\n\n", {{u"name", name}}) + kopie + QStringLiteral("\n\n") +
-            t("Wähle jetzt in dieser Kopie den anderen Standort und prüfe die Produktseite. „{quelle}“ bleibt dabei "
+            t("Wählen Sie jetzt in dieser Kopie den anderen Standort und prüfen Sie die Produktseite. „{quelle}“ bleibt dabei "
               "unverändert.",
               {{u"quelle", quelle}}));
 }
