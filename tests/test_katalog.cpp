@@ -1,0 +1,190 @@
+// The shipped English catalogue against the program's sources: every text literal handed to
+// `t` or `t_n` has its entry, of the right kind, with the same placeholders as the German
+// text. Texts built at run time (tables, variables) are beyond this test.
+#include "sprache/sprache.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The program's source tree, beside the tests' data folder.
+QString quellwurzel() {
+    return QDir(QStringLiteral(KELVARO_TESTDATEN "/../..")).absolutePath();
+}
+
+// One C++ string literal's content without its quotes, escapes resolved.
+QString literal_lesen(QStringView roh) {
+    QString text;
+    for (qsizetype i = 0; i < roh.size(); ++i) {
+        const QChar c = roh[i];
+        if (c != u'\\' || i + 1 >= roh.size()) {
+            text += c;
+            continue;
+        }
+        const QChar e = roh[++i];
+        if (e == u'n') {
+            text += u'\n';
+        } else if (e == u't') {
+            text += u'\t';
+        } else if (e == u'u' || e == u'U') {
+            const int stellen = e == u'u' ? 4 : 8;
+            const char32_t code = roh.mid(i + 1, stellen).toUInt(nullptr, 16);
+            text += QString::fromUcs4(&code, 1);
+            i += stellen;
+        } else {
+            text += e;  // \" \\ \'
+        }
+    }
+    return text;
+}
+
+// Adjacent literals ("a " "b") as the compiler joins them.
+QString literale_verbinden(const QString& folge) {
+    static const QRegularExpression einzel(QStringLiteral("u?\"((?:[^\"\\\\]|\\\\.)*)\""));
+    QString text;
+    for (auto it = einzel.globalMatch(folge); it.hasNext();) text += literal_lesen(it.next().capturedView(1));
+    return text;
+}
+
+QSet<QString> platzhalter(const QString& text) {
+    static const QRegularExpression muster(QStringLiteral("\\{[a-z_]+\\}"));
+    QSet<QString> menge;
+    for (auto it = muster.globalMatch(text); it.hasNext();) menge.insert(it.next().captured());
+    return menge;
+}
+
+struct Fund {
+    QString eins;  // for `t`: the text
+    QString mehr;  // for `t_n`: the plural; empty for `t`
+    QString ort;   // file:line
+};
+
+// The calls of `t` and `t_n` whose text arguments are literals, outside comment lines.
+QList<Fund> funde_lesen(const QString& datei, const QString& name) {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList zeilen = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (QString& zeile : zeilen)
+        if (zeile.trimmed().startsWith(QStringLiteral("//"))) zeile.clear();
+    const QString inhalt = zeilen.join(u'\n');
+
+    const QString folge = QStringLiteral("((?:u?\"(?:[^\"\\\\]|\\\\.)*\"\\s*)+)");
+    static const QRegularExpression aufruf(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t\\(\\s*") + folge +
+                                           QStringLiteral("[,)]"));
+    static const QRegularExpression zaehlaufruf(QStringLiteral("(?<![\\w.>:])(?:sprache::)?t_n\\(\\s*") + folge +
+                                                QStringLiteral(",\\s*") + folge + QStringLiteral(","));
+    QList<Fund> funde;
+    const auto ort = [&](qsizetype stelle) {
+        return name + u':' + QString::number(inhalt.left(stelle).count(u'\n') + 1);
+    };
+    for (auto it = aufruf.globalMatch(inhalt); it.hasNext();) {
+        const auto m = it.next();
+        funde.append({literale_verbinden(m.captured(1)), QString(), ort(m.capturedStart())});
+    }
+    for (auto it = zaehlaufruf.globalMatch(inhalt); it.hasNext();) {
+        const auto m = it.next();
+        funde.append({literale_verbinden(m.captured(1)), literale_verbinden(m.captured(2)), ort(m.capturedStart())});
+    }
+    return funde;
+}
+
+QList<Fund> alle_funde() {
+    QList<Fund> funde;
+    const QDir app(quellwurzel() + QStringLiteral("/app"));
+    QDirIterator it(app.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString datei = it.next();
+        funde += funde_lesen(datei, app.relativeFilePath(datei));
+    }
+    return funde;
+}
+
+}  // namespace
+
+class TestKatalog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(QFile::exists(quellwurzel() + QStringLiteral("/app/sprachen/en.json")));
+        sprache::programmordner_setzen(quellwurzel());
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+    }
+    void cleanupTestCase() {
+        sprache::waehlen(QStringLiteral("de"));
+        sprache::programmordner_setzen(QString());
+    }
+
+    // The scanner itself: the call forms the sources use.
+    void funde_im_quelltext() {
+        QTemporaryDir ordner;
+        QFile f(ordner.filePath(QStringLiteral("x.cpp")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\n"
+                "a = t(\"Eins\");  b = sprache::t(u\"Zwei {x}\", {{u\"x\", y}});\n"
+                "c = t(\"Drei \"\n"
+                "      \"und \\\"vier\\\"\\n\");\n"
+                "   // t(\"Kommentar\")\n"
+                "d = feld.t(\"Methode\"); e = mit_t(\"Anderes\");\n"
+                "f = t_n(\"{n} Quelle\", \"{n} Quellen\", n);\n"
+                "g = sprache::t_n(u\"Das Feld\", \"Alle {n} \"\n"
+                "                 \"Felder\", n, {});\n"
+                "h = t(variable);\n");
+        f.close();
+        QStringList gelesen;
+        for (const Fund& fund : funde_lesen(f.fileName(), QStringLiteral("x.cpp")))
+            gelesen << fund.eins + u'|' + fund.mehr + u'|' + fund.ort;
+        QCOMPARE(gelesen, (QStringList{"Eins||x.cpp:2", "Zwei {x}||x.cpp:2", "Drei und \"vier\"\n||x.cpp:3",
+                                       "{n} Quelle|{n} Quellen|x.cpp:7", "Das Feld|Alle {n} Felder|x.cpp:8"}));
+    }
+
+    void jeder_text_hat_seinen_eintrag() {
+        const QList<Fund> funde = alle_funde();
+        // Far more than a broken scanner would find.
+        QVERIFY2(funde.size() > 500, qPrintable(QString::number(funde.size())));
+        QStringList fehler;
+        for (const Fund& fund : funde) {
+            if (fund.mehr.isEmpty()) {
+                const QString englisch = sprache::t(fund.eins);
+                if (!sprache::fehlende().isEmpty()) {
+                    fehler << fund.ort + QStringLiteral(": kein Eintrag für ") + fund.eins;
+                    sprache::waehlen(QStringLiteral("en"));  // forgets the miss
+                } else if (platzhalter(englisch) != platzhalter(fund.eins)) {
+                    fehler << fund.ort + QStringLiteral(": andere Platzhalter in ") + englisch;
+                }
+                continue;
+            }
+            // A caller's "{n}" wins and stays unfilled, so both forms come back as they stand.
+            const QString eins = sprache::t_n(fund.eins, fund.mehr, 1, {{u"n", QStringLiteral("{n}")}});
+            const QString mehr = sprache::t_n(fund.eins, fund.mehr, 2, {{u"n", QStringLiteral("{n}")}});
+            if (!sprache::fehlende().isEmpty()) {
+                fehler << fund.ort + QStringLiteral(": kein Eintrag mit \"one\" und \"other\" für ") + fund.mehr;
+                sprache::waehlen(QStringLiteral("en"));
+            } else if (platzhalter(eins) != platzhalter(fund.eins) || platzhalter(mehr) != platzhalter(fund.mehr)) {
+                fehler << fund.ort + QStringLiteral(": andere Platzhalter in ") + eins + QStringLiteral(" / ") + mehr;
+            }
+        }
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(u'\n')));
+    }
+
+    // The German interface says "Sie": no text literal uses the familiar form.
+    void kein_text_duzt() {
+        const QRegularExpression du(QStringLiteral("\\b(du|dich|dir|dein\\w*)\\b"),
+                                    QRegularExpression::CaseInsensitiveOption |
+                                        QRegularExpression::UseUnicodePropertiesOption);
+        QStringList gefunden;
+        for (const Fund& fund : alle_funde())
+            for (const QString& text : {fund.eins, fund.mehr})
+                if (du.match(text).hasMatch()) gefunden << fund.ort + QStringLiteral(": ") + text;
+        QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestKatalog)
+#include "test_katalog.moc"
