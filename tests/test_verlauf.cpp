@@ -112,7 +112,7 @@ private slots:
         r.insert(s("leer.test"), {});
         r.insert(s("a-shop.test"), reihe({{1, 2.0}}));
         malen(d, 400, 200);
-        d._hover_kennung = 3;
+        d._hover_kennung = Verlaufsdiagramm::Kennung{s("z-shop.test"), QDateTime(), 1.0};
         d.setzen(r, 1.5, s("A1"));
         QCOMPARE(d.daten.keys(), (QStringList{s("z-shop.test"), s("a-shop.test")}));
         QCOMPARE(d.eigener_preis, std::optional<double>(1.5));

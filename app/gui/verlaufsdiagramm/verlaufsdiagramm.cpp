@@ -1,12 +1,15 @@
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
+#include "auswertungen/zahltexte.h"
 #include "basis/text.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <QToolTip>
 
 #include <algorithm>
@@ -14,6 +17,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using sprache::t;
 
 namespace {
 
@@ -23,6 +28,10 @@ constexpr std::array<const char*, 8> LINIENFARBEN = {"#5b67e0", "#d99a3c", "#2ba
                                                      "#9b6fd0", "#2f9fb8", "#c4763a", "#7c8798"};
 constexpr std::array<Qt::PenStyle, 5> LINIENMUSTER = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine, Qt::DotLine,
                                                       Qt::DashDotDotLine};
+
+// Rings of a promotion price and of a tier price.
+constexpr char AKTIONSFARBE[] = "#e08600";
+constexpr char STAFFELFARBE[] = "#1976d2";
 
 // Margins of the plot inside the widget.
 constexpr double RAND_LINKS = 62.0;
@@ -70,7 +79,7 @@ void Verlaufsdiagramm::setzen(const Reihen& neue_daten, std::optional<double> ne
 }
 
 QString Verlaufsdiagramm::leertext() {
-    return sprache::t("Noch kein Verlauf vorhanden.\nNach der zweiten Abfrage entsteht hier eine Kurve.");
+    return t("Noch kein Verlauf vorhanden.\nNach der zweiten Abfrage entsteht hier eine Kurve.");
 }
 
 QColor Verlaufsdiagramm::farbe(const char* rolle, const char* ersatz) const {
@@ -87,6 +96,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     maler.setRenderHint(QPainter::Antialiasing);
     _punkte.clear();
     const QColor leise = farbe("schrift_leise", "#5B6B8C");
+    maler.fillRect(rect(), farbe("flaeche", "#FFFFFF"));
     // Only series with points are kept by setzen; a caller that filled `daten` directly may
     // have left empty ones, and they draw nothing.
     bool hat_punkte = false;
@@ -155,7 +165,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.setPen(stift(leise, 1.4, Qt::DashLine));
         maler.drawLine(QPointF(links, y), QPointF(rechts, y));
         maler.drawText(QRectF(links + 4, y - 15, 130, 14), Qt::AlignLeft,
-                       sprache::t("eigener VK ") + preise::format_de(*eigener_preis));
+                       t("eigener VK ") + preise::format_de(*eigener_preis));
     }
 
     // Series in code-point order of their labels, so colours do not depend on the store's order.
@@ -186,11 +196,27 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.setBrush(Qt::NoBrush);
         maler.setPen(stift(linienfarbe, 2.2, muster));
         maler.drawPath(pfad);
-        // The dot of each reading, so that a single reading shows too.
+        // The dot of each reading, so that a single reading shows too; a tier price gets an
+        // inner ring, a promotion price a ring (outside the tier ring where there is one).
         if (punkte.size() <= MAX_MARKIERT) {
-            maler.setBrush(linienfarbe);
-            maler.setPen(stift(linienfarbe));
-            for (const Messpunkt& p : punkte) maler.drawEllipse(QPointF(zu_x(p.zeit), zu_y(p.preis)), 2.6, 2.6);
+            const QColor staffelfarbe = QColor::fromString(QLatin1String(STAFFELFARBE));
+            const QColor aktionsfarbe = QColor::fromString(QLatin1String(AKTIONSFARBE));
+            for (const Messpunkt& p : punkte) {
+                const QPointF pt(zu_x(p.zeit), zu_y(p.preis));
+                maler.setBrush(linienfarbe);
+                maler.setPen(stift(linienfarbe));
+                maler.drawEllipse(pt, 2.6, 2.6);
+                maler.setBrush(Qt::NoBrush);
+                if (p.staffel) {
+                    maler.setPen(stift(staffelfarbe, 2.0));
+                    maler.drawEllipse(pt, 5.0, 5.0);
+                }
+                if (p.aktion) {
+                    const double r = p.staffel ? 7.2 : 5.0;
+                    maler.setPen(stift(aktionsfarbe, 2.0));
+                    maler.drawEllipse(pt, r, r);
+                }
+            }
         }
 
         maler.setPen(stift(linienfarbe, 2.2, muster));
@@ -207,4 +233,92 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         // The legend has one row: series that find no room in it are not drawn at all.
         if (lx > rechts - 60) break;
     }
+}
+
+const Verlaufsdiagramm::Mauspunkt* Verlaufsdiagramm::_punkt_bei(const QPointF& stelle, double umkreis) const {
+    double bester_abstand = umkreis * umkreis;
+    const Mauspunkt* bester = nullptr;
+    for (const Mauspunkt& p : _punkte) {
+        const double dx = p.x - stelle.x();
+        const double dy = p.y - stelle.y();
+        const double abstand = dx * dx + dy * dy;
+        if (abstand <= bester_abstand) {
+            bester_abstand = abstand;
+            bester = &p;
+        }
+    }
+    return bester;
+}
+
+QString Verlaufsdiagramm::tooltip_text(const Mauspunkt& punkt) const {
+    QStringList zeilen;
+    // The label names the source (user and import text): escaped inside the rich text.
+    zeilen << QStringLiteral("<b>") + punkt.shop.toHtmlEscaped() + QStringLiteral("</b>");
+    zeilen << punkt.zeit.toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
+    QStringList marken;
+    if (punkt.staffel) marken << t("Staffelpreis");
+    if (punkt.aktion) marken << t("Aktion");
+    QString preiszeile = QStringLiteral("<b>") + preise::format_de(punkt.preis) + QStringLiteral("</b>");
+    if (!marken.isEmpty()) preiszeile += QStringLiteral("  · ") + marken.join(QStringLiteral(" · "));
+    zeilen << preiszeile;
+    if (punkt.voriger) {
+        const double vorher = *punkt.voriger;
+        const double diff = punkt.preis - vorher;
+        if (std::fabs(diff) > 0.0001) {
+            const QString pfeil = diff > 0 ? QStringLiteral("▲") : QStringLiteral("▼");
+            const QString betrag = preise::format_de(std::fabs(diff));
+            // A previous price of 0 has no percentage of change.
+            if (vorher != 0.0)
+                zeilen << t("{pfeil} {betrag} ({prozent} %) gegenüber {vorher}",
+                            {{u"pfeil", pfeil},
+                             {u"betrag", betrag},
+                             {u"prozent", auswertungen::mit_vorzeichen(diff / vorher * 100.0, 1)},
+                             {u"vorher", preise::format_de(vorher)}});
+            else
+                zeilen << t("{pfeil} {betrag} gegenüber {vorher}",
+                            {{u"pfeil", pfeil}, {u"betrag", betrag}, {u"vorher", preise::format_de(vorher)}});
+        } else {
+            zeilen << t("unverändert");
+        }
+    }
+    if (eigener_preis) {
+        const double dv = punkt.preis - *eigener_preis;
+        if (std::fabs(dv) < 0.0001)
+            zeilen << t("entspricht dem eigenen VK");
+        else if (dv < 0)
+            zeilen << t("{betrag} günstiger als eigener VK", {{u"betrag", preise::format_de(std::fabs(dv))}});
+        else
+            zeilen << t("{betrag} teurer als eigener VK", {{u"betrag", preise::format_de(std::fabs(dv))}});
+    }
+    return zeilen.join(QStringLiteral("<br>"));
+}
+
+void Verlaufsdiagramm::mouseMoveEvent(QMouseEvent* ereignis) {
+    const Mauspunkt* punkt = _punkt_bei(ereignis->position());
+    if (!punkt) {
+        if (_hover_kennung) {
+            QToolTip::hideText();
+            _hover_kennung.reset();
+        }
+        setCursor(Qt::ArrowCursor);
+        QWidget::mouseMoveEvent(ereignis);
+        return;
+    }
+    setCursor(Qt::PointingHandCursor);
+    const Kennung kennung{punkt->shop, punkt->zeit, punkt->preis};
+    // Small moves over the point that shows its tip neither rebuild nor move it.
+    if (_hover_kennung == kennung && QToolTip::isVisible()) {
+        QWidget::mouseMoveEvent(ereignis);
+        return;
+    }
+    _hover_kennung = kennung;
+    QToolTip::showText(ereignis->globalPosition().toPoint(), tooltip_text(*punkt), this);
+    QWidget::mouseMoveEvent(ereignis);
+}
+
+void Verlaufsdiagramm::leaveEvent(QEvent* ereignis) {
+    QToolTip::hideText();
+    _hover_kennung.reset();
+    setCursor(Qt::ArrowCursor);
+    QWidget::leaveEvent(ereignis);
 }

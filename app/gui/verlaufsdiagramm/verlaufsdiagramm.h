@@ -1,8 +1,10 @@
 #pragma once
 // The price-history chart of the detail pane: one curve per retailer source of the shown
-// article, with the own selling price as a reference line. Until it has data it shows a
-// short hint that the curve appears after the second price query. It reads no database:
-// the detail pane hands it the finished series of the history store.
+// article, with the own selling price as a reference line; in series of up to 60 readings a
+// dot per reading, ringed for a tier price and for a promotion price. Until it has data it
+// shows a short hint that the curve appears after the second price query. Pointing at a
+// reading shows its source, time, price, change and position against the own price. It reads
+// no database: the detail pane hands it the finished series of the history store.
 //
 // In the global namespace like the other painted widgets that the style sheet may select by
 // class name.
@@ -17,7 +19,10 @@
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 
+class QEvent;
+class QMouseEvent;
 class QPaintEvent;
 
 class Verlaufsdiagramm : public QWidget, public theme::Farbtraeger {
@@ -42,6 +47,9 @@ public:
         std::optional<double> staffel;
     };
 
+    // Series label, time and price of a point: the tool tip is rebuilt only for another one.
+    using Kennung = std::tuple<QString, QDateTime, double>;
+
     // `farben`: colour role -> colour text, as theme::palette gives it; read by role name
     // with built-in fallbacks, so an empty or missing palette is fine.
     explicit Verlaufsdiagramm(QWidget* parent = nullptr, const theme::Palette* farben = nullptr);
@@ -58,17 +66,28 @@ public:
     // The text shown while the chart has no data.
     static QString leertext();
 
+    // The point of the last paint nearest `stelle` within `umkreis` px (the border included),
+    // the later one in drawing order on a tie; none when there is none.
+    const Mauspunkt* _punkt_bei(const QPointF& stelle, double umkreis = 11.0) const;
+
+    // The tool tip of a point (rich text; the series label is escaped): source, time, price
+    // with its marks, the change against the previous reading and the position against the
+    // own price.
+    QString tooltip_text(const Mauspunkt& punkt) const;
+
     Reihen daten;
     std::optional<double> eigener_preis;
     QString titel;
     theme::Palette farben;
     // The points of the last paint, in drawing order.
     QList<Mauspunkt> _punkte;
-    // Which point the mouse rests on; none while it rests on none.
-    std::optional<int> _hover_kennung;
+    // The point whose tool tip was shown last; none while the mouse rests on none.
+    std::optional<Kennung> _hover_kennung;
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;
+    void mouseMoveEvent(QMouseEvent* ereignis) override;
+    void leaveEvent(QEvent* ereignis) override;
 
 private:
     // The palette colour of `rolle`, else `ersatz`.
