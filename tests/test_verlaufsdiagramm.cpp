@@ -2,6 +2,7 @@
 // background, the rings of tier and promotion prices (only in series of up to 60 readings),
 // the hit test, and the tool tip with source, time, price, marks, change and own price.
 #include "bib/bildpruefung.h"
+#include "bib/umgebung.h"
 #include "db/verlaufsreihen.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
@@ -10,6 +11,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <ctime>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -129,6 +131,26 @@ private slots:
         QCOMPARE(d._punkte.size(), anzahl);
         QCOMPARE(farbe_bei(bild, 61, 94, STAFFEL), markiert);
         QCOMPARE(farbe_bei(bild, 61, 94, WEISS), !markiert);
+    }
+
+    // Positions follow the readings' clock times: across the change to summer time the day
+    // from noon to noon is as wide as any other.
+    void zeitachse_nach_uhrzeit() {
+        struct Zone {
+            ~Zone() { tzset(); }  // after the variable is back
+        } danach;
+        const testbib::Umgebung zone("TZ", "Europe/Berlin");
+        tzset();
+        const QDateTime a(QDate(2026, 3, 28), QTime(12, 0));
+        const QDateTime b(QDate(2026, 3, 29), QTime(12, 0));
+        const QDateTime c(QDate(2026, 3, 30), QTime(12, 0));
+        if (a.msecsTo(b) != 23 * 3600 * 1000) QSKIP("no time zone data for Europe/Berlin");
+        Verlaufsdiagramm d(nullptr, &theme::palette(false));
+        Verlaufsreihen r;
+        r.insert(s("a.test"), {{a, 1.0}, {b, 1.5}, {c, 2.0}});
+        d.setzen(r);
+        (void)malen(d, 400, 200);
+        QCOMPARE(d._punkte[1].x, 62 + 324 / 2.0);
     }
 
     // The point within 11 px, the border included; the later point on a tie.

@@ -41,6 +41,13 @@ constexpr double RAND_UNTEN = 40.0;
 // Longer series are drawn as a line only.
 constexpr qsizetype MAX_MARKIERT = 60;
 
+// A reading's time as wall-clock milliseconds: the distance of two readings is the one their
+// clocks show, and no time-zone lookup is needed per point (the lookup made the paint of a long
+// history slow).
+qint64 wanduhr_ms(const QDateTime& zeit) {
+    return zeit.date().toJulianDay() * 86'400'000LL + zeit.time().msecsSinceStartOfDay();
+}
+
 QPen stift(const QColor& farbe, double breite = 1.0, Qt::PenStyle stil = Qt::SolidLine) {
     QPen p(farbe);
     p.setWidthF(breite);
@@ -111,12 +118,20 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     double p_min = std::numeric_limits<double>::infinity();
     double p_max = -std::numeric_limits<double>::infinity();
     QDateTime t_min, t_max;
+    qint64 ms_min = 0, ms_max = 0;
     for (const auto& [label, punkte] : daten)
         for (const Messpunkt& p : punkte) {
             p_min = std::min(p_min, p.preis);
             p_max = std::max(p_max, p.preis);
-            if (!t_min.isValid() || p.zeit < t_min) t_min = p.zeit;
-            if (!t_max.isValid() || p.zeit > t_max) t_max = p.zeit;
+            const qint64 ms = wanduhr_ms(p.zeit);
+            if (!t_min.isValid() || ms < ms_min) {
+                t_min = p.zeit;
+                ms_min = ms;
+            }
+            if (!t_max.isValid() || ms > ms_max) {
+                t_max = p.zeit;
+                ms_max = ms;
+            }
         }
     if (eigener_preis) {
         p_min = std::min(p_min, *eigener_preis);
@@ -129,7 +144,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     const double spanne = p_max - p_min;
     p_min -= 0.12 * spanne;
     p_max += 0.12 * spanne;
-    double zeitspanne = static_cast<double>(t_min.msecsTo(t_max)) / 1000.0;
+    double zeitspanne = static_cast<double>(ms_max - ms_min) / 1000.0;
     if (zeitspanne == 0.0) zeitspanne = 1.0;
 
     const QRectF plot(RAND_LINKS, RAND_OBEN, std::max(10.0, width() - RAND_LINKS - RAND_RECHTS),
@@ -138,7 +153,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     const double rechts = plot.left() + plot.width();
     const double unten = plot.top() + plot.height();
     const auto zu_x = [&](const QDateTime& zeit) {
-        return links + (static_cast<double>(t_min.msecsTo(zeit)) / 1000.0 / zeitspanne) * plot.width();
+        return links + (static_cast<double>(wanduhr_ms(zeit) - ms_min) / 1000.0 / zeitspanne) * plot.width();
     };
     const auto zu_y = [&](double preis) { return unten - ((preis - p_min) / (p_max - p_min)) * plot.height(); };
 
@@ -183,12 +198,14 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         const QColor linienfarbe = QColor::fromString(QString::fromLatin1(LINIENFARBEN[i % LINIENFARBEN.size()]));
         const Qt::PenStyle muster = LINIENMUSTER[i % LINIENMUSTER.size()];
 
+        const QString farbname = linienfarbe.name();
+        const qsizetype erster = _punkte.size();
         QPainterPath pfad;
         std::optional<double> voriger;
         for (qsizetype j = 0; j < punkte.size(); ++j) {
             const Messpunkt& p = punkte[j];
             const QPointF pt(zu_x(p.zeit), zu_y(p.preis));
-            _punkte.append({pt.x(), pt.y(), label, p.zeit, p.preis, voriger, linienfarbe.name(), p.aktion, p.staffel});
+            _punkte.append({pt.x(), pt.y(), label, p.zeit, p.preis, voriger, farbname, p.aktion, p.staffel});
             voriger = p.preis;
             if (j == 0) pfad.moveTo(pt);
             else pfad.lineTo(pt);
@@ -201,8 +218,9 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         if (punkte.size() <= MAX_MARKIERT) {
             const QColor staffelfarbe = QColor::fromString(QLatin1String(STAFFELFARBE));
             const QColor aktionsfarbe = QColor::fromString(QLatin1String(AKTIONSFARBE));
-            for (const Messpunkt& p : punkte) {
-                const QPointF pt(zu_x(p.zeit), zu_y(p.preis));
+            for (qsizetype j = 0; j < punkte.size(); ++j) {
+                const Messpunkt& p = punkte[j];
+                const QPointF pt(_punkte[erster + j].x, _punkte[erster + j].y);
                 maler.setBrush(linienfarbe);
                 maler.setPen(stift(linienfarbe));
                 maler.drawEllipse(pt, 2.6, 2.6);
