@@ -131,6 +131,9 @@ void lauf_verarbeiten(Messlauf& lauf);
 // The detail pane for a group of five sources, whole history (detail.cpp).
 void detail_gruppe(Messlauf& lauf);
 
+// The price history chart of that group painted offscreen at 900 x 320 (detail.cpp).
+void verlaufsdiagramm(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

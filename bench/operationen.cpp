@@ -287,6 +287,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("detail_gruppe"), detail_gruppe},
+        {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
     };
     return tabelle;
 }
