@@ -487,17 +487,18 @@ private slots:
         QCOMPARE(Verlaufsdiagramm::leertext(),
                  QStringLiteral("Noch kein Verlauf vorhanden.\nNach der zweiten Abfrage entsteht hier eine Kurve."));
 
-        // The empty chart shows its text in the middle, nothing at the edges.
+        // The empty chart fills its surface and shows its text in the middle, nothing at the edges.
         Verlaufsdiagramm leer(nullptr, &theme::palette(false));
         leer.resize(400, 200);
         QImage bild(leer.size(), QImage::Format_ARGB32);
         bild.fill(Qt::transparent);
         leer.render(&bild, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QRgb flaeche = QColor::fromString(theme::palette(false).at(QStringLiteral("flaeche"))).rgba();
         int gemalt = 0;
         int am_rand = 0;
         for (int y = 0; y < bild.height(); ++y)
             for (int x = 0; x < bild.width(); ++x)
-                if (qAlpha(bild.pixel(x, y)) > 0) {
+                if (bild.pixel(x, y) != flaeche) {
                     ++gemalt;
                     if (y < 40 || y > 160 || x < 20 || x > 380) ++am_rand;
                 }
