@@ -3,6 +3,7 @@
 // system's store when no session bus answers.
 #include "anmeldedaten/anmeldedaten.h"
 #include "basis/fehler.h"
+#include "bib/erreichbar.h"
 #include "bib/umgebung.h"
 #include "plattform/geheimnisse.h"
 #include "plattform/geheimnisse_attrappe.h"
@@ -331,8 +332,10 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("aktiv");
         QTest::addColumn<QString>("erwartet");
-        const QString aus = s("Login-Daten: Speicherung und automatisches Einfüllen sind ausgeschaltet. "
-                              "Freigabe unter Einstellungen → Erweitert.");
+        QTest::addColumn<bool>("einstellungen");  // whether the settings can be opened
+        // The permission's place is named only where the user can get there.
+        const QString aus = s("Login-Daten: Speicherung und automatisches Einfüllen sind ausgeschaltet.");
+        const QString aus_mit_weg = aus + s(" Freigabe unter Einstellungen → Erweitert.");
         const QString da = s("Login-Daten für dieses Profil und {domain} sind im ") +
                            plattform::geheimnisspeicher_kurzname() +
                            s(" gespeichert. Das Formular wird nicht automatisch abgesendet.");
@@ -345,20 +348,23 @@ private slots:
             return text.replace(s(name), s(wert));
         };
         QTest::newRow("off, host stored") << QStringList{s("p|b.de"), s("p|a.de"), s("q|z.de")} << s("b.de") << false
-                                          << aus + mit(weitere, "{domains}", "a.de, b.de");
+                                          << aus + mit(weitere, "{domains}", "a.de, b.de") << false;
         QTest::newRow("on, host and two others")
             << QStringList{s("p|c.de"), s("p|Login.B.de"), s("p|a.de"), s("P|x.de")} << s("LOGIN.b.de:443") << true
-            << mit(da, "{domain}", "login.b.de") + mit(weitere, "{domains}", "a.de, c.de");
+            << mit(da, "{domain}", "login.b.de") + mit(weitere, "{domains}", "a.de, c.de") << false;
         QTest::newRow("on, unusable host") << QStringList{s("p|a.de")} << s("localhost") << true
-                                           << fehlt + mit(weitere, "{domains}", "a.de");
-        QTest::newRow("on, profile without logins") << QStringList{s("q|a.de")} << s("a.de") << true << fehlt;
-        QTest::newRow("off, nothing") << QStringList{} << s("a.de") << false << aus;
+                                           << fehlt + mit(weitere, "{domains}", "a.de") << false;
+        QTest::newRow("on, profile without logins") << QStringList{s("q|a.de")} << s("a.de") << true << fehlt << false;
+        QTest::newRow("off, nothing") << QStringList{} << s("a.de") << false << aus << false;
+        QTest::newRow("off, settings there") << QStringList{} << s("a.de") << false << aus_mit_weg << true;
     }
     void status() {
         QFETCH(QStringList, gespeichert);
         QFETCH(QString, host);
         QFETCH(bool, aktiv);
         QFETCH(QString, erwartet);
+        QFETCH(bool, einstellungen);
+        const testbib::Erreichbar weg(wege::Ziel::einstellungen, einstellungen);
         for (const auto& g : gespeichert) {
             const auto teile = g.split(u'|');
             roh(PRAEFIX + teile.at(0) + u'/' + teile.at(1), s("u"));
@@ -369,11 +375,14 @@ private slots:
     void status_ohne_speicher() {
         roh(_ziel(s("p"), s("a.de")), s("u"));
         speicher->fehler.insert(s("auflisten"), 1312);
-        const QString t2 = s("Login-Daten: ") + plattform::geheimnisspeicher_kurzname() +
-                           s(" derzeit nicht lesbar. Bitte unter Einstellungen → Erweitert die gespeicherten "
-                             "Zugänge prüfen.");
+        const QString t2 = s("Login-Daten: ") + plattform::geheimnisspeicher_kurzname() + s(" derzeit nicht lesbar.");
         QCOMPARE(status_text(s("p"), s("a.de"), true), t2);
         QCOMPARE(status_text(s("p"), s("a.de"), false), t2);
+        {
+            const testbib::Erreichbar weg(wege::Ziel::einstellungen, true);
+            QCOMPARE(status_text(s("p"), s("a.de"), true),
+                     t2.chopped(1) + s(". Bitte unter Einstellungen → Erweitert die gespeicherten Zugänge prüfen."));
+        }
         speicher->erreichbar = false;
         QCOMPARE(status_text(s("p"), s("a.de"), true),
                  s("Der ") + plattform::geheimnisspeicher_name() + s(" ist nicht verfügbar."));

@@ -6,6 +6,7 @@
 #include "basis/fehler.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/erreichbar.h"
 #include "db/datenbank.h"
 #include "rueckgaengig/schrittverlauf.h"
 
@@ -209,23 +210,35 @@ private slots:
         QCOMPARE(st.variantennamen(), QStringList{s("Metro-Seite")});
     }
 
+    // A second variant: the template manager is offered only where it can be opened; without
+    // it there is no question, and the message names no way there.
     void mehrere_varianten_data() {
+        QTest::addColumn<bool>("erreichbar");
         QTest::addColumn<int>("antwort");
         QTest::addColumn<bool>("verwalten");
-        QTest::newRow("ja") << int(QMessageBox::Yes) << true;
-        QTest::newRow("nein") << int(QMessageBox::No) << false;
+        QTest::addColumn<QString>("meldung");
+        const QString spaeter = s("Vorlage „Staffelpreis“ gespeichert. Zuordnen lässt sich das später über Händler → Preisstelle.");
+        QTest::newRow("ja") << true << int(QMessageBox::Yes) << true << QString();
+        QTest::newRow("nein") << true << int(QMessageBox::No) << false << spaeter;
+        QTest::newRow("nicht gebaut") << false << -1 << false
+                                      << s("Vorlage „Staffelpreis“ gespeichert. Für shop.test gibt es jetzt mehrere "
+                                           "Vorlagen; die übrigen Artikel behalten ihre eingerichteten Felder.");
     }
     void mehrere_varianten() {
+        QFETCH(bool, erreichbar);
         QFETCH(int, antwort);
         QFETCH(bool, verwalten);
+        QFETCH(QString, meldung);
+        const testbib::Erreichbar weg(wege::Ziel::preisstelle, erreichbar);
         Stand st;
         st.datenbank->variante_speichern(s("shop.test"), s("Einzelpreis"), EINZEL);
-        st.antworten.knopf(QMessageBox::StandardButton(antwort));
+        if (antwort >= 0) st.antworten.knopf(QMessageBox::StandardButton(antwort));
         st.befehle->_vorlage_verteilen(s("https://www.shop.test/a"), STAFFEL);
-        QCOMPARE(st.antworten.gefragt().size(), 1);
-        QCOMPARE(st.antworten.gefragt()[0].titel, s("Mehrere Vorlagen für diesen Händler"));
+        QCOMPARE(st.antworten.gefragt().size(), erreichbar ? 1 : 0);
+        if (erreichbar) QCOMPARE(st.antworten.gefragt()[0].titel, s("Mehrere Vorlagen für diesen Händler"));
         QCOMPARE(st.verwaltet, verwalten ? QStringList{s("shop.test")} : QStringList{});
-        QCOMPARE(st.meldungen.isEmpty(), verwalten);
+        QCOMPARE(st.meldungen, meldung.isEmpty() ? QStringList{} : QStringList{meldung});
+        QCOMPARE(st.variantennamen(), (QStringList{s("Einzelpreis"), s("Staffelpreis")}));
     }
 
     // One variant: the transfer question offers what applies; the transfer is one undo step
@@ -258,14 +271,15 @@ private slots:
         QVERIFY(frage.informativ.startsWith(s("Felder: Preis, Produktbild\n\nArtikel dieses Händler: 3\ndavon noch nicht eingerichtet: 1\n")));
         if (geschrieben < 0) {
             QVERIFY(st.schritte.isEmpty());
-            QVERIFY(st.meldungen.last().contains(s("aber nicht übertragen")));
+            // No way to catch up is named while it cannot be opened.
+            QCOMPARE(st.meldungen.last(), s("Vorlage für shop.test gespeichert, aber nicht übertragen."));
             return;
         }
         QCOMPARE(st.schritte.size(), 1);
         QCOMPARE(st.schritte[0].size(), 3);
         QCOMPARE(st.abgeschlossen, 1);
         QCOMPARE(st.geladen, 1);
-        QCOMPARE(st.meldungen.last(), QStringLiteral("Vorlage von shop.test auf %1 Artikel übertragen. Mit „Alle abfragen“ "
+        QCOMPARE(st.meldungen.last(), QStringLiteral("Vorlage von shop.test auf %1 Artikel übertragen. Mit „Preise aktualisieren“ "
                                                      "prüfen, ob überall Werte ankommen.")
                                           .arg(geschrieben));
     }
@@ -740,10 +754,10 @@ private slots:
         QTest::addColumn<int>("uebernommen");
         QTest::addColumn<QString>("meldung");
         QTest::newRow("nichts") << 0 << QString();
-        QTest::newRow("eine") << 1 << s("1 Wettbewerbsquelle angelegt. Mit „Alle abfragen“ kommen die Preise herein.");
-        QTest::newRow("zwei") << 2 << s("2 Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.");
+        QTest::newRow("eine") << 1 << s("1 Wettbewerbsquelle angelegt. Mit „Preise aktualisieren“ kommen die Preise herein.");
+        QTest::newRow("zwei") << 2 << s("2 Wettbewerbsquellen angelegt. Mit „Preise aktualisieren“ kommen die Preise herein.");
         QTest::newRow("zwölf") << 12
-                                << s("12 Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.");
+                                << s("12 Wettbewerbsquellen angelegt. Mit „Preise aktualisieren“ kommen die Preise herein.");
     }
     void marktvergleich_beendet() {
         QFETCH(int, uebernommen);

@@ -766,10 +766,11 @@ private slots:
     }
 
     void profile_pruefen_noch_nicht_gebaut() {
+        testbib::Antworten antworten;
         auto d = dialog(std::nullopt, true);
         d->_profile_pruefen();
-        QVERIFY(d->status_titel->text().contains(s("Märkte prüfen")));
-        QCOMPARE(farbe_im_stil(d->status_titel->styleSheet()), d->farben.at(s("warnung")));
+        QCOMPARE(antworten.nicht_gebaut(),
+                 QStringList{s("„Märkte prüfen …“ ist in dieser Programmversion noch nicht verfügbar.")});
     }
 
     void marktberichte() {

@@ -1,6 +1,7 @@
 // The ribbon: its content table, how it is built into the tool area (tabs, rows, the leading
 // undo button or placeholder, the selection label), its own buttons' commands, and the
 // selection-dependent captions and enabled states.
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/band.h"
@@ -346,19 +347,19 @@ private slots:
         QTest::newRow("profil") << "btn_profil_zuweisen" << "Markt / Profil";
     }
 
-    // Commands whose unit is not part of this edition say so when their button is clicked.
+    // Commands whose unit is not part of this edition say so in a box when their button is clicked.
     void offene_befehle() {
         QFETCH(QString, knopf);
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
+        testbib::Antworten antworten;
         Hauptfenster fenster(false);
-        auto* meldung = teil<QLabel>(fenster, "meldung");
         QPushButton* b = fenster._bandknopf(knopf);
         QVERIFY(b);
         b->setEnabled(true);
-        meldung->clear();
         b->click();
-        QCOMPARE(meldung->text(), nicht_gebaut(befehl));
+        // In a box, where the user looks, not only in the status line.
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
     }
 
     void startseite_data() {

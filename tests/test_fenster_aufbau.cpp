@@ -418,17 +418,16 @@ private slots:
         QFETCH(QString, knopf);
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
+        testbib::Antworten antworten;
         Hauptfenster fenster(false);
-        auto* meldung = teil<QLabel>(fenster, "meldung");
         QPushButton* k = ::knopf(fenster, knopf);
         QVERIFY(k);
-        meldung->clear();
         // Hidden and disabled buttons are wired all the same.
         k->setEnabled(true);
         k->click();
-        QCOMPARE(meldung->text(), nicht_gebaut(befehl.toUtf8().constData()));
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl.toUtf8().constData())});
         // The user sees the caption, never a function name.
-        QVERIFY2(!meldung->text().contains(u'_'), qPrintable(meldung->text()));
+        QVERIFY2(!antworten.nicht_gebaut().constFirst().contains(u'_'), qPrintable(antworten.nicht_gebaut().constFirst()));
     }
 
     void preisabfrage_knopf() {
@@ -455,6 +454,11 @@ private slots:
             QCOMPARE(frage.text, s("Alle vollständig aktualisieren|Auswahl vollständig aktualisieren (0)|"
                                    "Letzten Abruf verwerfen …"));
         }
+        // Discarding the last run is a later unit: its entry says so in a box.
+        antworten.menue(s("Letzten Abruf verwerfen …"));
+        btn_alle->click();
+        QCOMPARE(antworten.nicht_gebaut(),
+                 QStringList{s("„Letzten Abruf verwerfen …“ ist in dieser Programmversion noch nicht verfügbar.")});
 
         // Without sources a start says so and no run ends that never started.
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);
@@ -496,15 +500,16 @@ private slots:
     void tasten() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
-        auto* meldung = teil<QLabel>(fenster, "meldung");
         auto* listenzoom = teil<QSlider>(fenster, "listenzoom");
         QShortcut* handbuch = kuerzel(fenster, "F1");
         QVERIFY(handbuch);
         QCOMPARE(handbuch->parent(), &fenster);
         QCOMPARE(handbuch->context(), Qt::WindowShortcut);
-        meldung->clear();
-        emit handbuch->activated();
-        QCOMPARE(meldung->text(), nicht_gebaut("Benutzerhandbuch"));
+        {
+            testbib::Antworten antworten;
+            emit handbuch->activated();
+            QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut("Benutzerhandbuch")});
+        }
 
         QShortcut* zoom = kuerzel(fenster, "Ctrl+0");
         QVERIFY(zoom);

@@ -2,6 +2,7 @@
 // the operations that adapt the window to whether articles exist.
 #include "artikelliste/artikelliste.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/hauptfenster.h"
@@ -278,17 +279,15 @@ private slots:
         QCOMPARE(schritt->property("rolle").toString(), QStringLiteral("haupt"));
         QCOMPARE(schritt->minimumWidth(), 200);
         QCOMPARE(weg->text(), QStringLiteral("Ausblenden"));
-        QCOMPARE(weg->toolTip(),
-                 QStringLiteral("Blendet die Schrittleiste dauerhaft aus. Zurückholen lässt sie sich über Einstellungen."));
+        // No way back is named while the settings cannot be opened.
+        QCOMPARE(weg->toolTip(), QStringLiteral("Blendet die Schrittleiste dauerhaft aus."));
 
         weg->click();
         QCOMPARE(fenster.db->einstellung(QStringLiteral("schrittleiste")), QStringLiteral("0"));
         QVERIFY(leiste->isHidden());
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(meldung);
-        QCOMPARE(meldung->text(),
-                 QStringLiteral("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder "
-                                "einschaltbar."));
+        QCOMPARE(meldung->text(), QStringLiteral("Schrittleiste ausgeblendet."));
     }
 
     // The first screen fits the data, and a page switch to the same page changes nothing of it.
@@ -744,6 +743,7 @@ private slots:
         QFETCH(QString, wie);
         QFETCH(QString, befehl);
         testbib::Datenordner ordner;
+        testbib::Antworten antworten;
         Hauptfenster fenster(false);
         auto* meldung = teil<QLabel>(fenster, "meldung");
         auto* leer = teil<QWidget>(fenster, "leer");
@@ -752,10 +752,10 @@ private slots:
         if (wie == QStringLiteral("suchen")) knopf_mit_text(leer, QStringLiteral("Suchen"))->click();
         if (wie == QStringLiteral("enter")) QTest::keyClick(teil<QLineEdit>(fenster, "start_begriff"), Qt::Key_Return);
         if (wie == QStringLiteral("import")) knopf_mit_text(leer, QStringLiteral("Aus Excel übernehmen"))->click();
-        // The command behind it is a later unit: its message names it; once built, the status
-        // line shows something else, but something.
-        QVERIFY(!meldung->text().isEmpty());
-        if (meldung->text().contains(QStringLiteral("noch nicht verfügbar"))) QVERIFY(meldung->text().contains(befehl));
+        // The command behind it may be a later unit: its box names it; once built, the command
+        // answers otherwise, but it answers.
+        QVERIFY(!meldung->text().isEmpty() || !antworten.gefragt().isEmpty());
+        for (const QString& text : antworten.nicht_gebaut()) QVERIFY2(text.contains(befehl), qPrintable(text));
     }
 };
 

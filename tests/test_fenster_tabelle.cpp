@@ -225,8 +225,11 @@ private slots:
                      qPrintable(antworten.gefragt().first().text));
             QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         } else {
-            QVERIFY(antworten.gefragt().isEmpty());
-            QVERIFY2(meldung->text().contains(QStringLiteral("Artikelmenü")), qPrintable(meldung->text()));
+            // The article menu is a later unit: a box says so.
+            QCOMPARE(antworten.gefragt().size(), 1);
+            QCOMPARE(antworten.nicht_gebaut(),
+                     QStringList{QStringLiteral("„Artikelmenü“ ist in dieser Programmversion noch nicht verfügbar.")});
+            QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         }
     }
 

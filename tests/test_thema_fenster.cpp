@@ -3,6 +3,7 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/band.h"
@@ -365,14 +366,13 @@ private slots:
     // ---- evaluation dialogs: opening
 
     void dialoge_oeffnen() {
+        testbib::Antworten antworten;
         Hauptfenster f(false);
-        auto* meldung = teil<QLabel>(f, "meldung");
         f.bericht_zeigen();
-        QCOMPARE(meldung->text(), nicht_gebaut("Preisänderungen"));
         f.zuverlaessigkeit_zeigen();
-        QCOMPARE(meldung->text(), nicht_gebaut("Datenqualität"));
         f.marktposition_zeigen();
-        QCOMPARE(meldung->text(), nicht_gebaut("Marktposition"));
+        QCOMPARE(antworten.nicht_gebaut(),
+                 (QStringList{nicht_gebaut("Preisänderungen"), nicht_gebaut("Datenqualität"), nicht_gebaut("Marktposition")}));
     }
 
     // ---- reliability repair
@@ -398,6 +398,7 @@ private slots:
         QFETCH(QString, domain);
         QFETCH(QList<int>, zeilen);
         QFETCH(QString, schritt);
+        testbib::Antworten antworten;
         Hauptfenster f(false);
         auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
         haendlerzeilen(shoptabelle, {{s("a.de"), QVariant(s("Filiale 1"))},
@@ -407,10 +408,11 @@ private slots:
         reparieren(f, aktion, domain);
         QCOMPARE(seite_von(f), s("shops"));
         QCOMPARE(gewaehlte_zeilen(shoptabelle), zeilen);
-        QCOMPARE(teil<QLabel>(f, "meldung")->text(), nicht_gebaut(schritt.toUtf8().constData()));
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(schritt.toUtf8().constData())});
     }
 
     void reparatur_ohne_domain() {
+        testbib::Antworten antworten;
         Hauptfenster f(false);
         auto* meldung = teil<QLabel>(f, "meldung");
         f.reiter_waehlen(s("auswertung"));
@@ -418,6 +420,7 @@ private slots:
         reparieren(f, s("suche"), QString());
         QCOMPARE(seite_von(f), s("auswertung"));
         QCOMPARE(meldung->text(), s("vorher"));
+        QVERIFY(antworten.gefragt().isEmpty());
     }
 
     void cockpit_ende_data() {
@@ -433,6 +436,7 @@ private slots:
         QFETCH(int, ergebnis);
         QFETCH(QVariant, reparatur);
         QFETCH(bool, repariert);
+        testbib::Antworten antworten;
         Hauptfenster f(false);
         auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
         auto* meldung = teil<QLabel>(f, "meldung");
@@ -444,7 +448,8 @@ private slots:
         f._zuverlaessigkeit_beendet(ergebnis, &cockpit);
         QCOMPARE(seite_von(f), repariert ? s("shops") : s("auswertung"));
         QCOMPARE(gewaehlte_zeilen(shoptabelle), repariert ? QList<int>{1} : QList<int>{});
-        QCOMPARE(meldung->text(), repariert ? nicht_gebaut("Suche") : s("vorher"));
+        QCOMPARE(antworten.nicht_gebaut(), repariert ? QStringList{nicht_gebaut("Suche")} : QStringList{});
+        QCOMPARE(meldung->text(), s("vorher"));
     }
 
     // ---- showing an article from the evaluations window

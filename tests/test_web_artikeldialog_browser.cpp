@@ -31,8 +31,8 @@ const QString HOST = s("www.dialog-browser.test");
 const QString ANDERER_HOST = s("www.dialog-browser-zwei.test");
 const QString BASIS = s("https://www.dialog-browser.test");
 const QString GELADEN = s("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken.");
-const QString LADEFEHLER =
-    s("Seite konnte nicht geladen werden. Adresse prüfen oder im Hauptfenster über „Händler öffnen“ anmelden.");
+// The main window's way to the shop is not part of this program version: not named.
+const QString LADEFEHLER = s("Seite konnte nicht geladen werden. Bitte die Adresse prüfen.");
 constexpr int FRIST = 20000;
 
 // Runs `js` in world `welt` of the page and waits for its value.

@@ -3,6 +3,7 @@
 // and what closing leaves behind.
 #include "basis/json.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
@@ -485,6 +486,7 @@ private slots:
         QFETCH(int, wiedergabe);
         QFETCH(int, pruefen);
         basis::TestUhr uhr;
+        testbib::Antworten antworten;
         Pruefenster f;
         f._marktstapel = QVariantMap{{s("phase"), phase}, {s("nummer"), 1}};
         f._seite_geladen(erfolg);
@@ -497,13 +499,14 @@ private slots:
     // Two loads in phase "wiedergabe" schedule the check twice; it runs once.
     void stapelpruefung_einmal() {
         basis::TestUhr uhr;
+        testbib::Antworten antworten;
         Pruefenster f;
         f._marktstapel = QVariantMap{{s("phase"), s("wiedergabe")}, {s("nummer"), 1}};
         f._seite_geladen(true);
         f._seite_geladen(true);
         uhr.vorspulen(1000);
         QCOMPARE(f._marktstapel->value(s("phase")).toString(), s("pruefen"));
-        QCOMPARE(f.browsermeldung->text(), vokabular::noch_nicht_gebaut_text(s("Gelernte Auswahl anwenden …")));
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{vokabular::noch_nicht_gebaut_text(s("Gelernte Auswahl anwenden …"))});
     }
 
     // --- pop-ups and profiles ---------------------------------------------------------------
@@ -682,12 +685,13 @@ private slots:
     void offene_knoepfe() {
         QFETCH(QString, knopf);
         QFETCH(QString, befehl);
+        testbib::Antworten antworten;
         ShopFenster f;
         auto* b = f.findChild<QPushButton*>(knopf);
         QVERIFY(b);
         QVERIFY(b->isEnabled());
         b->click();
-        QCOMPARE(f.browsermeldung->text(), vokabular::noch_nicht_gebaut_text(befehl));
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{vokabular::noch_nicht_gebaut_text(befehl)});
     }
 };
 

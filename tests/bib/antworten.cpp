@@ -1,5 +1,7 @@
 #include "bib/antworten.h"
 
+#include "sprache/sprache.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -113,6 +115,13 @@ QAction* Antworten::menue(QMenu* m, const QPoint&) {
 bool Antworten::desktop_oeffnen(const QUrl& adresse) {
     geoeffnet_.append(adresse);
     return desktop_erfolg_;
+}
+
+QStringList Antworten::nicht_gebaut() const {
+    QStringList texte;
+    for (const Gefragt& g : gefragt_)
+        if (g.art == QLatin1String("meldung") && g.titel == sprache::t("Noch nicht verfügbar")) texte << g.text;
+    return texte;
 }
 
 }  // namespace testbib

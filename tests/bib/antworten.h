@@ -71,6 +71,9 @@ public:
     QAction* menue(QMenu* menue, const QPoint& position) override;
     bool desktop_oeffnen(const QUrl& adresse) override;
 
+    // The texts of the boxes that reported a command as not built yet, in order.
+    QStringList nicht_gebaut() const;
+
 private:
     void haken_setzen(const rueckfrage::Meldung& m);
     QStringList naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d);

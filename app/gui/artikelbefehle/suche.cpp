@@ -47,13 +47,13 @@ void Artikelbefehle::_marktvergleich_beendet(int uebernommen, QLineEdit* start_b
     if (uebernommen == 0) return;
     if (start_begriff) start_begriff->clear();
     auffrischen(filter | tabelle | detail | schritte);
-    melden(sprache::t_n("{n} Wettbewerbsquelle angelegt. Mit „Alle abfragen“ kommen die Preise herein.",
-                        "{n} Wettbewerbsquellen angelegt. Mit „Alle abfragen“ kommen die Preise herein.", uebernommen));
+    melden(sprache::t_n("{n} Wettbewerbsquelle angelegt. Mit „Preise aktualisieren“ kommen die Preise herein.",
+                        "{n} Wettbewerbsquellen angelegt. Mit „Preise aktualisieren“ kommen die Preise herein.", uebernommen));
 }
 
 QString Artikelbefehle::_suchquelle_meldung(const QString& domain, const basis::Json& felder) {
     return positionierte_felder(felder) > 0
-               ? t("Quelle bei {domain} angelegt – Felder aus der Shop-Vorlage übernommen. Mit „Auswahl abfragen“ "
+               ? t("Quelle bei {domain} angelegt – Felder aus der Shop-Vorlage übernommen. Mit „Preise aktualisieren“ "
                    "prüfen.",
                    {{u"domain", domain}})
                : t("Quelle bei {domain} angelegt. Für diesen Shop gibt es noch keine Vorlage – bitte den Preis "

@@ -7,6 +7,7 @@
 #include "db/wert.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "wege/wege.h"
 
 #include <QStringList>
 
@@ -151,6 +152,14 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
                      {{u"name", name}}));
             return;
         }
+        // Which template fits which article the template manager finds out: offered only where
+        // it can be opened, else a question would lead into a dead end.
+        if (!d_.vorlagen_verwalten || !wege::erreichbar(wege::Ziel::preisstelle)) {
+            melden(t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt mehrere Vorlagen; die übrigen Artikel "
+                     "behalten ihre eingerichteten Felder.",
+                     {{u"name", name}, {u"domain", domain}}));
+            return;
+        }
         // {name} is filled before {domain}.
         const auto antwort = rueckfrage::frage(
             d_.eltern, t("Mehrere Vorlagen für diesen Shop"),
@@ -208,9 +217,11 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     frage.eigene_vorgabe = nur_offene >= 0 ? nur_offene : alle;
     const int gewaehlt = rueckfrage::dienst().meldung_wahl(d_.eltern, frage);
     if (gewaehlt < 0 || (gewaehlt != nur_offene && gewaehlt != alle)) {
-        melden(t("Vorlage für {domain} gespeichert, aber nicht übertragen. Nachholen lässt sich das über Händler → "
-                 "Preisstelle.",
-                 {{u"domain", domain}}));
+        melden(wege::erreichbar(wege::Ziel::preisstelle)
+                   ? t("Vorlage für {domain} gespeichert, aber nicht übertragen. Nachholen lässt sich das über "
+                       "Händler → Preisstelle.",
+                       {{u"domain", domain}})
+                   : t("Vorlage für {domain} gespeichert, aber nicht übertragen.", {{u"domain", domain}}));
         return;
     }
 
@@ -223,10 +234,10 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     const int anzahl = db_.vorlage_anwenden(domain, nur_leere);
     schritt_schliessen(schritt);
     auffrischen(tabelle | detail);
-    melden(sprache::t_n("Vorlage von {domain} auf {n} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte "
-                        "ankommen.",
-                        "Vorlage von {domain} auf {n} Artikel übertragen. Mit „Alle abfragen“ prüfen, ob überall Werte "
-                        "ankommen.",
+    melden(sprache::t_n("Vorlage von {domain} auf {n} Artikel übertragen. Mit „Preise aktualisieren“ prüfen, ob überall "
+                        "Werte ankommen.",
+                        "Vorlage von {domain} auf {n} Artikel übertragen. Mit „Preise aktualisieren“ prüfen, ob überall "
+                        "Werte ankommen.",
                         anzahl, {{u"domain", domain}}));
 }
 

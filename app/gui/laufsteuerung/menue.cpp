@@ -5,7 +5,6 @@
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
 
 #include <QAction>
 #include <QMenu>
@@ -39,7 +38,7 @@ void Laufsteuerung::preisabfrage_menue(QWidget* knopf, const QPoint& punkt) {
     connect(auswahl, &QAction::triggered, this, basis::geschuetzt_als("abfragen", [this](bool) { abfragen(false); }));
     // Discarding a run comes with the undo unit.
     connect(verwerfen, &QAction::triggered, this, basis::geschuetzt_als("letzten_abruf_verwerfen", [this](bool) {
-                melden(vokabular::noch_nicht_gebaut_text(t("Letzten Abruf verwerfen …")));
+                rueckfrage::noch_nicht_gebaut(a_.fenster, t("Letzten Abruf verwerfen …"));
             }));
     rueckfrage::dienst().menue(&menue, knopf ? knopf->mapToGlobal(punkt) : punkt);
 }

@@ -41,7 +41,7 @@ const QString EIN = QStringLiteral("1");
 
 Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), still_(still) {
     beenden_erzwungen = false;
-    offen_ = std::make_unique<mainwindow::Offen>([this](const QString& text) { _melden(text); });
+    offen_ = std::make_unique<mainwindow::Offen>(this);
     try {
         db = std::make_unique<db::Datenbank>();
     } catch (const std::exception& e) {

@@ -120,7 +120,7 @@ QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
 
 void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // 1. The buttons only the ribbon has. Commands whose unit is not part of this edition say
-    // so in the status line.
+    // so in a box.
     auto machen = [this](QPushButton*& knopf, const char* name, const char* befehl, auto arbeit) {
         knopf = _loser_knopf(name);
         connect(knopf, &QPushButton::clicked, this, [befehl, arbeit] { basis::geschuetzt(befehl, arbeit); });

@@ -9,6 +9,7 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "sprache/sprache.h"
+#include "wege/wege.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -60,8 +61,11 @@ void Hauptfenster::_abschnitt_filter() {
     schritt_aufbau->addWidget(btn_schritt);
     btn_schritt_weg = new QPushButton(t("Ausblenden"), schrittleiste);
     btn_schritt_weg->setObjectName(QStringLiteral("btn_schritt_weg"));
+    // The way back is named only where the settings can be opened.
     btn_schritt_weg->setToolTip(
-        t("Blendet die Schrittleiste dauerhaft aus. Zurückholen lässt sie sich über Einstellungen."));
+        wege::erreichbar(wege::Ziel::einstellungen)
+            ? t("Blendet die Schrittleiste dauerhaft aus. Zurückholen lässt sie sich über Einstellungen.")
+            : t("Blendet die Schrittleiste dauerhaft aus."));
     schritt_aufbau->addWidget(btn_schritt_weg);
 
     aufbau->addWidget(schrittleiste);
@@ -130,5 +134,7 @@ void Hauptfenster::schrittleiste_ausblenden() {
         return;
     }
     if (schrittleiste) schrittleiste->hide();
-    _melden(t("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder einschaltbar."));
+    _melden(wege::erreichbar(wege::Ziel::einstellungen)
+                ? t("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder einschaltbar.")
+                : t("Schrittleiste ausgeblendet."));
 }

@@ -1,14 +1,14 @@
 // The placeholders of units that are not part of this edition yet.
 #include "mainwindow/offen.h"
 
+#include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
 
 using sprache::t;
 
 namespace mainwindow {
 
-void Offen::noch_nicht_gebaut(const QString& befehl) { melden_(vokabular::noch_nicht_gebaut_text(befehl)); }
+void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
 // Article editing commands.
 void Offen::artikel_suchen() { noch_nicht_gebaut(t("Bei Händler suchen")); }

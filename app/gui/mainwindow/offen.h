@@ -1,27 +1,27 @@
 #pragma once
 // Commands and checks of units that are not part of this edition yet. The window is fully
-// built and wired already; a command whose unit is missing says so in the status line under
-// its caption (the text of its button or menu entry, as the user knows it), every other
-// operation does nothing yet. Each unit that arrives takes its entries out of here into its
-// own component.
+// built and wired already; a command whose unit is missing says so in a box under its caption
+// (the text of its button or menu entry, as the user knows it), every other operation does
+// nothing yet. Each unit that arrives takes its entries out of here into its own component,
+// and makes its place reachable in wege/wege.cpp, so that messages and questions may lead
+// there.
 
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <optional>
-#include <utility>
 
 class QAbstractItemView;
+class QWidget;
 
 namespace mainwindow {
 
 class Offen {
 public:
-    // `melden` writes one line into the status line.
-    explicit Offen(std::function<void(const QString&)> melden) : melden_(std::move(melden)) {}
+    // `eltern`: the window the boxes belong to.
+    explicit Offen(QWidget* eltern) : eltern_(eltern) {}
 
-    // Says in the status line that the command `befehl` (its translated caption) is not built yet.
+    // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
     // Article editing commands.
@@ -62,7 +62,7 @@ public:
     void handbuch_zeigen();
 
 private:
-    std::function<void(const QString&)> melden_;
+    QWidget* eltern_ = nullptr;
 };
 
 }  // namespace mainwindow

@@ -11,6 +11,7 @@
 #include "sprache/sprache.h"
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
+#include "wege/wege.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -151,7 +152,11 @@ void ArtikelDialog::_geladen(bool erfolg) {
     }
     if (!erfolg) {
         _seite_bereit(false);
-        _melden(t("Seite konnte nicht geladen werden. Adresse prüfen oder im Hauptfenster über „Shop öffnen“ anmelden."),
+        // The main window's way to the shop is named only where it exists.
+        _melden(wege::erreichbar(wege::Ziel::haendler_oeffnen)
+                    ? t("Seite konnte nicht geladen werden. Adresse prüfen oder im Hauptfenster über „Shop öffnen“ "
+                        "anmelden.")
+                    : t("Seite konnte nicht geladen werden. Bitte die Adresse prüfen."),
                 QStringLiteral("fehler"));
         return;
     }

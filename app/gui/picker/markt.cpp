@@ -11,7 +11,6 @@
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -126,7 +125,7 @@ void ArtikelDialog::_profil_anlegen() {
 }
 
 void ArtikelDialog::_profile_pruefen() {
-    _melden(vokabular::noch_nicht_gebaut_text(t("Märkte prüfen …")), QStringLiteral("warnung"));
+    rueckfrage::noch_nicht_gebaut(this, t("Märkte prüfen …"));
 }
 
 void ArtikelDialog::_marktberichte_anzeigen() {

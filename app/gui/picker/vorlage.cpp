@@ -12,6 +12,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "webjs/feldlesen.h"
+#include "wege/wege.h"
 
 #include <QLineEdit>
 #include <QSet>
@@ -300,9 +301,13 @@ void ArtikelDialog::als_vorlage_speichern() {
 
     const int anzahl = static_cast<int>(db->varianten(domain).size());
     if (anzahl > 1) {
-        _melden(t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen – welche zu welchem "
-                  "Artikel passt, ermittelt „Händler → Preisstelle → Prüfend übertragen“.",
-                  {{u"name", name}, {u"domain", domain}, {u"zahl", QString::number(anzahl)}}),
+        // The way to sort the templates out is named only where it can be opened.
+        _melden(wege::erreichbar(wege::Ziel::preisstelle)
+                    ? t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen – welche zu welchem "
+                        "Artikel passt, ermittelt „Händler → Preisstelle → Prüfend übertragen“.",
+                        {{u"name", name}, {u"domain", domain}, {u"zahl", QString::number(anzahl)}})
+                    : t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen.",
+                        {{u"name", name}, {u"domain", domain}, {u"zahl", QString::number(anzahl)}}),
                 QStringLiteral("gut"));
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "basis/url.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -145,6 +147,10 @@ void warnung(QWidget* eltern, const QString& titel, const QString& text) {
 
 void kritisch(QWidget* eltern, const QString& titel, const QString& text) {
     zeigen(eltern, Art::kritisch, titel, text);
+}
+
+void noch_nicht_gebaut(QWidget* eltern, const QString& befehl) {
+    zeigen(eltern, Art::information, sprache::t("Noch nicht verfügbar"), vokabular::noch_nicht_gebaut_text(befehl));
 }
 
 bool web_oeffnen(const QString& adresse) {

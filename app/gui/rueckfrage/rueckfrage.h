@@ -100,6 +100,12 @@ void information(QWidget* eltern, const QString& titel, const QString& text);
 void warnung(QWidget* eltern, const QString& titel, const QString& text);
 void kritisch(QWidget* eltern, const QString& titel, const QString& text);
 
+// The one report of a command that this program version does not build yet: an information
+// box that names the command by its caption (as the user knows it from its button or menu
+// entry). Every stand-in reports through here, so the user sees it where he looks, never only
+// in a status line.
+void noch_nicht_gebaut(QWidget* eltern, const QString& befehl);
+
 // Opens a web address in the desktop's browser. Only http and https addresses leave the
 // program; anything else is refused and returns false.
 bool web_oeffnen(const QString& adresse);

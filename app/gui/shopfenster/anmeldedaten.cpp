@@ -11,6 +11,7 @@
 #include "sprache/sprache.h"
 #include "webjs/anmeldung_fuellen.h"
 #include "webjs/produktdaten.h"
+#include "wege/wege.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -51,7 +52,10 @@ void ShopFenster::_anmeldedaten_knopf_aktualisieren() {
     if (!verfuegbar)
         hinweis = t("Der {speicher} ist nicht verfügbar.", {{u"speicher", anmeldedaten::speichername()}});
     else if (!aktiv)
-        hinweis = t("Zuerst unter Einstellungen → Erweitert ausdrücklich erlauben.");
+        hinweis = wege::erreichbar(wege::Ziel::einstellungen)
+                      ? t("Zuerst unter Einstellungen → Erweitert ausdrücklich erlauben.")
+                      : t("Das Speichern von Login-Daten ist nicht freigegeben; die Freigabe ist in dieser "
+                          "Programmversion noch nicht verfügbar.");
     else if (host.isEmpty())
         hinweis = t("Zuerst die Anmeldeseite des Händlers öffnen.");
     else
@@ -74,8 +78,12 @@ void ShopFenster::_anmeldedaten_knopf_aktualisieren() {
 void ShopFenster::_anmeldedaten_oeffnen() {
     if (_beendet) return;
     if (!_anmeldedaten_aktiv()) {
-        rueckfrage::information(this, t("Anmeldedaten nicht aktiviert"),
-                                t("Aktivieren Sie die sichere Speicherung zuerst unter Einstellungen → Erweitert."));
+        rueckfrage::information(
+            this, t("Anmeldedaten nicht aktiviert"),
+            wege::erreichbar(wege::Ziel::einstellungen)
+                ? t("Aktivieren Sie die sichere Speicherung zuerst unter Einstellungen → Erweitert.")
+                : t("Die sichere Speicherung ist nicht freigegeben. Die Freigabe gehört zu den Einstellungen, die "
+                    "in dieser Programmversion noch nicht verfügbar sind."));
         return;
     }
     const QString host = _aktueller_login_host();

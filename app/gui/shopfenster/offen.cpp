@@ -1,6 +1,6 @@
 // The market training's controls in the shop window. Recording, applying and managing market
-// switches are not part of this program version yet: each control says so in the status line,
-// so none does nothing silently. The training keeps its recorded events and button states as
+// switches are not part of this program version yet: each control says so in a box, so none
+// does nothing silently. The training keeps its recorded events and button states as
 // far as the window relies on them.
 #include "shopfenster/shopfenster.h"
 
@@ -9,7 +9,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
+#include "rueckfrage/rueckfrage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,7 +30,7 @@ constexpr int MAX_TRAININGSEREIGNISSE = 120;
 }  // namespace
 
 void ShopFenster::_noch_nicht_gebaut(const QString& befehl) {
-    _browser_melden(vokabular::noch_nicht_gebaut_text(befehl), QStringLiteral("warnung"));
+    rueckfrage::noch_nicht_gebaut(this, befehl);
 }
 
 void ShopFenster::_markttraining_status() {

@@ -11,6 +11,7 @@
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
+#include "wege/wege.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -334,10 +335,15 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     knopfzeile->addWidget(btn_sichern);
     btn_anmeldedaten = new QPushButton(t("Login-Daten speichern …"), this);
     btn_anmeldedaten->setObjectName(QStringLiteral("btn_anmeldedaten"));
-    btn_anmeldedaten->setToolTip(t("Speichert Benutzername und Passwort für die aktuell geöffnete, exakte Login-Domain "
-                                   "im {speicher}. Diese Funktion muss zuerst unter Einstellungen → Erweitert "
-                                   "ausdrücklich erlaubt werden.",
-                                   {{u"speicher", anmeldedaten::speichername()}}));
+    // The place of the permission is named only where the settings can be opened.
+    btn_anmeldedaten->setToolTip(
+        wege::erreichbar(wege::Ziel::einstellungen)
+            ? t("Speichert Benutzername und Passwort für die aktuell geöffnete, exakte Login-Domain im {speicher}. "
+                "Diese Funktion muss zuerst unter Einstellungen → Erweitert ausdrücklich erlaubt werden.",
+                {{u"speicher", anmeldedaten::speichername()}})
+            : t("Speichert Benutzername und Passwort für die aktuell geöffnete, exakte Login-Domain im {speicher}. "
+                "Diese Funktion muss zuerst ausdrücklich erlaubt werden.",
+                {{u"speicher", anmeldedaten::speichername()}}));
     knopfzeile->addWidget(btn_anmeldedaten);
     knopfzeile->addStretch();
     btn_fertig = new QPushButton(t("Schließen"), this);

@@ -226,7 +226,7 @@ protected:
     QString _aktuelles_profil() const;
     // Runs `arbeit` after `ms` unless the window has ended by then.
     void _spaeter(int ms, std::function<void()> arbeit);
-    // Reports through the status line that the control `befehl` is not built yet.
+    // Reports in a box that the control `befehl` is not built yet.
     void _noch_nicht_gebaut(const QString& befehl);
 
 private:

@@ -5,6 +5,7 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "sprache/sprache.h"
+#include "wege/wege.h"
 
 #include <QStringList>
 
@@ -169,9 +170,12 @@ QString status_text(const QString& profil_id, const QString& host, bool aktiv) {
     try {
         liste = auflisten_aus(speicher);
     } catch (const basis::Laufzeitfehler&) {
-        return t("Login-Daten: {speicher} derzeit nicht lesbar. Bitte unter Einstellungen → Erweitert "
-                 "die gespeicherten Zugänge prüfen.",
-                 {{u"speicher", kurzname()}});
+        // The stored logins are listed in the settings: named only where they can be opened.
+        return wege::erreichbar(wege::Ziel::einstellungen)
+                   ? t("Login-Daten: {speicher} derzeit nicht lesbar. Bitte unter Einstellungen → Erweitert "
+                       "die gespeicherten Zugänge prüfen.",
+                       {{u"speicher", kurzname()}})
+                   : t("Login-Daten: {speicher} derzeit nicht lesbar.", {{u"speicher", kurzname()}});
     }
     const QString profil = _sauber(profil_id);
     QStringList hosts;
@@ -182,8 +186,10 @@ QString status_text(const QString& profil_id, const QString& host, bool aktiv) {
     QString text;
     QStringList andere;
     if (!aktiv) {
-        text = t("Login-Daten: Speicherung und automatisches Einfüllen sind ausgeschaltet. Freigabe "
-                 "unter Einstellungen → Erweitert.");
+        text = wege::erreichbar(wege::Ziel::einstellungen)
+                   ? t("Login-Daten: Speicherung und automatisches Einfüllen sind ausgeschaltet. Freigabe "
+                       "unter Einstellungen → Erweitert.")
+                   : t("Login-Daten: Speicherung und automatisches Einfüllen sind ausgeschaltet.");
         andere = hosts;
     } else {
         if (!normal.isEmpty() && hosts.contains(normal))
