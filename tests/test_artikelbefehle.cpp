@@ -614,23 +614,47 @@ private slots:
     }
 
     // The question and the result name articles and sources; numbers count through their key.
+    // An article that keeps sources is not asked about: the question names the sources that go.
     void loeschen_data() {
         QTest::addColumn<QStringList>("nummern");
         QTest::addColumn<int>("markiert");
         QTest::addColumn<QString>("frage");
+        QTest::addColumn<QString>("informativ");
         QTest::addColumn<QString>("ergebnis");
         QTest::newRow("eine") << QStringList{s("L-1")} << 1 << s("Diesen Artikel samt Preisverlauf löschen?")
-                              << s("1 Artikel gelöscht.");
+                              << QString() << s("1 Artikel gelöscht.");
         QTest::newRow("drei Artikel") << QStringList{s("L-1"), s("L-2"), s("L-3")} << 3
-                                      << s("3 Artikel samt Preisverlauf löschen?") << s("3 Artikel gelöscht.");
-        QTest::newRow("eine Gruppe") << QStringList{s("L-1"), s(" l-1"), s("L-1")} << 2
-                                     << s("1 Artikel mit 2 Händlerquellen samt Preisverlauf löschen?")
-                                     << s("1 Artikel mit 2 Quellen gelöscht.");
+                                      << s("3 Artikel samt Preisverlauf löschen?") << QString()
+                                      << s("3 Artikel gelöscht.");
+        QTest::newRow("ganze Gruppe") << QStringList{s("L-1"), s(" l-1"), s("L-1")} << 3
+                                      << s("1 Artikel mit 3 Händlerquellen samt Preisverlauf löschen?") << QString()
+                                      << s("1 Artikel mit 3 Quellen gelöscht.");
+        QTest::newRow("eine von zwei Quellen")
+            << QStringList{s("L-1"), s(" l-1")} << 1 << s("Diese Quelle bei shop.test samt Preisverlauf löschen?")
+            << s("https://www.shop.test/0\n\nDer Artikel L-1 behält seine andere Quelle.")
+            << s("Quelle bei shop.test samt Preisverlauf gelöscht.");
+        QTest::newRow("eine von drei Quellen")
+            << QStringList{s("L-1"), s("L-1"), s("l-1 ")} << 1 << s("Diese Quelle bei shop.test samt Preisverlauf löschen?")
+            << s("https://www.shop.test/0\n\nDer Artikel L-1 behält seine 2 anderen Quellen.")
+            << s("Quelle bei shop.test samt Preisverlauf gelöscht.");
+        QTest::newRow("zwei von drei Quellen")
+            << QStringList{s("L-1"), s(" l-1"), s("L-1")} << 2 << s("Diese 2 Quellen samt Preisverlauf löschen?")
+            << s("• shop.test – https://www.shop.test/0\n• shop.test – https://www.shop.test/1\n\n"
+                 "Die Artikel behalten ihre übrigen Quellen.")
+            << s("2 Quellen samt Preisverlauf gelöscht.");
+        // The second article's only source goes with the first's first source.
+        QTest::newRow("ganz und teils")
+            << QStringList{s("L-1"), s("L-2"), s("L-1")} << 2 << s("Diese 2 Quellen samt Preisverlauf löschen?")
+            << s("• shop.test – https://www.shop.test/0\n• shop.test – https://www.shop.test/1\n\n"
+                 "1 Artikel verliert damit seine letzte Quelle und wird ganz gelöscht; die übrigen behalten weitere "
+                 "Quellen.")
+            << s("2 Quellen samt Preisverlauf gelöscht, 1 Artikel damit ganz.");
     }
     void loeschen() {
         QFETCH(QStringList, nummern);
         QFETCH(int, markiert);
         QFETCH(QString, frage);
+        QFETCH(QString, informativ);
         QFETCH(QString, ergebnis);
         Stand st;
         QList<qint64> ids;
@@ -644,7 +668,9 @@ private slots:
         // No: nothing deleted, no step.
         st.antworten.knopf(QMessageBox::No);
         st.befehle->artikel_loeschen();
+        QCOMPARE(st.antworten.gefragt().last().titel, s("Löschen"));
         QCOMPARE(st.antworten.gefragt().last().text, frage);
+        QCOMPARE(st.antworten.gefragt().last().informativ, informativ);
         QCOMPARE(st.datenbank->anzahl_artikel(), qint64(nummern.size()));
         QVERIFY(st.schritte.isEmpty());
         st.antworten.knopf(QMessageBox::Yes);
@@ -655,8 +681,17 @@ private slots:
         QCOMPARE(st.ablauf.last(), s("detail"));
     }
 
-    // Taking the deletion back brings the source with its fields and its history again.
+    // Taking the deletion back brings the source with its fields and its history again, also
+    // when it was one of several sources of its article.
+    void loeschen_zuruecknehmen_data() {
+        QTest::addColumn<bool>("weitere_quelle");
+        QTest::addColumn<QString>("schritt");
+        QTest::newRow("ganzer Artikel") << false << s("1 Artikel gelöscht");
+        QTest::newRow("eine von zwei Quellen") << true << s("Quelle bei shop.test gelöscht");
+    }
     void loeschen_zuruecknehmen() {
+        QFETCH(bool, weitere_quelle);
+        QFETCH(QString, schritt);
         Stand st;
         rueckgaengig::Schrittverlauf verlauf(*st.datenbank);
         artikelbefehle::Artikelbefehle::Dienste d;
@@ -669,6 +704,11 @@ private slots:
         artikelbefehle::Artikelbefehle befehle(*st.datenbank, d);
 
         const qint64 id = st.quelle(s("https://www.shop.test/z1"), STAFFEL);
+        std::optional<qint64> andere;
+        if (weitere_quelle) {
+            andere = st.quelle(s("https://www.andere.test/z1"), EINZEL);
+            st.datenbank->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = 'N1' WHERE id = ?", {*andere});
+        }
         st.datenbank->con.ausfuehren(u"UPDATE feld SET letzter_wert = '4,99 €', letzte_zahl = 4.99, letzter_status = 'ok' "
                                      u"WHERE artikel_id = ? AND name = 'Preis'",
                                      {id});
@@ -693,12 +733,14 @@ private slots:
         st.markiert = {id};
         st.antworten.knopf(QMessageBox::Yes);
         befehle.artikel_loeschen();
-        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(0));
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(weitere_quelle ? 1 : 0));
         QVERIFY(st.datenbank->felder(id).empty());
         QVERIFY(st.datenbank->verlauf(id, 10).empty());
+        if (andere) QVERIFY(st.datenbank->artikel(*andere));
 
-        QCOMPARE(verlauf.zuruecknehmen(), s("1 Artikel gelöscht"));
+        QCOMPARE(verlauf.zuruecknehmen(), schritt);
         QVERIFY(st.datenbank->artikel(id));
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(weitere_quelle ? 2 : 1));
         QCOMPARE(zeilen(st.datenbank->felder(id)), felder_vorher);
         QCOMPARE(zeilen(st.datenbank->verlauf(id, 10)), verlauf_vorher);
     }
