@@ -55,13 +55,19 @@ QByteArray aufgefuellt(qint64 groesse) {
     return b;
 }
 
-// Waits for the answer of one fetch; "<keine>" when none came.
-QString holen_und_warten(const QString& url, int zeitgrenze = 8) {
+// Waits for the answer of one fetch; "<keine>" when none came. `seite`: the page that names
+// the picture.
+QString holen_und_warten(const QString& url, int zeitgrenze = 8, const QString& seite = QString()) {
     QObject kontext;
     QString ergebnis = s("<keine>");
-    bilder::holen(url, &kontext, [&](const QString& pfad) { ergebnis = pfad; }, zeitgrenze);
+    bilder::holen(url, seite, &kontext, [&](const QString& pfad) { ergebnis = pfad; }, zeitgrenze);
     (void)QTest::qWaitFor([&] { return ergebnis != u"<keine>"; }, 10000);
     return ergebnis;
+}
+
+// The test web as a server on this machine, by its literal address.
+QString lokal(const char* pfad) {
+    return QStringLiteral("http://127.0.0.1:%1").arg(testbib::testweb().port()) + QString::fromUtf8(pfad);
 }
 
 class Pruefbereich : public detailbereich::Detailbereich {
@@ -116,6 +122,12 @@ private slots:
         // fetched like any host.
         for (const char* host : {"93.184.216.34", "169.254.169.254", "127.0.0.1", "10.1.2.3"})
             web.handler(QString::fromLatin1(host), s("/bild.png"), [](const testbib::Anfrage&) { return antwort(png(5, 5), "image/png"); });
+        web.handler(s("127.0.0.1"), s("/weiter-im-server.png"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(QStringLiteral("/bild.png"));
+        });
+        web.handler(s("127.0.0.1"), s("/weiter-hinaus.png"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(QStringLiteral("http://10.1.2.3/bild.png"));
+        });
     }
     void cleanupTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
     void init() {
@@ -260,6 +272,51 @@ private slots:
     void erlaubt() {
         QFETCH(QString, url);
         QCOMPARE(holen_und_warten(url), bilder::_dateiname(url));
+    }
+
+    // A literal local address is fetched only from the very server (scheme, host, port) of
+    // the page that names the picture, also after a redirect; a page from anywhere else, or
+    // none, cannot make the cache knock there.
+    void eigener_server_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("seite");  // "{server}" is the test web at 127.0.0.1
+        QTest::addColumn<bool>("geholt");
+        QTest::addColumn<int>("lokal");  // requests that reached 127.0.0.1
+        QTest::newRow("eigener server") << s("/bild.png") << s("{server}/produkt.html") << true << 1;
+        QTest::newRow("eigener server, ohne pfad") << s("/bild.png") << s("{server}") << true << 1;
+        QTest::newRow("anderer port") << s("/bild.png") << s("http://127.0.0.1:1/produkt.html") << false << 0;
+        QTest::newRow("anderes schema") << s("/bild.png") << s("https://127.0.0.1:{port}/produkt.html") << false << 0;
+        QTest::newRow("seite im netz") << s("/bild.png") << s("http://www.bild-shop.test/produkt.html") << false << 0;
+        QTest::newRow("ohne seite") << s("/bild.png") << QString() << false << 0;
+        QTest::newRow("umleitung im server") << s("/weiter-im-server.png") << s("{server}/p.html") << true << 2;
+        QTest::newRow("umleitung hinaus") << s("/weiter-hinaus.png") << s("{server}/p.html") << false << 1;
+    }
+    void eigener_server() {
+        QFETCH(QString, pfad);
+        QFETCH(QString, seite);
+        QFETCH(bool, geholt);
+        QFETCH(int, lokal);
+        const QString url = ::lokal(pfad.toUtf8().constData());
+        seite.replace(s("{server}"), ::lokal("")).replace(s("{port}"), QString::number(testbib::testweb().port()));
+        QCOMPARE(holen_und_warten(url, 8, seite), geholt ? bilder::_dateiname(url) : QString());
+        int n = 0;
+        for (const testbib::Anfrage& a : testbib::testweb().anfragen()) n += a.host == u"127.0.0.1" ? 1 : 0;
+        QCOMPARE(n, lokal);
+        QCOMPARE(testbib::testweb().anzahl(s("10.1.2.3"), s("/bild.png")), 0);
+    }
+
+    // What the cache holds, or fetches right now for a caller that knew the page, reaches a
+    // caller that does not know it (the detail pane) without a request of its own.
+    void ohne_seite_aus_dem_cache() {
+        const QString url = lokal("/bild.png");
+        const QString seite = lokal("/produkt.html");
+        QObject kontext;
+        QString mitgefahren;
+        bilder::holen(url, seite);
+        bilder::holen(url, &kontext, [&](const QString& p) { mitgefahren = p; });
+        QTRY_COMPARE_WITH_TIMEOUT(mitgefahren, bilder::_dateiname(url), 8000);
+        QCOMPARE(holen_und_warten(url), bilder::_dateiname(url));
+        QCOMPARE(testbib::testweb().anzahl(s("127.0.0.1"), s("/bild.png")), 1);
     }
 
     // Asked from a worker thread, the transfer still runs on the application's thread.

@@ -60,6 +60,8 @@ void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
     db_.erstwerte_uebernehmen(id, dialog.felder);
     if (!dialog.staffel.empty()) db_.eigene_staffel_setzen(nummer, stufen(dialog.staffel));
     schritt_schliessen(schritt);
+    // Before the list shows the new row, so its card finds the picture on its way.
+    bild_vorholen(id);
     auffrischen(filter | tabelle | schritte);
     melden(t("Artikel angelegt."));
     _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(id));

@@ -182,6 +182,9 @@ private:
     rueckgaengig::Eintrag schritt_oeffnen(const QString& beschreibung, const std::optional<QList<qint64>>& ids,
                                           bool alle = false, bool nur_artikel = false);
     void schritt_schliessen(const rueckgaengig::Eintrag& schritt);
+    // Fetches the picture the stored source `artikel_id` names into the cache ahead of its
+    // card, with the source's page as its origin; nothing for a source without one.
+    void bild_vorholen(qint64 artikel_id);
     // The parts of the window a command refreshes, in this order.
     enum Teil { filter = 1, tabelle = 2, detail = 4, schritte = 8 };
     void auffrischen(int teile);

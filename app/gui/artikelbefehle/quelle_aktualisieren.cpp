@@ -51,6 +51,7 @@ void Artikelbefehle::_in_quelle_schreiben(qint64 artikel_id, const Dialogergebni
     db_.artikel_aktualisieren(artikel_id, spaltenwerte(dialog.werte), dialog.felder);
     db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
     schritt_schliessen(schritt);
+    bild_vorholen(artikel_id);
     auffrischen(filter | tabelle | detail | schritte);
     melden(meldung);
     _vorlage_verteilen(url, dialog.felder, dialog.vorlage_name, db_.artikel(artikel_id), vorher_felder,

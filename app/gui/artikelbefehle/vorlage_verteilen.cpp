@@ -2,6 +2,7 @@
 #include "artikelbefehle/artikelbefehle.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
+#include "bilder/bilder.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
@@ -77,6 +78,18 @@ rueckgaengig::Eintrag Artikelbefehle::schritt_oeffnen(const QString& beschreibun
 
 void Artikelbefehle::schritt_schliessen(const rueckgaengig::Eintrag& schritt) {
     if (d_.schritt_abschliessen && schritt) d_.schritt_abschliessen(schritt);
+}
+
+void Artikelbefehle::bild_vorholen(qint64 artikel_id) {
+    const std::optional<db::Zeile> artikel = db_.artikel(artikel_id);
+    if (!artikel) return;
+    const QString bild = db::als_text((*artikel)[u"bild_url"]);
+    if (bild.isEmpty()) return;
+    try {
+        bilder::holen(bild, db::als_text((*artikel)[u"url"]));
+    } catch (...) {
+        // A picture that cannot be had is no error of the save; the card says "kein Bild".
+    }
 }
 
 void Artikelbefehle::auffrischen(int teile) {

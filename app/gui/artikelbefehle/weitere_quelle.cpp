@@ -105,6 +105,7 @@ void Artikelbefehle::_weitere_quelle_beendet(int ausgang, const Dialogergebnis& 
     const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
     db_.erstwerte_uebernehmen(id, dialog.felder);
     schritt_schliessen(schritt);
+    bild_vorholen(id);
     auffrischen(filter | tabelle);
     melden(t("Weitere Quelle für {nummer} angelegt.", {{u"nummer", nummer}}));
     // With the template name and the stored row, as the other commands do: the new source is

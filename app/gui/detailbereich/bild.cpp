@@ -103,9 +103,16 @@ void Detailbereich::_bild_zeigen(const QString& adresse, const QString& herkunft
 void Detailbereich::_bild_nachladen(const QString& adresse) {
     const auto gewuenscht = [this] { return artikelbild_ ? artikelbild_->property(GEWUENSCHT).toString() : QString(); };
     if (gewuenscht() != adresse) return;
+    // The page of a source that names the picture: a shop on a local server may serve its
+    // own picture. Without one the cache's own rules alone decide.
+    QString seite;
+    try {
+        seite = db::als_text(db_.con.wert(u"SELECT url FROM artikel WHERE bild_url = ? ORDER BY id LIMIT 1", {adresse}));
+    } catch (const std::exception&) {
+    }
     // The fetch runs in the background; the answer is dropped when another picture has
     // been asked for meanwhile.
-    bilder::holen(adresse, this, [this, adresse, gewuenscht](const QString& pfad) {
+    bilder::holen(adresse, seite, this, [this, adresse, gewuenscht](const QString& pfad) {
         if (gewuenscht() != adresse) return;
         if (pfad.isEmpty()) {
             artikelbild_->setText(t("kein\nBild"));

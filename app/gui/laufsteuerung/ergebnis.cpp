@@ -187,14 +187,19 @@ void Laufsteuerung::_bild_uebernehmen(qint64 artikel_id, const QString& adresse)
     if (!url.startsWith(u"http://", Qt::CaseInsensitive) && !url.startsWith(u"https://", Qt::CaseInsensitive)) return;
     const std::optional<Zeile> artikel = a_.db->artikel(artikel_id);
     if (!artikel) return;
-    if (spalte(*artikel, "bild_url") == url) return;
-    a_.db->con.ausfuehren(u"UPDATE artikel SET bild_url = ? WHERE id = ?", {url, artikel_id});
-    a_.db->con.commit();
-    // Fetched once the address is stored (at once outside a unit of work); the fetch runs in
+    // The source's page named the picture: its server may serve it also where it is a local
+    // one. A known address is asked again, so a picture an earlier fetch missed or a clean-up
+    // took comes back; one in the cache costs nothing.
+    const QString seite = spalte(*artikel, "url");
+    if (spalte(*artikel, "bild_url") != url) {
+        a_.db->con.ausfuehren(u"UPDATE artikel SET bild_url = ? WHERE id = ?", {url, artikel_id});
+        a_.db->con.commit();
+    }
+    // Fetched once the reading is stored (at once outside a unit of work); the fetch runs in
     // the background and a picture that cannot be had is no error of the reading.
-    a_.db->con.nach_commit([url] {
+    a_.db->con.nach_commit([url, seite] {
         try {
-            bilder::holen(url);
+            bilder::holen(url, seite);
         } catch (...) {
         }
     });

@@ -57,6 +57,9 @@ window.__hvDaten = function () {
     if (v === undefined || v === null) return;
     if (typeof v === "object") v = v.name || v["@id"] || "";
     v = ws(v);
+    // A picture named relative to the page ("/bilder/x.png") is the page's own: as a full
+    // address it is the same for every reader of the data.
+    if (v && k === "image") { try { v = new URL(v, document.baseURI).href; } catch (e) {} }
     if (v && !(k in d)) d[k] = v;
   };
   var ohneDn = function (el) { return !(el && el.closest && el.closest("[data-dn]")); };

@@ -66,28 +66,45 @@ bool ist_lokale_ip(QHostAddress a) {
     return false;
 }
 
-// Whether `url` may be fetched: http or https with a host, and a host that is no literal
-// local address.
-bool erlaubt(const QUrl& url) {
+// The host of a web address as a resolver reads it: without IPv6 brackets and without the
+// trailing dot ("127.0.0.1." names the same machine as "127.0.0.1"), in lower case.
+QString host_von(const QUrl& url) {
+    QString host = url.host().toLower();
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
+    if (host.endsWith(u'.')) host.chop(1);
+    return host;
+}
+
+// Scheme, host and port (the scheme's default when none is given) of an http or https address.
+bool gleicher_server(const QUrl& a, const QUrl& b) {
+    if (!a.isValid() || !b.isValid()) return false;
+    const QString schema = a.scheme().toLower();
+    if (schema != b.scheme().toLower()) return false;
+    const int standard = schema == u"https" ? 443 : 80;
+    return host_von(a) == host_von(b) && !host_von(a).isEmpty() && a.port(standard) == b.port(standard);
+}
+
+// Whether `url` may be fetched: http or https with a host that is no literal local address,
+// unless it is the very server the picture's page `seite` was read from. A page from the
+// internet cannot make the program knock at the local machine or network that way; the
+// page's own server, which the user has the page read from, may serve its picture.
+bool erlaubt(const QUrl& url, const QUrl& seite) {
     if (!url.isValid()) return false;
     const QString schema = url.scheme().toLower();
     if (schema != u"http" && schema != u"https") return false;
-    QString host = url.host();
+    const QString host = host_von(url);
     if (host.isEmpty()) return false;
-    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.mid(1, host.size() - 2);
-    // "127.0.0.1." names the same machine as "127.0.0.1" to a resolver.
-    if (host.endsWith(u'.')) host.chop(1);
     QHostAddress adresse;
-    if (adresse.setAddress(host) && ist_lokale_ip(adresse)) return false;
+    if (adresse.setAddress(host) && ist_lokale_ip(adresse)) return gleicher_server(url, seite);
     return true;
 }
 
-bool adresse_erlaubt(const QString& adresse) {
+bool adresse_erlaubt(const QString& adresse, const QString& seite) {
     // Only addresses that begin with the scheme are fetched (case does not count).
     if (!adresse.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) &&
         !adresse.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
         return false;
-    return erlaubt(QUrl(adresse, QUrl::StrictMode));
+    return erlaubt(QUrl(adresse, QUrl::StrictMode), QUrl(seite, QUrl::StrictMode));
 }
 
 struct Warter {
@@ -211,11 +228,13 @@ qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
     return entfernt;
 }
 
-void starten(const QString& adresse, Warter warter, int zeitgrenze_s) {
-    if (!adresse_erlaubt(adresse)) {
+void starten(const QString& adresse, const QString& seite, Warter warter, int zeitgrenze_s) {
+    if (adresse.isEmpty()) {
         melden(warter, QString());
         return;
     }
+    // What is in the cache or on its way costs no request, so it is handed out whoever asks:
+    // a card that does not know the picture's page still gets the picture its reading fetched.
     QString ziel;
     QString ordner;
     try {
@@ -235,6 +254,10 @@ void starten(const QString& adresse, Warter warter, int zeitgrenze_s) {
         laeuft[adresse].push_back(std::move(warter));
         return;
     }
+    if (!adresse_erlaubt(adresse, seite)) {
+        melden(warter, QString());
+        return;
+    }
     laeuft[adresse].push_back(std::move(warter));
 
     // The address exactly as it was checked.
@@ -252,8 +275,9 @@ void starten(const QString& adresse, Warter warter, int zeitgrenze_s) {
         antwort->abort();
     };
     // A redirect is followed only to an address that could have been fetched itself.
-    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, abbrechen](const QUrl& ziel_url) {
-        if (erlaubt(ziel_url))
+    const QUrl seiten_url(seite, QUrl::StrictMode);
+    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, abbrechen, seiten_url](const QUrl& ziel_url) {
+        if (erlaubt(ziel_url, seiten_url))
             emit antwort->redirectAllowed();
         else
             abbrechen();
@@ -338,18 +362,24 @@ QString vorhanden(const QString& adresse) {
 
 QString pfad(const QString& adresse) { return vorhanden(adresse); }
 
-void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s) {
+void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s) {
     Warter w{QPointer<QObject>(kontext), kontext != nullptr, std::move(fertig)};
-    auf_app_faden([adresse, w = std::move(w), zeitgrenze_s]() mutable {
-        basis::geschuetzt("bilder::holen", [&] { starten(adresse, std::move(w), zeitgrenze_s); });
+    auf_app_faden([adresse, seite, w = std::move(w), zeitgrenze_s]() mutable {
+        basis::geschuetzt("bilder::holen", [&] { starten(adresse, seite, std::move(w), zeitgrenze_s); });
     });
 }
 
-void holen(const QString& adresse, int zeitgrenze_s) {
-    // Nothing to do for a refused address: no trip to the application's thread.
-    if (!adresse_erlaubt(adresse)) return;
-    holen(adresse, nullptr, Fertig(), zeitgrenze_s);
+void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s) {
+    holen(adresse, QString(), kontext, std::move(fertig), zeitgrenze_s);
 }
+
+void holen(const QString& adresse, const QString& seite, int zeitgrenze_s) {
+    // Nothing to do for a refused address: no trip to the application's thread.
+    if (!adresse_erlaubt(adresse, seite)) return;
+    holen(adresse, seite, nullptr, Fertig(), zeitgrenze_s);
+}
+
+void holen(const QString& adresse, int zeitgrenze_s) { holen(adresse, QString(), zeitgrenze_s); }
 
 QString _verkleinern(const QString& pfad, bool immer) {
     const QImage bild(pfad);

@@ -33,14 +33,19 @@ QString pfad(const QString& adresse);
 using Fertig = std::function<void(const QString& pfad)>;
 
 // Fetches the picture at `adresse` into the cache unless it is there already and returns at
-// once; `fertig` runs later (never inside this call) unless `kontext` is gone by then. Only
-// http and https addresses are fetched (the scheme in any case), and none whose host is a
-// literal loopback, private or link-local IP address (the address comes from a page); only a
-// response whose type names a picture, of at most HOECHSTENS_BYTES, within `zeitgrenze_s`
-// seconds for the whole transfer. What arrives is decoded and stored re-encoded, shrunk to
-// KANTENLAENGE, never as it came. Failures are no errors: `fertig` gets the empty text.
+// once; `fertig` runs later (never inside this call) unless `kontext` is gone by then. A
+// picture in the cache or being fetched already is handed over as it is. Otherwise only http
+// and https addresses are fetched (the scheme in any case), and none whose host is a literal
+// loopback, private or link-local IP address (the address comes from a page) unless it lies
+// on the server (scheme, host and port) of `seite`, the page that names the picture, where
+// it is given; redirects likewise. Only a response whose type names a picture, of at most
+// HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole transfer. What arrives is
+// decoded and stored re-encoded, shrunk to KANTENLAENGE, never as it came. Failures are no
+// errors: `fertig` gets the empty text.
+void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.
+void holen(const QString& adresse, const QString& seite, int zeitgrenze_s = 8);
 void holen(const QString& adresse, int zeitgrenze_s = 8);
 
 // What bereinigen did, in bytes of the folder and files removed.
