@@ -258,15 +258,17 @@ private slots:
         QCOMPARE(teil<QLabel>(fenster, "meldung")->textFormat(), Qt::PlainText);
     }
 
-    // The start page's term goes to the market comparison, which says that it is not there yet.
+    // The start page's term goes to the market comparison, which says in a box that it is not
+    // there yet.
     void start_suche() {
         testbib::Datenordner ordner;
+        testbib::Antworten antworten;
         Hauptfenster fenster(false);
         auto* begriff = teil<QLineEdit>(fenster, "start_begriff");
         begriff->setText(QStringLiteral("  Butter "));
         begriff->returnPressed();
-        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), QStringLiteral("„Marktvergleich“ ist in dieser Programmversion noch nicht "
-                                                         "verfügbar."));
+        QCOMPARE(antworten.nicht_gebaut(),
+                 QStringList{QStringLiteral("„Marktvergleich“ ist in dieser Programmversion noch nicht verfügbar.")});
     }
 
     void lose_knoepfe_sterben_mit_dem_fenster() {
