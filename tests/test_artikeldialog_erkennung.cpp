@@ -503,23 +503,50 @@ private slots:
             return Json{{"name", name}, {"selektor", sel}, {"selektor_alt", Json::array()}, {"ist_preis", preis},
                         {"wert", std::move(wert)}};
         };
+        const QString daten = QStringLiteral("  (aus den Produktdaten)");
+        const QString seite = QStringLiteral("  (auf der Seite erkannt)");
         QTest::newRow("Preis ohne Währung") << Json::array({eintrag("Preis", "@price", true, "12.5")}) << Json::object()
-                                            << QStringLiteral("    Preis:  12,50 EUR");
+                                            << QStringLiteral("    Preis:  12,50 EUR") + daten;
         QTest::newRow("Preis mit Währung der Seite")
             << Json::array({eintrag("Preis", "@price", true, "1234.5")}) << Json{{"currency", "CHF"}}
-            << QStringLiteral("    Preis:  1.234,50 CHF");
-        QTest::newRow("Staffelliste unverändert")
+            << QStringLiteral("    Preis:  1.234,50 CHF") + daten;
+        QTest::newRow("Staffelliste: jede Stufe als Betrag")
             << Json::array({eintrag("Staffelpreis", "@staffelpreis", true, "9.50|9.00")}) << Json::object()
-            << QStringLiteral("    Staffelpreis:  9.50|9.00");
+            << QStringLiteral("    Staffelpreis:  9,50 EUR | 9,00 EUR") + daten;
         QTest::newRow("Preis ohne Betrag unverändert")
             << Json::array({eintrag("Preis", "@price", true, "auf Anfrage")}) << Json::object()
-            << QStringLiteral("    Preis:  auf Anfrage");
+            << QStringLiteral("    Preis:  auf Anfrage") + daten;
         QTest::newRow("zwei Felder")
             << Json::array({eintrag("Preis", "@price", true, "2"), eintrag("Marke", "@brand", false, "Acme")})
-            << Json::object() << QStringLiteral("    Preis:  2,00 EUR\n    Marke:  Acme");
+            << Json::object() << QStringLiteral("    Preis:  2,00 EUR") + daten + QStringLiteral("\n    Marke:  Acme") + daten;
         QTest::newRow("lange Werte gekappt")
             << Json::array({eintrag("Marke", "@brand", false, std::string(100, 'x'))}) << Json::object()
-            << QStringLiteral("    Marke:  ") + QString(70, u'x');
+            << QStringLiteral("    Marke:  ") + QString(70, u'x') + daten;
+        // Sale price first, the list price after it and named as such.
+        QTest::newRow("Preis und Listenpreis aus den Produktdaten")
+            << Json::array({eintrag("Preis", "@price", true, "19.99"), eintrag("Originalpreis", "@streichpreis", true, "24.99")})
+            << Json{{"price", "19.99"}, {"streichpreis", "24.99"}, {"__seitentext", "image"}}
+            << QStringLiteral("    Preis:  19,99 EUR") + daten +
+                   QStringLiteral("\n    Originalpreis:  24,99 EUR  (Listen- bzw. Streichpreis, aus den Produktdaten)");
+        // A value the page's text showed is named so, also beside structured data.
+        QTest::newRow("Streichpreis aus dem Seitentext")
+            << Json::array({eintrag("Preis", "@price", true, "19.99"), eintrag("Originalpreis", "@streichpreis", true, "24,99 €"),
+                            eintrag("Aktionshinweis", "@aktion_text", false, "Sale")})
+            << Json{{"__seitentext", "streichpreis aktion_text"}}
+            << QStringLiteral("    Preis:  19,99 EUR") + daten +
+                   QStringLiteral("\n    Originalpreis:  24,99 EUR  (Listen- bzw. Streichpreis, auf der Seite erkannt)"
+                                  "\n    Aktionshinweis:  Sale") + seite +
+                   QStringLiteral("\n\nWerte, die auf der Seite erkannt wurden, liest Kelvaro bei jeder Abfrage aus dem "
+                                  "sichtbaren Text der Seite; bitte kurz prüfen.");
+        // Every tier, however many, and the tier quantities whole.
+        QTest::newRow("alle Staffelstufen")
+            << Json::array({eintrag("Staffelpreis", "@staffelpreis", true,
+                                    "12,99 € | 11,99 € | 10,99 € | 9,99 € | 8,99 € | 7,99 € | 6,99 €"),
+                            eintrag("Staffelmenge", "@staffelmenge", false, "1 | 5–9 | 10–19 | 20–49 | 50–99 | 100–199 | 200+")})
+            << Json::object()
+            << QStringLiteral("    Staffelpreis:  12,99 EUR | 11,99 EUR | 10,99 EUR | 9,99 EUR | 8,99 EUR | 7,99 EUR | "
+                              "6,99 EUR") + daten +
+                   QStringLiteral("\n    Staffelmenge:  1 | 5–9 | 10–19 | 20–49 | 50–99 | 100–199 | 200+") + daten;
     }
     void datenangebot_auflistung() {
         QFETCH(Json, vorschlag);
@@ -542,6 +569,64 @@ private slots:
         // Declined: nothing changed.
         QCOMPARE(d->felder, Json::array({feld("Preis", "", true), bild()}));
         STATUS_IST(*d, "Gut – dann Feld auswählen und „Stelle auf der Seite festlegen“ drücken.");
+    }
+
+    // A page without structured product data: what its text showed is offered without the
+    // claim of machine-readable data, and taken over with a status that says so.
+    void seitenwerte_ohne_produktdaten() {
+        d->felder = Json::array({feld("Preis", ".preis", true, "5,49 EUR"), bild()});
+        const Json daten{{"staffel", "1"},
+                         {"staffelpreis", "5,49 € | 4,99 € | 4,49 €"},
+                         {"staffelmenge", "1 | 10+ | 50+"},
+                         {"image", "https://x.test/b.jpg"},
+                         {"__seitentext", "image staffel staffelmenge staffelpreis"}};
+        const Json angebot = ArtikelDialog::_angebot_aus(webjs::vorschlag_aus_daten(daten), daten);
+        // The picture is read anyway: no reason to ask for it.
+        QCOMPARE(angebot.size(), 2u);
+        antworten->knopf_nummer(0);
+        QVERIFY(d->_daten_anbieten(angebot, daten));
+        const auto& f = antworten->gefragt()[0];
+        QCOMPARE(f.titel, QStringLiteral("Werte auf der Seite erkannt"));
+        QVERIFY2(!f.text.contains(QStringLiteral("maschinenlesbar mit")), qPrintable(f.text));
+        QVERIFY(!f.informativ.contains(QStringLiteral("aus den Produktdaten")));
+        QVERIFY2(f.informativ.contains(QStringLiteral("\n    Staffelpreis:  5,49 EUR | 4,99 EUR | 4,49 EUR  (auf der Seite "
+                                                      "erkannt)\n    Staffelmenge:  1 | 10+ | 50+  (auf der Seite erkannt)")),
+                 qPrintable(f.informativ));
+        QCOMPARE(d->felder.size(), 4u);
+        STATUS_IST(*d, "2 auf der Seite erkannte Felder übernommen. Bitte die Werte in der Liste kurz prüfen.");
+    }
+
+    void angebot_auswahl_data() {
+        QTest::addColumn<Json>("daten");
+        QTest::addColumn<QStringList>("namen");
+        QTest::newRow("nur ein Bild der Seite: nichts")
+            << Json{{"image", "https://x.test/b.jpg"}, {"__seitentext", "image"}} << QStringList();
+        QTest::newRow("Bild der Seite neben Produktdaten bleibt")
+            << Json{{"price", "2"}, {"image", "https://x.test/b.jpg"}, {"__seitentext", "image"}}
+            << QStringList{QStringLiteral("Preis"), QStringLiteral("Produktbild")};
+        QTest::newRow("Seitentext ohne Produktdaten")
+            << Json{{"streichpreis", "3,99 €"}, {"image", "https://x.test/b.jpg"}, {"__seitentext", "image streichpreis"}}
+            << QStringList{QStringLiteral("Originalpreis")};
+    }
+    void angebot_auswahl() {
+        QFETCH(Json, daten);
+        QFETCH(QStringList, namen);
+        QStringList angeboten;
+        for (const Json& e : ArtikelDialog::_angebot_aus(webjs::vorschlag_aus_daten(daten), daten))
+            angeboten << QString::fromStdString(e["name"].get<std::string>());
+        QCOMPARE(angeboten, namen);
+    }
+
+    // Only a picture the page shows: no box at all, the page findings have the word.
+    void nur_seitenbild_kein_angebot() {
+        d->felder = Json::array({feld("Preis", "", true), bild()});
+        d->_auto_ergebnis_anwenden(Json{{"daten", {{"image", "https://x.test/b.jpg"}, {"__seitentext", "image"}}},
+                                        {"seite", Json::array({fund(0, "preis", ".preis", "7,49 €")})}});
+        QCOMPARE(antworten->gefragt().size(), 0);
+        QCOMPARE(d->felder[0]["selektor"], Json(".preis"));
+        QCOMPARE(QString::fromStdString(d->werte().value("bild_url", std::string())), QStringLiteral("https://x.test/b.jpg"));
+        STATUS_IST(*d, "Alle 1 Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung rät "
+                       "anhand von Beschriftungen.");
     }
 
     void datenangebot_zusammenfuehren() {

@@ -105,12 +105,18 @@ private slots:
         QTest::newRow("leer") << s("{\"selektor\": \"\"}") << s("offen") << s("noch nicht festgelegt");
         QTest::newRow("fehlt") << s("{\"name\": \"Preis\"}") << s("offen") << s("noch nicht festgelegt");
         QTest::newRow("null") << s("{\"selektor\": null}") << s("offen") << s("noch nicht festgelegt");
+        QTest::newRow("Datenweg des Seitentexts") << s("{\"selektor\": \"@staffelpreis\"}") << s("erkannt")
+                                                  << s("auf der Seite erkannt");
     }
     void quelle() {
         QFETCH(QString, feldjson);
         QFETCH(QString, art);
         QFETCH(QString, text);
-        QCOMPARE(picker::quelle_von(Json::parse(feldjson.toStdString())), art);
+        const Json feld = Json::parse(feldjson.toStdString());
+        // Only a data way the page's text gives is "erkannt"; without that knowledge it is data.
+        QCOMPARE(picker::quelle_von(feld, {s("staffelpreis"), s("aktion_text")}), art);
+        if (art != u"erkannt") QCOMPARE(picker::quelle_von(feld), art);
+        else QCOMPARE(picker::quelle_von(feld), s("daten"));
         QCOMPARE(picker::QUELLE_TEXT(art), text);
         QCOMPARE(picker::FELD_SPALTEN(), (QStringList{s("Feld"), s("als Preis lesen"), s("Quelle"), s("zuletzt gelesen")}));
     }
@@ -175,6 +181,21 @@ private slots:
         QCOMPARE(t.item(3, 3)->flags(), nur_lesen);
         // The selector is page text: shown literally, never as markup.
         QCOMPARE(t.item(3, 3)->toolTip(), theme::fremdtext_tooltip(s("div.preis > span")));
+
+        // A key the reader takes from the page's text is named so, until a reading of the
+        // page says where it came from there.
+        d->felder.push_back(feld("Originalpreis", "@streichpreis", true, "24,99 €"));
+        d->tabelle_fuellen();
+        QCOMPARE(t.item(4, 2)->text(), s("auf der Seite erkannt"));
+        QCOMPARE(t.item(4, 2)->foreground().color(), QColor(theme::HELL.at(s("schrift"))));
+        QVERIFY(t.item(4, 2)->toolTip().startsWith(s("Der Wert wird bei jeder Abfrage im sichtbaren Text der\n")));
+        d->_seitentext_schluessel = QStringList{s("image")};
+        d->tabelle_fuellen();
+        QCOMPARE(t.item(4, 2)->text(), s("aus Produktdaten"));
+        QCOMPARE(t.item(0, 2)->text(), s("auf der Seite erkannt"));
+        d->felder.erase(d->felder.end() - 1);
+        d->_seitentext_schluessel.reset();
+        d->tabelle_fuellen();
 
         // A refill writes the cells only: the list stays as it was, and no write was taken
         // for an edit.

@@ -1,20 +1,25 @@
 // The article dialog's automatic detection on real pages of the test web: a page without
 // structured data (price inside a link, lazy images, "Preis auf Anfrage"), a tier table that
 // appears late, a price that changes every 500 ms, JSON-LD product data (also with a script
-// address as its image), the pre-test that needs no search, and a run cancelled by a load.
+// address as its image, a list price, a struck-through price in the text, quantity tiers), a
+// page with nothing but a preview image, the pre-test that needs no search, and a run
+// cancelled by a load.
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "picker/artikeldialog.h"
+#include "preise/staffeln.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 using basis::Json;
@@ -112,8 +117,19 @@ private slots:
         QVERIFY(!preis["selektor"].get<std::string>().empty());
         QCOMPARE(preis["wert"], Json("24,90 EUR"));
         QCOMPARE(text_an(preis["selektor"]), QStringLiteral("24,90 €"));
-        // A proposal without a price never comes from this page: at most the lazy image.
-        for (const auto& f : antworten->gefragt()) QVERIFY(!f.informativ.contains(QStringLiteral("    Preis:")));
+        // No structured data, only a picture of the page: nothing to ask about.
+        QCOMPARE(antworten->gefragt().size(), 0);
+        QCOMPARE(d->felder.size(), 2u);
+    }
+
+    // A page whose only machine-readable part is its preview image has no product data to
+    // offer: no question; the price comes from the page, the image is taken over.
+    void vorschaubild_ist_keine_produktdaten() {
+        QVERIFY(laden(QStringLiteral("vorschaubild.html")));
+        QVERIFY(erkennen(Json::array({feld("Preis", "", true), bild()})));
+        QCOMPARE(antworten->gefragt().size(), 0);
+        QCOMPARE(d->felder[0]["wert"], Json("7,99 EUR"));
+        QCOMPARE(bild_url(), SHOP + QStringLiteral("bilder/kanne.jpg"));
         QCOMPARE(d->felder.size(), 2u);
     }
 
@@ -128,8 +144,81 @@ private slots:
         QCOMPARE(d->_auto_listenlaenge(daten.value("staffelpreis", Json(""))), 3);
         QCOMPARE(d->_auto_listenlaenge(daten.value("staffelmenge", Json(""))), 3);
         QCOMPARE(antworten->gefragt().size(), 1);
+        // The page has no structured data: the offer does not claim any, and lists all tiers.
+        const auto& f = antworten->gefragt()[0];
+        QCOMPARE(f.titel, QStringLiteral("Werte auf der Seite erkannt"));
+        QVERIFY(!f.text.contains(QStringLiteral("maschinenlesbar mit")));
+        QVERIFY2(f.informativ.contains(
+                     QStringLiteral("    Staffelpreis:  5,49 EUR | 4,99 EUR | 4,49 EUR  (auf der Seite erkannt)")),
+                 qPrintable(f.informativ));
+        QVERIFY(f.informativ.contains(QStringLiteral("    Staffelmenge:  1 | 10+ | 50+  (auf der Seite erkannt)")));
+        QVERIFY(!f.informativ.contains(QStringLiteral("Produktdaten")));
         QCOMPARE(d->felder[1]["selektor"], Json("@staffelpreis"));
         QCOMPARE(d->felder[2]["selektor"], Json("@staffelmenge"));
+        QCOMPARE(d->tabelle->item(1, 2)->text(), QStringLiteral("auf der Seite erkannt"));
+    }
+
+    // Each offered value is named by where it came from; a sale price comes first as the
+    // price, a list price after it as such, and tiers in the structured data come whole.
+    void angebot_nennt_herkunft_data() {
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<QStringList>("zeilen");
+        QTest::addColumn<QString>("originalquelle");
+        const QString daten = QStringLiteral("  (aus den Produktdaten)");
+        QTest::newRow("Listenpreis in den Produktdaten")
+            << QStringLiteral("jsonld_listenpreis.html")
+            << QStringList{QStringLiteral("    Preis:  29,99 EUR") + daten,
+                           QStringLiteral("    Originalpreis:  39,99 EUR  (Listen- bzw. Streichpreis, aus den Produktdaten)")}
+            << QStringLiteral("aus Produktdaten");
+        QTest::newRow("Streichpreis im Seitentext")
+            << QStringLiteral("jsonld_streichpreis_text.html")
+            << QStringList{QStringLiteral("    Preis:  24,99 EUR") + daten,
+                           QStringLiteral("    Originalpreis:  34,99 EUR  (Listen- bzw. Streichpreis, auf der Seite erkannt)")}
+            << QStringLiteral("auf der Seite erkannt");
+        QTest::newRow("Staffel in den Produktdaten")
+            << QStringLiteral("jsonld_staffel.html")
+            << QStringList{QStringLiteral("    Preis:  5,49 EUR") + daten,
+                           QStringLiteral("    Staffelpreis:  5,49 EUR | 4,99 EUR | 4,50 EUR") + daten,
+                           QStringLiteral("    Staffelmenge:  1–9 | 10–49 | 50+") + daten}
+            << QString();
+    }
+    void angebot_nennt_herkunft() {
+        QFETCH(QString, seite);
+        QFETCH(QStringList, zeilen);
+        QFETCH(QString, originalquelle);
+        QVERIFY(laden(seite));
+        antworten->knopf_nummer(0);
+        QVERIFY(erkennen(Json::array({feld("Preis", "", true), bild()})));
+        QCOMPARE(antworten->gefragt().size(), 1);
+        const auto& f = antworten->gefragt()[0];
+        QCOMPARE(f.titel, QStringLiteral("Produktdaten gefunden"));
+        qsizetype vorher = -1;
+        for (const QString& zeile : zeilen) {
+            const qsizetype stelle = f.informativ.indexOf(QLatin1Char('\n') + zeile + QLatin1Char('\n'));
+            QVERIFY2(stelle > vorher, qPrintable(zeile + QStringLiteral("\n---\n") + f.informativ));
+            vorher = stelle;
+        }
+        QCOMPARE(d->felder[0]["selektor"], Json("@price"));
+        QCOMPARE(d->tabelle->item(0, 2)->text(), QStringLiteral("aus Produktdaten"));
+        if (!originalquelle.isEmpty()) {
+            const auto original = std::find_if(d->felder.begin(), d->felder.end(),
+                                               [](const Json& x) { return x["name"] == Json("Originalpreis"); });
+            QVERIFY(original != d->felder.end());
+            const int zeile = static_cast<int>(original - d->felder.begin());
+            QCOMPARE(d->tabelle->item(zeile, 2)->text(), originalquelle);
+        } else {
+            // The tiers read as three tiers, as tiers from a page's tier table do.
+            QString preise, mengen;
+            for (const Json& x : d->felder) {
+                if (x["name"] == Json("Staffelpreis")) preise = QString::fromStdString(x["wert"].get<std::string>());
+                if (x["name"] == Json("Staffelmenge")) mengen = QString::fromStdString(x["wert"].get<std::string>());
+            }
+            const auto stufen = preise::staffeln_aus_text(preise, mengen);
+            QCOMPARE(stufen.size(), 3u);
+            QCOMPARE(stufen[0].menge, QStringLiteral("1–9"));
+            QCOMPARE(stufen[2].menge, QStringLiteral("50+"));
+            QCOMPARE(stufen[2].preis, 4.5);
+        }
     }
 
     void wechselnder_preis_braucht_alle_versuche() {
@@ -147,8 +236,8 @@ private slots:
         QCOMPARE(versuche, 2);
         QCOMPARE(antworten->gefragt().size(), 1);
         const QString liste = antworten->gefragt()[0].informativ;
-        QVERIFY2(liste.contains(QStringLiteral("\n    Preis:  19,99 EUR\n")), qPrintable(liste));
-        QVERIFY(liste.contains(QStringLiteral("    Marke:  Röstwerk")));
+        QVERIFY2(liste.contains(QStringLiteral("\n    Preis:  19,99 EUR  (aus den Produktdaten)\n")), qPrintable(liste));
+        QVERIFY(liste.contains(QStringLiteral("    Marke:  Röstwerk  (aus den Produktdaten)")));
         QCOMPARE(d->felder[0]["selektor"], Json("@price"));
         QCOMPARE(d->felder[0]["wert"], Json("19.99"));
         QCOMPARE(d->felder[1]["selektor"], Json("@image"));

@@ -85,6 +85,23 @@ private slots:
         // Two products that both score low: none is taken over.
         QTest::newRow("zwei schwache") << s("zwei.html") << s("price") << s("<fehlt>");
         QTest::newRow("zwei schwache anzahl") << s("zwei.html") << s("__anzahl_produkte") << s("2");
+        // Where each value came from: the keys the page itself gave (its preview meta, a
+        // picture, its text) are listed; a page with structured data only lists none.
+        QTest::newRow("seitentext") << s(P) << s("__seitentext")
+                                    << s("image streichpreis staffel staffelmenge staffelpreis aktion_text");
+        const QString E = QStringLiteral("https://www.dialog-erkennung.test/");
+        QTest::newRow("nur produktdaten") << E + s("jsonld.html") << s("__seitentext") << s("<fehlt>");
+        QTest::newRow("nur ein vorschaubild") << E + s("vorschaubild.html") << s("__seitentext") << s("image");
+        // Price specifications: the list price is the former price, the other one the price,
+        // whatever their order; tiers by eligible quantity, written as page tiers are.
+        QTest::newRow("verkaufspreis") << E + s("jsonld_listenpreis.html") << s("price") << s("29.99");
+        QTest::newRow("listenpreis") << E + s("jsonld_listenpreis.html") << s("streichpreis") << s("39.99");
+        QTest::newRow("listenpreis aus daten") << E + s("jsonld_listenpreis.html") << s("__seitentext") << s("<fehlt>");
+        QTest::newRow("stufenpreis erste stufe") << E + s("jsonld_staffel.html") << s("price") << s("5.49");
+        QTest::newRow("stufen mengen") << E + s("jsonld_staffel.html") << s("staffelmenge") << s("1–9 | 10–49 | 50+");
+        QTest::newRow("stufen preise") << E + s("jsonld_staffel.html") << s("staffelpreis")
+                                       << s("5,49 EUR | 4,99 EUR | 4,50 EUR");
+        QTest::newRow("stufen aus daten") << E + s("jsonld_staffel.html") << s("__seitentext") << s("<fehlt>");
         // Tiers from text lines below "Menge / Preis je Einheit".
         QTest::newRow("zeilen menge") << s("zeilen.html") << s("staffelmenge") << s("1 | 100–499 | 500+");
         QTest::newRow("zeilen preis") << s("zeilen.html") << s("staffelpreis") << s("0,20 € | 0,15 € | 0,10 €");
@@ -94,7 +111,7 @@ private slots:
         QFETCH(QString, schluessel);
         QFETCH(QString, erwartet);
         testbib::Webseite w;
-        QVERIFY(w.laden(QUrl(SHOP + seite)));
+        QVERIFY(w.laden(QUrl(seite.startsWith(u"https://") ? seite : SHOP + seite)));
         QCOMPARE(wert(daten(w.seite()), schluessel), erwartet);
     }
 

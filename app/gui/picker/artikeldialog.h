@@ -70,6 +70,9 @@ const QStringList& FELD_SPALTEN();
 const QString& QUELLE_TEXT(const QString& art);
 // "daten" for a selector beginning with "@", "seite" for any other non-empty one, else "offen".
 QString quelle_von(const basis::Json& feld);
+// The same, but "erkannt" for a data way whose key is among `seitentext`: the reader takes
+// that value from the page's visible text, not from structured data.
+QString quelle_von(const basis::Json& feld, const QStringList& seitentext);
 
 class ArtikelDialog : public QDialog {
     Q_OBJECT
@@ -368,9 +371,19 @@ public:
     bool _auto_staffel_vollstaendig(const basis::Json& gefunden) const;
     QString _auto_signatur_von(const basis::Json& gefunden) const;
     basis::Json _auto_zusammenfuehren(const basis::Json& basis, const basis::Json& neu) const;
-    // Offers fields from the page's structured product data; true when taken over
-    // (daten_anbieten.cpp).
+    // Offers fields from the page's product data record; true when taken over
+    // (daten_anbieten.cpp). Each value is named by where it came from: the structured
+    // product data, or the page itself (`daten`'s list of such keys).
     bool _daten_anbieten(const basis::Json& vorschlag, const basis::Json& daten);
+    // What of a proposal is worth offering: all of it when the page has structured product
+    // data, else what the page's text showed (the picture is read anyway).
+    static basis::Json _angebot_aus(const basis::Json& vorschlag, const basis::Json& daten);
+    // Whether a proposal entry's value came from the page itself rather than from
+    // structured product data.
+    static bool _aus_seitentext(const basis::Json& eintrag, const basis::Json& daten);
+    // The record keys the last detection on the current page found in the page itself;
+    // nullopt while no detection has read this page.
+    std::optional<QStringList> _seitentext_schluessel;
     // Writes the page findings of a detection into `felder` (uebernahme.cpp).
     void _von_der_seite_uebernehmen(const basis::Json& liste, bool nur_offene = false,
                                     bool zusatzstatus = false);

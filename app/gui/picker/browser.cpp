@@ -132,6 +132,8 @@ void ArtikelDialog::adresse_uebernehmen() {
 
 void ArtikelDialog::_navigation_gestartet() {
     if (_auto_aktiv) _erkennung_abbrechen();
+    // What a detection learned about the page's sources belongs to the page that goes.
+    _seitentext_schluessel.reset();
     _seite_bereit(false);
 }
 

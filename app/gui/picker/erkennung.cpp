@@ -12,6 +12,7 @@
 #include "webjs/feldlesen.h"
 #include "webjs/picker.h"
 #include "webjs/preisstellen.h"
+#include "webjs/produktdaten.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -284,8 +285,12 @@ void ArtikelDialog::_auto_ergebnis_anwenden(const basis::Json& gefunden) {
     const QString bild = basis::trimmen(_eintragstext(daten, "image"));
     if (!bild.isEmpty() && basis::ist_web_adresse(bild)) _bild_url = basis::anfang_codepunkte(bild, 500);
 
+    // What the reading found in the page itself rather than in structured data; the field
+    // table names those fields' source so.
+    _seitentext_schluessel = webjs::seitentext_schluessel(daten);
+
     // The proposal offers the image likewise only as a web address.
-    const basis::Json vorschlag = webjs::vorschlag_aus_daten(daten);
+    const basis::Json vorschlag = _angebot_aus(webjs::vorschlag_aus_daten(daten), daten);
 
     const int lauf = _auto_lauf;
     const quint64 stand = _felder_stand;

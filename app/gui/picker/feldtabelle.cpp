@@ -9,6 +9,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "webjs/produktdaten.h"
 
 #include <QColor>
 #include <QItemSelectionModel>
@@ -34,6 +35,9 @@ const QString& quelle_tipp(const QString& art) {
         {QStringLiteral("seite"), t("Der Wert wird an einer angeklickten Stelle der Seite\n"
                                     "abgelesen. Baut der Shop die Seite um, muss die Stelle\n"
                                     "neu markiert werden.")},
+        {QStringLiteral("erkannt"), t("Der Wert wird bei jeder Abfrage im sichtbaren Text der\n"
+                                      "Seite erkannt (z. B. ein Streichpreis oder eine Staffeltabelle).\n"
+                                      "Baut der Shop die Seite um, kann das Erkennen ihn verfehlen.")},
         {QStringLiteral("offen"), t("Für dieses Feld ist noch nichts festgelegt – es wird\n"
                                     "bei der Abfrage übersprungen.")},
     };
@@ -45,7 +49,7 @@ const QString& quelle_tipp(const QString& art) {
 // Colour kind of a source kind.
 QString quelle_farbart(const QString& art) {
     if (art == QLatin1String("daten")) return QStringLiteral("gut");
-    if (art == QLatin1String("seite")) return QStringLiteral("neutral");
+    if (art == QLatin1String("seite") || art == QLatin1String("erkannt")) return QStringLiteral("neutral");
     return QStringLiteral("warnung");
 }
 
@@ -67,6 +71,7 @@ const QString& QUELLE_TEXT(const QString& art) {
     static const std::map<QString, QString> texte = {
         {QStringLiteral("daten"), t("aus Produktdaten")},
         {QStringLiteral("seite"), t("Stelle auf der Seite")},
+        {QStringLiteral("erkannt"), t("auf der Seite erkannt")},
         {QStringLiteral("offen"), t("noch nicht festgelegt")},
     };
     static const QString leer;
@@ -78,6 +83,13 @@ QString quelle_von(const basis::Json& feld) {
     const auto it = feld.is_object() ? feld.find("selektor") : feld.end();
     if (it == feld.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return QStringLiteral("offen");
     return it->get_ref<const std::string&>().front() == '@' ? QStringLiteral("daten") : QStringLiteral("seite");
+}
+
+QString quelle_von(const basis::Json& feld, const QStringList& seitentext) {
+    const QString art = quelle_von(feld);
+    if (art != QLatin1String("daten")) return art;
+    const QString schluessel = QString::fromStdString(feld.at("selektor").get<std::string>()).mid(1);
+    return seitentext.contains(schluessel) ? QStringLiteral("erkannt") : art;
 }
 
 void ArtikelDialog::_felder_geaendert() { ++_felder_stand; }
@@ -129,7 +141,7 @@ void ArtikelDialog::tabelle_fuellen() {
             preis->setToolTip(t("Aus dem Text wird eine Zahl gelesen (für Preise, Grundpreise, Staffelpreise)."));
             tabelle->setItem(zeile, 1, preis);
 
-            const QString art = quelle_von(feld);
+            const QString art = quelle_von(feld, _seitentext_schluessel.value_or(webjs::SEITENTEXT_SCHLUESSEL()));
             auto* quelle = new QTableWidgetItem(QUELLE_TEXT(art));
             quelle->setFlags(nur_lesen);
             quelle->setForeground(QColor(_farbe(quelle_farbart(art))));

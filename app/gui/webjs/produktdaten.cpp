@@ -138,12 +138,64 @@ window.__hvDaten = function () {
         else setz("weight", w);
       }
       if (o) {
-        var spez = o.priceSpecification;
-        if (Array.isArray(spez)) spez = spez[0];
-        if (!spez || typeof spez !== "object") spez = {};
-        setz("price", o.price !== undefined && o.price !== null ? o.price : spez.price);
-        setz("currency", o.priceCurrency !== undefined && o.priceCurrency !== null ? o.priceCurrency : spez.priceCurrency);
+        // Price specifications: a list or strike-through price is the former price, never the
+        // price; entries with an eligible quantity are the quantity tiers.
+        var spezen = o.priceSpecification;
+        spezen = Array.isArray(spezen) ? spezen : (spezen && typeof spezen === "object" ? [spezen] : []);
+        spezen = spezen.filter(function (x) { return x && typeof x === "object"; });
+        var da = function (v) { return v !== undefined && v !== null && String(v).trim() !== ""; };
+        var istListenpreis = function (x) {
+          var typ = String(x.priceType || "").replace(/^.*[\/#]/, "").toLowerCase();
+          return typ === "listprice" || typ === "strikethroughprice" || typ === "srp" || typ === "msrp";
+        };
+        var ab = function (x) {
+          var q = x.eligibleQuantity;
+          if (!q || typeof q !== "object") return null;
+          var n = parseFloat(da(q.minValue) ? q.minValue : q.value);
+          return isNaN(n) ? null : n;
+        };
+        var liste = null, verkauf = null;
+        for (var si = 0; si < spezen.length; si++) {
+          var sp = spezen[si];
+          if (!da(sp.price)) continue;
+          if (istListenpreis(sp)) { if (!liste) liste = sp; }
+          else if (!verkauf || (ab(verkauf) || 0) > 1 && (ab(sp) === null || ab(sp) <= 1)) verkauf = sp;
+        }
+        var spez = verkauf || liste || spezen[0] || {};
+        setz("price", da(o.price) ? o.price : spez.price);
+        setz("currency", da(o.priceCurrency) ? o.priceCurrency : spez.priceCurrency);
         setz("availability", o.availability);
+        var zahlVon = function (v) { var n = parseFloat(String(v).replace(",", ".")); return isNaN(n) ? null : n; };
+        if (liste && "price" in d) {
+          var lp = zahlVon(liste.price), vp = zahlVon(d.price);
+          if (lp !== null && vp !== null && lp > vp) setz("streichpreis", liste.price);
+        }
+        // Quantity tiers: several offers or price specifications with an eligible quantity.
+        var stufenQuellen = Array.isArray(p.offers) && p.offers.length > 1 ? p.offers : spezen;
+        var stufen = [];
+        for (var sq = 0; sq < stufenQuellen.length; sq++) {
+          var st = stufenQuellen[sq];
+          if (!st || typeof st !== "object" || istListenpreis(st)) continue;
+          var von = ab(st), betrag = zahlVon(st.price);
+          if (von === null || betrag === null) continue;
+          var q = st.eligibleQuantity, bis = parseFloat(q.maxValue);
+          stufen.push({ von: von, bis: isNaN(bis) ? null : bis, betrag: betrag,
+                        waehrung: String(st.priceCurrency || d.currency || "").trim() });
+        }
+        stufen.sort(function (x, y) { return x.von - y.von; });
+        var verschieden = stufen.filter(function (x, i) { return i === 0 || x.von !== stufen[i - 1].von; });
+        if (verschieden.length >= 2 && verschieden.length === stufen.length) {
+          // Written like tiers read from the page text, so both read the same way.
+          var betragText = function (x) {
+            var t = Math.round(x.betrag * 100) === x.betrag * 100 ? x.betrag.toFixed(2) : String(x.betrag);
+            return t.replace(".", ",") + (x.waehrung ? " " + x.waehrung : "");
+          };
+          d.staffel = "1";
+          d.staffelmenge = stufen.map(function (x) {
+            return x.bis === null ? x.von + "+" : (x.bis === x.von ? String(x.von) : x.von + "\u2013" + x.bis);
+          }).join(" | ");
+          d.staffelpreis = stufen.map(betragText).join(" | ");
+        }
       }
     }
   }
@@ -161,10 +213,15 @@ window.__hvDaten = function () {
     } catch (e) {}
   });
 
+  // Keys whose value came from the page itself (its preview meta, pictures and visible
+  // text) rather than from structured product data.
+  var vonSeite = [];
+  var seitlich = function (k, schreiben) { var vorher = k in d; schreiben(); if (!vorher && k in d) vonSeite.push(k); };
+
   // Image fallbacks
   if (!("image" in d)) {
     var og = document.querySelector('meta[property="og:image"]') || document.querySelector('meta[name="twitter:image"]');
-    if (og) setz("image", og.getAttribute("content"));
+    if (og) seitlich("image", function () { setz("image", og.getAttribute("content")); });
   }
   if (!("image" in d)) {
     var ip = document.querySelector('[itemprop="image"]');
@@ -206,7 +263,7 @@ window.__hvDaten = function () {
         if (/thumb|recommend|related|cross.?sell|carousel/.test(u2)) pk -= 25;
         if (pk > bestePunkte) { bestePunkte = pk; bester = adr; }
       }
-      if (bester && bestePunkte >= 32) setz("image", bester);
+      if (bester && bestePunkte >= 32) seitlich("image", function () { setz("image", bester); });
     } catch (e) {}
   }
 
@@ -218,7 +275,11 @@ window.__hvDaten = function () {
   setz("brand", meta("product:brand"));
 
   // Findings of the main product only
+  var davor = {};
+  for (var dk in d) davor[dk] = true;
   try { __hvHauptprodukt(d, bereich, setz, ws, sichtText); } catch (e) {}
+  for (var nk in d) { if (!davor[nk]) vonSeite.push(nk); }
+  if (vonSeite.length) d.__seitentext = vonSeite.join(" ");
 
   if (d.availability) d.availability = d.availability.replace(/^.*[\/#]/, "");
   window.__hvDatenZwischen = d;
@@ -490,6 +551,20 @@ const std::vector<Datenschluessel>& DATEN_SCHLUESSEL() {
         {QStringLiteral("image"), QStringLiteral("Produktbild"), false, true},
     };
     return tabelle;
+}
+
+QStringList seitentext_schluessel(const basis::Json& daten) {
+    if (!daten.is_object()) return {};
+    const auto liste = daten.find("__seitentext");
+    if (liste == daten.end() || !liste->is_string()) return {};
+    return QString::fromStdString(liste->get<std::string>()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+const QStringList& SEITENTEXT_SCHLUESSEL() {
+    static const QStringList schluessel{QStringLiteral("streichpreis"), QStringLiteral("aktion_text"),
+                                        QStringLiteral("staffel"), QStringLiteral("staffelpreis"),
+                                        QStringLiteral("staffelmenge")};
+    return schluessel;
 }
 
 bool ist_datenweg(const QVariant& weg) {

@@ -7,7 +7,10 @@
 // window.__hvBeimHauptprodukt) that later scripts call, so the installer and its callers must
 // run in one JavaScript world: DATEN_WELT, where page code can neither read nor replace them.
 
+#include "basis/json.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -38,6 +41,14 @@ const std::vector<Datenschluessel>& DATEN_SCHLUESSEL();
 bool ist_datenweg(const QVariant& weg);
 // The record key of a data way; "" for anything else.
 QString datenschluessel(const QVariant& weg);
+
+// The record keys that the reader takes from the page itself (its preview meta, pictures and
+// visible text: a struck-through price, a tier table, a promotion label) rather than from
+// structured product data: the record's "__seitentext" list (absent when there are none).
+QStringList seitentext_schluessel(const basis::Json& daten);
+// Keys that come from the visible page unless structured data gives them; what a field
+// reading such a key is taken to show while no reading of the page tells.
+const QStringList& SEITENTEXT_SCHLUESSEL();
 
 // DATEN_LESER_JS and a call whose value is the record as JSON text.
 QString daten_lesen_js();
