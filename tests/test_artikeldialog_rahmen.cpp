@@ -13,6 +13,7 @@
 #include "sprache/sprache.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -771,6 +773,48 @@ private slots:
         e->accept();
         QVERIFY(e->_auto_lauf > 0);
         QVERIFY(!e->_auto_aktiv);
+    }
+
+    // A click elsewhere while the area suggestions are open reaches what it was aimed at:
+    // the address field takes the focus and the typed address lands there; a button behind
+    // the list is pressed. The clicks go through the window, as the user's do, so the open
+    // list sees them first.
+    void bereichsliste_laesst_klick_durch() {
+        const qint64 a = anlegen(s("500"));
+        setzen(a, "bereich", db::Wert(s("Molkerei")));
+        auto d = neuer_dialog(datenbank.get());
+        d->resize(1280, 740);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        d->activateWindow();
+        QWindow* fenster = d->windowHandle();
+        const auto mitte = [&](QWidget* w) { return fenster->mapFromGlobal(w->mapToGlobal(w->rect().center())); };
+        QCompleter* c = d->feld_bereich->completer();
+        QVERIFY(c);
+        const auto liste_oeffnen = [&] {
+            d->feld_bereich->clear();
+            d->feld_bereich->setFocus();
+            QTest::keyClicks(d->feld_bereich, s("mol"));
+            return QTest::qWaitFor([&] { return c->popup()->isVisible(); });
+        };
+
+        QVERIFY(liste_oeffnen());
+        QTest::mouseClick(fenster, Qt::LeftButton, {}, mitte(d->feld_url));
+        QTRY_VERIFY(!c->popup()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->feld_url));
+        QTest::keyClicks(QApplication::focusWidget(), s("www.shop.test"));
+        QCOMPARE(d->feld_url->text(), s("www.shop.test"));
+        QCOMPARE(d->feld_bereich->text(), s("mol"));
+
+        d->feld_url->clear();
+        QVERIFY(liste_oeffnen());
+        QSignalSpy geklickt(d->btn_laden, &QPushButton::clicked);
+        QTest::mousePress(fenster, Qt::LeftButton, {}, mitte(d->btn_laden));
+        QTRY_VERIFY(d->btn_laden->isDown());
+        QVERIFY(!c->popup()->isVisible());
+        QTest::mouseRelease(fenster, Qt::LeftButton, {}, mitte(d->btn_laden));
+        QCOMPARE(geklickt.count(), 1);
+        QCOMPARE(d->status_titel->text(), s("Bitte zuerst die Adresse der Produktseite eintragen."));
     }
 };
 

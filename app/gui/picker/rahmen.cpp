@@ -178,6 +178,8 @@ void ArtikelDialog::_schritt1_aufbauen(const Vorgaben& vorgaben) {
             auto* vervollstaendigung = new QCompleter(bereiche, this);
             vervollstaendigung->setCaseSensitivity(Qt::CaseInsensitive);
             feld_bereich->setCompleter(vervollstaendigung);
+            // A click into the next field while the list is open must land there.
+            theme::vervollstaendigung_einrichten(vervollstaendigung);
         }
     }
 

@@ -6,13 +6,17 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSlider>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -68,7 +72,62 @@ void theme_mitglieder_setzen(QObject* objekt, const Palette& pal, bool dunkel) {
         objekt->setProperty("dunkel", dunkel);
 }
 
+// Sits on a completer's list before QCompleter's own filter (filters run last installed
+// first) and takes the presses outside the list: the list has the mouse grabbed, so the
+// press comes to it, and QCompleter would hide the list and drop the press.
+class Klickdurchlass : public QObject {
+public:
+    Klickdurchlass(QCompleter* vervollstaendigung, QWidget* liste)
+        : QObject(liste), vervollstaendigung_(vervollstaendigung), liste_(liste) {}
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        if (gegenstand != liste_ || !vervollstaendigung_ ||
+            (ereignis->type() != QEvent::MouseButtonPress && ereignis->type() != QEvent::MouseButtonDblClick))
+            return false;
+        const auto* maus = static_cast<QMouseEvent*>(ereignis);
+        const QPoint global = maus->globalPosition().toPoint();
+        if (liste_->rect().contains(liste_->mapFromGlobal(global))) return false;
+        QWidget* feld = vervollstaendigung_->widget();
+        liste_->hide();
+        QWidget* ziel = QApplication::widgetAt(global);
+        // Only into the window of the completed field: never past a modal window.
+        if (!feld || !ziel || ziel->window() != feld->window()) return true;
+        QWindow* fenster = ziel->window()->windowHandle();
+        if (!fenster) return true;
+        // The focus as a click gives it: the first enabled widget from the target up that
+        // takes focus by clicking, unless one on the way has it already.
+        for (QWidget* w = ziel; w; w = w->parentWidget()) {
+            if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+                w->setFocus(Qt::MouseFocusReason);
+                break;
+            }
+            if (w->isWindow() || w->hasFocus()) break;
+        }
+        // Posted, as Qt replays a press behind a closing pop-up: the press arrives once the
+        // list is gone, and the release that follows goes to the same widget.
+        const QPointF lokal = fenster->mapFromGlobal(maus->globalPosition());
+        QCoreApplication::postEvent(fenster, new QMouseEvent(QEvent::MouseButtonPress, lokal, lokal,
+                                                            maus->globalPosition(), maus->button(),
+                                                            maus->buttons(), maus->modifiers(),
+                                                            maus->pointingDevice()));
+        return true;
+    }
+
+private:
+    QPointer<QCompleter> vervollstaendigung_;
+    QWidget* liste_;
+};
+
 }  // namespace
+
+void vervollstaendigung_einrichten(QCompleter* vervollstaendigung) {
+    if (!vervollstaendigung) return;
+    QAbstractItemView* liste = vervollstaendigung->popup();
+    if (!liste || liste->property("_klickdurchlass").toBool()) return;
+    liste->setProperty("_klickdurchlass", true);
+    liste->installEventFilter(new Klickdurchlass(vervollstaendigung, liste));
+}
 
 void zahlfelder_einrichten(std::initializer_list<QAbstractSpinBox*> felder) { zahlfelder(felder); }
 void zahlfelder_einrichten(const QList<QAbstractSpinBox*>& felder) { zahlfelder(felder); }

@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QAbstractSpinBox;
 class QComboBox;
+class QCompleter;
 class QCoreApplication;
 class QEvent;
 class QWidget;
@@ -29,6 +30,11 @@ void zahlfelder_einrichten(const QList<QAbstractSpinBox*>& felder);
 // minimum width and never narrower than 180 px.
 void klappliste_einrichten(std::initializer_list<QComboBox*> felder);
 void klappliste_einrichten(const QList<QComboBox*>& felder);
+
+// A click outside the completer's open list closes the list and still reaches what it was
+// aimed at in the same window (the next field takes the focus, a button is pressed), where
+// QCompleter alone would swallow it and leave the focus in the completed field. Null: nothing.
+void vervollstaendigung_einrichten(QCompleter* vervollstaendigung);
 
 // Raises each control's minimum width to its size-hint width + 10 px (never lowers it).
 void beschriftung_sichern(std::initializer_list<QWidget*> bedienelemente);
