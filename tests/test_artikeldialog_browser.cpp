@@ -120,7 +120,9 @@ private slots:
         QCOMPARE(d->teiler->widget(1), d->ansicht);
         QVERIFY(d->teiler->isCollapsible(0));
         QVERIFY(!d->teiler->isCollapsible(1));
-        QCOMPARE(d->_oben_rolle->minimumWidth(), 360);
+        // The form column never scrolls sideways: it asks for the width its content needs.
+        QCOMPARE(d->_oben_rolle->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(d->_oben_rolle->minimumSizeHint().width() > d->_oben_rolle->widget()->minimumSizeHint().width());
         QVERIFY(d->_oben_rolle->widget()->isAncestorOf(d->kasten2));
         if (d->kasten1) QVERIFY(d->_oben_rolle->widget()->isAncestorOf(d->kasten1));
         QCOMPARE(d->_takt->interval(), 150);

@@ -11,6 +11,8 @@
 #include "db/datenbank.h"
 #include "db/feldliste.h"
 #include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/farben.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -18,13 +20,19 @@
 #include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStringListModel>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <QWindow>
 #include <QtTest>
 
@@ -815,6 +823,67 @@ private slots:
         QTest::mouseRelease(fenster, Qt::LeftButton, {}, mitte(d->btn_laden));
         QCOMPARE(geklickt.count(), 1);
         QCOMPARE(d->status_titel->text(), s("Bitte zuerst die Adresse der Produktseite eintragen."));
+    }
+
+    // The form column shows its controls uncut and never scrolls sideways at the size the
+    // dialog gets on a 1366×768 and on a 1024×600 screen, also after a narrow split was
+    // remembered. Styled as the program styles it (Fusion, its style sheet and rules).
+    void formular_ungeschnitten_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<bool>("schmal_gemerkt");
+        QTest::addColumn<bool>("quelle");
+        QTest::newRow("1366×768") << QSize(1280, 740) << false << false;
+        QTest::newRow("1024×600") << QSize(1010, 560) << false << false;
+        QTest::newRow("1024×600, schmal gemerkt") << QSize(1010, 560) << true << false;
+        QTest::newRow("1024×600, Händlerquelle") << QSize(1010, 560) << false << true;
+    }
+    void formular_ungeschnitten() {
+        QFETCH(QSize, groesse);
+        QFETCH(bool, schmal_gemerkt);
+        QFETCH(bool, quelle);
+        QApplication::setStyle(s("Fusion"));
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        theme::regeln_anwenden(QCoreApplication::instance());
+        if (schmal_gemerkt) {
+            QSplitter probe(Qt::Horizontal);
+            probe.addWidget(new QWidget);
+            probe.addWidget(new QWidget);
+            probe.resize(1000, 400);
+            probe.setSizes({120, 880});
+            datenbank->einstellung_setzen(s("picker_teiler"), QString::fromLatin1(probe.saveState().toHex()));
+        }
+        std::unique_ptr<ArtikelDialog> d = quelle ? oeffnen(anlegen(s("600"))) : neuer_dialog(datenbank.get());
+        QVERIFY2(d->minimumSizeHint().width() <= groesse.width(), qPrintable(QString::number(d->minimumSizeHint().width())));
+        QVERIFY2(d->minimumSizeHint().height() <= groesse.height(), qPrintable(QString::number(d->minimumSizeHint().height())));
+        d->resize(groesse);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QCOMPARE(d->size(), groesse);
+        QScrollArea* rolle = d->_oben_rolle;
+        QVERIFY(!rolle->horizontalScrollBar()->isVisible());
+        QVERIFY(rolle->widget()->width() <= rolle->viewport()->width());
+        // The page keeps room of its own.
+        QVERIFY(d->ansicht->width() >= 300);
+        for (QWidget* w : std::initializer_list<QWidget*>{d->btn_laden, d->btn_websuche, d->btn_adresse_uebernehmen,
+                                                          d->feld_url, d->feld_profil, d->btn_profil_neu,
+                                                          d->btn_profile_pruefen, d->btn_marktberichte, d->btn_markieren,
+                                                          d->btn_auto, d->feld_notiz}) {
+            const QRect stelle(w->mapTo(rolle->viewport(), QPoint(0, 0)), w->size());
+            const QString name = w->metaObject()->className() + QStringLiteral(" ") +
+                                 (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString());
+            QVERIFY2(stelle.left() >= 0 && stelle.right() < rolle->viewport()->width(), qPrintable(name));
+            // A captioned control is never narrower than its caption needs.
+            if (qobject_cast<QPushButton*>(w)) QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(name));
+        }
+        // Every column title of the field table is whole.
+        QHeaderView* kopf = d->tabelle->horizontalHeader();
+        for (int spalte = 0; spalte < d->tabelle->columnCount(); ++spalte)
+            QVERIFY2(kopf->sectionSize(spalte) >= kopf->sectionSizeHint(spalte), qPrintable(QString::number(spalte)));
+        // The address row gives the address field room to read an address.
+        QVERIFY(d->feld_url->width() >= 150);
+        d->reject();
+        QApplication::setStyle(s("Fusion"));
+        qApp->setStyleSheet(QString());
     }
 };
 

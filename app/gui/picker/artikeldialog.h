@@ -213,6 +213,9 @@ public:
     void _auswahlmodus_beenden();
     void _kurzinfo_aktualisieren();
     void _tabellenhoehe_anpassen();
+    // The field table never narrower than its column titles and its source texts need, so
+    // the form column makes room for them (browser.cpp).
+    void _tabellenbreite_anpassen();
     void websuche_oeffnen();   // websuche.cpp
     void _tutorial_starten();  // tour.cpp
     // Market-profile slots (markt.cpp).

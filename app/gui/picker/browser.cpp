@@ -295,6 +295,25 @@ void ArtikelDialog::keyPressEvent(QKeyEvent* ereignis) {
     QDialog::keyPressEvent(ereignis);
 }
 
+void ArtikelDialog::_tabellenbreite_anpassen() {
+    if (!tabelle) return;
+    QHeaderView* kopf = tabelle->horizontalHeader();
+    int breite = 2 * tabelle->frameWidth();
+    int dehnbar = 0;
+    int dehnbare = 0;
+    for (int spalte = 0; spalte < tabelle->columnCount(); ++spalte) {
+        const int titel = kopf->sectionSizeHint(spalte);
+        if (kopf->sectionResizeMode(spalte) == QHeaderView::Stretch) {
+            dehnbar = std::max(dehnbar, titel);
+            ++dehnbare;
+        } else {
+            breite += std::max(titel, static_cast<const QAbstractItemView*>(tabelle)->sizeHintForColumn(spalte));
+        }
+    }
+    // The stretching columns share what is left evenly; each must still hold its title.
+    tabelle->setMinimumWidth(breite + dehnbare * dehnbar);
+}
+
 void ArtikelDialog::_tabellenhoehe_anpassen() {
     if (!tabelle) return;
     const int zeile = tabelle->verticalHeader()->defaultSectionSize();

@@ -161,6 +161,7 @@ void ArtikelDialog::tabelle_fuellen() {
         }
     }
     _tabellenhoehe_anpassen();
+    _tabellenbreite_anpassen();
     if (tabelle->rowCount() > 0 && !_gewaehlte_zeile()) tabelle->selectRow(0);
 }
 

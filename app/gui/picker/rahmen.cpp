@@ -394,13 +394,17 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     btn_websuche->setToolTip(t("Artikelnamen eintippen statt die Adresse zu suchen.\n"
                                "Die Treffer werden aufgelistet; ein Klick übernimmt die Adresse."));
     btn_adresse_uebernehmen = new QPushButton(t("Adresse übernehmen"), kasten);
-    btn_adresse_uebernehmen->setToolTip(t("Übernimmt die Adresse der Seite, die gerade unten im Fenster steht.\n"
+    btn_adresse_uebernehmen->setToolTip(t("Übernimmt die Adresse der Seite, die gerade rechts im Fenster steht.\n"
                                           "Nützlich, wenn man sich von Hand zur Produktseite durchgeklickt hat."));
-    auto* zeile_url = new QHBoxLayout();
-    zeile_url->addWidget(feld_url, 1);
-    zeile_url->addWidget(btn_websuche);
-    zeile_url->addWidget(btn_adresse_uebernehmen);
-    zeile_url->addWidget(btn_laden);
+    // The address gets the row's width with the load button beside it; the two ways to find
+    // an address stand below, so a narrow form column leaves the address readable.
+    auto* zeile_url = new QVBoxLayout();
+    zeile_url->setSpacing(6);
+    auto* zeile_laden = new QHBoxLayout();
+    zeile_laden->addWidget(feld_url, 1);
+    zeile_laden->addWidget(btn_laden);
+    zeile_url->addLayout(zeile_laden);
+    zeile_url->addWidget(theme::knopfzeile({btn_websuche, btn_adresse_uebernehmen}, 6));
     _block(t("Adresse der Produktseite"), zeile_url,
            t("Die Seite des Artikels beim Lieferanten – nicht die Suchergebnisseite. Adresse unbekannt? „Im Web "
              "suchen“ drücken."),

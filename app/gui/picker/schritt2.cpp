@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -38,6 +39,42 @@
 namespace picker {
 
 using sprache::t;
+
+namespace {
+
+// The form column: scrolls up and down, never sideways. It asks the splitter for the width
+// its content needs beside the vertical scroll bar, so no control of the form is cut.
+class Formrolle : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize minimumSizeHint() const override {
+        QSize groesse = QScrollArea::minimumSizeHint();
+        if (const QWidget* inhalt = widget()) groesse.setWidth(std::max(groesse.width(), breite_fuer(inhalt->minimumSizeHint())));
+        return groesse;
+    }
+    QSize sizeHint() const override {
+        QSize groesse = QScrollArea::sizeHint();
+        if (const QWidget* inhalt = widget()) groesse.setWidth(std::max(minimumSizeHint().width(), breite_fuer(inhalt->sizeHint())));
+        return groesse;
+    }
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        // The content's needs changed (a row shown or hidden): the splitter must ask again.
+        if (gegenstand == widget() && ereignis->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(gegenstand, ereignis);
+    }
+
+private:
+    int breite_fuer(const QSize& inhalt) const {
+        const QScrollBar* leiste = verticalScrollBar();
+        const int leistenbreite = leiste ? leiste->sizeHint().width() : 0;
+        return inhalt.width() + 2 * frameWidth() + leistenbreite;
+    }
+};
+
+}  // namespace
 
 void ArtikelDialog::_schritt2_aufbauen() {
     // --- Step 2 group box
@@ -137,10 +174,10 @@ void ArtikelDialog::_schritt2_aufbauen() {
     if (kasten1) links_schicht->addWidget(kasten1);
     links_schicht->addWidget(kasten2);
 
-    _oben_rolle = new QScrollArea(this);
+    _oben_rolle = new Formrolle(this);
     _oben_rolle->setWidgetResizable(true);
     _oben_rolle->setFrameShape(QFrame::NoFrame);
-    _oben_rolle->setMinimumWidth(360);
+    _oben_rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _oben_rolle->setWidget(links);
 
     teiler = new QSplitter(Qt::Horizontal, this);

@@ -83,6 +83,8 @@ void ArtikelDialog::_tutorial_starten() {
 
 void ArtikelDialog::showEvent(QShowEvent* ereignis) {
     QDialog::showEvent(ereignis);
+    // Styled now: the table's titles have the width they are drawn with.
+    _tabellenbreite_anpassen();
     if (_tutorial && !_tutorial_lief) {
         _tutorial_lief = true;
         basis::einmal(350, this, [this] { _tutorial_starten(); });
