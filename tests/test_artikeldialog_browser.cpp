@@ -362,6 +362,53 @@ private slots:
         QVERIFY(d->_produkt_ziel_url.isEmpty());
     }
 
+    // A warning about the address row shows beside the button just pressed: the status
+    // panel at the foot of step 2 stands out of view then. The bubble goes after a few
+    // seconds, or as soon as an address is typed.
+    void hinweis_neben_dem_knopf_data() {
+        QTest::addColumn<bool>("laden");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Seite laden ohne Adresse") << true << s("Bitte zuerst die Adresse der Produktseite eintragen.");
+        QTest::newRow("Adresse übernehmen ohne Seite") << false << s("Es wird noch keine Seite angezeigt.");
+    }
+    void hinweis_neben_dem_knopf() {
+        QFETCH(bool, laden);
+        QFETCH(QString, text);
+        basis::TestUhr uhr;
+        auto d = dialog(std::nullopt, true);
+        d->resize(1280, 740);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QPushButton* knopf = laden ? d->btn_laden : d->btn_adresse_uebernehmen;
+        const QRect status(d->statusfeld->mapTo(d->_oben_rolle->viewport(), QPoint(0, 0)), d->statusfeld->size());
+        QVERIFY2(!d->_oben_rolle->viewport()->rect().contains(status), "the status panel is in view anyway");
+
+        for (int mal = 0; mal < 2; ++mal) {
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            QCOMPARE(d->status_titel->text(), text);
+            QLabel* blase = d->_hinweisblase;
+            QVERIFY(blase && blase->isVisible());
+            QCOMPARE(blase->text(), text);
+            QCOMPARE(blase->textFormat(), Qt::PlainText);
+            // Tall enough for its text, not a strip.
+            QVERIFY(blase->height() > blase->fontMetrics().height());
+            // Right below the button, whole inside the dialog.
+            const QRect k(knopf->mapTo(d.get(), QPoint(0, 0)), knopf->size());
+            QVERIFY(blase->geometry().top() > k.bottom() && blase->geometry().top() <= k.bottom() + 10);
+            QVERIFY(blase->geometry().left() <= k.right() && blase->geometry().right() >= k.left());
+            QVERIFY(d->rect().contains(blase->geometry()));
+            if (mal == 0) {
+                uhr.vorspulen(5900);
+                QVERIFY(blase->isVisible());
+                uhr.vorspulen(200);
+                QVERIFY(!blase->isVisible());
+            } else {
+                QTest::keyClicks(d->feld_url, s("w"));
+                QVERIFY(!blase->isVisible());
+            }
+        }
+    }
+
     // Return in the address field loads the page like the load button, and only that.
     void eingabetaste_im_adressfeld() {
         testbib::Antworten antworten;
@@ -430,7 +477,7 @@ private slots:
         auto d = dialog();
         d->feld_url->setText(s("bleibt"));
         d->adresse_uebernehmen();
-        QCOMPARE(d->status_titel->text(), s("Unten steht noch keine Seite."));
+        QCOMPARE(d->status_titel->text(), s("Es wird noch keine Seite angezeigt."));
         QCOMPARE(d->feld_url->text(), s("bleibt"));
     }
 

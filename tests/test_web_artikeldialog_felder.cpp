@@ -9,6 +9,7 @@
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -195,6 +196,64 @@ private slots:
         QTest::qWait(500);
         QVERIFY(skripte_laufen(*d));
         QCOMPARE(d->felder[0], feld("Preis", "", true));
+    }
+
+    // A click on a value before "Stelle auf der Seite festlegen" says beside the click what
+    // to do first; a click the page answers itself, a marking click and a click in the large
+    // view show nothing.
+    void klick_vor_dem_festlegen_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<bool>("markieren");
+        QTest::addColumn<bool>("grossansicht");
+        QTest::addColumn<bool>("hinweis");
+        QTest::newRow("Preis") << s("preis") << false << false << true;
+        QTest::newRow("Überschrift") << s("name") << false << false << true;
+        QTest::newRow("Knopf der Seite") << s("knopf") << false << false << false;
+        QTest::newRow("beim Festlegen") << s("preis") << true << false << false;
+        QTest::newRow("Großansicht") << s("preis") << false << true << false;
+    }
+    void klick_vor_dem_festlegen() {
+        QFETCH(QString, fall);
+        QFETCH(bool, markieren);
+        QFETCH(bool, grossansicht);
+        QFETCH(bool, hinweis);
+        auto d = dialog(Json::array({feld("Preis", "", true), feld("Produktbild", "@image")}));
+        QVERIFY(skripte_laufen(*d));
+        QVERIFY(QTest::qWaitForWindowExposed(d->ansicht->window()));
+        // The dialog's own handling of the finished load installs the hint.
+        QVERIFY(testbib::laden(*d->ansicht->page(), QUrl(SHOP + s("produkt.html"))));
+        QVERIFY(skripte_laufen(*d));
+        if (grossansicht) d->btn_vollseite->setChecked(true);
+        if (markieren) {
+            d->tabelle->selectRow(0);
+            d->markieren_starten();
+            QTRY_VERIFY_WITH_TIMEOUT(d->_takt->isActive(), 10000);
+        }
+        QVERIFY(skripte_laufen(*d));
+        QVERIFY(klicken(*d->ansicht, fall));
+        QVERIFY(skripte_laufen(*d));
+        const QString blase = s("document.querySelector('[data-dn-hinweis]')");
+        if (!hinweis) {
+            QTest::qWait(300);
+            QCOMPARE(testbib::skript(*d->ansicht->page(), s("(function(){var b = %1; return !b || b.style.display === 'none';})()")
+                                                              .arg(blase))
+                         .toBool(),
+                     true);
+            if (markieren) QTRY_COMPARE_WITH_TIMEOUT(wert_von(*d, 0), s("24,90 EUR"), 10000);
+            return;
+        }
+        QVERIFY(testbib::warten_auf(*d->ansicht->page(), blase + s(" && ") + blase + s(".style.display === 'block'")));
+        QCOMPARE(testbib::skript(*d->ansicht->page(), blase + s(".textContent")).toString(),
+                 s("Zum Festlegen zuerst links „Stelle auf der Seite festlegen“ drücken, dann hier auf den Wert klicken."));
+        // Beside the clicked value, inside the visible page.
+        const QString neben = s("(function(){var b = %1.getBoundingClientRect(), e = %2.getBoundingClientRect();"
+                                "return b.top >= e.top && b.top <= e.bottom + 40 && b.left >= 0 && b.right <= innerWidth &&"
+                                " b.bottom <= innerHeight;})()")
+                                  .arg(blase, el(fall));
+        QVERIFY(testbib::skript(*d->ansicht->page(), neben).toBool());
+        // The page did not react, and no field was touched.
+        QCOMPARE(d->felder[0], feld("Preis", "", true));
+        QVERIFY(!d->_ziel);
     }
 
     // The image field reads the picked picture's address (also of a lazy picture); a pick

@@ -187,6 +187,18 @@ public:
     // Operations other concerns call (each implemented in the file of its concern).
     // Status panel (schritt2.cpp).
     void _melden(const QString& titel, const QString& art = QStringLiteral("neutral"));
+    // A warning the user must see where they are: in the status panel and, for a few
+    // seconds, in a bubble beside the control `bei` they just used (schritt2.cpp).
+    void _melden_bei(QWidget* bei, const QString& titel);
+    // The bubble of `_melden_bei`; null until first needed.
+    QLabel* _hinweisblase = nullptr;
+    // Where the page stands in the window as laid out now ("rechts im Fenster", or just
+    // "im Fenster" while the form is hidden or folded away), and where the form's buttons
+    // stand seen from the page ("links"); both translated (schritt2.cpp).
+    QString _seitenort() const;
+    QString _formularort() const;
+    // The hint a click into the page gives while no marking runs (browser.cpp).
+    QString _klickhinweis() const;
     // Runs a script in the program's own JavaScript world of the pane's page; `antwort` gets
     // the completion value later, only while the dialog lives. Errors thrown by `antwort` are
     // reported, never passed on (browser.cpp).
@@ -284,6 +296,10 @@ private:
     std::vector<double> _staffel_gespeichert;  // from stored tiers, and those tiers' prices
     // closeEvent has detached the page from the view; nothing may run a script any more.
     bool _seite_geloest = false;
+    // Counts the bubbles shown; only the latest one's timer hides it.
+    quint64 _hinweis_stand = 0;
+    // Whether the form stands beside the page (not hidden by the large view, not folded).
+    bool _formular_sichtbar() const;
     // Step 1 helpers of the construction.
     void _block(const QString& titel, QWidget* inhalt, const QString& hinweis = QString(), bool pflicht = false);
     void _block(const QString& titel, QLayout* inhalt, const QString& hinweis = QString(), bool pflicht = false);

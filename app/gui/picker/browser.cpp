@@ -87,7 +87,8 @@ void ArtikelDialog::_erkennung_abbrechen() {
 void ArtikelDialog::seite_laden() {
     QString adresse = feld_url ? basis::trimmen(feld_url->text()) : QString();
     if (adresse.isEmpty()) {
-        _melden(t("Bitte zuerst die Adresse der Produktseite eintragen."), QStringLiteral("warnung"));
+        // The status panel stands at the foot of step 2, out of sight from the address row.
+        _melden_bei(btn_laden, t("Bitte zuerst die Adresse der Produktseite eintragen."));
         if (feld_url) feld_url->setFocus();
         return;
     }
@@ -114,15 +115,15 @@ void ArtikelDialog::seite_laden() {
 void ArtikelDialog::adresse_uebernehmen() {
     const QString adresse = _seite_da() ? ansicht->url().toString() : QString();
     if (adresse.isEmpty() || adresse == QLatin1String("about:blank")) {
-        _melden(t("Unten steht noch keine Seite."), QStringLiteral("warnung"));
+        _melden_bei(btn_adresse_uebernehmen, t("Es wird noch keine Seite angezeigt."));
         return;
     }
     // view-source:, data:, the engine's own pages and a page that failed to load are no
     // product page.
     if (!basis::ist_web_adresse(adresse) || _fehlerseite) {
-        _melden(t("Die Seite unten ist keine gültige Produktseite (nur http- und https-Seiten, keine Fehlerseite) – "
-                  "die Adresse wird nicht übernommen."),
-                QStringLiteral("warnung"));
+        _melden_bei(btn_adresse_uebernehmen,
+                    t("Die angezeigte Seite ist keine gültige Produktseite (nur http- und https-Seiten, keine "
+                      "Fehlerseite) – die Adresse wird nicht übernommen."));
         return;
     }
     if (feld_url) feld_url->setText(adresse);
@@ -190,6 +191,7 @@ void ArtikelDialog::_geladen(bool erfolg) {
         return;
     }
     _skript(webjs::PICKER_JS);
+    _skript(webjs::klickhinweis_js(_klickhinweis()));
     _melden(t("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken."), QStringLiteral("gut"));
     basis::einmal(600, this, [this] { _vorlage_anbieten(); });
 }
@@ -255,6 +257,13 @@ void ArtikelDialog::_browsermodus(bool an) {
     }
     _browser_navigation_aktualisieren();
     _kurzinfo_aktualisieren();
+    // In the large view the shop is used as it is: no hint about the form's button.
+    _skript(webjs::klickhinweis_js(_browser_an ? QString() : _klickhinweis()));
+}
+
+QString ArtikelDialog::_klickhinweis() const {
+    return t("Zum Festlegen zuerst {ort} „Stelle auf der Seite festlegen“ drücken, dann hier auf den Wert klicken.",
+             {{u"ort", _formularort()}});
 }
 
 void ArtikelDialog::_auswahlmodus_beenden() {

@@ -50,8 +50,9 @@ void ArtikelDialog::markieren_starten() {
     _markier_token_ = neues_token();
     _markier_stand_ = _felder_stand;
     _skript(webjs::PICKER_JS, [this, z](const QVariant&) { _markiermodus_aktivieren(z); });
-    _melden(t(u"Festlegen für „{name}“ – unten im Fenster auf die passende Stelle klicken. Links sind solange gesperrt.",
-              {{u"name", _eintragstext(felder[static_cast<size_t>(z)], "name")}}));
+    _melden(t(u"Festlegen für „{name}“ – {ort} auf die passende Stelle der Seite klicken. Verweise auf der Seite "
+              u"reagieren solange nicht.",
+              {{u"name", _eintragstext(felder[static_cast<size_t>(z)], "name")}, {u"ort", _seitenort()}}));
 }
 
 void ArtikelDialog::_markiermodus_aktivieren(int zeile) {

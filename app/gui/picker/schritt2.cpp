@@ -270,6 +270,78 @@ void ArtikelDialog::_schritt2_aufbauen() {
         basis::einmal(200, this, [this] { seite_laden(); });
 }
 
+namespace {
+// How long the bubble beside a control stays.
+constexpr int HINWEIS_MS = 6000;
+}  // namespace
+
+bool ArtikelDialog::_formular_sichtbar() const {
+    if (!teiler || !_oben_rolle || _oben_rolle->isHidden()) return false;
+    // Folded away by the splitter handle.
+    return !(teiler->isVisible() && !teiler->sizes().isEmpty() && teiler->sizes().first() == 0);
+}
+
+QString ArtikelDialog::_seitenort() const {
+    if (!_formular_sichtbar()) return t("im Fenster");
+    return teiler->orientation() == Qt::Horizontal ? t("rechts im Fenster") : t("unten im Fenster");
+}
+
+QString ArtikelDialog::_formularort() const {
+    if (!teiler || teiler->orientation() == Qt::Horizontal) return t("links");
+    return t("oben");
+}
+
+void ArtikelDialog::_melden_bei(QWidget* bei, const QString& titel) {
+    _melden(titel, QStringLiteral("warnung"));
+    if (!bei || !bei->isVisible() || !isVisible()) return;
+    if (!_hinweisblase) {
+        _hinweisblase = new QLabel(this);
+        _hinweisblase->setObjectName(QStringLiteral("hinweisblase"));
+        _hinweisblase->setTextFormat(Qt::PlainText);
+        _hinweisblase->setWordWrap(true);
+        _hinweisblase->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const auto farbe = [this](const char* rolle) {
+            const auto da = farben.find(QString::fromLatin1(rolle));
+            return da == farben.end() ? QString() : da->second;
+        };
+        _hinweisblase->setStyleSheet(QStringLiteral("QLabel#hinweisblase { background-color: %1; color: %2; "
+                                                    "border: 1px solid %2; border-left: 4px solid %2; "
+                                                    "border-radius: 4px; padding: 6px 9px; font-weight: 600; }")
+                                         .arg(farbe("flaeche"), farbe("warnung")));
+        // Typing the address or scrolling the form makes the bubble stale.
+        if (feld_url)
+            connect(feld_url, &QLineEdit::textEdited, _hinweisblase, [blase = _hinweisblase] { blase->hide(); });
+        if (_oben_rolle && _oben_rolle->verticalScrollBar())
+            connect(_oben_rolle->verticalScrollBar(), &QScrollBar::valueChanged, _hinweisblase,
+                    [blase = _hinweisblase] { blase->hide(); });
+    }
+    QLabel* blase = _hinweisblase;
+    blase->setText(titel);
+    // Polished first: the style sheet's padding and font decide the height for the width.
+    blase->ensurePolished();
+    const int breite = std::max(120, std::min(380, width() - 24));
+    blase->setMinimumSize(0, 0);
+    blase->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int hoehe = blase->heightForWidth(breite);
+    blase->setFixedSize(breite, hoehe > 0 ? hoehe : blase->sizeHint().height());
+    // Below the control, right edges lined up (left edges where that would leave the dialog);
+    // above it when there is no room below.
+    const QPoint oben_links = bei->mapTo(this, QPoint(0, 0));
+    int x = oben_links.x() + bei->width() - breite;
+    if (x < 8) x = oben_links.x();
+    int y = oben_links.y() + bei->height() + 4;
+    if (y + blase->height() > height() - 8) y = oben_links.y() - blase->height() - 4;
+    x = std::clamp(x, 8, std::max(8, width() - breite - 8));
+    y = std::clamp(y, 8, std::max(8, height() - blase->height() - 8));
+    blase->move(x, y);
+    blase->raise();
+    blase->show();
+    const quint64 stand = ++_hinweis_stand;
+    basis::einmal(HINWEIS_MS, blase, [this, stand] {
+        if (stand == _hinweis_stand && _hinweisblase) _hinweisblase->hide();
+    });
+}
+
 void ArtikelDialog::_melden(const QString& titel, const QString& art) {
     // The four kinds have their role; anything else is shown like a neutral message.
     QString rolle = QStringLiteral("akzent");

@@ -34,6 +34,13 @@ extern const QString PICKER_STOP_JS;
 // JSON ({selektor, varianten, text, token}). Polling leaves the result in place.
 extern const QString POLL_JS;
 
+// The hint for a click into the page while no marking runs, when the user expected the click
+// to mark a value: a click the page itself does not react to (not on a link, button, form
+// control or anything else the page made clickable) shows `text` beside the pointer for a
+// few seconds. Installed once per page; a later call only replaces the text, and an empty
+// `text` switches the hint off. Runs in DATEN_WELT, after PICKER_JS.
+QString klickhinweis_js(const QString& text);
+
 struct Markierung {
     QString selektor;        // main selector of the clicked element
     QStringList varianten;   // alternative selectors, most reliable first
