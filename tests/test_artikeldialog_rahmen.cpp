@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -781,6 +782,21 @@ private slots:
         e->accept();
         QVERIFY(e->_auto_lauf > 0);
         QVERIFY(!e->_auto_aktiv);
+    }
+
+    // The German interface says "Sie": no caption, hint or tool tip of the dialog says "du".
+    void sagt_sie() {
+        const QRegularExpression du(s("\\b(du|dich|dir|dein\\w*)\\b"),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        for (bool quelle : {false, true}) {
+            auto d = quelle ? oeffnen(anlegen(s("700"))) : neuer_dialog(datenbank.get());
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                QStringList texte{w->toolTip()};
+                if (auto* l = qobject_cast<QLabel*>(w)) texte << l->text();
+                if (auto* k = qobject_cast<QAbstractButton*>(w)) texte << k->text();
+                for (const QString& text : texte) QVERIFY2(!du.match(text).hasMatch(), qPrintable(text));
+            }
+        }
     }
 
     // A click elsewhere while the area suggestions are open reaches what it was aimed at:
