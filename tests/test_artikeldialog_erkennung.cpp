@@ -625,7 +625,7 @@ private slots:
         QCOMPARE(antworten->gefragt().size(), 0);
         QCOMPARE(d->felder[0]["selektor"], Json(".preis"));
         QCOMPARE(QString::fromStdString(d->werte().value("bild_url", std::string())), QStringLiteral("https://x.test/b.jpg"));
-        STATUS_IST(*d, "Alle 1 Felder zugeordnet. Bitte die Werte in der Liste kurz prüfen – diese Erkennung rät "
+        STATUS_IST(*d, "Das Feld ist zugeordnet. Bitte den Wert in der Liste kurz prüfen – diese Erkennung rät "
                        "anhand von Beschriftungen.");
     }
 
