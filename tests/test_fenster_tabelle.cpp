@@ -1,5 +1,6 @@
 // The main window's article table set-up, its page stack and the status row with the list
 // zoom and the plausibility toggle.
+#include "artikelliste/artikelliste.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -251,13 +252,25 @@ private slots:
         QVERIFY(takt->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!takt->isActive(), 2000);
 
-        // The stretching column follows the window: its resizes store nothing.
-        const int dehnbar = vokabular::GRUPPE_BEZEICHNUNG();
-        kopf->setSectionResizeMode(dehnbar, QHeaderView::Stretch);
-        emit kopf->sectionResized(dehnbar, 100, 140);
+        // Handing out the free width when the window changes is the program's, not the user's.
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QStringLiteral("A-1");
+        neu.url = QStringLiteral("https://www.shop-a.test/milch");
+        fenster.db->artikel_anlegen(neu);
+        // Back to widths from the content (the drag above stored the user's).
+        auto* liste = teil<artikelliste::Artikelliste>(fenster, "artikelliste");
+        liste->_spaltenbreiten_zuruecksetzen();
+        QVERIFY(liste->fuell_spalte());
+        fenster.resize(1300, 700);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        fenster.resize(1500, 700);
+        QTest::qWait(0);
         QVERIFY(!takt->isActive());
-        emit kopf->sectionResized(dehnbar + 1, 100, 140);
+        // A column the user drags is stored, and the free width stays where the user put it.
+        kopf->resizeSection(*liste->fuell_spalte(), kopf->sectionSize(*liste->fuell_spalte()) + 30);
         QVERIFY(takt->isActive());
+        QVERIFY(!liste->fuell_spalte());
     }
 
     void erste_spalte_schaltet_alle_haken() {

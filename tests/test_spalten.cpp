@@ -103,10 +103,17 @@ struct Aufbau {
         for (int v = 0; v < tabelle->horizontalHeader()->count(); ++v) folge << tabelle->horizontalHeader()->logicalIndex(v);
         return folge;
     }
-    int dehnende() const {
+    // The column that takes the free width, -1 for none.
+    int fuellende() const { return liste->fuell_spalte().value_or(-1); }
+    int summe_sichtbar() const {
+        int summe = 0;
         for (int i = 0; i < tabelle->columnCount(); ++i)
-            if (tabelle->horizontalHeader()->sectionResizeMode(i) == QHeaderView::Stretch) return i;
-        return -1;
+            if (!tabelle->isColumnHidden(i)) summe += tabelle->columnWidth(i);
+        return summe;
+    }
+    void breite_setzen(int breite) {
+        halter.resize(breite, halter.height());
+        QTest::qWait(0);
     }
 };
 
@@ -163,7 +170,7 @@ private slots:
 
         QCOMPARE(a.tabelle->columnWidth(0), std::max(20, gerundet(34 * z)));
         QCOMPARE(a.tabelle->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-        QCOMPARE(a.dehnende(), vokabular::SPALTE_BEZEICHNUNG);
+        QCOMPARE(a.fuellende(), vokabular::SPALTE_BEZEICHNUNG);
         // Content widths widened by 12 and held between 70 and 420 (all zoomed).
         QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_SHOP), gerundet(420 * z));
         QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_BEREICH), gerundet(70 * z));
@@ -223,13 +230,13 @@ private slots:
         // ... but one below its bound is raised to it.
         QCOMPARE(a.tabelle->columnWidth(3), grenzen[3]);
         QVERIFY(grenzen[3] >= 110);
-        QCOMPARE(a.dehnende(), -1);
+        QCOMPARE(a.fuellende(), -1);
         // The hidden column got its stored width for when it shows again.
         a.tabelle->setColumnHidden(vokabular::SPALTE_SHOP, false);
         QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_SHOP), 240);
     }
 
-    // --- Stretch column -----------------------------------------------------------------
+    // --- The column that takes the free width ------------------------------------------
 
     void dehnung_data() {
         QTest::addColumn<QString>("ansicht");
@@ -255,7 +262,90 @@ private slots:
         if (!stand.isEmpty()) a.speichern(stand, schluessel);
         a.ansicht(ansicht == u"gruppe" ? "einzeln" : "gruppe");
         a.ansicht(ansicht.toLatin1().constData());
-        QCOMPARE(a.dehnende(), dehnend);
+        QCOMPARE(a.fuellende(), dehnend);
+        // Every section stays one the user can drag.
+        for (int i = 1; i < a.tabelle->columnCount(); ++i)
+            QCOMPARE(a.tabelle->horizontalHeader()->sectionResizeMode(i), QHeaderView::Interactive);
+    }
+
+    // Other columns that need more than the viewport: the designation keeps its least width
+    // (it used to be squeezed to a few letters), in both views and at any zoom.
+    void bezeichnung_bleibt_lesbar_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("einzeln") << "einzeln" << 100;
+        QTest::newRow("einzeln-130") << "einzeln" << 130;
+        QTest::newRow("gruppe") << "gruppe" << 100;
+        QTest::newRow("gruppe-70") << "gruppe" << 70;
+    }
+    void bezeichnung_bleibt_lesbar() {
+        QFETCH(QString, ansicht);
+        QFETCH(int, zoom);
+        Aufbau a({500, 400});
+        a.zeigen();
+        a.tabelle->zoom_setzen(zoom);
+        const bool gruppe = ansicht == u"gruppe";
+        const int name = gruppe ? vokabular::GRUPPE_BEZEICHNUNG() : vokabular::SPALTE_BEZEICHNUNG;
+        for (int i = 1; i < 9; ++i) a.inhalt[i] = QString(120, u'W');
+        a.inhalt[name] = QStringLiteral("\u25b8 Milch");
+        a.ansicht(gruppe ? "einzeln" : "gruppe");
+        a.ansicht(ansicht.toLatin1().constData());
+        QTest::qWait(0);
+        QVERIFY(a.summe_sichtbar() > a.tabelle->viewport()->width());
+        const int grenze = a.liste->_untergrenzen(a.liste->_aktuelle_spalten())[name];
+        QVERIFY(grenze >= gerundet(220 * zoom / 100.0));
+        QVERIFY2(a.tabelle->columnWidth(name) >= grenze,
+                 qPrintable(QStringLiteral("%1 < %2").arg(a.tabelle->columnWidth(name)).arg(grenze)));
+        QCOMPARE(a.tabelle->horizontalHeader()->sectionResizeMode(name), QHeaderView::Interactive);
+    }
+
+    // With room to spare the designation takes the free width and follows the viewport, as
+    // long as the user has not set widths; none of it is stored as the user's.
+    void freie_breite_geht_an_die_bezeichnung() {
+        Aufbau a({1600, 400});
+        a.zeigen();
+        a.ansicht("einzeln");
+        QTest::qWait(0);
+        const QString stand = a.gespeichert();
+        const int name = vokabular::SPALTE_BEZEICHNUNG;
+        QCOMPARE(a.summe_sichtbar(), a.tabelle->viewport()->width());
+        const int breit = a.tabelle->columnWidth(name);
+        const int preis = a.tabelle->columnWidth(vokabular::SPALTE_PREIS);
+
+        a.breite_setzen(1900);
+        QCOMPARE(a.summe_sichtbar(), a.tabelle->viewport()->width());
+        QCOMPARE(a.tabelle->columnWidth(name), breit + 300);
+        QCOMPARE(a.tabelle->columnWidth(vokabular::SPALTE_PREIS), preis);
+        // Narrower than the columns need: the designation goes back to its own width, no
+        // further; the rest scrolls.
+        a.breite_setzen(500);
+        QVERIFY(a.summe_sichtbar() > a.tabelle->viewport()->width());
+        QCOMPARE(a.tabelle->columnWidth(name), a.liste->_untergrenzen(vokabular::SPALTEN())[name]);
+        QTest::qWait(500);
+        QCOMPARE(a.gespeichert(), stand);
+    }
+
+    // The user drags the designation wider: it keeps that width through window resizes, and
+    // the widths are stored as the user's.
+    void bezeichnung_laesst_sich_ziehen() {
+        Aufbau a({1400, 400});
+        a.zeigen();
+        a.ansicht("einzeln");
+        QTest::qWait(0);
+        const int name = vokabular::SPALTE_BEZEICHNUNG;
+        QHeaderView* kopf = a.tabelle->horizontalHeader();
+        const int gezogen = kopf->sectionSize(name) + 150;
+        kopf->resizeSection(name, gezogen);
+        QCOMPARE(a.tabelle->columnWidth(name), gezogen);
+        QCOMPARE(a.fuellende(), -1);
+        a.breite_setzen(1700);
+        a.breite_setzen(1200);
+        QCOMPARE(a.tabelle->columnWidth(name), gezogen);
+        QTRY_VERIFY_WITH_TIMEOUT(a.gespeichert().contains(QStringLiteral("\"Bezeichnung\": %1").arg(gezogen)), 3000);
+        // The next fill applies the stored widths: no column takes the free width any more.
+        a.laden();
+        QCOMPARE(a.fuellende(), -1);
+        QCOMPARE(a.tabelle->columnWidth(name), gezogen);
     }
 
     // --- Order --------------------------------------------------------------------------
@@ -323,18 +413,21 @@ private slots:
     // --- Delayed second fit -----------------------------------------------------------
 
     void nachpassen_passt_ein_sobald_die_ansicht_steht() {
-        Aufbau a({900, 400});
-        a.inhalt = {{1, QString(200, u'1')}, {3, QString(200, u'3')}, {5, QString(200, u'5')}, {7, QString(200, u'7')}};
+        Aufbau a({1100, 400});
+        // The designation too: the column that takes the free width gives way like the others.
+        a.inhalt = {{1, QString(200, u'1')}, {2, QString(200, u'2')}, {3, QString(200, u'3')},
+                    {5, QString(200, u'5')}, {7, QString(200, u'7')}};
         a.ansicht("einzeln");  // not shown: the viewport is too small to fit into
         int summe = 0;
         for (int i = 0; i < 16; ++i) summe += a.tabelle->columnWidth(i);
-        QVERIFY(summe > 900);
+        QVERIFY(summe > 1100);
 
+        // Narrowed to fit, and the designation takes what is left.
         a.zeigen();
         QTest::qWait(0);
         summe = 0;
         for (int i = 0; i < 16; ++i) summe += a.tabelle->columnWidth(i);
-        QVERIFY2(summe <= a.tabelle->viewport()->width(), qPrintable(QString::number(summe)));
+        QCOMPARE(summe, a.tabelle->viewport()->width());
     }
 
     void nachpassen_nach_ansichtswechsel_nichts() {
@@ -357,9 +450,9 @@ private slots:
     void untergrenzen_data() {
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QList<int>>("klassen");  // check, designation, price, other
-        QTest::newRow("125") << 125 << QList<int>{42, 188, 115, 80};
-        QTest::newRow("70") << 70 << QList<int>{24, 105, 64, 45};
-        QTest::newRow("100") << 100 << QList<int>{34, 150, 92, 64};
+        QTest::newRow("125") << 125 << QList<int>{42, 275, 115, 80};
+        QTest::newRow("70") << 70 << QList<int>{24, 154, 64, 45};
+        QTest::newRow("100") << 100 << QList<int>{34, 220, 92, 64};
     }
     void untergrenzen() {
         QFETCH(int, zoom);

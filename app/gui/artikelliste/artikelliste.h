@@ -33,6 +33,7 @@ class Flussbereich;
 class QAbstractItemView;
 class QAction;
 class QComboBox;
+class QEvent;
 class QHeaderView;
 class QLabel;
 class QLineEdit;
@@ -210,11 +211,18 @@ public:
     // Lower width bound per logical column at the current zoom: the class minimum or the
     // header caption's need, whichever is larger.
     QList<int> _untergrenzen(const QStringList& spalten) const;
-    // Narrows the widest visible columns until they fit the viewport (not with user widths),
-    // then raises every column below its bound.
+    // Raises every column below its bound, then narrows the widest visible columns until they
+    // fit the viewport (not with user widths); the column that takes the free width last.
     void _spalten_einpassen(const QStringList& spalten, const QSet<QString>& versteckt, bool nutzerbreiten = false);
     // Stores the base widths of the visible columns; nothing while the program lays them out.
     void _breiten_sichern();
+    // The column that takes the free width of the viewport (the designation, or the first
+    // shown column when it is hidden); none once the user has set widths or dragged one, and
+    // while columns are frozen. A narrower viewport takes its width back down to its bound.
+    std::optional<int> fuell_spalte() const { return fuell_spalte_; }
+    void _auffuellen();
+    // Gives the column its own content width again (at least its bound), before a fit.
+    void _fuellspalte_zuruecksetzen();
 
     // Column commands of the header menu: each stores the layout, brings the table up to date
     // and reports in the status line.
@@ -276,6 +284,10 @@ signals:
     void melden(const QString& text);
     // The details button changed the wish for the detail column (already stored).
     void details_umgeschaltet(bool sichtbar);
+
+protected:
+    // Viewport resizes of the table hand the free width out again.
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private slots:
     // Stores the shown column order; serves signals with any arguments (it ignores them).
@@ -398,6 +410,9 @@ private:
     bool tabelle_baut_ = false;
     // While set, column resizes and moves are not stored: the program applies a layout.
     bool spalten_sperre_ = false;
+    // See fuell_spalte(); fuell_basis_ is its content width at zoom 100.
+    std::optional<int> fuell_spalte_;
+    int fuell_basis_ = 0;
     bool details_gewuenscht_ = true;
     // The committed search groups, in the order of their chips.
     suchgruppen::Gruppenliste suchgruppen_;

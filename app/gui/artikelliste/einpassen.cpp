@@ -35,7 +35,8 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
         if (i == SPALTE_HAKEN)
             basis = 34;
         else if (i == bezeichnung)
-            basis = 150;
+            // What the user reads first: the name's first words stay in view.
+            basis = 220;
         else if (preise.contains(i))
             basis = 92;
         const int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
@@ -63,16 +64,26 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
 
     if (sichtbar.contains(vokabular::SPALTE_HAKEN))
         tabelle_->setColumnWidth(vokabular::SPALTE_HAKEN, grenzen[vokabular::SPALTE_HAKEN]);
+    const QHeaderView* kopf = tabelle_->horizontalHeader();
+    // Raised first, so that the narrowing below counts the room they will take.
+    for (int i : sichtbar) {
+        if (kopf->sectionResizeMode(i) == QHeaderView::Stretch) continue;
+        if (tabelle_->columnWidth(i) < grenzen[i]) tabelle_->setColumnWidth(i, grenzen[i]);
+    }
 
     long long ueberschuss = 0;
     if (!nutzerbreiten) {
         for (int i : sichtbar) ueberschuss += tabelle_->columnWidth(i);
         ueberschuss -= verfuegbar;
     }
+    // The column that takes the free width is what the user reads first: it gives way only
+    // once every other column is down to its bound.
+    bool fuellspalte_schonen = fuell_spalte_.has_value();
     while (ueberschuss > 0) {
         int ziel = -1;
         int zielbreite = 0;
         for (int i : sichtbar) {
+            if (fuellspalte_schonen && fuell_spalte_ == i) continue;
             const int breite = tabelle_->columnWidth(i);
             // Strictly wider: on a tie the lower logical index, whatever the shown order.
             if (breite > grenzen[i] && breite > zielbreite) {
@@ -80,7 +91,11 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
                 zielbreite = breite;
             }
         }
-        if (ziel < 0) break;
+        if (ziel < 0) {
+            if (!fuellspalte_schonen) break;
+            fuellspalte_schonen = false;
+            continue;
+        }
         const long long schritt = std::max<long long>(8, std::min<long long>(ueberschuss, zielbreite / 6));
         const int neu = static_cast<int>(std::max<long long>(grenzen[ziel], zielbreite - schritt));
         tabelle_->setColumnWidth(ziel, neu);
@@ -88,7 +103,6 @@ void Artikelliste::_spalten_einpassen(const QStringList& spalten, const QSet<QSt
         ueberschuss -= zielbreite - neu;
     }
 
-    const QHeaderView* kopf = tabelle_->horizontalHeader();
     for (int i : sichtbar) {
         if (kopf->sectionResizeMode(i) == QHeaderView::Stretch) continue;
         if (tabelle_->columnWidth(i) < grenzen[i]) tabelle_->setColumnWidth(i, grenzen[i]);

@@ -5,6 +5,7 @@
 
 #include "artikelliste/spaltenstand.h"
 #include "artikelliste/sperre.h"
+#include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "db/gruppen.h"
@@ -13,6 +14,7 @@
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableWidgetItem>
 
@@ -125,6 +127,10 @@ void Artikelliste::_spalten_einrichten(const QStringList& spalten, std::optional
             }
         }
 
+        // The column that takes the free width. It stays an interactive section: a stretching
+        // section can neither be dragged nor held above a least width, so the header would
+        // squeeze it to a few letters as soon as the other columns need the room.
+        fuell_spalte_.reset();
         if (dehnbar && *dehnbar >= 0 && *dehnbar < spalten.size() && !nutzerbreiten) {
             int ziel = *dehnbar;
             if (versteckt.contains(spalten[ziel])) {
@@ -135,12 +141,17 @@ void Artikelliste::_spalten_einrichten(const QStringList& spalten, std::optional
                     }
                 }
             }
-            if (ziel < kopf->count()) kopf->setSectionResizeMode(ziel, QHeaderView::Stretch);
+            if (ziel < kopf->count()) fuell_spalte_ = ziel;
         }
 
         _reihenfolge_anwenden(spalten);
+        if (fuell_spalte_) {
+            fuell_basis_ = tabelle_->basisbreite_aus_anzeige(tabelle_->columnWidth(*fuell_spalte_));
+            _fuellspalte_zuruecksetzen();
+        }
         _spalten_einpassen(spalten, versteckt, nutzerbreiten);
         _fixierung_anwenden(spalten);
+        _auffuellen();
         tabelle_->spaltenbasis_aktualisieren();
     }
 
@@ -154,8 +165,48 @@ void Artikelliste::_nachpassen(const QStringList& spalten, const QSet<QString>& 
     const Json zustand = _spalten_zustand();
     const Json& breiten = glied(zustand, "breiten");
     Sperre sperre(spalten_sperre_);
+    // The free width of the first fit is handed out anew for the final viewport.
+    _fuellspalte_zuruecksetzen();
     _spalten_einpassen(spalten, versteckt, breiten.is_object() && !breiten.empty());
+    _auffuellen();
     tabelle_->spaltenbasis_aktualisieren();
+}
+
+void Artikelliste::_fuellspalte_zuruecksetzen() {
+    if (!tabelle_ || !fuell_spalte_ || *fuell_spalte_ >= tabelle_->columnCount()) return;
+    // At least its bound already, so that fitting the others leaves it the room it keeps.
+    const int spalte = *fuell_spalte_;
+    tabelle_->setColumnWidth(spalte, std::max(tabelle_->anzeigebreite_aus_basis(fuell_basis_),
+                                              _untergrenzen(_aktuelle_spalten()).value(spalte)));
+}
+
+void Artikelliste::_auffuellen() {
+    if (!tabelle_ || !fuell_spalte_) return;
+    const int spalte = *fuell_spalte_;
+    // Frozen columns narrow the viewport by their strip; the free width is not theirs to take.
+    if (spalte >= tabelle_->columnCount() || tabelle_->isColumnHidden(spalte) || !tabelle_->fixierte_spalten().isEmpty())
+        return;
+    const int verfuegbar = tabelle_->viewport()->width();
+    if (verfuegbar < 200) return;
+    int andere = 0;
+    for (int i = 0; i < tabelle_->columnCount(); ++i)
+        if (i != spalte && !tabelle_->isColumnHidden(i)) andere += tabelle_->columnWidth(i);
+    // All the free width, and never below its bound: a narrower window takes it back down to
+    // that, the other columns keep theirs and scroll.
+    const int ziel = std::max(_untergrenzen(_aktuelle_spalten()).value(spalte), verfuegbar - andere);
+    if (tabelle_->columnWidth(spalte) == ziel) return;
+    Sperre sperre(spalten_sperre_);
+    tabelle_->setColumnWidth(spalte, ziel);
+}
+
+bool Artikelliste::eventFilter(QObject* objekt, QEvent* ereignis) {
+    // The free width follows the viewport, as long as the user has set no widths.
+    if (tabelle_ && objekt == tabelle_->viewport() && ereignis->type() == QEvent::Resize && fuell_spalte_)
+        basis::geschuetzt("Spalten auffüllen", [this] {
+            _auffuellen();
+            tabelle_->spaltenbasis_aktualisieren();
+        });
+    return QObject::eventFilter(objekt, ereignis);
 }
 
 void Artikelliste::_reihenfolge_anwenden(const QStringList& spalten) {

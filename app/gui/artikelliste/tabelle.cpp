@@ -94,6 +94,7 @@ tabellen::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
     haken_delegate_ = new HakenDelegate(palette, tabelle_);
     tabelle_->setItemDelegateForColumn(SPALTE_HAKEN, haken_delegate_);
 
+    tabelle_->viewport()->installEventFilter(this);
     tabelle_->verticalHeader()->hide();
     tabelle_->verticalHeader()->setDefaultSectionSize(34);
     tabelle_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -129,12 +130,11 @@ tabellen::ZoomTabelle* Artikelliste::tabelle_bauen(QWidget* eltern) {
 
     // A drag resizes many times; the restarted timer stores once, after the last change.
     // Widths set by the program (lock) or by a zoom step are not the user's choice.
-    connect(kopf, &QHeaderView::sectionResized, this, [this, kopf](int spalte, int, int) {
+    connect(kopf, &QHeaderView::sectionResized, this, [this](int, int, int) {
         if (spalten_sperre_) return;
         if (tabelle_->breiten_werden_skaliert()) return;
-        // The stretching column follows the window, not the user: storing its width would
-        // end the stretching for good after the first resize of the window.
-        if (kopf->sectionResizeMode(spalte) == QHeaderView::Stretch) return;
+        // The user's widths from now on: the free width is no longer handed out.
+        fuell_spalte_.reset();
         spaltentakt_->start();
     });
 
