@@ -353,8 +353,6 @@ private slots:
     void reihenfolge_data() {
         QTest::addColumn<QString>("reihenfolge");
         QTest::addColumn<QList<int>>("erwartet");
-        QList<int> natuerlich;
-        for (int i = 0; i < 16; ++i) natuerlich << i;
         // Sections shuffled before the fill (not by the record): what "unchanged" means.
         QList<int> vorher{0, 5, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         QTest::newRow("fremde-und-fehlende-namen")
@@ -366,8 +364,9 @@ private slots:
         QTest::newRow("doppelter-name")
             << s(", \"reihenfolge\": [\"Preis\", \"Preis\", \"Händler\"]")
             << QList<int>{0, 3, 5, 1, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-        // Captions of another interface language match nothing: the set's own order.
-        QTest::newRow("andere-sprache") << s(", \"reihenfolge\": [\"Price\", \"\", \"Name\"]") << natuerlich;
+        // Captions the English interface stored are the same columns; unknown ones match nothing.
+        QTest::newRow("andere-sprache") << s(", \"reihenfolge\": [\"Price\", \"\", \"Name\"]")
+                                        << QList<int>{0, 3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         QTest::newRow("fehlt") << QString() << vorher;
         QTest::newRow("leer") << s(", \"reihenfolge\": []") << vorher;
         QTest::newRow("keine-liste") << s(", \"reihenfolge\": \"Preis\"") << vorher;

@@ -191,6 +191,20 @@ private slots:
             const QString nachher = s(R"({"aufbau_version":9,"versteckt":)") + liste(ohne) + s(R"(,"breiten":{},"fixiert":[]})");
             QTest::newRow(qPrintable(s("alle-versteckt-") + s(ansicht))) << s(ansicht) << vorher << nachher << nachher;
         }
+        // A layout that the English interface stored names the same columns: read with the
+        // German captions and stored again in German, the one spelling both languages share.
+        // Unknown names stay; a width key that meets its German spelling takes the later value.
+        const QString englisch = s(R"({"aufbau_version":9,"versteckt":["Currency","Notiz","Last check","Alt"],"breiten":{"Description":300,"Bezeichnung":250,"Own no.":90},"fixiert":["","Own no."],"reihenfolge":["","Price","Description"]})");
+        const QString englisch_neu = s(R"({"aufbau_version":9,"versteckt":["Währung","Notiz","Letzte Abfrage","Alt"],"breiten":{"Bezeichnung":250,"Eigene Nr.":90},"fixiert":["","Eigene Nr."],"reihenfolge":["","Preis","Bezeichnung"]})");
+        QTest::newRow("englisch-gespeichert") << s("einzeln") << englisch << englisch_neu << englisch_neu;
+        const QString englisch_gruppe = s(R"({"aufbau_version":9,"versteckt":["Retailer article no.","Highest price net","Position"],"breiten":{"Cheapest retailer":140},"fixiert":[]})");
+        const QString englisch_gruppe_neu = s(R"({"aufbau_version":9,"versteckt":["Händler-Art.-Nr.","Höchster Preis netto","Position"],"breiten":{"Günstigster Händler":140},"fixiert":[]})");
+        QTest::newRow("englisch-gespeichert-gruppe") << s("gruppe") << englisch_gruppe << englisch_gruppe_neu << englisch_gruppe_neu;
+        // An English layout of an old version: named anew first, then brought up to date.
+        QTest::newRow("englisch-v5") << s("einzeln") << s(R"({"aufbau_version":5,"versteckt":["Tier quantity","Price"]})")
+                                     << s(R"({"aufbau_version":9,"versteckt":["Preis"],"breiten":{},"fixiert":[]})")
+                                     << s(R"({"aufbau_version":9,"versteckt":["Preis"],"breiten":{},"fixiert":[]})");
+
         // One named column shown is enough.
         QStringList fast = vokabular::SPALTEN();
         fast.removeAll(QString());

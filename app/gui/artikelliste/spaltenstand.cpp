@@ -6,6 +6,7 @@
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QRegularExpression>
 
@@ -131,6 +132,80 @@ bool gleiche_folge(const Json& liste, const QStringList& namen) {
 }
 
 void version_setzen(Json& zustand, int version) { zustand["aufbau_version"] = version; }
+
+// Every spelling a stored layout may use for a caption, mapped to the German one: the German
+// captions of both views (and the ones earlier layouts knew), then their spelling in each
+// other interface language. Earlier versions stored the captions of the language they ran
+// in, so a layout written in English must still be found by the German interface.
+const QHash<QString, QString>& deutsche_namen() {
+    static const QHash<QString, QString> karte = [] {
+        QStringList deutsch = vokabular::SPALTEN_DEUTSCH() + vokabular::GRUPPEN_SPALTEN_DEUTSCH();
+        for (const char* alt : {"Staffel-VK", "Staffelmenge", "Regulärer Preis Staffelquelle", "Staffelvorteil"})
+            deutsch << sprache::t_in(u"de", QString::fromUtf8(alt));
+        QHash<QString, QString> namen;
+        for (const QString& name : deutsch)
+            if (!name.isEmpty()) namen.insert(name, name);
+        for (const sprache::Sprache& sprache : sprache::SPRACHEN) {
+            if (sprache.code == u"de") continue;
+            for (const QString& name : deutsch) {
+                const QString fremd = sprache::t_in(sprache.code, name);
+                // A German caption keeps its meaning when another language spells a different
+                // column the same way.
+                if (!fremd.isEmpty() && !namen.contains(fremd)) namen.insert(fremd, name);
+            }
+        }
+        return namen;
+    }();
+    return karte;
+}
+
+std::string auf_deutsch(const std::string& name) {
+    const auto it = deutsche_namen().constFind(QString::fromStdString(name));
+    return it == deutsche_namen().constEnd() ? name : u8(it.value());
+}
+
+std::string zur_anzeige(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    const auto it = deutsche_namen().constFind(text);
+    if (it == deutsche_namen().constEnd() || it.value() != text) return name;
+    return u8(sprache::t(text));
+}
+
+// Rewrites every caption of a layout (the three lists and the width keys) through `neu`;
+// entries of other types stay. Returns whether any caption changed.
+template <typename Umschreibung>
+bool namen_umschreiben(Json& zustand, Umschreibung neu) {
+    if (!zustand.is_object()) return false;
+    bool geaendert = false;
+    for (const char* glied : {"versteckt", "reihenfolge", "fixiert"}) {
+        if (!hat_liste(zustand, glied)) continue;
+        for (Json& e : zustand[glied]) {
+            if (!e.is_string()) continue;
+            std::string name = neu(e.get_ref<const std::string&>());
+            if (name == e.get_ref<const std::string&>()) continue;
+            e = std::move(name);
+            geaendert = true;
+        }
+    }
+    if (zustand.contains("breiten") && zustand["breiten"].is_object()) {
+        // A key that lands on an existing name keeps that name's place and takes the later value.
+        Json neu_breiten = Json::object();
+        for (const auto& [schluessel, wert] : zustand["breiten"].items()) {
+            std::string name = neu(schluessel);
+            if (name != schluessel) geaendert = true;
+            neu_breiten[name] = wert;
+        }
+        zustand["breiten"] = std::move(neu_breiten);
+    }
+    return geaendert;
+}
+
+// A layout as it is stored: every caption in its German spelling, so both interface
+// languages share one layout.
+Json ablageform(Json zustand) {
+    namen_umschreiben(zustand, auf_deutsch);
+    return zustand;
+}
 
 }  // namespace
 
@@ -288,14 +363,17 @@ Json spalten_zustand(db::Datenbank& db, const QString& ansicht) {
         const QByteArray bytes = text.toUtf8();
         zustand = basis::json_versuchen(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
                       .value_or(Json::object());
-        geaendert = spalten_zustand_aufbereiten(zustand, ansicht);
+        // A layout stored with another language's captions is stored again in German.
+        const bool umbenannt = namen_umschreiben(zustand, auf_deutsch);
+        namen_umschreiben(zustand, zur_anzeige);
+        geaendert = spalten_zustand_aufbereiten(zustand, ansicht) || umbenannt;
     }
-    if (geaendert) db.einstellung_setzen(schluessel, basis::json_qtext(zustand, basis::JsonStil::kompakt));
+    if (geaendert) db.einstellung_setzen(schluessel, basis::json_qtext(ablageform(zustand), basis::JsonStil::kompakt));
     return zustand;
 }
 
 void spalten_zustand_sichern(db::Datenbank& db, const QString& ansicht, const Json& daten) {
-    db.einstellung_setzen(spalten_schluessel(ansicht), basis::json_qtext(daten, basis::JsonStil::python_roh));
+    db.einstellung_setzen(spalten_schluessel(ansicht), basis::json_qtext(ablageform(daten), basis::JsonStil::python_roh));
 }
 
 void breiten_sichern(db::Datenbank& db, const QString& ansicht, const tabellen::ZoomTabelle& tabelle) {

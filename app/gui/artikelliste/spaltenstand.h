@@ -4,9 +4,12 @@
 // brings a state of an older layout up to the current one (version 9) and writes it back
 // when anything changed; the writers store what the user did to the table.
 //
-// Columns are named by their captions (vokabular::SPALTEN / GRUPPEN_SPALTEN), which are
-// translated texts: a state written in another language keeps its entries, they simply match
-// nothing.
+// Columns are named by their captions. The store holds them in their German spelling
+// (vokabular::SPALTEN_DEUTSCH / GRUPPEN_SPALTEN_DEUTSCH), so one layout serves both interface
+// languages; what the readers return and the writers take names them as the interface shows
+// them (vokabular::SPALTEN / GRUPPEN_SPALTEN). A state stored with the captions of another
+// language, as earlier versions wrote it, is read as the same columns and stored again in
+// German.
 
 #include "basis/json.h"
 
@@ -55,7 +58,8 @@ bool spalten_zustand_aufbereiten(basis::Json& zustand, const QString& ansicht);
 // pass through.
 basis::Json spalten_zustand(db::Datenbank& db, const QString& ansicht);
 
-// Stores a state under the view's key, with a blank after each comma and colon.
+// Stores a state under the view's key (captions in German), with a blank after each comma and
+// colon.
 void spalten_zustand_sichern(db::Datenbank& db, const QString& ansicht, const basis::Json& daten);
 
 // Stores the base widths of the table's visible columns (width above 0) into `breiten`;

@@ -70,15 +70,21 @@ std::optional<QString> eintragstext(const basis::Json& wert) {
     return text;
 }
 
-void katalog_lesen(const QString& code) {
+struct Kataloge {
+    QHash<QString, QString> texte;
+    QHash<QString, Formen> zaehltexte;
+};
+
+Kataloge katalog_lesen(const QString& code) {
+    Kataloge ergebnis;
     QFile datei(QDir(ordner()).filePath(code + QStringLiteral(".json")));
-    if (!datei.open(QIODevice::ReadOnly)) return;
+    if (!datei.open(QIODevice::ReadOnly)) return ergebnis;
     const QByteArray roh = datei.readAll();
-    if (datei.error() != QFileDevice::NoError) return;
+    if (datei.error() != QFileDevice::NoError) return ergebnis;
     // json_versuchen also refuses text that is not valid UTF-8.
     const auto dokument = basis::json_versuchen(std::string_view(roh.constData(), static_cast<size_t>(roh.size())),
                                                 basis::JsonLesen{.bom_ablehnen = true});
-    if (!dokument || !dokument->is_object()) return;
+    if (!dokument || !dokument->is_object()) return ergebnis;
     for (auto it = dokument->begin(); it != dokument->end(); ++it) {
         const QString schluessel = QString::fromStdString(it.key());
         if (it.value().is_object()) {
@@ -87,11 +93,12 @@ void katalog_lesen(const QString& code) {
             if (eins == it.value().end() || mehr == it.value().end()) continue;
             const auto eins_text = eintragstext(*eins);
             const auto mehr_text = eintragstext(*mehr);
-            if (eins_text && mehr_text) zaehlkatalog.insert(schluessel, Formen{*eins_text, *mehr_text});
+            if (eins_text && mehr_text) ergebnis.zaehltexte.insert(schluessel, Formen{*eins_text, *mehr_text});
         } else if (const auto text = eintragstext(it.value())) {
-            katalog.insert(schluessel, *text);
+            ergebnis.texte.insert(schluessel, *text);
         }
     }
+    return ergebnis;
 }
 
 void fehlt(const QString& text) {
@@ -199,7 +206,11 @@ QString waehlen(const QString& einstellung) {
         const QMutexLocker sperre(&fehlende_sperre);
         fehlende_texte.clear();
     }
-    if (code != u"de") katalog_lesen(code);
+    if (code != u"de") {
+        Kataloge gelesen = katalog_lesen(code);
+        katalog = std::move(gelesen.texte);
+        zaehlkatalog = std::move(gelesen.zaehltexte);
+    }
     return aktuell_code;
 }
 
@@ -264,6 +275,22 @@ QString t_n(QStringView eins, QStringView mehr, qint64 n, std::initializer_list<
 
 QString t_n(const char* eins_utf8, const char* mehr_utf8, qint64 n, std::initializer_list<Platzhalter> werte) {
     return zaehlend(QString::fromUtf8(eins_utf8), QString::fromUtf8(mehr_utf8), n, werte);
+}
+
+QString t_in(QStringView code, const QString& text) {
+    if (text.isEmpty()) return text;
+    if (code == u"de") return deutsch(text);
+    // Catalogues of languages other than the chosen one, read once each.
+    static QMutex sperre;
+    static QHash<QString, QHash<QString, QString>> kataloge;
+    const QMutexLocker halten(&sperre);
+    bool bekannt = false;
+    for (const Sprache& s : SPRACHEN)
+        if (s.code == code) bekannt = true;
+    if (!bekannt) return text;
+    auto it = kataloge.find(code.toString());
+    if (it == kataloge.end()) it = kataloge.insert(code.toString(), katalog_lesen(code.toString()).texte);
+    return it->value(text, text);
 }
 
 QStringList fehlende() {

@@ -95,6 +95,13 @@ QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte);
 QString t_n(QStringView eins, QStringView mehr, qint64 n, std::initializer_list<Platzhalter> werte = {});
 QString t_n(const char* eins_utf8, const char* mehr_utf8, qint64 n, std::initializer_list<Platzhalter> werte = {});
 
+// One German source text as the interface of language `code` shows it, whichever language is
+// chosen now: German as `t` gives it there, a language of SPRACHEN from its catalogue (read on
+// first use and kept), anything else or a missing entry the text itself. Serves reading data
+// that an earlier version stored in the interface language of its day; records no misses.
+// Safe from any thread.
+QString t_in(QStringView code, const QString& text);
+
 // The distinct texts that lacked a translation since the last `waehlen`, sorted by code
 // point. Serves diagnosis.
 QStringList fehlende();

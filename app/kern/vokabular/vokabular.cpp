@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
 #include <charconv>
 
 namespace vokabular {
@@ -28,48 +29,60 @@ QString Texttabelle::wert(const QString& schluessel, const QString& standard) co
     return standard;
 }
 
+namespace {
+
+// The captions as the German interface writes them: the source texts of both views.
+const char* const EINZEL_QUELLEN[] = {
+    "",         "Eigene Nr.", "Bezeichnung", "Preis",          "Änderung", "Händler", "Markt / Profil", "Bereich",
+    "Status",   "Währung",    "Felder",      "Letzte Abfrage", "Adresse",  "Netto",   "Brutto",         "Menge",
+};
+const char* const GRUPPEN_QUELLEN[] = {
+    "",
+    "Bezeichnung",
+    "Eigene Nr.",
+    "Bereich",
+    "Eigener VK",
+    "Bester Preis",
+    "Spanne",
+    "Günstigster Händler",
+    "Quellen",
+    "Verfügbar",
+    "Inhalt",
+    "Händler-Art.-Nr.",
+    "Höchster Preis",
+    "Position",
+    "Notiz",
+    "Bester Preis netto",
+    "Höchster Preis netto",
+};
+
+template <std::size_t N>
+QStringList liste_aus(const char* const (&quellen)[N], bool uebersetzen) {
+    QStringList liste;
+    for (const char* text : quellen)
+        liste << (uebersetzen ? t(text) : sprache::t_in(u"de", QString::fromUtf8(text)));
+    return liste;
+}
+
+}  // namespace
+
 const QStringList& SPALTEN() {
-    static const QStringList spalten{
-        QString(),
-        t("Eigene Nr."),
-        t("Bezeichnung"),
-        t("Preis"),
-        t("Änderung"),
-        t("Händler"),
-        t("Markt / Profil"),
-        t("Bereich"),
-        t("Status"),
-        t("Währung"),
-        t("Felder"),
-        t("Letzte Abfrage"),
-        t("Adresse"),
-        t("Netto"),
-        t("Brutto"),
-        t("Menge"),
-    };
+    static const QStringList spalten = liste_aus(EINZEL_QUELLEN, true);
     return spalten;
 }
 
 const QStringList& GRUPPEN_SPALTEN() {
-    static const QStringList spalten{
-        QString(),
-        t("Bezeichnung"),
-        t("Eigene Nr."),
-        t("Bereich"),
-        t("Eigener VK"),
-        t("Bester Preis"),
-        t("Spanne"),
-        t("Günstigster Händler"),
-        t("Quellen"),
-        t("Verfügbar"),
-        t("Inhalt"),
-        t("Händler-Art.-Nr."),
-        t("Höchster Preis"),
-        t("Position"),
-        t("Notiz"),
-        t("Bester Preis netto"),
-        t("Höchster Preis netto"),
-    };
+    static const QStringList spalten = liste_aus(GRUPPEN_QUELLEN, true);
+    return spalten;
+}
+
+const QStringList& SPALTEN_DEUTSCH() {
+    static const QStringList spalten = liste_aus(EINZEL_QUELLEN, false);
+    return spalten;
+}
+
+const QStringList& GRUPPEN_SPALTEN_DEUTSCH() {
+    static const QStringList spalten = liste_aus(GRUPPEN_QUELLEN, false);
     return spalten;
 }
 

@@ -60,6 +60,11 @@ const QStringList& SPALTEN();
 // The 17 translated captions of the one-row-per-own-article view ("gruppe").
 const QStringList& GRUPPEN_SPALTEN();
 
+// The same two lists as the German interface writes them, whatever language is chosen: the
+// spelling in which stored column layouts name their columns.
+const QStringList& SPALTEN_DEUTSCH();
+const QStringList& GRUPPEN_SPALTEN_DEUTSCH();
+
 // Position of `name` in GRUPPEN_SPALTEN(), searched from the front. Throws
 // basis::Eingabefehler for a caption that is not there.
 int _g(const QString& name);
