@@ -195,6 +195,43 @@ private slots:
         QVERIFY(shops->verticalHeader()->isHidden());
     }
 
+    // The retailer page at the usual screen size: every caption fits its section, and says
+    // itself whole as tooltip where a user narrows the column.
+    void haendlerkoepfe_lesbar_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1024x600") << QSize(1024, 600);
+    }
+    void haendlerkoepfe_lesbar() {
+        QFETCH(QSize, groesse);
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = QStringLiteral("A-1");
+            neu.url = QStringLiteral("https://www.shop-a.test/milch");
+            datenbank.artikel_anlegen(neu);
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        fenster.reiter_waehlen(QStringLiteral("shops"));
+        auto* shops = teil<QTableWidget>(fenster, "shoptabelle");
+        QTRY_VERIFY(shops->isVisible());
+        QHeaderView* kopf = shops->horizontalHeader();
+        for (int i = 0; i < shops->columnCount(); ++i) {
+            const QString text = shops->horizontalHeaderItem(i)->text();
+            QVERIFY2(kopf->sectionSize(i) >= kopf->sectionSizeHint(i),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(kopf->sectionSize(i)).arg(kopf->sectionSizeHint(i))));
+            QCOMPARE(shops->horizontalHeaderItem(i)->toolTip(), text);
+            QCOMPARE(kopf->sectionResizeMode(i), QHeaderView::Interactive);
+        }
+        // Cut captions end in "…" at the right instead of losing both ends.
+        QCOMPARE(kopf->textElideMode(), Qt::ElideRight);
+        QVERIFY(kopf->property("kopfstil").toBool());
+    }
+
     // A right-click on either header opens the column menu through the prompt service; the
     // article menu is not built yet and says so in the status line under its known name.
     void rechtsklicks_data() {

@@ -48,6 +48,16 @@ QTableWidget* Hauptfenster::_shopseite_bauen() {
     shoptabelle->setShowGrid(false);
     shoptabelle->setWordWrap(false);
     shoptabelle->verticalHeader()->hide();
+    // Every caption stays readable: sections start as wide as their caption, a caption that
+    // a narrowed column cuts ends in "…" and shows whole as tooltip, and the last column
+    // takes the rest of the width.
+    QHeaderView* kopf = shoptabelle->horizontalHeader();
+    kopf->setSectionResizeMode(QHeaderView::Interactive);
+    kopf->setStretchLastSection(true);
+    for (int i = 0; i < shoptabelle->columnCount(); ++i)
+        if (QTableWidgetItem* beschriftung = shoptabelle->horizontalHeaderItem(i))
+            beschriftung->setToolTip(beschriftung->text());
+    tabellen::kopf_lesbar_halten(kopf);
     // The signals to the retailer commands and the first fill come with the retailer list.
     return shoptabelle;
 }

@@ -8,6 +8,7 @@
 #include "vokabular/vokabular.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -199,6 +200,54 @@ QString ZoomTabelle::kopftext_kuerzen(const QString& text, const QFontMetrics& m
     QStringList zeilen = text.split(u'\n');
     for (QString& zeile : zeilen) zeile = metrik.elidedText(zeile, Qt::ElideRight, std::max(0, breite));
     return zeilen.join(u'\n');
+}
+
+namespace {
+
+// Widens the sections of its header to their captions' need when the header is shown or
+// restyled: only then does the size hint know the style sheet's font.
+class Kopfwaechter : public QObject {
+public:
+    explicit Kopfwaechter(QHeaderView* kopf) : QObject(kopf), kopf_(kopf) {
+        setObjectName(QStringLiteral("kopfwaechter"));
+    }
+
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (objekt == kopf_) {
+            switch (ereignis->type()) {
+            case QEvent::Show:
+            case QEvent::StyleChange:
+            case QEvent::FontChange:
+            case QEvent::Polish:
+                basis::geschuetzt("Spaltenköpfe", [this] { verbreitern(); });
+                break;
+            default: break;
+            }
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+    void verbreitern() {
+        for (int i = 0; i < kopf_->count(); ++i) {
+            if (kopf_->isSectionHidden(i)) continue;
+            const int bedarf = kopf_->sectionSizeHint(i);
+            if (bedarf > kopf_->sectionSize(i)) kopf_->resizeSection(i, bedarf);
+        }
+    }
+
+private:
+    QHeaderView* kopf_;
+};
+
+}  // namespace
+
+void kopf_lesbar_halten(QHeaderView* kopf) {
+    if (!kopf) return;
+    ZoomTabelle::kopf_kuerzen_lassen(kopf);
+    if (kopf->findChild<QObject*>(QStringLiteral("kopfwaechter"), Qt::FindDirectChildrenOnly)) return;
+    auto* waechter = new Kopfwaechter(kopf);
+    kopf->installEventFilter(waechter);
+    waechter->verbreitern();
 }
 
 void ZoomTabelle::kopf_kuerzen_lassen(QHeaderView* kopf) {

@@ -33,6 +33,12 @@ class QWheelEvent;
 
 namespace tabellen {
 
+// Keeps the captions of a table's header readable: each caption is cut at the right with "…"
+// where its section is narrower (as ZoomTabelle::kopftext_kuerzen does), and whenever the
+// header is shown or its style or font changes, a section narrower than its caption's need
+// is widened to it. Only widens; the user may still narrow a column by hand.
+void kopf_lesbar_halten(QHeaderView* kopf);
+
 class ZoomTabelle : public QTableWidget {
     Q_OBJECT
 
@@ -57,6 +63,8 @@ public:
     // begins. Every header of the table (its own, a replacement, the frozen view's) draws its
     // captions so.
     static QString kopftext_kuerzen(const QString& text, const QFontMetrics& metrik, int breite);
+    // Gives `kopf` that way of drawing its captions (once; again does nothing).
+    static void kopf_kuerzen_lassen(QHeaderView* kopf);
 
     // ---- zoom and base widths ----
     int zoom() const { return _zoom; }
@@ -130,9 +138,6 @@ private:
 
     void einrichten();
     void kopf_verbinden(QHeaderView* kopf);
-    // Captions elided at the right: Qt 6.4's headers ignore their text elide mode and clip a
-    // centred caption at both ends.
-    static void kopf_kuerzen_lassen(QHeaderView* kopf);
     // Brings the frozen-column overlay in line with the table.
     void _fixierung_aktualisieren();
     void _fixierte_breite_geaendert(int logisch, int _alt, int neu);
