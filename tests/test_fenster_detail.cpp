@@ -3,11 +3,14 @@
 // bar with its chips that filter the list by a category of the last run. Pane and bar are
 // built on their own where the window plays no part.
 #include "artikelliste/artikelliste.h"
+#include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufleiste.h"
 #include "mainwindow/hauptfenster.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,6 +90,31 @@ void stand_vorgeben(const QString& wert) {
 }
 
 QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+detailbereich::Detailbereich& detail_von(const Hauptfenster& fenster) {
+    return *teil<detailbereich::Detailbereich>(fenster, "detailspalte");
+}
+
+// Sources (own number, address) in the test's data folder, before a window opens it.
+void artikel_anlegen(std::initializer_list<std::pair<const char*, const char*>> quellen) {
+    db::Datenbank datenbank;
+    for (const auto& [nummer, url] : quellen) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QString::fromUtf8(nummer);
+        neu.bezeichnung = QStringLiteral("Artikel ") + neu.eigene_nummer;
+        neu.url = QString::fromUtf8(url);
+        datenbank.artikel_anlegen(neu);
+    }
+}
+
+// The row with a cell showing `text`; -1 for none.
+int zeile_von(const QTableWidget& tabelle, const char* text) {
+    for (int zeile = 0; zeile < tabelle.rowCount(); ++zeile)
+        for (int spalte = 0; spalte < tabelle.columnCount(); ++spalte)
+            if (const QTableWidgetItem* zelle = tabelle.item(zeile, spalte); zelle && zelle->text() == QString::fromUtf8(text))
+                return zeile;
+    return -1;
+}
 
 // The sizes a splitter keeps (its state), independent of the width a hidden window happens
 // to give it: marker, version, then the list of sizes.
@@ -579,7 +608,7 @@ private slots:
         QCOMPARE(spalte->frameShape(), QFrame::NoFrame);
         QCOMPARE(spalte->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(spalte->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(spalte->minimumWidth(), 300);
+        QCOMPARE(spalte->minimumWidth(), detailbereich::Detailbereich::MINDESTBREITE);
         QCOMPARE(spalte->widget(), teil<QWidget>(fenster, "detail"));
 
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
@@ -588,7 +617,7 @@ private slots:
         QCOMPARE(teiler->widget(1), static_cast<QWidget*>(spalte));
         QCOMPARE(teiler->widget(0)->sizePolicy().horizontalStretch(), 4);
         QCOMPARE(teiler->widget(1)->sizePolicy().horizontalStretch(), 1);
-        QCOMPARE(gemerkte_groessen(teiler), (QList<int>{1040, 300}));
+        QCOMPARE(gemerkte_groessen(teiler), (QList<int>{960, 400}));
 
         // Both sides take part in a resize (Qt shares the change in proportion to the current
         // widths of the stretching sides), the wide stack the larger part.
@@ -609,6 +638,67 @@ private slots:
         QVERIFY(stelle >= 0);
         QCOMPARE(aufbau->stretch(stelle), 1);
         QCOMPARE(aufbau->indexOf(teil<QFrame>(fenster, "laufzusammenfassung")), stelle + 1);
+    }
+
+    // The pane shows the row the table highlights: not the first checked one, also while no
+    // cell is selected, also when the highlight moves without a change of the selection.
+    void detail_folgt_der_aktuellen_zeile_data() {
+        QTest::addColumn<QString>("ansicht");
+        QTest::newRow("gruppe") << "gruppe";
+        QTest::newRow("einzeln") << "einzeln";
+    }
+    void detail_folgt_der_aktuellen_zeile() {
+        QFETCH(QString, ansicht);
+        artikel_anlegen({{"A-1", "https://www.shop-a.test/a"}, {"B-2", "https://www.shop-b.test/b"},
+                         {"C-3", "https://www.shop-c.test/c"}});
+        Hauptfenster fenster(false);
+        auto* wahl = teil<QComboBox>(fenster, "ansichtswahl");
+        wahl->setCurrentIndex(wahl->findData(ansicht));
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
+        QCOMPARE(tabelle->rowCount(), 3);
+        auto* nummer = teil<QLabel>(fenster, "stammwert_nummer");
+        auto* titel = teil<QLabel>(fenster, "artikeltitel");
+
+        tabelle->item(zeile_von(*tabelle, "A-1"), 0)->setCheckState(Qt::Checked);
+        tabelle->item(zeile_von(*tabelle, "B-2"), 0)->setCheckState(Qt::Checked);
+        tabelle->setCurrentCell(zeile_von(*tabelle, "C-3"), 1);
+        QCOMPARE(nummer->text(), QStringLiteral("C-3"));
+
+        // No cell selected: the highlighted row is still the one shown.
+        tabelle->clearSelection();
+        QCOMPARE(tabelle->currentRow(), zeile_von(*tabelle, "C-3"));
+        QCOMPARE(nummer->text(), QStringLiteral("C-3"));
+        QVERIFY(titel->text() != QStringLiteral("Kein Artikel ausgewählt"));
+
+        // The highlight moves alone (as the arrow keys move it among checked rows).
+        tabelle->selectionModel()->setCurrentIndex(tabelle->model()->index(zeile_von(*tabelle, "B-2"), 1),
+                                                   QItemSelectionModel::NoUpdate);
+        QCOMPARE(nummer->text(), QStringLiteral("B-2"));
+
+        // With no row highlighted the checked rows are what the pane shows, the first of them.
+        tabelle->setCurrentCell(-1, -1);
+        tabelle->clearSelection();
+        detail_von(fenster).detail_anzeigen();
+        QCOMPARE(nummer->text(), QStringLiteral("A-1"));
+    }
+
+    // A command that gives the shown group a further source reloads the list; the pane follows
+    // without the row being chosen again.
+    void weitere_quelle_erscheint_im_detail() {
+        artikel_anlegen({{"A-1", "https://www.shop-a.test/a"}});
+        Hauptfenster fenster(false);
+        auto* tabelle = teil<tabellen::ZoomTabelle>(fenster, "tabelle");
+        auto* quellen = teil<QTableWidget>(fenster, "quellentabelle");
+        tabelle->setCurrentCell(0, 1);
+        QCOMPARE(quellen->rowCount(), 1);
+
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QStringLiteral("A-1");
+        neu.url = QStringLiteral("https://www.shop-b.test/a");
+        fenster.db->artikel_anlegen(neu);
+        liste(fenster).tabelle_laden();
+        QCOMPARE(tabelle->currentRow(), 0);
+        QCOMPARE(quellen->rowCount(), 2);
     }
 
     void teiler_stand_wiederherstellen_data() {
@@ -637,7 +727,7 @@ private slots:
         QFETCH(bool, gilt);
         stand_vorgeben(gespeichert);
         Hauptfenster fenster(false);
-        const QList<int> erwartet = gilt ? QList<int>{500, 700} : QList<int>{1040, 300};
+        const QList<int> erwartet = gilt ? QList<int>{500, 700} : QList<int>{960, 400};
         QCOMPARE(gemerkte_groessen(teil<QSplitter>(fenster, "hauptteiler")), erwartet);
         // Restoring writes nothing back; the stored text stays until the splitter moves.
         QCOMPARE(fenster.db->einstellung(QStringLiteral("teiler_stand")), gespeichert);
@@ -659,6 +749,37 @@ private slots:
         // The next start shows the remembered position.
         Hauptfenster wieder(false);
         QCOMPARE(gemerkte_groessen(teil<QSplitter>(wieder, "hauptteiler")), (QList<int>{600, 400}));
+    }
+
+    // A move of the last moments before the window closes is stored too, and the next start
+    // shows it once the window has its size.
+    void teiler_stand_beim_schliessen() {
+        artikel_anlegen({{"A-1", "https://www.shop-a.test/a"}});
+        QList<int> gezogen;
+        {
+            basis::TestUhr uhr;  // holds the quit that closing queues
+            testbib::Antworten antworten;
+            antworten.knopf_nummer(0);  // "Beenden"
+            Hauptfenster fenster(false);
+            fenster.resize(1366, 768);
+            fenster.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+            auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
+            const int breite = teiler->sizes().at(0) + teiler->sizes().at(1);
+            teiler->setSizes({breite - 560, 560});
+            emit teiler->splitterMoved(breite - 560, 1);
+            gezogen = teiler->sizes();
+            QVERIFY(teil<QTimer>(fenster, "teilertakt")->isActive());
+            QVERIFY(fenster.close());
+        }
+        QVERIFY(!db::Datenbank().einstellung(QStringLiteral("teiler_stand")).isEmpty());
+        Hauptfenster wieder(false);
+        wieder.resize(1366, 768);
+        wieder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wieder));
+        auto* teiler = teil<QSplitter>(wieder, "hauptteiler");
+        QTRY_VERIFY2(qAbs(teiler->sizes().at(1) - gezogen.at(1)) <= 2,
+                     qPrintable(QStringLiteral("%1 / %2").arg(teiler->sizes().at(1)).arg(gezogen.at(1))));
     }
 
     void teiler_bewegungen_schreiben_einmal() {
@@ -824,6 +945,39 @@ private slots:
         l._filterchips_filter().at(0).aktion();
         QVERIFY(!l.lauf_filter_ids());
         QVERIFY(l.lauf_filter_name().isEmpty());
+    }
+
+    // Once the last-run filter is gone, the status line no longer says that it filters; a
+    // message that came after the filter's own stays.
+    void lauf_filter_meldung_endet_mit_dem_filter_data() {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<QString>("meldung");
+        const QString aufgehoben = QStringLiteral("Filter „Letzte Abfrage“ aufgehoben.");
+        QTest::newRow("chip") << "chip" << aufgehoben;
+        QTest::newRow("filter zuruecksetzen") << "zuruecksetzen" << aufgehoben;
+        QTest::newRow("spaetere meldung") << "spaeter" << QStringLiteral("Eine andere Meldung.");
+        QTest::newRow("filter bleibt") << "suche" << QStringLiteral("Ergebnis der letzten Abfrage gefiltert: Bild fehlt");
+    }
+    void lauf_filter_meldung_endet_mit_dem_filter() {
+        QFETCH(QString, weg);
+        QFETCH(QString, meldung);
+        Hauptfenster fenster(false);
+        artikelliste::Artikelliste& l = liste(fenster);
+        auto* zeile = teil<QLabel>(fenster, "meldung");
+        leiste_von(fenster).kategorien_setzen({{QStringLiteral("bild_fehlt"), {4}}});
+        chip(fenster, QStringLiteral("bild_fehlt"))->setText(QStringLiteral("Bild fehlt  1"));
+        chip(fenster, QStringLiteral("bild_fehlt"))->click();
+        QCOMPARE(zeile->text(), QStringLiteral("Ergebnis der letzten Abfrage gefiltert: Bild fehlt"));
+
+        if (weg == u"chip") l._filterchips_filter().at(0).aktion();
+        if (weg == u"zuruecksetzen") l.filter_zuruecksetzen();
+        if (weg == u"suche") teil<QLineEdit>(fenster, "suche")->setText(QStringLiteral("Milch"));
+        if (weg == u"spaeter") {
+            zeile->setText(QStringLiteral("Eine andere Meldung."));
+            l._filterchips_filter().at(0).aktion();
+        }
+        QCOMPARE(zeile->text(), meldung);
+        QCOMPARE(l.lauf_filter_ids().has_value(), weg == u"suche");
     }
 
     void lauf_filter_name_data() {

@@ -5,6 +5,7 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
 #include "theme/fluss.h"
 
@@ -518,19 +519,32 @@ private slots:
         const auto anpassen = [&] { fenster.reiter_waehlen(QStringLiteral("artikel")); };
         const auto erzwingen = [&] { emit liste(fenster).details_umgeschaltet(true); };
 
-        // A column narrower than 80 px is widened to 22 % of the splitter.
+        // A column narrower than 80 px is widened to 22 % of the splitter, at least to the
+        // column's least width.
+        const int anteil = std::max(detailbereich::Detailbereich::MINDESTBREITE, breite * 22 / 100);
         teiler->setSizes({breite, 0});
         QVERIFY(detail() < 80);
         anpassen();
-        QVERIFY(qAbs(detail() - breite * 22 / 100) <= 2);
+        QVERIFY(qAbs(detail() - anteil) <= 2);
 
         // A usable column stays as it is unless forced.
-        teiler->setSizes({breite - 120, 120});
+        teiler->setSizes({breite - 600, 600});
         const int vorher = detail();
         anpassen();
         QCOMPARE(detail(), vorher);
         erzwingen();
-        QVERIFY(qAbs(detail() - breite * 22 / 100) <= 2);
+        QVERIFY(qAbs(detail() - anteil) <= 2);
+
+        // Where the user put the splitter, the column comes back when shown again.
+        teiler->setSizes({breite - 700, 700});
+        emit teiler->splitterMoved(breite - 700, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!fenster.db->einstellung(QStringLiteral("teiler_stand")).isEmpty(), 3000);
+        const int gemerkt = detail();
+        teil<QPushButton>(fenster, "btn_details")->click();
+        QVERIFY(!teil<QScrollArea>(fenster, "detailspalte")->isVisible());
+        teil<QPushButton>(fenster, "btn_details")->click();
+        QVERIFY(teil<QScrollArea>(fenster, "detailspalte")->isVisible());
+        QVERIFY2(qAbs(detail() - gemerkt) <= 2, qPrintable(QStringLiteral("%1 / %2").arg(detail()).arg(gemerkt)));
     }
 
     // The start-up pass gives the column its share unless the user does not want details; then
@@ -565,7 +579,7 @@ private slots:
         QVERIFY(vorher < 80);
         uhr.vorspulen(0);
         if (verbreitert)
-            QVERIFY(qAbs(teiler->sizes().at(1) - breite * 22 / 100) <= 2);
+            QVERIFY(qAbs(teiler->sizes().at(1) - std::max(detailbereich::Detailbereich::MINDESTBREITE, breite * 22 / 100)) <= 2);
         else
             QCOMPARE(teiler->sizes().at(1), vorher);
     }

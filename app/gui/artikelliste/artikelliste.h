@@ -267,6 +267,11 @@ public:
     // The source ids of the marked rows, in row order; not made unique (a checked group row
     // and a checked source row below it both give that source).
     QList<qint64> _markierte_ids() const;
+    // The row the table highlights (its current row), whatever is checked or selected: its
+    // source ids (a group row: all of the group's) and, for a group row, its group key with
+    // them. The detail pane shows this row.
+    QList<qint64> aktuelle_ids() const;
+    std::optional<std::pair<QString, QList<qint64>>> aktuelle_gruppe() const;
     // (articles, sources) behind the marked rows; own numbers count by the program's number
     // key, so the counts match the groups.
     std::pair<int, int> _markierung_zaehlen() const;
@@ -316,6 +321,9 @@ private:
     void _quellenzeile(int zeile, const db::Zeile& quelle, const db::Gruppe& gruppe);
     std::pair<QString, QString> _verfuegbarkeit(const db::Gruppe& gruppe) const;
     void _haken_setzen(int zeile);
+    // The source ids of one row (see _markierte_ids) and its group (see _gewaehlte_gruppe).
+    QList<qint64> _ids_der_zeile(int zeile) const;
+    std::optional<std::pair<QString, QList<qint64>>> _gruppe_der_zeile(int zeile) const;
 
     // Columns, check marks and copying.
     void spaltenmenue(const QPoint& punkt, QHeaderView* menue_kopf = nullptr);

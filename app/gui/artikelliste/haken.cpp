@@ -193,16 +193,38 @@ std::optional<int> Artikelliste::_eine_auswahlzeile() const {
     return zeilen.front();
 }
 
-std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gewaehlte_gruppe() const {
-    if (_ansicht() != u"gruppe") return std::nullopt;
-    const std::optional<int> zeile = _eine_auswahlzeile();
-    if (!zeile) return std::nullopt;
-    const QTableWidgetItem* zelle = tabelle_->item(*zeile, SPALTE_HAKEN);
+std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gruppe_der_zeile(int zeile) const {
+    if (_ansicht() != u"gruppe" || !tabelle_) return std::nullopt;
+    const QTableWidgetItem* zelle = zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
     if (!zelle) return std::nullopt;
     // Only group rows carry a key (an empty one for the group without own number).
     const QVariant schluessel = zelle->data(Qt::UserRole + 2);
     if (!schluessel.isValid()) return std::nullopt;
     return std::pair{schluessel.toString(), id_liste(*zelle)};
+}
+
+std::optional<std::pair<QString, QList<qint64>>> Artikelliste::_gewaehlte_gruppe() const {
+    const std::optional<int> zeile = _eine_auswahlzeile();
+    if (!zeile) return std::nullopt;
+    return _gruppe_der_zeile(*zeile);
+}
+
+QList<qint64> Artikelliste::_ids_der_zeile(int zeile) const {
+    QList<qint64> ids;
+    const QTableWidgetItem* zelle = tabelle_ && zeile >= 0 ? tabelle_->item(zeile, SPALTE_HAKEN) : nullptr;
+    if (!zelle) return ids;
+    if (_ansicht() == u"gruppe") return id_liste(*zelle);
+    const QVariant id = zelle->data(Qt::UserRole);
+    if (id.isValid()) ids.append(id.toLongLong());
+    return ids;
+}
+
+QList<qint64> Artikelliste::aktuelle_ids() const {
+    return tabelle_ ? _ids_der_zeile(tabelle_->currentRow()) : QList<qint64>{};
+}
+
+std::optional<std::pair<QString, QList<qint64>>> Artikelliste::aktuelle_gruppe() const {
+    return tabelle_ ? _gruppe_der_zeile(tabelle_->currentRow()) : std::nullopt;
 }
 
 bool Artikelliste::aktuelle_zeile_ist_quelle() const {
@@ -215,17 +237,7 @@ bool Artikelliste::aktuelle_zeile_ist_quelle() const {
 QList<qint64> Artikelliste::_markierte_ids() const {
     QList<qint64> ids;
     if (!tabelle_) return ids;
-    const bool gruppiert = _ansicht() == u"gruppe";
-    for (const int zeile : _markierte_zeilen()) {
-        const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
-        if (!zelle) continue;
-        if (gruppiert) {
-            ids.append(id_liste(*zelle));
-        } else {
-            const QVariant id = zelle->data(Qt::UserRole);
-            if (id.isValid()) ids.append(id.toLongLong());
-        }
-    }
+    for (const int zeile : _markierte_zeilen()) ids.append(_ids_der_zeile(zeile));
     return ids;
 }
 

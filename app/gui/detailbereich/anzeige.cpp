@@ -76,7 +76,15 @@ void Detailbereich::detail_anzeigen() {
     diagramm_->setzen({});
     spannenanzeige_->setText(QString());
 
-    const QList<qint64> ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>{};
+    // The highlighted row, whatever else is checked; without one, what the commands act on.
+    QList<qint64> ids = a_.aktuelle_ids ? a_.aktuelle_ids() : QList<qint64>{};
+    std::optional<std::pair<QString, QList<qint64>>> gruppe;
+    if (!ids.isEmpty()) {
+        if (a_.aktuelle_gruppe) gruppe = a_.aktuelle_gruppe();
+    } else {
+        ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>{};
+        if (a_.gewaehlte_gruppe) gruppe = a_.gewaehlte_gruppe();
+    }
     _messnachweis_knopf_aktualisieren(ids);
     const std::optional<db::Zeile> artikel = ids.isEmpty() ? std::nullopt : db_.artikel(ids.first());
     // A marked source that is gone meanwhile shows as nothing marked.
@@ -85,8 +93,6 @@ void Detailbereich::detail_anzeigen() {
         _detail_leerzustand();
         return;
     }
-    const std::optional<std::pair<QString, QList<qint64>>> gruppe =
-        a_.gewaehlte_gruppe ? a_.gewaehlte_gruppe() : std::nullopt;
     const std::optional<db::Datenbank::Stammdaten> stamm =
         gruppe ? db_.gruppen_stammdaten(gruppe->first) : std::nullopt;
     _stammkarte_fuellen(artikel, stamm);
@@ -107,7 +113,7 @@ void Detailbereich::detail_anzeigen() {
         if (staffel) {
             feldtabelle_->setRowCount(1);
             _staffelvergleich_zeile_setzen(0, *staffel);
-            feldtabelle_->resizeColumnToContents(0);
+            _feldnamen_begrenzen();
         }
         _detail_leerzustand();
         return;
@@ -130,7 +136,9 @@ void Detailbereich::detail_anzeigen() {
     for (size_t i = 0; i < felder.size(); ++i) {
         const db::Zeile& feld = felder[i];
         const int zeile = int(i) + versatz;
-        feldtabelle_->setItem(zeile, 0, new QTableWidgetItem(db::als_text(feld[u"name"])));
+        auto* name = new QTableWidgetItem(db::als_text(feld[u"name"]));
+        name->setToolTip(theme::fremdtext_tooltip(name->text()));
+        feldtabelle_->setItem(zeile, 0, name);
         auto* wert = new QTableWidgetItem(feldwert_text(feld, basis));
         const QString letzter = db::als_text(feld[u"letzter_wert"]);
         // Page values and selectors are shown literally.
@@ -140,7 +148,7 @@ void Detailbereich::detail_anzeigen() {
             wert->setForeground(fehlerfarbe);
         feldtabelle_->setItem(zeile, 1, wert);
     }
-    feldtabelle_->resizeColumnToContents(0);
+    _feldnamen_begrenzen();
 
     // The fields table's height follows in _detail_leerzustand.
     for (const db::Zeile& lesung : db_.verlauf(lead, HOECHSTENS_LESUNGEN)) verlauf_liste_->addItem(lesungszeile(lesung));

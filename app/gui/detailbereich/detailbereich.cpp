@@ -5,6 +5,7 @@
 #include "basis/fehler.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
+#include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
@@ -196,6 +197,7 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     quellentabelle_->setShowGrid(false);
     quellentabelle_->setAlternatingRowColors(true);
     QHeaderView* quellenkopf = quellentabelle_->horizontalHeader();
+    tabellen::ZoomTabelle::kopf_kuerzen_lassen(quellenkopf);
     quellenkopf->setSectionResizeMode(0, QHeaderView::Stretch);
     quellenkopf->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     quellenkopf->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -213,7 +215,8 @@ Detailbereich::Detailbereich(db::Datenbank& datenbank, const theme::Palette& far
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(detail_);
-    setMinimumWidth(300);
+    // Room for a field name beside its value: narrower, the values shrink to "…".
+    setMinimumWidth(MINDESTBREITE);
 
     connect(zeitraumwahl_, &QComboBox::currentIndexChanged, this,
             basis::geschuetzt_ohne_argumente("Zeitraum", [this] { detail_anzeigen(); }));
@@ -244,6 +247,9 @@ void Detailbereich::_karten_bauen(const theme::Palette& farben) {
     feldtabelle_->setShowGrid(false);
     feldtabelle_->setAlternatingRowColors(true);
     feldtabelle_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tabellen::ZoomTabelle::kopf_kuerzen_lassen(feldtabelle_->horizontalHeader());
+    // The names give way to the values when the column is narrow.
+    feldtabelle_->installEventFilter(this);
     connect(feldtabelle_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         basis::geschuetzt("_staffelvergleich_hoehe_aktualisieren", [this] { _staffelvergleich_hoehe_aktualisieren(); });
     });
@@ -334,6 +340,20 @@ void Detailbereich::_detail_leerzustand() {
     diagramm_->setVisible(hat_verlauf);
     verlauf_leer_->setVisible(!hat_verlauf);
     verlauf_liste_->setVisible(verlauf_liste_->count() > 0);
+}
+
+void Detailbereich::_feldnamen_begrenzen() {
+    const int platz = feldtabelle_->viewport()->width();
+    if (platz <= 0) return;
+    feldtabelle_->resizeColumnToContents(0);
+    const int hoechstens = std::max(60, platz * 55 / 100);
+    if (feldtabelle_->columnWidth(0) > hoechstens) feldtabelle_->setColumnWidth(0, hoechstens);
+}
+
+bool Detailbereich::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == feldtabelle_ && ereignis->type() == QEvent::Resize)
+        basis::geschuetzt("_feldnamen_begrenzen", [this] { _feldnamen_begrenzen(); });
+    return QScrollArea::eventFilter(objekt, ereignis);
 }
 
 void Detailbereich::_detailfeldtabelle_hoehe_aktualisieren() {

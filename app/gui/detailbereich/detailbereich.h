@@ -57,6 +57,9 @@ class Detailbereich : public QScrollArea {
     Q_OBJECT
 
 public:
+    // The column's least width in pixels.
+    static constexpr int MINDESTBREITE = 400;
+
     // Builds the whole pane as children of this column (`eltern` is the column's parent until
     // the window places it). `farben` is the palette in force.
     Detailbereich(db::Datenbank& datenbank, const theme::Palette& farben, QWidget* eltern = nullptr);
@@ -80,6 +83,10 @@ public:
         std::function<QList<qint64>()> markierte_ids;
         // (group key, the group's source ids) when exactly one group row is chosen.
         std::function<std::optional<std::pair<QString, QList<qint64>>>()> gewaehlte_gruppe;
+        // The same two for the row the table highlights (Artikelliste::aktuelle_ids,
+        // aktuelle_gruppe): the pane shows that row, and the marked rows only while none is.
+        std::function<QList<qint64>()> aktuelle_ids;
+        std::function<std::optional<std::pair<QString, QList<qint64>>>()> aktuelle_gruppe;
         // "gruppe" or "einzeln".
         std::function<QString()> ansicht;
         // In the grouped view: the table's current row is a source row under a group.
@@ -98,7 +105,8 @@ public:
     };
     void anbinden(Anbindung anbindung);
 
-    // Fills the pane for the selected article or group, or shows its empty state.
+    // Fills the pane for the highlighted row's article or group (the marked ones while no row
+    // is highlighted), or shows its empty state.
     void detail_anzeigen();
     // Refills the plausibility card with at most four findings over all sources (or the one
     // row "Nichts zu beanstanden") and reports how many are not good news.
@@ -124,6 +132,12 @@ private slots:
     void _detailfeldtabelle_hoehe_aktualisieren();
 
 protected:
+    // Resizes of the fields table keep room for the values.
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    // The fields table's name column as wide as its names, but at most 55 % of the table, so
+    // a value always has room beside its name (a cut name shows whole as tooltip).
+    void _feldnamen_begrenzen();
+
     // --- master card, promotion and product hints, product picture ---------------------
     // Fills the card for the source row `artikel` (the group's master data `stamm` when a
     // group is shown); without an article the empty card.

@@ -12,6 +12,7 @@
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 
+#include <QLabel>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +25,8 @@ void Hauptfenster::_abschnitt_detail() {
     detailbereich::Detailbereich::Anbindung a;
     a.markierte_ids = [this] { return liste_->_markierte_ids(); };
     a.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
+    a.aktuelle_ids = [this] { return liste_->aktuelle_ids(); };
+    a.aktuelle_gruppe = [this] { return liste_->aktuelle_gruppe(); };
     a.ansicht = [this] { return liste_->_ansicht(); };
     a.aktuelle_zeile_ist_quelle = [this] { return liste_->aktuelle_zeile_ist_quelle(); };
     a.band_zustand = [this] {
@@ -44,13 +47,15 @@ void Hauptfenster::_abschnitt_detailkarten() {
     teiler->addWidget(detail_);
     teiler->setStretchFactor(0, 4);
     teiler->setStretchFactor(1, 1);
-    teiler->setSizes({1040, 300});
+    teiler->setSizes({960, 400});
+    // The theme's handle is a 2 px line, hard to catch: this one is a wider, clear strip in
+    // the gap between list and pane.
+    teiler->setHandleWidth(7);
+    teiler->setStyleSheet(
+        QStringLiteral("QSplitter#hauptteiler::handle:horizontal { background-color: transparent; width: 7px; }"));
 
     // A valid remembered state wins over the defaults; an unreadable one is ignored silently.
-    const QString gemerkt = db->einstellung(QStringLiteral("teiler_stand"), QString());
-    if (!gemerkt.isEmpty()) {
-        if (const auto bytes = mainwindow::_hex_lesen(gemerkt)) teiler->restoreState(*bytes);
-    }
+    _teiler_stand_laden();
 
     // Connected after the restore, so restoring writes nothing back.
     _teilertakt = new QTimer(this);
@@ -68,8 +73,17 @@ void Hauptfenster::_abschnitt_detailkarten() {
 
 void Hauptfenster::_teiler_stand_sichern() {
     if (!hauptteiler) return;
+    if (_teilertakt) _teilertakt->stop();
     const QByteArray stand = hauptteiler->saveState();
     db->einstellung_setzen(QStringLiteral("teiler_stand"), QString::fromLatin1(stand.toHex()));
+}
+
+bool Hauptfenster::_teiler_stand_laden() {
+    if (!hauptteiler) return false;
+    const QString gemerkt = db->einstellung(QStringLiteral("teiler_stand"), QString());
+    if (gemerkt.isEmpty()) return false;
+    const auto bytes = mainwindow::_hex_lesen(gemerkt);
+    return bytes && hauptteiler->restoreState(*bytes);
 }
 
 void Hauptfenster::_abschnitt_laufleiste() {
@@ -82,5 +96,13 @@ void Hauptfenster::_lauf_filter_anwenden(const QSet<qint64>& ids, const QString&
     liste_->lauf_filter_setzen(ids, name);
     reiter_waehlen(QStringLiteral("artikel"));
     liste_->tabelle_laden();
-    _melden(t("Ergebnis der letzten Abfrage gefiltert: ") + name);
+    _lauf_filter_meldung = t("Ergebnis der letzten Abfrage gefiltert: ") + name;
+    _melden(_lauf_filter_meldung);
+}
+
+void Hauptfenster::_lauf_filter_meldung_pruefen() {
+    if (_lauf_filter_meldung.isEmpty() || liste_->lauf_filter_ids()) return;
+    // Only the filter's own message is replaced; a later one stays.
+    if (meldung && meldung->text() == _lauf_filter_meldung) _melden(t("Filter „Letzte Abfrage“ aufgehoben."));
+    _lauf_filter_meldung.clear();
 }

@@ -33,8 +33,14 @@ void Hauptfenster::_abschnitt_filter() {
     connect(liste_, &artikelliste::Artikelliste::liste_geladen, this, [this] {
         if (btn_quittieren) btn_quittieren->setEnabled(liste_->geaenderte_quellen() > 0);
         _oberflaeche_anpassen();
-        if (detail_) detail_->pruefungen_anzeigen();
+        if (detail_) {
+            detail_->pruefungen_anzeigen();
+            // A reload keeps the highlighted row but may change what it stands for (a further
+            // source, new values): the pane follows.
+            detail_->detail_anzeigen();
+        }
         if (!baender.isEmpty()) band_zustand();
+        _lauf_filter_meldung_pruefen();
     });
     connect(liste_, &artikelliste::Artikelliste::markierung_geaendert, this, [this] {
         if (!baender.isEmpty()) band_zustand();
@@ -82,7 +88,10 @@ void Hauptfenster::_abschnitt_filter() {
 
 void Hauptfenster::_details_umgeschaltet(bool sichtbar) {
     _oberflaeche_anpassen();
-    if (sichtbar) _detailbreite_sicherstellen(true);
+    if (!sichtbar) return;
+    // The column comes back where the user last put it; the default share only without one.
+    if (!_teiler_stand_laden()) _detailbreite_sicherstellen(true);
+    _detailbreite_sicherstellen();
 }
 
 void Hauptfenster::_oberflaeche_anpassen() {
@@ -111,7 +120,8 @@ void Hauptfenster::_detailbreite_sicherstellen(bool erzwingen) {
     const int stelle = hauptteiler->indexOf(detail_);
     const int jetzt = stelle >= 0 ? hauptteiler->sizes().value(stelle) : detail_->width();
     if (!erzwingen && jetzt >= 80) return;
-    hauptteiler->setSizes({std::max(520, static_cast<int>(breite * 0.78)), std::max(300, static_cast<int>(breite * 0.22))});
+    hauptteiler->setSizes({std::max(520, static_cast<int>(breite * 0.78)),
+                           std::max(detailbereich::Detailbereich::MINDESTBREITE, static_cast<int>(breite * 0.22))});
 }
 
 void Hauptfenster::schritte_anzeigen() {

@@ -327,10 +327,17 @@ private:
     // The detail column in the main splitter, the run summary bar (detail_aufbau.cpp).
     // Saves the splitter state 400 ms after its last move.
     QTimer* _teilertakt = nullptr;
-    // Stores the main splitter's state as lower-case hex under "teiler_stand".
+    // Stores the main splitter's state as lower-case hex under "teiler_stand" (a pending
+    // delayed store is done with it).
     void _teiler_stand_sichern();
+    // Applies the remembered state; false when none is stored or it cannot be read.
+    bool _teiler_stand_laden();
     // A chip of the run summary bar restricts the list to one category of the last run.
     void _lauf_filter_anwenden(const QSet<qint64>& ids, const QString& name);
+    // The status line's message of that filter while it stands there; once the list shows
+    // no such filter any more, the status line says that it ended.
+    QString _lauf_filter_meldung;
+    void _lauf_filter_meldung_pruefen();
 
     // The shell: geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp,
     // hauptfenster.cpp, rahmen.cpp).

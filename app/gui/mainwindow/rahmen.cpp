@@ -24,6 +24,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -123,6 +124,14 @@ void Hauptfenster::closeEvent(QCloseEvent* ereignis) {
 // then quit.
 void Hauptfenster::_schliessen(QCloseEvent* ereignis) {
     _fenstergroesse_merken();
+    // A splitter move of the last moments is stored now, not lost with the pending timer.
+    if (_teilertakt && _teilertakt->isActive()) {
+        try {
+            _teiler_stand_sichern();
+        } catch (...) {
+            // Only costs the splitter's place on the next start.
+        }
+    }
     const QString ein = QStringLiteral("1");
 
     // Whether the user chose to cancel the run and quit: then nothing more is asked.

@@ -111,6 +111,12 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // no pane that is gone.
     connect(tabelle, &QTableWidget::itemSelectionChanged, detail_,
             basis::geschuetzt_ohne_argumente("Detailansicht", [this] { detail_->detail_anzeigen(); }));
+    // The pane shows the highlighted row, which moves also without a change of the selection
+    // (keys while rows are checked, a click into a checked row).
+    connect(tabelle, &QTableWidget::currentCellChanged, detail_,
+            basis::geschuetzt_als("Detailansicht", [this](int zeile, int, int vorige_zeile, int) {
+                if (zeile != vorige_zeile) detail_->detail_anzeigen();
+            }));
     // Without check marks the selection is what the commands act on: the ribbon follows it
     // through the detail refresh, which brings it in line first.
     // A double click edits the entry that counts as marked; the clicked row is not passed.
