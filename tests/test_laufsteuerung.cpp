@@ -957,7 +957,7 @@ private slots:
     // The result line and its tool tip; causes by count, then by name.
     void ergebniszeile_data() {
         QTest::addColumn<QStringList>("status");  // letzter_status per processed source after the run
-        QTest::addColumn<int>("geaendert");       // sources marked changed (of any run)
+        QTest::addColumn<int>("geaendert");       // sources marked changed by earlier runs
         QTest::addColumn<QStringList>("dateien");
         QTest::addColumn<bool>("mail_");
         QTest::addColumn<bool>("sicherung_");
@@ -965,8 +965,9 @@ private slots:
         QTest::addColumn<QString>("tipp");
         QTest::newRow("nichts") << QStringList{"ok", "neu"} << 0 << QStringList{} << false << false
                                 << s("Abfrage abgeschlossen – keine Änderungen.") << QString();
+        // Marks of earlier runs that are not acknowledged yet are no result of this run.
         QTest::newRow("geaendert aus frueherem lauf") << QStringList{"ok"} << 2 << QStringList{} << false << false
-                                                      << s("Abfrage fertig – 2 Artikel mit geändertem Wert") << QString();
+                                                      << s("Abfrage abgeschlossen – keine Änderungen.") << QString();
         QTest::newRow("eine datei") << QStringList{"ok"} << 0 << QStringList{"/x/a.csv"} << false << false
                                     << s("Abfrage fertig – 1 Datei abgelegt") << QString();
         QTest::newRow("zwei dateien, mail, sicherung")
@@ -975,7 +976,7 @@ private slots:
         QTest::newRow("ursachen")
             << QStringList{"Unbekannt", "Markt nicht gewählt", "Timeout beim Laden", "Irgendwas", "Kein Profil"} << 1
             << QStringList{} << false << false
-            << s("Abfrage fertig – 1 Artikel mit geändertem Wert, 5 mit Problemen, Ursachen: Markt/Profil 2, Sonstige 2")
+            << s("Abfrage fertig – 5 mit Problemen, Ursachen: Markt/Profil 2, Sonstige 2")
             << s("Probleme der letzten Abfrage nach Ursache:\n• Markt/Profil: 2\n• Sonstige: 2\n• Laden/Netzwerk: 1");
     }
     void ergebniszeile() {
@@ -992,7 +993,6 @@ private slots:
         QList<qint64> ids;
         for (int i = 0; i < status.size(); ++i) ids.append(quelle(QStringLiteral("N%1").arg(i), QStringLiteral("https://a.test/%1").arg(i)));
         const qint64 geloescht = quelle(s("X"), s("https://a.test/x"));
-        // Changes of earlier runs count as long as they are not acknowledged.
         for (int i = 0; i < geaendert; ++i)
             setzen("UPDATE artikel SET geaendert = 1 WHERE id = ?", {quelle(QStringLiteral("F%1").arg(i), s("https://f.test/"))});
         steuerung->abfragen(true, false, ids + QList<qint64>{geloescht});
@@ -1032,6 +1032,36 @@ private slots:
         QCOMPARE(meldung->text(), zeile);
     }
 
+    // The result line, the chip "Preis/Wert geändert" and its filter name the same sources:
+    // those whose reading in this run brought a new price or field value.
+    void geaendert_eine_zahl() {
+        const qint64 neu = quelle(s("A1"), s("https://a.test/1"));      // field value 2 -> 2.5
+        const qint64 gleich = quelle(s("B1"), s("https://b.test/1"));   // reads what it had
+        const qint64 preis = quelle(s("C1"), s("https://c.test/1"));    // only the source's price moves
+        const qint64 frueher = quelle(s("D1"), s("https://d.test/1"));  // marked by an earlier run
+        const qint64 fehler = quelle(s("E1"), s("https://e.test/1"));   // fails this time
+        const qint64 fa = feld(neu, s("Preis"), true, 2.0, s("2"));
+        const qint64 fb = feld(gleich, s("Preis"), true, 3.0, s("3"));
+        const qint64 fc = feld(preis, s("Preis"), true, 4.5, s("4.5"));
+        const qint64 fd = feld(frueher, s("Preis"), true, 5.0, s("5"));
+        const qint64 fe = feld(fehler, s("Preis"), true, 6.0, s("6"));
+        setzen("UPDATE artikel SET letzter_preis = 4.0 WHERE id = ?", {preis});
+        setzen("UPDATE artikel SET geaendert = 1 WHERE id = ?", {frueher});
+        steuerung->abfragen(true, false, QList<qint64>{neu, gleich, preis, frueher, fehler});
+        ergebnis(neu, Json::array({feldergebnis(fa, 2.5)}));
+        ergebnis(gleich, Json::array({feldergebnis(fb, 3.0)}));
+        ergebnis(preis, Json::array({feldergebnis(fc, 4.5)}));
+        ergebnis(frueher, Json::array({feldergebnis(fd, 5.0)}));
+        ergebnis(fehler, Json::array({feldergebnis(fe, std::nullopt, s("Zeitüberschreitung"))}));
+        ende();
+
+        QCOMPARE(steuerung->_letzte_lauf_kategorien().at(s("geaendert")), (QSet<qint64>{neu, preis}));
+        QCOMPARE(leiste->chip(s("geaendert"))->text(), s("Preis/Wert geändert  2"));
+        QVERIFY(meldung->text().startsWith(s("Abfrage fertig – 2 Artikel mit geändertem Wert, ")));
+        // The sources carry the mark the acknowledge button clears, the earlier one still too.
+        QCOMPARE(db->anzahl_geaendert(), 3);
+    }
+
     // After a cancel: the cancel text with the parts, only the backup check of the
     // follow-ups, views refreshed in order, controls back.
     void abbruch() {
@@ -1043,7 +1073,7 @@ private slots:
         steuerung->abfragen(true, false, QList<qint64>{a, b});
         protokoll.clear();
         steuerung->abfrage_abbrechen();
-        QCOMPARE(meldung->text(), s("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten. 2 Artikel mit geändertem Wert"));
+        QCOMPARE(meldung->text(), s("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten."));
         QCOMPARE(protokoll, (QStringList{"profilstand", "zurueck", "filter", "tabelle", "detail", "schritte", "sicherung"}));
         QVERIFY(!steuerung->laeuft());
         QVERIFY(balken->isHidden());
@@ -1243,12 +1273,16 @@ private slots:
         mit_ablage = true;
         const qint64 a = quelle(s("A1"), s("https://www.shop-a.test/1"));
         const qint64 pa = feld(a, s("Preis"), true, 2.0, s("2"));
-        setzen("UPDATE artikel SET geaendert = 1");
-        steuerung->abfragen(true, false, QList<qint64>{a});
+        // A new price at a second retailer: the change the tray tells of.
+        const qint64 b = quelle(s("B1"), s("https://www.shop-b.test/1"));
+        const qint64 pb = feld(b, s("Preis"), true, 2.0, s("2"));
+        setzen("UPDATE artikel SET geaendert = 1 WHERE id = ?", {a});
+        steuerung->abfragen(true, false, QList<qint64>{a, b});
         Json seite = feldergebnis(0, std::nullopt);
         seite["feld_id"] = "__aktion__";
         seite["seitenstatus"] = "Anmeldung/Sitzung abgelaufen";
         ergebnis(a, Json::array({feldergebnis(pa, 2.0), seite}));
+        ergebnis(b, Json::array({feldergebnis(pb, 2.5)}));
         QCOMPARE(steuerung->stand()._lauf_zugangsprobleme.anzahl(), 1);
         uhr->zuruecksetzen_protokoll();
         ende();

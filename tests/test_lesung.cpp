@@ -89,7 +89,8 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, geaendert);
         stand(10.0, alter_status.toUtf8().constData());
-        db->ergebnis_speichern(lesung(a, neu, status));
+        // What the store reports is what it marked.
+        QCOMPARE(db->ergebnis_speichern(lesung(a, neu, status)), geaendert);
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(spalte("letzter_preis"), Wert(neu));
         QCOMPARE(spalte("letzter_status"), Wert(status));
@@ -107,12 +108,13 @@ private slots:
         QCOMPARE(spalte("letzter_preis"), Wert(11.0));
         QCOMPARE(spalte("vorheriger_preis"), Wert());
         QCOMPARE(spalte("geaendert"), Wert(qint64(0)));
-        // A field change raises the flag also without a price; it is never cleared here.
+        // A field change raises the flag also without a price; it is never cleared here, and a
+        // later reading that changes nothing does not report the standing mark as its own.
         Datenbank::Lesung l = lesung(a, std::nullopt, s("Fehler"));
         l.feld_geaendert = true;
-        db->ergebnis_speichern(l);
+        QVERIFY(db->ergebnis_speichern(l));
         QCOMPARE(spalte("geaendert"), Wert(qint64(1)));
-        db->ergebnis_speichern(lesung(a, 11.0));
+        QVERIFY(!db->ergebnis_speichern(lesung(a, 11.0)));
         QCOMPARE(spalte("geaendert"), Wert(qint64(1)));
         QCOMPARE(verlaufszahl(), qint64(5));
     }

@@ -121,11 +121,10 @@ void Laufsteuerung::_lauf_beendet() {
         });
     });
 
-    // 10. Changes not yet acknowledged, over the whole table.
-    qint64 geaendert = 0;
-    schritt("anzahl_geaendert", [&] {
-        if (a_.db) geaendert = a_.db->anzahl_geaendert();
-    });
+    // 10. The sources this run changed: the same set as the summary bar's chip, so the result
+    // line, the chip and the tray notice give one number. Changes of earlier runs that are
+    // still marked are not this run's result.
+    const qint64 geaendert = qint64(stand_._lauf_geaendert_ids.size());
 
     // 11. Result parts.
     QStringList teile;

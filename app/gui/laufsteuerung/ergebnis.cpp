@@ -567,7 +567,6 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                 nach.erfolgreich = true;
             else if (status != u"prüfen")
                 nach.problem = true;
-            if (etwas_geaendert) nach.geaendert = true;
 
             _bild_uebernehmen(artikel_id, werttext(werte, QStringLiteral("Produktbild")));
 
@@ -605,7 +604,9 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
             lesung.aktionsart = art;
             lesung.aktionspruefung = referenztext;
             lesung.feldnachweise = audit_felder();
-            db.ergebnis_speichern(lesung);
+            // The reading itself decides whether the source counts as changed (a new price or
+            // field value): the change mark, the chip and the run's result line all follow it.
+            if (db.ergebnis_speichern(lesung)) nach.geaendert = true;
 
             if (status == u"ok") {
                 // A good reading shows that the retailer's access works again in this profile.

@@ -262,8 +262,10 @@ public:
     // Stores the reading: the source's last values, the price-change test against the last
     // good price (previous price kept, sticky change flag) and one history row with the
     // field values and the evidence record. All or nothing: a failing statement undoes the
-    // reading's writes. Commits.
-    void ergebnis_speichern(const Lesung& lesung);
+    // reading's writes. Commits. True when this reading sets the change flag (its price
+    // differs from the last good one, or `feld_geaendert`): the run counts these sources as
+    // changed.
+    bool ergebnis_speichern(const Lesung& lesung);
     // </lesung>
 
     // Tier-price fields and selector healing of the reading store (lesewerte.cpp,

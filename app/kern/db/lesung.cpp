@@ -24,7 +24,7 @@ Wert als_wert(const std::optional<QString>& text) { return text ? Wert(*text) : 
 
 }  // namespace
 
-void Datenbank::ergebnis_speichern(const Lesung& lesung) {
+bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
     const QString zeitpunkt = basis::iso_jetzt();
     const qint64 id = lesung.artikel_id;
 
@@ -84,6 +84,7 @@ void Datenbank::ergebnis_speichern(const Lesung& lesung) {
          nachweis_json, qint64(lesung.aktion ? 1 : 0)});
     t.fertig();
     con.commit();
+    return geaendert_setzen != 0;
 }
 
 }  // namespace db
