@@ -27,6 +27,12 @@ private slots:
         zeile("Belieferungsadresse", "Belieferungsadresse fehlt", "Markt/Profil");
         zeile("nicht verfügbar groß", "NICHT VERFÜGBAR", "Nicht verfügbar");
         zeile("ausverkauft", "Artikel ausverkauft", "Nicht verfügbar");
+        // A product page the server no longer has; a field missing on a page that is there is
+        // no such case.
+        zeile("HTTP 404", "Produktseite nicht gefunden (HTTP 404)", "Nicht verfügbar");
+        zeile("Seitenzustand", "Produktseite nicht gefunden", "Nicht verfügbar");
+        zeile("Feld fehlt", "auf der Seite nicht gefunden", "Sonstige");
+        zeile("nicht erreichbar", "Seite nicht erreichbar", "Laden/Netzwerk");
         zeile("Bindestrich", "nicht-verfügbar", "Sonstige");
         zeile("zwei Blanks", "nicht  verfügbar", "Sonstige");
         zeile("Selektor", "Selektor leer", "Preisstelle/Layout");

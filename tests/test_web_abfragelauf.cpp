@@ -135,6 +135,20 @@ private slots:
                                             "<div class='preis'>12,99 €</div><p class='text'>  ") +
                                           QString(800, QLatin1Char('x')) + s("</p></body></html>"));
         });
+        // A product page the shop took down: an error page with a price-like text, and one
+        // without any body; a page that is gone for good.
+        web.handler(host, s("/weg.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<html><head><title>Seite nicht gefunden</title></head><body>"
+                                            "<h1>Kanne</h1><div class='preis'>0,00 €</div></body></html>"),
+                                          404);
+        });
+        web.handler(host, s("/leer-weg.html"), [](const testbib::Anfrage&) { return testbib::Antwort::status_nur(404); });
+        web.handler(host, s("/entfernt.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<html><body><h1>Entfernt</h1></body></html>"), 410);
+        });
+        web.handler(host, s("/fehler.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<html><body><h1>Serverfehler</h1></body></html>"), 500);
+        });
         // A shop that drops the connection.
         web.handler(host, s("/kaputt.html"), [](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(s("nie"));
@@ -615,6 +629,45 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/kaputt.html")) > 0, angefragt);
         for (const testbib::Anfrage& anfrage : testbib::testweb().anfragen())
             QVERIFY2(anfrage.host == s("www.lauf-shop.test"), qPrintable(anfrage.methode + u' ' + anfrage.host));
+    }
+
+    // The shop's server answers that the product page does not exist: every field carries
+    // "not found" with the code, nothing on the error page is read as a value, and the next
+    // posting on the same page is read as usual.
+    void seite_nicht_gefunden_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("404 mit seite") << s("weg.html") << s("Produktseite nicht gefunden (HTTP 404)");
+        QTest::newRow("404 ohne inhalt") << s("leer-weg.html") << s("Produktseite nicht gefunden (HTTP 404)");
+        QTest::newRow("410") << s("entfernt.html") << s("Produktseite nicht gefunden (HTTP 410)");
+    }
+    void seite_nicht_gefunden() {
+        QFETCH(QString, pfad);
+        QFETCH(QString, status);
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(16, pfad), posting(17, s("kanne.html"))}), 0, 45, 0, 2000);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QCOMPARE(wert(p.ergebnisse[16], 161, "status"), status);
+        QCOMPARE(wert(p.ergebnisse[16], 162, "status"), status);
+        QCOMPARE(wert(p.ergebnisse[16], 161, "zahl"), QString());
+        QCOMPARE(wert(p.ergebnisse[17], 171, "zahl"), s("12.99"));
+        QCOMPARE(testbib::testweb().anzahl(s("www.lauf-shop.test"), s("/") + pfad), 1);
+    }
+
+    // Another error answer says nothing about the product page: the server cannot serve it
+    // now, as when it cannot be reached.
+    void serverfehler_bleibt_unerreichbar() {
+        basis::TestUhr uhr;
+        lauf::Abfragelauf lauf(Json::array({posting(18, s("fehler.html"))}), 0, 45, 0, 2000);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        QCOMPARE(wert(p.ergebnisse[18], 181, "status"), s("Seite nicht erreichbar"));
+        QCOMPARE(wert(p.ergebnisse[18], 182, "status"), s("Seite nicht erreichbar"));
     }
 
     // A profile record without a folder loads nothing, not even in the default profile's

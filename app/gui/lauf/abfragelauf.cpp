@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -100,6 +101,9 @@ const QString TEXT_PAUSIERT =
     QStringLiteral("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: ");
 const QString TEXT_BLOCKIERT = QStringLiteral("Zugriff blockiert");
 const QString TEXT_UNERREICHBAR = QStringLiteral("Seite nicht erreichbar");
+// The retailer's server answered that the page does not exist (any more): the product page
+// was taken down or moved, which no waiting or re-reading mends.
+const QString TEXT_NICHT_GEFUNDEN = QStringLiteral("Produktseite nicht gefunden (HTTP {code})");
 const QString TEXT_ZEIT = QStringLiteral("Zeitüberschreitung");
 const QString TEXT_KEINE_ANTWORT = QStringLiteral("Zeitüberschreitung: Seite antwortet nicht");
 const QString TEXT_ABSTURZ = QStringLiteral("Seite abgestürzt: ");
@@ -513,8 +517,31 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     connect(seite, &QWebEnginePage::loadStarted, this, [this, p] {
         if (p) _geladen_gestartet(p);
     });
+    // A load's end comes in two signals: loadFinished, which only says whether it succeeded,
+    // and loadingChanged, which also carries the server's answer to the main document (Qt 6.4
+    // sends it second). A failed load is judged once both are there, so that a page the
+    // server says is gone is told from one that cannot be reached.
+    connect(seite, &QWebEnginePage::loadingChanged, this, [this, p](const QWebEngineLoadingInfo& info) {
+        if (!p || p != seite_.data()) return;
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            http_status_ = 0;
+            http_bekannt_ = false;
+            return;
+        }
+        http_status_ = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ? info.errorCode() : 0;
+        http_bekannt_ = true;
+        if (ende_wartet_) {
+            ende_wartet_ = false;
+            _geladen(p, false);
+        }
+    });
     connect(seite, &QWebEnginePage::loadFinished, this, [this, p](bool erfolg) {
-        if (p) _geladen(p, erfolg);
+        if (!p) return;
+        if (!erfolg && p == seite_.data() && !http_bekannt_) {
+            ende_wartet_ = true;
+            return;
+        }
+        _geladen(p, erfolg);
     });
     connect(seite, &browser::BrowserSeite::skriptmeldung, this, [this, p](const QVariantMap& daten) {
         if (p) geschuetzt("_vorablesung", [&] { _vorablesung(p, daten); });
@@ -739,6 +766,9 @@ void Abfragelauf::_naechster() {
 
     try {
         seite_ = _seite_fuer(text_von(glied(p, "profil")));
+        http_status_ = 0;
+        http_bekannt_ = false;
+        ende_wartet_ = false;
     } catch (const basis::Laufzeitfehler& f) {
         // A damaged profile record loads nothing; its reason is the status.
         _alle_felder_mit_status(f.meldung());
@@ -928,6 +958,13 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         start_gesehen_ = false;
         timeout_->stop();
         zeitanteile_.laden_ms += basis::monoton_ms() - ladebeginn_ms_;
+        // The page was reached, and its server says the product page is gone: whatever the
+        // error page shows, nothing on it is the article's value.
+        if (http_status_ == 404 || http_status_ == 410) {
+            _alle_felder_mit_status(
+                QString(TEXT_NICHT_GEFUNDEN).replace(QStringLiteral("{code}"), QString::number(http_status_)));
+            return;
+        }
         if (!erfolg) {
             _alle_felder_mit_status(TEXT_UNERREICHBAR);
             return;

@@ -298,6 +298,11 @@ private:
     quint64 zugestellt_bis_ = 0;  // posting number (index + 1) whose results went out
     Phase phase_ = Phase::erstellt;
     bool start_gesehen_ = false;  // the current load was reported started (or joined one under way)
+    // The HTTP status the current page's last finished load answered with (0 for none), and
+    // whether that load's end has reported it yet; a failed load's end waits for it.
+    int http_status_ = 0;
+    bool http_bekannt_ = false;
+    bool ende_wartet_ = false;
     bool fertig_gesendet_ = false;
 };
 

@@ -16,9 +16,11 @@ struct Klasse {
 const std::array<Klasse, 5> KLASSEN{{
     {u"Anmeldung/Zugriff", {u"login", u"anmeld", u"sitzung", u"session", u"zugriff"}},
     {u"Markt/Profil", {u"markt", u"standort", u"belieferungsadresse", u"profil"}},
-    {u"Nicht verfügbar", {u"nicht verfügbar", u"ausverkauft", u"vergriffen"}},
+    // A product page the retailer's server no longer has (HTTP 404 or 410): the article is
+    // not to be had there, however the page is read.
+    {u"Nicht verfügbar", {u"nicht verfügbar", u"ausverkauft", u"vergriffen", u"produktseite nicht gefunden"}},
     {u"Preisstelle/Layout", {u"selektor", u"preisstelle", u"layout", u"feld"}},
-    {u"Laden/Netzwerk", {u"timeout", u"zeitüberschreitung", u"netz", u"laden"}},
+    {u"Laden/Netzwerk", {u"timeout", u"zeitüberschreitung", u"netz", u"laden", u"nicht erreichbar"}},
 }};
 
 }  // namespace
