@@ -254,7 +254,7 @@ struct Einzelfuellung {
     // One pattern cell per column, holding its emphasis (font, alignment, colour).
     std::vector<QTableWidgetItem> vorlagen;
     QBrush leise, gut, fehler, warnung, zart;
-    QString weitere, vorher_text, zweig, staffel_wort, staffel_ab_wort, aktion_wort;
+    QString weitere, vorher_text, zweig, staffel_wort, staffel_ab_wort, aktion_wort, geaendert_wort;
     std::shared_ptr<const Felderkarte> karte;
     // The rate depends only on these three values and the VAT rules, which stay the same
     // during a fill: a few categories serve thousands of rows.
@@ -333,7 +333,7 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
                     preise::format_de(std::abs(differenz)) + QStringLiteral(" (") + prozent_de(prozent, true) + u')';
         aenderung_farbe = differenz > 0 ? &f.fehler : &f.gut;
     } else if (geaendert) {
-        aenderung = QStringLiteral("geändert");
+        aenderung = f.geaendert_wort;
         aenderung_farbe = &f.warnung;
     }
     const bool aktion = st.aktion >= 0 && db::ist_gesetzt(s.wert(st.aktion));
@@ -447,6 +447,7 @@ void Artikelliste::_einzeln_zeigen(const std::vector<db::Zeile>& daten) {
     fuellung->staffel_wort = MARKEN_PRAEFIX + t("Staffel");
     fuellung->staffel_ab_wort = fuellung->staffel_wort + u' ' + t("ab") + u' ';
     fuellung->aktion_wort = MARKEN_PRAEFIX + t("Aktion");
+    fuellung->geaendert_wort = t("geändert");
     // Held for the life of the cells, whatever a later reload does to the member.
     fuellung->karte = felder_karte_ ? felder_karte_
                                     : std::make_shared<const Felderkarte>();
