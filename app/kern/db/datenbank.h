@@ -630,6 +630,18 @@ public:
     qint64 anzahl_geaendert();
     // </verlaufspflege>
 
+    // Evaluations over the sources and their history (marktposition.cpp). They only read,
+    // open no transaction and run on this connection.
+    // <auswertungen>
+    // The own selling prices against the market: the group overview of the active sources
+    // (of one profile when `profil` is given, an empty profile counting as "Standard"), of
+    // one area when `bereich` is given (exact stored text), with only the market prices of
+    // one retailer when `domain` is given. Record in db/marktposition.h.
+    struct MarktpositionErgebnis marktposition_auswerten(const QString& bereich = QString(),
+                                                         const QString& domain = QString(),
+                                                         const QString& profil = QString());
+    // </auswertungen>
+
     // Writes (artikel.cpp). Arguments of a new source; texts are trimmed on storing.
     struct NeuerArtikel {
         QString eigene_nummer;
@@ -700,6 +712,9 @@ public:
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste);
     // The same with the fields of the sources as felder_je_quelle() has just read them.
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder);
+    // The groups of the sources of `alle_artikel` that `behalten` keeps (their order kept),
+    // read as gruppen_uebersicht() reads all sources: the same figures as over the kept list.
+    std::vector<struct Gruppe> gruppen_uebersicht_von(const std::function<bool(const Zeile&)>& behalten);
     // </gruppen>
 
     // Group master data, price basis and VAT of groups (stammdaten.cpp).

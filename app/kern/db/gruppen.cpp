@@ -323,6 +323,18 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht() {
     return gruppen_bilden(artikel, *kurz);
 }
 
+std::vector<Gruppe> Datenbank::gruppen_uebersicht_von(const std::function<bool(const Zeile&)>& behalten) {
+    std::vector<Zeile> artikel;
+    std::optional<Kurzwerte> kurz = nebenher_lesen(
+        *this, {"feld"}, [](Verbindung& leser) { return felder_kurz(leser, KURZFELDER()); },
+        [&] { artikel = alle_artikel(); });
+    // The short values of the sources left out are never looked up.
+    std::erase_if(artikel, [&](const Zeile& z) { return !behalten(z); });
+    if (artikel.empty()) return {};
+    if (!kurz) kurz = _felder_kurz(KURZFELDER());
+    return gruppen_bilden(artikel, *kurz);
+}
+
 std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& artikel_liste) {
     if (artikel_liste.empty()) return {};
     return gruppen_bilden(artikel_liste, _felder_kurz(KURZFELDER()));
