@@ -153,13 +153,13 @@ private slots:
         // Statistics tables of SQLite's own optimiser may come and go.
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_stat%' ORDER BY name")),
                  tabellen);
-        // The eight of the format, the two history indexes, no automatic extras beyond the keys.
+        // The eight of the format, the three history indexes, no automatic extras beyond the keys.
         QStringList indizes{"idx_artikel_liste", "idx_artikel_nummer_schluessel", "idx_eigene_staffel_nummer",
                             "idx_eigene_staffel_nummer_schluessel", "idx_feld_artikel", "idx_feld_folge",
                             "idx_feld_name", "idx_preisbeleg_artikel",
                             "idx_produktereignis_offen", "idx_produktsnapshot_artikel", "idx_variante_domain",
                             "idx_verlauf_artikel", "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit",
-                            "idx_verlauf_zeit"};
+                            "idx_verlauf_zeit", "idx_verlauf_zeit_status"};
         indizes.sort();
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")),
                  indizes);
@@ -189,6 +189,7 @@ private slots:
         QTest::newRow("beleg") << "idx_preisbeleg_artikel" << "artikel_id+ zeitpunkt-";
         QTest::newRow("verlauf-zeit") << "idx_verlauf_artikel_zeit" << "artikel_id+ zeitpunkt+";
         QTest::newRow("zeit") << "idx_verlauf_zeit" << "zeitpunkt+";
+        QTest::newRow("zeit-status") << "idx_verlauf_zeit_status" << "zeitpunkt+ artikel_id+ status+";
         QTest::newRow("liste") << "idx_artikel_liste" << "sortierung+ eigene_nummer+ url+";
         QTest::newRow("feld-folge") << "idx_feld_folge" << "artikel_id+ sortierung+";
         QTest::newRow("feld-name") << "idx_feld_name" << "name+";
@@ -216,6 +217,7 @@ private slots:
             Verbindung con(datei);
             con.ausfuehren(u"DROP INDEX idx_verlauf_artikel_zeit");
             con.ausfuehren(u"DROP INDEX idx_verlauf_zeit");
+            con.ausfuehren(u"DROP INDEX idx_verlauf_zeit_status");
             con.ausfuehren(u"DROP INDEX idx_artikel_nummer_schluessel");
             con.ausfuehren(u"DROP INDEX idx_eigene_staffel_nummer_schluessel");
             for (const auto& [tabelle, spalten] : migrierte_spalten())
@@ -235,7 +237,8 @@ private slots:
             QCOMPARE(dbb.size(), da.size());
         }
         QCOMPARE(namen(b, s("SELECT name FROM sqlite_master WHERE name LIKE 'idx_verlauf%' ORDER BY name")),
-                 (QStringList{"idx_verlauf_artikel", "idx_verlauf_artikel_zeit", "idx_verlauf_zeit"}));
+                 (QStringList{"idx_verlauf_artikel", "idx_verlauf_artikel_zeit", "idx_verlauf_zeit",
+                              "idx_verlauf_zeit_status"}));
     }
 
     // Existing rows of an old file read each added column's default.

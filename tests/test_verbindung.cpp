@@ -514,6 +514,56 @@ private slots:
         QCOMPARE((*z)["y"], Wert(s("neu")));
     }
 
+    // Streamed rows carry the same values as collected ones; the statement is free again
+    // afterwards, also after an exception of the receiver, and a nested query of the same
+    // text works; a data-changing statement is refused without running.
+    void stroemen() {
+        Verbindung con(datei);
+        con.ausfuehren(u"CREATE TABLE t(a, b)");
+        con.ausfuehren(u"INSERT INTO t VALUES (1, 'eins'), (2.5, NULL), ('Ä😀', x'00ff'), (NULL, '')");
+        con.commit();
+        const QString sql = s("SELECT a, b FROM t WHERE rowid >= ? ORDER BY rowid");
+        const auto gesammelt = con.abfrage(sql, {qint64(1)});
+        std::vector<std::vector<Wert>> gestroemt;
+        con.abfrage_stroemen(sql, {qint64(1)}, [&](const db::Zeilenblick& z) {
+            QCOMPARE(z.spalten(), 2);
+            gestroemt.push_back({z.wert(0), z.wert(1)});
+            QCOMPARE(db::ist_null(z.wert(2)), true);
+        });
+        QCOMPARE(gestroemt.size(), gesammelt.size());
+        for (size_t i = 0; i < gesammelt.size(); ++i) QCOMPARE(gestroemt[i], gesammelt[i].werte());
+
+        std::vector<std::string> texte;
+        std::vector<qint64> ganze;
+        con.abfrage_stroemen(sql, {qint64(1)}, [&](const db::Zeilenblick& z) {
+            texte.emplace_back(z.text(0));
+            ganze.push_back(z.ganz(0));
+            if (z.typ(0) == db::Typ::ganz) {
+                // The same text again inside: a statement of its own.
+                qint64 innen = 0;
+                con.abfrage_stroemen(sql, {qint64(3)}, [&](const db::Zeilenblick&) { ++innen; });
+                QCOMPARE(innen, qint64(2));
+            }
+        });
+        QCOMPARE(texte, (std::vector<std::string>{"1", "2.5", "Ä😀", ""}));
+        QCOMPARE(ganze, (std::vector<qint64>{1, 2, 0, 0}));
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 con.abfrage_stroemen(sql, {qint64(1)}, [](const db::Zeilenblick&) {
+                                     throw std::runtime_error("halt");
+                                 }));
+        qint64 danach = 0;
+        con.abfrage_stroemen(sql, {qint64(1)}, [&](const db::Zeilenblick&) { ++danach; });
+        QCOMPARE(danach, qint64(4));
+
+        const auto fehler = sql_fehler([&] {
+            con.abfrage_stroemen(u"DELETE FROM t", {}, [](const db::Zeilenblick&) {});
+        });
+        QVERIFY(fehler);
+        QVERIFY(!con.in_transaktion());
+        QCOMPARE(anzahl(con), 4);
+    }
+
     // --- data stand ---------------------------------------------------------------------
 
     // What happens between two looks at the stand of table "t", and whether it moves.

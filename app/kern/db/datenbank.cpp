@@ -411,6 +411,9 @@ void Datenbank::_nachruesten() {
     // History queries by source and time, and by time alone, must not scan the table.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_artikel_zeit ON verlauf(artikel_id, zeitpunkt)");
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit ON verlauf(zeitpunkt)");
+    // The reliability evaluation reads source and status of every reading of a period: from
+    // this index alone, without visiting the wide history rows.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit_status ON verlauf(zeitpunkt, artikel_id, status)");
     // Every reload of the list reads all sources in list order and all fields in field
     // order: walked along these indexes, nothing is sorted (the row id ends every key).
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_liste "

@@ -12,6 +12,7 @@
 
 #include "basis/json.h"
 #include "db/verbindung.h"
+#include "db/zuverlaessigkeit.h"
 #include "produktintelligenz/veraenderung.h"
 
 #include <QList>
@@ -630,9 +631,21 @@ public:
     qint64 anzahl_geaendert();
     // </verlaufspflege>
 
-    // Evaluations over the sources and their history (marktposition.cpp). They only read,
-    // open no transaction and run on this connection.
+    // Evaluations over the sources and their history (zuverlaessigkeit.cpp,
+    // marktposition.cpp). They only read, open no transaction and run on this connection.
     // <auswertungen>
+    // How reliably the price queries ran: every reading of the active sources in the period
+    // (`seit` inclusive, `bis` exclusive, both compared as text; without `seit` the last
+    // `seit_tagen` days, nullopt or 0 meaning no lower bound), optionally of one area, one
+    // retailer (domain_von of the address) and one browser profile (an empty profile counts
+    // as "Standard"), classed as good, conspicuous or failed (zustand_von). Freshness is
+    // measured from `bis` when it is a moment, else from now. Record in db/zuverlaessigkeit.h.
+    struct Zuverlaessigkeit zuverlaessigkeit_auswerten(std::optional<qint64> seit_tagen = 30,
+                                                       const QString& bereich = QString(),
+                                                       const QString& domain = QString(),
+                                                       const QString& profil = QString(),
+                                                       const Zeitgrenze& seit = Zeitgrenze(),
+                                                       const Zeitgrenze& bis = Zeitgrenze());
     // The own selling prices against the market: the group overview of the active sources
     // (of one profile when `profil` is given, an empty profile counting as "Standard"), of
     // one area when `bereich` is given (exact stored text), with only the market prices of

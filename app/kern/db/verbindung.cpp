@@ -795,6 +795,60 @@ std::vector<Zeile> Verbindung::abfrage_je_id(const QString& sql, const std::vect
     return zeilen;
 }
 
+void Verbindung::abfrage_stroemen(QStringView sql, const std::vector<Wert>& parameter,
+                                  const std::function<void(const Zeilenblick&)>& je_zeile) {
+    Zustand& z = zustand();
+    Anweisung a(z, sql);
+    z.geaendert = -1;
+    if (!a.st) return;
+    if (a.dml)
+        throw SqlFehler(QStringLiteral("Zeilenweise lesen lässt sich nur eine Abfrage."), SQLITE_MISUSE);
+    positionell_binden(z.db, a.st, parameter);
+    std::optional<Zeilenblick> zeile;
+    for (;;) {
+        const int rc = sqlite3_step(a.st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) werfen(z.db);
+        // Counted at the first row: a step after a schema change prepares the statement anew.
+        if (!zeile) zeile.emplace(Zeilenblick(a.st, sqlite3_data_count(a.st)));
+        je_zeile(*zeile);
+    }
+}
+
+int Zeilenblick::spalten() const { return n_; }
+
+Typ Zeilenblick::typ(int stelle) const {
+    if (stelle < 0 || stelle >= spalten()) return Typ::null;
+    switch (sqlite3_column_type(st_, stelle)) {
+    case SQLITE_INTEGER: return Typ::ganz;
+    case SQLITE_FLOAT: return Typ::zahl;
+    case SQLITE_TEXT: return Typ::text;
+    case SQLITE_BLOB: return Typ::blob;
+    default: return Typ::null;
+    }
+}
+
+qint64 Zeilenblick::ganz(int stelle) const {
+    return stelle < 0 || stelle >= spalten() ? 0 : sqlite3_column_int64(st_, stelle);
+}
+
+double Zeilenblick::zahl(int stelle) const {
+    return stelle < 0 || stelle >= spalten() ? 0.0 : sqlite3_column_double(st_, stelle);
+}
+
+std::string_view Zeilenblick::text(int stelle) const {
+    if (stelle < 0 || stelle >= spalten()) return {};
+    // The text first, then its length: asking for the length first could measure another form.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, stelle));
+    if (!p) return {};
+    return std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, stelle)));
+}
+
+Wert Zeilenblick::wert(int stelle) const {
+    if (stelle < 0 || stelle >= spalten()) return std::monostate{};
+    return lesen(sqlite3_column_value(st_, stelle));
+}
+
 std::optional<Zeile> Verbindung::erste(QStringView sql, const std::vector<Wert>& parameter) {
     auto zeilen = einmal(zustand(), sql, parameter, 1, true);
     if (zeilen.empty()) return std::nullopt;

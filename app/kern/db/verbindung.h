@@ -25,6 +25,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -94,6 +95,28 @@ struct Zeilenaenderung {
     qint64 zeile = 0;  // the rowid
 };
 
+// One row of a streamed query (Verbindung::abfrage_stroemen), read straight from SQLite
+// without copying: valid only inside the call that receives it. Positions count from 0; a
+// position outside the row reads as NULL.
+class Zeilenblick {
+public:
+    int spalten() const;
+    Typ typ(int stelle) const;
+    // SQLite's own conversions: NULL gives 0, a text its leading number.
+    qint64 ganz(int stelle) const;
+    double zahl(int stelle) const;
+    // The value as UTF-8 text (SQLite's conversion for numbers); empty for NULL.
+    std::string_view text(int stelle) const;
+    // The value in its stored type, as abfrage() would give it.
+    Wert wert(int stelle) const;
+
+private:
+    friend class Verbindung;
+    Zeilenblick(sqlite3_stmt* st, int spalten) : st_(st), n_(spalten) {}
+    sqlite3_stmt* st_;
+    int n_;
+};
+
 struct Optionen {
     bool nur_lesen = false;    // open read-only; writes fail with SQLITE_READONLY
     bool uri = false;          // the path is an SQLite URI ("file:...?mode=ro")
@@ -131,6 +154,12 @@ public:
     std::vector<Zeile> abfrage_je_id(const QString& sql, const std::vector<qint64>& ids);
     std::optional<Zeile> erste(QStringView sql, const std::vector<Wert>& parameter = {});
     std::optional<Zeile> erste(QStringView sql, const Benannt& parameter);
+    // A query whose rows are handed to `je_zeile` one by one as SQLite steps to them, none
+    // kept: for evaluations that fold a great many rows into a few figures. Only queries;
+    // a data-changing statement is refused before it runs. An exception of `je_zeile` ends
+    // the query and passes on.
+    void abfrage_stroemen(QStringView sql, const std::vector<Wert>& parameter,
+                          const std::function<void(const Zeilenblick&)>& je_zeile);
     // First column of the first row; NULL when there is no row.
     Wert wert(QStringView sql, const std::vector<Wert>& parameter = {});
     Wert wert(QStringView sql, const Benannt& parameter);
