@@ -87,8 +87,12 @@ private slots:
         }
         db->con.commit();
 
+        // A pending write of the caller shows whether the call committed: only a limit of 0
+        // leaves it open.
+        db->con.ausfuehren(u"UPDATE artikel SET bezeichnung = 'offen' WHERE id = ?", {b});
         db->verlauf_kuerzen(a, hoechstens);
-        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(db->con.in_transaktion(), hoechstens == 0);
+        db->con.rollback();
         QList<qint64> erwartet;
         for (const qint64 i : bleiben) erwartet << alle[i];
         QCOMPARE(ids(a), erwartet);
@@ -126,6 +130,54 @@ private slots:
         QCOMPARE(ids(a).size(), qsizetype(10));
         QCOMPARE(db->con.wert(u"SELECT MIN(zeitpunkt) FROM verlauf WHERE artikel_id = ?", {a}),
                  Wert(QStringLiteral("2026-01-01T10:00:40")));
+    }
+
+    // Marks of the given sources are cleared (ids without a source are passed over), of all
+    // without ids; more ids than one statement binds go in blocks, all in one transaction.
+    void quittieren_data() {
+        QTest::addColumn<QList<qint64>>("stellen");  // places of the sources to pass; -1: an id without source
+        QTest::addColumn<QList<qint64>>("bleiben");  // places whose mark stays
+        QTest::newRow("ohne ids") << QList<qint64>{} << QList<qint64>{};
+        QTest::newRow("einige") << QList<qint64>{0, 2} << QList<qint64>{1, 3};
+        QTest::newRow("fremde ids") << QList<qint64>{-1, 3, -1} << QList<qint64>{0, 1, 2};
+        QTest::newRow("doppelt") << QList<qint64>{1, 1} << QList<qint64>{0, 2, 3};
+    }
+    void quittieren() {
+        QFETCH(QList<qint64>, stellen);
+        QFETCH(QList<qint64>, bleiben);
+        QList<qint64> quellen;
+        for (int i = 0; i < 4; ++i) quellen << quelle(1);
+        QList<qint64> ids;
+        for (const qint64 st : stellen) ids << (st < 0 ? 9999 : quellen[st]);
+        db->aenderungen_quittieren(ids);
+        QVERIFY(!db->con.in_transaktion());
+        QList<qint64> markiert;
+        for (int i = 0; i < quellen.size(); ++i)
+            if (db::als_ganz(db->con.wert(u"SELECT geaendert FROM artikel WHERE id = ?", {quellen[i]})) == 1) markiert << i;
+        QCOMPARE(markiert, bleiben);
+        QCOMPARE(db->anzahl_geaendert(), qint64(bleiben.size()));
+    }
+
+    void quittieren_in_bloecken() {
+        QList<qint64> quellen;
+        for (int i = 0; i < 1300; ++i) {
+            db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, geaendert) VALUES ('A', 'https://www.shop.test/', 1)");
+            quellen << db->con.letzte_id();
+        }
+        db->con.commit();
+        // A source whose clearing fails, in the third block of ids: nothing may stay cleared.
+        db->con.ausfuehren(QStringLiteral("CREATE TRIGGER kaputt BEFORE UPDATE OF geaendert ON artikel WHEN OLD.id = %1 "
+                                          "BEGIN SELECT RAISE(ABORT, 'kaputt'); END")
+                               .arg(quellen[1100]));
+        QVERIFY_THROWS_EXCEPTION(db::SqlFehler, db->aenderungen_quittieren(quellen));
+        db->con.commit();
+        QCOMPARE(db->anzahl_geaendert(), qint64(1300));
+
+        db->con.ausfuehren(u"DROP TRIGGER kaputt");
+        db->con.commit();
+        db->aenderungen_quittieren(quellen.mid(0, 1299));
+        QCOMPARE(db->anzahl_geaendert(), qint64(1));
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT geaendert FROM artikel WHERE id = ?", {quellen.back()})), std::optional<qint64>(1));
     }
 
     void anzahl_geaendert() {

@@ -625,10 +625,15 @@ public:
     // History length and change marks (verlaufspflege.cpp).
     // <verlaufspflege>
     // Keeps the source's `hoechstens` newest history rows (time, then id), deletes the rest
-    // and commits; 0 keeps all. The cost does not grow with the length of the history.
+    // and commits; 0 keeps all without committing, a negative limit keeps all and commits.
+    // The cost does not grow with the length of the history.
     void verlauf_kuerzen(qint64 artikel_id, qint64 hoechstens);
-    // Sources marked changed and not yet acknowledged.
+    // Sources marked changed and not yet acknowledged (inactive ones included).
     qint64 anzahl_geaendert();
+    // Clears the change mark of these sources (ids that name no source are passed over), or
+    // of every source when the list is empty, in one transaction; commits. The ids are bound
+    // as parameters, block by block below SQLite's parameter limit.
+    void aenderungen_quittieren(const QList<qint64>& artikel_ids = {});
     // </verlaufspflege>
 
     // Evaluations over the sources and their history (zuverlaessigkeit.cpp,

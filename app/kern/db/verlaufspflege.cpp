@@ -7,10 +7,18 @@
 
 #include "db/zeilen.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace db {
 
 void Datenbank::verlauf_kuerzen(qint64 artikel_id, qint64 hoechstens) {
-    if (hoechstens <= 0) return;
+    if (hoechstens == 0) return;
+    // A negative limit is no limit, as SQLite reads it: nothing goes, the call still commits.
+    if (hoechstens < 0) {
+        con.commit();
+        return;
+    }
     // The oldest row that stays: the hoechstens-th newest by time, then id.
     const std::optional<Zeile> schnitt = con.erste(
         u"SELECT zeitpunkt, id FROM verlauf WHERE artikel_id = ? ORDER BY zeitpunkt DESC, id DESC LIMIT 1 OFFSET ?",
@@ -28,6 +36,29 @@ void Datenbank::verlauf_kuerzen(qint64 artikel_id, qint64 hoechstens) {
 
 qint64 Datenbank::anzahl_geaendert() {
     return als_ganz(con.wert(u"SELECT COUNT(*) FROM artikel WHERE geaendert = 1")).value_or(0);
+}
+
+void Datenbank::aenderungen_quittieren(const QList<qint64>& artikel_ids) {
+    Transaktion t(con);
+    if (artikel_ids.isEmpty()) {
+        con.ausfuehren(u"UPDATE artikel SET geaendert = 0");
+    } else {
+        // Blocks well below the parameter limit of every SQLite build, all in the one guard.
+        constexpr qsizetype JE_ANWEISUNG = 500;
+        for (qsizetype anfang = 0; anfang < artikel_ids.size(); anfang += JE_ANWEISUNG) {
+            const qsizetype ende = std::min(artikel_ids.size(), anfang + JE_ANWEISUNG);
+            std::vector<Wert> parameter;
+            parameter.reserve(static_cast<size_t>(ende - anfang));
+            QString platzhalter;
+            for (qsizetype i = anfang; i < ende; ++i) {
+                parameter.emplace_back(artikel_ids[i]);
+                platzhalter += i == anfang ? QStringLiteral("?") : QStringLiteral(", ?");
+            }
+            con.ausfuehren(QStringLiteral("UPDATE artikel SET geaendert = 0 WHERE id IN (%1)").arg(platzhalter), parameter);
+        }
+    }
+    t.fertig();
+    con.commit();
 }
 
 }  // namespace db
