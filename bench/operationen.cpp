@@ -4,8 +4,12 @@
 #include "bench.h"
 
 #include "artikelliste/artikelliste.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
 #include "db/domain.h"
 #include "db/gruppen.h"
+#include "db/marktposition.h"
+#include "db/zuverlaessigkeit.h"
 #include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
 #include "preise/preistext.h"
@@ -25,6 +29,7 @@
 #include <QPainter>
 #include <QTableWidgetItem>
 
+#include <memory>
 #include <optional>
 
 namespace bench {
@@ -62,6 +67,37 @@ void gruppen_uebersicht(Messlauf& lauf) {
     lauf.messen([&] {
         if (datenbank.gruppen_uebersicht().empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Gruppen gebildet."));
     });
+}
+
+// "Now" of the generated file: its newest reading, so that a period ends where its data end
+// whenever the bench runs (the generator writes fixed times).
+std::unique_ptr<basis::TestUhr> uhr_auf_letzte_lesung(db::Datenbank& datenbank) {
+    const QString letzte = db::als_text(datenbank.con.wert(u"SELECT MAX(zeitpunkt) FROM verlauf"));
+    const auto zeit = basis::iso_lesen(letzte);
+    if (!zeit) throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat keine lesbare letzte Lesung."));
+    return std::make_unique<basis::TestUhr>(*zeit);
+}
+
+// The reliability of the price queries over `tage` days (0: the whole history), without
+// filters, as the cockpit and the evaluations window ask for it.
+void zuverlaessigkeit_in(Messlauf& lauf, qint64 tage) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const auto uhr = uhr_auf_letzte_lesung(datenbank);
+    db::Zuverlaessigkeit ergebnis;
+    lauf.messen([&] { ergebnis = datenbank.zuverlaessigkeit_auswerten(tage); });
+    if (ergebnis.gesamt <= 0) throw basis::Laufzeitfehler(QStringLiteral("Keine Lesung gezählt."));
+    if (ergebnis.shops.empty() || ergebnis.trend.empty())
+        throw basis::Laufzeitfehler(QStringLiteral("Keine Händler oder Tage gezählt."));
+}
+void zuverlaessigkeit_30(Messlauf& lauf) { zuverlaessigkeit_in(lauf, 30); }
+void zuverlaessigkeit_alles(Messlauf& lauf) { zuverlaessigkeit_in(lauf, 0); }
+
+// The market position of all own articles, without filters.
+void marktposition(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    db::MarktpositionErgebnis ergebnis;
+    lauf.messen([&] { ergebnis = datenbank.marktposition_auswerten(); });
+    if (ergebnis.vergleichbar <= 0) throw basis::Laufzeitfehler(QStringLiteral("Kein Artikel verglichen."));
 }
 
 // The grouped records alone, from source rows read before the timed part: the share of a
@@ -276,6 +312,9 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("felder_je_quelle"), felder_je_quelle},
         {QStringLiteral("gruppen_uebersicht"), gruppen_uebersicht},
         {QStringLiteral("gruppen_aus_zeilen"), gruppen_aus_zeilen},
+        {QStringLiteral("zuverlaessigkeit_30"), zuverlaessigkeit_30},
+        {QStringLiteral("zuverlaessigkeit_alles"), zuverlaessigkeit_alles},
+        {QStringLiteral("marktposition"), marktposition},
         {QStringLiteral("find_price"), find_price},
         {QStringLiteral("find_verified_price"), find_verified_price},
         {QStringLiteral("fenster"), fenster},
