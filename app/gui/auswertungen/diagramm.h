@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QToolTip>
 #include <QWidget>
 
 #include <optional>
@@ -43,6 +44,25 @@ protected:
 
     // The centred empty-state text in the faint colour.
     void leer_malen(QPainter& maler, const QString& text) const;
+
+    // On a dot: shows `text` as its tool tip unless that dot's tip shows already.
+    template <class Kennung>
+    void _hinweis_zeigen(std::optional<Kennung>& hover, const Kennung& kennung, const QString& text, const QPoint& ort) {
+        if (kennung != hover || !QToolTip::isVisible()) {
+            hover = kennung;
+            QToolTip::showText(ort, text, this);
+        }
+        setCursor(Qt::PointingHandCursor);
+    }
+    // Off every dot: hides the tip a hovered dot showed.
+    template <class Kennung>
+    void _hinweis_weg(std::optional<Kennung>& hover) {
+        if (hover) {
+            QToolTip::hideText();
+            hover.reset();
+        }
+        setCursor(Qt::ArrowCursor);
+    }
 };
 
 // Squared distance within which a mouse move counts as pointing at a dot (10 px).

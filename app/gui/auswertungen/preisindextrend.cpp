@@ -188,18 +188,10 @@ void PreisindexTrend::mouseMoveEvent(QMouseEvent* ereignis) {
                              tag.toHtmlEscaped() + QStringLiteral("<br>") +
                              t("Index {wert} ({aenderung})",
                                {{u"wert", _zahl(punkt.wert, 2)}, {u"aenderung", _proz(punkt.wert - 100.0)}});
-        if (punkt.kennung != _hover_kennung || !QToolTip::isVisible()) {
-            _hover_kennung = punkt.kennung;
-            QToolTip::showText(ereignis->globalPosition().toPoint(), text, this);
-        }
-        setCursor(Qt::PointingHandCursor);
+        _hinweis_zeigen(_hover_kennung, punkt.kennung, text, ereignis->globalPosition().toPoint());
         return;
     }
-    if (_hover_kennung) {
-        QToolTip::hideText();
-        _hover_kennung.reset();
-    }
-    setCursor(Qt::ArrowCursor);
+    _hinweis_weg(_hover_kennung);
     Diagramm::mouseMoveEvent(ereignis);
 }
 

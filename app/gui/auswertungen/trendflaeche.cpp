@@ -165,18 +165,10 @@ void TrendFlaeche::mouseMoveEvent(QMouseEvent* ereignis) {
         QString text = t("{datum}: {anzahl} Preisänderungen",
                          {{u"datum", tag.label}, {u"anzahl", QString::number(tag.wert)}});
         if (tag.prozent && tag.wert != 0) text += t(" · Ø {prozent} %", {{u"prozent", _zahl(*tag.prozent, 2)}});
-        if (punkt.kennung != _hover_kennung || !QToolTip::isVisible()) {
-            _hover_kennung = punkt.kennung;
-            QToolTip::showText(ereignis->globalPosition().toPoint(), text, this);
-        }
-        setCursor(Qt::PointingHandCursor);
+        _hinweis_zeigen(_hover_kennung, punkt.kennung, text, ereignis->globalPosition().toPoint());
         return;
     }
-    if (_hover_kennung) {
-        QToolTip::hideText();
-        _hover_kennung.reset();
-    }
-    setCursor(Qt::ArrowCursor);
+    _hinweis_weg(_hover_kennung);
     Diagramm::mouseMoveEvent(ereignis);
 }
 
