@@ -103,8 +103,10 @@ void TrendFlaeche::paintEvent(QPaintEvent* /*ereignis*/) {
     const Massstab m = massstab(width(), height());
     const Summen s = summen();
 
-    QString kopf = t("{gesamt} Änderungen · {tage} aktive Tage",
-                     {{u"gesamt", QString::number(s.gesamt)}, {u"tage", QString::number(s.aktive)}});
+    // {aenderungen} is filled before {tage}.
+    QString kopf = t("{aenderungen} · {tage}",
+                     {{u"aenderungen", sprache::t_n("{n} Änderung", "{n} Änderungen", s.gesamt)},
+                      {u"tage", sprache::t_n("{n} aktiver Tag", "{n} aktive Tage", s.aktive)}});
     if (s.mittel) kopf += t(" · Ø {prozent} %", {{u"prozent", _zahl(*s.mittel, 2)}});
     maler.setPen(farbe("schrift_leise"));
     maler.drawText(QRectF(m.links, 3, m.breite, 20), Qt::AlignLeft | Qt::AlignVCenter, kopf);
@@ -162,8 +164,8 @@ void TrendFlaeche::mouseMoveEvent(QMouseEvent* ereignis) {
     if (i >= 0 && abstand <= TREFFER_QUADRAT && _mauspunkte[i].nr < punkte.size()) {
         const Mauspunkt& punkt = _mauspunkte[i];
         const Tagespunkt& tag = punkte[punkt.nr];
-        QString text = t("{datum}: {anzahl} Preisänderungen",
-                         {{u"datum", tag.label}, {u"anzahl", QString::number(tag.wert)}});
+        QString text =
+            sprache::t_n("{datum}: {n} Preisänderung", "{datum}: {n} Preisänderungen", tag.wert, {{u"datum", tag.label}});
         if (tag.prozent && tag.wert != 0) text += t(" · Ø {prozent} %", {{u"prozent", _zahl(*tag.prozent, 2)}});
         _hinweis_zeigen(_hover_kennung, punkt.kennung, text, ereignis->globalPosition().toPoint());
         return;
