@@ -5,6 +5,7 @@
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "kontoschutz/kontoschutz.h"
@@ -86,18 +87,7 @@ struct Protokoll {
     QStringList nur(const QString& art) const { return ereignisse.filter(QRegularExpression("^" + art)); }
 };
 
-// Lets the engine work in real time while the program clock follows in steps of 10 ms.
-template <typename F>
-bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 20000) {
-    QElapsedTimer echt;
-    echt.start();
-    while (!bedingung()) {
-        if (echt.elapsed() > zeit_ms) return false;
-        QTest::qWait(10);
-        uhr.vorspulen(10);
-    }
-    return true;
-}
+using testbib::pumpen;
 
 // One value of the field result of `feld_id` as text ("<fehlt>" without such a result).
 QString wert(const Json& liste, qint64 feld_id, const char* schluessel) {

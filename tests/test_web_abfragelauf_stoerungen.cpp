@@ -5,6 +5,7 @@
 
 #include "basis/uhr.h"
 #include "bib/lauffeld.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -82,18 +83,7 @@ struct Protokoll {
     }
 };
 
-// Lets the engine work in real time while the program clock moves `schritt` ms per 10 ms.
-template <typename F>
-bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 30000, int schritt = 10) {
-    QElapsedTimer echt;
-    echt.start();
-    while (!bedingung()) {
-        if (echt.elapsed() > zeit_ms) return false;
-        QTest::qWait(10);
-        uhr.vorspulen(schritt);
-    }
-    return true;
-}
+using testbib::pumpen;
 
 // Notes and closes every box that opens while it lives: a run's page must open none.
 struct Kastenwache {

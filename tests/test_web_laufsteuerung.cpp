@@ -6,6 +6,7 @@
 
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -66,14 +67,7 @@ const char* SITZUNG =
 // retailer pacing and the waits after loading pass quickly.
 template <typename F>
 bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 90000) {
-    QElapsedTimer echt;
-    echt.start();
-    while (!bedingung()) {
-        if (echt.elapsed() > zeit_ms) return false;
-        QTest::qWait(10);
-        uhr.vorspulen(100);
-    }
-    return true;
+    return testbib::pumpen(uhr, bedingung, zeit_ms, 100);
 }
 
 QString text(const db::Zeile& z, const char* spalte) { return db::als_text(z[QString::fromLatin1(spalte)]); }

@@ -4,6 +4,7 @@
 // pages that never read the same twice, and sets that repair nothing.
 
 #include "basis/uhr.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "kontoschutz/kontoschutz.h"
@@ -79,17 +80,7 @@ Json posting_mit_nummer(qint64 id, const char* seite) {
     return p;
 }
 
-template <typename F>
-bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 30000) {
-    QElapsedTimer echt;
-    echt.start();
-    while (!bedingung()) {
-        if (echt.elapsed() > zeit_ms) return false;
-        QTest::qWait(10);
-        uhr.vorspulen(10);
-    }
-    return true;
-}
+using testbib::pumpen;
 
 const Json* satz(const Json& liste, const Json& feld_id) {
     for (const Json& r : liste)

@@ -5,6 +5,7 @@
 
 #include "basis/uhr.h"
 #include "bib/lauffeld.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -49,17 +50,7 @@ QString falsche_lesung(qint64 id) {
     return QString::fromStdString(liste.dump());
 }
 
-template <typename F>
-bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 20000) {
-    QElapsedTimer echt;
-    echt.start();
-    while (!bedingung()) {
-        if (echt.elapsed() > zeit_ms) return false;
-        QTest::qWait(10);
-        uhr.vorspulen(10);
-    }
-    return true;
-}
+using testbib::pumpen;
 
 QString wert(const Json& liste, qint64 feld_id, const char* schluessel) {
     for (const Json& r : liste)
