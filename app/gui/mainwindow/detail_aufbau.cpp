@@ -96,13 +96,12 @@ void Hauptfenster::_lauf_filter_anwenden(const QSet<qint64>& ids, const QString&
     liste_->lauf_filter_setzen(ids, name);
     reiter_waehlen(QStringLiteral("artikel"));
     liste_->tabelle_laden();
-    _lauf_filter_meldung = t("Ergebnis der letzten Abfrage gefiltert: ") + name;
-    _melden(_lauf_filter_meldung);
+    _melden(t("Ergebnis der letzten Abfrage gefiltert: ") + name);
 }
 
 void Hauptfenster::_lauf_filter_meldung_pruefen() {
-    if (_lauf_filter_meldung.isEmpty() || liste_->lauf_filter_ids()) return;
+    if (!meldung || liste_->lauf_filter_ids()) return;
     // Only the filter's own message is replaced; a later one stays.
-    if (meldung && meldung->text() == _lauf_filter_meldung) _melden(t("Filter „Letzte Abfrage“ aufgehoben."));
-    _lauf_filter_meldung.clear();
+    if (meldung->text().startsWith(t("Ergebnis der letzten Abfrage gefiltert: ")))
+        _melden(t("Filter „Letzte Abfrage“ aufgehoben."));
 }

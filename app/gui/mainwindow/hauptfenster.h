@@ -334,9 +334,8 @@ private:
     bool _teiler_stand_laden();
     // A chip of the run summary bar restricts the list to one category of the last run.
     void _lauf_filter_anwenden(const QSet<qint64>& ids, const QString& name);
-    // The status line's message of that filter while it stands there; once the list shows
-    // no such filter any more, the status line says that it ended.
-    QString _lauf_filter_meldung;
+    // While the status line shows that filter's message and the list no longer has the
+    // filter, the status line says that it ended.
     void _lauf_filter_meldung_pruefen();
 
     // The shell: geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp,
