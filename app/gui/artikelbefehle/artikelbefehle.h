@@ -103,6 +103,11 @@ public:
         std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
         // Makes the master-data dialog of an own number (parent `eltern`); unset: the real one.
         std::function<stammdaten_dialoge::StammdatenDialog*(const QString&)> stammdatendialog;
+        // Runs the competitor search for a source row, modally, and gives the hit the user
+        // adopted (nothing when the search ended otherwise); unset: the real search dialog.
+        std::function<std::optional<basis::Json>(const db::Zeile&)> suchdialog;
+        // Dark colours for the dialogs the commands open.
+        std::function<bool()> dunkel;
     };
 
     Artikelbefehle(db::Datenbank& datenbank, Dienste dienste, QObject* eltern = nullptr);
@@ -131,6 +136,10 @@ public:
     // Opens the article dialog for one more retailer of the first marked source's own number,
     // as the work window "quelle:neu:<number>", prefilled with the group's master data.
     void quelle_hinzufuegen();
+    // Searches one competitor's shop for the first marked source and makes the adopted hit a
+    // new source of the same own number there, with the shop's field template, as one undo
+    // step.
+    void artikel_suchen();
     // What a finished further-source dialog leads to.
     void _weitere_quelle_beendet(int ausgang, const Dialogergebnis& dialog);
     // The master data and own tiers of one own article, as the work window

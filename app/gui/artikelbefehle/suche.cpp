@@ -3,10 +3,14 @@
 // adopted.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "basis/fehler.h"
 #include "db/domain.h"
+#include "db/zeilen.h"
+#include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 using sprache::t;
 
@@ -28,6 +32,94 @@ int positionierte_felder(const basis::Json& felder) {
         if (selektor != feld.end() && selektor->is_string() && !selektor->get<std::string>().empty()) ++anzahl;
     }
     return anzahl;
+}
+
+namespace {
+
+// The shop's template, else the layout of a set-up source at the domain, else one unset
+// price field; always a copy the store may not share with the template.
+basis::Json felder_fuer_treffer(db::Datenbank& datenbank, const QString& domain) {
+    if (const std::optional<basis::Json> vorlage = datenbank.vorlage_holen(domain);
+        vorlage && vorlage->is_array() && !vorlage->empty())
+        return *vorlage;
+    if (basis::Json aufbau = datenbank.vorlage_fuer_domain(domain); aufbau.is_array() && !aufbau.empty()) return aufbau;
+    return basis::Json::array({basis::Json{{"name", "Preis"}, {"selektor", ""}, {"ist_preis", true}}});
+}
+
+QString json_text(const basis::Json& satz, const char* schluessel) {
+    const auto it = satz.find(schluessel);
+    return it != satz.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+}  // namespace
+
+void Artikelbefehle::artikel_suchen() {
+    const QList<qint64> ids = d_.markierte_ids ? d_.markierte_ids() : QList<qint64>{};
+    if (ids.isEmpty()) {
+        melden(t("Bitte einen Artikel markieren, der beim Wettbewerber gesucht werden soll."));
+        return;
+    }
+    const std::optional<db::Zeile> zeile = db_.artikel(ids.first());
+    if (!zeile) return;
+    const QString nummer = db::als_text((*zeile)[u"eigene_nummer"]);
+    if (db::als_text((*zeile)[u"bezeichnung"]).isEmpty() && db::text_oder(*zeile, u"ean").isEmpty()) {
+        rueckfrage::information(d_.eltern, t("Zu wenig Angaben"),
+                                t("Für die Suche werden mindestens eine Bezeichnung oder eine EAN gebraucht.\n\nBeides "
+                                  "lässt sich im Artikel eintragen oder über den Import pflegen (Spalten „Bezeichnung“, "
+                                  "„EAN“, „Marke“)."));
+        return;
+    }
+
+    QPointer<Artikelbefehle> selbst(this);
+    std::optional<basis::Json> treffer;
+    if (d_.suchdialog) {
+        treffer = d_.suchdialog(*zeile);
+    } else {
+        rueckfrage::noch_nicht_gebaut(d_.eltern, t("Bei Händler suchen"));
+    }
+    // The modal search may have outlived the window.
+    if (!selbst || !treffer || !treffer->is_object()) return;
+    const QString url = json_text(*treffer, "url");
+    const QString domain = json_text(*treffer, "domain");
+    if (url.isEmpty()) return;
+
+    if (haendler_schon_hinterlegt(db_.quellen_der_nummer(nummer), domain)) {
+        const auto antwort = rueckfrage::frage(
+            d_.eltern, t("Händler bereits hinterlegt"),
+            t("Für {nummer} gibt es bereits eine Quelle bei {domain}.\n\nTrotzdem als weitere Quelle anlegen?",
+              {{u"nummer", nummer}, {u"domain", domain}}),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (!selbst || antwort != QMessageBox::Yes) return;
+    }
+
+    const basis::Json felder = felder_fuer_treffer(db_, domain);
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = nummer;
+    neu.bezeichnung = db::als_text((*zeile)[u"bezeichnung"]);
+    neu.url = url;
+    neu.warte_ms = db::ganz_oder(*zeile, u"warte_ms", 0);
+    neu.felder = felder;
+    neu.bereich = db::text_oder(*zeile, u"bereich");
+    neu.browserprofil = db::Datenbank::profil_von(*zeile);
+    neu.eigener_preis = db::wert_oder(*zeile, u"eigener_preis");
+    neu.ean = db::text_oder(*zeile, u"ean");
+    neu.marke = db::text_oder(*zeile, u"marke");
+    neu.hersteller_nr = db::text_oder(*zeile, u"hersteller_nr");
+    neu.inhalt = db::text_oder(*zeile, u"inhalt");
+
+    // Article rows only: undoing the step removes the new source again.
+    const rueckgaengig::Eintrag schritt =
+        schritt_oeffnen(QStringLiteral("Treffer für ") + nummer + QStringLiteral(" übernommen"), std::nullopt, true, true);
+    try {
+        db_.artikel_anlegen(neu);
+    } catch (...) {
+        // Nothing was created: no step may name it.
+        if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
+        throw;
+    }
+    schritt_schliessen(schritt);
+    auffrischen(filter | tabelle);
+    melden(_suchquelle_meldung(domain, felder));
 }
 
 void Artikelbefehle::_start_suche(QLineEdit* start_begriff) {

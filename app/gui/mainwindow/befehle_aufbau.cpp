@@ -65,6 +65,7 @@ void Hauptfenster::_abschnitt_befehle() {
         return steuerung_->laeuft();
     };
     d.marktvergleich = [this](const QString& begriff) { offen_->marktvergleich(begriff); };
+    d.dunkel = [this] { return dunkel_; };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
 }
 

@@ -11,7 +11,6 @@ namespace mainwindow {
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
 // Article editing commands.
-void Offen::artikel_suchen() { noch_nicht_gebaut(t("Bei Händler suchen")); }
 void Offen::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
 
 // Retailer list and check matrix.

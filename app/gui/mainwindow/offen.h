@@ -25,7 +25,6 @@ public:
     void noch_nicht_gebaut(const QString& befehl);
 
     // Article editing commands.
-    void artikel_suchen();
     void marktvergleich(const QString& begriff = QString());
     // Retailer list and check matrix.
     void shopliste_laden();

@@ -69,7 +69,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(btn_artikel, "Artikelmenü", [this] { offen_->menue_artikel(); });
     klick(btn_abfrage, "Abfragemenü", [this] { offen_->menue_abfrage(); });
     klick(btn_shops, "Händlermenü", [this] { offen_->menue_shops(); });
-    klick(btn_suchen, "Beim Wettbewerber suchen", [this] { offen_->artikel_suchen(); });
+    klick(btn_suchen, "Beim Wettbewerber suchen", [this] { befehle_->artikel_suchen(); });
     // The click's checked state must not become the search term.
     klick(btn_marktvergleich, "Marktvergleich", [this] { offen_->marktvergleich(); });
     klick(btn_loeschen, "Löschen", [this] { befehle_->artikel_loeschen(); });
