@@ -430,6 +430,22 @@ private slots:
         QCOMPARE(text(d, "probe_ergebnis"), s("pommes · tiefkuehlkost"));
     }
 
+    // Composed texts and the store's refusals are English in the English interface; stored
+    // entries stay as they are.
+    void englisch() {
+        sprache::waehlen(QStringLiteral("en"));
+        AbkuerzungenDialog d(*db);
+        QCOMPARE(text(d, "zaehler"), s("143 entries   ·   0 own"));
+        const int zeile = zeile_von(d, s("pom"), s("Abbreviation"));
+        QVERIFY(zeile >= 0);
+        QCOMPARE(feld<QTableWidget>(d, "tabelle")->item(zeile, 3)->text(), s("built-in"));
+        speichern(d, s("tkk"), s(""));
+        QCOMPARE(text(d, "status"), s("Please fill in both fields."));
+        speichern(d, s("TKK"), s("Tiefkühlkost"));
+        QCOMPARE(text(d, "status"), s("“tkk” is now read as “tiefkühlkost”."));
+        sprache::waehlen(QStringLiteral("de"));
+    }
+
     // The slot guard reports a failing statement; the dialog stays open with the input.
     void datenbankfehler_gemeldet() {
         QStringList gemeldet;
