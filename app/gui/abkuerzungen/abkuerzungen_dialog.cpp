@@ -5,6 +5,7 @@
 #include "layouthilfe/layouthilfe.h"
 #include "matcher/tabellen.h"
 #include "matcher/woerter.h"
+#include "picker/beschriftung.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
@@ -29,14 +30,6 @@ namespace abkuerzungen {
 using sprache::t;
 
 namespace {
-
-QWidget* eigene_beschriftung(const QString& text, const QString& rolle) {
-    auto* marke = new QLabel(text);
-    marke->setTextFormat(Qt::PlainText);
-    marke->setProperty("rolle", rolle);
-    marke->setWordWrap(true);
-    return marke;
-}
 
 QLabel* textfeld(const QString& name, QWidget* eltern) {
     auto* marke = new QLabel(eltern);
@@ -70,7 +63,8 @@ QWidget* block(const Beschriftung& beschriftung, const QString& titel, QWidget* 
 AbkuerzungenDialog::AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent, Beschriftung beschriftung,
                                        const QString& probetext)
     : QDialog(parent), db(datenbank) {
-    if (!beschriftung) beschriftung = eigene_beschriftung;
+    if (!beschriftung)
+        beschriftung = [](const QString& text, const QString& rolle) { return picker::beschriftung(text, rolle); };
 
     setWindowTitle(t("Abkürzungen pflegen"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);

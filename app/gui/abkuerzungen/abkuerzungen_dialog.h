@@ -44,7 +44,8 @@ class AbkuerzungenDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // `beschriftung` empty: plain word-wrapped labels. `probetext` starts the trial field.
+    // `beschriftung` empty: the shared word-wrapped plain-text labels. `probetext` starts the
+    // trial field.
     explicit AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent = nullptr,
                                 Beschriftung beschriftung = {}, const QString& probetext = {});
 
