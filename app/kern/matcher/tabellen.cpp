@@ -193,10 +193,22 @@ const Tabelle& SYNONYME() {
 
 namespace {
 
+std::shared_ptr<const AktivesWoerterbuch> stand_bauen(Tabelle abkuerzungen, Tabelle synonyme) {
+    auto neu = std::make_shared<AktivesWoerterbuch>();
+    neu->abkuerzungen.reserve(static_cast<qsizetype>(abkuerzungen.size()));
+    for (const auto& [kurz, lang] : abkuerzungen) neu->abkuerzungen.insert(kurz, lang);
+    neu->synonyme.reserve(static_cast<qsizetype>(synonyme.size()));
+    for (const auto& [kurz, lang] : synonyme) neu->synonyme.insert(kurz, lang);
+    neu->abkuerzungen_liste = std::move(abkuerzungen);
+    neu->synonyme_liste = std::move(synonyme);
+    return neu;
+}
+
+// The one mutable state of the matcher: which snapshot is current. The lock guards only the
+// pointer; readers copy it and read the snapshot without a lock.
 struct Aktiv {
     QMutex sperre;
-    Tabelle abkuerzungen = ABKUERZUNGEN();
-    Tabelle synonyme = SYNONYME();
+    std::shared_ptr<const AktivesWoerterbuch> stand = stand_bauen(ABKUERZUNGEN(), SYNONYME());
 };
 
 Aktiv& aktiv() {
@@ -206,23 +218,26 @@ Aktiv& aktiv() {
 
 }  // namespace
 
-Tabelle aktive_abkuerzungen() {
+std::shared_ptr<const AktivesWoerterbuch> aktives_woerterbuch() {
     Aktiv& a = aktiv();
     QMutexLocker halten(&a.sperre);
-    return a.abkuerzungen;
+    return a.stand;
 }
 
-Tabelle aktive_synonyme() {
-    Aktiv& a = aktiv();
-    QMutexLocker halten(&a.sperre);
-    return a.synonyme;
-}
+Tabelle aktive_abkuerzungen() { return aktives_woerterbuch()->abkuerzungen_liste; }
+
+Tabelle aktive_synonyme() { return aktives_woerterbuch()->synonyme_liste; }
 
 void woerterbuch_setzen(const std::optional<Tabelle>& abkuerzungen, const std::optional<Tabelle>& synonyme) {
     Aktiv& a = aktiv();
     QMutexLocker halten(&a.sperre);
-    if (abkuerzungen) a.abkuerzungen = *abkuerzungen;
-    if (synonyme) a.synonyme = *synonyme;
+    a.stand = stand_bauen(abkuerzungen ? *abkuerzungen : a.stand->abkuerzungen_liste,
+                          synonyme ? *synonyme : a.stand->synonyme_liste);
+}
+
+std::pair<int, int> woerterbuch_stand() {
+    const auto stand = aktives_woerterbuch();
+    return {static_cast<int>(stand->abkuerzungen.size()), static_cast<int>(stand->synonyme.size())};
 }
 
 void woerterbuch_aus(db::Datenbank& datenbank) {

@@ -5,6 +5,9 @@
 
 namespace matcher {
 
+// The highest score a hit keeps when it resembles a rejected one.
+inline constexpr double DECKEL_ABGELEHNT = 30.0;
+
 // A new list (JSON array) of scored copies of the hits, best first; equal points keep the
 // input order. An input that is no array counts as empty.
 basis::Json treffer_bewerten(const basis::Json& artikel, const basis::Json& treffer_liste);
