@@ -128,6 +128,10 @@ void preislauf(Messlauf& lauf);
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
 void lauf_verarbeiten(Messlauf& lauf);
 
+// 1,000 own articles each scored against 30 hits made from other own articles
+// (trefferbewertung.cpp).
+void treffer_bewerten(Messlauf& lauf);
+
 // The detail pane for a group of five sources, whole history (detail.cpp).
 void detail_gruppe(Messlauf& lauf);
 

@@ -327,6 +327,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("detail_gruppe"), detail_gruppe},
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
+        {QStringLiteral("treffer_bewerten"), treffer_bewerten},
     };
     return tabelle;
 }
