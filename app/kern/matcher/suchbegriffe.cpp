@@ -20,21 +20,6 @@ const QRegularExpression& ean_muster() {
     return re;
 }
 
-// Drops empty terms and case-insensitive repeats; the first spelling wins.
-QStringList bereinigen(const QStringList& begriffe) {
-    QStringList ergebnis;
-    QStringList gesehen;
-    for (const QString& roh : begriffe) {
-        const QString begriff = basis::trimmen(roh);
-        if (begriff.isEmpty()) continue;
-        const QString klein = basis::klein(begriff);
-        if (gesehen.contains(klein)) continue;
-        gesehen.append(klein);
-        ergebnis.append(begriff);
-    }
-    return ergebnis;
-}
-
 }  // namespace
 
 QString ean_finden(const QStringList& texte) {
@@ -75,7 +60,8 @@ QStringList suchbegriffe(const basis::Json& artikel) {
         if (namen.size() > 2) begriffe << erste(3);
     }
     if (namen.isEmpty() && !marke.isEmpty()) begriffe << marke;
-    return bereinigen(begriffe);
+    for (QString& begriff : begriffe) begriff = basis::trimmen(begriff);
+    return ohne_wiederholung(begriffe);
 }
 
 }  // namespace matcher

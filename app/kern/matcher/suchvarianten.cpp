@@ -2,6 +2,7 @@
 
 #include "basis/text.h"
 #include "matcher/eigenschaften.h"
+#include "matcher/werte.h"
 
 #include <QHash>
 
@@ -31,19 +32,6 @@ QString verbinden(const QStringList& teile) {
     for (const QString& t : teile)
         if (!t.isEmpty()) da.append(t);
     return basis::trimmen(da.join(u' '));
-}
-
-// Keeps non-empty texts whose lower-case form was not kept before.
-QStringList ohne_wiederholung(const QStringList& kandidaten) {
-    QStringList ergebnis;
-    QStringList gesehen;
-    for (const QString& k : kandidaten) {
-        const QString klein = basis::klein(k);
-        if (klein.isEmpty() || gesehen.contains(klein)) continue;
-        gesehen.append(klein);
-        ergebnis.append(k);
-    }
-    return ergebnis;
 }
 
 }  // namespace
