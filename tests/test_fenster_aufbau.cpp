@@ -402,7 +402,6 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_suchen", "Bei Händler suchen"},
             {"btn_marktvergleich", "Marktvergleich"},
             {"btn_shop", "Händler öffnen"},
             {"btn_vorlagen", "Preisstelle"},
@@ -413,6 +412,20 @@ private slots:
             {"btn_import", "Importieren"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
+    }
+    // The competitor search is built: with nothing marked it asks for a marked article.
+    void suchen_erreicht_befehl() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QPushButton* k = ::knopf(fenster, s("btn_suchen"));
+        QVERIFY(k);
+        k->setEnabled(true);
+        k->click();
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        auto* meldung = teil<QLabel>(fenster, "meldung");
+        QVERIFY(meldung);
+        QCOMPARE(meldung->text(), s("Bitte einen Artikel markieren, der beim Wettbewerber gesucht werden soll."));
     }
     void knopf_erreicht_befehl() {
         QFETCH(QString, knopf);
