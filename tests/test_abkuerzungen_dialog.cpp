@@ -81,9 +81,6 @@ std::optional<db::WoerterbuchEintrag> gespeichert(Datenbank& db, const QString& 
     return std::nullopt;
 }
 
-// The word rules of the matcher proper; the expected word lists below come from them.
-bool woerter_regeln_da() { return matcher::woerter(s("POM.FRI")) == QStringList{s("pommes"), s("frites")}; }
-
 }  // namespace
 
 class TestAbkuerzungenDialog : public QObject {
@@ -170,19 +167,15 @@ private slots:
     void probe_data() {
         QTest::addColumn<QString>("probe");
         QTest::addColumn<QString>("ergebnis");
-        QTest::addColumn<bool>("regeln");  // expected value given by the matcher's word rules
-        QTest::newRow("leer") << s("") << s("—") << false;
-        QTest::newRow("nur blanks") << s("   ") << s("—") << false;
-        QTest::newRow("beispiel") << s("POM.FRI.JULI.7MM TK AV.2,5KG") << s("pommes · frites · julienne · tiefgekuehlt")
-                                  << true;
-        QTest::newRow("nichts verwertbares") << s("500 g") << s("(nichts Verwertbares erkannt)") << true;
+        QTest::newRow("leer") << s("") << s("—");
+        QTest::newRow("nur blanks") << s("   ") << s("—");
+        QTest::newRow("beispiel") << s("POM.FRI.JULI.7MM TK AV.2,5KG") << s("pommes · frites · julienne · tiefgekuehlt");
+        QTest::newRow("nichts verwertbares") << s("500 g") << s("(nichts Verwertbares erkannt)");
     }
     // The sample is read at once, before anything is typed.
     void probe() {
         QFETCH(QString, probe);
         QFETCH(QString, ergebnis);
-        QFETCH(bool, regeln);
-        if (regeln && !woerter_regeln_da()) QSKIP("the matcher's word rules are not in this build");
         AbkuerzungenDialog d(*db, nullptr, {}, probe);
         QCOMPARE(feld<QLineEdit>(d, "feld_probe")->text(), probe);
         QCOMPARE(text(d, "probe_ergebnis"), ergebnis);
@@ -423,7 +416,6 @@ private slots:
 
     // After a change the sample is read with the new dictionary at once.
     void probe_nach_aenderung() {
-        if (!woerter_regeln_da()) QSKIP("the matcher's word rules are not in this build");
         AbkuerzungenDialog d(*db, nullptr, {}, s("POM TKK"));
         QCOMPARE(text(d, "probe_ergebnis"), s("pommes · tkk"));
         speichern(d, s("tkk"), s("tiefkühlkost"));
