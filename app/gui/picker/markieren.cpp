@@ -15,7 +15,6 @@
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
 
-#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -28,14 +27,6 @@ using sprache::t;
 // Longest image address kept for a source.
 constexpr qsizetype HOECHSTENS_BILDADRESSE = 500;
 
-QString neues_token() {
-    quint32 teile[4];
-    QRandomGenerator::system()->fillRange(teile);
-    QString token;
-    for (quint32 teil : teile) token += QStringLiteral("%1").arg(teil, 8, 16, QLatin1Char('0'));
-    return token;
-}
-
 }  // namespace
 
 void ArtikelDialog::markieren_starten() {
@@ -47,7 +38,7 @@ void ArtikelDialog::markieren_starten() {
     }
     const int z = *zeile;
     _ziel = z;
-    _markier_token_ = neues_token();
+    _markier_token_ = webjs::markier_token();
     _markier_stand_ = _felder_stand;
     _skript(webjs::PICKER_JS, [this, z](const QVariant&) { _markiermodus_aktivieren(z); });
     _melden(t(u"Festlegen für „{name}“ – {ort} auf die passende Stelle der Seite klicken. Verweise auf der Seite "

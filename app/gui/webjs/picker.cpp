@@ -4,6 +4,8 @@
 #include "webjs/antwort.h"
 #include "webjs/einsetzen.h"
 
+#include <QRandomGenerator>
+
 namespace webjs {
 
 namespace {
@@ -380,6 +382,14 @@ QString token_von(const basis::Json& wert) {
     return QString::fromStdString(token->get<std::string>());
 }
 }  // namespace
+
+QString markier_token() {
+    quint32 teile[4];
+    QRandomGenerator::system()->fillRange(teile);
+    QString token;
+    for (quint32 teil : teile) token += QStringLiteral("%1").arg(teil, 8, 16, QLatin1Char('0'));
+    return token;
+}
 
 QString picker_start_js(const QString& token) {
     return einsetzen(QStringLiteral("(function () {\n  window.__dnToken = String(__TOKEN__);\n  window.__dnNurEcht = true;"),

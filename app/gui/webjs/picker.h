@@ -28,6 +28,9 @@ extern const QString PICKER_START_JS;
 // session a fresh random token and check it with the two-argument readers below; page code
 // can neither read it (it lives in DATEN_WELT) nor make a click count.
 QString picker_start_js(const QString& token);
+// A fresh random session token for picker_start_js: 32 hexadecimal digits from the system's
+// random source.
+QString markier_token();
 // Switches marking off and clears the last result.
 extern const QString PICKER_STOP_JS;
 // Its value is the text "null" until a click was caught while marking, then the result as
