@@ -337,6 +337,28 @@ private slots:
         QCOMPARE(gespeichert("such_url"), s("<keine Zeile>"));
     }
 
+    // A click on the empty page below the hits ends the marking: no card there, a warning,
+    // the poll stopped, nothing marked.
+    void klick_ins_leere() {
+        Dialog d = dialog();
+        QVERIFY(d);
+        QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
+        d->feld_url->setText(s("https://www.vorlagen-shop.test/suche.html?q={suche}"));
+        d->btn_laden->click();
+        QVERIFY(testbib::warten_bis([&] { return geladen.count() == 1; }));
+        QVERIFY(markieren(*d, d->knoepfe.value(s("titel_selektor"))));
+        QWidget* ziel = d->ansicht->focusProxy();
+        QVERIFY(ziel);
+        QTest::mouseClick(ziel, Qt::LeftButton, {}, QPoint(d->ansicht->width() - 20, d->ansicht->height() - 20));
+        QVERIFY(testbib::warten_bis([&] { return !d->takt_laeuft(); }));
+        QVERIFY(!d->_ziel);
+        QVERIFY(testbib::warten_bis([&] {
+            return d->status->text().startsWith(s("An dieser Stelle ließ sich keine wiederkehrende Trefferkarte"));
+        }));
+        QVERIFY(d->felder.value(s("titel_selektor")).isEmpty());
+        QVERIFY(d->karte.isEmpty());
+    }
+
     // A navigation while a marking waits stops the poll; the target stays, but the new
     // document has marking off until a mark button is pressed again.
     void navigation_waehrend_markierung() {
