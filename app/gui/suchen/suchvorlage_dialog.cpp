@@ -9,7 +9,6 @@
 #include "suchen/einrichten.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
-#include "webjs/picker.h"
 #include "webjs/produktdaten.h"
 
 #include <QComboBox>
