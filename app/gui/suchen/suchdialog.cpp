@@ -175,7 +175,11 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
     wurzel->addWidget(teiler, 1);
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    knoepfe->button(QDialogButtonBox::Close)->setText(t("Schließen"));
+    QPushButton* schliessen = knoepfe->button(QDialogButtonBox::Close);
+    schliessen->setText(t("Schließen"));
+    // Return in the term field searches; as the dialog's default button it would close it too.
+    schliessen->setAutoDefault(false);
+    schliessen->setDefault(false);
     wurzel->addWidget(knoepfe);
 
     const auto ohne = [this](const char* ort, void (SuchDialog::*methode)()) {
