@@ -138,6 +138,10 @@ void detail_gruppe(Messlauf& lauf);
 // The price history chart of that group painted offscreen at 900 x 320 (detail.cpp).
 void verlaufsdiagramm(Messlauf& lauf);
 
+// The competitor search's hit table from the hit script's answer on a 30-card result page
+// (suchtreffer.cpp).
+void suchtreffer(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

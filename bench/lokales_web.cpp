@@ -1,5 +1,6 @@
 #include "lokales_web.h"
 
+#include "basis/fehler.h"
 #include "bib/testweb.h"
 #include "bib/webtest.h"
 
@@ -82,6 +83,11 @@ std::vector<Benchseite> benchseiten(int haendler, int je_haendler) {
     for (int h = 0; h < haendler; ++h)
         for (int k = 0; k < je_haendler; ++k) seiten.push_back(seite_fuer(h, k));
     return seiten;
+}
+
+void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html) {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    web()->handler(host, pfad, [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
 }
 
 void lokales_web_starten() {

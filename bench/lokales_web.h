@@ -22,6 +22,9 @@ struct Benchseite {
 // exists and before the first web page. Idempotent.
 void lokales_web_starten();
 
+// Serves `html` at `pfad` of `host` (after lokales_web_starten).
+void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html);
+
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);
 

@@ -328,6 +328,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("detail_gruppe"), detail_gruppe},
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
         {QStringLiteral("treffer_bewerten"), treffer_bewerten},
+        {QStringLiteral("suchtreffer"), suchtreffer},
     };
     return tabelle;
 }
