@@ -113,8 +113,8 @@ public:
     // Search run.
     void suchen();
     void _geladen(bool erfolg);
-    // Prepares, scores and shows the hits the hit script answered for the search `marke`
-    // (at `domain`); also the entry point of the benchmark.
+    // Prepares, scores and shows the hits the hit script answered for a search at `domain`;
+    // the answer is checked before use. Also the benchmark's entry point.
     void _treffer_bewerten(const QVariant& rohdaten, const QString& domain);
 
     // Hit table.
