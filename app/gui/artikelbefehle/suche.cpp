@@ -8,6 +8,7 @@
 #include "db/zeilen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "suchen/suchdialog.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -75,7 +76,9 @@ void Artikelbefehle::artikel_suchen() {
     if (d_.suchdialog) {
         treffer = d_.suchdialog(*zeile);
     } else {
-        rueckfrage::noch_nicht_gebaut(d_.eltern, t("Bei Händler suchen"));
+        suchen::SuchDialog dialog(db_, *zeile, d_.eltern, d_.dunkel ? std::optional<bool>(d_.dunkel()) : std::nullopt);
+        const int ausgang = d_.modal_ausfuehren ? d_.modal_ausfuehren(dialog) : dialog.exec();
+        if (ausgang == QDialog::Accepted) treffer = dialog.uebernommen;
     }
     // The modal search may have outlived the window.
     if (!selbst || !treffer || !treffer->is_object()) return;

@@ -5,6 +5,7 @@
 #include "db/datenbank.h"
 #include "db/zeilen.h"
 #include "einheiten/einheiten.h"
+#include "einheiten/inhalt_json.h"
 #include "matcher/trefferlisten.h"
 #include "preise/preistext.h"
 #include "produktintelligenz/identitaet.h"
@@ -60,16 +61,9 @@ QString preis_anzeige(const basis::Json& treffer) {
 }  // namespace
 
 QString inhalt_text(const basis::Json& inhalt) {
-    if (!inhalt.is_object()) return {};
-    einheiten::Inhaltsangabe angabe;
-    angabe.menge = zahl(inhalt, "menge").value_or(0.0);
-    angabe.einheit = feld_text(inhalt, "einheit");
-    angabe.basis = feld_text(inhalt, "basis");
-    angabe.gebinde = static_cast<long long>(zahl(inhalt, "gebinde").value_or(1.0));
-    angabe.gesamt = zahl(inhalt, "gesamt").value_or(0.0);
-    angabe.text = feld_text(inhalt, "text");
-    if (angabe.einheit.isEmpty()) return angabe.text;
-    return einheiten::als_text(angabe);
+    const std::optional<einheiten::Inhaltsangabe> angabe = einheiten::inhalt_aus_json(inhalt);
+    if (!angabe) return {};
+    return angabe->einheit.isEmpty() ? angabe->text : einheiten::als_text(*angabe);
 }
 
 basis::Json zuordnungsanzeige(const basis::Json& treffer, const basis::Json& vergleich) {
