@@ -32,17 +32,6 @@ const QString SHOP = QStringLiteral("https://www.vorlagen-shop.test/");
 
 const char* GELADEN = "Seite geladen. Jetzt „Titel markieren“ drücken und auf den Titel eines Suchergebnisses klicken.";
 
-// The answer of `js` in the program's script world of the page.
-QVariant in_welt(QWebEnginePage& seite, const QString& js) {
-    auto stand = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    seite.runJavaScript(js, webjs::DATEN_WELT, [stand](const QVariant& v) {
-        stand->first = true;
-        stand->second = v;
-    });
-    testbib::warten_bis([&] { return stand->first; }, 10000);
-    return stand->second;
-}
-
 QString literal(const QString& text) { return QString::fromStdString(basis::Json(text.toStdString()).dump()); }
 
 // A real left click (through the view's input widget) in the middle of the first element
@@ -94,7 +83,7 @@ class TestSuchvorlageWeb : public QObject {
     bool markieren(SuchvorlageDialog& d, QPushButton* knopf) {
         knopf->click();
         return testbib::warten_bis([&] { return d.takt_laeuft(); }, 10000) &&
-               in_welt(*d.ansicht->page(), s("window.__dnActive === true")).toBool();
+               testbib::skript_in_welt(*d.ansicht->page(), s("window.__dnActive === true")).toBool();
     }
 
     // Marks `teil` by a real click on `selektor` and waits for the confirmation.
@@ -112,7 +101,7 @@ class TestSuchvorlageWeb : public QObject {
                                    "marke_selektor", "nummer_selektor"})
             vorlage[spalte] = gespeichert(spalte).toStdString();
         const basis::Json treffer =
-            webjs::vorlagen_treffer_lesen(in_welt(*d.ansicht->page(), webjs::treffer_lesen_js(vorlage)), 30);
+            webjs::vorlagen_treffer_lesen(testbib::skript_in_welt(*d.ansicht->page(), webjs::treffer_lesen_js(vorlage)), 30);
         QStringList zeilen;
         for (const basis::Json& t : treffer)
             zeilen << QString::fromStdString(t["titel"].get<std::string>() + "|" + t["preis_text"].get<std::string>() +
@@ -173,7 +162,7 @@ private slots:
                                s("Titel übernommen: „Ananas Stücke im Saft 560 g“ – 4 Treffer auf der Seite erkannt.")));
         QVERIFY(!d->takt_laeuft());
         QVERIFY(!d->_ziel);
-        QCOMPARE(in_welt(*d->ansicht->page(), s("window.__dnActive")).toBool(), false);
+        QCOMPARE(testbib::skript_in_welt(*d->ansicht->page(), s("window.__dnActive")).toBool(), false);
         // The click on the link was taken, not followed.
         QTest::qWait(200);
         QCOMPARE(geladen.count(), 2);
@@ -330,7 +319,7 @@ private slots:
         QCOMPARE(d->result(), int(QDialog::Rejected));
         QVERIFY(!d->takt_laeuft());
         QVERIFY(!d->_ziel);
-        QCOMPARE(in_welt(*d->ansicht->page(), s("window.__dnActive")).toBool(), false);
+        QCOMPARE(testbib::skript_in_welt(*d->ansicht->page(), s("window.__dnActive")).toBool(), false);
         QTest::qWait(400);
         QVERIFY(!d->takt_laeuft());
         QVERIFY(d->felder.value(s("titel_selektor")).isEmpty());
@@ -373,7 +362,7 @@ private slots:
         QVERIFY(testbib::warten_bis([&] { return geladen.count() == 2; }));
         QVERIFY(!d->takt_laeuft());
         QCOMPARE(d->_ziel.value_or(QString()), s("titel_selektor"));
-        QCOMPARE(in_welt(*d->ansicht->page(), s("window.__dnActive === true")).toBool(), false);
+        QCOMPARE(testbib::skript_in_welt(*d->ansicht->page(), s("window.__dnActive === true")).toBool(), false);
         QCOMPARE(d->status->text(), s(GELADEN));
 
         // Pressed again, the next click marks.

@@ -30,16 +30,6 @@ Json feld(const char* name, const char* selektor = "", bool ist_preis = false, c
     return {{"name", name}, {"selektor", selektor}, {"selektor_alt", Json::array()}, {"ist_preis", ist_preis}, {"wert", wert}};
 }
 
-QVariant in_welt(QWebEnginePage& seite, const QString& js) {
-    auto stand = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    seite.runJavaScript(js, webjs::DATEN_WELT, [stand](const QVariant& v) {
-        stand->first = true;
-        stand->second = v;
-    });
-    testbib::warten_bis([&] { return stand->first; }, 10000);
-    return stand->second;
-}
-
 QString el(const QString& fall) { return s("document.querySelector('[data-fall=\"%1\"]')").arg(fall); }
 
 // A real left click (through the view's input widget) in the middle of the element `fall`.
@@ -129,17 +119,17 @@ private slots:
         ansicht.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ansicht));
         QVERIFY(w.laden(QUrl(SHOP + s("feind.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         const QString token = s("00112233445566778899aabbccddeeff");
-        in_welt(w.seite(), webjs::picker_start_js(token));
+        testbib::skript_in_welt(w.seite(), webjs::picker_start_js(token));
         QVERIFY(w.warten_auf(s("window.faelschungen >= 5")));
-        const QVariant vorher = in_welt(w.seite(), webjs::POLL_JS);
+        const QVariant vorher = testbib::skript_in_welt(w.seite(), webjs::POLL_JS);
         QCOMPARE(vorher.toString(), s("null"));
-        QCOMPARE(in_welt(w.seite(), s("window.__dnActive")).toBool(), true);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), s("window.__dnActive")).toBool(), true);
 
         QVERIFY(klicken(ansicht, s("preis")));
-        QVERIFY(testbib::warten_bis([&] { return webjs::markierung_pruefen(in_welt(w.seite(), webjs::POLL_JS), token).has_value(); }));
-        const QVariant antwort = in_welt(w.seite(), webjs::POLL_JS);
+        QVERIFY(testbib::warten_bis([&] { return webjs::markierung_pruefen(testbib::skript_in_welt(w.seite(), webjs::POLL_JS), token).has_value(); }));
+        const QVariant antwort = testbib::skript_in_welt(w.seite(), webjs::POLL_JS);
         const auto m = webjs::markierung_pruefen(antwort, token);
         QCOMPARE(m->text, s("24,90 €"));
         QVERIFY(findet_genau(w.seite(), m->selektor, s("preis")));
@@ -177,7 +167,7 @@ private slots:
         QVERIFY2(findet_genau(*d->ansicht->page(), selektor, s("preis")), qPrintable(selektor));
         QVERIFY(!d->felder[0]["selektor_alt"].empty());
         // The page's result is cleared: more polls change nothing.
-        QCOMPARE(in_welt(*d->ansicht->page(), webjs::POLL_JS).toString(), s("null"));
+        QCOMPARE(testbib::skript_in_welt(*d->ansicht->page(), webjs::POLL_JS).toString(), s("null"));
     }
 
     // A page load while waiting for the click ends the polling; a click on the new page

@@ -72,25 +72,14 @@ bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 90000) {
 
 QString text(const db::Zeile& z, const char* spalte) { return db::als_text(z[QString::fromLatin1(spalte)]); }
 
-// Runs `js` in the program's own world, where the picker lives, and returns its value.
-QVariant in_welt(QWebEnginePage& seite, const QString& js) {
-    auto stand = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    seite.runJavaScript(js, webjs::DATEN_WELT, [stand](const QVariant& v) {
-        stand->first = true;
-        stand->second = v;
-    });
-    testbib::warten_bis([&] { return stand->first; }, 10000);
-    return stand->second;
-}
-
 // Marks the element `element` (a script expression) with the picker: marking on, a click on
 // it, the answer, marking off.
 std::optional<webjs::Markierung> markieren(QWebEnginePage& seite, const QString& element) {
-    in_welt(seite, webjs::PICKER_JS);
-    in_welt(seite, webjs::PICKER_START_JS);
-    in_welt(seite, element + QStringLiteral(".dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})); 1"));
-    const auto m = webjs::markierung_pruefen(in_welt(seite, webjs::POLL_JS));
-    in_welt(seite, webjs::PICKER_STOP_JS);
+    testbib::skript_in_welt(seite, webjs::PICKER_JS);
+    testbib::skript_in_welt(seite, webjs::PICKER_START_JS);
+    testbib::skript_in_welt(seite, element + QStringLiteral(".dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})); 1"));
+    const auto m = webjs::markierung_pruefen(testbib::skript_in_welt(seite, webjs::POLL_JS));
+    testbib::skript_in_welt(seite, webjs::PICKER_STOP_JS);
     return m;
 }
 

@@ -16,24 +16,13 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString SHOP = QStringLiteral("https://www.picker-shop.test/");
 
-// Runs `js` in the program's own world and returns its value.
-QVariant in_welt(QWebEnginePage& seite, const QString& js) {
-    auto stand = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    seite.runJavaScript(js, webjs::DATEN_WELT, [stand](const QVariant& v) {
-        stand->first = true;
-        stand->second = v;
-    });
-    testbib::warten_bis([&] { return stand->first; }, 10000);
-    return stand->second;
-}
-
 QString el(const QString& fall) { return s("document.querySelector('[data-fall=\"%1\"]')").arg(fall); }
 
 // Starts marking and lets the element marked `fall` receive a click from a script.
 std::optional<webjs::Markierung> klicken(QWebEnginePage& seite, const QString& fall) {
-    in_welt(seite, webjs::PICKER_START_JS);
-    in_welt(seite, el(fall) + s(".dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})); 1"));
-    return webjs::markierung_pruefen(in_welt(seite, webjs::POLL_JS));
+    testbib::skript_in_welt(seite, webjs::PICKER_START_JS);
+    testbib::skript_in_welt(seite, el(fall) + s(".dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})); 1"));
+    return webjs::markierung_pruefen(testbib::skript_in_welt(seite, webjs::POLL_JS));
 }
 
 // How many elements a selector matches, and whether the marked one is among them.
@@ -70,7 +59,7 @@ private slots:
         QFETCH(QString, erwartet);
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         const auto m = klicken(w.seite(), fall);
         QVERIFY(m);
         QCOMPARE(m->selektor, erwartet);
@@ -94,7 +83,7 @@ private slots:
         QFETCH(QStringList, verboten);
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         const auto m = klicken(w.seite(), fall);
         QVERIFY(m);
         QStringList alle = m->varianten;
@@ -117,7 +106,7 @@ private slots:
         QFETCH(bool, mit_unsicheren);
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         const auto m = klicken(w.seite(), fall);
         QVERIFY(m);
         bool unsicher_gesehen = false;
@@ -150,20 +139,20 @@ private slots:
         ansicht.resize(1024, 768);
         ansicht.show();
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
-        in_welt(w.seite(), webjs::PICKER_START_JS);
-        QCOMPARE(in_welt(w.seite(), s("window.__dnLeiste.textContent")).toString(), s("Auf die passende Stelle klicken"));
-        in_welt(w.seite(), el(fall) + s(".dispatchEvent(new MouseEvent('mousemove', {bubbles: true})); 1"));
-        QCOMPARE(in_welt(w.seite(), s("window.__dnLeiste.textContent")).toString(), erwartet);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_START_JS);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), s("window.__dnLeiste.textContent")).toString(), s("Auf die passende Stelle klicken"));
+        testbib::skript_in_welt(w.seite(), el(fall) + s(".dispatchEvent(new MouseEvent('mousemove', {bubbles: true})); 1"));
+        QCOMPARE(testbib::skript_in_welt(w.seite(), s("window.__dnLeiste.textContent")).toString(), erwartet);
         // The frame lies over the element.
-        const QVariantList r = in_welt(w.seite(), s("(function(){var r = %1.getBoundingClientRect(), f = window.__dnRahmen;"
+        const QVariantList r = testbib::skript_in_welt(w.seite(), s("(function(){var r = %1.getBoundingClientRect(), f = window.__dnRahmen;"
                                                     "return [f.style.display, Math.abs(parseFloat(f.style.left) - r.left) < 0.5,"
                                                     "Math.abs(parseFloat(f.style.width) - r.width) < 0.5];})()")
                                                       .arg(el(fall)))
                                    .toList();
         QCOMPARE(r, (QVariantList{s("block"), true, true}));
         // The picker's own elements are the only ones it adds, once, whatever is injected again.
-        in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         QCOMPARE(w.skript(s("document.querySelectorAll('[data-dn]').length")).toInt(), 2);
     }
 
@@ -177,7 +166,7 @@ private slots:
         ansicht.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ansicht));
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         QWidget* ziel = ansicht.focusProxy();
         QVERIFY(ziel);
         // A point inside the link, but not on it in the page: clicking the page's empty part.
@@ -190,26 +179,26 @@ private slots:
 
         QTest::mouseClick(ziel, Qt::LeftButton, {}, daneben);
         QVERIFY(w.warten_auf(s("window.seitenKlicks === 1")));
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
 
         // A page listener on the same node, added after the picker's, is held back too.
         w.skript(s("window.spaeteDruecke = 0; document.addEventListener('mousedown', function () { window.spaeteDruecke++; }, true); 1"));
-        in_welt(w.seite(), webjs::PICKER_START_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_START_JS);
         QTest::mouseClick(ziel, Qt::LeftButton, {}, auf_link);
-        QVERIFY(testbib::warten_bis([&] { return webjs::markierung_pruefen(in_welt(w.seite(), webjs::POLL_JS)).has_value(); }));
-        const auto m = webjs::markierung_pruefen(in_welt(w.seite(), webjs::POLL_JS));
+        QVERIFY(testbib::warten_bis([&] { return webjs::markierung_pruefen(testbib::skript_in_welt(w.seite(), webjs::POLL_JS)).has_value(); }));
+        const auto m = webjs::markierung_pruefen(testbib::skript_in_welt(w.seite(), webjs::POLL_JS));
         QCOMPARE(m->text, s("Weiter zum Angebot"));
         QCOMPARE(treffer(w, m->selektor, s("link")), qMakePair(1, true));
         QTest::qWait(300);
         QCOMPARE(w.seite().url(), QUrl(SHOP + s("picker.html")));
         QCOMPARE(w.skript(s("[window.seitenKlicks, window.seitenDruecke, window.spaeteDruecke]")).toList(), (QVariantList{1, 1, 0}));
-        QCOMPARE(in_welt(w.seite(), s("[window.__dnActive, window.__dnRahmen.style.display, window.__dnLeiste.style.display]")).toList(),
+        QCOMPARE(testbib::skript_in_welt(w.seite(), s("[window.__dnActive, window.__dnRahmen.style.display, window.__dnLeiste.style.display]")).toList(),
                  (QVariantList{false, s("none"), s("none")}));
 
         // Marking is over: the next click is the page's again and leaves the result.
         QTest::mouseClick(ziel, Qt::LeftButton, {}, daneben);
         QVERIFY(w.warten_auf(s("window.seitenKlicks === 2")));
-        QCOMPARE(webjs::markierung_pruefen(in_welt(w.seite(), webjs::POLL_JS))->selektor, m->selektor);
+        QCOMPARE(webjs::markierung_pruefen(testbib::skript_in_welt(w.seite(), webjs::POLL_JS))->selektor, m->selektor);
     }
 
     // Poll: nothing before the click, the result after it (polling twice keeps it), nothing
@@ -217,34 +206,34 @@ private slots:
     void abfrage_ablauf() {
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_JS);
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
         // Installed but not started: a click is the page's.
-        in_welt(w.seite(), el(s("testid")) + s(".click(); 1"));
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        testbib::skript_in_welt(w.seite(), el(s("testid")) + s(".click(); 1"));
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
         QCOMPARE(w.skript(s("window.seitenKlicks")).toInt(), 1);
-        in_welt(w.seite(), webjs::PICKER_START_JS);
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
-        in_welt(w.seite(), el(s("testid")) + s(".click(); 1"));
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_START_JS);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        testbib::skript_in_welt(w.seite(), el(s("testid")) + s(".click(); 1"));
         QCOMPARE(w.skript(s("window.seitenKlicks")).toInt(), 1);
-        const auto m = webjs::markierung_pruefen(in_welt(w.seite(), webjs::POLL_JS));
+        const auto m = webjs::markierung_pruefen(testbib::skript_in_welt(w.seite(), webjs::POLL_JS));
         QVERIFY(m);
         QCOMPARE(m->text, s("12,99 €"));
-        QCOMPARE(webjs::markierung_pruefen(in_welt(w.seite(), webjs::POLL_JS))->selektor, m->selektor);
-        in_welt(w.seite(), webjs::PICKER_STOP_JS);
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        QCOMPARE(webjs::markierung_pruefen(testbib::skript_in_welt(w.seite(), webjs::POLL_JS))->selektor, m->selektor);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_STOP_JS);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
         // A click on the page body has no selector: refused, but marking is over.
-        in_welt(w.seite(), webjs::PICKER_START_JS);
-        in_welt(w.seite(), s("document.body.click(); 1"));
-        const QVariant koerper = in_welt(w.seite(), webjs::POLL_JS);
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_START_JS);
+        testbib::skript_in_welt(w.seite(), s("document.body.click(); 1"));
+        const QVariant koerper = testbib::skript_in_welt(w.seite(), webjs::POLL_JS);
         QVERIFY(!webjs::markierung_pruefen(koerper));
         QVERIFY(webjs::markierung_beendet(koerper));
-        QVERIFY(!webjs::markierung_beendet(in_welt(w.seite(), s("JSON.stringify(null)"))));
+        QVERIFY(!webjs::markierung_beendet(testbib::skript_in_welt(w.seite(), s("JSON.stringify(null)"))));
         // A start without installation (after a new load) sets the flags but never answers.
         QVERIFY(w.laden(QUrl(SHOP + s("picker.html"))));
-        in_welt(w.seite(), webjs::PICKER_START_JS);
-        in_welt(w.seite(), el(s("testid")) + s(".click(); 1"));
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_START_JS);
+        testbib::skript_in_welt(w.seite(), el(s("testid")) + s(".click(); 1"));
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
         QCOMPARE(w.skript(s("window.seitenKlicks")).toInt(), 1);
     }
 
@@ -253,10 +242,10 @@ private slots:
     void fremde_seite() {
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("feind.html"))));
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
-        in_welt(w.seite(), webjs::PICKER_JS);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        testbib::skript_in_welt(w.seite(), webjs::PICKER_JS);
         QCOMPARE(w.skript(s("document.querySelectorAll('[data-dn]').length")).toInt(), 2);
-        QCOMPARE(in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
+        QCOMPARE(testbib::skript_in_welt(w.seite(), webjs::POLL_JS).toString(), s("null"));
         const auto m = klicken(w.seite(), s("preis"));
         QVERIFY(m);
         QCOMPARE(m->selektor, s("span.preis"));

@@ -23,15 +23,7 @@ QString text(const Json& j) { return j.is_string() ? QString::fromStdString(j.ge
 
 const QString SHOP = QStringLiteral("https://www.picker-shop.test/");
 
-QVariant in_welt(QWebEnginePage& seite, const QString& js) {
-    auto stand = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    seite.runJavaScript(js, webjs::DATEN_WELT, [stand](const QVariant& v) {
-        stand->first = true;
-        stand->second = v;
-    });
-    testbib::warten_bis([&] { return stand->first; }, 15000);
-    return stand->second;
-}
+QVariant in_welt(QWebEnginePage& seite, const QString& js) { return testbib::skript_in_welt(seite, js, 15000); }
 
 // A page in a shown, sized view: the detection measures distances and font sizes.
 struct Gezeigt {

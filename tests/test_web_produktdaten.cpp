@@ -12,20 +12,8 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 const QString SHOP = QStringLiteral("https://www.produkt-shop.test/");
 
-// Runs `js` in the reader's own world and returns its value.
-QVariant in_welt(QWebEnginePage& seite, const QString& js) {
-    QVariant ergebnis;
-    bool fertig = false;
-    seite.runJavaScript(js, webjs::DATEN_WELT, [&](const QVariant& v) {
-        ergebnis = v;
-        fertig = true;
-    });
-    testbib::warten_bis([&] { return fertig; }, 10000);
-    return ergebnis;
-}
-
 std::map<QString, QString> daten(QWebEnginePage& seite) {
-    const auto d = webjs::daten_pruefen(in_welt(seite, webjs::daten_lesen_js()));
+    const auto d = webjs::daten_pruefen(testbib::skript_in_welt(seite, webjs::daten_lesen_js()));
     return d ? *d : std::map<QString, QString>{};
 }
 
@@ -120,9 +108,9 @@ private slots:
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("produkt.html"))));
         QCOMPARE(wert(daten(w.seite()), s("streichpreis")), s("15,99 €"));
-        in_welt(w.seite(), s("document.querySelector('.product-detail del').textContent = '17,99 €';"));
+        testbib::skript_in_welt(w.seite(), s("document.querySelector('.product-detail del').textContent = '17,99 €';"));
         QCOMPARE(wert(daten(w.seite()), s("streichpreis")), s("15,99 €"));
-        in_welt(w.seite(), s("window.__hvDatenZwischen = null;"));
+        testbib::skript_in_welt(w.seite(), s("window.__hvDatenZwischen = null;"));
         QCOMPARE(wert(daten(w.seite()), s("streichpreis")), s("17,99 €"));
     }
 
@@ -143,7 +131,7 @@ private slots:
                              "window.__hvBeimHauptprodukt(document.querySelector('.product-card del')),"
                              "window.__hvBeimHauptprodukt(document.querySelector('.weitere del')),"
                              "window.__hvBeimHauptprodukt(null)])");
-        QCOMPARE(in_welt(w.seite(), js).toString(), s("[true,false,false,false]"));
+        QCOMPARE(testbib::skript_in_welt(w.seite(), js).toString(), s("[true,false,false,false]"));
     }
 
     void bildadresse_data() {
@@ -158,9 +146,9 @@ private slots:
         QFETCH(QString, erwartet);
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + s("produkt.html"))));
-        in_welt(w.seite(), webjs::BILDADRESSE_JS);
+        testbib::skript_in_welt(w.seite(), webjs::BILDADRESSE_JS);
         const QString js = s("window.__hvBild(document.querySelector(%1))").arg(s("\"") + selektor + s("\""));
-        QCOMPARE(in_welt(w.seite(), js).toString(), erwartet);
+        QCOMPARE(testbib::skript_in_welt(w.seite(), js).toString(), erwartet);
     }
 
     void einzelwert_data() {
@@ -185,7 +173,7 @@ private slots:
         QFETCH(QString, erwartet);
         testbib::Webseite w;
         QVERIFY(w.laden(QUrl(SHOP + seite)));
-        const auto e = webjs::einzelwert_pruefen(in_welt(w.seite(), webjs::extract_js(weg)));
+        const auto e = webjs::einzelwert_pruefen(testbib::skript_in_welt(w.seite(), webjs::extract_js(weg)));
         QCOMPARE(e.ok, ok);
         if (ok) QCOMPARE(e.text, erwartet);
         else if (!erwartet.isEmpty()) QCOMPARE(e.fehler, erwartet);

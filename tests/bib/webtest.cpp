@@ -1,6 +1,7 @@
 #include "bib/webtest.h"
 
 #include "plattform/rechte.h"
+#include "webjs/produktdaten.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 #include <stdexcept>
 
@@ -102,7 +104,9 @@ bool laden(QWebEnginePage& seite, const QUrl& adresse, int zeit_ms) {
     return fertig && ok;
 }
 
-QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms, bool* fertig_aus) {
+namespace {
+
+QVariant skript_in(QWebEnginePage& seite, const QString& js, quint32 welt, int zeit_ms, bool* fertig_aus) {
     // The callback may come after a timeout, when this frame is gone: it writes into shared state.
     struct Zustand {
         bool fertig = false;
@@ -111,7 +115,7 @@ QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms, bool* fer
     };
     auto zustand = std::make_shared<Zustand>();
     std::weak_ptr<Zustand> schwach = zustand;
-    seite.runJavaScript(js, [schwach](const QVariant& wert) {
+    seite.runJavaScript(js, welt, [schwach](const QVariant& wert) {
         if (auto z = schwach.lock()) {
             z->fertig = true;
             z->wert = wert;
@@ -125,6 +129,16 @@ QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms, bool* fer
     if (fertig_aus)
         *fertig_aus = zustand->fertig;
     return zustand->wert;
+}
+
+}  // namespace
+
+QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms, bool* fertig) {
+    return skript_in(seite, js, QWebEngineScript::MainWorld, zeit_ms, fertig);
+}
+
+QVariant skript_in_welt(QWebEnginePage& seite, const QString& js, int zeit_ms) {
+    return skript_in(seite, js, webjs::DATEN_WELT, zeit_ms, nullptr);
 }
 
 bool warten_auf(QWebEnginePage& seite, const QString& bedingung, int zeit_ms) {

@@ -91,6 +91,8 @@ bool laden(QWebEnginePage& seite, const QUrl& adresse, int zeit_ms = 20000);
 // and plain objects convert; a Promise does not wait). An invalid QVariant when the script did
 // not answer within `zeit_ms`; `*fertig` tells that apart from a script that returned undefined.
 QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms = 10000, bool* fertig = nullptr);
+// The same in the program's own script world, where the page scripts of the program run.
+QVariant skript_in_welt(QWebEnginePage& seite, const QString& js, int zeit_ms = 10000);
 
 // Evaluates the JavaScript expression `bedingung` every 50 ms until it is truthy; false after
 // `zeit_ms`. For prices that a page writes late.
