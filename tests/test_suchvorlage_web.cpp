@@ -86,6 +86,14 @@ class TestSuchvorlageWeb : public QObject {
                testbib::skript_in_welt(*d.ansicht->page(), s("window.__dnActive === true")).toBool();
     }
 
+    // The example result page loaded and a title marking waiting for its click.
+    bool titel_markierung_bereit(SuchvorlageDialog& d, QSignalSpy& geladen) {
+        d.feld_url->setText(s("https://www.vorlagen-shop.test/suche.html?q={suche}"));
+        d.btn_laden->click();
+        return testbib::warten_bis([&] { return geladen.count() == 1; }) &&
+               markieren(d, d.knoepfe.value(s("titel_selektor")));
+    }
+
     // Marks `teil` by a real click on `selektor` and waits for the confirmation.
     bool teil_markieren(SuchvorlageDialog& d, const char* teil, const QString& selektor, const QString& bestaetigung) {
         if (!markieren(d, d.knoepfe.value(QString::fromLatin1(teil))) || !klicken(*d.ansicht, selektor)) return false;
@@ -305,10 +313,7 @@ private slots:
         Dialog d = dialog();
         QVERIFY(d);
         QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
-        d->feld_url->setText(s("https://www.vorlagen-shop.test/suche.html?q={suche}"));
-        d->btn_laden->click();
-        QVERIFY(testbib::warten_bis([&] { return geladen.count() == 1; }));
-        QVERIFY(markieren(*d, d->knoepfe.value(s("titel_selektor"))));
+        QVERIFY(titel_markierung_bereit(*d, geladen));
         if (weg == s("abbrechen"))
             d->btn_abbrechen->click();
         else if (weg == s("escape"))
@@ -332,10 +337,7 @@ private slots:
         Dialog d = dialog();
         QVERIFY(d);
         QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
-        d->feld_url->setText(s("https://www.vorlagen-shop.test/suche.html?q={suche}"));
-        d->btn_laden->click();
-        QVERIFY(testbib::warten_bis([&] { return geladen.count() == 1; }));
-        QVERIFY(markieren(*d, d->knoepfe.value(s("titel_selektor"))));
+        QVERIFY(titel_markierung_bereit(*d, geladen));
         QWidget* ziel = d->ansicht->focusProxy();
         QVERIFY(ziel);
         QTest::mouseClick(ziel, Qt::LeftButton, {}, QPoint(d->ansicht->width() - 20, d->ansicht->height() - 20));
@@ -354,10 +356,7 @@ private slots:
         Dialog d = dialog();
         QVERIFY(d);
         QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
-        d->feld_url->setText(s("https://www.vorlagen-shop.test/suche.html?q={suche}"));
-        d->btn_laden->click();
-        QVERIFY(testbib::warten_bis([&] { return geladen.count() == 1; }));
-        QVERIFY(markieren(*d, d->knoepfe.value(s("titel_selektor"))));
+        QVERIFY(titel_markierung_bereit(*d, geladen));
         testbib::skript(*d->ansicht->page(), s("location.href = '/suche.html?q=birne'; 1"));
         QVERIFY(testbib::warten_bis([&] { return geladen.count() == 2; }));
         QVERIFY(!d->takt_laeuft());
