@@ -47,7 +47,7 @@ basis::Json felder_fuer_treffer(db::Datenbank& datenbank, const QString& domain)
     return basis::Json::array({basis::Json{{"name", "Preis"}, {"selektor", ""}, {"ist_preis", true}}});
 }
 
-QString json_text(const basis::Json& satz, const char* schluessel) {
+QString satztext(const basis::Json& satz, const char* schluessel) {
     const auto it = satz.find(schluessel);
     return it != satz.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
@@ -82,8 +82,8 @@ void Artikelbefehle::artikel_suchen() {
     }
     // The modal search may have outlived the window.
     if (!selbst || !treffer || !treffer->is_object()) return;
-    const QString url = json_text(*treffer, "url");
-    const QString domain = json_text(*treffer, "domain");
+    const QString url = satztext(*treffer, "url");
+    const QString domain = satztext(*treffer, "domain");
     if (url.isEmpty()) return;
 
     if (haendler_schon_hinterlegt(db_.quellen_der_nummer(nummer), domain)) {
