@@ -10,7 +10,9 @@
 #include "db/gruppen.h"
 #include "db/marktposition.h"
 #include "db/zuverlaessigkeit.h"
+#include "browser/profile.h"
 #include "layouthilfe/layouthilfe.h"
+#include "maerkte/profiledialog.h"
 #include "mainwindow/hauptfenster.h"
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
@@ -26,6 +28,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableWidget>
 #include <QPainter>
 #include <QTableWidgetItem>
 
@@ -303,6 +307,40 @@ void tabelle_neu_zeichnen_alles_gewaehlt(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Die gewählten Zellen wurden nicht gemalt."));
 }
 
+// The market profiles dialog on the generated profiles: its construction, which loads the
+// table and describes the first row.
+void maerkte_dialog(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    browser::ordnerzuordnung_aus(datenbank);
+    std::optional<maerkte::ProfileDialog> dialog;
+    lauf.messen([&] { dialog.emplace(datenbank); });
+    if (dialog->tabelle->rowCount() < 2 || dialog->tabelle->item(0, 1)->text().isEmpty() ||
+        dialog->inhaltsliste->text().isEmpty())
+        throw basis::Laufzeitfehler(QStringLiteral("Der Dialog hat keine Profile gezeigt."));
+}
+
+// Selecting every profile row of the open dialog once, top to bottom (construction untimed);
+// the figure covers all changes together, one per row.
+void maerkte_dialog_auswahl(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    browser::ordnerzuordnung_aus(datenbank);
+    maerkte::ProfileDialog dialog(datenbank);
+    const int zeilen = dialog.tabelle->rowCount();
+    if (zeilen < 2) throw basis::Laufzeitfehler(QStringLiteral("Der Dialog hat keine Profile gezeigt."));
+    dialog.tabelle->selectRow(zeilen - 1);
+    QStringList inhalte;
+    lauf.messen([&] {
+        for (int zeile = 0; zeile < zeilen; ++zeile) {
+            dialog.tabelle->selectRow(zeile);
+            inhalte << dialog.inhaltsliste->text();
+        }
+    });
+    const QString letzter = dialog.tabelle->item(zeilen - 1, 0)->text();
+    if (inhalte.size() != zeilen || !dialog._gewaehltes_profil() || *dialog._gewaehltes_profil() != letzter ||
+        inhalte.last().isEmpty())
+        throw basis::Laufzeitfehler(QStringLiteral("Die Auswahl hat den Inhalt nicht beschrieben."));
+}
+
 }  // namespace
 
 const std::vector<Operation>& operationen() {
@@ -329,6 +367,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
         {QStringLiteral("treffer_bewerten"), treffer_bewerten},
         {QStringLiteral("suchtreffer"), suchtreffer},
+        {QStringLiteral("maerkte_dialog"), maerkte_dialog},
+        {QStringLiteral("maerkte_dialog_auswahl"), maerkte_dialog_auswahl},
     };
     return tabelle;
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/offen.h"
 
 #include "layouthilfe/layouthilfe.h"
+#include "shopbefehle/shopbefehle.h"
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
@@ -130,7 +131,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         return [this, befehl] { offen_->noch_nicht_gebaut(befehl); };
     };
     // The long explanations wrap instead of spanning the screen.
-    machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", offen(t("Märkte / Profile")));
+    machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", [this] { shopbefehle_->maerkte_verwalten(); });
     btn_maerkte->setToolTip(theme::fremdtext_tooltip(
         t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
           "Händler selbst. Hier melden Sie sich an und wählen Ihren Markt; die Händler richten Sie links ein.")));

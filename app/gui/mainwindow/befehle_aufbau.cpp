@@ -33,6 +33,7 @@ void Hauptfenster::_abschnitt_befehle() {
     s.shopliste_laden = [this] {
         if (shoptabelle) offen_->shopliste_laden();
     };
+    s.meldung = [this](const QString& text) { _melden(text); };
     shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
 
     artikelbefehle::Artikelbefehle::Dienste d;

@@ -2,7 +2,9 @@
 // The main window's commands around the shop browser window: one work window per browser
 // profile, and what the window reloads after one has finished.
 
+#include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -33,6 +35,8 @@ public:
         std::function<void()> tabelle_laden;
         // Reloads the retailer list when it has been built.
         std::function<void()> shopliste_laden;
+        // The window's status line.
+        std::function<void(const QString&)> meldung;
     };
 
     Shopbefehle(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern = nullptr);
@@ -42,9 +46,21 @@ public:
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
                               const QString& start_url = QString());
 
+    // Opens the market profiles dialog, at most one at a time. It is not application-modal,
+    // so the shop windows it opens (children of the main window) take input meanwhile; once it
+    // has closed, the browser unit gets the current folder map and, after a change, the views
+    // are refreshed.
+    void maerkte_verwalten();
+    // The open market profiles dialog, null when none.
+    QDialog* maerkte_dialog() const { return maerkte_dialog_; }
+
 private:
+    void _maerkte_geschlossen(bool geaendert);
+
     db::Datenbank& db_;
     Anbindung a_;
+    bool _maerkte_offen = false;
+    QPointer<QDialog> maerkte_dialog_;
 };
 
 }  // namespace shopbefehle

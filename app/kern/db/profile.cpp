@@ -10,6 +10,9 @@
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -110,8 +113,15 @@ Antwort Datenbank::profil_anlegen(const QString& name_eingabe, const QString& be
 
     const QString stamm = ordnerstamm(name);
     QString ordner = stamm.isEmpty() ? QStringLiteral("browser_neu") : QStringLiteral("browser_") + stamm;
-    // Only the records count; the folders on disk are the browser unit's business.
-    for (int nummer = 2; con.erste(u"SELECT 1 FROM browserprofil WHERE ordner = ?", {ordner}); ++nummer)
+    // A deleted profile leaves its folder on disk (with its login and cookies): a name found
+    // there counts as taken as well, so a new profile never inherits a stranger's state.
+    const QDir daten(data_dir());
+    auto belegt = [&](const QString& kandidat) {
+        if (con.erste(u"SELECT 1 FROM browserprofil WHERE ordner = ?", {kandidat})) return true;
+        const QFileInfo vorhanden(daten.filePath(kandidat));
+        return vorhanden.exists() || vorhanden.isSymLink();
+    };
+    for (int nummer = 2; belegt(ordner); ++nummer)
         ordner = QStringLiteral("browser_%1_%2").arg(stamm).arg(nummer);
 
     con.ausfuehren(u"INSERT INTO browserprofil (name, ordner, beschreibung, angelegt_am) VALUES (?, ?, ?, ?)",

@@ -1,0 +1,184 @@
+// The commands of the market profiles dialog: open a retailer in a profile, copy a profile
+// into a new one, rename, annotate, delete.
+#include "maerkte/profiledialog.h"
+
+#include "basis/text.h"
+#include "browser/kopieren.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTableWidget>
+
+namespace maerkte {
+
+using sprache::t;
+
+namespace {
+
+const QString STANDARD = QStringLiteral("Standard");
+
+// Every letter at the start or after a non-letter upper case, every other one lower case.
+QString titelschrift(const QString& text) {
+    QString aus;
+    bool davor_buchstabe = false;
+    for (const char32_t c : basis::codepunkte(text)) {
+        const QString zeichen = basis::aus_codepunkten(std::u32string(1, c));
+        const bool buchstabe = QChar::isLetter(c);
+        aus += buchstabe ? (davor_buchstabe ? basis::klein(zeichen) : basis::gross(zeichen)) : zeichen;
+        davor_buchstabe = buchstabe;
+    }
+    return aus;
+}
+
+std::optional<QString> eingabe(QWidget* eltern, const QString& titel, const QString& beschriftung,
+                               const QString& vorgabe) {
+    rueckfrage::Eingabe e;
+    e.titel = titel;
+    e.beschriftung = beschriftung;
+    e.vorgabe = vorgabe;
+    return rueckfrage::dienst().text_eingabe(eltern, e);
+}
+
+}  // namespace
+
+void ProfileDialog::anmelden() {
+    if (_gesperrt) return;
+    const std::optional<QString> name = _gewaehltes_profil();
+    if (!name || !_shop_oeffnen) return;
+    const QString domain = haendlerwahl->currentData().toString();
+    if (domain.isEmpty()) {
+        status->setText(t("Bitte zuerst neben dem Knopf einen Händler auswählen."));
+        return;
+    }
+    QString start_url;
+    for (const db::Zeile& artikel : db.artikel_mit_domain(domain)) {
+        const QString url = basis::trimmen(db::als_text(artikel[u"url"]));
+        if (!url.isEmpty()) {
+            start_url = url;
+            break;
+        }
+    }
+    if (start_url.isEmpty()) start_url = QStringLiteral("https://www.") + domain + QStringLiteral("/");
+    _shop_oeffnen(*name, start_url);
+    tabelle_laden();
+}
+
+void ProfileDialog::anlegen() {
+    if (_gesperrt) return;
+    const QString quelle = _gewaehltes_profil().value_or(STANDARD);
+    const QString domain = haendlerwahl->currentData().toString();
+    const QString vorschlag = domain.isEmpty() ? QStringLiteral("Neuer Markt \u2013 in Prüfung")
+                                               : titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
+                                                     QStringLiteral(" \u2013 neuer Markt");
+    const std::optional<QString> antwort =
+        eingabe(this, t("Anderen Markt sicher testen"),
+                t("Der Zustand von „{quelle}“ wird kopiert. In der Kopie können Sie Standorte durchprobieren, ohne den "
+                  "bisherigen Markt zu verändern. Der Arbeitsname lässt sich später umbenennen.\n\nName:",
+                  {{u"quelle", quelle}}),
+                vorschlag);
+    if (!antwort) return;
+    const QString neu = basis::trimmen(*antwort);
+    if (neu.isEmpty()) return;
+
+    // Record and folder map together, so the copy below writes into the new profile's own folder.
+    const auto [angelegt, meldung] = browser::profil_anlegen(db, neu);
+    if (!angelegt) {
+        rueckfrage::information(this, t("Nicht angelegt"), meldung);
+        return;
+    }
+
+    // The copy waits for the engine in nested event loops: no second command may start
+    // meanwhile, and the dialog may not close under it.
+    QPointer<ProfileDialog> selbst(this);
+    _sperren(true);
+    std::pair<bool, QString> kopie;
+    try {
+        kopie = browser::profilzustand_kopieren(quelle, neu);
+    } catch (...) {
+        if (selbst) selbst->_sperren(false);
+        if (selbst) selbst->_auswahl_geaendert();
+        throw;
+    }
+    if (!selbst) return;
+    _sperren(false);
+
+    geaendert = true;
+    tabelle_laden();
+    for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
+        const QTableWidgetItem* item = tabelle->item(zeile, 0);
+        if (item && item->data(Qt::UserRole).toString() == neu) {
+            tabelle->setCurrentCell(zeile, 0);
+            break;
+        }
+    }
+    status->setText(meldung + QLatin1Char(' ') + kopie.second + QLatin1Char(' ') +
+                    t("Jetzt den neuen Eintrag auswählen und „Händler öffnen“ drücken. Dort kann der andere Standort "
+                      "gefahrlos gesucht werden; „{quelle}“ bleibt unverändert.",
+                      {{u"quelle", quelle}}));
+}
+
+void ProfileDialog::umbenennen() {
+    if (_gesperrt) return;
+    const std::optional<QString> alt = _gewaehltes_profil();
+    if (!alt || *alt == STANDARD) return;
+    const std::optional<QString> antwort = eingabe(this, t("Umbenennen"), t("Neuer Name:"), *alt);
+    if (!antwort) return;
+    const QString neu = basis::trimmen(*antwort);
+    if (neu.isEmpty() || neu == *alt) return;
+    // Record, sources, registry entries and folder map move together; the folder stays.
+    if (!browser::profil_umbenennen(db, *alt, neu)) {
+        rueckfrage::information(this, t("Name nicht möglich"), t("Der Name ist leer oder schon vergeben."));
+        return;
+    }
+    geaendert = true;
+    tabelle_laden();
+    status->setText(t("Heißt jetzt „{name}“. Die Anmeldung bleibt erhalten.", {{u"name", neu}}));
+}
+
+void ProfileDialog::notiz_aendern() {
+    if (_gesperrt) return;
+    const std::optional<QString> name = _gewaehltes_profil();
+    if (!name) return;
+    QString notiz;
+    for (const db::Zeile& p : db.profile())
+        if (db::als_text(p[u"name"]) == *name) {
+            notiz = db::als_text(p[u"beschreibung"]);
+            break;
+        }
+    const std::optional<QString> antwort =
+        eingabe(this, t("Notiz"), t("Kurze Notiz zu diesem Eintrag – etwa Kundennummer oder Markt:"), notiz);
+    if (!antwort) return;
+    db.profil_notiz_setzen(*name, basis::trimmen(*antwort));
+    geaendert = true;
+    tabelle_laden();
+}
+
+void ProfileDialog::loeschen() {
+    if (_gesperrt) return;
+    const std::optional<QString> name = _gewaehltes_profil();
+    if (!name || *name == STANDARD) return;
+    qint64 anzahl = 0;
+    for (const db::Zeile& q : profilquellen(db))
+        if (db::Datenbank::profil_von(q) == *name) ++anzahl;
+    QString text = t("„{name}“ löschen?", {{u"name", *name}}) + QStringLiteral("\n\n");
+    if (anzahl != 0)
+        text += t("{zahl} Artikel laufen danach über „Standard“ und werden im dortigen Zustand abgefragt.",
+                  {{u"zahl", QString::number(anzahl)}}) +
+                QStringLiteral("\n\n");
+    text += t("Die hinterlegte Anmeldung geht dabei verloren.");
+    if (rueckfrage::frage(this, t("Eintrag löschen"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    const auto [ok, meldung] = db.profil_loeschen(*name);
+    if (ok) geaendert = true;
+    tabelle_laden();
+    status->setText(meldung);
+}
+
+}  // namespace maerkte

@@ -1,0 +1,265 @@
+// The profile table, the selection and what the selected entry holds.
+#include "maerkte/profiledialog.h"
+
+#include "basis/json.h"
+#include "basis/text.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <map>
+#include <set>
+
+namespace maerkte {
+
+using sprache::t;
+
+namespace {
+
+const QString STANDARD = QStringLiteral("Standard");
+const QString ZUGANG_SCHLUESSEL = QStringLiteral("shop_zugangsstatus_v1");
+
+// The retailer domains of the sources, without the empty one, in code point order.
+QStringList domains_von(const std::vector<const db::Zeile*>& quellen) {
+    std::set<QString> menge;
+    for (const db::Zeile* q : quellen) {
+        const QString domain = db::domain_von(db::als_text((*q)[u"url"]));
+        if (!domain.isEmpty()) menge.insert(domain);
+    }
+    QStringList liste(menge.begin(), menge.end());
+    basis::codepunkt_sortieren(liste);
+    return liste;
+}
+
+std::vector<const db::Zeile*> quellen_von(const std::vector<db::Zeile>& quellen, const QString& name) {
+    std::vector<const db::Zeile*> eigene;
+    for (const db::Zeile& q : quellen)
+        if (db::Datenbank::profil_von(q) == name) eigene.push_back(&q);
+    return eigene;
+}
+
+QStringList maskiert(const QStringList& liste) {
+    QStringList aus;
+    for (const QString& s : liste) aus << s.toHtmlEscaped();
+    return aus;
+}
+
+}  // namespace
+
+std::vector<db::Zeile> profilquellen(db::Datenbank& db) {
+    return db.con.abfrage(
+        u"SELECT url, browserprofil FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+}
+
+std::pair<QStringList, QStringList> _gepruefte_zugaenge(db::Datenbank& db, const QString& profilname) {
+    QString text = db.einstellung(ZUGANG_SCHLUESSEL, QStringLiteral("{}"));
+    if (text.isEmpty()) text = QStringLiteral("{}");
+    const std::string roh = text.toStdString();
+    const std::optional<basis::Json> gelesen = basis::json_versuchen(roh);
+    if (!gelesen) return {};
+    const basis::Json& wert = *gelesen;
+    const QString ordner = db.profil_ordner(profilname);
+    if (!wert.is_object()) return {};
+    const std::string schluessel = ordner.toStdString();
+    QStringList angemeldet, geprueft;
+    for (const auto& [domain, eintraege] : wert.items()) {
+        if (!eintraege.is_object()) continue;
+        const auto eintrag = eintraege.find(schluessel);
+        if (eintrag == eintraege.end() || !eintrag->is_object()) continue;
+        const auto st = eintrag->find("status");
+        if (st == eintrag->end() || !st->is_string()) continue;
+        const std::string& s = st->get_ref<const std::string&>();
+        if (s == "angemeldet") angemeldet << QString::fromStdString(domain);
+        else if (s == "geprueft") geprueft << QString::fromStdString(domain);
+    }
+    basis::codepunkt_sortieren(angemeldet);
+    basis::codepunkt_sortieren(geprueft);
+    return {angemeldet, geprueft};
+}
+
+void ProfileDialog::tabelle_laden() {
+    const std::optional<QString> gemerkt = _gewaehltes_profil();
+    const std::vector<db::Zeile> profile = db.profile();
+    const std::vector<db::Zeile> quellen = profilquellen(db);
+    std::map<QString, std::vector<const db::Zeile*>> gruppen;
+    for (const db::Zeile& q : quellen) gruppen[db::Datenbank::profil_von(q)].push_back(&q);
+
+    tabelle->setRowCount(static_cast<int>(profile.size()));
+    for (int zeile = 0; zeile < static_cast<int>(profile.size()); ++zeile) {
+        const db::Zeile& p = profile[static_cast<size_t>(zeile)];
+        const QString name = db::als_text(p[u"name"]);
+        const auto gruppe = gruppen.find(name);
+        const std::vector<const db::Zeile*> artikel = gruppe == gruppen.end() ? std::vector<const db::Zeile*>{} : gruppe->second;
+        const QStringList domains = domains_von(artikel);
+        const bool zustand = browser::profil_eingerichtet(name);
+        const auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, name);
+        const bool zugang = zustand && (!angemeldet.isEmpty() || !geprueft.isEmpty());
+
+        QString haendler = QStringLiteral("\u2014");
+        if (!domains.isEmpty()) {
+            haendler = domains.mid(0, 4).join(QStringLiteral(", "));
+            if (domains.size() > 4) haendler += QStringLiteral(" \u2026 (+%1)").arg(domains.size() - 4);
+        }
+        const QStringList texte{
+            name,
+            artikel.empty() ? QStringLiteral("\u2014") : QString::number(artikel.size()),
+            haendler,
+            zustand ? t("vorhanden") : t("noch nicht"),
+            zugang ? t("ja") : t("noch nicht"),
+            db::als_text(p[u"beschreibung"]),
+        };
+        for (int spalte = 0; spalte < 6; ++spalte) {
+            auto* item = new QTableWidgetItem(texte[spalte]);
+            if (spalte == 1 || spalte == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (spalte == 2 && !domains.isEmpty()) item->setToolTip(theme::fremdtext_tooltip(domains.join(QLatin1Char('\n'))));
+            if (spalte == 3 && !zustand)
+                item->setToolTip(t("Hier wurde noch nie ein Shop geöffnet. Solange kein Zustand hinterlegt ist, sehen die "
+                                   "Abfragen dieses Eintrags dieselben Seiten wie ein frischer Browser."));
+            tabelle->setItem(zeile, spalte, item);
+        }
+        tabelle->item(zeile, 0)->setData(Qt::UserRole, name);
+    }
+
+    tabelle->resizeColumnsToContents();
+    tabelle->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+
+    if (gemerkt) {
+        for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
+            const QTableWidgetItem* item = tabelle->item(zeile, 0);
+            if (item && item->data(Qt::UserRole).toString() == *gemerkt) {
+                tabelle->selectRow(zeile);
+                break;
+            }
+        }
+    } else if (tabelle->rowCount() > 0) {
+        tabelle->selectRow(0);
+    }
+    _auswahl_geaendert();
+}
+
+std::optional<QString> ProfileDialog::_gewaehltes_profil() const {
+    const QModelIndexList zeilen = tabelle->selectionModel()->selectedRows(0);
+    if (zeilen.isEmpty()) return std::nullopt;
+    const QTableWidgetItem* item = tabelle->item(zeilen.first().row(), 0);
+    if (!item) return std::nullopt;
+    const QVariant daten = item->data(Qt::UserRole);
+    if (!daten.isValid()) return std::nullopt;
+    return daten.toString();
+}
+
+void ProfileDialog::_auswahl_geaendert() {
+    const std::optional<QString> name = _gewaehltes_profil();
+    const bool standard = name && *name == STANDARD;
+    // A state copy keeps every command locked until it returns.
+    if (!_gesperrt) {
+        btn_anmelden->setEnabled(name.has_value());
+        btn_notiz->setEnabled(name.has_value());
+        btn_umbenennen->setEnabled(name && !standard);
+        btn_loeschen->setEnabled(name && !standard);
+    }
+    const std::vector<db::Zeile> quellen = profilquellen(db);
+    _inhalt_zeigen(name, quellen);
+    _haendler_vorwaehlen(name, quellen);
+
+    if (!name) {
+        status->setText(t("Einen Eintrag auswählen."));
+        return;
+    }
+    const bool zustand = browser::profil_eingerichtet(*name);
+    const auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, *name);
+    const std::initializer_list<sprache::Platzhalter> werte{{u"name", *name}};
+    if (zustand && (!angemeldet.isEmpty() || !geprueft.isEmpty()))
+        status->setText(t("„{name}“ hat einen geprüften Händlerzugang. Meldet ein Shop plötzlich einen fehlenden Preis "
+                          "oder eine abgelaufene Sitzung, den Shop öffnen und den Zugang erneut prüfen.",
+                          werte));
+    else if (zustand)
+        status->setText(t("Für „{name}“ liegen Browserdaten vor. Eine Anmeldung oder ein sichtbarer Produktpreis wurde "
+                          "aber noch nicht ausdrücklich bestätigt.",
+                          werte));
+    else
+        status->setText(t("Für „{name}“ ist noch kein Browserzustand hinterlegt. Oben einen Händler auswählen, öffnen, "
+                          "gegebenenfalls anmelden, den Markt wählen und den Zugang auf einer Produktseite prüfen.",
+                          werte));
+}
+
+void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name) {
+    _inhalt_zeigen(name, name && !name->isEmpty() ? profilquellen(db) : std::vector<db::Zeile>{});
+}
+
+void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const std::vector<db::Zeile>& quellen) {
+    if (!name || name->isEmpty()) {
+        inhaltsliste->setText(t("Kein Eintrag ausgewählt."));
+        return;
+    }
+    const bool zustand = browser::profil_eingerichtet(*name);
+    auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, *name);
+    if (!zustand) angemeldet.clear(), geprueft.clear();
+
+    QStringList zeilen;
+    if (!angemeldet.isEmpty())
+        zeilen << QStringLiteral("<b>") + t("Anmeldung bestätigt bei:").toHtmlEscaped() + QStringLiteral("</b> ") +
+                      maskiert(angemeldet).join(QStringLiteral(", "));
+    if (!geprueft.isEmpty())
+        zeilen << QStringLiteral("<b>") + t("Zugang ohne Anmeldung geprüft bei:").toHtmlEscaped() +
+                      QStringLiteral("</b> ") + maskiert(geprueft).join(QStringLiteral(", "));
+    if (angemeldet.isEmpty() && geprueft.isEmpty() && zustand)
+        zeilen << t("Browserdaten sind vorhanden, aber noch kein Händlerzugang wurde auf einer Produktseite geprüft.")
+                      .toHtmlEscaped();
+    if (!zustand)
+        zeilen << t("Noch nichts gespeichert. Den Shop öffnen, gegebenenfalls anmelden, den Markt wählen und den Zugang "
+                    "auf einer Produktseite prüfen.")
+                      .toHtmlEscaped();
+
+    QStringList teile{(zustand ? t("Browserzustand vorhanden") : t("Noch kein Browserzustand")).toHtmlEscaped()};
+    const std::vector<const db::Zeile*> eigene = quellen_von(quellen, *name);
+    if (!eigene.empty()) {
+        const QStringList domains = domains_von(eigene);
+        QString shops = domains.mid(0, 4).join(QStringLiteral(", "));
+        if (domains.size() > 4) shops += QStringLiteral(" \u2026");
+        teile << t("{zahl} Artikel bei {shops}", {{u"zahl", QString::number(eigene.size())}, {u"shops", shops}})
+                     .toHtmlEscaped();
+    }
+    zeilen << QStringLiteral("<br><span>") + teile.join(QStringLiteral("&nbsp; \u00b7 &nbsp;")) + QStringLiteral("</span>");
+    inhaltsliste->setText(zeilen.join(QStringLiteral("<br>")));
+}
+
+void ProfileDialog::_haendler_vorwaehlen(const std::optional<QString>& profilname) {
+    _haendler_vorwaehlen(profilname,
+                         profilname && !profilname->isEmpty() ? profilquellen(db) : std::vector<db::Zeile>{});
+}
+
+void ProfileDialog::_haendler_vorwaehlen(const std::optional<QString>& profilname, const std::vector<db::Zeile>& quellen) {
+    haendlerwahl->setCurrentIndex(0);
+    if (!profilname || profilname->isEmpty()) return;
+    const QStringList domains = domains_von(quellen_von(quellen, *profilname));
+    QString haendler;
+    if (domains.size() == 1) {
+        haendler = domains.first();
+    } else {
+        const QString gefaltet = basis::falten(*profilname);
+        for (int i = 1; i < haendlerwahl->count(); ++i) {
+            const QString daten = haendlerwahl->itemData(i).toString();
+            const QString anzeige = basis::trimmen(haendlerwahl->itemText(i).section(QChar(u'\u00b7'), 0, 0));
+            const QString d = basis::falten(daten), a = basis::falten(anzeige);
+            // An empty part would be found in every name.
+            if ((!d.isEmpty() && gefaltet.contains(d)) || (!a.isEmpty() && gefaltet.contains(a))) {
+                haendler = daten;
+                break;
+            }
+        }
+    }
+    if (haendler.isEmpty()) return;
+    const int stelle = haendlerwahl->findData(haendler);
+    if (stelle >= 0) haendlerwahl->setCurrentIndex(stelle);
+}
+
+}  // namespace maerkte

@@ -1,0 +1,7 @@
+#include "haendlerkatalog/katalog.h"
+
+namespace haendlerkatalog {
+
+std::vector<Haendler> als_dicts() { return {}; }
+
+}  // namespace haendlerkatalog
