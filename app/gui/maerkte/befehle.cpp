@@ -163,9 +163,7 @@ void ProfileDialog::loeschen() {
     if (_gesperrt) return;
     const std::optional<QString> name = _gewaehltes_profil();
     if (!name || *name == STANDARD) return;
-    qint64 anzahl = 0;
-    for (const db::Zeile& q : profilquellen(db))
-        if (db::Datenbank::profil_von(q) == *name) ++anzahl;
+    const qint64 anzahl = profiladressen(db, *name).size();
     QString text = t("„{name}“ löschen?", {{u"name", *name}}) + QStringLiteral("\n\n");
     if (anzahl != 0)
         text += t("{zahl} Artikel laufen danach über „Standard“ und werden im dortigen Zustand abgefragt.",

@@ -40,11 +40,15 @@ QStringList domains_von(const std::vector<const db::Zeile*>& quellen) {
     return liste;
 }
 
-std::vector<const db::Zeile*> quellen_von(const std::vector<db::Zeile>& quellen, const QString& name) {
-    std::vector<const db::Zeile*> eigene;
-    for (const db::Zeile& q : quellen)
-        if (db::Datenbank::profil_von(q) == name) eigene.push_back(&q);
-    return eigene;
+QStringList domains_der_adressen(const QStringList& adressen) {
+    std::set<QString> menge;
+    for (const QString& url : adressen) {
+        const QString domain = db::domain_von(url);
+        if (!domain.isEmpty()) menge.insert(domain);
+    }
+    QStringList liste(menge.begin(), menge.end());
+    basis::codepunkt_sortieren(liste);
+    return liste;
 }
 
 QStringList maskiert(const QStringList& liste) {
@@ -55,9 +59,21 @@ QStringList maskiert(const QStringList& liste) {
 
 }  // namespace
 
-std::vector<db::Zeile> profilquellen(db::Datenbank& db) {
+std::vector<db::Zeile> profilquellen(db::Datenbank& db, bool geordnet) {
+    if (!geordnet) return db.con.abfrage(u"SELECT url, browserprofil FROM artikel");
     return db.con.abfrage(
         u"SELECT url, browserprofil FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+}
+
+QStringList profiladressen(db::Datenbank& db, const QString& profilname) {
+    // An empty or missing profile field counts as "Standard", as profil_von reads it.
+    QStringList adressen;
+    for (const db::Zeile& z : db.con.abfrage(
+             u"SELECT url FROM artikel WHERE (CASE WHEN browserprofil IS NULL OR browserprofil = '' THEN 'Standard' "
+             u"ELSE browserprofil END) = ?",
+             {profilname}))
+        adressen << db::als_text(z[0]);
+    return adressen;
 }
 
 std::pair<QStringList, QStringList> _gepruefte_zugaenge(db::Datenbank& db, const QString& profilname) {
@@ -89,7 +105,8 @@ std::pair<QStringList, QStringList> _gepruefte_zugaenge(db::Datenbank& db, const
 void ProfileDialog::tabelle_laden() {
     const std::optional<QString> gemerkt = _gewaehltes_profil();
     const std::vector<db::Zeile> profile = db.profile();
-    const std::vector<db::Zeile> quellen = profilquellen(db);
+    // Counts and domain sets do not depend on the order.
+    const std::vector<db::Zeile> quellen = profilquellen(db, false);
     std::map<QString, std::vector<const db::Zeile*>> gruppen;
     for (const db::Zeile& q : quellen) gruppen[db::Datenbank::profil_von(q)].push_back(&q);
 
@@ -166,9 +183,10 @@ void ProfileDialog::_auswahl_geaendert() {
         btn_umbenennen->setEnabled(name && !standard);
         btn_loeschen->setEnabled(name && !standard);
     }
-    const std::vector<db::Zeile> quellen = profilquellen(db);
-    _inhalt_zeigen(name, quellen);
-    _haendler_vorwaehlen(name, quellen);
+    // One narrow read of the selected profile's sources serves the content box and the chooser.
+    const QStringList adressen = name && !name->isEmpty() ? profiladressen(db, *name) : QStringList{};
+    _inhalt_zeigen(name, adressen);
+    _haendler_vorwaehlen(name, adressen);
 
     if (!name) {
         status->setText(t("Einen Eintrag auswählen."));
@@ -192,10 +210,10 @@ void ProfileDialog::_auswahl_geaendert() {
 }
 
 void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name) {
-    _inhalt_zeigen(name, name && !name->isEmpty() ? profilquellen(db) : std::vector<db::Zeile>{});
+    _inhalt_zeigen(name, name && !name->isEmpty() ? profiladressen(db, *name) : QStringList{});
 }
 
-void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const std::vector<db::Zeile>& quellen) {
+void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen) {
     if (!name || name->isEmpty()) {
         inhaltsliste->setText(t("Kein Eintrag ausgewählt."));
         return;
@@ -220,12 +238,11 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const std
                       .toHtmlEscaped();
 
     QStringList teile{(zustand ? t("Browserzustand vorhanden") : t("Noch kein Browserzustand")).toHtmlEscaped()};
-    const std::vector<const db::Zeile*> eigene = quellen_von(quellen, *name);
-    if (!eigene.empty()) {
-        const QStringList domains = domains_von(eigene);
+    if (!adressen.isEmpty()) {
+        const QStringList domains = domains_der_adressen(adressen);
         QString shops = domains.mid(0, 4).join(QStringLiteral(", "));
         if (domains.size() > 4) shops += QStringLiteral(" \u2026");
-        teile << t("{zahl} Artikel bei {shops}", {{u"zahl", QString::number(eigene.size())}, {u"shops", shops}})
+        teile << t("{zahl} Artikel bei {shops}", {{u"zahl", QString::number(adressen.size())}, {u"shops", shops}})
                      .toHtmlEscaped();
     }
     zeilen << QStringLiteral("<br><span>") + teile.join(QStringLiteral("&nbsp; \u00b7 &nbsp;")) + QStringLiteral("</span>");
@@ -233,14 +250,13 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const std
 }
 
 void ProfileDialog::_haendler_vorwaehlen(const std::optional<QString>& profilname) {
-    _haendler_vorwaehlen(profilname,
-                         profilname && !profilname->isEmpty() ? profilquellen(db) : std::vector<db::Zeile>{});
+    _haendler_vorwaehlen(profilname, profilname && !profilname->isEmpty() ? profiladressen(db, *profilname) : QStringList{});
 }
 
-void ProfileDialog::_haendler_vorwaehlen(const std::optional<QString>& profilname, const std::vector<db::Zeile>& quellen) {
+void ProfileDialog::_haendler_vorwaehlen(const std::optional<QString>& profilname, const QStringList& adressen) {
     haendlerwahl->setCurrentIndex(0);
     if (!profilname || profilname->isEmpty()) return;
-    const QStringList domains = domains_von(quellen_von(quellen, *profilname));
+    const QStringList domains = domains_der_adressen(adressen);
     QString haendler;
     if (domains.size() == 1) {
         haendler = domains.first();

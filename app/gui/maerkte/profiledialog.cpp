@@ -176,7 +176,7 @@ void ProfileDialog::_haendlerwahl_fuellen() {
         paare.emplace_back(domain, name);
     };
     for (const haendlerkatalog::Haendler& h : haendlerkatalog::als_dicts()) setzen(h.domain, h.name, true);
-    for (const db::Zeile& artikel : db.alle_artikel()) {
+    for (const db::Zeile& artikel : profilquellen(db)) {
         const QString domain = db::domain_von(db::als_text(artikel[u"url"]));
         if (!domain.isEmpty()) setzen(domain, domain, false);
     }

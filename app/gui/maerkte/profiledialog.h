@@ -37,9 +37,11 @@ const QStringList& SPALTEN();
 // gives two empty lists.
 std::pair<QStringList, QStringList> _gepruefte_zugaenge(db::Datenbank& db, const QString& profilname);
 
-// Only `url` and `browserprofil` of every source, in the order of the article list: the one
-// narrow read of the sources at every load and selection change.
-std::vector<db::Zeile> profilquellen(db::Datenbank& db);
+// Only `url` and `browserprofil` of every source, in the order of the article list unless
+// `geordnet` is false: the one narrow read of the sources at every load.
+std::vector<db::Zeile> profilquellen(db::Datenbank& db, bool geordnet = true);
+// The addresses of the sources read in the profile (an empty profile field: "Standard").
+QStringList profiladressen(db::Datenbank& db, const QString& profilname);
 
 class ProfileDialog : public QDialog {
     Q_OBJECT
@@ -97,9 +99,9 @@ public slots:
 
 private:
     void _haendlerwahl_fuellen();
-    // The same with the sources read once by the caller (`url`, `browserprofil`).
-    void _inhalt_zeigen(const std::optional<QString>& name, const std::vector<db::Zeile>& quellen);
-    void _haendler_vorwaehlen(const std::optional<QString>& profilname, const std::vector<db::Zeile>& quellen);
+    // The same with the addresses of the profile's sources, read once by the caller.
+    void _inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen);
+    void _haendler_vorwaehlen(const std::optional<QString>& profilname, const QStringList& adressen);
     void _sperren(bool an);
 
     bool _gesperrt = false;
