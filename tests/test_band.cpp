@@ -2,6 +2,7 @@
 // undo button or placeholder, the selection label), its own buttons' commands, and the
 // selection-dependent captions and enabled states.
 #include "bib/antworten.h"
+#include "maerkte/profiledialog.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "mainwindow/band.h"
@@ -335,7 +336,6 @@ private slots:
     void offene_befehle_data() {
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("maerkte") << "btn_maerkte" << "Märkte / Profile";
         QTest::newRow("haendler") << "btn_haendler_hinzu" << "Händler hinzufügen";
         QTest::newRow("suchvorlage") << "btn_suchvorlage" << "Suche";
         QTest::newRow("schritt") << "btn_shopschritt" << "Händler einrichten";
@@ -360,6 +360,23 @@ private slots:
         b->click();
         // In a box, where the user looks, not only in the status line.
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
+    }
+
+    // The market profiles button opens the dialog, one at a time, and asks nothing.
+    void maerkte_knopf() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QPushButton* b = fenster._bandknopf(s("btn_maerkte"));
+        QVERIFY(b);
+        b->setEnabled(true);
+        b->click();
+        b->click();
+        const auto dialoge = fenster.findChildren<maerkte::ProfileDialog*>();
+        QCOMPARE(dialoge.size(), 1);
+        QVERIFY(dialoge.first()->isVisible());
+        QVERIFY(antworten.gefragt().isEmpty());
+        dialoge.first()->reject();
     }
 
     void startseite_data() {
