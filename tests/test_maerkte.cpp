@@ -11,6 +11,7 @@
 #include "sprache/sprache.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -231,6 +232,21 @@ private slots:
         for (QLabel* l : d.findChildren<QLabel*>())
             if (l->property("rolle").toString() == s("hinweis")) hinweis = l->wordWrap();
         QVERIFY(hinweis);
+    }
+
+    void schliessen() {
+        ProfileDialog d(*db);
+        d.show();
+        auto* knoepfe = d.findChild<QDialogButtonBox*>();
+        QVERIFY(knoepfe);
+        QPushButton* zu = knoepfe->button(QDialogButtonBox::Close);
+        QCOMPARE(zu->text(), t("Schließen"));
+        zu->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!d.isVisible());
     }
 
     // --- commands ------------------------------------------------------------------------
