@@ -1,0 +1,290 @@
+#include "http/http.h"
+
+#include "auftraege/auftraege.h"
+#include "basis/fehler.h"
+#include "basis/url.h"
+#include "sprache/sprache.h"
+
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace http {
+
+namespace {
+
+struct Netzhaken {
+    std::mutex sperre;
+    QByteArray proxy;
+    QByteArray ca_pem;
+};
+
+Netzhaken& netzhaken() {
+    static Netzhaken h;
+    return h;
+}
+
+struct Sammler {
+    QByteArray daten;
+    qint64 grenze = 0;
+    bool gekappt = false;
+};
+
+// Keeps at most `grenze` bytes; a short count then ends the transfer, the rest stays unread.
+size_t koerper_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) {
+    auto* s = static_cast<Sammler*>(ziel);
+    const size_t n = groesse * anzahl;
+    const qint64 frei = s->grenze - s->daten.size();
+    if (qint64(n) <= frei) {
+        s->daten.append(zeiger, qsizetype(n));
+        return n;
+    }
+    if (frei > 0) s->daten.append(zeiger, qsizetype(frei));
+    s->gekappt = true;
+    return 0;
+}
+
+// Header lines of every answer arrive here; a new status line starts a new answer (redirects,
+// "100 Continue"), so only the final answer's lines remain.
+size_t kopf_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) {
+    auto* kopf = static_cast<Kopfliste*>(ziel);
+    const size_t n = groesse * anzahl;
+    const QByteArray zeile = QByteArray(zeiger, qsizetype(n)).trimmed();
+    if (zeile.startsWith("HTTP/")) {
+        kopf->clear();
+    } else if (const qsizetype dp = zeile.indexOf(':'); dp > 0) {
+        kopf->append({QString::fromLatin1(zeile.left(dp).trimmed()), QString::fromUtf8(zeile.mid(dp + 1).trimmed())});
+    }
+    return n;
+}
+
+struct Griff {
+    CURL* h = curl_easy_init();
+    curl_slist* kopf = nullptr;
+    ~Griff() {
+        if (kopf) curl_slist_free_all(kopf);
+        if (h) curl_easy_cleanup(h);
+    }
+};
+
+bool sauber(const QString& text) {
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) && !text.contains(QChar(0));
+}
+
+[[noreturn]] void fehler(const QString& meldung) { throw basis::Laufzeitfehler(meldung); }
+
+enum class Format { gzip, zlib, roh };
+
+// One inflate pass. Returns false when the data is not of this format at all (its header or its
+// check value is wrong), so the caller may keep the bytes as received.
+bool inflate_lauf(const QByteArray& roh, Format format, qint64 max_bytes, QByteArray& aus, bool& gekappt) {
+    z_stream z{};
+    const int fenster = format == Format::gzip ? 16 + MAX_WBITS : format == Format::zlib ? MAX_WBITS : -MAX_WBITS;
+    if (inflateInit2(&z, fenster) != Z_OK)
+        throw basis::Laufzeitfehler(sprache::t("Die Antwort kann nicht entpackt werden."));
+    struct Ende {
+        z_stream* z;
+        ~Ende() { inflateEnd(z); }
+    } ende{&z};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(roh.constData()));
+    z.avail_in = uInt(roh.size());
+    aus.clear();
+    gekappt = false;
+    char stueck[64 * 1024];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(stueck);
+        z.avail_out = sizeof stueck;
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        const qint64 neu = qint64(sizeof stueck - z.avail_out);
+        const qint64 frei = max_bytes - aus.size();
+        aus.append(stueck, qsizetype(std::min(neu, frei)));
+        if (neu > frei || (aus.size() >= max_bytes && rc != Z_STREAM_END)) {
+            gekappt = true;
+            return true;  // the cap ends the inflating; what lies beyond is not looked at
+        }
+        if (rc == Z_STREAM_END) {
+            // gzip allows several members one after the other.
+            if (format == Format::gzip && z.avail_in >= 2 && z.next_in[0] == 0x1f && z.next_in[1] == 0x8b) {
+                inflateReset(&z);
+                continue;
+            }
+            return true;
+        }
+        if (rc == Z_DATA_ERROR) {
+            const QByteArray grund = z.msg ? QByteArray(z.msg) : QByteArray();
+            // Not data of this format: keep the body as it came.
+            if (grund == "incorrect header check" || grund == "unknown compression method" ||
+                grund == "incorrect data check" || grund == "incorrect length check" ||
+                grund == "invalid window size" || grund == "unknown header flags set")
+                return false;
+            throw basis::Laufzeitfehler(sprache::t("Die komprimierte Antwort ist beschädigt."));
+        }
+        if (rc == Z_OK) {
+            if (z.avail_in == 0 && z.avail_out != 0)
+                throw basis::Laufzeitfehler(sprache::t("Die komprimierte Antwort endet vorzeitig."));
+            continue;
+        }
+        if (rc == Z_BUF_ERROR && z.avail_in == 0)
+            throw basis::Laufzeitfehler(sprache::t("Die komprimierte Antwort endet vorzeitig."));
+        throw basis::Laufzeitfehler(sprache::t("Die komprimierte Antwort ist beschädigt."));
+    }
+}
+
+}  // namespace
+
+std::optional<QString> Antwort::kopfwert(const QString& name) const {
+    for (const auto& [n, w] : kopf)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) return w;
+    return std::nullopt;
+}
+
+QByteArray entpacken(const QByteArray& roh, const std::optional<QString>& kodierung, qint64 max_bytes, bool* gekappt) {
+    bool kappe = false;
+    if (gekappt) *gekappt = false;
+    if (!kodierung) return roh;
+    const QString k = kodierung->toLower();
+    QByteArray aus;
+    if (k.contains(u"gzip")) {
+        if (!inflate_lauf(roh, Format::gzip, max_bytes, aus, kappe)) return roh;
+    } else if (k.contains(u"deflate")) {
+        // "deflate" means a zlib stream, but some servers send raw deflate data.
+        if (!inflate_lauf(roh, Format::zlib, max_bytes, aus, kappe)) {
+            try {
+                if (!inflate_lauf(roh, Format::roh, max_bytes, aus, kappe)) return roh;
+            } catch (const basis::Laufzeitfehler&) {
+                return roh;  // neither zlib nor raw deflate: not deflate data
+            }
+        }
+    } else {
+        return roh;
+    }
+    if (gekappt) *gekappt = kappe;
+    return aus;
+}
+
+QString cookie_kopf(const Kopfliste& paare) {
+    QStringList teile;
+    const auto brauchbar = [](const QString& t) { return sauber(t) && !t.contains(QLatin1Char(';')); };
+    for (const auto& [name, wert] : paare)
+        if (brauchbar(name) && brauchbar(wert)) teile << name + QLatin1Char('=') + wert;
+    return teile.join(QStringLiteral("; "));
+}
+
+void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem) {
+    Netzhaken& h = netzhaken();
+    std::lock_guard<std::mutex> g(h.sperre);
+    h.proxy = proxy.toUtf8();
+    h.ca_pem = ca_pem;
+}
+
+Antwort abrufen(const Anfrage& anfrage) {
+    const QString host = basis::url_host(anfrage.url);
+    if (!basis::ist_web_adresse(anfrage.url))
+        throw basis::Laufzeitfehler(sprache::t("Nur http- und https-Adressen können abgerufen werden."));
+    if (!sauber(anfrage.url) || anfrage.url.contains(QLatin1Char(' ')))
+        fehler(sprache::t("Die Adresse für {host} ist ungültig.", {{u"host", host}}));
+    for (const auto& [name, wert] : anfrage.kopf)
+        if (!sauber(name) || !sauber(wert) || name.isEmpty() || name.contains(QLatin1Char(':')))
+            fehler(sprache::t("Eine Kopfzeile der Anfrage an {host} ist ungültig.", {{u"host", host}}));
+
+    auftraege::netz_vorbereiten();
+    Griff g;
+    if (!g.h) fehler(sprache::t("Die Anfrage an {host} konnte nicht vorbereitet werden.", {{u"host", host}}));
+    CURL* h = g.h;
+
+    const QByteArray url = anfrage.url.toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(anfrage.max_umleitungen));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::max(1, anfrage.verbinden_s)));
+    if (anfrage.gesamt_s > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT, long(anfrage.gesamt_s));
+    if (anfrage.langsam_s > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(std::max(1, anfrage.langsam_bytes)));
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(anfrage.langsam_s));
+    }
+    // The body is taken as sent; inflating is ours, so the cap also bounds the inflated size.
+    curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+
+    QList<QByteArray> zeilen;
+    for (const auto& [name, wert] : anfrage.kopf) {
+        // "Name;" sends a header with an empty value; "Name:" would remove it.
+        const QByteArray zeile = wert.isEmpty() ? name.toUtf8() + ';' : name.toUtf8() + ": " + wert.toUtf8();
+        g.kopf = curl_slist_append(g.kopf, zeile.constData());
+    }
+    if (g.kopf) curl_easy_setopt(h, CURLOPT_HTTPHEADER, g.kopf);
+
+    QByteArray proxy;
+    QByteArray ca;
+    {
+        Netzhaken& n = netzhaken();
+        std::lock_guard<std::mutex> sperre(n.sperre);
+        proxy = n.proxy;
+        ca = n.ca_pem;
+    }
+    if (!proxy.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+    }
+    if (!ca.isEmpty()) {
+        curl_blob blob{ca.data(), size_t(ca.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    Sammler sammler;
+    sammler.grenze = std::max<qint64>(0, anfrage.max_bytes);
+    Antwort antwort;
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, koerper_sammeln);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sammler);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, kopf_sammeln);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &antwort.kopf);
+
+    const CURLcode code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &antwort.status);
+    if (char* ende = nullptr; curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &ende) == CURLE_OK && ende)
+        antwort.url = QString::fromUtf8(ende);
+
+    const bool gekappt = code == CURLE_WRITE_ERROR && sammler.gekappt;
+    if (code != CURLE_OK && !gekappt) {
+        switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            fehler(sprache::t("Der Server {host} wurde nicht gefunden.", {{u"host", host}}));
+        case CURLE_COULDNT_CONNECT:
+            fehler(sprache::t("Keine Verbindung zu {host}.", {{u"host", host}}));
+        case CURLE_OPERATION_TIMEDOUT:
+            fehler(sprache::t("Die Anfrage an {host} hat zu lange gedauert.", {{u"host", host}}));
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            fehler(sprache::t("{host} hat auf eine Adresse umgeleitet, die weder http noch https ist.", {{u"host", host}}));
+        case CURLE_TOO_MANY_REDIRECTS:
+            fehler(sprache::t("{host} leitet zu oft um.", {{u"host", host}}));
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            fehler(sprache::t("Das Zertifikat von {host} ist nicht vertrauenswürdig.", {{u"host", host}}));
+        default:
+            throw basis::Laufzeitfehler(sprache::t("Die Anfrage an {host} ist fehlgeschlagen: {grund}",
+                                                   {{u"host", host}, {u"grund", QString::fromUtf8(curl_easy_strerror(code))}}));
+        }
+    }
+    if (antwort.status < 200 || antwort.status > 299)
+        throw basis::Laufzeitfehler(sprache::t("{host} hat mit dem Status {status} geantwortet.",
+                                               {{u"host", host}, {u"status", QString::number(antwort.status)}}));
+
+    antwort.gekappt = gekappt;
+    if (anfrage.entpacken) {
+        bool kappe = false;
+        antwort.koerper = entpacken(sammler.daten, antwort.kopfwert(QStringLiteral("Content-Encoding")), sammler.grenze, &kappe);
+        antwort.gekappt = antwort.gekappt || kappe;
+    } else {
+        antwort.koerper = std::move(sammler.daten);
+    }
+    return antwort;
+}
+
+}  // namespace http

@@ -1,0 +1,69 @@
+#pragma once
+// The one plain-HTTP client of the program (libcurl), for pool jobs.
+//
+// abrufen() BLOCKS its thread for the whole request: callers run it in a pool job, never on
+// the GUI thread. The network library's global set-up (auftraege::netz_vorbereiten) must have
+// run on the GUI thread before the first request from a pool thread.
+//
+// Only http and https are spoken, also after redirects; only a final status 200-299 counts as
+// success. The body is read up to a byte cap (the rest stays unread) and, when the answer is
+// gzip- or deflate-coded, inflated in chunks up to the same cap.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace http {
+
+using Kopfliste = QList<QPair<QString, QString>>;
+
+struct Anfrage {
+    QString url;
+    Kopfliste kopf;                  // sent in this order; a name or value holding CR, LF or NUL is refused
+    qint64 max_bytes = 2'000'000;    // cap for the body as received and for its inflated form
+    int verbinden_s = 12;            // connect time-out
+    int gesamt_s = 120;              // cap for the whole transfer; 0: none
+    int langsam_s = 12;              // a step that moves less than langsam_bytes per second for this long fails; 0: off
+    int langsam_bytes = 1;
+    int max_umleitungen = 10;
+    bool entpacken = true;           // inflate a gzip or deflate body (Content-Encoding)
+};
+
+struct Antwort {
+    long status = 0;
+    QString url;          // the address answered last, after redirects
+    Kopfliste kopf;       // the final answer's header lines, in arrival order
+    QByteArray koerper;   // inflated when Anfrage::entpacken and the answer was coded
+    bool gekappt = false; // the body (as received or inflated) reached the cap and was cut
+
+    // The first value of a header (ASCII case-insensitive name), nullopt when absent.
+    std::optional<QString> kopfwert(const QString& name) const;
+};
+
+// Sends a GET request. Throws basis::Laufzeitfehler with a German message for an address that
+// is not http(s), a bad header, no connection, a failed name look-up, a time-out or low-speed
+// stop, a refused redirect, a final status outside 200-299, or a damaged compressed body.
+Antwort abrufen(const Anfrage& anfrage);
+
+// Inflates `roh` as `kodierung` (a Content-Encoding value) says: one that contains "gzip" (any
+// case) as gzip, else one that contains "deflate" as zlib or raw deflate; anything else, or none,
+// gives `roh` back. Data that is not of that format at all (wrong header or check value) is also
+// given back as received. The output stops at `max_bytes` (`gekappt` set then). Throws
+// basis::Laufzeitfehler for a stream that is damaged inside or ends before its end marker.
+QByteArray entpacken(const QByteArray& roh, const std::optional<QString>& kodierung, qint64 max_bytes,
+                     bool* gekappt = nullptr);
+
+// The value of a Cookie header: "name=value" pairs joined by "; " in the given order. A pair whose
+// name or value holds CR, LF, ";" or NUL is dropped (it would split the header or forge another
+// cookie); it is never logged.
+QString cookie_kopf(const Kopfliste& paare);
+
+// For tests: every later request goes through this proxy (e.g. the local test web,
+// "http://127.0.0.1:PORT") and trusts only this CA (PEM) instead of the system's. An empty proxy and CA
+// restore the default. The program never sets it.
+void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem);
+
+}  // namespace http

@@ -1,0 +1,270 @@
+// The plain-HTTP client against the local test web: success only for 2xx, gzip and deflate
+// inflated up to the cap, http(s) only also after redirects, the low-speed stop, and the
+// Cookie header that drops pairs able to split it.
+#include "auftraege/auftraege.h"
+#include "basis/fehler.h"
+#include "bib/datenordner.h"
+#include "bib/testweb.h"
+#include "http/http.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <zlib.h>
+
+using testbib::Antwort;
+
+namespace {
+
+const QString SHOP = QStringLiteral("www.shop-a.test");
+
+// `fenster` as deflateInit2 takes it: 31 gzip, 15 zlib, -15 raw deflate.
+QByteArray packen(const QByteArray& roh, int fenster) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, fenster, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    QByteArray aus(int(deflateBound(&z, uLong(roh.size())) + 32), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(roh.constData()));
+    z.avail_in = uInt(roh.size());
+    z.next_out = reinterpret_cast<Bytef*>(aus.data());
+    z.avail_out = uInt(aus.size());
+    deflate(&z, Z_FINISH);
+    aus.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return aus;
+}
+
+Antwort kodiert(const QByteArray& koerper, const QString& kodierung) {
+    Antwort a = Antwort::html(QString());
+    a.koerper = koerper;
+    a.kopf.setzen(QStringLiteral("Content-Encoding"), kodierung);
+    return a;
+}
+
+const QByteArray SEITE = QByteArray("<html><body>") + QByteArray("<p>Milch 1,99 €</p>").repeated(200) + "</body></html>";
+
+}  // namespace
+
+class TestHttp : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<testbib::Testweb> web;
+
+    http::Antwort holen(const QString& pfad, qint64 max_bytes = 2'000'000) {
+        http::Anfrage a;
+        a.url = QStringLiteral("http://") + SHOP + pfad;
+        a.max_bytes = max_bytes;
+        return http::abrufen(a);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(auftraege::netz_vorbereiten()); }
+
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        web = std::make_unique<testbib::Testweb>();
+        http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
+    }
+    void cleanup() {
+        http::netzhaken_setzen(QString(), QByteArray());
+        web.reset();
+        ordner.reset();
+    }
+
+    // Every coding the request may meet comes back as the same page.
+    void koerper_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("roh") << "roh";
+        QTest::newRow("gzip") << "gzip";
+        QTest::newRow("GZIP gross") << "GZIP";
+        QTest::newRow("deflate zlib") << "deflate";
+        QTest::newRow("deflate roh") << "deflate-roh";
+        QTest::newRow("https") << "https";
+    }
+    void koerper() {
+        QFETCH(QString, art);
+        web->handler(SHOP, QStringLiteral("/seite"), [art](const testbib::Anfrage&) {
+            if (art == u"gzip") {
+                Antwort a = Antwort::html(QString::fromUtf8(SEITE));
+                a.gzip = true;
+                return a;
+            }
+            if (art == u"GZIP") return kodiert(packen(SEITE, 31), QStringLiteral("GZIP"));
+            if (art == u"deflate") return kodiert(packen(SEITE, 15), QStringLiteral("deflate"));
+            if (art == u"deflate-roh") return kodiert(packen(SEITE, -15), QStringLiteral("Deflate"));
+            return Antwort::html(QString::fromUtf8(SEITE));
+        });
+        http::Anfrage a;
+        a.url = (art == u"https" ? QStringLiteral("https://") : QStringLiteral("http://")) + SHOP + QStringLiteral("/seite?q=1");
+        a.kopf = {{QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate")},
+                  {QStringLiteral("X-Erste"), QStringLiteral("1")},
+                  {QStringLiteral("X-Zweite"), QStringLiteral(R"("Chromium";v="122")")}};
+        const http::Antwort r = http::abrufen(a);
+        QCOMPARE(r.status, 200L);
+        QCOMPARE(r.koerper, SEITE);
+        QVERIFY(!r.gekappt);
+        QCOMPARE(r.kopfwert(QStringLiteral("content-type")), std::optional<QString>(QStringLiteral("text/html; charset=utf-8")));
+
+        const testbib::Anfrage gesendet = web->anfragen().last();
+        QCOMPARE(gesendet.abfrage, QStringLiteral("q=1"));
+        QCOMPARE(gesendet.kopf.wert(QStringLiteral("Accept-Encoding")), QStringLiteral("gzip, deflate"));
+        QCOMPARE(gesendet.kopf.wert(QStringLiteral("X-Zweite")), QStringLiteral(R"("Chromium";v="122")"));
+        QCOMPARE(gesendet.tls, art == u"https");
+    }
+
+    // The cap bounds the body as received and, for a small bomb, the inflated form.
+    void kappe_data() {
+        QTest::addColumn<bool>("gzip");
+        QTest::newRow("roh") << false;
+        QTest::newRow("gzip bombe") << true;
+    }
+    void kappe() {
+        QFETCH(bool, gzip);
+        const QByteArray gross(gzip ? 20'000'000 : 50'000, 'x');
+        const QByteArray koerper = gzip ? packen(gross, 31) : gross;
+        web->handler(SHOP, QStringLiteral("/gross"), [=](const testbib::Anfrage&) {
+            return gzip ? kodiert(koerper, QStringLiteral("gzip")) : Antwort::text(QString::fromLatin1(koerper));
+        });
+        const http::Antwort r = holen(QStringLiteral("/gross"), 1000);
+        QCOMPARE(r.koerper, QByteArray(1000, 'x'));
+        QVERIFY(r.gekappt);
+    }
+
+    void status_fehler_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("umweg");
+        QTest::newRow("403") << 403 << false;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("umleitung auf 403") << 403 << true;
+    }
+    void status_fehler() {
+        QFETCH(int, status);
+        QFETCH(bool, umweg);
+        web->handler(SHOP, QStringLiteral("/ziel"), [status](const testbib::Anfrage&) { return Antwort::html(QStringLiteral("<p>nein</p>"), status); });
+        web->handler(SHOP, QStringLiteral("/umweg"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("/ziel")); });
+        try {
+            holen(umweg ? QStringLiteral("/umweg") : QStringLiteral("/ziel"));
+            QFAIL("no error");
+        } catch (const basis::Laufzeitfehler& f) {
+            QVERIFY2(f.meldung().contains(QString::number(status)), qPrintable(f.meldung()));
+        }
+        QCOMPARE(web->anzahl(SHOP, QStringLiteral("/ziel")), 1);
+    }
+
+    void umleitung_gefolgt() {
+        web->handler(SHOP, QStringLiteral("/alt"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("http://www.shop-b.test/neu"), 301); });
+        web->handler(QStringLiteral("www.shop-b.test"), QStringLiteral("/neu"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });
+        const http::Antwort r = holen(QStringLiteral("/alt"));
+        QCOMPARE(r.koerper, QByteArray("da"));
+        QCOMPARE(r.url, QStringLiteral("http://www.shop-b.test/neu"));
+    }
+
+    // Neither a typed address nor a redirect reaches anything but http(s).
+    void nur_web_adressen_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("umleitung");
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("ftp") << "ftp://www.shop-a.test/x" << "";
+        QTest::newRow("ohne schema") << "www.shop-a.test/x" << "";
+        QTest::newRow("umleitung file") << "http://www.shop-a.test/weg" << "file:///etc/passwd";
+        QTest::newRow("umleitung ftp") << "http://www.shop-a.test/weg" << "ftp://www.shop-a.test/x";
+        QTest::newRow("umleitung gopher") << "http://www.shop-a.test/weg" << "gopher://www.shop-a.test/x";
+    }
+    void nur_web_adressen() {
+        QFETCH(QString, url);
+        QFETCH(QString, umleitung);
+        web->handler(SHOP, QStringLiteral("/weg"), [umleitung](const testbib::Anfrage&) { return Antwort::umleitung(umleitung); });
+        http::Anfrage a;
+        a.url = url;
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::abrufen(a));
+        QCOMPARE(web->anzahl(SHOP, QStringLiteral("/weg")), umleitung.isEmpty() ? 0 : 1);
+    }
+
+    // A server that sends nothing for longer than the low-speed time ends the request early.
+    void langsamer_server() {
+        web->handler(SHOP, QStringLiteral("/langsam"), [](const testbib::Anfrage&) {
+            Antwort a = Antwort::text(QStringLiteral("spät"));
+            a.verzoegerung_ms = 4000;
+            return a;
+        });
+        http::Anfrage a;
+        a.url = QStringLiteral("http://www.shop-a.test/langsam");
+        a.langsam_s = 1;
+        QElapsedTimer uhr;
+        uhr.start();
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::abrufen(a));
+        QVERIFY2(uhr.elapsed() < 3500, qPrintable(QString::number(uhr.elapsed())));
+    }
+
+    // A header that could split the request is refused before anything is sent.
+    void kopfzeile_ungueltig_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("CR LF im wert") << "X-A" << "1\r\nX-B: 2";
+        QTest::newRow("LF im namen") << "X\nA" << "1";
+        QTest::newRow("NUL") << "X-A" << QString(QChar(0));
+        QTest::newRow("doppelpunkt im namen") << "X:A" << "1";
+    }
+    void kopfzeile_ungueltig() {
+        QFETCH(QString, name);
+        QFETCH(QString, wert);
+        http::Anfrage a;
+        a.url = QStringLiteral("http://www.shop-a.test/x");
+        a.kopf = {{name, wert}};
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::abrufen(a));
+        QVERIFY(web->anfragen().isEmpty());
+    }
+
+    void entpacken_data() {
+        QTest::addColumn<QByteArray>("roh");
+        QTest::addColumn<QString>("kodierung");
+        QTest::addColumn<QByteArray>("erwartet");  // "FEHLER" for an error
+        const QByteArray text("hallo welt, hallo welt");
+        const QByteArray gz = packen(text, 31);
+        QByteArray falsche_pruefsumme = gz;
+        falsche_pruefsumme[falsche_pruefsumme.size() - 6] = char(falsche_pruefsumme[falsche_pruefsumme.size() - 6] ^ 0x55);
+        QByteArray kaputt = packen(QByteArray(5000, 'a') + QByteArray("bcdefgh").repeated(300), 31);
+        for (int i = 12; i < 40; ++i) kaputt[i] = char(0xff);
+        QTest::newRow("keine kodierung") << gz << QString() << gz;
+        QTest::newRow("br bleibt") << gz << "br" << gz;
+        QTest::newRow("gzip") << gz << "gzip" << text;
+        QTest::newRow("x-gzip") << gz << "x-gzip" << text;
+        QTest::newRow("zwei gzip teile") << gz + gz << "gzip" << text + text;
+        QTest::newRow("kein gzip") << QByteArray("<html>") << "gzip" << QByteArray("<html>");
+        QTest::newRow("falsche pruefsumme") << falsche_pruefsumme << "gzip" << falsche_pruefsumme;
+        QTest::newRow("abgeschnitten") << gz.left(gz.size() - 12) << "gzip" << QByteArray("FEHLER");
+        QTest::newRow("innen beschaedigt") << kaputt << "gzip" << QByteArray("FEHLER");
+        QTest::newRow("deflate") << packen(text, 15) << "deflate" << text;
+        QTest::newRow("kein deflate") << QByteArray("<html>") << "deflate" << QByteArray("<html>");
+    }
+    void entpacken() {
+        QFETCH(QByteArray, roh);
+        QFETCH(QString, kodierung);
+        QFETCH(QByteArray, erwartet);
+        const std::optional<QString> k = kodierung.isNull() ? std::nullopt : std::optional<QString>(kodierung);
+        if (erwartet == "FEHLER") {
+            QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::entpacken(roh, k, 1'000'000));
+        } else {
+            QCOMPARE(http::entpacken(roh, k, 1'000'000), erwartet);
+        }
+    }
+
+    void cookie_kopf_data() {
+        QTest::addColumn<http::Kopfliste>("paare");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("leer") << http::Kopfliste{} << "";
+        QTest::newRow("zwei in folge") << http::Kopfliste{{"markt", "540"}, {"sitzung", "a b"}} << "markt=540; sitzung=a b";
+        QTest::newRow("strichpunkt") << http::Kopfliste{{"a", "1; admin=1"}, {"b", "2"}} << "b=2";
+        QTest::newRow("zeilenumbruch") << http::Kopfliste{{"a\r\nX-Evil", "1"}, {"b", "2\n"}, {"c", "3"}} << "c=3";
+        QTest::newRow("NUL") << http::Kopfliste{{"a", QString(QChar(0))}, {"b", "2"}} << "b=2";
+    }
+    void cookie_kopf() {
+        QFETCH(http::Kopfliste, paare);
+        QFETCH(QString, erwartet);
+        QCOMPARE(http::cookie_kopf(paare), erwartet);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttp)
+#include "test_http.moc"
