@@ -160,6 +160,20 @@ private slots:
         QCOMPARE(r.url, QStringLiteral("http://www.shop-b.test/neu"));
     }
 
+    // The Cookie header of one shop never travels along a redirect to another host.
+    void umleitung_ohne_cookie() {
+        web->handler(SHOP, QStringLiteral("/alt"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("http://www.shop-b.test/neu")); });
+        web->handler(QStringLiteral("www.shop-b.test"), QStringLiteral("/neu"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });
+        http::Anfrage a;
+        a.url = QStringLiteral("http://www.shop-a.test/alt");
+        a.kopf = {{QStringLiteral("Cookie"), http::cookie_kopf({{QStringLiteral("markt"), QStringLiteral("540")}})}};
+        QCOMPARE(http::abrufen(a).koerper, QByteArray("da"));
+        const auto log = web->anfragen();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0].kopf.wert(QStringLiteral("Cookie")), QStringLiteral("markt=540"));
+        QVERIFY(!log[1].kopf.hat(QStringLiteral("Cookie")));
+    }
+
     // Neither a typed address nor a redirect reaches anything but http(s).
     void nur_web_adressen_data() {
         QTest::addColumn<QString>("url");
