@@ -98,7 +98,7 @@ private slots:
         a.url = (art == u"https" ? QStringLiteral("https://") : QStringLiteral("http://")) + SHOP + QStringLiteral("/seite?q=1");
         a.kopf = {{QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate")},
                   {QStringLiteral("X-Erste"), QStringLiteral("1")},
-                  {QStringLiteral("X-Zweite"), QStringLiteral(R"("Chromium";v="122")")}};
+                  {QStringLiteral("X-Zweite"), QStringLiteral("\"Chromium\";v=\"122\"")}};
         const http::Antwort r = http::abrufen(a);
         QCOMPARE(r.status, 200L);
         QCOMPARE(r.koerper, SEITE);
@@ -108,7 +108,7 @@ private slots:
         const testbib::Anfrage gesendet = web->anfragen().last();
         QCOMPARE(gesendet.abfrage, QStringLiteral("q=1"));
         QCOMPARE(gesendet.kopf.wert(QStringLiteral("Accept-Encoding")), QStringLiteral("gzip, deflate"));
-        QCOMPARE(gesendet.kopf.wert(QStringLiteral("X-Zweite")), QStringLiteral(R"("Chromium";v="122")"));
+        QCOMPARE(gesendet.kopf.wert(QStringLiteral("X-Zweite")), QStringLiteral("\"Chromium\";v=\"122\""));
         QCOMPARE(gesendet.tls, art == u"https");
     }
 

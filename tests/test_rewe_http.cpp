@@ -41,24 +41,24 @@ QString als_text(const std::vector<basis::Json>& liste) {
 QByteArray kacheln(int anzahl) {
     QByteArray html("<html><body><main>");
     for (int i = 1; i <= anzahl; ++i)
-        html += QStringLiteral(R"(<div id="plr-%1"><a href="/shop/p/x/%1"><h4 id="plr-%1-title">Artikel %1</h4></a><div id="plr-%1-price">1,%2 €</div></div>)")
+        html += QStringLiteral("<div id=\"plr-%1\"><a href=\"/shop/p/x/%1\"><h4 id=\"plr-%1-title\">Artikel %1</h4></a><div id=\"plr-%1-price\">1,%2 €</div></div>")
                     .arg(i).arg(i % 90 + 10).toUtf8();
     return html + "</main></body></html>";
 }
 
 const QString ERWARTET = QStringLiteral(
-    R"([{"titel":"Milch & Honig","url":"https://www.rewe.de/shop/p/milch-honig/101?x=1&amp;y=2","umfeld":"Milch & Honig","preis":2.49},)"
-    R"({"titel":"Butter","url":"https://www.rewe.de/shop/p/butter/102","umfeld":"Butter","preis":2.29},)"
-    R"({"titel":"Käse","url":"https://www.rewe.de/shop/p/kaese/103","umfeld":"Käse","preis":3.49},)"
-    R"({"titel":"Brot","url":"","umfeld":"Brot","preis_hinweis":"standort"},)"
-    R"({"titel":"Saft","url":"https://www.rewe.de/shop/p/saft/107","umfeld":"Saft","preis_hinweis":"standort"},)"
-    R"({"titel":"Wasser","url":"https://www.rewe.de/shop/p/wasser/108","umfeld":"Wasser","preis":0.59},)"
-    R"({"titel":"Apfel","url":"https://www.rewe.de/shop/p/apfel/109","umfeld":"Apfel","preis":1.1},)"
-    R"({"titel":"Kaffee 500 g","url":"https://www.rewe.de/shop/p/kaffee/110","umfeld":"Kaffee 500 g","preis_hinweis":"standort"}])");
+    "[{\"titel\":\"Milch & Honig\",\"url\":\"https://www.rewe.de/shop/p/milch-honig/101?x=1&amp;y=2\",\"umfeld\":\"Milch & Honig\",\"preis\":2.49},"
+    "{\"titel\":\"Butter\",\"url\":\"https://www.rewe.de/shop/p/butter/102\",\"umfeld\":\"Butter\",\"preis\":2.29},"
+    "{\"titel\":\"Käse\",\"url\":\"https://www.rewe.de/shop/p/kaese/103\",\"umfeld\":\"Käse\",\"preis\":3.49},"
+    "{\"titel\":\"Brot\",\"url\":\"\",\"umfeld\":\"Brot\",\"preis_hinweis\":\"standort\"},"
+    "{\"titel\":\"Saft\",\"url\":\"https://www.rewe.de/shop/p/saft/107\",\"umfeld\":\"Saft\",\"preis_hinweis\":\"standort\"},"
+    "{\"titel\":\"Wasser\",\"url\":\"https://www.rewe.de/shop/p/wasser/108\",\"umfeld\":\"Wasser\",\"preis\":0.59},"
+    "{\"titel\":\"Apfel\",\"url\":\"https://www.rewe.de/shop/p/apfel/109\",\"umfeld\":\"Apfel\",\"preis\":1.1},"
+    "{\"titel\":\"Kaffee 500 g\",\"url\":\"https://www.rewe.de/shop/p/kaffee/110\",\"umfeld\":\"Kaffee 500 g\",\"preis_hinweis\":\"standort\"}]");
 
 const QString PFAD = QStringLiteral("/shop/productList");
-const QString KACHEL_ANFANG = QStringLiteral(R"(<div id="plr-7"><h4 id="plr-7-title">T</h4><div id="plr-7-price">)");
-const QString CHROMIUM = QStringLiteral(R"("Chromium";v="122", "Not(A:Brand";v="24", "Google Chrome";v="122")");
+const QString KACHEL_ANFANG = QStringLiteral("<div id=\"plr-7\"><h4 id=\"plr-7-title\">T</h4><div id=\"plr-7-price\">");
+const QString CHROMIUM = QStringLiteral("\"Chromium\";v=\"122\", \"Not(A:Brand\";v=\"24\", \"Google Chrome\";v=\"122\"");
 
 }  // namespace
 
@@ -97,7 +97,7 @@ private slots:
         QTest::addColumn<QString>("html");
         QTest::newRow("leer") << "";
         QTest::newRow("ohne kachel") << "<html><body><h4>x</h4></body></html>";
-        QTest::newRow("titel mit tag") << R"(<div id="plr-1"><h4 id="plr-1-title"><b>x</b></h4></div>)";
+        QTest::newRow("titel mit tag") << "<div id=\"plr-1\"><h4 id=\"plr-1-title\"><b>x</b></h4></div>";
     }
     void ohne_kacheln() {
         QFETCH(QString, html);
