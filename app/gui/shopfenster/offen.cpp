@@ -10,6 +10,7 @@
 #include "db/domain.h"
 #include "sprache/sprache.h"
 #include "rueckfrage/rueckfrage.h"
+#include "webjs/marktwechsel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -138,6 +139,6 @@ void ShopFenster::_marktstapel_sperren(bool an) {
     }
 }
 
-QString ShopFenster::_markttraining_skript() const { return QString(); }
+QString ShopFenster::_markttraining_skript() const { return webjs::training_js(); }
 
 }  // namespace shopfenster
