@@ -11,6 +11,7 @@
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "rundgang/rundgang.h"
+#include "websuche/websuche.h"
 #include "websuche_fenster/websuche_fenster.h"
 
 #include <QCheckBox>
@@ -908,18 +909,18 @@ private slots:
         v.vorgabe = s("Teekanne");
         v.shop_vorgabe = s("dialog-browser.test");
         websuche_fenster::WebsucheDialog mit(v);
-        QCOMPARE(mit.feld_suche->text(), s("Teekanne"));
+        QCOMPARE(mit.feld_begriff->text(), s("Teekanne"));
         QCOMPARE(mit.feld_shop->text(), s("dialog-browser.test"));
-        QVERIFY(mit.nur_shop->isChecked());
+        QVERIFY(mit.opt_nur_shop->isChecked());
         QVERIFY(mit.adresse.isEmpty() && mit.titel.isEmpty());
         QCOMPARE(mit.ansicht->page()->profile(), browser::profil(s("Standard")));
         QCOMPARE(uhr.registrierte(), QList<int>{250});
         uhr.vorspulen(250);
         QCOMPARE(mit.ansicht->page()->requestedUrl(),
-                 QUrl(websuche_fenster::WebsucheDialog::suchadresse(s("Teekanne"), s("dialog-browser.test"))));
+                 QUrl(websuche::adresse_bauen(s("DuckDuckGo"), s("Teekanne"), s("dialog-browser.test"))));
         uhr.zuruecksetzen_protokoll();
         websuche_fenster::WebsucheDialog ohne{websuche_fenster::Vorgaben{}};
-        QVERIFY(!ohne.nur_shop->isChecked());
+        QVERIFY(!ohne.opt_nur_shop->isChecked());
         QVERIFY(uhr.registrierte().isEmpty());
     }
 
@@ -939,7 +940,7 @@ private slots:
     void websuche_brauchbar() {
         QFETCH(QString, adresse);
         QFETCH(bool, brauchbar);
-        QCOMPARE(websuche_fenster::WebsucheDialog::brauchbar(adresse), brauchbar);
+        QCOMPARE(websuche::brauchbar(adresse), brauchbar);
     }
 };
 

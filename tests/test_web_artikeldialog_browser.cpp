@@ -317,7 +317,7 @@ private slots:
         QSignalSpy fertig(fenster.ansicht, &QWebEngineView::loadFinished);
         fenster.ansicht->load(QUrl(adresse));
         QVERIFY(fertig.wait(FRIST) || !fertig.isEmpty());
-        fenster.diese_seite_uebernehmen();
+        fenster.seite_uebernehmen();
         QCOMPARE(fenster.result() == QDialog::Accepted, angenommen);
         QCOMPARE(fenster.adresse, angenommen ? adresse : QString());
         QCOMPARE(fenster.titel, titel);
