@@ -218,6 +218,23 @@ private slots:
         QCOMPARE(d.titel, DDG_TITEL[5]);
     }
 
+    void maschinenwechsel_sucht_neu() {
+        basis::TestUhr uhr;
+        WebsucheDialog d;
+        QVERIFY(suche_geladen(d, s("DuckDuckGo")));
+        uhr.vorspulen(1200);
+        QVERIFY(gelesen(d));
+        QCOMPARE(d.trefferliste->count(), DDG_TITEL.size());
+        // With hits listed, another engine searches the same term at once.
+        d.maschinenwahl->setCurrentIndex(d.maschinenwahl->findData(s("Bing")));
+        QVERIFY(d._warte_auf_treffer);
+        QCOMPARE(d.trefferliste->count(), 0);
+        QVERIFY(testbib::warten_bis([&] { return !d._warte_auf_treffer; }, 20000));
+        uhr.vorspulen(1200);
+        QVERIFY(gelesen(d));
+        QCOMPARE(titel_der_liste(d.trefferliste), nummern(25));
+    }
+
     void alte_lesung_verworfen() {
         // A slow result page: while it loads, the view still shows the earlier one.
         testbib::testweb().handler(s("www.ecosia.org"), s("/search"), [](const testbib::Anfrage&) {
