@@ -3,8 +3,7 @@
 // Cookie header that drops pairs able to split it.
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
-#include "bib/datenordner.h"
-#include "bib/testweb.h"
+#include "bib/netzweb.h"
 #include "http/http.h"
 
 #include <QElapsedTimer>
@@ -47,8 +46,8 @@ const QByteArray SEITE = QByteArray("<html><body>") + QByteArray("<p>Milch 1,99 
 class TestHttp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<testbib::Testweb> web;
+    std::unique_ptr<testbib::Netzweb> netz;
+    testbib::Testweb* web = nullptr;
 
     http::Antwort holen(const QString& pfad, qint64 max_bytes = 2'000'000) {
         http::Anfrage a;
@@ -61,14 +60,12 @@ private slots:
     void initTestCase() { QVERIFY(auftraege::netz_vorbereiten()); }
 
     void init() {
-        ordner = std::make_unique<testbib::Datenordner>();
-        web = std::make_unique<testbib::Testweb>();
-        http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
+        netz = std::make_unique<testbib::Netzweb>();
+        web = &netz->web;
     }
     void cleanup() {
-        http::netzhaken_setzen(QString(), QByteArray());
-        web.reset();
-        ordner.reset();
+        web = nullptr;
+        netz.reset();
     }
 
     // Every coding the request may meet comes back as the same page.

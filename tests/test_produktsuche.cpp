@@ -4,8 +4,7 @@
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "basis/fremdhosts.h"
-#include "bib/datenordner.h"
-#include "bib/testweb.h"
+#include "bib/netzweb.h"
 #include "http/http.h"
 #include "produktsuche/produktsuche.h"
 
@@ -36,8 +35,8 @@ QString produkt(const char* name, const char* preis) {
 class TestProduktsuche : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<testbib::Testweb> web;
+    std::unique_ptr<testbib::Netzweb> netz;
+    testbib::Testweb* web = nullptr;
 
     void ergebnisseite(const QStringList& ziele) {
         QString seite = s("<html><body>");
@@ -51,14 +50,12 @@ class TestProduktsuche : public QObject {
 private slots:
     void initTestCase() { QVERIFY(auftraege::netz_vorbereiten()); }
     void init() {
-        ordner = std::make_unique<testbib::Datenordner>();
-        web = std::make_unique<testbib::Testweb>();
-        http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
+        netz = std::make_unique<testbib::Netzweb>();
+        web = &netz->web;
     }
     void cleanup() {
-        http::netzhaken_setzen(QString(), QByteArray());
-        web.reset();
-        ordner.reset();
+        web = nullptr;
+        netz.reset();
     }
 
     // Repeats once, at most two per host ("www." or not), local and numeric hosts never; the

@@ -4,8 +4,7 @@
 #include "basis/fehler.h"
 #include "basis/fremdhosts.h"
 #include "basis/json.h"
-#include "bib/datenordner.h"
-#include "bib/testweb.h"
+#include "bib/netzweb.h"
 #include "http/http.h"
 #include "rewe_http/rewe_http.h"
 
@@ -65,8 +64,8 @@ const QString CHROMIUM = QStringLiteral("\"Chromium\";v=\"122\", \"Not(A:Brand\"
 class TestReweHttp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<testbib::Testweb> web;
+    std::unique_ptr<testbib::Netzweb> netz;
+    testbib::Testweb* web = nullptr;
 
     void antwort_setzen(std::function<Antwort()> macher) {
         web->handler(basis::fremdhosts::REWE_SHOP, PFAD, [macher](const testbib::Anfrage&) { return macher(); });
@@ -75,14 +74,12 @@ class TestReweHttp : public QObject {
 private slots:
     void initTestCase() { QVERIFY(auftraege::netz_vorbereiten()); }
     void init() {
-        ordner = std::make_unique<testbib::Datenordner>();
-        web = std::make_unique<testbib::Testweb>();
-        http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
+        netz = std::make_unique<testbib::Netzweb>();
+        web = &netz->web;
     }
     void cleanup() {
-        http::netzhaken_setzen(QString(), QByteArray());
-        web.reset();
-        ordner.reset();
+        web = nullptr;
+        netz.reset();
     }
 
     // Embedded prices win, tiles without title are skipped, a tile without link keeps its hit,

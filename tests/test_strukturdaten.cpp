@@ -75,7 +75,7 @@ private slots:
         QTest::newRow("ohne name und preis uebergangen")
             << ld("[{\"@type\":\"Product\",\"offers\":{}},{\"@type\":\"Product\",\"name\":\"Zweiter\"}]") << satz("Zweiter", "");
         QTest::newRow("name nur leerraum") << ld("{\"@type\":\"Product\",\"name\":\"   \"}") << satz("", "");
-        QTest::newRow("spezifikation, waehrung am angebot")
+        QTest::newRow("preisangabe-objekt, waehrung am angebot")
             << ld("{\"@type\":\"Product\",\"name\":\"S\",\"offers\":{\"priceCurrency\":\"USD\",\"priceSpecification\":{\"price\":\"7,50\"}}}") << satz("S", "7.5");
         QTest::newRow("preis null ist ein preis") << ld("{\"@type\":\"Product\",\"offers\":{\"price\":0}}") << satz("", "0");
         QTest::newRow("tausenderpunkt") << ld("{\"@type\":\"Product\",\"name\":\"T\",\"offers\":{\"price\":\"1.299,00\"}}") << satz("T", "");

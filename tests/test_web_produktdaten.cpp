@@ -80,7 +80,7 @@ private slots:
         const QString E = QStringLiteral("https://www.dialog-erkennung.test/");
         QTest::newRow("nur produktdaten") << E + s("jsonld.html") << s("__seitentext") << s("<fehlt>");
         QTest::newRow("nur ein vorschaubild") << E + s("vorschaubild.html") << s("__seitentext") << s("image");
-        // Price specifications: the list price is the former price, the other one the price,
+        // priceSpecification objects: the list price is the former price, the other one the price,
         // whatever their order; tiers by eligible quantity, written as page tiers are.
         QTest::newRow("verkaufspreis") << E + s("jsonld_listenpreis.html") << s("price") << s("29.99");
         QTest::newRow("listenpreis") << E + s("jsonld_listenpreis.html") << s("streichpreis") << s("39.99");

@@ -138,7 +138,7 @@ window.__hvDaten = function () {
         else setz("weight", w);
       }
       if (o) {
-        // Price specifications: a list or strike-through price is the former price, never the
+        // priceSpecification objects: a list or strike-through price is the former price, never the
         // price; entries with an eligible quantity are the quantity tiers.
         var spezen = o.priceSpecification;
         spezen = Array.isArray(spezen) ? spezen : (spezen && typeof spezen === "object" ? [spezen] : []);
@@ -170,7 +170,7 @@ window.__hvDaten = function () {
           var lp = zahlVon(liste.price), vp = zahlVon(d.price);
           if (lp !== null && vp !== null && lp > vp) setz("streichpreis", liste.price);
         }
-        // Quantity tiers: several offers or price specifications with an eligible quantity.
+        // Quantity tiers: several offers or priceSpecification objects with an eligible quantity.
         var stufenQuellen = Array.isArray(p.offers) && p.offers.length > 1 ? p.offers : spezen;
         var stufen = [];
         for (var sq = 0; sq < stufenQuellen.length; sq++) {

@@ -34,7 +34,7 @@ bool _flach(const basis::Json& wert, const std::function<bool(const basis::Json&
 // Whether the object's "@type" (a value or a list of values, compared in lower case) is `name`.
 bool _typ_ist(const basis::Json& obj, QStringView name);
 
-// The first price of an offer (or a list of offers, or a price specification) with its
+// The first price of an offer (or a list of offers, or its priceSpecification object) with its
 // currency ("" when none).
 std::pair<std::optional<double>, QString> _offer_preis(const basis::Json& offers);
 
