@@ -11,7 +11,6 @@
 #include "plattform/geheimnisse_attrappe.h"
 #include "shopfenster/shopfenster.h"
 #include "theme/farben.h"
-#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -60,6 +59,16 @@ public:
 using testbib::shopfenster_geladen;
 
 int zaehle(const QList<int>& liste, int wert) { return int(liste.count(wert)); }
+
+// A batch record in `phase` working on its first target.
+shopfenster::Marktstapel stapel_in(const QString& phase, int nummer = 1) {
+    shopfenster::Marktstapel stapel;
+    stapel.nummer = nummer;
+    stapel.phase = phase;
+    stapel.gesamt = 1;
+    stapel.aktuell = shopfenster::Marktziel{s("Markt Nord"), s("Shopfenster – Markt Nord"), true, QString(), 1};
+    return stapel;
+}
 
 std::unique_ptr<db::Datenbank> datenbank_mit(testbib::Datenordner& ordner, const QStringList& urls,
                                              const QStringList& profile = {}) {
@@ -116,7 +125,8 @@ private slots:
         QVERIFY(!f.btn_markttraining_verwalten->isEnabled());
         QVERIFY(f.btn_markttraining_abbrechen->isHidden());
         QVERIFY(f.btn_markttraining_anwenden->isHidden());
-        QCOMPARE(f.markttraining_info->text(), s("Noch keine Schulung für den geöffneten Händler."));
+        QCOMPARE(f.markttraining_info->text(), s("Noch keine Schulung vorhanden. Danach kann „Märkte prüfen …“ bei "
+                                                 "Bedarf weitere Märkte temporär durchsuchen."));
         QCOMPARE(f.anmeldedaten_info->textFormat(), Qt::PlainText);
         // The credential store is named as this system calls it; without it the button is off.
         QVERIFY(f.btn_anmeldedaten->toolTip().contains(plattform::geheimnisspeicher_name()));
@@ -488,25 +498,30 @@ private slots:
         basis::TestUhr uhr;
         testbib::Antworten antworten;
         Pruefenster f;
-        f._marktstapel = QVariantMap{{s("phase"), phase}, {s("nummer"), 1}};
+        f._marktstapel = stapel_in(phase);
+        f._marktstapel_nummer = 1;
         f._seite_geladen(erfolg);
         QCOMPARE(zaehle(uhr.registrierte(), 550), wiedergabe);
         QCOMPARE(zaehle(uhr.registrierte(), 900), pruefen + (erfolg ? 1 : 0));
         uhr.vorspulen(1000);
-        if (!erfolg) QCOMPARE(f._marktstapel->value(s("phase")).toString(), phase);
+        if (!erfolg) QCOMPARE(f._marktstapel->phase, phase);
     }
 
-    // Two loads in phase "wiedergabe" schedule the check twice; it runs once.
+    // Two loads in phase "wiedergabe" schedule the check twice; it runs once and its answer
+    // (the blank page shows no market) fails the target once.
     void stapelpruefung_einmal() {
         basis::TestUhr uhr;
         testbib::Antworten antworten;
         Pruefenster f;
-        f._marktstapel = QVariantMap{{s("phase"), s("wiedergabe")}, {s("nummer"), 1}};
+        f._marktstapel = stapel_in(s("wiedergabe"));
+        f._marktstapel_nummer = 1;
         f._seite_geladen(true);
         f._seite_geladen(true);
         uhr.vorspulen(1000);
-        QCOMPARE(f._marktstapel->value(s("phase")).toString(), s("pruefen"));
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{vokabular::noch_nicht_gebaut_text(s("Gelernte Auswahl anwenden …"))});
+        QVERIFY(f._marktstapel->phase == s("pruefen") || f._marktstapel->phase == s("zwischen"));
+        QVERIFY(testbib::warten_bis([&] { return f._marktstapel->phase == s("zwischen"); }));
+        QCOMPARE(f._marktstapel->fehler.size(), 1);
+        QCOMPARE(f._marktstapel->fehler[0].second, s("Zielmarkt nach der Auswahl nicht eindeutig sichtbar"));
     }
 
     // --- pop-ups and profiles ---------------------------------------------------------------
@@ -636,7 +651,7 @@ private slots:
         QCOMPARE(f._markttraining_ereignisse.last().toMap().value(s("n")).toInt(), 129);
     }
 
-    // --- closing and unbuilt controls ---------------------------------------------------------
+    // --- closing ---------------------------------------------------------
 
     void schliessen_data() {
         QTest::addColumn<QString>("weg");
@@ -650,7 +665,7 @@ private slots:
         Pruefenster f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f._marktstapel = QVariantMap{{s("phase"), s("laden")}, {s("nummer"), 3}};
+        f._marktstapel = stapel_in(s("laden"), 3);
         f._marktstapel_nummer = 3;
         f._markttraining_aktiv = true;
         f._seite_geladen(true);
@@ -677,22 +692,6 @@ private slots:
         QVERIFY(uhr.registrierte().isEmpty());
     }
 
-    void offene_knoepfe_data() {
-        QTest::addColumn<QString>("knopf");
-        QTest::addColumn<QString>("befehl");
-        QTest::newRow("Schulung") << s("btn_markttraining_start") << s("Marktwechsel schulen");
-    }
-    void offene_knoepfe() {
-        QFETCH(QString, knopf);
-        QFETCH(QString, befehl);
-        testbib::Antworten antworten;
-        ShopFenster f;
-        auto* b = f.findChild<QPushButton*>(knopf);
-        QVERIFY(b);
-        QVERIFY(b->isEnabled());
-        b->click();
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{vokabular::noch_nicht_gebaut_text(befehl)});
-    }
 };
 
 KELVARO_WEBTEST_MAIN(TestWebShopfenster)

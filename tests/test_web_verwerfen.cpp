@@ -127,6 +127,20 @@ private slots:
         QVERIFY(!browser::profil_verwerfen(name, true));
     }
 
+    // A profile that takes over the folder before its deletion comes due keeps it.
+    void ordner_wieder_zugeordnet() {
+        const QString alt = s("Schulung – Nord");
+        const QString ordnername = s("browser_schulung_nord");
+        browser::ordnerzuordnung_setzen({{alt, ordnername}});
+        const QString ordner = browser::speicherort(alt);
+        datei_schreiben(QDir(ordner).filePath(s("Cookies")), 10);
+        basis::TestUhr uhr;
+        QVERIFY(browser::profil_verwerfen(alt, true));
+        browser::ordnerzuordnung_setzen({{s("Schulung – Nord 2"), ordnername}});
+        uhr.vorspulen(10000);
+        QVERIFY(QFile::exists(QDir(ordner).filePath(s("Cookies"))));
+    }
+
     void alle_leeren_laesst_sicherungen() {
         browser::ordnerzuordnung_setzen({{s("Markt"), s("browser_markt")}, {s("Falsch"), s("sicherungen")}});
         datei_schreiben(im_datenordner(s("browser/Cookies")), 10);

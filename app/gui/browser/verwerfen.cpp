@@ -27,9 +27,18 @@ bool ist_schulungsordner(const QString& ordner) {
     return basis::falten(ordner).startsWith(QLatin1String("browser_schulung"));
 }
 
+// True while some profile of the map uses the folder at `pfad` (again).
+bool ordner_zugeordnet(const QString& pfad) {
+    for (const auto& [name, ordner] : ordnerzuordnung())
+        if (profilpfad(ordner) == pfad) return true;
+    return false;
+}
+
 void ordner_loeschen(const QString& pfad, int versuch) {
     const QFileInfo info(pfad);
     if (!info.isDir() || info.isSymLink()) return;
+    // A new profile that took the folder over meanwhile keeps it.
+    if (ordner_zugeordnet(pfad)) return;
     if (QDir(pfad).removeRecursively()) return;
     if (versuch < WIEDERHOLUNGEN && QCoreApplication::instance())
         basis::einmal(NAECHSTER_VERSUCH_MS, QCoreApplication::instance(), [pfad, versuch] { ordner_loeschen(pfad, versuch + 1); });

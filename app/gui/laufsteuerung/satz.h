@@ -14,9 +14,7 @@ inline QString text_von(const basis::Json& wert) { return basis::json_wert_text(
 
 // A member of a record as text; a missing member, or no record, gives the empty text.
 inline QString text_von(const basis::Json& satz, const char* schluessel) {
-    if (!satz.is_object()) return QString();
-    const auto it = satz.find(schluessel);
-    return it == satz.end() ? QString() : text_von(*it);
+    return basis::json_feld_text(satz, schluessel);
 }
 
 }  // namespace laufsteuerung

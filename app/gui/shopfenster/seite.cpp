@@ -90,11 +90,13 @@ void ShopFenster::_seite_geladen(bool erfolg) {
     }
 
     if (_marktstapel) {
-        const QString phase = _marktstapel->value(QStringLiteral("phase")).toString();
-        if (phase == QLatin1String("laden"))
-            _spaeter(550, [this] { _marktstapel_wiedergabe(); });
-        else if (phase == QLatin1String("wiedergabe"))
-            _spaeter(900, [this] { _marktstapel_pruefen(); });
+        // Stamped with batch and target: a late timer never acts on the next target.
+        const int nummer = _marktstapel->nummer;
+        const int fortschritt = _marktstapel_fortschritt();
+        if (_marktstapel->phase == QLatin1String("laden"))
+            _spaeter(550, [this, nummer, fortschritt] { _marktstapel_wiedergabe(nummer, fortschritt); });
+        else if (_marktstapel->phase == QLatin1String("wiedergabe"))
+            _spaeter(900, [this, nummer, fortschritt] { _marktstapel_pruefen(nummer, fortschritt); });
     }
 }
 

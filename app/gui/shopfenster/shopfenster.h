@@ -2,11 +2,14 @@
 // The shop browser window with its page class and the target-market dialog of the market
 // batch. The window's construction is in shopfenster.cpp, its page and navigation in
 // seite.cpp, retailer and profile choice in profile.cpp, the access check and its verdict in
-// zugang.cpp, stored web logins in anmeldedaten.cpp, and the market training's controls in
-// offen.cpp.
+// zugang.cpp, stored web logins in anmeldedaten.cpp; the market training's recording in
+// training.cpp, its status, lock and recipe view in training_status.cpp and rezeptansicht.cpp,
+// the target dialog in marktziele.cpp, and the market batch in stapel.cpp and
+// stapel_wiedergabe.cpp.
 
 #include "browser/seite.h"
 
+#include "basis/json.h"
 #include "theme/farben.h"
 
 #include <QDialog>
@@ -18,7 +21,9 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QFrame;
@@ -65,6 +70,42 @@ public:
 
 // Largest number of targets one batch takes.
 inline constexpr int MAX_MARKTZIELE = 50;
+
+// Makes the target dialog of a market batch; the window runs it modally and reads `ziele`
+// when it was accepted. Tests put in a dialog that answers by itself.
+using MarktzieleFabrik = std::function<std::unique_ptr<MarktzieleDialog>(QWidget* parent, const QString& beispiel)>;
+// Installs `fabrik`; an empty one restores the real dialog.
+void marktziele_fabrik_setzen(MarktzieleFabrik fabrik);
+std::unique_ptr<MarktzieleDialog> marktziele_dialog(QWidget* parent, const QString& beispiel);
+
+// The target a market batch works on.
+struct Marktziel {
+    QString ziel;           // as the user typed it (cleaned)
+    QString name;           // the profile made for it
+    bool kopiert = false;   // the source profile's login state was copied
+    QString kopierhinweis;  // the copy's note or reason for refusing
+    int fortschritt = 0;    // 1-based position in the batch
+};
+
+// A running market batch: one new market profile per target, the learned recipe replayed in
+// each and checked.
+struct Marktstapel {
+    int nummer = 0;  // the window's batch count at start; steps of an older batch drop out
+    QString domain;
+    QString quelle;  // profile whose login state each new profile gets
+    basis::Json rezept;
+    QStringList offen;  // targets still to do, first next
+    int gesamt = 0;
+    QList<std::pair<QString, QString>> erfolge;  // (target, profile)
+    QList<std::pair<QString, QString>> fehler;   // (target, reason)
+    QString phase = QStringLiteral("start");     // start, laden, wiedergabe, pruefen, zwischen
+    std::optional<Marktziel> aktuell;
+};
+
+// The stored recipe as the recipe view shows it: the header of five lines and one line per
+// step ("1. Klick: Markt wählen").
+QString rezept_kopf(const QString& domain, const basis::Json& rezept);
+QStringList rezept_schrittzeilen(const basis::Json& rezept);
 
 // One entry of the retailer choice: display text and domain (the item data).
 struct Haendlereintrag {
@@ -148,7 +189,7 @@ protected:
     QString _markttraining_quellprofil;
     QString _markttraining_temp_profil;
     QString _markttraining_quell_url;
-    std::optional<QVariantMap> _marktstapel;
+    std::optional<Marktstapel> _marktstapel;
     int _marktstapel_nummer = 0;
     int _zugangspruefung_id = 0;
 
@@ -206,28 +247,52 @@ protected:
     // The fill script's answer: the number of fields it filled.
     void eingefuegt(const QVariant& anzahl);
 
-    // --- market training --------------------------------------------------------------
-    void _markttraining_status();
+    // --- market training: recording -----------------------------------------------
     void _markttraining_starten();
+    // A free name for a training copy of `quelle`.
+    QString _freier_schulungsprofilname(const QString& quelle);
     void _markttraining_ereignis(const QVariantMap& ereignis);
     void _markttraining_abschliessen();
-    void _markttraining_verwalten();
-    void _markttraining_anwenden();
-    void _marktstapel_abbrechen();
-    void _marktstapel_wiedergabe();
-    void _marktstapel_pruefen();
+    // Discards the training copy; `zurueck`: back to the source profile and its address.
     void _markttraining_temp_aufraeumen(bool zurueck = true);
-    void _markttraining_bedienung_sperren(bool an);
-    void _marktstapel_sperren(bool an);
-    // The recorder script; empty while the training's recorder is not part of the program.
+    // Removes a training copy that never became the window's training: browser data,
+    // record, map entry.
+    void _schulungskopie_verwerfen(const QString& name);
+    // The recorder script the page-load hook injects while a training records.
     QString _markttraining_skript() const;
+
+    // --- market training: status, lock and stored recipe ------------------------------
+    void _markttraining_status();
+    void _markttraining_bedienung_sperren(bool an);
+    void _markttraining_verwalten();
+
+    // --- market batch -----------------------------------------------------------------
+    void _markttraining_anwenden();
+    void _marktstapel_sperren(bool an);
+    QString _freier_profilname(const QString& domain, const QString& ziel);
+    void _marktstapel_naechster();
+    void _marktstapel_ergebnis(bool ok, const QString& grund = QString());
+    void _marktstapel_abbrechen();
+    void _marktstapel_abschliessen();
+    // The batch `nummer` is running, is in `phase` and, when `fortschritt` is given, still
+    // works on that target.
+    bool _marktstapel_gilt(int nummer, QStringView phase, std::optional<int> fortschritt = std::nullopt) const;
+    // The current target's position, 0 without one.
+    int _marktstapel_fortschritt() const;
+
+    // --- market batch: replay and check (each step carries its batch and target) --------
+    void _marktstapel_wiedergabe(int nummer, int fortschritt);
+    void _marktstapel_wiedergabe_poll(int nummer, int fortschritt, int versuch);
+    void _marktstapel_wiedergabe_poll_ergebnis(int nummer, int fortschritt, int versuch, const QVariant& ergebnis);
+    void _marktstapel_wiedergabe_fertig(int nummer, int fortschritt, const basis::Json& ergebnis);
+    void _marktstapel_zeitlimit(int nummer, int fortschritt);
+    void _marktstapel_pruefen(int nummer, int fortschritt);
+    void _marktstapel_pruefung_fertig(int nummer, int fortschritt, const QVariant& ergebnis);
 
     // The current profile: the profile choice's data, "Standard" when empty.
     QString _aktuelles_profil() const;
     // Runs `arbeit` after `ms` unless the window has ended by then.
     void _spaeter(int ms, std::function<void()> arbeit);
-    // Reports in a box that the control `befehl` is not built yet.
-    void _noch_nicht_gebaut(const QString& befehl);
 
 private:
     void _bauen(const QString& start_url, const QString& profilname);

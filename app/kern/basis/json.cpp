@@ -556,4 +556,10 @@ Json json_liste(const QStringList& texte) {
     return liste;
 }
 
+QString json_feld_text(const Json& satz, std::string_view schluessel) {
+    if (!satz.is_object()) return QString();
+    const auto it = satz.find(schluessel);
+    return it == satz.end() ? QString() : json_wert_text(*it, JsonStil::kompakt);
+}
+
 }  // namespace basis

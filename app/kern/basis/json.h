@@ -36,6 +36,10 @@ QString json_qtext(const Json& wert, JsonStil stil);
 // in `stil`.
 QString json_wert_text(const Json& wert, JsonStil stil);
 
+// A member of a record in the text form of json_wert_text (compact); a missing member, or a
+// value that is no record, gives the empty text.
+QString json_feld_text(const Json& satz, std::string_view schluessel);
+
 // Whether a value counts as set: not null, not false, not zero, not an empty string, list
 // or object.
 bool json_wahr(const Json& wert);
