@@ -150,6 +150,8 @@ bool shop_oeffnen(Pruefenster& f) {
     f.adresse->setText(SITZUNG);
     f.btn_oeffnen->click();
     if (!geladen(f, SITZUNG)) return false;
+    const QString profil = f.profilwahl->currentData().toString();
+    if (!testbib::warten_bis([&] { return !sitzung(profil.isEmpty() ? s("Standard") : profil).isEmpty(); })) return false;
     f.adresse->setText(AUSWAHL);
     f.btn_oeffnen->click();
     return geladen(f, AUSWAHL);
@@ -182,7 +184,6 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(shop_oeffnen(f));
-        QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(DOMAIN, s("Nord")).count(s("sitzung")) == 1; }));
 
         f.btn_markttraining_start->click();
         const QString kopie = s("Schulung – Nord");
@@ -578,7 +579,6 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(shop_oeffnen(f));
-        QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(DOMAIN, s("Nord")).count(s("sitzung")) == 1; }));
         QVERIFY(f.btn_markttraining_anwenden->isEnabled());
 
         f.btn_markttraining_anwenden->click();

@@ -10,6 +10,7 @@
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
+#include "theme/statuszeile.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -343,18 +344,7 @@ void ArtikelDialog::_melden_bei(QWidget* bei, const QString& titel) {
 }
 
 void ArtikelDialog::_melden(const QString& titel, const QString& art) {
-    // The four kinds have their role; anything else is shown like a neutral message.
-    QString rolle = QStringLiteral("akzent");
-    if (art == QLatin1String("gut") || art == QLatin1String("warnung") || art == QLatin1String("fehler")) rolle = art;
-    const auto da = farben.find(rolle);
-    const QString farbe = da == farben.end() ? QString() : da->second;
-    if (statusfeld)
-        statusfeld->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
-                                  QStringLiteral("; }"));
-    if (status_titel) {
-        status_titel->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
-        status_titel->setText(titel);
-    }
+    theme::status_melden(statusfeld, status_titel, farben, titel, art);
     const QStringList offen = _offene_feldnamen();
     if (status_detail)
         status_detail->setText(offen.isEmpty() ? t("Alle Felder sind markiert.")

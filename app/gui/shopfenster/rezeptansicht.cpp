@@ -80,6 +80,7 @@ void ShopFenster::_markttraining_verwalten() {
     box.details = rezept_schrittzeilen(rezept).join(QLatin1Char('\n'));
     box.eigene_knoepfe = {{t("Schulung löschen"), QMessageBox::DestructiveRole},
                           {t("Schließen"), QMessageBox::RejectRole}};
+    box.eigene_vorgabe = 1;  // Enter keeps the recipe
     if (rueckfrage::dienst().meldung_wahl(this, box) != 0) return;
 
     const auto antwort = rueckfrage::frage(

@@ -9,6 +9,7 @@
 #include "browser/seite.h"
 #include "db/domain.h"
 #include "sprache/sprache.h"
+#include "theme/statuszeile.h"
 #include "webjs/produktdaten.h"
 
 #include <QComboBox>
@@ -110,13 +111,7 @@ void ShopFenster::_browser_url_geaendert(const QUrl& neu) {
 
 void ShopFenster::_browser_melden(const QString& text, const QString& art) {
     if (!browserstatus || !browsermeldung) return;
-    QString rolle = QStringLiteral("akzent");
-    if (art == QLatin1String("gut") || art == QLatin1String("warnung") || art == QLatin1String("fehler")) rolle = art;
-    const QString farbe = farben.at(rolle);
-    browserstatus->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
-                                 QStringLiteral("; }"));
-    browsermeldung->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
-    browsermeldung->setText(text);
+    theme::status_melden(browserstatus, browsermeldung, farben, text, art);
 }
 
 void ShopFenster::_oeffnen() {

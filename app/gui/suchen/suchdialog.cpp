@@ -1,5 +1,6 @@
 #include "suchen/suchdialog.h"
 #include "suchen/suchdialog_felder.h"
+#include "theme/statuszeile.h"
 
 #include "abkuerzungen/bearbeiten.h"
 #include "basis/fehler.h"
@@ -213,13 +214,7 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
 }
 
 void SuchDialog::_melden(const QString& text, const QString& art) {
-    QString rolle = QStringLiteral("akzent");
-    if (art == QLatin1String("gut") || art == QLatin1String("warnung") || art == QLatin1String("fehler")) rolle = art;
-    const QString farbe = theme::farbtext(farben, rolle);
-    statusfeld->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
-                              QStringLiteral("; }"));
-    status->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
-    status->setText(text);
+    theme::status_melden(statusfeld, status, farben, text, art);
 }
 
 basis::Json* SuchDialog::_gewaehlter_treffer() {

@@ -9,6 +9,7 @@
 #include "suchen/einrichten.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
+#include "theme/statuszeile.h"
 #include "webjs/produktdaten.h"
 
 #include <QComboBox>
@@ -242,16 +243,8 @@ void SuchvorlageDialog::_stand_zeigen() {
     status_detail->setText(teile.join(QStringLiteral("   ·   ")));
 }
 
-void SuchvorlageDialog::_melden(const QString& text, const QString& art_) {
-    // The three kinds have their role; anything else is shown like a neutral message.
-    QString rolle = QStringLiteral("akzent");
-    if (art_ == QLatin1String("gut") || art_ == QLatin1String("warnung") || art_ == QLatin1String("fehler"))
-        rolle = art_;
-    const QString farbe = theme::farbtext(farben, rolle);
-    statusfeld->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
-                              QStringLiteral("; }"));
-    status->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
-    status->setText(text);
+void SuchvorlageDialog::_melden(const QString& text, const QString& art) {
+    theme::status_melden(statusfeld, status, farben, text, art);
     _stand_zeigen();
 }
 

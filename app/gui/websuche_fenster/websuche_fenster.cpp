@@ -9,6 +9,7 @@
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
+#include "theme/statuszeile.h"
 #include "theme/tooltip.h"
 #include "websuche/websuche.h"
 
@@ -174,13 +175,7 @@ WebsucheDialog::WebsucheDialog(const Vorgaben& v)
 bool WebsucheDialog::_offen() const { return seite_ && !geloest_; }
 
 void WebsucheDialog::_melden(const QString& text, const QString& art) {
-    QString rolle = QStringLiteral("akzent");
-    if (art == QLatin1String("gut") || art == QLatin1String("warnung") || art == QLatin1String("fehler")) rolle = art;
-    const QString farbe = theme::farbtext(farben, rolle);
-    statusfeld->setStyleSheet(QStringLiteral("QFrame[rolle=\"statusfeld\"] { border-left: 4px solid ") + farbe +
-                              QStringLiteral("; }"));
-    status->setStyleSheet(QStringLiteral("color: ") + farbe + QStringLiteral("; font-weight: 600;"));
-    status->setText(text);
+    theme::status_melden(statusfeld, status, farben, text, art);
 }
 
 void WebsucheDialog::_seite_gross_schalten(bool gross) {

@@ -1,0 +1,22 @@
+#pragma once
+// The status line of a dialog: a frame with a 4-pixel left border and a semi-bold text,
+// both in the colour of the message's kind.
+
+#include "theme/farben.h"
+
+#include <QString>
+
+class QFrame;
+class QLabel;
+
+namespace theme {
+
+// The palette role of a message kind: "gut", "warnung" and "fehler" have their own,
+// anything else ("neutral" too) takes "akzent".
+QString statusrolle(const QString& art);
+
+// Colours `feld` and `zeile` for `art` and shows `text` in `zeile`; a missing widget is
+// left alone.
+void status_melden(QFrame* feld, QLabel* zeile, const Palette& farben, const QString& text, const QString& art);
+
+}  // namespace theme
