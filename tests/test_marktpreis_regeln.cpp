@@ -5,6 +5,7 @@
 #include "marktpreis/regeln.h"
 
 #include "basis/json.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -327,6 +328,22 @@ private slots:
         QFETCH(QByteArray, rezept);
         QFETCH(bool, noetig);
         QCOMPARE(marktcheck_marktliste_noetig(gestartet, basis::json_lesen(rezept.toStdString())), noetig);
+    }
+    // The fixed texts are translated when the decision is made; labels arrive translated.
+    void englisch() {
+        sprache::waehlen(QStringLiteral("en"));
+        const Json pack = j(R"([{"art":"sichtbar","preis":"0,65","quelle":"Visible"},{"art":"produktdaten","preis":"3,90"}])");
+        const QString packung = marktcheck_preisentscheidung(pack, u"6 x 1,5 l").nachweis;
+        const QString widerspruch = marktcheck_preisentscheidung(pack).nachweis;
+        const Json kandidaten = marktvergleich_kandidaten(Json::array(), {{"Markt A", "Produktseite nicht gefunden"}},
+                                                          {{"Markt A", "1,00"}}, {});
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(packung, QString("Pack price confirmed; differing unit price detected"));
+        QCOMPARE(widerspruch, QString("Price conflict – manual check required: Visible: 0,65 · Source: 3,90"));
+        QCOMPARE(kandidaten.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(kandidaten[0]["quelle"].get<std::string>()), QString("Saved + confirmed in drop-down"));
+        QCOMPARE(QString::fromStdString(kandidaten[0]["nachweis"].get<std::string>()),
+                 QString("Market profile already saved · Produktseite nicht gefunden"));
     }
 };
 

@@ -63,6 +63,8 @@ private slots:
         QVERIFY(!_marktcheck_ist_einheitspreis(Json(), u"Preis"));
         QVERIFY(!_marktcheck_ist_einheitspreis(Json(false), u"Preis"));
         QVERIFY(_marktcheck_ist_einheitspreis(Json(nullptr), u"Basispreis"));
+        QVERIFY(_marktcheck_ist_einheitspreis(Json("1,99 € pro Stück"), u"Preis"));
+        QVERIFY(_marktcheck_ist_einheitspreis(QString("2,99 €/kg"), QString("Preis")));
     }
 
     void sichtbarer_preis_data() {
