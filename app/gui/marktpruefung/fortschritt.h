@@ -20,6 +20,7 @@ public:
     void setMaximum(int maximum);
     void setValue(int value);
     void setAbbruchErlaubt(bool erlaubt);
+    bool abbruchErlaubt() const;
     QString labelText() const;
     int maximum() const;
     int value() const;
