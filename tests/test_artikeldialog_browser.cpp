@@ -10,6 +10,7 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "marktpruefung/berichtsfenster.h"
 #include "rundgang/rundgang.h"
 #include "websuche/websuche.h"
 #include "websuche_fenster/websuche_fenster.h"
@@ -823,24 +824,39 @@ private slots:
                  QStringList{s("„Märkte prüfen …“ ist in dieser Programmversion noch nicht verfügbar.")});
     }
 
+    // The reports button opens the viewer over the stored list, window-modal; once more while
+    // it is open only raises it; without a database nothing opens.
     void marktberichte() {
+        auto ohne = dialog();
+        ohne->_marktberichte_anzeigen();
+        QVERIFY(!ohne->_marktberichte_fenster);
+        ohne.reset();
         auto d = dialog(std::nullopt, true);
+        datenbank->einstellung_setzen(s("marktpruefung_berichte_v1"), s("kaputt"));
         d->_marktberichte_anzeigen();
-        QVERIFY(!d->_marktberichte_fenster);
-        QCOMPARE(d->status_titel->text(), s("Es sind noch keine Marktprüfungen gespeichert."));
+        QVERIFY(d->_marktberichte_fenster);
+        auto* tabelle = d->_marktberichte_fenster->findChild<QTableWidget*>();
+        QVERIFY(tabelle);
+        QCOMPARE(tabelle->rowCount(), 0);
+        d->_marktberichte_fenster->close();
+        QTRY_VERIFY(!d->_marktberichte_fenster);
+
         datenbank->einstellung_setzen(s("marktpruefung_berichte_v1"),
                                       s("[{\"zeit\": \"2026-12-01T10:00:00\", \"status\": \"<b>fertig</b>\"}]"));
         d->_marktberichte_anzeigen();
-        QVERIFY(d->_marktberichte_fenster);
-        auto* text = d->_marktberichte_fenster->findChild<QPlainTextEdit*>();
-        QVERIFY(text);
-        QVERIFY(text->toPlainText().contains(s("<b>fertig</b>")));
-        QVERIFY(text->isReadOnly());
-        d->_marktberichte_fenster->close();
-        QTRY_VERIFY(!d->_marktberichte_fenster);
-        datenbank->einstellung_setzen(s("marktpruefung_berichte_v1"), s("kaputt"));
+        QPointer<QDialog> fenster = d->_marktberichte_fenster;
+        QVERIFY(fenster);
+        QCOMPARE(fenster->parentWidget(), d.get());
+        QCOMPARE(fenster->windowModality(), Qt::WindowModal);
+        tabelle = fenster->findChild<QTableWidget*>();
+        QCOMPARE(tabelle->rowCount(), 1);
+        QCOMPARE(tabelle->item(0, 0)->text(), s("2026-12-01 10:00"));
+        QCOMPARE(tabelle->item(0, 1)->text(), s("<b>fertig</b>"));
         d->_marktberichte_anzeigen();
-        QVERIFY(!d->_marktberichte_fenster);
+        QCOMPARE(d->_marktberichte_fenster, fenster);
+        QCOMPARE(d->findChildren<marktpruefung::MarktBerichtsFenster*>().size(), 1);
+        fenster->close();
+        QTRY_VERIFY(!d->_marktberichte_fenster);
     }
 
     // --- The tour overlay itself

@@ -9,6 +9,8 @@
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
+#include "marktpruefung/bericht.h"
+#include "marktpruefung/berichtsfenster.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -32,7 +34,6 @@ using sprache::t;
 namespace {
 
 const QString STANDARD = QStringLiteral("Standard");
-const QString BERICHTE_SCHLUESSEL = QStringLiteral("marktpruefung_berichte_v1");
 
 }  // namespace
 
@@ -135,32 +136,10 @@ void ArtikelDialog::_marktberichte_anzeigen() {
         _marktberichte_fenster->activateWindow();
         return;
     }
-    QString gespeichert = db->einstellung(BERICHTE_SCHLUESSEL, QStringLiteral("[]"));
-    if (gespeichert.isEmpty()) gespeichert = QStringLiteral("[]");
-    const std::optional<basis::Json> berichte = basis::json_versuchen(gespeichert.toStdString());
-    if (!berichte || !berichte->is_array() || berichte->empty()) {
-        _melden(t("Es sind noch keine Marktprüfungen gespeichert."));
-        return;
-    }
-    QStringList abschnitte;
-    for (const basis::Json& bericht : *berichte) abschnitte << basis::json_qtext(bericht, basis::JsonStil::eingerueckt);
-
-    auto* fenster = new QDialog(this);
+    auto* fenster = new marktpruefung::MarktBerichtsFenster(marktpruefung::marktcheck_berichte_lesen(*db), this);
     fenster->setAttribute(Qt::WA_DeleteOnClose);
-    fenster->setWindowTitle(t("Protokolle der letzten Marktprüfungen"));
-    fenster->resize(760, 560);
-    auto* schicht = new QVBoxLayout(fenster);
-    auto* text = new QPlainTextEdit(fenster);
-    text->setReadOnly(true);
-    // Stored texts of shop pages: shown as plain text.
-    text->setPlainText(abschnitte.join(QStringLiteral("\n\n")));
-    schicht->addWidget(text, 1);
-    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, fenster);
-    knoepfe->button(QDialogButtonBox::Close)->setText(t("Schließen"));
-    connect(knoepfe, &QDialogButtonBox::rejected, fenster, &QDialog::close);
-    schicht->addWidget(knoepfe);
     _marktberichte_fenster = fenster;
-    // Window-modal without a nested event loop.
+    // Window-modal without a nested event loop: a running check's steps go on meanwhile.
     fenster->open();
 }
 
