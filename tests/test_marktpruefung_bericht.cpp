@@ -7,6 +7,7 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "marktpruefung/bericht.h"
+#include "marktpruefung/eintraege.h"
 #include "marktpruefung/fortsetzung.h"
 #include "marktpruefung/lauf.h"
 #include "marktpruefung/zeittext.h"
@@ -203,6 +204,20 @@ private slots:
         QVERIFY(zurueck.has_value());
         QCOMPARE(QString::fromStdString((*zurueck)["auto_maerkte"][0].get<std::string>()), s("Köln-Süd"));
         QVERIFY(!marktpruefung::marktcheck_fortsetzung_laden(*db, 42, lauf.adresse));
+    }
+
+    // The stored pairs come back as the run's pairs; elements of another form are passed over.
+    void fortsetzung_eintraege_zurueck() {
+        Marktlauf lauf = listenlauf(s("auto_zwischen"), 1, 2);
+        lauf.treffer = {{s("Markt Süd"), s("1,99 €")}, {s("Standard"), QString()}};
+        marktpruefung::marktcheck_fortsetzung_speichern(*db, 1, &lauf);
+        const auto satz = marktpruefung::marktcheck_fortsetzung_laden(*db, 1, lauf.adresse);
+        QVERIFY(satz.has_value());
+        QCOMPARE(marktpruefung::eintraege_aus_json((*satz)["treffer"]), lauf.treffer);
+        const Json gemischt = basis::json_lesen(j("[['a', 'b'], ['nur eins'], 5, ['x', 2], ['c', 'd', 'e'], ['e', 'f']]").toStdString());
+        const QList<marktpruefung::Eintrag> erwartet{{s("a"), s("b")}, {s("e"), s("f")}};
+        QCOMPARE(marktpruefung::eintraege_aus_json(gemischt), erwartet);
+        QVERIFY(marktpruefung::eintraege_aus_json(Json::object()).isEmpty());
     }
 
     // --- Continuation: which stored records are offered
