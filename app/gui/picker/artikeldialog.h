@@ -21,6 +21,7 @@
 // and page work.
 
 #include "basis/json.h"
+#include "browser/stempel.h"
 #include "db/zeile.h"
 #include "theme/farben.h"
 
@@ -230,10 +231,14 @@ public:
     void _tabellenbreite_anpassen();
     void websuche_oeffnen();   // websuche.cpp
     void _tutorial_starten();  // tour.cpp
-    // Market-profile slots (markt.cpp).
+    // The market-profile choice (marktprofil.cpp): the pane follows the chosen profile, the
+    // chosen profile is renamed, a copy of it is made to try another market in.
     void _profil_gewechselt();
     void _profil_umbenennen();
     void _profil_anlegen();
+    // Whether a market check runs (marktprofil.cpp).
+    bool _marktcheck_laeuft() const;
+    // The market check and its reports (markt.cpp).
     void _profile_pruefen();
     void _marktberichte_anzeigen();
     // Field table, picking, test reading (feldtabelle.cpp, markieren.cpp, testlesen.cpp).
@@ -447,6 +452,12 @@ private:
     quint64 _vorlage_seitenstand = 0;       // load starts of `ansicht` counted so far
     QPointer<QObject> _vorlage_beobachtet;  // the view whose load starts are counted
     // </vorlage>
+    // <marktprofil>
+    friend class TestWebArtikeldialogMarktprofil;
+    // Generation of the pane's profile switches: the product page's deferred reload after a
+    // switch counts only while no later switch happened.
+    browser::Stempel _profilwechsel_stempel;
+    // </marktprofil>
 };
 
 }  // namespace picker
