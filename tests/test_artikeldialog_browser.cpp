@@ -782,13 +782,14 @@ private slots:
         QVERIFY(datenbank->profilnamen().contains(s("Filiale Süd")));
         QVERIFY(!datenbank->profilnamen().contains(s("Filiale Nord")));
         QCOMPARE(browser::ordnerzuordnung().at(s("Filiale Süd")), datenbank->profil_ordner(s("Filiale Süd")));
-        QCOMPARE(d->status_titel->text(), s("Marktprofil umbenannt in „Filiale Süd“."));
-        // A name that is taken is refused.
+        QCOMPARE(d->status_titel->text(), s("Marktprofil „Filiale Nord“ wurde in „Filiale Süd“ umbenannt. Anmeldung, "
+                                            "Marktauswahl und Artikelzuordnungen bleiben erhalten."));
+        // A name that is taken is refused with a box.
         QVERIFY(datenbank->profil_anlegen(s("Belegt")).first);
         antworten.text(s("Belegt"));
         d->_profil_umbenennen();
         QCOMPARE(d->feld_profil->itemText(stelle), s("Filiale Süd"));
-        QCOMPARE(farbe_im_stil(d->status_titel->styleSheet()), d->farben.at(s("warnung")));
+        QCOMPARE(antworten.gefragt().last().titel, s("Name nicht möglich"));
     }
 
     // A new market profile starts as a copy (here of an empty standard profile: the copy
@@ -810,10 +811,11 @@ private slots:
         QCOMPARE(QDir(d->ansicht->page()->profile()->persistentStoragePath()).dirName(),
                  datenbank->profil_ordner(s("Markt Ost")));
         QVERIFY(!d->status_titel->text().isEmpty());
-        // A name that is taken is refused.
+        // A name that is taken is refused with a box.
         antworten.text(s("Markt Ost"));
         d->_profil_anlegen();
-        QCOMPARE(d->status_titel->text(), s("Ein Profil namens „Markt Ost“ gibt es bereits."));
+        QCOMPARE(antworten.gefragt().last().titel, s("Nicht angelegt"));
+        QCOMPARE(antworten.gefragt().last().text, s("Ein Profil namens „Markt Ost“ gibt es bereits."));
     }
 
     void profile_pruefen_noch_nicht_gebaut() {

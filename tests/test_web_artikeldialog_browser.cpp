@@ -271,7 +271,9 @@ private slots:
         QVERIFY(!d->_vorlage_geprueft);
         QCOMPARE(d->btn_auto->text(), s("Felder erkennen und testen"));
         QVERIFY(!d->btn_markieren->isEnabled() && !d->btn_auto->isEnabled());
-        QCOMPARE(d->status_titel->text(), s("Marktprofil „Filiale West“ gewählt."));
+        QCOMPARE(d->status_titel->text(), s("Profil „Filiale West“ gewählt. Änderungen des Standorts auf der Händlerseite "
+                                            "werden in diesem Profil sofort gespeichert. Für einen anderen Markt vorher "
+                                            "„Anderen Markt sicher testen“ verwenden."));
         QVERIFY(d->ansicht->page() != alt.data());
         QCOMPARE(d->ansicht->page()->profile(), browser::profil(s("Filiale West")));
         QTRY_VERIFY(!alt);
