@@ -142,6 +142,10 @@ void verlaufsdiagramm(Messlauf& lauf);
 // (suchtreffer.cpp).
 void suchtreffer(Messlauf& lauf);
 
+// The start of a market check for one source, up to its first protected page load
+// (marktpruefung.cpp).
+void marktpruefung_start(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

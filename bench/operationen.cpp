@@ -369,6 +369,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("suchtreffer"), suchtreffer},
         {QStringLiteral("maerkte_dialog"), maerkte_dialog},
         {QStringLiteral("maerkte_dialog_auswahl"), maerkte_dialog_auswahl},
+        {QStringLiteral("marktpruefung_start"), marktpruefung_start},
     };
     return tabelle;
 }

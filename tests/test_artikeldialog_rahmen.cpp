@@ -1,6 +1,7 @@
 // The article dialog's frame, step 1 and the values it hands back: titles and modes, the
 // field list it starts from, the profile row, the own tiers, the source-only locks, the round
 // trip of a stored source through `werte` and `feldliste`, and acceptance and closing.
+#include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 
 #include "basis/json.h"
@@ -748,7 +749,15 @@ private slots:
         QFETCH(bool, sperrt);
         testbib::Antworten antworten;
         auto d = neuer_dialog();
-        d->_marktcheck = lauf;
+        if (lauf.is_object()) {
+            // The run record as the check keeps it, with the two fields that matter here.
+            auto* pruefung = new marktpruefung::Marktpruefung(*d);
+            d->_marktpruefung = pruefung;
+            marktpruefung::Marktlauf record;
+            record.phase = QString::fromStdString(lauf.value("phase", std::string()));
+            if (lauf.contains("final_auswahl")) record.final_auswahl = lauf.at("final_auswahl");
+            pruefung->_marktcheck = record;
+        }
         QCOMPARE(d->_marktzuordnung_laeuft(), sperrt);
         d->show();
         QSignalSpy beendet(d.get(), &QDialog::finished);

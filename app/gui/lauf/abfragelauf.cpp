@@ -6,6 +6,7 @@
 #include "basis/uhr.h"
 #include "basis/url.h"
 #include "basis/zahlen.h"
+#include "browser/renderansicht.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/domain.h"
@@ -559,10 +560,7 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
 QWebEngineView* Abfragelauf::_renderansicht_fuer(QWebEnginePage* seite) {
     auto it = beleg_ansichten_.find(seite);
     if (it != beleg_ansichten_.end() && it->second) return it->second;
-    auto* ansicht = new QWebEngineView();
-    ansicht->setAttribute(Qt::WA_DontShowOnScreen, true);
-    ansicht->resize(1280, 900);
-    ansicht->setPage(seite);
+    QWebEngineView* ansicht = browser::verborgene_ansicht(seite);
     beleg_ansichten_[seite] = ansicht;
     return ansicht;
 }

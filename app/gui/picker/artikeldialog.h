@@ -62,6 +62,11 @@ namespace db {
 class Datenbank;
 }
 
+namespace marktpruefung {
+class Marktpruefung;
+}
+class TestWebMarktpruefungLauf;
+
 namespace picker {
 
 // The field table's four column titles ("Feld", "als Preis lesen", "Quelle", "zuletzt gelesen"),
@@ -236,8 +241,6 @@ public:
     void _profil_gewechselt();
     void _profil_umbenennen();
     void _profil_anlegen();
-    // Whether a market check runs (marktprofil.cpp).
-    bool _marktcheck_laeuft() const;
     // The market check and its reports (markt.cpp).
     void _profile_pruefen();
     void _marktberichte_anzeigen();
@@ -261,6 +264,8 @@ public:
     void pruefen_und_schliessen();
     bool _duplikat_pruefen();
     bool _marktzuordnung_laeuft() const;
+    // Whether a market check runs in this dialog.
+    bool _marktcheck_laeuft() const;
     void reject() override;
     void done(int ergebnis) override;
 
@@ -284,9 +289,10 @@ private:
     // result (http/https, at most 500 characters); empty while none was taken over. `werte`
     // reads it after the image field's own value.
     QString _bild_url;
-    // The market check's run record; null while no check runs. A market assignment is being
-    // saved while its `final_auswahl` is set or its `phase` is "zuordnung_sichern".
-    basis::Json _marktcheck = nullptr;
+    // The market check of this dialog, made on its first start; it keeps the run.
+    marktpruefung::Marktpruefung* _marktpruefung = nullptr;
+    friend class marktpruefung::Marktpruefung;
+    friend class ::TestWebMarktpruefungLauf;
     // The own price, factor and VAT as they were stored and first shown: while a field still
     // shows its first text (or value), `werte` hands back the stored value unchanged, so a
     // display rounded to two decimals never rewrites it.

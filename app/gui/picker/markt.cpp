@@ -11,6 +11,7 @@
 #include "db/datenbank.h"
 #include "marktpruefung/bericht.h"
 #include "marktpruefung/berichtsfenster.h"
+#include "marktpruefung/marktpruefung.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -32,7 +33,8 @@ namespace picker {
 using sprache::t;
 
 void ArtikelDialog::_profile_pruefen() {
-    rueckfrage::noch_nicht_gebaut(this, t("Märkte prüfen …"));
+    if (!_marktpruefung) _marktpruefung = new marktpruefung::Marktpruefung(*this);
+    _marktpruefung->_profile_pruefen();
 }
 
 void ArtikelDialog::_marktberichte_anzeigen() {

@@ -53,8 +53,6 @@ QString vorschlag_fuer(const QString& adresse) {
 
 }  // namespace
 
-bool ArtikelDialog::_marktcheck_laeuft() const { return !_marktcheck.is_null(); }
-
 void ArtikelDialog::_profil_gewechselt() {
     // Detection steps of the old page drop themselves; templates are offered again on the new one.
     _erkennung_abbrechen();

@@ -7,6 +7,7 @@
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "db/wert.h"
+#include "marktpruefung/marktpruefung.h"
 #include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -222,21 +223,22 @@ void ArtikelDialog::pruefen_und_schliessen() {
     accept();
 }
 
-bool ArtikelDialog::_marktzuordnung_laeuft() const {
-    if (!_marktcheck.is_object()) return false;
-    if (basis::json_wahr(_marktcheck.value("final_auswahl", basis::Json()))) return true;
-    const basis::Json& phase = _marktcheck.value("phase", basis::Json());
-    return phase.is_string() && phase.get<std::string>() == "zuordnung_sichern";
-}
+bool ArtikelDialog::_marktzuordnung_laeuft() const { return _marktpruefung && _marktpruefung->zuordnung_laeuft(); }
+
+bool ArtikelDialog::_marktcheck_laeuft() const { return _marktpruefung && _marktpruefung->laeuft(); }
 
 void ArtikelDialog::reject() {
     if (_marktzuordnung_laeuft()) return;
+    if (_marktpruefung) _marktpruefung->_marktcheck_beenden(true);
     QDialog::reject();
 }
 
 void ArtikelDialog::done(int ergebnis) {
     // Every way out passes here: stop picking and detection, so no answer still on its way
     // reaches a closed dialog.
+    // A market check still running ends with the dialog (as cancelled: its continuation and
+    // report are kept).
+    if (_marktpruefung) _marktpruefung->_marktcheck_beenden(true);
     ++_auto_lauf;
     _auto_aktiv = false;
     if (_takt) _takt->stop();
@@ -252,6 +254,7 @@ void ArtikelDialog::closeEvent(QCloseEvent* ereignis) {
         ereignis->ignore();
         return;
     }
+    if (_marktpruefung) _marktpruefung->_marktcheck_beenden(true);
     ++_auto_lauf;
     _auto_aktiv = false;
     _auswahlmodus_beenden();

@@ -1,0 +1,192 @@
+// Recording the outcome of one market page: once per page, into the lists of the pass it
+// belongs to; then the next market through a timer, never from inside the reporting step.
+// While a chosen market is read again, the new reading decides whether the choice stands.
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "marktpruefung/fortschritt.h"
+#include "marktpruefung/marktpruefung.h"
+#include "picker/artikeldialog.h"
+#include "preise/preistext.h"
+#include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace marktpruefung {
+
+using sprache::t;
+
+namespace {
+
+// Phases in which no page outcome is taken any more: the page's outcome is recorded, the
+// run waits for its next list market, or the chosen market is being saved.
+bool nimmt_kein_ergebnis(const QString& phase) {
+    return phase == QStringLiteral("fertig") || phase == QStringLiteral("auto_zwischen") ||
+           phase == QStringLiteral("auto_final_sichern") || phase == QStringLiteral("zuordnung_sichern");
+}
+
+QString kurz(const QString& preis) { return basis::anfang_codepunkte(preis, 60); }
+
+QString zusammengefasst(const QString& text) { return basis::woerter_teilen(text).join(u' '); }
+
+}  // namespace
+
+QString Marktpruefung::_marktcheck_nachweis(const basis::Json& gefunden) {
+    QStringList teile;
+    if (gefunden.is_object()) {
+        const auto daten = gefunden.find("daten");
+        if (daten != gefunden.end() && daten->is_object()) {
+            for (const auto& [schluessel, titel] :
+                 {std::pair{"sku", "SKU"}, std::pair{"gtin", "GTIN"}, std::pair{"mpn", "MPN"}}) {
+                const auto wert = daten->find(schluessel);
+                if (wert == daten->end() || !wert->is_string()) continue;
+                const QString text = zusammengefasst(QString::fromStdString(wert->get<std::string>()));
+                if (!text.isEmpty()) teile << basis::anfang_codepunkte(QString::fromLatin1(titel) + u' ' + text, 36);
+            }
+        }
+        const auto name = gefunden.find("name");
+        if (name != gefunden.end() && name->is_string()) {
+            const QString text = zusammengefasst(QString::fromStdString(name->get<std::string>()));
+            if (!text.isEmpty()) teile << basis::anfang_codepunkte(text, 64);
+        }
+    }
+    if (teile.isEmpty()) return t("Markt und Produktseite bestätigt");
+    return teile.join(QStringLiteral(" · "));
+}
+
+std::optional<double> Marktpruefung::_preis_betrag(const QString& wert) {
+    const std::optional<double> betrag = preise::zahl_aus_daten(QStringView(wert));
+    if (!betrag || !(*betrag > 0)) return std::nullopt;
+    return betrag;
+}
+
+bool Marktpruefung::_preise_vertraeglich(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b || *a == 0 || *b == 0) return false;
+    const double klein = std::min(*a, *b);
+    const double gross = std::max(*a, *b);
+    if (gross - klein <= std::max(0.02, gross * 0.015)) return true;
+    const double verhaeltnis = gross / klein;
+    return std::abs(verhaeltnis - 1.07) <= 0.012 || std::abs(verhaeltnis - 1.19) <= 0.012;
+}
+
+void Marktpruefung::_marktcheck_abschliessen_profil(int token, const QString& name, QWebEnginePage* seite,
+                                                   const QString& preis, const QString& grund,
+                                                   bool nicht_verfuegbar) {
+    if (!_marktcheck || _marktcheck->token != token) return;
+    if (!seite || _marktcheck->seite != seite) return;
+    // Between a market's end and the timer that starts the next one a late decision would
+    // otherwise be filed a second time, or under the wrong pass.
+    if (nimmt_kein_ergebnis(_marktcheck->phase)) return;
+    Marktlauf& lauf = *_marktcheck;
+    lauf.phase = QStringLiteral("fertig");
+
+    if (lauf.final_auswahl) {
+        const basis::Json& fund = *lauf.final_auswahl;
+        const auto verfuegbar_it = fund.is_object() ? fund.find("verfuegbar") : fund.end();
+        const bool verfuegbar =
+            !fund.is_object() || verfuegbar_it == fund.end() || basis::json_wahr(*verfuegbar_it);
+        const bool vertraeglich = _preise_vertraeglich(_preis_betrag(preis), _preis_betrag(lauf.artikelpreis));
+        QString abgelehnt;
+        if (verfuegbar && (preis.isEmpty() || lauf.artikelpreis.isEmpty()))
+            abgelehnt = !grund.isEmpty() ? grund
+                                         : t("Der angezeigte Preisfund konnte mit den gespeicherten Preisstellen "
+                                             "dieses Artikels nicht erneut bestätigt werden. Bitte die Preisstellen "
+                                             "prüfen.");
+        else if (!preis.isEmpty() && !vertraeglich)
+            abgelehnt = t("Der erkannte Preis und die gespeicherte Preisstelle widersprechen sich. Die Zuordnung "
+                          "wurde nicht geändert.");
+        else if (preis.isEmpty() && !nicht_verfuegbar)
+            abgelehnt = !grund.isEmpty() ? grund : t("Produkt nicht eindeutig erkannt");
+        if (!abgelehnt.isEmpty()) {
+            _marktcheck_auto_markt_fehler(token, abgelehnt);
+            return;
+        }
+        lauf.phase = QStringLiteral("auto_final_sichern");
+        ++lauf.auto_kennung;
+        basis::einmal(0, this, basis::geschuetzt_ohne_argumente("Marktpruefung.final_speichern", [this, token] {
+                          _marktcheck_auto_final_speichern(token);
+                      }));
+        return;
+    }
+
+    if (lauf.auto_modus) {
+        const QString markt = lauf.auto_ziel.isEmpty() ? name : lauf.auto_ziel;
+        if (!preis.isEmpty()) {
+            QString nachweis = _marktcheck_nachweis(lauf.bestes.is_object() ? lauf.bestes : basis::Json::object());
+            if (!lauf.preisnachweis.isEmpty()) nachweis += QStringLiteral(" · ") + lauf.preisnachweis;
+            lauf.auto_treffer.push_back({{"markt", markt.toStdString()},
+                                         {"preis", kurz(preis).toStdString()},
+                                         {"nachweis", nachweis.toStdString()},
+                                         {"verfuegbar", true}});
+            _marktcheck_fundknopf_aktualisieren(lauf);
+        } else if (nicht_verfuegbar) {
+            lauf.auto_nicht_verfuegbar.append(
+                {markt, grund.isEmpty() ? t("Produkt gefunden, derzeit nicht verfügbar") : grund});
+        } else {
+            lauf.auto_fehler.append({markt, grund.isEmpty() ? t("kein Preis gefunden") : grund});
+        }
+        if (lauf.dialog) lauf.dialog->setValue(int(lauf.profile.size()) + lauf.auto_index);
+        lauf.auto_modus = false;
+        lauf.phase = QStringLiteral("auto_zwischen");
+        basis::einmal(600, this, basis::geschuetzt_ohne_argumente("Marktpruefung.naechster_listenmarkt", [this, token] {
+                          _marktcheck_auto_markt_naechster(token);
+                      }));
+        return;
+    }
+
+    if (!preis.isEmpty()) {
+        lauf.treffer.append({name, kurz(preis)});
+        _marktcheck_fundknopf_aktualisieren(lauf);
+    } else if (nicht_verfuegbar) {
+        lauf.nicht_verfuegbar.append({name, grund.isEmpty() ? t("Produkt gefunden, derzeit nicht verfügbar") : grund});
+    } else {
+        lauf.fehler.append({name, grund.isEmpty() ? t("kein Preis gefunden") : grund});
+    }
+    if (lauf.dialog) lauf.dialog->setValue(std::min(lauf.index, int(lauf.profile.size())));
+    basis::einmal(0, this, basis::geschuetzt_ohne_argumente("Marktpruefung.naechstes", [this, token] {
+                      _marktcheck_naechstes(token);
+                  }));
+}
+
+// The finds button and the early choice come with the choice among finds; until then the
+// button stays hidden and its click does nothing.
+void Marktpruefung::_marktcheck_fundknopf_aktualisieren(Marktlauf& lauf) {
+    if (lauf.fundknopf) lauf.fundknopf->hide();
+}
+
+void Marktpruefung::_marktcheck_funde_jetzt_waehlen() {}
+
+// The market-list pass does not exist yet, so no list market follows: the run ends.
+void Marktpruefung::_marktcheck_auto_markt_naechster(int token) {
+    if (!_marktcheck || _marktcheck->token != token || _marktcheck->vorzeitig_beendet) return;
+    _marktcheck_beenden(false);
+}
+
+// A refused market: during a final choice the reason is kept for the report, the user is
+// told and the check ends; the article keeps its profile.
+void Marktpruefung::_marktcheck_auto_markt_fehler(int token, const QString& grund) {
+    if (!_marktcheck || _marktcheck->token != token) return;
+    if (_marktcheck->final_auswahl) {
+        _marktcheck->zuordnungsfehler = grund;
+        _marktcheck->final_auswahl.reset();
+        _melden(t("Gewählten Markt nicht übernommen"), QStringLiteral("warnung"));
+    } else {
+        _marktcheck->auto_fehler.append({_marktcheck->auto_ziel, grund});
+    }
+    _marktcheck_beenden(false);
+}
+
+// Adopting the chosen market is not part of the program yet: the reason is kept and the
+// check ends without touching the article.
+void Marktpruefung::_marktcheck_auto_final_speichern(int token) {
+    if (!_marktcheck || _marktcheck->token != token) return;
+    _marktcheck->zuordnungsfehler = vokabular::noch_nicht_gebaut_text(t("Märkte prüfen …"));
+    _marktcheck->final_auswahl.reset();
+    _marktcheck_beenden(false);
+}
+
+}  // namespace marktpruefung

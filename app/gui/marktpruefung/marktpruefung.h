@@ -1,0 +1,114 @@
+#pragma once
+// The market check of one article: its product address opened in every saved market profile
+// of the retailer, one after another in hidden pages paced by the shared account protection,
+// each page read and its outcome recorded, then the single end. The article dialog creates
+// one of these, forwards its command, close and reject to it, and asks it whether a run is
+// adopting a market.
+//
+// One class, one file per concern: start (start.cpp), matching profiles (profilwahl.cpp), the
+// saved-profile pass (durchgang.cpp), protected loading (laden.cpp), the field-reading job
+// (auftrag.cpp), reading a page (lesen.cpp), recording an outcome (ausgang.cpp), the end
+// (ende.cpp).
+//
+// Every asynchronous step carries the run token (and the page it works on, the load number or
+// the step counter `auto_kennung` where it matters) and checks them first: a step of an ended
+// or replaced run, or for a page that is no longer the run's, does nothing.
+
+#include "basis/json.h"
+#include "browser/stempel.h"
+#include "marktpruefung/lauf.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QWebEnginePage;
+class QWidget;
+
+namespace picker {
+class ArtikelDialog;
+class TestArtikeldialogRahmen;
+}
+
+class TestWebMarktpruefungLauf;
+
+namespace marktpruefung {
+
+class Marktpruefung : public QObject {
+    Q_OBJECT
+public:
+    // Bound to `dialog` for its whole life (a child of it).
+    explicit Marktpruefung(picker::ArtikelDialog& dialog);
+
+    // The command "Märkte prüfen …": starts a run, or ends the running one as cancelled.
+    void _profile_pruefen();
+    // The single end of a run; nothing without one.
+    void _marktcheck_beenden(bool abgebrochen = false);
+
+    bool laeuft() const { return _marktcheck.has_value(); }
+    // A run is adopting the chosen market: the dialog must neither close nor be rejected.
+    bool zuordnung_laeuft() const;
+    const std::optional<Marktlauf>& lauf() const { return _marktcheck; }
+
+    // The saved market profiles of the retailer of `adresse`, in the store's order.
+    QStringList _passende_marktprofile(const QString& adresse);
+    // The field-reading job of the article's and the retailer's templates' price fields.
+    basis::Json _marktcheck_feste_auftrag();
+
+private:
+    // The saved-profile pass.
+    void _marktcheck_naechstes(int token);
+    void _marktcheck_geladen(bool erfolg, int token, const QString& profil, int nr, QWebEnginePage* seite);
+    void _marktcheck_timeout(int token, const QString& name, int index, QWebEnginePage* seite);
+    void _marktcheck_marktliste_starten(int token);
+
+    // Protected loading.
+    bool _marktcheck_geschuetzt_laden(int token, QWebEnginePage* seite, const QString& adresse,
+                                      std::function<void()> timeout_funktion);
+    void _marktcheck_kontoschutz_sperren(int token, const QString& grund);
+    QWidget* _marktcheck_renderansicht(QWebEnginePage* seite);
+    void _marktcheck_seite_entsorgen(Marktlauf& lauf);
+
+    // Reading a page.
+    void _marktcheck_fest_auslesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
+                                   int kennung);
+    void _marktcheck_fest_ergebnis(int token, const QString& name, QWebEnginePage* seite, const QVariant& rohdaten);
+
+    // Recording an outcome.
+    void _marktcheck_abschliessen_profil(int token, const QString& name, QWebEnginePage* seite,
+                                         const QString& preis = QString(), const QString& grund = QString(),
+                                         bool nicht_verfuegbar = false);
+    void _marktcheck_fundknopf_aktualisieren(Marktlauf& lauf);
+    void _marktcheck_funde_jetzt_waehlen();
+    void _marktcheck_auto_markt_naechster(int token);
+    void _marktcheck_auto_markt_fehler(int token, const QString& grund);
+    void _marktcheck_auto_final_speichern(int token);
+    static QString _marktcheck_nachweis(const basis::Json& gefunden);
+    static std::optional<double> _preis_betrag(const QString& wert);
+    static bool _preise_vertraeglich(std::optional<double> a, std::optional<double> b);
+
+    // The end's stores, filled in by the continuation and report stores.
+    void _fortsetzung_sichern_oder_loeschen(bool abgebrochen);
+    void _bericht_schreiben(const QString& status);
+
+    QString _zeittext(int erledigt, int gesamt) const;
+    void _melden(const QString& text, const QString& art = QStringLiteral("neutral"));
+
+    picker::ArtikelDialog& _dialog;
+    std::optional<Marktlauf> _marktcheck;
+    int _marktcheck_token = 0;
+    // True while the end runs: a second end reached from inside it (a box's event loop, a
+    // signal of the closing dialog) is ignored.
+    bool _beenden_laeuft = false;
+    // Script answers of the page readings; each reading takes a new mark.
+    browser::Stempel _lesestempel;
+
+    friend class ::TestWebMarktpruefungLauf;
+    friend class picker::TestArtikeldialogRahmen;
+};
+
+}  // namespace marktpruefung

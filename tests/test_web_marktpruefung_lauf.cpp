@@ -1,0 +1,567 @@
+// The market check run in the article dialog against a fixture retailer whose price follows
+// a market cookie: the start's conditions, the profiles it picks, the saved-profile pass with
+// its pacing, reading and time-out on the test clock, a security page ending the check
+// through the account protection, late steps of an ended run, and the ways a run ends.
+#include "basis/json.h"
+#include "basis/uhr.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
+#include "db/datenbank.h"
+#include "kontoschutz/kontoschutz.h"
+#include "marktpruefung/fortschritt.h"
+#include "marktpruefung/marktpruefung.h"
+#include "picker/artikeldialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+using marktpruefung::Eintrag;
+using marktpruefung::Marktpruefung;
+using picker::ArtikelDialog;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+const QString HOST = s("www.kette.test");
+const QString NORD = s("Kette – Nord");
+const QString SUED = s("Kette – Süd");
+
+QString adresse(const char* pfad) { return s("https://www.kette.test") + s(pfad); }
+
+struct Umgebung {
+    testbib::Datenordner ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+    explicit Umgebung(const QStringList& profile = {}) {
+        datenbank = std::make_unique<db::Datenbank>(ordner.datei(s("roaming/marktpruefung.db")));
+        for (const QString& p : profile) datenbank->profil_anlegen(p);
+        browser::ordnerzuordnung_aus(*datenbank);
+    }
+    void quelle(const QString& url, const QString& profil) {
+        datenbank->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, browserprofil) VALUES ('1', ?, ?)",
+                                  {url, profil});
+        datenbank->con.commit();
+    }
+};
+
+// The article's one price field reads the fixture's price element.
+basis::Json preisfelder() {
+    return basis::json_lesen(R"([{"name":"Preis","selektor":"#preis","selektor_alt":[],"ist_preis":true,"wert":""}])");
+}
+
+std::unique_ptr<ArtikelDialog> neuer_dialog(db::Datenbank* datenbank, const QString& url,
+                                            const QString& profil = QString()) {
+    ArtikelDialog::Vorgaben v;
+    v.dunkel = false;
+    v.datenbank = datenbank;
+    v.felder = preisfelder();
+    auto d = std::make_unique<ArtikelDialog>(v);
+    // The profile first: with an address in the field, a change of profile reloads the
+    // dialog's own page.
+    if (!profil.isEmpty()) d->feld_profil->setCurrentIndex(d->feld_profil->findData(profil));
+    d->feld_url->setText(url);
+    return d;
+}
+
+// Sets the fixture's market cookie in a profile, as choosing a market in the shop would.
+bool markt_waehlen(const QString& profil, const char* markt) {
+    std::unique_ptr<QWebEnginePage> seite(browser::neue_seite(nullptr, profil));
+    return testbib::laden(*seite, QUrl(adresse("/markt/") + s(markt)));
+}
+
+// Drives the run on the test clock until `ziel` holds or the run has ended: page loads
+// and scripts take real time, the waits between them run on the clock.
+template <typename F>
+bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 60000) {
+    QElapsedTimer dauer;
+    dauer.start();
+    while (p.laeuft() && !ziel()) {
+        if (dauer.elapsed() > grenze_ms) return false;
+        const QString phase = p.lauf()->phase;
+        if (phase == s("warten"))
+            uhr.vorspulen(1200);
+        else if (phase == s("fertig"))
+            uhr.vorspulen(0);
+        else if (phase == s("laden"))
+            uhr.vorspulen(20);  // a slot of the account protection may be due
+        QTest::qWait(20);
+    }
+    return true;
+}
+template <typename F>
+bool warten(Marktpruefung& p, F ziel, int grenze_ms = 20000) {
+    return testbib::warten_bis([&] { return !p.laeuft() || ziel(); }, grenze_ms);
+}
+
+}  // namespace
+
+class TestWebMarktpruefungLauf : public QObject {
+    Q_OBJECT
+
+    static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
+    static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
+
+private slots:
+    void initTestCase() {
+        // The price follows the market cookie; without one the page shows no price.
+        testbib::testweb().handler(HOST, s("/produkt"), [](const testbib::Anfrage& a) {
+            const QString kekse = a.kopf.wert(s("cookie"));
+            QString preis;
+            if (kekse.contains(s("markt=nord"))) preis = s("1,29 €");
+            if (kekse.contains(s("markt=sued"))) preis = s("1,49 €");
+            return testbib::Antwort::html(
+                s("<html><body><h1>Apfelsaft 1 l</h1>") +
+                (preis.isEmpty() ? s("<p>Bitte wählen Sie einen Markt.</p>") : s("<span id=\"preis\">") + preis + s("</span>")) +
+                s("</body></html>"));
+        });
+        for (const char* markt : {"nord", "sued"}) {
+            testbib::testweb().handler(HOST, s("/markt/") + s(markt), [markt](const testbib::Anfrage&) {
+                auto antwort = testbib::Antwort::html(s("<p>Markt gewählt</p>"));
+                antwort.cookies << s("markt=") + s(markt) + s("; Path=/; Max-Age=86400");
+                return antwort;
+            });
+        }
+        testbib::testweb().handler(HOST, s("/captcha"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(
+                s("<html><body><h1>Sicherheitsprüfung</h1><p>Bitte lösen Sie das Captcha, um fortzufahren.</p>"
+                  "<span id=\"preis\">1,29 €</span></body></html>"));
+        });
+        // Answers only after the check's time-out would have passed.
+        testbib::testweb().handler(HOST, s("/haengt"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p>spät</p>"));
+            antwort.verzoegerung_ms = 8000;
+            return antwort;
+        });
+    }
+    void init() {
+        kontoschutz::instanz().vergessen();
+        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+    }
+    void cleanup() { kontoschutz::instanz().zufall_setzen({}); }
+
+    // --- start ---------------------------------------------------------------------------
+
+    void start_bedingungen_data() {
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<QString>("erwartet");  // the run's address; empty: no run
+        QTest::addColumn<QString>("meldung");   // the status line then
+        QTest::newRow("leer") << s("   ") << QString() << s("Bitte zuerst die Produktadresse eintragen.");
+        QTest::newRow("ohne Schema") << s("  www.kette.test/produkt  ") << adresse("/produkt") << QString();
+        QTest::newRow("http bleibt") << s("http://www.kette.test/produkt") << s("http://www.kette.test/produkt")
+                                     << QString();
+        QTest::newRow("HTTP gross") << s("HTTP://www.kette.test/produkt") << s("HTTP://www.kette.test/produkt")
+                                    << QString();
+        QTest::newRow("anderes Schema")
+            << s("ftp://www.kette.test/produkt") << QString()
+            << s("Die Adresse „ftp://www.kette.test/produkt“ wird nicht geöffnet: Geladen werden nur http- und "
+                 "https-Adressen.");
+    }
+    void start_bedingungen() {
+        QFETCH(QString, eingabe);
+        QFETCH(QString, erwartet);
+        QFETCH(QString, meldung);
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), eingabe);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p);
+        if (erwartet.isEmpty()) {
+            QVERIFY(!d->_marktcheck_laeuft());
+            QCOMPARE(status(*d), meldung);
+            QVERIFY(d->btn_profile_pruefen->isEnabled());
+            // Nothing half-made is left: the next start is a real start, not a cancel.
+            d->feld_url->setText(adresse("/produkt"));
+            d->_profile_pruefen();
+            QVERIFY(d->_marktcheck_laeuft());
+        } else {
+            QVERIFY(d->_marktcheck_laeuft());
+            QCOMPARE(p->lauf()->adresse, erwartet);
+            QCOMPARE(d->feld_url->text(), eingabe);
+            QCOMPARE(p->lauf()->profile, (QStringList{s("Standard"), NORD, SUED}));
+            QCOMPARE(p->lauf()->basisprofil, s("Standard"));
+            QVERIFY(!d->btn_profile_pruefen->isEnabled());
+            QVERIFY(!d->btn_profil_neu->isEnabled());
+            QVERIFY(p->lauf()->dialog);
+            QCOMPARE(p->lauf()->dialog->maximum(), 3);
+            QCOMPARE(p->lauf()->dialog->value(), 0);
+        }
+        // A second click ends the run as cancelled and starts none.
+        d->_profile_pruefen();
+        QVERIFY(!d->_marktcheck_laeuft());
+        QCOMPARE(status(*d), s("Marktprüfung abgebrochen."));
+        QVERIFY(d->btn_profile_pruefen->isEnabled());
+    }
+
+    void ohne_datenbank_nichts() {
+        auto d = neuer_dialog(nullptr, adresse("/produkt"));
+        const QString vorher = status(*d);
+        d->_profile_pruefen();
+        QVERIFY(!d->_marktcheck_laeuft());
+        QCOMPARE(status(*d), vorher);
+    }
+
+    // --- matching profiles ---------------------------------------------------------------
+
+    void profilwahl_data() {
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<QString>("aktuell");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("quellen");  // "url|profil"
+        QTest::addColumn<QString>("zugang");       // access store; "{ORDNER}" = folder of "Lager"
+        QTest::addColumn<QStringList>("erwartet");
+        const QStringList kette{NORD, SUED, s("Anderer")};
+        QTest::newRow("Namenswort") << kette << QString() << adresse("/x") << QStringList() << QString()
+                                    << QStringList{s("Standard"), NORD, SUED};
+        QTest::newRow("aktuelles Profil") << kette << s("Anderer") << adresse("/x") << QStringList() << QString()
+                                          << QStringList{s("Anderer"), NORD, SUED};
+        QTest::newRow("ohne Host") << kette << s("Anderer") << s("https:///x") << QStringList() << QString()
+                                   << QStringList{s("Anderer")};
+        QTest::newRow("kurze Wörter") << QStringList{s("Ab Cd Nord")} << QString() << s("https://ab-cd.test/x")
+                                      << QStringList() << QString() << QStringList{s("Standard")};
+        QTest::newRow("Bindestrich") << QStringList{s("Mein-Markt Süd"), s("Markt Ost"), s("Kette")} << QString()
+                                     << s("https://www.mein-markt.test/p") << QStringList() << QString()
+                                     << QStringList{s("Standard"), s("Markt Ost"), s("Mein-Markt Süd")};
+        QTest::newRow("Quelle des Händlers")
+            << QStringList{s("Lager"), s("Fremd")} << QString() << s("https://shop.laden.test/p")
+            << QStringList{s("https://SHOP.LADEN.TEST/a|Lager"), s("https://laden.example/b|Fremd"),
+                           s("https://x.test/?u=laden.test|Fremd")}
+            << QString() << QStringList{s("Standard"), s("Lager")};
+        QTest::newRow("Zugang unter Subdomain")
+            << QStringList{s("Lager"), s("Fremd")} << QString() << s("https://laden.test/p") << QStringList()
+            << s(R"({"shop.laden.test":{"{ORDNER}":{},"browser_unbekannt":{}},"andere.test":{"browser":{}}})")
+            << QStringList{s("Standard"), s("Lager")};
+        QTest::newRow("Zugang kaputt") << QStringList{s("Lager")} << QString() << s("https://laden.test/p")
+                                       << QStringList() << s("[1,2") << QStringList{s("Standard")};
+        QTest::newRow("Zugang als Liste") << QStringList{s("Lager")} << QString() << s("https://laden.test/p")
+                                          << QStringList() << s("[{}]") << QStringList{s("Standard")};
+    }
+    void profilwahl() {
+        QFETCH(QStringList, profile);
+        QFETCH(QString, aktuell);
+        QFETCH(QString, url);
+        QFETCH(QStringList, quellen);
+        QFETCH(QString, zugang);
+        QFETCH(QStringList, erwartet);
+        Umgebung u(profile);
+        for (const QString& q : quellen) u.quelle(q.section(u'|', 0, 0), q.section(u'|', 1));
+        if (!zugang.isEmpty()) {
+            if (profile.contains(s("Lager")))
+                zugang.replace(s("{ORDNER}"), u.datenbank->profil_ordner(s("Lager")));
+            u.datenbank->einstellung_setzen(s("shop_zugangsstatus_v1"), zugang);
+        }
+        auto d = neuer_dialog(u.datenbank.get(), url, aktuell);
+        Marktpruefung p(*d);
+        QCOMPARE(p._passende_marktprofile(url), erwartet);
+    }
+
+    // --- the saved-profile pass ----------------------------------------------------------
+
+    // Three profiles, two markets with their own price: each profile's page is read once, in
+    // order, with the progress shown; the end gives the buttons back and sums up.
+    void zwei_maerkte_zwei_preise() {
+        Umgebung u({NORD, SUED});
+        QVERIFY(markt_waehlen(NORD, "nord"));
+        QVERIFY(markt_waehlen(SUED, "sued"));
+        basis::TestUhr uhr;
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/produkt"));
+        d->show();
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p->laeuft());
+        QPointer<marktpruefung::MarktPruefDialog> fortschritt = p->lauf()->dialog;
+        QVERIFY(fortschritt && fortschritt->isVisible());
+        QVERIFY(fortschritt->labelText().startsWith(s("Markt 1 von 3 wird geladen:\nStandard")));
+        QPointer<QWebEnginePage> erste = p->lauf()->seite;
+        QPointer<QWidget> ansicht = p->lauf()->ansicht;
+        QVERIFY(erste && ansicht);
+        QCOMPARE(ansicht->objectName(), s("marktcheck_hintergrundansicht"));
+        QVERIFY(ansicht->testAttribute(Qt::WA_DontShowOnScreen));
+        QCOMPARE(ansicht->size(), QSize(1280, 900));
+        QCOMPARE(erste->profile(), browser::profil(s("Standard")));
+
+        QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->index == 3 && p->lauf()->phase == s("fertig"); }));
+        QVERIFY(p->laeuft());
+        QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{NORD, s("1,29 €")}, {SUED, s("1,49 €")}}));
+        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{s("Standard"), s("kein Preis gefunden")}}));
+        QCOMPARE(fortschritt->value(), 3);
+        QCOMPARE(p->lauf()->seite->profile(), browser::profil(SUED));
+        QVERIFY(!erste || erste != p->lauf()->seite);
+
+        uhr.vorspulen(0);
+        QVERIFY(!p->laeuft());
+        QCOMPARE(status(*d), s("Marktprüfung beendet: 2 mit Preis, 0 nicht verfügbar, 1 ohne Ergebnis."));
+        QVERIFY(d->btn_profile_pruefen->isEnabled());
+        QVERIFY(d->btn_profil_neu->isEnabled());
+        QVERIFY(testbib::warten_bis([&] { return !fortschritt && !erste; }));
+    }
+
+    // The first load of a retailer goes out at once; the next waits for its slot of the
+    // account protection and says so. A page that never finishes is concluded 25 s after its
+    // load was requested, not earlier.
+    void kontoschutz_takt_und_zeitlimit() {
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        testbib::testweb().anfragen_leeren();
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QCOMPARE(p->lauf()->profile, (QStringList{NORD, SUED}));
+        QCOMPARE(p->lauf()->schutz_lade_id, 1);
+        QVERIFY(uhr.registrierte().contains(25000));
+        QVERIFY(!status(*d).contains(s("Kontoschutz")));
+
+        uhr.vorspulen(24999);
+        QCOMPARE(p->lauf()->phase, s("laden"));
+        QVERIFY(p->lauf()->fehler.isEmpty());
+        // Concluded, and the next profile follows on the 0 ms timer; its slot lies 1250 ms
+        // after the first one's, long passed now, so it loads at once.
+        uhr.zuruecksetzen_protokoll();
+        uhr.vorspulen(1);
+        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{NORD, s("Zeitüberschreitung")}}));
+        QCOMPARE(uhr.registrierte().first(), 0);
+        QCOMPARE(p->lauf()->index, 2);
+        QCOMPARE(p->lauf()->phase, s("laden"));
+        QCOMPARE(p->lauf()->schutz_lade_id, 2);
+        QVERIFY(uhr.registrierte().contains(25000));
+
+        // A further load of the retailer right after: it waits 1250 ms for its slot.
+        QPointer<QWebEnginePage> seite = p->lauf()->seite;
+        uhr.zuruecksetzen_protokoll();
+        QVERIFY(p->_marktcheck_geschuetzt_laden(p->lauf()->token, seite, adresse("/haengt"), [] {}));
+        QCOMPARE(status(*d), s("Lokaler Kontoschutz koordiniert den nächsten Seitenaufruf …"));
+        QCOMPARE(uhr.registrierte(), (QList<int>{1250}));
+        uhr.vorspulen(1249);
+        QVERIFY(!uhr.registrierte().contains(25000));
+        uhr.vorspulen(1);
+        QVERIFY(uhr.registrierte().contains(25000));
+
+        p->_marktcheck_beenden(true);
+        QVERIFY(!p->laeuft());
+    }
+
+    // A security page ends the whole check: the retailer is paused for the other runs of the
+    // program, the other profile is not visited, and a new check is refused at once.
+    void captcha_beendet_pruefung() {
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        testbib::testweb().anfragen_leeren();
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/captcha"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(treiben(uhr, *p, [] { return false; }));
+        QVERIFY(!p->laeuft());
+        QCOMPARE(status(*d), s("Marktprüfung beendet: 0 mit Preis, 0 nicht verfügbar, 1 ohne Ergebnis."));
+        const auto [rest, grund] = kontoschutz::instanz().blockierung(adresse("/captcha"));
+        QVERIFY(rest > 0);
+        QCOMPARE(grund, s("Sicherheitsabfrage des Händlers aktiv"));
+        int aufrufe = 0;
+        for (const auto& a : testbib::testweb().anfragen())
+            if (a.pfad == s("/captcha")) ++aufrufe;
+        QCOMPARE(aufrufe, 1);
+
+        // Paused: the next check ends at its first load, without a request.
+        d->_profile_pruefen();
+        QVERIFY(!p->laeuft());
+        int danach = 0;
+        for (const auto& a : testbib::testweb().anfragen())
+            if (a.pfad == s("/captcha")) ++danach;
+        QCOMPARE(danach, 1);
+    }
+
+    // --- late steps and ends -------------------------------------------------------------
+
+    // Steps of an ended run, and of a run another one replaced, change nothing.
+    void spaete_schritte_schweigen() {
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/produkt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("warten"); }));
+        const int alt = p->lauf()->token;
+        QPointer<QWebEnginePage> alte_seite = p->lauf()->seite;
+        // Cancel through the progress dialog.
+        p->lauf()->dialog->abbrechen->click();
+        QVERIFY(!p->laeuft());
+        QCOMPARE(status(*d), s("Marktprüfung abgebrochen."));
+        // The pending reading and time-out run into nothing.
+        uhr.vorspulen(30000);
+
+        d->_profile_pruefen();
+        QVERIFY(p->laeuft());
+        QVERIFY(p->lauf()->token != alt);
+        const QString phase = p->lauf()->phase;
+        const int index = p->lauf()->index;
+        QWebEnginePage* neue = p->lauf()->seite;
+        p->_marktcheck_geladen(true, alt, NORD, 0, neue);
+        p->_marktcheck_timeout(alt, NORD, 0, neue);
+        p->_marktcheck_abschliessen_profil(alt, NORD, neue, s("9,99 €"));
+        p->_marktcheck_naechstes(alt);
+        p->_marktcheck_fest_auslesen(alt, NORD, 0, neue, 0, 0);
+        p->_marktcheck_kontoschutz_sperren(alt, s("captcha"));
+        // A page of the run that is not its current page.
+        p->_marktcheck_abschliessen_profil(p->lauf()->token, NORD, alte_seite, s("9,99 €"));
+        QVERIFY(p->laeuft());
+        QCOMPARE(p->lauf()->phase, phase);
+        QCOMPARE(p->lauf()->index, index);
+        QVERIFY(p->lauf()->treffer.isEmpty());
+        QVERIFY(p->lauf()->fehler.isEmpty());
+        QCOMPARE(p->lauf()->seite.data(), neue);
+        QCOMPARE(kontoschutz::instanz().blockierung(adresse("/produkt")).first, 0);
+        p->_marktcheck_beenden(true);
+        // A second end does nothing.
+        p->_marktcheck_beenden(false);
+        QCOMPARE(status(*d), s("Marktprüfung abgebrochen."));
+    }
+
+    // The outcome of a page is taken once, and never while the run waits for its next list
+    // market or saves the chosen one.
+    void ausgang_nur_einmal_data() {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("genommen");
+        QTest::newRow("warten") << s("warten") << true;
+        QTest::newRow("preisstellen") << s("preisstellen") << true;
+        QTest::newRow("fertig") << s("fertig") << false;
+        QTest::newRow("auto_zwischen") << s("auto_zwischen") << false;
+        QTest::newRow("auto_final_sichern") << s("auto_final_sichern") << false;
+        QTest::newRow("zuordnung_sichern") << s("zuordnung_sichern") << false;
+    }
+    void ausgang_nur_einmal() {
+        QFETCH(QString, phase);
+        QFETCH(bool, genommen);
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        const int token = p->lauf()->token;
+        QWebEnginePage* seite = p->lauf()->seite;
+        p->_marktcheck->phase = phase;
+        uhr.zuruecksetzen_protokoll();
+        const QString lang = QString(75, u'9');
+        p->_marktcheck_abschliessen_profil(token, NORD, seite, lang);
+        if (genommen) {
+            QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{NORD, QString(60, u'9')}}));
+            QCOMPARE(p->lauf()->phase, s("fertig"));
+            QCOMPARE(p->lauf()->dialog->value(), 1);
+            QCOMPARE(uhr.registrierte(), (QList<int>{0}));
+            // A late time-out of the same page adds nothing.
+            p->_marktcheck_timeout(token, NORD, 0, seite);
+            p->_marktcheck_abschliessen_profil(token, NORD, seite, QString(), s("Zeitüberschreitung"));
+            QCOMPARE(p->lauf()->treffer.size(), 1);
+            QVERIFY(p->lauf()->fehler.isEmpty());
+            QCOMPARE(uhr.registrierte(), (QList<int>{0}));
+        } else {
+            QVERIFY(p->lauf()->treffer.isEmpty());
+            QCOMPARE(p->lauf()->phase, phase);
+            QVERIFY(uhr.registrierte().isEmpty());
+        }
+        p->_marktcheck->phase = s("fertig");
+        p->_marktcheck_beenden(true);
+    }
+
+    void ausgang_gruende_data() {
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<bool>("nicht_verfuegbar");
+        QTest::addColumn<int>("liste");  // 1 nicht_verfuegbar, 2 fehler
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nicht verfügbar") << QString() << true << 1 << s("Produkt gefunden, derzeit nicht verfügbar");
+        QTest::newRow("nicht verfügbar, Grund") << s("ausverkauft") << true << 1 << s("ausverkauft");
+        QTest::newRow("kein Preis") << QString() << false << 2 << s("kein Preis gefunden");
+        QTest::newRow("Grund") << s("Seite nicht erreichbar") << false << 2 << s("Seite nicht erreichbar");
+    }
+    void ausgang_gruende() {
+        QFETCH(QString, grund);
+        QFETCH(bool, nicht_verfuegbar);
+        QFETCH(int, liste);
+        QFETCH(QString, text);
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        p->_marktcheck_abschliessen_profil(p->lauf()->token, NORD, p->lauf()->seite, QString(), grund,
+                                           nicht_verfuegbar);
+        const QList<Eintrag> erwartet{{NORD, text}};
+        QCOMPARE(p->lauf()->nicht_verfuegbar, liste == 1 ? erwartet : QList<Eintrag>());
+        QCOMPARE(p->lauf()->fehler, liste == 2 ? erwartet : QList<Eintrag>());
+        p->_marktcheck_beenden(true);
+    }
+
+    // Closing the article dialog ends the run as cancelled and releases its hidden page and
+    // view; while a market is being adopted it stays open and the run goes on.
+    void schliessen_beendet_lauf() {
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->show();
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QPointer<QWebEnginePage> seite = p->lauf()->seite;
+        QPointer<QWidget> ansicht = p->lauf()->ansicht;
+        QPointer<marktpruefung::MarktPruefDialog> fortschritt = p->lauf()->dialog;
+
+        p->_marktcheck->phase = s("zuordnung_sichern");
+        QVERIFY(!d->close());
+        d->reject();
+        p->_marktcheck_beenden(true);
+        QVERIFY(d->isVisible());
+        QVERIFY(p->laeuft());
+
+        p->_marktcheck->phase = s("laden");
+        QVERIFY(d->close());
+        QVERIFY(!d->_marktcheck_laeuft());
+        QVERIFY(testbib::warten_bis([&] { return !seite && !ansicht && !fortschritt; }));
+        uhr.vorspulen(30000);
+    }
+
+    // Rejecting the dialog (Escape) ends a run as well.
+    void verwerfen_beendet_lauf() {
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->show();
+        d->_profile_pruefen();
+        QVERIFY(d->_marktcheck_laeuft());
+        d->reject();
+        QVERIFY(!d->_marktcheck_laeuft());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+    }
+
+    // --- the field-reading job -----------------------------------------------------------
+
+    void feldauftrag() {
+        Umgebung u;
+        ArtikelDialog::Vorgaben v;
+        v.dunkel = false;
+        v.datenbank = u.datenbank.get();
+        using basis::Json;
+        v.felder = Json::array({
+            Json{{"name", "Preis"}, {"selektor", "#p"}, {"selektor_alt", "[\"#a\", \".\u00e4\"]"}, {"ist_preis", true}},
+            Json{{"name", "Produktbild"}, {"selektor", "@image"}, {"selektor_alt", Json::array()}, {"ist_preis", false}},
+            Json{{"name", ""}, {"selektor", ""}, {"selektor_alt", Json::array()}, {"ist_preis", true}},
+            Json{{"name", ""}, {"selektor", "#g"}, {"selektor_alt", Json{{"x", 1}}}, {"ist_preis", true}}});
+        ArtikelDialog d(v);
+        d.feld_url->setText(adresse("/produkt"));
+        Marktpruefung p(d);
+        const basis::Json auftrag = p._marktcheck_feste_auftrag();
+        const Json erwartet = Json::array(
+            {Json{{"id", "artikel:0"}, {"selektor", "#p"}, {"selektor_alt", "[\"#a\", \".\\u00e4\"]"},
+                  {"name", "Preis"}, {"ist_preis", true}},
+             Json{{"id", "artikel:3"}, {"selektor", "#g"}, {"selektor_alt", "[]"}, {"name", "Preis"}, {"ist_preis", true}}});
+        QCOMPARE(auftrag, erwartet);
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebMarktpruefungLauf)
+#include "test_web_marktpruefung_lauf.moc"
