@@ -818,12 +818,14 @@ private slots:
         QCOMPARE(antworten.gefragt().last().text, s("Ein Profil namens „Markt Ost“ gibt es bereits."));
     }
 
-    void profile_pruefen_noch_nicht_gebaut() {
+    // The command reaches the market check: without an address it asks for one.
+    void profile_pruefen_ohne_adresse() {
         testbib::Antworten antworten;
         auto d = dialog(std::nullopt, true);
         d->_profile_pruefen();
-        QCOMPARE(antworten.nicht_gebaut(),
-                 QStringList{s("„Märkte prüfen …“ ist in dieser Programmversion noch nicht verfügbar.")});
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        QVERIFY(!d->_marktcheck_laeuft());
+        QCOMPARE(d->status_titel->text(), s("Bitte zuerst die Produktadresse eintragen."));
     }
 
     // The reports button opens the viewer over the stored list, window-modal; once more while
