@@ -240,6 +240,13 @@ private slots:
             << QStringList{s("Lager"), s("Fremd")} << QString() << s("https://laden.test/p") << QStringList()
             << s(R"({"shop.laden.test":{"{ORDNER}":{},"browser_unbekannt":{}},"andere.test":{"browser":{}}})")
             << QStringList{s("Standard"), s("Lager")};
+        // A training copy is no market profile, unless a source reads in it.
+        QTest::newRow("Schulungskopie") << QStringList{s("Schulung – Kette")} << QString() << adresse("/x")
+                                        << QStringList() << QString() << QStringList{s("Standard")};
+        QTest::newRow("Schulungskopie mit Quelle")
+            << QStringList{s("Schulung – Kette")} << QString() << adresse("/x")
+            << QStringList{s("https://anders.test/a|Schulung – Kette")} << QString()
+            << QStringList{s("Standard"), s("Schulung – Kette")};
         QTest::newRow("Zugang kaputt") << QStringList{s("Lager")} << QString() << s("https://laden.test/p")
                                        << QStringList() << s("[1,2") << QStringList{s("Standard")};
         QTest::newRow("Zugang als Liste") << QStringList{s("Lager")} << QString() << s("https://laden.test/p")
