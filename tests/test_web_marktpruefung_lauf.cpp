@@ -505,6 +505,61 @@ private slots:
         p->_marktcheck_beenden(true);
     }
 
+    // The new reading of a chosen market decides whether the choice stands: confirmed, the
+    // run moves on to saving it; refused, the check ends with the reason and the article
+    // keeps its profile.
+    void endauswahl_data() {
+        QTest::addColumn<QString>("preis");
+        QTest::addColumn<QString>("artikelpreis");
+        QTest::addColumn<bool>("nicht_verfuegbar");
+        QTest::addColumn<bool>("fund_verfuegbar");
+        QTest::addColumn<QString>("grund");  // empty: confirmed
+        const QString bestaetigen =
+            s("Der angezeigte Preisfund konnte mit den gespeicherten Preisstellen dieses Artikels nicht erneut "
+              "bestätigt werden. Bitte die Preisstellen prüfen.");
+        const QString widerspruch =
+            s("Der erkannte Preis und die gespeicherte Preisstelle widersprechen sich. Die Zuordnung wurde nicht "
+              "geändert.");
+        QTest::newRow("vertraeglich") << s("1,29 €") << s("1,30 €") << false << true << QString();
+        QTest::newRow("vertraeglich, Fund ohne Preis") << s("1,29 €") << s("1,29 €") << false << false << QString();
+        QTest::newRow("Faktor 1,19") << s("1,19 €") << s("1,00 €") << false << true << QString();
+        QTest::newRow("Faktor 1,07") << s("1,07 €") << s("1,00 €") << false << true << QString();
+        QTest::newRow("Widerspruch") << s("1,29 €") << s("2,00 €") << false << true << widerspruch;
+        QTest::newRow("ohne Preisstelle") << s("1,29 €") << QString() << false << true << bestaetigen;
+        QTest::newRow("ohne Preisstelle, Fund ohne Preis") << s("1,29 €") << QString() << false << false << widerspruch;
+        QTest::newRow("nicht verfügbar") << QString() << QString() << true << true << bestaetigen;
+        QTest::newRow("wieder nicht verfügbar") << QString() << QString() << true << false << QString();
+        QTest::newRow("nichts erkannt") << QString() << QString() << false << false << s("Produkt nicht eindeutig erkannt");
+    }
+    void endauswahl() {
+        QFETCH(QString, preis);
+        QFETCH(QString, artikelpreis);
+        QFETCH(bool, nicht_verfuegbar);
+        QFETCH(bool, fund_verfuegbar);
+        QFETCH(QString, grund);
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        p->_marktcheck->final_auswahl = basis::Json{{"markt", NORD.toStdString()}, {"verfuegbar", fund_verfuegbar}};
+        p->_marktcheck->artikelpreis = artikelpreis;
+        const int kennung = p->lauf()->auto_kennung;
+        p->_marktcheck_abschliessen_profil(p->lauf()->token, NORD, p->lauf()->seite, preis, QString(),
+                                           nicht_verfuegbar);
+        if (grund.isEmpty()) {
+            QVERIFY(p->laeuft());
+            QCOMPARE(p->lauf()->phase, s("auto_final_sichern"));
+            QCOMPARE(p->lauf()->auto_kennung, kennung + 1);
+            QVERIFY(p->lauf()->treffer.isEmpty());
+            p->_marktcheck->final_auswahl.reset();
+            p->_marktcheck_beenden(true);
+        } else {
+            QVERIFY(!p->laeuft());
+            QCOMPARE(status(*d), s("Gewählten Markt nicht übernommen: ") + grund);
+        }
+    }
+
     // Closing the article dialog ends the run as cancelled and releases its hidden page and
     // view; while a market is being adopted it stays open and the run goes on.
     void schliessen_beendet_lauf() {

@@ -166,14 +166,13 @@ void Marktpruefung::_marktcheck_auto_markt_naechster(int token) {
     _marktcheck_beenden(false);
 }
 
-// A refused market: during a final choice the reason is kept for the report, the user is
-// told and the check ends; the article keeps its profile.
+// A refused market: during a final choice the reason is kept (the end tells the user) and
+// the check ends; the article keeps its profile.
 void Marktpruefung::_marktcheck_auto_markt_fehler(int token, const QString& grund) {
     if (!_marktcheck || _marktcheck->token != token) return;
     if (_marktcheck->final_auswahl) {
         _marktcheck->zuordnungsfehler = grund;
         _marktcheck->final_auswahl.reset();
-        _melden(t("Gewählten Markt nicht übernommen"), QStringLiteral("warnung"));
     } else {
         _marktcheck->auto_fehler.append({_marktcheck->auto_ziel, grund});
     }

@@ -60,6 +60,11 @@ void Marktpruefung::_marktcheck_beenden(bool abgebrochen) {
         _melden(t("Marktprüfung abgebrochen."), QStringLiteral("warnung"));
         return;
     }
+    if (!lauf.zuordnungsfehler.isEmpty()) {
+        _melden(t("Gewählten Markt nicht übernommen: {grund}", {{u"grund", lauf.zuordnungsfehler}}),
+                QStringLiteral("warnung"));
+        return;
+    }
     _melden(t("Marktprüfung beendet: {treffer} mit Preis, {nicht} nicht verfügbar, {fehler} ohne Ergebnis.",
               {{u"treffer", QString::number(lauf.treffer.size())},
                {u"nicht", QString::number(lauf.nicht_verfuegbar.size())},
