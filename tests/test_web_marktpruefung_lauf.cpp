@@ -352,8 +352,25 @@ private slots:
         uhr.vorspulen(1);
         QVERIFY(uhr.registrierte().contains(25000));
 
-        p->_marktcheck_beenden(true);
+        // Two loads waiting for their slots: only the newer one is carried out.
+        uhr.zuruecksetzen_protokoll();
+        QVERIFY(p->_marktcheck_geschuetzt_laden(p->lauf()->token, seite, adresse("/haengt"), [] {}));
+        QVERIFY(p->_marktcheck_geschuetzt_laden(p->lauf()->token, seite, adresse("/haengt"), [] {}));
+        QCOMPARE(p->lauf()->schutz_lade_id, 5);
+        QCOMPARE(uhr.registrierte(), (QList<int>{1250, 2500}));
+        uhr.vorspulen(1250);
+        QCOMPARE(uhr.registrierte().count(25000), 0);
+        uhr.vorspulen(1250);
+        QCOMPARE(uhr.registrierte().count(25000), 1);
+
+        // Paused by another run while a load waits for its slot: the check ends there.
+        uhr.zuruecksetzen_protokoll();
+        QVERIFY(p->_marktcheck_geschuetzt_laden(p->lauf()->token, seite, adresse("/haengt"), [] {}));
+        QVERIFY(kontoschutz::instanz().sperre_melden(adresse("/haengt"), s("Zu viele Anfragen")));
+        uhr.vorspulen(1250);
         QVERIFY(!p->laeuft());
+        QCOMPARE(uhr.registrierte().count(25000), 0);
+        QCOMPARE(status(*d), s("Marktprüfung beendet: 0 mit Preis, 0 nicht verfügbar, 2 ohne Ergebnis."));
     }
 
     // A security page ends the whole check: the retailer is paused for the other runs of the
