@@ -135,6 +135,11 @@ private slots:
                 s("<html><body><h1>Sicherheitsprüfung</h1><p>Bitte lösen Sie das Captcha, um fortzufahren.</p>"
                   "<span id=\"preis\">1,29 €</span></body></html>"));
         });
+        testbib::testweb().handler(HOST, s("/kaputt"), [](const testbib::Anfrage&) {
+            testbib::Antwort antwort;
+            antwort.abbrechen = true;
+            return antwort;
+        });
         // Answers only after the check's time-out would have passed.
         testbib::testweb().handler(HOST, s("/haengt"), [](const testbib::Anfrage&) {
             auto antwort = testbib::Antwort::html(s("<p>spät</p>"));
@@ -446,6 +451,48 @@ private slots:
         // A second end does nothing.
         p->_marktcheck_beenden(false);
         QCOMPARE(status(*d), s("Marktprüfung abgebrochen."));
+    }
+
+    // The reading follows the load after 1200 ms plus the article's wait, at most 3000 ms of it.
+    void wartezeit_data() {
+        QTest::addColumn<int>("warte");
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("0") << 0 << 1200;
+        QTest::newRow("2500") << 2500 << 3700;
+        QTest::newRow("60000") << 60000 << 4200;
+    }
+    void wartezeit() {
+        QFETCH(int, warte);
+        QFETCH(int, erwartet);
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/produkt"), NORD);
+        d->feld_warte->setValue(warte);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        uhr.zuruecksetzen_protokoll();
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("warten"); }));
+        QCOMPARE(uhr.registrierte(), (QList<int>{erwartet}));
+        uhr.vorspulen(erwartet - 1);
+        QCOMPARE(p->lauf()->phase, s("warten"));
+        uhr.vorspulen(1);
+        QCOMPARE(p->lauf()->phase, s("preisstellen"));
+        p->_marktcheck_beenden(true);
+    }
+
+    // A page that does not load concludes its profile, and the pass goes on.
+    void seite_nicht_erreichbar() {
+        basis::TestUhr uhr;
+        Umgebung u({NORD, SUED});
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/kaputt"), NORD);
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(warten(*p, [&] { return p->lauf()->phase == s("fertig"); }));
+        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{NORD, s("Seite nicht erreichbar")}}));
+        uhr.vorspulen(0);
+        QCOMPARE(p->lauf()->index, 2);
+        QCOMPARE(p->lauf()->seite->profile(), browser::profil(SUED));
+        p->_marktcheck_beenden(true);
     }
 
     // The outcome of a page is taken once, and never while the run waits for its next list
