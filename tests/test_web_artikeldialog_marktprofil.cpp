@@ -2,6 +2,7 @@
 // profile and reloads the product page once, a bit later; renaming keeps page, folder and
 // article rows with the profile; a safe copy carries the login over (or says why not) and the
 // pane continues in it; refusals leave everything as it was.
+#include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 
 #include "basis/uhr.h"
@@ -88,6 +89,14 @@ class TestWebArtikeldialogMarktprofil : public QObject {
     static void still_waehlen(ArtikelDialog& d, const QString& profil) {
         const QSignalBlocker sperre(d.feld_profil);
         d.feld_profil->setCurrentIndex(d.feld_profil->findData(profil));
+    }
+
+    // Gives the dialog a running market check.
+    static void laufend(ArtikelDialog& d) {
+        if (!d._marktpruefung) d._marktpruefung = new marktpruefung::Marktpruefung(d);
+        marktpruefung::Marktlauf lauf;
+        lauf.phase = QStringLiteral("laden");
+        d._marktpruefung->_marktcheck = lauf;
     }
 
 private slots:
@@ -253,7 +262,7 @@ private slots:
         profile({s("Nord"), s("Süd")});
         auto d = dialog(std::nullopt, mit_db);
         if (mit_db) still_waehlen(*d, profil);
-        if (marktcheck) d->_marktcheck = basis::Json::object({{"phase", "gespeichert"}});
+        if (marktcheck) laufend(*d);
         const QString titel_vorher = d->status_titel->text();
         const QStringList namen_vorher = datenbank->profilnamen(true);
         const auto karte_vorher = browser::ordnerzuordnung();
@@ -398,7 +407,7 @@ private slots:
         profile({s("Belegt"), s("Schulung – Alt")});
         auto d = dialog(std::nullopt, mit_db);
         QVERIFY(d->feld_profil->findData(s("Schulung – Alt")) < 0);
-        if (marktcheck) d->_marktcheck = basis::Json::object({{"phase", "gespeichert"}});
+        if (marktcheck) laufend(*d);
         QWebEnginePage* seite = d->ansicht->page();
         const int anzahl = d->feld_profil->count();
         const QStringList namen_vorher = datenbank->profilnamen(true);

@@ -9,6 +9,7 @@
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
+#include "marktpruefung/bericht.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSpinBox>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -315,6 +317,11 @@ private slots:
         QVERIFY(d->btn_profile_pruefen->isEnabled());
         QVERIFY(d->btn_profil_neu->isEnabled());
         QVERIFY(testbib::warten_bis([&] { return !fortschritt && !erste; }));
+        // One report of the whole run.
+        const basis::Json berichte = marktpruefung::marktcheck_berichte_lesen(*u.datenbank);
+        QCOMPARE(berichte.size(), size_t(1));
+        QVERIFY(berichte[0]["status"] == basis::Json("abgeschlossen"));
+        QVERIFY(d->btn_marktberichte->isEnabled());
     }
 
     // The first load of a retailer goes out at once; the next waits for its slot of the
@@ -662,6 +669,9 @@ private slots:
         d->reject();
         QVERIFY(!d->_marktcheck_laeuft());
         QCOMPARE(d->result(), int(QDialog::Rejected));
+        const basis::Json berichte = marktpruefung::marktcheck_berichte_lesen(*u.datenbank);
+        QCOMPARE(berichte.size(), size_t(1));
+        QVERIFY(berichte[0]["status"] == basis::Json("abgebrochen"));
     }
 
     // --- the field-reading job -----------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
+#include "marktpreis/regeln.h"
+#include "marktpreis/seitenpreis.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
@@ -35,44 +37,6 @@ QString zusammengefasst(const QString& text) { return basis::woerter_teilen(text
 
 }  // namespace
 
-QString Marktpruefung::_marktcheck_nachweis(const basis::Json& gefunden) {
-    QStringList teile;
-    if (gefunden.is_object()) {
-        const auto daten = gefunden.find("daten");
-        if (daten != gefunden.end() && daten->is_object()) {
-            for (const auto& [schluessel, titel] :
-                 {std::pair{"sku", "SKU"}, std::pair{"gtin", "GTIN"}, std::pair{"mpn", "MPN"}}) {
-                const auto wert = daten->find(schluessel);
-                if (wert == daten->end() || !wert->is_string()) continue;
-                const QString text = zusammengefasst(QString::fromStdString(wert->get<std::string>()));
-                if (!text.isEmpty()) teile << basis::anfang_codepunkte(QString::fromLatin1(titel) + u' ' + text, 36);
-            }
-        }
-        const auto name = gefunden.find("name");
-        if (name != gefunden.end() && name->is_string()) {
-            const QString text = zusammengefasst(QString::fromStdString(name->get<std::string>()));
-            if (!text.isEmpty()) teile << basis::anfang_codepunkte(text, 64);
-        }
-    }
-    if (teile.isEmpty()) return t("Markt und Produktseite bestätigt");
-    return teile.join(QStringLiteral(" · "));
-}
-
-std::optional<double> Marktpruefung::_preis_betrag(const QString& wert) {
-    const std::optional<double> betrag = preise::zahl_aus_daten(QStringView(wert));
-    if (!betrag || !(*betrag > 0)) return std::nullopt;
-    return betrag;
-}
-
-bool Marktpruefung::_preise_vertraeglich(std::optional<double> a, std::optional<double> b) {
-    if (!a || !b || *a == 0 || *b == 0) return false;
-    const double klein = std::min(*a, *b);
-    const double gross = std::max(*a, *b);
-    if (gross - klein <= std::max(0.02, gross * 0.015)) return true;
-    const double verhaeltnis = gross / klein;
-    return std::abs(verhaeltnis - 1.07) <= 0.012 || std::abs(verhaeltnis - 1.19) <= 0.012;
-}
-
 void Marktpruefung::_marktcheck_abschliessen_profil(int token, const QString& name, QWebEnginePage* seite,
                                                    const QString& preis, const QString& grund,
                                                    bool nicht_verfuegbar) {
@@ -89,7 +53,7 @@ void Marktpruefung::_marktcheck_abschliessen_profil(int token, const QString& na
         const auto verfuegbar_it = fund.is_object() ? fund.find("verfuegbar") : fund.end();
         const bool verfuegbar =
             !fund.is_object() || verfuegbar_it == fund.end() || basis::json_wahr(*verfuegbar_it);
-        const bool vertraeglich = _preise_vertraeglich(_preis_betrag(preis), _preis_betrag(lauf.artikelpreis));
+        const bool vertraeglich = marktpreis::_preise_vertraeglich(marktpreis::_preis_betrag(QStringView(preis)), marktpreis::_preis_betrag(QStringView(lauf.artikelpreis)));
         QString abgelehnt;
         if (verfuegbar && (preis.isEmpty() || lauf.artikelpreis.isEmpty()))
             abgelehnt = !grund.isEmpty() ? grund
@@ -116,7 +80,7 @@ void Marktpruefung::_marktcheck_abschliessen_profil(int token, const QString& na
     if (lauf.auto_modus) {
         const QString markt = lauf.auto_ziel.isEmpty() ? name : lauf.auto_ziel;
         if (!preis.isEmpty()) {
-            QString nachweis = _marktcheck_nachweis(lauf.bestes.is_object() ? lauf.bestes : basis::Json::object());
+            QString nachweis = marktpreis::_marktcheck_nachweis(lauf.bestes.is_object() ? lauf.bestes : basis::Json::object());
             if (!lauf.preisnachweis.isEmpty()) nachweis += QStringLiteral(" · ") + lauf.preisnachweis;
             lauf.auto_treffer.push_back({{"markt", markt.toStdString()},
                                          {"preis", kurz(preis).toStdString()},

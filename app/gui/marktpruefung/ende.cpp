@@ -1,22 +1,37 @@
 // The single end of a market check: continuation and report stored once, the record cleared
 // and the token raised before anything is released, so that every pending step of the run
 // falls silent; the page, its view and the progress dialog go; the buttons come back.
+#include "db/datenbank.h"
+#include "marktpruefung/bericht.h"
 #include "marktpruefung/fortschritt.h"
+#include "marktpruefung/fortsetzung.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace marktpruefung {
 
 using sprache::t;
 
-// The continuation store and the run reports are filled in by their own units; until then
-// the end keeps nothing beyond the run.
-void Marktpruefung::_fortsetzung_sichern_oder_loeschen(bool abgebrochen) { Q_UNUSED(abgebrochen); }
-void Marktpruefung::_bericht_schreiben(const QString& status) { Q_UNUSED(status); }
+// A cancelled run keeps where its market list stopped, so it can go on later; any other end
+// drops that.
+void Marktpruefung::_fortsetzung_sichern_oder_loeschen(bool abgebrochen) {
+    if (!_dialog.db) return;
+    if (abgebrochen)
+        marktcheck_fortsetzung_speichern(*_dialog.db, _dialog.artikel_id, _marktcheck ? &*_marktcheck : nullptr);
+    else
+        marktcheck_fortsetzung_loeschen(*_dialog.db);
+}
+
+void Marktpruefung::_bericht_schreiben(const QString& status) {
+    if (!_dialog.db) return;
+    marktcheck_bericht_speichern(*_dialog.db, _dialog.artikel_id, _marktcheck ? &*_marktcheck : nullptr, status,
+                                 _dialog.btn_profile_pruefen, _dialog.btn_marktberichte);
+}
 
 void Marktpruefung::_marktcheck_beenden(bool abgebrochen) {
     if (!_marktcheck) return;

@@ -32,6 +32,7 @@ class QWidget;
 namespace picker {
 class ArtikelDialog;
 class TestArtikeldialogRahmen;
+class TestWebArtikeldialogMarktprofil;
 }
 
 class TestWebMarktpruefungLauf;
@@ -87,9 +88,6 @@ private:
     void _marktcheck_auto_markt_naechster(int token);
     void _marktcheck_auto_markt_fehler(int token, const QString& grund);
     void _marktcheck_auto_final_speichern(int token);
-    static QString _marktcheck_nachweis(const basis::Json& gefunden);
-    static std::optional<double> _preis_betrag(const QString& wert);
-    static bool _preise_vertraeglich(std::optional<double> a, std::optional<double> b);
 
     // The end's stores, filled in by the continuation and report stores.
     void _fortsetzung_sichern_oder_loeschen(bool abgebrochen);
@@ -109,6 +107,7 @@ private:
 
     friend class ::TestWebMarktpruefungLauf;
     friend class picker::TestArtikeldialogRahmen;
+    friend class picker::TestWebArtikeldialogMarktprofil;
 };
 
 }  // namespace marktpruefung
