@@ -33,8 +33,6 @@ bool nimmt_kein_ergebnis(const QString& phase) {
 
 QString kurz(const QString& preis) { return basis::anfang_codepunkte(preis, 60); }
 
-QString zusammengefasst(const QString& text) { return basis::woerter_teilen(text).join(u' '); }
-
 }  // namespace
 
 void Marktpruefung::_marktcheck_abschliessen_profil(int token, const QString& name, QWebEnginePage* seite,
