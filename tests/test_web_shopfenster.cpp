@@ -626,8 +626,11 @@ private slots:
         QPointer<QWebEnginePage> dritte = f.ansicht->page();
         QVERIFY(testbib::warten_bis([&] { return !erste && !zweite; }));
         QVERIFY(dritte);
-        QVERIFY2(shopfenster_geladen(f, START), qPrintable(f.browsermeldung->text() + f.ansicht->url().toString()));
-        QVERIFY(f.browsermeldung->text().contains(s("„Markt B“")));
+        // The line may still name the earlier profile's load until the new page has loaded.
+        QVERIFY2(testbib::warten_bis([&] {
+                     return shopfenster_geladen(f, START, 100) && f.browsermeldung->text().contains(s("„Markt B“"));
+                 }, 20000),
+                 qPrintable(f.browsermeldung->text() + f.ansicht->url().toString()));
         QVERIFY(f.ansicht->page() == dritte.data());
         f.profilwahl->setCurrentIndex(0);
         QVERIFY(!f.btn_profil_umbenennen->isEnabled());

@@ -3,6 +3,7 @@
 #include "maerkte/profiledialog.h"
 
 #include "basis/text.h"
+#include "basis/titelschrift.h"
 #include "browser/kopieren.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
@@ -22,19 +23,6 @@ using sprache::t;
 namespace {
 
 const QString STANDARD = QStringLiteral("Standard");
-
-// Every letter at the start or after a non-letter upper case, every other one lower case.
-QString titelschrift(const QString& text) {
-    QString aus;
-    bool davor_buchstabe = false;
-    for (const char32_t c : basis::codepunkte(text)) {
-        const QString zeichen = basis::aus_codepunkten(std::u32string(1, c));
-        const bool buchstabe = QChar::isLetter(c);
-        aus += buchstabe ? (davor_buchstabe ? basis::klein(zeichen) : basis::gross(zeichen)) : zeichen;
-        davor_buchstabe = buchstabe;
-    }
-    return aus;
-}
 
 std::optional<QString> eingabe(QWidget* eltern, const QString& titel, const QString& beschriftung,
                                const QString& vorgabe) {
@@ -74,7 +62,7 @@ void ProfileDialog::anlegen() {
     const QString quelle = _gewaehltes_profil().value_or(STANDARD);
     const QString domain = haendlerwahl->currentData().toString();
     const QString vorschlag = domain.isEmpty() ? QStringLiteral("Neuer Markt \u2013 in Prüfung")
-                                               : titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
+                                               : basis::titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
                                                      QStringLiteral(" \u2013 neuer Markt");
     const std::optional<QString> antwort =
         eingabe(this, t("Anderen Markt sicher testen"),

@@ -4,6 +4,7 @@
 #include "picker/artikeldialog.h"
 
 #include "basis/text.h"
+#include "basis/titelschrift.h"
 #include "browser/kopieren.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -28,27 +29,13 @@ namespace {
 
 const QString STANDARD = QStringLiteral("Standard");
 
-// Title case as Python writes it: a letter that starts a run of letters upper case, every
-// other letter lower case ("abc-def" -> "Abc-Def").
-QString titelschrift(const QString& text) {
-    QString aus;
-    bool davor_buchstabe = false;
-    for (const char32_t c : basis::codepunkte(text)) {
-        const QString zeichen = basis::aus_codepunkten(std::u32string(1, c));
-        const bool buchstabe = QChar::isLetter(c);
-        aus += buchstabe ? (davor_buchstabe ? basis::klein(zeichen) : basis::gross(zeichen)) : zeichen;
-        davor_buchstabe = buchstabe;
-    }
-    return aus;
-}
-
 // The working name proposed for a new market profile: the retailer's first domain label in
 // title case, or a neutral name when the address names no retailer. A profile name is data,
 // so it is not translated.
 QString vorschlag_fuer(const QString& adresse) {
     const QString domain = db::domain_von(basis::trimmen(adresse));
     if (domain.isEmpty()) return QStringLiteral("Neuer Markt \u2013 in Prüfung");
-    return titelschrift(domain.section(QLatin1Char('.'), 0, 0)) + QStringLiteral(" \u2013 neuer Markt");
+    return basis::titelschrift(domain.section(QLatin1Char('.'), 0, 0)) + QStringLiteral(" \u2013 neuer Markt");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shopfenster/shopfenster.h"
 
 #include "basis/text.h"
+#include "basis/titelschrift.h"
 #include "browser/kopieren.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
@@ -101,34 +102,13 @@ QString ShopFenster::_aktueller_shop_domain() {
     return gezeigt.isEmpty() ? _adressdomain() : gezeigt;
 }
 
-namespace {
-
-// Python-style title case: a letter that starts a run of letters upper case, the rest lower.
-QString titelschrift(const QString& text) {
-    QString aus;
-    aus.reserve(text.size());
-    bool in_wort = false;
-    for (const QChar c : text) {
-        if (c.isLetter()) {
-            aus += in_wort ? c.toLower() : c.toUpper();
-            in_wort = true;
-        } else {
-            aus += c;
-            in_wort = false;
-        }
-    }
-    return aus;
-}
-
-}  // namespace
-
 void ShopFenster::_profil_anlegen() {
     if (!db) return;
     const QString quelle = _aktuelles_profil();
     QString domain = shopwahl ? shopwahl->currentData().toString() : QString();
     if (domain.isEmpty()) domain = _adressdomain();
     const QString vorschlag = domain.isEmpty() ? QStringLiteral("Neuer Markt – in Prüfung")
-                                               : titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
+                                               : basis::titelschrift(domain.section(QLatin1Char('.'), 0, 0)) +
                                                      QStringLiteral(" – neuer Markt");
     QPointer<ShopFenster> selbst(this);
     const std::optional<QString> eingabe = rueckfrage::dienst().text_eingabe(

@@ -2,6 +2,7 @@
 
 #include "basis/muster.h"
 #include "basis/text.h"
+#include "basis/titelschrift.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 
@@ -243,18 +244,7 @@ QString profilname(const QString& domain, const QString& ziel) {
     QString shop = domain.isEmpty() ? QStringLiteral("Markt") : domain;
     const qsizetype punkt = shop.indexOf(u'.');
     if (punkt >= 0) shop.truncate(punkt);
-    shop = basis::trimmen(shop);
-    QString titel;
-    bool in_wort = false;
-    for (const QChar c : shop) {
-        if (c.isLetter()) {
-            titel += in_wort ? c.toLower() : c.toUpper();
-            in_wort = true;
-        } else {
-            titel += c;
-            in_wort = false;
-        }
-    }
+    QString titel = basis::titelschrift(basis::trimmen(shop));
     if (titel.isEmpty()) titel = QStringLiteral("Markt");
     const QString markt = basis::woerter_teilen(ziel).join(u' ');
     return anfang(titel + QStringLiteral(" \u2013 ") + markt, 80);
