@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     if (!marke) marke.emplace();
 
     QApplication anwendung(argc, argv);
+    // Before any window can make a page: the engine reads its sandbox switches then.
+    browser::sandkasten_fuer_root();
     QApplication::setApplicationName(basis::PROGRAMM);
     QApplication::setApplicationDisplayName(basis::PROGRAMM);
     QApplication::setOrganizationName(QStringLiteral("Ruvik Orsenhald"));

@@ -8,6 +8,8 @@
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 
+#include "browser/profile.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -132,6 +134,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Before any window can make a page: the engine reads its sandbox switches then.
+    browser::sandkasten_fuer_root();
     QStringList argumente = QCoreApplication::arguments().mid(1);
 
     if (argumente.size() == 1 && (argumente[0] == QLatin1String("--hilfe") || argumente[0] == QLatin1String("-h") ||

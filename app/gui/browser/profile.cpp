@@ -99,17 +99,14 @@ bool schaltet_sandkasten_ab(const QString& flagge) {
                        [name](const QString& n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
 }
 
-// Chromium refuses its sandbox to the superuser and ends the process on the first profile.
-// Only then, started as root, does the embedded browser run without it, as Chromium itself
-// offers; every other user keeps the sandbox.
+}  // namespace
+
 void sandkasten_fuer_root() {
     static bool geprueft = false;
     if (geprueft) return;
     geprueft = true;
     detail::sandkasten_pruefen(plattform::als_root(), QCoreApplication::arguments());
 }
-
-}  // namespace
 
 bool ist_profilordner(const QString& ordner) {
     static const QRegularExpression MUSTER(QStringLiteral("\\Abrowser(_[a-z0-9_-]+)?\\z"));

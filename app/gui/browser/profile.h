@@ -81,6 +81,13 @@ bool motor_startet();
 // The names of the profiles made so far, in the order they were made.
 QStringList profilnamen();
 
+// Decides once per process, before the engine starts, whether its sandbox may be off: only
+// for the superuser, whom Chromium refuses it; for anyone else whatever would switch it off is
+// removed (detail::sandkasten_pruefen). The engine reads this when its first page or profile
+// is made, whichever profile that is, so start-up calls it right after the application
+// object; opening a profile calls it again for other entry points.
+void sandkasten_fuer_root();
+
 // Asks every profile's cookie store to load all cookies, then runs the event loop for
 // `wartezeit_ms` milliseconds, so the engine writes its pending cookie work. Returns at once
 // when no profile exists.
