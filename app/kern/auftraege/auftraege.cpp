@@ -1,12 +1,12 @@
 #include "auftraege/auftraege.h"
 
 #include "basis/fehler.h"
+#include "http/http.h"
 #include "sprache/sprache.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -37,38 +37,6 @@ QVariant als_variant(const std::optional<basis::Json>& wert) {
 
 // --- logo download ---------------------------------------------------------------------------
 
-struct Koerper {
-    QByteArray daten;
-    qsizetype grenze = 0;
-    bool gekappt = false;
-};
-
-size_t koerper_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* nutzer) {
-    auto* k = static_cast<Koerper*>(nutzer);
-    const size_t n = groesse * anzahl;
-    const size_t frei = static_cast<size_t>(k->grenze - k->daten.size());
-    if (n <= frei) {
-        k->daten.append(zeiger, static_cast<qsizetype>(n));
-        return n;
-    }
-    // Keep what fits and stop the transfer: the rest is never read.
-    k->daten.append(zeiger, static_cast<qsizetype>(frei));
-    k->gekappt = true;
-    return 0;
-}
-
-// The library's global set-up is done by netz_vorbereiten() on the GUI thread before the job
-// is started, never here on the pool thread.
-struct CurlHandle {
-    CURL* h = nullptr;
-    CurlHandle() : h(curl_easy_init()) {}
-    ~CurlHandle() {
-        if (h) curl_easy_cleanup(h);
-    }
-    CurlHandle(const CurlHandle&) = delete;
-    CurlHandle& operator=(const CurlHandle&) = delete;
-};
-
 struct Logoantwort {
     bool ok = false;
     QByteArray daten;
@@ -76,39 +44,21 @@ struct Logoantwort {
 };
 
 Logoantwort logo_holen(const QString& url, long zeitlimit_ms) {
+    http::Anfrage anfrage;
+    anfrage.url = url;
+    anfrage.kopf = {{QStringLiteral("User-Agent"), QStringLiteral("Kelvaro-Icon/1.0")}};
+    anfrage.max_bytes = LogoAuftrag::MAX_BYTES;
+    anfrage.gesamt_ms = int(zeitlimit_ms);
+    anfrage.max_umleitungen = 5;
     Logoantwort a;
-    const QUrl adresse(url);
-    const QString schema = adresse.scheme().toLower();
-    if (!adresse.isValid() || (schema != u"http" && schema != u"https")) return a;
-
-    CurlHandle c;
-    if (!c.h) return a;
-    const QByteArray ziel = url.toUtf8();
-    Koerper koerper;
-    koerper.grenze = LogoAuftrag::MAX_BYTES;
-
-    curl_easy_setopt(c.h, CURLOPT_URL, ziel.constData());
-    curl_easy_setopt(c.h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c.h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c.h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c.h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c.h, CURLOPT_USERAGENT, "Kelvaro-Icon/1.0");
-    curl_easy_setopt(c.h, CURLOPT_TIMEOUT_MS, zeitlimit_ms);
-    curl_easy_setopt(c.h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c.h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c.h, CURLOPT_WRITEFUNCTION, koerper_sammeln);
-    curl_easy_setopt(c.h, CURLOPT_WRITEDATA, &koerper);
-
-    const CURLcode code = curl_easy_perform(c.h);
-    long status = 0;
-    curl_easy_getinfo(c.h, CURLINFO_RESPONSE_CODE, &status);
-    const bool gelesen = code == CURLE_OK || (code == CURLE_WRITE_ERROR && koerper.gekappt);
-    if (!gelesen || status < 200 || status > 299) return a;  // the type was never read then
-
-    char* typ = nullptr;
-    if (curl_easy_getinfo(c.h, CURLINFO_CONTENT_TYPE, &typ) == CURLE_OK && typ) a.typ = QString::fromUtf8(typ);
-    a.daten = std::move(koerper.daten);
-    a.ok = true;
+    try {
+        http::Antwort antwort = http::abrufen(anfrage);
+        a.typ = antwort.kopfwert(QStringLiteral("Content-Type")).value_or(QString());
+        a.daten = std::move(antwort.koerper);
+        a.ok = true;
+    } catch (const basis::Laufzeitfehler&) {
+        // Not an address of the web, no answer, no 2xx: no logo, and no type read.
+    }
     return a;
 }
 

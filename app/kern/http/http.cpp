@@ -204,7 +204,7 @@ Antwort abrufen(const Anfrage& anfrage) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::max(1, anfrage.verbinden_s)));
-    if (anfrage.gesamt_s > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT, long(anfrage.gesamt_s));
+    if (anfrage.gesamt_ms > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(anfrage.gesamt_ms));
     if (anfrage.langsam_s > 0) {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(std::max(1, anfrage.langsam_bytes)));
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(anfrage.langsam_s));

@@ -25,7 +25,7 @@ struct Anfrage {
     Kopfliste kopf;                  // sent in this order; a name or value holding CR, LF or NUL is refused
     qint64 max_bytes = 2'000'000;    // cap for the body as received and for its inflated form
     int verbinden_s = 12;            // connect time-out
-    int gesamt_s = 120;              // cap for the whole transfer; 0: none
+    int gesamt_ms = 120'000;         // cap for the whole transfer in milliseconds; 0: none
     int langsam_s = 12;              // a step that moves less than langsam_bytes per second for this long fails; 0: off
     int langsam_bytes = 1;
     int max_umleitungen = 10;

@@ -98,7 +98,7 @@ QString _holen(const QString& url, int timeout) {
     // server sending a byte now and then cannot hold a worker for ever.
     anfrage.verbinden_s = timeout;
     anfrage.langsam_s = timeout;
-    anfrage.gesamt_s = 5 * timeout;
+    anfrage.gesamt_ms = 5 * timeout * 1000;
     const http::Antwort antwort = http::abrufen(anfrage);
     const QString name = zeichensatz(antwort.kopfwert(QStringLiteral("Content-Type")));
     std::optional<QStringConverter::Encoding> kodierung =

@@ -129,7 +129,7 @@ std::vector<basis::Json> suche(const QString& begriff, int timeout, int grenze, 
     anfrage.verbinden_s = timeout;
     anfrage.langsam_s = timeout;
     // A server dripping a byte now and then would pass the low-speed check for ever.
-    anfrage.gesamt_s = 5 * timeout;
+    anfrage.gesamt_ms = 5 * timeout * 1000;
     anfrage.entpacken = false;
 
     http::Antwort antwort;
