@@ -9,6 +9,7 @@
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
+#include "theme/statuszeile.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -129,14 +130,9 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     for (QPushButton* knopf : {btn_anmelden, btn_neu, btn_umbenennen, btn_notiz, btn_loeschen}) befehle->addWidget(knopf);
     aufbau->addWidget(befehle);
 
-    statusfeld = new QFrame(this);
-    statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
-    auto* status_aufbau = new QVBoxLayout(statusfeld);
-    status_aufbau->setContentsMargins(12, 8, 12, 8);
-    status = new QLabel(statusfeld);
-    status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
-    status_aufbau->addWidget(status);
+    const theme::Statusfeld statuszeile = theme::statusfeld_bauen(this);
+    statusfeld = statuszeile.feld;
+    status = statuszeile.zeile;
     aufbau->addWidget(statusfeld);
 
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);

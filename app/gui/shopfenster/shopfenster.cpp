@@ -11,6 +11,7 @@
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
+#include "theme/statuszeile.h"
 #include "wege/wege.h"
 
 #include <QComboBox>
@@ -206,17 +207,11 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     _browserseite_setzen(_aktuelles_profil());
     aufbau->addWidget(ansicht, 1);
 
-    browserstatus = new QFrame(this);
+    const theme::Statusfeld statuszeile = theme::statusfeld_bauen(this, QMargins(12, 7, 12, 7));
+    browserstatus = statuszeile.feld;
     browserstatus->setObjectName(QStringLiteral("browserstatus"));
-    browserstatus->setProperty("rolle", QStringLiteral("statusfeld"));
-    auto* statusaufbau = new QVBoxLayout(browserstatus);
-    statusaufbau->setContentsMargins(12, 7, 12, 7);
-    browsermeldung = new QLabel(browserstatus);
+    browsermeldung = statuszeile.zeile;
     browsermeldung->setObjectName(QStringLiteral("browsermeldung"));
-    browsermeldung->setWordWrap(true);
-    // Status texts may carry page titles and addresses.
-    browsermeldung->setTextFormat(Qt::PlainText);
-    statusaufbau->addWidget(browsermeldung);
     aufbau->addWidget(browserstatus);
     _browser_melden(t("Händler auswählen. Die passende Startseite wird automatisch geöffnet."));
 

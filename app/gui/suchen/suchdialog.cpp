@@ -112,14 +112,9 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
     theme::klappliste_einrichten({shopwahl});
     wurzel->addWidget(leistenbereich);
 
-    statusfeld = new QFrame(this);
-    statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
-    auto* status_aufbau = new QVBoxLayout(statusfeld);
-    status_aufbau->setContentsMargins(10, 6, 10, 6);
-    status = new QLabel(statusfeld);
-    status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
-    status_aufbau->addWidget(status);
+    const theme::Statusfeld statuszeile = theme::statusfeld_bauen(this, QMargins(10, 6, 10, 6));
+    statusfeld = statuszeile.feld;
+    status = statuszeile.zeile;
     wurzel->addWidget(statusfeld);
 
     auto* teiler = new QSplitter(Qt::Vertical, this);

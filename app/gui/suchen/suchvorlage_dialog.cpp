@@ -149,18 +149,14 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     reihe->addStretch(1);
     s2->addWidget(reihe);
     s2->addSpacing(8);
-    statusfeld = new QFrame(schritt2);
-    statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
-    auto* sf = new QVBoxLayout(statusfeld);
-    sf->setContentsMargins(10, 6, 10, 6);
-    sf->setSpacing(2);
-    status = new QLabel(t("Zuerst eine Beispielsuche laden."), statusfeld);
-    status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
+    const theme::Statusfeld statuszeile = theme::statusfeld_bauen(schritt2, QMargins(10, 6, 10, 6));
+    statusfeld = statuszeile.feld;
+    status = statuszeile.zeile;
+    status->setText(t("Zuerst eine Beispielsuche laden."));
+    statuszeile.aufbau->setSpacing(2);
     status_detail = picker::beschriftung(QString(), QStringLiteral("hinweis"));
     status_detail->setParent(statusfeld);
-    sf->addWidget(status);
-    sf->addWidget(status_detail);
+    statuszeile.aufbau->addWidget(status_detail);
     s2->addWidget(statusfeld);
     wurzel->addWidget(schritt2);
 

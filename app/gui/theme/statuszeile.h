@@ -6,10 +6,23 @@
 
 #include <QString>
 
+#include <QMargins>
+
 class QFrame;
 class QLabel;
+class QVBoxLayout;
+class QWidget;
 
 namespace theme {
+
+struct Statusfeld {
+    QFrame* feld = nullptr;        // property rolle "statusfeld"
+    QVBoxLayout* aufbau = nullptr; // room for further lines under `zeile`
+    QLabel* zeile = nullptr;       // plain text, word-wrapped: messages may carry page texts
+};
+
+// A status frame for `eltern` holding one message line.
+Statusfeld statusfeld_bauen(QWidget* eltern, const QMargins& raender = QMargins(12, 8, 12, 8));
 
 // The palette role of a message kind: "gut", "warnung" and "fehler" have their own,
 // anything else ("neutral" too) takes "akzent".

@@ -128,14 +128,9 @@ WebsucheDialog::WebsucheDialog(const Vorgaben& v)
     layouthilfe::teiler_merken(teiler, db, QStringLiteral("websuche_teiler"), QList<int>{360, 800});
     wurzel->addWidget(teiler, 1);
 
-    statusfeld = new QFrame(this);
-    statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
-    auto* status_aufbau = new QVBoxLayout(statusfeld);
-    status_aufbau->setContentsMargins(12, 8, 12, 8);
-    status = new QLabel(statusfeld);
-    status->setTextFormat(Qt::PlainText);
-    status->setWordWrap(true);
-    status_aufbau->addWidget(status);
+    const theme::Statusfeld statuszeile = theme::statusfeld_bauen(this);
+    statusfeld = statuszeile.feld;
+    status = statuszeile.zeile;
     wurzel->addWidget(statusfeld);
 
     auto* unten = new QHBoxLayout;
