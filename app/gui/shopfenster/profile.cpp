@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <set>
+
 namespace shopfenster {
 
 using sprache::t;
@@ -202,6 +204,19 @@ void ShopFenster::_stand_zeigen() {
     const qint64 zahl = db ? db->artikel_im_profil(profil) : 0;
     if (zahl > 0) teile << sprache::t_n("{n} Artikel nutzt ihn", "{n} Artikel nutzen ihn", zahl);
     profilinfo->setText(teile.join(QStringLiteral("   ·   ")));
+}
+
+QString ShopFenster::_freier_name(const QString& basis_name, qsizetype laenge) {
+    std::set<QString> vergeben;
+    if (db)
+        for (const QString& name : db->profilnamen(true)) vergeben.insert(basis::falten(name));
+    QString kandidat = basis_name;
+    // The number always goes after the base, never after the last candidate.
+    for (int n = 2; vergeben.count(basis::falten(kandidat)); ++n) {
+        kandidat = basis_name + QLatin1Char(' ') + QString::number(n);
+        if (laenge >= 0) kandidat.truncate(laenge);
+    }
+    return kandidat;
 }
 
 }  // namespace shopfenster

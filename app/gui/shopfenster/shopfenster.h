@@ -218,6 +218,9 @@ protected:
     static QString _seitendomain(const QUrl& adresse);
     // The domain of the address line; empty without one.
     QString _adressdomain() const;
+    // The first of `basis_name`, then it with " 2", " 3", … (each cut to `laenge` when that
+    // is not negative) that no profile bears, letter case folded.
+    QString _freier_name(const QString& basis_name, qsizetype laenge = -1);
     void _profil_wechseln();
     void _profil_anlegen();
     void _profil_umbenennen();

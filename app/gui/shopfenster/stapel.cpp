@@ -19,8 +19,6 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include <set>
-
 namespace shopfenster {
 
 using sprache::t;
@@ -95,14 +93,7 @@ void ShopFenster::_marktstapel_sperren(bool an) {
 
 QString ShopFenster::_freier_profilname(const QString& domain, const QString& ziel) {
     // The store trims names: a cut right after a blank must not make a taken name look free.
-    const QString basis_name = basis::trimmen(markttraining::profilname(domain, ziel));
-    std::set<QString> vergeben;
-    if (db)
-        for (const QString& name : db->profilnamen(true)) vergeben.insert(basis::falten(name));
-    QString kandidat = basis_name;
-    for (int n = 2; vergeben.count(basis::falten(kandidat)); ++n)
-        kandidat = basis_name + QLatin1Char(' ') + QString::number(n);
-    return kandidat;
+    return _freier_name(basis::trimmen(markttraining::profilname(domain, ziel)));
 }
 
 void ShopFenster::_marktstapel_naechster() {

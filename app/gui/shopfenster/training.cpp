@@ -4,7 +4,6 @@
 // the market stored in the real profile never changes.
 #include "shopfenster/shopfenster.h"
 
-#include "basis/text.h"
 #include "browser/kopieren.h"
 #include "browser/profile.h"
 #include "browser/verwerfen.h"
@@ -22,8 +21,6 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include <set>
-
 namespace shopfenster {
 
 using sprache::t;
@@ -40,15 +37,7 @@ const QString SCHULUNG_PRAEFIX = QStringLiteral("Schulung – ");
 QString ShopFenster::_markttraining_skript() const { return webjs::training_js(); }
 
 QString ShopFenster::_freier_schulungsprofilname(const QString& quelle) {
-    const QString basis_name = (SCHULUNG_PRAEFIX + quelle).left(70);
-    std::set<QString> vergeben;
-    if (db)
-        for (const QString& name : db->profilnamen(true)) vergeben.insert(basis::falten(name));
-    QString kandidat = basis_name;
-    // The number always goes after the base, never after the last candidate.
-    for (int n = 2; vergeben.count(basis::falten(kandidat)); ++n)
-        kandidat = (basis_name + QLatin1Char(' ') + QString::number(n)).left(80);
-    return kandidat;
+    return _freier_name((SCHULUNG_PRAEFIX + quelle).left(70), 80);
 }
 
 void ShopFenster::_schulungskopie_verwerfen(const QString& name) {
