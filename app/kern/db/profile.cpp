@@ -68,9 +68,11 @@ std::string utf8(const QString& t) { return t.toUtf8().toStdString(); }
 }  // namespace
 
 std::vector<Zeile> Datenbank::profile(bool mit_internen) {
+    // One pass over the sources counts them for every profile at once.
     std::vector<Zeile> zeilen = con.abfrage(
-        u"SELECT p.*, (SELECT COUNT(*) FROM artikel a  WHERE a.browserprofil = p.name) AS artikel "
-        u"FROM browserprofil p ORDER BY (p.name = 'Standard') DESC, p.name");
+        u"SELECT p.*, COALESCE(c.n, 0) AS artikel FROM browserprofil p "
+        u"LEFT JOIN (SELECT browserprofil, COUNT(*) AS n FROM artikel GROUP BY browserprofil) c "
+        u"ON c.browserprofil = p.name ORDER BY (p.name = 'Standard') DESC, p.name");
     if (mit_internen) return zeilen;
     // A training copy that a source uses is listed like every other profile.
     std::erase_if(zeilen, ist_schulungsprofil);
