@@ -1,6 +1,6 @@
 // The market check run in the article dialog against a fixture retailer whose price follows
 // a market cookie: the start's conditions, the profiles it picks, the saved-profile pass with
-// its pacing, reading and time-out on the test clock, a security page ending the check
+// its pacing, reading (three attempts with their repeats) and time-out on the test clock, a security page ending the check
 // through the account protection, late steps of an ended run, and the ways a run ends.
 #include "basis/json.h"
 #include "basis/uhr.h"
@@ -24,6 +24,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 
 using marktpruefung::Eintrag;
@@ -37,6 +38,8 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 const QString HOST = s("www.kette.test");
 const QString NORD = s("Kette – Nord");
 const QString SUED = s("Kette – Süd");
+// The article's EAN; the fixture's product data name it once a market is chosen.
+const QString EAN = s("4012345678901");
 
 QString adresse(const char* pfad) { return s("https://www.kette.test") + s(pfad); }
 
@@ -67,6 +70,7 @@ std::unique_ptr<ArtikelDialog> neuer_dialog(db::Datenbank* datenbank, const QStr
     v.datenbank = datenbank;
     v.felder = preisfelder();
     auto d = std::make_unique<ArtikelDialog>(v);
+    d->feld_ean->setText(EAN);
     // The profile first: with an address in the field, a change of profile reloads the
     // dialog's own page.
     if (!profil.isEmpty()) d->feld_profil->setCurrentIndex(d->feld_profil->findData(profil));
@@ -81,15 +85,24 @@ bool markt_waehlen(const QString& profil, const char* markt) {
 }
 
 // Drives the run on the test clock until `ziel` holds or the run has ended: page loads
-// and scripts take real time, the waits between them run on the clock.
+// and scripts take real time, the waits between them run on the clock; a repeated reading
+// (1100 or 1600 ms) is let run exactly when it was asked for.
 template <typename F>
 bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 60000) {
     QElapsedTimer dauer;
     dauer.start();
+    qsizetype gesehen = uhr.registrierte().size();
     while (p.laeuft() && !ziel()) {
         if (dauer.elapsed() > grenze_ms) return false;
+        const QList<int> registriert = uhr.registrierte();
+        int wiederholung = 0;
+        for (qsizetype i = std::min(gesehen, registriert.size()); i < registriert.size(); ++i)
+            if (registriert[i] == 1100 || registriert[i] == 1600) wiederholung = registriert[i];
+        gesehen = registriert.size();
         const QString phase = p.lauf()->phase;
-        if (phase == s("warten"))
+        if (wiederholung)
+            uhr.vorspulen(wiederholung);
+        else if (phase == s("warten"))
             uhr.vorspulen(1200);
         else if (phase == s("fertig"))
             uhr.vorspulen(0);
@@ -120,8 +133,14 @@ private slots:
             QString preis;
             if (kekse.contains(s("markt=nord"))) preis = s("1,29 €");
             if (kekse.contains(s("markt=sued"))) preis = s("1,49 €");
+            // The product data come with a chosen market only.
+            const QString daten =
+                preis.isEmpty() ? QString()
+                                : s("<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":"
+                                    "\"Apfelsaft 1 l\",\"gtin13\":\"") +
+                                      EAN + s("\"}</script>");
             return testbib::Antwort::html(
-                s("<html><body><h1>Apfelsaft 1 l</h1>") +
+                s("<html><head><meta charset=\"utf-8\">") + daten + s("</head><body><h1>Apfelsaft 1 l</h1>") +
                 (preis.isEmpty() ? s("<p>Bitte wählen Sie einen Markt.</p>") : s("<span id=\"preis\">") + preis + s("</span>")) +
                 s("</body></html>"));
         });
@@ -280,8 +299,10 @@ private slots:
 
     // --- the saved-profile pass ----------------------------------------------------------
 
-    // Three profiles, two markets with their own price: each profile's page is read once, in
-    // order, with the progress shown; the end gives the buttons back and sums up.
+    // Three profiles, two markets with their own price: each profile's page is read in order,
+    // a price taken once two attempts agree, with the progress shown; a profile without a
+    // market shows no product and fails after its third attempt; the end gives the buttons
+    // back and sums up.
     void zwei_maerkte_zwei_preise() {
         Umgebung u({NORD, SUED});
         QVERIFY(markt_waehlen(NORD, "nord"));
@@ -305,8 +326,8 @@ private slots:
 
         QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->index == 3 && p->lauf()->phase == s("fertig"); }));
         QVERIFY(p->laeuft());
-        QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{NORD, s("1,29 €")}, {SUED, s("1,49 €")}}));
-        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{s("Standard"), s("kein Preis gefunden")}}));
+        QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{NORD, s("1,29 EUR")}, {SUED, s("1,49 EUR")}}));
+        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{s("Standard"), s("Produkt nicht eindeutig erkannt")}}));
         QCOMPARE(fortschritt->value(), 3);
         QCOMPARE(p->lauf()->seite->profile(), browser::profil(SUED));
         QVERIFY(!erste || erste != p->lauf()->seite);

@@ -1,13 +1,16 @@
-// Reading one market page, in its least form: the field-reading job runs once in the
-// program's script world; the first price field that reads as a price gives the market's
-// price, and a page whose status is a block signal ends the check through the account
-// protection. The fuller price decision (several attempts, the page's own product data,
-// conflicts between prices) builds on the same two steps.
+// Reading the article's saved price locations in one market page: every known price field
+// (the article's own, the dialog's, the retailer's template variants) in one script run in
+// the program's script world. The first accepted reading becomes the market's saved-location
+// price, the first of the article's own fields its article price; a block signal in the page
+// status ends the check through the account protection, any other page status discards the
+// readings. The page recogniser (erkennung.cpp) follows in every other case.
 #include "basis/fehler.h"
 #include "kontoschutz/kontoschutz.h"
+#include "marktpreis/seitenpreis.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "preise/preistext.h"
+#include "preise/verifiziert.h"
 #include "sprache/sprache.h"
 #include "webjs/antwort.h"
 #include "webjs/feldlesen.h"
@@ -23,10 +26,17 @@ using sprache::t;
 
 namespace {
 
-// A read price as display text: German amount and its currency sign.
+// Phases in which the market's outcome is recorded or the run has moved past the page: a
+// reading started now (a late load report or repeat) would file a second outcome.
+bool liest_nicht_mehr(const QString& phase) {
+    return phase == QStringLiteral("fertig") || phase == QStringLiteral("auto_zwischen") ||
+           phase == QStringLiteral("auto_final_sichern") || phase == QStringLiteral("zuordnung_sichern");
+}
+
+// The German amount, then one blank and the currency code when the reading names one.
 QString preistext(const preise::Preisfund& fund) {
     const QString betrag = preise::format_de(fund.betrag);
-    if (fund.waehrung.isEmpty() || fund.waehrung == QStringLiteral("EUR")) return betrag + QStringLiteral(" €");
+    if (fund.waehrung.isEmpty()) return betrag;
     return betrag + u' ' + fund.waehrung;
 }
 
@@ -34,68 +44,97 @@ QString preistext(const preise::Preisfund& fund) {
 
 void Marktpruefung::_marktcheck_fest_auslesen(int token, const QString& name, int index, QWebEnginePage* seite,
                                               int versuch, int kennung) {
-    Q_UNUSED(versuch);
     if (!_marktcheck || _marktcheck->token != token) return;
     if (!seite || _marktcheck->seite != seite) return;
     // The step counter always exists, so its test always applies.
     if (_marktcheck->auto_kennung != kennung) return;
-    if (_marktcheck->phase != QStringLiteral("warten")) return;
-    _marktcheck->phase = QStringLiteral("preisstellen");
-    if (_marktcheck->dialog)
-        _marktcheck->dialog->setLabelText(
-            t("Markt {aktuell} von {alle}: gespeicherte Preisstellen werden geprüft …\n{name}",
-              {{u"aktuell", QString::number(index + 1)},
-               {u"alle", QString::number(_marktcheck->profile.size())},
-               {u"name", name}}));
+    if (liest_nicht_mehr(_marktcheck->phase)) return;
+    Marktlauf& lauf = *_marktcheck;
+    lauf.phase = QStringLiteral("preisstellen");
+    if (lauf.dialog) {
+        QString text;
+        if (lauf.final_auswahl)
+            text = t("Gewählter Markt wird übernommen: Artikel und Preis werden erneut geprüft …\n{markt}",
+                     {{u"markt", lauf.auto_ziel.isEmpty() ? name : lauf.auto_ziel}});
+        else if (lauf.auto_modus)
+            text = t("Temporärer Markt {aktuell} von {alle}: gespeicherte Preisstellen werden geprüft …",
+                     {{u"aktuell", QString::number(index + 1)}, {u"alle", QString::number(lauf.auto_maerkte.size())}});
+        else
+            text = t("Markt {aktuell} von {alle}: gespeicherte Preisstellen werden geprüft …\n{name}",
+                     {{u"aktuell", QString::number(index + 1)},
+                      {u"alle", QString::number(lauf.profile.size())},
+                      {u"name", name}});
+        lauf.dialog->setLabelText(text);
+    }
     const basis::Json auftrag = _marktcheck_feste_auftrag();
-    // Also without a field the script runs: its page-fact entry tells a security page apart.
+    if (auftrag.empty()) {
+        lauf.fester_preis.clear();
+        lauf.artikelpreis.clear();
+        _marktcheck_auto_auslesen(token, name, index, seite, versuch);
+        return;
+    }
     const QString skript = webjs::extract_many_js(auftrag);
     QPointer<QWebEnginePage> page(seite);
     browser::skript_gestempelt(
         seite, this, _lesestempel, _lesestempel.neu(), skript,
-        [this, token, name, page](const QVariant& antwort) { _marktcheck_fest_ergebnis(token, name, page, antwort); },
+        [this, token, name, index, page, versuch, kennung](const QVariant& antwort) {
+            _marktcheck_fest_ergebnis(token, name, index, page, antwort, versuch, kennung);
+        },
         "Marktpruefung.fest_ergebnis");
 }
 
-void Marktpruefung::_marktcheck_fest_ergebnis(int token, const QString& name, QWebEnginePage* seite,
-                                              const QVariant& rohdaten) {
+void Marktpruefung::_marktcheck_fest_ergebnis(int token, const QString& name, int index, QWebEnginePage* seite,
+                                              const QVariant& rohdaten, int versuch, int kennung) {
     if (!_marktcheck || _marktcheck->token != token) return;
     if (!seite || _marktcheck->seite != seite) return;
+    if (_marktcheck->auto_kennung != kennung) return;
     if (_marktcheck->phase != QStringLiteral("preisstellen")) return;
 
-    // The job again, to tell each answer's id by the field list the script started with.
+    // The job again, to name each reading's field. A reading for an id the job does not
+    // hold is page-made and counts for nothing.
     const basis::Json auftrag = _marktcheck_feste_auftrag();
-    std::map<std::string, size_t> stelle_von;
-    for (size_t i = 0; i < auftrag.size(); ++i) stelle_von.emplace(auftrag[i].at("id").get<std::string>(), i);
+    std::map<std::string, QString> name_von;
+    for (const basis::Json& eintrag : auftrag)
+        name_von.emplace(webjs::antwort::feld(eintrag, "id", 200),
+                         QString::fromStdString(webjs::antwort::feld(eintrag, "name", 500)));
 
     const std::optional<basis::Json> ergebnis = webjs::antwort::lesen(rohdaten);
-    QString preis;
+    QString fest;
+    QString artikel;
+    QString seitenstatus;
     if (ergebnis && ergebnis->is_array()) {
         for (const basis::Json& eintrag : *ergebnis) {
             if (!eintrag.is_object()) continue;
             const std::string id = webjs::antwort::feld(eintrag, "id", 200);
             if (id == "__aktion__") {
-                const QString status = QString::fromStdString(webjs::antwort::feld(eintrag, "seitenstatus", 500));
-                if (kontoschutz::ist_sperrsignal(status)) {
-                    _marktcheck_kontoschutz_sperren(token, status);
-                    return;
-                }
+                seitenstatus = QString::fromStdString(webjs::antwort::feld(eintrag, "seitenstatus", 500));
                 continue;
             }
-            if (!preis.isEmpty()) continue;
-            const auto stelle = stelle_von.find(id);
-            if (stelle == stelle_von.end() || stelle->second >= auftrag.size()) continue;
             const auto ok = eintrag.find("ok");
             if (ok == eintrag.end() || !ok->is_boolean() || !ok->get<bool>()) continue;
+            const auto feld = name_von.find(id);
+            if (feld == name_von.end()) continue;
             const QString text = QString::fromStdString(webjs::antwort::feld(eintrag, "text", 2000));
-            const preise::Preisfund fund = preise::find_price(text);
-            if (!fund.betrag || *fund.betrag <= 0) continue;
-            preis = preistext(fund);
-            if (id.rfind("artikel:", 0) == 0) _marktcheck->artikelpreis = preis;
+            // Unit, base and per-quantity prices never stand for the selling price.
+            if (marktpreis::_marktcheck_ist_einheitspreis(QStringView(text), QStringView(feld->second))) continue;
+            const QString selektor = QString::fromStdString(webjs::antwort::feld(eintrag, "selektor", 2000));
+            const bool strukturiert = webjs::antwort::feld(eintrag, "quelle", 20) == "daten";
+            const preise::Preisfund fund = preise::find_verified_price(QStringView(text), selektor, strukturiert);
+            if (!fund.betrag || !(*fund.betrag > 0)) continue;
+            const QString preis = preistext(fund);
+            if (fest.isEmpty()) fest = preis;
+            if (artikel.isEmpty() && id.rfind("artikel:", 0) == 0) artikel = preis;
         }
     }
-    _marktcheck->fester_preis = preis;
-    _marktcheck_abschliessen_profil(token, name, seite, preis);
+    if (kontoschutz::ist_sperrsignal(seitenstatus)) {
+        _marktcheck_kontoschutz_sperren(token, seitenstatus);
+        return;
+    }
+    // An expired session or a market without delivery address shows prices that are not
+    // this market's.
+    _marktcheck->fester_preis = seitenstatus.isEmpty() ? fest : QString();
+    _marktcheck->artikelpreis = seitenstatus.isEmpty() ? artikel : QString();
+    _marktcheck_auto_auslesen(token, name, index, seite, versuch);
 }
 
 }  // namespace marktpruefung

@@ -7,7 +7,7 @@
 //
 // One class, one file per concern: start (start.cpp), matching profiles (profilwahl.cpp), the
 // saved-profile pass (durchgang.cpp), protected loading (laden.cpp), the field-reading job
-// (auftrag.cpp), reading a page (lesen.cpp), recording an outcome (ausgang.cpp), the end
+// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp), recording an outcome (ausgang.cpp), the end
 // (ende.cpp).
 //
 // Every asynchronous step carries the run token (and the page it works on, the load number or
@@ -16,6 +16,7 @@
 
 #include "basis/json.h"
 #include "browser/stempel.h"
+#include "marktpreis/antwort.h"
 #include "marktpruefung/lauf.h"
 
 #include <QObject>
@@ -36,6 +37,7 @@ class TestWebArtikeldialogMarktprofil;
 }
 
 class TestWebMarktpruefungLauf;
+class TestWebMarktpruefungLesen;
 
 namespace marktpruefung {
 
@@ -74,10 +76,20 @@ private:
     QWidget* _marktcheck_renderansicht(QWebEnginePage* seite);
     void _marktcheck_seite_entsorgen(Marktlauf& lauf);
 
-    // Reading a page.
+    // Reading a page: the saved price locations (lesen.cpp), then the page recogniser and the
+    // market's decision (erkennung.cpp), in up to three attempts. `kennung` is the step
+    // counter `auto_kennung` the step belongs to.
     void _marktcheck_fest_auslesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
                                    int kennung);
-    void _marktcheck_fest_ergebnis(int token, const QString& name, QWebEnginePage* seite, const QVariant& rohdaten);
+    void _marktcheck_fest_ergebnis(int token, const QString& name, int index, QWebEnginePage* seite,
+                                   const QVariant& rohdaten, int versuch, int kennung);
+    void _marktcheck_auto_auslesen(int token, const QString& name, int index, QWebEnginePage* seite, int versuch);
+    void _marktcheck_auto_ergebnis(int token, const QString& name, int index, QWebEnginePage* seite, int versuch,
+                                   const QVariant& rohdaten, int kennung);
+    // Whether `seite` still shows the run's product address (same retailer, same path).
+    static bool _marktcheck_ist_produktseite(const Marktlauf& lauf, const QWebEnginePage* seite);
+    // The article as the page judges see it: the dialog's fields and form texts, the run's address.
+    marktpreis::Artikelangaben _marktcheck_artikelangaben() const;
 
     // Recording an outcome.
     void _marktcheck_abschliessen_profil(int token, const QString& name, QWebEnginePage* seite,
@@ -104,8 +116,12 @@ private:
     bool _beenden_laeuft = false;
     // Script answers of the page readings; each reading takes a new mark.
     browser::Stempel _lesestempel;
+    // The field list the running recogniser script was built from: its answer's indexes
+    // address this list.
+    basis::Json _erkennung_felder = basis::Json::array();
 
     friend class ::TestWebMarktpruefungLauf;
+    friend class ::TestWebMarktpruefungLesen;
     friend class picker::TestArtikeldialogRahmen;
     friend class picker::TestWebArtikeldialogMarktprofil;
 };

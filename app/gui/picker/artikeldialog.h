@@ -66,6 +66,7 @@ namespace marktpruefung {
 class Marktpruefung;
 }
 class TestWebMarktpruefungLauf;
+class TestWebMarktpruefungLesen;
 
 namespace picker {
 
@@ -293,6 +294,7 @@ private:
     marktpruefung::Marktpruefung* _marktpruefung = nullptr;
     friend class marktpruefung::Marktpruefung;
     friend class ::TestWebMarktpruefungLauf;
+    friend class ::TestWebMarktpruefungLesen;
     // The own price, factor and VAT as they were stored and first shown: while a field still
     // shows its first text (or value), `werte` hands back the stored value unchanged, so a
     // display rounded to two decimals never rewrites it.

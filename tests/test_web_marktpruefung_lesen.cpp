@@ -1,0 +1,424 @@
+// Reading one market page in the market check, against fixture shop pages: the saved price
+// locations, the page recogniser, three attempts on the test clock with the repeats after
+// 1100 and 1600 ms, the price decision (stable prices, pack prices, conflicts, unit and tier
+// prices), the product identity (redirects, another GTIN), the page states, the access check
+// that ends the check, and late answers that must change nothing.
+#include "basis/json.h"
+#include "basis/uhr.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "kontoschutz/kontoschutz.h"
+#include "marktpruefung/fortschritt.h"
+#include "marktpruefung/marktpruefung.h"
+#include "picker/artikeldialog.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWebEnginePage>
+
+#include <functional>
+#include <memory>
+
+using marktpruefung::Eintrag;
+using marktpruefung::Marktpruefung;
+using picker::ArtikelDialog;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+const QString HOST = s("www.lese-markt.test");
+const QString EAN = s("4012345678901");
+const QString STANDARD = s("Standard");
+
+QString adresse(const QString& pfad) { return s("https://www.lese-markt.test") + pfad; }
+
+// A product page: JSON-LD product data (name, GTIN, optional price) and a body.
+QString produktseite(const QString& name, const QString& gtin, const QString& datenpreis, const QString& koerper) {
+    basis::Json produkt{{"@context", "https://schema.org"}, {"@type", "Product"}, {"name", name.toStdString()}};
+    if (!gtin.isEmpty()) produkt["gtin13"] = gtin.toStdString();
+    if (!datenpreis.isEmpty())
+        produkt["offers"] = {{"@type", "Offer"}, {"price", datenpreis.toStdString()}, {"priceCurrency", "EUR"}};
+    return s("<html><head><meta charset=\"utf-8\"><script type=\"application/ld+json\">") +
+           QString::fromStdString(produkt.dump()) + s("</script></head><body><h1>") + name + s("</h1>") + koerper +
+           s("</body></html>");
+}
+
+struct Umgebung {
+    testbib::Datenordner ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+    Umgebung() {
+        datenbank = std::make_unique<db::Datenbank>(ordner.datei(s("roaming/lesen.db")));
+        browser::ordnerzuordnung_aus(*datenbank);
+    }
+};
+
+// The article's one price field, read at `selektor`.
+basis::Json preisfelder(const QString& selektor) {
+    return basis::Json::array({basis::Json{{"name", "Preis"},
+                                           {"selektor", selektor.toStdString()},
+                                           {"selektor_alt", basis::Json::array()},
+                                           {"ist_preis", true},
+                                           {"wert", ""}}});
+}
+
+std::unique_ptr<ArtikelDialog> neuer_dialog(db::Datenbank* datenbank, const QString& url,
+                                            const QString& selektor = s("#preis")) {
+    ArtikelDialog::Vorgaben v;
+    v.dunkel = false;
+    v.datenbank = datenbank;
+    v.felder = preisfelder(selektor);
+    auto d = std::make_unique<ArtikelDialog>(v);
+    d->feld_ean->setText(EAN);
+    d->feld_url->setText(url);
+    return d;
+}
+
+// Drives a run on the test clock until `ziel` holds or the run has ended. Page loads and
+// scripts take real time; the load wait and the repeats of a reading run on the clock, each
+// repeat exactly when it was asked for. `vor_wiederholung` runs right before a repeat is due.
+struct Treiber {
+    basis::TestUhr& uhr;
+    Marktpruefung& p;
+    qsizetype gesehen = 0;
+    QList<int> wiederholungen;
+    std::function<void(int)> vor_wiederholung;
+
+    Treiber(basis::TestUhr& u, Marktpruefung& pruefung) : uhr(u), p(pruefung) { gesehen = uhr.registrierte().size(); }
+
+    template <typename F>
+    bool bis(F ziel, int grenze_ms = 60000) {
+        QElapsedTimer dauer;
+        dauer.start();
+        while (p.laeuft() && !ziel()) {
+            if (dauer.elapsed() > grenze_ms) return false;
+            const QList<int> r = uhr.registrierte();
+            int faellig = 0;
+            for (qsizetype i = gesehen; i < r.size(); ++i)
+                if (r[i] == 1100 || r[i] == 1600) faellig = r[i];
+            gesehen = r.size();
+            const QString phase = p.lauf()->phase;
+            if (faellig) {
+                wiederholungen << faellig;
+                if (vor_wiederholung) vor_wiederholung(faellig);
+                uhr.vorspulen(faellig);
+            } else if (phase == s("warten")) {
+                uhr.vorspulen(1200);
+            } else if (phase == s("laden")) {
+                uhr.vorspulen(20);  // a slot of the account protection may be due
+            }
+            QTest::qWait(20);
+        }
+        return true;
+    }
+    bool bis_fertig() {
+        return bis([&] { return p.lauf()->phase == s("fertig"); });
+    }
+};
+
+// The recogniser's answer for a dialog with the one price field, as the page would give it.
+QVariant erkennung(const QString& preistext) {
+    basis::Json antwort{{"daten", {{"name", "Apfelsaft naturtrüb 1 l"}, {"gtin", EAN.toStdString()}}},
+                        {"seite", basis::Json::array({basis::Json{{"index", 0},
+                                                                  {"art", "preis"},
+                                                                  {"gefunden", true},
+                                                                  {"selektor", "#preis"},
+                                                                  {"varianten", basis::Json::array()},
+                                                                  {"text", preistext.toStdString()}}})},
+                        {"sperre", nullptr},
+                        {"zustand", nullptr}};
+    return QString::fromStdString(antwort.dump());
+}
+
+// The field reader's answer: the one field read, then the page record.
+QVariant feldlesung(const QString& text, const QString& seitenstatus = QString()) {
+    basis::Json antwort = basis::Json::array(
+        {basis::Json{{"id", "artikel:0"}, {"ok", true}, {"text", text.toStdString()}, {"selektor", "#preis"},
+                     {"quelle", "seite"}},
+         basis::Json{{"id", "__aktion__"}, {"ok", true}, {"seitenstatus", seitenstatus.toStdString()}}});
+    return QString::fromStdString(antwort.dump());
+}
+
+}  // namespace
+
+class TestWebMarktpruefungLesen : public QObject {
+    Q_OBJECT
+
+    static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
+
+private slots:
+    void initTestCase() {
+        auto seite = [](const QString& pfad, QString html, int status = 200) {
+            testbib::testweb().handler(HOST, pfad, [html, status](const testbib::Anfrage&) {
+                return testbib::Antwort::html(html, status);
+            });
+        };
+        const QString saft = s("Apfelsaft naturtrüb 1 l");
+        seite(s("/gut"), produktseite(saft, EAN, s("1.29"), s("<p>Preis: <span id=\"preis\">1,29 €</span></p>")));
+        seite(s("/pack"), produktseite(s("Mineralwasser still 6 x 1,5 l"), EAN, s("3.90"),
+                                       s("<p>Preis: <span id=\"preis\">0,65 €</span></p>")));
+        seite(s("/widerspruch"), produktseite(saft, EAN, s("3.99"), s("<p>Preis: <span id=\"preis\">2,49 €</span></p>")));
+        seite(s("/grundpreis"), produktseite(saft, EAN, QString(), s("<p><span id=\"preis\">7,96 €/kg</span></p>")));
+        seite(s("/wechselnd"), produktseite(saft, EAN, QString(), s("<p>Preis: <span id=\"preis\">1,99 €</span></p>")));
+        seite(s("/ausverkauft"),
+              produktseite(saft, EAN, QString(),
+                           s("<p>Preis: <span id=\"preis\">1,29 €</span></p><p>Dieser Artikel ist derzeit nicht "
+                             "verfügbar.</p>")));
+        seite(s("/weg"), s("<html><body><h1>Hoppla</h1><p>Dieses Produkt wurde leider nicht gefunden.</p></body></html>"));
+        seite(s("/fehlt"), s("<html><body><h1>404</h1><p>Seite nicht gefunden</p></body></html>"), 404);
+        seite(s("/anderes-produkt"),
+              produktseite(saft, EAN, s("1.29"), s("<p>Preis: <span id=\"preis\">1,29 €</span></p>")));
+        testbib::testweb().handler(HOST, s("/weiter"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(s("/anderes-produkt"));
+        });
+        seite(s("/fremd-gtin"),
+              produktseite(saft, s("4000000000002"), s("1.29"), s("<p>Preis: <span id=\"preis\">1,29 €</span></p>")));
+        seite(s("/staffel"),
+              produktseite(saft, EAN, QString(),
+                           s("<table class=\"staffelpreise\"><tr><th>Menge</th><th>Preis je Stück</th></tr>"
+                             "<tr><td>1</td><td>2,99 €</td></tr><tr><td>3+</td><td>2,49 €</td></tr></table>")));
+        seite(s("/anmeldung"), produktseite(saft, EAN, QString(),
+                                            s("<p>Bitte melden Sie sich an, um Preise zu sehen.</p>")));
+        seite(s("/sitzung"), produktseite(saft, EAN, QString(),
+                                          s("<p>Ihre Sitzung ist abgelaufen.</p><p>Preis: <span id=\"preis\">1,29 "
+                                            "€</span></p>")));
+        seite(s("/verkehr"), produktseite(saft, EAN, QString(),
+                                          s("<p>We detected unusual traffic from your network.</p><p>Preis: <span "
+                                            "id=\"preis\">1,29 €</span></p>")));
+        testbib::testweb().handler(HOST, s("/haengt"), [](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::html(s("<p>spät</p>"));
+            antwort.verzoegerung_ms = 8000;
+            return antwort;
+        });
+    }
+    void init() {
+        kontoschutz::instanz().vergessen();
+        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+    }
+    void cleanup() { kontoschutz::instanz().zufall_setzen({}); }
+
+    // --- one market's outcome ------------------------------------------------------------
+
+    void ausgang_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("selektor");  // the saved price location
+        QTest::addColumn<int>("liste");         // 0 treffer, 1 nicht_verfuegbar, 2 fehler
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("wiederholungen");
+        const QList<int> zwei{1100};
+        const QList<int> drei{1100, 1600};
+        QTest::newRow("bestaetigt") << s("/gut") << s("#preis") << 0 << s("1,29 EUR") << zwei;
+        // 3,90 / 0,65 = 6: the data price is the pack's, the visible one the bottle's. Without a
+        // saved price location (no selector), so the two page sources decide alone.
+        QTest::newRow("packung") << s("/pack") << QString() << 0 << s("3,90") << zwei;
+        QTest::newRow("widerspruch")
+            << s("/widerspruch") << s("#preis") << 1
+            << s("Preiswiderspruch – manuelle Prüfung erforderlich: Gespeicherte Preisstelle: 2,49 EUR · "
+                 "Sichtbarer Hauptpreis: 2,49 EUR · Produktdaten: 3,99")
+            << drei;
+        QTest::newRow("grundpreis zählt nie")
+            << s("/grundpreis") << s("#preis") << 1 << s("Produktseite erkannt, aber kein eindeutiger Preis gefunden")
+            << drei;
+        // The price of the smallest quantity, not the "3+" tier.
+        QTest::newRow("staffel") << s("/staffel") << s("#keins") << 0 << s("2,99 EUR") << zwei;
+        QTest::newRow("nicht verfügbar") << s("/ausverkauft") << s("#preis") << 1 << s("Artikel aktuell nicht verfügbar")
+                                         << drei;
+        QTest::newRow("nicht gefunden") << s("/weg") << s("#preis") << 2 << s("Produktseite nicht gefunden") << drei;
+        QTest::newRow("404") << s("/fehlt") << s("#preis") << 2 << s("Seite nicht erreichbar") << QList<int>();
+        QTest::newRow("umgeleitet") << s("/weiter") << s("#preis") << 2 << s("Produkt nicht eindeutig erkannt") << drei;
+        QTest::newRow("andere GTIN") << s("/fremd-gtin") << s("#preis") << 2 << s("Produkt nicht eindeutig erkannt")
+                                     << drei;
+        QTest::newRow("anmeldung") << s("/anmeldung") << s("#preis") << 2
+                                   << s("Anmeldung erforderlich, um Preise zu sehen") << drei;
+    }
+    void ausgang() {
+        QFETCH(QString, pfad);
+        QFETCH(QString, selektor);
+        QFETCH(int, liste);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, wiederholungen);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(pfad), selektor);
+        d->show();
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p->laeuft());
+        QCOMPARE(p->lauf()->profile, QStringList{STANDARD});
+        Treiber treiber(uhr, *p);
+        QVERIFY(treiber.bis_fertig());
+        QVERIFY(p->laeuft());
+        const QList<Eintrag> erwartet{{STANDARD, text}};
+        QCOMPARE(p->lauf()->treffer, liste == 0 ? erwartet : QList<Eintrag>());
+        QCOMPARE(p->lauf()->nicht_verfuegbar, liste == 1 ? erwartet : QList<Eintrag>());
+        QCOMPARE(p->lauf()->fehler, liste == 2 ? erwartet : QList<Eintrag>());
+        QCOMPARE(treiber.wiederholungen, wiederholungen);
+        if (liste == 0) {
+            QVERIFY(!p->lauf()->preisnachweis.isEmpty());
+            QVERIFY(p->lauf()->bestes.contains("daten"));
+        }
+        if (!wiederholungen.isEmpty())
+            QCOMPARE(p->lauf()->dialog->labelText(),
+                     s("Markt 1 von 1: automatische Preisprüfung (%1/3) …\nStandard").arg(wiederholungen.size() + 1));
+        p->_marktcheck_beenden(true);
+    }
+
+    // The saved price locations as the recogniser gets them: the article's field gives both
+    // prices; a unit price or an expired session gives none.
+    void preisstellen_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("fest");
+        QTest::newRow("gelesen") << s("/gut") << s("1,29 EUR");
+        QTest::newRow("grundpreis") << s("/grundpreis") << QString();
+        QTest::newRow("sitzung abgelaufen") << s("/sitzung") << QString();
+    }
+    void preisstellen() {
+        QFETCH(QString, pfad);
+        QFETCH(QString, fest);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(pfad));
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        Treiber treiber(uhr, *p);
+        QVERIFY(treiber.bis([&] { return p->lauf()->phase == s("automatik"); }));
+        QVERIFY(p->laeuft());
+        QCOMPARE(p->lauf()->fester_preis, fest);
+        QCOMPARE(p->lauf()->artikelpreis, fest);
+        p->_marktcheck_beenden(true);
+    }
+
+    // A price that changes between attempts is taken only once two attempts agree.
+    void preis_wechselt() {
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(s("/wechselnd")));
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        Treiber treiber(uhr, *p);
+        treiber.vor_wiederholung = [&](int ms) {
+            if (ms != 1100) return;
+            QCOMPARE(p->lauf()->preis_kandidat.value_or(basis::Json()).at(0), basis::Json("1,99 EUR"));
+            testbib::skript(*p->lauf()->seite, s("document.querySelector('#preis').textContent = '2,19 €'; 1"));
+        };
+        QVERIFY(treiber.bis_fertig());
+        QCOMPARE(treiber.wiederholungen, (QList<int>{1100, 1600}));
+        QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{STANDARD, s("2,19 EUR")}}));
+        p->_marktcheck_beenden(true);
+    }
+
+    // An access check page seen by the recogniser ends the whole check through the account
+    // protection; no outcome is recorded for the market.
+    void zugriffspruefung_beendet() {
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(s("/verkehr")));
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        Treiber treiber(uhr, *p);
+        QVERIFY(treiber.bis([] { return false; }));
+        QVERIFY(!p->laeuft());
+        QVERIFY(treiber.wiederholungen.isEmpty());
+        const auto [rest, grund] = kontoschutz::instanz().blockierung(adresse(s("/verkehr")));
+        QVERIFY(rest > 0);
+        QCOMPARE(grund, s("Zugriffsprüfung des Händlers: Händlerseite verlangt eine Zugriffsprüfung"));
+    }
+
+    // --- late and foreign answers --------------------------------------------------------
+
+    void spaete_antworten_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("gilt") << s("gilt");
+        QTest::newRow("anderer Lauf") << s("token");
+        QTest::newRow("andere Seite") << s("seite");
+        QTest::newRow("Marktzähler weiter") << s("kennung");
+        QTest::newRow("Markt fertig") << s("fertig");
+    }
+    void spaete_antworten() {
+        QFETCH(QString, fall);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(s("/haengt")));
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p->laeuft());
+        const bool gilt = fall == s("gilt");
+        int token = p->lauf()->token;
+        QWebEnginePage* seite = p->lauf()->seite;
+        std::unique_ptr<QWebEnginePage> fremd(new QWebEnginePage);
+        int kennung = 0;
+        if (fall == s("token")) ++token;
+        if (fall == s("seite")) seite = fremd.get();
+        if (fall == s("kennung")) p->_marktcheck->auto_kennung = 1;
+
+        // The saved price locations' answer.
+        p->_marktcheck->phase = fall == s("fertig") ? s("fertig") : s("preisstellen");
+        uhr.zuruecksetzen_protokoll();
+        p->_marktcheck_fest_ergebnis(token, STANDARD, 0, seite, feldlesung(s("1,29 €")), 0, kennung);
+        QCOMPARE(p->lauf()->fester_preis, gilt ? s("1,29 EUR") : QString());
+        QCOMPARE(p->lauf()->phase, gilt ? s("automatik") : fall == s("fertig") ? s("fertig") : s("preisstellen"));
+
+        // The recogniser's answer.
+        p->_marktcheck->phase = fall == s("fertig") ? s("fertig") : s("automatik");
+        p->_marktcheck_auto_ergebnis(token, STANDARD, 0, seite, 0, erkennung(s("1,29 €")), kennung);
+        QCOMPARE(p->lauf()->bestes.contains("daten"), gilt);
+        QCOMPARE(uhr.registrierte().contains(1100), gilt);
+        QVERIFY(p->lauf()->treffer.isEmpty());
+
+        // A start for another market counter does nothing at all.
+        if (fall == s("kennung")) {
+            const QString vorher = p->lauf()->dialog->labelText();
+            p->_marktcheck->phase = s("warten");
+            p->_marktcheck_fest_auslesen(token, STANDARD, 0, seite, 0, 0);
+            QCOMPARE(p->lauf()->phase, s("warten"));
+            QCOMPARE(p->lauf()->dialog->labelText(), vorher);
+        }
+        p->_marktcheck->phase = s("fertig");
+        p->_marktcheck_beenden(true);
+    }
+
+    // A block signal in the page status ends the check; an expired session only discards the
+    // readings; an unreadable answer counts as none.
+    void seitenstatus_data() {
+        QTest::addColumn<QVariant>("antwort");
+        QTest::addColumn<bool>("gesperrt");
+        QTest::addColumn<QString>("fest");
+        QTest::newRow("preis") << feldlesung(s("2,59 €")) << false << s("2,59 EUR");
+        QTest::newRow("null preis") << feldlesung(s("0,00 €")) << false << QString();
+        QTest::newRow("sitzung") << feldlesung(s("2,59 €"), s("Anmeldung/Sitzung abgelaufen")) << false << QString();
+        QTest::newRow("sicherheitsabfrage") << feldlesung(s("2,59 €"), s("Sicherheitsabfrage des Händlers aktiv")) << true
+                                            << s("alt");
+        QTest::newRow("kaputt") << QVariant(s("[{")) << false << QString();
+        QTest::newRow("keine liste") << QVariant(s("{}")) << false << QString();
+        QTest::newRow("kein text") << QVariant(42) << false << QString();
+        QTest::newRow("fremde id") << QVariant(s(R"([{"id":"artikel:7","ok":true,"text":"2,59 €"}])")) << false
+                                   << QString();
+    }
+    void seitenstatus() {
+        QFETCH(QVariant, antwort);
+        QFETCH(bool, gesperrt);
+        QFETCH(QString, fest);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(s("/haengt")));
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        p->_marktcheck->phase = s("preisstellen");
+        p->_marktcheck->fester_preis = s("alt");
+        p->_marktcheck_fest_ergebnis(p->lauf()->token, STANDARD, 0, p->lauf()->seite, antwort, 0, 0);
+        QCOMPARE(p->laeuft(), !gesperrt);
+        if (gesperrt) {
+            QCOMPARE(kontoschutz::instanz().blockierung(adresse(s("/haengt"))).second,
+                     s("Sicherheitsabfrage des Händlers aktiv"));
+            return;
+        }
+        QCOMPARE(p->lauf()->fester_preis, fest);
+        QCOMPARE(p->lauf()->phase, s("automatik"));
+        p->_marktcheck->phase = s("fertig");
+        p->_marktcheck_beenden(true);
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebMarktpruefungLesen)
+#include "test_web_marktpruefung_lesen.moc"
