@@ -289,8 +289,31 @@ private slots:
         p->_marktcheck_beenden(true);
     }
 
-    // A price that changes between attempts is taken only once two attempts agree.
-    void preis_wechselt() {
+    // What the page shows changes between attempts (the test plays the shop): a price is
+    // taken only once two consecutive attempts give the same price and the same evidence.
+    void seite_wechselt_data() {
+        QTest::addColumn<QString>("nach_erstem");   // script run before the second attempt
+        QTest::addColumn<QString>("nach_zweitem");  // before the third
+        QTest::addColumn<int>("liste");             // 0 treffer, 1 nicht_verfuegbar
+        QTest::addColumn<QString>("text");
+        const QString preis_aendern = s("document.querySelector('#preis').textContent = '2,19 €'; 1");
+        const QString preis_weg = s("document.querySelector('#preis').textContent = ''; 1");
+        const QString preis_zurueck = s("document.querySelector('#preis').textContent = '1,99 €'; 1");
+        const QString name_aendern =
+            s("var d = document.querySelector('script[type=\"application/ld+json\"]');"
+              "var o = JSON.parse(d.textContent); o.name = 'Apfelsaft naturtrüb 1 l Glasflasche';"
+              "d.textContent = JSON.stringify(o); 1");
+        QTest::newRow("neuer preis, dann stabil") << preis_aendern << QString() << 0 << s("2,19 EUR");
+        // The second attempt saw no price, so the first one's candidate is gone.
+        QTest::newRow("lücke im zweiten") << preis_weg << preis_zurueck << 1
+                                          << s("Produktseite erkannt, aber kein eindeutiger Preis gefunden");
+        QTest::newRow("gleicher preis, anderer nachweis") << name_aendern << QString() << 0 << s("1,99 EUR");
+    }
+    void seite_wechselt() {
+        QFETCH(QString, nach_erstem);
+        QFETCH(QString, nach_zweitem);
+        QFETCH(int, liste);
+        QFETCH(QString, text);
         basis::TestUhr uhr;
         Umgebung u;
         auto d = neuer_dialog(u.datenbank.get(), adresse(s("/wechselnd")));
@@ -298,13 +321,66 @@ private slots:
         Marktpruefung* p = pruefung(*d);
         Treiber treiber(uhr, *p);
         treiber.vor_wiederholung = [&](int ms) {
-            if (ms != 1100) return;
-            QCOMPARE(p->lauf()->preis_kandidat.value_or(basis::Json()).at(0), basis::Json("1,99 EUR"));
-            testbib::skript(*p->lauf()->seite, s("document.querySelector('#preis').textContent = '2,19 €'; 1"));
+            if (ms == 1100) {
+                // The first attempt keeps its candidate and takes nothing.
+                QCOMPARE(p->lauf()->preis_kandidat.value_or(basis::Json()).at(0), basis::Json("1,99 EUR"));
+                QVERIFY(p->lauf()->treffer.isEmpty());
+            }
+            const QString js = ms == 1100 ? nach_erstem : nach_zweitem;
+            if (!js.isEmpty()) QCOMPARE(testbib::skript(*p->lauf()->seite, js), QVariant(1));
         };
         QVERIFY(treiber.bis_fertig());
         QCOMPARE(treiber.wiederholungen, (QList<int>{1100, 1600}));
-        QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{STANDARD, s("2,19 EUR")}}));
+        const QList<Eintrag> erwartet{{STANDARD, text}};
+        QCOMPARE(p->lauf()->treffer, liste == 0 ? erwartet : QList<Eintrag>());
+        QCOMPARE(p->lauf()->nicht_verfuegbar, liste == 1 ? erwartet : QList<Eintrag>());
+        p->_marktcheck_beenden(true);
+    }
+
+    // The progress line names the step: the saved-profile pass with market and attempt, the
+    // market-list pass with its count, the take-over with the chosen market only.
+    void fortschritt_data() {
+        QTest::addColumn<int>("art");  // 0 saved profiles, 1 market list, 2 take-over
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<QString>("preisstellen");
+        QTest::addColumn<QString>("automatik");
+        QTest::newRow("gespeicherte profile")
+            << 0 << QString() << s("Markt 2 von 1: gespeicherte Preisstellen werden geprüft …\nStandard")
+            << s("Markt 2 von 1: automatische Preisprüfung (3/3) …\nStandard");
+        QTest::newRow("marktliste ohne liste")
+            << 1 << QString() << s("Temporärer Markt 2 von 0: gespeicherte Preisstellen werden geprüft …")
+            << s("Temporärer Markt 2 von 0: automatische Preisprüfung (3/3) …");
+        QTest::newRow("übernahme") << 2 << s("Markt West")
+                                   << s("Gewählter Markt wird übernommen: Artikel und Preis werden erneut geprüft …\nMarkt West")
+                                   << s("Gewählter Markt wird übernommen: Artikel und Preis werden erneut geprüft …\nMarkt West");
+        QTest::newRow("übernahme ohne ziel")
+            << 2 << QString() << s("Gewählter Markt wird übernommen: Artikel und Preis werden erneut geprüft …\nStandard")
+            << s("Gewählter Markt wird übernommen: Artikel und Preis werden erneut geprüft …\nStandard");
+    }
+    void fortschritt() {
+        QFETCH(int, art);
+        QFETCH(QString, ziel);
+        QFETCH(QString, preisstellen);
+        QFETCH(QString, automatik);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse(s("/haengt")));
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        p->_marktcheck->auto_modus = art == 1;
+        if (art == 2) p->_marktcheck->final_auswahl = basis::Json{{"markt", "Markt West"}};
+        p->_marktcheck->auto_ziel = ziel;
+        p->_marktcheck->phase = s("warten");
+        const int token = p->lauf()->token;
+        QWebEnginePage* seite = p->lauf()->seite;
+        p->_marktcheck_fest_auslesen(token, STANDARD, 1, seite, 2, 0);
+        QCOMPARE(p->lauf()->phase, s("preisstellen"));
+        QCOMPARE(p->lauf()->dialog->labelText(), preisstellen);
+        p->_marktcheck_auto_auslesen(token, STANDARD, 1, seite, 2);
+        QCOMPARE(p->lauf()->phase, s("automatik"));
+        QCOMPARE(p->lauf()->dialog->labelText(), automatik);
+        p->_marktcheck->final_auswahl.reset();
+        p->_marktcheck->phase = s("fertig");
         p->_marktcheck_beenden(true);
     }
 
@@ -366,12 +442,14 @@ private slots:
         QCOMPARE(uhr.registrierte().contains(1100), gilt);
         QVERIFY(p->lauf()->treffer.isEmpty());
 
-        // A start for another market counter does nothing at all.
-        if (fall == s("kennung")) {
+        // A start for another market counter, or after the market's outcome was recorded (a
+        // late repeat), does nothing at all.
+        if (fall == s("kennung") || fall == s("fertig")) {
             const QString vorher = p->lauf()->dialog->labelText();
-            p->_marktcheck->phase = s("warten");
-            p->_marktcheck_fest_auslesen(token, STANDARD, 0, seite, 0, 0);
-            QCOMPARE(p->lauf()->phase, s("warten"));
+            const QString phase = fall == s("fertig") ? s("fertig") : s("warten");
+            p->_marktcheck->phase = phase;
+            p->_marktcheck_fest_auslesen(token, STANDARD, 0, seite, 1, 0);
+            QCOMPARE(p->lauf()->phase, phase);
             QCOMPARE(p->lauf()->dialog->labelText(), vorher);
         }
         p->_marktcheck->phase = s("fertig");
