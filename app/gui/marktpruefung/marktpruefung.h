@@ -61,6 +61,10 @@ public:
     QStringList _passende_marktprofile(const QString& adresse);
     // The field-reading job of the article's and the retailer's templates' price fields.
     basis::Json _marktcheck_feste_auftrag();
+    // The result choice over every find of `lauf` (ergebniswahl.cpp): the chosen candidate
+    // record, or none. No finds: none at once, no dialog. A request for a new product address
+    // opens the article dialog's web search after 0 ms.
+    std::optional<basis::Json> _marktcheck_auto_ergebnis_waehlen(const Marktlauf& lauf);
 
 private:
     // The saved-profile pass.
