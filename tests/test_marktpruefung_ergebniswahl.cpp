@@ -136,7 +136,8 @@ private slots:
         QVERIFY(d.hinweis->text().contains(s("erst nach Ihrer Auswahl")));
         QCOMPARE(d.suchfeld->placeholderText(), s("Markt oder Betrieb suchen …"));
         QCOMPARE(d.filterwahl->count(), 4);
-        const QStringList texte{s("Alle Ergebnisse"), s("Nur Preisfunde"), s("Nur Prüfbedarf"), s("Nur Dropdown-Märkte")};
+        const QStringList texte{s("Alle Ergebnisse"), s("Nur Preisfunde"), s("Nur Prüfbedarf"),
+                                s("Nur Dropdown-Märkte")};
         const QStringList daten{s("alle"), s("preis"), s("pruefen"), s("dropdown")};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(d.filterwahl->itemText(i), texte[i]);

@@ -81,7 +81,8 @@ QString MarktErgebnisDialog::zusammenfassung(const Json& kandidaten, const Markt
     if (kandidaten.is_array()) {
         for (const Json& fund : kandidaten) (wahr(fund, "verfuegbar") ? preise : pruefen) += 1;
     }
-    const int geprueft = anzahl(lauf.auto_treffer) + int(lauf.auto_nicht_verfuegbar.size()) + int(lauf.auto_fehler.size());
+    const int geprueft =
+        anzahl(lauf.auto_treffer) + int(lauf.auto_nicht_verfuegbar.size()) + int(lauf.auto_fehler.size());
     return t("{geprueft} von {gesamt} Dropdown-Märkten geprüft · {gespeichert} gespeicherte Fund(e) · {preise} "
              "eindeutige Preisfund(e) · {pruefen} mit Prüfbedarf · {fehler} ohne Fund",
              {{u"geprueft", QString::number(geprueft)},
@@ -261,7 +262,9 @@ void MarktErgebnisDialog::filtern() {
 
 // The selection model, not the view's selected items: those leave out rows the filter hides,
 // and a hidden selected row stays the choice.
-void MarktErgebnisDialog::auswahl_aktualisieren() { btn_zuweisen->setEnabled(!tabelle->selectionModel()->selectedRows().isEmpty()); }
+void MarktErgebnisDialog::auswahl_aktualisieren() {
+    btn_zuweisen->setEnabled(!tabelle->selectionModel()->selectedRows().isEmpty());
+}
 
 void MarktErgebnisDialog::gewaehlt() {
     const QModelIndexList auswahl = tabelle->selectionModel()->selectedRows();
