@@ -237,6 +237,29 @@ private slots:
         QVERIFY(name.startsWith(s("Shop – mmm")));
     }
 
+    // A taken name (in any letter case) gets the first free number; with a length limit the
+    // base gives way to the number, so a long taken base still finds a name.
+    void freier_profilname_data() {
+        QTest::addColumn<QString>("basis");
+        QTest::addColumn<QStringList>("vergeben");
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("frei") << s("Shop – Nord") << QStringList{s("Shop – Süd")} << 80 << s("Shop – Nord");
+        QTest::newRow("andere Schreibung vergeben")
+            << s("Shop – Nord") << QStringList{s("SHOP – nord"), s("shop – Nord 2")} << 80 << s("Shop – Nord 3");
+        QTest::newRow("Grenze bei 80") << QString(80, u'm') << QStringList{QString(80, u'M')} << 80
+                                      << QString(78, u'm') + s(" 2");
+        QTest::newRow("ohne Grenze") << QString(80, u'm') << QStringList{QString(80, u'm')} << -1
+                                     << QString(80, u'm') + s(" 2");
+    }
+    void freier_profilname() {
+        QFETCH(QString, basis);
+        QFETCH(QStringList, vergeben);
+        QFETCH(int, laenge);
+        QFETCH(QString, name);
+        QCOMPARE(markttraining::freier_profilname(basis, vergeben, laenge), name);
+    }
+
     void ergebnis_data() {
         QTest::addColumn<QVariant>("wert");
         QTest::addColumn<QString>("erwartet");

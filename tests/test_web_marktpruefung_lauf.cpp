@@ -4,6 +4,7 @@
 // through the account protection, late steps of an ended run, and the ways a run ends.
 #include "basis/json.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -123,6 +124,7 @@ class TestWebMarktpruefungLauf : public QObject {
     Q_OBJECT
 
     static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
+    std::unique_ptr<testbib::Antworten> antworten;
     static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
 
 private slots:
@@ -171,8 +173,13 @@ private slots:
     void init() {
         kontoschutz::instanz().vergessen();
         kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+        // The end's boxes answer like a user pressing Escape unless a test queues answers.
+        antworten = std::make_unique<testbib::Antworten>();
     }
-    void cleanup() { kontoschutz::instanz().zufall_setzen({}); }
+    void cleanup() {
+        antworten.reset();
+        kontoschutz::instanz().zufall_setzen({});
+    }
 
     // --- start ---------------------------------------------------------------------------
 
@@ -332,9 +339,14 @@ private slots:
         QCOMPARE(p->lauf()->seite->profile(), browser::profil(SUED));
         QVERIFY(!erste || erste != p->lauf()->seite);
 
+        // Two finds: the user picks one of them, which the dialog then uses.
+        antworten->auswahl(SUED + s("  \u00b7  1,49 EUR"));
         uhr.vorspulen(0);
         QVERIFY(!p->laeuft());
-        QCOMPARE(status(*d), s("Marktprüfung beendet: 2 mit Preis, 0 nicht verfügbar, 1 ohne Ergebnis."));
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt().first().titel, s("Passende Märkte gefunden"));
+        QCOMPARE(status(*d), s("2 passende Marktprofile gefunden. Ausgewählt: ") + SUED);
+        QCOMPARE(d->feld_profil->currentData().toString(), SUED);
         QVERIFY(d->btn_profile_pruefen->isEnabled());
         QVERIFY(d->btn_profil_neu->isEnabled());
         QVERIFY(testbib::warten_bis([&] { return !fortschritt && !erste; }));
@@ -403,7 +415,8 @@ private slots:
         uhr.vorspulen(1250);
         QVERIFY(!p->laeuft());
         QCOMPARE(uhr.registrierte().count(25000), 0);
-        QCOMPARE(status(*d), s("Marktprüfung beendet: 0 mit Preis, 0 nicht verfügbar, 2 ohne Ergebnis."));
+        QVERIFY(status(*d).startsWith(s("In keinem gespeicherten Marktprofil wurde ein eindeutig lesbarer Produktpreis "
+                                        "gefunden.    • ")));
     }
 
     // A security page ends the whole check: the retailer is paused for the other runs of the
@@ -417,7 +430,7 @@ private slots:
         Marktpruefung* p = pruefung(*d);
         QVERIFY(treiben(uhr, *p, [] { return false; }));
         QVERIFY(!p->laeuft());
-        QCOMPARE(status(*d), s("Marktprüfung beendet: 0 mit Preis, 0 nicht verfügbar, 1 ohne Ergebnis."));
+        QVERIFY(status(*d).contains(s("• Kontoschutz: Kontoschutz: Händlerprüfung lokal pausiert")));
         const auto [rest, grund] = kontoschutz::instanz().blockierung(adresse("/captcha"));
         QVERIFY(rest > 0);
         QCOMPARE(grund, s("Sicherheitsabfrage des Händlers aktiv"));
@@ -648,7 +661,10 @@ private slots:
             p->_marktcheck_beenden(true);
         } else {
             QVERIFY(!p->laeuft());
-            QCOMPARE(status(*d), s("Gewählten Markt nicht übernommen: ") + grund);
+            QCOMPARE(antworten->gefragt().first().titel, s("Gewählten Markt nicht übernommen"));
+            QCOMPARE(antworten->gefragt().first().text,
+                     s("Die Marktzuordnung konnte nicht abgeschlossen werden: ") + grund +
+                         s(". Das bisherige Artikelprofil bleibt erhalten."));
         }
     }
 

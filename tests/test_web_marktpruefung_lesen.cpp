@@ -5,6 +5,7 @@
 // that ends the check, and late answers that must change nothing.
 #include "basis/json.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
@@ -147,6 +148,8 @@ class TestWebMarktpruefungLesen : public QObject {
 
     static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
 
+    std::unique_ptr<testbib::Antworten> antworten;
+
 private slots:
     void initTestCase() {
         auto seite = [](const QString& pfad, QString html, int status = 200) {
@@ -195,8 +198,13 @@ private slots:
     void init() {
         kontoschutz::instanz().vergessen();
         kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
+        // The end's boxes answer like a user pressing Escape.
+        antworten = std::make_unique<testbib::Antworten>();
     }
-    void cleanup() { kontoschutz::instanz().zufall_setzen({}); }
+    void cleanup() {
+        antworten.reset();
+        kontoschutz::instanz().zufall_setzen({});
+    }
 
     // --- one market's outcome ------------------------------------------------------------
 

@@ -11,12 +11,8 @@
 #include "picker/artikeldialog.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
-
-#include <QPushButton>
 
 #include <algorithm>
-#include <cmath>
 
 namespace marktpruefung {
 
@@ -112,42 +108,6 @@ void Marktpruefung::_marktcheck_abschliessen_profil(int token, const QString& na
     basis::einmal(0, this, basis::geschuetzt_ohne_argumente("Marktpruefung.naechstes", [this, token] {
                       _marktcheck_naechstes(token);
                   }));
-}
-
-// The finds button and the early choice come with the choice among finds; until then the
-// button stays hidden and its click does nothing.
-void Marktpruefung::_marktcheck_fundknopf_aktualisieren(Marktlauf& lauf) {
-    if (lauf.fundknopf) lauf.fundknopf->hide();
-}
-
-void Marktpruefung::_marktcheck_funde_jetzt_waehlen() {}
-
-// The market-list pass does not exist yet, so no list market follows: the run ends.
-void Marktpruefung::_marktcheck_auto_markt_naechster(int token) {
-    if (!_marktcheck || _marktcheck->token != token || _marktcheck->vorzeitig_beendet) return;
-    _marktcheck_beenden(false);
-}
-
-// A refused market: during a final choice the reason is kept (the end tells the user) and
-// the check ends; the article keeps its profile.
-void Marktpruefung::_marktcheck_auto_markt_fehler(int token, const QString& grund) {
-    if (!_marktcheck || _marktcheck->token != token) return;
-    if (_marktcheck->final_auswahl) {
-        _marktcheck->zuordnungsfehler = grund;
-        _marktcheck->final_auswahl.reset();
-    } else {
-        _marktcheck->auto_fehler.append({_marktcheck->auto_ziel, grund});
-    }
-    _marktcheck_beenden(false);
-}
-
-// Adopting the chosen market is not part of the program yet: the reason is kept and the
-// check ends without touching the article.
-void Marktpruefung::_marktcheck_auto_final_speichern(int token) {
-    if (!_marktcheck || _marktcheck->token != token) return;
-    _marktcheck->zuordnungsfehler = vokabular::noch_nicht_gebaut_text(t("Märkte prüfen …"));
-    _marktcheck->final_auswahl.reset();
-    _marktcheck_beenden(false);
 }
 
 }  // namespace marktpruefung

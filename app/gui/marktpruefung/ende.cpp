@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <optional>
+
 namespace marktpruefung {
 
 using sprache::t;
@@ -35,19 +37,42 @@ void Marktpruefung::_bericht_schreiben(const QString& status) {
 
 void Marktpruefung::_marktcheck_beenden(bool abgebrochen) {
     if (!_marktcheck) return;
-    // Reached again from inside the end (a closing dialog's signal): one end per run.
+    // Reached again from inside the end (a box's event loop, a closing dialog's signal): one
+    // end per run.
     if (_beenden_laeuft) return;
     if (abgebrochen && zuordnung_laeuft()) return;
     _beenden_laeuft = true;
+    QPointer<Marktpruefung> selbst(this);
+    // The boxes below wait in event loops of their own, in which the article dialog (and
+    // with it this object) may go.
     struct Zuruecksetzen {
-        bool& flagge;
-        ~Zuruecksetzen() { flagge = false; }
-    } zuruecksetzen{_beenden_laeuft};
+        QPointer<Marktpruefung>& selbst;
+        ~Zuruecksetzen() {
+            if (selbst) selbst->_beenden_laeuft = false;
+        }
+    } zuruecksetzen{selbst};
 
-    // Nothing below waits in an event loop: the record goes before any signal of the closing
-    // progress dialog could reach the run.
-    QPointer<MarktPruefDialog> fortschritt = _marktcheck->dialog;
-    if (fortschritt) fortschritt->hide();
+    if (_marktcheck->dialog) _marktcheck->dialog->hide();
+
+    const bool auto_kandidaten = !_marktcheck->auto_treffer.empty() || !_marktcheck->auto_nicht_verfuegbar.isEmpty();
+    const bool bisherige_funde = !_marktcheck->treffer.isEmpty() || !_marktcheck->nicht_verfuegbar.isEmpty();
+    const bool vergleich_anzeigen = auto_kandidaten || (_marktcheck->vorzeitig_beendet && bisherige_funde);
+
+    if (vergleich_anzeigen && !abgebrochen && !_marktcheck->ergebnis_bearbeitet) {
+        // The choice waits in an event loop of its own. A new token, step counter and phase
+        // make every step still scheduled for this run (a time-out, the next market) fall
+        // silent meanwhile, so none can record, load or end anything under the open choice.
+        _marktcheck->token += 1;
+        _marktcheck_token = _marktcheck->token;
+        _marktcheck->auto_kennung += 1;
+        _marktcheck->auto_modus = false;
+        _marktcheck->phase = QStringLiteral("ergebniswahl");
+        const int token = _marktcheck->token;
+        const std::optional<basis::Json> fund = _marktcheck_auto_ergebnis_waehlen(*_marktcheck);
+        if (!selbst || !_marktcheck || _marktcheck->token != token) return;
+        if (fund && _marktcheck_auto_auswahl_starten(*_marktcheck, *fund)) return;
+        _marktcheck->ergebnis_bearbeitet = true;
+    }
 
     _fortsetzung_sichern_oder_loeschen(abgebrochen);
     const QString status = abgebrochen                       ? QStringLiteral("abgebrochen")
@@ -60,30 +85,18 @@ void Marktpruefung::_marktcheck_beenden(bool abgebrochen) {
     ++_marktcheck_token;
 
     _marktcheck_seite_entsorgen(lauf);
-    // The temporary profile of the market-list pass is made by that pass; none exists yet.
+    _marktcheck_temp_profil_aufraeumen(&lauf);
 
-    if (fortschritt) {
+    if (QPointer<MarktPruefDialog> fortschritt = lauf.dialog) {
         fortschritt->blockSignals(true);
         fortschritt->close();
         fortschritt->deleteLater();
     }
-    if (_dialog.db) {
-        if (_dialog.btn_profile_pruefen) _dialog.btn_profile_pruefen->setEnabled(true);
-        if (_dialog.btn_profil_neu) _dialog.btn_profil_neu->setEnabled(true);
-    }
-    if (abgebrochen) {
-        _melden(t("Marktprüfung abgebrochen."), QStringLiteral("warnung"));
-        return;
-    }
-    if (!lauf.zuordnungsfehler.isEmpty()) {
-        _melden(t("Gewählten Markt nicht übernommen: {grund}", {{u"grund", lauf.zuordnungsfehler}}),
-                QStringLiteral("warnung"));
-        return;
-    }
-    _melden(t("Marktprüfung beendet: {treffer} mit Preis, {nicht} nicht verfügbar, {fehler} ohne Ergebnis.",
-              {{u"treffer", QString::number(lauf.treffer.size())},
-               {u"nicht", QString::number(lauf.nicht_verfuegbar.size())},
-               {u"fehler", QString::number(lauf.fehler.size())}}));
+    const bool mit_db = _dialog.db != nullptr;
+    if (_dialog.btn_profile_pruefen) _dialog.btn_profile_pruefen->setEnabled(mit_db);
+    if (_dialog.btn_profil_neu) _dialog.btn_profil_neu->setEnabled(mit_db);
+
+    _marktcheck_ergebnis_zeigen(lauf, abgebrochen, vergleich_anzeigen);
 }
 
 }  // namespace marktpruefung

@@ -7,8 +7,11 @@
 //
 // One class, one file per concern: start (start.cpp), matching profiles (profilwahl.cpp), the
 // saved-profile pass (durchgang.cpp), protected loading (laden.cpp), the field-reading job
-// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp), recording an outcome (ausgang.cpp), the end
-// (ende.cpp).
+// (auftrag.cpp), reading a page (lesen.cpp, erkennung.cpp), recording an outcome
+// (ausgang.cpp), the finds button and the early choice (fundwahl.cpp), the continued run
+// (fortsetzung_start.cpp), the chosen market loaded again (uebernahme.cpp) and adopted
+// (zuordnung.cpp), the loads of that step (listenpass.cpp), the end (ende.cpp) and its
+// outcome (ergebnis.cpp, auslistung.cpp).
 //
 // Every asynchronous step carries the run token (and the page it works on, the load number or
 // the step counter `auto_kennung` where it matters) and checks them first: a step of an ended
@@ -37,6 +40,7 @@ class TestWebArtikeldialogMarktprofil;
 }
 
 class TestWebMarktpruefungLauf;
+class TestWebMarktpruefungEnde;
 class TestWebMarktpruefungLesen;
 
 namespace marktpruefung {
@@ -65,6 +69,11 @@ public:
     // record, or none. No finds: none at once, no dialog. A request for a new product address
     // opens the article dialog's web search after 0 ms.
     std::optional<basis::Json> _marktcheck_auto_ergebnis_waehlen(const Marktlauf& lauf);
+
+    // Makes the article dialog use the saved market profile `profil`: selected in the profile
+    // box, last values cleared, the pane switched; written into the stored article when it is
+    // stored with the address the run read. False when the box has no such profile.
+    bool _marktcheck_profil_zuweisen(const QString& profil, Marktlauf& lauf);
 
 private:
     // The saved-profile pass.
@@ -105,6 +114,24 @@ private:
     void _marktcheck_auto_markt_fehler(int token, const QString& grund);
     void _marktcheck_auto_final_speichern(int token);
 
+    // The finds button and the early choice.
+    // (declared above: _marktcheck_fundknopf_aktualisieren, _marktcheck_funde_jetzt_waehlen)
+
+    // The continued run: the market-list pass taken up at its first open market.
+    void _marktcheck_fortsetzung_starten(int token);
+    bool _marktcheck_temp_profil_anlegen(int token);
+
+    // Taking over the chosen market: set again in a fresh hidden page, read again, adopted.
+    bool _marktcheck_auto_auswahl_starten(Marktlauf& lauf, const basis::Json& fund);
+    void _marktcheck_temp_profil_aufraeumen(Marktlauf* lauf);
+    bool _marktcheck_auto_fund_uebernehmen(Marktlauf& lauf, const basis::Json& fund);
+    void _marktcheck_auto_seite_geladen(int token, QWebEnginePage* seite, bool erfolg);
+    void _marktcheck_auto_timeout(int token, QWebEnginePage* seite, int kennung);
+
+    // The outcome after the run has ended, on its local state.
+    void _marktcheck_ergebnis_zeigen(Marktlauf& lauf, bool abgebrochen, bool vergleich_anzeigen);
+    void _marktcheck_nichts_gefunden(const Marktlauf& lauf);
+
     // The end's stores, filled in by the continuation and report stores.
     void _fortsetzung_sichern_oder_loeschen(bool abgebrochen);
     void _bericht_schreiben(const QString& status);
@@ -125,6 +152,7 @@ private:
     basis::Json _erkennung_felder = basis::Json::array();
 
     friend class ::TestWebMarktpruefungLauf;
+    friend class ::TestWebMarktpruefungEnde;
     friend class ::TestWebMarktpruefungLesen;
     friend class picker::TestArtikeldialogRahmen;
     friend class picker::TestWebArtikeldialogMarktprofil;

@@ -7,11 +7,14 @@
 #include "basis/url.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "marktpruefung/eintraege.h"
 #include "marktpruefung/fortschritt.h"
+#include "marktpruefung/fortsetzung.h"
 #include "marktpruefung/marktpruefung.h"
 #include "marktpruefung/zeittext.h"
 #include "markttraining/rezepte.h"
 #include "picker/artikeldialog.h"
+#include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
 #include <QComboBox>
@@ -22,6 +25,19 @@
 namespace marktpruefung {
 
 using sprache::t;
+
+namespace {
+
+// A stored whole number; anything else counts as 0 (the store has checked the index).
+qint64 ganzzahl(const basis::Json& satz, const char* schluessel) {
+    const auto it = satz.find(schluessel);
+    if (it == satz.end()) return 0;
+    if (it->is_number_integer()) return it->get<qint64>();
+    if (it->is_number_float()) return qint64(it->get<double>());
+    return 0;
+}
+
+}  // namespace
 
 Marktpruefung::Marktpruefung(picker::ArtikelDialog& dialog) : QObject(&dialog), _dialog(dialog) {}
 
@@ -70,8 +86,29 @@ void Marktpruefung::_profile_pruefen() {
     QString aktuell = _dialog.feld_profil ? _dialog.feld_profil->currentData().toString() : QString();
     if (aktuell.isEmpty()) aktuell = QStringLiteral("Standard");
 
-    // The continuation question comes here, before anything of the run exists; the dialog
-    // and this object are checked again after it.
+    // An interrupted run of this article at this address may go on at its first open market.
+    // The question is asked before anything of the run exists; the dialog and this object
+    // are checked again after it.
+    std::optional<basis::Json> gespeichert =
+        marktcheck_fortsetzung_laden(*_dialog.db, _dialog.artikel_id, adresse);
+    if (gespeichert) {
+        const qint64 erledigt = ganzzahl(*gespeichert, "auto_index");
+        const auto maerkte = gespeichert->find("auto_maerkte");
+        const qsizetype gesamt = maerkte != gespeichert->end() && maerkte->is_array() ? qsizetype(maerkte->size()) : 0;
+        QPointer<Marktpruefung> selbst(this);
+        const QMessageBox::StandardButton antwort = rueckfrage::frage(
+            &_dialog, t("Unvollständige Marktprüfung fortsetzen?"),
+            t("Für diesen Artikel ist eine unterbrochene Marktprüfung gespeichert ({erledigt} von {gesamt} "
+              "Dropdown-Märkten).\n\nSoll Kelvaro beim nächsten noch offenen Markt fortfahren?",
+              {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        // A run started from inside the box's event loop keeps the field.
+        if (!selbst || !_dialog.db || _marktcheck) return;
+        if (antwort != QMessageBox::Yes) {
+            marktcheck_fortsetzung_loeschen(*_dialog.db);
+            gespeichert.reset();
+        }
+    }
 
     const int token = _marktcheck_token + 1;
     QPointer<MarktPruefDialog> fortschritt =
@@ -98,6 +135,31 @@ void Marktpruefung::_profile_pruefen() {
     lauf.gestartet = double(basis::monoton_ms()) / 1000.0;
     lauf.fundknopf = fundknopf;
     lauf.dialog = fortschritt;
+    if (gespeichert) {
+        const basis::Json& satz = *gespeichert;
+        const auto liste = [&satz](const char* schluessel) {
+            const auto it = satz.find(schluessel);
+            return it != satz.end() ? eintraege_aus_json(*it) : QList<Eintrag>();
+        };
+        lauf.treffer = liste("treffer");
+        lauf.nicht_verfuegbar = liste("nicht_verfuegbar");
+        lauf.fehler = liste("fehler");
+        const auto maerkte = satz.find("auto_maerkte");
+        if (maerkte != satz.end() && maerkte->is_array())
+            for (const basis::Json& markt : *maerkte)
+                if (markt.is_string()) lauf.auto_maerkte << QString::fromStdString(markt.get<std::string>());
+        const auto auto_treffer = satz.find("auto_treffer");
+        if (auto_treffer != satz.end() && auto_treffer->is_array())
+            for (const basis::Json& fund : *auto_treffer)
+                if (fund.is_object()) lauf.auto_treffer.push_back(fund);
+        lauf.auto_nicht_verfuegbar = liste("auto_nicht_verfuegbar");
+        lauf.auto_fehler = liste("auto_fehler");
+        lauf.auto_index = int(ganzzahl(satz, "auto_index"));
+        lauf.auto_scan_gestartet = true;
+        lauf.fortgesetzt = true;
+        fortschritt->setMaximum(int(profile.size() + lauf.auto_maerkte.size()));
+        fortschritt->setValue(int(profile.size()) + lauf.auto_index);
+    }
     _marktcheck_token = token;
     _marktcheck = std::move(lauf);
 
@@ -105,6 +167,11 @@ void Marktpruefung::_profile_pruefen() {
     if (_dialog.btn_profile_pruefen) _dialog.btn_profile_pruefen->setEnabled(false);
     if (_dialog.btn_profil_neu) _dialog.btn_profil_neu->setEnabled(false);
     _marktcheck_fundknopf_aktualisieren(*_marktcheck);
+    if (_marktcheck->fortgesetzt) {
+        _melden(t("Unterbrochene Marktprüfung wird beim nächsten offenen Dropdown-Markt fortgesetzt …"));
+        _marktcheck_fortsetzung_starten(token);
+        return;
+    }
     _melden(t("Marktprüfung gestartet: {zahl} gespeicherte Profile werden nacheinander geprüft …",
               {{u"zahl", QString::number(profile.size())}}));
     _marktcheck_naechstes(token);

@@ -67,6 +67,7 @@ class Marktpruefung;
 }
 class TestWebMarktpruefungLauf;
 class TestWebMarktpruefungLesen;
+class TestWebMarktpruefungEnde;
 
 namespace picker {
 
@@ -294,6 +295,7 @@ private:
     marktpruefung::Marktpruefung* _marktpruefung = nullptr;
     friend class marktpruefung::Marktpruefung;
     friend class ::TestWebMarktpruefungLauf;
+    friend class ::TestWebMarktpruefungEnde;
     friend class ::TestWebMarktpruefungLesen;
     // The own price, factor and VAT as they were stored and first shown: while a field still
     // shows its first text (or value), `werte` hands back the stored value unchanged, so a

@@ -10,6 +10,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
+#include "markttraining/rezepte.h"
 #include "matcher/tabellen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "shopzugang/shopzugang.h"
@@ -24,7 +25,6 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include <set>
 
 namespace shopfenster {
 
@@ -207,16 +207,7 @@ void ShopFenster::_stand_zeigen() {
 }
 
 QString ShopFenster::_freier_name(const QString& basis_name, qsizetype laenge) {
-    std::set<QString> vergeben;
-    if (db)
-        for (const QString& name : db->profilnamen(true)) vergeben.insert(basis::falten(name));
-    QString kandidat = basis_name;
-    // The number always goes after the base, never after the last candidate.
-    for (int n = 2; vergeben.count(basis::falten(kandidat)); ++n) {
-        kandidat = basis_name + QLatin1Char(' ') + QString::number(n);
-        if (laenge >= 0) kandidat.truncate(laenge);
-    }
-    return kandidat;
+    return markttraining::freier_profilname(basis_name, db ? db->profilnamen(true) : QStringList(), laenge);
 }
 
 }  // namespace shopfenster

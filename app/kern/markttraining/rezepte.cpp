@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <set>
 
 namespace markttraining {
 
@@ -248,6 +249,23 @@ QString profilname(const QString& domain, const QString& ziel) {
     if (titel.isEmpty()) titel = QStringLiteral("Markt");
     const QString markt = basis::woerter_teilen(ziel).join(u' ');
     return anfang(titel + QStringLiteral(" \u2013 ") + markt, 80);
+}
+
+QString freier_profilname(const QString& basis_name, const QStringList& vergeben, qsizetype laenge) {
+    std::set<QString> belegt;
+    for (const QString& name : vergeben) belegt.insert(basis::falten(name));
+    const QString grund = laenge >= 0 ? anfang(basis_name, laenge) : basis_name;
+    if (!belegt.count(basis::falten(grund))) return grund;
+    // Fewer names than tries exist, so one of the numbers is free.
+    const qsizetype versuche = qsizetype(belegt.size()) + 1;
+    for (qsizetype n = 2; n <= versuche + 1; ++n) {
+        const QString zusatz = QLatin1Char(' ') + QString::number(n);
+        const QString kandidat =
+            laenge >= 0 ? anfang(basis_name, std::max<qsizetype>(0, laenge - zusatz.size())) + zusatz
+                        : basis_name + zusatz;
+        if (!belegt.count(basis::falten(kandidat))) return kandidat;
+    }
+    return grund;
 }
 
 std::optional<basis::Json> ergebnis_aus_js(const QVariant& wert) {

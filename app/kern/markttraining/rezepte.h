@@ -56,6 +56,12 @@ std::pair<basis::Json, QString> schritte_bereinigen(const QVariantList& ereignis
 // "Shop – Markt" for a new market profile, at most 80 characters.
 QString profilname(const QString& domain, const QString& ziel);
 
+// `basis_name` when its case-folded form is not among `vergeben`, else the first of
+// "basis_name 2", "basis_name 3", … that is free. With `laenge` >= 0 every name keeps to that
+// many code points: the base is shortened to make room for the number, so a long base still
+// finds a free name.
+QString freier_profilname(const QString& basis_name, const QStringList& vergeben, qsizetype laenge = -1);
+
 // What a page script answered, as an object: a map is taken as it is, a text that reads as
 // a JSON object gives that object; anything else (also "null", which a result expression
 // gives while its script still runs) gives nullopt. Never fails.
