@@ -326,6 +326,18 @@ private slots:
         QCOMPARE(d.ergebnis().aktion, s(""));
     }
 
+    // Return in the search field filters on and leaves the dialog open.
+    void eingabetaste_im_suchfeld() {
+        const Marktlauf lauf = lauf_mit_funden();
+        MarktErgebnisDialog d(kandidaten_von(lauf), lauf);
+        d.show();
+        QTest::keyClicks(d.suchfeld, s("nord"));
+        QTest::keyClick(d.suchfeld, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.ergebnis().fund);
+        QCOMPARE(d.ergebnis().aktion, s(""));
+    }
+
     // A row hidden by the filter stays selected and is what the button returns.
     void verborgene_auswahl() {
         const Marktlauf lauf = lauf_mit_funden();

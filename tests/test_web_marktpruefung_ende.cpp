@@ -354,6 +354,7 @@ private slots:
         if (erwartet == s("warnung")) {
             QCOMPARE(frage.titel, s("Produkt vermutlich nicht mehr gelistet"));
             QCOMPARE(frage.knoepfe, knoepfe);
+            QCOMPARE(frage.vorgabe_knopf, int(knoepfe.size()) - 1);  // Return closes
             QVERIFY(frage.text.startsWith(QStringLiteral("Die Marktprüfung hat funktioniert: %1 Betriebe").arg(maerkte)));
             QVERIFY(!frage.text.contains(s("nicht eindeutig bestätigt")));
             QCOMPARE(status(*d), s("Marktprüfung abgeschlossen: Artikel vermutlich ausgelistet oder Produktadresse "

@@ -41,6 +41,7 @@ int Antworten::meldung_wahl(QWidget*, const rueckfrage::Meldung& m) {
     QStringList texte;
     for (const rueckfrage::Knopf& k : m.eigene_knoepfe) texte << k.text;
     gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, texte, m.kontrollkaestchen});
+    gefragt_.last().vorgabe_knopf = m.eigene_vorgabe;
     haken_setzen(m);
     if (!nummern_.isEmpty()) return nummern_.dequeue();
     ++unbeantwortet_;

@@ -35,6 +35,7 @@ public:
         QStringList knoepfe;  // texts of a box's own buttons
         QString kontrollkaestchen;  // text of a box's check box
         QString vorgabe;  // preset text of an input
+        int vorgabe_knopf = -1;  // index of a box's own default button
     };
 
     Antworten();

@@ -72,6 +72,8 @@ void Marktpruefung::_marktcheck_nichts_gefunden(const Marktlauf& lauf) {
         const bool mit_deaktivieren = _dialog.artikel_id.has_value();
         if (mit_deaktivieren) frage.eigene_knoepfe.append({t("Artikel deaktivieren"), QMessageBox::DestructiveRole});
         frage.eigene_knoepfe.append({t("Schließen"), QMessageBox::RejectRole});
+        // Return closes: deactivating the article takes a deliberate click.
+        frage.eigene_vorgabe = int(frage.eigene_knoepfe.size()) - 1;
         QPointer<picker::ArtikelDialog> dialog(&_dialog);
         const int antwort = rueckfrage::dienst().meldung_wahl(&_dialog, frage);
         if (!dialog) return;

@@ -199,6 +199,13 @@ MarktErgebnisDialog::MarktErgebnisDialog(const Json& kandidaten, const Marktlauf
     btn_zuweisen->setEnabled(false);
     knopfreihe->addWidget(btn_zuweisen);
     schicht->addLayout(knopfreihe);
+    // Return while typing a filter must not close the dialog through a button the user did
+    // not press (a new address search, or a market assigned by accident).
+    for (QPushButton* knopf : {btn_suchen, btn_schliessen, btn_zuweisen}) {
+        knopf->setAutoDefault(false);
+        knopf->setDefault(false);
+    }
+    suchfeld->setFocus();
 
     connect(suchfeld, &QLineEdit::textChanged, this,
             basis::geschuetzt_als("MarktErgebnisDialog.filtern", [this](const QString&) { filtern(); }));
