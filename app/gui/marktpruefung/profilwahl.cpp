@@ -52,35 +52,15 @@ std::vector<std::pair<QString, QString>> adressen_und_profile(db::Datenbank& dat
     return paare;
 }
 
-struct Profilzeile {
-    QString name;
-    QString ordner;
-};
-
-// The saved profiles as the store lists them ("Standard" first, then by name; internal
-// training copies only while a source uses them), name and folder only: the store's own
-// list counts the sources of every profile, which this test does not need.
-std::vector<Profilzeile> gespeicherte_profile(db::Datenbank& datenbank) {
-    std::vector<Profilzeile> zeilen;
-    for (const db::Zeile& z : datenbank.con.abfrage(
-             u"SELECT name, ordner FROM browserprofil ORDER BY (name = 'Standard') DESC, name")) {
-        Profilzeile zeile{db::als_text(z[0]), db::als_text(z[1])};
-        if (zeile.name.startsWith(QStringLiteral("Schulung \u2013 ")) &&
-            zeile.ordner.startsWith(QStringLiteral("browser_schulung")) &&
-            !datenbank.con.erste(u"SELECT 1 FROM artikel WHERE browserprofil = ? LIMIT 1", {zeile.name}))
-            continue;
-        zeilen.push_back(std::move(zeile));
-    }
-    return zeilen;
-}
-
 }  // namespace
 
 QStringList Marktpruefung::_passende_marktprofile(const QString& adresse) {
     db::Datenbank* datenbank = _dialog.db;
-    const std::vector<Profilzeile> zeilen = datenbank ? gespeicherte_profile(*datenbank) : std::vector<Profilzeile>();
+    // Names and folders only: the store's full list counts every profile's sources.
+    const std::vector<std::pair<QString, QString>> zeilen =
+        datenbank ? datenbank->profile_kurz() : std::vector<std::pair<QString, QString>>();
     QStringList namen;
-    for (const Profilzeile& zeile : zeilen) namen << zeile.name;
+    for (const auto& [name, ordner] : zeilen) namen << name;
     const QString schluessel = db::domain_von(adresse);
     QString aktuell = _dialog.feld_profil ? _dialog.feld_profil->currentData().toString() : QString();
     if (aktuell.isEmpty()) aktuell = STANDARD;
@@ -102,7 +82,7 @@ QStringList Marktpruefung::_passende_marktprofile(const QString& adresse) {
         const std::optional<basis::Json> zugang = basis::json_versuchen(gespeichert.toStdString());
         if (zugang && zugang->is_object()) {
             std::map<QString, QString> ordner_zu_name;
-            for (const Profilzeile& zeile : zeilen) ordner_zu_name[zeile.ordner] = zeile.name;
+            for (const auto& [name, ordner] : zeilen) ordner_zu_name[ordner] = name;
             for (const auto& [haendler, ordner] : zugang->items()) {
                 if (db::domain_von(QStringLiteral("https://") + QString::fromStdString(haendler)) != schluessel) continue;
                 if (!ordner.is_object()) continue;

@@ -291,6 +291,8 @@ public:
 
     // Browser profile records.
     std::vector<Zeile> profile(bool mit_internen = false);
+    // Name and folder of the same profiles in the same order, without counting their sources.
+    std::vector<std::pair<QString, QString>> profile_kurz(bool mit_internen = false);
     QStringList profilnamen(bool mit_internen = false);
     // The stored folder of the profile, "browser" for an unknown name. Restored backups and
     // imported packages fill the table, so a folder name that is not `browser` or

@@ -24,11 +24,13 @@ namespace {
 const QString STANDARD = QStringLiteral("Standard");
 const QString ZUORDNUNGEN_SCHLUESSEL = QStringLiteral("geloeste_shop_profile");
 
+const QString SCHULUNG_NAME = QStringLiteral("Schulung \u2013 ");
+const QString SCHULUNG_ORDNER = QStringLiteral("browser_schulung");
+
 // Temporary copies made by the market training and the market check.
 bool ist_schulungsprofil(const Zeile& z) {
-    return als_ganz(z[u"artikel"]).value_or(0) == 0
-        && als_text(z[u"name"]).startsWith(QStringLiteral("Schulung \u2013 "))
-        && als_text(z[u"ordner"]).startsWith(QStringLiteral("browser_schulung"));
+    return als_ganz(z[u"artikel"]).value_or(0) == 0 && als_text(z[u"name"]).startsWith(SCHULUNG_NAME)
+        && als_text(z[u"ordner"]).startsWith(SCHULUNG_ORDNER);
 }
 
 bool ascii_alnum(char32_t c) {
@@ -79,9 +81,24 @@ std::vector<Zeile> Datenbank::profile(bool mit_internen) {
     return zeilen;
 }
 
+std::vector<std::pair<QString, QString>> Datenbank::profile_kurz(bool mit_internen) {
+    std::vector<std::pair<QString, QString>> zeilen;
+    for (const Zeile& z :
+         con.abfrage(u"SELECT name, ordner FROM browserprofil ORDER BY (name = 'Standard') DESC, name")) {
+        QString name = als_text(z[0]);
+        QString ordner = als_text(z[1]);
+        // Only a training copy by name and folder needs the look at the sources.
+        if (!mit_internen && name.startsWith(SCHULUNG_NAME) && ordner.startsWith(SCHULUNG_ORDNER) &&
+            !con.erste(u"SELECT 1 FROM artikel WHERE browserprofil = ? LIMIT 1", {name}))
+            continue;
+        zeilen.emplace_back(std::move(name), std::move(ordner));
+    }
+    return zeilen;
+}
+
 QStringList Datenbank::profilnamen(bool mit_internen) {
     QStringList namen;
-    for (const Zeile& z : profile(mit_internen)) namen << als_text(z[u"name"]);
+    for (const auto& [name, ordner] : profile_kurz(mit_internen)) namen << name;
     return namen;
 }
 
