@@ -8,7 +8,6 @@
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
 
 #include <QPointer>
 #include <QSpinBox>
@@ -108,16 +107,6 @@ void Marktpruefung::_marktcheck_timeout(int token, const QString& name, int inde
     if (_marktcheck->phase == QStringLiteral("fertig")) return;
     seite->triggerAction(QWebEnginePage::Stop);
     _marktcheck_abschliessen_profil(token, name, seite, QString(), t("Zeitüberschreitung"));
-}
-
-void Marktpruefung::_marktcheck_marktliste_starten(int token) {
-    if (!_marktcheck || _marktcheck->token != token) return;
-    // The pass through the retailer's trained market list is not part of the program yet:
-    // the run says so among its failures and ends with what the saved profiles gave.
-    _marktcheck->auto_scan_gestartet = true;
-    _marktcheck->fehler.append(
-        {QStringLiteral("Automatische Marktliste"), vokabular::noch_nicht_gebaut_text(t("Märkte prüfen …"))});
-    _marktcheck_beenden(false);
 }
 
 }  // namespace marktpruefung

@@ -7,7 +7,6 @@
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "sprache/sprache.h"
-#include "vokabular/vokabular.h"
 
 #include <QPointer>
 #include <QWebEnginePage>
@@ -18,7 +17,7 @@ using sprache::t;
 
 void Marktpruefung::_marktcheck_fortsetzung_starten(int token) {
     if (!_marktcheck || _marktcheck->token != token) return;
-    if (!_marktcheck_temp_profil_anlegen(token)) {
+    if (!_marktcheck_temp_profil_anlegen(*_marktcheck)) {
         if (_marktcheck && _marktcheck->token == token) _marktcheck_beenden(false);
         return;
     }
@@ -39,13 +38,5 @@ void Marktpruefung::_marktcheck_fortsetzung_starten(int token) {
                   }));
 }
 
-// The temporary profile belongs to the market-list pass, which is not part of the program
-// yet: the run says so among its failures and ends with what it has.
-bool Marktpruefung::_marktcheck_temp_profil_anlegen(int token) {
-    if (!_marktcheck || _marktcheck->token != token) return false;
-    _marktcheck->fehler.append(
-        {QStringLiteral("Automatische Marktliste"), vokabular::noch_nicht_gebaut_text(t("Märkte prüfen …"))});
-    return false;
-}
 
 }  // namespace marktpruefung

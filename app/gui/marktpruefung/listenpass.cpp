@@ -1,9 +1,6 @@
 // Loads of the hidden page that the market-list pass and the take-over of a chosen market
 // work in: what a finished load means by the run's phase, the time-out of such a load, and
 // a market that could not be examined.
-//
-// Only the take-over of a chosen market uses them today; the phases of the market-list pass
-// itself come with that pass.
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "marktpruefung/fortschritt.h"
@@ -32,22 +29,67 @@ bool zeitlimit_ohne_wirkung(const QString& phase) {
 void Marktpruefung::_marktcheck_auto_seite_geladen(int token, QWebEnginePage* seite, bool erfolg) {
     if (!_marktcheck || _marktcheck->token != token) return;
     if (!seite || _marktcheck->seite != seite) return;
-    if (_marktcheck->phase != QStringLiteral("final_profil_laden")) return;
-    if (!erfolg) {
-        _marktcheck_auto_markt_fehler(token, t("Seite nicht erreichbar"));
-        return;
-    }
-    // A redirect away from the product page waits for a later load or the time-out.
-    if (!_marktcheck_ist_produktseite(*_marktcheck, seite)) return;
-    _marktcheck->phase = QStringLiteral("auto_preis_start");
-    const int kennung = _marktcheck->auto_kennung;
+    Marktlauf& lauf = *_marktcheck;
+    const QString phase = lauf.phase;
+    // The load generation as the load finished: a later load makes the scheduled step stale.
+    const int kennung = lauf.auto_kennung;
     QPointer<QWebEnginePage> page(seite);
-    basis::einmal(1100, this,
-                  basis::geschuetzt_ohne_argumente("Marktpruefung.final_lesen", [this, token, page, kennung] {
-                      if (!_marktcheck || _marktcheck->token != token) return;
-                      // The market's name as it stands when the reading starts.
-                      _marktcheck_fest_auslesen(token, _marktcheck->auto_ziel, 0, page, 0, kennung);
-                  }));
+    // The page's own scripts settle before anything is injected or read.
+    const auto spaeter = [this, token, page, kennung](int ms, const char* name, auto schritt) {
+        basis::einmal(ms, this, basis::geschuetzt_ohne_argumente(name, [this, token, page, kennung, schritt] {
+                          schritt(token, page, kennung);
+                      }));
+    };
+
+    if (phase == QStringLiteral("final_profil_laden")) {
+        if (!erfolg) {
+            _marktcheck_auto_markt_fehler(token, t("Seite nicht erreichbar"));
+            return;
+        }
+        // A redirect away from the product page waits for a later load or the time-out.
+        if (!_marktcheck_ist_produktseite(lauf, seite)) return;
+        lauf.phase = QStringLiteral("auto_preis_start");
+        spaeter(1100, "Marktpruefung.final_lesen", [this](int tok, QWebEnginePage* p, int ken) {
+            if (!_marktcheck || _marktcheck->token != tok) return;
+            // The market's name as it stands when the reading starts.
+            _marktcheck_fest_auslesen(tok, _marktcheck->auto_ziel, 0, p, 0, ken);
+        });
+    } else if (phase == QStringLiteral("auto_liste_laden")) {
+        if (!erfolg) {
+            lauf.fehler.append({QStringLiteral("Automatische Marktliste"), t("Seite nicht erreichbar")});
+            _marktcheck_beenden(false);
+            return;
+        }
+        lauf.phase = QStringLiteral("auto_liste_warten");
+        spaeter(1200, "Marktpruefung.marktliste_auslesen", [this](int tok, QWebEnginePage* p, int) {
+            _marktcheck_marktliste_auslesen(tok, p);
+        });
+    } else if (phase == QStringLiteral("auto_laden")) {
+        if (!erfolg) {
+            _marktcheck_auto_markt_fehler(token, t("Seite nicht erreichbar"));
+            return;
+        }
+        lauf.phase = QStringLiteral("auto_wiedergabe");
+        spaeter(700, "Marktpruefung.markt_waehlen", [this](int tok, QWebEnginePage* p, int ken) {
+            _marktcheck_auto_markt_waehlen(tok, p, ken);
+        });
+    } else if (phase == QStringLiteral("auto_wiedergabe") || phase == QStringLiteral("auto_markt_gesetzt")) {
+        // The shop navigated while or after the switch was replayed: the article page is
+        // reloaded regardless (once per market), a failed load like a finished one.
+        spaeter(300, "Marktpruefung.artikel_neu_laden", [this](int tok, QWebEnginePage* p, int ken) {
+            _marktcheck_auto_artikel_neu_laden(tok, p, ken);
+        });
+    } else if (phase == QStringLiteral("auto_artikel_laden")) {
+        if (!erfolg) {
+            _marktcheck_auto_markt_fehler(token, t("Produktseite nach dem Marktwechsel nicht erreichbar"));
+            return;
+        }
+        if (!_marktcheck_ist_produktseite(lauf, seite)) return;
+        lauf.phase = QStringLiteral("auto_artikel_warten");
+        spaeter(1100, "Marktpruefung.preis_starten", [this](int tok, QWebEnginePage* p, int ken) {
+            _marktcheck_auto_preis_starten(tok, p, ken);
+        });
+    }
 }
 
 void Marktpruefung::_marktcheck_auto_timeout(int token, QWebEnginePage* seite, int kennung) {
@@ -99,10 +141,5 @@ void Marktpruefung::_marktcheck_auto_markt_fehler(int token, const QString& grun
                   }));
 }
 
-// The market-list pass does not exist yet, so no list market follows: the run ends.
-void Marktpruefung::_marktcheck_auto_markt_naechster(int token) {
-    if (!_marktcheck || _marktcheck->token != token || _marktcheck->vorzeitig_beendet) return;
-    _marktcheck_beenden(false);
-}
 
 }  // namespace marktpruefung

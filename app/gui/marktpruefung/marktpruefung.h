@@ -119,13 +119,22 @@ private:
 
     // The continued run: the market-list pass taken up at its first open market.
     void _marktcheck_fortsetzung_starten(int token);
-    bool _marktcheck_temp_profil_anlegen(int token);
+    bool _marktcheck_temp_profil_anlegen(Marktlauf& lauf);
 
     // Taking over the chosen market: set again in a fresh hidden page, read again, adopted.
     bool _marktcheck_auto_auswahl_starten(Marktlauf& lauf, const basis::Json& fund);
     void _marktcheck_temp_profil_aufraeumen(Marktlauf* lauf);
     bool _marktcheck_auto_fund_uebernehmen(Marktlauf& lauf, const basis::Json& fund);
     void _marktcheck_auto_seite_geladen(int token, QWebEnginePage* seite, bool erfolg);
+
+    // The market-list pass: its start in a temporary copy of the base profile
+    // (marktliste.cpp), reading the shop's market list (marktliste_lesen.cpp), switching to
+    // each market (marktwechsel.cpp), reloading and confirming the article page there
+    // (bestaetigung.cpp). Load dispatch, failures and time-outs: listenpass.cpp.
+    void _marktcheck_marktliste_auslesen(int token, QWebEnginePage* seite);
+    void _marktcheck_auto_markt_waehlen(int token, QWebEnginePage* seite, int kennung);
+    void _marktcheck_auto_artikel_neu_laden(int token, QWebEnginePage* seite, int kennung);
+    void _marktcheck_auto_preis_starten(int token, QWebEnginePage* seite, int kennung);
     void _marktcheck_auto_timeout(int token, QWebEnginePage* seite, int kennung);
 
     // The outcome after the run has ended, on its local state.
