@@ -42,6 +42,7 @@ class TestWebArtikeldialogMarktprofil;
 class TestWebMarktpruefungLauf;
 class TestWebMarktpruefungEnde;
 class TestWebMarktpruefungLesen;
+class TestWebMarktlisteWechsel;
 
 namespace marktpruefung {
 
@@ -136,6 +137,16 @@ private:
     void _marktcheck_auto_artikel_neu_laden(int token, QWebEnginePage* seite, int kennung);
     void _marktcheck_auto_preis_starten(int token, QWebEnginePage* seite, int kennung);
     void _marktcheck_auto_timeout(int token, QWebEnginePage* seite, int kennung);
+    // Switching and confirming: the replay's polls and answer, the confirmation script's
+    // runs and answer. Each checks run, page, load generation and phase first.
+    void _marktcheck_auto_wiedergabe_poll(int token, QWebEnginePage* seite, int kennung, int versuch);
+    void _marktcheck_auto_wiedergabe_poll_ergebnis(int token, QWebEnginePage* seite, int kennung, int versuch,
+                                                   const QVariant& ergebnis);
+    void _marktcheck_auto_wiedergabe_ergebnis(int token, QWebEnginePage* seite, int kennung,
+                                              const basis::Json& ergebnis);
+    void _marktcheck_auto_pruefung_laufen(int token, QWebEnginePage* seite, int kennung);
+    void _marktcheck_auto_markt_bestaetigt(int token, QWebEnginePage* seite, int kennung, const QVariant& ergebnis);
+    void _marktcheck_auto_markt_nochmals_bestaetigen(int token, QWebEnginePage* seite, int kennung);
 
     // The outcome after the run has ended, on its local state.
     void _marktcheck_ergebnis_zeigen(Marktlauf& lauf, bool abgebrochen, bool vergleich_anzeigen);
@@ -163,6 +174,7 @@ private:
     friend class ::TestWebMarktpruefungLauf;
     friend class ::TestWebMarktpruefungEnde;
     friend class ::TestWebMarktpruefungLesen;
+    friend class ::TestWebMarktlisteWechsel;
     friend class picker::TestArtikeldialogRahmen;
     friend class picker::TestWebArtikeldialogMarktprofil;
 };

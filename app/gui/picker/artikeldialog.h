@@ -67,6 +67,7 @@ class Marktpruefung;
 }
 class TestWebMarktpruefungLauf;
 class TestWebMarktpruefungLesen;
+class TestWebMarktlisteWechsel;
 class TestWebMarktpruefungEnde;
 
 namespace picker {
@@ -297,6 +298,7 @@ private:
     friend class ::TestWebMarktpruefungLauf;
     friend class ::TestWebMarktpruefungEnde;
     friend class ::TestWebMarktpruefungLesen;
+    friend class ::TestWebMarktlisteWechsel;
     // The own price, factor and VAT as they were stored and first shown: while a field still
     // shows its first text (or value), `werte` hands back the stored value unchanged, so a
     // display rounded to two decimals never rewrites it.
