@@ -1,12 +1,179 @@
-// Reading the shop's market list in the temporary profile, and what its answer decides.
+// Reading the shop's market list in the temporary profile, and what its answer decides. The
+// reader runs on its own in the program's script world and leaves its answer there, where
+// page code can neither read nor forge it; the dialog polls for it.
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "browser/stempel.h"
+#include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
+#include "sprache/sprache.h"
+#include "webjs/marktwechsel.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+
+#include <cmath>
 
 namespace marktpruefung {
 
-// Not reached yet: the pass does not start while its temporary profile cannot be made.
+using sprache::t;
+
+namespace {
+
+const QString LISTE = QStringLiteral("Automatische Marktliste");
+const QString LESEN = QStringLiteral("auto_liste_lesen");
+constexpr int POLL_MS = 250;
+constexpr int LETZTER_VERSUCH = 80;
+// A shop's list is the work list of the whole pass: bounded, whatever the page offers.
+constexpr qsizetype MAX_MAERKTE = 500;
+constexpr qsizetype MAX_NAME = 200;
+constexpr qsizetype MAX_GRUND = 300;
+constexpr qsizetype MAX_ZUSTAND = 40;
+
+// Token, this very page, the load generation and the reading phase.
+bool liest_noch(const std::optional<Marktlauf>& lauf, int token, const QWebEnginePage* seite, int kennung) {
+    return lauf && lauf->token == token && seite && lauf->seite == seite && lauf->auto_kennung == kennung &&
+           lauf->phase == LESEN;
+}
+
+const basis::Json* feld(const basis::Json& satz, const char* name) {
+    if (!satz.is_object()) return nullptr;
+    const auto it = satz.find(name);
+    return it == satz.end() ? nullptr : &*it;
+}
+
+QString text_feld(const basis::Json& satz, const char* name, qsizetype hoechstens) {
+    const basis::Json* wert = feld(satz, name);
+    if (!wert || !wert->is_string()) return {};
+    return basis::anfang_codepunkte(basis::trimmen(QString::fromStdString(wert->get<std::string>())), hoechstens);
+}
+
+// A whole, finite, non-negative number of the answer.
+std::optional<qint64> ganz_feld(const basis::Json& satz, const char* name) {
+    const basis::Json* wert = feld(satz, name);
+    if (!wert || !wert->is_number()) return std::nullopt;
+    const double zahl = wert->get<double>();
+    if (!std::isfinite(zahl) || zahl < 0 || zahl > 1e12 || std::floor(zahl) != zahl) return std::nullopt;
+    return qint64(zahl);
+}
+
+// The answer's entries as market names: blanks collapsed, empty and repeated names left out,
+// in the order first seen; only texts count.
+QStringList maerkte_aus(const basis::Json& ergebnis) {
+    QStringList liste;
+    const basis::Json* maerkte = feld(ergebnis, "maerkte");
+    if (!maerkte || !maerkte->is_array()) return liste;
+    for (const basis::Json& eintrag : *maerkte) {
+        if (liste.size() >= MAX_MAERKTE) break;
+        if (!eintrag.is_string()) continue;
+        const QString name = basis::anfang_codepunkte(
+            basis::woerter_teilen(QString::fromStdString(eintrag.get<std::string>())).join(u' '), MAX_NAME);
+        if (name.isEmpty() || liste.contains(name)) continue;
+        liste.append(name);
+    }
+    return liste;
+}
+
+// Why no market was found, with what the reader saw of the page.
+QString grund_aus(const basis::Json& ergebnis) {
+    const QString eigener = text_feld(ergebnis, "grund", MAX_GRUND);
+    QString grund = eigener.isEmpty() ? t("Keine aufzählbare Marktliste gefunden") : t(eigener);
+    if (const std::optional<qint64> ist = ganz_feld(ergebnis, "gelernteSchritte"))
+        grund += t(" · Gelernte Schritte ausgeführt: {ist} von {alle}",
+                   {{u"ist", QString::number(*ist)},
+                    {u"alle", QString::number(ganz_feld(ergebnis, "praefixSchritte").value_or(0))}});
+    const basis::Json* diagnose = feld(ergebnis, "diagnose");
+    if (diagnose && diagnose->is_object() && !diagnose->empty()) {
+        const auto zustand = [&](const char* name) {
+            const QString wert = text_feld(*diagnose, name, MAX_ZUSTAND);
+            return wert.isEmpty() ? t("unbekannt") : wert;
+        };
+        grund += t(" · Diagnose: Seite {bereit}/{sichtbarkeit}, Marktschalter {schalter}, Auswahlfelder {felder}",
+                   {{u"bereit", zustand("bereit")},
+                    {u"sichtbarkeit", zustand("sichtbarkeit")},
+                    {u"schalter", QString::number(ganz_feld(*diagnose, "marktschalter").value_or(0))},
+                    {u"felder", QString::number(ganz_feld(*diagnose, "auswahlfelder").value_or(0))}});
+    }
+    return grund;
+}
+
+}  // namespace
+
 void Marktpruefung::_marktcheck_marktliste_auslesen(int token, QWebEnginePage* seite) {
-    Q_UNUSED(token);
-    Q_UNUSED(seite);
+    if (!_marktcheck || _marktcheck->token != token) return;
+    if (!seite || _marktcheck->seite != seite) return;
+    if (_marktcheck->phase != QStringLiteral("auto_liste_warten")) return;
+    Marktlauf& lauf = *_marktcheck;
+    lauf.phase = LESEN;
+    const int kennung = lauf.auto_kennung;
+    const basis::Json* schritte = feld(lauf.rezept, "schritte");
+    const basis::Json liste = schritte && schritte->is_array() ? *schritte : basis::Json::array();
+    // Started without waiting: the reader answers at once and works on in the page.
+    browser::skript_gestempelt(seite, this, _lesestempel, _lesestempel.neu(), webjs::marktliste_js(liste), {},
+                               "Marktpruefung.marktliste_start");
+    QPointer<QWebEnginePage> page(seite);
+    basis::einmal(POLL_MS, this,
+                  basis::geschuetzt_ohne_argumente("Marktpruefung.marktliste_poll", [this, token, page, kennung] {
+                      _marktcheck_marktliste_poll(token, page, kennung, 0);
+                  }));
+}
+
+void Marktpruefung::_marktcheck_marktliste_poll(int token, QWebEnginePage* seite, int kennung, int versuch) {
+    if (!liest_noch(_marktcheck, token, seite, kennung)) return;
+    QPointer<QWebEnginePage> page(seite);
+    browser::skript_gestempelt(
+        seite, this, _lesestempel, _lesestempel.neu(), webjs::marktliste_ergebnis_js(),
+        [this, token, page, kennung, versuch](const QVariant& antwort) {
+            _marktcheck_marktliste_poll_ergebnis(token, page, kennung, versuch, antwort);
+        },
+        "Marktpruefung.marktliste_poll_ergebnis");
+}
+
+void Marktpruefung::_marktcheck_marktliste_poll_ergebnis(int token, QWebEnginePage* seite, int kennung, int versuch,
+                                                         const QVariant& ergebnis) {
+    // Checked before use: a page answer that is no object (also "null" while the reader
+    // works) is no result.
+    const std::optional<basis::Json> satz = webjs::marktliste_ergebnis_lesen(ergebnis);
+    if (!liest_noch(_marktcheck, token, seite, kennung)) return;
+    if (satz) {
+        _marktcheck_marktliste_ergebnis(token, seite, *satz);
+        return;
+    }
+    // After the last attempt the list page's time-out ends the pass.
+    if (versuch >= LETZTER_VERSUCH) return;
+    QPointer<QWebEnginePage> page(seite);
+    basis::einmal(POLL_MS, this,
+                  basis::geschuetzt_ohne_argumente("Marktpruefung.marktliste_poll",
+                                                   [this, token, page, kennung, versuch] {
+                                                       _marktcheck_marktliste_poll(token, page, kennung, versuch + 1);
+                                                   }));
+}
+
+void Marktpruefung::_marktcheck_marktliste_ergebnis(int token, QWebEnginePage* seite, const basis::Json& ergebnis) {
+    if (!_marktcheck || _marktcheck->token != token) return;
+    if (!seite || _marktcheck->seite != seite) return;
+    if (_marktcheck->phase != LESEN) return;
+    Marktlauf& lauf = *_marktcheck;
+    const QStringList maerkte = maerkte_aus(ergebnis);
+    if (maerkte.isEmpty()) {
+        lauf.fehler.append({LISTE, grund_aus(ergebnis)});
+        _marktcheck_beenden(false);
+        return;
+    }
+    lauf.auto_maerkte = maerkte;
+    lauf.auto_index = 0;
+    lauf.phase = QStringLiteral("auto_zwischen");
+    const int gespeichert = int(lauf.profile.size());
+    if (lauf.dialog) {
+        lauf.dialog->setMaximum(gespeichert + int(maerkte.size()));
+        // The saved-profile pass counts as done.
+        lauf.dialog->setValue(gespeichert);
+    }
+    _melden(sprache::t_n("{n} Markt erkannt. Er wird jetzt nur für diesen Artikel geprüft …",
+                         "{n} Märkte erkannt. Sie werden jetzt nacheinander nur für diesen Artikel geprüft …",
+                         int(maerkte.size())));
+    _marktcheck_auto_markt_naechster(token);
 }
 
 }  // namespace marktpruefung

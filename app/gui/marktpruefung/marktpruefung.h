@@ -43,6 +43,7 @@ class TestWebMarktpruefungLauf;
 class TestWebMarktpruefungEnde;
 class TestWebMarktpruefungLesen;
 class TestWebMarktlisteWechsel;
+class TestWebMarktlisteStart;
 
 namespace marktpruefung {
 
@@ -133,6 +134,11 @@ private:
     // each market (marktwechsel.cpp), reloading and confirming the article page there
     // (bestaetigung.cpp). Load dispatch, failures and time-outs: listenpass.cpp.
     void _marktcheck_marktliste_auslesen(int token, QWebEnginePage* seite);
+    // Polls of the list reader's answer (attempts 0 to 80, 250 ms apart), and the answer.
+    void _marktcheck_marktliste_poll(int token, QWebEnginePage* seite, int kennung, int versuch);
+    void _marktcheck_marktliste_poll_ergebnis(int token, QWebEnginePage* seite, int kennung, int versuch,
+                                              const QVariant& ergebnis);
+    void _marktcheck_marktliste_ergebnis(int token, QWebEnginePage* seite, const basis::Json& ergebnis);
     void _marktcheck_auto_markt_waehlen(int token, QWebEnginePage* seite, int kennung);
     void _marktcheck_auto_artikel_neu_laden(int token, QWebEnginePage* seite, int kennung);
     void _marktcheck_auto_preis_starten(int token, QWebEnginePage* seite, int kennung);
@@ -175,6 +181,7 @@ private:
     friend class ::TestWebMarktpruefungEnde;
     friend class ::TestWebMarktpruefungLesen;
     friend class ::TestWebMarktlisteWechsel;
+    friend class ::TestWebMarktlisteStart;
     friend class picker::TestArtikeldialogRahmen;
     friend class picker::TestWebArtikeldialogMarktprofil;
 };

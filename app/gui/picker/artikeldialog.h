@@ -68,6 +68,7 @@ class Marktpruefung;
 class TestWebMarktpruefungLauf;
 class TestWebMarktpruefungLesen;
 class TestWebMarktlisteWechsel;
+class TestWebMarktlisteStart;
 class TestWebMarktpruefungEnde;
 
 namespace picker {
@@ -299,6 +300,7 @@ private:
     friend class ::TestWebMarktpruefungEnde;
     friend class ::TestWebMarktpruefungLesen;
     friend class ::TestWebMarktlisteWechsel;
+    friend class ::TestWebMarktlisteStart;
     // The own price, factor and VAT as they were stored and first shown: while a field still
     // shows its first text (or value), `werte` hands back the stored value unchanged, so a
     // display rounded to two decimals never rewrites it.

@@ -110,8 +110,12 @@ void TestUhr::vorspulen(qint64 ms) {
             };
             auto it = std::min_element(wartend_.begin(), wartend_.end(), frueher);
             if (it == wartend_.end() || it->faellig > ziel) {
-                wand_ = wand_.addMSecs(ziel - mono_);
-                mono_ = ziel;
+                // A timer's work may have waited in a nested loop that moved the clock on
+                // further: the clock never runs back.
+                if (ziel > mono_) {
+                    wand_ = wand_.addMSecs(ziel - mono_);
+                    mono_ = ziel;
+                }
                 return;
             }
             naechster = std::move(*it);
