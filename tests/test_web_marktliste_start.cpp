@@ -49,11 +49,9 @@ const QStringList DREI{s("Liste Nord"), s("Liste Mitte"), s("Liste Süd")};
 
 QString adresse(const char* pfad) { return s("https://www.liste-kette.test") + s(pfad); }
 
-// The learned switch: open the chooser in the header, then pick the market.
+// The learned step that opens the shop's chooser in the header.
 basis::Json schritte() {
-    return basis::json_lesen(
-        R"([{"aktion":"klick","selektor":"[id=kopf]","text":"Mein Markt","tag":"button","rolle":"","wert":""},
-            {"aktion":"treffer","selektor":"[id=filiale]","text":"{MARKT}","tag":"option","rolle":"option","wert":""}])");
+    return basis::json_lesen(R"([{"aktion":"klick","selektor":"[id=kopf]","text":"Mein Markt","tag":"button","rolle":"","wert":""}])");
 }
 
 // The chooser of three markets; `zusatz` goes at the end of the body.
@@ -105,13 +103,18 @@ QString inhalt(const QString& pfad) {
 // loops on the program's clock, which no test step can advance from outside.
 class Antrieb {
 public:
+    // Two timers: a tick whose work waits in a nested loop is not fired again meanwhile, so
+    // the other one keeps the clock going.
     explicit Antrieb(basis::TestUhr& uhr) {
-        QObject::connect(&takt_, &QTimer::timeout, [&uhr] { uhr.vorspulen(50); });
-        takt_.start(10);
+        for (QTimer* takt : {&takt_, &zweiter_}) {
+            QObject::connect(takt, &QTimer::timeout, [&uhr] { uhr.vorspulen(50); });
+            takt->start(10);
+        }
     }
 
 private:
     QTimer takt_;
+    QTimer zweiter_;
 };
 
 int anzahl(const QList<int>& liste, int wert) { return int(std::count(liste.begin(), liste.end(), wert)); }
@@ -397,6 +400,9 @@ private slots:
         basis::TestUhr uhr;
         Umgebung u;
         markttraining::rezept_speichern(*u.datenbank, s("liste-kette.test"), schritte());
+        // The dialog's profile "Standard" is the base; its engine object may stem from an
+        // earlier data folder of this process, so its session is laid down here.
+        u.sitzung(s("Standard"), "standard");
         auto d = neuer_dialog(u.datenbank.get(), adresse("/produkt"));
         d->_profile_pruefen();
         QVERIFY(pruefung(*d)->laeuft());
