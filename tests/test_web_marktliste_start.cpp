@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -99,23 +100,7 @@ QString inhalt(const QString& pfad) {
     return datei.open(QIODevice::ReadOnly) ? QString::fromUtf8(datei.readAll()) : QString();
 }
 
-// Moves the test clock on in real time while it lives: the profile copy waits in nested
-// loops on the program's clock, which no test step can advance from outside.
-class Antrieb {
-public:
-    // Two timers: a tick whose work waits in a nested loop is not fired again meanwhile, so
-    // the other one keeps the clock going.
-    explicit Antrieb(basis::TestUhr& uhr) {
-        for (QTimer* takt : {&takt_, &zweiter_}) {
-            QObject::connect(takt, &QTimer::timeout, [&uhr] { uhr.vorspulen(50); });
-            takt->start(10);
-        }
-    }
-
-private:
-    QTimer takt_;
-    QTimer zweiter_;
-};
+using Antrieb = testbib::Uhrantrieb;
 
 int anzahl(const QList<int>& liste, int wert) { return int(std::count(liste.begin(), liste.end(), wert)); }
 

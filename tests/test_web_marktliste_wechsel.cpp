@@ -7,18 +7,24 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
+#include "markttraining/rezepte.h"
+#include "marktpruefung/bericht.h"
 #include "marktpruefung/ergebniswahl.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
 #include "theme/statuszeile.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -524,6 +530,67 @@ private slots:
 
     // The product-page test on a real page: the product address counts, the shop's start
     // page does not, and a page that is gone never does.
+    // The whole check from its command: the saved profiles, then the shop's list read in a
+    // temporary copy of the base profile, each list market switched to, confirmed and read;
+    // the user chooses a list market, which is set once more, confirmed and kept as a lasting
+    // profile assigned to the article; no training copy is left behind.
+    void ganzer_durchgang() {
+        basis::TestUhr uhr;
+        Umgebung u;
+        // A saved profile whose name shares nothing with the list's markets.
+        QVERIFY(u.datenbank->profil_umbenennen(s("Wechsel-kette – Nord"), s("Wechsel-kette – Zentrale")));
+        browser::ordnerzuordnung_aus(*u.datenbank);
+        markttraining::rezept_speichern(*u.datenbank, s("wechsel-kette.test"), rezept()["schritte"], NORD);
+        // The base profile needs a saved session to be copied from.
+        const QString ablage = QDir(browser::speicherort(s("Standard"))).filePath(s("Local Storage"));
+        QVERIFY(QDir().mkpath(ablage));
+        {
+            QFile probe(QDir(ablage).filePath(s("probe.txt")));
+            QVERIFY(probe.open(QIODevice::WriteOnly));
+            probe.write("standard");
+        }
+        auto d = neuer_dialog(u.datenbank.get());
+        d->feld_url->setText(PRODUKT);
+        marktpruefung::ergebniswahl_fabrik_setzen([this](QWidget*, const basis::Json& kandidaten, const Marktlauf& l) {
+            angeboten = l;
+            marktpruefung::Ergebniswahl wahl;
+            for (const basis::Json& k : kandidaten)
+                if (k["markt"] == basis::Json(NORD.toStdString())) wahl.fund = k;
+            return wahl;
+        });
+        d->_profile_pruefen();
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p && p->laeuft());
+        QString temp;
+        bool endauswahl = false;
+        {
+            testbib::Uhrantrieb antrieb(uhr, 20);
+            QVERIFY(treiben(uhr, *p, [&](Marktlauf& l) {
+                if (!l.temp_profil.isEmpty()) temp = l.temp_profil;
+                endauswahl |= l.final_auswahl.has_value() && l.phase == s("auto_laden");
+                return false;
+            }, 150000));
+        }
+        QVERIFY2(!p->laeuft(), qPrintable(status(*d)));
+        QVERIFY(angeboten);
+        QCOMPARE(angeboten->auto_maerkte, (QStringList{NORD, SUED}));
+        QCOMPARE(angeboten->auto_treffer.size(), size_t(1));
+        QCOMPARE(angeboten->auto_fehler.size(), 1);
+        QVERIFY(endauswahl);
+        QCOMPARE(temp, s("Schulung – Artikelsuche"));
+
+        const QString neu = s("Wechsel-Kette – Markt Nord");
+        QVERIFY2(u.datenbank->profilnamen().contains(neu), qPrintable(u.datenbank->profilnamen(true).join(u'|')));
+        for (const QString& name : u.datenbank->profilnamen(true)) QVERIFY(!name.startsWith(s("Schulung – ")));
+        QCOMPARE(d->feld_profil->currentData().toString(), neu);
+        QVERIFY(u.datenbank->profil_ordner(neu).startsWith(s("browser_schulung")));
+        QCOMPARE(antworten->gefragt().last().titel, s("Passender Markt übernommen"));
+        QVERIFY(antworten->gefragt().last().text.startsWith(s("Der gewählte Dropdown-Markt „Markt Nord“")));
+        const basis::Json berichte = marktpruefung::marktcheck_berichte_lesen(*u.datenbank);
+        QCOMPARE(berichte.size(), size_t(1));
+        QVERIFY(berichte[0]["ausgewaehlter_markt"] == basis::Json(NORD.toStdString()));
+    }
+
     void produktseite_echt() {
         basis::TestUhr uhr;
         Umgebung u;
