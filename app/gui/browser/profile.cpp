@@ -214,8 +214,8 @@ void ordnerzuordnung_aus(db::Datenbank& datenbank) {
 
 const std::map<QString, QString>& ordnerzuordnung() { return reg().ordner; }
 
-std::pair<bool, QString> profil_anlegen(db::Datenbank& datenbank, const QString& name) {
-    const auto antwort = datenbank.profil_anlegen(name);
+std::pair<bool, QString> profil_anlegen(db::Datenbank& datenbank, const QString& name, const QString& beschreibung) {
+    const auto antwort = datenbank.profil_anlegen(name, beschreibung);
     if (antwort.first) ordnerzuordnung_aus(datenbank);
     return antwort;
 }

@@ -59,7 +59,8 @@ void profilname_umbenennen(const QString& alt, const QString& neu);
 
 // A profile record made or renamed in `datenbank` (its answers as there), with the registry
 // and the folder map following at once, so the name never resolves to another folder.
-std::pair<bool, QString> profil_anlegen(db::Datenbank& datenbank, const QString& name);
+std::pair<bool, QString> profil_anlegen(db::Datenbank& datenbank, const QString& name,
+                                        const QString& beschreibung = QString());
 bool profil_umbenennen(db::Datenbank& datenbank, const QString& alt, const QString& neu);
 
 // Whether the profile's storage folder already holds engine data ("Cookies", "Local

@@ -33,13 +33,13 @@ bool Marktpruefung::_marktcheck_temp_profil_anlegen(Marktlauf& lauf) {
     // A run starts only with a database; without one there is nothing to make a profile in.
     if (!datenbank) return false;
     const QString name = markttraining::freier_profilname(TEMP_NAME, datenbank->profilnamen(true));
-    const auto [angelegt, meldung] = datenbank->profil_anlegen(name, t("Temporäre Marktsuche für einen Artikel"));
+    // Row, registry and folder map agree before the engine sees the new name.
+    const auto [angelegt, meldung] =
+        browser::profil_anlegen(*datenbank, name, t("Temporäre Marktsuche für einen Artikel"));
     if (!angelegt) {
         lauf.fehler.append({LISTE, meldung});
         return false;
     }
-    // Rows, registry and folder map agree before the engine sees the new name.
-    browser::ordnerzuordnung_aus(*datenbank);
 
     const QString quelle = lauf.basisprofil.isEmpty() ? browser::STANDARD : lauf.basisprofil;
     // The copy waits in nested event loops, during which the run may end and the dialog
