@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/marktpruefung_umfeld.h"
 #include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -162,7 +163,8 @@ class TestWebMarktlisteStart : public QObject {
         return antworten->gefragt().isEmpty() ? QString() : QString(antworten->gefragt().last().text).replace(u'\n', u' ');
     }
 
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
+    testbib::Antworten* antworten = nullptr;
 
 private slots:
     void initTestCase() {
@@ -196,16 +198,12 @@ private slots:
         });
     }
     void init() {
-        kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
-        antworten = std::make_unique<testbib::Antworten>();
-        marktpruefung::ergebniswahl_fabrik_setzen(
-            [](QWidget*, const basis::Json&, const Marktlauf&) { return marktpruefung::Ergebniswahl{}; });
+        umfeld = std::make_unique<testbib::Marktpruefungsumfeld>();
+        antworten = &umfeld->antworten;
     }
     void cleanup() {
-        antworten.reset();
-        marktpruefung::ergebniswahl_fabrik_setzen({});
-        kontoschutz::instanz().zufall_setzen({});
+        antworten = nullptr;
+        umfeld.reset();
         // A temporary profile made outside a run is not removed by a run's end.
         for (const QString& name : browser::profilnamen())
             if (name.startsWith(s("Schulung"))) browser::profil_verwerfen(name, true);

@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/marktpruefung_umfeld.h"
 #include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
@@ -130,7 +131,8 @@ struct Umgebung {
 class TestWebMarktlisteWechsel : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
+    testbib::Antworten* antworten = nullptr;
     // The run as the end of the check offered it for the result choice.
     std::optional<Marktlauf> angeboten;
     int temp_nummer = 0;
@@ -213,9 +215,8 @@ private slots:
         });
     }
     void init() {
-        kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
-        antworten = std::make_unique<testbib::Antworten>();
+        umfeld = std::make_unique<testbib::Marktpruefungsumfeld>();
+        antworten = &umfeld->antworten;
         angeboten.reset();
         produkt_anfragen = 0;
         shop_laedt_neu = false;
@@ -225,9 +226,8 @@ private slots:
         });
     }
     void cleanup() {
-        antworten.reset();
-        marktpruefung::ergebniswahl_fabrik_setzen({});
-        kontoschutz::instanz().zufall_setzen({});
+        antworten = nullptr;
+        umfeld.reset();
     }
 
     // Three markets end to end: Nord switched, confirmed and read; Fehlt not in the shop's

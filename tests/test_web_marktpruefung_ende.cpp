@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/marktpruefung_umfeld.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -131,7 +132,8 @@ class TestWebMarktpruefungEnde : public QObject {
         return pruefung(d) && pruefung(d)->laeuft();
     }
 
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
+    testbib::Antworten* antworten = nullptr;
 
 private slots:
     void initTestCase() {
@@ -155,18 +157,13 @@ private slots:
         });
     }
     void init() {
-        kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
-        antworten = std::make_unique<testbib::Antworten>();
-        // The comparison closes without a choice unless a test answers it.
-        marktpruefung::ergebniswahl_fabrik_setzen(
-            [](QWidget*, const basis::Json&, const Marktlauf&) { return marktpruefung::Ergebniswahl{}; });
+        umfeld = std::make_unique<testbib::Marktpruefungsumfeld>();
+        antworten = &umfeld->antworten;
     }
     void cleanup() {
-        antworten.reset();
+        antworten = nullptr;
+        umfeld.reset();
         websuche_fenster::lauf_setzen({});
-        marktpruefung::ergebniswahl_fabrik_setzen({});
-        kontoschutz::instanz().zufall_setzen({});
     }
 
     // --- finds button and early choice --------------------------------------------------

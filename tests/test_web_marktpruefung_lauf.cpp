@@ -5,6 +5,7 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/marktpruefung_umfeld.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -124,7 +125,8 @@ class TestWebMarktpruefungLauf : public QObject {
     Q_OBJECT
 
     static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
+    testbib::Antworten* antworten = nullptr;
     static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
 
 private slots:
@@ -171,14 +173,12 @@ private slots:
         });
     }
     void init() {
-        kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
-        // The end's boxes answer like a user pressing Escape unless a test queues answers.
-        antworten = std::make_unique<testbib::Antworten>();
+        umfeld = std::make_unique<testbib::Marktpruefungsumfeld>();
+        antworten = &umfeld->antworten;
     }
     void cleanup() {
-        antworten.reset();
-        kontoschutz::instanz().zufall_setzen({});
+        antworten = nullptr;
+        umfeld.reset();
     }
 
     // --- start ---------------------------------------------------------------------------

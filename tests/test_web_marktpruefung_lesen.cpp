@@ -6,6 +6,7 @@
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/marktpruefung_umfeld.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
@@ -148,7 +149,8 @@ class TestWebMarktpruefungLesen : public QObject {
 
     static Marktpruefung* pruefung(ArtikelDialog& d) { return d._marktpruefung; }
 
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testbib::Marktpruefungsumfeld> umfeld;
+    testbib::Antworten* antworten = nullptr;
 
 private slots:
     void initTestCase() {
@@ -196,14 +198,12 @@ private slots:
         });
     }
     void init() {
-        kontoschutz::instanz().vergessen();
-        kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
-        // The end's boxes answer like a user pressing Escape.
-        antworten = std::make_unique<testbib::Antworten>();
+        umfeld = std::make_unique<testbib::Marktpruefungsumfeld>();
+        antworten = &umfeld->antworten;
     }
     void cleanup() {
-        antworten.reset();
-        kontoschutz::instanz().zufall_setzen({});
+        antworten = nullptr;
+        umfeld.reset();
     }
 
     // --- one market's outcome ------------------------------------------------------------
