@@ -117,7 +117,7 @@ class TestWebMarktpruefungEnde : public QObject {
     static QString status(ArtikelDialog& d) { return d.status_titel->text(); }
     // The kind of the status line, told by the colour it was given.
     static QString status_art(ArtikelDialog& d) {
-        for (const QString art : {s("gut"), s("warnung"), s("neutral")}) {
+        for (const QString& art : {s("gut"), s("warnung"), s("neutral")}) {
             QLabel probe;
             theme::status_melden(nullptr, &probe, d.farben, QString(), art);
             if (probe.styleSheet() == d.status_titel->styleSheet()) return art;

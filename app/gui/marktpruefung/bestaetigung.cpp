@@ -25,21 +25,11 @@ namespace {
 constexpr int VERSUCHE = 3;
 constexpr int MARKTTEXT_ZEICHEN = 120;
 
-// The late-step checks: this run, this very page, this load, one of the expected phases.
-bool schritt_gilt(const std::optional<Marktlauf>& lauf, int token, const QWebEnginePage* seite, int kennung,
-                  std::initializer_list<const char*> phasen) {
-    if (!lauf || lauf->token != token) return false;
-    if (!seite || lauf->seite != seite) return false;
-    if (lauf->auto_kennung != kennung) return false;
-    for (const char* phase : phasen)
-        if (lauf->phase == QLatin1String(phase)) return true;
-    return false;
-}
 
 }  // namespace
 
 void Marktpruefung::_marktcheck_auto_artikel_neu_laden(int token, QWebEnginePage* seite, int kennung) {
-    if (!schritt_gilt(_marktcheck, token, seite, kennung, {"auto_wiedergabe", "auto_markt_gesetzt"})) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_wiedergabe", u"auto_markt_gesetzt"})) return;
     Marktlauf& lauf = *_marktcheck;
     if (lauf.auto_artikel_neu_geladen) return;
     lauf.auto_artikel_neu_geladen = true;
@@ -58,7 +48,7 @@ void Marktpruefung::_marktcheck_auto_artikel_neu_laden(int token, QWebEnginePage
 }
 
 void Marktpruefung::_marktcheck_auto_preis_starten(int token, QWebEnginePage* seite, int kennung) {
-    if (!schritt_gilt(_marktcheck, token, seite, kennung, {"auto_artikel_warten"})) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_artikel_warten"})) return;
     _marktcheck->phase = QStringLiteral("auto_markt_pruefen");
     _marktcheck->auto_bestaetigungsversuch = 0;
     _marktcheck_auto_pruefung_laufen(token, seite, kennung);
@@ -78,7 +68,7 @@ void Marktpruefung::_marktcheck_auto_markt_bestaetigt(int token, QWebEnginePage*
                                                      const QVariant& ergebnis) {
     // A thrown script or an answer that is no JSON object counts as not confirmed.
     const std::optional<basis::Json> satz = webjs::pruefung_lesen(ergebnis);
-    if (!schritt_gilt(_marktcheck, token, seite, kennung, {"auto_markt_pruefen"})) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_markt_pruefen"})) return;
     Marktlauf& lauf = *_marktcheck;
     const bool passt = satz && satz->value("passt", basis::Json(false)) == basis::Json(true);
     if (passt) {
@@ -111,7 +101,7 @@ void Marktpruefung::_marktcheck_auto_markt_bestaetigt(int token, QWebEnginePage*
 }
 
 void Marktpruefung::_marktcheck_auto_markt_nochmals_bestaetigen(int token, QWebEnginePage* seite, int kennung) {
-    if (!schritt_gilt(_marktcheck, token, seite, kennung, {"auto_markt_pruefen"})) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_markt_pruefen"})) return;
     Marktlauf& lauf = *_marktcheck;
     if (lauf.dialog)
         lauf.dialog->setLabelText(

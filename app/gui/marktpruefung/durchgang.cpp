@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "browser/seite.h"
+#include "marktpreis/kandidaten.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
@@ -19,19 +20,6 @@ namespace marktpruefung {
 
 using sprache::t;
 
-namespace {
-
-// Whether the run still has a market-list pass to make: not started yet, and the retailer's
-// recipe has steps.
-bool marktliste_noetig(const Marktlauf& lauf) {
-    if (lauf.auto_scan_gestartet) return false;
-    if (!lauf.rezept.is_object()) return false;
-    const auto schritte = lauf.rezept.find("schritte");
-    return schritte != lauf.rezept.end() && schritte->is_array() && !schritte->empty();
-}
-
-}  // namespace
-
 void Marktpruefung::_marktcheck_naechstes(int token) {
     if (!_marktcheck || _marktcheck->token != token) return;
     if (_marktcheck->vorzeitig_beendet) return;
@@ -39,7 +27,7 @@ void Marktpruefung::_marktcheck_naechstes(int token) {
     const int position = _marktcheck->index;
     const int anzahl = int(_marktcheck->profile.size());
     if (position >= anzahl) {
-        if (marktliste_noetig(*_marktcheck))
+        if (marktpreis::marktcheck_marktliste_noetig(_marktcheck->auto_scan_gestartet, _marktcheck->rezept))
             _marktcheck_marktliste_starten(token);
         else
             _marktcheck_beenden(false);

@@ -13,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -69,6 +70,24 @@ struct Marktlauf {
     QString auto_ziel;
     bool zuordnung_gespeichert = false;
     QString zuordnungsfehler;
+
+    // The recipe's recorded steps; an empty list when the recipe has none.
+    basis::Json schritte() const {
+        const auto it = rezept.is_object() ? rezept.find("schritte") : rezept.end();
+        return it != rezept.end() && it->is_array() ? *it : basis::Json::array();
+    }
 };
+
+// Whether a step scheduled for one load of the market-list pass still applies: the run with
+// `token`, this very page, the load generation `kennung` and one of `phasen`.
+inline bool listenschritt_gilt(const std::optional<Marktlauf>& lauf, int token, const QWebEnginePage* seite,
+                               int kennung, std::initializer_list<QStringView> phasen) {
+    if (!lauf || lauf->token != token) return false;
+    if (!seite || lauf->seite != seite) return false;
+    if (lauf->auto_kennung != kennung) return false;
+    for (const QStringView phase : phasen)
+        if (lauf->phase == phase) return true;
+    return false;
+}
 
 }  // namespace marktpruefung

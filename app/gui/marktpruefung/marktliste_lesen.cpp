@@ -32,10 +32,6 @@ constexpr qsizetype MAX_GRUND = 300;
 constexpr qsizetype MAX_ZUSTAND = 40;
 
 // Token, this very page, the load generation and the reading phase.
-bool liest_noch(const std::optional<Marktlauf>& lauf, int token, const QWebEnginePage* seite, int kennung) {
-    return lauf && lauf->token == token && seite && lauf->seite == seite && lauf->auto_kennung == kennung &&
-           lauf->phase == LESEN;
-}
 
 const basis::Json* feld(const basis::Json& satz, const char* name) {
     if (!satz.is_object()) return nullptr;
@@ -107,10 +103,8 @@ void Marktpruefung::_marktcheck_marktliste_auslesen(int token, QWebEnginePage* s
     Marktlauf& lauf = *_marktcheck;
     lauf.phase = LESEN;
     const int kennung = lauf.auto_kennung;
-    const basis::Json* schritte = feld(lauf.rezept, "schritte");
-    const basis::Json liste = schritte && schritte->is_array() ? *schritte : basis::Json::array();
     // Started without waiting: the reader answers at once and works on in the page.
-    browser::skript_gestempelt(seite, this, _lesestempel, _lesestempel.neu(), webjs::marktliste_js(liste), {},
+    browser::skript_gestempelt(seite, this, _lesestempel, _lesestempel.neu(), webjs::marktliste_js(lauf.schritte()), {},
                                "Marktpruefung.marktliste_start");
     QPointer<QWebEnginePage> page(seite);
     basis::einmal(POLL_MS, this,
@@ -120,7 +114,7 @@ void Marktpruefung::_marktcheck_marktliste_auslesen(int token, QWebEnginePage* s
 }
 
 void Marktpruefung::_marktcheck_marktliste_poll(int token, QWebEnginePage* seite, int kennung, int versuch) {
-    if (!liest_noch(_marktcheck, token, seite, kennung)) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {LESEN})) return;
     QPointer<QWebEnginePage> page(seite);
     browser::skript_gestempelt(
         seite, this, _lesestempel, _lesestempel.neu(), webjs::marktliste_ergebnis_js(),
@@ -135,7 +129,7 @@ void Marktpruefung::_marktcheck_marktliste_poll_ergebnis(int token, QWebEnginePa
     // Checked before use: a page answer that is no object (also "null" while the reader
     // works) is no result.
     const std::optional<basis::Json> satz = webjs::marktliste_ergebnis_lesen(ergebnis);
-    if (!liest_noch(_marktcheck, token, seite, kennung)) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {LESEN})) return;
     if (satz) {
         _marktcheck_marktliste_ergebnis(token, seite, *satz);
         return;

@@ -29,19 +29,6 @@ constexpr int POLL_MS = 250;
 constexpr int LETZTER_VERSUCH = 80;
 constexpr int NEU_LADEN_NACH_ERFOLG_MS = 900;
 
-// The switch steps' guard: this run, this very page, this load, the replay phase.
-bool wechsel_gilt(const std::optional<Marktlauf>& lauf, int token, const QWebEnginePage* seite, int kennung) {
-    if (!lauf || lauf->token != token) return false;
-    if (!seite || lauf->seite != seite) return false;
-    if (lauf->auto_kennung != kennung) return false;
-    return lauf->phase == QStringLiteral("auto_wiedergabe");
-}
-
-basis::Json schritte_von(const basis::Json& rezept) {
-    if (!rezept.is_object()) return basis::Json::array();
-    const auto it = rezept.find("schritte");
-    return it != rezept.end() && it->is_array() ? *it : basis::Json::array();
-}
 
 }  // namespace
 
@@ -89,10 +76,10 @@ void Marktpruefung::_marktcheck_auto_markt_naechster(int token) {
 }
 
 void Marktpruefung::_marktcheck_auto_markt_waehlen(int token, QWebEnginePage* seite, int kennung) {
-    if (!wechsel_gilt(_marktcheck, token, seite, kennung)) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_wiedergabe"})) return;
     // The replay works on its own and leaves its answer in its world's global; the page
     // can neither read nor plant it there.
-    seite->runJavaScript(webjs::wiedergabe_js(schritte_von(_marktcheck->rezept), _marktcheck->auto_ziel),
+    seite->runJavaScript(webjs::wiedergabe_js(_marktcheck->schritte(), _marktcheck->auto_ziel),
                          webjs::DATEN_WELT);
     QPointer<QWebEnginePage> page(seite);
     basis::einmal(POLL_MS, this,
@@ -102,7 +89,7 @@ void Marktpruefung::_marktcheck_auto_markt_waehlen(int token, QWebEnginePage* se
 }
 
 void Marktpruefung::_marktcheck_auto_wiedergabe_poll(int token, QWebEnginePage* seite, int kennung, int versuch) {
-    if (!wechsel_gilt(_marktcheck, token, seite, kennung)) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_wiedergabe"})) return;
     QPointer<QWebEnginePage> page(seite);
     browser::skript_gestempelt(
         seite, this, _lesestempel, _lesestempel.neu(), webjs::wiedergabe_ergebnis_js(),
@@ -116,7 +103,7 @@ void Marktpruefung::_marktcheck_auto_wiedergabe_poll_ergebnis(int token, QWebEng
                                                              int versuch, const QVariant& ergebnis) {
     // Anything but a JSON object (the null of a running replay, broken text) is no answer yet.
     const std::optional<basis::Json> satz = webjs::wiedergabe_ergebnis_lesen(ergebnis);
-    if (!wechsel_gilt(_marktcheck, token, seite, kennung)) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_wiedergabe"})) return;
     if (satz) {
         _marktcheck_auto_wiedergabe_ergebnis(token, seite, kennung, *satz);
         return;
@@ -131,7 +118,7 @@ void Marktpruefung::_marktcheck_auto_wiedergabe_poll_ergebnis(int token, QWebEng
 
 void Marktpruefung::_marktcheck_auto_wiedergabe_ergebnis(int token, QWebEnginePage* seite, int kennung,
                                                         const basis::Json& ergebnis) {
-    if (!wechsel_gilt(_marktcheck, token, seite, kennung)) return;
+    if (!listenschritt_gilt(_marktcheck, token, seite, kennung, {u"auto_wiedergabe"})) return;
     const auto ok = ergebnis.is_object() ? ergebnis.find("ok") : ergebnis.end();
     if (ergebnis.is_object() && ok != ergebnis.end() && ok->is_boolean() && ok->get<bool>()) {
         _marktcheck->phase = QStringLiteral("auto_markt_gesetzt");
