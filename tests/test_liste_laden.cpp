@@ -6,7 +6,7 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
-#include "haendlerkatalog/waehrung.h"
+#include "haendler/markt.h"
 #include "layouthilfe/layouthilfe.h"
 #include "mainwindow/hauptfenster.h"
 #include "tabellen/kopieren.h"
@@ -623,7 +623,7 @@ private slots:
         Aufbau a;
         a.datenbank.einstellung_setzen(QStringLiteral("markt_land"), land);
         QCOMPARE(a.liste->_heim_waehrung(), zeichen);
-        QCOMPARE(haendlerkatalog::waehrung(haendlerkatalog::land_aktiv(a.datenbank)), zeichen);
+        QCOMPARE(haendler::waehrung(haendler::land_aktiv(a.datenbank)), zeichen);
     }
 
     void haendlerangaben_ohne_laden() {

@@ -5,6 +5,7 @@
 #include "bib/datenordner.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "haendler/katalog.h"
 #include "maerkte/profiledialog.h"
 #include "rundgang/tour_knopf.h"
 #include "shopbefehle/shopbefehle.h"
@@ -222,11 +223,15 @@ private slots:
         quelle(s("https://www.alpha.de/1"), QString(), s("A3"));
         quelle(QStringLiteral(""), QString(), s("A4"));
         ProfileDialog d(*db);
-        QCOMPARE(d.haendlerwahl->count(), 3);
+        // The catalogue's retailers and each article domain once.
+        QCOMPARE(d.haendlerwahl->count(), 1 + int(haendler::als_dicts().size()) + 2);
         QCOMPARE(d.haendlerwahl->itemText(0), t("Händler auswählen …"));
         QCOMPARE(d.haendlerwahl->itemData(0).toString(), QString());
-        QCOMPARE(d.haendlerwahl->itemText(1), s("alpha.de  ·  alpha.de"));
-        QCOMPARE(d.haendlerwahl->itemData(2).toString(), s("zeta.de"));
+        const int alpha = d.haendlerwahl->findData(s("alpha.de"));
+        QVERIFY(alpha > 0);
+        QCOMPARE(d.haendlerwahl->itemText(alpha), s("alpha.de  ·  alpha.de"));
+        QVERIFY(d.haendlerwahl->findData(s("zeta.de")) > 0);
+        QCOMPARE(d.haendlerwahl->itemText(d.haendlerwahl->findData(s("metro.de"))), s("Metro  ·  metro.de"));
         // The hint label of the dialog's own factory.
         bool hinweis = false;
         for (QLabel* l : d.findChildren<QLabel*>())

@@ -7,6 +7,7 @@
 #include "bib/shopfenster_warten.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
+#include "haendler/katalog.h"
 #include "plattform/geheimnisse.h"
 #include "plattform/geheimnisse_attrappe.h"
 #include "shopfenster/shopfenster.h"
@@ -241,8 +242,12 @@ private slots:
         ShopFenster f(nullptr, QString(), datenbank.get());
         QStringList domains;
         for (int i = 0; i < f.shopwahl->count(); ++i) domains << f.shopwahl->itemData(i).toString();
-        QCOMPARE(domains, (QStringList{QString(), s("shopfenster.test"), s("zweit.test")}));
-        QCOMPARE(f.shopwahl->itemText(1), s("shopfenster.test  ·  shopfenster.test"));
+        // The placeholder, the catalogue's retailers and each article domain once.
+        QCOMPARE(domains.size(), 1 + int(haendler::als_dicts().size()) + 2);
+        QCOMPARE(domains.front(), QString());
+        QCOMPARE(domains.count(s("shopfenster.test")), 1);
+        QCOMPARE(domains.count(s("zweit.test")), 1);
+        QCOMPARE(f.shopwahl->itemText(f.shopwahl->findData(s("shopfenster.test"))), s("shopfenster.test  ·  shopfenster.test"));
     }
 
     // A profile named after a retailer selects it; its first article address opens.
@@ -342,7 +347,7 @@ private slots:
         Pruefenster f(nullptr, QString(), datenbank.get());
         {
             const QSignalBlocker sperre(f.shopwahl);
-            f.shopwahl->setCurrentIndex(1);
+            f.shopwahl->setCurrentIndex(f.shopwahl->findData(s("shopfenster.test")));
         }
         f.adresse->clear();
         f._oeffnen();
@@ -356,7 +361,7 @@ private slots:
         testbib::Datenordner ordner;
         auto datenbank = datenbank_mit(ordner, {START});
         ShopFenster f(nullptr, QString(), datenbank.get());
-        f.shopwahl->setCurrentIndex(1);
+        f.shopwahl->setCurrentIndex(f.shopwahl->findData(s("shopfenster.test")));
         QVERIFY(shopfenster_geladen(f, START));
         f.shopwahl->setCurrentIndex(0);  // the placeholder changes nothing
         QCOMPARE(f.adresse->text(), START);

@@ -113,11 +113,15 @@ private slots:
         QVERIFY(!browser::profilnamen().contains(name));
         QVERIFY(!browser::spiegel_von(name));
         QVERIFY(!browser::ordnerzuordnung().count(name));
+        // However far the clock runs, the folder stays while the profile object lives.
+        QVERIFY(!objekt.isNull());
+        uhr.vorspulen(10000);
+        QVERIFY(QFileInfo::exists(ordner));
         QTRY_VERIFY(objekt.isNull());
         // The engine finishes with the folder on its own threads meanwhile; the delay below
         // is there for that.
         QTest::qWait(500);
-        // The folder goes 700 ms later, on the program's clock.
+        // The folder goes 700 ms after the profile, on the program's clock.
         QVERIFY(QFileInfo::exists(ordner));
         uhr.vorspulen(699);
         QVERIFY(QFileInfo::exists(ordner));

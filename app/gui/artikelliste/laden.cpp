@@ -12,7 +12,7 @@
 #include "db/gruppen.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
-#include "haendlerkatalog/waehrung.h"
+#include "haendler/markt.h"
 #include "preise/preistext.h"
 #include "preise/staffeln.h"
 #include "sprache/sprache.h"

@@ -9,7 +9,7 @@
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/wert.h"
-#include "haendlerkatalog/waehrung.h"
+#include "haendler/markt.h"
 #include "sprache/sprache.h"
 #include "tabellen/tabellenklassen.h"
 #include "tabellen/zoomtabelle.h"
@@ -260,7 +260,7 @@ QString Artikelliste::_heim_waehrung() const {
     if (heim_waehrung_lauf_) return *heim_waehrung_lauf_;
     // The symbol only decorates amounts: an unreadable setting must not stop a list.
     try {
-        return haendlerkatalog::waehrung(haendlerkatalog::land_aktiv(db_));
+        return haendler::waehrung(haendler::land_aktiv(db_));
     } catch (...) {
         return QStringLiteral("\u20ac");
     }

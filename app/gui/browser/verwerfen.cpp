@@ -80,16 +80,24 @@ bool profil_verwerfen(const QString& name, bool nur_schulung) {
 
     QWebEngineProfile* objekt = detail::profil_austragen(name);
     detail::cookies_vergessen(name);
-    if (objekt) {
-        // The engine must not lose a profile under a page that still shows it.
-        detail::seiten_abbauen(objekt);
-        objekt->clearHttpCache();
-        objekt->deleteLater();
-    }
-    if (QCoreApplication::instance())
-        basis::einmal(ERSTER_VERSUCH_MS, QCoreApplication::instance(), [pfad = *ziel] { ordner_loeschen(pfad, 0); });
-    else
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
         ordner_loeschen(*ziel, WIEDERHOLUNGEN);
+        return true;
+    }
+    auto spaeter_loeschen = [app, pfad = *ziel] {
+        basis::einmal(ERSTER_VERSUCH_MS, app, [pfad] { ordner_loeschen(pfad, 0); });
+    };
+    if (objekt) {
+        // The engine must not lose a profile under a page that still shows it, nor its
+        // files while the profile lives: the folder (cache included) goes only after the
+        // profile object did, however long its deletion waits for the event loop.
+        detail::seiten_abbauen(objekt);
+        QObject::connect(objekt, &QObject::destroyed, app, spaeter_loeschen);
+        objekt->deleteLater();
+    } else {
+        spaeter_loeschen();
+    }
     return true;
 }
 

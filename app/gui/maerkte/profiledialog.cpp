@@ -5,7 +5,7 @@
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
-#include "haendlerkatalog/katalog.h"
+#include "haendler/katalog.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
@@ -171,7 +171,7 @@ void ProfileDialog::_haendlerwahl_fuellen() {
             }
         paare.emplace_back(domain, name);
     };
-    for (const haendlerkatalog::Haendler& h : haendlerkatalog::als_dicts()) setzen(h.domain, h.name, true);
+    for (const haendler::Haendler& h : haendler::als_dicts()) setzen(h.domain, h.name, true);
     for (const db::Zeile& artikel : profilquellen(db)) {
         const QString domain = db::domain_von(db::als_text(artikel[u"url"]));
         if (!domain.isEmpty()) setzen(domain, domain, false);

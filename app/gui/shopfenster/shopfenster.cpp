@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
+#include "haendler/katalog.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
@@ -89,7 +90,11 @@ QList<Haendlereintrag> haendlerliste(const QList<Katalogeintrag>& katalog, const
     return liste;
 }
 
-QList<Katalogeintrag> haendlerkatalog_eintraege() { return {}; }
+QList<Katalogeintrag> haendlerkatalog_eintraege() {
+    QList<Katalogeintrag> liste;
+    for (const haendler::Haendler& h : haendler::als_dicts()) liste.append({h.domain, h.name});
+    return liste;
+}
 
 void ShopFenster::_profile_fuellen(const QString& profilname) {
     const QString standard = QStringLiteral("Standard");

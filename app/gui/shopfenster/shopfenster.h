@@ -125,7 +125,7 @@ struct Katalogeintrag {
 // Text: name, "  ·  ", domain.
 QList<Haendlereintrag> haendlerliste(const QList<Katalogeintrag>& katalog, const QStringList& artikel_adressen);
 
-// The retailer catalogue the window lists. Stand-in until the catalogue unit exists: empty.
+// The built-in retailer catalogue as the window lists it.
 QList<Katalogeintrag> haendlerkatalog_eintraege();
 
 // The guide line's HTML for step `stufe` (steps below it done, it current, above it to come).
