@@ -341,6 +341,7 @@ public:
 
 private:
     void profile_schreiben(db::Verbindung& con);
+    void haendlereintraege_schreiben(db::Verbindung& con);
     void artikel_schreiben(db::Verbindung& con);
     void verlauf_schreiben(db::Verbindung& con);
     void letzte_werte_schreiben(db::Verbindung& con);
@@ -441,6 +442,28 @@ void Erzeuger::planen() {
     for (qint64 r = o_.verlauf - 1; r >= 0; --r) {
         laufbeginn_[static_cast<size_t>(r)] = t;
         t -= zufall_.ganz(3 * 3600, 24 * 3600);
+    }
+}
+
+// Shop templates for two retailers of three and search templates for every second one, so
+// the retailer page meets every set-up step.
+void Erzeuger::haendlereintraege_schreiben(db::Verbindung& con) {
+    const QString geaendert = iso(sekunden_von(STICHTAG.addDays(-200), 10 * 3600));
+    const auto& shops = haendler();
+    for (size_t i = 0; i < shops.size(); ++i) {
+        const QString domain = QStringLiteral("%1.de").arg(QLatin1String(shops[i].name));
+        if (i % 3 != 2) {
+            basis::Json felder = basis::Json::array();
+            felder.push_back({{"name", "Preis"}, {"selektor", shops[i].preis_selektor}, {"selektor_alt", basis::Json::array()},
+                              {"ist_preis", true}});
+            felder.push_back({{"name", "Produktbild"}, {"selektor", "@image"}, {"selektor_alt", basis::Json::array()},
+                              {"ist_preis", false}});
+            con.ausfuehren(u"INSERT INTO shop_vorlage (domain, felder_json, geaendert_am) VALUES (?, ?, ?)",
+                           {domain, basis::json_qtext(felder, basis::JsonStil::python), geaendert});
+        }
+        if (i % 2 == 0)
+            con.ausfuehren(u"INSERT INTO shop_suche (domain, such_url, such_art, geaendert_am) VALUES (?, ?, 'url', ?)",
+                           {domain, QStringLiteral("https://www.%1/suche?q={suche}").arg(domain), geaendert});
     }
 }
 
@@ -679,6 +702,7 @@ void Erzeuger::letzte_werte_schreiben(db::Verbindung& con) {
 void Erzeuger::schreiben(db::Verbindung& con) {
     db::Transaktion t(con);
     profile_schreiben(con);
+    haendlereintraege_schreiben(con);
     artikel_schreiben(con);
     verlauf_schreiben(con);
     letzte_werte_schreiben(con);

@@ -10,6 +10,8 @@
 #include "db/gruppen.h"
 #include "db/marktposition.h"
 #include "db/zuverlaessigkeit.h"
+#include "haendlerseite/haendlerseite.h"
+#include "shopzugang/shopzugang.h"
 #include "browser/profile.h"
 #include "layouthilfe/layouthilfe.h"
 #include "maerkte/profiledialog.h"
@@ -343,6 +345,35 @@ void maerkte_dialog_auswahl(Messlauf& lauf) {
 
 }  // namespace
 
+// The retailer page's fill on the measured data with every retailer open and no stored
+// access confirmation, so price evidence is asked for every retailer and profile. The page is
+// built before the timed part; the figure is one whole fill of the table.
+void shopliste_fuellen(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    QStringList domains;
+    for (const auto& [domain, anzahl] : datenbank.alle_domains()) domains << domain;
+    if (domains.isEmpty()) throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat keine Händler."));
+    datenbank.einstellung_setzen(QStringLiteral("haendler_baum_offen"),
+                                 basis::json_qtext(basis::json_liste(domains), basis::JsonStil::python_roh));
+    datenbank.con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = ?", {shopzugang::SHOPZUGANG_EINSTELLUNG});
+    datenbank.con.commit();
+    QWidget eltern;
+    haendlerseite::Haendlerseite seite(datenbank, {}, &eltern);
+    QTableWidget* tabelle = seite.tabelle();
+    tabelle->setRowCount(0);
+    lauf.messen([&] { seite._shopliste_fuellen(); });
+    const int retailer = static_cast<int>(domains.size());
+    if (static_cast<int>(seite.shopstand().size()) != retailer)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Seite zeigt %1 statt %2 Händler.").arg(seite.shopstand().size()).arg(retailer));
+    // Every retailer is open, so entry rows follow the retailer rows.
+    if (tabelle->rowCount() <= retailer || !tabelle->item(tabelle->rowCount() - 1, 0))
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle hat keine Eintragszeilen (%1 Zeilen).").arg(tabelle->rowCount()));
+    int geprueft = 0;
+    for (const auto& [wirt, stand] : seite.shopstand())
+        if (stand.zugang) ++geprueft;
+    if (geprueft == 0) throw basis::Laufzeitfehler(QStringLiteral("Kein Zugang durch Preisnachweis bestätigt."));
+}
+
 const std::vector<Operation>& operationen() {
     static const std::vector<Operation> tabelle = {
         {QStringLiteral("oeffnen"), oeffnen},
@@ -370,6 +401,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("maerkte_dialog"), maerkte_dialog},
         {QStringLiteral("maerkte_dialog_auswahl"), maerkte_dialog_auswahl},
         {QStringLiteral("marktpruefung_start"), marktpruefung_start},
+        {QStringLiteral("shopliste_fuellen"), shopliste_fuellen},
     };
     return tabelle;
 }

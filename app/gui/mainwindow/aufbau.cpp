@@ -148,7 +148,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     // The ribbon chose the remembered tab before the retailer page existed; finish that choice.
     if (!still_ && _reiter == QLatin1String("shops")) {
         _oberflaeche_anpassen();
-        offen_->shopliste_laden();
+        shopliste_laden();
         band_zustand();
     }
     if (!still_ && db->einstellung(QStringLiteral("tour_gemacht"), QStringLiteral("0")) != EIN)

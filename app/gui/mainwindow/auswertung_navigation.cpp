@@ -5,6 +5,8 @@
 #include "mainwindow/offen.h"
 
 #include "artikelliste/artikelliste.h"
+#include "haendlerseite/haendlerseite.h"
+#include "shopbefehle/shopbefehle.h"
 #include "basis/uhr.h"
 #include "sprache/sprache.h"
 
@@ -71,9 +73,9 @@ void Hauptfenster::_zuverlaessigkeit_reparieren(const QString& aktion, const QSt
     if (aktion == QLatin1String("preisstelle"))
         offen_->vorlagen_verwalten(domain);
     else if (aktion == QLatin1String("suche"))
-        offen_->shopsuchvorlage_bearbeiten();
+        haendlerseite_->shopsuchvorlage_bearbeiten();
     else
-        offen_->shop_oeffnen();
+        shopbefehle_->shop_oeffnen();
 }
 
 // Article page, search field set to `kennung`, the first row with a cell equal to it (trimmed,

@@ -6,6 +6,7 @@
 #include "mainwindow/offen.h"
 
 #include "layouthilfe/layouthilfe.h"
+#include "haendlerseite/haendlerseite.h"
 #include "shopbefehle/shopbefehle.h"
 
 #include "basis/fehler.h"
@@ -135,12 +136,12 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     btn_maerkte->setToolTip(theme::fremdtext_tooltip(
         t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
           "Händler selbst. Hier melden Sie sich an und wählen Ihren Markt; die Händler richten Sie links ein.")));
-    machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", offen(t("Händler hinzufügen")));
+    machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", [this] { haendlerseite_->haendler_hinzufuegen(); });
     btn_haendler_hinzu->setToolTip(theme::fremdtext_tooltip(
         t("Empfohlene Händler für Ihr Land bzw. Ihren Bereich auswählen und in den Marktvergleich aufnehmen. Für "
           "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“.")));
-    machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { offen_->shopsuchvorlage_bearbeiten(); });
-    machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", offen(t("Händler einrichten")));
+    machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); });
+    machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", [this] { haendlerseite_->shopschritt_ausfuehren(); });
     machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen(t("Prüfmatrix")));
     machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen(t("Auswertungs-Cockpit")));
     btn_auswertungshub->setToolTip(theme::fremdtext_tooltip(

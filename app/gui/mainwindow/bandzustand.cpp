@@ -6,6 +6,7 @@
 #include "layouthilfe/layouthilfe.h"
 
 #include "artikelliste/artikelliste.h"
+#include "haendlerseite/haendlerseite.h"
 #include "sprache/sprache.h"
 
 #include <QLabel>
@@ -27,8 +28,8 @@ mainwindow::Markierung Hauptfenster::_band_markierung() const {
 }
 
 void Hauptfenster::band_zustand() {
-    // 1. The retailer set-up step button belongs to the retailer list, which is not part of
-    // this edition yet; it keeps the caption the ribbon gave it.
+    // 1. The retailer page's next-step button follows the selected retailer.
+    if (haendlerseite_) haendlerseite_->_schrittknopf_beschriften();
 
     // 2. During a price run the run's lock decides.
     if (lauf) return;

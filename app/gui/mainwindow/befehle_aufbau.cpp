@@ -31,9 +31,15 @@ void Hauptfenster::_abschnitt_befehle() {
     s.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     s.tabelle_laden = [this] { tabelle_laden(); };
     s.shopliste_laden = [this] {
-        if (shoptabelle) offen_->shopliste_laden();
+        if (shoptabelle) shopliste_laden();
     };
     s.meldung = [this](const QString& text) { _melden(text); };
+    s.reiter = [this] { return _reiter; };
+    s.gewaehlter_shop = [this] { return gewaehlter_shop(); };
+    s.shoptabelle = [this] { return shoptabelle; };
+    s.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    s.band_zustand = [this] { band_zustand(); };
+    s.profilstand_verwerfen = [this] { _profilstand_verwerfen(); };
     shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
 
     artikelbefehle::Artikelbefehle::Dienste d;
@@ -52,9 +58,7 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     d.schritte_anzeigen = [this] { schritte_anzeigen(); };
     d.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
-    d.shopliste_nach_artikelaenderung = [this](const QString&) {
-        if (shoptabelle) offen_->shopliste_laden();
-    };
+    d.shopliste_nach_artikelaenderung = [this](const QString& url) { _shopliste_nach_artikelaenderung(url); };
     d.arbeitsfenster = arbeitsfenster_;
     d.markierte_ids = [this] { return liste_->_markierte_ids(); };
     d.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };

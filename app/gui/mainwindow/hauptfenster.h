@@ -62,6 +62,9 @@ class Datenbank;
 namespace detailbereich {
 class Detailbereich;
 }
+namespace haendlerseite {
+class Haendlerseite;
+}
 namespace laufsteuerung {
 class Laufleiste;
 class Laufsteuerung;
@@ -145,6 +148,13 @@ public:
                               const QString& start_url = QString());
     // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden).
     void tabelle_laden();
+    // The retailer page (see haendlerseite::Haendlerseite): reloading it, the retailer of
+    // its selected row (nullopt when none), the hook after an article change, and dropping
+    // its profile-state memo.
+    void shopliste_laden();
+    std::optional<QString> gewaehlter_shop() const;
+    void _shopliste_nach_artikelaenderung(const QString& url = QString());
+    void _profilstand_verwerfen();
     // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives
     // "artikel"), as seitenwechsel.cpp says.
     void reiter_waehlen(const QString& schluessel);
@@ -301,8 +311,9 @@ private:
     // Article page, retailer page, status line (tabelle_aufbau.cpp, statuszeile.cpp).
     // The status line's one-line message; the last write wins.
     QLabel* meldung = nullptr;
-    // The retailer table (page 2 of `stapel`).
+    // The retailer table (page 2 of `stapel`), shown and filled by the retailer page.
     QTableWidget* shoptabelle = nullptr;
+    haendlerseite::Haendlerseite* haendlerseite_ = nullptr;
     // Status row: progress of a price run (hidden while none runs), the list zoom slider
     // (70..160 in steps of 10) and its percent text, the plausibility toggle.
     QProgressBar* balken = nullptr;

@@ -55,7 +55,8 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     };
     a.schritte_anzeigen = [this] { schritte_anzeigen(); };
     a.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
-    a.shopliste_laden = [this] { offen_->shopliste_laden(); };
+    a.profilstand_verwerfen = [this] { _profilstand_verwerfen(); };
+    a.shopliste_laden = [this] { shopliste_laden(); };
     a.shopseite_gezeigt = [this] { return shoptabelle != nullptr && _reiter == QLatin1String("shops"); };
     a.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };
     a.ablage = [this] { return ablage.data(); };

@@ -13,11 +13,6 @@ void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_ge
 // Article editing commands.
 void Offen::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
 
-// Retailer list and check matrix.
-void Offen::shopliste_laden() {}
-void Offen::shopvorlage_bearbeiten() { noch_nicht_gebaut(t("Preisstelle")); }
-void Offen::shopsuchvorlage_bearbeiten() { noch_nicht_gebaut(t("Suche")); }
-
 // Exports and reports.
 void Offen::_export_schnell() { noch_nicht_gebaut(t("Exportieren")); }
 void Offen::export_menue() { noch_nicht_gebaut(t("Exportieren")); }
@@ -42,7 +37,6 @@ void Offen::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_
 void Offen::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
 void Offen::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
 void Offen::menue_shops() { noch_nicht_gebaut(t("Händler")); }
-void Offen::shop_oeffnen() { noch_nicht_gebaut(t("Händler öffnen")); }
 void Offen::vorlagen_verwalten(const QString&) { noch_nicht_gebaut(t("Händler-Vorlagen")); }
 void Offen::einstellungen(const std::optional<QString>&) { noch_nicht_gebaut(t("Einstellungen")); }
 void Offen::import_menue() { noch_nicht_gebaut(t("Importieren")); }

@@ -26,10 +26,6 @@ public:
 
     // Article editing commands.
     void marktvergleich(const QString& begriff = QString());
-    // Retailer list and check matrix.
-    void shopliste_laden();
-    void shopvorlage_bearbeiten();
-    void shopsuchvorlage_bearbeiten();
     // Exports and reports.
     void _export_schnell();
     void export_menue();
@@ -51,7 +47,6 @@ public:
     void menue_artikel();
     void menue_abfrage();
     void menue_shops();
-    void shop_oeffnen();
     void vorlagen_verwalten(const QString& domain = QString());
     void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
     void import_menue();

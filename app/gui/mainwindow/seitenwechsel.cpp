@@ -28,7 +28,7 @@ void Hauptfenster::reiter_waehlen(const QString& schluessel) {
 
     if (shoptabelle) {
         _oberflaeche_anpassen();
-        if (seite == QLatin1String("shops")) offen_->shopliste_laden();
+        if (seite == QLatin1String("shops")) shopliste_laden();
         band_zustand();
     }
 }

@@ -7,6 +7,9 @@
 #include "vokabular/vokabular.h"
 
 #include "artikelliste/artikelliste.h"
+#include "db/datenbank.h"
+#include "haendlerseite/haendlerseite.h"
+#include "shopbefehle/shopbefehle.h"
 #include "basis/fehler.h"
 #include "tabellen/zoomtabelle.h"
 
@@ -37,27 +40,41 @@ void Hauptfenster::_abschnitt_tabelle() {
 }
 
 QTableWidget* Hauptfenster::_shopseite_bauen() {
-    const QStringList& spalten = vokabular::SHOP_SPALTEN();
-    shoptabelle = new QTableWidget(0, static_cast<int>(spalten.size()), stapel);
-    shoptabelle->setObjectName(QStringLiteral("shoptabelle"));
-    shoptabelle->setHorizontalHeaderLabels(spalten);
-    shoptabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
-    shoptabelle->setSelectionMode(QAbstractItemView::SingleSelection);
-    shoptabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    shoptabelle->setAlternatingRowColors(true);
-    shoptabelle->setShowGrid(false);
-    shoptabelle->setWordWrap(false);
-    shoptabelle->verticalHeader()->hide();
-    // Every caption stays readable: sections start as wide as their caption, a caption that
-    // a narrowed column cuts ends in "…" and shows whole as tooltip, and the last column
-    // takes the rest of the width.
-    QHeaderView* kopf = shoptabelle->horizontalHeader();
-    kopf->setSectionResizeMode(QHeaderView::Interactive);
-    kopf->setStretchLastSection(true);
-    for (int i = 0; i < shoptabelle->columnCount(); ++i)
-        if (QTableWidgetItem* beschriftung = shoptabelle->horizontalHeaderItem(i))
-            beschriftung->setToolTip(beschriftung->text());
-    tabellen::kopf_lesbar_halten(kopf);
-    // The signals to the retailer commands and the first fill come with the retailer list.
+    haendlerseite::Haendlerseite::Anbindung a;
+    a.eltern = this;
+    a.farben = [this]() -> const theme::Palette& { return farben(); };
+    a.dunkel = [this] { return dunkel_; };
+    a.meldung = [this](const QString& text) { _melden(text); };
+    a.reiter = [this] { return _reiter; };
+    a.band_gebaut = [this] { return !baender.isEmpty(); };
+    a.band_zustand = [this] { band_zustand(); };
+    a.schrittknopf = [this] { return btn_shopschritt; };
+    a.shop_oeffnet = [this] { return shopbefehle_ && shopbefehle_->shop_oeffnet(); };
+    a.shop_oeffnen = [this] {
+        if (shopbefehle_) shopbefehle_->shop_oeffnen();
+    };
+    a.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
+    a.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
+    a.tabelle_laden = [this] { tabelle_laden(); };
+    // The onboarding dialog is plugged in by its own unit; until then the adding command
+    // says that it is not built yet.
+    haendlerseite_ = new haendlerseite::Haendlerseite(*db, std::move(a), stapel, this);
+    shoptabelle = haendlerseite_->tabelle();
     return shoptabelle;
+}
+
+void Hauptfenster::shopliste_laden() {
+    if (haendlerseite_) haendlerseite_->shopliste_laden();
+}
+
+std::optional<QString> Hauptfenster::gewaehlter_shop() const {
+    return haendlerseite_ ? haendlerseite_->gewaehlter_shop() : std::nullopt;
+}
+
+void Hauptfenster::_shopliste_nach_artikelaenderung(const QString& url) {
+    if (haendlerseite_) haendlerseite_->_shopliste_nach_artikelaenderung(url);
+}
+
+void Hauptfenster::_profilstand_verwerfen() {
+    if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
 }

@@ -9,8 +9,10 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "detailbereich/detailbereich.h"
+#include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "schrittbefehle/schrittbefehle.h"
+#include "shopbefehle/shopbefehle.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/schalter.h"
@@ -73,8 +75,8 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // The click's checked state must not become the search term.
     klick(btn_marktvergleich, "Marktvergleich", [this] { offen_->marktvergleich(); });
     klick(btn_loeschen, "Löschen", [this] { befehle_->artikel_loeschen(); });
-    klick(btn_shop, "Händler öffnen", [this] { offen_->shop_oeffnen(); });
-    klick(btn_vorlagen, "Händler-Vorlagen", [this] { offen_->shopvorlage_bearbeiten(); });
+    klick(btn_shop, "Händler öffnen", [this] { shopbefehle_->shop_oeffnen(); });
+    klick(btn_vorlagen, "Händler-Vorlagen", [this] { haendlerseite_->shopvorlage_bearbeiten(); });
     // Left click: the menu opens at the button's bottom-left corner, in the same button
     // coordinates as the right click below.
     klick(btn_alle, "Preisabfrage-Menü", [this] { steuerung_->preisabfrage_menue(btn_alle, btn_alle->rect().bottomLeft()); });

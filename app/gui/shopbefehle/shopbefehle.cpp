@@ -10,8 +10,28 @@
 #include "db/datenbank.h"
 #include "matcher/tabellen.h"
 #include "shopfenster/shopfenster.h"
+#include "db/domain.h"
+#include "db/zeilen.h"
+
+#include <QItemSelectionModel>
+#include <QTableWidget>
+#include <QVariantMap>
 
 namespace shopbefehle {
+
+namespace {
+ShopfensterFabrik& fabrik() {
+    static ShopfensterFabrik f;
+    return f;
+}
+const QString STANDARD = QStringLiteral("Standard");
+QString profil_von(const db::Zeile& artikel) {
+    const QString name = db::Datenbank::profil_von(artikel);
+    return name.isEmpty() ? STANDARD : name;
+}
+}  // namespace
+
+void shopfenster_fabrik_setzen(ShopfensterFabrik f) { fabrik() = std::move(f); }
 
 Shopbefehle::Shopbefehle(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern)
     : QObject(eltern), db_(datenbank), a_(std::move(anbindung)) {}
@@ -21,15 +41,79 @@ void Shopbefehle::_shop_fenster_zeigen(const QString& profilname, const QString&
     const QString profil = profilname.isEmpty() ? QStringLiteral("Standard") : profilname;
     const QString schluessel = QStringLiteral("shop:") + profil;
     if (a_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
-    auto* fenster = new shopfenster::ShopFenster(a_.eltern, start_url, &db_, profil);
+    QDialog* fenster = fabrik() ? fabrik()(a_.eltern, start_url, &db_, profil)
+                                : new shopfenster::ShopFenster(a_.eltern, start_url, &db_, profil);
     a_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, fenster, [this](int, QDialog*) {
         // Profiles may have been made or renamed, articles moved onto a profile.
         browser::ordnerzuordnung_aus(db_);
+        if (a_.profilstand_verwerfen) a_.profilstand_verwerfen();
         matcher::woerterbuch_aus(db_);
         if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
         if (a_.tabelle_laden) a_.tabelle_laden();
         if (a_.shopliste_laden) a_.shopliste_laden();
     });
+}
+
+void Shopbefehle::shop_oeffnen() {
+    if (_shop_oeffnet) return;
+    _shop_oeffnet = true;
+    // Released and the ribbon refreshed also when the choice or the window fails.
+    struct Ende {
+        Shopbefehle& s;
+        ~Ende() {
+            s._shop_oeffnet = false;
+            if (s.a_.band_zustand) s.a_.band_zustand();
+        }
+    } ende{*this};
+    _shop_oeffnen();
+}
+
+void Shopbefehle::_shop_oeffnen() {
+    QString start_url;
+    QString profil = STANDARD;
+    QString wirt;
+    if (a_.reiter && a_.reiter() == QLatin1String("shops") && a_.gewaehlter_shop)
+        wirt = a_.gewaehlter_shop().value_or(QString());
+    if (!wirt.isEmpty()) {
+        QString markt;
+        QTableWidget* tabelle = a_.shoptabelle ? a_.shoptabelle() : nullptr;
+        if (tabelle && tabelle->selectionModel()) {
+            for (const QModelIndex& index : tabelle->selectionModel()->selectedRows()) {
+                QTableWidgetItem* zelle = tabelle->item(index.row(), 0);
+                if (!zelle) continue;
+                const QVariantMap eintrag = zelle->data(Qt::UserRole + 1).toMap();
+                if (eintrag.value(QStringLiteral("art")).toString() != QLatin1String("markt")) continue;
+                markt = eintrag.value(QStringLiteral("name")).toString();
+                break;
+            }
+        }
+        if (!markt.isEmpty()) profil = markt;
+        std::vector<db::Zeile> kandidaten;
+        for (db::Zeile& artikel : db_.alle_artikel())
+            if (db::domain_von(db::text_oder(artikel, u"url")) == wirt) kandidaten.push_back(std::move(artikel));
+        if (!markt.isEmpty()) {
+            std::vector<db::Zeile> im_markt;
+            for (const db::Zeile& artikel : kandidaten)
+                if (profil_von(artikel) == markt) im_markt.push_back(artikel);
+            // No source in that market: the retailer's first source, opened in the market.
+            if (!im_markt.empty()) kandidaten = std::move(im_markt);
+        }
+        if (!kandidaten.empty()) {
+            start_url = db::text_oder(kandidaten.front(), u"url");
+            if (markt.isEmpty()) profil = profil_von(kandidaten.front());
+        } else {
+            start_url = QStringLiteral("https://") + wirt;
+        }
+    } else {
+        const QList<qint64> ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>{};
+        if (ids.size() == 1) {
+            const std::optional<db::Zeile> artikel = db_.artikel(ids.front());
+            if (!artikel) throw basis::Laufzeitfehler(sprache::t("Der markierte Artikel ist nicht mehr vorhanden."));
+            start_url = db::text_oder(*artikel, u"url");
+            profil = profil_von(*artikel);
+        }
+    }
+    _shop_fenster_zeigen(profil, start_url);
 }
 
 void Shopbefehle::maerkte_verwalten() {

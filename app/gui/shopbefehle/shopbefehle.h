@@ -7,8 +7,12 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
+#include <QList>
 
+#include <functional>
+#include <optional>
+
+class QTableWidget;
 class QWidget;
 
 namespace arbeitsfenster {
@@ -19,6 +23,12 @@ class Datenbank;
 }
 
 namespace shopbefehle {
+
+// Makes the shop window of a profile at a start address. Tests install one that records the
+// request and returns a plain dialog; an empty one restores the real window.
+using ShopfensterFabrik = std::function<QDialog*(QWidget* eltern, const QString& start_url, db::Datenbank* datenbank,
+                                                 const QString& profil)>;
+void shopfenster_fabrik_setzen(ShopfensterFabrik fabrik);
 
 class Shopbefehle : public QObject {
     Q_OBJECT
@@ -37,6 +47,15 @@ public:
         std::function<void()> shopliste_laden;
         // The window's status line.
         std::function<void(const QString&)> meldung;
+        // The key of the shown ribbon page, the retailer page's selected retailer and its
+        // table (null before it is built), the article list's marked sources.
+        std::function<QString()> reiter;
+        std::function<std::optional<QString>()> gewaehlter_shop;
+        std::function<QTableWidget*()> shoptabelle;
+        std::function<QList<qint64>()> markierte_ids;
+        // The ribbon's refresh, and the retailer page's profile-state memo.
+        std::function<void()> band_zustand;
+        std::function<void()> profilstand_verwerfen;
     };
 
     Shopbefehle(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern = nullptr);
@@ -45,6 +64,14 @@ public:
     // "shop:<profile>", or brings the open one to the front without applying `start_url`.
     void _shop_fenster_zeigen(const QString& profilname = QStringLiteral("Standard"),
                               const QString& start_url = QString());
+
+    // Opens the shop the user means: on the retailer page the selected retailer's (in the
+    // profile of a selected market row), elsewhere the one marked source's. A call while
+    // one is being opened is dropped; the ribbon is refreshed afterwards in every case.
+    void shop_oeffnen();
+    // The choice of retailer, start address and profile behind shop_oeffnen.
+    void _shop_oeffnen();
+    bool shop_oeffnet() const { return _shop_oeffnet; }
 
     // Opens the market profiles dialog, at most one at a time. It is not application-modal,
     // so the shop windows it opens (children of the main window) take input meanwhile; once it
@@ -60,6 +87,7 @@ private:
     db::Datenbank& db_;
     Anbindung a_;
     bool _maerkte_offen = false;
+    bool _shop_oeffnet = false;
     QPointer<QDialog> maerkte_dialog_;
 };
 

@@ -1,0 +1,315 @@
+// The fill of the retailer page: buckets per retailer, access per used profile (stored
+// confirmations of set-up profiles, then price evidence asked for all retailers at once),
+// the retailer rows, the entry rows of open retailers and the next set-up step.
+#include "haendlerseite/haendlerseite.h"
+
+#include "basis/json.h"
+#include "basis/zeit.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "db/zeilen.h"
+#include "shopzugang/shopzugang.h"
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QColor>
+#include <QFont>
+#include <QItemSelectionModel>
+#include <QTableWidget>
+
+#include <set>
+
+using sprache::t;
+
+namespace haendlerseite {
+
+namespace {
+
+const QString STANDARD = QStringLiteral("Standard");
+const QString ANGEMELDET = QStringLiteral("angemeldet");
+const QString GEPRUEFT = QStringLiteral("geprueft");
+
+QString profil_von(const db::Zeile& artikel) {
+    const QString name = db::Datenbank::profil_von(artikel);
+    return name.isEmpty() ? STANDARD : name;
+}
+
+// The distinct profiles of the bucket's sources, ascending.
+QStringList benutzte_profile(const Fach& fach) {
+    std::set<QString> namen;
+    for (const db::Zeile& artikel : fach.artikel) namen.insert(profil_von(artikel));
+    return QStringList(namen.cbegin(), namen.cend());
+}
+
+QStringList mit_status(const Zugaenge& zugang, const QStringList& benutzte, const QString& status) {
+    QStringList namen;
+    for (const auto& [name, wert] : zugang)
+        if (wert == status && benutzte.contains(name)) namen << name;
+    return namen;  // the map keeps them ascending
+}
+
+}  // namespace
+
+std::map<QString, Zugaenge> Haendlerseite::zugaenge_ermitteln(db::Datenbank& datenbank,
+                                                             const std::map<QString, Fach>& faecher) {
+    const basis::Json gespeichert = shopzugang::_shopzugaenge_laden(&datenbank);
+    // A confirmation counts only for a profile whose folder holds browser state.
+    QMap<QString, QString> eingerichtet;
+    for (const auto& [name, ordner] : datenbank.profile_kurz())
+        if (browser::profil_eingerichtet(name)) eingerichtet.insert(ordner, name);
+
+    std::map<QString, Zugaenge> zugaenge;
+    // (retailer, profile) pairs without confirmation, and the ids of their sources.
+    std::map<std::pair<QString, QString>, std::vector<qint64>> offen;
+    basis::Json alle_ids = basis::Json::array();
+    for (const auto& [wirt, fach] : faecher) {
+        Zugaenge& zugang = zugaenge[wirt];
+        for (const auto& [name, status] : shopzugang::_shopzugaenge_fuer(&datenbank, wirt, &gespeichert, &eingerichtet))
+            zugang[name] = status;
+        for (const db::Zeile& artikel : fach.artikel) {
+            const QString profil = profil_von(artikel);
+            if (zugang.count(profil)) continue;
+            const qint64 id = db::ganz_oder(artikel, u"id");
+            offen[{wirt, profil}].push_back(id);
+            alle_ids.push_back(id);
+        }
+    }
+    if (offen.empty()) return zugaenge;
+
+    // One query for all of them: which of these sources have a successful reading with a
+    // price above 0. A pair with at least one such source is confirmed by price.
+    std::set<qint64> belegt;
+    const std::vector<db::Zeile> zeilen = datenbank.con.abfrage(
+        u"SELECT j.value AS id FROM json_each(?) j WHERE EXISTS (SELECT 1 FROM verlauf v WHERE v.artikel_id = j.value "
+        u"AND v.status = 'ok' AND v.preis IS NOT NULL AND v.preis > 0)",
+        {basis::json_qtext(alle_ids, basis::JsonStil::kompakt)});
+    for (const db::Zeile& zeile : zeilen) belegt.insert(db::ganz_oder(zeile, u"id"));
+    for (const auto& [paar, ids] : offen)
+        for (qint64 id : ids)
+            if (belegt.count(id)) {
+                zugaenge[paar.first][paar.second] = GEPRUEFT;
+                break;
+            }
+    return zugaenge;
+}
+
+QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach& fach, const Zugaenge& zugaenge) {
+    std::set<QString> namen;
+    for (const db::Zeile& artikel : fach.artikel) namen.insert(profil_von(artikel));
+    for (const auto& [name, status] : zugaenge) namen.insert(name);
+    const auto geloest = db_.geloeste_zuordnungen();
+
+    QList<QVariantMap> eintraege;
+    const QString trenner = QStringLiteral("  \u00b7  ");
+    for (const QString& name : namen) {
+        int anzahl = 0;
+        for (const db::Zeile& artikel : fach.artikel)
+            if (profil_von(artikel) == name) ++anzahl;
+        if (geloest.count({wirt, name})) {
+            if (anzahl == 0) continue;
+            // Sources run through the profile again: the release no longer holds.
+            db_.zuordnung_loesen(wirt, name, false);
+        }
+        const auto status = zugaenge.find(name);
+        QString zugang;
+        if (status != zugaenge.end() && status->second == ANGEMELDET)
+            zugang = t("Anmeldung bestätigt");
+        else if (status != zugaenge.end() && status->second == GEPRUEFT)
+            zugang = t("Zugang durch Produktpreis bestätigt");
+        else
+            zugang = t("Zugang nicht bestätigt");
+        QStringList hinweis{zugang};
+        if (anzahl > 0) hinweis << t("{zahl} Artikel", {{u"zahl", QString::number(anzahl)}});
+        eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("markt")},
+                                 {QStringLiteral("name"), name},
+                                 {QStringLiteral("wort"), t("Markt / Anmeldung")},
+                                 {QStringLiteral("hinweis"), hinweis.join(trenner)},
+                                 {QStringLiteral("artikel"), anzahl}};
+    }
+
+    const std::optional<basis::Json> vorlage = db_.vorlage_holen(wirt);
+    if (vorlage && vorlage->is_array() && !vorlage->empty()) {
+        QStringList feldnamen;
+        for (const basis::Json& feld : *vorlage) {
+            if (!feld.is_object()) continue;
+            const QString name = basis::json_feld_text(feld, "name");
+            if (!name.isEmpty()) feldnamen << name;
+        }
+        // 80 code points, not UTF-16 units, so no pair is cut in half.
+        const QList<uint> punkte = feldnamen.join(QStringLiteral(", ")).toUcs4();
+        const QString hinweis = QString::fromUcs4(reinterpret_cast<const char32_t*>(punkte.constData()),
+                                                  std::min<qsizetype>(punkte.size(), 80));
+        eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("preisstelle")},
+                                 {QStringLiteral("name"), wirt},
+                                 {QStringLiteral("wort"), t("Preisstelle")},
+                                 {QStringLiteral("hinweis"), hinweis},
+                                 {QStringLiteral("artikel"), static_cast<int>(fach.artikel.size())}};
+    }
+    if (db_.suchvorlage_holen(wirt))
+        eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("suche")},
+                                 {QStringLiteral("name"), wirt},
+                                 {QStringLiteral("wort"), t("Suche")},
+                                 {QStringLiteral("hinweis"), t("eingerichtet")},
+                                 {QStringLiteral("artikel"), 0}};
+    return eintraege;
+}
+
+void Haendlerseite::_shopkindzeile(int zeile, const QString& wirt, const QVariantMap& eintrag) {
+    QStringList texte(shoptabelle->columnCount());
+    texte[0] = QStringLiteral("        \u2514\u2500  ") + eintrag.value(QStringLiteral("wort")).toString();
+    if (texte.size() > 1) texte[1] = eintrag.value(QStringLiteral("name")).toString();
+    if (texte.size() > 2) texte[2] = eintrag.value(QStringLiteral("hinweis")).toString();
+    const QColor farbe(_farben().at(QStringLiteral("schrift_leise")));
+    const QString tipp = theme::fremdtext_tooltip(t("Rechtsklick entfernt diesen Eintrag."));
+    for (int spalte = 0; spalte < texte.size(); ++spalte) {
+        auto* zelle = new QTableWidgetItem(texte[spalte]);
+        zelle->setForeground(farbe);
+        zelle->setToolTip(tipp);
+        shoptabelle->setItem(zeile, spalte, zelle);
+    }
+    if (QTableWidgetItem* erste = shoptabelle->item(zeile, 0)) {
+        erste->setData(Qt::UserRole, wirt);
+        erste->setData(Qt::UserRole + 1, eintrag);
+    }
+}
+
+std::pair<std::pair<QString, QString>, QString> Haendlerseite::_naechster_schritt(bool zugang_ok, int felder,
+                                                                                 bool suche) const {
+    const theme::Palette& f = _farben();
+    if (!zugang_ok) return {{QStringLiteral("anmelden"), t("Zugang prüfen")}, f.at(QStringLiteral("warnung"))};
+    if (felder == 0) return {{QStringLiteral("preisstelle"), t("Preisstelle festlegen")}, f.at(QStringLiteral("warnung"))};
+    if (!suche)
+        return {{QStringLiteral("suche"), t("Suche einrichten (freiwillig)")}, f.at(QStringLiteral("schrift_leise"))};
+    return {{QStringLiteral("fertig"), t("einsatzbereit")}, f.at(QStringLiteral("gut"))};
+}
+
+void Haendlerseite::_shopliste_fuellen() {
+    // 1.-2. Buckets per retailer, in code point order of the keys.
+    std::map<QString, Fach> faecher;
+    for (db::Zeile& artikel : db_.alle_artikel()) {
+        const QString wirt = db::domain_von(db::text_oder(artikel, u"url"));
+        if (wirt.isEmpty()) continue;
+        Fach& fach = faecher[wirt];
+        if (db::text_oder(artikel, u"letzter_status") == QLatin1String("ok")) ++fach.ok;
+        const QString zuletzt = db::text_oder(artikel, u"letzte_pruefung");
+        if (zuletzt > fach.zuletzt) fach.zuletzt = zuletzt;
+        fach.artikel.push_back(std::move(artikel));
+    }
+
+    // 3. Until the user shapes the tree, retailers read in several profiles open by themselves.
+    if (!_shopstruktur_bedient)
+        for (const auto& [wirt, fach] : faecher)
+            if (benutzte_profile(fach).size() > 1) _offene_shops.insert(wirt);
+
+    // 4.-5. Access per retailer and profile.
+    const std::map<QString, Zugaenge> zugaenge = zugaenge_ermitteln(db_, faecher);
+
+    // 6. Entries of open retailers only.
+    std::map<QString, QList<QVariantMap>> eintraege;
+    int zeilen_gesamt = 0;
+    for (const auto& [wirt, fach] : faecher) {
+        ++zeilen_gesamt;
+        if (!_offene_shops.contains(wirt)) continue;
+        QList<QVariantMap>& liste = eintraege[wirt];
+        liste = _shopeintraege(wirt, fach, zugaenge.at(wirt));
+        zeilen_gesamt += static_cast<int>(liste.size());
+    }
+
+    // 7. The row count once, then every cell.
+    shoptabelle->setRowCount(zeilen_gesamt);
+    _shopstand.clear();
+    const theme::Palette& f = _farben();
+    const auto farbe = [&f](const char* rolle) { return QColor(f.at(QString::fromLatin1(rolle))); };
+    QFont fett = shoptabelle->font();
+    fett.setBold(true);
+    const QString komma = QStringLiteral(", ");
+
+    int zeile = 0;
+    for (const auto& [wirt, fach] : faecher) {
+        const Zugaenge& zugang = zugaenge.at(wirt);
+        const QStringList benutzte = benutzte_profile(fach);
+        QStringList fehlende;
+        for (const QString& name : benutzte)
+            if (!zugang.count(name)) fehlende << name;
+        const QStringList angemeldete = mit_status(zugang, benutzte, ANGEMELDET);
+        const QStringList gepruefte = mit_status(zugang, benutzte, GEPRUEFT);
+        const bool zugang_ok = !benutzte.isEmpty() && fehlende.isEmpty();
+
+        const std::optional<basis::Json> vorlage = db_.vorlage_holen(wirt);
+        const int felder = vorlage && vorlage->is_array() ? static_cast<int>(vorlage->size()) : 0;
+        const bool suche = db_.suchvorlage_holen(wirt).has_value();
+        QString zuletzt = QStringLiteral("—");
+        if (!fach.zuletzt.isEmpty()) {
+            zuletzt = basis::gespeicherte_zeit_text(fach.zuletzt);
+            if (zuletzt.isEmpty()) zuletzt = fach.zuletzt;
+        }
+        const auto [schritt, schrittfarbe] = _naechster_schritt(zugang_ok, felder, suche);
+        _shopstand[wirt] = Stand{!angemeldete.isEmpty(), zugang_ok, felder, suche, schritt.first};
+
+        QString zugang_text;
+        QString zugang_hinweis;
+        if (!fehlende.isEmpty() && (!angemeldete.isEmpty() || !gepruefte.isEmpty())) {
+            zugang_text = t("{ok} von {alle} Profilen geprüft", {{u"ok", QString::number(benutzte.size() - fehlende.size())},
+                                                                  {u"alle", QString::number(benutzte.size())}});
+            zugang_hinweis = t("Noch nicht bestätigt: {namen}. Cookies allein beweisen keine Anmeldung.",
+                               {{u"namen", fehlende.join(komma)}});
+        } else if (!angemeldete.isEmpty() && !gepruefte.isEmpty()) {
+            zugang_text = t("{zahl} Profile bestätigt", {{u"zahl", QString::number(benutzte.size())}});
+            zugang_hinweis = t("Anmeldung auf der Seite bestätigt: {anmeldung}. Durch sichtbaren oder erfolgreich "
+                               "abgerufenen Produktpreis bestätigt: {zugang}.",
+                               {{u"anmeldung", angemeldete.join(komma)}, {u"zugang", gepruefte.join(komma)}});
+        } else if (!angemeldete.isEmpty()) {
+            zugang_text = t("angemeldet ({namen})", {{u"namen", angemeldete.join(komma)}});
+            zugang_hinweis = t("Im Händlerfenster wurde ein sichtbarer Abmeldeknopf oder ein eindeutig personalisierter "
+                               "Kontobereich erkannt. Die Anmeldung ist damit bestätigt.");
+        } else if (!gepruefte.isEmpty()) {
+            zugang_text = t("{zahl} Profile durch Preisabruf bestätigt", {{u"zahl", QString::number(gepruefte.size())}});
+            zugang_hinweis = t("Ein Produktpreis war sichtbar oder wurde zuletzt erfolgreich abgerufen. Der Zugang "
+                               "funktioniert für: {namen}. Ob dafür eine Anmeldung nötig war, wird ohne sichtbaren "
+                               "Abmeldeknopf nicht behauptet.",
+                               {{u"namen", gepruefte.join(komma)}});
+        } else {
+            zugang_text = t("nicht bestätigt");
+            zugang_hinweis = t("Cookies allein beweisen keine Anmeldung. Händler öffnen, Produktpreis anzeigen und den "
+                               "Zugang einmal prüfen.");
+        }
+
+        const bool offen = _offene_shops.contains(wirt);
+        const int quellen = static_cast<int>(fach.artikel.size());
+        auto setzen = [&](int spalte, const QString& text) {
+            auto* zelle = new QTableWidgetItem(text);
+            shoptabelle->setItem(zeile, spalte, zelle);
+            return zelle;
+        };
+        QTableWidgetItem* kopf = setzen(0, (offen ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + wirt);
+        kopf->setFont(fett);
+        kopf->setData(Qt::UserRole, wirt);
+        QTableWidgetItem* schrittzelle = setzen(1, schritt.second);
+        schrittzelle->setFont(fett);
+        schrittzelle->setForeground(QColor(schrittfarbe));
+        QTableWidgetItem* zugangszelle = setzen(2, zugang_text);
+        zugangszelle->setForeground(farbe(zugang_ok ? "gut" : "warnung"));
+        zugangszelle->setToolTip(theme::fremdtext_tooltip(zugang_hinweis));
+        setzen(3, felder > 0 ? t("{zahl} Felder", {{u"zahl", QString::number(felder)}}) : t("fehlt"))
+            ->setForeground(farbe(felder > 0 ? "gut" : "warnung"));
+        QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht nötig"));
+        if (!suche) suchzelle->setForeground(farbe("schrift_zart"));
+        setzen(5, QString::number(quellen))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setzen(6, zuletzt);
+        QTableWidgetItem* zustand =
+            setzen(7, QString::number(fach.ok) + QLatin1Char(' ') + t("von") + QLatin1Char(' ') + QString::number(quellen));
+        zustand->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        zustand->setForeground(farbe(fach.ok == quellen ? "gut" : fach.ok > 0 ? "warnung" : "fehler"));
+        ++zeile;
+
+        if (offen)
+            for (const QVariantMap& eintrag : eintraege[wirt]) _shopkindzeile(zeile++, wirt, eintrag);
+    }
+
+    _shopspalten_einpassen();
+    if (!faecher.empty() && shoptabelle->selectionModel() && !shoptabelle->selectionModel()->hasSelection())
+        shoptabelle->selectRow(0);
+}
+
+}  // namespace haendlerseite
