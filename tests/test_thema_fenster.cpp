@@ -6,6 +6,8 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "haendlerseite/haendlerseite.h"
+#include "shopbefehle/shopbefehle.h"
 #include "mainwindow/band.h"
 #include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
@@ -29,6 +31,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -114,16 +117,20 @@ void ein_artikel() {
     d.schliessen();
 }
 
-// Retailer rows: domain under UserRole; market rows also carry their entry under UserRole + 1.
-void haendlerzeilen(QTableWidget* tabelle, const QList<std::pair<QString, QVariant>>& zeilen) {
-    tabelle->clearSelection();
-    tabelle->setRowCount(int(zeilen.size()));
-    for (int i = 0; i < zeilen.size(); ++i) {
-        auto* zelle = new QTableWidgetItem(zeilen[i].first);
-        zelle->setData(Qt::UserRole, zeilen[i].first);
-        if (zeilen[i].second.isValid()) zelle->setData(Qt::UserRole + 1, zeilen[i].second);
-        tabelle->setItem(i, 0, zelle);
+// Sources of the retailer page: a.de read in "Standard" and "Filiale 1" (so its row opens
+// by itself with two market rows), b.de in "Standard".
+void haendlerquellen() {
+    db::Datenbank d;
+    for (const auto& [nummer, url, profil] : {std::tuple{"A-1", "https://a.de/1", "Standard"},
+                                               std::tuple{"A-2", "https://a.de/2", "Filiale 1"},
+                                               std::tuple{"B-1", "https://b.de/1", "Standard"}}) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s(nummer);
+        neu.url = s(url);
+        neu.browserprofil = s(profil);
+        d.artikel_anlegen(neu);
     }
+    d.schliessen();
 }
 
 QList<int> gewaehlte_zeilen(QTableWidget* tabelle) {
@@ -382,16 +389,15 @@ private slots:
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QList<int>>("zeilen");  // selected retailer rows afterwards
         QTest::addColumn<QString>("schritt");
-        // Row 0 is a market row of a.de, row 1 b.de's own row, row 2 a.de's own row.
-        QTest::newRow("suche") << "suche" << "a.de" << QList<int>{2} << "Suche";
-        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{1} << "Händler-Vorlagen";
-        QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{2} << "Händler öffnen";
-        QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{1} << "Händler öffnen";
-        // Only market rows or no row at all: nothing selected, the step still starts.
-        QTest::newRow("nur-marktzeilen") << "suche" << "c.de" << QList<int>{} << "Suche";
-        QTest::newRow("keine-zeile") << "preisstelle" << "x.de" << QList<int>{} << "Händler-Vorlagen";
+        // Row 0 a.de's own row (open: two profiles), rows 1 and 2 its market rows, row 3 b.de.
+        QTest::newRow("suche") << "suche" << "a.de" << QList<int>{0} << "suche:a.de";
+        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{3} << "Händler-Vorlagen";
+        QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{0} << "shop:Standard|https://a.de/1";
+        QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{3} << "shop:Standard|https://b.de/1";
+        // No row of the retailer: the page's first row stays selected, the step still starts.
+        QTest::newRow("keine-zeile") << "suche" << "x.de" << QList<int>{0} << "suche:a.de";
         // Host labels, not parts of text.
-        QTest::newRow("teilstueck") << "suche" << "de" << QList<int>{} << "Suche";
+        QTest::newRow("teilstueck") << "preisstelle" << "de" << QList<int>{0} << "Händler-Vorlagen";
     }
     void reparatur() {
         QFETCH(QString, aktion);
@@ -399,16 +405,26 @@ private slots:
         QFETCH(QList<int>, zeilen);
         QFETCH(QString, schritt);
         testbib::Antworten antworten;
-        Hauptfenster f(false);
-        auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
-        haendlerzeilen(shoptabelle, {{s("a.de"), QVariant(s("Filiale 1"))},
-                                       {s("b.de"), QVariant()},
-                                       {s("a.de"), QVariant()},
-                                       {s("c.de"), QVariant(s("Filiale 2"))}});
-        reparieren(f, aktion, domain);
-        QCOMPARE(seite_von(f), s("shops"));
-        QCOMPARE(gewaehlte_zeilen(shoptabelle), zeilen);
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(schritt.toUtf8().constData())});
+        haendlerquellen();
+        QStringList schritte;
+        haendlerseite::suchvorlage_oeffnen_setzen(
+            [&schritte](db::Datenbank&, const QString& d, QWidget*) { schritte << s("suche:") + d; });
+        shopbefehle::shopfenster_fabrik_setzen([&schritte](QWidget* eltern, const QString& url, db::Datenbank*, const QString& profil) {
+            schritte << s("shop:") + profil + s("|") + url;
+            return new QDialog(eltern);
+        });
+        {
+            Hauptfenster f(false);
+            auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
+            reparieren(f, aktion, domain);
+            QCOMPARE(seite_von(f), s("shops"));
+            QCOMPARE(gewaehlte_zeilen(shoptabelle), zeilen);
+            for (const QString& text : antworten.nicht_gebaut()) schritte << text;
+        }
+        haendlerseite::suchvorlage_oeffnen_setzen({});
+        shopbefehle::shopfenster_fabrik_setzen({});
+        const QString erwartet = schritt.contains(u':') ? schritt : nicht_gebaut(schritt.toUtf8().constData());
+        QCOMPARE(schritte, QStringList{erwartet});
     }
 
     void reparatur_ohne_domain() {
@@ -437,18 +453,22 @@ private slots:
         QFETCH(QVariant, reparatur);
         QFETCH(bool, repariert);
         testbib::Antworten antworten;
+        haendlerquellen();
+        QStringList gesucht;
+        haendlerseite::suchvorlage_oeffnen_setzen([&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
         Hauptfenster f(false);
         auto* shoptabelle = teil<QTableWidget>(f, "shoptabelle");
         auto* meldung = teil<QLabel>(f, "meldung");
-        haendlerzeilen(shoptabelle, {{s("a.de"), QVariant()}, {s("b.de"), QVariant()}});
         f.reiter_waehlen(s("auswertung"));
         meldung->setText(s("vorher"));
         QDialog cockpit;
         cockpit.setProperty("reparatur", reparatur);
         f._zuverlaessigkeit_beendet(ergebnis, &cockpit);
         QCOMPARE(seite_von(f), repariert ? s("shops") : s("auswertung"));
-        QCOMPARE(gewaehlte_zeilen(shoptabelle), repariert ? QList<int>{1} : QList<int>{});
-        QCOMPARE(antworten.nicht_gebaut(), repariert ? QStringList{nicht_gebaut("Suche")} : QStringList{});
+        QCOMPARE(gewaehlte_zeilen(shoptabelle), repariert ? QList<int>{3} : QList<int>{});
+        haendlerseite::suchvorlage_oeffnen_setzen({});
+        QCOMPARE(gesucht, repariert ? QStringList{s("b.de")} : QStringList{});
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{});
         QCOMPARE(meldung->text(), s("vorher"));
     }
 
