@@ -337,8 +337,6 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         QTest::newRow("haendler") << "btn_haendler_hinzu" << "Händler hinzufügen";
-        QTest::newRow("suchvorlage") << "btn_suchvorlage" << "Suche";
-        QTest::newRow("schritt") << "btn_shopschritt" << "Händler einrichten";
         QTest::newRow("pruefmatrix") << "btn_pruefmatrix" << "Prüfmatrix";
         QTest::newRow("cockpit") << "btn_auswertungshub" << "Auswertungs-Cockpit";
         QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
@@ -360,6 +358,22 @@ private slots:
         b->click();
         // In a box, where the user looks, not only in the status line.
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
+    }
+
+    // The retailer page's own buttons without a selected retailer: the step button reads the
+    // first step and is disabled; the search set-up asks for a selection in the status line.
+    void haendlerknoepfe_ohne_auswahl() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        fenster.band_zustand();
+        QPushButton* schritt = fenster._bandknopf(s("btn_shopschritt"));
+        QVERIFY(schritt);
+        QCOMPARE(schritt->text(), sprache::t("Zugang prüfen"));
+        QVERIFY(!schritt->isEnabled());
+        fenster._bandknopf(s("btn_suchvorlage"))->click();
+        QCOMPARE(fenster.findChild<QLabel*>(s("meldung"))->text(), sprache::t("Bitte zuerst einen Shop auswählen."));
+        QVERIFY(antworten.gefragt().isEmpty());
     }
 
     // The market profiles button opens the dialog, one at a time, and asks nothing.
