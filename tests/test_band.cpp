@@ -202,8 +202,11 @@ private slots:
                     erwartet << nullptr << auswahllabel;
                 }
                 erwartet << knopf;
-                // The edit button's caption follows the selection from the first refresh on.
-                if (k.attribut != QLatin1String("btn_bearbeiten"))
+                // The edit button's caption follows the selection from the first refresh on,
+                // the set-up step button's the selected retailer's next step (none: access).
+                if (k.attribut == QLatin1String("btn_shopschritt"))
+                    QCOMPARE(knopf->text(), s("Zugang prüfen"));
+                else if (k.attribut != QLatin1String("btn_bearbeiten"))
                     QCOMPARE(knopf->text(), QString(k.text).replace(u'&', s("&&")));
                 // A caption is literal text: no "&" turns into a shortcut mark.
                 QVERIFY2(QKeySequence::mnemonic(knopf->text()).isEmpty(), qPrintable(knopf->text()));
