@@ -11,6 +11,7 @@
 #include "markt_onboarding/markt_onboarding.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
+#include "theme/farben.h"
 #include "theme/tooltip.h"
 
 #include <QApplication>
@@ -165,6 +166,16 @@ private slots:
         QVERIFY(d.btn_tour);
         QCOMPARE(d.btn_tour->text(), s("?"));
         QVERIFY(!d.btn_tour->isHidden());
+    }
+
+    // An explicit mode wins over the theme applied last; none follows it.
+    void farben() {
+        QCOMPARE(MarktOnboarding(db(), nullptr, true).farben, theme::palette(true));
+        QCOMPARE(MarktOnboarding(db(), nullptr, false).farben, theme::palette(false));
+        QCOMPARE(MarktOnboarding(db()).farben, theme::palette(theme::ist_dunkel()));
+        MarktOnboarding dunkel(db(), nullptr, true);
+        QVERIFY(dunkel.titel->styleSheet().contains(theme::farbtext(theme::palette(true), "schrift")));
+        QVERIFY(dunkel.hinweis->styleSheet().contains(theme::farbtext(theme::palette(true), "warnung")));
     }
 
     void bereich_aus_einstellung_data() {
@@ -604,6 +615,22 @@ private slots:
         db().einstellung_setzen(s("hilfe_knoepfe"), s("0"));
         MarktOnboarding ohne(db());
         QVERIFY(ohne.btn_tour->isHidden());
+    }
+
+    // In fixed mode the country has no visible target: the first step lights nothing up,
+    // and the tour still has its five steps.
+    void tour_fest() {
+        MarktOnboarding d(db(), nullptr, std::nullopt, s("AT"));
+        d.show();
+        d.btn_tour->click();
+        auto* tour = qobject_cast<rundgang::Rundgang*>(d.property(rundgang::TOUR_EIGENSCHAFT).value<QObject*>());
+        QVERIFY(tour);
+        QCOMPARE(tour->anzahl(), 5);
+        QCOMPARE(tour->schritt(), 0);
+        QVERIFY(tour->loch().isEmpty());
+        tour->weiter();
+        QVERIFY(!tour->loch().isEmpty());
+        tour->beenden();
     }
 
     void oeffnen() {
