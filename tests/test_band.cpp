@@ -13,7 +13,9 @@
 #include "theme/fluss.h"
 #include "vokabular/vokabular.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -29,6 +31,7 @@
 #include <QSpacerItem>
 #include <QTableWidgetItem>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <optional>
@@ -339,7 +342,6 @@ private slots:
     void offene_befehle_data() {
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("haendler") << "btn_haendler_hinzu" << "Händler hinzufügen";
         QTest::newRow("pruefmatrix") << "btn_pruefmatrix" << "Prüfmatrix";
         QTest::newRow("cockpit") << "btn_auswertungshub" << "Auswertungs-Cockpit";
         QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
@@ -361,6 +363,27 @@ private slots:
         b->click();
         // In a box, where the user looks, not only in the status line.
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
+    }
+
+    // Adding retailers opens the onboarding for the active market country; closing it
+    // changes nothing and says so.
+    void haendler_hinzufuegen_oeffnet_onboarding() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QString titel;
+        QTimer::singleShot(0, &fenster, [&titel] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                titel = dialog->metaObject()->className();
+                if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            }
+        });
+        QPushButton* b = fenster._bandknopf(s("btn_haendler_hinzu"));
+        b->setEnabled(true);
+        b->click();
+        QCOMPARE(titel, s("markt_onboarding::MarktOnboarding"));
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), s("Händlerauswahl unverändert."));
     }
 
     // The retailer page's own buttons without a selected retailer: the step button reads the

@@ -7,10 +7,11 @@
 #include "vokabular/vokabular.h"
 
 #include "artikelliste/artikelliste.h"
+#include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "haendlerseite/haendlerseite.h"
+#include "markt_onboarding/markt_onboarding.h"
 #include "shopbefehle/shopbefehle.h"
-#include "basis/fehler.h"
 #include "tabellen/zoomtabelle.h"
 
 #include <QAbstractItemView>
@@ -56,8 +57,7 @@ QTableWidget* Hauptfenster::_shopseite_bauen() {
     a.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
     a.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     a.tabelle_laden = [this] { tabelle_laden(); };
-    // The onboarding dialog is plugged in by its own unit; until then the adding command
-    // says that it is not built yet.
+    a.onboarding_oeffnen = [this](const QString& land) { return markt_onboarding::oeffnen(this, *db, land, dunkel_); };
     haendlerseite_ = new haendlerseite::Haendlerseite(*db, std::move(a), stapel, this);
     shoptabelle = haendlerseite_->tabelle();
     return shoptabelle;
