@@ -183,6 +183,8 @@ Antwort abrufen(const Anfrage& anfrage) {
     const QString host = basis::url_host(anfrage.url);
     if (!basis::ist_web_adresse(anfrage.url))
         throw basis::Laufzeitfehler(sprache::t("Nur http- und https-Adressen können abgerufen werden."));
+    if (anfrage.nur_https && basis::url_teilen(anfrage.url).schema != QStringLiteral("https"))
+        throw basis::Laufzeitfehler(sprache::t("Diese Adresse wird nur über https abgerufen."));
     if (!sauber(anfrage.url) || anfrage.url.contains(QLatin1Char(' ')))
         fehler(sprache::t("Die Adresse für {host} ist ungültig.", {{u"host", host}}));
     for (const auto& [name, wert] : anfrage.kopf)
@@ -196,8 +198,9 @@ Antwort abrufen(const Anfrage& anfrage) {
 
     const QByteArray url = anfrage.url.toUtf8();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protokolle = anfrage.nur_https ? "https" : "http,https";
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protokolle);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protokolle);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(anfrage.max_umleitungen));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -261,6 +264,8 @@ Antwort abrufen(const Anfrage& anfrage) {
         case CURLE_OPERATION_TIMEDOUT:
             fehler(sprache::t("Die Anfrage an {host} hat zu lange gedauert.", {{u"host", host}}));
         case CURLE_UNSUPPORTED_PROTOCOL:
+            if (anfrage.nur_https)
+                fehler(sprache::t("{host} hat auf eine Adresse umgeleitet, die nicht https ist.", {{u"host", host}}));
             fehler(sprache::t("{host} hat auf eine Adresse umgeleitet, die weder http noch https ist.", {{u"host", host}}));
         case CURLE_TOO_MANY_REDIRECTS:
             fehler(sprache::t("{host} leitet zu oft um.", {{u"host", host}}));
@@ -273,8 +278,9 @@ Antwort abrufen(const Anfrage& anfrage) {
         }
     }
     if (antwort.status < 200 || antwort.status > 299)
-        throw basis::Laufzeitfehler(sprache::t("{host} hat mit dem Status {status} geantwortet.",
-                                               {{u"host", host}, {u"status", QString::number(antwort.status)}}));
+        throw Statusfehler(sprache::t("{host} hat mit dem Status {status} geantwortet.",
+                                      {{u"host", host}, {u"status", QString::number(antwort.status)}}),
+                           antwort.status);
 
     antwort.gekappt = gekappt;
     if (anfrage.entpacken) {

@@ -9,6 +9,8 @@
 // success. The body is read up to a byte cap (the rest stays unread) and, when the answer is
 // gzip- or deflate-coded, inflated in chunks up to the same cap.
 
+#include "basis/fehler.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -30,6 +32,14 @@ struct Anfrage {
     int langsam_bytes = 1;
     int max_umleitungen = 10;
     bool entpacken = true;           // inflate a gzip or deflate body (Content-Encoding)
+    bool nur_https = false;          // speak https only, also for every redirect
+};
+
+// A final status outside 200-299; the status travels with the message.
+class Statusfehler : public basis::Laufzeitfehler {
+public:
+    Statusfehler(const QString& meldung, long status) : basis::Laufzeitfehler(meldung), status(status) {}
+    long status;
 };
 
 struct Antwort {
@@ -44,8 +54,8 @@ struct Antwort {
 };
 
 // Sends a GET request. Throws basis::Laufzeitfehler with a German message for an address that
-// is not http(s), a bad header, no connection, a failed name look-up, a time-out or low-speed
-// stop, a refused redirect, a final status outside 200-299, or a damaged compressed body.
+// is not http(s) (not https with Anfrage::nur_https), a bad header, no connection, a failed name look-up, a time-out or low-speed
+// stop, a refused redirect, a final status outside 200-299 (as Statusfehler), or a damaged compressed body.
 Antwort abrufen(const Anfrage& anfrage);
 
 // Inflates `roh` as `kodierung` (a Content-Encoding value) says: one that contains "gzip" (any
