@@ -12,6 +12,7 @@
 #include "plattform/taskleiste.h"
 #include "ressourcen/ressourcen.h"
 #include "rueckfrage/rueckfrage.h"
+#include "shopregeln/shopregeln.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
 
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     // The network library's global set-up is not safe beside other threads: here, while the
     // main thread is the only one, before any background job can start.
     auftraege::netz_vorbereiten();
+    auftraege::auftragsdienste().shopregeln_laden = [] { return shopregeln::laden(); };
 
     // Two processes must not drive the same browser profiles: a quiet run leaves before it
     // touches any data when another instance is running.

@@ -19,6 +19,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
+#include "shopregelpruefung/shopregelpruefung.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
@@ -104,7 +105,8 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     if (!still_) {
         basis::einmal(2500, this, [this] { steuerung_->_zugang_startpruefung(); });
         basis::einmal(3000, this, [this] { offen_->_mitteilungen_pruefen(); });
-        basis::einmal(4500, this, [this] { offen_->_shopregeln_pruefen(); });
+        auto* regelpruefung = new shopregelpruefung::Shopregelpruefung(*db, this);
+        basis::einmal(4500, regelpruefung, [regelpruefung] { regelpruefung->pruefen(); });
         basis::einmal(7500, this, [this] { offen_->_agb_pruefen(); });
         basis::einmal(8500, this, [this] { offen_->_konfig_pruefen(); });
         basis::einmal(1200, this, [this] { offen_->_versionspflicht_pruefen(); });

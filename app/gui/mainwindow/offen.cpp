@@ -20,7 +20,6 @@ void Offen::export_menue() { noch_nicht_gebaut(t("Exportieren")); }
 // Main window services.
 void Offen::_logo_vom_server_aktualisieren() {}
 void Offen::_mitteilungen_pruefen(bool) {}
-void Offen::_shopregeln_pruefen() {}
 void Offen::_agb_pruefen() {}
 void Offen::_konfig_pruefen() {}
 void Offen::_versionspflicht_pruefen() {}

@@ -32,7 +32,6 @@ public:
     // Main window services.
     void _logo_vom_server_aktualisieren();
     void _mitteilungen_pruefen(bool erzwingen = false);
-    void _shopregeln_pruefen();
     void _agb_pruefen();
     void _konfig_pruefen();
     void _versionspflicht_pruefen();

@@ -1,0 +1,63 @@
+#include "shopregelpruefung/shopregelpruefung.h"
+
+#include "auftraege/auftraege.h"
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "db/verbindung.h"
+
+#include <QThreadPool>
+
+#include <optional>
+
+namespace shopregelpruefung {
+
+namespace {
+
+const QString LETZTE_PRUEFUNG = QStringLiteral("shopregeln_letzte_pruefung");
+constexpr qint64 TAG_S = 86400;
+
+}  // namespace
+
+Shopregelpruefung::Shopregelpruefung(db::Datenbank& db, QObject* eltern, QString schluessel_hex)
+    : QObject(eltern), _db(db), _schluessel_hex(std::move(schluessel_hex)) {
+    setObjectName(QStringLiteral("shopregelpruefung"));
+}
+
+bool Shopregelpruefung::pruefen() {
+    const QString letzte = _db.einstellung(LETZTE_PRUEFUNG);
+    if (const std::optional<QDateTime> zeit = basis::iso_lesen(letzte)) {
+        const qint64 alter = zeit->secsTo(basis::jetzt());
+        // A stamp ahead of the clock (the clock was set back) must not hold the check off.
+        if (alter >= 0 && alter < TAG_S) return false;
+    }
+    if (_shopregeln_auftrag) return false;
+
+    auto* auftrag = new auftraege::ShopRegelnAuftrag();
+    _shopregeln_auftrag = auftrag->signale;
+    connect(auftrag->signale.get(), &auftraege::ShopRegelnSignale::fertig, this,
+            basis::geschuetzt_als("Shop-Regeln anwenden",
+                                  [this](bool erfolg, const QVariant& dokument, const QString& fehler) {
+                                      _shopregeln_fertig(erfolg, dokument, fehler);
+                                  }));
+    QThreadPool::globalInstance()->start(auftrag);
+    return true;
+}
+
+void Shopregelpruefung::_shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString&) {
+    _shopregeln_auftrag.reset();
+    // A failed check is not recorded, so the next start tries again; the text is not shown.
+    if (!erfolg) return;
+    _db.einstellung_setzen(LETZTE_PRUEFUNG, basis::iso_jetzt());
+    if (!dokument.isValid()) return;
+    try {
+        shopregeln::anwenden(_db, dokument.value<basis::Json>(), _schluessel_hex);
+    } catch (const db::SqlFehler&) {
+        throw;  // the guard reports database errors
+    } catch (const std::runtime_error&) {
+        // A catalogue that cannot be applied waits for a later one; nothing to show.
+    }
+}
+
+}  // namespace shopregelpruefung
