@@ -62,7 +62,6 @@ std::map<QString, Zugaenge> Haendlerseite::zugaenge_ermitteln(db::Datenbank& dat
     std::map<QString, Zugaenge> zugaenge;
     // (retailer, profile) pairs without confirmation, and the ids of their sources.
     std::map<std::pair<QString, QString>, std::vector<qint64>> offen;
-    basis::Json alle_ids = basis::Json::array();
     for (const auto& [wirt, fach] : faecher) {
         Zugaenge& zugang = zugaenge[wirt];
         for (const auto& [name, status] : shopzugang::_shopzugaenge_fuer(&datenbank, wirt, &gespeichert, &eingerichtet))
@@ -70,27 +69,31 @@ std::map<QString, Zugaenge> Haendlerseite::zugaenge_ermitteln(db::Datenbank& dat
         for (const db::Zeile& artikel : fach.artikel) {
             const QString profil = profil_von(artikel);
             if (zugang.count(profil)) continue;
-            const qint64 id = db::ganz_oder(artikel, u"id");
-            offen[{wirt, profil}].push_back(id);
-            alle_ids.push_back(id);
+            offen[{wirt, profil}].push_back(db::ganz_oder(artikel, u"id"));
         }
     }
     if (offen.empty()) return zugaenge;
 
-    // One query for all of them: which of these sources have a successful reading with a
-    // price above 0. A pair with at least one such source is confirmed by price.
-    std::set<qint64> belegt;
+    // One query for all pairs: a pair is confirmed by price when one of its sources has a
+    // successful reading with a price above 0. The search stops at a pair's first such
+    // source, so a confirmed pair costs one look into the history, not one per source.
+    std::vector<std::pair<QString, QString>> paare;
+    basis::Json ids_je_paar = basis::Json::array();
+    for (const auto& [paar, ids] : offen) {
+        paare.push_back(paar);
+        ids_je_paar.push_back(ids);
+    }
     const std::vector<db::Zeile> zeilen = datenbank.con.abfrage(
-        u"SELECT j.value AS id FROM json_each(?) j WHERE EXISTS (SELECT 1 FROM verlauf v WHERE v.artikel_id = j.value "
-        u"AND v.status = 'ok' AND v.preis IS NOT NULL AND v.preis > 0)",
-        {basis::json_qtext(alle_ids, basis::JsonStil::kompakt)});
-    for (const db::Zeile& zeile : zeilen) belegt.insert(db::ganz_oder(zeile, u"id"));
-    for (const auto& [paar, ids] : offen)
-        for (qint64 id : ids)
-            if (belegt.count(id)) {
-                zugaenge[paar.first][paar.second] = GEPRUEFT;
-                break;
-            }
+        u"SELECT p.key AS stelle FROM json_each(?) p WHERE EXISTS (SELECT 1 FROM json_each(p.value) j "
+        u"WHERE EXISTS (SELECT 1 FROM verlauf v WHERE v.artikel_id = j.value AND v.status = 'ok' "
+        u"AND v.preis IS NOT NULL AND v.preis > 0))",
+        {basis::json_qtext(ids_je_paar, basis::JsonStil::kompakt)});
+    for (const db::Zeile& zeile : zeilen) {
+        const qint64 stelle = db::ganz_oder(zeile, u"stelle");
+        if (stelle < 0 || stelle >= qint64(paare.size())) continue;
+        const auto& [wirt, profil] = paare[size_t(stelle)];
+        zugaenge[wirt][profil] = GEPRUEFT;
+    }
     return zugaenge;
 }
 
@@ -187,7 +190,11 @@ std::pair<std::pair<QString, QString>, QString> Haendlerseite::_naechster_schrit
 void Haendlerseite::_shopliste_fuellen() {
     // 1.-2. Buckets per retailer, in code point order of the keys.
     std::map<QString, Fach> faecher;
-    for (db::Zeile& artikel : db_.alle_artikel()) {
+    // Only the columns the page reads: the whole rows of every source cost more than the
+    // rest of the fill.
+    std::vector<db::Zeile> quellen = db_.con.abfrage(
+        u"SELECT id, url, letzter_status, letzte_pruefung, browserprofil FROM artikel ORDER BY id");
+    for (db::Zeile& artikel : quellen) {
         const QString wirt = db::domain_von(db::text_oder(artikel, u"url"));
         if (wirt.isEmpty()) continue;
         Fach& fach = faecher[wirt];
