@@ -7,6 +7,7 @@
 
 #include "layouthilfe/layouthilfe.h"
 #include "haendlerseite/haendlerseite.h"
+#include "pruefmatrix/pruefmatrix.h"
 #include "shopbefehle/shopbefehle.h"
 
 #include "basis/fehler.h"
@@ -142,7 +143,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
           "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“.")));
     machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); });
     machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", [this] { haendlerseite_->shopschritt_ausfuehren(); });
-    machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", offen(t("Prüfmatrix")));
+    machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", [this] { pruefmatrix_->haendler_pruefmatrix(); });
     machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen(t("Auswertungs-Cockpit")));
     btn_auswertungshub->setToolTip(theme::fremdtext_tooltip(
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "

@@ -10,6 +10,7 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "pruefmatrix/pruefmatrix.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "shopbefehle/shopbefehle.h"
 
@@ -41,6 +42,12 @@ void Hauptfenster::_abschnitt_befehle() {
     s.band_zustand = [this] { band_zustand(); };
     s.profilstand_verwerfen = [this] { _profilstand_verwerfen(); };
     shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
+
+    pruefmatrix::Pruefmatrix::Anbindung p;
+    p.eltern = this;
+    p.meldung = [this](const QString& text) { _melden(text); };
+    // Prompts through the program's prompt service, whichever is installed when they ask.
+    pruefmatrix_ = new pruefmatrix::Pruefmatrix(*db, std::move(p), this);
 
     artikelbefehle::Artikelbefehle::Dienste d;
     d.eltern = this;

@@ -73,6 +73,9 @@ namespace mainwindow {
 class Offen;
 struct Markierung;
 }
+namespace pruefmatrix {
+class Pruefmatrix;
+}
 namespace schrittbefehle {
 class Schrittbefehle;
 }
@@ -221,6 +224,8 @@ private:
     // The undo, shop window and article editing commands (children of the window).
     schrittbefehle::Schrittbefehle* schrittbefehle_ = nullptr;
     shopbefehle::Shopbefehle* shopbefehle_ = nullptr;
+    // The retailer check matrix (child of the window).
+    pruefmatrix::Pruefmatrix* pruefmatrix_ = nullptr;
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
