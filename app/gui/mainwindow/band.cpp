@@ -5,8 +5,8 @@
 #include "mainwindow/band.h"
 #include "mainwindow/offen.h"
 
-#include "layouthilfe/layouthilfe.h"
 #include "haendlerseite/haendlerseite.h"
+#include "layouthilfe/layouthilfe.h"
 #include "pruefmatrix/pruefmatrix.h"
 #include "shopbefehle/shopbefehle.h"
 
