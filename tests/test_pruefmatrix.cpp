@@ -5,10 +5,13 @@
 #include "bib/datenordner.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
+#include "browser/profile.h"
 #include "db/datenbank.h"
+#include "haendlerseite/haendlerseite.h"
 #include "mainwindow/hauptfenster.h"
 #include "pruefmatrix/pruefmatrix.h"
 #include "shopzugang/shopzugang.h"
+#include "theme/farben.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,10 +64,23 @@ class TestPruefmatrix : public QObject {
     }
 
     // The component as the window makes it; `arbeit` acts on the open dialog and gives its result.
+    // The retailer page the matrix reads, as the window makes it.
+    std::unique_ptr<QWidget> halter;
+    std::unique_ptr<haendlerseite::Haendlerseite> seite;
+    QStringList seitenmeldungen;
+
     std::unique_ptr<Pruefmatrix> matrix(std::function<int(PruefmatrixDialog&)> arbeit, int* aufrufe = nullptr) {
+        if (!seite) {
+            halter = std::make_unique<QWidget>();
+            haendlerseite::Haendlerseite::Anbindung h;
+            h.farben = []() -> const theme::Palette& { return theme::palette(false); };
+            h.meldung = [this](const QString& text) { seitenmeldungen << text; };
+            seite = std::make_unique<haendlerseite::Haendlerseite>(db(), h, halter.get());
+        }
         Pruefmatrix::Anbindung a;
         a.meldung = [this](const QString& text) { meldungen << text; };
-        a.eingerichtet = [](const QString&) { return true; };
+        a.shopliste_laden = [this] { return seite->shopliste_laden(); };
+        a.shoptabelle = [this] { return seite->tabelle(); };
         a.modal_ausfuehren = [arbeit, aufrufe](QDialog& d) {
             if (aufrufe) ++*aufrufe;
             auto* dialog = qobject_cast<PruefmatrixDialog*>(&d);
@@ -103,6 +119,11 @@ private slots:
         const qint64 a2 = artikel("A2", "https://shop-a.de/p/2", "Filiale Nord");
         gelesen(a1, "fehler", "2026-01-14T08:05:09", 0);
         gelesen(a2, "ok", "2026-01-13T17:45:00", 2.49);
+        // A stored login counts for a profile whose folder holds browser state.
+        QDir().mkpath(browser::speicherort(s("Standard")));
+        QFile cookies(QDir(browser::speicherort(s("Standard"))).filePath(s("Cookies")));
+        QVERIFY(cookies.open(QIODevice::WriteOnly));
+        cookies.close();
         basis::Json zugang = basis::json_lesen(R"({"shop-a.de":{"browser":{"status":"angemeldet"}}})");
         db().einstellung_setzen(shopzugang::SHOPZUGANG_EINSTELLUNG, basis::json_qtext(zugang, basis::JsonStil::kompakt));
         // shop-b.de: a price template, never read.
@@ -114,6 +135,9 @@ private slots:
         db().suchvorlage_speichern(s("shop-c.de"), basis::json_lesen("{\"such_url\":\"https://www.shop-c.de/s?q={suche}\"}"));
     }
     void cleanup() {
+        seite.reset();
+        halter.reset();
+        seitenmeldungen.clear();
         datenbank.reset();
         uhr.reset();
         ordner.reset();
@@ -285,7 +309,7 @@ private slots:
     void laden_fehlgeschlagen() {
         const QString gespeichert_vorher = s(R"([{"shop":"shop-a.de","status":"bestanden","zeit":"2026-01-10T09:30","notiz":"x"}])");
         db().einstellung_setzen(EINSTELLUNG, gespeichert_vorher);
-        // The retailers cannot be read any more.
+        // The retailer page cannot be filled any more.
         db().con.ausfuehren(u"ALTER TABLE artikel RENAME TO artikel_weg");
         db().con.commit();
         testbib::Antworten antworten;
@@ -302,6 +326,7 @@ private slots:
         QVERIFY(antworten.gefragt()[0].text.startsWith(s("Die Prüfmatrix kann nicht geöffnet werden")));
         QCOMPARE(gespeichert(), gespeichert_vorher);
         QVERIFY(meldungen.isEmpty());
+        QCOMPARE(seitenmeldungen.size(), 1);
     }
 
     void csv_export() {

@@ -96,8 +96,8 @@ void Haendlerseite::_shopstruktur_speichern() {
     db_.einstellung_setzen(BAUM_OFFEN, basis::json_qtext(basis::json_liste(schluessel), basis::JsonStil::python_roh));
 }
 
-void Haendlerseite::shopliste_laden() {
-    if (_shopliste_laeuft) return;
+bool Haendlerseite::shopliste_laden() {
+    if (_shopliste_laeuft) return false;
     _shopliste_laeuft = true;
     // The guard goes in every case, so the next reload tries again.
     struct Freigabe {
@@ -106,9 +106,11 @@ void Haendlerseite::shopliste_laden() {
     } freigabe{_shopliste_laeuft};
     try {
         _shopliste_fuellen();
+        return true;
     } catch (const std::exception& e) {
         shoptabelle->setRowCount(0);
         _melden(t("Die Shopliste konnte nicht gefüllt werden: ") + basis::fehlertext(e));
+        return false;
     }
 }
 

@@ -112,8 +112,8 @@ public:
     void _shopstruktur_laden();
     void _shopstruktur_speichern();
     // Reloads the whole page; a reload asked for while one runs is dropped. A failing fill
-    // leaves no rows and says why in the status line.
-    void shopliste_laden();
+    // leaves no rows and says why in the status line. True when this call filled the table.
+    bool shopliste_laden();
     // Rebuilds every row; errors pass out.
     void _shopliste_fuellen();
     void _shopliste_nach_artikelaenderung(const QString& url = QString());

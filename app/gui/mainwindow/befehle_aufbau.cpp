@@ -9,6 +9,7 @@
 #include "artikelliste/artikelliste.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "pruefmatrix/pruefmatrix.h"
 #include "schrittbefehle/schrittbefehle.h"
@@ -46,6 +47,8 @@ void Hauptfenster::_abschnitt_befehle() {
     pruefmatrix::Pruefmatrix::Anbindung p;
     p.eltern = this;
     p.meldung = [this](const QString& text) { _melden(text); };
+    p.shopliste_laden = [this] { return haendlerseite_ && haendlerseite_->shopliste_laden(); };
+    p.shoptabelle = [this] { return shoptabelle; };
     // Prompts through the program's prompt service, whichever is installed when they ask.
     pruefmatrix_ = new pruefmatrix::Pruefmatrix(*db, std::move(p), this);
 

@@ -3,7 +3,6 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
-#include "browser/profile.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
@@ -199,6 +198,24 @@ void PruefmatrixDialog::exportieren() {
     fragen().meldung(this, m);
 }
 
+std::vector<Haendlerzeile> zeilen_aus_seite(const QTableWidget& seite) {
+    std::vector<Haendlerzeile> zeilen;
+    for (int zeile = 0; zeile < seite.rowCount(); ++zeile) {
+        const QTableWidgetItem* kopf = seite.item(zeile, 0);
+        // An entry row carries its record beside the retailer key.
+        if (!kopf || kopf->data(Qt::UserRole + 1).isValid()) continue;
+        const QString shop = kopf->data(Qt::UserRole).toString();
+        if (shop.isEmpty()) continue;
+        Haendlerzeile h{shop, {}};
+        for (int spalte = 2; spalte <= 7; ++spalte) {
+            const QTableWidgetItem* zelle = seite.item(zeile, spalte);
+            h.texte << (zelle ? zelle->text() : QString());
+        }
+        zeilen.push_back(std::move(h));
+    }
+    return zeilen;
+}
+
 Pruefmatrix::Pruefmatrix(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern)
     : QObject(eltern), db_(datenbank), a_(std::move(anbindung)) {}
 
@@ -207,24 +224,19 @@ void Pruefmatrix::haendler_pruefmatrix() {
     _pruefmatrix_offen = true;
     Freigabe freigabe{_pruefmatrix_offen};
 
-    std::vector<Haendlerzeile> haendler;
-    QMap<QString, basis::Json> staende;
-    try {
-        const Eingerichtet eingerichtet =
-            a_.eingerichtet ? a_.eingerichtet : Eingerichtet([](const QString& name) { return browser::profil_eingerichtet(name); });
-        haendler = haendlerzeilen(db_, eingerichtet);
-        staende = _haendler_praxistests(db_);
-    } catch (const std::exception& e) {
-        // Without the retailers the matrix would open empty, and saving it would drop every
-        // stored test record: it stays closed.
+    // Without a filled page the matrix would open empty, and saving it would drop every
+    // stored test record: it stays closed.
+    QTableWidget* seite = a_.shoptabelle ? a_.shoptabelle() : nullptr;
+    if (!a_.shopliste_laden || !seite || !a_.shopliste_laden()) {
         rueckfrage::Meldung m;
         m.art = rueckfrage::Art::warnung;
         m.titel = t("Händler-Prüfmatrix");
-        m.text = t("Die Prüfmatrix kann nicht geöffnet werden, weil die Händler nicht gelesen werden konnten: {fehler}",
-                   {{u"fehler", basis::fehlertext(e)}});
+        m.text = t("Die Prüfmatrix kann nicht geöffnet werden, weil die Händlerliste nicht gefüllt werden konnte.");
         (a_.fragen ? *a_.fragen : rueckfrage::dienst()).meldung(a_.eltern, m);
         return;
     }
+    const std::vector<Haendlerzeile> haendler = zeilen_aus_seite(*seite);
+    const QMap<QString, basis::Json> staende = _haendler_praxistests(db_);
 
     PruefmatrixDialog dialog(db_, haendler, staende, a_.meldung, a_.fragen, a_.eltern);
     if (a_.modal_ausfuehren) a_.modal_ausfuehren(dialog);

@@ -1,6 +1,6 @@
 #pragma once
 // The retailer check matrix: a modal dialog with one row per retailer of the retailer page,
-// the set-up state read from the stores on the left and the user's own record of a real shop
+// the page's set-up state on the left and the user's own record of a real shop
 // test on the right (status, time of the last status change, note), saved into the settings
 // and exported as a CSV file for a spreadsheet. The component opens it from the ribbon, at
 // most one at a time.
@@ -82,6 +82,10 @@ private:
     std::vector<Matrixeintrag> zeilen_;
 };
 
+// The retailer rows of the retailer page's table in row order, entry rows left out: the key
+// and the texts of the page columns 2 to 7, an empty text for a cell without an item.
+std::vector<Haendlerzeile> zeilen_aus_seite(const QTableWidget& seite);
+
 class Pruefmatrix : public QObject {
     Q_OBJECT
 
@@ -94,8 +98,11 @@ public:
         std::function<void(const QString&)> meldung;
         // The prompt service; null: the active one.
         rueckfrage::Dienst* fragen = nullptr;
-        // Whether a browser profile holds stored browser state; unset: the browser unit's check.
-        Eingerichtet eingerichtet;
+        // Reloads the retailer page; false when it could not be filled. The matrix starts
+        // from the page as that reload leaves it.
+        std::function<bool()> shopliste_laden;
+        // The retailer page's table.
+        std::function<QTableWidget*()> shoptabelle;
         // Runs the dialog modally and gives its result; unset: exec.
         std::function<int(QDialog&)> modal_ausfuehren;
     };
@@ -103,8 +110,8 @@ public:
     Pruefmatrix(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern = nullptr);
 
     // Opens the matrix modally and returns when it has closed; returns at once while one is
-    // open. When the retailers cannot be read it opens nothing and says why: an empty matrix
-    // saved then would drop every stored record.
+    // open. When the retailer page cannot be filled it opens nothing and says so: an empty
+    // matrix saved then would drop every stored record.
     void haendler_pruefmatrix();
     bool offen() const { return _pruefmatrix_offen; }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The retailer check matrix without widgets: the set-up state of every retailer with article
-// sources (as the retailer page shows it), the user's stored records of real shop tests, the
-// rule that turns the matrix rows into records, and the CSV file of the matrix.
+// The retailer check matrix without widgets: the user's stored records of real shop tests,
+// the rule that turns the matrix rows into records, and the CSV file of the matrix.
 //
 // Stored under `haendler_praxistests` as compact JSON, one object per retailer:
 //   [{"shop":"rewe.de","status":"bestanden","zeit":"2026-01-15T10:00","notiz":"…"}]
@@ -39,13 +38,6 @@ struct Haendlerzeile {
     QString shop;
     QStringList texte;
 };
-
-// Whether the browser profile of that name holds stored browser state.
-using Eingerichtet = std::function<bool(const QString& profilname)>;
-
-// Every retailer with at least one article source, ascending by key, with the page texts
-// (translated). Database errors reach the caller.
-std::vector<Haendlerzeile> haendlerzeilen(db::Datenbank& db, const Eingerichtet& eingerichtet);
 
 // The stored records by retailer key (the later of two with the same key wins); empty for
 // text that is no JSON array. Elements that are no object or have no usable `shop` are skipped.
