@@ -72,12 +72,7 @@ int grundstock_anlegen(db::Datenbank& db) {
         if (noetig || !eingerichtet.contains(herkunft) || herkunft != land || abgelehnt.contains(h.domain) ||
             !bereich_passt(h.bereich, bereich))
             continue;
-        db.suchvorlage_speichern(h.domain, basis::Json{{"such_url", h.such_url.toStdString()}, {"such_art", "url"}});
-        db::Datenbank::Haendlerangaben angaben;
-        angaben.name = h.name;
-        angaben.gross = h.gross ? 1 : 0;
-        angaben.eigen = 0;
-        db.haendler_setzen(h.domain, angaben);
+        katalog_eintrag_anlegen(db, h);
         ++angelegt;
     }
     return angelegt;

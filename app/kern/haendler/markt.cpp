@@ -103,14 +103,18 @@ void onboarding_abschliessen(db::Datenbank& db, const QString& land, const QStri
 
     for (const Haendler& h : als_dicts()) {
         if (!gewaehlt.contains(h.domain) || db.suchvorlage_holen(h.domain)) continue;
-        db.suchvorlage_speichern(h.domain, basis::Json{{"such_url", h.such_url.toStdString()}, {"such_art", "url"}});
-        db::Datenbank::Haendlerangaben angaben;
-        angaben.name = h.name;
-        angaben.gross = h.gross ? 1 : 0;
-        angaben.eigen = 0;
-        db.haendler_setzen(h.domain, angaben);
+        katalog_eintrag_anlegen(db, h);
     }
     einheit.abschliessen();
+}
+
+void katalog_eintrag_anlegen(db::Datenbank& db, const Haendler& h) {
+    db.suchvorlage_speichern(h.domain, basis::Json{{"such_url", h.such_url.toStdString()}, {"such_art", "url"}});
+    db::Datenbank::Haendlerangaben angaben;
+    angaben.name = h.name;
+    angaben.gross = h.gross ? 1 : 0;
+    angaben.eigen = 0;
+    db.haendler_setzen(h.domain, angaben);
 }
 
 }  // namespace haendler

@@ -37,6 +37,10 @@ void land_eintragen(db::Datenbank& db, const QString& land);
 void onboarding_abschliessen(db::Datenbank& db, const QString& land, const QString& bereich,
                              const QStringList& gewaehlte_domains);
 
+// Creates the entry of a catalogue retailer: its search template (the catalogue's address,
+// also an empty one) and its name and wholesale flag, not user-made.
+void katalog_eintrag_anlegen(db::Datenbank& db, const Haendler& h);
+
 // Keeps the retailer table in step with the catalogue: removes withdrawn non-user entries,
 // brings catalogue-made entries up to date (until a shop-rule catalogue was applied), and
 // creates the missing retailers of the active, set-up market. Returns how many it created.
