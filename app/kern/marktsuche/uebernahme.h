@@ -1,0 +1,59 @@
+#pragma once
+// Adopting a market-search hit as a new competitor source: everything of it that needs no
+// window. The dialog asks its questions first (the own number in a free search) and passes
+// the answers; the store work runs as one unit, so a source never stands without its match
+// decision or the other way round.
+
+#include "basis/json.h"
+#include "db/zeile.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace db {
+class Datenbank;
+}
+
+namespace marktsuche {
+
+// What an adoption did, for the dialog's count and status line.
+struct Uebernahme {
+    bool angelegt = false;    // a source was created: the dialog raises `uebernommen` by 1
+    qint64 artikel_id = 0;    // the new source's row id when `angelegt`
+    QString domain;           // the hit's retailer domain
+    bool mit_vorlage = false; // the source got the retailer's template fields
+    QString meldung;          // text for the status line, translated; empty: report nothing
+    QString art;              // its kind: "gut", "warnung" or "fehler"; empty with no text
+};
+
+// The hit's address, trimmed; empty when missing or no text.
+QString treffer_adresse(const basis::Json& treffer);
+
+// The hit's retailer domain: `shop`, unless that is empty or the address's host does not
+// belong to it; then the registrable domain of the address.
+QString treffer_domain(const basis::Json& treffer);
+
+// What the dialog checks before it asks anything: nullopt when the hit can be adopted;
+// otherwise the outcome to report (an empty text for a hit without address, a refusal for
+// an address that is no http or https address).
+std::optional<Uebernahme> uebernahme_pruefen(const basis::Json& treffer);
+
+// The label of the dialog's question for the own article number in a free search, with
+// the hit's title (first 70 characters) and the retailer's display name filled in.
+QString nummer_frage(const basis::Json& treffer);
+
+// The retailer's field template: its shop template, else the layout of a set-up source at
+// that retailer (the store's rule), else nullopt. A copy the caller may change.
+std::optional<basis::Json> vorlage_fuer_haendler(db::Datenbank& db, const QString& domain);
+
+// Adopts `treffer` (a hit record) as a source read in browser profile `profil`. With
+// `artikel` (the article the dialog was opened for) the source joins its own number and
+// takes its name, else the hit's title; without it, `eigene_nummer` (what the user typed)
+// is the own number. Source, fields and the confirmed match decision are written in one
+// unit of work: a database error rolls all of it back and propagates. A hit that
+// uebernahme_pruefen refuses, or an empty own number, writes nothing.
+Uebernahme uebernehmen(db::Datenbank& db, const basis::Json& treffer, const std::optional<db::Zeile>& artikel,
+                       const QString& eigene_nummer, const QString& profil);
+
+}  // namespace marktsuche
