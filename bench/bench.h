@@ -146,6 +146,10 @@ void suchtreffer(Messlauf& lauf);
 // (marktpruefung.cpp).
 void marktpruefung_start(Messlauf& lauf);
 
+// Adopting 20 market-search hits as sources at retailers with many sources
+// (marktsuche_uebernehmen.cpp).
+void marktsuche_uebernehmen(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

@@ -159,6 +159,43 @@ private slots:
         QVERIFY(!marktsuche::vorlage_fuer_haendler(db(), s("shop-c.de")));
     }
 
+    // The narrow read finds the same layout as the store's rule over whole rows, also for
+    // addresses in upper case, with user information or a port, and for domains whose
+    // letters SQLite's LIKE does not fold or that hold its wildcard characters.
+    void vorlage_wie_der_store_data() {
+        QTest::addColumn<QStringList>("adressen");
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("gross geschrieben") << QStringList({s("https://WWW.Shop-A.DE/p/1"), s("https://www.shop-a.de/p/2")})
+                                          << s("shop-a.de");
+        QTest::newRow("Nutzer und Port") << QStringList({s("https://u@www.shop-a.de:8443/p/1"), s("http://shop-a.de/x")})
+                                        << s("shop-a.de");
+        QTest::newRow("ohne Schema") << QStringList({s("www.shop-a.de/p/1"), s("https://nicht-shop-a.de/p/2")})
+                                    << s("shop-a.de");
+        QTest::newRow("Umlaut") << QStringList({s("https://www.MÜLLER.de/p/1"), s("https://www.müller.de/p/2")})
+                               << s("müller.de");
+        QTest::newRow("Unterstrich") << QStringList({s("https://www.shop_a.de/p/1"), s("https://www.shopxa.de/p/2")})
+                                    << s("shop_a.de");
+        QTest::newRow("Adresse im Pfad") << QStringList({s("https://www.shop-a.de/p/1"), s("https://andere.de/?r=shop-a.de")})
+                                        << s("shop-a.de");
+    }
+    void vorlage_wie_der_store() {
+        QFETCH(QStringList, adressen);
+        QFETCH(QString, domain);
+        int n = 0;
+        for (const QString& url : adressen) {
+            // Numbers in reverse order, so that the list order differs from the id order.
+            const QByteArray nummer = QByteArray("N-") + QByteArray::number(90 - n);
+            const QByteArray selektor = QByteArray(".s") + QByteArray::number(n++);
+            quelle(nummer.constData(), url.toUtf8().constData(),
+                   basis::Json::array({feld("Preis", selektor.constData(), true)}));
+        }
+        const basis::Json store = db().vorlage_fuer_domain(domain);
+        const std::optional<basis::Json> eigen = marktsuche::vorlage_fuer_haendler(db(), domain);
+        QVERIFY(store.is_array());
+        QVERIFY(eigen);
+        QCOMPARE(basis::json_qtext(*eigen, basis::JsonStil::kompakt), basis::json_qtext(store, basis::JsonStil::kompakt));
+    }
+
     void abgelehnt_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("mit_meldung");

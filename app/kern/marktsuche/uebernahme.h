@@ -44,7 +44,8 @@ std::optional<Uebernahme> uebernahme_pruefen(const basis::Json& treffer);
 QString nummer_frage(const basis::Json& treffer);
 
 // The retailer's field template: its shop template, else the layout of a set-up source at
-// that retailer (the store's rule), else nullopt. A copy the caller may change.
+// that retailer by the rule of Datenbank::vorlage_fuer_domain (the last one in the article
+// list), read without loading every source row; else nullopt. A copy the caller may change.
 std::optional<basis::Json> vorlage_fuer_haendler(db::Datenbank& db, const QString& domain);
 
 // Adopts `treffer` (a hit record) as a source read in browser profile `profil`. With
