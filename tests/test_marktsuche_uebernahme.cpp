@@ -2,6 +2,7 @@
 // match decision, the refusals, and that a failure leaves neither half behind.
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "db/feldliste.h"
 #include "db/wert.h"
 #include "db/zeilen.h"
 #include "marktsuche/uebernahme.h"
@@ -159,7 +160,7 @@ private slots:
         QVERIFY(!marktsuche::vorlage_fuer_haendler(db(), s("shop-c.de")));
     }
 
-    // The narrow read finds the same layout as the store's rule over whole rows, also for
+    // The store's narrow read finds the same layout as the rule over whole rows, also for
     // addresses in upper case, with user information or a port, and for domains whose
     // letters SQLite's LIKE does not fold or that hold its wildcard characters.
     void vorlage_wie_der_store_data() {
@@ -189,11 +190,17 @@ private slots:
             quelle(nummer.constData(), url.toUtf8().constData(),
                    basis::Json::array({feld("Preis", selektor.constData(), true)}));
         }
-        const basis::Json store = db().vorlage_fuer_domain(domain);
+        // The rule over whole rows: the last source of the full list with set-up fields.
+        QString erwartet;
+        const std::vector<db::Zeile> quellen = db().artikel_mit_domain(domain);
+        for (auto it = quellen.rbegin(); it != quellen.rend() && erwartet.isEmpty(); ++it) {
+            const std::vector<db::Zeile> felder = db().felder(db::ganz_oder(*it, u"id"));
+            if (db::hat_eingerichtete_nutzfelder(felder)) erwartet = db::text_oder(felder.front(), u"selektor");
+        }
+        QVERIFY(!erwartet.isEmpty());
         const std::optional<basis::Json> eigen = marktsuche::vorlage_fuer_haendler(db(), domain);
-        QVERIFY(store.is_array());
         QVERIFY(eigen);
-        QCOMPARE(basis::json_qtext(*eigen, basis::JsonStil::kompakt), basis::json_qtext(store, basis::JsonStil::kompakt));
+        QCOMPARE(QString::fromStdString(eigen->at(0).at("selektor").get<std::string>()), erwartet);
     }
 
     void abgelehnt_data() {

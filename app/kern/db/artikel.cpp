@@ -170,10 +170,10 @@ Datenbank::Felderkarte Datenbank::felder_der_quellen(const std::vector<qint64>& 
 
 basis::Json Datenbank::vorlage_fuer_domain(const QString& domain) {
     if (domain.isEmpty()) return nullptr;
-    const std::vector<Zeile> quellen = artikel_mit_domain(domain);
+    const std::vector<qint64> quellen = quellen_ids_mit_domain(domain);
     // The source that stands last in the list order wins, not the newest one.
     for (auto it = quellen.rbegin(); it != quellen.rend(); ++it) {
-        const std::vector<Zeile> zeilen = felder(ganz_oder(*it, u"id"));
+        const std::vector<Zeile> zeilen = felder(*it);
         if (!hat_eingerichtete_nutzfelder(zeilen)) continue;
         basis::Json vorlage = basis::Json::array();
         for (const Zeile& f : zeilen) {

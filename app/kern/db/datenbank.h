@@ -706,6 +706,8 @@ public:
     // text is neither trimmed nor folded), in `alle_artikel` order, active or not; an empty
     // domain gives none without reading (vorlagen.cpp).
     std::vector<Zeile> artikel_mit_domain(const QString& domain);
+    // The ids of the same sources in the same order, read narrowly (vorlagen.cpp).
+    std::vector<qint64> quellen_ids_mit_domain(const QString& domain);
     // The retailers of the sources (vorlagen.cpp): (domain_von of the address, number of
     // sources), ascending by domain in code-point order; sources without a domain are left out.
     std::vector<std::pair<QString, qint64>> alle_domains();

@@ -11,6 +11,7 @@
 #include "db/feldliste.h"
 #include "db/zeilen.h"
 
+#include <algorithm>
 #include <map>
 
 namespace db {
@@ -167,6 +168,27 @@ std::vector<Zeile> Datenbank::artikel_mit_domain(const QString& domain) {
     std::vector<Zeile> quellen = alle_artikel();
     std::erase_if(quellen, [&](const Zeile& z) { return domain_von(text_oder(z, u"url", QStringLiteral(""))) != domain; });
     return quellen;
+}
+
+std::vector<qint64> Datenbank::quellen_ids_mit_domain(const QString& domain) {
+    if (domain.isEmpty()) return {};
+    // Only id and address, and only rows whose address contains the domain: SQLite's LIKE
+    // folds ASCII letters only, so a domain with other letters reads every address.
+    // domain_von then decides exactly.
+    QString sql = QStringLiteral("SELECT id, url FROM artikel");
+    std::vector<Wert> parameter;
+    const bool ascii = std::all_of(domain.begin(), domain.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        QString muster = domain;
+        muster.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        sql += QStringLiteral(" WHERE url LIKE ? ESCAPE '\\'");
+        parameter.emplace_back(QStringLiteral("%") + muster + QStringLiteral("%"));
+    }
+    sql += QStringLiteral(" ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+    std::vector<qint64> ids;
+    for (const Zeile& z : con.abfrage(sql, parameter))
+        if (domain_von(als_text(z[1])) == domain) ids.push_back(als_ganz(z[0]).value_or(0));
+    return ids;
 }
 
 std::vector<std::pair<QString, qint64>> Datenbank::alle_domains() {

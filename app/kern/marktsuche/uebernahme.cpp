@@ -39,51 +39,6 @@ bool nicht_leer(const std::optional<basis::Json>& liste) {
     return liste && liste->is_array() && !liste->empty();
 }
 
-bool nur_ascii(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// The ids of the sources at `domain`, in the order of the full article list. Reading every
-// whole row for one retailer costs more than an adoption may; only id and address are read,
-// and only rows whose address contains the domain (SQLite's LIKE folds ASCII letters only,
-// so a domain with other letters reads all addresses); domain_von then decides exactly.
-std::vector<qint64> quellen_der_domain(db::Datenbank& db, const QString& domain) {
-    QString sql = QStringLiteral("SELECT id, url FROM artikel");
-    std::vector<db::Wert> parameter;
-    if (nur_ascii(domain)) {
-        QString muster = domain;
-        muster.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        sql += QStringLiteral(" WHERE url LIKE ? ESCAPE '\\'");
-        parameter.emplace_back(QStringLiteral("%") + muster + QStringLiteral("%"));
-    }
-    // The order of the full article list.
-    sql += QStringLiteral(" ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
-    std::vector<qint64> ids;
-    for (const db::Zeile& z : db.con.abfrage(sql, parameter))
-        if (db::domain_von(db::als_text(z[1])) == domain) ids.push_back(db::als_ganz(z[0]).value_or(0));
-    return ids;
-}
-
-// The store's rule for a retailer's layout (the set-up source that stands last in the list
-// wins), over the narrow read above.
-std::optional<basis::Json> aufbau_der_domain(db::Datenbank& db, const QString& domain) {
-    const std::vector<qint64> ids = quellen_der_domain(db, domain);
-    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-        const std::vector<db::Zeile> zeilen = db.felder(*it);
-        if (!db::hat_eingerichtete_nutzfelder(zeilen)) continue;
-        basis::Json vorlage = basis::Json::array();
-        for (const db::Zeile& f : zeilen) {
-            basis::Json satz = basis::Json::object();
-            satz["name"] = db::text_oder(f, u"name").toStdString();
-            satz["selektor"] = db::text_oder(f, u"selektor").toStdString();
-            satz["ist_preis"] = db::ganz_oder(f, u"ist_preis", 0) != 0;
-            vorlage.push_back(std::move(satz));
-        }
-        return vorlage;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 QString treffer_adresse(const basis::Json& treffer) { return basis::trimmen(feld_text(treffer, "url")); }
@@ -119,7 +74,7 @@ QString nummer_frage(const basis::Json& treffer) {
 std::optional<basis::Json> vorlage_fuer_haendler(db::Datenbank& db, const QString& domain) {
     if (domain.isEmpty()) return std::nullopt;
     if (std::optional<basis::Json> vorlage = db.vorlage_holen(domain); nicht_leer(vorlage)) return vorlage;
-    if (std::optional<basis::Json> aufbau = aufbau_der_domain(db, domain); nicht_leer(aufbau)) return aufbau;
+    if (std::optional<basis::Json> aufbau = db.vorlage_fuer_domain(domain); nicht_leer(aufbau)) return aufbau;
     return std::nullopt;
 }
 
