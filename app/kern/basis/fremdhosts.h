@@ -11,6 +11,8 @@ namespace basis::fremdhosts {
 
 // The supermarket chain REWE: its web shop with the product-list search.
 inline const QString REWE_SHOP = QStringLiteral("www.rewe.de");
+// The wholesaler Metro: its main shop host, where the customer login lives.
+inline const QString METRO_SHOP = QStringLiteral("www.metro.de");
 
 // The script-free HTML result host of DuckDuckGo, and the main web hosts of the others.
 inline constexpr QStringView DUCKDUCKGO_HTML = u"html.duckduckgo.com";
