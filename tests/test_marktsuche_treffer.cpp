@@ -182,6 +182,9 @@ private slots:
         QTest::newRow("genau") << "Nutella 450 g" << "Nutella 450 g" << "" << "" << "Nutella 450 g ";
         QTest::newRow("umfeld zaehlt mit") << "Haribo Goldbären 200 g" << "Goldbären" << ""
                                            << "Haribo Goldbären 200 g" << "Haribo Goldbären 200 g Haribo Goldbären 200 g";
+        QTest::newRow("umfeld neben dem titel") << "Haribo Goldbären 200 g" << "Goldbären" << ""
+                                                << "Fruchtgummi von Haribo, 200 g Beutel"
+                                                << "Goldbären Fruchtgummi von Haribo, 200 g Beutel";
         QTest::newRow("nur adresse") << "Nutella" << "Nuss-Nougat-Creme" << "https://shop.de/p/nutella-450" << ""
                                      << "Nuss-Nougat-Creme ";
         QTest::newRow("gesaeubert, nicht roh") << "Nutella" << "Nutella Jetzt kaufen" << "" << "" << "Nutella ";
@@ -198,6 +201,8 @@ private slots:
         const int erwartet = matcher::passgenauigkeit_text(begriff, bewertet);
         QCOMPARE(ergebnis.front().at(feld::PASSGENAUIGKEIT).get<int>(), erwartet);
         QVERIFY(erwartet >= 0 && erwartet <= 100);
+        if (!umfeld.isEmpty() && !bewertet.startsWith(umfeld))
+            QVERIFY(erwartet != matcher::passgenauigkeit_text(begriff, marktsuche::titel(ergebnis.front())));
     }
 
     void filter_grade_ordnen() {
