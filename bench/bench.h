@@ -146,6 +146,10 @@ void suchtreffer(Messlauf& lauf);
 // (marktpruefung.cpp).
 void marktpruefung_start(Messlauf& lauf);
 
+// The browser profile of every listed retailer and the chain's profile order, as one market
+// search asks them (marktsuche_profile.cpp).
+void marktsuche_profile(Messlauf& lauf);
+
 // Adopting 20 market-search hits as sources at retailers with many sources
 // (marktsuche_uebernehmen.cpp).
 void marktsuche_uebernehmen(Messlauf& lauf);

@@ -402,6 +402,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("maerkte_dialog_auswahl"), maerkte_dialog_auswahl},
         {QStringLiteral("marktpruefung_start"), marktpruefung_start},
         {QStringLiteral("shopliste_fuellen"), shopliste_fuellen},
+        {QStringLiteral("marktsuche_profile"), marktsuche_profile},
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
     };
     return tabelle;
