@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(spalte(s("markt-a.de"), u"gross"), s("0"));
         QCOMPARE(spalte(s("gross-b.de"), u"anzeige_name"), s("Großmarkt B"));
         QCOMPARE(spalte(s("gross-b.de"), u"gross"), s("1"));
-        for (const QString d : {s("markt-a.de"), s("gross-b.de")}) {
+        for (const QString& d : {s("markt-a.de"), s("gross-b.de")}) {
             QCOMPARE(spalte(d, u"eigen"), s("0"));
             QCOMPARE(spalte(d, u"im_vergleich"), s("1"));
             QCOMPARE(spalte(d, u"such_art"), s("url"));
