@@ -1,0 +1,227 @@
+#pragma once
+// The market comparison window: the user types a term, ticks retailers of the market's
+// country and area, and the dialog searches each ticked retailer's own shop in its embedded
+// view, lists the hits and adopts a chosen one as a competitor source. The main window reads
+// `uebernommen` once the dialog has finished.
+//
+// One class in two halves that share every member below: the dialog side (frame, layout,
+// retailer boxes, loading screen and status lines, hit table, adoption, end of search,
+// country switch, tour) and the search engine that drives the view. One file per concern:
+// rahmen.cpp (construction), aufbau.cpp (widget tree), haendler.cpp (retailer boxes, area,
+// options), ladeschirm.cpp (loading screen, status lines, message line), offen.cpp (what the
+// window does not do yet).
+//
+// Everything runs on the GUI thread. Page steps carry marks of `_stempel`; a timer firing or
+// an answer of an older step is dropped.
+
+#include "basis/json.h"
+#include "browser/stempel.h"
+#include "db/zeile.h"
+#include "lauf/takt.h"
+#include "theme/farben.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QVBoxLayout;
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace db {
+class Datenbank;
+}
+
+namespace rundgang {
+class Rundgang;
+}
+
+namespace marktsuche {
+
+// A word-wrapping label without parent showing `text` as plain text, its dynamic property
+// "rolle" set to `rolle` for the application style sheet.
+QLabel* _beschriftung(const QString& text, const QString& rolle = QStringLiteral("feldname"));
+
+class MarktSucheDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // The caller's label factory (text, role); the same result as _beschriftung.
+    using Beschriftung = std::function<QLabel*(const QString& text, const QString& rolle)>;
+
+    // The most web-search results opened for one retailer.
+    static constexpr int GOOGLE_MAX_TREFFER = 6;
+
+    // `artikel`: the one ticked own article, none for a free search. `dunkel` unset: the mode
+    // the theme has now. A non-empty `begriff` goes into the search field as it stands.
+    // Builds the whole window; shows nothing and searches nothing.
+    explicit MarktSucheDialog(db::Datenbank& datenbank, QWidget* parent = nullptr,
+                              std::optional<db::Zeile> artikel = std::nullopt,
+                              std::optional<bool> dunkel = std::nullopt, Beschriftung beschriftung = {},
+                              const QString& begriff = QString());
+    ~MarktSucheDialog() override;
+
+    // ---- State shared by both halves ------------------------------------------------------
+    db::Datenbank& db;
+    std::optional<db::Zeile> artikel;
+    bool _dunkel = false;  // passed to onboardings opened from here
+    theme::Palette farben;
+    int uebernommen = 0;  // hits adopted as sources in this window
+    Beschriftung beschr;
+
+    std::vector<basis::Json> treffer;  // hit records of the current search, in the order found
+    bool _laeuft = false;
+    bool _abbruch = false;
+    QStringList _queue;
+    int _schritt = 0;
+    QString _phase;  // "http", "suche", "startseite", "ergebnis", "google", "google_seite"
+    QString _domain;
+    QString _begriff;
+    QString _begriff_norm;
+    bool _verarbeitet = false;
+    QSet<QString> _gefunden_shops;
+    QStringList _google_queue;
+    int _google_klick_index = 0;
+    int _google_klick_gesamt = 0;
+    int _google_shop_treffer = 0;
+    QSet<QString> _google_gesehen;
+    QHash<QString, QListWidgetItem*> _status_zeilen;  // domain -> its line in status_liste
+
+    QString _profil;  // the dialog's own browser profile
+    // Settle delay after a page load and deadline of the current page step, on the program
+    // clock; each start passes its interval and the step's mark.
+    std::unique_ptr<lauf::Takt> _settle;
+    std::unique_ptr<lauf::Takt> _frist;
+    // Marks of page steps and runs: a search start, cancel, end and close take a new one.
+    browser::Stempel _stempel;
+
+    int _gesamt = 0;
+    std::vector<std::pair<QString, QString>> _login_noetig;  // domain -> "Anmeldung"/"markt", first-recorded order
+    bool _nachgeschlagen = false;
+    int _nachschlag = 0;
+    bool _getippt = false;
+    bool _google_nachgeschlagen = false;
+    QString _seiten_profil;
+    // The page `_seite_aufsetzen` last gave the view; replaced pages are deleted.
+    QPointer<QWebEnginePage> _seite;
+
+    // ---- Widgets ----------------------------------------------------------------------------
+    QLineEdit* feld = nullptr;
+    QPushButton* btn_suchen = nullptr;
+    QPushButton* btn_stopp = nullptr;
+    QPushButton* btn_tour = nullptr;
+    QComboBox* land_wahl = nullptr;
+    QComboBox* bereich_wahl = nullptr;
+    QListWidget* status_liste = nullptr;
+    QVBoxLayout* kreuzbox = nullptr;
+    QCheckBox* opt_google = nullptr;
+    QCheckBox* opt_zubehoer = nullptr;
+    QTableWidget* tabelle = nullptr;
+    QWebEngineView* ansicht = nullptr;
+    QFrame* ladeschirm = nullptr;
+    QProgressBar* balken = nullptr;
+    QPushButton* btn_captcha = nullptr;
+    QPushButton* btn_nachladen = nullptr;
+    QPushButton* btn_browser = nullptr;
+    QPushButton* btn_uebernehmen = nullptr;
+    QLabel* statuszeile = nullptr;
+    QString _land_zuletzt;  // country code last in force in this dialog
+
+    // Retailer boxes in list order.
+    std::vector<std::pair<QString, QCheckBox*>> kreuze;
+    // The article's own retailer as the last fill unticked it (empty when none was), and
+    // whether the user has changed that box since: only then is its tick stored.
+    QString _eigener_shop;
+    bool _eigener_shop_geaendert = false;
+
+    // Loading screen.
+    QLabel* lade_titel = nullptr;
+    QLabel* lade_unter = nullptr;
+    QLabel* _lade_punkte = nullptr;
+    std::unique_ptr<lauf::Takt> _lade_takt;  // 450 ms animation step while the screen shows
+    int _lade_phase = 0;
+
+    // Hit table.
+    std::vector<basis::Json> _sichtbar;  // row r of `tabelle` shows element r
+    QString _einricht_shop;
+    // The running tour, null while none runs.
+    QPointer<rundgang::Rundgang> _tour;
+
+    // ---- Operations -------------------------------------------------------------------------
+    // Called from outside or by Qt.
+    void suchen();
+    void abbrechen();
+    void im_browser();
+    void uebernehmen();
+
+    // Layout (aufbau.cpp).
+    void _aufbauen();
+
+    // Retailer boxes, area, search options (haendler.cpp).
+    void _haendler_fuellen();
+    void _alle(bool an);
+    void _mv_auswahl_speichern();
+    void _mv_auswahl_wiederherstellen();
+    void _bereich_gewechselt();
+    // The ticked domains of `kreuze`, in list order.
+    QStringList _angekreuzt() const;
+
+    // Loading screen, status lines, message line (ladeschirm.cpp).
+    QFrame* _ladeschirm_bauen();
+    void _ladeschirm_zeigen(const std::optional<QString>& titel = std::nullopt,
+                            const std::optional<QString>& unter = std::nullopt);
+    void _ladeschirm_verbergen();
+    void _ladeschirm_stand(const QString& text);
+    void _lade_tick();
+    void _ampel(const QString& domain, const QString& zeichen, const QString& muster, const QString& art);
+    void _status_geklickt(QListWidgetItem* eintrag);
+    void _melden(const QString& text, const QString& art = QStringLiteral("neutral"));
+    // The colour of a message kind, nullopt for an unknown kind.
+    std::optional<QString> _farbe_fuer(const QString& art) const;
+
+    // The retailer's stored search address with the last term filled in, empty without one.
+    QString _such_url(const QString& domain);
+
+    // Engine: page set-up and the slots the frame wires.
+    void _seite_aufsetzen(const QString& name = QString());
+    void _geladen(bool ok);
+    void _nach_settle(quint64 marke);
+    void _shop_zeit_aus(quint64 marke);
+    void _captcha_weiter();
+
+    // Hit table and its actions.
+    void _tabelle_fuellen();
+    void _auswahl();
+    void _nachladen_geklickt();
+
+    // Country switch, adding retailers, tour, end of search.
+    void _land_gewechselt();
+    void _haendler_hinzufuegen();
+    void _tour_starten();
+    void _fertig(bool abgebrochen = false);
+
+protected:
+    void closeEvent(QCloseEvent* ereignis) override;
+};
+
+}  // namespace marktsuche
