@@ -87,7 +87,13 @@ struct Stand {
             gezeigt << id;
             return true;
         };
-        d.marktvergleich = [this](const QString& begriff) { verglichen << begriff; };
+        // The market comparison records its term and opens no window.
+        d.onboarding = [](const QString&, std::optional<bool>) {};
+        d.marktsuche = [this](QWidget*, const std::optional<db::Zeile>&, std::optional<bool>,
+                              const QString& begriff) -> QDialog* {
+            verglichen << begriff;
+            return nullptr;
+        };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*datenbank, d);
     }
     qint64 quelle(const QString& url, const Json& felder = Json()) {

@@ -97,8 +97,18 @@ public:
         std::function<bool(const QList<qint64>&)> abfragen;
         // Runs a modal dialog and gives its result; unset: exec.
         std::function<int(QDialog&)> modal_ausfuehren;
-        // Opens the market comparison, for a search term when one is given.
-        std::function<void(const QString&)> marktvergleich;
+        // Makes the market search window (parent, compared article or none, dark colours or
+        // the theme's, start term), without showing it; unset: the command says it is not
+        // built yet.
+        std::function<QDialog*(QWidget*, const std::optional<db::Zeile>&, std::optional<bool>, const QString&)>
+            marktsuche;
+        // How many competitor sources a finished market search window created; unset: none.
+        std::function<int(QDialog*)> marktsuche_uebernommen;
+        // Runs the retailer onboarding modally (parent `eltern`), fixed to a country when one is
+        // given (dark colours or the theme's); unset: the real onboarding.
+        std::function<void(const QString& startland, std::optional<bool> dunkel)> onboarding;
+        // The start page's search field, when the window has one.
+        std::function<QLineEdit*()> start_begriff;
         // Makes the article dialog; unset: the real one.
         std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
         // Makes the master-data dialog of an own number (parent `eltern`); unset: the real one.
@@ -169,6 +179,11 @@ public:
                              Vorlagenuebernahme* vorlagen_dialog = nullptr);
 
     // --- search entry points ---------------------------------------------------------------
+    // Opens the market comparison as the work window "marktvergleich", for `begriff` when one
+    // is given, after the retailer onboarding where it is still due. At most one at a time: a
+    // call while one is open does nothing. Returns once the window is shown; errors before
+    // that free the next call and reach the caller.
+    void marktvergleich(const QString& begriff = QString());
     // The start page's search: the trimmed term opens the market comparison; without one the
     // field gets the focus and the status line asks for a term.
     void _start_suche(QLineEdit* start_begriff);
@@ -202,6 +217,8 @@ private:
     void _in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const QString& was,
                               const QString& meldung, const basis::Json& vorher_felder,
                               Vorlagenuebernahme* vorlagen_dialog = nullptr);
+    // The onboarding before a comparison, through the service or the real dialog.
+    void onboarding_ausfuehren(const QString& startland, std::optional<bool> dunkel);
     picker::ArtikelDialog* dialog_machen(const picker::ArtikelDialog::Vorgaben& vorgaben);
     // The dialog's values as the store's named column values.
     static std::vector<std::pair<QString, db::Wert>> spaltenwerte(const basis::Json& werte);

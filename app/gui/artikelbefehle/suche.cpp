@@ -133,7 +133,7 @@ void Artikelbefehle::_start_suche(QLineEdit* start_begriff) {
         melden(t("Bitte zuerst eintippen, wonach gesucht werden soll – eine Bezeichnung genügt."));
         return;
     }
-    if (d_.marktvergleich) d_.marktvergleich(begriff);
+    marktvergleich(begriff);
 }
 
 void Artikelbefehle::_marktvergleich_beendet(int uebernommen, QLineEdit* start_begriff) {

@@ -11,6 +11,7 @@
 #include "detailbereich/detailbereich.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "markt_onboarding/markt_onboarding.h"
 #include "pruefmatrix/pruefmatrix.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "shopbefehle/shopbefehle.h"
@@ -79,7 +80,10 @@ void Hauptfenster::_abschnitt_befehle() {
         steuerung_->abfragen(false, false, ids);
         return steuerung_->laeuft();
     };
-    d.marktvergleich = [this](const QString& begriff) { offen_->marktvergleich(begriff); };
+    d.onboarding = [this](const QString& startland, std::optional<bool> dunkel) {
+        markt_onboarding::oeffnen(this, *db, startland, dunkel);
+    };
+    d.start_begriff = [this] { return start_begriff; };
     d.dunkel = [this] { return dunkel_; };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
 }

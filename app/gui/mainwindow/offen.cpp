@@ -10,9 +10,6 @@ namespace mainwindow {
 
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
-// Article editing commands.
-void Offen::marktvergleich(const QString&) { noch_nicht_gebaut(t("Marktvergleich")); }
-
 // Exports and reports.
 void Offen::_export_schnell() { noch_nicht_gebaut(t("Exportieren")); }
 void Offen::export_menue() { noch_nicht_gebaut(t("Exportieren")); }

@@ -24,8 +24,6 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Article editing commands.
-    void marktvergleich(const QString& begriff = QString());
     // Exports and reports.
     void _export_schnell();
     void export_menue();

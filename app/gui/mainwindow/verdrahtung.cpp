@@ -73,7 +73,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(btn_shops, "Händlermenü", [this] { offen_->menue_shops(); });
     klick(btn_suchen, "Beim Wettbewerber suchen", [this] { befehle_->artikel_suchen(); });
     // The click's checked state must not become the search term.
-    klick(btn_marktvergleich, "Marktvergleich", [this] { offen_->marktvergleich(); });
+    klick(btn_marktvergleich, "Marktvergleich", [this] { befehle_->marktvergleich(); });
     klick(btn_loeschen, "Löschen", [this] { befehle_->artikel_loeschen(); });
     klick(btn_shop, "Händler öffnen", [this] { shopbefehle_->shop_oeffnen(); });
     klick(btn_vorlagen, "Händler-Vorlagen", [this] { haendlerseite_->shopvorlage_bearbeiten(); });
