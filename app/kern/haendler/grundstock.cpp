@@ -19,6 +19,8 @@ QString text_von(const db::Zeile& zeile, QAnyStringView spalte) {
 
 bool gesetzt(const db::Zeile& zeile, QAnyStringView spalte) { return zeile.hat(spalte) && db::ist_gesetzt(zeile[spalte]); }
 
+}  // namespace
+
 // The version of the last applied shop-rule catalogue; empty counts as 0.
 qint64 regelkatalog_version(db::Datenbank& db) {
     const QString wert = db.einstellung(QStringLiteral("shopregeln_katalog"), QStringLiteral("0"));
@@ -28,7 +30,6 @@ qint64 regelkatalog_version(db::Datenbank& db) {
     return *zahl;
 }
 
-}  // namespace
 
 int grundstock_anlegen(db::Datenbank& db) {
     for (const QString& domain : ABGEZOGEN()) {

@@ -41,6 +41,10 @@ void onboarding_abschliessen(db::Datenbank& db, const QString& land, const QStri
 // also an empty one) and its name and wholesale flag, not user-made.
 void katalog_eintrag_anlegen(db::Datenbank& db, const Haendler& h);
 
+// The version of the last applied shop-rule catalogue ("shopregeln_katalog"); empty counts
+// as 0, a text that is no whole number throws basis::Eingabefehler.
+qint64 regelkatalog_version(db::Datenbank& db);
+
 // Keeps the retailer table in step with the catalogue: removes withdrawn non-user entries,
 // brings catalogue-made entries up to date (until a shop-rule catalogue was applied), and
 // creates the missing retailers of the active, set-up market. Returns how many it created.

@@ -1,29 +1,17 @@
 // Carrying a verified catalogue into the retailer table.
 #include "shopregeln/shopregeln.h"
 
-#include "basis/fehler.h"
-#include "basis/text.h"
-#include "basis/zahlen.h"
+#include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "db/wert.h"
-#include "sprache/sprache.h"
+#include "haendler/markt.h"
 
 namespace shopregeln {
 
 namespace {
 
 const QString VERSION_SCHLUESSEL = QStringLiteral("shopregeln_katalog");
-
-// The version applied last; empty counts as 0, as the seeding reads it.
-qint64 gespeicherte_version(db::Datenbank& db) {
-    const QString wert = db.einstellung(VERSION_SCHLUESSEL, QStringLiteral("0"));
-    if (wert.isEmpty()) return 0;
-    const std::optional<long long> zahl = basis::ganzzahl_lesen(basis::trimmen(wert));
-    if (!zahl)
-        throw basis::Eingabefehler(sprache::t("Ungültige Version des Händlerregel-Katalogs: {wert}", {{u"wert", wert}}));
-    return *zahl;
-}
 
 QString text_von(const basis::Json& wert) { return QString::fromStdString(wert.get<std::string>()); }
 
@@ -34,7 +22,7 @@ Ergebnis anwenden(db::Datenbank& db, const std::optional<basis::Json>& dokument,
 
     // Checked again here: the catalogue may have changed since it was fetched.
     const basis::Json katalog = dokument_pruefen(*dokument, schluessel_hex);
-    const qint64 gespeichert = gespeicherte_version(db);
+    const qint64 gespeichert = haendler::regelkatalog_version(db);
     const qint64 version = katalog["katalog"].get<qint64>();
     Ergebnis ergebnis;
     if (version <= gespeichert) {
