@@ -54,6 +54,7 @@ class Datenbank;
 
 namespace rundgang {
 class Rundgang;
+struct Schritt;
 }
 
 namespace marktsuche {
@@ -219,6 +220,35 @@ public:
     void _haendler_hinzufuegen();
     void _tour_starten();
     void _fertig(bool abgebrochen = false);
+
+    // --- dialog side ---
+    // Ends the dialog on every path ("Schließen", Escape, accept/reject, close): a running
+    // search is stopped first; only the close event stores the retailer choice.
+    void done(int ergebnis) override;
+
+    // Hit table (tabelle.cpp).
+    // The selected hit (first wholly selected row), nullopt for none.
+    std::optional<basis::Json> _gewaehlt() const;
+    // Enables "Im Browser ansehen" and "Als Quelle übernehmen" after the selected hit.
+    void _knoepfe_setzen(const std::optional<basis::Json>& gewaehlt);
+    void _shop_einrichten_vorschau(const QString& shop, const QString& art);
+    void _shop_nachladen(const QString& domain);
+
+    // End of search (ende.cpp).
+    void _login_aufforderung();
+
+    // Country switch (land.cpp).
+    QString _land_name(const QString& code) const;
+    // Opens the retailer onboarding for a country, modally; replaceable for tests.
+    std::function<void(const QString& land)> _onboarding_oeffnen;
+
+    // Tour (tour.cpp): the steps as a tour starts.
+    std::vector<rundgang::Schritt> _tour_schritte();
+
+    // Engine operations the dialog side calls (their home is the engine half).
+    void _naechster_shop();
+    QString _profil_fuer_domain(const QString& domain);
+    QString _basis_url(const QString& domain);
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;

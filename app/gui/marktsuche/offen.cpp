@@ -22,10 +22,6 @@ void MarktSucheDialog::suchen() { rueckfrage::noch_nicht_gebaut(this, t("Suchen"
 
 void MarktSucheDialog::abbrechen() { rueckfrage::noch_nicht_gebaut(this, t("Abbrechen")); }
 
-void MarktSucheDialog::im_browser() { rueckfrage::noch_nicht_gebaut(this, t("Im Browser ansehen")); }
-
-void MarktSucheDialog::uebernehmen() { rueckfrage::noch_nicht_gebaut(this, t("Als Quelle übernehmen")); }
-
 void MarktSucheDialog::_seite_aufsetzen(const QString& name) {
     const QString profil = name.isEmpty() ? _profil : name;
     _seiten_profil = profil;
@@ -43,36 +39,6 @@ void MarktSucheDialog::_shop_zeit_aus(quint64) {}
 
 void MarktSucheDialog::_captcha_weiter() {
     rueckfrage::noch_nicht_gebaut(this, t("Sicherheitsabfrage gelöst – weiter"));
-}
-
-// The table stays empty until searches exist.
-void MarktSucheDialog::_tabelle_fuellen() {}
-void MarktSucheDialog::_auswahl() {}
-
-void MarktSucheDialog::_nachladen_geklickt() { rueckfrage::noch_nicht_gebaut(this, t("Preise jetzt holen")); }
-
-void MarktSucheDialog::_land_gewechselt() {
-    rueckfrage::noch_nicht_gebaut(this, t("Land wechseln"));
-    // The stored country stays, so the list shows it again.
-    const int stelle = land_wahl->findData(_land_zuletzt);
-    const QSignalBlocker sperre(land_wahl);
-    land_wahl->setCurrentIndex(stelle >= 0 ? stelle : 0);
-}
-
-void MarktSucheDialog::_haendler_hinzufuegen() { rueckfrage::noch_nicht_gebaut(this, t("Hinzufügen …")); }
-
-void MarktSucheDialog::_tour_starten() { rueckfrage::noch_nicht_gebaut(this, t("Geführte Tour")); }
-
-void MarktSucheDialog::_fertig(bool) {}
-
-void MarktSucheDialog::closeEvent(QCloseEvent* ereignis) {
-    _abbruch = true;
-    _laeuft = false;
-    _stempel.neu();
-    _settle->stop();
-    _frist->stop();
-    _mv_auswahl_speichern();
-    QDialog::closeEvent(ereignis);
 }
 
 }  // namespace marktsuche

@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 namespace rueckfrage {
@@ -72,9 +73,19 @@ public:
     }
 
     std::optional<QString> text_eingabe(QWidget* eltern, const Eingabe& e) override {
-        bool ok = false;
-        const QString wert = QInputDialog::getText(eltern, e.titel, e.beschriftung, e.echo, e.vorgabe, &ok);
-        if (!ok) return std::nullopt;
+        // The label may quote outside text (a page title): shown literally, never as markup.
+        QPointer<QInputDialog> kasten = new QInputDialog(eltern);
+        kasten->setWindowTitle(e.titel);
+        kasten->setLabelText(e.beschriftung);
+        kasten->setTextEchoMode(e.echo);
+        kasten->setTextValue(e.vorgabe);
+        for (QLabel* marke : kasten->findChildren<QLabel*>()) marke->setTextFormat(Qt::PlainText);
+        const int antwort = kasten->exec();
+        // The parent may have gone while the box was open, and the box with it.
+        if (!kasten) return std::nullopt;
+        const QString wert = kasten->textValue();
+        delete kasten.data();
+        if (antwort != QDialog::Accepted) return std::nullopt;
         return wert;
     }
 
