@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,37 @@
 #include <memory>
 
 namespace marktsuche {
+
+// A prompt service whose every box takes the work window with it before it answers "yes".
+class Wegschliesser final : public rueckfrage::Dienst {
+public:
+    QWidget* opfer = nullptr;
+    int gefragt = 0;
+    void weg() {
+        ++gefragt;
+        delete opfer;
+        opfer = nullptr;
+    }
+    QMessageBox::StandardButton meldung(QWidget*, const rueckfrage::Meldung&) override {
+        weg();
+        return QMessageBox::Yes;
+    }
+    int meldung_wahl(QWidget*, const rueckfrage::Meldung&) override {
+        weg();
+        return 0;
+    }
+    std::optional<QString> text_eingabe(QWidget*, const rueckfrage::Eingabe&) override {
+        weg();
+        return QStringLiteral("4711");
+    }
+    std::optional<QString> auswahl(QWidget*, const rueckfrage::Auswahl&) override { return std::nullopt; }
+    QString datei_oeffnen(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+    QStringList dateien_oeffnen(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+    QString datei_speichern(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+    QString ordner_waehlen(QWidget*, const rueckfrage::Dateiwahl&) override { return {}; }
+    QAction* menue(QMenu*, const QPoint&) override { return nullptr; }
+    bool desktop_oeffnen(const QUrl&) override { return false; }
+};
 
 class TestWebMarktsucheTrefferTabelle : public QObject {
     Q_OBJECT
@@ -521,6 +553,64 @@ private slots:
         d->_tour_starten();
         QVERIFY(d->_tour && d->_tour.data() != erste);
         QCOMPARE(d->_tour->schritt(), 0);
+    }
+
+    // A window closed while one of its questions was open is not touched afterwards, and
+    // nothing is adopted or stored on its behalf.
+    void fenster_weg_waehrend_frage() {
+        Wegschliesser dienst;
+        rueckfrage::dienst_setzen(&dienst);
+        const qint64 vorher = zahl(s("SELECT COUNT(*) FROM artikel"));
+        {
+            auto* d = dialog().release();
+            d->treffer = {hit(s("a.test"), s("x"), 1.0, 0, false, s("https://www.a.test/p/x"))};
+            d->_tabelle_fuellen();
+            d->_laeuft = true;
+            d->tabelle->selectRow(0);
+            dienst.opfer = d;
+            d->uebernehmen();
+        }
+        QCOMPARE(zahl(s("SELECT COUNT(*) FROM artikel")), vorher);
+        {
+            auto* d = dialog().release();
+            d->_login_noetig = {{s("a.test"), s("Anmeldung")}};
+            dienst.opfer = d;
+            d->_fertig();
+        }
+        {
+            auto* d = dialog().release();
+            d->_onboarding_oeffnen = [](const QString&) { QFAIL("no onboarding for a closed window"); };
+            {
+                const QSignalBlocker sperre(d->land_wahl);
+                d->land_wahl->setCurrentIndex(d->land_wahl->findData(s("AT")));
+            }
+            dienst.opfer = d;
+            d->_land_gewechselt();
+        }
+        QCOMPARE(dienst.gefragt, 3);
+        QCOMPARE(datenbank->einstellung(s("markt_land"), s("-")), s("-"));
+        rueckfrage::dienst_setzen(antworten.get());
+    }
+
+    // The real input box shows its label literally: a page title cannot bring markup.
+    void eingabe_als_klartext() {
+        rueckfrage::dienst_setzen(nullptr);
+        QWidget eltern;
+        QStringList formate;
+        QTimer::singleShot(300, [&] {
+            auto* kasten = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!kasten) return;
+            for (QLabel* marke : kasten->findChildren<QLabel*>())
+                if (marke->text().contains(s("Titel")))
+                    formate << (marke->textFormat() == Qt::PlainText ? s("klar") : s("anders"));
+            kasten->reject();
+        });
+        rueckfrage::Eingabe e;
+        e.titel = s("Als Artikel übernehmen");
+        e.beschriftung = s("<b>Titel</b> <img src=x>");
+        QVERIFY(!rueckfrage::dienst().text_eingabe(&eltern, e));
+        QCOMPARE(formate, QStringList{s("klar")});
+        rueckfrage::dienst_setzen(antworten.get());
     }
 };
 
