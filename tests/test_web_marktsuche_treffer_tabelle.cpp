@@ -231,6 +231,10 @@ private slots:
             QCOMPARE(start.count(), 0);
             QVERIFY(antworten->geoeffnet().isEmpty());
             QVERIFY(d->statuszeile->text().contains(s("keine Webadresse")));
+            // Never a source either, and nothing asked for it.
+            d->uebernehmen();
+            QCOMPARE(d->uebernommen, 0);
+            QCOMPARE(antworten->gefragt().size(), 0);
         }
     }
 
