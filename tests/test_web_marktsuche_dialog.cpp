@@ -271,10 +271,16 @@ private slots:
         d->activateWindow();
         d->feld->setFocus();
         QTest::keyClick(d->feld, Qt::Key_Return);
-        QCOMPARE(antworten->nicht_gebaut().size(), 1);
-        QVERIFY(antworten->nicht_gebaut().first().contains(s("Suchen")));
+        QVERIFY(d->_laeuft);
+        QCOMPARE(d->_begriff, s("Cola"));
+        QVERIFY(!d->btn_suchen->isEnabled());
+        const QString erster = d->_domain;
+        // A second Return while the run goes on starts nothing new.
+        QTest::keyClick(d->feld, Qt::Key_Return);
+        QCOMPARE(d->_domain, erster);
         QCOMPARE(fertig.count(), 0);
         QVERIFY(d->isVisible());
+        d->abbrechen();
         d->reject();
     }
 

@@ -18,6 +18,7 @@
 #include "browser/stempel.h"
 #include "db/zeile.h"
 #include "lauf/takt.h"
+#include "marktsuche/profilwahl.h"
 #include "theme/farben.h"
 
 #include <QDialog>
@@ -245,10 +246,46 @@ public:
     // Tour (tour.cpp): the steps as a tour starts.
     std::vector<rundgang::Schritt> _tour_schritte();
 
-    // Engine operations the dialog side calls (their home is the engine half).
+    // --- search engine ---
+    // Delays and deadlines of a page step, in ms.
+    static constexpr int SETTLE_MS = 1400;
+    static constexpr int FRIST_SEITE_MS = 16000;
+    static constexpr int RUECKFALL_MS = 4200;
+    static constexpr int FRIST_TIPPEN_MS = 13000;
+    static constexpr int FRIST_NACHSCHLAG_MS = 12000;
+    static constexpr int FRIST_CAPTCHA_MS = 16000;
+    // The store's sources and profiles, read once per search (none before the first).
+    std::optional<Profilbestand> _profilbestand;
+
+    // The run (motor_lauf.cpp).
     void _naechster_shop();
-    QString _profil_fuer_domain(const QString& domain);
+    // The retailer's home page: scheme and host of its stored search address, else
+    // "https://www." + domain + "/".
     QString _basis_url(const QString& domain);
+
+    // The page and its steps (motor_seite.cpp).
+    QString _profil_fuer_domain(const QString& domain);
+    void _render_tot();
+    void _laden(const QString& url);
+    void _warten_auf_seite();
+    void _login_merken(const std::vector<basis::Json>& passende);
+
+    // Reading a result page (motor_lesen.cpp); `marke` is the page step's stamp.
+    void _tippen_und_absenden(quint64 marke);
+    void _auslesen(quint64 marke);
+    void _auslesen_fertig(quint64 marke, const QVariant& rohdaten);
+
+    // Security-check pause (motor_sicherheit.cpp).
+    void _captcha_pause();
+
+    // Web-search pass (motor_google.cpp).
+    void _google_start();
+    void _google_naechster();
+    void _google_auslesen(quint64 marke);
+    void _google_seite_scan(quint64 marke);
+
+    // The chain's page-text reading (motor_kette.cpp).
+    void _rewe_http_starten();
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;

@@ -1,0 +1,119 @@
+// The view's page for a retailer: its browser profile, fresh pages, renderer crashes, the page
+// step with its deadline and fallback read, and the login or market note of a retailer.
+#include "marktsuche/marktsuche_dialog.h"
+
+#include "basis/fehler.h"
+#include "basis/url.h"
+#include "browser/seite.h"
+#include "marktsuche/treffer.h"
+#include "sprache/sprache.h"
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace marktsuche {
+
+using sprache::t;
+
+namespace {
+bool google_phase(const QString& phase) {
+    return phase == QStringLiteral("google") || phase == QStringLiteral("google_seite");
+}
+}  // namespace
+
+QString MarktSucheDialog::_profil_fuer_domain(const QString& domain) {
+    if (!_profilbestand) _profilbestand = profilbestand_lesen(db);
+    return marktsuche::_profil_fuer_domain(*_profilbestand, domain, _profil);
+}
+
+void MarktSucheDialog::_seite_aufsetzen(const QString& name) {
+    const QString profil = name.isEmpty() ? _profil : name;
+    _seiten_profil = profil;
+    QPointer<QWebEnginePage> alt = _seite;
+    QWebEnginePage* seite = browser::bedienseite(ansicht, profil);
+    _seite = seite;
+    connect(seite, &QWebEnginePage::renderProcessTerminated, this,
+            basis::geschuetzt_als("marktsuche._render_tot",
+                                  [this](QWebEnginePage::RenderProcessTerminationStatus, int) { _render_tot(); }));
+    ansicht->setPage(seite);
+    // The replaced page is shown and used no more; it may be the one whose signal runs now.
+    if (alt && alt != seite) alt->deleteLater();
+}
+
+void MarktSucheDialog::_render_tot() {
+    try {
+        _seite_aufsetzen();
+    } catch (...) {
+        // A page that cannot be made now leaves the old one; the next retailer tries again.
+    }
+    if (!_laeuft || _abbruch) return;
+    // The chain is read without the view: its page crashing changes nothing of that read.
+    if (_phase == QStringLiteral("http")) return;
+    _verarbeitet = true;
+    _settle->stop();
+    _frist->stop();
+    _stempel.neu();
+    _ampel(_domain, QStringLiteral("!"), t("{shop}: Seite abgestürzt – übersprungen"), QStringLiteral("fehler"));
+    if (google_phase(_phase))
+        _google_naechster();
+    else
+        _naechster_shop();
+}
+
+void MarktSucheDialog::_laden(const QString& url) {
+    // Stored addresses come from imports and the catalogue too: only the web reaches the view.
+    if (!basis::ist_web_adresse(url)) {
+        _verarbeitet = true;
+        _settle->stop();
+        _frist->stop();
+        _stempel.neu();
+        _ampel(_domain, QStringLiteral("!"), t("{shop}: keine Webadresse (http/https) – übersprungen"),
+               QStringLiteral("fehler"));
+        if (google_phase(_phase))
+            _google_naechster();
+        else
+            _naechster_shop();
+        return;
+    }
+    ansicht->stop();
+    ansicht->load(QUrl(url));
+    _warten_auf_seite();
+}
+
+void MarktSucheDialog::_warten_auf_seite() {
+    const int schritt = ++_schritt;
+    const quint64 marke = _stempel.neu();
+    _verarbeitet = false;
+    _frist->start(FRIST_SEITE_MS, marke);
+    // A page that never reports the end of its load is read all the same.
+    browser::einmal_gestempelt(
+        RUECKFALL_MS, this, _stempel, marke,
+        [this, schritt, marke] {
+            if (!_laeuft || _abbruch || _schritt != schritt || _verarbeitet) return;
+            _nach_settle(marke);
+        },
+        "marktsuche._warten_auf_seite");
+}
+
+void MarktSucheDialog::_geladen(bool) {
+    if (!_laeuft || _abbruch) return;
+    // After typing, the result is read on its own timer, not on its load.
+    if (_phase == QStringLiteral("ergebnis")) return;
+    // A failed load is read like any other page; each further load restarts the delay.
+    _settle->start(SETTLE_MS, _stempel.stand());
+}
+
+void MarktSucheDialog::_login_merken(const std::vector<basis::Json>& passende) {
+    const auto art = marktsuche::_login_merken(passende, _domain, _LOGIN_SHOPS());
+    if (!art) return;
+    for (auto& [domain, wert] : _login_noetig) {
+        if (domain == _domain) {
+            wert = *art;
+            return;
+        }
+    }
+    _login_noetig.emplace_back(_domain, *art);
+}
+
+}  // namespace marktsuche

@@ -1,0 +1,274 @@
+// The market search run in a real view against the test web: retailers with a search address
+// and one with only a home page (the term typed into its field), hits collected and filtered,
+// a login wall noted, a page that never finishes loading, cancelling, late answers, a
+// renderer crash and the security-check pause. The program clock runs on a test clock, so
+// settle delays, re-reads and deadlines pass in no time.
+#include "marktsuche/marktsuche_dialog.h"
+
+#include "basis/uhr.h"
+#include "bib/datenordner.h"
+#include "bib/webtest.h"
+#include "db/datenbank.h"
+#include "marktsuche/treffer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+namespace marktsuche {
+
+namespace {
+QString s(const char* text) { return QString::fromUtf8(text); }
+const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
+}  // namespace
+
+class TestWebMarktsucheLauf : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+    std::unique_ptr<basis::TestUhr> uhr;
+
+    void haendler(const QString& domain, const QString& name, const QString& such_url) {
+        db::Datenbank::Haendlerangaben a;
+        a.name = name;
+        if (!such_url.isEmpty()) a.such_url = such_url;
+        a.eigen = 0;
+        a.im_vergleich = 1;
+        datenbank->haendler_setzen(domain, a);
+    }
+    std::unique_ptr<MarktSucheDialog> dialog(const QStringList& angekreuzt) {
+        auto d = std::make_unique<MarktSucheDialog>(*datenbank, nullptr, std::nullopt, false,
+                                                    MarktSucheDialog::Beschriftung{}, s("Hafermilch"));
+        for (const auto& [domain, kreuz] : d->kreuze) kreuz->setChecked(angekreuzt.contains(domain));
+        return d;
+    }
+    // Lets real page work and the test clock run together until `fertig` holds: each round
+    // delivers what the engine answered, then moves the program clock by `schritt_ms`.
+    bool treiben(const std::function<bool()>& fertig, qint64 schritt_ms = 100, int runden = 3000) {
+        for (int i = 0; i < runden; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QTest::qWait(5);
+            if (fertig()) return true;
+            uhr->vorspulen(schritt_ms);
+        }
+        return fertig();
+    }
+    static QString zeile(const MarktSucheDialog& d, const QString& domain) {
+        const QListWidgetItem* e = d._status_zeilen.value(domain, nullptr);
+        return e ? e->text() : QString();
+    }
+    static bool erledigt(const MarktSucheDialog& d, const QString& domain) {
+        const QString z = zeile(d, domain);
+        return !z.isEmpty() && !z.startsWith(s("…"));
+    }
+    static int treffer_bei(const MarktSucheDialog& d, const QString& domain) {
+        int n = 0;
+        for (const auto& h : d.treffer) n += shop(h) == domain ? 1 : 0;
+        return n;
+    }
+
+private slots:
+    void initTestCase() {
+        auto& web = testbib::testweb();
+        web.datei(s("www.laden-a.test"), s("/suche.html"), DATEN + s("a_suche.html"));
+        web.datei(s("www.laden-b.test"), s("/suche.html"), DATEN + s("b_suche.html"));
+        web.datei(s("www.laden-c.test"), s("/"), DATEN + s("c_start.html"));
+        web.datei(s("www.laden-c.test"), s("/suche"), DATEN + s("c_ergebnis.html"));
+        web.datei(s("www.grosshandel.test"), s("/suche.html"), DATEN + s("g_suche.html"));
+        web.handler(s("www.haengt.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(s("<html><body>spät</body></html>"));
+            a.verzoegerung_ms = 120000;
+            return a;
+        });
+    }
+    void init() {
+        testbib::testweb().anfragen_leeren();
+        ordner = std::make_unique<testbib::Datenordner>();
+        datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
+        datenbank->einstellung_setzen(s("markt_onboarding"), "1");
+        datenbank->einstellung_setzen(s("markt_laender_eingerichtet"), "CH");
+        haendler(s("laden-a.test"), s("A Laden"), s("http://www.laden-a.test/suche.html?q={suche}"));
+        haendler(s("laden-b.test"), s("B Laden"), s("http://www.laden-b.test/suche.html?q={suche}"));
+        haendler(s("laden-c.test"), s("C Laden"), QString());
+        haendler(s("grosshandel.test"), s("D Grosshandel"), s("http://www.grosshandel.test/suche.html?q={suche}"));
+        haendler(s("haengt.test"), s("0 Hängt"), s("http://www.haengt.test/suche.html?q={suche}"));
+        uhr = std::make_unique<basis::TestUhr>();
+    }
+    void cleanup() {
+        uhr.reset();
+        datenbank.reset();
+        ordner.reset();
+    }
+
+    void eingaben_pruefen() {
+        auto d = dialog({s("laden-a.test")});
+        d->feld->setText(s("   "));
+        d->suchen();
+        QVERIFY(!d->_laeuft);
+        QVERIFY(d->treffer.empty());
+        d->feld->setText(s("Hafermilch"));
+        for (const auto& [domain, kreuz] : d->kreuze) kreuz->setChecked(false);
+        d->suchen();
+        QVERIFY(!d->_laeuft);
+        QCOMPARE(testbib::testweb().anfragen().size(), qsizetype(0));
+    }
+
+    void lauf_ueber_haendler() {
+        auto d = dialog({s("laden-a.test"), s("laden-b.test"), s("laden-c.test"), s("grosshandel.test")});
+        const int schritt_vorher = d->_schritt;
+        d->suchen();
+        QVERIFY(d->_laeuft);
+        QVERIFY(!d->btn_suchen->isEnabled());
+        QCOMPARE(d->balken->maximum(), 4);
+        // Return while running changes nothing.
+        d->suchen();
+        const QStringList alle{s("laden-a.test"), s("laden-b.test"), s("laden-c.test"), s("grosshandel.test")};
+        QVERIFY(treiben([&] {
+            for (const auto& dom : alle)
+                if (!erledigt(*d, dom)) return false;
+            return true;
+        }));
+        // Kept hits on the retailer only, the off-term one dropped.
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+        QCOMPARE(treffer_bei(*d, s("laden-b.test")), 1);
+        QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("✓")));
+        // Only a home page: the term was typed into its field and the result read.
+        QCOMPARE(treffer_bei(*d, s("laden-c.test")), 1);
+        QVERIFY(d->_getippt || d->_domain != s("laden-c.test"));
+        QVERIFY(testbib::testweb().anzahl(s("www.laden-c.test"), s("/suche")) > 0);
+        QVERIFY(d->_gefunden_shops.contains(s("laden-c.test")));
+        // The login wall's hits carry no price: noted for the question after the run.
+        bool notiert = false;
+        for (const auto& [dom, art] : d->_login_noetig)
+            notiert = notiert || (dom == s("grosshandel.test") && art == s("Anmeldung"));
+        QVERIFY(notiert);
+        QCOMPARE(d->_login_noetig.size(), std::size_t(1));
+        QCOMPARE(d->balken->value(), 4);
+        QVERIFY(d->_schritt > schritt_vorher + 3);
+        for (const auto& h : d->treffer) QVERIFY(url(h).startsWith(s("http://www.")));
+    }
+
+    void frist_und_spaete_antwort() {
+        auto d = dialog({s("haengt.test"), s("laden-a.test")});
+        d->suchen();
+        QCOMPARE(d->_domain, s("haengt.test"));
+        // The fallback read and its read start, then the deadline runs out before the answer.
+        uhr->vorspulen(16000);
+        QVERIFY(zeile(*d, s("haengt.test")).startsWith(s("!")));
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        QVERIFY(d->_frist->aktiv());
+        // The hanging retailer's answer arrives now: it must not touch the next retailer.
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        QVERIFY(d->_frist->aktiv());
+        QCOMPARE(treffer_bei(*d, s("haengt.test")), 0);
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+    }
+
+    void abbrechen_mitten_im_lauf() {
+        auto d = dialog({s("laden-a.test"), s("laden-b.test")});
+        d->suchen();
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        // The page is loaded and its read is pending when the user stops.
+        QVERIFY(treiben([&] { return d->_verarbeitet; }));
+        d->abbrechen();
+        QVERIFY(d->_abbruch);
+        QVERIFY(!d->_laeuft);
+        QVERIFY(!d->_frist->aktiv());
+        QVERIFY(d->_queue.isEmpty());
+        // Pending timers and answers find a stale stamp.
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(10);
+            uhr->vorspulen(1000);
+        }
+        QVERIFY(d->treffer.empty());
+        QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("…")));
+        QCOMPARE(testbib::testweb().anzahl(s("www.laden-b.test"), s("/suche.html")), 0);
+        // Safe again, and when nothing runs.
+        d->abbrechen();
+        // A second run starts clean.
+        const int schritt = d->_schritt;
+        d->suchen();
+        QVERIFY(d->_laeuft && !d->_abbruch);
+        QVERIFY(d->_schritt > schritt);
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-b.test")); }));
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+        QCOMPARE(treffer_bei(*d, s("laden-b.test")), 1);
+    }
+
+    void renderer_absturz() {
+        auto d = dialog({s("laden-a.test"), s("laden-b.test")});
+        d->suchen();
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        QPointer<QWebEnginePage> alt = d->_seite;
+        QVERIFY(alt);
+        emit alt->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("!")));
+        QVERIFY(d->_seite && d->_seite != alt);
+        QCOMPARE(d->ansicht->page(), d->_seite.data());
+        QCOMPARE(d->_domain, s("laden-b.test"));
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-b.test")); }));
+        QCOMPARE(treffer_bei(*d, s("laden-b.test")), 1);
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 0);
+        // The replaced page goes.
+        QVERIFY(treiben([&] { return alt.isNull(); }, 0, 200));
+        // Without a run a crash only replaces the page.
+        d->_laeuft = false;
+        QPointer<QWebEnginePage> zweite = d->_seite;
+        const QString vorher = zeile(*d, s("laden-b.test"));
+        emit zweite->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        QVERIFY(d->_seite != zweite);
+        QCOMPARE(zeile(*d, s("laden-b.test")), vorher);
+    }
+
+    void sicherheitsabfrage() {
+        auto d = dialog({s("laden-a.test")});
+        d->show();
+        d->_laeuft = true;
+        d->_abbruch = false;
+        d->_phase = s("google");
+        d->_domain = s("laden-a.test");
+        d->_google_klick_index = 2;
+        d->_verarbeitet = true;
+        d->_frist->start(16000, d->_stempel.neu());
+        d->_captcha_pause();
+        QVERIFY(d->btn_captcha->isVisible());
+        QVERIFY(d->btn_captcha->isEnabled());
+        QVERIFY(!d->_frist->aktiv());
+        QVERIFY(!d->_settle->aktiv());
+        // No deadline while paused, however long.
+        uhr->vorspulen(600000);
+        QVERIFY(d->_laeuft);
+        QCOMPARE(d->_status_zeilen.size(), qsizetype(0));
+        QCOMPARE(d->_google_klick_index, 2);
+        // A load while paused starts no second reading.
+        d->_geladen(true);
+        uhr->vorspulen(2000);
+        QVERIFY(d->_verarbeitet);
+        d->_captcha_weiter();
+        QVERIFY(!d->btn_captcha->isVisible());
+        QVERIFY(d->_frist->aktiv());
+        QCOMPARE(d->_frist->letzte_ms(), qint64(16000));
+        QVERIFY(d->_verarbeitet);
+        // Resuming does nothing once the run is over.
+        d->btn_captcha->show();
+        d->_laeuft = false;
+        d->_captcha_weiter();
+        QVERIFY(d->btn_captcha->isVisible());
+        d->hide();
+    }
+};
+
+}  // namespace marktsuche
+
+KELVARO_WEBTEST_MAIN(marktsuche::TestWebMarktsucheLauf)
+#include "test_web_marktsuche_lauf.moc"
