@@ -5,6 +5,7 @@
 // settle delays, re-reads and deadlines pass in no time.
 #include "marktsuche/marktsuche_dialog.h"
 
+#include "basis/fremdhosts.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
 #include "bib/webtest.h"
@@ -12,6 +13,9 @@
 #include "marktsuche/treffer.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QSignalSpy>
+#include <QUrlQuery>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -20,6 +24,9 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <QFile>
+
+#include <atomic>
 #include <memory>
 
 namespace marktsuche {
@@ -27,6 +34,13 @@ namespace marktsuche {
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
 const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
+const QString MASCHINE = basis::fremdhosts::GOOGLE.toString();
+// Whether the engine answers with its robot check instead of the result page.
+std::atomic<bool> mit_captcha{false};
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 }  // namespace
 
 class TestWebMarktsucheLauf : public QObject {
@@ -83,6 +97,17 @@ private slots:
         web.datei(s("www.laden-c.test"), s("/"), DATEN + s("c_start.html"));
         web.datei(s("www.laden-c.test"), s("/suche"), DATEN + s("c_ergebnis.html"));
         web.datei(s("www.grosshandel.test"), s("/suche.html"), DATEN + s("g_suche.html"));
+        web.datei(s("www.laden-x.test"), s("/p/hafer-x1"), DATEN + s("x_hafer1.html"));
+        web.datei(s("www.laden-x.test"), s("/p/hafer-x2"), DATEN + s("x_hafer2.html"));
+        static const QByteArray ergebnis = lesen(DATEN + s("x_maschine.html"));
+        static const QByteArray captcha = lesen(QStringLiteral(KELVARO_TESTDATEN "/marktsuche/suchmaschine/captcha.html"));
+        web.handler(MASCHINE, s("/search"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(QString::fromUtf8(mit_captcha ? captcha : ergebnis));
+        });
+        // The engine's redirect links lead on to their target, as the real ones do.
+        web.handler(MASCHINE, s("/url"), [](const testbib::Anfrage& a) {
+            return testbib::Antwort::umleitung(QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded));
+        });
         web.handler(s("www.haengt.test"), s("/suche.html"), [](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(s("<html><body>spät</body></html>"));
             a.verzoegerung_ms = 120000;
@@ -99,6 +124,8 @@ private slots:
         haendler(s("laden-b.test"), s("B Laden"), s("http://www.laden-b.test/suche.html?q={suche}"));
         haendler(s("laden-c.test"), s("C Laden"), QString());
         haendler(s("grosshandel.test"), s("D Grosshandel"), s("http://www.grosshandel.test/suche.html?q={suche}"));
+        haendler(s("laden-x.test"), s("X Laden"), s("http://www.laden-x.test/leer.html?q={suche}"));
+        mit_captcha = false;
         haendler(s("haengt.test"), s("0 Hängt"), s("http://www.haengt.test/suche.html?q={suche}"));
         uhr = std::make_unique<basis::TestUhr>();
     }
@@ -265,6 +292,66 @@ private slots:
         d->_captcha_weiter();
         QVERIFY(d->btn_captcha->isVisible());
         d->hide();
+    }
+
+    void suchmaschine() {
+        auto d = dialog({s("laden-a.test"), s("laden-x.test")});
+        QVERIFY(d->opt_google->isChecked());
+        d->suchen();
+        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }, 100, 6000));
+        QVERIFY(zeile(*d, s("laden-x.test")).contains(s("2")));
+        // Only the retailer without hits went to the engine, restricted to its site.
+        bool anfrage = false;
+        for (const auto& a : testbib::testweb().anfragen()) {
+            if (a.host != MASCHINE || a.pfad != s("/search")) continue;
+            QCOMPARE(a.abfrage, s("q=Hafermilch+site%3Aladen-x.test&udm=14&hl=de"));
+            anfrage = true;
+        }
+        QVERIFY(anfrage);
+        QCOMPARE(treffer_bei(*d, s("laden-x.test")), 2);
+        for (const auto& h : d->treffer)
+            QCOMPARE(quelle(h), shop(h) == s("laden-x.test") ? s("google") : QString());
+        QVERIFY(d->_gefunden_shops.contains(s("laden-x.test")));
+        QCOMPARE(testbib::testweb().anzahl(s("www.fremd.test"), s("/p/hafer")), 0);
+        QVERIFY(d->_google_queue.isEmpty());
+    }
+
+    void suchmaschine_aus() {
+        auto d = dialog({s("laden-x.test")});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-x.test")); }, 100, 6000));
+        QVERIFY(zeile(*d, s("laden-x.test")).startsWith(s("–")));
+        // The term was typed on the home page after the search address gave nothing.
+        QVERIFY(d->_getippt);
+        uhr->vorspulen(30000);
+        QCOMPARE(testbib::testweb().anzahl(MASCHINE, s("/search")), 0);
+    }
+
+    void sicherheitsabfrage_im_lauf() {
+        mit_captcha = true;
+        auto d = dialog({s("laden-x.test")});
+        d->suchen();
+        QVERIFY(treiben([&] { return !d->btn_captcha->isHidden(); }, 100, 6000));
+        QCOMPARE(d->_phase, s("google"));
+        QCOMPARE(d->_google_klick_index, 0);
+        QVERIFY(!d->_frist->aktiv());
+        QVERIFY(d->ladeschirm->isHidden());
+        // However long the user takes, no deadline gives the retailer up.
+        uhr->vorspulen(120000);
+        QVERIFY(zeile(*d, s("laden-x.test")).startsWith(s("…")));
+        // Solved: the engine shows its result page again; that load starts no reading.
+        mit_captcha = false;
+        d->ansicht->load(QUrl(MarktSucheDialog::_google_such_url(s("Hafermilch"), s("laden-x.test"))));
+        QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
+        QVERIFY(geladen.wait(15000));
+        uhr->vorspulen(3000);
+        QCOMPARE(d->_google_klick_index, 0);
+        d->_captcha_weiter();
+        QVERIFY(d->btn_captcha->isHidden());
+        QCOMPARE(d->_frist->letzte_ms(), qint64(16000));
+        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }, 100, 6000));
+        QCOMPARE(treffer_bei(*d, s("laden-x.test")), 2);
     }
 };
 

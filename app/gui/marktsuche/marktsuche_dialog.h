@@ -283,6 +283,13 @@ public:
     void _google_naechster();
     void _google_auslesen(quint64 marke);
     void _google_seite_scan(quint64 marke);
+    void _google_laden();
+    void _google_klick_da(quint64 marke, const QVariant& rohdaten);
+    void _google_shop_abschluss();
+    void _google_naechster_klick();
+    void _google_seite_fertig(quint64 marke, const QVariant& rohdaten);
+    // The engine's result page for `begriff` restricted to the retailer `domain`.
+    static QString _google_such_url(const QString& begriff, const QString& domain);
 
     // The chain's page-text reading (motor_kette.cpp).
     void _rewe_http_starten();
