@@ -37,6 +37,8 @@ const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
 const QString MASCHINE = basis::fremdhosts::GOOGLE.toString();
 // Whether the engine answers with its robot check instead of the result page.
 std::atomic<bool> mit_captcha{false};
+// How long the chain's product list takes to answer.
+std::atomic<int> kette_verzoegerung{0};
 QByteArray lesen(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -108,6 +110,12 @@ private slots:
         web.handler(MASCHINE, s("/url"), [](const testbib::Anfrage& a) {
             return testbib::Antwort::umleitung(QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded));
         });
+        static const QByteArray kette = lesen(DATEN + s("kette.html"));
+        web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QString::fromUtf8(kette));
+            a.verzoegerung_ms = kette_verzoegerung;
+            return a;
+        });
         web.handler(s("www.haengt.test"), s("/suche.html"), [](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(s("<html><body>spät</body></html>"));
             a.verzoegerung_ms = 120000;
@@ -126,6 +134,8 @@ private slots:
         haendler(s("grosshandel.test"), s("D Grosshandel"), s("http://www.grosshandel.test/suche.html?q={suche}"));
         haendler(s("laden-x.test"), s("X Laden"), s("http://www.laden-x.test/leer.html?q={suche}"));
         mit_captcha = false;
+        kette_verzoegerung = 0;
+        haendler(s("rewe.de"), s("REWE"), QString());
         haendler(s("haengt.test"), s("0 Hängt"), s("http://www.haengt.test/suche.html?q={suche}"));
         uhr = std::make_unique<basis::TestUhr>();
     }
@@ -352,6 +362,32 @@ private slots:
         QCOMPARE(d->_frist->letzte_ms(), qint64(16000));
         QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }, 100, 6000));
         QCOMPARE(treffer_bei(*d, s("laden-x.test")), 2);
+    }
+    void kette_als_seitentext() {
+        auto d = dialog({s("laden-a.test"), s("rewe.de")});
+        d->suchen();
+        // The chain comes first, whatever the box order, and is read without the view.
+        QVERIFY(treiben([&] { return erledigt(*d, s("rewe.de")) && erledigt(*d, s("laden-a.test")); }));
+        QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("✓")));
+        QCOMPARE(treffer_bei(*d, s("rewe.de")), 2);
+        QVERIFY(d->treffer.size() >= 2);
+        QCOMPARE(shop(d->treffer[0]), s("rewe.de"));
+        for (const auto& a : testbib::testweb().anfragen())
+            if (a.pfad == s("/shop/productList")) QCOMPARE(a.abfrage, s("search=Hafermilch"));
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+    }
+
+    void kette_abbrechen_waehrend_abruf() {
+        kette_verzoegerung = 2500;
+        auto d = dialog({s("laden-a.test"), s("rewe.de")});
+        QTimer::singleShot(800, d.get(), [&] { d->abbrechen(); });
+        d->suchen();
+        // The fetch's wait has ended; the cancelled run started nothing from here.
+        QVERIFY(!d->_laeuft);
+        QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("…")));
+        QVERIFY(d->treffer.empty());
+        QTest::qWait(200);
+        QCOMPARE(testbib::testweb().anzahl(s("www.laden-a.test"), s("/suche.html")), 0);
     }
 };
 

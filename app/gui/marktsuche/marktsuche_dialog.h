@@ -293,6 +293,7 @@ public:
 
     // The chain's page-text reading (motor_kette.cpp).
     void _rewe_http_starten();
+    void _rewe_http_fertig(const std::vector<basis::Json>& roh, int schritt);
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
