@@ -110,6 +110,7 @@ private slots:
         web.handler(MASCHINE, s("/url"), [](const testbib::Anfrage& a) {
             return testbib::Antwort::umleitung(QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded));
         });
+        web.datei(s("www.laden-s.test"), s("/suche.html"), DATEN + s("s_spaet.html"));
         static const QByteArray kette = lesen(DATEN + s("kette.html"));
         web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(QString::fromUtf8(kette));
@@ -136,6 +137,7 @@ private slots:
         mit_captcha = false;
         kette_verzoegerung = 0;
         haendler(s("rewe.de"), s("REWE"), QString());
+        haendler(s("laden-s.test"), s("S Laden"), s("http://www.laden-s.test/suche.html?q={suche}"));
         haendler(s("haengt.test"), s("0 Hängt"), s("http://www.haengt.test/suche.html?q={suche}"));
         uhr = std::make_unique<basis::TestUhr>();
     }
@@ -388,6 +390,68 @@ private slots:
         QVERIFY(d->treffer.empty());
         QTest::qWait(200);
         QCOMPARE(testbib::testweb().anzahl(s("www.laden-a.test"), s("/suche.html")), 0);
+    }
+    void spaete_treffer_beim_nachschlagen() {
+        auto d = dialog({s("laden-s.test")});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-s.test")); }, 50, 6000));
+        QVERIFY(zeile(*d, s("laden-s.test")).startsWith(s("✓")));
+        QVERIFY(d->_nachschlag >= 1);
+        QVERIFY(!d->_getippt);
+        QCOMPARE(treffer_bei(*d, s("laden-s.test")), 1);
+    }
+
+    void profilwechsel() {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("100");
+        neu.bezeichnung = s("Hafermilch");
+        neu.url = s("https://www.laden-b.test/p/hafer-b");
+        const qint64 id = datenbank->artikel_anlegen(neu);
+        datenbank->con.ausfuehren(u"UPDATE artikel SET browserprofil = ? WHERE id = ?", {s("Zweit"), id});
+        datenbank->con.commit();
+        auto d = dialog({s("laden-a.test"), s("laden-b.test")});
+        QPointer<QWebEnginePage> erste = d->_seite;
+        d->suchen();
+        // The first retailer shares the window's profile: no new page.
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        QCOMPARE(d->_seite.data(), erste.data());
+        QVERIFY(treiben([&] { return d->_domain == s("laden-b.test"); }));
+        QCOMPARE(d->_seiten_profil, s("Zweit"));
+        QVERIFY(d->_seite.data() != erste.data());
+        QCOMPARE(d->ansicht->page(), d->_seite.data());
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-b.test")); }));
+        QCOMPARE(treffer_bei(*d, s("laden-b.test")), 1);
+    }
+
+    void startseite_data() {
+        QTest::addColumn<QString>("such_url");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("pfad und abfrage") << s("https://shop.laden-t.test/a/b?q={suche}&x=1") << s("https://shop.laden-t.test/");
+        QTest::newRow("port") << s("http://www.laden-t.test:8080/s?q={suche}") << s("http://www.laden-t.test:8080/");
+        QTest::newRow("ohne vorlage") << QString() << s("https://www.laden-t.test/");
+        QTest::newRow("ohne schema") << s("www.laden-t.test/s?q={suche}") << s("https://www.laden-t.test/");
+    }
+    void startseite() {
+        QFETCH(QString, such_url);
+        QFETCH(QString, start);
+        if (!such_url.isEmpty()) haendler(s("laden-t.test"), s("T Laden"), such_url);
+        auto d = dialog({});
+        QCOMPARE(d->_basis_url(s("laden-t.test")), start);
+    }
+
+    void keine_webadresse() {
+        haendler(s("laden-t.test"), s("T Laden"), s("file:///etc/passwd?{suche}"));
+        auto d = dialog({s("laden-t.test"), s("laden-a.test")});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        // A stored address that is no web address never reaches the view: the retailer is
+        // skipped with a failure line and the run goes on.
+        QVERIFY(zeile(*d, s("laden-t.test")).startsWith(s("!")));
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
+        QVERIFY(d->ansicht->url().scheme() != s("file"));
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
     }
 };
 
