@@ -7,6 +7,7 @@
 
 #include "basis/fremdhosts.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
@@ -51,6 +52,8 @@ class TestWebMarktsucheLauf : public QObject {
     std::unique_ptr<testbib::Datenordner> ordner;
     std::unique_ptr<db::Datenbank> datenbank;
     std::unique_ptr<basis::TestUhr> uhr;
+    // The questions at the end of a run (logins to prepare) get their default answers.
+    std::unique_ptr<testbib::Antworten> antworten;
 
     void haendler(const QString& domain, const QString& name, const QString& such_url) {
         db::Datenbank::Haendlerangaben a;
@@ -140,8 +143,10 @@ private slots:
         haendler(s("laden-s.test"), s("S Laden"), s("http://www.laden-s.test/suche.html?q={suche}"));
         haendler(s("haengt.test"), s("0 Hängt"), s("http://www.haengt.test/suche.html?q={suche}"));
         uhr = std::make_unique<basis::TestUhr>();
+        antworten = std::make_unique<testbib::Antworten>();
     }
     void cleanup() {
+        antworten.reset();
         uhr.reset();
         datenbank.reset();
         ordner.reset();

@@ -8,8 +8,10 @@
 // retailer boxes, loading screen and status lines, hit table, adoption, end of search,
 // country switch, tour) and the search engine that drives the view. One file per concern:
 // rahmen.cpp (construction), aufbau.cpp (widget tree), haendler.cpp (retailer boxes, area,
-// options), ladeschirm.cpp (loading screen, status lines, message line), offen.cpp (what the
-// window does not do yet).
+// options), ladeschirm.cpp (loading screen, status lines, message line), tabelle.cpp (hit
+// table and its actions), uebernahme.cpp (adopting a hit), ende.cpp (end of a search,
+// closing), land.cpp (country switch, adding retailers), tour.cpp; the engine in motor_*.cpp
+// (run, page steps, reading, security-check pause, web-search pass, the chain's page text).
 //
 // Everything runs on the GUI thread. Page steps carry marks of `_stempel`; a timer firing or
 // an answer of an older step is dropped.
