@@ -400,7 +400,11 @@ private slots:
         auto d = dialog({s("laden-s.test")});
         d->opt_google->setChecked(false);
         d->suchen();
-        QVERIFY(treiben([&] { return erledigt(*d, s("laden-s.test")); }, 50, 6000));
+        // The first read finds nothing; then the page shows its hits, as late shops do.
+        QVERIFY(treiben([&] { return d->_nachschlag >= 1; }));
+        QVERIFY(!erledigt(*d, s("laden-s.test")));
+        d->ansicht->page()->runJavaScript(s("zeigen();"));
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-s.test")); }));
         QVERIFY(zeile(*d, s("laden-s.test")).startsWith(s("✓")));
         QVERIFY(d->_nachschlag >= 1);
         QVERIFY(!d->_getippt);
@@ -452,9 +456,8 @@ private slots:
         d->suchen();
         // A stored address that is no web address never reaches the view: the retailer is
         // skipped with a failure line and the run goes on.
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")) && erledigt(*d, s("laden-t.test")); }));
         QVERIFY(zeile(*d, s("laden-t.test")).startsWith(s("!")));
-        QCOMPARE(d->_domain, s("laden-a.test"));
-        QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
         QVERIFY(d->ansicht->url().scheme() != s("file"));
         QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
     }
