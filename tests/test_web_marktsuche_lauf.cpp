@@ -11,6 +11,7 @@
 #include "bib/datenordner.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
+#include "http/http.h"
 #include "marktsuche/treffer.h"
 
 #include <QCheckBox>
@@ -115,17 +116,21 @@ private slots:
         });
         web.datei(s("www.laden-s.test"), s("/suche.html"), DATEN + s("s_spaet.html"));
         static const QByteArray kette = lesen(DATEN + s("kette.html"));
-        web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage&) {
+        // The delay holds the browser's fetches only; the plain request is answered at once.
+        web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage& anfrage) {
             auto a = testbib::Antwort::html(QString::fromUtf8(kette));
-            a.verzoegerung_ms = kette_verzoegerung;
+            if (anfrage.kopf.wert(s("User-Agent")).contains(s("QtWebEngine"))) a.verzoegerung_ms = kette_verzoegerung;
             return a;
         });
+        // Plain requests go through the test web too.
+        http::netzhaken_setzen(web.proxy_adresse(), web.ca_pem());
         web.handler(s("www.haengt.test"), s("/suche.html"), [](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(s("<html><body>spät</body></html>"));
             a.verzoegerung_ms = 120000;
             return a;
         });
     }
+    void cleanupTestCase() { http::netzhaken_setzen(QString(), QByteArray()); }
     void init() {
         testbib::testweb().anfragen_leeren();
         ordner = std::make_unique<testbib::Datenordner>();
@@ -385,17 +390,49 @@ private slots:
     }
 
     void kette_abbrechen_waehrend_abruf() {
-        kette_verzoegerung = 2500;
+        kette_verzoegerung = 1500;
         auto d = dialog({s("laden-a.test"), s("rewe.de")});
-        QTimer::singleShot(800, d.get(), [&] { d->abbrechen(); });
         d->suchen();
-        // The fetch's wait has ended; the cancelled run started nothing from here.
-        QVERIFY(!d->_laeuft);
+        // The fetch answers later; the dialog does not wait for it.
+        QVERIFY(d->_laeuft);
+        QCOMPARE(d->_phase, s("http"));
+        QVERIFY(testbib::warten_bis(
+            [&] { return testbib::testweb().anzahl(basis::fremdhosts::REWE_SHOP, s("/shop/productList")) > 0; },
+            10000));
+        QPointer<QWebEnginePage> versteckt = d->_rewe_seite;
+        QVERIFY(versteckt);
+        d->abbrechen();
+        // The late page text is dropped: no line, no hit, no next retailer.
+        QTest::qWait(2500);
+        uhr->vorspulen(20000);
         QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("…")));
         QVERIFY(d->treffer.empty());
-        QTest::qWait(200);
         QCOMPARE(testbib::testweb().anzahl(s("www.laden-a.test"), s("/suche.html")), 0);
+        QVERIFY(versteckt.isNull());
     }
+
+    void kette_frist() {
+        kette_verzoegerung = 60000;
+        auto d = dialog({s("rewe.de"), s("laden-a.test")});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        QVERIFY(testbib::warten_bis(
+            [&] { return testbib::testweb().anzahl(basis::fremdhosts::REWE_SHOP, s("/shop/productList")) > 0; },
+            10000));
+        // Every profile's fetch gives up after its time; one plain request without cookies
+        // is the last way, and the run goes on.
+        QVERIFY(treiben([&] { return d->_domain == s("laden-a.test"); }, 1000, 200));
+        QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("✓")));
+        QCOMPARE(treffer_bei(*d, s("rewe.de")), 2);
+        int einfach = 0;
+        for (const auto& a : testbib::testweb().anfragen()) {
+            if (a.pfad != s("/shop/productList") || a.kopf.wert(s("User-Agent")).contains(s("QtWebEngine"))) continue;
+            ++einfach;
+            QVERIFY(!a.kopf.hat(s("Cookie")));
+        }
+        QCOMPARE(einfach, 1);
+    }
+
     void spaete_treffer_beim_nachschlagen() {
         auto d = dialog({s("laden-s.test")});
         d->opt_google->setChecked(false);

@@ -296,6 +296,16 @@ public:
     // The chain's page-text reading (motor_kette.cpp).
     void _rewe_http_starten();
     void _rewe_http_fertig(const std::vector<basis::Json>& roh, int schritt);
+    // One profile's page text of the chain's read, fetched in a hidden page without waiting
+    // in a nested loop; `_rewe_seite_gelesen` takes its text (empty on failure or time-out).
+    void _rewe_profil_holen(int schritt, quint64 marke);
+    void _rewe_seite_gelesen(int schritt, quint64 marke, const QString& html);
+    // State of the chain's read in progress.
+    QStringList _rewe_profile;  // profiles still to try, in order
+    QString _rewe_profil_jetzt;
+    QString _rewe_adresse;
+    std::vector<basis::Json> _rewe_beste;
+    QPointer<QWebEnginePage> _rewe_seite;  // the hidden page of the current fetch
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;

@@ -3,13 +3,15 @@
 // profiles holding the user's articles of the chain first; the first page with a priced hit
 // wins, else the one with most hits, else one plain request without cookies on the pool.
 //
-// Each profile's fetch waits in a nested event loop, in which Stop, closing or a new search
-// may run: after every wait the window itself, the run flags and the step are checked again.
+// Each fetch answers asynchronously (load, then page text, or the time-out), stamped like
+// every other page step, so Stop, closing or a new search in between simply void it.
 #include "marktsuche/marktsuche_dialog.h"
 
 #include "basis/fehler.h"
+#include "basis/uhr.h"
 #include "basis/url.h"
-#include "browser/lesen.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
 #include "marktsuche/diagnose.h"
 #include "marktsuche/filter.h"
 #include "marktsuche/suchauftrag.h"
@@ -17,70 +19,109 @@
 #include "rewe_http/rewe_http.h"
 #include "sprache/sprache.h"
 
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+#include <memory>
+
 namespace marktsuche {
 
 using sprache::t;
 
 namespace {
-constexpr double PROFIL_FRIST_MS = 15000;
+constexpr int PROFIL_FRIST_MS = 15000;
 }  // namespace
 
 void MarktSucheDialog::_rewe_http_starten() {
     const int schritt = ++_schritt;
     _verarbeitet = false;
     const quint64 marke = _stempel.neu();
-    QString adresse = rewe_http::SUCH_URL;
-    adresse.replace(QStringLiteral("{suche}"), basis::form_kodieren(_begriff));
+    _rewe_adresse = rewe_http::SUCH_URL;
+    _rewe_adresse.replace(QStringLiteral("{suche}"), basis::form_kodieren(_begriff));
     _rewe_diag(zeile_browser_kopf(_begriff, uhrzeit_jetzt()));
     if (!_profilbestand) _profilbestand = profilbestand_lesen(db);
-    const QStringList reihenfolge = marktsuche::_rewe_profil_reihenfolge(*_profilbestand);
+    _rewe_profile = marktsuche::_rewe_profil_reihenfolge(*_profilbestand);
+    _rewe_beste.clear();
+    _rewe_profil_holen(schritt, marke);
+}
 
-    QPointer<MarktSucheDialog> selbst(this);
-    const auto gilt_noch = [&] {
-        return selbst && _laeuft && !_abbruch && _schritt == schritt && _stempel.gilt(marke);
-    };
-    std::vector<basis::Json> beste;
-    for (const QString& name : reihenfolge) {
-        if (!gilt_noch()) return;
-        QString html;
-        try {
-            html = browser::html_via_profil(adresse, name, PROFIL_FRIST_MS, false,
-                                            [](const QString& zeile) { _rewe_diag(zeile); });
-        } catch (...) {
-            html.clear();  // a failed fetch is a page without hits
+void MarktSucheDialog::_rewe_profil_holen(int schritt, quint64 marke) {
+    if (!_stempel.gilt(marke) || !_laeuft || _abbruch || _schritt != schritt) return;
+    if (_rewe_seite) _rewe_seite->deleteLater();
+    if (_rewe_profile.isEmpty()) {
+        if (!_rewe_beste.empty()) {
+            _rewe_http_fertig(std::vector<basis::Json>(std::move(_rewe_beste)), schritt);
+            return;
         }
-        // The window may be gone, cancelled or on another step after the wait.
-        if (!gilt_noch()) return;
-        std::vector<basis::Json> roh = html.isEmpty() ? std::vector<basis::Json>{} : rewe_http::treffer_lesen(html);
-        int preise = 0;
-        for (const auto& h : roh) preise += h.is_object() && h.contains(feld::PREIS) ? 1 : 0;
-        const int unbekannt = static_cast<int>(html.count(QStringLiteral("\"price\":\"unknown\"")));
-        const int echt = static_cast<int>(html.count(QStringLiteral("\"price\":\""))) - unbekannt;
-        const bool standort = html.contains(QStringLiteral("Standort wählen")) ||
-                              html.contains(QStringLiteral("wähle deinen Markt"), Qt::CaseInsensitive);
-        _rewe_diag(zeile_browser_profil(name, html.size(), static_cast<int>(roh.size()), preise, unbekannt, echt,
-                                        standort));
-        if (preise > 0) {
-            beste = std::move(roh);
-            break;
-        }
-        if (roh.size() > beste.size()) beste = std::move(roh);
-    }
-    if (!beste.empty()) {
-        _rewe_http_fertig(beste, schritt);
+        // The plain request blocks while it lasts: it runs on the pool and answers here queued.
+        starten(new ReweAuftrag(_begriff, {platzhalter_kandidat()}), this,
+                [this, schritt, marke](const std::vector<basis::Json>& roh) {
+                    if (!_stempel.gilt(marke)) return;
+                    basis::geschuetzt("marktsuche._rewe_http_fertig", [&] { _rewe_http_fertig(roh, schritt); });
+                });
         return;
     }
-    // The plain request blocks while it lasts: it runs on the pool and answers here queued.
-    starten(new ReweAuftrag(_begriff, {platzhalter_kandidat()}), this,
-            [this, schritt, marke](const std::vector<basis::Json>& roh) {
-                if (!_stempel.gilt(marke)) return;
-                basis::geschuetzt("marktsuche._rewe_http_fertig", [&] { _rewe_http_fertig(roh, schritt); });
-            });
+    _rewe_profil_jetzt = _rewe_profile.takeFirst();
+    QWebEnginePage* seite = nullptr;
+    try {
+        seite = new browser::BrowserSeite(browser::profil(_rewe_profil_jetzt), this);
+    } catch (const std::exception&) {
+        _rewe_seite_gelesen(schritt, marke, QString());
+        return;
+    }
+    _rewe_seite = seite;
+    seite->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    seite->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    // The load, its text and the time-out race; the first to arrive answers, once.
+    auto beantwortet = std::make_shared<bool>(false);
+    QPointer<QWebEnginePage> gefragt(seite);
+    auto antwort = [this, schritt, marke, beantwortet](const QString& html) {
+        if (*beantwortet) return;
+        *beantwortet = true;
+        if (!_stempel.gilt(marke)) return;
+        basis::geschuetzt("marktsuche._rewe_seite_gelesen", [&] { _rewe_seite_gelesen(schritt, marke, html); });
+    };
+    connect(seite, &QWebEnginePage::loadFinished, this, [gefragt, antwort](bool ok) {
+        if (!ok || !gefragt) {
+            antwort(QString());
+            return;
+        }
+        gefragt->toHtml([antwort](const QString& html) { antwort(html); });
+    });
+    browser::einmal_gestempelt(PROFIL_FRIST_MS, this, _stempel, marke, [antwort] { antwort(QString()); },
+                               "marktsuche._rewe_frist");
+    seite->load(QUrl(_rewe_adresse));
+}
+
+void MarktSucheDialog::_rewe_seite_gelesen(int schritt, quint64 marke, const QString& html) {
+    if (_rewe_seite) _rewe_seite->deleteLater();
+    if (!_stempel.gilt(marke) || !_laeuft || _abbruch || _schritt != schritt) return;
+    std::vector<basis::Json> roh = html.isEmpty() ? std::vector<basis::Json>{} : rewe_http::treffer_lesen(html);
+    int preise = 0;
+    for (const auto& h : roh) preise += h.is_object() && h.contains(feld::PREIS) ? 1 : 0;
+    const int unbekannt = static_cast<int>(html.count(QStringLiteral("\"price\":\"unknown\"")));
+    const int echt = static_cast<int>(html.count(QStringLiteral("\"price\":\""))) - unbekannt;
+    const bool standort = html.contains(QStringLiteral("Standort wählen")) ||
+                          html.contains(QStringLiteral("wähle deinen Markt"), Qt::CaseInsensitive);
+    _rewe_diag(zeile_browser_profil(_rewe_profil_jetzt, html.size(), static_cast<int>(roh.size()), preise, unbekannt,
+                                    echt, standort));
+    if (preise > 0) {
+        // A page with prices ends the search through the profiles.
+        _rewe_profile.clear();
+        _rewe_http_fertig(roh, schritt);
+        return;
+    }
+    if (roh.size() > _rewe_beste.size()) _rewe_beste = std::move(roh);
+    // The next profile from the event loop, not from inside the page's own callback.
+    browser::einmal_gestempelt(0, this, _stempel, marke, [this, schritt, marke] { _rewe_profil_holen(schritt, marke); },
+                               "marktsuche._rewe_profil_holen");
 }
 
 void MarktSucheDialog::_rewe_http_fertig(const std::vector<basis::Json>& roh, int schritt) {
     if (!_laeuft || _abbruch || schritt != _schritt) return;
     _frist->stop();
+    _rewe_beste.clear();
     std::vector<basis::Json> passende = _filtern(roh, _begriff, _begriff_norm, _domain);
     _login_merken(passende);
     if (!passende.empty()) {

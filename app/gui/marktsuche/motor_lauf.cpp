@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
+#include <QWebEnginePage>
 
 namespace marktsuche {
 
@@ -79,6 +80,7 @@ void MarktSucheDialog::abbrechen() {
     // Safe at any time, also when no run is in progress or the window is closing.
     if (_settle) _settle->stop();
     if (_frist) _frist->stop();
+    if (_rewe_seite) _rewe_seite->deleteLater();
     if (!_laeuft) return;
     _abbruch = true;
     _queue.clear();
@@ -89,6 +91,7 @@ void MarktSucheDialog::abbrechen() {
 
 void MarktSucheDialog::_naechster_shop() {
     _settle->stop();
+    if (_rewe_seite) _rewe_seite->deleteLater();
     if (_abbruch || !_laeuft) return;
     // The previous retailer's pending reads, typing and answers are void from here on.
     _stempel.neu();
