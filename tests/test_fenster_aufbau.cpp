@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -403,7 +402,6 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_marktvergleich", "Marktvergleich"},
             {"btn_vorlagen", "Händler-Vorlagen"},
             {"btn_export", "Exportieren"},
             {"btn_einstellungen", "Einstellungen"},
@@ -437,10 +435,6 @@ private slots:
         QVERIFY(k);
         // Hidden and disabled buttons are wired all the same.
         k->setEnabled(true);
-        // The market comparison sets up the retailers first, in a dialog of its own.
-        QTimer::singleShot(0, &fenster, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-        });
         k->click();
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl.toUtf8().constData())});
         // The user sees the caption, never a function name.

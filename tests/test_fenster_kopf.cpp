@@ -259,31 +259,6 @@ private slots:
         QCOMPARE(teil<QLabel>(fenster, "meldung")->textFormat(), Qt::PlainText);
     }
 
-    // The start page's term goes to the market comparison: on a first start the retailer
-    // onboarding comes first (closed here), then a box says the window is not there yet.
-    void start_suche() {
-        testbib::Datenordner ordner;
-        testbib::Antworten antworten;
-        Hauptfenster fenster(false);
-        auto* begriff = teil<QLineEdit>(fenster, "start_begriff");
-        begriff->setText(QStringLiteral("  Butter "));
-        QStringList modal;
-        QTimer schliessen;
-        schliessen.setInterval(20);
-        connect(&schliessen, &QTimer::timeout, [&modal] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                modal << QString::fromLatin1(w->metaObject()->className());
-                w->close();
-            }
-        });
-        schliessen.start();
-        begriff->returnPressed();
-        schliessen.stop();
-        QCOMPARE(modal, QStringList{QStringLiteral("markt_onboarding::MarktOnboarding")});
-        QCOMPARE(antworten.nicht_gebaut(),
-                 QStringList{QStringLiteral("„Marktvergleich“ ist in dieser Programmversion noch nicht verfügbar.")});
-    }
-
     void lose_knoepfe_sterben_mit_dem_fenster() {
         testbib::Datenordner ordner;
         QPointer<QPushButton> suchen, hilfe;

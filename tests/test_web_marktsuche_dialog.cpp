@@ -9,10 +9,12 @@
 #include "bib/webtest.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
+#include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 #include "theme/tooltip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -82,6 +85,44 @@ class TestWebMarktsucheDialog : public QObject {
     }
 
 private slots:
+    // The start page's term opens the market comparison: on a first start the retailer
+    // onboarding comes first (closed here), then the window with the term, as the one work
+    // window of its kind.
+    void start_begriff_oeffnet_fenster() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        auto* begriff = fenster.findChild<QLineEdit*>(QStringLiteral("start_begriff"));
+        QVERIFY(begriff);
+        begriff->setText(QStringLiteral("  Butter "));
+        QStringList modal;
+        QTimer schliessen;
+        schliessen.setInterval(20);
+        connect(&schliessen, &QTimer::timeout, [&modal] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                modal << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        });
+        schliessen.start();
+        emit begriff->returnPressed();
+        schliessen.stop();
+        QCOMPARE(modal, QStringList{QStringLiteral("markt_onboarding::MarktOnboarding")});
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        QList<MarktSucheDialog*> offen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MarktSucheDialog*>(w); d && d->isVisible()) offen << d;
+        QCOMPARE(offen.size(), 1);
+        QCOMPARE(offen.front()->feld->text(), QStringLiteral("Butter"));
+        // A second start brings the open window forward instead of a second one.
+        emit begriff->returnPressed();
+        int sichtbar = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<MarktSucheDialog*>(w); d && d->isVisible()) ++sichtbar;
+        QCOMPARE(sichtbar, 1);
+        offen.front()->close();
+    }
+
     void init() {
         ordner = std::make_unique<testbib::Datenordner>();
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));

@@ -12,6 +12,7 @@
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "markt_onboarding/markt_onboarding.h"
+#include "marktsuche/marktsuche_dialog.h"
 #include "pruefmatrix/pruefmatrix.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "shopbefehle/shopbefehle.h"
@@ -82,6 +83,14 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     d.onboarding = [this](const QString& startland, std::optional<bool> dunkel) {
         markt_onboarding::oeffnen(this, *db, startland, dunkel);
+    };
+    d.marktsuche = [this](QWidget* eltern, const std::optional<db::Zeile>& artikel, std::optional<bool> dunkel,
+                          const QString& begriff) -> QDialog* {
+        return new marktsuche::MarktSucheDialog(*db, eltern, artikel, dunkel, {}, begriff);
+    };
+    d.marktsuche_uebernommen = [](QDialog* fenster) {
+        auto* dialog = qobject_cast<marktsuche::MarktSucheDialog*>(fenster);
+        return dialog ? dialog->uebernommen : 0;
     };
     d.start_begriff = [this] { return start_begriff; };
     d.dunkel = [this] { return dunkel_; };
