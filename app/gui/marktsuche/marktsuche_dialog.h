@@ -276,6 +276,9 @@ public:
     void _tippen_und_absenden(quint64 marke);
     void _auslesen(quint64 marke);
     void _auslesen_fertig(quint64 marke, const QVariant& rohdaten);
+    // Notes logins, then takes a retailer's filtered hits into `treffer` with its status line
+    // and refills the table; false when there are none.
+    bool _treffer_aufnehmen(std::vector<basis::Json> passende);
 
     // Security-check pause (motor_sicherheit.cpp).
     void _captcha_pause();

@@ -122,18 +122,8 @@ void MarktSucheDialog::_rewe_http_fertig(const std::vector<basis::Json>& roh, in
     if (!_laeuft || _abbruch || schritt != _schritt) return;
     _frist->stop();
     _rewe_beste.clear();
-    std::vector<basis::Json> passende = _filtern(roh, _begriff, _begriff_norm, _domain);
-    _login_merken(passende);
-    if (!passende.empty()) {
-        _gefunden_shops.insert(_domain);
-        const auto n = static_cast<qint64>(passende.size());
-        for (auto& h : passende) treffer.push_back(std::move(h));
-        _ampel(_domain, QStringLiteral("✓"), sprache::t_n("{shop}: {n} Artikel", "{shop}: {n} Artikel", n),
-               QStringLiteral("gut"));
-        _tabelle_fuellen();
-    } else {
+    if (!_treffer_aufnehmen(_filtern(roh, _begriff, _begriff_norm, _domain)))
         _ampel(_domain, QStringLiteral("–"), t("{shop}: nichts Passendes gefunden"), QStringLiteral("warnung"));
-    }
     _naechster_shop();
 }
 

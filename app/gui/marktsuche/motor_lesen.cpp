@@ -80,15 +80,7 @@ void MarktSucheDialog::_auslesen_fertig(quint64 marke, const QVariant& rohdaten)
     std::vector<basis::Json> passende = _filtern(std::move(roh), _begriff, _begriff_norm, _domain);
     _rewe_diag(zeile_ergebnisseite(_domain, _phase, QString::number(_nachschlag), roh_anzahl,
                                    static_cast<int>(passende.size()), roh_titel));
-    _login_merken(passende);
-
-    if (!passende.empty()) {
-        _gefunden_shops.insert(_domain);
-        const auto n = static_cast<qint64>(passende.size());
-        for (auto& h : passende) treffer.push_back(std::move(h));
-        _ampel(_domain, QStringLiteral("✓"), sprache::t_n("{shop}: {n} Artikel", "{shop}: {n} Artikel", n),
-               QStringLiteral("gut"));
-        _tabelle_fuellen();
+    if (_treffer_aufnehmen(std::move(passende))) {
         _naechster_shop();
         return;
     }
@@ -120,6 +112,18 @@ void MarktSucheDialog::_shop_zeit_aus(quint64 marke) {
     }
     _ampel(_domain, QStringLiteral("!"), t("{shop}: nicht rechtzeitig geladen"), QStringLiteral("fehler"));
     _naechster_shop();
+}
+
+bool MarktSucheDialog::_treffer_aufnehmen(std::vector<basis::Json> passende) {
+    _login_merken(passende);
+    if (passende.empty()) return false;
+    _gefunden_shops.insert(_domain);
+    const auto n = static_cast<qint64>(passende.size());
+    for (auto& h : passende) treffer.push_back(std::move(h));
+    _ampel(_domain, QStringLiteral("✓"), sprache::t_n("{shop}: {n} Artikel", "{shop}: {n} Artikel", n),
+           QStringLiteral("gut"));
+    _tabelle_fuellen();
+    return true;
 }
 
 }  // namespace marktsuche
