@@ -39,11 +39,13 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     s.meldung = [this](const QString& text) { _melden(text); };
     s.reiter = [this] { return _reiter; };
-    s.gewaehlter_shop = [this] { return gewaehlter_shop(); };
+    s.gewaehlter_shop = [this] { return haendlerseite_ ? haendlerseite_->gewaehlter_shop() : std::nullopt; };
     s.shoptabelle = [this] { return shoptabelle; };
     s.markierte_ids = [this] { return liste_->_markierte_ids(); };
     s.band_zustand = [this] { band_zustand(); };
-    s.profilstand_verwerfen = [this] { _profilstand_verwerfen(); };
+    s.profilstand_verwerfen = [this] {
+        if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
+    };
     shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
 
     pruefmatrix::Pruefmatrix::Anbindung p;
@@ -70,7 +72,9 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     d.schritte_anzeigen = [this] { schritte_anzeigen(); };
     d.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
-    d.shopliste_nach_artikelaenderung = [this](const QString& url) { _shopliste_nach_artikelaenderung(url); };
+    d.shopliste_nach_artikelaenderung = [this](const QString& url) {
+        if (haendlerseite_) haendlerseite_->_shopliste_nach_artikelaenderung(url);
+    };
     d.arbeitsfenster = arbeitsfenster_;
     d.markierte_ids = [this] { return liste_->_markierte_ids(); };
     d.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };

@@ -151,13 +151,8 @@ public:
                               const QString& start_url = QString());
     // Rebuilds the article list (see artikelliste::Artikelliste::tabelle_laden).
     void tabelle_laden();
-    // The retailer page (see haendlerseite::Haendlerseite): reloading it, the retailer of
-    // its selected row (nullopt when none), the hook after an article change, and dropping
-    // its profile-state memo.
+    // Reloads the retailer page (see haendlerseite::Haendlerseite).
     void shopliste_laden();
-    std::optional<QString> gewaehlter_shop() const;
-    void _shopliste_nach_artikelaenderung(const QString& url = QString());
-    void _profilstand_verwerfen();
     // Makes the page `schluessel` current ("abfrage" means "artikel"; an unknown key gives
     // "artikel"), as seitenwechsel.cpp says.
     void reiter_waehlen(const QString& schluessel);

@@ -10,6 +10,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "sprache/sprache.h"
 
@@ -55,7 +56,9 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     };
     a.schritte_anzeigen = [this] { schritte_anzeigen(); };
     a.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
-    a.profilstand_verwerfen = [this] { _profilstand_verwerfen(); };
+    a.profilstand_verwerfen = [this] {
+        if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
+    };
     a.shopliste_laden = [this] { shopliste_laden(); };
     a.shopseite_gezeigt = [this] { return shoptabelle != nullptr && _reiter == QLatin1String("shops"); };
     a.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };

@@ -66,15 +66,3 @@ QTableWidget* Hauptfenster::_shopseite_bauen() {
 void Hauptfenster::shopliste_laden() {
     if (haendlerseite_) haendlerseite_->shopliste_laden();
 }
-
-std::optional<QString> Hauptfenster::gewaehlter_shop() const {
-    return haendlerseite_ ? haendlerseite_->gewaehlter_shop() : std::nullopt;
-}
-
-void Hauptfenster::_shopliste_nach_artikelaenderung(const QString& url) {
-    if (haendlerseite_) haendlerseite_->_shopliste_nach_artikelaenderung(url);
-}
-
-void Hauptfenster::_profilstand_verwerfen() {
-    if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
-}
