@@ -371,21 +371,21 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
     token_ = naechster_token.fetch_add(1);
 
     // Each timer hands its mark back; a mark of an earlier step is dropped.
-    reparaturfrist_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    reparaturfrist_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m)) geschuetzt("_reparatur_beenden", [this] { _reparatur_beenden(); });
     });
-    timeout_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    timeout_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m) && phase_ == Phase::laden)
             geschuetzt("_zeitueberschreitung", [this] { _zeitueberschreitung(); });
     });
-    wartetakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    wartetakt_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m) && phase_ == Phase::erste_wartezeit) geschuetzt("_auslesen", [this] { _auslesen(); });
     });
-    nachfasstakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    nachfasstakt_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m) && phase_ == Phase::lesen)
             geschuetzt("_lesen_anstossen", [this] { _lesen_anstossen(); });
     });
-    vorabfrist_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    vorabfrist_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (!stempel_gilt(m) || phase_ != Phase::erste_wartezeit || !vorab_warten_) return;
         // The handed-over reading did not come (no injected document, an answer too large
         // for the bridge): the page is read after its load as without it.
@@ -394,17 +394,17 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
         if (bildseite_aktiv_ && seite_) anstupsen(ANSTUPSEN_JS);
         geschuetzt("_auslesen", [this] { _auslesen(); });
     });
-    ladetakt_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    ladetakt_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m) && phase_ == Phase::slot)
             geschuetzt("_geschuetzt_laden", [this] { _geschuetzt_laden(); });
     });
     // The deadline belongs to the posting, not to one step: its mark is the posting number.
-    frist_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    frist_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (!laeuft() || m != quint64(index_) + 1) return;
         if (phase_ == Phase::laden || phase_ == Phase::erste_wartezeit || phase_ == Phase::lesen)
             geschuetzt("_frist_abgelaufen", [this] { _frist_abgelaufen(); });
     });
-    skriptfrist_ = std::make_unique<Takt>(this, [this](quint64 m) {
+    skriptfrist_ = std::make_unique<basis::Takt>(this, [this](quint64 m) {
         if (stempel_gilt(m) && phase_ == Phase::lesen && lesung_offen_)
             geschuetzt("_keine_antwort", [this] { _keine_antwort(); });
     });

@@ -28,7 +28,7 @@
 
 #include "basis/json.h"
 #include "lauf/auswertung.h"
-#include "lauf/takt.h"
+#include "basis/takt.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -272,13 +272,13 @@ private:
     bool reparatur_aktiv_ = false;
     bool reparatur_versucht_ = false;
     std::optional<basis::Json> reparatur_basis_;
-    std::unique_ptr<Takt> reparaturfrist_;
-    std::unique_ptr<Takt> timeout_;
-    std::unique_ptr<Takt> wartetakt_;
-    std::unique_ptr<Takt> nachfasstakt_;
-    std::unique_ptr<Takt> ladetakt_;
-    std::unique_ptr<Takt> frist_;        // the posting's hard deadline, from its load request
-    std::unique_ptr<Takt> skriptfrist_;  // the reading script's answer
+    std::unique_ptr<basis::Takt> reparaturfrist_;
+    std::unique_ptr<basis::Takt> timeout_;
+    std::unique_ptr<basis::Takt> wartetakt_;
+    std::unique_ptr<basis::Takt> nachfasstakt_;
+    std::unique_ptr<basis::Takt> ladetakt_;
+    std::unique_ptr<basis::Takt> frist_;        // the posting's hard deadline, from its load request
+    std::unique_ptr<basis::Takt> skriptfrist_;  // the reading script's answer
     bool lesung_offen_ = false;          // a reading script was called and has not answered
     QString ladeadresse_;
     QString vorab_kennung_;
@@ -287,7 +287,7 @@ private:
     bool vorab_warten_ = false;       // the first read waits for that answer
     bool vorab_aufgegeben_ = false;   // it did not come in time: this document is read after its load
     QElapsedTimer vorab_uhr_;         // since the wait began (for the benchmark)
-    std::unique_ptr<Takt> vorabfrist_;
+    std::unique_ptr<basis::Takt> vorabfrist_;
     int vorab_gelesen_ = 0;
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;

@@ -70,7 +70,7 @@ QFrame* MarktSucheDialog::_ladeschirm_bauen() {
     aufbau->addStretch();
 
     // A repeating step on the program clock: each firing draws one frame and books the next.
-    _lade_takt = std::make_unique<lauf::Takt>(this, [this](quint64) {
+    _lade_takt = std::make_unique<basis::Takt>(this, [this](quint64) {
         basis::geschuetzt("marktsuche._lade_tick", [this] { _lade_tick(); });
         _lade_takt->start(LADE_TAKT_MS);
     });

@@ -19,7 +19,7 @@
 #include "basis/json.h"
 #include "browser/stempel.h"
 #include "db/zeile.h"
-#include "lauf/takt.h"
+#include "basis/takt.h"
 #include "marktsuche/profilwahl.h"
 #include "theme/farben.h"
 
@@ -114,8 +114,8 @@ public:
     QString _profil;  // the dialog's own browser profile
     // Settle delay after a page load and deadline of the current page step, on the program
     // clock; each start passes its interval and the step's mark.
-    std::unique_ptr<lauf::Takt> _settle;
-    std::unique_ptr<lauf::Takt> _frist;
+    std::unique_ptr<basis::Takt> _settle;
+    std::unique_ptr<basis::Takt> _frist;
     // Marks of page steps and runs: a search start, cancel, end and close take a new one.
     browser::Stempel _stempel;
 
@@ -162,7 +162,7 @@ public:
     QLabel* lade_titel = nullptr;
     QLabel* lade_unter = nullptr;
     QLabel* _lade_punkte = nullptr;
-    std::unique_ptr<lauf::Takt> _lade_takt;  // 450 ms animation step while the screen shows
+    std::unique_ptr<basis::Takt> _lade_takt;  // 450 ms animation step while the screen shows
     int _lade_phase = 0;
 
     // Hit table.

@@ -54,10 +54,10 @@ MarktSucheDialog::MarktSucheDialog(db::Datenbank& datenbank, QWidget* parent, st
             basis::geschuetzt_als("marktsuche._geladen", [this](bool ok) { _geladen(ok); }));
     _seite_aufsetzen();
 
-    _settle = std::make_unique<lauf::Takt>(this, [this](quint64 marke) {
+    _settle = std::make_unique<basis::Takt>(this, [this](quint64 marke) {
         basis::geschuetzt("marktsuche._nach_settle", [&] { _nach_settle(marke); });
     });
-    _frist = std::make_unique<lauf::Takt>(this, [this](quint64 marke) {
+    _frist = std::make_unique<basis::Takt>(this, [this](quint64 marke) {
         basis::geschuetzt("marktsuche._shop_zeit_aus", [&] { _shop_zeit_aus(marke); });
     });
 

@@ -1,11 +1,11 @@
-#include "lauf/takt.h"
+#include "basis/takt.h"
 
 #include "basis/uhr.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace lauf {
+namespace basis {
 
 Takt::Takt(QObject* kontext, Ziel ziel) : kontext_(kontext), zustand_(std::make_shared<Zustand>()) {
     zustand_->ziel = std::move(ziel);
@@ -40,4 +40,4 @@ bool Takt::aktiv() const { return zustand_->aktiv; }
 
 qint64 Takt::letzte_ms() const { return zustand_->letzte_ms; }
 
-}  // namespace lauf
+}  // namespace basis

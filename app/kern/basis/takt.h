@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace lauf {
+namespace basis {
 
 class Takt {
 public:
@@ -40,4 +40,4 @@ private:
     std::shared_ptr<Zustand> zustand_;
 };
 
-}  // namespace lauf
+}  // namespace basis
