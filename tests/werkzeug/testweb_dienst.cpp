@@ -1,0 +1,71 @@
+// The test web as a process of its own, for trying the program by hand against the local test
+// shops: it serves every folder of tests/daten/web/ plus the market-search shops, prints its
+// proxy port and runs until stopped. Start the program with
+//   QTWEBENGINE_CHROMIUM_FLAGS="--proxy-server=http://127.0.0.1:<port> --ignore-certificate-errors"
+// so every page goes through it; nothing leaves 127.0.0.1.
+//
+//   kelvaro-testweb                 serve, print "port <n>"
+//   kelvaro-testweb --haendler DB   enter the market-search shops as retailers into DB and stop
+#include "bib/testweb.h"
+#include "db/datenbank.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
+
+struct Laden {
+    const char* domain;
+    const char* name;
+    const char* such_url;  // empty: only a home page with a search field
+};
+const Laden LAEDEN[] = {
+    {"laden-a.test", "A Laden", "http://www.laden-a.test/suche.html?q={suche}"},
+    {"laden-b.test", "B Laden", "http://www.laden-b.test/suche.html?q={suche}"},
+    {"laden-c.test", "C Laden", ""},
+    {"grosshandel.test", "D Grosshandel", "http://www.grosshandel.test/suche.html?q={suche}"},
+};
+
+int haendler_eintragen(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    for (const auto& l : LAEDEN) {
+        db::Datenbank::Haendlerangaben a;
+        a.name = s(l.name);
+        if (*l.such_url) a.such_url = s(l.such_url);
+        a.eigen = 0;
+        a.im_vergleich = 1;
+        datenbank.haendler_setzen(s(l.domain), a);
+    }
+    std::puts("Händler eingetragen.");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList argumente = app.arguments();
+    if (argumente.size() == 3 && argumente[1] == s("--haendler")) return haendler_eintragen(argumente[2]);
+
+    testbib::Testweb web;
+    web.shops_einbinden();
+    web.datei(s("www.laden-a.test"), s("/suche.html"), DATEN + s("a_suche.html"));
+    web.datei(s("www.laden-b.test"), s("/suche.html"), DATEN + s("b_suche.html"));
+    web.datei(s("www.laden-c.test"), s("/"), DATEN + s("c_start.html"));
+    web.datei(s("www.laden-c.test"), s("/suche"), DATEN + s("c_ergebnis.html"));
+    web.datei(s("www.grosshandel.test"), s("/suche.html"), DATEN + s("g_suche.html"));
+    // Every hit's product page, so a preview shows a page.
+    const QList<QPair<const char*, const char*>> produkte = {
+        {"www.laden-a.test", "/p/hafer-1"}, {"www.laden-a.test", "/p/hafer-2"},
+        {"www.laden-b.test", "/p/hafer-b"}, {"www.laden-c.test", "/p/hafer-c"},
+        {"www.grosshandel.test", "/p/hafer-g1"}, {"www.grosshandel.test", "/p/hafer-g2"}};
+    for (const auto& [host, pfad] : produkte) web.datei(s(host), s(pfad), DATEN + s("x_hafer1.html"));
+
+    QTextStream(stdout) << "port " << web.port() << Qt::endl;
+    return app.exec();
+}
