@@ -1,0 +1,4 @@
+#include "vorlagen/vorlagen_dialog.h"
+namespace vorlagen {
+void VorlagenDialog::gewaehlten_artikel_oeffnen() {}
+}  // namespace vorlagen
