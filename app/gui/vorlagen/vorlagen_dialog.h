@@ -29,6 +29,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -99,6 +100,12 @@ public:
     void _shop_gewechselt();
     void _vorlage_gewechselt();
     std::optional<basis::Json> _gewaehlte_variante() const;
+    // An item of `vorlagenliste` holds its variant record under Qt::UserRole as compact JSON
+    // text; these write and read it. The item text of a record: name, field count and, when
+    // used, the article count.
+    static void _variante_setzen(QListWidgetItem* eintrag, const basis::Json& variante);
+    static std::optional<basis::Json> _variante_von(const QListWidgetItem* eintrag);
+    static QString _vorlagen_text(const basis::Json& variante);
 
     // Article lists.
     static QString _artikel_text(const db::Zeile& artikel, bool mit_zeit = false);
@@ -187,8 +194,18 @@ private:
         std::vector<db::Zeile> quellen;
         db::Datenbank::Felderkarte felder;
     };
-    class Auffrischung;
-    friend class Auffrischung;
+    class Auffrischung {
+    public:
+        explicit Auffrischung(VorlagenDialog& dialog) : d_(dialog) { ++d_.auffrischung_; }
+        ~Auffrischung() {
+            if (--d_.auffrischung_ == 0) d_.stand_.reset();
+        }
+        Auffrischung(const Auffrischung&) = delete;
+        Auffrischung& operator=(const Auffrischung&) = delete;
+
+    private:
+        VorlagenDialog& d_;
+    };
     const Shopstand& _shopstand(const QString& domain);
     const std::vector<db::Zeile>& _felder_von(const Shopstand& stand, qint64 artikel_id) const;
     bool _offen(const Shopstand& stand, const db::Zeile& artikel);
