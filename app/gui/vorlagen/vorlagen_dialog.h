@@ -219,7 +219,10 @@ public:
     // ---- Laufseite ----
     // Starting, following and stopping template runs, and the problem list.
     void automatisch_erkennen();
+    void _automatik_lauf_starten(const QString& domain, const std::vector<db::Zeile>& ziele,
+                                 const std::optional<basis::Json>& problem_basis = std::nullopt);
     void pruefend_uebertragen();
+    void _problem_mit_vorlage_pruefen(const QString& domain, const QString& variantenname, const QList<qint64>& ids);
     void abbrechen();
     void _problem_alle_auswaehlen();
     void _problem_neu_erkennen();
@@ -230,11 +233,23 @@ public:
     void _fortschritt(int erledigt, int gesamt, const QString& text);
     void _artikel_live_fertig(const basis::Json& ergebnis);
     void _lauf_fertig(const basis::Json& zusammenfassung);
+    basis::Json _problem_speicher();
+    void _problem_speichern(const QString& domain, const basis::Json& ergebnisse);
     void _problem_ergebnisse_laden(const QString& domain, const basis::Json& ergebnisse, bool speichern = true);
     basis::Json _problem_fuer_domain(const QString& domain);
     QList<qint64> _problem_ids(bool nur_auswahl = true) const;
     // Called at the end of the constructor: connects the run buttons.
     void _laufseite_aufbauen();
+
+    // The live counters of the running run (null before the first start and while idle).
+    std::optional<basis::Json> _lauf_live;
+
+private:
+    // The one start sequence of every run: lock, bar, counters, the run itself.
+    void _lauf_starten(const QString& domain, const std::vector<db::Zeile>& ziele, const basis::Json& varianten,
+                       bool entdecken, bool pause_kappen);
+    // The problem tab in front, its first row current when there is one.
+    void _problemliste_zeigen();
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
