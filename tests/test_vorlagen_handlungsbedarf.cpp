@@ -200,20 +200,6 @@ private slots:
         QCOMPARE(vorlagen::live_artikelzeile(j(R"({"artikel_id": 3})")), s("Artikel → ohne Treffer: geprüft"));
     }
 
-    void eintrag_text_data() {
-        QTest::addColumn<QString>("variante");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("benutzt") << s(R"({"name": "Standard", "felder": [1,2,3,4,5], "artikel": 12})")
-                                 << s("Standard   ·   5 Felder   ·   12 Artikel");
-        QTest::newRow("unbenutzt") << s(R"({"name": "B", "felder": [1], "artikel": 0})") << s("B   ·   1 Felder");
-        QTest::newRow("leer") << s(R"({})") << s("   ·   0 Felder");
-    }
-    void eintrag_text() {
-        QFETCH(QString, variante);
-        QFETCH(QString, text);
-        QCOMPARE(vorlagen::vorlagen_eintrag_text(basis::json_lesen(variante.toStdString())), text);
-    }
-
     // --- End of a run
 
     void statuszeile_data() {

@@ -99,18 +99,6 @@ void live_zaehlen(Json& live, const Json& ergebnis) {
     }
 }
 
-QString vorlagen_eintrag_text(const Json& variante) {
-    qint64 n_felder = 0;
-    if (variante.is_object()) {
-        const auto felder = variante.find("felder");
-        if (felder != variante.end() && felder->is_array()) n_felder = static_cast<qint64>(felder->size());
-    }
-    QString text = t("{name}   ·   {n} Felder", {{u"name", feld(variante, "name")}, {u"n", zahl(n_felder)}});
-    const qint64 n_artikel = json_ganz(variante, "artikel");
-    if (n_artikel != 0) text += t("   ·   {n} Artikel", {{u"n", zahl(n_artikel)}});
-    return text;
-}
-
 QString live_artikelzeile(const Json& ergebnis) {
     QString nummer = feld(ergebnis, "nummer");
     if (nummer.isEmpty()) nummer = t("Artikel");

@@ -39,8 +39,6 @@ Laufzeiten laufzeiten_lesen(db::Datenbank& db, bool pause_kappen);
 basis::Json live_neu(qint64 gesamt);
 // Counts one result record (or a correction of an earlier one) into `live`.
 void live_zaehlen(basis::Json& live, const basis::Json& ergebnis);
-// A template list entry: name, field count and, when used, article count.
-QString vorlagen_eintrag_text(const basis::Json& variante);
 // The line about one finished article.
 QString live_artikelzeile(const basis::Json& ergebnis);
 // The status text after a result: every count, then the article line.
