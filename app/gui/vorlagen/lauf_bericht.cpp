@@ -24,6 +24,7 @@ void VorlagenDialog::_lauf_fertig(const Json& zusammenfassung) {
     _sperren(false);
     balken->setVisible(false);
     _lauf_live.reset();
+    _lauf_offene.reset();
     geaendert = true;
 
     tabelle_laden();

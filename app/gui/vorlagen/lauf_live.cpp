@@ -3,6 +3,7 @@
 #include "vorlagen/vorlagen_dialog.h"
 
 #include "basis/json.h"
+#include "db/zeilen.h"
 #include "vorlagen/laufbericht.h"
 #include "vorlagenlauf/vorlagenlauf.h"
 
@@ -17,6 +18,18 @@
 namespace vorlagen {
 
 using basis::Json;
+
+void VorlagenDialog::_lauf_offene_merken(const QString& domain) {
+    Auffrischung auffrischung(*this);  // both lists from one read
+    Laufoffene stand;
+    stand.domain = domain;
+    for (const db::Zeile& q : _zielartikel(domain, false, true)) stand.offen[db::ganz_oder(q, u"id")] = false;
+    for (const db::Zeile& q : _zielartikel(domain, true, true)) {
+        stand.offen[db::ganz_oder(q, u"id")] = true;
+        ++stand.anzahl;
+    }
+    _lauf_offene = std::move(stand);
+}
 
 void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
     if (!_lauf_live) return;  // a record after the run's end changes nothing
@@ -70,9 +83,20 @@ void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
         }
     }
 
-    // The retailer's "zu prüfen" cell: one read of the shop's sources and fields.
+    // The retailer's "zu prüfen" cell: the open sources read at the start, with only this
+    // result's article read again.
     if (domain && !domain->isEmpty()) {
-        const std::size_t offen = _zielartikel(*domain, true, true).size();
+        if (!_lauf_offene || _lauf_offene->domain != *domain) _lauf_offene_merken(*domain);
+        const qint64 id = json_ganz(ergebnis, "artikel_id");
+        const auto it = _lauf_offene->offen.find(id);
+        if (it != _lauf_offene->offen.end()) {
+            const std::optional<db::Zeile> artikel = db.artikel(id);
+            const bool offen = artikel && db.artikel_einrichtung_offen(*artikel);
+            _lauf_offene->anzahl += (offen ? 1 : 0) - (it->second ? 1 : 0);
+            it->second = offen;
+            if (!artikel) _lauf_offene->offen.erase(it);
+        }
+        const qint64 offen = _lauf_offene->anzahl;
         for (int r = 0; r < tabelle->rowCount(); ++r) {
             const QTableWidgetItem* zelle = tabelle->item(r, 0);
             if (!zelle || zelle->data(Qt::UserRole).toString() != *domain) continue;

@@ -54,6 +54,7 @@ void VorlagenDialog::_lauf_starten(const QString& domain, const std::vector<db::
     // Read before locking: nothing after the lock may fail and leave the dialog locked
     // without a run. An unreadable setting takes its default.
     const Laufzeiten zeiten = laufzeiten_lesen(db, pause_kappen);
+    _lauf_offene_merken(domain);
 
     _sperren(true);
     balken->setVisible(true);

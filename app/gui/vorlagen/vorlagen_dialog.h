@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -243,6 +244,16 @@ public:
 
     // The live counters of the running run (null before the first start and while idle).
     std::optional<basis::Json> _lauf_live;
+    // The set-up state of the run's retailer's sources, read once at the start of a run; each
+    // result re-reads only its own article, so a run does not read the whole retailer after
+    // every article.
+    void _lauf_offene_merken(const QString& domain);
+    struct Laufoffene {
+        QString domain;
+        std::map<qint64, bool> offen;  // source id -> still open
+        qint64 anzahl = 0;
+    };
+    std::optional<Laufoffene> _lauf_offene;
 
 private:
     // The one start sequence of every run: lock, bar, counters, the run itself.
