@@ -306,7 +306,7 @@ private slots:
         d->schnell_uebertragen();
         // By fields only the source without a selector is open.
         QCOMPARE(f.antworten.gefragt().last().knoepfe,
-                 (QStringList{s("Nur die 1 noch nicht eingerichteten"), s("Alle 3 – auch eingerichtete"), s("Abbrechen")}));
+                 (QStringList{s("Nur den noch nicht eingerichteten"), s("Alle 3 – auch eingerichtete"), s("Abbrechen")}));
         int kopiert = 0;
         for (qint64 id : {f.offen, f.eingerichtet, f.geprueft})
             if (f.vorlage_name(id) == s("Staffelpreis")) ++kopiert;
