@@ -9,6 +9,7 @@
 #include <QLabel>
 
 using sprache::t;
+using sprache::t_n;
 
 namespace vorlagen {
 
@@ -34,8 +35,9 @@ void VorlagenDialog::schnell_uebertragen() {
     int knopf_offen = -1, knopf_alle = -1;
     if (!offene.empty()) {
         knopf_offen = static_cast<int>(m.eigene_knoepfe.size());
-        m.eigene_knoepfe.push_back({t("Nur die {n} noch nicht eingerichteten", {{u"n", QString::number(offene.size())}}),
-                                    QMessageBox::AcceptRole});
+        m.eigene_knoepfe.push_back(
+            {t_n("Nur den noch nicht eingerichteten", "Nur die {n} noch nicht eingerichteten", offene.size()),
+             QMessageBox::AcceptRole});
     }
     if (!alle.empty()) {
         knopf_alle = static_cast<int>(m.eigene_knoepfe.size());
