@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,19 @@ basis::Json auftrag(const basis::Json& varianten, const std::map<QString, QStrin
 basis::Json bewerten(const basis::Json& varianten, const std::map<QString, QString>& bestes,
                      const std::map<QString, basis::Json>& treffer, const basis::Json& formbasis,
                      const QString& vorlage_name);
+
+// The choice among the evaluation records: assign `beste`, hand the article to automatic
+// price finding, or close it without a variant. `bekannt`: decided on a stored variant in
+// a discovery run before price finding was tried.
+struct Wahl {
+    enum Ausgang { zuweisen, automatisch, ohne };
+    Ausgang ausgang = ohne;
+    basis::Json beste;
+    bool bekannt = false;
+};
+Wahl waehlen(const basis::Json& bewertung, bool entdecken, bool auto_versucht);
+// The reason text of an assigned variant (without learning messages).
+QString zuweisungsgrund(const basis::Json& beste);
 
 // The run summary from the result records and the run's counters.
 basis::Json zusammenfassung(const QString& domain, const basis::Json& ergebnisse,
@@ -158,6 +172,8 @@ signals:
 private:
     using Lernschluessel = std::tuple<QString, QString, QString>;
 
+    // Runs one step under the program's guard; an error there ends the run (once).
+    void _schritt(const char* ort, const std::function<void()>& arbeit);
     const db::Zeile& _aktuell() const;
     bool _aktiv() const;  // not cancelled and an article under way
 
@@ -227,6 +243,7 @@ private:
     int ladestarts_ = 0;
     bool laden_angefordert_ = false;
     bool fertig_gesendet_ = false;
+    bool gestartet_ = false;
 
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;
