@@ -328,6 +328,7 @@ private slots:
         emit l->fertig(summe(Json::array()));
         const QString danach = dlg->status->text();
         emit l->artikel_fertig(ergebnis(a2, "A2", "einzel"));
+        emit l->fortschritt(3, 3, s("3 von 3 geprüft"));
         QCOMPARE(dlg->status->text(), danach);
     }
 

@@ -188,6 +188,7 @@ void VorlagenDialog::_problem_mit_vorlage_pruefen(const QString& domain, const Q
 }
 
 void VorlagenDialog::_fortschritt(int erledigt, int /*gesamt*/, const QString& text) {
+    if (!lauf) return;  // a late report must not overwrite the run's summary
     balken->setValue(erledigt);
     // Once the first result is counted, the status line belongs to the live view.
     if (!_lauf_live || json_ganz(*_lauf_live, "geprueft") == 0) status->setText(text);
