@@ -153,6 +153,27 @@ private slots:
         QCOMPARE(antworten->gefragt().size(), 1);
     }
 
+    // A retailer paused by the account protection: the run stops at the first article, the
+    // warning names the reason, and the unvisited article stays where it was.
+    void blockierter_haendler() {
+        QVERIFY(kontoschutz::instanz().sperre_melden(s(HOST), s("Captcha erkannt")));
+        antworten->knopf(QMessageBox::Ok);
+        QVERIFY(dlg->shop_waehlen(s("vorlagen-lauf.test")));
+        antworten->knopf_nummer(0);
+        dlg->pruefend_uebertragen();
+        // The pause is known before the first load: the run ends inside its start.
+        QVERIFY(!dlg->lauf);
+        QCOMPARE(antworten->gefragt().size(), 2);
+        const auto& warnung = antworten->gefragt().last();
+        QCOMPARE(warnung.titel, s("Händler muss erneut eingerichtet werden"));
+        QVERIFY(warnung.text.contains(s("\n\nDer Lauf wurde beim ersten eindeutigen Zugriffsproblem angehalten")));
+        QVERIFY2(dlg->status->text().startsWith(s("Bei 0 von 1 Artikeln")), qPrintable(dlg->status->text()));
+        QVERIFY2(dlg->status->text().contains(s(" · angehalten: ")) && dlg->status->text().contains(s("Captcha erkannt")),
+                 qPrintable(dlg->status->text()));
+        QCOMPARE(dlg->_problem_ids(false), QList<qint64>{erster});
+        QVERIFY(dlg->btn_auto->isEnabled());
+    }
+
     // A double click on a listed article during a run opens nothing and keeps the dialog.
     void doppelklick_im_lauf() {
         dlg->show();
