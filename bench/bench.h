@@ -154,6 +154,10 @@ void marktsuche_profile(Messlauf& lauf);
 // (marktsuche_uebernehmen.cpp).
 void marktsuche_uebernehmen(Messlauf& lauf);
 
+// A checking template run over 12 pages of one local retailer in three layouts
+// (vorlagenlauf.cpp).
+void vorlagenlauf(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 
