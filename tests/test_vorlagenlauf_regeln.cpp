@@ -406,6 +406,65 @@ private slots:
         QCOMPARE(lauf.nachfassen_ms, 0);
     }
 
+    // A path shown on two different articles is written into every variant's fields of its
+    // kind, once; the same article twice, or a third article, adds nothing.
+    void lernen() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const QString domain = s("lern-shop.test");
+        datenbank.variante_speichern(domain, s("Eins"), Json::array({feld("Preis", true, ".p", Json(R"([".alt"])")),
+                                                                    feld("Bezeichnung", false, "h1")}));
+        datenbank.variante_speichern(domain, s("Zwei"), Json::array({feld("Preis", true, ".q")}));
+        datenbank.variante_speichern(domain, s("Drei"), Json::array({feld("Bezeichnung", false, "h2")}));
+        std::vector<db::Zeile> artikel;
+        for (const char* nr : {"1", "2", "3"}) {
+            db::Datenbank::NeuerArtikel neu;
+            neu.eigene_nummer = s(nr);
+            neu.url = s("https://www.lern-shop.test/") + s(nr);
+            artikel.push_back(*datenbank.artikel(datenbank.artikel_anlegen(neu)));
+        }
+        Vorlagenlauf lauf(datenbank, domain, artikel, datenbank.varianten(domain));
+        const Json hit = j(R"({"selektor": "div", "varianten": ["[itemprop=price]", ".p"], "text": "1,99 €"})");
+        QCOMPARE(lauf._lernweg_bestaetigen(s("preis"), hit), QString());
+        QCOMPARE(lauf._lernweg_bestaetigen(s("preis"), hit), QString());
+        // The run remembers up to four paths, best first.
+        QCOMPARE(lauf._sitzungswege[s("preis")], (QStringList{s("[itemprop=price]"), s(".p"), s("div")}));
+        lauf.index = 1;
+        QCOMPARE(lauf._lernweg_bestaetigen(s("preis"), hit),
+                 s("neuen preis-Aufbau nach 2 Artikeln dauerhaft in 2 Vorlage(n) ergänzt"));
+        QCOMPARE(lauf._optimierte_vorlagen, (std::set<QString>{s("Eins"), s("Zwei")}));
+        for (const Json& v : datenbank.varianten(domain)) {
+            const QString name = QString::fromStdString(v["name"].get<std::string>());
+            if (name == s("Drei")) continue;
+            const Json& preis = v["felder"][0];
+            QCOMPARE(QString::fromStdString(preis["selektor_alt"][0].get<std::string>()), s("[itemprop=price]"));
+        }
+        // Variants come by name: Drei, Eins, Zwei. The run's own copy reads with the new path.
+        QCOMPARE(lauf.varianten[1]["felder"][0]["selektor_alt"], j(R"(["[itemprop=price]", ".alt"])"));
+        lauf.index = 2;
+        QCOMPARE(lauf._lernweg_bestaetigen(s("preis"), hit), QString());
+
+        // A path every variant holds already is confirmed without saving; tied to one variant.
+        const Json h1 = j(R"({"selektor": "h1"})");
+        lauf.index = 0;
+        QCOMPARE(lauf._lernweg_bestaetigen(s("bezeichnung"), h1, s("Eins")), QString());
+        lauf.index = 1;
+        QCOMPARE(lauf._lernweg_bestaetigen(s("bezeichnung"), h1, s("Eins")), QString());
+        QCOMPARE(lauf._optimierte_vorlagen.size(), std::size_t(2));
+
+        // An exact hit teaches through a run path only, and a price only with a number.
+        lauf._treffer = {{s("2:0"), j(R"({"selektor": "[itemprop=price]", "text": "ab Lager"})")}};
+        lauf.index = 0;
+        QCOMPARE(lauf._aus_exaktem_treffer_lernen(lauf.varianten[2], 2), QString());
+        lauf._treffer = {{s("0:0"), j(R"({"selektor": "h2.neu", "text": "Teebecher"})")}};
+        lauf._sitzungswege[s("bezeichnung")] << s("h2.neu");
+        QCOMPARE(lauf._aus_exaktem_treffer_lernen(lauf.varianten[0], 0), QString());
+        lauf.index = 2;
+        QCOMPARE(lauf._aus_exaktem_treffer_lernen(lauf.varianten[0], 0),
+                 s("neuen bezeichnung-Aufbau nach 2 Artikeln dauerhaft in 1 Vorlage(n) ergänzt"));
+        QVERIFY(lauf._optimierte_vorlagen.count(s("Drei")));
+    }
+
     // Nothing to check: the summary of zeros comes at once, once, and no page is made.
     void nichts_zu_pruefen() {
         testbib::Datenordner ordner;

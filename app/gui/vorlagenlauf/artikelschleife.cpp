@@ -13,6 +13,7 @@
 #include "sprache/sprache.h"
 
 #include <QPointer>
+#include <QWebEngineLoadingInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -42,11 +43,24 @@ browser::BrowserSeite* Vorlagenlauf::_seite_fuer(const QString& profilname) {
     // Nobody watches the run's pages: a page's own dialog must not stop the run.
     neu->stumm_setzen(true);
     QPointer<QWebEnginePage> p(neu);
-    connect(neu, &QWebEnginePage::loadStarted, this, [this, p] {
-        if (p) _schritt("Vorlagenlauf._geladen_gestartet", [&] { _geladen_gestartet(p); });
-    });
-    connect(neu, &QWebEnginePage::loadFinished, this, [this, p](bool erfolg) {
-        if (p) _schritt("Vorlagenlauf._geladen", [&] { _geladen(p, erfolg); });
+    // A load's start and end as the engine reports them. A load the run stopped itself
+    // (time-out, cancel) or that a newer navigation replaced reports "stopped": such a
+    // report belongs to no article and is dropped here.
+    connect(neu, &QWebEnginePage::loadingChanged, this, [this, p](const QWebEngineLoadingInfo& info) {
+        if (!p) return;
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            _schritt("Vorlagenlauf._geladen_gestartet", [&] { _geladen_gestartet(p); });
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            _schritt("Vorlagenlauf._geladen", [&] { _geladen(p, true); });
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            _schritt("Vorlagenlauf._geladen", [&] { _geladen(p, false); });
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            break;
+        }
     });
     if (it == _seiten.end()) seitenfolge_.push_back(name);
     _seiten[name] = neu;

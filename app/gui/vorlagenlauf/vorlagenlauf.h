@@ -164,6 +164,18 @@ public:
     int _vorpruefung_vorsprung = 0;
     std::map<QString, QStringList> _sitzungswege;
 
+    // Path learning, also called by automatic price finding. `_lernweg_bestaetigen` counts
+    // the current article (`index`) as evidence for the hit's best path and writes the path
+    // into the templates once two articles have shown it; it returns the learning message.
+    QString _sitzungsweg_merken(const QString& art, const basis::Json& treffer);
+    QString _lernweg_bestaetigen(const QString& art, const basis::Json& treffer, const QString& variantenname = {});
+    QString _aus_exaktem_treffer_lernen(const basis::Json& variante, int varianten_nummer);
+
+    // The current article's reading: best text and hit per field key, and its stored fields.
+    std::map<QString, QString> _bestes;
+    std::map<QString, basis::Json> _treffer;
+    basis::Json _formbasis = basis::Json::array();
+
 signals:
     void fortschritt(int erledigt, int gesamt, const QString& text);
     void artikel_fertig(const basis::Json& ergebnis);
@@ -197,11 +209,6 @@ private:
     void _automatisch_suchen();
     void _automatisch_entschieden(quint64 marke);
 
-    // Path learning.
-    QString _sitzungsweg_merken(const QString& art, const basis::Json& treffer);
-    QString _lernweg_bestaetigen(const QString& art, const basis::Json& treffer, const QString& variantenname = {});
-    QString _aus_exaktem_treffer_lernen(const basis::Json& variante, int varianten_nummer);
-
     // Completion.
     void _abschliessen(const QString& variantenname, const QString& grund, bool vollstaendig = false,
                        bool automatisch = false, bool weiter = true, bool preis_fehlt = false, bool gelernt = false,
@@ -217,8 +224,6 @@ private:
     QString _ladeadresse;
 
     // Per article.
-    std::map<QString, QString> _bestes;
-    std::map<QString, basis::Json> _treffer;
     qint64 lesestart_ms_ = 0;  // program clock at the article's first reading
     int _runde = 0;
     int _gnadenrunden = 0;
@@ -226,7 +231,6 @@ private:
     bool _auto_laeuft = false;
     bool _auto_versucht = false;
     bool pruefung_begonnen_ = false;
-    basis::Json _formbasis = basis::Json::array();
     QStringList schluessel_;  // the field keys of the current read job
 
     std::map<Lernschluessel, std::set<qint64>> _lernbelege;

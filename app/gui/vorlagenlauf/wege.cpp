@@ -122,7 +122,7 @@ QString Vorlagenlauf::_sitzungsweg_merken(const QString& art, const Json& treffe
 
 QString Vorlagenlauf::_lernweg_bestaetigen(const QString& art, const Json& treffer, const QString& variantenname) {
     const QString weg = _sitzungsweg_merken(art, treffer);
-    if (weg.isEmpty()) return QString();
+    if (weg.isEmpty() || index < 0 || index >= int(artikel.size())) return QString();
     const Lernschluessel schluessel{variantenname, art, weg};
     std::set<qint64>& belege = _lernbelege[schluessel];
     belege.insert(zeile_id(_aktuell()));
