@@ -232,6 +232,19 @@ private slots:
         QVERIFY(dlg->shop_waehlen(s("shop-b.test")));
         dlg->pruefend_uebertragen();
         QCOMPARE(antworten->gefragt().size(), 0);
+        // Templates without sources: the transfer's box offers only "Abbrechen", detection
+        // asks nothing.
+        db->variante_speichern(s("shop-c.test"), s("einzel"), preisfeld(".preis"), s("einzel"));
+        dlg->tabelle_laden();
+        QVERIFY(dlg->shop_waehlen(s("shop-c.test")));
+        dlg->automatisch_erkennen();
+        QCOMPARE(antworten->gefragt().size(), 0);
+        dlg->pruefend_uebertragen();
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt()[0].knoepfe, QStringList{s("Abbrechen")});
+        QCOMPARE(antworten->gefragt()[0].vorgabe_knopf, -1);
+        QVERIFY(!laufobjekt());
+        QVERIFY(dlg->shop_waehlen(s("shop-b.test")));
         // Automatic detection runs without templates, with discovery.
         antworten->knopf_nummer(0);
         dlg->automatisch_erkennen();
