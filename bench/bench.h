@@ -154,6 +154,14 @@ void marktsuche_profile(Messlauf& lauf);
 // (marktsuche_uebernehmen.cpp).
 void marktsuche_uebernehmen(Messlauf& lauf);
 
+// A checking template run over 12 pages of one local retailer in three layouts
+// (vorlagenlauf.cpp).
+void vorlagenlauf(Messlauf& lauf);
+
+// One result of a template run through the template manager's live view, for the retailer
+// with most sources (vorlagen_live.cpp).
+void vorlagen_live_fertig(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

@@ -404,6 +404,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("shopliste_fuellen"), shopliste_fuellen},
         {QStringLiteral("marktsuche_profile"), marktsuche_profile},
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
+        {QStringLiteral("vorlagenlauf"), vorlagenlauf},
+        {QStringLiteral("vorlagen_live_fertig"), vorlagen_live_fertig},
     };
     return tabelle;
 }

@@ -260,6 +260,7 @@ private slots:
     void uebertragen() {
         QFETCH(int, knopf);
         QFETCH(int, geschrieben);
+        const testbib::Erreichbar weg(wege::Ziel::preisstelle, false);
         Stand st;
         // One variant already; the second source is bound to it, the third has no price location.
         st.datenbank->variante_speichern(s("shop.test"), s("Einzelpreis"), EINZEL);

@@ -71,7 +71,7 @@ void Hauptfenster::_zuverlaessigkeit_reparieren(const QString& aktion, const QSt
     }
     // The step runs on whatever retailer is selected, found or not.
     if (aktion == QLatin1String("preisstelle"))
-        offen_->vorlagen_verwalten(domain);
+        shopbefehle_->vorlagen_verwalten(domain);
     else if (aktion == QLatin1String("suche"))
         haendlerseite_->shopsuchvorlage_bearbeiten();
     else

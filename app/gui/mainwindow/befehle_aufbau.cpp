@@ -14,6 +14,7 @@
 #include "markt_onboarding/markt_onboarding.h"
 #include "marktsuche/marktsuche_dialog.h"
 #include "pruefmatrix/pruefmatrix.h"
+#include "picker/beschriftung.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "shopbefehle/shopbefehle.h"
 
@@ -46,6 +47,18 @@ void Hauptfenster::_abschnitt_befehle() {
     s.profilstand_verwerfen = [this] {
         if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
     };
+    s.schritt_merken = [this](const QString& beschreibung) {
+        return schrittbefehle_->_schritt_merken(beschreibung, std::nullopt, true, true);
+    };
+    s.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_abschliessen(e); };
+    s.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
+    s.detail_anzeigen = [this] {
+        if (detail_) detail_->detail_anzeigen();
+    };
+    s.haendlerquelle_bearbeiten = [this](qint64 artikel_id, QDialog* dialog_parent) {
+        return befehle_->haendlerquelle_bearbeiten(artikel_id, dialog_parent);
+    };
+    s.beschriftung = [](const QString& text, const QString& rolle) { return picker::beschriftung(text, rolle); };
     shopbefehle_ = new shopbefehle::Shopbefehle(*db, std::move(s), this);
 
     pruefmatrix::Pruefmatrix::Anbindung p;
@@ -71,7 +84,7 @@ void Hauptfenster::_abschnitt_befehle() {
         if (detail_) detail_->detail_anzeigen();
     };
     d.schritte_anzeigen = [this] { schritte_anzeigen(); };
-    d.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
+    d.vorlagen_verwalten = [this](const QString& domain) { shopbefehle_->vorlagen_verwalten(domain); };
     d.shopliste_nach_artikelaenderung = [this](const QString& url) {
         if (haendlerseite_) haendlerseite_->_shopliste_nach_artikelaenderung(url);
     };

@@ -54,7 +54,7 @@ QTableWidget* Hauptfenster::_shopseite_bauen() {
     a.shop_oeffnen = [this] {
         if (shopbefehle_) shopbefehle_->shop_oeffnen();
     };
-    a.vorlagen_verwalten = [this](const QString& domain) { offen_->vorlagen_verwalten(domain); };
+    a.vorlagen_verwalten = [this](const QString& domain) { shopbefehle_->vorlagen_verwalten(domain); };
     a.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
     a.tabelle_laden = [this] { tabelle_laden(); };
     a.onboarding_oeffnen = [this](const QString& land) { return markt_onboarding::oeffnen(this, *db, land, dunkel_); };

@@ -2,6 +2,8 @@
 // The main window's commands around the shop browser window: one work window per browser
 // profile, and what the window reloads after one has finished.
 
+#include "rueckgaengig/schrittverlauf.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QTableWidget;
 class QWidget;
 
@@ -56,6 +59,16 @@ public:
         // The ribbon's refresh, and the retailer page's profile-state memo.
         std::function<void()> band_zustand;
         std::function<void()> profilstand_verwerfen;
+        // The template manager's undo step over all sources and templates, the detail pane's
+        // refresh, and the article editor for one source (modal inside `dialog_parent`, or as
+        // a work window without one).
+        std::function<rueckgaengig::Eintrag(const QString& beschreibung)> schritt_merken;
+        std::function<void(const rueckgaengig::Eintrag&)> schritt_abschliessen;
+        std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
+        std::function<void()> detail_anzeigen;
+        std::function<bool(qint64 artikel_id, QDialog* dialog_parent)> haendlerquelle_bearbeiten;
+        // Label factory of the template manager (text, style role).
+        std::function<QLabel*(const QString& text, const QString& rolle)> beschriftung;
     };
 
     Shopbefehle(db::Datenbank& datenbank, Anbindung anbindung, QObject* eltern = nullptr);
@@ -78,6 +91,11 @@ public:
     // has closed, the browser unit gets the current folder map and, after a change, the views
     // are refreshed.
     void maerkte_verwalten();
+    // Opens the template manager modally, at `domain` when one is given, as one undo step that
+    // is kept only when the manager changed something; afterwards opens the article it was
+    // left for in the editor.
+    void vorlagen_verwalten(const QString& domain = QString());
+
     // The open market profiles dialog, null when none.
     QDialog* maerkte_dialog() const { return maerkte_dialog_; }
 

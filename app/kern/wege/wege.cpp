@@ -13,7 +13,7 @@ constexpr std::size_t ANZAHL = 3;
 // the rest as not available when their buttons are pressed.
 constexpr std::array<bool, ANZAHL> GEBAUT{{
     false,  // einstellungen
-    false,  // preisstelle
+    true,   // preisstelle
     false,  // haendler_oeffnen
 }};
 

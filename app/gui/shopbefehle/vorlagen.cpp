@@ -1,0 +1,48 @@
+// The main window's template command: the template manager as one undo step.
+#include "shopbefehle/shopbefehle.h"
+
+#include "sprache/sprache.h"
+#include "vorlagen/vorlagen_dialog.h"
+
+#include <QPointer>
+
+using sprache::t;
+
+namespace shopbefehle {
+
+void Shopbefehle::vorlagen_verwalten(const QString& domain) {
+    std::optional<rueckgaengig::Eintrag> schritt;
+    if (a_.schritt_merken) schritt = a_.schritt_merken(t("Änderungen an Shop-Vorlagen"));
+    bool geaendert = false;
+    std::optional<qint64> oeffnen;
+    try {
+        vorlagen::Vorlagendienste dienste;
+        dienste.beschriftung = a_.beschriftung;
+        dienste.bearbeiten = a_.haendlerquelle_bearbeiten;
+        QPointer<vorlagen::VorlagenDialog> dialog = new vorlagen::VorlagenDialog(db_, a_.eltern, std::move(dienste));
+        if (!domain.isEmpty()) dialog->shop_waehlen(domain);
+        dialog->exec();
+        if (dialog) {
+            geaendert = dialog->geaendert;
+            oeffnen = dialog->artikel_oeffnen_id;
+            delete dialog;
+        }
+    } catch (...) {
+        // A manager that failed to open changed nothing the step could name.
+        if (schritt && a_.schritt_verwerfen) a_.schritt_verwerfen(*schritt);
+        throw;
+    }
+    if (geaendert) {
+        if (schritt && a_.schritt_abschliessen) a_.schritt_abschliessen(*schritt);
+        if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
+        if (a_.tabelle_laden) a_.tabelle_laden();
+        if (a_.detail_anzeigen) a_.detail_anzeigen();
+        if (a_.meldung) a_.meldung(t("Vorlagen aktualisiert."));
+    } else if (schritt && a_.schritt_verwerfen) {
+        a_.schritt_verwerfen(*schritt);
+    }
+    // Opened without a dialog parent: a work window of its own once the manager is gone.
+    if (oeffnen && a_.haendlerquelle_bearbeiten) a_.haendlerquelle_bearbeiten(*oeffnen, nullptr);
+}
+
+}  // namespace shopbefehle

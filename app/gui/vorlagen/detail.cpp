@@ -1,0 +1,177 @@
+// The chosen shop's templates and the chosen template's origin and fields.
+#include "vorlagen/vorlagen_dialog.h"
+
+#include "sprache/sprache.h"
+#include "theme/tooltip.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+using sprache::t;
+
+namespace vorlagen {
+
+namespace {
+
+QString feldtext(const basis::Json& satz, std::string_view schluessel) {
+    return basis::json_feld_text(satz, schluessel);
+}
+
+}  // namespace
+
+void VorlagenDialog::_variante_setzen(QListWidgetItem* eintrag, const basis::Json& variante) {
+    eintrag->setData(Qt::UserRole, basis::json_qtext(variante, basis::JsonStil::kompakt));
+}
+
+std::optional<basis::Json> VorlagenDialog::_variante_von(const QListWidgetItem* eintrag) {
+    if (!eintrag) return std::nullopt;
+    const QString text = eintrag->data(Qt::UserRole).toString();
+    if (text.isEmpty()) return std::nullopt;
+    auto wert = basis::json_versuchen(text.toStdString());
+    if (!wert || !wert->is_object()) return std::nullopt;
+    return wert;
+}
+
+QString VorlagenDialog::_vorlagen_text(const basis::Json& variante) {
+    const qint64 felder = variante.contains("felder") && variante["felder"].is_array()
+                              ? static_cast<qint64>(variante["felder"].size())
+                              : 0;
+    const qint64 artikel = variante.value("artikel", qint64(0));
+    QString text = feldtext(variante, "name") + QStringLiteral("   ·   ") + QString::number(felder) +
+                   QStringLiteral(" Felder");
+    if (artikel != 0) text += QStringLiteral("   ·   ") + QString::number(artikel) + QStringLiteral(" Artikel");
+    return text;
+}
+
+std::optional<basis::Json> VorlagenDialog::_gewaehlte_variante() const {
+    return _variante_von(vorlagenliste->currentItem());
+}
+
+void VorlagenDialog::_shop_gewechselt() {
+    Auffrischung auffrischung(*this);
+    const QString domain = _gewaehlte_domain().value_or(QString());
+
+    if (domain.isEmpty())
+        _problem_ergebnisse_laden(QString(), basis::Json::array(), false);
+    else if (domain != _problem_domain)
+        _problem_ergebnisse_laden(domain, _problem_fuer_domain(domain), false);
+
+    basis::Json varianten = domain.isEmpty() ? basis::Json::array() : db.varianten(domain);
+    {
+        QSignalBlocker sperre(vorlagenliste);
+        vorlagenliste->clear();
+        for (const auto& variante : varianten) {
+            auto* eintrag = new QListWidgetItem(_vorlagen_text(variante));
+            _variante_setzen(eintrag, variante);
+            eintrag->setToolTip(theme::fremdtext_tooltip(art_text(feldtext(variante, "art"))));
+            vorlagenliste->addItem(eintrag);
+        }
+    }
+    const qint64 anzahl = static_cast<qint64>(varianten.size());
+    vorlagen_kopf->setText(anzahl ? QStringLiteral("Vorlagen dieses Shops (") + QString::number(anzahl) +
+                                        QStringLiteral(")")
+                                  : t("Vorlagen dieses Shops"));
+    if (anzahl)
+        vorlagenliste->setCurrentRow(0);
+    else
+        _vorlage_gewechselt();
+
+    const bool gewaehlt = !domain.isEmpty();
+    const bool frei = !lauf;
+    btn_neu_aus_artikel->setEnabled(frei && gewaehlt);
+    btn_auto->setEnabled(frei && gewaehlt);
+    btn_pruefend->setEnabled(frei && gewaehlt && anzahl > 0);
+    btn_zusammenfuehren->setEnabled(frei && gewaehlt && !db.varianten_zusammenfuehrungsplan(domain).empty());
+
+    if (!gewaehlt) {
+        status->setText(t("Einen Shop in der Liste auswählen."));
+    } else if (anzahl) {
+        const basis::Json ueber = db.domain_uebersicht(domain);
+        const auto offen = _zielartikel(domain, true, true).size();
+        status->setText(domain + QStringLiteral(": ") + QString::number(ueber.value("gesamt", qint64(0))) +
+                        QStringLiteral(" Artikel, davon ") + QString::number(offen) +
+                        QStringLiteral(" noch nicht erfolgreich geprüft. ") + QString::number(anzahl) +
+                        QStringLiteral(" Vorlage") + (anzahl != 1 ? QStringLiteral("n") : QString()) +
+                        QStringLiteral(" hinterlegt."));
+    } else {
+        status->setText(QStringLiteral("Für ") + domain +
+                        QStringLiteral(" gibt es noch keine Vorlage. Einen Artikel dieses Shops einrichten und "
+                                       "speichern – oder hier eine aus einem bereits eingerichteten Artikel holen."));
+    }
+}
+
+void VorlagenDialog::_vorlage_gewechselt() {
+    Auffrischung auffrischung(*this);
+    const std::optional<basis::Json> variante = _gewaehlte_variante();
+    for (auto* k : {btn_umbenennen, btn_loeschen, btn_schnell}) k->setEnabled(variante.has_value() && !lauf);
+    if (!variante) {
+        herkunft->setTextFormat(Qt::PlainText);
+        herkunft->setText(t("Keine Vorlage ausgewählt."));
+        feldtabelle->setRowCount(0);
+        _artikellisten_laden(std::nullopt);
+        return;
+    }
+
+    // The origin is shown as rich text: every stored value in it is escaped.
+    auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+    const QString art = feldtext(*variante, "art");
+    const QString nr = feldtext(*variante, "herkunft_nr");
+    const QString url = feldtext(*variante, "herkunft_url");
+    const QString angelegt = feldtext(*variante, "angelegt_am");
+    const QString geaendert_am = feldtext(*variante, "geaendert_am");
+    const qint64 artikel = variante->value("artikel", qint64(0));
+    QStringList zeilen;
+    zeilen << QStringLiteral("<b>") + esc(feldtext(*variante, "name")) + QStringLiteral("</b> – ") + esc(art_text(art));
+    if (!nr.isEmpty()) zeilen << QStringLiteral("Angelegt anhand von Artikel <b>") + esc(nr) + QStringLiteral("</b>");
+    if (!url.isEmpty()) zeilen << QStringLiteral("<span>") + esc(url) + QStringLiteral("</span>");
+    zeilen << QStringLiteral("Zuletzt geändert: ") + esc(_zeitpunkt(geaendert_am));
+    if (!angelegt.isEmpty() && angelegt != geaendert_am)
+        zeilen << QStringLiteral("Angelegt: ") + esc(_zeitpunkt(angelegt));
+    zeilen << QStringLiteral("Benutzt von ") + QString::number(artikel) + QStringLiteral(" Artikel") +
+                  (artikel != 1 ? QStringLiteral("n") : QString());
+    herkunft->setTextFormat(Qt::RichText);
+    herkunft->setText(zeilen.join(QStringLiteral("<br>")));
+
+    const basis::Json felder =
+        variante->contains("felder") && (*variante)["felder"].is_array() ? (*variante)["felder"] : basis::Json::array();
+    feldtabelle->setRowCount(static_cast<int>(felder.size()));
+    int r = 0;
+    for (const auto& feld : felder) {
+        const QString selektor = feldtext(feld, "selektor");
+        QStringList ausweich;
+        if (feld.contains("selektor_alt") && feld["selektor_alt"].is_array())
+            for (const auto& a : feld["selektor_alt"]) ausweich << basis::json_wert_text(a, basis::JsonStil::kompakt);
+        QString quelle, tip;
+        if (selektor.startsWith(QLatin1Char('@'))) {
+            quelle = QStringLiteral("aus den Produktdaten des Shops");
+            tip = QStringLiteral("Der Shop liefert diesen Wert maschinenlesbar mit (schema.org).\nDiese Quelle geht "
+                                 "auch dann nicht kaputt, wenn der Shop sein Aussehen ändert.");
+        } else if (!selektor.isEmpty()) {
+            quelle = QStringLiteral("von einer markierten Stelle der Seite");
+            tip = QStringLiteral("Gespeicherte Stelle:\n  ") + selektor;
+            if (!ausweich.isEmpty())
+                tip += QStringLiteral("\n\nAusweichwege, falls sich das Layout ändert:\n  ") +
+                       ausweich.join(QStringLiteral("\n  "));
+        } else {
+            quelle = QStringLiteral("— noch nicht festgelegt —");
+            tip = QStringLiteral("Dieses Feld wird bei der Abfrage übersprungen.");
+        }
+        const bool preis = feld.contains("ist_preis") && basis::json_wahr(feld["ist_preis"]);
+        feldtabelle->setItem(r, 0, new QTableWidgetItem(feldtext(feld, "name")));
+        feldtabelle->setItem(r, 1, new QTableWidgetItem(preis ? QStringLiteral("ja") : QStringLiteral("nein")));
+        auto* zelle = new QTableWidgetItem(quelle);
+        // Selectors are outside text: shown literally.
+        zelle->setToolTip(theme::fremdtext_tooltip(tip));
+        feldtabelle->setItem(r, 2, zelle);
+        ++r;
+    }
+    feldtabelle->resizeColumnsToContents();
+    feldtabelle->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    _artikellisten_laden(variante);
+}
+
+}  // namespace vorlagen

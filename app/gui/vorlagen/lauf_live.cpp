@@ -1,0 +1,117 @@
+// Each finished article of a template run, shown at once: counters, bar, template list, the
+// chosen retailer's "zu prüfen" cell, the article lists and the status line.
+#include "vorlagen/vorlagen_dialog.h"
+
+#include "basis/json.h"
+#include "db/zeilen.h"
+#include "vorlagen/laufbericht.h"
+#include "vorlagenlauf/vorlagenlauf.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSet>
+#include <QTableWidget>
+
+#include <map>
+
+namespace vorlagen {
+
+using basis::Json;
+
+void VorlagenDialog::_lauf_offene_merken(const QString& domain) {
+    Auffrischung auffrischung(*this);  // both lists from one read
+    Laufoffene stand;
+    stand.domain = domain;
+    for (const db::Zeile& q : _zielartikel(domain, false, true)) stand.offen[db::ganz_oder(q, u"id")] = false;
+    for (const db::Zeile& q : _zielartikel(domain, true, true)) {
+        stand.offen[db::ganz_oder(q, u"id")] = true;
+        ++stand.anzahl;
+    }
+    _lauf_offene = std::move(stand);
+}
+
+void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
+    if (!_lauf_live) return;  // a record after the run's end changes nothing
+    Json& live = *_lauf_live;
+    live_zaehlen(live, ergebnis);
+    balken->setValue(static_cast<int>(json_ganz(live, "geprueft")));
+
+    const std::optional<QString> domain = _gewaehlte_domain();
+    std::vector<std::pair<QString, Json>> varianten;
+    std::map<QString, std::size_t> stelle;
+    if (domain && !domain->isEmpty()) {
+        for (const Json& v : db.varianten(*domain)) {
+            const QString name = basis::json_feld_text(v, "name");
+            if (stelle.count(name)) continue;
+            stelle[name] = varianten.size();
+            varianten.emplace_back(name, v);
+        }
+    }
+
+    // Fresh texts and records for the listed templates; one deleted meanwhile stays as it was.
+    QSet<QString> gelistet;
+    for (int i = 0; i < vorlagenliste->count(); ++i) {
+        QListWidgetItem* item = vorlagenliste->item(i);
+        const std::optional<Json> daten = _variante_von(item);
+        if (!daten) continue;
+        const QString name = basis::json_feld_text(*daten, "name");
+        gelistet.insert(name);
+        const auto it = stelle.find(name);
+        if (it == stelle.end()) continue;
+        const Json& frisch = varianten[it->second].second;
+        item->setText(_vorlagen_text(frisch));
+        _variante_setzen(item, frisch);
+    }
+    // Templates the run has just saved are appended.
+    for (const auto& [name, v] : varianten) {
+        if (gelistet.contains(name)) continue;
+        auto* item = new QListWidgetItem(_vorlagen_text(v));
+        _variante_setzen(item, v);
+        vorlagenliste->addItem(item);
+        gelistet.insert(name);
+    }
+    // A learnt template comes into view.
+    const QString variante = basis::json_feld_text(ergebnis, "variante");
+    if (gesetzt(ergebnis, "gelernt") && !variante.isEmpty()) {
+        for (int i = 0; i < vorlagenliste->count(); ++i) {
+            QListWidgetItem* item = vorlagenliste->item(i);
+            const std::optional<Json> daten = _variante_von(item);
+            if (!daten || basis::json_feld_text(*daten, "name") != variante) continue;
+            if (vorlagenliste->currentItem() != item) vorlagenliste->setCurrentItem(item);
+            break;
+        }
+    }
+
+    // The retailer's "zu prüfen" cell: the open sources read at the start, with only this
+    // result's article read again.
+    if (domain && !domain->isEmpty()) {
+        if (!_lauf_offene || _lauf_offene->domain != *domain) _lauf_offene_merken(*domain);
+        const qint64 id = json_ganz(ergebnis, "artikel_id");
+        const auto it = _lauf_offene->offen.find(id);
+        if (it != _lauf_offene->offen.end()) {
+            const std::optional<db::Zeile> artikel = db.artikel(id);
+            const bool offen = artikel && db.artikel_einrichtung_offen(*artikel);
+            _lauf_offene->anzahl += (offen ? 1 : 0) - (it->second ? 1 : 0);
+            it->second = offen;
+            if (!artikel) _lauf_offene->offen.erase(it);
+        }
+        const qint64 offen = _lauf_offene->anzahl;
+        for (int r = 0; r < tabelle->rowCount(); ++r) {
+            const QTableWidgetItem* zelle = tabelle->item(r, 0);
+            if (!zelle || zelle->data(Qt::UserRole).toString() != *domain) continue;
+            if (QTableWidgetItem* spalte = tabelle->item(r, 2))
+                spalte->setText(offen ? QString::number(offen) : QStringLiteral("—"));
+            break;
+        }
+    }
+
+    _artikellisten_artikel_aktualisieren(json_ganz(ergebnis, "artikel_id"));
+
+    qint64 neue = 0;
+    if (const auto* l = qobject_cast<const vorlagenlauf::Vorlagenlauf*>(lauf.data()))
+        neue = static_cast<qint64>(l->_neue_vorlagen.size());
+    status->setText(live_statustext(live, neue, ergebnis));
+}
+
+}  // namespace vorlagen
