@@ -328,7 +328,7 @@ private slots:
                                        << QString();
         QTest::newRow("zu viele eintraege")
             << QVariant(s(R"([{"id": "0:0", "ok": true}, {"id": "0:1", "ok": true}, {"id": "x"}, {"id": "y"}])")) << QString();
-        QTest::newRow("riesiger text") << QVariant(s(R"([{"id": "0:0", "ok": true, "text": ")") + QString(5000, u'x') + s(R"("}])"))
+        QTest::newRow("riesiger text") << QVariant(s(R"([{"id": "0:0", "ok": true, "text": ")") + QString(25000, u'x') + s(R"("}])"))
                                        << QString();
     }
     void antwort() {

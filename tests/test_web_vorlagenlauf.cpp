@@ -350,6 +350,27 @@ private slots:
         QCOMPARE(p.enden.size(), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel2.html")), 0);
     }
+
+    // A run deleted while its page loads (its window went) sends nothing more and leaves
+    // nothing behind that could fire.
+    void loeschen_waehrend_laden() {
+        basis::TestUhr uhr;
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/zaeh2.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(s("<html><body><h1 class=\"titel\">Zäh</h1></body></html>"));
+            a.verzoegerung_ms = 800;
+            return a;
+        });
+        varianten_anlegen();
+        const qint64 a = artikel("G-1", SHOP + s("zaeh2.html"));
+        auto* lauf = new Vorlagenlauf(*datenbank, DOMAIN, zeilen({a}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000);
+        Protokoll p;
+        p.verbinden(*lauf);
+        lauf->starten();
+        QVERIFY(testbib::warten_bis([&] { return testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/zaeh2.html")) > 0; }));
+        delete lauf;
+        QVERIFY(!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty() || !p.ergebnisse.isEmpty(); }, 2000));
+        QCOMPARE(uhr.offene(), 0);
+    }
 };
 
 KELVARO_WEBTEST_MAIN(TestWebVorlagenlauf)

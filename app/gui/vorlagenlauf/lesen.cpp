@@ -24,7 +24,7 @@ namespace {
 
 // Bounds for the untrusted answer of the read script.
 constexpr qsizetype MAX_ANTWORT = 4 * 1024 * 1024;
-constexpr qsizetype MAX_TEXT = 4000;
+constexpr qsizetype MAX_TEXT = 20000;
 
 const QString SCROLL_JS = QStringLiteral(
     "(function(){try{window.scrollTo(0,Math.floor((document.body?document.body.scrollHeight:0)*0.6));"
