@@ -307,6 +307,125 @@ private slots:
         QCOMPARE(job[3], j(R"({"id": "1:1", "name": "", "ist_preis": false, "selektor": "", "selektor_alt": ""})"));
     }
 
+    // The read script's answer is untrusted: only records of the job's keys, of the
+    // expected types, in an answer of the expected size.
+    void antwort_data() {
+        QTest::addColumn<QVariant>("roh");
+        QTest::addColumn<QString>("behalten");  // ids of the kept records, joined by ","
+        QTest::newRow("gut") << QVariant(s(R"([{"id": "0:0", "ok": true, "text": "1,99 €", "selektor": ".p"},
+                                              {"id": "0:1", "ok": false}, {"id": "__aktion__", "ok": true}])"))
+                             << s("0:0,0:1");
+        QTest::newRow("kein text") << QVariant() << QString();
+        QTest::newRow("keine zeichenkette") << QVariant(QVariantList{1, 2}) << QString();
+        QTest::newRow("kein json") << QVariant(s("[{")) << QString();
+        QTest::newRow("kein array") << QVariant(s(R"({"id": "0:0", "ok": true})")) << QString();
+        QTest::newRow("fremde und doppelte ids")
+            << QVariant(s(R"([{"id": "9:9", "ok": true, "text": "x"}, {"id": "0:0", "ok": true, "text": "a"},
+                             {"id": "0:0", "ok": true, "text": "laenger"}])"))
+            << s("0:0");
+        QTest::newRow("falsche typen") << QVariant(s(R"([{"id": 0, "ok": true, "text": "x"},
+                                                        {"id": "0:0", "ok": true, "text": 12}, "0:1"])"))
+                                       << QString();
+        QTest::newRow("zu viele eintraege")
+            << QVariant(s(R"([{"id": "0:0", "ok": true}, {"id": "0:1", "ok": true}, {"id": "x"}, {"id": "y"}])")) << QString();
+        QTest::newRow("riesiger text") << QVariant(s(R"([{"id": "0:0", "ok": true, "text": ")") + QString(25000, u'x') + s(R"("}])"))
+                                       << QString();
+    }
+    void antwort() {
+        QFETCH(QVariant, roh);
+        QFETCH(QString, behalten);
+        const Json liste = antwort_pruefen(roh, {s("0:0"), s("0:1")});
+        QStringList ids;
+        for (const Json& e : liste) ids << QString::fromStdString(e["id"].get<std::string>());
+        QCOMPARE(ids.join(u','), behalten);
+        // "ok" that is no true boolean does not count as found.
+        const Json halb = antwort_pruefen(QVariant(s(R"([{"id": "0:0", "ok": "ja", "text": "9,99 €"}])")), {s("0:0")});
+        QCOMPARE(halb[0]["ok"], Json(false));
+    }
+
+    // The longest text seen wins, the earlier of two equally long; a failure never replaces.
+    void zusammenfuehren() {
+        std::map<QString, QString> bestes;
+        std::map<QString, Json> hits;
+        einarbeiten(bestes, hits, j(R"([{"id": "0:0", "ok": true, "text": "12,99 €", "selektor": ".a"},
+                                        {"id": "0:1", "ok": false}])"));
+        einarbeiten(bestes, hits, j(R"([{"id": "0:0", "ok": true, "text": "9,99 €", "selektor": ".b"},
+                                        {"id": "0:1", "ok": false}])"));
+        einarbeiten(bestes, hits, j(R"([{"id": "0:0", "ok": true, "text": "13,99 €", "selektor": ".c"}])"));
+        QCOMPARE(bestes[s("0:0")], s("12,99 €"));
+        QCOMPARE(hits[s("0:0")]["selektor"], Json(".a"));
+        einarbeiten(bestes, hits, j(R"([{"id": "0:0", "ok": false}])"));
+        QCOMPARE(bestes[s("0:0")], s("12,99 €"));
+        einarbeiten(bestes, hits, j(R"([{"id": "0:0", "ok": true, "text": "112,99 €", "selektor": ".d"}])"));
+        QCOMPARE(hits[s("0:0")]["selektor"], Json(".d"));
+        QCOMPARE(bestes[s("0:1")], QString());
+        QVERIFY(!hits.count(s("0:1")));
+    }
+
+    // The stop rule and the wait before the next reading.
+    void stoppregel_data() {
+        QTest::addColumn<Json>("bewertung");
+        QTest::addColumn<bool>("mit_identitaet");  // name and number both read
+        QTest::addColumn<int>("runde");
+        QTest::addColumn<int>("gnade");  // readings with a complete variant so far
+        QTest::addColumn<bool>("entdecken");
+        QTest::addColumn<int>("vorsprung");
+        QTest::addColumn<int>("rest");
+        QTest::addColumn<bool>("endgueltig");
+        QTest::addColumn<int>("warten");
+        const Json voll_und_teil = Json::array({eval(0, 5, true, 0, 0, 1), eval(1, 2, false, 0, 0, 0, 1)});
+        const Json alle_voll = Json::array({eval(0, 5, true, 0, 0, 1), eval(1, 5, true, 0, 0, 1)});
+        const Json nichts = Json::array({eval(0, 0, false, 0, 0, 0, 0)});
+        const Json teil = Json::array({eval(0, 2, false, 0, 0, 0, 1)});
+        QTest::newRow("alle vollstaendig") << alle_voll << false << 0 << 0 << false << 0 << 9000 << true << 0;
+        QTest::newRow("nichts gelesen") << nichts << false << 0 << 0 << false << 0 << 9000 << true << 0;
+        QTest::newRow("keine varianten") << Json::array() << false << 0 << 0 << false << 0 << 9000 << true << 0;
+        QTest::newRow("eine voll, eine halb") << voll_und_teil << false << 0 << 0 << false << 0 << 9000 << false << 750;
+        QTest::newRow("dritte gnadenrunde") << voll_und_teil << false << 2 << 2 << false << 0 << 9000 << true << 0;
+        QTest::newRow("produkt sicher ab zweiter") << teil << true << 1 << 0 << false << 0 << 9000 << true << 0;
+        QTest::newRow("produkt sicher, erste") << teil << true << 0 << 0 << false << 0 << 9000 << false << 750;
+        QTest::newRow("vierte immer") << teil << false << 3 << 0 << false << 0 << 9000 << true << 0;
+        QTest::newRow("fenster aus") << teil << false << 0 << 0 << false << 0 << 0 << true << 0;
+        QTest::newRow("fenster fast aus") << teil << false << 1 << 0 << false << 0 << 20 << false << 50;
+        QTest::newRow("dritte nach 1450") << teil << false << 2 << 0 << false << 0 << 9000 << false << 1450;
+        QTest::newRow("vorpruefung: vollstaendig reicht nicht")
+            << alle_voll << false << 0 << 0 << true << 400 << 9000 << false << 400;
+        QTest::newRow("ohne vorsprung keine vorpruefung") << alle_voll << false << 0 << 0 << true << 0 << 9000 << true << 0;
+    }
+    void stoppregel() {
+        QFETCH(Json, bewertung);
+        QFETCH(bool, mit_identitaet);
+        QFETCH(int, runde);
+        QFETCH(int, gnade);
+        QFETCH(bool, entdecken);
+        QFETCH(int, vorsprung);
+        QFETCH(int, rest);
+        QFETCH(bool, endgueltig);
+        QFETCH(int, warten);
+        // Name and number in different variants still make the product certain.
+        const Json varianten = Json::array({variante("A", Json::array({feld("Preis", true), feld("Bezeichnung", false)})),
+                                            variante("B", Json::array({feld("Artikelnummer", false)}))});
+        std::map<QString, QString> bestes;
+        if (mit_identitaet) bestes = {{s("0:1"), s("Tasse")}, {s("1:0"), s("T-1")}};
+        const int vorher = gnade;
+        const Nachlese n = nachlese(bewertung, varianten, bestes, runde, gnade, entdecken, vorsprung, rest);
+        QCOMPARE(n.endgueltig, endgueltig);
+        if (!endgueltig) QCOMPARE(n.warten_ms, qint64(warten));
+        bool voll = false;
+        for (const Json& b : bewertung) voll = voll || b["vollstaendig"].get<bool>();
+        QCOMPARE(gnade, vorher + int(voll));
+    }
+
+    // A complete, priced tier variant ends even the pre-check reading.
+    void stoppregel_staffel() {
+        const Json varianten = Json::array({variante("S", Json::array({feld("Staffelpreis", true)}), "")});
+        int gnade = 0;
+        QVERIFY(nachlese(Json::array({eval(0, 3, true, 0, 0, 1)}), varianten, {}, 0, gnade, true, 750, 9000).endgueltig);
+        // Without a price it is no safe tier variant.
+        gnade = 0;
+        QVERIFY(!nachlese(Json::array({eval(0, 3, true, 0, 0, 0)}), varianten, {}, 0, gnade, true, 750, 9000).endgueltig);
+    }
+
     void wahl_data() {
         QTest::addColumn<Json>("bewertung");
         QTest::addColumn<bool>("entdecken");

@@ -287,6 +287,29 @@ private slots:
         QCOMPARE(p.enden.size(), 1);
     }
 
+    // A pause that another run reports while this one waits for its slot ends the run at
+    // the load step, without loading.
+    void pause_waehrend_des_wartens() {
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        const qint64 a = artikel("F-1", SHOP + s("einzel.html"));
+        const qint64 b = artikel("F-2", SHOP + s("einzel3.html"));
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({a, b}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000);
+        Protokoll p;
+        p.verbinden(lauf);
+        QObject::connect(&lauf, &Vorlagenlauf::fortschritt, [&](int, int, const QString& t) {
+            if (t.startsWith(s("F-2: lokaler Kontoschutz")))
+                kontoschutz::instanz().sperre_melden(SHOP + s("einzel3.html"), s("Zugriff verweigert"));
+        });
+        lauf.starten();
+        QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 30000));
+        QCOMPARE(p.ergebnisse.size(), 2);
+        QCOMPARE(text(p.ergebnisse[0], "variante"), s("Einzelpreis"));
+        QCOMPARE(text(p.enden.first(), "blockiert"),
+                 s("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: Zugriff verweigert"));
+        QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel3.html")), 0);
+    }
+
     // Cancelling while a page loads, or from the handler of a finished article: the end is
     // reported once, at once, and nothing of the interrupted article follows.
     void abbrechen_data() {
@@ -326,6 +349,27 @@ private slots:
         lauf.abbrechen();
         QCOMPARE(p.enden.size(), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel2.html")), 0);
+    }
+
+    // A run deleted while its page loads (its window went) sends nothing more and leaves
+    // nothing behind that could fire.
+    void loeschen_waehrend_laden() {
+        basis::TestUhr uhr;
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/zaeh2.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(s("<html><body><h1 class=\"titel\">Zäh</h1></body></html>"));
+            a.verzoegerung_ms = 800;
+            return a;
+        });
+        varianten_anlegen();
+        const qint64 a = artikel("G-1", SHOP + s("zaeh2.html"));
+        auto* lauf = new Vorlagenlauf(*datenbank, DOMAIN, zeilen({a}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000);
+        Protokoll p;
+        p.verbinden(*lauf);
+        lauf->starten();
+        QVERIFY(testbib::warten_bis([&] { return testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/zaeh2.html")) > 0; }));
+        delete lauf;
+        QVERIFY(!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty() || !p.ergebnisse.isEmpty(); }, 2000));
+        QCOMPARE(uhr.offene(), 0);
     }
 };
 

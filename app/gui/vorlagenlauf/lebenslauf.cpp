@@ -87,7 +87,18 @@ Vorlagenlauf::Vorlagenlauf(db::Datenbank& datenbank, const QString& domain_, std
     echtzeit_.start();
 }
 
-Vorlagenlauf::~Vorlagenlauf() = default;
+Vorlagenlauf::~Vorlagenlauf() {
+    abgebrochen = true;
+    fertig_gesendet_ = true;  // a run deleted while going reports nothing more
+    marke_ = stempel_.neu();
+    // Pages go before the members their signals would reach.
+    for (auto& [name, seite_] : _seiten) {
+        if (!seite_) continue;
+        disconnect(seite_, nullptr, this, nullptr);
+        delete seite_.data();
+    }
+    _seiten.clear();
+}
 
 void Vorlagenlauf::_schritt(const char* ort, const std::function<void()>& arbeit) {
     if (basis::geschuetzt(ort, arbeit)) return;

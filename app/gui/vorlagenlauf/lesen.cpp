@@ -24,11 +24,13 @@ namespace {
 
 // Bounds for the untrusted answer of the read script.
 constexpr qsizetype MAX_ANTWORT = 4 * 1024 * 1024;
-constexpr qsizetype MAX_TEXT = 4000;
+constexpr qsizetype MAX_TEXT = 20000;
 
 const QString SCROLL_JS = QStringLiteral(
     "(function(){try{window.scrollTo(0,Math.floor((document.body?document.body.scrollHeight:0)*0.6));"
     "window.setTimeout(function(){window.scrollTo(0,0);},60);}catch(e){}})();");
+
+}  // namespace
 
 // The checked records of a reading: objects whose `id` is one of the job's keys, with the
 // keys the run uses, each of the expected type. Anything else counts as not read.
@@ -70,7 +72,85 @@ Json antwort_pruefen(const QVariant& rohdaten, const QStringList& schluessel) {
     return liste;
 }
 
-}  // namespace
+
+void einarbeiten(std::map<QString, QString>& bestes, std::map<QString, Json>& treffer, const Json& liste) {
+    for (const Json& eintrag : liste) {
+        const QString kennung = text_von(eintrag, "id");
+        if (!wahr_von(eintrag, "ok")) {
+            bestes.try_emplace(kennung, QString());
+            continue;
+        }
+        const QString text = text_von(eintrag, "text");
+        const auto alt = bestes.find(kennung);
+        if (text.size() > (alt == bestes.end() ? 0 : alt->second.size())) {
+            bestes[kennung] = text;
+            treffer[kennung] = eintrag;
+        }
+    }
+}
+
+Nachlese nachlese(const Json& bewertung, const Json& varianten, const std::map<QString, QString>& bestes, int runde,
+                  int& gnadenrunden, bool entdecken, int vorsprung, qint64 rest) {
+    bool entschieden = true, eine_vollstaendig = false, staffel_sicher = false;
+    for (const Json& b : bewertung) {
+        const bool voll = wahr_von(b, "vollstaendig");
+        const Json& gelesen = glied(b, "gelesen");
+        if (!voll && !(gelesen.is_number_integer() && gelesen.get<int>() == 0)) entschieden = false;
+        if (!voll) continue;
+        eine_vollstaendig = true;
+        const Json& preise = glied(b, "preise");
+        if (!preise.is_number_integer() || preise.get<int>() <= 0) continue;
+        bool staffel = text_von(b, "art") == QLatin1String("staffel");
+        const Json& nummer = glied(b, "nummer");
+        const int nr = nummer.is_number_integer() ? nummer.get<int>() : -1;
+        if (!staffel && varianten.is_array() && nr >= 0 && std::size_t(nr) < varianten.size()) {
+            const Json& felder = glied(varianten[std::size_t(nr)], "felder");
+            if (felder.is_array()) {
+                for (const Json& feld : felder) staffel = staffel || feldart(feld) == QLatin1String("staffel");
+            }
+        }
+        staffel_sicher = staffel_sicher || staffel;
+    }
+    if (eine_vollstaendig) ++gnadenrunden;
+
+    // Both identity kinds read by some field of some variant.
+    std::set<QString> identitaet;
+    if (varianten.is_array()) {
+        int v = 0;
+        for (const Json& variante : varianten) {
+            const Json& felder = glied(variante, "felder");
+            if (felder.is_array()) {
+                int f = 0;
+                for (const Json& feld : felder) {
+                    const QString art = feldart(feld);
+                    if (art == QLatin1String("bezeichnung") || art == QLatin1String("nummer")) {
+                        const auto b = bestes.find(feldschluessel(v, f));
+                        if (b != bestes.end() && !b->second.isEmpty()) identitaet.insert(art);
+                    }
+                    ++f;
+                }
+            }
+            ++v;
+        }
+    }
+    const bool produkt_sicher = identitaet.size() == 2;
+    bool frueh_sinnvoll = (produkt_sicher && runde >= 1) || runde >= 3;
+    // The pre-check reading came early: only a priced tier variant or the end of the
+    // window ends it.
+    const bool vorzeitig = entdecken && runde == 0 && vorsprung != 0;
+    bool entschieden_zaehlt = true;
+    if (vorzeitig && !staffel_sicher) {
+        frueh_sinnvoll = false;
+        entschieden_zaehlt = false;
+    }
+    Nachlese n;
+    n.endgueltig = (entschieden_zaehlt && entschieden) || gnadenrunden > 2 || frueh_sinnvoll || staffel_sicher || rest <= 0;
+    if (n.endgueltig) return n;
+    qint64 abstand = std::min<qint64>(400 + 350 * qint64(runde + 1), 1500);
+    if (vorzeitig) abstand = std::min<qint64>(abstand, vorsprung);
+    n.warten_ms = std::min(abstand, std::max<qint64>(50, rest));
+    return n;
+}
 
 Json auftrag(const Json& varianten, const std::map<QString, QStringList>& sitzungswege) {
     Json job = Json::array();
@@ -161,81 +241,19 @@ void Vorlagenlauf::_gelesen(const QVariant& rohdaten) {
     zeitanteile_.skript_us += beginn_us - skriptbeginn_us_;
     ++zeitanteile_.lesungen;
 
-    for (const Json& eintrag : antwort_pruefen(rohdaten, schluessel_)) {
-        const QString kennung = text_von(eintrag, "id");
-        if (!wahr_von(eintrag, "ok")) {
-            _bestes.try_emplace(kennung, QString());
-            continue;
-        }
-        const QString text = text_von(eintrag, "text");
-        const auto alt = _bestes.find(kennung);
-        if (text.size() > (alt == _bestes.end() ? 0 : alt->second.size())) {
-            _bestes[kennung] = text;
-            _treffer[kennung] = eintrag;
-        }
-    }
-
+    einarbeiten(_bestes, _treffer, antwort_pruefen(rohdaten, schluessel_));
     const Json bewertung = _bewerten();
     const qint64 rest = nachfassen_ms - (basis::monoton_ms() - lesestart_ms_);
-    bool entschieden = true, eine_vollstaendig = false, staffel_sicher = false;
-    for (const Json& b : bewertung) {
-        const bool voll = wahr_von(b, "vollstaendig");
-        if (!voll && glied(b, "gelesen").get<int>() != 0) entschieden = false;
-        if (!voll) continue;
-        eine_vollstaendig = true;
-        if (glied(b, "preise").get<int>() <= 0) continue;
-        bool staffel = text_von(b, "art") == QLatin1String("staffel");
-        const int nr = glied(b, "nummer").get<int>();
-        if (!staffel && nr >= 0 && std::size_t(nr) < varianten.size()) {
-            const Json& felder = glied(varianten[std::size_t(nr)], "felder");
-            if (felder.is_array()) {
-                for (const Json& feld : felder) staffel = staffel || feldart(feld) == QLatin1String("staffel");
-            }
-        }
-        staffel_sicher = staffel_sicher || staffel;
-    }
-    if (eine_vollstaendig) ++_gnadenrunden;
-
-    std::set<QString> identitaet;
-    int v = 0;
-    for (const Json& variante : varianten) {
-        const Json& felder = glied(variante, "felder");
-        if (felder.is_array()) {
-            int f = 0;
-            for (const Json& feld : felder) {
-                const QString art = feldart(feld);
-                if (art == QLatin1String("bezeichnung") || art == QLatin1String("nummer")) {
-                    const auto b = _bestes.find(feldschluessel(v, f));
-                    if (b != _bestes.end() && !b->second.isEmpty()) identitaet.insert(art);
-                }
-                ++f;
-            }
-        }
-        ++v;
-    }
-    const bool produkt_sicher = identitaet.size() == 2;
-    bool frueh_sinnvoll = (produkt_sicher && _runde >= 1) || _runde >= 3;
-    const bool vorzeitig = entdecken && _runde == 0 && _vorpruefung_vorsprung != 0;
-    bool entschieden_zaehlt = true;
-    if (vorzeitig && !staffel_sicher) {
-        frueh_sinnvoll = false;
-        entschieden_zaehlt = false;
-    }
-    const bool endgueltig = (entschieden_zaehlt && entschieden) || _gnadenrunden > 2 || frueh_sinnvoll ||
-                            staffel_sicher || rest <= 0;
-    if (endgueltig) {
+    const Nachlese n = nachlese(bewertung, varianten, _bestes, _runde, _gnadenrunden, entdecken, _vorpruefung_vorsprung, rest);
+    if (n.endgueltig) {
         _entscheiden(bewertung);
         zeitanteile_.auswertung_us += echtzeit_.nsecsElapsed() / 1000 - beginn_us;
         return;
     }
-
     ++_runde;
     if (seite) browser::skript_gestempelt(seite, this, stempel_, marke_, SCROLL_JS, {}, "Vorlagenlauf.scrollen");
-    qint64 abstand = std::min<qint64>(400 + 350 * qint64(_runde), 1500);
-    if (vorzeitig) abstand = std::min<qint64>(abstand, _vorpruefung_vorsprung);
-    const qint64 warten = std::min(abstand, std::max<qint64>(50, rest));
-    zeitanteile_.warten_ms += warten;
-    _nachfasstakt->start(warten, marke_);
+    zeitanteile_.warten_ms += n.warten_ms;
+    _nachfasstakt->start(n.warten_ms, marke_);
     zeitanteile_.auswertung_us += echtzeit_.nsecsElapsed() / 1000 - beginn_us;
 }
 

@@ -85,6 +85,25 @@ int form_score(const basis::Json& variante, const basis::Json& formbasis, const 
 // The read job for every field of every variant (ids "v:f"), with the run paths per kind.
 basis::Json auftrag(const basis::Json& varianten, const std::map<QString, QStringList>& sitzungswege);
 
+// The checked records of a read script's answer: only a JSON list text of bounded size, at
+// most one record per job key and the page facts; records whose `id` is none of `schluessel`,
+// or whose values have the wrong type or size, are left out.
+basis::Json antwort_pruefen(const QVariant& rohdaten, const QStringList& schluessel);
+// Merges one reading into the article's best texts and hits: the longest text seen wins, of
+// two equally long the earlier; a failed field only leaves an empty text where none was.
+void einarbeiten(std::map<QString, QString>& bestes, std::map<QString, basis::Json>& treffer,
+                 const basis::Json& liste);
+
+// After a reading: whether it is final, and otherwise the wait before the next one. Counts
+// a reading with a complete variant into `gnadenrunden`. `runde` is the reading's number
+// (from 0), `rest` what is left of the follow-up window in ms.
+struct Nachlese {
+    bool endgueltig = false;
+    qint64 warten_ms = 0;
+};
+Nachlese nachlese(const basis::Json& bewertung, const basis::Json& varianten, const std::map<QString, QString>& bestes,
+                  int runde, int& gnadenrunden, bool entdecken, int vorsprung, qint64 rest);
+
 // One evaluation record per variant from the best texts and hits of an article.
 basis::Json bewerten(const basis::Json& varianten, const std::map<QString, QString>& bestes,
                      const std::map<QString, basis::Json>& treffer, const basis::Json& formbasis,
