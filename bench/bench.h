@@ -66,6 +66,7 @@ struct Erzeugt {
     qint64 verlaufszeilen = 0;
     qint64 haendler = 0;
     qint64 profile = 0;  // browser profile records, "Standard" included
+    qint64 varianten = 0;  // template variants of all retailers
     qint64 bytes = 0;    // size of the finished file
     double sekunden = 0;
 };
@@ -153,6 +154,11 @@ void marktsuche_profile(Messlauf& lauf);
 // Adopting 20 market-search hits as sources at retailers with many sources
 // (marktsuche_uebernehmen.cpp).
 void marktsuche_uebernehmen(Messlauf& lauf);
+
+// Opening the template manager, and choosing the retailer with the most sources in it
+// (vorlagen.cpp).
+void vorlagen_oeffnen(Messlauf& lauf);
+void vorlagen_shop_wahl(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -404,6 +404,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("shopliste_fuellen"), shopliste_fuellen},
         {QStringLiteral("marktsuche_profile"), marktsuche_profile},
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
+        {QStringLiteral("vorlagen_oeffnen"), vorlagen_oeffnen},
+        {QStringLiteral("vorlagen_shop_wahl"), vorlagen_shop_wahl},
     };
     return tabelle;
 }
