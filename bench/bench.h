@@ -66,6 +66,7 @@ struct Erzeugt {
     qint64 verlaufszeilen = 0;
     qint64 haendler = 0;
     qint64 profile = 0;  // browser profile records, "Standard" included
+    qint64 varianten = 0;  // template variants of all retailers
     qint64 bytes = 0;    // size of the finished file
     double sekunden = 0;
 };
@@ -161,6 +162,11 @@ void vorlagenlauf(Messlauf& lauf);
 // One result of a template run through the template manager's live view, for the retailer
 // with most sources (vorlagen_live.cpp).
 void vorlagen_live_fertig(Messlauf& lauf);
+
+// Opening the template manager, and choosing the retailer with the most sources in it
+// (vorlagen.cpp).
+void vorlagen_oeffnen(Messlauf& lauf);
+void vorlagen_shop_wahl(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -336,7 +336,7 @@ public:
     explicit Erzeuger(const ErzeugenOptionen& o) : o_(o), zufall_(o.saat) {}
 
     void planen();
-    void schreiben(db::Verbindung& con);
+    void schreiben(db::Datenbank& datenbank);
     Erzeugt ergebnis() const;
 
 private:
@@ -345,6 +345,7 @@ private:
     void artikel_schreiben(db::Verbindung& con);
     void verlauf_schreiben(db::Verbindung& con);
     void letzte_werte_schreiben(db::Verbindung& con);
+    void vorlagen_schreiben(db::Datenbank& datenbank);
     std::vector<Wert> lesung(Quelle& q, qint64 lauf, qint64 zeit) const;
     void lauf_berechnen(qint64 lauf, std::vector<std::vector<Wert>>& zeilen);
 
@@ -355,6 +356,7 @@ private:
     std::vector<qint64> laufbeginn_;  // start of every run, oldest first
     qint64 felder_ = 0;
     qint64 verlaufszeilen_ = 0;
+    qint64 varianten_ = 0;
 };
 
 void Erzeuger::planen() {
@@ -699,7 +701,149 @@ void Erzeuger::letzte_werte_schreiben(db::Verbindung& con) {
     }
 }
 
-void Erzeuger::schreiben(db::Verbindung& con) {
+// Two or three template variants per retailer and the template binding of its sources, as
+// the template manager meets them after months of use: a single-price layout, a tier-price
+// layout where the shop shows tiers (else a promotion page read at another place), and at
+// the retailers with more sources than the median a second single-price variant that is
+// technically the same as the first, so that the merge plan has work. Most sources are bound
+// to the variant of their layout and were checked in one of the later runs; some were never
+// checked, a few have no template yet.
+//
+// The variants go through the store's own save, which slims the fields and judges the page
+// kind, without dragging the shop template along (as a price run stores the variant of a
+// repaired page): the retailers without a shop template keep having none. The binding is
+// the store's own update with fixed times instead of "now", as are the variants' stamps,
+// so that the file depends on the seed only. Drawn from a stream of its own, so that every
+// other row of the file stays as before.
+void Erzeuger::vorlagen_schreiben(db::Datenbank& datenbank) {
+    const auto& shops = haendler();
+    std::vector<std::vector<const Quelle*>> je_shop(shops.size());
+    for (const Quelle& q : quellen_) je_shop[static_cast<size_t>(q.shop - shops.data())].push_back(&q);
+    std::vector<size_t> anzahlen;
+    for (const auto& liste : je_shop) anzahlen.push_back(liste.size());
+    std::sort(anzahlen.begin(), anzahlen.end());
+    const size_t median = anzahlen.empty() ? 0 : anzahlen[anzahlen.size() / 2];
+
+    Zufall zufall(o_.saat * 0xd1b54a32d192ed03ULL + 0x5eed);
+    const auto feld = [](const char* name, const QString& selektor, const basis::Json& alt, bool preis) {
+        basis::Json f = basis::Json::object();
+        f["name"] = name;
+        f["selektor"] = selektor.toStdString();
+        f["selektor_alt"] = alt;
+        f["ist_preis"] = preis;
+        return f;
+    };
+    const auto herkunft_von = [&](const Quelle* q) {
+        basis::Json h = basis::Json::object();
+        h["id"] = q->id;
+        h["eigene_nummer"] = eigene_[q->eigen].nummer.toStdString();
+        h["url"] = q->url.toStdString();
+        return h;
+    };
+    // A check time: during one of the last 60 runs, or some days before the newest run
+    // when the file has no history.
+    const auto pruefzeit = [&]() {
+        if (laufbeginn_.empty())
+            return iso(sekunden_von(STICHTAG, STICHTAG_SEKUNDE) - zufall.ganz(1, 60) * 86400 - zufall.ganz(0, 3599));
+        const qint64 erster = std::max<qint64>(0, static_cast<qint64>(laufbeginn_.size()) - 60);
+        const qint64 lauf = zufall.ganz(erster, static_cast<qint64>(laufbeginn_.size()) - 1);
+        return iso(laufbeginn_[static_cast<size_t>(lauf)] + zufall.ganz(0, 3599));
+    };
+
+    db::Arbeitseinheit einheit(datenbank.con);
+    std::vector<std::vector<Wert>> bindungen;
+    for (size_t i = 0; i < shops.size(); ++i) {
+        const Haendler& h = shops[i];
+        const std::vector<const Quelle*>& quellen = je_shop[i];
+        const QString domain = QStringLiteral("%1.de").arg(QLatin1String(h.name));
+        const QString preis = QString::fromUtf8(h.preis_selektor);
+        // The price by the shop's way with two page positions to fall back on; the
+        // designation from the page heading, which tells another product's page.
+        const basis::Json alt = basis::Json::array({".price", "[itemprop=price]"});
+        const basis::Json bezeichnung =
+            feld("Bezeichnung beim Händler", QStringLiteral("h1.product-title"), basis::Json::array(), false);
+        const basis::Json bild = feld("Produktbild", QStringLiteral("@image"), basis::Json::array(), false);
+        const basis::Json grundpreis = feld("Grundpreis", QStringLiteral(".base-price"), basis::Json::array(), false);
+        const bool zweite = quellen.size() > median;
+
+        struct Plan {
+            QString name;
+            basis::Json felder;
+            const Quelle* herkunft;
+        };
+        std::vector<Plan> plaene;
+        const auto erste_mit = [&](auto passt) -> const Quelle* {
+            for (const Quelle* q : quellen)
+                if (passt(*q)) return q;
+            return quellen.empty() ? nullptr : quellen.front();
+        };
+        basis::Json einzel = basis::Json::array({feld("Preis", preis, alt, true), bezeichnung});
+        if (h.grundpreis) einzel.push_back(grundpreis);
+        einzel.push_back(bild);
+        plaene.push_back({QStringLiteral("Einzelpreis"), einzel, erste_mit([](const Quelle& q) { return !q.staffel; })});
+        if (h.staffel) {
+            basis::Json staffel = basis::Json::array({feld("Preis", preis, alt, true), bezeichnung});
+            if (h.grundpreis) staffel.push_back(grundpreis);
+            staffel.push_back(feld("Staffelpreis", QStringLiteral(".tier-prices"), basis::Json::array(), false));
+            staffel.push_back(bild);
+            plaene.push_back({QStringLiteral("Staffelpreis"), staffel, erste_mit([](const Quelle& q) { return q.staffel; })});
+        } else {
+            plaene.push_back({QStringLiteral("Aktionsseite"),
+                              basis::Json::array({feld("Preis", QStringLiteral(".special-price .price"),
+                                                       basis::Json::array({".old-price + .price"}), true),
+                                                  bild}),
+                              erste_mit([](const Quelle& q) { return !q.grundpreis; })});
+        }
+        if (zweite) {
+            // Saved again from another article under a new name: the same page positions of
+            // price and designation, without the fall-backs.
+            const QString seitenweg = h.preis_selektor[0] == '@' ? QStringLiteral("[itemprop=price]") : preis;
+            basis::Json nochmal =
+                basis::Json::array({feld("Preis", seitenweg, basis::Json::array(), true), bezeichnung, bild});
+            const Quelle* von = erste_mit([](const Quelle& q) { return !q.staffel && !q.grundpreis; });
+            plaene.push_back({QStringLiteral("Einzelpreis 2"), nochmal, von});
+        }
+
+        // Stamps: the first variant when the retailer was set up, the others later; some
+        // were changed afterwards.
+        const qint64 eingerichtet = sekunden_von(STICHTAG.addDays(-380 + static_cast<qint64>(i) * 5), 9 * 3600);
+        for (size_t k = 0; k < plaene.size(); ++k) {
+            const Plan& p = plaene[k];
+            const std::optional<basis::Json> herkunft =
+                p.herkunft ? std::optional<basis::Json>(herkunft_von(p.herkunft)) : std::nullopt;
+            const QString name = datenbank.variante_speichern(domain, p.name, p.felder, QString(), herkunft, false);
+            if (name != p.name)
+                throw basis::Laufzeitfehler(QStringLiteral("Die Vorlage „%1“ für %2 wurde nicht gespeichert.").arg(p.name, domain));
+            const qint64 angelegt = eingerichtet + static_cast<qint64>(k) * 41 * 86400 + static_cast<qint64>(k) * 1800;
+            const qint64 geaendert = (i + k) % 3 == 0 ? angelegt + (20 + static_cast<qint64>(i)) * 86400 : angelegt;
+            datenbank.con.ausfuehren(u"UPDATE vorlage_variante SET angelegt_am = ?, geaendert_am = ? WHERE domain = ? AND name = ?",
+                                     {iso(angelegt), iso(geaendert), domain, name});
+            ++varianten_;
+        }
+
+        for (const Quelle* q : quellen) {
+            QString name;
+            QString geprueft;
+            if (!zufall.chance(0.06)) {
+                if (q->staffel)
+                    name = QStringLiteral("Staffelpreis");
+                else if (zweite && !q->grundpreis && zufall.chance(0.4))
+                    name = QStringLiteral("Einzelpreis 2");
+                else if (!h.staffel && zufall.chance(0.08))
+                    name = QStringLiteral("Aktionsseite");
+                else
+                    name = QStringLiteral("Einzelpreis");
+                if (zufall.chance(0.82)) geprueft = pruefzeit();
+            }
+            bindungen.push_back({name, geprueft, q->id});
+        }
+    }
+    datenbank.con.ausfuehren_viele(u"UPDATE artikel SET vorlage_name = ?, vorlage_geprueft = ? WHERE id = ?", bindungen);
+    einheit.abschliessen();
+}
+
+void Erzeuger::schreiben(db::Datenbank& datenbank) {
+    db::Verbindung& con = datenbank.con;
     db::Transaktion t(con);
     profile_schreiben(con);
     haendlereintraege_schreiben(con);
@@ -711,6 +855,9 @@ void Erzeuger::schreiben(db::Verbindung& con) {
                        {iso(laufbeginn_.back() + 3600)});
     t.fertig();
     con.commit();
+    // After the rest: the store's variant functions commit on their own, which would end
+    // the transaction above early.
+    vorlagen_schreiben(datenbank);
 }
 
 Erzeugt Erzeuger::ergebnis() const {
@@ -724,6 +871,7 @@ Erzeugt Erzeuger::ergebnis() const {
     std::sort(shops.begin(), shops.end());
     e.haendler = std::unique(shops.begin(), shops.end()) - shops.begin();
     e.profile = 1 + static_cast<qint64>(MARKTPROFILE.size());
+    e.varianten = varianten_;
     return e;
 }
 
@@ -752,7 +900,7 @@ Erzeugt erzeugen(const ErzeugenOptionen& optionen) {
             datenbank.con.ausfuehren(u"PRAGMA cache_size = -524288");
             // A file left half-written by a crash is removed anyway: no waiting for the disk.
             datenbank.con.ausfuehren(u"PRAGMA synchronous = OFF");
-            erzeuger.schreiben(datenbank.con);
+            erzeuger.schreiben(datenbank);
             datenbank.schliessen();
         }
         // The next start of the program: its opening settles whatever it would add, so
@@ -770,10 +918,11 @@ Erzeugt erzeugen(const ErzeugenOptionen& optionen) {
 
 QString zusammenfassung(const Erzeugt& e, const QString& datei) {
     return QStringLiteral("%1: %2 eigene Artikel, %3 Quellen, %4 Felder, %5 Verlaufszeilen, %6 Händler, "
-                          "%7 Browserprofile, %8 MB in %9 s")
+                          "%7 Vorlagen, %8 Browserprofile, %9 MB in %10 s")
         .arg(datei, basis::ganz_de(e.eigene_artikel), basis::ganz_de(e.quellen), basis::ganz_de(e.felder),
-             basis::ganz_de(e.verlaufszeilen), basis::ganz_de(e.haendler), basis::ganz_de(e.profile),
-             basis::zahl_de(static_cast<double>(e.bytes) / (1024.0 * 1024.0), 1), basis::zahl_de(e.sekunden, 1));
+             basis::ganz_de(e.verlaufszeilen), basis::ganz_de(e.haendler), basis::ganz_de(e.varianten),
+             basis::ganz_de(e.profile), basis::zahl_de(static_cast<double>(e.bytes) / (1024.0 * 1024.0), 1))
+        .arg(basis::zahl_de(e.sekunden, 1));
 }
 
 }  // namespace bench

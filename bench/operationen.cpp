@@ -406,6 +406,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
         {QStringLiteral("vorlagenlauf"), vorlagenlauf},
         {QStringLiteral("vorlagen_live_fertig"), vorlagen_live_fertig},
+        {QStringLiteral("vorlagen_oeffnen"), vorlagen_oeffnen},
+        {QStringLiteral("vorlagen_shop_wahl"), vorlagen_shop_wahl},
     };
     return tabelle;
 }

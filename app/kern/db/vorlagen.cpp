@@ -165,9 +165,17 @@ Datenbank::QuellenJeDomain Datenbank::_quellen_je_domain() {
 
 std::vector<Zeile> Datenbank::artikel_mit_domain(const QString& domain) {
     if (domain.isEmpty()) return {};
-    std::vector<Zeile> quellen = alle_artikel();
-    std::erase_if(quellen, [&](const Zeile& z) { return domain_von(text_oder(z, u"url", QStringLiteral(""))) != domain; });
-    return quellen;
+    // The domain is told from id and address alone; only the domain's rows are read whole.
+    // The list order ends with the id, so the subset comes in the order alle_artikel gives it.
+    basis::Json ids = basis::Json::array();
+    for (const Zeile& z : con.abfrage(u"SELECT id, url FROM artikel"))
+        if (domain_von(als_text(z[1])) == domain)
+            if (const std::optional<qint64> id = als_ganz(z[0])) ids.push_back(*id);
+    if (ids.empty()) return {};
+    // All ids travel in one parameter: no limit of bound parameters, and one sorted result.
+    return con.abfrage(u"SELECT * FROM artikel WHERE id IN (SELECT value FROM json_each(?)) "
+                       u"ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id",
+                       {basis::json_qtext(ids, basis::JsonStil::kompakt)});
 }
 
 std::vector<qint64> Datenbank::quellen_ids_mit_domain(const QString& domain) {

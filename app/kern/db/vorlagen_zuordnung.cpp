@@ -7,6 +7,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/zeit.h"
+#include "db/domain.h"
 #include "db/feldliste.h"
 #include "db/zeilen.h"
 
@@ -109,9 +110,19 @@ bool Datenbank::artikel_einrichtung_offen(const basis::Json& artikel, const basi
 
 basis::Json Datenbank::domain_uebersicht(const QString& domain) {
     qint64 gesamt = 0, eingerichtet = 0;
-    for (const Zeile& q : artikel_mit_domain(domain)) {
+    const std::vector<Zeile> quellen = artikel_mit_domain(domain);
+    std::vector<qint64> ids;
+    ids.reserve(quellen.size());
+    for (const Zeile& q : quellen)
+        if (const std::optional<qint64> id = als_ganz(wert_oder(q, u"id"))) ids.push_back(*id);
+    // The fields of all the domain's sources in one read instead of one per source.
+    const Felderkarte karte = ids.empty() ? Felderkarte() : felder_der_quellen(ids);
+    static const std::vector<Zeile> keine;
+    for (const Zeile& q : quellen) {
         ++gesamt;
-        if (!artikel_einrichtung_offen(q)) ++eingerichtet;
+        const std::optional<qint64> id = als_ganz(wert_oder(q, u"id"));
+        const auto f = id ? karte.find(*id) : karte.end();
+        if (!artikel_einrichtung_offen(q, f == karte.end() ? &keine : &f->second)) ++eingerichtet;
     }
     basis::Json satz = basis::Json::object();
     satz["gesamt"] = gesamt;
@@ -133,10 +144,19 @@ basis::Json Datenbank::variantenuebersicht() {
         return satz;
     };
 
-    // Every address's domain once, and every source's fields in one query.
-    const Felderkarte felderkarte = felder_je_quelle();
+    // Every address's domain once, and every source's fields in one query. Only the columns
+    // the set-up state and the use counts read: the whole rows of every source and field
+    // would cost more than everything else of the overview.
+    Felderkarte felderkarte;
+    for (Zeile& f : con.abfrage(u"SELECT artikel_id, name, selektor FROM feld ORDER BY artikel_id, sortierung, id"))
+        if (const std::optional<qint64> id = als_ganz(f[0])) felderkarte[*id].push_back(std::move(f));
+    QuellenJeDomain je_domain;
+    for (Zeile& z : con.abfrage(u"SELECT id, url, vorlage_name, vorlage_geprueft FROM artikel")) {
+        const QString domain = domain_von(text_oder(z, u"url", QStringLiteral("")));
+        if (!domain.isEmpty()) je_domain[domain].push_back(std::move(z));
+    }
     static const std::vector<Zeile> keine;
-    for (const auto& [domain, quellen] : _quellen_je_domain()) {
+    for (const auto& [domain, quellen] : je_domain) {
         qint64 offen = 0, ungeprueft = 0;
         for (const Zeile& q : quellen) {
             const auto f = felderkarte.find(ganz_oder(q, u"id"));
