@@ -293,8 +293,9 @@ private slots:
         QCOMPARE(datenbank->con.wert(u"SELECT herkunft_id FROM vorlage_variante WHERE name = 'Einzelpreis'"), db::Wert());
         QCOMPARE(datenbank->con.wert(u"SELECT vorlage_name FROM artikel WHERE id = ?", {offen}), db::Wert(s("")));
         QCOMPARE(d->_vorlage_name, s("Einzelpreis"));
-        // The place that sorts templates out is not part of this program version: not named.
-        STATUS_PRUEFEN(*d, s("Vorlage „Einzelpreis“ gespeichert. Für vorlagen-shop.test gibt es jetzt 2 Vorlagen."));
+        // The place that sorts templates out is named, now that the template manager is built.
+        STATUS_PRUEFEN(*d, s("Vorlage „Einzelpreis“ gespeichert. Für vorlagen-shop.test gibt es jetzt 2 Vorlagen – "
+                             "welche zu welchem Artikel passt, ermittelt „Händler → Preisstelle → Prüfend übertragen“."));
     }
 
     // Saving the remembered name again replaces that variant; being the shop's only one,

@@ -10,6 +10,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "matcher/tabellen.h"
+#include "shopbefehle/shopbefehle.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
@@ -402,7 +403,6 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_vorlagen", "Händler-Vorlagen"},
             {"btn_export", "Exportieren"},
             {"btn_einstellungen", "Einstellungen"},
             {"btn_mitteilungen", "Mitteilungen"},
@@ -424,6 +424,26 @@ private slots:
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(meldung);
         QCOMPARE(meldung->text(), s("Bitte einen Artikel markieren, der beim Wettbewerber gesucht werden soll."));
+    }
+    // The template manager is built: its button runs it, with no retailer chosen beforehand.
+    void vorlagen_erreicht_verwaltung() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        QStringList aufrufe;
+        shopbefehle::vorlagen_fabrik_setzen([&aufrufe](QWidget*, db::Datenbank&, const QString& domain) {
+            aufrufe << s("vorlagen:") + domain;
+            return shopbefehle::Vorlagenergebnis{};
+        });
+        {
+            Hauptfenster fenster(false);
+            QPushButton* k = ::knopf(fenster, s("btn_vorlagen"));
+            QVERIFY(k);
+            k->setEnabled(true);
+            k->click();
+        }
+        shopbefehle::vorlagen_fabrik_setzen({});
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        QCOMPARE(aufrufe, QStringList{s("vorlagen:")});
     }
     void knopf_erreicht_befehl() {
         QFETCH(QString, knopf);

@@ -391,13 +391,13 @@ private slots:
         QTest::addColumn<QString>("schritt");
         // Row 0 a.de's own row (open: two profiles), rows 1 and 2 its market rows, row 3 b.de.
         QTest::newRow("suche") << "suche" << "a.de" << QList<int>{0} << "suche:a.de";
-        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{3} << "Händler-Vorlagen";
+        QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{3} << "vorlagen:b.de";
         QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{0} << "shop:Standard|https://a.de/1";
         QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{3} << "shop:Standard|https://b.de/1";
         // No row of the retailer: the page's first row stays selected, the step still starts.
         QTest::newRow("keine-zeile") << "suche" << "x.de" << QList<int>{0} << "suche:a.de";
         // Host labels, not parts of text.
-        QTest::newRow("teilstueck") << "preisstelle" << "de" << QList<int>{0} << "Händler-Vorlagen";
+        QTest::newRow("teilstueck") << "preisstelle" << "de" << QList<int>{0} << "vorlagen:de";
     }
     void reparatur() {
         QFETCH(QString, aktion);
@@ -409,6 +409,10 @@ private slots:
         QStringList schritte;
         haendlerseite::suchvorlage_oeffnen_setzen(
             [&schritte](db::Datenbank&, const QString& d, QWidget*) { schritte << s("suche:") + d; });
+        shopbefehle::vorlagen_fabrik_setzen([&schritte](QWidget*, db::Datenbank&, const QString& d) {
+            schritte << s("vorlagen:") + d;
+            return shopbefehle::Vorlagenergebnis{};
+        });
         shopbefehle::shopfenster_fabrik_setzen([&schritte](QWidget* eltern, const QString& url, db::Datenbank*, const QString& profil) {
             schritte << s("shop:") + profil + s("|") + url;
             return new QDialog(eltern);
@@ -423,6 +427,7 @@ private slots:
         }
         haendlerseite::suchvorlage_oeffnen_setzen({});
         shopbefehle::shopfenster_fabrik_setzen({});
+        shopbefehle::vorlagen_fabrik_setzen({});
         const QString erwartet = schritt.contains(u':') ? schritt : nicht_gebaut(schritt.toUtf8().constData());
         QCOMPARE(schritte, QStringList{erwartet});
     }

@@ -33,6 +33,18 @@ using ShopfensterFabrik = std::function<QDialog*(QWidget* eltern, const QString&
                                                  const QString& profil)>;
 void shopfenster_fabrik_setzen(ShopfensterFabrik fabrik);
 
+// What the template manager leaves behind: whether it changed stored data, and the source to
+// open in the editor once it has closed.
+struct Vorlagenergebnis {
+    bool geaendert = false;
+    std::optional<qint64> artikel_oeffnen_id;
+};
+// Runs the template manager modally, with `domain` chosen when it is not empty. Tests install
+// one that records the call; an empty one restores the real manager.
+using VorlagenFabrik = std::function<Vorlagenergebnis(QWidget* eltern, db::Datenbank& datenbank,
+                                                       const QString& domain)>;
+void vorlagen_fabrik_setzen(VorlagenFabrik fabrik);
+
 class Shopbefehle : public QObject {
     Q_OBJECT
 
