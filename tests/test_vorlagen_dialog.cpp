@@ -169,7 +169,7 @@ private slots:
         f.shop("shop-a.de");
         QCOMPARE(d->_gewaehlte_domain(), std::optional<QString>(s("shop-a.de")));
         QCOMPARE(f.namen(), (QStringList{s("Aktion"), s("Einzelpreis"), s("Staffelpreis")}));
-        QCOMPARE(d->vorlagen_kopf->text(), s("Vorlagen dieses Shops (3)"));
+        QCOMPARE(d->vorlagen_kopf->text(), s("Vorlagen dieses Händler (3)"));
         QCOMPARE(d->vorlagenliste->item(1)->text(), s("Einzelpreis   ·   3 Felder   ·   1 Artikel"));
         QVERIFY(d->btn_zusammenfuehren->isEnabled());
         QVERIFY(d->btn_pruefend->isEnabled());

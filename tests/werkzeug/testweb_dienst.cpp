@@ -6,6 +6,10 @@
 //
 //   kelvaro-testweb                 serve, print "port <n>"
 //   kelvaro-testweb --haendler DB   enter the market-search shops as retailers into DB and stop
+//   kelvaro-testweb --vorlagen DB   enter sources of the template shop (three page layouts, a
+//                                   page without price, another product's page) and its three
+//                                   templates into DB and stop
+#include "basis/json.h"
 #include "bib/testweb.h"
 #include "db/datenbank.h"
 
@@ -45,12 +49,46 @@ int haendler_eintragen(const QString& pfad) {
     return 0;
 }
 
+// The template shop's page layouts as the program's field lists.
+const char* EINZEL = R"([{"name": "Preis", "selektor": ".preisbox .preis", "ist_preis": true},
+                         {"name": "Bezeichnung", "selektor": "h1.titel"},
+                         {"name": "Artikelnummer", "selektor": ".sku"}])";
+const char* STAFFEL = R"([{"name": "Preis", "selektor": "#kaufbox .betrag", "ist_preis": true},
+                          {"name": "Staffelpreis", "selektor": ".staffel .stueckpreis", "ist_preis": true},
+                          {"name": "Staffelmenge", "selektor": ".staffel .menge"},
+                          {"name": "Bezeichnung", "selektor": "h1.titel"},
+                          {"name": "Artikelnummer", "selektor": ".sku"}])";
+const char* SPAET = R"([{"name": "Preis", "selektor": ".spaet-preis", "ist_preis": true},
+                        {"name": "Bezeichnung", "selektor": "h1.titel"},
+                        {"name": "Artikelnummer", "selektor": ".sku"}])";
+
+int vorlagen_eintragen(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    const QString domain = s("vorlagen-shop.test");
+    datenbank.variante_speichern(domain, s("Einzelpreis"), basis::json_lesen(EINZEL), s("einzel"));
+    datenbank.variante_speichern(domain, s("Staffelpreis"), basis::json_lesen(STAFFEL), s("staffel"));
+    datenbank.variante_speichern(domain, s("Spaetpreis"), basis::json_lesen(SPAET), s("einzel"));
+    const char* seiten[] = {"einzel", "einzel2", "einzel3", "staffel", "staffel2", "spaet", "spaet2", "ohne-preis",
+                            "anderes"};
+    int nummer = 500;
+    for (const char* seite : seiten) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QString::number(++nummer);
+        neu.bezeichnung = s("Vorlagenartikel ") + s(seite);
+        neu.url = s("https://www.vorlagen-shop.test/") + s(seite) + s(".html");
+        datenbank.artikel_anlegen(neu);
+    }
+    std::puts("Vorlagen und Quellen eingetragen.");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList argumente = app.arguments();
     if (argumente.size() == 3 && argumente[1] == s("--haendler")) return haendler_eintragen(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
 
     testbib::Testweb web;
     web.shops_einbinden();

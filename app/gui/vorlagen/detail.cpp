@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 using sprache::t;
+using sprache::t_n;
 
 namespace vorlagen {
 
@@ -41,9 +42,8 @@ QString VorlagenDialog::_vorlagen_text(const basis::Json& variante) {
                               ? static_cast<qint64>(variante["felder"].size())
                               : 0;
     const qint64 artikel = variante.value("artikel", qint64(0));
-    QString text = feldtext(variante, "name") + QStringLiteral("   ·   ") + QString::number(felder) +
-                   QStringLiteral(" Felder");
-    if (artikel != 0) text += QStringLiteral("   ·   ") + QString::number(artikel) + QStringLiteral(" Artikel");
+    QString text = feldtext(variante, "name") + QStringLiteral("   ·   ") + t_n("{n} Feld", "{n} Felder", felder);
+    if (artikel != 0) text += QStringLiteral("   ·   ") + t_n("{n} Artikel", "{n} Artikel", artikel);
     return text;
 }
 
@@ -72,8 +72,7 @@ void VorlagenDialog::_shop_gewechselt() {
         }
     }
     const qint64 anzahl = static_cast<qint64>(varianten.size());
-    vorlagen_kopf->setText(anzahl ? QStringLiteral("Vorlagen dieses Shops (") + QString::number(anzahl) +
-                                        QStringLiteral(")")
+    vorlagen_kopf->setText(anzahl ? t("Vorlagen dieses Shops ({n})", {{u"n", QString::number(anzahl)}})
                                   : t("Vorlagen dieses Shops"));
     if (anzahl)
         vorlagenliste->setCurrentRow(0);
@@ -126,13 +125,12 @@ void VorlagenDialog::_vorlage_gewechselt() {
     const qint64 artikel = variante->value("artikel", qint64(0));
     QStringList zeilen;
     zeilen << QStringLiteral("<b>") + esc(feldtext(*variante, "name")) + QStringLiteral("</b> – ") + esc(art_text(art));
-    if (!nr.isEmpty()) zeilen << QStringLiteral("Angelegt anhand von Artikel <b>") + esc(nr) + QStringLiteral("</b>");
+    if (!nr.isEmpty()) zeilen << t("Angelegt anhand von Artikel <b>{nr}</b>", {{u"nr", esc(nr)}});
     if (!url.isEmpty()) zeilen << QStringLiteral("<span>") + esc(url) + QStringLiteral("</span>");
-    zeilen << QStringLiteral("Zuletzt geändert: ") + esc(_zeitpunkt(geaendert_am));
+    zeilen << t("Zuletzt geändert: {zeit}", {{u"zeit", esc(_zeitpunkt(geaendert_am))}});
     if (!angelegt.isEmpty() && angelegt != geaendert_am)
-        zeilen << QStringLiteral("Angelegt: ") + esc(_zeitpunkt(angelegt));
-    zeilen << QStringLiteral("Benutzt von ") + QString::number(artikel) + QStringLiteral(" Artikel") +
-                  (artikel != 1 ? QStringLiteral("n") : QString());
+        zeilen << t("Angelegt: {zeit}", {{u"zeit", esc(_zeitpunkt(angelegt))}});
+    zeilen << t_n("Benutzt von {n} Artikel", "Benutzt von {n} Artikeln", artikel);
     herkunft->setTextFormat(Qt::RichText);
     herkunft->setText(zeilen.join(QStringLiteral("<br>")));
 

@@ -163,6 +163,8 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     herkunft_aufbau->setSpacing(2);
     herkunft = new QLabel(QStringLiteral("—"), kasten_herkunft);
     herkunft->setWordWrap(true);
+    // Name, change time and use always show, also when the window is only as tall as a small screen.
+    herkunft->setMinimumHeight(herkunft->fontMetrics().lineSpacing() * 3);
     herkunft->setTextInteractionFlags(Qt::TextSelectableByMouse);
     herkunft_aufbau->addWidget(herkunft);
     details_oben_aufbau->addWidget(kasten_herkunft);
@@ -229,7 +231,11 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     rechts_aufbau->addWidget(artikel_aktionen);
     teiler->addWidget(rechts);
 
-    mitte->setMinimumWidth(std::max(205, btn_neu_aus_artikel->minimumSizeHint().width() + 12));
+    // Wide enough for the longest command caption, so none of them is cut off.
+    int knopfbreite = 205;
+    for (auto* k : {btn_neu_aus_artikel, btn_umbenennen, btn_zusammenfuehren, btn_loeschen})
+        knopfbreite = std::max(knopfbreite, k->minimumSizeHint().width() + 12);
+    mitte->setMinimumWidth(knopfbreite);
     rechts->setMinimumWidth(290);
     teiler->setStretchFactor(0, 3);
     teiler->setStretchFactor(1, 2);
@@ -260,6 +266,8 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     balken = new QProgressBar(knopfzeile);
     balken->setVisible(false);
     balken->setMaximumWidth(320);
+    // Room for its "n von m geprüft" text beside the run buttons.
+    balken->setMinimumWidth(200);
     balken->setFormat(t("%v von %m geprüft"));
     knopfzeile->addWidget(balken);
     wurzel->addWidget(knopfzeile);
