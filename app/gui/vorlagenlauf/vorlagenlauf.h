@@ -26,6 +26,7 @@
 #include "basis/takt.h"
 #include "browser/stempel.h"
 #include "db/zeile.h"
+#include "vorlagenlauf/entdeckung.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -226,7 +227,32 @@ private:
     // Choice and assignment.
     void _entscheiden(const basis::Json& bewertung);
     void _automatisch_suchen();
-    void _automatisch_entschieden(quint64 marke);
+    void _automatisch_gelesen(const QVariant& rohdaten);
+    void _automatisch_wiederholen(quint64 marke);
+
+    // Template discovery on the recogniser's answer. Each outcome writes its changes in one
+    // unit of work; `_ergebnis_anwenden` runs one and closes the article with the error as
+    // its reason when the unit fails.
+    struct Abschluss {
+        QString variante;
+        QString grund;
+        bool vollstaendig = false;
+        bool automatisch = false;
+        bool preis_fehlt = false;
+        bool gelernt = false;
+        bool vorgemerkt = false;
+    };
+    void _ergebnis_anwenden(const std::function<Abschluss()>& ausgang);
+    Abschluss _kandidaten_anpassen(const basis::Json& ergebnis, const basis::Json& seite, const basis::Json& daten);
+    Abschluss _entdeckung_auswerten(const basis::Json& ergebnis, const basis::Json& seite, const basis::Json& daten);
+    // The outcome when a variant was assigned to a page without a price; nullopt (and
+    // nothing written) when none qualifies.
+    std::optional<Abschluss> _layout_ohne_preis_zuordnen(const basis::Json& ergebnis, const basis::Json& seite,
+                                                         const basis::Json& daten);
+    // (name, message) of a layout learnt now, learnt earlier, or neither. `gemerkt` tells
+    // whether the page's layout was noted (false when the page is no layout or is known).
+    std::pair<QString, QString> _neues_layout_lernen(const basis::Json& variante, const basis::Json& beste,
+                                                     const basis::Json& seite, bool* gemerkt = nullptr);
 
     // Completion.
     void _abschliessen(const QString& variantenname, const QString& grund, bool vollstaendig = false,
@@ -254,6 +280,24 @@ private:
 
     std::map<Lernschluessel, std::set<qint64>> _lernbelege;
     std::set<Lernschluessel> _dauerhaft_gelernt;
+
+public:
+    // Layouts noted or learnt in this run.
+    struct Layoutbeleg {
+        std::set<qint64> artikel;
+        basis::Json felder;
+        QString art;
+        basis::Json herkunft;
+        QString name;
+    };
+    std::map<Layoutschluessel, Layoutbeleg> _layoutbelege;
+    // (variant name, kind, path) of the paths of layouts learnt in this run: fall-back path
+    // learning leaves them alone.
+    std::set<std::tuple<QString, QString, QString>> _eigene_layoutwege;
+
+private:
+    // Corrected results of earlier articles, emitted once the outcome's writes are stored.
+    std::vector<std::pair<std::size_t, basis::Json>> korrekturen_;
 
     QString _erkennen_skript;
 

@@ -126,7 +126,8 @@ QString Vorlagenlauf::_lernweg_bestaetigen(const QString& art, const Json& treff
     const Lernschluessel schluessel{variantenname, art, weg};
     std::set<qint64>& belege = _lernbelege[schluessel];
     belege.insert(zeile_id(_aktuell()));
-    if (belege.size() < 2 || _dauerhaft_gelernt.count(schluessel)) return QString();
+    if (belege.size() < 2 || _dauerhaft_gelernt.count(schluessel) || _eigene_layoutwege.count(schluessel))
+        return QString();
 
     int geaendert = 0;
     for (Json& variante : varianten) {
