@@ -207,17 +207,17 @@ private slots:
         QVERIFY(!ohne["vollstaendig"].get<bool>());
         QCOMPARE(text(ohne, "grund"), s("2 von 3 Feldern gelesen, offen: Preis"));
 
+        // Price finding reads the page's own price and adjusts the variant to it.
         const Json& fremd = p.ergebnisse[1];
-        QCOMPARE(text(fremd, "variante"), QString());
-        QCOMPARE(text(fremd, "grund"), s("weder Vorlage noch automatische Preisfindung erfolgreich"));
-        QCOMPARE(spalte(b, "vorlage_geprueft"), QString());
-        QCOMPARE(spalte(b, "vorlage_name"), s("Einzelpreis"));
+        QVERIFY(fremd["automatisch"].get<bool>());
+        QVERIFY2(text(fremd, "grund").startsWith(s("Vorlage „Einzelpreis“ mit automatischer Preisfindung angepasst")),
+                 qPrintable(text(fremd, "grund")));
         QVERIFY(p.fortschritte.contains(s("B-2: Vorlage abweichend – Preis wird automatisch gesucht …")));
 
         const Json& z = p.enden.first();
         QCOMPARE(z["layout_ohne_preis"].get<int>(), 1);
         QCOMPARE(z["freie_suchen"].get<int>(), 1);
-        QCOMPARE(z["zugeordnet"].get<int>(), 1);
+        QCOMPARE(z["zugeordnet"].get<int>(), 2);
     }
 
     // Articles that cannot be read are closed with their reason and the run goes on; the

@@ -1,0 +1,182 @@
+// Template discovery against the test web: a layout learnt from two articles and used for
+// a third, block pages that end the run (the access check also pauses the retailer), a page
+// with product data only, another product's page, and a price that shows only after
+// scrolling; repeats run on the test clock.
+
+#include "basis/uhr.h"
+#include "bib/pumpen.h"
+#include "bib/webtest.h"
+#include "db/datenbank.h"
+#include "kontoschutz/kontoschutz.h"
+#include "vorlagenlauf/vorlagenlauf.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(basis::Json)
+
+using basis::Json;
+using vorlagenlauf::Vorlagenlauf;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+Json j(const char* text) { return basis::json_lesen(text); }
+
+const QString SHOP = s("https://www.entdeckung-shop.test/");
+const QString DOMAIN = s("entdeckung-shop.test");
+
+QString text(const Json& satz, const char* schluessel) {
+    const auto it = satz.find(schluessel);
+    return it != satz.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+struct Protokoll {
+    QList<Json> ergebnisse;
+    QStringList fortschritte;
+    QList<Json> enden;
+    bool pausiert = false;  // the retailer paused when the run ended
+    void verbinden(Vorlagenlauf& lauf) {
+        QObject::connect(&lauf, &Vorlagenlauf::fortschritt, [this](int, int, const QString& t) { fortschritte << t; });
+        QObject::connect(&lauf, &Vorlagenlauf::artikel_fertig, [this](const Json& e) { ergebnisse << e; });
+        QObject::connect(&lauf, &Vorlagenlauf::fertig, [this](const Json& z) { enden << z; });
+    }
+};
+
+}  // namespace
+
+class TestWebEntdeckung : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+
+    qint64 artikel(const char* nummer, const QString& url, const char* felder = "[]") {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s(nummer);
+        neu.bezeichnung = s("Artikel ") + s(nummer);
+        neu.url = url;
+        neu.felder = j(felder);
+        return datenbank->artikel_anlegen(neu);
+    }
+    std::vector<db::Zeile> zeilen(const QList<qint64>& ids) {
+        std::vector<db::Zeile> liste;
+        for (qint64 id : ids) liste.push_back(*datenbank->artikel(id));
+        return liste;
+    }
+    QString spalte(qint64 id, const char* name) { return db::als_text(datenbank->artikel(id)->wert(name)); }
+    Protokoll laufen(const QList<qint64>& ids) {
+        basis::TestUhr uhr;
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen(ids), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, true);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        [&] { QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 90000)); }();
+        p.pausiert = kontoschutz::instanz().blockierung(SHOP + s("layout1.html")).first != 0;
+        return p;
+    }
+
+private slots:
+    void init() {
+        kontoschutz::instanz().vergessen();
+        kontoschutz::instanz().zufall_setzen([](qint64) { return 0; });
+        ordner = std::make_unique<QTemporaryDir>();
+        datenbank = std::make_unique<db::Datenbank>(ordner->filePath(s("kelvaro.db")));
+    }
+    void cleanup() {
+        datenbank.reset();
+        ordner.reset();
+        kontoschutz::instanz().zufall_setzen({});
+        kontoschutz::instanz().vergessen();
+    }
+
+    // Two pages of one layout: the first is noted, the second saves the variant and
+    // corrects the first; the third is read with the learnt variant.
+    void layout_lernen() {
+        const qint64 a = artikel("E-1", SHOP + s("layout1.html"));
+        const qint64 b = artikel("E-2", SHOP + s("layout2.html"));
+        const qint64 c = artikel("E-3", SHOP + s("layout3.html"));
+        const Protokoll p = laufen({a, b, c});
+        QCOMPARE(p.enden.size(), 1);
+        QCOMPARE(p.ergebnisse.size(), 4);
+        const QString name = s("Automatisch erkannt 1");
+        QVERIFY2(p.ergebnisse[0]["vorgemerkt"].get<bool>(), qPrintable(text(p.ergebnisse[0], "grund")));
+        QCOMPARE(text(p.ergebnisse[0], "variante"), QString());
+        QCOMPARE(text(p.ergebnisse[2], "grund"), s("neues Seitenlayout an 2 Artikeln bestätigt und als „Automatisch erkannt 1“ gespeichert"));
+        QCOMPARE(text(p.ergebnisse[2], "variante"), name);
+        QVERIFY(p.ergebnisse[2]["gelernt"].get<bool>());
+        QVERIFY(p.ergebnisse[2]["vollstaendig"].get<bool>());
+        // The first article's corrected result comes before the second article's own.
+        const Json& korr = p.ergebnisse[1];
+        QVERIFY(korr.value("korrektur", false));
+        QCOMPARE(korr["artikel_id"].get<qint64>(), a);
+        QCOMPARE(text(korr, "variante"), name);
+        QVERIFY(!korr["vorgemerkt"].get<bool>());
+        // The third page is read by the learnt variant itself.
+        QCOMPARE(text(p.ergebnisse[3], "variante"), name);
+        QVERIFY(p.ergebnisse[3]["vollstaendig"].get<bool>());
+        for (qint64 id : {a, b, c}) QCOMPARE(spalte(id, "vorlage_name"), name);
+        const Json& z = p.enden.front();
+        QCOMPARE(z["vorlagen_neu"], j(R"(["Automatisch erkannt 1"])"));
+        QCOMPARE(z["ergebnisse"][0]["variante"].get<std::string>(), name.toStdString());
+        QCOMPARE(z["vorgemerkt"].get<int>(), 0);
+        const Json varianten = datenbank->varianten(DOMAIN);
+        QCOMPARE(varianten.size(), std::size_t(1));
+        QCOMPARE(text(varianten[0], "name"), name);
+        QCOMPARE(varianten[0]["herkunft_id"].get<qint64>(), a);
+    }
+
+    void sperren_data() {
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<bool>("pausiert");
+        QTest::newRow("anmeldung") << s("anmeldung.html")
+                                   << s("Anmeldung abgelaufen oder erforderlich – Händler im Profil „Standard“ öffnen und erneut anmelden") << false;
+        QTest::newRow("markt") << s("markt.html")
+                               << s("Markt oder Filiale fehlt – Händler im Profil „Standard“ öffnen und Auswahl bestätigen") << false;
+        QTest::newRow("captcha") << s("captcha.html")
+                                 << s("Zugriffsprüfung des Händlers erforderlich – Seite im Profil „Standard“ einmal von Hand öffnen") << true;
+    }
+    void sperren() {
+        QFETCH(QString, seite);
+        QFETCH(QString, grund);
+        QFETCH(bool, pausiert);
+        const qint64 a = artikel("S-1", SHOP + seite);
+        const qint64 b = artikel("S-2", SHOP + s("layout1.html"));
+        const Protokoll p = laufen({a, b});
+        QCOMPARE(p.ergebnisse.size(), 1);
+        QCOMPARE(text(p.ergebnisse[0], "grund"), grund);
+        QCOMPARE(text(p.enden.front(), "blockiert"), grund);
+        QCOMPARE(p.pausiert, pausiert);
+    }
+
+    // A page with product data only, another product's page and a price shown only after
+    // scrolling, in one run.
+    void besondere_seiten() {
+        const qint64 a = artikel("B-1", SHOP + s("nurdaten.html"));
+        const qint64 b = artikel("B-2", SHOP + s("layout1.html"),
+                                 R"([{"name": "Bezeichnung beim Händler", "selektor": ".x"}, {"name": "Artikelnummer des Händlers", "selektor": ".y"}])");
+        datenbank->con.ausfuehren(u"UPDATE feld SET letzter_wert = ? WHERE artikel_id = ? AND name = ?",
+                                  {s("Kaffee Bohnen Espresso"), b, s("Bezeichnung beim Händler")});
+        datenbank->con.ausfuehren(u"UPDATE feld SET letzter_wert = ? WHERE artikel_id = ? AND name = ?",
+                                  {s("ZZ-999"), b, s("Artikelnummer des Händlers")});
+        datenbank->con.commit();
+        const qint64 c = artikel("B-3", SHOP + s("scrollen.html"));
+        const Protokoll p = laufen({a, b, c});
+        QCOMPARE(p.ergebnisse.size(), 3);
+        // Product data only: fields written from the data, nothing noted for a second article.
+        QVERIFY(!p.ergebnisse[0]["vorgemerkt"].get<bool>());
+        QVERIFY(p.ergebnisse[0]["automatisch"].get<bool>());
+        bool datenpreis = false;
+        for (const db::Zeile& f : datenbank->felder(a)) datenpreis = datenpreis || db::als_text(f.wert("selektor")) == s("@price");
+        QVERIFY(datenpreis);
+        QCOMPARE(text(p.ergebnisse[1], "grund"), s("Preis gefunden, aber weder Produktbezeichnung noch Artikelnummer sicher erkannt"));
+        // A page without a price yet is asked again (after scrolling), and counted once.
+        QCOMPARE(p.fortschritte.count(s("B-3: Seitenaufbau und Produktfelder werden automatisch erkannt …")), 4);
+        QCOMPARE(p.enden.front()["freie_suchen"].get<int>(), 3);
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebEntdeckung)
+#include "test_web_entdeckung.moc"
