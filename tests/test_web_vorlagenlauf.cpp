@@ -135,6 +135,9 @@ private slots:
                           entdecken);
         Protokoll p;
         p.verbinden(lauf);
+        // A page of this retailer was just requested elsewhere: the first article waits for its
+        // slot, whatever the machine's speed.
+        kontoschutz::instanz().reservieren(SHOP + s("einzel.html"));
         lauf.starten();
         QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
         QCOMPARE(p.enden.size(), 1);
@@ -178,7 +181,7 @@ private slots:
         // One page for the one profile; progress counts from 1 and the pacing is announced.
         QCOMPARE(lauf.anzahl_seiten(), 1);
         QCOMPARE(p.fortschritte.first(), s("A-1 wird geprüft (1 von 3) …"));
-        QVERIFY(p.fortschritte.contains(s("A-2: lokaler Kontoschutz koordiniert den Seitenaufruf …")));
+        QVERIFY(p.fortschritte.contains(s("A-1: lokaler Kontoschutz koordiniert den Seitenaufruf …")));
         QCOMPARE(p.fortschritte.last(), s("3 von 3 geprüft"));
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/spaet.html")), 1);
     }
