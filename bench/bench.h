@@ -126,6 +126,10 @@ struct Operation {
 // A price run over the bench's local web (preislauf.cpp).
 void preislauf(Messlauf& lauf);
 
+// As at the program's start, the web engine is warmed before a timed run; not timed, once per
+// process (preislauf.cpp).
+void motor_aufwaermen();
+
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
 void lauf_verarbeiten(Messlauf& lauf);
 

@@ -4,6 +4,7 @@
 
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
+#include "bib/vorlagen_shop.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -26,17 +27,9 @@ Json j(const char* text) { return basis::json_lesen(text); }
 const QString SHOP = s("https://www.vorlagen-shop.test/");
 const QString DOMAIN = s("vorlagen-shop.test");
 
-const char* EINZEL = R"([{"name": "Preis", "selektor": ".preisbox .preis", "ist_preis": true},
-                         {"name": "Bezeichnung", "selektor": "h1.titel"},
-                         {"name": "Artikelnummer", "selektor": ".sku"}])";
-const char* STAFFEL = R"([{"name": "Preis", "selektor": "#kaufbox .betrag", "ist_preis": true},
-                          {"name": "Staffelpreis", "selektor": ".staffel .stueckpreis", "ist_preis": true},
-                          {"name": "Staffelmenge", "selektor": ".staffel .menge"},
-                          {"name": "Bezeichnung", "selektor": "h1.titel"},
-                          {"name": "Artikelnummer", "selektor": ".sku"}])";
-const char* SPAET = R"([{"name": "Preis", "selektor": ".spaet-preis", "ist_preis": true},
-                        {"name": "Bezeichnung", "selektor": "h1.titel"},
-                        {"name": "Artikelnummer", "selektor": ".sku"}])";
+using testbib::vorlagen_shop::EINZEL;
+using testbib::vorlagen_shop::SPAET;
+using testbib::vorlagen_shop::STAFFEL;
 
 QString text(const Json& satz, const char* schluessel) {
     const auto it = satz.find(schluessel);
