@@ -33,8 +33,8 @@ void daten_in(Messlauf& lauf, const char* zeitraum) {
     if (zeitraum) filter["zeitraum"] = zeitraum;
     auswertungen::Dashboarddaten d;
     lauf.messen([&] { d = auswertungen::_daten(datenbank, filter); });
-    if (d.health.gesamt <= 0 || d.health._vorperiode.gesamt <= 0)
-        throw basis::Laufzeitfehler(QStringLiteral("Keine Lesung in einer der beiden Perioden gezählt."));
+    // The generated history spans less than two years: the year before the last may be empty.
+    if (d.health.gesamt <= 0) throw basis::Laufzeitfehler(QStringLiteral("Keine Lesung im Zeitraum gezählt."));
     if (d.mp.artikel <= 0) throw basis::Laufzeitfehler(QStringLiteral("Keine Marktposition ermittelt."));
     if (d.ev.empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Preisänderung im Zeitraum gefunden."));
 }
