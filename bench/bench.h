@@ -154,6 +154,9 @@ void marktsuche_profile(Messlauf& lauf);
 // (marktsuche_uebernehmen.cpp).
 void marktsuche_uebernehmen(Messlauf& lauf);
 
+// The dashboard's price-index series over 365 days without filters (kacheln.cpp).
+void preisindex_reihen_365(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

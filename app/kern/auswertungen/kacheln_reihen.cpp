@@ -11,7 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -76,61 +77,77 @@ Preisindexreihen preisindex_reihen(db::Verbindung& con, const Indexfilter& filte
     const QString einzel = sprache::t("Einzelhandel");
     const QString gross = sprache::t("Großhandel");
 
-    // Rows come source by source, each in time order: the first row of a source is its base,
-    // and the source's filter and channel are worked out once, when its rows begin.
+    // Each source's filter and channel once: the retailer key and the catalogue are not
+    // asked again for each of its readings.
+    struct Quelle {
+        bool passt = false;
+        int kanal = 0;  // 0 retail, 1 wholesale
+    };
+    std::unordered_map<qint64, Quelle> quellen;
+    con.abfrage_stroemen(u"SELECT id, url, bereich, browserprofil FROM artikel WHERE aktiv = 1", {},
+                         [&](const db::Zeilenblick& z) {
+                             Quelle q;
+                             const QString domain = db::domain_von(als_qtext(z.text(1)));
+                             q.passt = true;
+                             if (!filter.bereich.isEmpty() && als_qtext(z.text(2)) != filter.bereich) q.passt = false;
+                             if (q.passt && !filter.shop.isEmpty() && domain != filter.shop) q.passt = false;
+                             if (q.passt && !filter.profil.isEmpty()) {
+                                 QString profil = als_qtext(z.text(3));
+                                 if (profil.isEmpty()) profil = QStringLiteral("Standard");
+                                 if (profil != filter.profil) q.passt = false;
+                             }
+                             if (q.passt) {
+                                 const auto eintrag = haendler::nach_domain(domain);
+                                 q.kanal = eintrag && eintrag->gross ? 1 : 0;
+                             }
+                             quellen.emplace(z.ganz(0), q);
+                         });
+
+    // Readings come source by source, each in time order: the first one of a source is its
+    // base.
     qint64 quelle = -1;
-    bool quelle_passt = false;
-    int kanal = 0;  // 0 retail, 1 wholesale
+    const Quelle* aktuelle = nullptr;
     double basiswert = 0.0;
-    // (channel, day) -> sum and count of the index values, summed in row order.
-    std::map<std::pair<int, std::string>, std::pair<double, qint64>> eimer;
-    auto* letzter_eimer = static_cast<std::pair<double, qint64>*>(nullptr);
-    std::pair<int, std::string> letzter_schluessel{-1, std::string()};
+    // Per channel: day -> sum and count of the index values, summed in row order.
+    std::unordered_map<std::string, std::pair<double, qint64>> eimer[2];
+    std::string tag;
 
     con.abfrage_stroemen(
-        u"SELECT v.artikel_id, v.zeitpunkt, v.preis, a.url, a.bereich, a.browserprofil "
-        u"FROM verlauf v JOIN artikel a ON a.id = v.artikel_id "
+        u"SELECT v.artikel_id, v.zeitpunkt, v.preis FROM artikel a JOIN verlauf v ON v.artikel_id = a.id "
         u"WHERE a.aktiv = 1 AND v.status = 'ok' AND v.preis IS NOT NULL AND v.preis > 0 AND v.zeitpunkt >= ? "
-        u"ORDER BY v.artikel_id, v.zeitpunkt, v.id",
+        u"ORDER BY a.id, v.zeitpunkt, v.preis",
         {start}, [&](const db::Zeilenblick& z) {
             const qint64 id = z.ganz(0);
             if (id != quelle) {
                 quelle = id;
                 basiswert = 0.0;
-                const QString domain = db::domain_von(als_qtext(z.text(3)));
-                quelle_passt = true;
-                if (!filter.bereich.isEmpty() && als_qtext(z.text(4)) != filter.bereich) quelle_passt = false;
-                if (quelle_passt && !filter.shop.isEmpty() && domain != filter.shop) quelle_passt = false;
-                if (quelle_passt && !filter.profil.isEmpty()) {
-                    QString profil = als_qtext(z.text(5));
-                    if (profil.isEmpty()) profil = QStringLiteral("Standard");
-                    if (profil != filter.profil) quelle_passt = false;
-                }
-                if (quelle_passt) {
-                    const auto eintrag = haendler::nach_domain(domain);
-                    kanal = eintrag && eintrag->gross ? 1 : 0;
-                }
+                const auto it = quellen.find(id);
+                aktuelle = it == quellen.end() ? nullptr : &it->second;
             }
-            if (!quelle_passt) return;
+            if (!aktuelle || !aktuelle->passt) return;
+            const int kanal = aktuelle->kanal;
             const double preis = z.zahl(2);
             // A price stored as text passes "> 0" in SQL whatever it says; it must not
             // become a base of 0.
             if (!(preis > 0.0)) return;
             if (basiswert == 0.0) basiswert = preis;
             const std::string_view zeit = z.text(1);
-            std::string tag(zeit.substr(0, std::min<size_t>(10, zeit.size())));
-            if (!letzter_eimer || letzter_schluessel.first != kanal || letzter_schluessel.second != tag) {
-                letzter_schluessel = {kanal, std::move(tag)};
-                letzter_eimer = &eimer[letzter_schluessel];
-            }
-            letzter_eimer->first += preis / basiswert * 100.0;
-            letzter_eimer->second += 1;
+            tag.assign(zeit.substr(0, std::min<size_t>(10, zeit.size())));
+            auto& eintrag = eimer[kanal][tag];
+            eintrag.first += preis / basiswert * 100.0;
+            eintrag.second += 1;
         });
 
     // Per channel its days in order; then the channels by their label as translated.
     QList<Indexwert> reihen[2];
-    for (const auto& [schluessel, werte] : eimer)
-        reihen[schluessel.first].append({als_qtext(schluessel.second), werte.first / static_cast<double>(werte.second)});
+    for (int k = 0; k < 2; ++k) {
+        std::vector<const std::pair<const std::string, std::pair<double, qint64>>*> tage;
+        tage.reserve(eimer[k].size());
+        for (const auto& eintrag : eimer[k]) tage.push_back(&eintrag);
+        std::sort(tage.begin(), tage.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const auto* e : tage)
+            reihen[k].append({als_qtext(e->first), e->second.first / static_cast<double>(e->second.second)});
+    }
     Preisindexreihen ergebnis;
     if (!reihen[0].isEmpty()) ergebnis.append({einzel, reihen[0]});
     if (!reihen[1].isEmpty()) ergebnis.append({gross, reihen[1]});
