@@ -5,6 +5,7 @@
 #include "mainwindow/offen.h"
 
 #include "artikelliste/artikelliste.h"
+#include "auswertungen/auswertungen_fenster.h"
 #include "haendlerseite/haendlerseite.h"
 #include "shopbefehle/shopbefehle.h"
 #include "basis/uhr.h"
@@ -42,6 +43,19 @@ void Hauptfenster::zuverlaessigkeit_zeigen() {
 
 void Hauptfenster::marktposition_zeigen() {
     offen_->noch_nicht_gebaut(t("Marktposition"));
+}
+
+void Hauptfenster::auswertungen_zeigen() {
+    if (auto* fenster = qobject_cast<auswertungen::AuswertungenFenster*>(auswertungen_fenster_.get())) {
+        fenster->neu_laden();
+    } else {
+        auswertungen_fenster_ = std::make_unique<auswertungen::AuswertungenFenster>(
+            *db, dunkel_, this, [this](const QString& kennung) { _cockpit_artikel_oeffnen(kennung); },
+            [this] { offen_->einstellungen(std::nullopt); });
+    }
+    auswertungen_fenster_->show();
+    auswertungen_fenster_->raise();
+    auswertungen_fenster_->activateWindow();
 }
 
 void Hauptfenster::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {
