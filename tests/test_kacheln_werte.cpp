@@ -18,16 +18,22 @@ using db::Wert;
 Q_DECLARE_METATYPE(Indexfilter)
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::vector<db::MarktpositionZeile>)
-Q_DECLARE_METATYPE(QList<auswertungen::Ereignisblick>)
+Q_DECLARE_METATYPE(std::vector<benachrichtigungen::Preisereignis>)
 
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 const QDateTime JETZT(QDate(2026, 6, 30), QTime(12, 0));
 
-Ereignisblick ereignis(const char* zeit, std::optional<double> prozent, const char* nummer = "",
-                       std::optional<qint64> id = std::nullopt) {
-    return {s(zeit), prozent, s(nummer), id};
+using Ereignisse = std::vector<benachrichtigungen::Preisereignis>;
+
+benachrichtigungen::Preisereignis ereignis(const char* zeit, double prozent, const char* nummer = "", qint64 id = 1) {
+    benachrichtigungen::Preisereignis e;
+    e.zeitpunkt = s(zeit);
+    e.prozent = prozent;
+    e.eigene_nummer = s(nummer);
+    e.artikel_id = id;
+    return e;
 }
 
 // "label:count:mean" per point with events; days without events are left out.
@@ -107,7 +113,7 @@ private slots:
     }
 
     void reihe_werte() {
-        const QList<Ereignisblick> ev = {
+        const Ereignisse ev = {
             ereignis("2026-06-29T08:00:00", 4.0),
             ereignis("2026-06-29T17:30:00", -6.0),
             ereignis("", 50.0),                      // no time: left out
@@ -117,7 +123,7 @@ private slots:
             ereignis("2026-06-30T01:00:00", 10.0),
             ereignis("2026-06-30T02:00:00", -20.0),
             ereignis("2026-06-30T03:00:00", 5.0),
-            ereignis("2026-06-28T03:00:00", std::nullopt),  // no percentage counts as 0
+            ereignis("2026-06-28T03:00:00", 0.0),
         };
         const auto reihe = veraenderungsreihe(ev, s("30"), JETZT.date());
         QCOMPARE(reihe.size(), 31);
@@ -302,12 +308,12 @@ private slots:
 
     void auffaelligkeiten_data() {
         QTest::addColumn<std::vector<db::MarktpositionZeile>>("details");
-        QTest::addColumn<QList<Ereignisblick>>("ereignisse");
+        QTest::addColumn<Ereignisse>("ereignisse");
         QTest::addColumn<int>("markt");
         QTest::addColumn<int>("preis");
         QTest::addColumn<int>("gesamt");
         using Z = std::vector<db::MarktpositionZeile>;
-        using E = QList<Ereignisblick>;
+        using E = Ereignisse;
         QTest::newRow("leer") << Z{} << E{} << 0 << 0 << 0;
         QTest::newRow("genau 20 zaehlt") << Z{zeile("a", 20.0), zeile("b", -20.0), zeile("c", 19.9)} << E{} << 2 << 0 << 2;
         QTest::newRow("ohne abstand") << Z{zeile("a", std::nullopt)} << E{} << 0 << 0 << 0;
@@ -316,12 +322,11 @@ private slots:
         QTest::newRow("beides einmal") << Z{zeile("A-1", 30.0)} << E{ereignis("", 22.0, "A-1")} << 1 << 1 << 1;
         QTest::newRow("gross klein") << Z{zeile("Straße", 30.0)} << E{ereignis("", 22.0, "STRASSE")} << 1 << 1 << 1;
         QTest::newRow("ohne nummer id") << Z{} << E{ereignis("", 22.0, "", 7), ereignis("", 40.0, "", 7)} << 0 << 1 << 1;
-        QTest::newRow("ohne nummer und id") << Z{} << E{ereignis("", 22.0)} << 0 << 0 << 0;
-        QTest::newRow("ohne prozent") << Z{} << E{ereignis("", std::nullopt, "X")} << 0 << 0 << 0;
+        QTest::newRow("19.9 zaehlt nicht") << Z{} << E{ereignis("", 19.9, "X")} << 0 << 0 << 0;
     }
     void auffaelligkeiten() {
         QFETCH(std::vector<db::MarktpositionZeile>, details);
-        QFETCH(QList<Ereignisblick>, ereignisse);
+        QFETCH(Ereignisse, ereignisse);
         QFETCH(int, markt);
         QFETCH(int, preis);
         QFETCH(int, gesamt);

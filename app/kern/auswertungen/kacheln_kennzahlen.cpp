@@ -25,6 +25,16 @@ QString relativ(const QString& zeittext) {
     return sprache::t_n("vor {n} Tag", "vor {n} Tagen", stunden / 24);
 }
 
+qint64 anzahl_problemquellen(const db::Zuverlaessigkeit& health, double schwelle) {
+    return std::count_if(health.shops.begin(), health.shops.end(), [&](const auto& e) { return e.quote < schwelle; });
+}
+
+std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health) {
+    if (health.artikel <= 0) return std::nullopt;
+    const double a = static_cast<double>(health.artikel);
+    return std::max(0.0, (a - static_cast<double>(health.ohne_pruefung)) * 100.0 / a);
+}
+
 Datenqualitaet datenqualitaet(const db::Zuverlaessigkeit& health) {
     Datenqualitaet d;
     d.quote_roh = health.quote;
@@ -73,16 +83,13 @@ std::vector<db::MarktpositionZeile> top_abweichungen(const std::vector<db::Markt
 }
 
 Auffaelligkeiten auffaelligkeiten(const std::vector<db::MarktpositionZeile>& details,
-                                  const QList<Ereignisblick>& ereignisse) {
+                                  const std::vector<benachrichtigungen::Preisereignis>& ereignisse) {
     Auffaelligkeiten a;
     for (const auto& zeile : details)
         if (std::abs(zeile.abstand_prozent.value_or(0.0)) >= 20.0) a.markt.insert(basis::falten(zeile.eigene_nummer));
     for (const auto& e : ereignisse) {
-        if (std::abs(e.prozent.value_or(0.0)) < 20.0) continue;
-        const QString schluessel = !e.eigene_nummer.isEmpty() ? e.eigene_nummer
-                                   : e.artikel_id           ? QString::number(*e.artikel_id)
-                                                            : QString();
-        a.preis.insert(basis::falten(schluessel));
+        if (std::abs(e.prozent) < 20.0) continue;
+        a.preis.insert(basis::falten(!e.eigene_nummer.isEmpty() ? e.eigene_nummer : QString::number(e.artikel_id)));
     }
     a.markt.remove(QString());
     a.preis.remove(QString());

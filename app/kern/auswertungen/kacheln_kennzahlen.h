@@ -22,6 +22,11 @@ namespace auswertungen {
 // time with a zone.
 QString relativ(const QString& zeittext);
 
+// Retailers of the reliability record whose success rate lies below `schwelle`.
+qint64 anzahl_problemquellen(const db::Zuverlaessigkeit& health, double schwelle = 95.0);
+// Share of the active sources with at least one attempt, in per cent; none without sources.
+std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health);
+
 // One freshness box of the data-quality tile.
 struct Frischefeld {
     qint64 anzahl = 0;
@@ -63,6 +68,6 @@ struct Auffaelligkeiten {
     qsizetype gesamt() const { return (markt | preis).size(); }
 };
 Auffaelligkeiten auffaelligkeiten(const std::vector<db::MarktpositionZeile>& details,
-                                  const QList<Ereignisblick>& ereignisse);
+                                  const std::vector<benachrichtigungen::Preisereignis>& ereignisse);
 
 }  // namespace auswertungen

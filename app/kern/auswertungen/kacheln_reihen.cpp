@@ -1,5 +1,6 @@
 #include "auswertungen/kacheln_reihen.h"
 
+#include "auswertungen/daten.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/domain.h"
@@ -18,15 +19,7 @@
 
 namespace auswertungen {
 
-qint64 zeitraum_tage(const QString& zeitraum) {
-    if (zeitraum == u"7") return 7;
-    if (zeitraum == u"30") return 30;
-    if (zeitraum == u"90") return 90;
-    if (zeitraum == u"365") return 365;
-    return 30;
-}
-
-QList<Tageswert> veraenderungsreihe(const QList<Ereignisblick>& ereignisse, const QString& zeitraum,
+QList<Tageswert> veraenderungsreihe(const std::vector<benachrichtigungen::Preisereignis>& ereignisse, const QString& zeitraum,
                                     const QDate& heute) {
     // Per day: sum and count of the absolute changes, summed in list order.
     QHash<QDate, std::pair<double, qint64>> tage;
@@ -35,11 +28,11 @@ QList<Tageswert> veraenderungsreihe(const QList<Ereignisblick>& ereignisse, cons
         if (!zeit) continue;
         // The date as written: a stored offset is not converted.
         auto& eintrag = tage[zeit->date()];
-        eintrag.first += std::abs(e.prozent.value_or(0.0));
+        eintrag.first += std::abs(e.prozent);
         eintrag.second += 1;
     }
     // The chart stays readable only up to about four months of single days.
-    const qint64 n = std::min<qint64>(zeitraum_tage(zeitraum), 120);
+    const qint64 n = std::min<qint64>(zeitraum_tage(zeitraum).value_or(30), 120);
     QList<Tageswert> reihe;
     reihe.reserve(n + 1);
     for (qint64 i = n; i >= 0; --i) {
@@ -71,7 +64,7 @@ QString start_text(const QDateTime& start) {
 }  // namespace
 
 Preisindexreihen preisindex_reihen(db::Verbindung& con, const Indexfilter& filter) {
-    const qint64 tage = zeitraum_tage(filter.zeitraum);
+    const qint64 tage = zeitraum_tage(filter.zeitraum).value_or(30);
     const QString start = start_text(basis::jetzt().addDays(-tage));
 
     const QString einzel = sprache::t("Einzelhandel");

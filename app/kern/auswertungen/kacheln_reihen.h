@@ -3,29 +3,21 @@
 // period's price events) and the price index per sales channel (read from the history).
 // No widgets: the tiles hand these results to their charts.
 
+#include "benachrichtigungen/preisereignisse.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace db {
 class Verbindung;
 }
 
 namespace auswertungen {
-
-// Days of a period key of the filter bar ("7", "30", "90", "365"); 30 for any other text.
-qint64 zeitraum_tage(const QString& zeitraum);
-
-// What the tiles read of one price event.
-struct Ereignisblick {
-    QString zeitpunkt;               // ISO local time of the reading with the new price
-    std::optional<double> prozent;   // signed change in per cent; none counts as 0
-    QString eigene_nummer;           // may be empty
-    std::optional<qint64> artikel_id;  // the source
-};
 
 // One calendar day of the price-change series.
 struct Tageswert {
@@ -39,7 +31,7 @@ struct Tageswert {
 // One point per day from `heute` minus min(days of `zeitraum`, 120) up to `heute`, oldest
 // first. Events whose time does not read as ISO 8601 are left out; events outside the
 // span get no point.
-QList<Tageswert> veraenderungsreihe(const QList<Ereignisblick>& ereignisse, const QString& zeitraum,
+QList<Tageswert> veraenderungsreihe(const std::vector<benachrichtigungen::Preisereignis>& ereignisse, const QString& zeitraum,
                                     const QDate& heute);
 
 // The dashboard filter as the price index applies it; empty texts restrict nothing.
