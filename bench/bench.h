@@ -138,6 +138,13 @@ void detail_gruppe(Messlauf& lauf);
 // The price history chart of that group painted offscreen at 900 x 320 (detail.cpp).
 void verlaufsdiagramm(Messlauf& lauf);
 
+// The dashboard's data without filters for 30 and 365 days, the price events of 30 days at
+// threshold 0, and one reload of the window with the overview's tiles (dashboard.cpp).
+void dashboard_daten_30(Messlauf& lauf);
+void dashboard_daten_365(Messlauf& lauf);
+void preisereignisse_30(Messlauf& lauf);
+void dashboard_aufbau_30(Messlauf& lauf);
+
 // The competitor search's hit table from the hit script's answer on a 30-card result page
 // (suchtreffer.cpp).
 void suchtreffer(Messlauf& lauf);

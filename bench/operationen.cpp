@@ -404,6 +404,10 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("shopliste_fuellen"), shopliste_fuellen},
         {QStringLiteral("marktsuche_profile"), marktsuche_profile},
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
+        {QStringLiteral("dashboard_daten_30"), dashboard_daten_30},
+        {QStringLiteral("dashboard_daten_365"), dashboard_daten_365},
+        {QStringLiteral("preisereignisse_30"), preisereignisse_30},
+        {QStringLiteral("dashboard_aufbau_30"), dashboard_aufbau_30},
         {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},
     };
     return tabelle;

@@ -33,11 +33,8 @@ AuswertungenFenster::AuswertungenFenster(db::Datenbank& datenbank, std::optional
                                          Oeffnen oeffnen, Einstellungen einstellungen)
     : QDialog(nullptr), db(datenbank) {
     setObjectName(QStringLiteral("auswertungen_fenster"));
-    _resize_timer = new QTimer(this);
-    _resize_timer->setSingleShot(true);
-    _resize_timer->setInterval(180);
-    connect(_resize_timer, &QTimer::timeout, this,
-            basis::geschuetzt_ohne_argumente("Auswertungen: Spalten", [this] { _evtl_spalten_neu(); }));
+    _resize_timer = std::make_unique<basis::Takt>(
+        this, [this](quint64) { basis::geschuetzt("Auswertungen: Spalten", [this] { _evtl_spalten_neu(); }); });
     _hauptfenster = hauptfenster;
     dunkel = dunkel_.value_or(theme::ist_dunkel());
     _oeffnen = std::move(oeffnen);
@@ -181,14 +178,17 @@ void AuswertungenFenster::_bauen() {
 
 int AuswertungenFenster::_spaltenzahl() {
     int w = 0;
-    if (roll && roll->viewport()) w = roll->viewport()->width();
+    // Before the window is first shown the viewport has a placeholder size, not its width in
+    // the 1240 px window: the first rebuild would start narrow and, by the hysteresis, need
+    // two resizes to get back to twelve columns. Unshown counts as unreadable.
+    if (roll && roll->viewport() && roll->isVisible()) w = roll->viewport()->width();
     if (w <= 0) w = width() > 0 ? width() : 1240;
     return spaltenzahl(w, _letzte_spalten);
 }
 
 void AuswertungenFenster::resizeEvent(QResizeEvent* ereignis) {
     QDialog::resizeEvent(ereignis);
-    if (_resize_timer) _resize_timer->start();
+    if (_resize_timer) _resize_timer->start(180);
 }
 
 void AuswertungenFenster::_evtl_spalten_neu() {

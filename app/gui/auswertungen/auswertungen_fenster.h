@@ -7,6 +7,7 @@
 #include "auswertungen/preisindextrend.h"
 #include "auswertungen/trendflaeche.h"
 #include "basis/json.h"
+#include "basis/takt.h"
 #include "theme/farben.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -116,7 +118,8 @@ public:
     QWidget* _hauptfenster = nullptr;
     Oeffnen _oeffnen;
     Einstellungen _einstellungen;
-    QTimer* _resize_timer = nullptr;
+    // 180 ms after the last resize: the column check (on the program clock).
+    std::unique_ptr<basis::Takt> _resize_timer;
     QString _preset;
     basis::Json _filter = basis::Json::object();
     std::optional<int> _letzte_spalten;
