@@ -175,6 +175,9 @@ void vorlagen_live_fertig(Messlauf& lauf);
 void vorlagen_oeffnen(Messlauf& lauf);
 void vorlagen_shop_wahl(Messlauf& lauf);
 
+// The dashboard's price-index series over 365 days without filters (kacheln.cpp).
+void preisindex_reihen_365(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

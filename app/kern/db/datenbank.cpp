@@ -414,6 +414,10 @@ void Datenbank::_nachruesten() {
     // The reliability evaluation reads source and status of every reading of a period: from
     // this index alone, without visiting the wide history rows.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit_status ON verlauf(zeitpunkt, artikel_id, status)");
+    // The price index reads every good price of a period source by source in time order:
+    // from this index alone, also without visiting the wide history rows.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_gute_preise ON verlauf(artikel_id, zeitpunkt, preis) "
+                   u"WHERE status = 'ok' AND preis > 0");
     // Every reload of the list reads all sources in list order and all fields in field
     // order: walked along these indexes, nothing is sorted (the row id ends every key).
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_liste "
