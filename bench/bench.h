@@ -154,6 +154,9 @@ void marktsuche_profile(Messlauf& lauf);
 // (marktsuche_uebernehmen.cpp).
 void marktsuche_uebernehmen(Messlauf& lauf);
 
+// One unfiltered refresh of the market-position window (marktposition_dialog.cpp).
+void marktposition_aktualisieren(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

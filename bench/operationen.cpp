@@ -404,6 +404,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("shopliste_fuellen"), shopliste_fuellen},
         {QStringLiteral("marktsuche_profile"), marktsuche_profile},
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
+        {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
     };
     return tabelle;
 }
