@@ -188,6 +188,7 @@ public:
     // ---- Ende Kacheln ----
 
     // ---- Handlungsfälle ----
+    // The window's copies of the widget-free records of auswertungen/faelle.h (same members).
     struct Handlungsfall {
         QString kennung;
         QString bezeichnung;
@@ -199,6 +200,7 @@ public:
         QString farbe;
         QString fingerabdruck;
         QString entstanden_am;
+        QStringList signaturen;
     };
     // One price event of the period with its article's market record and its score.
     struct Auffaelligkeit {
@@ -207,6 +209,8 @@ public:
         double punkte = 0.0;
     };
 
+    // The open cases, derived afresh from _mp and _ev; writes the first-seen map when it
+    // changed and sets _handlungs_verdeckt.
     QList<Handlungsfall> _handlungsfaelle();
     QString _gruppenstand_signatur(const QString& eigene_nummer);
     QList<Auffaelligkeit> _auffaelligkeits_daten();
