@@ -157,6 +157,10 @@ void marktsuche_uebernehmen(Messlauf& lauf);
 // One unfiltered refresh of the market-position window (marktposition_dialog.cpp).
 void marktposition_aktualisieren(Messlauf& lauf);
 
+// One derivation of the dashboard's action cases after the first has written its map
+// (handlungsfaelle.cpp).
+void handlungsfaelle(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

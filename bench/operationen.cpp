@@ -405,6 +405,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("marktsuche_profile"), marktsuche_profile},
         {QStringLiteral("marktsuche_uebernehmen"), marktsuche_uebernehmen},
         {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
+        {QStringLiteral("handlungsfaelle"), handlungsfaelle},
     };
     return tabelle;
 }

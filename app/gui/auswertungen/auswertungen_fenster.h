@@ -229,6 +229,11 @@ public:
     void _handlungs_quittierung_speichern(const Handlungsfall& fall);
     void _handlungs_quittierungen_loeschen(QDialog* dialog = nullptr);
     basis::Json _handlungs_entstehungen();
+    // The first-seen map as last read or written, with its stored text: a derivation reads
+    // the text again and parses it only when it differs (the map holds thousands of times).
+    const basis::Json& _entstehungen_gelesen();
+    QString _entstehungen_text;
+    basis::Json _entstehungen_karte;
     // ---- Ende Handlungsfälle ----
 };
 

@@ -14,7 +14,16 @@ using namespace faelle_intern;
 
 basis::Json AuswertungenFenster::_handlungs_quittierungen() { return fallkarte(db, QUITTIERUNGEN_SCHLUESSEL); }
 
-basis::Json AuswertungenFenster::_handlungs_entstehungen() { return fallkarte(db, ENTSTEHUNGEN_SCHLUESSEL); }
+basis::Json AuswertungenFenster::_handlungs_entstehungen() { return _entstehungen_gelesen(); }
+
+const basis::Json& AuswertungenFenster::_entstehungen_gelesen() {
+    const QString text = db.einstellung(ENTSTEHUNGEN_SCHLUESSEL, QStringLiteral("{}"));
+    if (text != _entstehungen_text || !_entstehungen_karte.is_object()) {
+        _entstehungen_karte = fallkarte_lesen(text);
+        _entstehungen_text = text;
+    }
+    return _entstehungen_karte;
+}
 
 void AuswertungenFenster::_handlungs_quittierungen_speichern(const QList<Handlungsfall>& faelle) {
     fallkarte_schreiben(db, QUITTIERUNGEN_SCHLUESSEL, quittierungen_setzen(_handlungs_quittierungen(), kern_faelle(faelle)));

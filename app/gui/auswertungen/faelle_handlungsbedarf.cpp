@@ -72,7 +72,7 @@ QString zeitstempel(const QDateTime& zeit) {
 using namespace faelle_intern;
 
 QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_handlungsfaelle() {
-    const basis::Json entstehungen = _handlungs_entstehungen();
+    const basis::Json& entstehungen = _entstehungen_gelesen();
     const basis::Json quittierungen = _handlungs_quittierungen();
     // The group states of all articles without a market price, from one query.
     QSet<QString> ohne_markt;
@@ -83,12 +83,14 @@ QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_handlungsfaelle(
         const auto it = staende.find(db::nummer_schluessel(nummer));
         return it != staende.end() ? it->second : QStringLiteral("[]");
     };
-    QList<auswertungen::Auffaelligkeit> auffaellig;
-    for (const Auffaelligkeit& a : _auffaelligkeits_daten()) auffaellig.append({a.ereignis, a.markt, a.punkte});
-
-    Fallableitung ergebnis = faelle_ableiten(_mp, auffaellig, gruppenstand, entstehungen, quittierungen,
+    // The same list as _auffaelligkeits_daten, without the copy into the window's records.
+    Fallableitung ergebnis = faelle_ableiten(_mp, auffaelligkeiten(_mp, _ev), gruppenstand, entstehungen, quittierungen,
                                              farben ? *farben : theme::aktuelle_palette(), formate());
-    if (ergebnis.entstehungen) fallkarte_schreiben(db, ENTSTEHUNGEN_SCHLUESSEL, *ergebnis.entstehungen);
+    if (ergebnis.entstehungen) {
+        fallkarte_schreiben(db, ENTSTEHUNGEN_SCHLUESSEL, *ergebnis.entstehungen);
+        _entstehungen_karte = std::move(*ergebnis.entstehungen);
+        _entstehungen_text = db.einstellung(ENTSTEHUNGEN_SCHLUESSEL, QStringLiteral("{}"));
+    }
     _handlungs_verdeckt = ergebnis.verdeckt;
     return fenster_faelle(ergebnis.offen);
 }
