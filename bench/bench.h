@@ -178,6 +178,13 @@ void vorlagen_shop_wahl(Messlauf& lauf);
 // The dashboard's price-index series over 365 days without filters (kacheln.cpp).
 void preisindex_reihen_365(Messlauf& lauf);
 
+// One unfiltered refresh of the market-position window (marktposition_dialog.cpp).
+void marktposition_aktualisieren(Messlauf& lauf);
+
+// One derivation of the dashboard's action cases after the first has written its map
+// (handlungsfaelle.cpp).
+void handlungsfaelle(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

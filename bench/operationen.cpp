@@ -413,6 +413,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preisereignisse_30"), preisereignisse_30},
         {QStringLiteral("dashboard_aufbau_30"), dashboard_aufbau_30},
         {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},
+        {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
+        {QStringLiteral("handlungsfaelle"), handlungsfaelle},
     };
     return tabelle;
 }

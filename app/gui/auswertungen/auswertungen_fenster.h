@@ -191,6 +191,7 @@ public:
     // ---- Ende Kacheln ----
 
     // ---- Handlungsfälle ----
+    // The window's copies of the widget-free records of auswertungen/faelle.h (same members).
     struct Handlungsfall {
         QString kennung;
         QString bezeichnung;
@@ -202,6 +203,7 @@ public:
         QString farbe;
         QString fingerabdruck;
         QString entstanden_am;
+        QStringList signaturen;
     };
     // One price event of the period with its article's market record and its score.
     struct Auffaelligkeit {
@@ -210,6 +212,8 @@ public:
         double punkte = 0.0;
     };
 
+    // The open cases, derived afresh from _mp and _ev; writes the first-seen map when it
+    // changed and sets _handlungs_verdeckt.
     QList<Handlungsfall> _handlungsfaelle();
     QString _gruppenstand_signatur(const QString& eigene_nummer);
     QList<Auffaelligkeit> _auffaelligkeits_daten();
@@ -228,6 +232,11 @@ public:
     void _handlungs_quittierung_speichern(const Handlungsfall& fall);
     void _handlungs_quittierungen_loeschen(QDialog* dialog = nullptr);
     basis::Json _handlungs_entstehungen();
+    // The first-seen map as last read or written, with its stored text: a derivation reads
+    // the text again and parses it only when it differs (the map holds thousands of times).
+    const basis::Json& _entstehungen_gelesen();
+    QString _entstehungen_text;
+    basis::Json _entstehungen_karte;
     // ---- Ende Handlungsfälle ----
 };
 

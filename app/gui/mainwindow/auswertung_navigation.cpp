@@ -4,9 +4,11 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
 #include "artikelliste/artikelliste.h"
 #include "auswertungen/auswertungen_fenster.h"
 #include "haendlerseite/haendlerseite.h"
+#include "marktposition/marktposition_dialog.h"
 #include "shopbefehle/shopbefehle.h"
 #include "basis/uhr.h"
 #include "sprache/sprache.h"
@@ -42,7 +44,9 @@ void Hauptfenster::zuverlaessigkeit_zeigen() {
 }
 
 void Hauptfenster::marktposition_zeigen() {
-    offen_->noch_nicht_gebaut(t("Marktposition"));
+    const QString schluessel = QStringLiteral("marktposition");
+    if (arbeitsfenster_->_arbeitsfenster_aktivieren(schluessel)) return;
+    arbeitsfenster_->_arbeitsfenster_zeigen(schluessel, new marktposition::MarktpositionDialog(*db, dunkel_, this));
 }
 
 void Hauptfenster::auswertungen_zeigen() {
