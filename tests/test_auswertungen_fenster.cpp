@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using auswertungen::AuswertungenFenster;
@@ -176,7 +177,13 @@ private slots:
                    "karte_k_auffaellig/2 | alertband/12 | abschnitt/12 | karte_datenqualitaet/6 karte_quellenstatus/6 | "
                    "abschnitt/12 | karte_preisindex/5 karte_position/4 karte_top_abweichler/3 | abschnitt/12 | "
                    "karte_todo/12"));
-        QCOMPARE(w.raster->rowMinimumHeight(0), 96);
+        // A row is as tall as its tallest card needs, never below its group's least height.
+        int hoechste = 0;
+        for (int c = 0; c < 12; ++c)
+            if (QLayoutItem* teil = w.raster->itemAtPosition(0, c); teil && teil->widget())
+                hoechste = std::max(hoechste, teil->widget()->sizeHint().height());
+        QVERIFY(hoechste > 0);
+        QCOMPARE(w.raster->rowMinimumHeight(0), std::max(96, hoechste));
         QCOMPARE(w.raster->rowStretch(7), 0);
         QCOMPARE(w.raster->rowStretch(8), 1);
         QCOMPARE(w.raster->rowMinimumHeight(7), 176);

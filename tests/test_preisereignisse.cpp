@@ -119,6 +119,34 @@ private slots:
         QCOMPARE(int(d.health.fehler), fehler);
     }
 
+    // Readings of one source in one second pair up in row order, also the one before the
+    // period; a reading at the period's start belongs to the period, not to the one before.
+    // Each second's higher price is written first, so price order and row order differ.
+    void gleiche_sekunde_in_zeilenfolge() {
+        const db::Wert nichts;
+        const qint64 t = quelle(*db, "T-1", "Tee", "Getränke", "https://shop-t.test/tee", "Standard", 1, nichts, 2.0);
+        lesung(*db, t, vor_tagen(40), 3.0);
+        lesung(*db, t, vor_tagen(40), 1.0);
+        lesung(*db, t, vor_tagen(30), 1.5);
+        lesung(*db, t, vor_tagen(10), 4.0);
+        lesung(*db, t, vor_tagen(10), 2.0);
+        db->con.commit();
+        std::vector<benachrichtigungen::Preisereignis> nur_t;
+        for (const auto& e : benachrichtigungen::preisereignisse(*db, JETZT.addDays(-30), JETZT, 0.0))
+            if (e.eigene_nummer == u"T-1") nur_t.push_back(e);
+        QCOMPARE(liste(nur_t), QStringLiteral("T-1 shop-t.test -10d 166.667 | T-1 shop-t.test -30d 50 | "
+                                              "T-1 shop-t.test -10d -50"));
+        QCOMPARE(nur_t.front().vorher, 1.5);
+
+        const auswertungen::Dashboarddaten d =
+            auswertungen::_daten(*db, auswertungen::filter_aus_text(R"({"shop": "shop-t.test", "schwelle": 0})"));
+        QCOMPARE(liste(d.ev), liste(nur_t));
+        // The 30 days before hold 3.0 -> 1.0 only.
+        QCOMPARE(d.health._preisereignisse_vorperiode, qint64(1));
+        QCOMPARE(liste(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-60), JETZT.addDays(-31), 0.0)),
+                 QStringLiteral("T-1 shop-t.test -40d -66.6667"));
+    }
+
     void daten_vorperiode() {
         const auswertungen::Dashboarddaten d = auswertungen::_daten(*db, auswertungen::filter_aus_text(R"({"zeitraum": "7"})"));
         // -7 d .. now: readings at -5 (prüfen), -4, -3, -2, -1 (failed), -1; the week before: -10, -8.

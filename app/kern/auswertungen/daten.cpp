@@ -32,15 +32,25 @@ Filterwerte filter_lesen(const basis::Json& f) {
     return w;
 }
 
+namespace {
+
+// Whether an event's source passes the filter's area, retailer and profile.
+bool quelle_passt(const Filterwerte& w, const benachrichtigungen::Preisereignis& e) {
+    if (!w.bereich.isEmpty() && e.bereich != w.bereich) return false;
+    if (!w.shop.isEmpty() && e.shop != w.shop) return false;
+    if (!w.profil.isEmpty() && (e.profil.isEmpty() ? QStringLiteral("Standard") : e.profil) != w.profil) return false;
+    return true;
+}
+
+}  // namespace
+
 Preisereignisse _ereignisse_filtern(const Preisereignisse& ereignisse, const basis::Json& f,
                                     const std::optional<QDateTime>& bis_exklusiv) {
     const Filterwerte w = filter_lesen(f);
     const QString grenze = bis_exklusiv ? basis::iso_sekunden(*bis_exklusiv) : QString();
     Preisereignisse ergebnis;
     for (const benachrichtigungen::Preisereignis& e : ereignisse) {
-        if (!w.bereich.isEmpty() && e.bereich != w.bereich) continue;
-        if (!w.shop.isEmpty() && e.shop != w.shop) continue;
-        if (!w.profil.isEmpty() && (e.profil.isEmpty() ? QStringLiteral("Standard") : e.profil) != w.profil) continue;
+        if (!quelle_passt(w, e)) continue;
         if (bis_exklusiv && !(e.zeitpunkt < grenze)) continue;
         ergebnis.push_back(e);
     }
@@ -53,13 +63,15 @@ Dashboarddaten _daten(db::Datenbank& db, const basis::Json& f) {
     d.mp = db.marktposition_auswerten(w.bereich, w.shop, w.profil);
     const QDateTime bis = basis::jetzt();
     const QDateTime seit = bis.addDays(-w.tage);
-    d.ev = _ereignisse_filtern(benachrichtigungen::preisereignisse(db, seit, bis, w.schwelle), f);
+    const QDateTime vor_seit = seit.addDays(-w.tage);
+    // Both periods' events in one pass; of the previous one only the count is shown.
+    auto ereignisse = benachrichtigungen::preisereignisse_mit_vorperiode(
+        db, vor_seit, seit, bis, w.schwelle, [&](const benachrichtigungen::Preisereignis& e) { return quelle_passt(w, e); });
+    d.ev = std::move(ereignisse.ereignisse);
     static_cast<db::Zuverlaessigkeit&>(d.health) =
         db.zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, seit, bis);
-    const QDateTime vor_seit = seit.addDays(-w.tage);
     d.health._vorperiode = db.zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, vor_seit, seit);
-    d.health._preisereignisse_vorperiode = static_cast<qint64>(
-        _ereignisse_filtern(benachrichtigungen::preisereignisse(db, vor_seit, seit, w.schwelle), f, seit).size());
+    d.health._preisereignisse_vorperiode = ereignisse.vorperiode;
     return d;
 }
 

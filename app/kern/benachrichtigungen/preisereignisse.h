@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,5 +41,19 @@ struct Preisereignis {
 // Ordered by falling absolute `prozent`, then `eigene_nummer`, then time. Reads only.
 std::vector<Preisereignis> preisereignisse(db::Datenbank& db, const QDateTime& seit, const QDateTime& bis,
                                            double schwelle, bool nur_wichtige = false);
+
+struct Ereignisse_mit_vorperiode {
+    std::vector<Preisereignis> ereignisse;
+    qint64 vorperiode = 0;
+};
+
+// In one pass: the events preisereignisse(seit, bis, schwelle) gives that `behalten` keeps,
+// and how many of those preisereignisse(vor_seit, seit, schwelle) gives it keeps with a time
+// before `seit`. `behalten` may look at the source's fields only (number, name, area,
+// address, retailer, own price, importance, profile): for the previous period it is asked
+// once per source, without time and prices.
+Ereignisse_mit_vorperiode preisereignisse_mit_vorperiode(
+    db::Datenbank& db, const QDateTime& vor_seit, const QDateTime& seit, const QDateTime& bis, double schwelle,
+    const std::function<bool(const Preisereignis&)>& behalten);
 
 }  // namespace benachrichtigungen
