@@ -9,6 +9,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/zeile_einfuegen.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -65,13 +66,7 @@ class TestHandlungsfaelleFenster : public QObject {
         werte[s("mwst_auto")] = qint64(0);
         werte[s("vk_preisbasis")] = s("brutto");
         werte[s("quell_preisbasis")] = s("brutto");
-        QStringList spalten, platz;
-        for (const auto& [name, wert] : werte.werte()) {
-            spalten << name;
-            platz << u':' + name;
-        }
-        db->con.ausfuehren(QStringLiteral("INSERT INTO artikel (%1) VALUES (%2)").arg(spalten.join(u','), platz.join(u',')),
-                           werte);
+        testbib::zeile_einfuegen(db->con, QStringLiteral("artikel"), werte);
         db->con.commit();
     }
 

@@ -11,6 +11,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/zeile_einfuegen.h"
 #include "mainwindow/hauptfenster.h"
 
 #include <QComboBox>
@@ -84,13 +85,7 @@ class TestMarktpositionDialog : public QObject {
             {"browserprofil", s("Standard")}};
         for (const auto& [name, wert] : vorgaben)
             if (!werte.finden(s(name))) werte[s(name)] = wert;
-        QStringList spalten, platz;
-        for (const auto& [name, wert] : werte.werte()) {
-            spalten << name;
-            platz << u':' + name;
-        }
-        db->con.ausfuehren(QStringLiteral("INSERT INTO artikel (%1) VALUES (%2)").arg(spalten.join(u','), platz.join(u',')),
-                           werte);
+        testbib::zeile_einfuegen(db->con, QStringLiteral("artikel"), werte);
         db->con.commit();
     }
 
