@@ -126,6 +126,10 @@ struct Operation {
 // A price run over the bench's local web (preislauf.cpp).
 void preislauf(Messlauf& lauf);
 
+// As at the program's start, the web engine is warmed before a timed run; not timed, once per
+// process (preislauf.cpp).
+void motor_aufwaermen();
+
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
 void lauf_verarbeiten(Messlauf& lauf);
 
@@ -138,6 +142,13 @@ void detail_gruppe(Messlauf& lauf);
 
 // The price history chart of that group painted offscreen at 900 x 320 (detail.cpp).
 void verlaufsdiagramm(Messlauf& lauf);
+
+// The dashboard's data without filters for 30 and 365 days, the price events of 30 days at
+// threshold 0, and one reload of the window with the overview's tiles (dashboard.cpp).
+void dashboard_daten_30(Messlauf& lauf);
+void dashboard_daten_365(Messlauf& lauf);
+void preisereignisse_30(Messlauf& lauf);
+void dashboard_aufbau_30(Messlauf& lauf);
 
 // The competitor search's hit table from the hit script's answer on a 30-card result page
 // (suchtreffer.cpp).
@@ -167,6 +178,16 @@ void vorlagen_live_fertig(Messlauf& lauf);
 // (vorlagen.cpp).
 void vorlagen_oeffnen(Messlauf& lauf);
 void vorlagen_shop_wahl(Messlauf& lauf);
+
+// The dashboard's price-index series over 365 days without filters (kacheln.cpp).
+void preisindex_reihen_365(Messlauf& lauf);
+
+// One unfiltered refresh of the market-position window (marktposition_dialog.cpp).
+void marktposition_aktualisieren(Messlauf& lauf);
+
+// One derivation of the dashboard's action cases after the first has written its map
+// (handlungsfaelle.cpp).
+void handlungsfaelle(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

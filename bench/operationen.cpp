@@ -408,6 +408,13 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("vorlagen_live_fertig"), vorlagen_live_fertig},
         {QStringLiteral("vorlagen_oeffnen"), vorlagen_oeffnen},
         {QStringLiteral("vorlagen_shop_wahl"), vorlagen_shop_wahl},
+        {QStringLiteral("dashboard_daten_30"), dashboard_daten_30},
+        {QStringLiteral("dashboard_daten_365"), dashboard_daten_365},
+        {QStringLiteral("preisereignisse_30"), preisereignisse_30},
+        {QStringLiteral("dashboard_aufbau_30"), dashboard_aufbau_30},
+        {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},
+        {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
+        {QStringLiteral("handlungsfaelle"), handlungsfaelle},
     };
     return tabelle;
 }

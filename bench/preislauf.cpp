@@ -65,6 +65,14 @@ Posten posten_bauen(db::Datenbank& datenbank) {
 
 }  // namespace
 
+void motor_aufwaermen() {
+    browser::motor_vorwaermen();
+    QElapsedTimer vorwaermung;
+    vorwaermung.start();
+    while (!browser::motor_bereit() && vorwaermung.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 void preislauf(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     Posten p = posten_bauen(datenbank);
@@ -100,13 +108,7 @@ void preislauf(Messlauf& lauf) {
         schleife.quit();
     });
 
-    // As at the program's start, the engine is warmed before the first run; the warm-up is
-    // not timed and happens once per process.
-    browser::motor_vorwaermen();
-    QElapsedTimer vorwaermung;
-    vorwaermung.start();
-    while (!browser::motor_bereit() && vorwaermung.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    motor_aufwaermen();
 
     lauf.messen([&] {
         run.starten();

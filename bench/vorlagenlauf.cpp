@@ -12,7 +12,6 @@
 #include "vorlagenlauf/vorlagenlauf.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 
@@ -104,11 +103,7 @@ void vorlagenlauf(Messlauf& lauf) {
         schleife.quit();
     });
 
-    browser::motor_vorwaermen();
-    QElapsedTimer vorwaermung;
-    vorwaermung.start();
-    while (!browser::motor_bereit() && vorwaermung.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    motor_aufwaermen();
 
     lauf.messen([&] {
         run.starten();

@@ -342,7 +342,6 @@ private slots:
     void offene_befehle_data() {
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("cockpit") << "btn_auswertungshub" << "Auswertungs-Cockpit";
         QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
         QTest::newRow("recht") << "btn_rechtliches" << "AGB & Datenschutz";
         QTest::newRow("update") << "btn_update" << "Nach Updates suchen";

@@ -4,6 +4,7 @@
 
 #include "basis/zahlen.h"
 #include "bib/datenordner.h"
+#include "bib/zeile_einfuegen.h"
 #include "db/datenbank.h"
 #include "db/marktposition.h"
 
@@ -56,14 +57,7 @@ class TestMarktposition : public QObject {
             {"quell_preisbasis", s("brutto")}};
         for (const auto& [name, wert] : vorgaben)
             if (!werte.finden(s(name))) werte[s(name)] = wert;
-        QStringList spalten, platz;
-        for (const auto& [name, wert] : werte.werte()) {
-            spalten << name;
-            platz << u':' + name;
-        }
-        db->con.ausfuehren(QStringLiteral("INSERT INTO artikel (%1) VALUES (%2)").arg(spalten.join(u','), platz.join(u',')),
-                           werte);
-        const qint64 id = db->con.letzte_id();
+        const qint64 id = testbib::zeile_einfuegen(db->con, QStringLiteral("artikel"), werte);
         db->con.commit();
         return id;
     }

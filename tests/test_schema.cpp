@@ -159,7 +159,7 @@ private slots:
                             "idx_feld_name", "idx_preisbeleg_artikel",
                             "idx_produktereignis_offen", "idx_produktsnapshot_artikel", "idx_variante_domain",
                             "idx_verlauf_artikel", "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit",
-                            "idx_verlauf_zeit", "idx_verlauf_zeit_status"};
+                            "idx_verlauf_gute_preise", "idx_verlauf_zeit", "idx_verlauf_zeit_status"};
         indizes.sort();
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")),
                  indizes);
@@ -190,6 +190,7 @@ private slots:
         QTest::newRow("verlauf-zeit") << "idx_verlauf_artikel_zeit" << "artikel_id+ zeitpunkt+";
         QTest::newRow("zeit") << "idx_verlauf_zeit" << "zeitpunkt+";
         QTest::newRow("zeit-status") << "idx_verlauf_zeit_status" << "zeitpunkt+ artikel_id+ status+";
+        QTest::newRow("gute-preise") << "idx_verlauf_gute_preise" << "artikel_id+ zeitpunkt+ preis+ status+";
         QTest::newRow("liste") << "idx_artikel_liste" << "sortierung+ eigene_nummer+ url+";
         QTest::newRow("feld-folge") << "idx_feld_folge" << "artikel_id+ sortierung+";
         QTest::newRow("feld-name") << "idx_feld_name" << "name+";
@@ -218,6 +219,7 @@ private slots:
             con.ausfuehren(u"DROP INDEX idx_verlauf_artikel_zeit");
             con.ausfuehren(u"DROP INDEX idx_verlauf_zeit");
             con.ausfuehren(u"DROP INDEX idx_verlauf_zeit_status");
+            con.ausfuehren(u"DROP INDEX idx_verlauf_gute_preise");
             con.ausfuehren(u"DROP INDEX idx_artikel_nummer_schluessel");
             con.ausfuehren(u"DROP INDEX idx_eigene_staffel_nummer_schluessel");
             for (const auto& [tabelle, spalten] : migrierte_spalten())
@@ -237,8 +239,8 @@ private slots:
             QCOMPARE(dbb.size(), da.size());
         }
         QCOMPARE(namen(b, s("SELECT name FROM sqlite_master WHERE name LIKE 'idx_verlauf%' ORDER BY name")),
-                 (QStringList{"idx_verlauf_artikel", "idx_verlauf_artikel_zeit", "idx_verlauf_zeit",
-                              "idx_verlauf_zeit_status"}));
+                 (QStringList{"idx_verlauf_artikel", "idx_verlauf_artikel_zeit", "idx_verlauf_gute_preise",
+                              "idx_verlauf_zeit", "idx_verlauf_zeit_status"}));
     }
 
     // Existing rows of an old file read each added column's default.

@@ -377,9 +377,7 @@ private slots:
         Hauptfenster f(false);
         f.bericht_zeigen();
         f.zuverlaessigkeit_zeigen();
-        f.marktposition_zeigen();
-        QCOMPARE(antworten.nicht_gebaut(),
-                 (QStringList{nicht_gebaut("Preisänderungen"), nicht_gebaut("Datenqualität"), nicht_gebaut("Marktposition")}));
+        QCOMPARE(antworten.nicht_gebaut(), (QStringList{nicht_gebaut("Preisänderungen"), nicht_gebaut("Datenqualität")}));
     }
 
     // ---- reliability repair

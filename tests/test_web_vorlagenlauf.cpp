@@ -4,6 +4,7 @@
 
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
+#include "bib/vorlagen_shop.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -26,17 +27,9 @@ Json j(const char* text) { return basis::json_lesen(text); }
 const QString SHOP = s("https://www.vorlagen-shop.test/");
 const QString DOMAIN = s("vorlagen-shop.test");
 
-const char* EINZEL = R"([{"name": "Preis", "selektor": ".preisbox .preis", "ist_preis": true},
-                         {"name": "Bezeichnung", "selektor": "h1.titel"},
-                         {"name": "Artikelnummer", "selektor": ".sku"}])";
-const char* STAFFEL = R"([{"name": "Preis", "selektor": "#kaufbox .betrag", "ist_preis": true},
-                          {"name": "Staffelpreis", "selektor": ".staffel .stueckpreis", "ist_preis": true},
-                          {"name": "Staffelmenge", "selektor": ".staffel .menge"},
-                          {"name": "Bezeichnung", "selektor": "h1.titel"},
-                          {"name": "Artikelnummer", "selektor": ".sku"}])";
-const char* SPAET = R"([{"name": "Preis", "selektor": ".spaet-preis", "ist_preis": true},
-                        {"name": "Bezeichnung", "selektor": "h1.titel"},
-                        {"name": "Artikelnummer", "selektor": ".sku"}])";
+using testbib::vorlagen_shop::EINZEL;
+using testbib::vorlagen_shop::SPAET;
+using testbib::vorlagen_shop::STAFFEL;
 
 QString text(const Json& satz, const char* schluessel) {
     const auto it = satz.find(schluessel);
@@ -135,6 +128,9 @@ private slots:
                           entdecken);
         Protokoll p;
         p.verbinden(lauf);
+        // A page of this retailer was just requested elsewhere: the first article waits for its
+        // slot, whatever the machine's speed.
+        kontoschutz::instanz().reservieren(SHOP + s("einzel.html"));
         lauf.starten();
         QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
         QCOMPARE(p.enden.size(), 1);
@@ -178,7 +174,7 @@ private slots:
         // One page for the one profile; progress counts from 1 and the pacing is announced.
         QCOMPARE(lauf.anzahl_seiten(), 1);
         QCOMPARE(p.fortschritte.first(), s("A-1 wird geprüft (1 von 3) …"));
-        QVERIFY(p.fortschritte.contains(s("A-2: lokaler Kontoschutz koordiniert den Seitenaufruf …")));
+        QVERIFY(p.fortschritte.contains(s("A-1: lokaler Kontoschutz koordiniert den Seitenaufruf …")));
         QCOMPARE(p.fortschritte.last(), s("3 von 3 geprüft"));
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/spaet.html")), 1);
     }

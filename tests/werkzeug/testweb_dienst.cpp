@@ -11,6 +11,7 @@
 //                                   templates into DB and stop
 #include "basis/json.h"
 #include "bib/testweb.h"
+#include "bib/vorlagen_shop.h"
 #include "db/datenbank.h"
 
 #include <QCoreApplication>
@@ -49,18 +50,9 @@ int haendler_eintragen(const QString& pfad) {
     return 0;
 }
 
-// The template shop's page layouts as the program's field lists.
-const char* EINZEL = R"([{"name": "Preis", "selektor": ".preisbox .preis", "ist_preis": true},
-                         {"name": "Bezeichnung", "selektor": "h1.titel"},
-                         {"name": "Artikelnummer", "selektor": ".sku"}])";
-const char* STAFFEL = R"([{"name": "Preis", "selektor": "#kaufbox .betrag", "ist_preis": true},
-                          {"name": "Staffelpreis", "selektor": ".staffel .stueckpreis", "ist_preis": true},
-                          {"name": "Staffelmenge", "selektor": ".staffel .menge"},
-                          {"name": "Bezeichnung", "selektor": "h1.titel"},
-                          {"name": "Artikelnummer", "selektor": ".sku"}])";
-const char* SPAET = R"([{"name": "Preis", "selektor": ".spaet-preis", "ist_preis": true},
-                        {"name": "Bezeichnung", "selektor": "h1.titel"},
-                        {"name": "Artikelnummer", "selektor": ".sku"}])";
+using testbib::vorlagen_shop::EINZEL;
+using testbib::vorlagen_shop::SPAET;
+using testbib::vorlagen_shop::STAFFEL;
 
 int vorlagen_eintragen(const QString& pfad) {
     db::Datenbank datenbank(pfad);

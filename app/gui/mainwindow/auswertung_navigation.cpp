@@ -4,8 +4,11 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
 
+#include "arbeitsfenster/arbeitsfenster.h"
 #include "artikelliste/artikelliste.h"
+#include "auswertungen/auswertungen_fenster.h"
 #include "haendlerseite/haendlerseite.h"
+#include "marktposition/marktposition_dialog.h"
 #include "shopbefehle/shopbefehle.h"
 #include "basis/uhr.h"
 #include "sprache/sprache.h"
@@ -41,7 +44,22 @@ void Hauptfenster::zuverlaessigkeit_zeigen() {
 }
 
 void Hauptfenster::marktposition_zeigen() {
-    offen_->noch_nicht_gebaut(t("Marktposition"));
+    const QString schluessel = QStringLiteral("marktposition");
+    if (arbeitsfenster_->_arbeitsfenster_aktivieren(schluessel)) return;
+    arbeitsfenster_->_arbeitsfenster_zeigen(schluessel, new marktposition::MarktpositionDialog(*db, dunkel_, this));
+}
+
+void Hauptfenster::auswertungen_zeigen() {
+    if (auto* fenster = qobject_cast<auswertungen::AuswertungenFenster*>(auswertungen_fenster_.get())) {
+        fenster->neu_laden();
+    } else {
+        auswertungen_fenster_ = std::make_unique<auswertungen::AuswertungenFenster>(
+            *db, dunkel_, this, [this](const QString& kennung) { _cockpit_artikel_oeffnen(kennung); },
+            [this] { offen_->einstellungen(std::nullopt); });
+    }
+    auswertungen_fenster_->show();
+    auswertungen_fenster_->raise();
+    auswertungen_fenster_->activateWindow();
 }
 
 void Hauptfenster::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {

@@ -144,7 +144,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); });
     machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", [this] { haendlerseite_->shopschritt_ausfuehren(); });
     machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", [this] { pruefmatrix_->haendler_pruefmatrix(); });
-    machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", offen(t("Auswertungs-Cockpit")));
+    machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", [this] { auswertungen_zeigen(); });
     btn_auswertungshub->setToolTip(theme::fremdtext_tooltip(
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
           "Preisänderungen), druck- und mailbar.")));

@@ -17,6 +17,7 @@
 #include "rueckgaengig/schrittverlauf.h"
 #include "theme/farben.h"
 
+#include <QDialog>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -169,6 +170,9 @@ public:
     void bericht_zeigen();
     void zuverlaessigkeit_zeigen();
     void marktposition_zeigen();
+    // The price-monitoring dashboard: made once, then reloaded and brought to the front on
+    // every later call (auswertung_navigation.cpp).
+    void auswertungen_zeigen();
     // End handler of the reliability cockpit: when accepted and its property "reparatur" holds
     // the pair (action, retailer domain) as a QStringList, carries out that repair.
     void _zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster);
@@ -409,6 +413,10 @@ private:
 
     // Commands and checks of units that are not part of this edition yet (offen.h).
     std::unique_ptr<mainwindow::Offen> offen_;
+
+    // The one evaluations window: parentless, owned here, and declared after `db` so that it
+    // is destroyed before the database it reads.
+    std::unique_ptr<QDialog> auswertungen_fenster_;
 
     const theme::Palette* farben_ = nullptr;
     bool dunkel_ = false;

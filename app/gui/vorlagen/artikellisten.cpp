@@ -49,6 +49,10 @@ const VorlagenDialog::Shopstand& VorlagenDialog::_shopstand(const QString& domai
     return *stand_;
 }
 
+const VorlagenDialog::Shopstand* VorlagenDialog::_gelesener_stand(const QString& domain) const {
+    return auffrischung_ > 0 && stand_ && stand_->domain == domain ? &*stand_ : nullptr;
+}
+
 const std::vector<db::Zeile>& VorlagenDialog::_felder_von(const Shopstand& stand, qint64 artikel_id) const {
     static const std::vector<db::Zeile> keine;
     auto it = stand.felder.find(artikel_id);
@@ -124,10 +128,16 @@ void VorlagenDialog::_listeneintrag_entfernen(QListWidget* liste, qint64 artikel
 void VorlagenDialog::_artikellisten_artikel_aktualisieren(qint64 artikel_id) {
     const std::optional<db::Zeile> artikel = db.artikel(artikel_id);
     if (!artikel) return;
+    _artikellisten_artikel_aktualisieren(artikel_id, artikel, db.artikel_einrichtung_offen(*artikel));
+}
+
+void VorlagenDialog::_artikellisten_artikel_aktualisieren(qint64 artikel_id, const std::optional<db::Zeile>& artikel,
+                                                          bool offen) {
+    if (!artikel) return;
     _listeneintrag_entfernen(offeneliste, artikel_id);
     _listeneintrag_entfernen(artikelliste, artikel_id);
     const QString name = spalte_text(*artikel, "vorlage_name");
-    if (db.artikel_einrichtung_offen(*artikel)) offeneliste->insertItem(0, eintrag_fuer(*artikel, false));
+    if (offen) offeneliste->insertItem(0, eintrag_fuer(*artikel, false));
     const auto variante = _gewaehlte_variante();
     if (!name.isEmpty() && variante && basis::json_feld_text(*variante, "name") == name)
         artikelliste->insertItem(0, eintrag_fuer(*artikel, true));

@@ -54,13 +54,17 @@ std::optional<basis::Json> VorlagenDialog::_gewaehlte_variante() const {
 void VorlagenDialog::_shop_gewechselt() {
     Auffrischung auffrischung(*this);
     const QString domain = _gewaehlte_domain().value_or(QString());
+    // One read of the shop's sources and fields for the whole change: the problem list, the
+    // templates' use counts, the summary and the article lists all come from it.
+    const qint64 quellen = domain.isEmpty() ? 0 : static_cast<qint64>(_shopstand(domain).quellen.size());
 
     if (domain.isEmpty())
         _problem_ergebnisse_laden(QString(), basis::Json::array(), false);
     else if (domain != _problem_domain)
         _problem_ergebnisse_laden(domain, _problem_fuer_domain(domain), false);
 
-    basis::Json varianten = domain.isEmpty() ? basis::Json::array() : db.varianten(domain);
+    const basis::Json varianten =
+        domain.isEmpty() ? basis::Json::array() : db._varianten_mit(domain, _shopstand(domain).quellen);
     {
         QSignalBlocker sperre(vorlagenliste);
         vorlagenliste->clear();
@@ -84,14 +88,13 @@ void VorlagenDialog::_shop_gewechselt() {
     btn_neu_aus_artikel->setEnabled(frei && gewaehlt);
     btn_auto->setEnabled(frei && gewaehlt);
     btn_pruefend->setEnabled(frei && gewaehlt && anzahl > 0);
-    btn_zusammenfuehren->setEnabled(frei && gewaehlt && !db.varianten_zusammenfuehrungsplan(domain).empty());
+    btn_zusammenfuehren->setEnabled(frei && gewaehlt && !db::Datenbank::varianten_zusammenfuehrungsplan_aus(varianten).empty());
 
     if (!gewaehlt) {
         status->setText(t("Einen Shop in der Liste auswählen."));
     } else if (anzahl) {
-        const basis::Json ueber = db.domain_uebersicht(domain);
         const auto offen = _zielartikel(domain, true, true).size();
-        status->setText(domain + QStringLiteral(": ") + QString::number(ueber.value("gesamt", qint64(0))) +
+        status->setText(domain + QStringLiteral(": ") + QString::number(quellen) +
                         QStringLiteral(" Artikel, davon ") + QString::number(offen) +
                         QStringLiteral(" noch nicht erfolgreich geprüft. ") + QString::number(anzahl) +
                         QStringLiteral(" Vorlage") + (anzahl != 1 ? QStringLiteral("n") : QString()) +

@@ -28,6 +28,8 @@ void VorlagenDialog::_lauf_offene_merken(const QString& domain) {
         stand.offen[db::ganz_oder(q, u"id")] = true;
         ++stand.anzahl;
     }
+    stand.quellen = _shopstand(domain).quellen;
+    for (std::size_t i = 0; i < stand.quellen.size(); ++i) stand.stelle[db::ganz_oder(stand.quellen[i], u"id")] = i;
     _lauf_offene = std::move(stand);
 }
 
@@ -38,10 +40,38 @@ void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
     balken->setValue(static_cast<int>(json_ganz(live, "geprueft")));
 
     const std::optional<QString> domain = _gewaehlte_domain();
+    const bool mit_domain = domain && !domain->isEmpty();
+    const qint64 id = json_ganz(ergebnis, "artikel_id");
+    // The result's article, read once for the use counts, the "zu prüfen" cell and the lists.
+    const std::optional<db::Zeile> artikel = db.artikel(id);
+    const bool artikel_offen = artikel && db.artikel_einrichtung_offen(*artikel);
+    if (mit_domain && (!_lauf_offene || _lauf_offene->domain != *domain)) _lauf_offene_merken(*domain);
+    if (mit_domain) {
+        Laufoffene& stand = *_lauf_offene;
+        const auto it = stand.offen.find(id);
+        if (it != stand.offen.end()) {
+            stand.anzahl += (artikel_offen ? 1 : 0) - (it->second ? 1 : 0);
+            it->second = artikel_offen;
+            if (!artikel) stand.offen.erase(it);
+        }
+        // The source's binding as it is now; a deleted one no longer counts.
+        const auto s = stand.stelle.find(id);
+        if (s != stand.stelle.end()) {
+            if (artikel) {
+                stand.quellen[s->second] = *artikel;
+            } else {
+                stand.quellen.erase(stand.quellen.begin() + static_cast<std::ptrdiff_t>(s->second));
+                stand.stelle.clear();
+                for (std::size_t i = 0; i < stand.quellen.size(); ++i)
+                    stand.stelle[db::ganz_oder(stand.quellen[i], u"id")] = i;
+            }
+        }
+    }
+
     std::vector<std::pair<QString, Json>> varianten;
     std::map<QString, std::size_t> stelle;
-    if (domain && !domain->isEmpty()) {
-        for (const Json& v : db.varianten(*domain)) {
+    if (mit_domain) {
+        for (const Json& v : db._varianten_mit(*domain, _lauf_offene->quellen)) {
             const QString name = basis::json_feld_text(v, "name");
             if (stelle.count(name)) continue;
             stelle[name] = varianten.size();
@@ -85,17 +115,7 @@ void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
 
     // The retailer's "zu prüfen" cell: the open sources read at the start, with only this
     // result's article read again.
-    if (domain && !domain->isEmpty()) {
-        if (!_lauf_offene || _lauf_offene->domain != *domain) _lauf_offene_merken(*domain);
-        const qint64 id = json_ganz(ergebnis, "artikel_id");
-        const auto it = _lauf_offene->offen.find(id);
-        if (it != _lauf_offene->offen.end()) {
-            const std::optional<db::Zeile> artikel = db.artikel(id);
-            const bool offen = artikel && db.artikel_einrichtung_offen(*artikel);
-            _lauf_offene->anzahl += (offen ? 1 : 0) - (it->second ? 1 : 0);
-            it->second = offen;
-            if (!artikel) _lauf_offene->offen.erase(it);
-        }
+    if (mit_domain) {
         const qint64 offen = _lauf_offene->anzahl;
         for (int r = 0; r < tabelle->rowCount(); ++r) {
             const QTableWidgetItem* zelle = tabelle->item(r, 0);
@@ -106,7 +126,7 @@ void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
         }
     }
 
-    _artikellisten_artikel_aktualisieren(json_ganz(ergebnis, "artikel_id"));
+    _artikellisten_artikel_aktualisieren(id, artikel, artikel_offen);
 
     qint64 neue = 0;
     if (const auto* l = qobject_cast<const vorlagenlauf::Vorlagenlauf*>(lauf.data()))

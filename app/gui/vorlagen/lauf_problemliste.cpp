@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include <map>
 #include <set>
 
 namespace vorlagen {
@@ -26,7 +27,10 @@ void VorlagenDialog::_problem_speichern(const QString& domain, const Json& ergeb
     problem_speichern(db, domain, ergebnisse);
 }
 
-Json VorlagenDialog::_problem_fuer_domain(const QString& domain) { return problem_fuer_domain(db, domain); }
+Json VorlagenDialog::_problem_fuer_domain(const QString& domain) {
+    const Shopstand* stand = _gelesener_stand(domain);
+    return problem_fuer_domain(db, domain, stand ? &stand->quellen : nullptr);
+}
 
 void VorlagenDialog::_problem_ergebnisse_laden(const QString& domain, const Json& ergebnisse, bool speichern) {
     _problem_domain = domain;
@@ -35,12 +39,20 @@ void VorlagenDialog::_problem_ergebnisse_laden(const QString& domain, const Json
     // with the next storing load).
     if (!domain.isEmpty() && speichern) _problem_speichern(domain, _problem_ergebnisse);
 
+    // Within a shop change the shop's sources are read already; an entry whose article is
+    // not among them (moved to another retailer meanwhile) is read by itself.
+    std::map<qint64, const db::Zeile*> gelesen;
+    if (const Shopstand* stand = _gelesener_stand(domain))
+        for (const db::Zeile& q : stand->quellen) gelesen.emplace(db::ganz_oder(q, u"id"), &q);
+
     problemliste->clear();
     std::set<qint64> gesehen;
     for (const Json& eintrag : _problem_ergebnisse) {
         const qint64 id = problem_artikel_id(eintrag);
         if (id == 0 || !gesehen.insert(id).second) continue;
-        const std::optional<db::Zeile> artikel = db.artikel(id);
+        const auto vorhanden = gelesen.find(id);
+        const std::optional<db::Zeile> artikel =
+            vorhanden != gelesen.end() ? std::optional<db::Zeile>(*vorhanden->second) : db.artikel(id);
         if (!artikel) continue;
         const QString grund = problem_grund(eintrag);
         auto* item = new QListWidgetItem(_artikel_text(*artikel) + QStringLiteral("  ·  ") + grund);

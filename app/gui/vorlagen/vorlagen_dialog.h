@@ -114,6 +114,9 @@ public:
     std::optional<qint64> _listen_artikel_id() const;
     static void _listeneintrag_entfernen(QListWidget* liste, qint64 artikel_id);
     void _artikellisten_artikel_aktualisieren(qint64 artikel_id);
+    // The same with the source as the caller has just read it (nullopt: deleted) and whether
+    // its set-up is open.
+    void _artikellisten_artikel_aktualisieren(qint64 artikel_id, const std::optional<db::Zeile>& artikel, bool offen);
     void _artikel_auswahl_geaendert();
     void _artikel_tab_gewechselt(int _index = -1);
     std::vector<db::Zeile> _zielartikel(const QString& domain, bool nur_offene, bool nach_pruefstatus = false);
@@ -208,6 +211,9 @@ private:
         VorlagenDialog& d_;
     };
     const Shopstand& _shopstand(const QString& domain);
+    // The shop read of the refresh under way when it is of `domain`, else null: a caller
+    // outside a refresh reads for itself what it needs.
+    const Shopstand* _gelesener_stand(const QString& domain) const;
     const std::vector<db::Zeile>& _felder_von(const Shopstand& stand, qint64 artikel_id) const;
     bool _offen(const Shopstand& stand, const db::Zeile& artikel);
     void _tabtitel_setzen();
@@ -244,14 +250,17 @@ public:
 
     // The live counters of the running run (null before the first start and while idle).
     std::optional<basis::Json> _lauf_live;
-    // The set-up state of the run's retailer's sources, read once at the start of a run; each
-    // result re-reads only its own article, so a run does not read the whole retailer after
-    // every article.
+    // The set-up state and template binding of the run's retailer's sources, read once at the
+    // start of a run; each result re-reads only its own article (a run binds no other), so a
+    // run does not read the whole retailer after every article.
     void _lauf_offene_merken(const QString& domain);
     struct Laufoffene {
         QString domain;
         std::map<qint64, bool> offen;  // source id -> still open
         qint64 anzahl = 0;
+        // The retailer's sources as last read, for the templates' use counts.
+        std::vector<db::Zeile> quellen;
+        std::map<qint64, std::size_t> stelle;  // source id -> index in `quellen`
     };
     std::optional<Laufoffene> _lauf_offene;
 

@@ -35,6 +35,22 @@ inline std::string s(const QString& text) { return text.toStdString(); }
 // The field key "v:f" of field f of variant v.
 inline QString feldschluessel(int v, int f) { return QString::number(v) + u':' + QString::number(f); }
 
+// Calls `tun(v, f, feld)` for field f of variant v of every variant's field list, in order;
+// variants without a field list still count for the numbering.
+template <typename Tun>
+void jedes_feld(const basis::Json& varianten, Tun&& tun) {
+    if (!varianten.is_array()) return;
+    int v = 0;
+    for (const basis::Json& variante : varianten) {
+        const basis::Json& felder = glied(variante, "felder");
+        if (felder.is_array()) {
+            int f = 0;
+            for (const basis::Json& feld : felder) tun(v, f++, feld);
+        }
+        ++v;
+    }
+}
+
 // A column of an article row as text; the empty text when the row lacks it or it is NULL.
 inline QString zeile_text(const db::Zeile& zeile, QAnyStringView spalte) {
     return zeile.hat(spalte) ? db::als_text(zeile.wert(spalte)) : QString();

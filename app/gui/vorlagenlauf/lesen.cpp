@@ -115,24 +115,12 @@ Nachlese nachlese(const Json& bewertung, const Json& varianten, const std::map<Q
 
     // Both identity kinds read by some field of some variant.
     std::set<QString> identitaet;
-    if (varianten.is_array()) {
-        int v = 0;
-        for (const Json& variante : varianten) {
-            const Json& felder = glied(variante, "felder");
-            if (felder.is_array()) {
-                int f = 0;
-                for (const Json& feld : felder) {
-                    const QString art = feldart(feld);
-                    if (art == QLatin1String("bezeichnung") || art == QLatin1String("nummer")) {
-                        const auto b = bestes.find(feldschluessel(v, f));
-                        if (b != bestes.end() && !b->second.isEmpty()) identitaet.insert(art);
-                    }
-                    ++f;
-                }
-            }
-            ++v;
-        }
-    }
+    jedes_feld(varianten, [&](int v, int f, const Json& feld) {
+        const QString art = feldart(feld);
+        if (art != QLatin1String("bezeichnung") && art != QLatin1String("nummer")) return;
+        const auto b = bestes.find(feldschluessel(v, f));
+        if (b != bestes.end() && !b->second.isEmpty()) identitaet.insert(art);
+    });
     const bool produkt_sicher = identitaet.size() == 2;
     bool frueh_sinnvoll = (produkt_sicher && runde >= 1) || runde >= 3;
     // The pre-check reading came early: only a priced tier variant or the end of the
@@ -154,33 +142,23 @@ Nachlese nachlese(const Json& bewertung, const Json& varianten, const std::map<Q
 
 Json auftrag(const Json& varianten, const std::map<QString, QStringList>& sitzungswege) {
     Json job = Json::array();
-    if (!varianten.is_array()) return job;
-    int v = 0;
-    for (const Json& variante : varianten) {
-        const Json& felder = glied(variante, "felder");
-        if (felder.is_array()) {
-            int f = 0;
-            for (const Json& feld : felder) {
-                QStringList ausweich = gespeicherte_ausweichwege(feld);
-                const auto wege = sitzungswege.find(feldart(feld));
-                if (wege != sitzungswege.end()) {
-                    for (const QString& w : wege->second) {
-                        if (!w.isEmpty() && !ausweich.contains(w)) ausweich << w;
-                    }
-                }
-                Json eintrag = Json::object();
-                eintrag["id"] = s(feldschluessel(v, f));
-                eintrag["name"] = s(text_von(feld, "name"));
-                eintrag["ist_preis"] = wahr_von(feld, "ist_preis");
-                eintrag["selektor"] = s(text_von(feld, "selektor"));
-                eintrag["selektor_alt"] =
-                    ausweich.isEmpty() ? std::string() : basis::json_text(basis::json_liste(ausweich), basis::JsonStil::kompakt);
-                job.push_back(std::move(eintrag));
-                ++f;
+    jedes_feld(varianten, [&](int v, int f, const Json& feld) {
+        QStringList ausweich = gespeicherte_ausweichwege(feld);
+        const auto wege = sitzungswege.find(feldart(feld));
+        if (wege != sitzungswege.end()) {
+            for (const QString& w : wege->second) {
+                if (!w.isEmpty() && !ausweich.contains(w)) ausweich << w;
             }
         }
-        ++v;
-    }
+        Json eintrag = Json::object();
+        eintrag["id"] = s(feldschluessel(v, f));
+        eintrag["name"] = s(text_von(feld, "name"));
+        eintrag["ist_preis"] = wahr_von(feld, "ist_preis");
+        eintrag["selektor"] = s(text_von(feld, "selektor"));
+        eintrag["selektor_alt"] =
+            ausweich.isEmpty() ? std::string() : basis::json_text(basis::json_liste(ausweich), basis::JsonStil::kompakt);
+        job.push_back(std::move(eintrag));
+    });
     return job;
 }
 

@@ -414,6 +414,12 @@ void Datenbank::_nachruesten() {
     // The reliability evaluation reads source and status of every reading of a period: from
     // this index alone, without visiting the wide history rows.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit_status ON verlauf(zeitpunkt, artikel_id, status)");
+    // The price index and the price events read every good reading (status "ok", a price)
+    // of a period source by source in time order: from this index alone, also without
+    // visiting the wide history rows. The status is a column of its own so that SQLite knows
+    // the index covers the queries' status term.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_gute_preise ON verlauf(artikel_id, zeitpunkt, preis, status) "
+                   u"WHERE status = 'ok' AND preis IS NOT NULL");
     // Every reload of the list reads all sources in list order and all fields in field
     // order: walked along these indexes, nothing is sorted (the row id ends every key).
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_liste "

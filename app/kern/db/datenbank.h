@@ -500,6 +500,9 @@ public:
     // The groups of alike variants of the domain per kind ("einzel" groups first): records
     // {art, ziel, namen, entfernen, artikel, felder, nachweis}. Reads only.
     basis::Json varianten_zusammenfuehrungsplan(const QString& domain);
+    // The same plan over `varianten`, the domain's records as varianten() gives them, read by
+    // the caller already (the template manager reads them once per shop change).
+    static basis::Json varianten_zusammenfuehrungsplan_aus(const basis::Json& varianten);
     // Carries out the groups (null or an empty list: the current plan) in one transaction and
     // commits: the target takes the united fields, the other variants' sources move to it, the
     // other variants are deleted, the shop template takes the fields. Stale groups are

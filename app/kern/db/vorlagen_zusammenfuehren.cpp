@@ -76,7 +76,11 @@ const Json* ziel_waehlen(const std::vector<const Json*>& komponente, const QStri
 }  // namespace
 
 Json Datenbank::varianten_zusammenfuehrungsplan(const QString& domain) {
-    const Json alle = varianten(domain);
+    return varianten_zusammenfuehrungsplan_aus(varianten(domain));
+}
+
+Json Datenbank::varianten_zusammenfuehrungsplan_aus(const Json& alle) {
+    if (!alle.is_array()) return Json::array();
     Json gruppen = Json::array();
     const std::pair<const char16_t*, const char16_t*> ARTEN[] = {{u"einzel", u"Einzelpreis"},
                                                                  {u"staffel", u"Staffelpreis"}};

@@ -72,7 +72,7 @@ void problem_speichern(db::Datenbank& db, const QString& domain, const Json& erg
                           basis::json_qtext(speicher, basis::JsonStil::kompakt));
 }
 
-Json problem_fuer_domain(db::Datenbank& db, const QString& domain) {
+Json problem_fuer_domain(db::Datenbank& db, const QString& domain, const std::vector<db::Zeile>* quellen) {
     const Json speicher = problem_speicher(db);
     const auto it = speicher.find(domain.toStdString());
     Json ergebnis = Json::array();
@@ -81,7 +81,12 @@ Json problem_fuer_domain(db::Datenbank& db, const QString& domain) {
             if (eintrag.is_object()) ergebnis.push_back(eintrag);
         return ergebnis;
     }
-    for (const db::Zeile& artikel : db.artikel_mit_domain(domain)) {
+    std::vector<db::Zeile> gelesen;
+    if (!quellen) {
+        gelesen = db.artikel_mit_domain(domain);
+        quellen = &gelesen;
+    }
+    for (const db::Zeile& artikel : *quellen) {
         const QString status = basis::trimmen(db::text_oder(artikel, u"letzter_status"));
         const bool ohne_preis = db::ist_null(db::wert_oder(artikel, u"letzter_preis"));
         if (basis::falten(status) == u"ok" && !ohne_preis) continue;

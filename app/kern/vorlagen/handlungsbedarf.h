@@ -10,9 +10,11 @@
 #include <QString>
 
 #include <set>
+#include <vector>
 
 namespace db {
 class Datenbank;
+class Zeile;
 }
 
 namespace vorlagen {
@@ -45,8 +47,11 @@ void problem_speichern(db::Datenbank& db, const QString& domain, const basis::Js
 
 // The entries of `domain`: the record elements of its stored array as stored; without a
 // stored array, the domain's sources without a confirmed price reading (status "ok" and a
-// last price), derived in their order as seven-key records. Writes nothing.
-basis::Json problem_fuer_domain(db::Datenbank& db, const QString& domain);
+// last price), derived in their order as seven-key records. Writes nothing. `quellen`: the
+// domain's sources as artikel_mit_domain gives them, when the caller has read them already
+// (nullptr: read them when needed).
+basis::Json problem_fuer_domain(db::Datenbank& db, const QString& domain,
+                                const std::vector<db::Zeile>* quellen = nullptr);
 
 // The entries of `eintraege` in order whose article id is not in `ids`.
 basis::Json problem_ohne(const basis::Json& eintraege, const std::set<qint64>& ids);

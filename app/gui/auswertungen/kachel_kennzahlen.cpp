@@ -1,0 +1,78 @@
+// The key-figure tiles: monitored articles, retailers with attempts, data coverage, the last
+// attempt, price changes and conspicuities, each a big figure over its sub-line.
+
+#include "auswertungen/auswertungen_fenster.h"
+
+#include "auswertungen/kacheln_kennzahlen.h"
+#include "auswertungen/kpiinhalt.h"
+#include "auswertungen/zahltexte.h"
+#include "db/datenbank.h"
+#include "sprache/sprache.h"
+#include "theme/farben.h"
+
+namespace auswertungen {
+
+using sprache::t;
+
+namespace {
+
+// First line, a line break and the delta in its tone's colour: only the program's own texts
+// and numbers, so the rich text holds no outside text.
+QString mit_delta(const QString& erste, const Delta& delta, const theme::Palette& farben) {
+    return erste.toHtmlEscaped() + QStringLiteral("<br>") + _delta_html(delta.text, delta.ton, farben);
+}
+
+QString prozent_format(double wert) { return _zahl(wert, 1) + QStringLiteral(" %"); }
+
+}  // namespace
+
+QWidget* AuswertungenFenster::_b_artikel() {
+    return new KpiInhalt(QVariant::fromValue<qint64>(db.anzahl_gruppen()), t("Artikel überwacht"), {}, QString(), farben);
+}
+
+QWidget* AuswertungenFenster::_b_quellen() {
+    const qint64 n = anzahl_problemquellen(_health);
+    const QString wert = QStringLiteral("%1 / %2").arg(_health.shops.size()).arg(db.alle_domains().size());
+    const QString text = n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
+                               : t("Alle geprüften Quellen erfolgreich");
+    return new KpiInhalt(wert, text.toHtmlEscaped(), {}, n > 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
+}
+
+QWidget* AuswertungenFenster::_b_abdeckung() {
+    const double quote = abdeckungsquote(_health).value_or(0.0);
+    const auto vorher = abdeckungsquote(_health._vorperiode);
+    const qint64 ohne = _health.ohne_pruefung;
+    const QString erste = sprache::t_n("{n} Produktquelle ohne Abfrageversuch", "{n} Produktquellen ohne Abfrageversuch", ohne);
+    // With no source there is no coverage to compare; the figure still shows 0.
+    const Delta delta = _raten_delta(abdeckungsquote(_health), vorher);
+    return new KpiInhalt(quote, mit_delta(erste, delta, *farben), prozent_format,
+                         ohne != 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
+}
+
+QWidget* AuswertungenFenster::_b_letzter() {
+    const auto quote = _health.quote;
+    const QString erste = quote ? t("{n} % erfolgreich", {{u"n", _zahl(*quote, 1)}}) : t("Noch keine Abfrage im Zeitraum");
+    const Delta delta = _raten_delta(quote, _health._vorperiode.quote);
+    return new KpiInhalt(_relativ(_health.letzte), mit_delta(erste, delta, *farben), {},
+                         quote && *quote < 95.0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
+}
+
+QWidget* AuswertungenFenster::_b_bewegungen_kpi() {
+    const auto jetzt = static_cast<double>(_ev.size());
+    const Delta delta = _anzahl_delta(jetzt, static_cast<double>(_health._preisereignisse_vorperiode));
+    return new KpiInhalt(QVariant::fromValue<qint64>(static_cast<qint64>(_ev.size())),
+                         mit_delta(t("im Zeitraum"), delta, *farben), {}, QString(), farben);
+}
+
+QString AuswertungenFenster::_relativ(const QString& zeittext) { return relativ(zeittext); }
+
+QWidget* AuswertungenFenster::_b_auffaellig() {
+    const Auffaelligkeiten a = auffaelligkeiten(_mp.details, _ev);
+    const qsizetype n = a.gesamt();
+    const QString text = t("{markt} Marktpositionen · {preis} Preisbewegungen",
+                           {{u"markt", QString::number(a.markt.size())}, {u"preis", QString::number(a.preis.size())}});
+    return new KpiInhalt(QVariant::fromValue<qint64>(n), text.toHtmlEscaped(), {},
+                         n > 0 ? theme::farbtext(*farben, "fehler") : QString(), farben);
+}
+
+}  // namespace auswertungen

@@ -1,0 +1,200 @@
+// The market-position window's frame: heading, filter row, the cards and their reflow, the
+// chart group and the table group.
+#include "marktposition/marktposition_dialog.h"
+
+#include "basis/fehler.h"
+#include "marktposition/bereichsdiagramm.h"
+#include "sprache/sprache.h"
+#include "theme/fluss.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using sprache::t;
+
+namespace marktposition {
+
+namespace {
+
+QLabel* beschriftung(const QString& text, const char* rolle, QWidget* eltern = nullptr) {
+    auto* label = new QLabel(text, eltern);
+    label->setTextFormat(Qt::PlainText);
+    label->setProperty("rolle", QString::fromLatin1(rolle));
+    return label;
+}
+
+}  // namespace
+
+MarktpositionDialog::MarktpositionDialog(db::Datenbank& datenbank, std::optional<bool> dunkel, QWidget* parent)
+    : QDialog(parent), db(datenbank) {
+    const bool ist_dunkel = dunkel.value_or(theme::ist_dunkel());
+    farben = theme::palette(ist_dunkel);
+    setWindowTitle(t("Marktposition"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(1180, 700);
+    _bauen();
+    _filter_fuellen();
+    _aktualisieren();
+}
+
+void MarktpositionDialog::farben_setzen(const theme::Palette& neue) { farben = neue; }
+
+void MarktpositionDialog::_bauen() {
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(18, 16, 18, 18);
+    aussen->addWidget(beschriftung(t("Marktposition"), "gross"));
+    auto* erklaerung = beschriftung(t("Vergleicht Ihre eigenen Verkaufspreise mit der robusten Marktmitte. Netto- und "
+                                      "Bruttopreise werden dafür mit der Artikel-MwSt. auf Bruttowerte normalisiert."),
+                                    "hinweis");
+    erklaerung->setWordWrap(true);
+    aussen->addWidget(erklaerung);
+
+    auto* leiste = new QFrame(this);
+    leiste->setProperty("rolle", QStringLiteral("filterleiste"));
+    auto* leistenlayout = new QVBoxLayout(leiste);
+    leistenlayout->setContentsMargins(12, 8, 12, 8);
+    auto* zeile = new Flussbereich(leiste, 0, 10);
+    leistenlayout->addWidget(zeile);
+    zeitraum = _filter(zeile, t("Zeitraum"));
+    zeitraum->setObjectName(QStringLiteral("zeitraum"));
+    bereich = _filter(zeile, t("Bereich"));
+    bereich->setObjectName(QStringLiteral("bereich"));
+    shop = _filter(zeile, t("Vergleichshändler"));
+    shop->setObjectName(QStringLiteral("shop"));
+    profil = _filter(zeile, t("Profil"));
+    profil->setObjectName(QStringLiteral("profil"));
+    aktualisieren = new QPushButton(t("Aktualisieren"), zeile);
+    aktualisieren->setObjectName(QStringLiteral("aktualisieren"));
+    zeile->addWidget(aktualisieren);
+    connect(aktualisieren, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("MarktpositionDialog._aktualisieren", [this] { _aktualisieren(); }));
+    aussen->addWidget(leiste);
+
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* inhalt = new QWidget(scroll);
+    auto* spalte = new QVBoxLayout(inhalt);
+    spalte->setContentsMargins(0, 8, 0, 0);
+    spalte->setSpacing(12);
+
+    kennzahlenraster = new QGridLayout();
+    kennzahlenraster->setHorizontalSpacing(12);
+    kennzahlenraster->setVerticalSpacing(12);
+    const QStringList beschriftungen = {t("Vergleichbare Artikel"), t("Ø Abstand zur Marktmitte"), t("Unter Marktmitte"),
+                                        t("Auf Marktniveau"),       t("Über Marktmitte"),          t("Fehlende Vergleichsdaten")};
+    for (qsizetype i = 0; i < KARTEN.size(); ++i) {
+        auto [rahmen, wert] = _karte(beschriftungen[i]);
+        rahmen->setObjectName(QStringLiteral("karte_") + KARTEN[i]);
+        wert->setObjectName(QStringLiteral("kennzahl_") + KARTEN[i]);
+        kennzahlen.insert(KARTEN[i], wert);
+        kartenrahmen.append(rahmen);
+    }
+    spalte->addLayout(kennzahlenraster);
+
+    diagramm = new Bereichsdiagramm(farben);
+    diagramm->setObjectName(QStringLiteral("diagramm"));
+    spalte->addWidget(_gruppe(t("Durchschnittlicher Abstand je Bereich"), diagramm));
+    tabelle = _tabelle({t("Artikelnummer"), t("Bezeichnung"), t("Bereich"), t("Eigener VK (brutto)"), t("Markt min."),
+                        t("Marktmitte"), t("Markt max."), t("Abstand"), t("Position"), t("Marktpreise")});
+    tabelle->setObjectName(QStringLiteral("tabelle"));
+    spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
+    scroll->setWidget(inhalt);
+    aussen->addWidget(scroll, 1);
+
+    auto* notiz = beschriftung(t("Marktmitte = Median. Einzelne Ausreißer beeinflussen die Einordnung dadurch kaum; "
+                                 "±2 % gelten als Marktniveau."),
+                               "hinweis");
+    notiz->setWordWrap(true);
+    aussen->addWidget(notiz);
+
+    _karten_spalten = 0;
+    _karten_anordnen();
+}
+
+QComboBox* MarktpositionDialog::_filter(Flussbereich* zeile, const QString& name) {
+    auto* feld = new QWidget(zeile);
+    feld->setMinimumWidth(145);
+    auto* layout = new QVBoxLayout(feld);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(beschriftung(name, "feldname"));
+    auto* liste = new QComboBox(feld);
+    layout->addWidget(liste);
+    connect(liste, &QComboBox::currentIndexChanged, this,
+            basis::geschuetzt_ohne_argumente("MarktpositionDialog._aktualisieren", [this] { _aktualisieren(); }));
+    zeile->addWidget(feld);
+    return liste;
+}
+
+std::pair<QFrame*, QLabel*> MarktpositionDialog::_karte(const QString& text) {
+    // The reflow puts it into the card grid, which gives it its parent.
+    auto* rahmen = new QFrame();
+    rahmen->setProperty("rolle", QStringLiteral("karte"));
+    auto* layout = new QVBoxLayout(rahmen);
+    layout->setContentsMargins(13, 10, 13, 10);
+    auto* wert = beschriftung(QStringLiteral("\u2014"), "gross");
+    layout->addWidget(wert);
+    auto* unter = beschriftung(text, "hinweis");
+    unter->setWordWrap(true);
+    layout->addWidget(unter);
+    return {rahmen, wert};
+}
+
+QFrame* MarktpositionDialog::_gruppe(const QString& titel, QWidget* inhalt) {
+    auto* rahmen = new QFrame();
+    rahmen->setProperty("rolle", QStringLiteral("karte"));
+    auto* layout = new QVBoxLayout(rahmen);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addWidget(beschriftung(titel, "feldname"));
+    layout->addWidget(inhalt, 1);
+    return rahmen;
+}
+
+QTableWidget* MarktpositionDialog::_tabelle(const QStringList& spalten) {
+    auto* tabelle = new QTableWidget(0, static_cast<int>(spalten.size()));
+    tabelle->setHorizontalHeaderLabels(spalten);
+    tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabelle->setAlternatingRowColors(true);
+    tabelle->verticalHeader()->setVisible(false);
+    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tabelle->horizontalHeader()->setStretchLastSection(true);
+    tabelle->setMinimumHeight(200);
+    return tabelle;
+}
+
+int MarktpositionDialog::spalten_fuer(int dialogbreite) {
+    const int nutzbar = std::max(1, dialogbreite - 36);
+    if (nutzbar >= 1050) return 6;
+    if (nutzbar >= 680) return 3;
+    if (nutzbar >= 450) return 2;
+    return 1;
+}
+
+void MarktpositionDialog::_karten_anordnen() {
+    if (!kennzahlenraster) return;
+    const int spalten = spalten_fuer(width());
+    if (spalten == _karten_spalten) return;
+    _karten_spalten = spalten;
+    while (QLayoutItem* eintrag = kennzahlenraster->takeAt(0)) delete eintrag;
+    for (qsizetype i = 0; i < kartenrahmen.size(); ++i)
+        kennzahlenraster->addWidget(kartenrahmen[i], static_cast<int>(i) / spalten, static_cast<int>(i) % spalten);
+    for (int s = 0; s < 6; ++s) kennzahlenraster->setColumnStretch(s, s < spalten ? 1 : 0);
+}
+
+void MarktpositionDialog::resizeEvent(QResizeEvent* ereignis) {
+    QDialog::resizeEvent(ereignis);
+    _karten_anordnen();
+}
+
+}  // namespace marktposition

@@ -1,0 +1,78 @@
+#include "auswertungen/daten.h"
+
+#include "auswertungen/filter.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+
+namespace auswertungen {
+
+std::optional<int> zeitraum_tage(const QString& zeitraum) {
+    if (zeitraum == u"7") return 7;
+    if (zeitraum == u"30") return 30;
+    if (zeitraum == u"90") return 90;
+    if (zeitraum == u"365") return 365;
+    return std::nullopt;
+}
+
+Filterwerte filter_lesen(const basis::Json& f) {
+    Filterwerte w;
+    w.zeitraum = filter_wert_text(f, "zeitraum", QStringLiteral("30"));
+    w.tage = zeitraum_tage(w.zeitraum).value_or(30);
+    w.bereich = filter_wert_text(f, "bereich", QString());
+    w.shop = filter_wert_text(f, "shop", QString());
+    w.profil = filter_wert_text(f, "profil", QString());
+    if (f.is_object() && f.contains("schwelle")) {
+        const basis::Json& s = f["schwelle"];
+        if (s.is_null() || (s.is_string() && s.get<std::string>().empty()))
+            w.schwelle = 0.0;
+        else
+            w.schwelle = zahl_von(s).value_or(5.0);
+    }
+    return w;
+}
+
+namespace {
+
+// Whether an event's source passes the filter's area, retailer and profile.
+bool quelle_passt(const Filterwerte& w, const benachrichtigungen::Preisereignis& e) {
+    if (!w.bereich.isEmpty() && e.bereich != w.bereich) return false;
+    if (!w.shop.isEmpty() && e.shop != w.shop) return false;
+    if (!w.profil.isEmpty() && (e.profil.isEmpty() ? QStringLiteral("Standard") : e.profil) != w.profil) return false;
+    return true;
+}
+
+}  // namespace
+
+Preisereignisse _ereignisse_filtern(const Preisereignisse& ereignisse, const basis::Json& f,
+                                    const std::optional<QDateTime>& bis_exklusiv) {
+    const Filterwerte w = filter_lesen(f);
+    const QString grenze = bis_exklusiv ? basis::iso_sekunden(*bis_exklusiv) : QString();
+    Preisereignisse ergebnis;
+    for (const benachrichtigungen::Preisereignis& e : ereignisse) {
+        if (!quelle_passt(w, e)) continue;
+        if (bis_exklusiv && !(e.zeitpunkt < grenze)) continue;
+        ergebnis.push_back(e);
+    }
+    return ergebnis;
+}
+
+Dashboarddaten _daten(db::Datenbank& db, const basis::Json& f) {
+    const Filterwerte w = filter_lesen(f);
+    Dashboarddaten d;
+    d.mp = db.marktposition_auswerten(w.bereich, w.shop, w.profil);
+    const QDateTime bis = basis::jetzt();
+    const QDateTime seit = bis.addDays(-w.tage);
+    const QDateTime vor_seit = seit.addDays(-w.tage);
+    // Both periods' events in one pass; of the previous one only the count is shown.
+    auto ereignisse = benachrichtigungen::preisereignisse_mit_vorperiode(
+        db, vor_seit, seit, bis, w.schwelle, [&](const benachrichtigungen::Preisereignis& e) { return quelle_passt(w, e); });
+    d.ev = std::move(ereignisse.ereignisse);
+    static_cast<db::Zuverlaessigkeit&>(d.health) =
+        db.zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, seit, bis);
+    d.health._vorperiode = db.zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, vor_seit, seit);
+    d.health._preisereignisse_vorperiode = ereignisse.vorperiode;
+    return d;
+}
+
+}  // namespace auswertungen

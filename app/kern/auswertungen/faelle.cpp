@@ -1,0 +1,433 @@
+#include "auswertungen/faelle.h"
+
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "sprache/sprache.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+#include <cmath>
+#include <utility>
+
+using sprache::t;
+
+namespace auswertungen {
+
+namespace {
+
+basis::Json text_json(const QString& text) { return basis::Json(text.toStdString()); }
+
+QString json_als_text(const basis::Json& wert) {
+    return wert.is_string() ? QString::fromStdString(wert.get<std::string>()) : QString();
+}
+
+// A stored value as an SQL-free JSON value: numbers stay numbers, other values become text.
+basis::Json wert_json(const db::Wert& wert) {
+    if (db::ist_null(wert)) return nullptr;
+    if (db::ist_ganz(wert)) return std::get<qint64>(wert);
+    if (db::ist_zahl(wert)) return std::get<double>(wert);
+    return text_json(db::als_text(wert));
+}
+
+// ISO local time as the first-seen map keeps it: to the second, with the fraction when there is one.
+QString iso_form(const QDateTime& zeit) {
+    return zeit.time().msec() != 0 ? basis::iso_mikro(zeit) : basis::iso_sekunden(zeit);
+}
+
+// The first-seen form of a readable time text: ISO local time, to the second, with the
+// fraction when there is one. A text already in that form is taken as it is, without a trip
+// through the time zone (the cost of the derivation lay there).
+std::optional<QString> zeit_normal(const QString& text) {
+    const auto ziffern = [&](qsizetype von, qsizetype n) {
+        int wert = 0;
+        for (qsizetype i = von; i < von + n; ++i) {
+            const char16_t z = text[i].unicode();
+            if (z < u'0' || z > u'9') return -1;
+            wert = wert * 10 + (z - u'0');
+        }
+        return wert;
+    };
+    if ((text.size() == 19 || text.size() == 26) && text[4] == u'-' && text[7] == u'-' && text[10] == u'T' &&
+        text[13] == u':' && text[16] == u':' && (text.size() == 19 || text[19] == u'.')) {
+        const int jahr = ziffern(0, 4), monat = ziffern(5, 2), tag = ziffern(8, 2);
+        const int stunde = ziffern(11, 2), minute = ziffern(14, 2), sekunde = ziffern(17, 2);
+        const bool bruch_ok = text.size() == 19 || ziffern(20, 6) >= 0;
+        if (jahr > 0 && bruch_ok && QDate::isValid(jahr, monat, tag) && QTime::isValid(stunde, minute, sekunde))
+            return text;
+    }
+    const auto zeit = zeitwert(text);
+    if (!zeit) return std::nullopt;
+    return iso_form(*zeit);
+}
+
+// A JSON object as a list with an index: nlohmann's ordered object looks names up one by
+// one, which makes a map of thousands of first-seen times quadratic to work on.
+struct Namenskarte {
+    std::vector<std::pair<std::string, basis::Json>> eintraege;
+    std::unordered_map<std::string, std::size_t> index;
+
+    explicit Namenskarte(const basis::Json& karte) {
+        if (!karte.is_object()) return;
+        eintraege.reserve(karte.size());
+        for (auto it = karte.begin(); it != karte.end(); ++it) {
+            index.emplace(it.key(), eintraege.size());
+            eintraege.emplace_back(it.key(), it.value());
+        }
+    }
+    const basis::Json* finden(const std::string& name) const {
+        const auto it = index.find(name);
+        return it != index.end() ? &eintraege[it->second].second : nullptr;
+    }
+    void setzen(const std::string& name, basis::Json wert) {
+        const auto [it, neu] = index.try_emplace(name, eintraege.size());
+        if (neu)
+            eintraege.emplace_back(name, std::move(wert));
+        else
+            eintraege[it->second].second = std::move(wert);
+    }
+    basis::Json als_json() const {
+        basis::Json karte = basis::Json::object();
+        for (const auto& [name, wert] : eintraege) karte[name] = wert;
+        return karte;
+    }
+};
+
+// Oldest unseen entries out until ENTSTEHUNGEN_BEHALTEN remain; nothing below the limit.
+void beschneiden(Namenskarte& karte, const QSet<QString>& gesehen) {
+    if (karte.eintraege.size() <= ENTSTEHUNGEN_GRENZE) return;
+    std::vector<std::size_t> kandidaten;
+    for (std::size_t i = 0; i < karte.eintraege.size(); ++i)
+        if (!gesehen.contains(QString::fromStdString(karte.eintraege[i].first))) kandidaten.push_back(i);
+    const auto text = [&](std::size_t i) {
+        const basis::Json& w = karte.eintraege[i].second;
+        return w.is_string() ? w.get_ref<const std::string&>() : std::string();
+    };
+    // Oldest first; equal times keep the map's order. Byte order of UTF-8 is code point order.
+    std::stable_sort(kandidaten.begin(), kandidaten.end(), [&](std::size_t a, std::size_t b) { return text(a) < text(b); });
+    const std::size_t zu_viel = karte.eintraege.size() - ENTSTEHUNGEN_BEHALTEN;
+    std::vector<bool> weg(karte.eintraege.size(), false);
+    for (std::size_t n = 0; n < zu_viel && n < kandidaten.size(); ++n) weg[kandidaten[n]] = true;
+    std::vector<std::pair<std::string, basis::Json>> bleiben;
+    bleiben.reserve(karte.eintraege.size());
+    for (std::size_t i = 0; i < karte.eintraege.size(); ++i)
+        if (!weg[i]) bleiben.push_back(std::move(karte.eintraege[i]));
+    karte.eintraege = std::move(bleiben);
+    karte.index.clear();
+    for (std::size_t i = 0; i < karte.eintraege.size(); ++i) karte.index.emplace(karte.eintraege[i].first, i);
+}
+
+}  // namespace
+
+QString fallschluessel(const QString& kennung) { return basis::falten(kennung); }
+
+int befundstufe(double prozent) {
+    const double betrag = std::fabs(prozent);
+    if (betrag >= 20) return 2;
+    if (betrag >= 10) return 1;
+    return 0;
+}
+
+QList<Auffaelligkeit> auffaelligkeiten(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
+    std::map<QString, const db::MarktpositionZeile*> markt;
+    for (const db::MarktpositionZeile& z : mp.details) markt.try_emplace(basis::falten(z.eigene_nummer), &z);
+
+    // First the best event of every key, by index; the records are copied once at the end.
+    struct Bester {
+        std::size_t ereignis;
+        const db::MarktpositionZeile* markt;
+        double punkte;
+    };
+    std::vector<Bester> beste;
+    std::unordered_map<qint64, std::size_t> nach_id;  // source id -> index in `beste`
+    QHash<QString, std::size_t> nach_nummer;          // own number -> index in `beste`
+    QHash<QString, const db::MarktpositionZeile*> markt_je_nummer;
+    for (std::size_t i = 0; i < ev.size(); ++i) {
+        const benachrichtigungen::Preisereignis& e = ev[i];
+        const db::MarktpositionZeile* satz = nullptr;
+        if (!e.eigene_nummer.isEmpty()) {
+            auto gefunden = markt_je_nummer.constFind(e.eigene_nummer);
+            if (gefunden == markt_je_nummer.constEnd()) {
+                const auto treffer = markt.find(basis::falten(e.eigene_nummer));
+                gefunden = markt_je_nummer.insert(e.eigene_nummer, treffer != markt.end() ? treffer->second : nullptr);
+            }
+            satz = *gefunden;
+        }
+        const double punkte = std::max(std::fabs(e.prozent), satz ? std::fabs(satz->abstand_prozent.value_or(0.0)) : 0.0);
+        std::size_t stelle = beste.size();
+        bool neu = true;
+        if (e.artikel_id) {
+            const auto [it, eingefuegt] = nach_id.try_emplace(e.artikel_id, beste.size());
+            stelle = it->second;
+            neu = eingefuegt;
+        } else if (!e.eigene_nummer.isEmpty()) {
+            const auto it = nach_nummer.constFind(e.eigene_nummer);
+            if (it != nach_nummer.constEnd()) {
+                stelle = *it;
+                neu = false;
+            } else {
+                nach_nummer.insert(e.eigene_nummer, beste.size());
+            }
+        }  // else a key of its own: "ereignis-" and its position
+        if (neu)
+            beste.push_back({i, satz, punkte});
+        else if (punkte > beste[stelle].punkte)
+            beste[stelle] = {i, satz, punkte};
+    }
+    std::stable_sort(beste.begin(), beste.end(), [](const Bester& a, const Bester& b) { return a.punkte > b.punkte; });
+    QList<Auffaelligkeit> liste;
+    liste.reserve(static_cast<qsizetype>(beste.size()));
+    for (const Bester& b : beste) {
+        Auffaelligkeit a;
+        a.ereignis = ev[b.ereignis];
+        if (b.markt) a.markt = *b.markt;
+        a.punkte = b.punkte;
+        liste.append(std::move(a));
+    }
+    return liste;
+}
+
+basis::Json fallkarte_lesen(const QString& gespeichert) {
+    const QString text = gespeichert.isEmpty() ? QStringLiteral("{}") : gespeichert;
+    const std::optional<basis::Json> wert = basis::json_versuchen(text.toStdString());
+    if (!wert || !wert->is_object()) return basis::Json::object();
+    return *wert;
+}
+
+basis::Json fallkarte(db::Datenbank& db, const QString& schluessel) {
+    return fallkarte_lesen(db.einstellung(schluessel, QStringLiteral("{}")));
+}
+
+void fallkarte_schreiben(db::Datenbank& db, const QString& schluessel, const basis::Json& karte) {
+    db.einstellung_setzen(schluessel, basis::json_qtext(karte, basis::JsonStil::kompakt));
+}
+
+QString signatur_name(const QString& signatur) {
+    return QString::fromLatin1(QCryptographicHash::hash(signatur.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+std::optional<QDateTime> zeitwert(const QString& text) {
+    const QString rein = basis::trimmen(text);
+    if (rein.isEmpty()) return std::nullopt;
+    std::optional<QDateTime> zeit = basis::iso_lesen(rein);
+    if (!zeit || !zeit->isValid()) return std::nullopt;
+    if (zeit->timeSpec() != Qt::LocalTime) zeit = zeit->toLocalTime();
+    return zeit;
+}
+
+void entstehungen_beschneiden(basis::Json& karte, const QSet<QString>& gesehen) {
+    if (!karte.is_object() || karte.size() <= ENTSTEHUNGEN_GRENZE) return;
+    Namenskarte liste(karte);
+    beschneiden(liste, gesehen);
+    karte = liste.als_json();
+}
+
+Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<Auffaelligkeit>& auffaellig,
+                              const std::function<QString(const QString&)>& gruppenstand,
+                              const basis::Json& entstehungen_gelesen, const basis::Json& quittierungen,
+                              const std::map<QString, QString>& farben, const Fallformate& formate) {
+    const QString jetzt_text = basis::iso_sekunden(basis::jetzt());
+    Namenskarte entstehungen(entstehungen_gelesen);
+    const Namenskarte quittiert(quittierungen);
+    bool geaendert = false;
+    QSet<QString> gesehen;
+
+    // The first-seen time of one signature: a readable source time wins, else the stored time,
+    // else now.
+    auto entstanden = [&](const QString& signatur, const std::optional<QString>& quellzeit) {
+        const QString name = signatur_name(signatur);
+        gesehen.insert(name);
+        const std::string schluessel = name.toStdString();
+        const basis::Json* gespeichert = entstehungen.finden(schluessel);
+        QString wert;
+        if (const auto zeit = quellzeit ? zeit_normal(*quellzeit) : std::nullopt) {
+            wert = *zeit;
+        } else {
+            wert = gespeichert ? json_als_text(*gespeichert) : QString();
+            if (!zeit_normal(wert)) wert = jetzt_text;
+        }
+        if (!gespeichert || !gespeichert->is_string() || json_als_text(*gespeichert) != wert) {
+            entstehungen.setzen(schluessel, wert.toStdString());
+            geaendert = true;
+        }
+        return wert;
+    };
+
+    std::vector<Handlungsfall> faelle;
+    std::map<QString, std::size_t> nach_schluessel;
+    std::vector<QStringList> zeiten;  // per case: first-seen time of each signature
+    // Per case, what it holds already: an article with many price changes has many of each.
+    std::vector<QSet<QString>> hat_signatur, hat_grund;
+    QHash<QString, QString> schluessel_je_kennung;
+
+    auto hinzufuegen = [&](const QString& kennung, const QString& bezeichnung, const QString& problem,
+                           const QString& grund, double rang, int status, const QString& signatur,
+                           const std::optional<QString>& quellzeit = std::nullopt) {
+        if (kennung.isEmpty()) return;
+        auto gefaltet = schluessel_je_kennung.constFind(kennung);
+        if (gefaltet == schluessel_je_kennung.constEnd())
+            gefaltet = schluessel_je_kennung.insert(kennung, fallschluessel(kennung));
+        const QString& schluessel = *gefaltet;
+        auto [platz, neu] = nach_schluessel.try_emplace(schluessel, faelle.size());
+        if (neu) {
+            Handlungsfall f;
+            f.kennung = kennung;
+            f.bezeichnung = bezeichnung.isEmpty() ? QStringLiteral("\u2014") : bezeichnung;
+            f.rang = rang;
+            f.status = status;
+            faelle.push_back(std::move(f));
+            zeiten.emplace_back();
+            hat_signatur.emplace_back();
+            hat_grund.emplace_back();
+        }
+        Handlungsfall& f = faelle[platz->second];
+        if (!f.probleme.contains(problem)) f.probleme << problem;
+        if (!grund.isEmpty() && !hat_grund[platz->second].contains(grund)) {
+            hat_grund[platz->second].insert(grund);
+            f.gruende << grund;
+        }
+        f.rang = std::max(f.rang, rang);
+        f.status = std::max(f.status, status);
+        if (!hat_signatur[platz->second].contains(signatur)) {
+            hat_signatur[platz->second].insert(signatur);
+            f.signaturen << signatur;
+            const QString zeit = entstanden(signatur, quellzeit);
+            zeiten[platz->second] << zeit_normal(zeit).value_or(zeit);
+        }
+    };
+
+    // Translated once: a period may hold tens of thousands of price changes.
+    const QString vk_pruefen = t("VK prüfen"), markt_fehlt = t("Marktpreis fehlt"), aenderung = t("Preisänderung prüfen");
+    const QString vk_grund = t("Eigener VK {vk} · Marktmitte {markt} · {abstand}");
+    const QString fehlt_grund = t("Keine aktuelle Händlerquelle im gewählten Zeitraum und Filter.");
+    const QString aenderung_grund = t("{haendler}: {vorher} → {jetzt} · {prozent}");
+    const auto fuellen = [](QString text, std::initializer_list<std::pair<const char*, QString>> werte) {
+        for (const auto& [name, wert] : werte) text.replace(u'{' + QLatin1String(name) + u'}', wert);
+        return text;
+    };
+
+    for (const db::MarktpositionZeile& z : mp.details) {
+        if (z.lage != QLatin1String("darueber")) continue;
+        const double abstand = std::fabs(z.abstand_prozent.value_or(0.0));
+        const int status = befundstufe(abstand);
+        basis::Json werte = basis::Json::array();
+        werte.push_back(z.eigener_preis);
+        werte.push_back(z.markt_median);
+        werte.push_back(z.abstand_prozent ? basis::Json(*z.abstand_prozent) : basis::Json(nullptr));
+        hinzufuegen(z.eigene_nummer, z.bezeichnung, vk_pruefen,
+                    fuellen(vk_grund, {{"vk", formate.geld(z.eigener_preis)},
+                                       {"markt", formate.geld(z.markt_median)},
+                                       {"abstand", formate.proz(z.abstand_prozent)}}),
+                    status * 1000 + abstand, status,
+                    QStringLiteral("vk:") + basis::json_qtext(werte, basis::JsonStil::kompakt));
+    }
+    for (const db::MarktpositionLuecke& l : mp.ohne_markt_details)
+        hinzufuegen(l.eigene_nummer, l.bezeichnung, markt_fehlt, fehlt_grund, 1500, 1,
+                    QStringLiteral("markt-fehlt:") + gruppenstand(l.eigene_nummer));
+    for (const Auffaelligkeit& a : auffaellig) {
+        const benachrichtigungen::Preisereignis& e = a.ereignis;
+        if (e.prozent == 0) continue;
+        const double betrag = std::fabs(e.prozent);
+        const int status = befundstufe(betrag);
+        basis::Json werte = basis::Json::array();
+        werte.push_back(e.artikel_id);
+        werte.push_back(e.zeitpunkt.toStdString());
+        werte.push_back(e.vorher);
+        werte.push_back(e.jetzt);
+        hinzufuegen(e.eigene_nummer.isEmpty() ? QString::number(e.artikel_id) : e.eigene_nummer, e.bezeichnung,
+                    aenderung,
+                    fuellen(aenderung_grund, {{"haendler", e.shop},
+                                              {"vorher", formate.geld(e.vorher)},
+                                              {"jetzt", formate.geld(e.jetzt)},
+                                              {"prozent", formate.proz(e.prozent)}}),
+                    status * 1000 + betrag, status,
+                    QStringLiteral("aenderung:") + basis::json_qtext(werte, basis::JsonStil::kompakt), e.zeitpunkt);
+    }
+
+    auto farbe = [&](const char* rolle) {
+        const auto it = farben.find(QString::fromLatin1(rolle));
+        return it != farben.end() ? it->second : QString();
+    };
+    for (std::size_t i = 0; i < faelle.size(); ++i) {
+        Handlungsfall& f = faelle[i];
+        f.status_text = f.status == 2 ? t("Kritisch") : f.status == 1 ? t("Warnung") : t("Beobachten");
+        f.farbe = farbe(f.status == 2 ? "fehler" : f.status == 1 ? "warnung" : "akzent");
+        QStringList sortiert = f.signaturen;
+        basis::codepunkt_sortieren(sortiert);
+        f.fingerabdruck = basis::json_qtext(basis::json_liste(sortiert), basis::JsonStil::kompakt);
+        // Every time here is in the first-seen form, whose text order is its time order.
+        for (const QString& zeit : zeiten[i])
+            if (f.entstanden_am.isEmpty() || zeit > f.entstanden_am) f.entstanden_am = zeit;
+    }
+
+    Fallableitung ergebnis;
+    if (geaendert) {
+        beschneiden(entstehungen, gesehen);
+        ergebnis.entstehungen = entstehungen.als_json();
+    }
+    std::vector<std::pair<QString, Handlungsfall*>> offen;  // case key, case
+    for (auto& [schluessel, stelle] : nach_schluessel) {
+        Handlungsfall& f = faelle[stelle];
+        const basis::Json* q = quittiert.finden(schluessel.toStdString());
+        if (q && q->is_string() && json_als_text(*q) == f.fingerabdruck)
+            ++ergebnis.verdeckt;
+        else
+            offen.emplace_back(schluessel, &f);
+    }
+    std::sort(offen.begin(), offen.end(), [](const auto& a, const auto& b) {
+        if (a.second->rang != b.second->rang) return a.second->rang > b.second->rang;
+        return basis::codepunkt_vergleich(a.first, b.first) < 0;
+    });
+    ergebnis.offen.reserve(static_cast<qsizetype>(offen.size()));
+    for (auto& [schluessel, f] : offen) ergebnis.offen.append(std::move(*f));
+    return ergebnis;
+}
+
+std::map<QString, QString> gruppenstaende(db::Datenbank& db, const std::optional<QSet<QString>>& nur) {
+    std::map<QString, basis::Json> listen;
+    // One query for all own articles; ids ascending is the sorted order of the tuples.
+    db.con.abfrage_stroemen(
+        u"SELECT nummer_schluessel(eigene_nummer), id, letzte_pruefung, letzter_status, letzter_preis FROM artikel "
+        u"ORDER BY id",
+        {}, [&](const db::Zeilenblick& z) {
+            const QString schluessel = db::als_text(z.wert(0));
+            if (nur && !nur->contains(schluessel)) return;
+            basis::Json eintrag = basis::Json::array();
+            for (int i = 1; i <= 4; ++i) eintrag.push_back(wert_json(z.wert(i)));
+            auto [platz, neu] = listen.try_emplace(schluessel, basis::Json::array());
+            platz->second.push_back(std::move(eintrag));
+        });
+    std::map<QString, QString> texte;
+    for (const auto& [schluessel, liste] : listen)
+        texte.emplace(schluessel, basis::json_qtext(liste, basis::JsonStil::python_roh));
+    return texte;
+}
+
+QString gruppenstand_signatur(db::Datenbank& db, const QString& eigene_nummer) {
+    const QString schluessel = db::nummer_schluessel(eigene_nummer);
+    const auto texte = gruppenstaende(db, QSet<QString>{schluessel});
+    const auto it = texte.find(schluessel);
+    return it != texte.end() ? it->second : QStringLiteral("[]");
+}
+
+basis::Json quittierungen_setzen(basis::Json karte, const QList<Handlungsfall>& faelle) {
+    if (!karte.is_object()) karte = basis::Json::object();
+    for (const Handlungsfall& f : faelle) karte[fallschluessel(f.kennung).toStdString()] = f.fingerabdruck.toStdString();
+    return karte;
+}
+
+Fallzahlen fallzahlen(const QList<Handlungsfall>& offen) {
+    Fallzahlen z;
+    for (const Handlungsfall& f : offen) {
+        if (f.status == 2) ++z.kritisch;
+        if (f.status == 1) ++z.warnung;
+    }
+    return z;
+}
+
+}  // namespace auswertungen

@@ -1,0 +1,345 @@
+// The dashboard tiles inside the evaluations window, offscreen: the card (title, margins,
+// info button and dialog, failing builders, needed height), the tile tables, the key figures'
+// texts and colours, the data-quality and retailer-status contents, the market and series
+// tiles and opening an article.
+
+#include "auswertungen/auswertungen_fenster.h"
+#include "auswertungen/kpiinhalt.h"
+#include "auswertungen/topabweichler.h"
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "theme/farben.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+using auswertungen::AuswertungenFenster;
+using auswertungen::KpiInhalt;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+const QDateTime JETZT(QDate(2026, 6, 30), QTime(12, 0));
+
+}  // namespace
+
+// A window whose extra builders the card can call.
+class Testfenster : public AuswertungenFenster {
+public:
+    using AuswertungenFenster::AuswertungenFenster;
+    QWidget* _b_fest() {
+        auto* w = new QWidget;
+        w->setMinimumHeight(150);
+        return w;
+    }
+    QWidget* _b_kaputt() { throw basis::Laufzeitfehler(s("no such table: <verlauf>")); }
+};
+
+class TestKachelnFenster : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<basis::TestUhr> uhr;
+    std::unique_ptr<db::Datenbank> db;
+    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<Testfenster> fenster;
+    QStringList geoeffnet;
+
+    const theme::Palette& f() { return *fenster->farben; }
+    KpiInhalt* kpi(QWidget* w) {
+        auto* k = qobject_cast<KpiInhalt*>(w);
+        if (!k) qFatal("no key-figure content");
+        return k;
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        uhr = std::make_unique<basis::TestUhr>(JETZT);
+        antworten = std::make_unique<testbib::Antworten>();
+        db = std::make_unique<db::Datenbank>();
+        geoeffnet.clear();
+        fenster = std::make_unique<Testfenster>(*db, false, nullptr, [this](const QString& k) { geoeffnet << k; });
+    }
+    void cleanup() {
+        fenster.reset();
+        db.reset();
+        antworten.reset();
+        uhr.reset();
+        ordner.reset();
+    }
+
+    void karte_data() {
+        QTest::addColumn<QString>("cat");
+        QTest::addColumn<QString>("kid");
+        QTest::addColumn<int>("minh");
+        QTest::addColumn<int>("oben");
+        QTest::addColumn<bool>("info");
+        QTest::newRow("kennzahl") << s("kennzahl") << s("k_artikel") << 78 << 8 << true;
+        QTest::newRow("diagramm") << s("diagramm") << s("top_abweichler") << 96 << 10 << true;
+        QTest::newRow("ohne schluessel") << s("diagramm") << s("") << 96 << 10 << false;
+        QTest::newRow("unbekannter schluessel") << s("erfassung") << s("gibt_es_nicht") << 96 << 10 << false;
+        QTest::newRow("hohes minimum") << s("diagramm") << s("verlauf") << 250 << 10 << true;
+    }
+    void karte() {
+        QFETCH(QString, cat);
+        QFETCH(QString, kid);
+        QFETCH(int, minh);
+        QFETCH(int, oben);
+        QFETCH(bool, info);
+        auto [karte, noetig] = fenster->_karte(s("Größte Artikelabweichungen"), cat, minh,
+                                               static_cast<AuswertungenFenster::Bauer>(&Testfenster::_b_fest), kid);
+        std::unique_ptr<QWidget> halter(karte);
+        QCOMPARE(karte->property("rolle").toString(), s("karte"));
+        QCOMPARE(karte->layout()->contentsMargins().top(), oben);
+        QCOMPARE(karte->findChild<QLabel*>(s("kartentitel"))->text(), s("GRÖSSTE ARTIKELABWEICHUNGEN"));
+        auto* knopf = karte->findChild<QToolButton*>(s("kachelinfo"));
+        QCOMPARE(knopf != nullptr, info);
+        const int titel_h = karte->findChild<QLabel*>(s("kartentitel"))->sizeHint().height();
+        const int kopf_h = info ? std::max(titel_h, 20) : titel_h;
+        const int fest = oben == 8 ? 23 : 27;
+        QCOMPARE(noetig, std::max(minh, fest + kopf_h + 150));
+        if (info) {
+            QCOMPARE(knopf->accessibleName(), s("Information zu Größte Artikelabweichungen"));
+            knopf->click();
+            QCOMPARE(antworten->gefragt().size(), 1);
+            QCOMPARE(antworten->gefragt()[0].titel, s("Größte Artikelabweichungen"));
+            QVERIFY(antworten->gefragt()[0].text.endsWith(s("\n\nAktueller Bezug: ") + fenster->_filter_text()));
+        }
+    }
+
+    void karte_mit_fehler() {
+        auto [karte, noetig] = fenster->_karte(s("Datenqualität"), s("erfassung"), 150,
+                                               static_cast<AuswertungenFenster::Bauer>(&Testfenster::_b_kaputt),
+                                               s("datenqualitaet"));
+        std::unique_ptr<QWidget> halter(karte);
+        auto* hinweis = karte->findChild<QLabel*>(s("kachelfehler"));
+        QVERIFY(hinweis);
+        QCOMPARE(hinweis->text(), s("no such table: <verlauf>"));
+        QCOMPARE(hinweis->textFormat(), Qt::PlainText);
+        QCOMPARE(hinweis->property("rolle").toString(), s("hinweis"));
+        QVERIFY(karte->findChild<QToolButton*>(s("kachelinfo")));
+        QVERIFY(noetig >= 150);
+    }
+
+    void tab_widget_leer_data() {
+        QTest::addColumn<std::optional<QString>>("leer");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("ohne") << std::optional<QString>() << s("Keine Daten im Zeitraum.");
+        QTest::newRow("leerer text") << std::optional<QString>(s("")) << s("Keine Daten im Zeitraum.");
+        QTest::newRow("eigener") << std::optional<QString>(s("Noch keine Quellen im Zeitraum geprüft."))
+                                 << s("Noch keine Quellen im Zeitraum geprüft.");
+    }
+    void tab_widget_leer() {
+        QFETCH(std::optional<QString>, leer);
+        QFETCH(QString, erwartet);
+        std::unique_ptr<QWidget> w(fenster->_tab_widget({s("A")}, {}, 1, leer));
+        auto* label = qobject_cast<QLabel*>(w.get());
+        QVERIFY(label);
+        QCOMPARE(label->text(), erwartet);
+        QCOMPARE(label->property("rolle").toString(), s("hinweis"));
+    }
+
+    void tab_widget_zeilen_data() {
+        QTest::addColumn<int>("rechts_ab");
+        QTest::addColumn<std::optional<int>>("stretch");
+        QTest::newRow("ab 2, erste dehnt") << 2 << std::optional<int>(0);
+        QTest::newRow("ab 3, letzte dehnt") << 3 << std::optional<int>();
+    }
+    void tab_widget_zeilen() {
+        QFETCH(int, rechts_ab);
+        QFETCH(std::optional<int>, stretch);
+        const QList<QStringList> zeilen = {{s("<b>x</b>"), s("a"), s("12"), s("1")}, {s("y"), s("b"), s("3"), s("2")},
+                                           {s("z"), s("c"), s("4"), s("3")}};
+        std::unique_ptr<QWidget> w(fenster->_tab_widget({s("A"), s("B"), s("C"), s("D")}, zeilen, rechts_ab, std::nullopt, stretch));
+        auto* tab = qobject_cast<QTableWidget*>(w.get());
+        QVERIFY(tab);
+        QCOMPARE(tab->rowCount(), 3);
+        QCOMPARE(tab->item(0, 0)->text(), s("<b>x</b>"));
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(bool(tab->item(1, c)->textAlignment() & Qt::AlignRight), c >= rechts_ab);
+        QCOMPARE(tab->horizontalHeader()->stretchLastSection(), !stretch.has_value());
+        if (stretch) QCOMPARE(tab->horizontalHeader()->sectionResizeMode(*stretch), QHeaderView::Stretch);
+        int hoehe = tab->horizontalHeader()->sizeHint().height() + 6;
+        for (int r = 0; r < 3; ++r) hoehe += tab->rowHeight(r);
+        QCOMPARE(tab->height(), hoehe);
+        QCOMPARE(tab->selectionMode(), QAbstractItemView::NoSelection);
+        QCOMPARE(tab->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void kennzahl_letzter_data() {
+        QTest::addColumn<std::optional<double>>("quote");
+        QTest::addColumn<std::optional<double>>("vorher");
+        QTest::addColumn<bool>("warnung");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ohne abfrage") << std::optional<double>() << std::optional<double>(90.0) << false
+                                      << s("Noch keine Abfrage im Zeitraum<br>") + s("Keine Vergleichsdaten zur Vorperiode");
+        QTest::newRow("94.9 warnt") << std::optional<double>(94.9) << std::optional<double>(92.4) << true
+                                    << s("94,9 % erfolgreich<br>↑ 2,5 Prozentpunkte zur Vorperiode");
+        QTest::newRow("95 warnt nicht") << std::optional<double>(95.0) << std::optional<double>(95.04) << false
+                                        << s("95,0 % erfolgreich<br>≈ 0,0 Prozentpunkte zur Vorperiode");
+    }
+    void kennzahl_letzter() {
+        QFETCH(std::optional<double>, quote);
+        QFETCH(std::optional<double>, vorher);
+        QFETCH(bool, warnung);
+        QFETCH(QString, text);
+        fenster->_health.quote = quote;
+        fenster->_health.letzte = quote ? s("2026-06-30T10:00:00") : s("");
+        fenster->_health._vorperiode.quote = vorher;
+        std::unique_ptr<QWidget> w(fenster->_b_letzter());
+        KpiInhalt* k = kpi(w.get());
+        QCOMPARE(k->gross->text(), quote ? s("vor 2 Std.") : s("—"));
+        QCOMPARE(k->gross->styleSheet().contains(theme::farbtext(f(), "warnung")), warnung);
+        QTextDocument doc;
+        doc.setHtml(k->unter->text());
+        QCOMPARE(doc.toPlainText(), QString(text).replace(s("<br>"), s("\n")));
+    }
+
+    void kennzahlen_quellen_abdeckung() {
+        db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A', 'https://www.shop-a.test/1'), "
+                           u"('a ', 'https://shop-b.test/2'), ('B', 'https://metro.de/3')");
+        db->con.commit();
+        db::ZuverlaessigkeitShop eins;
+        eins.shop = s("shop-a.test");
+        eins.quote = 94.9;
+        fenster->_health.shops = {eins};
+        fenster->_health.artikel = 3;
+        fenster->_health.ohne_pruefung = 1;
+        fenster->_health._vorperiode.artikel = 0;
+
+        std::unique_ptr<QWidget> artikel(fenster->_b_artikel());
+        QCOMPARE(kpi(artikel.get())->_ziel.toLongLong(), 2);
+
+        std::unique_ptr<QWidget> quellen(fenster->_b_quellen());
+        QCOMPARE(kpi(quellen.get())->gross->text(), s("1 / 3"));
+        QCOMPARE(kpi(quellen.get())->unter->text(), s("1 Quelle unter 95 % Erfolgsquote"));
+        QVERIFY(kpi(quellen.get())->gross->styleSheet().contains(theme::farbtext(f(), "warnung")));
+
+        std::unique_ptr<QWidget> abdeckung(fenster->_b_abdeckung());
+        QCOMPARE(kpi(abdeckung.get())->_ziel.toDouble(), 200.0 / 3.0);
+        QCOMPARE(kpi(abdeckung.get())->_fmt(66.666), s("66,7 %"));
+        QVERIFY(kpi(abdeckung.get())->unter->text().startsWith(s("1 Produktquelle ohne Abfrageversuch<br>")));
+        QVERIFY(kpi(abdeckung.get())->unter->text().contains(s("Keine Vergleichsdaten zur Vorperiode")));
+    }
+
+    void kennzahl_bewegungen_und_auffaellig() {
+        benachrichtigungen::Preisereignis e;
+        e.eigene_nummer = s("A-1");
+        e.prozent = 22.0;
+        fenster->_ev = {e, e};
+        fenster->_health._preisereignisse_vorperiode = 0;
+        std::unique_ptr<QWidget> bew(fenster->_b_bewegungen_kpi());
+        QCOMPARE(kpi(bew.get())->_ziel.toLongLong(), 2);
+        QVERIFY(kpi(bew.get())->unter->text().contains(s("Neu in dieser Periode")));
+
+        db::MarktpositionZeile z;
+        z.eigene_nummer = s("a-1");
+        z.abstand_prozent = 30.0;
+        fenster->_mp.details = {z};
+        std::unique_ptr<QWidget> auf(fenster->_b_auffaellig());
+        QCOMPARE(kpi(auf.get())->_ziel.toLongLong(), 1);
+        QCOMPARE(kpi(auf.get())->unter->text(), s("1 Marktpositionen · 1 Preisbewegungen"));
+        QVERIFY(kpi(auf.get())->gross->styleSheet().contains(theme::farbtext(f(), "fehler")));
+
+        fenster->_ev.clear();
+        fenster->_mp.details.clear();
+        std::unique_ptr<QWidget> leer(fenster->_b_auffaellig());
+        QVERIFY(!kpi(leer.get())->gross->styleSheet().contains(theme::farbtext(f(), "fehler")));
+    }
+
+    void datenqualitaet() {
+        fenster->_health.quote = 97.5;
+        fenster->_health.ok = 1234;
+        fenster->_health.aktualitaet = {12, 0, 0, 3};
+        fenster->_health._vorperiode.quote = std::nullopt;
+        std::unique_ptr<QWidget> w(fenster->_b_datenqualitaet());
+        QCOMPARE(w->findChild<QLabel*>(s("erfolgsquote"))->text(), s("97,5 %"));
+        QCOMPARE(w->findChild<QProgressBar*>(s("erfolgsbalken"))->value(), 975);
+        const QString zahlen = w->findChild<QLabel*>(s("abfragezahlen"))->text();
+        QVERIFY(zahlen.startsWith(s("Abfragen: 1234 erfolgreich")));
+        QVERIFY(zahlen.contains(s("Keine Vergleichsdaten zur Vorperiode")));
+        const auto felder = w->findChildren<QFrame*>(s("aktualitaetsfeld"));
+        QCOMPARE(felder.size(), 4);
+        QCOMPARE(felder[0]->findChild<QLabel*>()->accessibleName(), s("12 Produktquellen: Unter 1 Stunde"));
+        QVERIFY(felder[3]->styleSheet().contains(s("border-top:3px solid ") + theme::farbtext(f(), "fehler")));
+    }
+
+    void quellenstatus() {
+        std::unique_ptr<QWidget> leer(fenster->_b_quellenstatus());
+        QVERIFY(qobject_cast<QLabel*>(leer.get()));
+        QCOMPARE(qobject_cast<QLabel*>(leer.get())->text(), s("Noch keine Quellen im Zeitraum geprüft."));
+
+        db::ZuverlaessigkeitShop a;
+        a.shop = s("metro.de");
+        a.quote = 74.9;
+        a.artikel = 1234;
+        a.letzte = s("2026-06-30T11:30:00");
+        db::ZuverlaessigkeitShop b;
+        b.shop = s("<i>shop</i>.test");
+        b.quote = 95.0;
+        fenster->_health.shops = {a, b};
+        std::unique_ptr<QWidget> w(fenster->_b_quellenstatus());
+        auto* tab = qobject_cast<QTableWidget*>(w.get());
+        QVERIFY(tab);
+        QStringList zeile0;
+        for (int c = 0; c < 5; ++c) zeile0 << tab->item(0, c)->text();
+        QCOMPARE(zeile0, QStringList({s("Metro"), s("vor 30 Min."), s("74,9 %"), s("1234"), s("Fehler")}));
+        QCOMPARE(tab->item(1, 0)->text(), s("<i>shop</i>.test"));
+        QCOMPARE(tab->item(1, 4)->text(), s("OK"));
+        QCOMPARE(tab->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+    }
+
+    void top_und_reihen() {
+        for (int i = 0; i < 15; ++i) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = QString::number(i);
+            z.bezeichnung = QString::number(i);
+            z.abstand_prozent = i;
+            fenster->_mp.details.push_back(z);
+        }
+        std::unique_ptr<QWidget> top(fenster->_b_top());
+        auto* chart = qobject_cast<auswertungen::TopAbweichler*>(top.get());
+        QVERIFY(chart);
+        QCOMPARE(chart->daten.size(), 10);
+        QCOMPARE(chart->daten.first().bezeichnung, s("14"));
+
+        fenster->_filter = basis::Json{{"zeitraum", "7"}};
+        QCOMPARE(fenster->_veraenderungsreihe().size(), 8);
+        fenster->_filter = basis::Json::object();
+        QCOMPARE(fenster->_veraenderungsreihe().size(), 31);
+        QVERIFY(fenster->_preisindex_reihen().isEmpty());
+    }
+
+    void artikel_aufrufen() {
+        fenster->_artikel_aufrufen(QString());
+        uhr->vorspulen(0);
+        QVERIFY(geoeffnet.isEmpty());
+        QDialog kind(fenster.get());
+        kind.show();
+        fenster->_artikel_aufrufen(s("A-1"));
+        QVERIFY(!kind.isVisible());
+        QVERIFY(geoeffnet.isEmpty());  // only after the click has been handled
+        uhr->vorspulen(0);
+        QCOMPARE(geoeffnet, QStringList{s("A-1")});
+    }
+};
+
+QTEST_MAIN(TestKachelnFenster)
+#include "test_kacheln_fenster.moc"

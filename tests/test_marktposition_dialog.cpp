@@ -1,0 +1,381 @@
+// The market-position window: the area chart's rows, scale, texts and the height that shows
+// all twelve rows; the card reflow; the filter lists, one evaluation per opening, the cards
+// and table cells with their colours and tooltips, the filters; a failing evaluation that
+// leaves the last content.
+
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "marktposition/bereichsdiagramm.h"
+#include "marktposition/marktposition_dialog.h"
+#include "theme/farben.h"
+
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "bib/zeile_einfuegen.h"
+#include "mainwindow/hauptfenster.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using db::Benannt;
+using db::Datenbank;
+using db::Wert;
+using marktposition::Bereichsdiagramm;
+using marktposition::MarktpositionDialog;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+const QString STRICH = QStringLiteral("\u2014");
+
+db::MarktpositionBereich bereich(const QString& name, std::optional<double> prozent) {
+    db::MarktpositionBereich b;
+    b.bereich = name;
+    b.abstand_prozent = prozent;
+    return b;
+}
+
+QString text_von(MarktpositionDialog& d, const char* karte) {
+    return d.findChild<QLabel*>(QStringLiteral("kennzahl_") + QString::fromLatin1(karte))->text();
+}
+
+QStringList karten(MarktpositionDialog& d) {
+    QStringList texte;
+    for (const QString& k : marktposition::KARTEN) texte << d.findChild<QLabel*>(QStringLiteral("kennzahl_") + k)->text();
+    return texte;
+}
+
+QStringList zeile(QTableWidget* t, int r) {
+    QStringList texte;
+    for (int c = 0; c < t->columnCount(); ++c) texte << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<leer>"));
+    return texte;
+}
+
+QStringList eintraege(QComboBox* liste) {
+    QStringList texte;
+    for (int i = 0; i < liste->count(); ++i) texte << liste->itemText(i) + u'=' + liste->itemData(i).toString();
+    return texte;
+}
+
+}  // namespace
+
+class TestMarktpositionDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<Datenbank> db;
+
+    // A source with a good current reading at `preis` (gross) unless told otherwise.
+    void quelle(const QString& nummer, const QString& url, Benannt werte = {}) {
+        werte[s("eigene_nummer")] = nummer;
+        werte[s("url")] = url;
+        const std::pair<const char*, Wert> vorgaben[] = {
+            {"letzter_preis", 10.0},        {"letzter_status", s("ok")},   {"mwst_auto", qint64(0)},
+            {"mwst_satz", 19.0},            {"vk_preisbasis", s("brutto")}, {"quell_preisbasis", s("brutto")},
+            {"browserprofil", s("Standard")}};
+        for (const auto& [name, wert] : vorgaben)
+            if (!werte.finden(s(name))) werte[s(name)] = wert;
+        testbib::zeile_einfuegen(db->con, QStringLiteral("artikel"), werte);
+        db->con.commit();
+    }
+
+    // Four own articles: one 25 % above the market (net entered, umlaut area, a name that
+    // looks like markup), one below, one without market price, one without own price.
+    void bestand() {
+        quelle(s("A-1"), s("https://www.alpha.test/a"),
+               {{s("eigener_preis"), 10.504201680672269}, {s("vk_preisbasis"), s("netto")}, {s("letzter_preis"), 10.0},
+                {s("bereich"), s("Getränke")}, {s("bezeichnung"), s("<b>Saft</b>")}});
+        quelle(s("A-1"), s("https://www.beta.test/a"),
+               {{s("eigener_preis"), 10.504201680672269}, {s("vk_preisbasis"), s("netto")}, {s("letzter_preis"), 10.0},
+                {s("bereich"), s("Getränke")}, {s("bezeichnung"), s("<b>Saft</b>")}});
+        quelle(s("B-2"), s("https://www.alpha.test/b"),
+               {{s("eigener_preis"), 9.0}, {s("letzter_preis"), 10.0}, {s("mwst_satz"), 7.0}, {s("bereich"), s("Kaffee")},
+                {s("browserprofil"), s("Nord")}});
+        quelle(s("C-3"), s("https://www.alpha.test/c"),
+               {{s("eigener_preis"), 5.0}, {s("letzter_status"), s("fehler")}, {s("bereich"), s("Kaffee")}});
+        quelle(s("D-4"), s("https://www.beta.test/d"), {{s("bereich"), s("Kaffee")}});
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        db = std::make_unique<Datenbank>();
+    }
+    void cleanup() {
+        basis::fehlermelder_setzen({});
+        db.reset();
+        ordner.reset();
+    }
+
+    // ---- area chart
+
+    void diagramm_zeilenhoehe_data() {
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<int>("zeilenhoehe");
+        QTest::newRow("eine zeile hoechstens 30") << 170 << 1 << 30;
+        QTest::newRow("zwoelf in 170 mindestens 20") << 170 << 12 << 20;
+        QTest::newRow("abgerundet") << 170 << 7 << 21;
+        QTest::newRow("zu klein") << 10 << 3 << 20;
+    }
+    void diagramm_zeilenhoehe() {
+        QFETCH(int, hoehe);
+        QFETCH(int, zeilen);
+        QFETCH(int, zeilenhoehe);
+        QCOMPARE(Bereichsdiagramm::zeilenhoehe(hoehe, zeilen), zeilenhoehe);
+    }
+
+    void diagramm_texte() {
+        QCOMPARE(Bereichsdiagramm::werttext(3.44), s("+3.4%"));
+        QCOMPARE(Bereichsdiagramm::werttext(-12.0), s("-12.0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(0.0), s("+0.0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(-0.0), s("+0.0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(std::nullopt), s("+0.0%"));
+        QCOMPARE(Bereichsdiagramm::name_kuerzen(s("Süßwaren und Snack")), s("Süßwaren und Snack"));  // 18
+        QCOMPARE(Bereichsdiagramm::name_kuerzen(s("Süßwaren und Snacks")), s("Süßwaren und Sna…"));  // 19
+        QCOMPARE(QString::fromLatin1(Bereichsdiagramm::rolle(-2.0)), s("warnung"));
+        QCOMPARE(QString::fromLatin1(Bereichsdiagramm::rolle(2.0)), s("warnung"));
+        QCOMPARE(QString::fromLatin1(Bereichsdiagramm::rolle(-2.1)), s("gut"));
+        QCOMPARE(QString::fromLatin1(Bereichsdiagramm::rolle(2.1)), s("fehler"));
+    }
+
+    void diagramm_skala() {
+        Bereichsdiagramm d(theme::HELL);
+        d.setzen({bereich(s("a"), 5.0), bereich(s("b"), std::nullopt)});
+        QCOMPARE(d.skala(), 10.0);
+        d.setzen({bereich(s("a"), 5.0), bereich(s("b"), -25.0)});
+        QCOMPARE(d.skala(), 25.0);
+        QCOMPARE(Bereichsdiagramm::balkenbreite(1000), 818);
+        QCOMPARE(Bereichsdiagramm::balkenbreite(200), 40);
+    }
+
+    void diagramm_hoehe_data() {
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<int>("behalten");
+        QTest::addColumn<int>("mindesthoehe");
+        QTest::newRow("leer") << 0 << 0 << 170;
+        QTest::newRow("acht") << 8 << 8 << 180;
+        QTest::newRow("zwoelf") << 12 << 12 << 260;
+        QTest::newRow("dreizehn") << 13 << 12 << 260;
+    }
+    void diagramm_hoehe() {
+        QFETCH(int, zeilen);
+        QFETCH(int, behalten);
+        QFETCH(int, mindesthoehe);
+        Bereichsdiagramm d(theme::HELL);
+        std::vector<db::MarktpositionBereich> daten;
+        for (int i = 0; i < zeilen; ++i) daten.push_back(bereich(QStringLiteral("B%1").arg(i), i));
+        d.setzen(daten);
+        QCOMPARE(int(d.daten.size()), behalten);
+        if (behalten) QCOMPARE(d.daten.back().bereich, QStringLiteral("B%1").arg(behalten - 1));
+        QCOMPARE(d.minimumHeight(), mindesthoehe);
+    }
+
+    // At its minimum height the chart paints the twelfth row's bar inside the widget.
+    void diagramm_zwoelfte_zeile_sichtbar() {
+        Bereichsdiagramm d(theme::HELL);
+        std::vector<db::MarktpositionBereich> daten;
+        for (int i = 0; i < 12; ++i) daten.push_back(bereich(QStringLiteral("B%1").arg(i), 1.0));
+        daten.back().abstand_prozent = 40.0;  // full-length bar in the "fehler" colour
+        d.setzen(daten);
+        d.resize(600, d.minimumHeight());
+        const QImage bild = d.grab().toImage();
+        const int zh = Bereichsdiagramm::zeilenhoehe(d.height(), 12);
+        const int y = 10 + 11 * zh + zh / 2;
+        const int mitte = 130 + Bereichsdiagramm::balkenbreite(600) / 2;
+        QVERIFY(y < bild.height());
+        QCOMPARE(bild.pixelColor(mitte + 50, y).name(), theme::HELL.at(s("fehler")));
+    }
+
+    void diagramm_leer_ohne_mittellinie() {
+        Bereichsdiagramm d(theme::HELL);
+        d.resize(400, 170);
+        const QImage bild = d.grab().toImage();
+        const int c = 130 + Bereichsdiagramm::balkenbreite(400) / 2;
+        QVERIFY(bild.pixelColor(c, 8).name() != theme::HELL.at(s("rand_stark")));
+    }
+
+    // ---- cards
+
+    void karten_anordnen_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("spalten");
+        QTest::newRow("1180") << 1180 << 6;
+        QTest::newRow("1086") << 1086 << 6;
+        QTest::newRow("1085") << 1085 << 3;
+        QTest::newRow("716") << 716 << 3;
+        QTest::newRow("715") << 715 << 2;
+        QTest::newRow("486") << 486 << 2;
+        QTest::newRow("485") << 485 << 1;
+        QTest::newRow("30") << 30 << 1;
+    }
+    void karten_anordnen() {
+        QFETCH(int, breite);
+        QFETCH(int, spalten);
+        QCOMPARE(MarktpositionDialog::spalten_fuer(breite), spalten);
+        MarktpositionDialog d(*db, false);
+        d.setMinimumSize(0, 0);
+        d.resize(breite, 600);
+        d._karten_anordnen();
+        QCOMPARE(d._karten_spalten, spalten);
+        for (int i = 0; i < 6; ++i) {
+            QLayoutItem* eintrag = d.kennzahlenraster->itemAtPosition(i / spalten, i % spalten);
+            QVERIFY(eintrag);
+            QCOMPARE(eintrag->widget(), static_cast<QWidget*>(d.kartenrahmen[i]));
+            QCOMPARE(d.kennzahlenraster->columnStretch(i), i < spalten ? 1 : 0);
+        }
+    }
+
+    // ---- content
+
+    void oeffnen_wertet_einmal_aus() {
+        bestand();
+        MarktpositionDialog d(*db, false);
+        QCOMPARE(d.auswertungen(), 1);
+        QCOMPARE(eintraege(d.findChild<QComboBox*>(s("zeitraum"))), QStringList{s("Aktueller Stand=aktuell")});
+        QVERIFY(!d.zeitraum->isEnabled());
+        QCOMPARE(eintraege(d.findChild<QComboBox*>(s("bereich"))),
+                 (QStringList{s("Alle Bereiche="), s("Getränke=Getränke"), s("Kaffee=Kaffee")}));
+        QCOMPARE(eintraege(d.findChild<QComboBox*>(s("shop"))),
+                 (QStringList{s("Alle Händler="), s("alpha.test=alpha.test"), s("beta.test=beta.test")}));
+        QCOMPARE(eintraege(d.findChild<QComboBox*>(s("profil"))).first(), s("Alle Profile="));
+        // A choice evaluates once more, and so does the button.
+        d.bereich->setCurrentIndex(2);
+        QCOMPARE(d.auswertungen(), 2);
+        d.findChild<QPushButton*>(s("aktualisieren"))->click();
+        QCOMPARE(d.auswertungen(), 3);
+    }
+
+    void inhalt() {
+        bestand();
+        MarktpositionDialog d(*db, false);
+        QCOMPARE(karten(d), (QStringList{s("2"), s("+7.5 %"), s("1"), s("0"), s("1"), s("1 / 1")}));
+        QCOMPARE(d.kennzahlen.value(s("luecken"))->toolTip(), s("Ohne eigenen VK / ohne erfolgreichen Marktpreis"));
+        QCOMPARE(d.kennzahlen.value(s("abstand"))->textFormat(), Qt::PlainText);
+        QCOMPARE(d.diagramm->daten.size(), std::size_t(2));
+        QCOMPARE(d.diagramm->daten[0].bereich, s("Getränke"));
+
+        QTableWidget* t = d.findChild<QTableWidget*>(s("tabelle"));
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(zeile(t, 0), (QStringList{s("A-1"), s("<b>Saft</b>"), s("Getränke"), s("12,50 €"), s("10,00 €"), s("10,00 €"),
+                                           s("10,00 €"), s("+25.0 %"), s("3"), s("2")}));
+        QCOMPARE(zeile(t, 1), (QStringList{s("B-2"), STRICH, s("Kaffee"), s("9,00 €"), s("10,00 €"), s("10,00 €"),
+                                           s("10,00 €"), s("-10.0 %"), s("1"), s("1")}));
+        QCOMPARE(t->item(0, 7)->foreground().color().name(), theme::HELL.at(s("fehler")));
+        QCOMPARE(t->item(1, 7)->foreground().color().name(), theme::HELL.at(s("gut")));
+        QCOMPARE(t->item(0, 3)->toolTip(), s("Eingabe: 10,50 € (Netto)\nMwSt.: 19 %\nVergleichswert brutto: 12,50 €"));
+        QCOMPARE(t->item(1, 3)->toolTip(), s("Eingabe: 9,00 € (Brutto)\nMwSt.: 7 %\nVergleichswert brutto: 9,00 €"));
+        // The article's name is shown literally, never as markup.
+        QVERIFY(!t->item(0, 1)->toolTip().contains(s("<b>")));
+        QVERIFY(t->item(0, 1)->toolTip().contains(s("&lt;b&gt;Saft")));
+        QVERIFY(t->item(1, 1)->toolTip().contains(STRICH));
+        QVERIFY(t->item(0, 5)->toolTip().isEmpty());
+        QCOMPARE(int(t->item(0, 3)->textAlignment()), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!(t->item(0, 0)->textAlignment() & Qt::AlignRight));
+        QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(t->verticalHeader()->isHidden());
+    }
+
+    void filter_data() {
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QStringList>("karten");
+        QTest::addColumn<QStringList>("nummern");
+        QTest::newRow("bereich") << s("bereich") << s("Kaffee")
+                                 << QStringList{s("1"), s("-10.0 %"), s("1"), s("0"), s("0"), s("1 / 1")}
+                                 << QStringList{s("B-2")};
+        // Only beta's prices count: B-2 has none there.
+        QTest::newRow("haendler") << s("shop") << s("beta.test")
+                                  << QStringList{s("1"), s("+25.0 %"), s("0"), s("0"), s("1"), s("1 / 2")}
+                                  << QStringList{s("A-1")};
+        QTest::newRow("profil") << s("profil") << s("Nord")
+                                << QStringList{s("1"), s("-10.0 %"), s("1"), s("0"), s("0"), s("0 / 0")}
+                                << QStringList{s("B-2")};
+    }
+    void filter() {
+        QFETCH(QString, liste);
+        QFETCH(QString, wert);
+        QFETCH(QStringList, karten);
+        QFETCH(QStringList, nummern);
+        bestand();
+        db->profil_anlegen(s("Nord"));
+        MarktpositionDialog d(*db, false);
+        auto* feld = d.findChild<QComboBox*>(liste);
+        const int index = feld->findData(wert);
+        QVERIFY(index > 0);
+        feld->setCurrentIndex(index);
+        QCOMPARE(::karten(d), karten);
+        QStringList gezeigt;
+        for (int r = 0; r < d.tabelle->rowCount(); ++r) gezeigt << d.tabelle->item(r, 0)->text();
+        QCOMPARE(gezeigt, nummern);
+    }
+
+    void ohne_vergleich() {
+        quelle(s("C-3"), s("https://www.alpha.test/c"), {{s("letzter_status"), s("fehler")}});
+        MarktpositionDialog d(*db, true);
+        QCOMPARE(karten(d), (QStringList{s("0"), STRICH, s("0"), s("0"), s("0"), s("1 / 1")}));
+        QCOMPARE(d.tabelle->rowCount(), 0);
+        QVERIFY(d.diagramm->daten.empty());
+        QCOMPARE(d.farben, theme::DUNKEL);
+    }
+
+    // The evaluation fails: the guard reports it, and what was shown stays.
+    void fehler_laesst_inhalt() {
+        bestand();
+        MarktpositionDialog d(*db, false);
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& meldung) { gemeldet << meldung; });
+        db->con.ausfuehren(u"ALTER TABLE artikel RENAME TO artikel_weg");
+        db->con.commit();
+        d.aktualisieren->click();
+        QCOMPARE(gemeldet.size(), 1);
+        QCOMPARE(text_von(d, "vergleichbar"), s("2"));
+        QCOMPARE(d.tabelle->rowCount(), 2);
+        QCOMPARE(d.tabelle->item(0, 0)->text(), s("A-1"));
+        QCOMPARE(d.diagramm->daten.size(), std::size_t(2));
+    }
+
+    // The main window opens one work window; a second call brings that one forward.
+    void aus_dem_hauptfenster() {
+        db.reset();
+        testbib::Antworten antworten;
+        Hauptfenster f(false);
+        f.marktposition_zeigen();
+        f.marktposition_zeigen();
+        QCOMPARE(f.findChildren<MarktpositionDialog*>().size(), qsizetype(1));
+        MarktpositionDialog* d = f.findChild<MarktpositionDialog*>();
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->isModal());
+        QCOMPARE(d->farben, theme::HELL);
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        d->close();
+        QTRY_COMPARE(f.findChildren<MarktpositionDialog*>().size(), qsizetype(0));
+    }
+
+    void geld_data() {
+        QTest::addColumn<std::optional<double>>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("keiner") << std::optional<double>() << STRICH;
+        QTest::newRow("null") << std::optional<double>(0.0) << s("0,00 €");
+        QTest::newRow("negativ") << std::optional<double>(-3.0) << s("-3,00 €");
+        QTest::newRow("tausender") << std::optional<double>(1234567.891) << s("1.234.567,89 €");
+    }
+    void geld() {
+        QFETCH(std::optional<double>, wert);
+        QFETCH(QString, text);
+        QCOMPARE(marktposition::_geld(wert), text);
+    }
+};
+
+QTEST_MAIN(TestMarktpositionDialog)
+#include "test_marktposition_dialog.moc"

@@ -1,0 +1,161 @@
+// Price events of a period and the dashboard's gathering over the period and the one before.
+
+#include "auswertungen/daten.h"
+#include "auswertungen/filter.h"
+#include "auswertungen_fixture.h"
+#include "basis/uhr.h"
+#include "benachrichtigungen/preisereignisse.h"
+#include "bib/datenordner.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace testfixture;
+
+namespace {
+
+// "number shop time prozent" per event, time as days before now.
+QString liste(const std::vector<benachrichtigungen::Preisereignis>& ev) {
+    QStringList teile;
+    for (const auto& e : ev)
+        teile << QStringLiteral("%1 %2 -%3d %4")
+                     .arg(e.eigene_nummer, e.shop)
+                     .arg(QDateTime::fromString(e.zeitpunkt, Qt::ISODate).daysTo(JETZT))
+                     .arg(e.prozent);
+    return teile.join(QStringLiteral(" | "));
+}
+
+}  // namespace
+
+class TestPreisereignisse : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<basis::TestUhr> uhr;
+    std::unique_ptr<db::Datenbank> db;
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        uhr = std::make_unique<basis::TestUhr>(JETZT);
+        db = std::make_unique<db::Datenbank>();
+        fuellen(*db);
+    }
+    void cleanup() {
+        db.reset();
+        uhr.reset();
+        ordner.reset();
+    }
+
+    void ereignisse_data() {
+        QTest::addColumn<int>("tage");
+        QTest::addColumn<double>("schwelle");
+        QTest::addColumn<bool>("wichtig");
+        QTest::addColumn<QString>("erwartet");
+        // The pair across the period's start (-40 d → -20 d) counts; the "prüfen" reading, the
+        // unchanged source, the inactive one, the earlier price 0 and the tiny change do not.
+        QTest::newRow("30-tage") << 30 << 0.0 << false
+                                 << "A-1 shop-a.test -20d -50 | A-1 shop-a.test -10d 50 | A-1 shop-a.test -2d -20";
+        QTest::newRow("schwelle-grenze-zaehlt") << 30 << 20.0 << false
+                                                << "A-1 shop-a.test -20d -50 | A-1 shop-a.test -10d 50 | A-1 shop-a.test -2d -20";
+        QTest::newRow("schwelle-30") << 30 << 30.0 << false << "A-1 shop-a.test -20d -50 | A-1 shop-a.test -10d 50";
+        QTest::newRow("7-tage") << 7 << 0.0 << false << "A-1 shop-a.test -2d -20";
+        QTest::newRow("nur-wichtige") << 7 << 0.0 << true << "A-1 shop-a.test -2d -20";
+    }
+    void ereignisse() {
+        QFETCH(int, tage);
+        QFETCH(double, schwelle);
+        QFETCH(bool, wichtig);
+        QFETCH(QString, erwartet);
+        QCOMPARE(liste(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-tage), JETZT, schwelle, wichtig)),
+                 erwartet);
+    }
+
+    void ereignis_felder() {
+        db->con.ausfuehren(u"UPDATE artikel SET wichtig = 0, browserprofil = '' WHERE eigene_nummer = 'A-1'");
+        db->con.commit();
+        const auto ev = benachrichtigungen::preisereignisse(*db, JETZT.addDays(-7), JETZT, 0.0, false);
+        QCOMPARE(ev.size(), std::size_t(1));
+        const auto& e = ev.front();
+        QCOMPARE(e.zeitpunkt, vor_tagen(2));
+        QCOMPARE(e.vorher, 1.50);
+        QCOMPARE(e.jetzt, 1.20);
+        QVERIFY(qAbs(e.aenderung + 0.30) < 1e-9);
+        QCOMPARE(e.bezeichnung, QString::fromUtf8("Äpfel"));
+        QCOMPARE(e.eigener_preis, std::optional<double>(1.25));
+        QCOMPARE(e.profil, QStringLiteral("Standard"));
+        QVERIFY(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-7), JETZT, 0.0, true).empty());
+    }
+
+    // Both ends of the period count, compared as texts.
+    void grenzen() {
+        const QDateTime genau = JETZT.addDays(-2);
+        QCOMPARE(benachrichtigungen::preisereignisse(*db, genau, genau, 0.0).size(), std::size_t(1));
+        QCOMPARE(benachrichtigungen::preisereignisse(*db, genau.addSecs(1), JETZT, 0.0).size(), std::size_t(0));
+    }
+
+    void daten_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("ereignisse");
+        QTest::addColumn<int>("vorperiode");
+        QTest::addColumn<int>("fehler");
+        QTest::newRow("7-tage") << R"({"zeitraum": "7"})" << 1 << 1 << 1;
+        // A missing threshold is 5 %, not 0: the -50 % and +50 % events count, the 0-price pair never.
+        QTest::newRow("30-tage-standard") << "{}" << 3 << 0 << 1;
+        QTest::newRow("schwelle-25") << R"({"zeitraum": "7", "schwelle": 25.0})" << 0 << 1 << 1;
+        QTest::newRow("anderer-haendler") << R"({"zeitraum": "7", "shop": "shop-b.test"})" << 0 << 0 << 1;
+        QTest::newRow("profil-standard") << R"({"zeitraum": "7", "profil": "Standard"})" << 1 << 1 << 0;
+        QTest::newRow("bereich") << R"({"zeitraum": "7", "bereich": "Getränke"})" << 0 << 0 << 0;
+    }
+    void daten() {
+        QFETCH(QString, filter);
+        QFETCH(int, ereignisse);
+        QFETCH(int, vorperiode);
+        QFETCH(int, fehler);
+        const auswertungen::Dashboarddaten d = auswertungen::_daten(*db, auswertungen::filter_aus_text(filter));
+        QCOMPARE(int(d.ev.size()), ereignisse);
+        QCOMPARE(int(d.health._preisereignisse_vorperiode), vorperiode);
+        QCOMPARE(int(d.health.fehler), fehler);
+    }
+
+    // Readings of one source in one second pair up in row order, also the one before the
+    // period; a reading at the period's start belongs to the period, not to the one before.
+    // Each second's higher price is written first, so price order and row order differ.
+    void gleiche_sekunde_in_zeilenfolge() {
+        const db::Wert nichts;
+        const qint64 t = quelle(*db, "T-1", "Tee", "Getränke", "https://shop-t.test/tee", "Standard", 1, nichts, 2.0);
+        lesung(*db, t, vor_tagen(40), 3.0);
+        lesung(*db, t, vor_tagen(40), 1.0);
+        lesung(*db, t, vor_tagen(30), 1.5);
+        lesung(*db, t, vor_tagen(10), 4.0);
+        lesung(*db, t, vor_tagen(10), 2.0);
+        db->con.commit();
+        std::vector<benachrichtigungen::Preisereignis> nur_t;
+        for (const auto& e : benachrichtigungen::preisereignisse(*db, JETZT.addDays(-30), JETZT, 0.0))
+            if (e.eigene_nummer == u"T-1") nur_t.push_back(e);
+        QCOMPARE(liste(nur_t), QStringLiteral("T-1 shop-t.test -10d 166.667 | T-1 shop-t.test -30d 50 | "
+                                              "T-1 shop-t.test -10d -50"));
+        QCOMPARE(nur_t.front().vorher, 1.5);
+
+        const auswertungen::Dashboarddaten d =
+            auswertungen::_daten(*db, auswertungen::filter_aus_text(R"({"shop": "shop-t.test", "schwelle": 0})"));
+        QCOMPARE(liste(d.ev), liste(nur_t));
+        // The 30 days before hold 3.0 -> 1.0 only.
+        QCOMPARE(d.health._preisereignisse_vorperiode, qint64(1));
+        QCOMPARE(liste(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-60), JETZT.addDays(-31), 0.0)),
+                 QStringLiteral("T-1 shop-t.test -40d -66.6667"));
+    }
+
+    void daten_vorperiode() {
+        const auswertungen::Dashboarddaten d = auswertungen::_daten(*db, auswertungen::filter_aus_text(R"({"zeitraum": "7"})"));
+        // -7 d .. now: readings at -5 (prüfen), -4, -3, -2, -1 (failed), -1; the week before: -10, -8.
+        QCOMPARE(d.health.gesamt, qint64(6));
+        QCOMPARE(d.health._vorperiode.gesamt, qint64(2));
+        QCOMPARE(d.mp.darueber, qint64(1));
+        QCOMPARE(d.mp.ohne_markt, qint64(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreisereignisse)
+#include "test_preisereignisse.moc"
