@@ -417,6 +417,35 @@ private slots:
         QCOMPARE(kandidaten_bewerten(varianten, bestes, treffer, Json::object(), Json::object(), lage).size(), std::size_t(1));
     }
 
+    // Another product's page: a contradiction with nothing that agrees.
+    void fremde_seite_data() {
+        QTest::addColumn<QString>("antwort");
+        QTest::addColumn<QString>("formbasis");
+        QTest::addColumn<bool>("fremd");
+        const QString beide = s(R"J([{"name": "Bezeichnung beim Händler", "letzter_wert": "Kaffee Bohnen Espresso"},
+                                     {"name": "Artikelnummer des Händlers", "letzter_wert": "ZZ-999"}])J");
+        QTest::newRow("name und nummer widersprechen") << s(SEITE_A) << beide << true;
+        QTest::newRow("nummer stimmt") << s(SEITE_A)
+                                       << s(R"J([{"name": "Bezeichnung beim Händler", "letzter_wert": "Kaffee Bohnen Espresso"},
+                                                 {"name": "Artikelnummer des Händlers", "letzter_wert": "ab 1234"}])J")
+                                       << false;
+        QTest::newRow("nur name bekannt und widersprechend")
+            << s(SEITE_A) << s(R"J([{"name": "Bezeichnung beim Händler", "letzter_wert": "Kaffee Bohnen Espresso"}])J") << false;
+        QTest::newRow("daten gehen vor der seite")
+            << s(R"J({"daten": {"name": "Kaffee Bohnen Espresso", "sku": "ZZ-999"}, "seite": []})J") << beide << false;
+        QTest::newRow("nie gelesen") << s(SEITE_A) << s("[]") << false;
+        QTest::newRow("seite ohne identitaet") << s(R"J({"seite": [{"art": "preis", "gefunden": true, "selektor": ".p", "text": "1,00"}]})J")
+                                               << beide << false;
+    }
+    void fremde_seite() {
+        QFETCH(QString, antwort);
+        QFETCH(QString, formbasis);
+        QFETCH(bool, fremd);
+        const Json a = j(antwort.toStdString());
+        const Json daten = a.contains("daten") ? a["daten"] : Json::object();
+        QCOMPARE(seite_fremd(daten, seitenfunde(a), j(formbasis.toStdString())), fremd);
+    }
+
     // The identity check on the cases its normalisation decides.
     void identitaet_data() {
         QTest::addColumn<QString>("name");

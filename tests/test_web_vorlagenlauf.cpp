@@ -85,6 +85,11 @@ class TestWebVorlagenlauf : public QObject {
                                   {s(wert), id, s(feld)});
         datenbank->con.commit();
     }
+    QString letzter(qint64 id, const char* feld) {
+        for (const db::Zeile& f : datenbank->felder(id))
+            if (db::als_text(f.wert("name")) == s(feld)) return db::als_text(f.wert("letzter_wert"));
+        return QString();
+    }
 
 private slots:
     void init() {
@@ -181,7 +186,7 @@ private slots:
 
     // No price on the page: the layout is assigned, and the article says its price is
     // missing. Another product's page: no variant fits, and price finding (tried once)
-    // finds nothing either.
+    // refuses the page, whose name and number contradict the article.
     void ohne_preis_und_fremdes_produkt() {
         basis::TestUhr uhr;
         varianten_anlegen();
@@ -203,17 +208,20 @@ private slots:
         QVERIFY(!ohne["vollstaendig"].get<bool>());
         QCOMPARE(text(ohne, "grund"), s("2 von 3 Feldern gelesen, offen: Preis"));
 
-        // Price finding reads the page's own price and adjusts the variant to it.
+        // Price finding sees the other product's name and number and adopts nothing.
         const Json& fremd = p.ergebnisse[1];
-        QVERIFY(fremd["automatisch"].get<bool>());
-        QVERIFY2(text(fremd, "grund").startsWith(s("Vorlage „Einzelpreis“ mit automatischer Preisfindung angepasst")),
-                 qPrintable(text(fremd, "grund")));
+        QCOMPARE(text(fremd, "variante"), QString());
+        QVERIFY(!fremd["automatisch"].get<bool>());
+        QCOMPARE(text(fremd, "grund"), s("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel"));
+        QCOMPARE(spalte(b, "vorlage_geprueft"), QString());
+        QCOMPARE(spalte(b, "vorlage_name"), s("Einzelpreis"));
+        QCOMPARE(letzter(b, "Bezeichnung"), s("Bio Vollmilch frisch 1 Liter"));
         QVERIFY(p.fortschritte.contains(s("B-2: Vorlage abweichend – Preis wird automatisch gesucht …")));
 
         const Json& z = p.enden.first();
         QCOMPARE(z["layout_ohne_preis"].get<int>(), 1);
         QCOMPARE(z["freie_suchen"].get<int>(), 1);
-        QCOMPARE(z["zugeordnet"].get<int>(), 2);
+        QCOMPARE(z["zugeordnet"].get<int>(), 1);
     }
 
     // Articles that cannot be read are closed with their reason and the run goes on; the

@@ -147,6 +147,13 @@ void Vorlagenlauf::_ergebnis_anwenden(const std::function<Abschluss()>& ausgang)
 
 Vorlagenlauf::Abschluss Vorlagenlauf::_kandidaten_anpassen(const Json& ergebnis, const Json& seitenkarte,
                                                            const Json& daten) {
+    // Adopting another product's page would tie the article to that product's price; the
+    // variants' own readings already count the contradiction against them.
+    if (seite_fremd(daten, seitenkarte, _formbasis)) {
+        Abschluss a;
+        a.grund = QStringLiteral("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel");
+        return a;
+    }
     const Erkennungslage lage = erkennungslage(daten, seitenkarte, varianten, _bestes);
     const Json kandidaten = kandidaten_bewerten(varianten, _bestes, _treffer, daten, seitenkarte, lage);
     if (kandidaten.empty()) {

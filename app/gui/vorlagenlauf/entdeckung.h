@@ -105,6 +105,9 @@ struct Erkennungslage {
 // What the page shows besides the templates' own reading.
 Erkennungslage erkennungslage(const basis::Json& daten, const basis::Json& seite, const basis::Json& varianten,
                               const std::map<QString, QString>& bestes);
+// Whether the page shows another product: the name or number it shows contradicts the
+// article's stored value, and neither of the two agrees with it.
+bool seite_fremd(const basis::Json& daten, const basis::Json& seite, const basis::Json& formbasis);
 // The admitted candidates, best first (records with the eleven candidate keys).
 basis::Json kandidaten_bewerten(const basis::Json& varianten, const std::map<QString, QString>& bestes,
                                 const std::map<QString, basis::Json>& treffer, const basis::Json& daten,

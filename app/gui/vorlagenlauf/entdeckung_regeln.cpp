@@ -296,7 +296,7 @@ int vorhandene_layoutvariante(const Json& felder, const Json& funde, const Json&
                 if (!a.isEmpty()) arten.insert(a);
             }
         }
-        if (arten.count(STAFFEL) != 0 != gestaffelt) continue;
+        if ((arten.count(STAFFEL) != 0) != gestaffelt) continue;
         const auto signaturen = vorlagen_dom_signaturen(variante);
         const auto hat = [&](const QString& rolle, const QString& sig) {
             const auto it = signaturen.find(rolle);
@@ -460,6 +460,22 @@ Erkennungslage erkennungslage(const Json& daten, const Json& seite, const Json& 
     lage.hat_nummer = !datenwert(daten, "sku").isEmpty() || !datenwert(daten, "gtin").isEmpty() ||
                       !datenwert(daten, "mpn").isEmpty() || seite.contains("nummer") || exakt.count(NUMMER);
     return lage;
+}
+
+bool seite_fremd(const Json& daten, const Json& seite, const Json& formbasis) {
+    bool widerspruch = false, bestaetigt = false;
+    const std::pair<const QString&, const char*> arten[] = {{BEZEICHNUNG, "Bezeichnung beim Händler"},
+                                                            {NUMMER, "Artikelnummer des Händlers"}};
+    for (const auto& [art, name] : arten) {
+        const QString text = text_von(identitaetsfund(art, daten, seite), "text").trimmed();
+        if (text.isEmpty()) continue;
+        Json feld = Json::object();
+        feld["name"] = name;
+        feld["ist_preis"] = false;
+        if (identitaetskonflikt(feld, Json(s(text)), formbasis)) widerspruch = true;
+        else bestaetigt = true;
+    }
+    return widerspruch && !bestaetigt;
 }
 
 Json kandidaten_bewerten(const Json& varianten, const std::map<QString, QString>& bestes,
