@@ -37,6 +37,7 @@ struct Protokoll {
     QStringList fortschritte;
     QList<Json> enden;
     bool pausiert = false;  // the retailer paused when the run ended
+    QList<int> wartezeiten;  // every delay the run put on the clock
     void verbinden(Vorlagenlauf& lauf) {
         QObject::connect(&lauf, &Vorlagenlauf::fortschritt, [this](int, int, const QString& t) { fortschritte << t; });
         QObject::connect(&lauf, &Vorlagenlauf::artikel_fertig, [this](const Json& e) { ergebnisse << e; });
@@ -74,6 +75,7 @@ class TestWebEntdeckung : public QObject {
         lauf.starten();
         [&] { QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 90000)); }();
         p.pausiert = kontoschutz::instanz().blockierung(SHOP + s("layout1.html")).first != 0;
+        p.wartezeiten = uhr.registrierte();
         return p;
     }
 
@@ -172,9 +174,31 @@ private slots:
         for (const db::Zeile& f : datenbank->felder(a)) datenpreis = datenpreis || db::als_text(f.wert("selektor")) == s("@price");
         QVERIFY(datenpreis);
         QCOMPARE(text(p.ergebnisse[1], "grund"), s("Preis gefunden, aber weder Produktbezeichnung noch Artikelnummer sicher erkannt"));
-        // A page without a price yet is asked again (after scrolling), and counted once.
-        QCOMPARE(p.fortschritte.count(s("B-3: Seitenaufbau und Produktfelder werden automatisch erkannt …")), 4);
+        // A page without a price yet is scrolled and asked again, then read; counted once.
+        QCOMPARE(p.fortschritte.count(s("B-3: Seitenaufbau und Produktfelder werden automatisch erkannt …")), 2);
+        QVERIFY(p.ergebnisse[2]["vorgemerkt"].get<bool>());
+        QString preisweg;
+        for (const db::Zeile& f : datenbank->felder(c))
+            if (db::als_text(f.wert("name")) == s("Preis")) preisweg = db::als_text(f.wert("selektor"));
+        QCOMPARE(preisweg, s("@price"));
         QCOMPARE(p.enden.front()["freie_suchen"].get<int>(), 3);
+    }
+
+    // A page that never shows a price is asked three times more, after growing waits, and
+    // then closed without a price.
+    void wiederholungen_ohne_preis() {
+        const qint64 a = artikel("W-1", SHOP + s("ohnepreis.html"));
+        const std::size_t felder_vorher = datenbank->felder(a).size();
+        const Protokoll p = laufen({a});
+        QCOMPARE(p.ergebnisse.size(), 1);
+        QCOMPARE(text(p.ergebnisse[0], "grund"), s("automatisch kein eindeutiger Produktpreis gefunden"));
+        QCOMPARE(p.fortschritte.count(s("W-1: Seitenaufbau und Produktfelder werden automatisch erkannt …")), 4);
+        QList<int> wiederholt;
+        for (int ms : p.wartezeiten)
+            if (ms == 1000 || ms == 1450 || ms == 1900) wiederholt << ms;
+        QCOMPARE(wiederholt, (QList<int>{1000, 1450, 1900}));
+        QCOMPARE(p.enden.front()["freie_suchen"].get<int>(), 1);
+        QCOMPARE(datenbank->felder(a).size(), felder_vorher);
     }
 };
 
