@@ -4,6 +4,7 @@
 
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "db/feldliste.h"
 #include "vorlagenlauf/vorlagenlauf.h"
 
 #include <QSignalSpy>
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(ausweichwege(f, j(R"({"selektor": "div", "varianten": ["[itemprop=price]", ".preis"]})")),
                  (QStringList{s("[itemprop=price]"), s("div"), s(".preis"), s(".alt"), s(".zwei")}));
         QCOMPARE(ausweichwege(feld("Preis", true, ".alt", Json("kein json")), Json::object()), QStringList{s(".alt")});
-        QCOMPARE(gespeicherte_ausweichwege(feld("Preis", true, "", Json(R"({"a": 1})"))), QStringList());
+        QCOMPARE(db::wegliste(feld("Preis", true, "", Json(R"({"a": 1})")), "selektor_alt"), QStringList());
     }
 
     void leseauftrag() {

@@ -221,7 +221,6 @@ public:
     // it; only its text entries).
     static QString _eintragstext(const basis::Json& satz, const char* schluessel);
     static bool _eintrag_wahr(const basis::Json& satz, const char* schluessel);
-    static QStringList _wegliste(const basis::Json& satz, const char* schluessel);
     // Browser pane (browser.cpp).
     void seite_laden();
     void adresse_uebernehmen();

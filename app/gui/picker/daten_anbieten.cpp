@@ -9,6 +9,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "webjs/produktdaten.h"
+#include "db/feldliste.h"
 
 #include <QPointer>
 
@@ -153,7 +154,7 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
         // The former places stay as fall-backs, in their order; repeats among them stay too.
         basis::Json ausweich = basis::Json::array();
         QStringList alte_wege{_eintragstext(feld, "selektor")};
-        alte_wege += _wegliste(feld, "selektor_alt");
+        alte_wege += db::wegliste(feld, "selektor_alt");
         for (const QString& weg : alte_wege)
             if (!weg.isEmpty() && weg != neu) ausweich.push_back(weg.toStdString());
         for (auto it = eintrag.begin(); it != eintrag.end(); ++it) feld[it.key()] = it.value();

@@ -13,6 +13,7 @@
 #include "webjs/picker.h"
 #include "webjs/preisstellen.h"
 #include "webjs/produktdaten.h"
+#include "db/feldliste.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -49,23 +50,6 @@ bool ArtikelDialog::_eintrag_wahr(const basis::Json& satz, const char* schluesse
     if (!satz.is_object()) return false;
     const auto it = satz.find(schluessel);
     return it != satz.end() && basis::json_wahr(*it);
-}
-
-QStringList ArtikelDialog::_wegliste(const basis::Json& satz, const char* schluessel) {
-    QStringList wege;
-    if (!satz.is_object()) return wege;
-    const auto it = satz.find(schluessel);
-    if (it == satz.end()) return wege;
-    basis::Json liste = basis::Json::array();
-    if (it->is_array()) {
-        liste = *it;
-    } else if (it->is_string()) {
-        if (auto gelesen = basis::json_versuchen(it->get<std::string>()); gelesen && gelesen->is_array())
-            liste = std::move(*gelesen);
-    }
-    for (const basis::Json& w : liste)
-        if (w.is_string()) wege << QString::fromStdString(w.get<std::string>());
-    return wege;
 }
 
 bool ArtikelDialog::_auto_gueltig(int lauf) const {
@@ -118,7 +102,7 @@ void ArtikelDialog::_auto_vortest_starten(int lauf) {
             basis::Json a = basis::Json::object();
             a["id"] = id;  // the position in the whole list, also counting fields without a place
             a["selektor"] = selektor.toStdString();
-            a["selektor_alt"] = basis::json_text(basis::json_liste(_wegliste(feld, "selektor_alt")), basis::JsonStil::kompakt);
+            a["selektor_alt"] = basis::json_text(basis::json_liste(db::wegliste(feld, "selektor_alt")), basis::JsonStil::kompakt);
             a["name"] = _eintragstext(feld, "name").toStdString();
             a["ist_preis"] = _eintrag_wahr(feld, "ist_preis");
             auftrag.push_back(std::move(a));

@@ -67,7 +67,7 @@ basis::Json feldeintrag(const basis::Json& feld) {
     // The stored fallbacks exactly as they were: the automatic data ways the reader adds by
     // the field's kind are added at every reading anyway, and saving untouched must not
     // write them into the field.
-    const basis::Json alt = basis::json_liste(ArtikelDialog::_wegliste(feld, "selektor_alt"));
+    const basis::Json alt = basis::json_liste(db::wegliste(feld, "selektor_alt"));
     QString wert = json_text_von(feld, "letzter_wert");
     if (!feld.contains("letzter_wert") || feld.at("letzter_wert").is_null()) wert = json_text_von(feld, "wert");
     basis::Json eintrag = basis::Json::object();

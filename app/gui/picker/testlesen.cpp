@@ -6,6 +6,7 @@
 #include "sprache/sprache.h"
 #include "webjs/antwort.h"
 #include "webjs/feldlesen.h"
+#include "db/feldliste.h"
 
 #include <map>
 
@@ -30,7 +31,7 @@ basis::Json ArtikelDialog::_testauftrag(const basis::Json& felder) {
         const basis::Json& feld = felder[nummer];
         auftrag.push_back({{"id", nummer},
                            {"selektor", _eintragstext(feld, "selektor").toStdString()},
-                           {"selektor_alt", basis::json_text(basis::json_liste(_wegliste(feld, "selektor_alt")), basis::JsonStil::kompakt)},
+                           {"selektor_alt", basis::json_text(basis::json_liste(db::wegliste(feld, "selektor_alt")), basis::JsonStil::kompakt)},
                            {"name", _eintragstext(feld, "name").toStdString()},
                            {"ist_preis", _eintrag_wahr(feld, "ist_preis")}});
     }

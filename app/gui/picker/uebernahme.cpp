@@ -7,6 +7,7 @@
 #include "preise/preistext.h"
 #include "preise/verifiziert.h"
 #include "sprache/sprache.h"
+#include "db/feldliste.h"
 
 namespace picker {
 
@@ -53,7 +54,7 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
         const QString neuer_weg = _eintragstext(eintrag, "selektor");
         const QString alter_wert = basis::trimmen(_eintragstext(feld, "wert"));
         const bool ist_preis = _eintrag_wahr(feld, "ist_preis");
-        const QStringList varianten = _wegliste(eintrag, "varianten");
+        const QStringList varianten = db::wegliste(eintrag, "varianten");
 
         bool alter_brauchbar = !alter_weg.isEmpty() && !alter_wert.isEmpty() && !ist_platzhalterwert(alter_wert);
         if (alter_brauchbar && ist_preis) {
@@ -64,7 +65,7 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
 
         if (alter_brauchbar && !neuer_weg.isEmpty() && neuer_weg != alter_weg) {
             // The place still reads: keep it, and keep what the page offers as fall-backs.
-            QStringList ausweich = _wegliste(feld, "selektor_alt");
+            QStringList ausweich = db::wegliste(feld, "selektor_alt");
             QStringList ergaenzungen{neuer_weg};
             ergaenzungen += varianten;
             for (const QString& w : ergaenzungen)
@@ -76,7 +77,7 @@ void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nu
 
         QStringList kandidaten = varianten;
         kandidaten << alter_weg;
-        kandidaten += _wegliste(feld, "selektor_alt");
+        kandidaten += db::wegliste(feld, "selektor_alt");
         QStringList ausweich;
         for (const QString& w : kandidaten)
             if (!w.isEmpty() && w != neuer_weg && !ausweich.contains(w)) ausweich << w;

@@ -37,7 +37,7 @@ QString zeilentext(const QLineEdit* feld) { return feld ? basis::trimmen(feld->t
 // The fall-backs of a template field as a list of texts; a JSON text of a list is decoded,
 // anything else counts as none.
 Json ausweichwege(const Json& feld) {
-    QStringList wege = ArtikelDialog::_wegliste(feld, "selektor_alt");
+    QStringList wege = db::wegliste(feld, "selektor_alt");
     wege.removeAll(QString());
     return basis::json_liste(wege);
 }

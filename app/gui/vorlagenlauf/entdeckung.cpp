@@ -6,6 +6,7 @@
 #include "vorlagenlauf/intern.h"
 
 #include "db/datenbank.h"
+#include "db/feldliste.h"
 
 namespace vorlagenlauf {
 
@@ -149,7 +150,7 @@ std::pair<QString, QString> Vorlagenlauf::_neues_layout_lernen(const Json& varia
         const QString k = feldart(feld);
         if (k.isEmpty()) continue;
         QStringList wege;
-        wege << text_von(feld, "selektor") << gespeicherte_ausweichwege(feld);
+        wege << text_von(feld, "selektor") << db::wegliste(feld, "selektor_alt");
         for (const QString& w : wege) {
             if (!w.isEmpty()) _eigene_layoutwege.insert({name, k, w});
         }

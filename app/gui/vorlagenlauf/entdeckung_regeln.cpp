@@ -84,7 +84,7 @@ QString bestes_von(const std::map<QString, QString>& bestes, int v, int f) {
 QStringList feldwege(const Json& feld, const QString& art) {
     QStringList wege;
     wege << text_von(feld, "selektor");
-    wege << gespeicherte_ausweichwege(feld);
+    wege << db::wegliste(feld, "selektor_alt");
     if (art == PREIS) wege << QStringLiteral("@price");
     else if (art == BEZEICHNUNG) wege << QStringLiteral("@name");
     else if (art == NUMMER) wege << QStringLiteral("@sku") << QStringLiteral("@gtin") << QStringLiteral("@mpn");
@@ -261,7 +261,7 @@ std::map<QString, std::set<QString>> vorlagen_dom_signaturen(const Json& variant
         const QString art = feldart(feld);
         if (art.isEmpty()) continue;
         QStringList wege;
-        wege << text_von(feld, "selektor") << gespeicherte_ausweichwege(feld);
+        wege << text_von(feld, "selektor") << db::wegliste(feld, "selektor_alt");
         for (const QString& w : wege) {
             if (w.isEmpty() || w.startsWith(u'@')) continue;
             const QString sig = db::Datenbank::_selektor_signatur(w);

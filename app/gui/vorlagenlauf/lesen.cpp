@@ -143,7 +143,7 @@ Nachlese nachlese(const Json& bewertung, const Json& varianten, const std::map<Q
 Json auftrag(const Json& varianten, const std::map<QString, QStringList>& sitzungswege) {
     Json job = Json::array();
     jedes_feld(varianten, [&](int v, int f, const Json& feld) {
-        QStringList ausweich = gespeicherte_ausweichwege(feld);
+        QStringList ausweich = db::wegliste(feld, "selektor_alt");
         const auto wege = sitzungswege.find(feldart(feld));
         if (wege != sitzungswege.end()) {
             for (const QString& w : wege->second) {

@@ -71,8 +71,6 @@ std::optional<double> zahl(const basis::Json& treffer);
 int weg_punkte(const basis::Json& weg);
 // The most robust path of a hit ("" when none scores above -1000).
 QString stabiler_weg(const basis::Json& treffer);
-// A field's stored fall-backs: a list, or the JSON text of one; anything else gives none.
-QStringList gespeicherte_ausweichwege(const basis::Json& feld);
 // The ordered, repeat-free path list of a field after a hit (best path first).
 QStringList ausweichwege(const basis::Json& feld, const basis::Json& treffer);
 

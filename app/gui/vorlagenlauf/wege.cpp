@@ -6,6 +6,7 @@
 
 #include "basis/text.h"
 #include "db/datenbank.h"
+#include "db/feldliste.h"
 
 #include <algorithm>
 
@@ -77,23 +78,6 @@ QString stabiler_weg(const Json& treffer) {
     return wege.first();
 }
 
-QStringList gespeicherte_ausweichwege(const Json& feld) {
-    const Json& alt = glied(feld, "selektor_alt");
-    std::optional<Json> liste;
-    if (alt.is_string()) {
-        if (alt.get<std::string>().empty()) return {};
-        liste = basis::json_versuchen(alt.get<std::string>());
-    } else if (alt.is_array()) {
-        liste = alt;
-    }
-    QStringList wege;
-    if (!liste || !liste->is_array()) return wege;
-    for (const Json& w : *liste) {
-        if (w.is_string()) wege << q(w.get<std::string>());
-    }
-    return wege;
-}
-
 QStringList ausweichwege(const Json& feld, const Json& treffer) {
     QStringList wege;
     const auto nehmen = [&](const QString& w) {
@@ -102,7 +86,7 @@ QStringList ausweichwege(const Json& feld, const Json& treffer) {
     nehmen(stabiler_weg(treffer));
     for (const QString& w : kandidaten(treffer)) nehmen(w);
     nehmen(text_von(feld, "selektor"));
-    for (const QString& w : gespeicherte_ausweichwege(feld)) nehmen(w);
+    for (const QString& w : db::wegliste(feld, "selektor_alt")) nehmen(w);
     return wege;
 }
 
@@ -138,7 +122,7 @@ QString Vorlagenlauf::_lernweg_bestaetigen(const QString& art, const Json& treff
         bool anders = false;
         for (const Json& feld : felder) {
             Json kopie = feld;
-            QStringList alt = gespeicherte_ausweichwege(feld);
+            QStringList alt = db::wegliste(feld, "selektor_alt");
             if (feldart(kopie) == art && text_von(kopie, "selektor") != weg && !alt.contains(weg)) {
                 alt.prepend(weg);
                 anders = true;

@@ -141,4 +141,21 @@ basis::Json feld_als_json(const Zeile& feld) {
     return satz;
 }
 
+QStringList wegliste(const basis::Json& satz, const char* schluessel) {
+    QStringList wege;
+    if (!satz.is_object()) return wege;
+    const auto it = satz.find(schluessel);
+    if (it == satz.end()) return wege;
+    basis::Json liste = basis::Json::array();
+    if (it->is_array()) {
+        liste = *it;
+    } else if (it->is_string()) {
+        if (auto gelesen = basis::json_versuchen(it->get<std::string>()); gelesen && gelesen->is_array())
+            liste = std::move(*gelesen);
+    }
+    for (const basis::Json& w : liste)
+        if (w.is_string()) wege << QString::fromStdString(w.get<std::string>());
+    return wege;
+}
+
 }  // namespace db

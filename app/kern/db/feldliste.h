@@ -11,6 +11,7 @@
 #include "db/zeile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -43,6 +44,10 @@ bool hat_eingerichtete_nutzfelder(const std::vector<Zeile>& felder);
 // keep their keys and values. The argument is not changed. Same errors as nutzfelder().
 basis::Json produktbild_ergaenzen(const basis::Json& felder);
 basis::Json produktbild_ergaenzen(const std::vector<Zeile>& felder);
+
+// The selector paths stored under `schluessel` ("selektor_alt", a finding's "varianten"):
+// a list, or the JSON text of one; text entries only, in order. Anything else gives none.
+QStringList wegliste(const basis::Json& satz, const char* schluessel);
 
 // A row as a plain record: column names as keys in their order, values in their stored
 // types (NULL as null, BLOB as UTF-8 text).
