@@ -5,6 +5,7 @@
 
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
+#include "bib/vorlagenlauf_protokoll.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -17,6 +18,7 @@
 Q_DECLARE_METATYPE(basis::Json)
 
 using basis::Json;
+using testbib::satztext;
 using vorlagenlauf::Vorlagenlauf;
 
 namespace {
@@ -27,22 +29,9 @@ Json j(const char* text) { return basis::json_lesen(text); }
 const QString SHOP = s("https://www.entdeckung-shop.test/");
 const QString DOMAIN = s("entdeckung-shop.test");
 
-QString text(const Json& satz, const char* schluessel) {
-    const auto it = satz.find(schluessel);
-    return it != satz.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-struct Protokoll {
-    QList<Json> ergebnisse;
-    QStringList fortschritte;
-    QList<Json> enden;
+struct Protokoll : testbib::Laufprotokoll {
     bool pausiert = false;  // the retailer paused when the run ended
     QList<int> wartezeiten;  // every delay the run put on the clock
-    void verbinden(Vorlagenlauf& lauf) {
-        QObject::connect(&lauf, &Vorlagenlauf::fortschritt, [this](int, int, const QString& t) { fortschritte << t; });
-        QObject::connect(&lauf, &Vorlagenlauf::artikel_fertig, [this](const Json& e) { ergebnisse << e; });
-        QObject::connect(&lauf, &Vorlagenlauf::fertig, [this](const Json& z) { enden << z; });
-    }
 };
 
 }  // namespace
@@ -54,18 +43,9 @@ class TestWebEntdeckung : public QObject {
     std::unique_ptr<db::Datenbank> datenbank;
 
     qint64 artikel(const char* nummer, const QString& url, const char* felder = "[]") {
-        db::Datenbank::NeuerArtikel neu;
-        neu.eigene_nummer = s(nummer);
-        neu.bezeichnung = s("Artikel ") + s(nummer);
-        neu.url = url;
-        neu.felder = j(felder);
-        return datenbank->artikel_anlegen(neu);
+        return testbib::laufartikel(*datenbank, nummer, url, felder);
     }
-    std::vector<db::Zeile> zeilen(const QList<qint64>& ids) {
-        std::vector<db::Zeile> liste;
-        for (qint64 id : ids) liste.push_back(*datenbank->artikel(id));
-        return liste;
-    }
+    std::vector<db::Zeile> zeilen(const QList<qint64>& ids) { return testbib::laufzeilen(*datenbank, ids); }
     QString spalte(qint64 id, const char* name) { return db::als_text(datenbank->artikel(id)->wert(name)); }
     Protokoll laufen(const QList<qint64>& ids) {
         basis::TestUhr uhr;
@@ -103,20 +83,20 @@ private slots:
         QCOMPARE(p.enden.size(), 1);
         QCOMPARE(p.ergebnisse.size(), 4);
         const QString name = s("Automatisch erkannt 1");
-        QVERIFY2(p.ergebnisse[0]["vorgemerkt"].get<bool>(), qPrintable(text(p.ergebnisse[0], "grund")));
-        QCOMPARE(text(p.ergebnisse[0], "variante"), QString());
-        QCOMPARE(text(p.ergebnisse[2], "grund"), s("neues Seitenlayout an 2 Artikeln bestätigt und als „Automatisch erkannt 1“ gespeichert"));
-        QCOMPARE(text(p.ergebnisse[2], "variante"), name);
+        QVERIFY2(p.ergebnisse[0]["vorgemerkt"].get<bool>(), qPrintable(satztext(p.ergebnisse[0], "grund")));
+        QCOMPARE(satztext(p.ergebnisse[0], "variante"), QString());
+        QCOMPARE(satztext(p.ergebnisse[2], "grund"), s("neues Seitenlayout an 2 Artikeln bestätigt und als „Automatisch erkannt 1“ gespeichert"));
+        QCOMPARE(satztext(p.ergebnisse[2], "variante"), name);
         QVERIFY(p.ergebnisse[2]["gelernt"].get<bool>());
         QVERIFY(p.ergebnisse[2]["vollstaendig"].get<bool>());
         // The first article's corrected result comes before the second article's own.
         const Json& korr = p.ergebnisse[1];
         QVERIFY(korr.value("korrektur", false));
         QCOMPARE(korr["artikel_id"].get<qint64>(), a);
-        QCOMPARE(text(korr, "variante"), name);
+        QCOMPARE(satztext(korr, "variante"), name);
         QVERIFY(!korr["vorgemerkt"].get<bool>());
         // The third page is read by the learnt variant itself.
-        QCOMPARE(text(p.ergebnisse[3], "variante"), name);
+        QCOMPARE(satztext(p.ergebnisse[3], "variante"), name);
         QVERIFY(p.ergebnisse[3]["vollstaendig"].get<bool>());
         for (qint64 id : {a, b, c}) QCOMPARE(spalte(id, "vorlage_name"), name);
         const Json& z = p.enden.front();
@@ -125,7 +105,7 @@ private slots:
         QCOMPARE(z["vorgemerkt"].get<int>(), 0);
         const Json varianten = datenbank->varianten(DOMAIN);
         QCOMPARE(varianten.size(), std::size_t(1));
-        QCOMPARE(text(varianten[0], "name"), name);
+        QCOMPARE(satztext(varianten[0], "name"), name);
         QCOMPARE(varianten[0]["herkunft_id"].get<qint64>(), a);
     }
 
@@ -148,8 +128,8 @@ private slots:
         const qint64 b = artikel("S-2", SHOP + s("layout1.html"));
         const Protokoll p = laufen({a, b});
         QCOMPARE(p.ergebnisse.size(), 1);
-        QCOMPARE(text(p.ergebnisse[0], "grund"), grund);
-        QCOMPARE(text(p.enden.front(), "blockiert"), grund);
+        QCOMPARE(satztext(p.ergebnisse[0], "grund"), grund);
+        QCOMPARE(satztext(p.enden.front(), "blockiert"), grund);
         QCOMPARE(p.pausiert, pausiert);
     }
 
@@ -173,7 +153,7 @@ private slots:
         bool datenpreis = false;
         for (const db::Zeile& f : datenbank->felder(a)) datenpreis = datenpreis || db::als_text(f.wert("selektor")) == s("@price");
         QVERIFY(datenpreis);
-        QCOMPARE(text(p.ergebnisse[1], "grund"), s("Preis gefunden, aber weder Produktbezeichnung noch Artikelnummer sicher erkannt"));
+        QCOMPARE(satztext(p.ergebnisse[1], "grund"), s("Preis gefunden, aber weder Produktbezeichnung noch Artikelnummer sicher erkannt"));
         // A page without a price yet is scrolled and asked again, then read; counted once.
         QCOMPARE(p.fortschritte.count(s("B-3: Seitenaufbau und Produktfelder werden automatisch erkannt …")), 2);
         QVERIFY(p.ergebnisse[2]["vorgemerkt"].get<bool>());
@@ -191,7 +171,7 @@ private slots:
         const std::size_t felder_vorher = datenbank->felder(a).size();
         const Protokoll p = laufen({a});
         QCOMPARE(p.ergebnisse.size(), 1);
-        QCOMPARE(text(p.ergebnisse[0], "grund"), s("automatisch kein eindeutiger Produktpreis gefunden"));
+        QCOMPARE(satztext(p.ergebnisse[0], "grund"), s("automatisch kein eindeutiger Produktpreis gefunden"));
         QCOMPARE(p.fortschritte.count(s("W-1: Seitenaufbau und Produktfelder werden automatisch erkannt …")), 4);
         QList<int> wiederholt;
         for (int ms : p.wartezeiten)

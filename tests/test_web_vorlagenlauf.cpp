@@ -5,6 +5,7 @@
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
 #include "bib/vorlagen_shop.h"
+#include "bib/vorlagenlauf_protokoll.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
@@ -17,6 +18,7 @@
 Q_DECLARE_METATYPE(basis::Json)
 
 using basis::Json;
+using testbib::satztext;
 using vorlagenlauf::Vorlagenlauf;
 
 namespace {
@@ -31,27 +33,7 @@ using testbib::vorlagen_shop::EINZEL;
 using testbib::vorlagen_shop::SPAET;
 using testbib::vorlagen_shop::STAFFEL;
 
-QString text(const Json& satz, const char* schluessel) {
-    const auto it = satz.find(schluessel);
-    return it != satz.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-struct Protokoll {
-    QList<Json> ergebnisse;
-    QStringList fortschritte;
-    QList<Json> enden;
-    std::function<void(const Json&)> bei_ergebnis;
-
-    void verbinden(Vorlagenlauf& lauf) {
-        QObject::connect(&lauf, &Vorlagenlauf::fortschritt,
-                         [this](int, int, const QString& t) { fortschritte << t; });
-        QObject::connect(&lauf, &Vorlagenlauf::artikel_fertig, [this](const Json& e) {
-            ergebnisse << e;
-            if (bei_ergebnis) bei_ergebnis(e);
-        });
-        QObject::connect(&lauf, &Vorlagenlauf::fertig, [this](const Json& z) { enden << z; });
-    }
-};
+using Protokoll = testbib::Laufprotokoll;
 
 }  // namespace
 
@@ -62,18 +44,9 @@ class TestWebVorlagenlauf : public QObject {
     std::unique_ptr<db::Datenbank> datenbank;
 
     qint64 artikel(const char* nummer, const QString& url, const char* felder = EINZEL) {
-        db::Datenbank::NeuerArtikel neu;
-        neu.eigene_nummer = s(nummer);
-        neu.bezeichnung = s("Artikel ") + s(nummer);
-        neu.url = url;
-        neu.felder = j(felder);
-        return datenbank->artikel_anlegen(neu);
+        return testbib::laufartikel(*datenbank, nummer, url, felder);
     }
-    std::vector<db::Zeile> zeilen(const QList<qint64>& ids) {
-        std::vector<db::Zeile> liste;
-        for (qint64 id : ids) liste.push_back(*datenbank->artikel(id));
-        return liste;
-    }
+    std::vector<db::Zeile> zeilen(const QList<qint64>& ids) { return testbib::laufzeilen(*datenbank, ids); }
     void varianten_anlegen() {
         datenbank->variante_speichern(DOMAIN, s("Einzelpreis"), j(EINZEL), s("einzel"));
         datenbank->variante_speichern(DOMAIN, s("Staffelpreis"), j(STAFFEL), s("staffel"));
@@ -145,21 +118,21 @@ private slots:
         const QList<qint64> ids = {a, b, c};
         for (int i = 0; i < 3; ++i) {
             const Json& e = p.ergebnisse[i];
-            QCOMPARE(text(e, "variante"), erwartet[i]);
-            QVERIFY2(e["vollstaendig"].get<bool>(), qPrintable(text(e, "grund")));
+            QCOMPARE(satztext(e, "variante"), erwartet[i]);
+            QVERIFY2(e["vollstaendig"].get<bool>(), qPrintable(satztext(e, "grund")));
             QVERIFY(!e["preis_fehlt"].get<bool>());
             QCOMPARE(e["artikel_id"].get<qint64>(), ids[i]);
             QCOMPARE(spalte(ids[i], "vorlage_name"), erwartet[i]);
             QVERIFY(!spalte(ids[i], "vorlage_geprueft").isEmpty());
         }
-        QCOMPARE(text(p.ergebnisse[1], "grund"), s("alle 5 Felder gelesen"));
+        QCOMPARE(satztext(p.ergebnisse[1], "grund"), s("alle 5 Felder gelesen"));
         // The record's keys in their order; the address as stored.
         QStringList schluessel;
         for (auto it = p.ergebnisse[0].begin(); it != p.ergebnisse[0].end(); ++it) schluessel << QString::fromStdString(it.key());
         QCOMPARE(schluessel, (QStringList{s("artikel_id"), s("nummer"), s("bezeichnung"), s("url"), s("variante"),
                                           s("vollstaendig"), s("automatisch"), s("preis_fehlt"), s("gelernt"),
                                           s("vorgemerkt"), s("grund")}));
-        QCOMPARE(text(p.ergebnisse[2], "url"), s("  www.vorlagen-shop.test/spaet.html  "));
+        QCOMPARE(satztext(p.ergebnisse[2], "url"), s("  www.vorlagen-shop.test/spaet.html  "));
 
         // The tier page's fields are the variant's now.
         QStringList namen;
@@ -203,16 +176,16 @@ private slots:
         QCOMPARE(p.ergebnisse.size(), 2);
 
         const Json& ohne = p.ergebnisse[0];
-        QCOMPARE(text(ohne, "variante"), s("Einzelpreis"));
+        QCOMPARE(satztext(ohne, "variante"), s("Einzelpreis"));
         QVERIFY(ohne["preis_fehlt"].get<bool>());
         QVERIFY(!ohne["vollstaendig"].get<bool>());
-        QCOMPARE(text(ohne, "grund"), s("2 von 3 Feldern gelesen, offen: Preis"));
+        QCOMPARE(satztext(ohne, "grund"), s("2 von 3 Feldern gelesen, offen: Preis"));
 
         // Price finding sees the other product's name and number and adopts nothing.
         const Json& fremd = p.ergebnisse[1];
-        QCOMPARE(text(fremd, "variante"), QString());
+        QCOMPARE(satztext(fremd, "variante"), QString());
         QVERIFY(!fremd["automatisch"].get<bool>());
-        QCOMPARE(text(fremd, "grund"), s("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel"));
+        QCOMPARE(satztext(fremd, "grund"), s("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel"));
         QCOMPARE(spalte(b, "vorlage_geprueft"), QString());
         QCOMPARE(spalte(b, "vorlage_name"), s("Einzelpreis"));
         QCOMPARE(letzter(b, "Bezeichnung"), s("Bio Vollmilch frisch 1 Liter"));
@@ -257,8 +230,8 @@ private slots:
         const QStringList gruende = {s("keine Adresse hinterlegt"),
                                      s("keine Web-Adresse (nur http und https werden geöffnet)"),
                                      s("Seite nicht erreichbar"), s("Zeitüberschreitung"), s("alle 3 Felder gelesen")};
-        for (int i = 0; i < 5; ++i) QCOMPARE(text(p.ergebnisse[i], "grund"), gruende[i]);
-        QCOMPARE(text(p.ergebnisse[4], "variante"), s("Einzelpreis"));
+        for (int i = 0; i < 5; ++i) QCOMPARE(satztext(p.ergebnisse[i], "grund"), gruende[i]);
+        QCOMPARE(satztext(p.ergebnisse[4], "variante"), s("Einzelpreis"));
         // The upper-case scheme was loaded as it stands, not with a second scheme in front.
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel2.html")), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel.html")), 0);
@@ -280,9 +253,9 @@ private slots:
         QCOMPARE(p.enden.size(), 1);
         QCOMPARE(p.ergebnisse.size(), 1);
         const QString grund = s("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: Captcha erkannt");
-        QCOMPARE(text(p.ergebnisse[0], "grund"), grund);
+        QCOMPARE(satztext(p.ergebnisse[0], "grund"), grund);
         const Json& z = p.enden.first();
-        QCOMPARE(text(z, "blockiert"), grund);
+        QCOMPARE(satztext(z, "blockiert"), grund);
         QVERIFY(!z["abgebrochen"].get<bool>());
         QCOMPARE(z["geprueft"].get<int>(), 1);
         uhr.vorspulen(5000);
@@ -308,8 +281,8 @@ private slots:
         lauf.starten();
         QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 30000));
         QCOMPARE(p.ergebnisse.size(), 2);
-        QCOMPARE(text(p.ergebnisse[0], "variante"), s("Einzelpreis"));
-        QCOMPARE(text(p.enden.first(), "blockiert"),
+        QCOMPARE(satztext(p.ergebnisse[0], "variante"), s("Einzelpreis"));
+        QCOMPARE(satztext(p.enden.first(), "blockiert"),
                  s("Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: Zugriff verweigert"));
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel3.html")), 0);
     }
