@@ -164,6 +164,25 @@ private slots:
         QCOMPARE(p.enden.front()["freie_suchen"].get<int>(), 3);
     }
 
+    // A write that fails closes the article with the error and keeps nothing of it; the run
+    // goes on and learns nothing from the failed article.
+    void schreibfehler() {
+        const qint64 a = artikel("F-1", SHOP + s("layout1.html"));
+        const qint64 b = artikel("F-2", SHOP + s("layout2.html"));
+        const std::size_t felder_vorher = datenbank->felder(a).size();
+        datenbank->con.ausfuehren(
+            u"CREATE TRIGGER kaputt BEFORE INSERT ON feld BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END");
+        datenbank->con.commit();
+        const Protokoll p = laufen({a, b});
+        QCOMPARE(p.ergebnisse.size(), 2);
+        for (const Json& e : p.ergebnisse) {
+            QVERIFY2(satztext(e, "grund").contains(s("Datenträger voll")), qPrintable(satztext(e, "grund")));
+            QCOMPARE(satztext(e, "variante"), QString());
+        }
+        QCOMPARE(datenbank->felder(a).size(), felder_vorher);
+        QVERIFY(datenbank->varianten(DOMAIN).empty());
+    }
+
     // A page that never shows a price is asked three times more, after growing waits, and
     // then closed without a price.
     void wiederholungen_ohne_preis() {
