@@ -9,6 +9,9 @@
 //   kelvaro-testweb --vorlagen DB   enter sources of the template shop (three page layouts, a
 //                                   page without price, another product's page) and its three
 //                                   templates into DB and stop
+//   kelvaro-testweb --entdeckung DB enter sources of the discovery shop (no templates: three
+//                                   pages of one layout, a data-only page, a page without price)
+//                                   into DB and stop
 #include "basis/json.h"
 #include "bib/testweb.h"
 #include "bib/vorlagen_shop.h"
@@ -74,6 +77,21 @@ int vorlagen_eintragen(const QString& pfad) {
     return 0;
 }
 
+int entdeckung_eintragen(const QString& pfad) {
+    db::Datenbank datenbank(pfad);
+    const char* seiten[] = {"layout1", "layout2", "layout3", "nurdaten", "ohnepreis"};
+    int nummer = 700;
+    for (const char* seite : seiten) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QString::number(++nummer);
+        neu.bezeichnung = s("Entdeckungsartikel ") + s(seite);
+        neu.url = s("https://www.entdeckung-shop.test/") + s(seite) + s(".html");
+        datenbank.artikel_anlegen(neu);
+    }
+    std::puts("Quellen des Entdeckungs-Shops eingetragen.");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +99,7 @@ int main(int argc, char** argv) {
     const QStringList argumente = app.arguments();
     if (argumente.size() == 3 && argumente[1] == s("--haendler")) return haendler_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
+    if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
 
     testbib::Testweb web;
     web.shops_einbinden();
