@@ -47,8 +47,10 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
     }
     const int n = static_cast<int>(daten.size());
     const int zeile_h = std::max(20, std::min(30, (height() - 12) / n));
-    const int balkenbreite = std::max(40, width() - NAMENSPALTE - RECHTS);
-    const double null_x = NAMENSPALTE + balkenbreite / 2.0;
+    // On a narrow card the name column gives way first, so the bars and values stay whole.
+    const int namensspalte = std::clamp(width() - RECHTS - 90, 80, NAMENSPALTE);
+    const int balkenbreite = std::max(40, width() - namensspalte - RECHTS);
+    const double null_x = namensspalte + balkenbreite / 2.0;
     double skala = 5.0;
     for (const Abweichungszeile& z : daten) skala = std::max(skala, std::fabs(abweichung(z)));
     const QFontMetrics metrik = maler.fontMetrics();
@@ -65,8 +67,8 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
 
         const QString name = zeile.bezeichnung.isEmpty() ? QStringLiteral("—") : zeile.bezeichnung;
         maler.setPen(farbe("schrift_leise"));
-        maler.drawText(QRectF(0, y, NAMENSPALTE - 9, zeile_h), Qt::AlignRight | Qt::AlignVCenter,
-                       metrik.elidedText(name, Qt::ElideRight, NAMENSPALTE - 10));
+        maler.drawText(QRectF(0, y, namensspalte - 9, zeile_h), Qt::AlignRight | Qt::AlignVCenter,
+                       metrik.elidedText(name, Qt::ElideRight, namensspalte - 10));
 
         const double laenge = std::fabs(a) / skala * (balkenbreite / 2.0 - 5) * _p;
         const double links = a < 0 ? null_x - laenge : null_x;
@@ -76,7 +78,7 @@ void TopAbweichler::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.drawRoundedRect(QRectF(links, y + zeile_h / 2.0 - 6, std::max(2.0, laenge), 12), 3, 3);
 
         maler.setPen(farbe("schrift"));
-        maler.drawText(QRectF(NAMENSPALTE + balkenbreite + 5, y, WERTSPALTE, zeile_h), Qt::AlignLeft | Qt::AlignVCenter,
+        maler.drawText(QRectF(namensspalte + balkenbreite + 5, y, WERTSPALTE, zeile_h), Qt::AlignLeft | Qt::AlignVCenter,
                        _abweichungsmarke(a));
     }
 }
