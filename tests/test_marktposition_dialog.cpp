@@ -345,12 +345,14 @@ private slots:
         QCOMPARE(d.diagramm->daten.size(), std::size_t(2));
     }
 
-    // The main window opens one work window; a second call brings that one forward.
+    // The ribbon's button opens one work window; a second call brings that one forward.
     void aus_dem_hauptfenster() {
         db.reset();
         testbib::Antworten antworten;
         Hauptfenster f(false);
-        f.marktposition_zeigen();
+        auto* knopf = f.findChild<QPushButton*>(QStringLiteral("btn_marktposition"));
+        QVERIFY(knopf);
+        knopf->click();
         f.marktposition_zeigen();
         QCOMPARE(f.findChildren<MarktpositionDialog*>().size(), qsizetype(1));
         MarktpositionDialog* d = f.findChild<MarktpositionDialog*>();

@@ -63,6 +63,7 @@ std::vector<mainwindow::BandSeite> mainwindow::_bandinhalt() {
          QStringLiteral("bericht"),
          {k("btn_auswertungshub", t("Auswertungs-Cockpit"), "bericht", true),
           k("btn_zuverlaessigkeit", t("Datenqualität"), "bericht"),
+          k("btn_marktposition", t("Marktposition"), "markt"),
           k("btn_quittieren", t("Änderungen gesehen"), "haken")}},
         {QStringLiteral("import"),
          t("Import / Export"),
@@ -81,7 +82,7 @@ QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
     using Knopfglied = QPushButton* Hauptfenster::*;
     // Every window member the ribbon and its walkers may name. A name missing here counts as
     // an attribute that does not exist, exactly like a member still null.
-    static constexpr std::array<std::pair<const char*, Knopfglied>, 33> KNOPFGLIEDER{{
+    static constexpr std::array<std::pair<const char*, Knopfglied>, 34> KNOPFGLIEDER{{
         {"btn_neu", &Hauptfenster::btn_neu},
         {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
         {"btn_alle", &Hauptfenster::btn_alle},
@@ -98,6 +99,7 @@ QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
         {"btn_pruefmatrix", &Hauptfenster::btn_pruefmatrix},
         {"btn_auswertungshub", &Hauptfenster::btn_auswertungshub},
         {"btn_zuverlaessigkeit", &Hauptfenster::btn_zuverlaessigkeit},
+        {"btn_marktposition", &Hauptfenster::btn_marktposition},
         {"btn_quittieren", &Hauptfenster::btn_quittieren},
         {"btn_import", &Hauptfenster::btn_import},
         {"btn_export", &Hauptfenster::btn_export},
@@ -149,6 +151,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
           "Preisänderungen), druck- und mailbar.")));
     machen(btn_zuverlaessigkeit, "btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
+    machen(btn_marktposition, "btn_marktposition", "marktposition_zeigen", [this] { marktposition_zeigen(); });
     machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
     machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
     btn_rundgang->setToolTip(theme::fremdtext_tooltip(

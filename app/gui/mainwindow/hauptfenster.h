@@ -400,6 +400,7 @@ private:
     QPushButton* btn_pruefmatrix = nullptr;
     QPushButton* btn_auswertungshub = nullptr;
     QPushButton* btn_zuverlaessigkeit = nullptr;
+    QPushButton* btn_marktposition = nullptr;
     QPushButton* btn_handbuch = nullptr;
     QPushButton* btn_rundgang = nullptr;
     QPushButton* btn_rechtliches = nullptr;
