@@ -26,6 +26,7 @@ QString daten_von(const QComboBox* feld) { return feld->currentData().toString()
 
 QComboBox* AuswertungenFenster::_filterfeld(Flussbereich* zeile, const QString& name) {
     auto* feld = new QWidget(zeile);
+    feld->setObjectName(QStringLiteral("filterfeld"));  // a pure container: the bar shows through
     feld->setMinimumWidth(140);
     auto* spalte = new QVBoxLayout(feld);
     spalte->setContentsMargins(0, 0, 0, 0);
