@@ -26,7 +26,9 @@ QString daten_von(const QComboBox* feld) { return feld->currentData().toString()
 
 QComboBox* AuswertungenFenster::_filterfeld(Flussbereich* zeile, const QString& name) {
     auto* feld = new QWidget(zeile);
-    feld->setObjectName(QStringLiteral("filterfeld"));  // a pure container: the bar shows through
+    // A pure container: the bar's surface shows through instead of the window colour.
+    feld->setObjectName(QStringLiteral("filterfeld"));
+    feld->setStyleSheet(QStringLiteral("QWidget#filterfeld { background-color: transparent; }"));
     feld->setMinimumWidth(140);
     auto* spalte = new QVBoxLayout(feld);
     spalte->setContentsMargins(0, 0, 0, 0);

@@ -42,7 +42,7 @@ QWidget {{
 QDialog, QMainWindow {{ background-color: {grund}; }}
 QLabel {{ background-color: transparent; }}
 /* Pure containers have no surface of their own. */
-Flussbereich, QWidget#namensblock, QWidget#bandplatz, QWidget#filterfeld {{ background-color: transparent; }}
+Flussbereich, QWidget#namensblock, QWidget#bandplatz {{ background-color: transparent; }}
 
 /* Labels by role */
 QLabel[rolle="marke"] {{ font-size: 12pt; font-weight: 600; color: {schrift_leise}; padding-right: 2px; }}
