@@ -532,7 +532,12 @@ private slots:
         con.commit();
         std::vector<std::string> texte;
         con.abfrage_stroemen(u"SELECT a FROM t INDEXED BY t_a WHERE a IS NOT NULL ORDER BY a", {},
-                             [&](const db::Zeilenblick& z) { texte.emplace_back(z.text(0)); });
+                             [&](const db::Zeilenblick& z) {
+                                 texte.emplace_back(z.text(0));
+                                 // Reading the bytes leaves the value's type as it was.
+                                 QCOMPARE(z.typ(0), texte.size() == 1 ? db::Typ::ganz : db::Typ::text);
+                                 QCOMPARE(db::als_text(z.wert(0)), QString::fromStdString(texte.back()));
+                             });
         QCOMPARE(texte, (std::vector<std::string>{"7", "", "Grüße 😀", "ok"}));
     }
 
