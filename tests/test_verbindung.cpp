@@ -514,6 +514,33 @@ private slots:
         QCOMPARE((*z)["y"], Wert(s("neu")));
     }
 
+    // A streamed text comes as UTF-8 bytes whatever encoding the file keeps its texts in,
+    // also for an indexed column read from the index alone and next to numbers.
+    void stroemen_text_data() {
+        QTest::addColumn<QString>("kodierung");
+        QTest::newRow("utf8") << s("UTF-8");
+        QTest::newRow("utf16le") << s("UTF-16le");
+        QTest::newRow("utf16be") << s("UTF-16be");
+    }
+    void stroemen_text() {
+        QFETCH(QString, kodierung);
+        Verbindung con(datei);
+        con.ausfuehren(QStringLiteral("PRAGMA encoding = '%1'").arg(kodierung));
+        con.ausfuehren(u"CREATE TABLE t(a, b)");
+        con.ausfuehren(u"CREATE INDEX t_a ON t(a)");
+        con.ausfuehren(u"INSERT INTO t VALUES ('Grüße 😀', 1), ('ok', 2), (7, 3), ('', 5), (NULL, 6)");
+        con.commit();
+        std::vector<std::string> texte;
+        con.abfrage_stroemen(u"SELECT a FROM t INDEXED BY t_a WHERE a IS NOT NULL ORDER BY a", {},
+                             [&](const db::Zeilenblick& z) {
+                                 texte.emplace_back(z.text(0));
+                                 // Reading the bytes leaves the value's type as it was.
+                                 QCOMPARE(z.typ(0), texte.size() == 1 ? db::Typ::ganz : db::Typ::text);
+                                 QCOMPARE(db::als_text(z.wert(0)), QString::fromStdString(texte.back()));
+                             });
+        QCOMPARE(texte, (std::vector<std::string>{"7", "", "Grüße 😀", "ok"}));
+    }
+
     // Streamed rows carry the same values as collected ones; the statement is free again
     // afterwards, also after an exception of the receiver, and a nested query of the same
     // text works; a data-changing statement is refused without running.

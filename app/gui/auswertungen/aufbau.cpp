@@ -61,6 +61,17 @@ void AuswertungenFenster::_neu_aufbauen() {
     _health = std::move(daten.health);
 
     _leeren();
+    // The tiles of this rebuild share one derivation of the action cases; the next rebuild
+    // derives afresh (acknowledgements may have changed in between).
+    _aufbau_faelle.reset();
+    _im_aufbau = true;
+    struct Aufbauende {
+        AuswertungenFenster& f;
+        ~Aufbauende() {
+            f._im_aufbau = false;
+            f._aufbau_faelle.reset();
+        }
+    } aufbauende{*this};
     const auto katalog = _katalog();
     std::map<QString, const Kachel*> nach_key;
     for (const auto& [kid, kachel] : katalog) nach_key[kid] = &kachel;

@@ -215,6 +215,11 @@ public:
     // The open cases, derived afresh from _mp and _ev; writes the first-seen map when it
     // changed and sets _handlungs_verdeckt.
     QList<Handlungsfall> _handlungsfaelle();
+    // The cases of the running rebuild: derived once there and shared by the badges and the
+    // to-do tile; outside a rebuild a fresh derivation.
+    QList<Handlungsfall> _faelle_des_aufbaus();
+    bool _im_aufbau = false;
+    std::optional<QList<Handlungsfall>> _aufbau_faelle;
     QString _gruppenstand_signatur(const QString& eigene_nummer);
     QList<Auffaelligkeit> _auffaelligkeits_daten();
     // Cases hidden by an acknowledgement in the last derivation; none before the first.

@@ -95,12 +95,18 @@ QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_handlungsfaelle(
     return fenster_faelle(ergebnis.offen);
 }
 
+QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_faelle_des_aufbaus() {
+    if (!_im_aufbau) return _handlungsfaelle();
+    if (!_aufbau_faelle) _aufbau_faelle = _handlungsfaelle();
+    return *_aufbau_faelle;
+}
+
 QString AuswertungenFenster::_gruppenstand_signatur(const QString& eigene_nummer) {
     return gruppenstand_signatur(db, eigene_nummer);
 }
 
 QWidget* AuswertungenFenster::_handlungs_badges() {
-    const Fallzahlen zahlen = fallzahlen(kern_faelle(_handlungsfaelle()));
+    const Fallzahlen zahlen = fallzahlen(kern_faelle(_faelle_des_aufbaus()));
     const theme::Palette& p = farben ? *farben : theme::aktuelle_palette();
     auto* leiste = new QWidget;
     leiste->setObjectName(QStringLiteral("handlungs_badges"));
@@ -123,7 +129,7 @@ QWidget* AuswertungenFenster::_handlungs_badges() {
 }
 
 QWidget* AuswertungenFenster::_b_todo() {
-    const QList<Handlungsfall> faelle = _handlungsfaelle();
+    const QList<Handlungsfall> faelle = _faelle_des_aufbaus();
     const int verdeckt = _handlungs_verdeckt.value_or(0);
     auto* inhalt = new QWidget;
     inhalt->setObjectName(QStringLiteral("todo"));

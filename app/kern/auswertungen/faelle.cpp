@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 #include <cmath>
@@ -67,59 +69,134 @@ std::optional<QString> zeit_normal(const QString& text) {
 }
 
 // A JSON object as a list with an index: nlohmann's ordered object looks names up one by
-// one, which makes a map of thousands of first-seen times quadratic to work on.
+// one, which makes a map of thousands of first-seen times quadratic to work on. The entries
+// point into the object they were read from (which must outlive the list); only new and
+// changed values are held here.
 struct Namenskarte {
-    std::vector<std::pair<std::string, basis::Json>> eintraege;
-    std::unordered_map<std::string, std::size_t> index;
+    struct Eintrag {
+        std::string_view name;
+        const basis::Json* alt = nullptr;  // the value read, unless `neu` replaced it
+        basis::Json neu;
+        bool ersetzt = false;
+        bool gesehen = false;  // named in the running derivation
+        const basis::Json& wert() const { return ersetzt ? neu : *alt; }
+    };
+    std::vector<Eintrag> eintraege;
+    std::unordered_map<std::string_view, std::size_t> index;
+    std::deque<std::string> neue_namen;  // names of added entries; a deque keeps the views valid
 
     explicit Namenskarte(const basis::Json& karte) {
         if (!karte.is_object()) return;
         eintraege.reserve(karte.size());
+        index.reserve(karte.size());
         for (auto it = karte.begin(); it != karte.end(); ++it) {
-            index.emplace(it.key(), eintraege.size());
-            eintraege.emplace_back(it.key(), it.value());
+            const std::string& name = it.key();
+            const auto [platz, neu] = index.try_emplace(std::string_view(name), eintraege.size());
+            // Parsing keeps the last of duplicate names, so there are none; kept safe anyway.
+            if (!neu) {
+                eintraege[platz->second].alt = &it.value();
+                continue;
+            }
+            Eintrag e;
+            e.name = name;
+            e.alt = &it.value();
+            eintraege.push_back(std::move(e));
         }
     }
-    const basis::Json* finden(const std::string& name) const {
+    Eintrag* finden(std::string_view name) {
         const auto it = index.find(name);
-        return it != index.end() ? &eintraege[it->second].second : nullptr;
+        return it != index.end() ? &eintraege[it->second] : nullptr;
     }
-    void setzen(const std::string& name, basis::Json wert) {
-        const auto [it, neu] = index.try_emplace(name, eintraege.size());
-        if (neu)
-            eintraege.emplace_back(name, std::move(wert));
-        else
-            eintraege[it->second].second = std::move(wert);
+    const basis::Json* wert(std::string_view name) const {
+        const auto it = index.find(name);
+        return it != index.end() ? &eintraege[it->second].wert() : nullptr;
+    }
+    Eintrag& setzen(std::string_view name, basis::Json wert) {
+        Eintrag* e = finden(name);
+        if (!e) {
+            neue_namen.emplace_back(name);
+            Eintrag neu;
+            neu.name = neue_namen.back();
+            index.emplace(neu.name, eintraege.size());
+            eintraege.push_back(std::move(neu));
+            e = &eintraege.back();
+        }
+        e->neu = std::move(wert);
+        e->ersetzt = true;
+        return *e;
     }
     basis::Json als_json() const {
         basis::Json karte = basis::Json::object();
-        for (const auto& [name, wert] : eintraege) karte[name] = wert;
+        // The names are unique: appended as they stand, without the object's search per name.
+        auto& objekt = karte.get_ref<basis::Json::object_t&>();
+        objekt.reserve(eintraege.size());
+        for (const Eintrag& e : eintraege) objekt.emplace_back(std::string(e.name), e.wert());
         return karte;
     }
 };
 
 // Oldest unseen entries out until ENTSTEHUNGEN_BEHALTEN remain; nothing below the limit.
-void beschneiden(Namenskarte& karte, const QSet<QString>& gesehen) {
+void beschneiden(Namenskarte& karte) {
     if (karte.eintraege.size() <= ENTSTEHUNGEN_GRENZE) return;
     std::vector<std::size_t> kandidaten;
     for (std::size_t i = 0; i < karte.eintraege.size(); ++i)
-        if (!gesehen.contains(QString::fromStdString(karte.eintraege[i].first))) kandidaten.push_back(i);
-    const auto text = [&](std::size_t i) {
-        const basis::Json& w = karte.eintraege[i].second;
-        return w.is_string() ? w.get_ref<const std::string&>() : std::string();
+        if (!karte.eintraege[i].gesehen) kandidaten.push_back(i);
+    static const std::string leer;
+    const auto text = [&](std::size_t i) -> const std::string& {
+        const basis::Json& w = karte.eintraege[i].wert();
+        return w.is_string() ? w.get_ref<const std::string&>() : leer;
     };
     // Oldest first; equal times keep the map's order. Byte order of UTF-8 is code point order.
     std::stable_sort(kandidaten.begin(), kandidaten.end(), [&](std::size_t a, std::size_t b) { return text(a) < text(b); });
     const std::size_t zu_viel = karte.eintraege.size() - ENTSTEHUNGEN_BEHALTEN;
     std::vector<bool> weg(karte.eintraege.size(), false);
     for (std::size_t n = 0; n < zu_viel && n < kandidaten.size(); ++n) weg[kandidaten[n]] = true;
-    std::vector<std::pair<std::string, basis::Json>> bleiben;
+    std::vector<Namenskarte::Eintrag> bleiben;
     bleiben.reserve(karte.eintraege.size());
     for (std::size_t i = 0; i < karte.eintraege.size(); ++i)
         if (!weg[i]) bleiben.push_back(std::move(karte.eintraege[i]));
     karte.eintraege = std::move(bleiben);
     karte.index.clear();
-    for (std::size_t i = 0; i < karte.eintraege.size(); ++i) karte.index.emplace(karte.eintraege[i].first, i);
+    for (std::size_t i = 0; i < karte.eintraege.size(); ++i) karte.index.emplace(karte.eintraege[i].name, i);
+}
+
+// signatur_name as UTF-8 bytes, without the detours through QByteArray and QString.
+std::string signatur_name_roh(const QString& signatur) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(signatur.toUtf8());
+    const QByteArrayView summe = hash.resultView();
+    static constexpr char ZIFFERN[] = "0123456789abcdef";
+    std::string hex(static_cast<std::size_t>(summe.size()) * 2, '0');
+    for (qsizetype i = 0; i < summe.size(); ++i) {
+        const auto b = static_cast<unsigned char>(summe[i]);
+        hex[static_cast<std::size_t>(2 * i)] = ZIFFERN[b >> 4];
+        hex[static_cast<std::size_t>(2 * i + 1)] = ZIFFERN[b & 0xF];
+    }
+    return hex;
+}
+
+// Whether a stored value is the text `wert`.
+bool ist_text(const basis::Json* gespeichert, const QString& wert) {
+    if (!gespeichert || !gespeichert->is_string()) return false;
+    const std::string& text = gespeichert->get_ref<const std::string&>();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) == wert;
+}
+
+// A small list is searched as it stands; from this many entries on a set keeps the search short.
+constexpr qsizetype LISTE_MIT_MENGE_AB = 12;
+
+// Adds `text` to `liste` unless it holds it already; `menge` mirrors a long list.
+bool neu_aufnehmen(QStringList& liste, QSet<QString>& menge, const QString& text) {
+    if (liste.size() < LISTE_MIT_MENGE_AB) {
+        if (liste.contains(text)) return false;
+        liste << text;
+        if (liste.size() == LISTE_MIT_MENGE_AB) menge = QSet<QString>(liste.cbegin(), liste.cend());
+        return true;
+    }
+    if (menge.contains(text)) return false;
+    menge.insert(text);
+    liste << text;
+    return true;
 }
 
 }  // namespace
@@ -207,9 +284,7 @@ void fallkarte_schreiben(db::Datenbank& db, const QString& schluessel, const bas
     db.einstellung_setzen(schluessel, basis::json_qtext(karte, basis::JsonStil::kompakt));
 }
 
-QString signatur_name(const QString& signatur) {
-    return QString::fromLatin1(QCryptographicHash::hash(signatur.toUtf8(), QCryptographicHash::Sha256).toHex());
-}
+QString signatur_name(const QString& signatur) { return QString::fromStdString(signatur_name_roh(signatur)); }
 
 std::optional<QDateTime> zeitwert(const QString& text) {
     const QString rein = basis::trimmen(text);
@@ -222,8 +297,11 @@ std::optional<QDateTime> zeitwert(const QString& text) {
 
 void entstehungen_beschneiden(basis::Json& karte, const QSet<QString>& gesehen) {
     if (!karte.is_object() || karte.size() <= ENTSTEHUNGEN_GRENZE) return;
-    Namenskarte liste(karte);
-    beschneiden(liste, gesehen);
+    const basis::Json gelesen = std::move(karte);
+    Namenskarte liste(gelesen);
+    for (Namenskarte::Eintrag& e : liste.eintraege)
+        e.gesehen = gesehen.contains(QString::fromUtf8(e.name.data(), static_cast<qsizetype>(e.name.size())));
+    beschneiden(liste);
     karte = liste.als_json();
 }
 
@@ -235,15 +313,13 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
     Namenskarte entstehungen(entstehungen_gelesen);
     const Namenskarte quittiert(quittierungen);
     bool geaendert = false;
-    QSet<QString> gesehen;
 
     // The first-seen time of one signature: a readable source time wins, else the stored time,
     // else now.
     auto entstanden = [&](const QString& signatur, const std::optional<QString>& quellzeit) {
-        const QString name = signatur_name(signatur);
-        gesehen.insert(name);
-        const std::string schluessel = name.toStdString();
-        const basis::Json* gespeichert = entstehungen.finden(schluessel);
+        const std::string name = signatur_name_roh(signatur);
+        Namenskarte::Eintrag* eintrag = entstehungen.finden(name);
+        const basis::Json* gespeichert = eintrag ? &eintrag->wert() : nullptr;
         QString wert;
         if (const auto zeit = quellzeit ? zeit_normal(*quellzeit) : std::nullopt) {
             wert = *zeit;
@@ -251,53 +327,54 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
             wert = gespeichert ? json_als_text(*gespeichert) : QString();
             if (!zeit_normal(wert)) wert = jetzt_text;
         }
-        if (!gespeichert || !gespeichert->is_string() || json_als_text(*gespeichert) != wert) {
-            entstehungen.setzen(schluessel, wert.toStdString());
+        if (!ist_text(gespeichert, wert)) {
+            eintrag = &entstehungen.setzen(name, wert.toStdString());
             geaendert = true;
         }
+        eintrag->gesehen = true;
         return wert;
     };
 
     std::vector<Handlungsfall> faelle;
-    std::map<QString, std::size_t> nach_schluessel;
+    std::vector<QString> schluessel_je_fall;
+    std::unordered_map<QString, std::size_t> fall_je_schluessel;
     std::vector<QStringList> zeiten;  // per case: first-seen time of each signature
-    // Per case, what it holds already: an article with many price changes has many of each.
+    // Per case, what it holds already, once its lists grow long: an article with many price
+    // changes has many of each.
     std::vector<QSet<QString>> hat_signatur, hat_grund;
-    QHash<QString, QString> schluessel_je_kennung;
+    QHash<QString, std::size_t> fall_je_kennung;
 
     auto hinzufuegen = [&](const QString& kennung, const QString& bezeichnung, const QString& problem,
                            const QString& grund, double rang, int status, const QString& signatur,
                            const std::optional<QString>& quellzeit = std::nullopt) {
         if (kennung.isEmpty()) return;
-        auto gefaltet = schluessel_je_kennung.constFind(kennung);
-        if (gefaltet == schluessel_je_kennung.constEnd())
-            gefaltet = schluessel_je_kennung.insert(kennung, fallschluessel(kennung));
-        const QString& schluessel = *gefaltet;
-        auto [platz, neu] = nach_schluessel.try_emplace(schluessel, faelle.size());
-        if (neu) {
-            Handlungsfall f;
-            f.kennung = kennung;
-            f.bezeichnung = bezeichnung.isEmpty() ? QStringLiteral("\u2014") : bezeichnung;
-            f.rang = rang;
-            f.status = status;
-            faelle.push_back(std::move(f));
-            zeiten.emplace_back();
-            hat_signatur.emplace_back();
-            hat_grund.emplace_back();
+        auto bekannt = fall_je_kennung.constFind(kennung);
+        if (bekannt == fall_je_kennung.constEnd()) {
+            QString schluessel = fallschluessel(kennung);
+            auto [platz, neu] = fall_je_schluessel.try_emplace(schluessel, faelle.size());
+            if (neu) {
+                Handlungsfall f;
+                f.kennung = kennung;
+                f.bezeichnung = bezeichnung.isEmpty() ? QStringLiteral("\u2014") : bezeichnung;
+                f.rang = rang;
+                f.status = status;
+                faelle.push_back(std::move(f));
+                schluessel_je_fall.push_back(std::move(schluessel));
+                zeiten.emplace_back();
+                hat_signatur.emplace_back();
+                hat_grund.emplace_back();
+            }
+            bekannt = fall_je_kennung.insert(kennung, platz->second);
         }
-        Handlungsfall& f = faelle[platz->second];
+        const std::size_t stelle = *bekannt;
+        Handlungsfall& f = faelle[stelle];
         if (!f.probleme.contains(problem)) f.probleme << problem;
-        if (!grund.isEmpty() && !hat_grund[platz->second].contains(grund)) {
-            hat_grund[platz->second].insert(grund);
-            f.gruende << grund;
-        }
+        if (!grund.isEmpty()) neu_aufnehmen(f.gruende, hat_grund[stelle], grund);
         f.rang = std::max(f.rang, rang);
         f.status = std::max(f.status, status);
-        if (!hat_signatur[platz->second].contains(signatur)) {
-            hat_signatur[platz->second].insert(signatur);
-            f.signaturen << signatur;
+        if (neu_aufnehmen(f.signaturen, hat_signatur[stelle], signatur)) {
             const QString zeit = entstanden(signatur, quellzeit);
-            zeiten[platz->second] << zeit_normal(zeit).value_or(zeit);
+            zeiten[stelle] << zeit_normal(zeit).value_or(zeit);
         }
     };
 
@@ -367,13 +444,15 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
 
     Fallableitung ergebnis;
     if (geaendert) {
-        beschneiden(entstehungen, gesehen);
+        beschneiden(entstehungen);
         ergebnis.entstehungen = entstehungen.als_json();
     }
     std::vector<std::pair<QString, Handlungsfall*>> offen;  // case key, case
-    for (auto& [schluessel, stelle] : nach_schluessel) {
+    offen.reserve(faelle.size());
+    for (std::size_t stelle = 0; stelle < faelle.size(); ++stelle) {
         Handlungsfall& f = faelle[stelle];
-        const basis::Json* q = quittiert.finden(schluessel.toStdString());
+        const QString& schluessel = schluessel_je_fall[stelle];
+        const basis::Json* q = quittiert.wert(schluessel.toStdString());
         if (q && q->is_string() && json_als_text(*q) == f.fingerabdruck)
             ++ergebnis.verdeckt;
         else

@@ -364,6 +364,9 @@ struct Zustand {
     int halt = 0;        // live Arbeitseinheit guards: commits wait for the outermost
     // Work waiting for the outermost unit's commit: (after the commit, after a rollback).
     std::vector<std::pair<std::function<void()>, std::function<void()>>> danach;
+    // Whether the file keeps its texts in UTF-8; known once the file has pages (until then a
+    // PRAGMA could still choose another encoding).
+    std::optional<bool> utf8;
 
     void cache_leeren() {
         for (Eintrag& e : cache) sqlite3_finalize(e.stmt);
@@ -394,6 +397,26 @@ struct Zustand {
 }  // namespace detail
 
 namespace {
+
+// Whether the texts of the connection's files are UTF-8 (attached files share the main one's
+// encoding).
+bool utf8(detail::Zustand& z) {
+    if (z.utf8) return *z.utf8;
+    const auto eins = [&](const char* sql) -> std::string {
+        sqlite3_stmt* st = nullptr;
+        std::string text;
+        if (sqlite3_prepare_v2(z.db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (p) text = p;
+        }
+        sqlite3_finalize(st);
+        return text;
+    };
+    const bool ist_utf8 = eins("PRAGMA encoding") == "UTF-8";
+    const std::string seiten = eins("PRAGMA page_count");
+    if (!seiten.empty() && seiten != "0") z.utf8 = ist_utf8;
+    return ist_utf8;
+}
 
 using detail::Zustand;
 
@@ -804,13 +827,14 @@ void Verbindung::abfrage_stroemen(QStringView sql, const std::vector<Wert>& para
     if (a.dml)
         throw SqlFehler(QStringLiteral("Zeilenweise lesen lässt sich nur eine Abfrage."), SQLITE_MISUSE);
     positionell_binden(z.db, a.st, parameter);
+    const bool texte_utf8 = utf8(z);
     std::optional<Zeilenblick> zeile;
     for (;;) {
         const int rc = sqlite3_step(a.st);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) werfen(z.db);
         // Counted at the first row: a step after a schema change prepares the statement anew.
-        if (!zeile) zeile.emplace(Zeilenblick(a.st, sqlite3_data_count(a.st)));
+        if (!zeile) zeile.emplace(Zeilenblick(a.st, sqlite3_data_count(a.st), texte_utf8));
         je_zeile(*zeile);
     }
 }
@@ -838,6 +862,13 @@ double Zeilenblick::zahl(int stelle) const {
 
 std::string_view Zeilenblick::text(int stelle) const {
     if (stelle < 0 || stelle >= spalten()) return {};
+    // A stored text of a UTF-8 file is read as its bytes: asking for it as text would make
+    // SQLite copy it to add a terminating zero, once per row and column.
+    if (utf8_ && sqlite3_column_type(st_, stelle) == SQLITE_TEXT) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, stelle));
+        if (!p) return {};
+        return std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(st_, stelle)));
+    }
     // The text first, then its length: asking for the length first could measure another form.
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, stelle));
     if (!p) return {};

@@ -112,9 +112,10 @@ public:
 
 private:
     friend class Verbindung;
-    Zeilenblick(sqlite3_stmt* st, int spalten) : st_(st), n_(spalten) {}
+    Zeilenblick(sqlite3_stmt* st, int spalten, bool utf8) : st_(st), n_(spalten), utf8_(utf8) {}
     sqlite3_stmt* st_;
     int n_;
+    bool utf8_;  // the file keeps its texts in UTF-8
 };
 
 struct Optionen {

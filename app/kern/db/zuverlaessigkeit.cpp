@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -119,7 +121,24 @@ struct Quelle {
     qint64 id = 0;
     int shop = 0;
     bool gelesen = false;
-    std::string letzte;  // latest reading time, as bytes
+    // The latest reading time, as bytes: kept inside the record while it is as short as the
+    // reading store writes it, so that the row loop writes it without touching the heap.
+    std::uint8_t kurz_laenge = 0;
+    std::array<char, 32> kurz{};
+    std::string lang;
+    bool ist_lang = false;
+
+    void letzte_setzen(std::string_view zeit) {
+        if (zeit.size() <= kurz.size()) {
+            std::memcpy(kurz.data(), zeit.data(), zeit.size());
+            kurz_laenge = static_cast<std::uint8_t>(zeit.size());
+            ist_lang = false;
+        } else {
+            lang.assign(zeit);
+            ist_lang = true;
+        }
+    }
+    std::string_view letzte() const { return ist_lang ? std::string_view(lang) : std::string_view(kurz.data(), kurz_laenge); }
 };
 
 struct Tag {
@@ -268,7 +287,7 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
         gesamt.zaehlen(art.zustand);
         je_shop[static_cast<size_t>(quelle.shop)].zaehlen(art.zustand);
         tage[static_cast<size_t>(letzter_tag)].zaehler.zaehlen(art.zustand);
-        if (!quelle.gelesen || zeit > std::string_view(quelle.letzte)) quelle.letzte.assign(zeit);
+        if (!quelle.gelesen || zeit > quelle.letzte()) quelle.letzte_setzen(zeit);
         quelle.gelesen = true;
         if (art.grund >= 0) {
             ++je_grund[static_cast<size_t>(art.grund)];
@@ -296,8 +315,9 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
         ++gelesen;
         ++gelesene_je_shop[static_cast<size_t>(q.shop)];
         std::string& letzte = letzte_je_shop[static_cast<size_t>(q.shop)];
-        if (q.letzte > letzte) letzte = q.letzte;
-        if (q.letzte > letzte_gesamt) letzte_gesamt = q.letzte;
+        const std::string_view zeit = q.letzte();
+        if (zeit > std::string_view(letzte)) letzte = zeit;
+        if (zeit > std::string_view(letzte_gesamt)) letzte_gesamt = zeit;
     }
     ergebnis.ohne_pruefung = ergebnis.artikel - gelesen;
     ergebnis.letzte = als_qtext(letzte_gesamt);
@@ -359,7 +379,7 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
     Aktualitaet& a = ergebnis.aktualitaet;
     a = Aktualitaet();
     for (const Quelle& q : quellen) {
-        const std::optional<qint64> zeit = q.gelesen ? lesezeit_ms(q.letzte) : std::nullopt;
+        const std::optional<qint64> zeit = q.gelesen ? lesezeit_ms(q.letzte()) : std::nullopt;
         if (!zeit) {
             ++a.ueber_24h_oder_ohne;
             continue;
