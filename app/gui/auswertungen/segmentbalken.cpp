@@ -74,24 +74,18 @@ void SegmentBalken::paintEvent(QPaintEvent* /*ereignis*/) {
         x += sw;
     }
 
-    // The legend always names all three shares at their full counts; on a narrow card an
-    // entry that does not fit starts a new row instead of being cut off.
-    double lx = 0.0, ly = LEGENDE_Y;
+    // The legend always names all three shares at their full counts.
+    double lx = 0.0;
     for (const Teil& teil : teile) {
+        maler.setPen(Qt::NoPen);
+        maler.setBrush(farbe(teil.rolle));
+        maler.drawEllipse(QRectF(lx, LEGENDE_Y - 8, 9, 9));
+        maler.setPen(farbe("schrift"));
         const QString text = QStringLiteral("  ") + t(teil.name) + QStringLiteral(" · ") +
                              QString::number(teil.anzahl) + QStringLiteral(" (") +
                              QString::number(prozent(teil.anzahl, gesamt)) + QStringLiteral("%)");
-        const double textbreite = _textbreite(maler, text);
-        if (lx > 0 && lx + 9 + textbreite > breite) {
-            lx = 0.0;
-            ly += 18.0;
-        }
-        maler.setPen(Qt::NoPen);
-        maler.setBrush(farbe(teil.rolle));
-        maler.drawEllipse(QRectF(lx, ly - 8, 9, 9));
-        maler.setPen(farbe("schrift"));
-        maler.drawText(QRectF(lx + 9, ly - 12, breite - lx - 9, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
-        lx += 12 + textbreite + 14;
+        maler.drawText(QRectF(lx + 9, LEGENDE_Y - 12, breite - lx - 9, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+        lx += 12 + _textbreite(maler, text) + 14;
     }
 }
 
