@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -151,13 +152,26 @@ bool zaehlt_als_ereignis(double vorher, double jetzt, double schwelle) {
     return !(std::abs((jetzt - vorher) / vorher * 100.0) < schwelle);
 }
 
+// Sorts positions rather than the wide records, which are moved once into their places.
 void ordnen(std::vector<Preisereignis>& ergebnis) {
-    std::stable_sort(ergebnis.begin(), ergebnis.end(), [](const Preisereignis& a, const Preisereignis& b) {
-        const double pa = std::abs(a.prozent), pb = std::abs(b.prozent);
+    std::vector<double> betrag(ergebnis.size());
+    std::vector<uint32_t> folge(ergebnis.size());
+    for (size_t i = 0; i < ergebnis.size(); ++i) {
+        betrag[i] = std::abs(ergebnis[i].prozent);
+        folge[i] = static_cast<uint32_t>(i);
+    }
+    std::stable_sort(folge.begin(), folge.end(), [&](uint32_t ia, uint32_t ib) {
+        const double pa = betrag[ia], pb = betrag[ib];
         if (pa != pb) return pa > pb;
+        const Preisereignis& a = ergebnis[ia];
+        const Preisereignis& b = ergebnis[ib];
         if (a.eigene_nummer != b.eigene_nummer) return a.eigene_nummer < b.eigene_nummer;
         return a.zeitpunkt < b.zeitpunkt;
     });
+    std::vector<Preisereignis> geordnet;
+    geordnet.reserve(ergebnis.size());
+    for (const uint32_t i : folge) geordnet.push_back(std::move(ergebnis[i]));
+    ergebnis = std::move(geordnet);
 }
 
 }  // namespace
