@@ -23,6 +23,17 @@ const QString BEZEICHNUNG = QStringLiteral("bezeichnung");
 const QString NUMMER = QStringLiteral("nummer");
 const QString STAFFEL = QStringLiteral("staffel");
 const QString STAFFELMENGE = QStringLiteral("staffelmenge");
+// Discovery's names of the two identity fields.
+const char* const NAMENSFELD = "Bezeichnung beim Händler";
+const char* const NUMMERNFELD = "Artikelnummer des Händlers";
+
+// Whether a finding's text contradicts what the article's identity field of that name last held.
+bool widerspricht(const char* feldname, const Json& fund, const Json& formbasis) {
+    Json feld = Json::object();
+    feld["name"] = feldname;
+    feld["ist_preis"] = false;
+    return identitaetskonflikt(feld, Json(s(text_von(fund, "text"))), formbasis);
+}
 
 // The page finding of a kind; null when the kind is not on the page.
 const Json& seitenfund(const Json& seite, const QString& art) { return glied(seite, s(art)); }
@@ -464,15 +475,11 @@ Erkennungslage erkennungslage(const Json& daten, const Json& seite, const Json& 
 
 bool seite_fremd(const Json& daten, const Json& seite, const Json& formbasis) {
     bool widerspruch = false, bestaetigt = false;
-    const std::pair<const QString&, const char*> arten[] = {{BEZEICHNUNG, "Bezeichnung beim Händler"},
-                                                            {NUMMER, "Artikelnummer des Händlers"}};
-    for (const auto& [art, name] : arten) {
-        const QString text = text_von(identitaetsfund(art, daten, seite), "text").trimmed();
-        if (text.isEmpty()) continue;
-        Json feld = Json::object();
-        feld["name"] = name;
-        feld["ist_preis"] = false;
-        if (identitaetskonflikt(feld, Json(s(text)), formbasis)) widerspruch = true;
+    const std::pair<const QString&, const char*> arten[] = {{BEZEICHNUNG, NAMENSFELD}, {NUMMER, NUMMERNFELD}};
+    for (const auto& [art, feldname] : arten) {
+        const Json fund = identitaetsfund(art, daten, seite);
+        if (text_von(fund, "text").trimmed().isEmpty()) continue;
+        if (widerspricht(feldname, fund, formbasis)) widerspruch = true;
         else bestaetigt = true;
     }
     return widerspruch && !bestaetigt;
@@ -595,18 +602,8 @@ Entdeckung entdeckte_felder(const Json& daten, const Json& seite, const Json& fo
     Json name = entdeckungsfund(BEZEICHNUNG, daten, seite);
     Json nummer = entdeckungsfund(NUMMER, daten, seite);
     // A name or number that contradicts the article does not count as identity.
-    const auto feld = [](const char* n) {
-        Json f = Json::object();
-        f["name"] = n;
-        f["ist_preis"] = false;
-        return f;
-    };
-    if (!name.is_null() &&
-        identitaetskonflikt(feld("Bezeichnung beim Händler"), Json(s(text_von(name, "text"))), formbasis))
-        name = Json();
-    if (!nummer.is_null() &&
-        identitaetskonflikt(feld("Artikelnummer des Händlers"), Json(s(text_von(nummer, "text"))), formbasis))
-        nummer = Json();
+    if (!name.is_null() && widerspricht(NAMENSFELD, name, formbasis)) name = Json();
+    if (!nummer.is_null() && widerspricht(NUMMERNFELD, nummer, formbasis)) nummer = Json();
     if (preis.is_null() || !zahl(preis)) {
         e.ausgang = Entdeckung::kein_preis;
         return e;
@@ -622,8 +619,8 @@ Entdeckung entdeckte_felder(const Json& daten, const Json& seite, const Json& fo
     };
     static const QString GRUNDPREIS = QStringLiteral("grundpreis"), VERFUEGBAR = QStringLiteral("verfuegbar");
     const Zeile tabelle[] = {{PREIS, "Preis", true},
-                             {BEZEICHNUNG, "Bezeichnung beim Händler", false},
-                             {NUMMER, "Artikelnummer des Händlers", false},
+                             {BEZEICHNUNG, NAMENSFELD, false},
+                             {NUMMER, NUMMERNFELD, false},
                              {STAFFEL, "Staffelpreis", true},
                              {STAFFELMENGE, "Staffelmenge", false},
                              {GRUNDPREIS, "Grundpreis", true},
