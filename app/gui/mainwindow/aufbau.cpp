@@ -9,6 +9,7 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelliste/artikelliste.h"
+#include "auswertungen/auswertungen_fenster.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"

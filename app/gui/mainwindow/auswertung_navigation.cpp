@@ -50,8 +50,8 @@ void Hauptfenster::marktposition_zeigen() {
 }
 
 void Hauptfenster::auswertungen_zeigen() {
-    if (auto* fenster = qobject_cast<auswertungen::AuswertungenFenster*>(auswertungen_fenster_.get())) {
-        fenster->neu_laden();
+    if (auswertungen_fenster_) {
+        auswertungen_fenster_->neu_laden();
     } else {
         auswertungen_fenster_ = std::make_unique<auswertungen::AuswertungenFenster>(
             *db, dunkel_, this, [this](const QString& kennung) { _cockpit_artikel_oeffnen(kennung); },

@@ -17,7 +17,6 @@
 #include "rueckgaengig/schrittverlauf.h"
 #include "theme/farben.h"
 
-#include <QDialog>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -56,6 +55,9 @@ class Artikelbefehle;
 }
 namespace artikelliste {
 class Artikelliste;
+}
+namespace auswertungen {
+class AuswertungenFenster;
 }
 namespace db {
 class Datenbank;
@@ -417,7 +419,7 @@ private:
 
     // The one evaluations window: parentless, owned here, and declared after `db` so that it
     // is destroyed before the database it reads.
-    std::unique_ptr<QDialog> auswertungen_fenster_;
+    std::unique_ptr<auswertungen::AuswertungenFenster> auswertungen_fenster_;
 
     const theme::Palette* farben_ = nullptr;
     bool dunkel_ = false;
