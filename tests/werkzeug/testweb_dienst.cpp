@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -57,37 +58,35 @@ using testbib::vorlagen_shop::EINZEL;
 using testbib::vorlagen_shop::SPAET;
 using testbib::vorlagen_shop::STAFFEL;
 
+// One source per page of a test shop, own numbers counting on from `nummer`.
+void quellen_eintragen(db::Datenbank& datenbank, const char* host, const char* bezeichnung,
+                       std::initializer_list<const char*> seiten, int nummer) {
+    for (const char* seite : seiten) {
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = QString::number(++nummer);
+        neu.bezeichnung = s(bezeichnung) + s(seite);
+        neu.url = s("https://") + s(host) + u'/' + s(seite) + s(".html");
+        datenbank.artikel_anlegen(neu);
+    }
+}
+
 int vorlagen_eintragen(const QString& pfad) {
     db::Datenbank datenbank(pfad);
     const QString domain = s("vorlagen-shop.test");
     datenbank.variante_speichern(domain, s("Einzelpreis"), basis::json_lesen(EINZEL), s("einzel"));
     datenbank.variante_speichern(domain, s("Staffelpreis"), basis::json_lesen(STAFFEL), s("staffel"));
     datenbank.variante_speichern(domain, s("Spaetpreis"), basis::json_lesen(SPAET), s("einzel"));
-    const char* seiten[] = {"einzel", "einzel2", "einzel3", "staffel", "staffel2", "spaet", "spaet2", "ohne-preis",
-                            "anderes"};
-    int nummer = 500;
-    for (const char* seite : seiten) {
-        db::Datenbank::NeuerArtikel neu;
-        neu.eigene_nummer = QString::number(++nummer);
-        neu.bezeichnung = s("Vorlagenartikel ") + s(seite);
-        neu.url = s("https://www.vorlagen-shop.test/") + s(seite) + s(".html");
-        datenbank.artikel_anlegen(neu);
-    }
+    quellen_eintragen(datenbank, "www.vorlagen-shop.test", "Vorlagenartikel ",
+                      {"einzel", "einzel2", "einzel3", "staffel", "staffel2", "spaet", "spaet2", "ohne-preis", "anderes"},
+                      500);
     std::puts("Vorlagen und Quellen eingetragen.");
     return 0;
 }
 
 int entdeckung_eintragen(const QString& pfad) {
     db::Datenbank datenbank(pfad);
-    const char* seiten[] = {"layout1", "layout2", "layout3", "nurdaten", "ohnepreis"};
-    int nummer = 700;
-    for (const char* seite : seiten) {
-        db::Datenbank::NeuerArtikel neu;
-        neu.eigene_nummer = QString::number(++nummer);
-        neu.bezeichnung = s("Entdeckungsartikel ") + s(seite);
-        neu.url = s("https://www.entdeckung-shop.test/") + s(seite) + s(".html");
-        datenbank.artikel_anlegen(neu);
-    }
+    quellen_eintragen(datenbank, "www.entdeckung-shop.test", "Entdeckungsartikel ",
+                      {"layout1", "layout2", "layout3", "nurdaten", "ohnepreis"}, 700);
     std::puts("Quellen des Entdeckungs-Shops eingetragen.");
     return 0;
 }
