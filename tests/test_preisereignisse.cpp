@@ -4,12 +4,14 @@
 #include "auswertungen/filter.h"
 #include "auswertungen_fixture.h"
 #include "basis/uhr.h"
+#include "basis/zeit.h"
 #include "benachrichtigungen/preisereignisse.h"
 #include "bib/datenordner.h"
 
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 using namespace testfixture;
 
@@ -145,6 +147,57 @@ private slots:
         QCOMPARE(d.health._preisereignisse_vorperiode, qint64(1));
         QCOMPARE(liste(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-60), JETZT.addDays(-31), 0.0)),
                  QStringLiteral("T-1 shop-t.test -40d -66.6667"));
+    }
+
+    // Readings of several sources in the same seconds pair per source: the history comes in
+    // time order, so each second's readings are sorted back into their sources.
+    void quellen_in_derselben_sekunde() {
+        const db::Wert nichts;
+        const qint64 b = quelle(*db, "S-2", "Salz", "Gewürze", "https://shop-s.test/salz", "Standard", 1, nichts, 1.0);
+        const qint64 a = quelle(*db, "S-1", "Senf", "Gewürze", "https://shop-s.test/senf", "Standard", 1, nichts, 1.0);
+        for (const auto& [tage, pa, pb] : {std::tuple{35, 1.0, 8.0}, {20, 2.0, 4.0}, {10, 3.0, 2.0}}) {
+            lesung(*db, b, vor_tagen(tage), pb);
+            lesung(*db, a, vor_tagen(tage), pa);
+        }
+        db->con.commit();
+        std::vector<benachrichtigungen::Preisereignis> nur_s;
+        for (const auto& e : benachrichtigungen::preisereignisse(*db, JETZT.addDays(-30), JETZT, 0.0))
+            if (e.eigene_nummer.startsWith(u"S-")) nur_s.push_back(e);
+        QCOMPARE(liste(nur_s), QStringLiteral("S-1 shop-s.test -20d 100 | S-1 shop-s.test -10d 50 | "
+                                              "S-2 shop-s.test -20d -50 | S-2 shop-s.test -10d -50"));
+    }
+
+    // The dashboard reads both periods' readings once for all its figures: they equal what
+    // each evaluation gives on its own.
+    void daten_gleichen_den_einzelnen_auswertungen_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("30-tage") << R"({"schwelle": 0})";
+        QTest::newRow("7-tage") << R"({"zeitraum": "7"})";
+        QTest::newRow("haendler") << R"({"zeitraum": "90", "shop": "shop-a.test", "schwelle": 0})";
+        QTest::newRow("profil") << R"({"zeitraum": "365", "profil": "Standard", "schwelle": 0})";
+    }
+    void daten_gleichen_den_einzelnen_auswertungen() {
+        QFETCH(QString, filter);
+        const basis::Json f = auswertungen::filter_aus_text(filter);
+        const auswertungen::Filterwerte w = auswertungen::filter_lesen(f);
+        const auswertungen::Dashboarddaten d = auswertungen::_daten(*db, f);
+        const QDateTime seit = JETZT.addDays(-w.tage);
+        const QDateTime vor_seit = seit.addDays(-w.tage);
+        QCOMPARE(static_cast<const db::Zuverlaessigkeit&>(d.health),
+                 db->zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, seit, JETZT));
+        QCOMPARE(d.health._vorperiode, db->zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, vor_seit, seit));
+        QVERIFY(d.health.gesamt > 0);
+        const auto passt = [&](const benachrichtigungen::Preisereignis& e) {
+            return (w.shop.isEmpty() || e.shop == w.shop) && (w.profil.isEmpty() || e.profil == w.profil);
+        };
+        std::vector<benachrichtigungen::Preisereignis> einzeln;
+        for (const auto& e : benachrichtigungen::preisereignisse(*db, seit, JETZT, w.schwelle))
+            if (passt(e)) einzeln.push_back(e);
+        QCOMPARE(d.ev, einzeln);
+        qint64 davor = 0;
+        for (const auto& e : benachrichtigungen::preisereignisse(*db, vor_seit, seit, w.schwelle))
+            if (passt(e) && e.zeitpunkt < basis::iso_sekunden(seit)) ++davor;
+        QCOMPARE(d.health._preisereignisse_vorperiode, davor);
     }
 
     void daten_vorperiode() {

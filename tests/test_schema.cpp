@@ -153,13 +153,14 @@ private slots:
         // Statistics tables of SQLite's own optimiser may come and go.
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_stat%' ORDER BY name")),
                  tabellen);
-        // The eight of the format, the three history indexes, no automatic extras beyond the keys.
+        // The format's indexes and the history indexes, no automatic extras beyond the keys.
         QStringList indizes{"idx_artikel_liste", "idx_artikel_nummer_schluessel", "idx_eigene_staffel_nummer",
                             "idx_eigene_staffel_nummer_schluessel", "idx_feld_artikel", "idx_feld_folge",
                             "idx_feld_name", "idx_preisbeleg_artikel",
                             "idx_produktereignis_offen", "idx_produktsnapshot_artikel", "idx_variante_domain",
                             "idx_verlauf_artikel", "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit",
-                            "idx_verlauf_gute_preise", "idx_verlauf_zeit", "idx_verlauf_zeit_status"};
+                            "idx_verlauf_gute_preise", "idx_verlauf_zeit", "idx_verlauf_zeit_status",
+                            "idx_verlauf_zeitfolge"};
         indizes.sort();
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")),
                  indizes);
@@ -191,6 +192,7 @@ private slots:
         QTest::newRow("zeit") << "idx_verlauf_zeit" << "zeitpunkt+";
         QTest::newRow("zeit-status") << "idx_verlauf_zeit_status" << "zeitpunkt+ artikel_id+ status+";
         QTest::newRow("gute-preise") << "idx_verlauf_gute_preise" << "artikel_id+ zeitpunkt+ preis+ status+";
+        QTest::newRow("zeitfolge") << "idx_verlauf_zeitfolge" << "zeitpunkt+ artikel_id+ status+ preis+";
         QTest::newRow("liste") << "idx_artikel_liste" << "sortierung+ eigene_nummer+ url+";
         QTest::newRow("feld-folge") << "idx_feld_folge" << "artikel_id+ sortierung+";
         QTest::newRow("feld-name") << "idx_feld_name" << "name+";
@@ -220,6 +222,7 @@ private slots:
             con.ausfuehren(u"DROP INDEX idx_verlauf_zeit");
             con.ausfuehren(u"DROP INDEX idx_verlauf_zeit_status");
             con.ausfuehren(u"DROP INDEX idx_verlauf_gute_preise");
+            con.ausfuehren(u"DROP INDEX idx_verlauf_zeitfolge");
             con.ausfuehren(u"DROP INDEX idx_artikel_nummer_schluessel");
             con.ausfuehren(u"DROP INDEX idx_eigene_staffel_nummer_schluessel");
             for (const auto& [tabelle, spalten] : migrierte_spalten())
@@ -240,7 +243,7 @@ private slots:
         }
         QCOMPARE(namen(b, s("SELECT name FROM sqlite_master WHERE name LIKE 'idx_verlauf%' ORDER BY name")),
                  (QStringList{"idx_verlauf_artikel", "idx_verlauf_artikel_zeit", "idx_verlauf_gute_preise",
-                              "idx_verlauf_zeit", "idx_verlauf_zeit_status"}));
+                              "idx_verlauf_zeit", "idx_verlauf_zeit_status", "idx_verlauf_zeitfolge"}));
     }
 
     // Existing rows of an old file read each added column's default.

@@ -376,7 +376,9 @@ private slots:
             for (const db::Zeile& z : db->con.abfrage(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, parameter))
                 plan << db::als_text(z[u"detail"]);
             const QString text = plan.join(u" | ");
-            QVERIFY2(text.contains(u"COVERING INDEX idx_verlauf_zeit_status"), qPrintable(text));
+            // Either time-first index covers the query; SQLite picks one by its statistics.
+            QVERIFY2(text.contains(u"COVERING INDEX idx_verlauf_zeit_status") || text.contains(u"COVERING INDEX idx_verlauf_zeitfolge"),
+                     qPrintable(text));
             QVERIFY2(!text.contains(u"TEMP B-TREE"), qPrintable(text));
         }
         QCOMPARE(db->zuverlaessigkeit_auswerten().gesamt, qint64(20));

@@ -3,7 +3,13 @@
 #include "auswertungen/filter.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
+#include "basis/text.h"
 #include "db/datenbank.h"
+#include "db/zeitfolge.h"
+#include "db/zuverlaessigkeit.h"
+
+#include <string>
+#include <string_view>
 
 namespace auswertungen {
 
@@ -64,14 +70,27 @@ Dashboarddaten _daten(db::Datenbank& db, const basis::Json& f) {
     const QDateTime bis = basis::jetzt();
     const QDateTime seit = bis.addDays(-w.tage);
     const QDateTime vor_seit = seit.addDays(-w.tage);
-    // Both periods' events in one pass; of the previous one only the count is shown.
-    auto ereignisse = benachrichtigungen::preisereignisse_mit_vorperiode(
+    // Both periods' reliability and price events from one pass over their readings; of the
+    // previous period's events only the count is shown.
+    benachrichtigungen::Ereignissammlung ereignisse(
         db, vor_seit, seit, bis, w.schwelle, [&](const benachrichtigungen::Preisereignis& e) { return quelle_passt(w, e); });
-    d.ev = std::move(ereignisse.ereignisse);
-    static_cast<db::Zuverlaessigkeit&>(d.health) =
-        db.zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, seit, bis);
-    d.health._vorperiode = db.zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, vor_seit, seit);
-    d.health._preisereignisse_vorperiode = ereignisse.vorperiode;
+    db::Zuverlaessigkeitszaehlung jetzt(db, w.tage, w.bereich, w.shop, w.profil, seit, bis);
+    db::Zuverlaessigkeitszaehlung vorher = jetzt.zeitraum(vor_seit, seit);
+    const auto frueher = [](const QString& a, const QString& b) { return basis::codepunkt_vergleich(a, b) <= 0 ? a : b; };
+    const auto spaeter = [](const QString& a, const QString& b) { return basis::codepunkt_vergleich(a, b) >= 0 ? a : b; };
+    // The previous period ends where the current one begins: a reading counts in one of them.
+    const std::string wechsel = jetzt.untergrenze().toStdString();
+    db::verlauf_in_zeitfolge(db.con, frueher(ereignisse.von(), vorher.untergrenze()),
+                             spaeter(ereignisse.bis(), jetzt.obergrenze()), false, [&](const db::Zeitfolgezeile& z) {
+                                 (z.zeitpunkt < std::string_view(wechsel) ? vorher : jetzt)
+                                     .zeile(z.artikel_id, z.zeitpunkt, z.status);
+                                 ereignisse.lesung(z);
+                             });
+    auto gesammelt = ereignisse.ergebnis();
+    d.ev = std::move(gesammelt.ereignisse);
+    static_cast<db::Zuverlaessigkeit&>(d.health) = jetzt.ergebnis();
+    d.health._vorperiode = vorher.ergebnis();
+    d.health._preisereignisse_vorperiode = gesammelt.vorperiode;
     return d;
 }
 

@@ -6,11 +6,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace db {
 class Datenbank;
+struct Zeitfolgezeile;
 }
 
 namespace benachrichtigungen {
@@ -47,13 +49,35 @@ struct Ereignisse_mit_vorperiode {
     qint64 vorperiode = 0;
 };
 
-// In one pass: the events preisereignisse(seit, bis, schwelle) gives that `behalten` keeps,
-// and how many of those preisereignisse(vor_seit, seit, schwelle) gives it keeps with a time
-// before `seit`. `behalten` may look at the source's fields only (number, name, area,
-// address, retailer, own price, importance, profile): for the previous period it is asked
-// once per source, without time and prices.
-Ereignisse_mit_vorperiode preisereignisse_mit_vorperiode(
-    db::Datenbank& db, const QDateTime& vor_seit, const QDateTime& seit, const QDateTime& bis, double schwelle,
-    const std::function<bool(const Preisereignis&)>& behalten);
+// The events preisereignisse(seit, bis, schwelle) gives that `behalten` keeps, and how many of
+// those preisereignisse(vor_seit, seit, schwelle) gives it keeps with a time before `seit`,
+// gathered in one pass from readings handed in one by one in time order
+// (db::verlauf_in_zeitfolge), for a caller that folds the same readings for more than one
+// purpose and so reads the history once. `behalten` may look at the source's fields only
+// (number, name, area, address, retailer, own price, importance, profile): for the previous
+// period it is asked once per source, without time and prices.
+class Ereignissammlung {
+public:
+    // Reads the active sources and each one's last good reading before `vor_seit`.
+    Ereignissammlung(db::Datenbank& db, const QDateTime& vor_seit, const QDateTime& seit, const QDateTime& bis,
+                     double schwelle, std::function<bool(const Preisereignis&)> behalten);
+    ~Ereignissammlung();
+    Ereignissammlung(Ereignissammlung&&) noexcept;
+    Ereignissammlung& operator=(Ereignissammlung&&) noexcept;
+
+    // The readings it needs: their times from `von` to `bis`, both included, as ISO texts.
+    const QString& von() const;
+    const QString& bis() const;
+
+    // One reading of the stream; only good ones (status "ok", a price) of active sources
+    // within the period count.
+    void lesung(const db::Zeitfolgezeile& z);
+    // After the last reading.
+    Ereignisse_mit_vorperiode ergebnis();
+
+private:
+    struct Stand;
+    std::unique_ptr<Stand> s_;
+};
 
 }  // namespace benachrichtigungen

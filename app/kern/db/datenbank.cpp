@@ -420,6 +420,9 @@ void Datenbank::_nachruesten() {
     // the index covers the queries' status term.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_gute_preise ON verlauf(artikel_id, zeitpunkt, preis, status) "
                    u"WHERE status = 'ok' AND preis IS NOT NULL");
+    // The dashboard folds a period's readings into reliability counts and price changes at
+    // once: in time order from this index alone (db/zeitfolge.h), each reading read once.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeitfolge ON verlauf(zeitpunkt, artikel_id, status, preis)");
     // Every reload of the list reads all sources in list order and all fields in field
     // order: walked along these indexes, nothing is sorted (the row id ends every key).
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_liste "

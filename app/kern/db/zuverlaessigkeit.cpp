@@ -1,14 +1,17 @@
 // How reliably the price queries ran (Datenbank::zuverlaessigkeit_auswerten).
 //
 // A period of a month holds about a million readings of a large file, and the evaluations
-// window asks twice per refresh. So the readings are streamed, never collected: one pass over
-// the covering index verlauf(zeitpunkt, artikel_id, status), each row folded into counters
-// at once. What repeats is worked out once: the retailer key per source (from the scope
-// query), the state and error text per distinct status, the entry per day. Reading times are
-// compared as their UTF-8 bytes, whose order is the code-point order of the texts.
+// window counts two periods per refresh. So the readings are streamed, never collected, each
+// row folded into counters at once: on its own over the covering index
+// verlauf(zeitpunkt, artikel_id, status), or fed from the history's time-ordered stream that
+// other folds share (Zuverlaessigkeitszaehlung). What repeats is worked out once: the
+// retailer key per source (from the scope query), the state and error text per distinct
+// status, the entry per day. Reading times are compared as their UTF-8 bytes, whose order is
+// the code-point order of the texts.
 
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/zeitfolge.h"
 #include "db/zuverlaessigkeit.h"
 
 #include "basis/text.h"
@@ -19,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,12 +121,10 @@ struct Statusart {
     int grund = -1;  // index of its error text; -1 unless failed
 };
 
-struct Quelle {
-    qint64 id = 0;
-    int shop = 0;
+// A source's latest reading time, as bytes: kept inside the record while it is as short as
+// the reading store writes it, so that the row loop writes it without touching the heap.
+struct Lesestand {
     bool gelesen = false;
-    // The latest reading time, as bytes: kept inside the record while it is as short as the
-    // reading store writes it, so that the row loop writes it without touching the heap.
     std::uint8_t kurz_laenge = 0;
     std::array<char, 32> kurz{};
     std::string lang;
@@ -141,6 +143,14 @@ struct Quelle {
     std::string_view letzte() const { return ist_lang ? std::string_view(lang) : std::string_view(kurz.data(), kurz_laenge); }
 };
 
+// The sources in scope, each with its retailer once; shared by the counts of several periods.
+struct Umfang {
+    std::vector<qint64> ids;
+    std::vector<int> shop;  // per source, its place in `shops`
+    std::vector<QString> shops;
+    Stellen stellen{{}};
+};
+
 struct Tag {
     std::string tag;
     Zaehler zaehler;
@@ -151,89 +161,16 @@ bool vor(const QString& a, const QString& b) { return basis::codepunkt_vergleich
 
 }  // namespace
 
-Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> seit_tagen, const QString& bereich,
-                                                        const QString& domain, const QString& profil,
-                                                        const Zeitgrenze& seit, const Zeitgrenze& bis) {
-    // Scope: the active sources that pass the filters, each with its retailer once.
-    std::vector<Quelle> quellen;
-    std::vector<QString> shops;
-    {
-        std::unordered_map<QString, int> shop_index;
-        const QString b = bereich.isNull() ? QStringLiteral("") : bereich;
-        const QString p = profil.isNull() ? QStringLiteral("") : profil;
-        con.abfrage_stroemen(
-            u"SELECT id, url FROM artikel WHERE aktiv = 1 AND (? = '' OR bereich = ?) "
-            u"AND (? = '' OR browserprofil = ? OR (? = 'Standard' AND (browserprofil IS NULL OR browserprofil = '')))",
-            {b, b, p, p, p}, [&](const Zeilenblick& z) {
-                QString shop = domain_von(als_qtext(z.text(1)));
-                if (!domain.isEmpty() && shop != domain) return;
-                if (shop.isEmpty()) shop = UNBEKANNT;
-                const auto [it, neu] = shop_index.try_emplace(shop, static_cast<int>(shops.size()));
-                if (neu) shops.push_back(shop);
-                Quelle q;
-                q.id = z.ganz(0);
-                q.shop = it->second;
-                quellen.push_back(std::move(q));
-            });
-    }
+struct Zuverlaessigkeitszaehlung::Stand {
+    std::shared_ptr<const Umfang> umfang;
+    std::optional<qint64> seit_tagen;
+    Zeitgrenze bis;
+    QString untergrenze, obergrenze;
+    std::string unter_bytes, ober_bytes;
 
-    Zuverlaessigkeit ergebnis;
-    ergebnis.artikel = static_cast<qint64>(quellen.size());
-    ergebnis.ohne_pruefung = ergebnis.artikel;
-    ergebnis.aktualitaet.ueber_24h_oder_ohne = ergebnis.artikel;
-    if (quellen.empty()) return ergebnis;
-
-    // Source id -> its place in the scope: a plain table while the ids are dense enough.
-    qint64 hoechste_id = 0;
-    bool ids_tabellierbar = true;
-    for (const Quelle& q : quellen) {
-        if (q.id < 0) ids_tabellierbar = false;
-        hoechste_id = std::max(hoechste_id, q.id);
-    }
-    ids_tabellierbar = ids_tabellierbar && hoechste_id <= std::max<qint64>(1 << 20, 16 * qint64(quellen.size()));
-    std::vector<int> stelle_je_id;
-    std::unordered_map<qint64, int> stelle_je_id_verstreut;
-    if (ids_tabellierbar) stelle_je_id.assign(static_cast<size_t>(hoechste_id) + 1, -1);
-    for (size_t i = 0; i < quellen.size(); ++i) {
-        if (ids_tabellierbar) {
-            int& s = stelle_je_id[static_cast<size_t>(quellen[i].id)];
-            if (s < 0) s = static_cast<int>(i);
-        } else {
-            stelle_je_id_verstreut.try_emplace(quellen[i].id, static_cast<int>(i));
-        }
-    }
-    const auto stelle_von = [&](qint64 id) -> int {
-        if (ids_tabellierbar) return id >= 0 && id <= hoechste_id ? stelle_je_id[static_cast<size_t>(id)] : -1;
-        const auto it = stelle_je_id_verstreut.find(id);
-        return it == stelle_je_id_verstreut.end() ? -1 : it->second;
-    };
-
-    // Period. An explicit lower bound wins; otherwise the days count back from now, also
-    // when an upper bound is given.
-    QString untergrenze = grenze_text(seit);
-    if (std::holds_alternative<std::monostate>(seit) && seit_tagen && *seit_tagen != 0) {
-        const QDateTime beginn = basis::jetzt().addDays(-*seit_tagen);
-        untergrenze = beginn.time().msec() ? basis::iso_mikro(beginn) : basis::iso_sekunden(beginn);
-    }
-    const QString obergrenze = grenze_text(bis);
-
-    // Without a bound the statement has no term for it, so that the index range stays usable.
-    QString sql = QStringLiteral("SELECT artikel_id, zeitpunkt, status FROM verlauf");
-    std::vector<Wert> parameter;
-    QStringList bedingungen;
-    if (!untergrenze.isNull()) {
-        bedingungen << QStringLiteral("zeitpunkt >= ?");
-        parameter.emplace_back(untergrenze);
-    }
-    if (!obergrenze.isNull()) {
-        bedingungen << QStringLiteral("zeitpunkt < ?");
-        parameter.emplace_back(obergrenze);
-    }
-    if (!bedingungen.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingungen.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY zeitpunkt ASC");
-
+    std::vector<Lesestand> lesestand;
     Zaehler gesamt;
-    std::vector<Zaehler> je_shop(shops.size());
+    std::vector<Zaehler> je_shop;
     std::vector<Tag> tage;
     std::unordered_map<std::string, int> tag_index;
     int letzter_tag = -1;
@@ -245,76 +182,142 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
     std::vector<QString> gruende;
     std::unordered_map<QString, int> grund_index;
     std::vector<qint64> je_grund;
-    std::vector<std::vector<qint64>> je_shop_grund(shops.size());
+    std::vector<std::vector<qint64>> je_shop_grund;
 
-    con.abfrage_stroemen(sql, parameter, [&](const Zeilenblick& z) {
-        const int stelle = stelle_von(z.ganz(0));
-        if (stelle < 0) return;
-        Quelle& quelle = quellen[static_cast<size_t>(stelle)];
+    Stand(std::shared_ptr<const Umfang> u, std::optional<qint64> tage_, const Zeitgrenze& seit, const Zeitgrenze& bis_)
+        : umfang(std::move(u)), seit_tagen(tage_), bis(bis_) {
+        // An explicit lower bound wins; otherwise the days count back from now, also when an
+        // upper bound is given.
+        untergrenze = grenze_text(seit);
+        if (std::holds_alternative<std::monostate>(seit) && seit_tagen && *seit_tagen != 0) {
+            const QDateTime beginn = basis::jetzt().addDays(-*seit_tagen);
+            untergrenze = beginn.time().msec() ? basis::iso_mikro(beginn) : basis::iso_sekunden(beginn);
+        }
+        obergrenze = grenze_text(bis);
+        unter_bytes = untergrenze.toStdString();
+        ober_bytes = obergrenze.toStdString();
+        lesestand.resize(umfang->ids.size());
+        je_shop.resize(umfang->shops.size());
+        je_shop_grund.resize(umfang->shops.size());
+    }
+};
 
-        // The status: most rows repeat the one before.
-        const std::string_view status = z.text(2);
-        if (letzte_statusart < 0 || status != letzter_status) {
-            letzter_status.assign(status);
-            const auto [it, neu] = status_index.try_emplace(letzter_status, static_cast<int>(statusarten.size()));
-            if (neu) {
-                const QString text = basis::trimmen(status.empty() ? UNBEKANNTER_FEHLER : als_qtext(status));
-                Statusart art;
-                art.zustand = zustand_von(text);
-                if (art.zustand == Lesezustand::fehler) {
-                    const auto [g, neuer_grund] = grund_index.try_emplace(text, static_cast<int>(gruende.size()));
-                    if (neuer_grund) {
-                        gruende.push_back(text);
-                        je_grund.push_back(0);
-                    }
-                    art.grund = g->second;
+Zuverlaessigkeitszaehlung::Zuverlaessigkeitszaehlung(Datenbank& db, std::optional<qint64> seit_tagen,
+                                                     const QString& bereich, const QString& domain,
+                                                     const QString& profil, const Zeitgrenze& seit,
+                                                     const Zeitgrenze& bis) {
+    // Scope: the active sources that pass the filters, each with its retailer once.
+    auto umfang = std::make_shared<Umfang>();
+    std::unordered_map<QString, int> shop_index;
+    const QString b = bereich.isNull() ? QStringLiteral("") : bereich;
+    const QString p = profil.isNull() ? QStringLiteral("") : profil;
+    db.con.abfrage_stroemen(
+        u"SELECT id, url FROM artikel WHERE aktiv = 1 AND (? = '' OR bereich = ?) "
+        u"AND (? = '' OR browserprofil = ? OR (? = 'Standard' AND (browserprofil IS NULL OR browserprofil = '')))",
+        {b, b, p, p, p}, [&](const Zeilenblick& z) {
+            QString shop = domain_von(als_qtext(z.text(1)));
+            if (!domain.isEmpty() && shop != domain) return;
+            if (shop.isEmpty()) shop = UNBEKANNT;
+            const auto [it, neu] = shop_index.try_emplace(shop, static_cast<int>(umfang->shops.size()));
+            if (neu) umfang->shops.push_back(shop);
+            umfang->ids.push_back(z.ganz(0));
+            umfang->shop.push_back(it->second);
+        });
+    umfang->stellen = Stellen(umfang->ids);
+    s_ = std::make_unique<Stand>(std::move(umfang), seit_tagen, seit, bis);
+}
+
+Zuverlaessigkeitszaehlung::Zuverlaessigkeitszaehlung(std::unique_ptr<Stand> stand) : s_(std::move(stand)) {}
+Zuverlaessigkeitszaehlung::~Zuverlaessigkeitszaehlung() = default;
+Zuverlaessigkeitszaehlung::Zuverlaessigkeitszaehlung(Zuverlaessigkeitszaehlung&&) noexcept = default;
+Zuverlaessigkeitszaehlung& Zuverlaessigkeitszaehlung::operator=(Zuverlaessigkeitszaehlung&&) noexcept = default;
+
+Zuverlaessigkeitszaehlung Zuverlaessigkeitszaehlung::zeitraum(const Zeitgrenze& seit, const Zeitgrenze& bis) const {
+    return Zuverlaessigkeitszaehlung(std::make_unique<Stand>(s_->umfang, s_->seit_tagen, seit, bis));
+}
+
+const QString& Zuverlaessigkeitszaehlung::untergrenze() const { return s_->untergrenze; }
+const QString& Zuverlaessigkeitszaehlung::obergrenze() const { return s_->obergrenze; }
+
+void Zuverlaessigkeitszaehlung::zeile(qint64 artikel_id, std::string_view zeit, std::string_view status) {
+    Stand& s = *s_;
+    if (!s.untergrenze.isNull() && zeit < std::string_view(s.unter_bytes)) return;
+    if (!s.obergrenze.isNull() && !(zeit < std::string_view(s.ober_bytes))) return;
+    const int stelle = s.umfang->stellen.von(artikel_id);
+    if (stelle < 0) return;
+
+    // The status: most rows repeat the one before.
+    if (s.letzte_statusart < 0 || status != s.letzter_status) {
+        s.letzter_status.assign(status);
+        const auto [it, neu] = s.status_index.try_emplace(s.letzter_status, static_cast<int>(s.statusarten.size()));
+        if (neu) {
+            const QString text = basis::trimmen(status.empty() ? UNBEKANNTER_FEHLER : als_qtext(status));
+            Statusart art;
+            art.zustand = zustand_von(text);
+            if (art.zustand == Lesezustand::fehler) {
+                const auto [g, neuer_grund] = s.grund_index.try_emplace(text, static_cast<int>(s.gruende.size()));
+                if (neuer_grund) {
+                    s.gruende.push_back(text);
+                    s.je_grund.push_back(0);
                 }
-                statusarten.push_back(art);
+                art.grund = g->second;
             }
-            letzte_statusart = it->second;
+            s.statusarten.push_back(art);
         }
-        const Statusart& art = statusarten[static_cast<size_t>(letzte_statusart)];
+        s.letzte_statusart = it->second;
+    }
+    const Statusart& art = s.statusarten[static_cast<size_t>(s.letzte_statusart)];
 
-        // The day: the rows come in time order, so it changes seldom.
-        const std::string_view zeit = z.text(1);
-        const std::string_view tag = tag_von(zeit);
-        if (letzter_tag < 0 || tag != tage[static_cast<size_t>(letzter_tag)].tag) {
-            const auto [it, neu] = tag_index.try_emplace(std::string(tag), static_cast<int>(tage.size()));
-            if (neu) tage.push_back(Tag{std::string(tag), {}});
-            letzter_tag = it->second;
-        }
+    // The day: the rows come in time order, so it changes seldom.
+    const std::string_view tag = tag_von(zeit);
+    if (s.letzter_tag < 0 || tag != s.tage[static_cast<size_t>(s.letzter_tag)].tag) {
+        const auto [it, neu] = s.tag_index.try_emplace(std::string(tag), static_cast<int>(s.tage.size()));
+        if (neu) s.tage.push_back(Tag{std::string(tag), {}});
+        s.letzter_tag = it->second;
+    }
 
-        gesamt.zaehlen(art.zustand);
-        je_shop[static_cast<size_t>(quelle.shop)].zaehlen(art.zustand);
-        tage[static_cast<size_t>(letzter_tag)].zaehler.zaehlen(art.zustand);
-        if (!quelle.gelesen || zeit > quelle.letzte()) quelle.letzte_setzen(zeit);
-        quelle.gelesen = true;
-        if (art.grund >= 0) {
-            ++je_grund[static_cast<size_t>(art.grund)];
-            std::vector<qint64>& shop_gruende = je_shop_grund[static_cast<size_t>(quelle.shop)];
-            if (shop_gruende.size() <= static_cast<size_t>(art.grund)) shop_gruende.resize(gruende.size(), 0);
-            ++shop_gruende[static_cast<size_t>(art.grund)];
-        }
-    });
+    const int shop = s.umfang->shop[static_cast<size_t>(stelle)];
+    s.gesamt.zaehlen(art.zustand);
+    s.je_shop[static_cast<size_t>(shop)].zaehlen(art.zustand);
+    s.tage[static_cast<size_t>(s.letzter_tag)].zaehler.zaehlen(art.zustand);
+    Lesestand& quelle = s.lesestand[static_cast<size_t>(stelle)];
+    if (!quelle.gelesen || zeit > quelle.letzte()) quelle.letzte_setzen(zeit);
+    quelle.gelesen = true;
+    if (art.grund >= 0) {
+        ++s.je_grund[static_cast<size_t>(art.grund)];
+        std::vector<qint64>& shop_gruende = s.je_shop_grund[static_cast<size_t>(shop)];
+        if (shop_gruende.size() <= static_cast<size_t>(art.grund)) shop_gruende.resize(s.gruende.size(), 0);
+        ++shop_gruende[static_cast<size_t>(art.grund)];
+    }
+}
 
-    if (gesamt.gesamt == 0) return ergebnis;
+Zuverlaessigkeit Zuverlaessigkeitszaehlung::ergebnis() const {
+    const Stand& s = *s_;
+    const Umfang& u = *s.umfang;
+    Zuverlaessigkeit ergebnis;
+    ergebnis.artikel = static_cast<qint64>(u.ids.size());
+    ergebnis.ohne_pruefung = ergebnis.artikel;
+    ergebnis.aktualitaet.ueber_24h_oder_ohne = ergebnis.artikel;
+    if (s.gesamt.gesamt == 0) return ergebnis;
 
-    ergebnis.gesamt = gesamt.gesamt;
-    ergebnis.ok = gesamt.ok();
-    ergebnis.auffaellig = gesamt.auffaellig();
-    ergebnis.fehler = gesamt.fehler();
+    ergebnis.gesamt = s.gesamt.gesamt;
+    ergebnis.ok = s.gesamt.ok();
+    ergebnis.auffaellig = s.gesamt.auffaellig();
+    ergebnis.fehler = s.gesamt.fehler();
     quote_setzen(ergebnis);
 
     // Per retailer: its sources read, its latest reading, its most frequent error text.
-    std::vector<qint64> gelesene_je_shop(shops.size(), 0);
-    std::vector<std::string> letzte_je_shop(shops.size());
+    std::vector<qint64> gelesene_je_shop(u.shops.size(), 0);
+    std::vector<std::string> letzte_je_shop(u.shops.size());
     std::string letzte_gesamt;
     qint64 gelesen = 0;
-    for (const Quelle& q : quellen) {
+    for (size_t i = 0; i < u.ids.size(); ++i) {
+        const Lesestand& q = s.lesestand[i];
         if (!q.gelesen) continue;
         ++gelesen;
-        ++gelesene_je_shop[static_cast<size_t>(q.shop)];
-        std::string& letzte = letzte_je_shop[static_cast<size_t>(q.shop)];
+        const size_t shop = static_cast<size_t>(u.shop[i]);
+        ++gelesene_je_shop[shop];
+        std::string& letzte = letzte_je_shop[shop];
         const std::string_view zeit = q.letzte();
         if (zeit > std::string_view(letzte)) letzte = zeit;
         if (zeit > std::string_view(letzte_gesamt)) letzte_gesamt = zeit;
@@ -322,28 +325,28 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
     ergebnis.ohne_pruefung = ergebnis.artikel - gelesen;
     ergebnis.letzte = als_qtext(letzte_gesamt);
 
-    for (size_t s = 0; s < shops.size(); ++s) {
-        const Zaehler& zaehler = je_shop[s];
+    for (size_t shop = 0; shop < u.shops.size(); ++shop) {
+        const Zaehler& zaehler = s.je_shop[shop];
         if (zaehler.gesamt == 0) continue;
         ZuverlaessigkeitShop eintrag;
-        eintrag.shop = shops[s];
+        eintrag.shop = u.shops[shop];
         eintrag.gesamt = zaehler.gesamt;
         eintrag.ok = zaehler.ok();
         eintrag.auffaellig = zaehler.auffaellig();
         eintrag.fehler = zaehler.fehler();
         quote_setzen(eintrag);
-        eintrag.letzte = als_qtext(letzte_je_shop[s]);
-        eintrag.artikel = gelesene_je_shop[s];
+        eintrag.letzte = als_qtext(letzte_je_shop[shop]);
+        eintrag.artikel = gelesene_je_shop[shop];
         // The highest count; of equal counts the text that comes last.
-        const std::vector<qint64>& zaehlung = je_shop_grund[s];
+        const std::vector<qint64>& zaehlung = s.je_shop_grund[shop];
         int bester = -1;
         for (size_t g = 0; g < zaehlung.size(); ++g) {
             if (zaehlung[g] == 0) continue;
             if (bester < 0 || zaehlung[g] > zaehlung[static_cast<size_t>(bester)] ||
-                (zaehlung[g] == zaehlung[static_cast<size_t>(bester)] && vor(gruende[static_cast<size_t>(bester)], gruende[g])))
+                (zaehlung[g] == zaehlung[static_cast<size_t>(bester)] && vor(s.gruende[static_cast<size_t>(bester)], s.gruende[g])))
                 bester = static_cast<int>(g);
         }
-        if (bester >= 0) eintrag.hauptgrund = gruende[static_cast<size_t>(bester)];
+        if (bester >= 0) eintrag.hauptgrund = s.gruende[static_cast<size_t>(bester)];
         ergebnis.shops.push_back(std::move(eintrag));
     }
     std::sort(ergebnis.shops.begin(), ergebnis.shops.end(),
@@ -353,19 +356,21 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
                   return vor(a.shop, b.shop);
               });
 
-    std::sort(tage.begin(), tage.end(), [](const Tag& a, const Tag& b) { return a.tag < b.tag; });
-    for (const Tag& t : tage) {
+    std::vector<const Tag*> tage;
+    for (const Tag& t : s.tage) tage.push_back(&t);
+    std::sort(tage.begin(), tage.end(), [](const Tag* a, const Tag* b) { return a->tag < b->tag; });
+    for (const Tag* t : tage) {
         ZuverlaessigkeitTag eintrag;
-        eintrag.tag = als_qtext(t.tag);
-        eintrag.gesamt = t.zaehler.gesamt;
-        eintrag.ok = t.zaehler.ok();
-        eintrag.auffaellig = t.zaehler.auffaellig();
-        eintrag.fehler = t.zaehler.fehler();
+        eintrag.tag = als_qtext(t->tag);
+        eintrag.gesamt = t->zaehler.gesamt;
+        eintrag.ok = t->zaehler.ok();
+        eintrag.auffaellig = t->zaehler.auffaellig();
+        eintrag.fehler = t->zaehler.fehler();
         ergebnis.trend.push_back(quote_setzen(eintrag));
     }
 
-    for (size_t g = 0; g < gruende.size(); ++g)
-        if (je_grund[g] > 0) ergebnis.fehlergruende.push_back(Fehlergrund{gruende[g], je_grund[g]});
+    for (size_t g = 0; g < s.gruende.size(); ++g)
+        if (s.je_grund[g] > 0) ergebnis.fehlergruende.push_back(Fehlergrund{s.gruende[g], s.je_grund[g]});
     std::sort(ergebnis.fehlergruende.begin(), ergebnis.fehlergruende.end(),
               [](const Fehlergrund& a, const Fehlergrund& b) {
                   if (a.anzahl != b.anzahl) return a.anzahl > b.anzahl;
@@ -373,12 +378,12 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
               });
 
     // Freshness from the upper bound when it is a moment, else from now.
-    const QDateTime* bis_zeit = std::get_if<QDateTime>(&bis);
+    const QDateTime* bis_zeit = std::get_if<QDateTime>(&s.bis);
     const QDateTime bezug = (bis_zeit && bis_zeit->isValid() ? *bis_zeit : basis::jetzt()).toLocalTime();
     const qint64 bezug_ms = wand_ms(bezug.date(), bezug.time());
     Aktualitaet& a = ergebnis.aktualitaet;
     a = Aktualitaet();
-    for (const Quelle& q : quellen) {
+    for (const Lesestand& q : s.lesestand) {
         const std::optional<qint64> zeit = q.gelesen ? lesezeit_ms(q.letzte()) : std::nullopt;
         if (!zeit) {
             ++a.ueber_24h_oder_ohne;
@@ -391,6 +396,30 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
         else ++a.von_6_bis_24h;
     }
     return ergebnis;
+}
+
+Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> seit_tagen, const QString& bereich,
+                                                        const QString& domain, const QString& profil,
+                                                        const Zeitgrenze& seit, const Zeitgrenze& bis) {
+    Zuverlaessigkeitszaehlung zaehlung(*this, seit_tagen, bereich, domain, profil, seit, bis);
+    if (zaehlung.ergebnis().artikel == 0) return zaehlung.ergebnis();
+
+    // Without a bound the statement has no term for it, so that the index range stays usable.
+    QString sql = QStringLiteral("SELECT artikel_id, zeitpunkt, status FROM verlauf");
+    std::vector<Wert> parameter;
+    QStringList bedingungen;
+    if (!zaehlung.untergrenze().isNull()) {
+        bedingungen << QStringLiteral("zeitpunkt >= ?");
+        parameter.emplace_back(zaehlung.untergrenze());
+    }
+    if (!zaehlung.obergrenze().isNull()) {
+        bedingungen << QStringLiteral("zeitpunkt < ?");
+        parameter.emplace_back(zaehlung.obergrenze());
+    }
+    if (!bedingungen.isEmpty()) sql += QStringLiteral(" WHERE ") + bedingungen.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY zeitpunkt ASC");
+    con.abfrage_stroemen(sql, parameter, [&](const Zeilenblick& z) { zaehlung.zeile(z.ganz(0), z.text(1), z.text(2)); });
+    return zaehlung.ergebnis();
 }
 
 }  // namespace db

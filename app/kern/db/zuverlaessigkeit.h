@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -103,6 +105,39 @@ struct Zuverlaessigkeit {
     Aktualitaet aktualitaet;
 
     bool operator==(const Zuverlaessigkeit&) const = default;
+};
+
+class Datenbank;
+
+// The reliability of one period (as Datenbank::zuverlaessigkeit_auswerten gives it) counted
+// from readings handed in one by one in time order, so that a caller folding the same
+// readings for more than one purpose reads the history once.
+class Zuverlaessigkeitszaehlung {
+public:
+    // Reads the sources in scope; the arguments as for zuverlaessigkeit_auswerten.
+    Zuverlaessigkeitszaehlung(Datenbank& db, std::optional<qint64> seit_tagen, const QString& bereich,
+                              const QString& domain, const QString& profil, const Zeitgrenze& seit,
+                              const Zeitgrenze& bis);
+    ~Zuverlaessigkeitszaehlung();
+    Zuverlaessigkeitszaehlung(Zuverlaessigkeitszaehlung&&) noexcept;
+    Zuverlaessigkeitszaehlung& operator=(Zuverlaessigkeitszaehlung&&) noexcept;
+
+    // A fresh count of the same sources for another period.
+    Zuverlaessigkeitszaehlung zeitraum(const Zeitgrenze& seit, const Zeitgrenze& bis) const;
+
+    // The period's bounds as the reading times are compared with them: `von` inclusive,
+    // `bis` exclusive; a null text for none.
+    const QString& untergrenze() const;
+    const QString& obergrenze() const;
+
+    // One reading; readings outside the period or of sources out of scope are passed over.
+    void zeile(qint64 artikel_id, std::string_view zeitpunkt, std::string_view status);
+    Zuverlaessigkeit ergebnis() const;
+
+private:
+    struct Stand;
+    explicit Zuverlaessigkeitszaehlung(std::unique_ptr<Stand> stand);
+    std::unique_ptr<Stand> s_;
 };
 
 }  // namespace db
