@@ -81,7 +81,7 @@ Dashboarddaten _daten(db::Datenbank& db, const basis::Json& f) {
     // The previous period ends where the current one begins: a reading counts in one of them.
     const std::string wechsel = jetzt.untergrenze().toStdString();
     db::verlauf_in_zeitfolge(db.con, frueher(ereignisse.von(), vorher.untergrenze()),
-                             spaeter(ereignisse.bis(), jetzt.obergrenze()), false, [&](const db::Zeitfolgezeile& z) {
+                             spaeter(ereignisse.bis(), jetzt.obergrenze()), [&](const db::Zeitfolgezeile& z) {
                                  (z.zeitpunkt < std::string_view(wechsel) ? vorher : jetzt)
                                      .zeile(z.artikel_id, z.zeitpunkt, z.status);
                                  ereignisse.lesung(z);

@@ -6,16 +6,12 @@
 
 namespace db {
 
-void verlauf_in_zeitfolge(Verbindung& con, const QString& von, const QString& bis, bool nur_gute,
+void verlauf_in_zeitfolge(Verbindung& con, const QString& von, const QString& bis,
                           const std::function<void(const Zeitfolgezeile&)>& je_zeile) {
-    const QString sql = nur_gute
-        ? QStringLiteral("SELECT artikel_id, zeitpunkt, status, id, preis FROM verlauf INDEXED BY idx_verlauf_zeitfolge "
-                         "WHERE zeitpunkt >= ?1 AND zeitpunkt <= ?2 AND status = 'ok' AND preis IS NOT NULL "
-                         "ORDER BY zeitpunkt")
-        : QStringLiteral("SELECT artikel_id, zeitpunkt, status, id, preis FROM verlauf INDEXED BY idx_verlauf_zeitfolge "
-                         "WHERE zeitpunkt >= ?1 AND zeitpunkt <= ?2 ORDER BY zeitpunkt");
     Zeitfolgezeile zeile;
-    con.abfrage_stroemen(sql, {von, bis}, [&](const Zeilenblick& z) {
+    con.abfrage_stroemen(u"SELECT artikel_id, zeitpunkt, status, id, preis FROM verlauf INDEXED BY idx_verlauf_zeitfolge "
+                         u"WHERE zeitpunkt >= ?1 AND zeitpunkt <= ?2 ORDER BY zeitpunkt",
+                         {von, bis}, [&](const Zeilenblick& z) {
         zeile.artikel_id = z.ganz(0);
         zeile.zeitpunkt = z.text(1);
         zeile.status = z.text(2);

@@ -27,9 +27,9 @@ struct Zeitfolgezeile {
 };
 
 // Every reading with `von` <= zeitpunkt <= `bis` (texts compared as stored), in the order of
-// their times; readings of one second come in no set order. With `nur_gute` only the good
-// ones. Reads from the index verlauf(zeitpunkt, artikel_id, status, preis).
-void verlauf_in_zeitfolge(Verbindung& con, const QString& von, const QString& bis, bool nur_gute,
+// their times; readings of one second come in no set order. Reads from the index
+// verlauf(zeitpunkt, artikel_id, status, preis).
+void verlauf_in_zeitfolge(Verbindung& con, const QString& von, const QString& bis,
                           const std::function<void(const Zeitfolgezeile&)>& je_zeile);
 
 // Row id -> its place in a list read once: a plain table while the ids are dense enough,
