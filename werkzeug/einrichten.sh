@@ -14,8 +14,10 @@ case "$modus" in
   *) echo "Aufruf: $0 starten [Argumente…] | testen" >&2; exit 2 ;;
 esac
 
-# 1. Missing Debian packages.
-mapfile -t pakete < <(grep -Ev '^\s*(#|$)' "$wurzel/werkzeug/debian-pakete.txt")
+# 1. Missing Debian packages (the tests need a few more).
+listen=("$wurzel/werkzeug/debian-pakete.txt")
+if [ "$modus" = testen ]; then listen+=("$wurzel/werkzeug/debian-pakete-tests.txt"); fi
+mapfile -t pakete < <(cat "${listen[@]}" | grep -Ev '^\s*(#|$)')
 fehlend=()
 for p in "${pakete[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -4,9 +4,9 @@
 
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/filter.h"
-#include "auswertungen_fixture.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
 #include "mainwindow/hauptfenster.h"
 #include "theme/farben.h"

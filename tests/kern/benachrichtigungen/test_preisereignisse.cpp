@@ -2,10 +2,10 @@
 
 #include "auswertungen/daten.h"
 #include "auswertungen/filter.h"
-#include "auswertungen_fixture.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "benachrichtigungen/preisereignisse.h"
+#include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
 
 #include <QtTest>
