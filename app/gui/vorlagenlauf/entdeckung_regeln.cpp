@@ -7,6 +7,7 @@
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
+#include "webjs/skriptdatei.h"
 
 #include <algorithm>
 #include <tuple>
@@ -231,12 +232,7 @@ bool preis_gueltig(const Json& daten, const Json& seite) {
 
 int wiederholung_ms(int runde) { return 550 + 450 * runde; }
 
-const QString& ERKENNEN_SCROLL_JS() {
-    static const QString js = QStringLiteral(
-        "(function(){try{window.scrollTo(0,Math.floor((document.body?document.body.scrollHeight:0)*0.45));"
-        "window.setTimeout(function(){window.scrollTo(0,0);},80);}catch(e){}})();");
-    return js;
-}
+const QString& ERKENNEN_SCROLL_JS() { return webjs::skript(u"vorlagenlauf/skripte/erkennen_rollen.js"); }
 
 // ---- Layout signatures -----------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "db/datenbank.h"
 #include "db/feldliste.h"
 #include "webjs/feldlesen.h"
+#include "webjs/skriptdatei.h"
 
 #include <QElapsedTimer>
 
@@ -26,9 +27,7 @@ namespace {
 constexpr qsizetype MAX_ANTWORT = 4 * 1024 * 1024;
 constexpr qsizetype MAX_TEXT = 20000;
 
-const QString SCROLL_JS = QStringLiteral(
-    "(function(){try{window.scrollTo(0,Math.floor((document.body?document.body.scrollHeight:0)*0.6));"
-    "window.setTimeout(function(){window.scrollTo(0,0);},60);}catch(e){}})();");
+const QString SCROLL_JS = webjs::skript(u"vorlagenlauf/skripte/lesen_rollen.js");
 
 }  // namespace
 

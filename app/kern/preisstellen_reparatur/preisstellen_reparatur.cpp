@@ -6,6 +6,7 @@
 #include "preise/verifiziert.h"
 #include "produktintelligenz/identitaet.h"
 #include "produktintelligenz/inhalt.h"
+#include "ressourcen/skript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,10 +140,7 @@ std::vector<preise::Staffel> feldstaffeln(const std::map<QString, QString>& wert
 
 // ---- Detection results ----------------------------------------------------------------
 
-const QString ERKENNUNG_SCROLL_JS = QStringLiteral(
-    "(function(){try{var y=window.scrollY||0;var h=document.body?document.body.scrollHeight:0;"
-    "window.scrollTo(0,Math.floor(h*0.45));window.setTimeout(function(){window.scrollTo(0,y);},100);}"
-    "catch(e){}})();");
+const QString ERKENNUNG_SCROLL_JS = ressourcen::kern_skript(u"preisstellen_reparatur/skripte/erkennung_rollen.js");
 
 int erkennungs_pause(int versuch, const Json& warte_ms) {
     static constexpr int PAUSEN[] = {650, 900, 1400};

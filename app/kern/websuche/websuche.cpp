@@ -4,6 +4,7 @@
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/url.h"
+#include "ressourcen/skript.h"
 
 namespace websuche {
 
@@ -73,47 +74,7 @@ bool brauchbar(const QString& adresse) {
 QString treffer_lesen_js() {
     // Runs in the program's own world: the page can neither replace URL, JSON or the DOM
     // methods used here nor read the result. Every failing step only skips its link.
-    static const QString js = QStringLiteral(R"JS((function () {
-  function sauber(t) { return String(t == null ? '' : t).replace(/\s+/g, ' ').trim(); }
-  var eigen = String(location.hostname || '').toLowerCase().replace(/^www\./, '');
-  function ziel(roh) {
-    if (!roh) return null;
-    try {
-      var u = new URL(roh, location.href);
-      var namen = ['uddg', 'q', 'u', 'url', 'murl'];
-      for (var i = 0; i < namen.length; i++) {
-        var w = u.searchParams.get(namen[i]);
-        if (w && /^https?:\/\//i.test(w)) return w;
-      }
-      if (u.protocol === 'http:' || u.protocol === 'https:') return u.href;
-    } catch (e) {}
-    return null;
-  }
-  var treffer = [], genommen = new Set();
-  var links = document.querySelectorAll('a[href]');
-  for (var i = 0; i < links.length && treffer.length < 40; i++) {
-    try {
-      var a = links[i];
-      var z = ziel(a.getAttribute('href'));
-      if (!z) continue;
-      var host;
-      try { host = new URL(z).hostname.toLowerCase().replace(/^www\./, ''); } catch (e) { continue; }
-      if (!host || host === eigen || host.indexOf(eigen) !== -1) continue;
-      if (genommen.has(z)) continue;
-      var titel = sauber(a.innerText) || sauber(a.textContent);
-      if (titel.length < 8) {
-        var h = a.querySelector('h1,h2,h3');
-        if (!h) h = (a.closest('li,article,div') || a).querySelector('h1,h2,h3');
-        if (h) titel = sauber(h.innerText) || sauber(h.textContent);
-      }
-      if (titel.length < 8 || titel.length > 220) continue;
-      genommen.add(z);
-      treffer.push({titel: titel, url: z, shop: host});
-    } catch (e) {}
-  }
-  return JSON.stringify(treffer);
-})())JS");
-    return js;
+    return ressourcen::kern_skript(u"websuche/skripte/treffer.js");
 }
 
 QList<Treffer> treffer_auswerten(const std::optional<QString>& rohdaten, int hoechstens) {

@@ -1,0 +1,1 @@
+(function(){try{var e=document.querySelector(__SELEKTOR__);if(e)e.scrollIntoView({block:'center',inline:'center'});}catch(_e){}})();

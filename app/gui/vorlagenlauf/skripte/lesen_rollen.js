@@ -1,0 +1,1 @@
+(function(){try{window.scrollTo(0,Math.floor((document.body?document.body.scrollHeight:0)*0.6));window.setTimeout(function(){window.scrollTo(0,0);},60);}catch(e){}})();

@@ -1,0 +1,26 @@
+
+(function () {
+  var prefix = __PREFIX__;
+  var kennung = __KENNUNG__;
+  var eintraege = __DATEN__;
+  var kontopflicht = __KONTOPFLICHT__;
+  var gelesen = false;
+  var vorher = function () {
+__VORHER__
+  };
+  var lesen = function () {
+    if (gelesen) return;
+    gelesen = true;
+    if (typeof window.__kvLesen !== "function") return;
+    try { vorher(); } catch (e) {}
+    var antwort;
+    try {
+      window.__hvDatenZwischen = null;
+      antwort = window.__kvLesen(eintraege, false, kontopflicht);
+    } catch (e) { return; }
+    if (typeof antwort !== "string") return;
+    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, adresse: String(location.href), antwort: antwort })); } catch (e) {}
+  };
+  if (document.readyState === "complete") lesen();
+  else window.addEventListener("pageshow", lesen, { once: true });
+})();

@@ -1,0 +1,1 @@
+(function(){try{var y=window.scrollY||0;var h=document.body?document.body.scrollHeight:0;window.scrollTo(0,Math.floor(h*0.45));window.setTimeout(function(){window.scrollTo(0,y);},100);}catch(e){}})();
