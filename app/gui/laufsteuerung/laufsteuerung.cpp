@@ -4,6 +4,7 @@
 #include "basis/programm.h"
 #include "db/datenbank.h"
 #include "lauf/abfragelauf.h"
+#include "laufsteuerung/laufleiste.h"
 #include "sprache/sprache.h"
 
 #include <QFileInfo>
@@ -48,6 +49,8 @@ Laufsteuerung::Laufsteuerung(Anbindung anbindung, QObject* eltern) : QObject(elt
     if (!a_.lauf) a_.lauf = &eigener_lauf_;
     if (!a_.zugangscheck_lauf) a_.zugangscheck_lauf = &eigener_zugangscheck_;
     if (!a_.ausstehende_zugangsprobleme) a_.ausstehende_zugangsprobleme = &eigene_ausstehende_;
+    if (a_.laufleiste)
+        connect(a_.laufleiste, &Laufleiste::lauf_filter_gewaehlt, this, &Laufsteuerung::_lauf_filter_anwenden);
     erzeuger_ = [](const Laufwerte& w, QObject* eltern) {
         auto* lauf = w.beleg_schwelle
                          ? new lauf::Abfragelauf(w.posten, w.standard_warte_ms, w.timeout_s, w.pause_ms, w.nachfassen_ms,

@@ -177,6 +177,11 @@ struct Anbindung {
     std::function<bool()> automatische_sicherung_pruefen;
     // Quits the quiet run after `ms` milliseconds with the exit code `code`.
     std::function<void(int ms, int code)> still_beenden;
+    // What a chip of the run summary bar asks of the article list: keep only the sources
+    // `ids` (the category `name`), whether that restriction still holds, and its page.
+    std::function<void(const QSet<qint64>& ids, const QString& name)> lauf_filter_setzen;
+    std::function<bool()> lauf_filter_aktiv;
+    std::function<void()> artikelseite_zeigen;
 };
 
 // The settings a run is made with, as its constructor takes them.
@@ -238,6 +243,14 @@ public:
     void _laufzusammenfassung_anzeigen();
     // The categories of the last run that processed sources (key -> source ids).
     const std::map<QString, QSet<qint64>>& _letzte_lauf_kategorien() const;
+
+    // --- The run summary bar's category filter (lauffilter.cpp)
+    // A chip restricts the list to one category of the last run (connected to the bar's
+    // chips at construction) and says so in the status line.
+    void _lauf_filter_anwenden(const QSet<qint64>& ids, const QString& name);
+    // After every list load: while the status line shows that filter's message and the list
+    // no longer has the filter, the status line says that it ended.
+    void _lauf_filter_meldung_pruefen();
 
     // --- Access problems and the start-up access check (zugang.cpp)
     std::vector<Zugangsproblem> _zugangsprobleme_aus_artikeln(const std::vector<std::optional<basis::Json>>& artikel);

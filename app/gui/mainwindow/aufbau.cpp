@@ -9,7 +9,7 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelliste/artikelliste.h"
-#include "auswertungen/auswertungen_fenster.h"
+#include "auswertungsbefehle/auswertungsbefehle.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -20,6 +20,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
+#include "schrittleiste/schrittleiste.h"
 #include "shopregelpruefung/shopregelpruefung.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
@@ -99,7 +100,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     // is it, so the filter lists it needs come first.
     liste_->_filterlisten_fuellen();
     thema_anwenden();
-    schritte_anzeigen();
+    schrittleiste_->schritte_anzeigen();
     steuerung_->zeitplan_anzeigen();
     _zurueck_anzeigen();
 

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <array>
 #include <utility>
 
 using sprache::t;
@@ -78,93 +77,53 @@ std::vector<mainwindow::BandSeite> mainwindow::_bandinhalt() {
     };
 }
 
-QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const {
-    using Knopfglied = QPushButton* Hauptfenster::*;
-    // Every window member the ribbon and its walkers may name. A name missing here counts as
-    // an attribute that does not exist, exactly like a member still null.
-    static constexpr std::array<std::pair<const char*, Knopfglied>, 34> KNOPFGLIEDER{{
-        {"btn_neu", &Hauptfenster::btn_neu},
-        {"btn_marktvergleich", &Hauptfenster::btn_marktvergleich},
-        {"btn_alle", &Hauptfenster::btn_alle},
-        {"btn_stopp", &Hauptfenster::btn_stopp},
-        {"btn_bearbeiten", &Hauptfenster::btn_bearbeiten},
-        {"btn_quelle", &Hauptfenster::btn_quelle},
-        {"btn_profil_zuweisen", &Hauptfenster::btn_profil_zuweisen},
-        {"btn_loeschen", &Hauptfenster::btn_loeschen},
-        {"btn_shopschritt", &Hauptfenster::btn_shopschritt},
-        {"btn_haendler_hinzu", &Hauptfenster::btn_haendler_hinzu},
-        {"btn_vorlagen", &Hauptfenster::btn_vorlagen},
-        {"btn_suchvorlage", &Hauptfenster::btn_suchvorlage},
-        {"btn_maerkte", &Hauptfenster::btn_maerkte},
-        {"btn_pruefmatrix", &Hauptfenster::btn_pruefmatrix},
-        {"btn_auswertungshub", &Hauptfenster::btn_auswertungshub},
-        {"btn_zuverlaessigkeit", &Hauptfenster::btn_zuverlaessigkeit},
-        {"btn_marktposition", &Hauptfenster::btn_marktposition},
-        {"btn_quittieren", &Hauptfenster::btn_quittieren},
-        {"btn_import", &Hauptfenster::btn_import},
-        {"btn_export", &Hauptfenster::btn_export},
-        {"btn_handbuch", &Hauptfenster::btn_handbuch},
-        {"btn_rundgang", &Hauptfenster::btn_rundgang},
-        {"btn_rechtliches", &Hauptfenster::btn_rechtliches},
-        {"btn_update", &Hauptfenster::btn_update},
-        {"btn_zurueck", &Hauptfenster::btn_zurueck},
-        {"btn_suchen", &Hauptfenster::btn_suchen},
-        {"btn_shop", &Hauptfenster::btn_shop},
-        {"btn_auswahl", &Hauptfenster::btn_auswahl},
-        {"btn_hilfe", &Hauptfenster::btn_hilfe},
-        {"btn_thema", &Hauptfenster::btn_thema},
-        {"btn_artikel", &Hauptfenster::btn_artikel},
-        {"btn_abfrage", &Hauptfenster::btn_abfrage},
-        {"btn_shops", &Hauptfenster::btn_shops},
-        {"btn_suche", &Hauptfenster::btn_suche},
-    }};
-    for (const auto& [name, glied] : KNOPFGLIEDER)
-        if (attribut == QLatin1String(name)) return this->*glied;
-    return nullptr;
-}
+// Every command button is entered under its name when it is made; a name not entered counts
+// as an attribute that does not exist, exactly like a button still to be made.
+QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const { return knoepfe_.value(attribut, nullptr); }
 
 void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // 1. The buttons only the ribbon has. Commands whose unit is not part of this edition say
     // so in a box.
-    auto machen = [this](QPushButton*& knopf, const char* name, const char* befehl, auto arbeit) {
-        knopf = _loser_knopf(name);
+    auto machen = [this](const char* name, const char* befehl, auto arbeit) {
+        QPushButton* knopf = _loser_knopf(name);
         connect(knopf, &QPushButton::clicked, this, [befehl, arbeit] { basis::geschuetzt(befehl, arbeit); });
+        return knopf;
     };
     // The message names the command by its caption, as the user knows it.
     auto offen = [this](const QString& befehl) {
         return [this, befehl] { offen_->noch_nicht_gebaut(befehl); };
     };
     // The long explanations wrap instead of spanning the screen.
-    machen(btn_maerkte, "btn_maerkte", "maerkte_verwalten", [this] { shopbefehle_->maerkte_verwalten(); });
-    btn_maerkte->setToolTip(theme::fremdtext_tooltip(
+    QPushButton* maerkte = machen("btn_maerkte", "maerkte_verwalten", [this] { shopbefehle_->maerkte_verwalten(); });
+    maerkte->setToolTip(theme::fremdtext_tooltip(
         t("Märkte/Profile sind getrennte Anmelde-Zustände (z. B. zwei Filialen derselben Kette) – NICHT die "
           "Händler selbst. Hier melden Sie sich an und wählen Ihren Markt; die Händler richten Sie links ein.")));
-    machen(btn_haendler_hinzu, "btn_haendler_hinzu", "haendler_hinzufuegen", [this] { haendlerseite_->haendler_hinzufuegen(); });
-    btn_haendler_hinzu->setToolTip(theme::fremdtext_tooltip(
+    QPushButton* haendler_hinzu = machen("btn_haendler_hinzu", "haendler_hinzufuegen", [this] { haendlerseite_->haendler_hinzufuegen(); });
+    haendler_hinzu->setToolTip(theme::fremdtext_tooltip(
         t("Empfohlene Händler für Ihr Land bzw. Ihren Bereich auswählen und in den Marktvergleich aufnehmen. Für "
           "den Preisvergleich eines Artikels nutzen Sie „Suchen“ bzw. „Weitere Quelle“.")));
-    machen(btn_suchvorlage, "btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); });
-    machen(btn_shopschritt, "btn_shopschritt", "shopschritt_ausfuehren", [this] { haendlerseite_->shopschritt_ausfuehren(); });
-    machen(btn_pruefmatrix, "btn_pruefmatrix", "haendler_pruefmatrix", [this] { pruefmatrix_->haendler_pruefmatrix(); });
-    machen(btn_auswertungshub, "btn_auswertungshub", "auswertungen_zeigen", [this] { auswertungen_zeigen(); });
-    btn_auswertungshub->setToolTip(theme::fremdtext_tooltip(
+    machen("btn_suchvorlage", "shopsuchvorlage_bearbeiten", [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); });
+    machen("btn_shopschritt", "shopschritt_ausfuehren", [this] { haendlerseite_->shopschritt_ausfuehren(); });
+    machen("btn_pruefmatrix", "haendler_pruefmatrix", [this] { pruefmatrix_->haendler_pruefmatrix(); });
+    QPushButton* auswertungshub = machen("btn_auswertungshub", "auswertungen_zeigen", [this] { auswertungen_zeigen(); });
+    auswertungshub->setToolTip(theme::fremdtext_tooltip(
         t("Öffnet das Auswertungs-Cockpit: umschaltbare Dashboards (Übersicht, Marktposition, "
           "Preisänderungen), druck- und mailbar.")));
-    machen(btn_zuverlaessigkeit, "btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
-    machen(btn_marktposition, "btn_marktposition", "marktposition_zeigen", [this] { marktposition_zeigen(); });
-    machen(btn_handbuch, "btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
-    machen(btn_rundgang, "btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
-    btn_rundgang->setToolTip(theme::fremdtext_tooltip(
+    machen("btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
+    machen("btn_marktposition", "marktposition_zeigen", [this] { marktposition_zeigen(); });
+    machen("btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
+    QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
+    rundgang->setToolTip(theme::fremdtext_tooltip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile).")));
-    machen(btn_rechtliches, "btn_rechtliches", "rechtstexte_zeigen", offen(t("AGB & Datenschutz")));
-    btn_rechtliches->setToolTip(theme::fremdtext_tooltip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
+    QPushButton* rechtliches = machen("btn_rechtliches", "rechtstexte_zeigen", offen(t("AGB & Datenschutz")));
+    rechtliches->setToolTip(theme::fremdtext_tooltip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
                                   "englischer Übersetzung).")));
     // The update check gets no dialog parent and no trigger button.
-    machen(btn_update, "btn_update", "nach_updates_suchen", offen(t("Nach Updates suchen")));
+    machen("btn_update", "nach_updates_suchen", offen(t("Nach Updates suchen")));
 
     // 2. Construction made this one without a connection of its own.
-    if (btn_profil_zuweisen)
-        connect(btn_profil_zuweisen, &QPushButton::clicked, this,
+    if (QPushButton* profil_zuweisen = knopf("btn_profil_zuweisen"))
+        connect(profil_zuweisen, &QPushButton::clicked, this,
                 [this] { basis::geschuetzt("profil_zuweisen", [this] { offen_->noch_nicht_gebaut(t("Markt / Profil")); }); });
 
     // 3. Tab row.
@@ -217,8 +176,9 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         auto* zeile = new Flussbereich(band, 0, 6);
         zeile->setObjectName(QStringLiteral("band_") + seite.schluessel);
         const bool artikelseite = seite.schluessel == QLatin1String("artikel");
-        if (artikelseite && btn_zurueck) {
-            uebernehmen(zeile, btn_zurueck);
+        QPushButton* zurueck = knopf("btn_zurueck");
+        if (artikelseite && zurueck) {
+            uebernehmen(zeile, zurueck);
         } else {
             // Keeps the first buttons of all pages at the same horizontal position.
             auto* platz = new QWidget(zeile);

@@ -8,7 +8,7 @@
 
 namespace mainwindow {
 
-// One command button of a ribbon page: the window member that holds it (looked up through
+// One command button of a ribbon page: the name of the button (looked up through
 // _bandknopf), caption (translated), icon name, and whether it is the page's main button.
 struct BandKnopf {
     QString attribut;

@@ -46,10 +46,10 @@ void Hauptfenster::band_zustand() {
             auswahllabel->setText(t("Auswahl:"));
     }
 
-    if (btn_bearbeiten) {
-        btn_bearbeiten->setText(m.gruppe_gewaehlt ? t("Stammdaten bearbeiten") : t("Händlerquelle bearbeiten"));
+    if (QPushButton* bearbeiten = knopf("btn_bearbeiten")) {
+        bearbeiten->setText(m.gruppe_gewaehlt ? t("Stammdaten bearbeiten") : t("Händlerquelle bearbeiten"));
         // Keeps the width of the longer caption, so the buttons after it stay in place.
-        layouthilfe::_breite_sichern(btn_bearbeiten);
+        layouthilfe::_breite_sichern(bearbeiten);
     }
 
     const std::pair<const char*, bool> regeln[] = {

@@ -1,12 +1,13 @@
 // The command components at their point of the construction (undo, shop windows, article
-// commands), with what they need of the window (undo steps, work windows, list, run start),
-// and the window's calls that hand over to them.
+// and evaluation commands), with what they need of the window (undo steps, work windows,
+// list, run start), and the window's calls that hand over to them.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
+#include "auswertungsbefehle/auswertungsbefehle.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "haendlerseite/haendlerseite.h"
@@ -16,6 +17,7 @@
 #include "pruefmatrix/pruefmatrix.h"
 #include "picker/beschriftung.h"
 #include "schrittbefehle/schrittbefehle.h"
+#include "schrittleiste/schrittleiste.h"
 #include "shopbefehle/shopbefehle.h"
 
 void Hauptfenster::_abschnitt_befehle() {
@@ -27,7 +29,7 @@ void Hauptfenster::_abschnitt_befehle() {
     u.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
-    schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, btn_zurueck, std::move(u), this);
+    schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, knopf("btn_zurueck"), std::move(u), this);
 
     shopbefehle::Shopbefehle::Anbindung s;
     s.eltern = this;
@@ -83,7 +85,9 @@ void Hauptfenster::_abschnitt_befehle() {
     d.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
-    d.schritte_anzeigen = [this] { schritte_anzeigen(); };
+    d.schritte_anzeigen = [this] {
+        if (schrittleiste_) schrittleiste_->schritte_anzeigen();
+    };
     d.vorlagen_verwalten = [this](const QString& domain) { shopbefehle_->vorlagen_verwalten(domain); };
     d.shopliste_nach_artikelaenderung = [this](const QString& url) {
         if (haendlerseite_) haendlerseite_->_shopliste_nach_artikelaenderung(url);
@@ -112,6 +116,23 @@ void Hauptfenster::_abschnitt_befehle() {
     d.start_begriff = [this] { return start_begriff; };
     d.dunkel = [this] { return dunkel_; };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
+
+    auswertungsbefehle::Auswertungsbefehle::Anbindung w;
+    w.fenster = this;
+    w.arbeitsfenster = arbeitsfenster_;
+    w.dunkel = [this] { return dunkel_; };
+    w.melden = [this](const QString& text) { _melden(text); };
+    w.reiter_waehlen = [this](const QString& schluessel) { reiter_waehlen(schluessel); };
+    w.nach_vorne = [this] { nach_vorne(); };
+    w.shoptabelle = [this] { return shoptabelle; };
+    w.vorlagen_verwalten = [this](const QString& domain) { shopbefehle_->vorlagen_verwalten(domain); };
+    w.shopsuchvorlage_bearbeiten = [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); };
+    w.shop_oeffnen = [this] { shopbefehle_->shop_oeffnen(); };
+    w.suchfeld = [this] { return liste_->suchfeld(); };
+    w.zeile_waehlen = [this](const QString& kennung) { return liste_->zeile_waehlen(kennung); };
+    w.einstellungen = [this] { offen_->einstellungen(std::nullopt); };
+    // Without a parent: the window destroys it before the database (see the member).
+    auswertungsbefehle_ = std::make_unique<auswertungsbefehle::Auswertungsbefehle>(*db, std::move(w));
 }
 
 void Hauptfenster::_zurueck_anzeigen() {

@@ -1,6 +1,6 @@
 // The detail pane and the run summary bar at their points of the construction: the pane in
 // the main splitter with its remembered position, the splitter in the main column, the bar
-// below it; and what a chip of the bar asks of the window.
+// below it (its chips are the run control's).
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 
@@ -9,15 +9,11 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufleiste.h"
-#include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 
-#include <QLabel>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
-
-using sprache::t;
 
 void Hauptfenster::_abschnitt_detail() {
     detail_ = new detailbereich::Detailbereich(*db, farben(), centralWidget());
@@ -88,20 +84,5 @@ bool Hauptfenster::_teiler_stand_laden() {
 
 void Hauptfenster::_abschnitt_laufleiste() {
     laufleiste_ = new laufsteuerung::Laufleiste(centralWidget());
-    connect(laufleiste_, &laufsteuerung::Laufleiste::lauf_filter_gewaehlt, this, &Hauptfenster::_lauf_filter_anwenden);
     aufbau->addWidget(laufleiste_);
-}
-
-void Hauptfenster::_lauf_filter_anwenden(const QSet<qint64>& ids, const QString& name) {
-    liste_->lauf_filter_setzen(ids, name);
-    reiter_waehlen(QStringLiteral("artikel"));
-    liste_->tabelle_laden();
-    _melden(t("Ergebnis der letzten Abfrage gefiltert: ") + name);
-}
-
-void Hauptfenster::_lauf_filter_meldung_pruefen() {
-    if (!meldung || liste_->lauf_filter_ids()) return;
-    // Only the filter's own message is replaced; a later one stays.
-    if (meldung->text().startsWith(t("Ergebnis der letzten Abfrage gefiltert: ")))
-        _melden(t("Filter „Letzte Abfrage“ aufgehoben."));
 }

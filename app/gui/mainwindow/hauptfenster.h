@@ -3,13 +3,16 @@
 // component receives from it. Construction does not show the window: start-up shows it after
 // the terms gate, or never in quiet mode.
 //
-// The window is a frame: it runs the construction sequence, the header with the notices bar,
-// the ribbon and its states, the pages, the status line, the shell (geometry, tray, quitting,
-// theme) and the start-up schedule. Every other concern is a class of its own in its own
-// folder, made by the frame at its point of the construction sequence: the article list
-// (artikelliste/), the detail pane (detailbereich/), the price run control and its summary bar
-// (laufsteuerung/), the undo, shop window and article commands (schrittbefehle/, shopbefehle/,
-// artikelbefehle/). Nothing outside this folder but start-up includes its headers.
+// The window is a frame: it runs the construction sequence, the header, the ribbon and its
+// states, the pages, the status line, the shell (geometry, tray, quitting, theme) and the
+// start-up schedule. Every other concern is a class of its own in its own folder, made by the
+// frame at its point of the construction sequence: the notices bar (mitteilungen/), the article
+// list (artikelliste/), the step bar (schrittleiste/), the detail pane (detailbereich/), the
+// price run control with its summary bar and its filter (laufsteuerung/), the undo, shop window,
+// article and evaluation commands (schrittbefehle/, shopbefehle/, artikelbefehle/,
+// auswertungsbefehle/). A command lives in its component; the frame makes its button by name
+// and finds it by name (_bandknopf), so it holds no member per command. Nothing outside this
+// folder but start-up includes its headers.
 // The public part below is what start-up and the other units call on the window.
 
 #include "basis/json.h"
@@ -21,7 +24,6 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,8 +58,8 @@ class Artikelbefehle;
 namespace artikelliste {
 class Artikelliste;
 }
-namespace auswertungen {
-class AuswertungenFenster;
+namespace auswertungsbefehle {
+class Auswertungsbefehle;
 }
 namespace db {
 class Datenbank;
@@ -76,11 +78,17 @@ namespace mainwindow {
 class Offen;
 struct Markierung;
 }
+namespace mitteilungen {
+class Mitteilungsleiste;
+}
 namespace pruefmatrix {
 class Pruefmatrix;
 }
 namespace schrittbefehle {
 class Schrittbefehle;
+}
+namespace schrittleiste {
+class Schrittleiste;
 }
 namespace shopbefehle {
 class Shopbefehle;
@@ -161,24 +169,18 @@ public:
     void reiter_waehlen(const QString& schluessel);
     // Selection-dependent captions, label, enabled states and reason tool tips of the ribbon.
     void band_zustand();
-    // The command button held by the member named `attribut`; nullptr for an unknown name or a
-    // button not made yet.
+    // The command button named `attribut`; nullptr for an unknown name or a button not made yet.
     QPushButton* _bandknopf(const QString& attribut) const;
 
-    // --- What the evaluation windows ask of the main window.
+    // --- What the evaluation windows ask of the main window: the evaluation dialogs, the
+    // dashboard, the reliability cockpit's end and an article picked in the dashboard. The
+    // evaluation commands carry them out (see auswertungsbefehle::Auswertungsbefehle).
 
-    // Opening the evaluation dialogs as non-modal work windows (one per key: "aenderungsbericht",
-    // "zuverlaessigkeit", "marktposition").
     void bericht_zeigen();
     void zuverlaessigkeit_zeigen();
     void marktposition_zeigen();
-    // The price-monitoring dashboard: made once, then reloaded and brought to the front on
-    // every later call (auswertung_navigation.cpp).
     void auswertungen_zeigen();
-    // End handler of the reliability cockpit: when accepted and its property "reparatur" holds
-    // the pair (action, retailer domain) as a QStringList, carries out that repair.
     void _zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster);
-    // Shows the article `kennung` from the evaluations window (auswertung_navigation.cpp).
     void _cockpit_artikel_oeffnen(const QString& kennung);
     // Restores a minimised window (else shows it), raises and activates it.
     void nach_vorne();
@@ -214,7 +216,9 @@ private:
     void _melden(const QString& text);
 
     // The components (their widget parents own them).
+    mitteilungen::Mitteilungsleiste* mitteilungsleiste_ = nullptr;
     artikelliste::Artikelliste* liste_ = nullptr;
+    schrittleiste::Schrittleiste* schrittleiste_ = nullptr;
     detailbereich::Detailbereich* detail_ = nullptr;
     laufsteuerung::Laufleiste* laufleiste_ = nullptr;
     laufsteuerung::Laufsteuerung* steuerung_ = nullptr;
@@ -233,7 +237,7 @@ private:
     QTimer* _mitteilungswecker = nullptr;
     QTimer* _zeitplanwecker = nullptr;
 
-    // Header bar, notices bar, shortcuts, hidden command buttons (kopf.cpp, leisten.cpp).
+    // Header bar, shortcuts, command buttons (kopf.cpp, leisten.cpp).
     // The central widget's rows, top to bottom.
     QVBoxLayout* aufbau = nullptr;
     // Header frame; the ribbon is built into its layout `leistenrahmen`, below the header row.
@@ -244,42 +248,12 @@ private:
     QPushButton* btn_mitteilungen = nullptr;
     theme::Themenschalter* schalter_thema = nullptr;
     QPushButton* btn_einstellungen = nullptr;
-    // Command buttons in no layout, hidden until the ribbon takes one over; _loser_knopf makes
-    // one, named after its member (the name the ribbon and the menus look it up by).
+    // Command buttons by object name, each hidden and in no layout until the ribbon takes it
+    // over. _loser_knopf makes one (a child of the window) and enters it; knopf looks one up
+    // (nullptr while it is not made) for the ribbon, the wiring and the components' bindings.
     QPushButton* _loser_knopf(const char* name, const QString& text = QString());
-    QPushButton* btn_hilfe = nullptr;
-    QPushButton* btn_thema = nullptr;
-    QPushButton* btn_zurueck = nullptr;
-    QPushButton* btn_artikel = nullptr;
-    QPushButton* btn_abfrage = nullptr;
-    QPushButton* btn_stopp = nullptr;
-    QPushButton* btn_shops = nullptr;
-    QPushButton* btn_export = nullptr;
-    QPushButton* btn_suche = nullptr;
-    QPushButton* btn_neu = nullptr;
-    QPushButton* btn_suchen = nullptr;
-    QPushButton* btn_marktvergleich = nullptr;
-    QPushButton* btn_quelle = nullptr;
-    QPushButton* btn_import = nullptr;
-    QPushButton* btn_bearbeiten = nullptr;
-    QPushButton* btn_loeschen = nullptr;
-    QPushButton* btn_vorlagen = nullptr;
-    QPushButton* btn_shop = nullptr;
-    QPushButton* btn_alle = nullptr;
-    QPushButton* btn_auswahl = nullptr;
-    QPushButton* btn_profil_zuweisen = nullptr;
-    // Notices bar: one notice at a time.
-    QFrame* mitteilungsleiste = nullptr;
-    QLabel* mitteilungs_text = nullptr;
-    QPushButton* btn_mitteilung_link = nullptr;
-    QPushButton* btn_mitteilung_schliessen = nullptr;
-    std::optional<basis::Json> _aktuelle_mitteilung;
-    // Ids of critical notices already shown in a box during this window's life.
-    std::vector<basis::Json> _kritische_mitteilungen_gezeigt;
-    // Opens the current notice's link (http/https only).
-    void _mitteilung_link_oeffnen();
-    // Remembers the current notice as read and shows the next one.
-    void _mitteilung_gelesen();
+    QPushButton* knopf(const char* name) const { return _bandknopf(QLatin1String(name)); }
+    QMap<QString, QPushButton*> knoepfe_;
     // Brings the active theme to the whole program, then reloads the list (thema.cpp).
     void thema_anwenden();
     // Flips the theme, stores it and applies it.
@@ -287,13 +261,7 @@ private:
     // The switch's new state; switches only when it differs from the current theme.
     void _thema_geschaltet(bool dunkel);
 
-    // Step bar, main splitter, page stack, start page (filterleiste.cpp, seiten.cpp).
-    QFrame* schrittleiste = nullptr;
-    QLabel* schritt_text = nullptr;
-    QPushButton* btn_schritt = nullptr;
-    QPushButton* btn_schritt_weg = nullptr;
-    // Hidden until the ribbon takes it over.
-    QPushButton* btn_quittieren = nullptr;
+    // Main splitter, page stack, start page (filterleiste.cpp, seiten.cpp).
     QSplitter* hauptteiler = nullptr;
     // Pages: 0 start page, 1 article table, 2 retailer table.
     QStackedWidget* stapel = nullptr;
@@ -309,10 +277,6 @@ private:
     void _detailbreite_sicherstellen(bool erzwingen = false);
     // The list's details button changed the wish for the detail column.
     void _details_umgeschaltet(bool sichtbar);
-    // Shows the step bar when the setting "schrittleiste" is exactly "1" and it has a step
-    // (a text or a button text); the steps themselves come with the tours.
-    void schritte_anzeigen();
-    void schrittleiste_ausblenden();
 
     // Article page, retailer page, status line (tabelle_aufbau.cpp, statuszeile.cpp).
     // The status line's one-line message; the last write wins.
@@ -341,7 +305,7 @@ private:
     // Caption and colour of `btn_plausi` from its state and `_plausi_warnungen`.
     void _plausi_knopf_setzen();
 
-    // The detail column in the main splitter, the run summary bar (detail_aufbau.cpp).
+    // The detail column in the main splitter (detail_aufbau.cpp).
     // Saves the splitter state 400 ms after its last move.
     QTimer* _teilertakt = nullptr;
     // Stores the main splitter's state as lower-case hex under "teiler_stand" (a pending
@@ -349,11 +313,6 @@ private:
     void _teiler_stand_sichern();
     // Applies the remembered state; false when none is stored or it cannot be read.
     bool _teiler_stand_laden();
-    // A chip of the run summary bar restricts the list to one category of the last run.
-    void _lauf_filter_anwenden(const QSet<qint64>& ids, const QString& name);
-    // While the status line shows that filter's message and the list no longer has the
-    // filter, the status line says that it ended.
-    void _lauf_filter_meldung_pruefen();
 
     // The shell: geometry, tray icon and quitting, quiet run (fenstergeometrie.cpp, ablage.cpp,
     // hauptfenster.cpp, rahmen.cpp).
@@ -384,9 +343,6 @@ private:
     // After a quiet run only: quits with `code` after the delay, once per process.
     void _still_beenden(int verzoegerung_ms, int code = 0);
 
-    // Starts the repair step `aktion` for the retailer `domain` (auswertung_navigation.cpp).
-    void _zuverlaessigkeit_reparieren(const QString& aktion, const QString& domain);
-
     // The ribbon: construction and enabled states (band.cpp, bandzustand.cpp).
     // Page key -> tab button, and page key -> band row (a Flussbereich); both empty until the
     // ribbon is built, so callers that may run earlier check `baender.isEmpty()`.
@@ -394,20 +350,8 @@ private:
     QMap<QString, QWidget*> baender;
     // Heads the buttons that act on the marked rows; "Markiert: ..." while rows are marked.
     QLabel* auswahllabel = nullptr;
-    // Buttons that only the ribbon makes.
-    QPushButton* btn_maerkte = nullptr;
-    QPushButton* btn_haendler_hinzu = nullptr;
-    QPushButton* btn_suchvorlage = nullptr;
-    QPushButton* btn_shopschritt = nullptr;
-    QPushButton* btn_pruefmatrix = nullptr;
-    QPushButton* btn_auswertungshub = nullptr;
-    QPushButton* btn_zuverlaessigkeit = nullptr;
-    QPushButton* btn_marktposition = nullptr;
-    QPushButton* btn_handbuch = nullptr;
-    QPushButton* btn_rundgang = nullptr;
-    QPushButton* btn_rechtliches = nullptr;
-    QPushButton* btn_update = nullptr;
-    // Builds the ribbon into `ziel` (the tool area's layout) once and opens the stored page.
+    // Builds the ribbon into `ziel` (the tool area's layout) once, with the buttons only the
+    // ribbon has, and opens the stored page.
     void _band_bauen(QVBoxLayout* ziel);
     // The ribbon's part of _zeichen_setzen.
     void _bandzeichen_setzen();
@@ -417,9 +361,9 @@ private:
     // Commands and checks of units that are not part of this edition yet (offen.h).
     std::unique_ptr<mainwindow::Offen> offen_;
 
-    // The one evaluations window: parentless, owned here, and declared after `db` so that it
-    // is destroyed before the database it reads.
-    std::unique_ptr<auswertungen::AuswertungenFenster> auswertungen_fenster_;
+    // The evaluation commands with the one evaluations window they keep: owned here and
+    // declared after `db`, so that the window is destroyed before the database it reads.
+    std::unique_ptr<auswertungsbefehle::Auswertungsbefehle> auswertungsbefehle_;
 
     const theme::Palette* farben_ = nullptr;
     bool dunkel_ = false;

@@ -28,6 +28,7 @@ QPushButton* Hauptfenster::_loser_knopf(const char* name, const QString& text) {
     auto* knopf = new QPushButton(text, this);
     knopf->setObjectName(QString::fromLatin1(name));
     knopf->hide();
+    knoepfe_.insert(knopf->objectName(), knopf);
     return knopf;
 }
 
@@ -39,8 +40,8 @@ void Hauptfenster::_abschnitt_kopf() {
     aufbau->setSpacing(12);
     setCentralWidget(zentral);
 
-    btn_hilfe = _loser_knopf("btn_hilfe", t("Hilfe"));
-    btn_hilfe->setToolTip(t("Benutzerhandbuch und erste Schritte (F1)"));
+    QPushButton* hilfe = _loser_knopf("btn_hilfe", t("Hilfe"));
+    hilfe->setToolTip(t("Benutzerhandbuch und erste Schritte (F1)"));
 
     werkzeugleiste = new QFrame(zentral);
     werkzeugleiste->setObjectName(QStringLiteral("werkzeugleiste"));
@@ -52,7 +53,7 @@ void Hauptfenster::_abschnitt_kopf() {
     auto* marke = new Flussbereich(werkzeugleiste, 0, 8);
     leistenrahmen->addWidget(marke);
 
-    btn_thema = _loser_knopf("btn_thema");
+    _loser_knopf("btn_thema");
 
     logo = new QLabel(marke);
     logo->setObjectName(QStringLiteral("logo"));
@@ -76,30 +77,30 @@ void Hauptfenster::_abschnitt_kopf() {
     marke->addStretch();
 
     // Shown by the ribbon's article page, which takes it over.
-    btn_zurueck = _loser_knopf("btn_zurueck");
-    btn_zurueck->setEnabled(false);
-    btn_zurueck->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    btn_zurueck->setFixedSize(38, 34);
-    btn_zurueck->setIconSize(QSize(17, 17));
-    btn_zurueck->setToolTip(t("Letzten Vorgang zurücknehmen (Strg+Z)"));
+    QPushButton* zurueck = _loser_knopf("btn_zurueck");
+    zurueck->setEnabled(false);
+    zurueck->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    zurueck->setFixedSize(38, 34);
+    zurueck->setIconSize(QSize(17, 17));
+    zurueck->setToolTip(t("Letzten Vorgang zurücknehmen (Strg+Z)"));
 
-    btn_artikel = _loser_knopf("btn_artikel", t("Artikel  ▾"));
-    btn_artikel->setProperty("rolle", QStringLiteral("haupt"));
-    btn_artikel->setToolTip(t("Anlegen, suchen, importieren, bearbeiten"));
-    btn_abfrage = _loser_knopf("btn_abfrage", t("Abfragen  ▾"));
-    btn_abfrage->setProperty("rolle", QStringLiteral("haupt"));
-    btn_abfrage->setToolTip(t("Preise jetzt abrufen"));
-    btn_stopp = _loser_knopf("btn_stopp", t("Abbrechen"));
-    btn_stopp->setEnabled(false);
-    btn_shops = _loser_knopf("btn_shops", t("Händler  ▾"));
-    btn_shops->setToolTip(t("Anmeldungen, Märkte und Shop-Vorlagen"));
-    btn_export = _loser_knopf("btn_export", t("Export  ▾"));
-    btn_export->setToolTip(t("Excel, CSV, Weitergabe und Sicherung"));
+    QPushButton* artikel = _loser_knopf("btn_artikel", t("Artikel  ▾"));
+    artikel->setProperty("rolle", QStringLiteral("haupt"));
+    artikel->setToolTip(t("Anlegen, suchen, importieren, bearbeiten"));
+    QPushButton* abfrage = _loser_knopf("btn_abfrage", t("Abfragen  ▾"));
+    abfrage->setProperty("rolle", QStringLiteral("haupt"));
+    abfrage->setToolTip(t("Preise jetzt abrufen"));
+    QPushButton* stopp = _loser_knopf("btn_stopp", t("Abbrechen"));
+    stopp->setEnabled(false);
+    QPushButton* shops = _loser_knopf("btn_shops", t("Händler  ▾"));
+    shops->setToolTip(t("Anmeldungen, Märkte und Shop-Vorlagen"));
+    QPushButton* exportknopf = _loser_knopf("btn_export", t("Export  ▾"));
+    exportknopf->setToolTip(t("Excel, CSV, Weitergabe und Sicherung"));
 
-    btn_suche = _loser_knopf("btn_suche", t("Suchen"));
-    btn_suche->setCheckable(true);
-    btn_suche->setMinimumWidth(btn_suche->sizeHint().width());
-    btn_suche->setToolTip(t("Liste durchsuchen (Strg+F). Klappt eine Suchleiste auf."));
+    QPushButton* suche = _loser_knopf("btn_suche", t("Suchen"));
+    suche->setCheckable(true);
+    suche->setMinimumWidth(suche->sizeHint().width());
+    suche->setToolTip(t("Liste durchsuchen (Strg+F). Klappt eine Suchleiste auf."));
 
     zeitplananzeige = new QLabel(marke);
     zeitplananzeige->setObjectName(QStringLiteral("zeitplananzeige"));
@@ -137,7 +138,7 @@ void Hauptfenster::_zeichen_setzen() {
     const theme::Palette& f = farben();
     const QString leise = f.at(QStringLiteral("schrift_leise"));
     if (logo) logo->setPixmap(symbole::logo(26, f.at(QStringLiteral("akzent")), f.at(QStringLiteral("schrift"))));
-    if (btn_zurueck) btn_zurueck->setIcon(symbole::symbol(QStringLiteral("rueckgaengig"), leise, 17));
+    if (QPushButton* zurueck = knopf("btn_zurueck")) zurueck->setIcon(symbole::symbol(QStringLiteral("rueckgaengig"), leise, 17));
     if (btn_mitteilungen) {
         const int anzahl = _mitteilungen_anzahl;
         btn_mitteilungen->setIcon(symbole::symbol(QStringLiteral("mitteilungen"),

@@ -12,6 +12,7 @@
 #include "detailbereich/detailbereich.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "schrittleiste/schrittleiste.h"
 #include "sprache/sprache.h"
 
 #include <QPushButton>
@@ -32,9 +33,9 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.balken = balken;
     a.zeitplananzeige = zeitplananzeige;
     a.laufleiste = laufleiste_;
-    a.btn_stopp = btn_stopp;
+    a.btn_stopp = knopf("btn_stopp");
     a.btn_einstellungen = btn_einstellungen;
-    a.btn_zurueck = btn_zurueck;
+    a.btn_zurueck = knopf("btn_zurueck");
     a.bandknoepfe = [this] {
         std::vector<QPushButton*> knoepfe;
         for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
@@ -54,7 +55,9 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
-    a.schritte_anzeigen = [this] { schritte_anzeigen(); };
+    a.schritte_anzeigen = [this] {
+        if (schrittleiste_) schrittleiste_->schritte_anzeigen();
+    };
     a.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
     a.profilstand_verwerfen = [this] {
         if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
@@ -66,6 +69,9 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.shop_fenster_zeigen = [this](const QString& profil, const QString& url) { _shop_fenster_zeigen(profil, url); };
     a.shopfenster_offen = [this] { return arbeitsfenster_->offen_mit(QStringLiteral("shop:")); };
     a.still_beenden = [this](int ms, int code) { _still_beenden(ms, code); };
+    a.lauf_filter_setzen = [this](const QSet<qint64>& ids, const QString& name) { liste_->lauf_filter_setzen(ids, name); };
+    a.lauf_filter_aktiv = [this] { return liste_->lauf_filter_ids().has_value(); };
+    a.artikelseite_zeigen = [this] { reiter_waehlen(QStringLiteral("artikel")); };
     steuerung_ = new laufsteuerung::Laufsteuerung(std::move(a), this);
     connect(steuerung_, &laufsteuerung::Laufsteuerung::lauf_beendet, this, &Hauptfenster::lauf_beendet);
 }

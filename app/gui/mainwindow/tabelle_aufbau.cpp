@@ -49,7 +49,7 @@ QTableWidget* Hauptfenster::_shopseite_bauen() {
     a.reiter = [this] { return _reiter; };
     a.band_gebaut = [this] { return !baender.isEmpty(); };
     a.band_zustand = [this] { band_zustand(); };
-    a.schrittknopf = [this] { return btn_shopschritt; };
+    a.schrittknopf = [this] { return knopf("btn_shopschritt"); };
     a.shop_oeffnet = [this] { return shopbefehle_ && shopbefehle_->shop_oeffnet(); };
     a.shop_oeffnen = [this] {
         if (shopbefehle_) shopbefehle_->shop_oeffnen();

@@ -7,12 +7,12 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "detailbereich/detailbereich.h"
+#include "mitteilungen/mitteilungsleiste.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
 
 #include <QApplication>
-#include <QFrame>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QWidget>
@@ -52,7 +52,7 @@ void fenster_umfaerben(QWidget* fenster, bool dunkel) {
 void Hauptfenster::thema_anwenden() {
     theme::anwenden(qApp, dunkel_);
     theme::titelleiste_faerben(this, dunkel_);
-    if (btn_thema) btn_thema->setText(dunkel_ ? t("Hellmodus") : t("Dunkelmodus"));
+    if (QPushButton* thema = knopf("btn_thema")) thema->setText(dunkel_ ? t("Hellmodus") : t("Dunkelmodus"));
     farben_ = &theme::palette(dunkel_);
     const theme::Palette& f = *farben_;
 
@@ -69,7 +69,7 @@ void Hauptfenster::thema_anwenden() {
     liste_->farben_setzen(f);
     _zeichen_setzen();
     detail_->farben_setzen(f);
-    if (mitteilungsleiste) _mitteilung_anzeigen();
+    if (mitteilungsleiste_) mitteilungsleiste_->_mitteilung_anzeigen();
     // The cells take their colours from the palette when they are filled.
     liste_->tabelle_laden();
 }

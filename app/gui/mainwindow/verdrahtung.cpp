@@ -43,56 +43,57 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     // A widget missing here is a fault of the build order: construction ends with it
     // instead of leaving a command silently dead.
     const std::pair<const char*, const QObject*> benoetigt[] = {
-        {"btn_neu", btn_neu}, {"leer_knopf", leer_knopf}, {"btn_bearbeiten", btn_bearbeiten},
-        {"btn_quelle", btn_quelle}, {"btn_zurueck", btn_zurueck}, {"btn_artikel", btn_artikel},
-        {"btn_abfrage", btn_abfrage}, {"btn_shops", btn_shops}, {"btn_suchen", btn_suchen},
-        {"btn_marktvergleich", btn_marktvergleich}, {"btn_loeschen", btn_loeschen}, {"btn_shop", btn_shop},
-        {"btn_vorlagen", btn_vorlagen}, {"btn_alle", btn_alle}, {"btn_auswahl", btn_auswahl},
-        {"btn_stopp", btn_stopp}, {"btn_export", btn_export}, {"btn_einstellungen", btn_einstellungen},
-        {"btn_mitteilungen", btn_mitteilungen}, {"btn_thema", btn_thema}, {"listenzoom", listenzoom},
+        {"btn_neu", knopf("btn_neu")}, {"leer_knopf", leer_knopf}, {"btn_bearbeiten", knopf("btn_bearbeiten")},
+        {"btn_quelle", knopf("btn_quelle")}, {"btn_zurueck", knopf("btn_zurueck")}, {"btn_artikel", knopf("btn_artikel")},
+        {"btn_abfrage", knopf("btn_abfrage")}, {"btn_shops", knopf("btn_shops")}, {"btn_suchen", knopf("btn_suchen")},
+        {"btn_marktvergleich", knopf("btn_marktvergleich")}, {"btn_loeschen", knopf("btn_loeschen")}, {"btn_shop", knopf("btn_shop")},
+        {"btn_vorlagen", knopf("btn_vorlagen")}, {"btn_alle", knopf("btn_alle")}, {"btn_auswahl", knopf("btn_auswahl")},
+        {"btn_stopp", knopf("btn_stopp")}, {"btn_export", knopf("btn_export")}, {"btn_einstellungen", btn_einstellungen},
+        {"btn_mitteilungen", btn_mitteilungen}, {"btn_thema", knopf("btn_thema")}, {"listenzoom", listenzoom},
         {"tabelle", tabelle}, {"fixieransicht", tabelle ? tabelle->fixieransicht : nullptr},
         {"zoom_minus", zoom_minus}, {"zoom_plus", zoom_plus}, {"schalter_thema", schalter_thema},
-        {"btn_hilfe", btn_hilfe}, {"btn_import", btn_import},
+        {"btn_hilfe", knopf("btn_hilfe")}, {"btn_import", knopf("btn_import")},
     };
     for (const auto& [name, objekt] : benoetigt)
         if (!objekt)
             throw basis::Laufzeitfehler(t("Das Hauptfenster ist unvollständig: „{name}“ fehlt.", {{u"name", QLatin1String(name)}}));
 
     using K = QPushButton;
-    const auto klick = [this](QPushButton* knopf, const char* ort, auto arbeit) {
-        connect(knopf, &K::clicked, this, basis::geschuetzt_ohne_argumente(ort, std::move(arbeit)));
+    const auto klick = [this](QPushButton* ziel, const char* ort, auto arbeit) {
+        connect(ziel, &K::clicked, this, basis::geschuetzt_ohne_argumente(ort, std::move(arbeit)));
     };
 
-    klick(btn_neu, "Neuer Artikel", [this] { befehle_->artikel_anlegen(false); });
+    klick(knopf("btn_neu"), "Neuer Artikel", [this] { befehle_->artikel_anlegen(false); });
     klick(leer_knopf, "Von Hand anlegen", [this] { befehle_->artikel_anlegen(false); });
-    klick(btn_bearbeiten, "Bearbeiten", [this] { befehle_->artikel_bearbeiten(); });
-    klick(btn_quelle, "Quelle hinzufügen", [this] { befehle_->quelle_hinzufuegen(); });
-    klick(btn_zurueck, "Zurücknehmen", [this] { schrittbefehle_->schritt_zurueck(); });
-    klick(btn_artikel, "Artikelmenü", [this] { offen_->menue_artikel(); });
-    klick(btn_abfrage, "Abfragemenü", [this] { offen_->menue_abfrage(); });
-    klick(btn_shops, "Händlermenü", [this] { offen_->menue_shops(); });
-    klick(btn_suchen, "Beim Wettbewerber suchen", [this] { befehle_->artikel_suchen(); });
+    klick(knopf("btn_bearbeiten"), "Bearbeiten", [this] { befehle_->artikel_bearbeiten(); });
+    klick(knopf("btn_quelle"), "Quelle hinzufügen", [this] { befehle_->quelle_hinzufuegen(); });
+    klick(knopf("btn_zurueck"), "Zurücknehmen", [this] { schrittbefehle_->schritt_zurueck(); });
+    klick(knopf("btn_artikel"), "Artikelmenü", [this] { offen_->menue_artikel(); });
+    klick(knopf("btn_abfrage"), "Abfragemenü", [this] { offen_->menue_abfrage(); });
+    klick(knopf("btn_shops"), "Händlermenü", [this] { offen_->menue_shops(); });
+    klick(knopf("btn_suchen"), "Beim Wettbewerber suchen", [this] { befehle_->artikel_suchen(); });
     // The click's checked state must not become the search term.
-    klick(btn_marktvergleich, "Marktvergleich", [this] { befehle_->marktvergleich(); });
-    klick(btn_loeschen, "Löschen", [this] { befehle_->artikel_loeschen(); });
-    klick(btn_shop, "Händler öffnen", [this] { shopbefehle_->shop_oeffnen(); });
-    klick(btn_vorlagen, "Händler-Vorlagen", [this] { haendlerseite_->shopvorlage_bearbeiten(); });
+    klick(knopf("btn_marktvergleich"), "Marktvergleich", [this] { befehle_->marktvergleich(); });
+    klick(knopf("btn_loeschen"), "Löschen", [this] { befehle_->artikel_loeschen(); });
+    klick(knopf("btn_shop"), "Händler öffnen", [this] { shopbefehle_->shop_oeffnen(); });
+    klick(knopf("btn_vorlagen"), "Händler-Vorlagen", [this] { haendlerseite_->shopvorlage_bearbeiten(); });
     // Left click: the menu opens at the button's bottom-left corner, in the same button
     // coordinates as the right click below.
-    klick(btn_alle, "Preisabfrage-Menü", [this] { steuerung_->preisabfrage_menue(btn_alle, btn_alle->rect().bottomLeft()); });
-    klick(btn_auswahl, "Auswahl abfragen", [this] { abfragen(false); });
-    connect(btn_alle, &QWidget::customContextMenuRequested, this,
-            bewacht_mit<const QPoint&>("Preisabfrage-Menü", [this](const QPoint& punkt) { steuerung_->preisabfrage_menue(btn_alle, punkt); }));
-    btn_alle->setContextMenuPolicy(Qt::CustomContextMenu);
-    btn_alle->setToolTip(t("Öffnet die Auswahl: alle oder markierte Artikel zuverlässig und vollständig aktualisieren."));
-    btn_auswahl->setToolTip(t("Aktualisiert die ausgewählten Artikel vollständig \u2013 einschließlich Preisen, "
-                              "Staffelpreisen, Zusatzfeldern und fehlender Produktbilder."));
-    klick(btn_stopp, "Abbrechen", [this] { steuerung_->abfrage_abbrechen(); });
-    klick(btn_export, "Exportmenü", [this] { offen_->export_menue(); });
+    QPushButton* const alle = knopf("btn_alle");
+    klick(alle, "Preisabfrage-Menü", [this, alle] { steuerung_->preisabfrage_menue(alle, alle->rect().bottomLeft()); });
+    klick(knopf("btn_auswahl"), "Auswahl abfragen", [this] { abfragen(false); });
+    connect(alle, &QWidget::customContextMenuRequested, this,
+            bewacht_mit<const QPoint&>("Preisabfrage-Menü", [this, alle](const QPoint& punkt) { steuerung_->preisabfrage_menue(alle, punkt); }));
+    alle->setContextMenuPolicy(Qt::CustomContextMenu);
+    alle->setToolTip(t("Öffnet die Auswahl: alle oder markierte Artikel zuverlässig und vollständig aktualisieren."));
+    knopf("btn_auswahl")->setToolTip(t("Aktualisiert die ausgewählten Artikel vollständig \u2013 einschließlich Preisen, "
+                                       "Staffelpreisen, Zusatzfeldern und fehlender Produktbilder."));
+    klick(knopf("btn_stopp"), "Abbrechen", [this] { steuerung_->abfrage_abbrechen(); });
+    klick(knopf("btn_export"), "Exportmenü", [this] { offen_->export_menue(); });
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { offen_->einstellungen(std::nullopt); });
     klick(btn_mitteilungen, "Mitteilungen", [this] { offen_->mitteilungen_anzeigen(); });
-    klick(btn_thema, "Thema wechseln", [this] { thema_wechseln(); });
+    klick(knopf("btn_thema"), "Thema wechseln", [this] { thema_wechseln(); });
 
     connect(listenzoom, &QSlider::valueChanged, this,
             bewacht_mit<int>("Listenzoom", [this](int prozent) { _listenzoom_setzen(prozent); }));
@@ -104,10 +105,10 @@ void Hauptfenster::_abschnitt_verdrahtung() {
 
     connect(schalter_thema, &QAbstractButton::toggled, this,
             bewacht_mit<bool>("Themenschalter", [this](bool dunkel) { _thema_geschaltet(dunkel); }));
-    klick(btn_hilfe, "Hilfemenü", [this] { offen_->hilfe_menue(); });
+    klick(knopf("btn_hilfe"), "Hilfemenü", [this] { offen_->hilfe_menue(); });
     auto* handbuch_taste = new QShortcut(QKeySequence(QStringLiteral("F1")), this);
     connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { offen_->handbuch_zeigen(); }));
-    klick(btn_import, "Importmenü", [this] { offen_->import_menue(); });
+    klick(knopf("btn_import"), "Importmenü", [this] { offen_->import_menue(); });
 
     // Bound to the pane, so that a selection change while the window is taken down reaches
     // no pane that is gone.
