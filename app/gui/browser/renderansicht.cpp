@@ -11,11 +11,16 @@ QWebEngineView* verborgene_ansicht(QWebEnginePage* seite, QObject* besitzer, con
     // No parent: a child of a visible dialog would be laid out and painted inside it.
     auto* ansicht = new QWebEngineView();
     if (!objektname.isEmpty()) ansicht->setObjectName(objektname);
-    ansicht->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // No window manager places or decorates it, so it stays where it is put below.
+    ansicht->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                            Qt::X11BypassWindowManagerHint);
     ansicht->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    // Rendered, yet never mapped on a screen (no position far outside the screen needed).
+    // Rendered, yet not mapped on a screen.
     ansicht->setAttribute(Qt::WA_DontShowOnScreen, true);
-    ansicht->resize(1280, 900);
+    // Qt maps the window all the same when the engine's render widget arrives in a view that
+    // is already shown (with the page's first load): it then lies far outside every screen
+    // instead of over the program's windows, where it would take their clicks.
+    ansicht->setGeometry(-30000, -30000, 1280, 900);
     if (seite) ansicht->setPage(seite);
     if (besitzer) {
         QPointer<QWebEngineView> schwach(ansicht);
