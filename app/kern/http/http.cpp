@@ -60,6 +60,32 @@ size_t kopf_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) {
     return n;
 }
 
+// What the check before each request of a transfer needs: the handle to read the address
+// it is about to ask, the caller's rule, and the address the rule refused.
+struct Zielpruefung {
+    CURL* h = nullptr;
+    const std::function<bool(const QString&)>* erlaubt = nullptr;
+    QString verweigert;
+};
+
+// Runs before every request, the first and each redirect's, once its connection stands. No
+// exception may cross the library: a rule that throws refuses.
+int ziel_pruefen(void* daten, char*, char*, int, int) {
+    auto* p = static_cast<Zielpruefung*>(daten);
+    char* adresse = nullptr;
+    curl_easy_getinfo(p->h, CURLINFO_EFFECTIVE_URL, &adresse);
+    const QString ziel = adresse ? QString::fromUtf8(adresse) : QString();
+    bool gut = false;
+    try {
+        gut = !ziel.isEmpty() && (*p->erlaubt)(ziel);
+    } catch (...) {
+        gut = false;
+    }
+    if (gut) return CURL_PREREQFUNC_OK;
+    p->verweigert = ziel;
+    return CURL_PREREQFUNC_ABORT;
+}
+
 struct Griff {
     CURL* h = curl_easy_init();
     curl_slist* kopf = nullptr;
@@ -240,6 +266,12 @@ Antwort abrufen(const Anfrage& anfrage) {
         curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
     }
 
+    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, {}};
+    if (anfrage.ziel_erlaubt) {
+        curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, ziel_pruefen);
+        curl_easy_setopt(h, CURLOPT_PREREQDATA, &pruefung);
+    }
+
     Sammler sammler;
     sammler.grenze = std::max<qint64>(0, anfrage.max_bytes);
     Antwort antwort;
@@ -254,6 +286,11 @@ Antwort abrufen(const Anfrage& anfrage) {
         antwort.url = QString::fromUtf8(ende);
 
     const bool gekappt = code == CURLE_WRITE_ERROR && sammler.gekappt;
+    if (code == CURLE_ABORTED_BY_CALLBACK && !pruefung.verweigert.isEmpty()) {
+        if (pruefung.verweigert == QString::fromUtf8(url))
+            fehler(sprache::t("Die Adresse für {host} wird nicht abgerufen.", {{u"host", host}}));
+        fehler(sprache::t("{host} hat auf eine Adresse umgeleitet, die nicht abgerufen wird.", {{u"host", host}}));
+    }
     if (code != CURLE_OK && !gekappt) {
         switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:

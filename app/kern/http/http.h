@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace http {
@@ -33,6 +34,9 @@ struct Anfrage {
     int max_umleitungen = 10;
     bool entpacken = true;           // inflate a gzip or deflate body (Content-Encoding)
     bool nur_https = false;          // speak https only, also for every redirect
+    // When set, asked for the address of every request of the transfer, the first and each
+    // redirect's, before it is sent; false (or a throw) ends the transfer with an error.
+    std::function<bool(const QString& adresse)> ziel_erlaubt;
 };
 
 // A final status outside 200-299; the status travels with the message.
@@ -55,7 +59,8 @@ struct Antwort {
 
 // Sends a GET request. Throws basis::Laufzeitfehler with a German message for an address that
 // is not http(s) (not https with Anfrage::nur_https), a bad header, no connection, a failed name look-up, a time-out or low-speed
-// stop, a refused redirect, a final status outside 200-299 (as Statusfehler), or a damaged compressed body.
+// stop, a refused redirect (also one that Anfrage::ziel_erlaubt refuses), a final status outside 200-299
+// (as Statusfehler), or a damaged compressed body.
 Antwort abrufen(const Anfrage& anfrage);
 
 // Inflates `roh` as `kodierung` (a Content-Encoding value) says: one that contains "gzip" (any

@@ -99,6 +99,8 @@ QString _holen(const QString& url, int timeout) {
     anfrage.verbinden_s = timeout;
     anfrage.langsam_s = timeout;
     anfrage.gesamt_ms = 5 * timeout * 1000;
+    // An outside page may redirect anywhere: each hop is held to the rule of the first address.
+    anfrage.ziel_erlaubt = [](const QString& ziel) { return !oertlich(ziel); };
     const http::Antwort antwort = http::abrufen(anfrage);
     const QString name = zeichensatz(antwort.kopfwert(QStringLiteral("Content-Type")));
     std::optional<QStringConverter::Encoding> kodierung =
@@ -150,21 +152,35 @@ std::optional<basis::Json> _einen_holen(const QString& url, int timeout) {
     return satz;
 }
 
-basis::Json suche(const QString& begriff, const QString& shop, int max_treffer, int timeout, int worker,
-                  int mindest_pg, const std::function<bool()>& abbruch) {
-    if (worker < 1) throw basis::Eingabefehler(sprache::t("Die Produktsuche braucht mindestens einen Arbeitsfaden."));
-    const QString term = basis::trimmen(begriff);
-    basis::Json ergebnis = basis::Json::array();
-    if (term.isEmpty()) return ergebnis;
-    const QStringList adressen = kandidaten(term, shop, max_treffer + 12);
-    if (adressen.isEmpty()) return ergebnis;
+namespace {
 
+// Reads the candidate pages with `worker` threads, in candidate order, and gives back the
+// records with a title as they finished, until `abbruch` says stop.
+std::vector<basis::Json> _seiten_holen(const QStringList& adressen, int timeout, int worker,
+                                       const std::function<bool()>& abbruch) {
+    std::vector<basis::Json> gesammelt;
     // A small pool: jobs start in candidate order, results are handed back as they finish.
     std::mutex sperre;
     std::condition_variable fertig_signal;
     std::deque<std::optional<basis::Json>> fertig;
     qsizetype naechster = 0;
     std::vector<std::thread> faeden;
+    // However this function is left (a stop, a throwing stop check), no further page is started
+    // and every worker is joined: a joinable thread left behind would end the program.
+    struct Abschluss {
+        std::mutex& sperre;
+        qsizetype& naechster;
+        const qsizetype ende;
+        std::vector<std::thread>& faeden;
+        ~Abschluss() {
+            {
+                std::lock_guard halten(sperre);
+                naechster = ende;
+            }
+            for (std::thread& faden : faeden)
+                if (faden.joinable()) faden.join();
+        }
+    } abschluss{sperre, naechster, adressen.size(), faeden};
     const int anzahl = std::min<qsizetype>(worker, adressen.size());
     for (int i = 0; i < anzahl; ++i)
         faeden.emplace_back([&] {
@@ -187,7 +203,6 @@ basis::Json suche(const QString& begriff, const QString& shop, int max_treffer, 
             }
         });
 
-    std::vector<basis::Json> gesammelt;
     for (qsizetype abgeholt = 0; abgeholt < adressen.size(); ++abgeholt) {
         std::optional<basis::Json> satz;
         {
@@ -199,7 +214,21 @@ basis::Json suche(const QString& begriff, const QString& shop, int max_treffer, 
         if (abbruch && abbruch()) break;
         if (satz && !text_von(*satz, "titel").isEmpty()) gesammelt.push_back(std::move(*satz));
     }
-    for (std::thread& faden : faeden) faden.join();
+    return gesammelt;
+}
+
+}  // namespace
+
+basis::Json suche(const QString& begriff, const QString& shop, int max_treffer, int timeout, int worker,
+                  int mindest_pg, const std::function<bool()>& abbruch) {
+    if (worker < 1) throw basis::Eingabefehler(sprache::t("Die Produktsuche braucht mindestens einen Arbeitsfaden."));
+    const QString term = basis::trimmen(begriff);
+    basis::Json ergebnis = basis::Json::array();
+    if (term.isEmpty()) return ergebnis;
+    const QStringList adressen = kandidaten(term, shop, max_treffer + 12);
+    if (adressen.isEmpty()) return ergebnis;
+
+    std::vector<basis::Json> gesammelt = _seiten_holen(adressen, timeout, worker, abbruch);
 
     std::vector<basis::Json> passend;
     for (basis::Json& satz : gesammelt) {

@@ -192,6 +192,55 @@ private slots:
         QCOMPARE(web->anzahl(SHOP, QStringLiteral("/weg")), umleitung.isEmpty() ? 0 : 1);
     }
 
+    // The caller's rule is asked for every address of the transfer, the first and each hop's,
+    // before that request is sent; a refused one is never asked of its server.
+    void ziel_erlaubt_data() {
+        QTest::addColumn<QString>("verboten");
+        QTest::addColumn<bool>("gelingt");
+        QTest::addColumn<int>("erste");
+        QTest::addColumn<int>("zweite");
+        QTest::addColumn<int>("dritte");
+        QTest::newRow("alle erlaubt") << "" << true << 1 << 1 << 1;
+        QTest::newRow("erste adresse") << "www.shop-a.test" << false << 0 << 0 << 0;
+        QTest::newRow("erster umweg") << "www.shop-b.test" << false << 1 << 0 << 0;
+        QTest::newRow("letzter umweg") << "www.shop-c.test" << false << 1 << 1 << 0;
+    }
+    void ziel_erlaubt() {
+        QFETCH(QString, verboten);
+        QFETCH(bool, gelingt);
+        web->handler(SHOP, QStringLiteral("/alt"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("http://www.shop-b.test/mitte")); });
+        web->handler(QStringLiteral("www.shop-b.test"), QStringLiteral("/mitte"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("/weiter"), 301); });
+        web->handler(QStringLiteral("www.shop-b.test"), QStringLiteral("/weiter"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("http://www.shop-c.test/neu")); });
+        web->handler(QStringLiteral("www.shop-c.test"), QStringLiteral("/neu"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });
+        QStringList gefragt;
+        http::Anfrage a;
+        a.url = QStringLiteral("http://www.shop-a.test/alt");
+        a.ziel_erlaubt = [&](const QString& ziel) {
+            gefragt << ziel;
+            return QUrl(ziel).host() != verboten;
+        };
+        if (gelingt) {
+            QCOMPARE(http::abrufen(a).koerper, QByteArray("da"));
+            QCOMPARE(gefragt, (QStringList{QStringLiteral("http://www.shop-a.test/alt"), QStringLiteral("http://www.shop-b.test/mitte"),
+                                           QStringLiteral("http://www.shop-b.test/weiter"), QStringLiteral("http://www.shop-c.test/neu")}));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::abrufen(a));
+        }
+        QTEST(web->anzahl(SHOP, QStringLiteral("/alt")), "erste");
+        QTEST(web->anzahl(QStringLiteral("www.shop-b.test"), QStringLiteral("/mitte")), "zweite");
+        QTEST(web->anzahl(QStringLiteral("www.shop-c.test"), QStringLiteral("/neu")), "dritte");
+    }
+
+    // A rule that throws refuses; nothing of it crosses the network library.
+    void ziel_erlaubt_wirft() {
+        web->handler(SHOP, QStringLiteral("/x"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });
+        http::Anfrage a;
+        a.url = QStringLiteral("http://www.shop-a.test/x");
+        a.ziel_erlaubt = [](const QString&) -> bool { throw std::runtime_error("kaputt"); };
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::abrufen(a));
+        QCOMPARE(web->anzahl(SHOP, QStringLiteral("/x")), 0);
+    }
+
     // A server that sends nothing for longer than the low-speed time ends the request early.
     void langsamer_server() {
         web->handler(SHOP, QStringLiteral("/langsam"), [](const testbib::Anfrage&) {

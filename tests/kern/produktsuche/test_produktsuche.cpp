@@ -113,6 +113,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, produktsuche::suche(s("Kaffee"), QString(), 20, 8, 0));
     }
 
+    // A stop check that throws leaves the search with its exception once every worker has
+    // ended; a thread left joinable would end the whole program instead.
+    void abbruch_wirft() {
+        ergebnisseite({s("https://www.a.test/p"), s("https://www.b.test/p"), s("https://www.c.test/p")});
+        seite("www.a.test", "/p", produkt("Kaffee", "1.00"));
+        seite("www.b.test", "/p", produkt("Kaffee", "2.00"));
+        seite("www.c.test", "/p", produkt("Kaffee", "3.00"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 produktsuche::suche(s("Kaffee"), QString(), 20, 8, 2, 40,
+                                                     []() -> bool { throw std::runtime_error("abgebrochen"); }));
+        // The program goes on: a later search runs normally.
+        QCOMPARE(produktsuche::suche(s("Kaffee")).size(), size_t(3));
+    }
+
+    // A candidate page that redirects to this machine or to an address by number costs only its
+    // own record, and the target is never asked; a redirect to another outside shop is followed.
+    void umleitung_nach_innen() {
+        ergebnisseite({s("https://www.a.test/p"), s("https://www.b.test/p"), s("https://www.d.test/p")});
+        web->handler(s("www.a.test"), s("/p"), [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("http://127.0.0.1/geheim")); });
+        web->handler(s("www.b.test"), s("/p"), [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("http://localhost/geheim")); });
+        web->handler(s("www.d.test"), s("/p"), [](const testbib::Anfrage&) { return testbib::Antwort::umleitung(s("https://www.e.test/p")); });
+        seite("127.0.0.1", "/geheim", produkt("Kaffee intern", "1.00"));
+        seite("localhost", "/geheim", produkt("Kaffee intern", "1.00"));
+        seite("www.e.test", "/p", produkt("Kaffee", "2.00"));
+        const basis::Json liste = produktsuche::suche(s("Kaffee"));
+        QCOMPARE(liste.size(), size_t(1));
+        QCOMPARE(liste[0]["url"].get<std::string>(), std::string("https://www.d.test/p"));
+        QCOMPARE(web->anzahl(s("127.0.0.1"), s("/geheim")), 0);
+        QCOMPARE(web->anzahl(s("localhost"), s("/geheim")), 0);
+        QCOMPARE(web->anzahl(s("www.a.test"), s("/p")), 1);
+    }
+
     // A charset the answer names is used; an unknown one reads as UTF-8.
     void zeichensatz() {
         web->handler(s("www.a.test"), s("/l"), [](const testbib::Anfrage&) {
