@@ -85,6 +85,11 @@ void Artikelbefehle::artikel_suchen() {
     const QString url = satztext(*treffer, "url");
     const QString domain = satztext(*treffer, "domain");
     if (url.isEmpty()) return;
+    // The new source gets the template of `domain`: a hit at another shop must not.
+    if (suchen::bei_anderem_haendler(url, domain)) {
+        melden(suchen::anderer_haendler_meldung(url, domain));
+        return;
+    }
 
     if (haendler_schon_hinterlegt(db_.quellen_der_nummer(nummer), domain)) {
         const auto antwort = rueckfrage::frage(

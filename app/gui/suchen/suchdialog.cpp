@@ -13,6 +13,7 @@
 #include "suchen/einrichten.h"
 #include "theme/einrichtung.h"
 #include "theme/fluss.h"
+#include "matcher/vergleichssatz.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -225,18 +226,12 @@ basis::Json* SuchDialog::_gewaehlter_treffer() {
 void SuchDialog::_auswahl_geaendert() {
     const basis::Json* gewaehlt = _gewaehlter_treffer();
     const bool hat_url = gewaehlt && !feld_text(*gewaehlt, "url").isEmpty();
-    btn_uebernehmen->setEnabled(hat_url);
+    btn_uebernehmen->setEnabled(hat_url && !bei_anderem_haendler(feld_text(*gewaehlt, "url"), treffer_domain));
     btn_oeffnen->setEnabled(hat_url && !pruefung_);
     btn_ablehnen->setEnabled(gewaehlt != nullptr);
 }
 
-basis::Json SuchDialog::vergleichsdatensatz() const {
-    return basis::Json{{"bezeichnung", db::text_oder(artikel, "bezeichnung").toStdString()},
-                       {"marke", db::text_oder(artikel, "marke").toStdString()},
-                       {"ean", db::text_oder(artikel, "ean").toStdString()},
-                       {"hersteller_nr", db::text_oder(artikel, "hersteller_nr").toStdString()},
-                       {"inhalt", db::text_oder(artikel, "inhalt").toStdString()}};
-}
+basis::Json SuchDialog::vergleichsdatensatz() const { return matcher::vergleichssatz(artikel); }
 
 void SuchDialog::done(int ergebnis) {
     // Whatever closes the dialog (accept, Close, Escape, the window's box): nothing of a

@@ -170,5 +170,11 @@ private:
 QString suchadresse(const QString& such_url, const QString& begriff);
 // The display text of a hit's content record (a JSON object as the matcher gives it), "" for none.
 QString inhalt_text(const basis::Json& inhalt);
+// Whether the hit address `url` lies at another retailer than `domain`, the one searched:
+// its host is neither the domain nor ends in "." + domain. False for an empty address or
+// domain. Such a hit must not become a source under `domain` and its template.
+bool bei_anderem_haendler(const QString& url, const QString& domain);
+// What the user is told when such a hit is refused.
+QString anderer_haendler_meldung(const QString& url, const QString& domain);
 
 }  // namespace suchen

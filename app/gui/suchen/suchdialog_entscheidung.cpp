@@ -14,6 +14,17 @@ namespace suchen {
 
 using sprache::t;
 
+bool bei_anderem_haendler(const QString& url, const QString& domain) {
+    if (url.isEmpty() || domain.isEmpty()) return false;
+    return !basis::host_gehoert_zu(basis::url_host(url), domain);
+}
+
+QString anderer_haendler_meldung(const QString& url, const QString& domain) {
+    return t("Der Treffer liegt bei einem anderen Händler ({host}) als dem gesuchten ({domain}) und wird nicht als "
+             "Quelle bei {domain} übernommen.",
+             {{u"host", basis::url_host(url)}, {u"domain", domain}});
+}
+
 void SuchDialog::treffer_oeffnen() {
     if (pruefung_) return;
     const basis::Json* hit = _gewaehlter_treffer();
@@ -50,6 +61,11 @@ void SuchDialog::treffer_uebernehmen() {
     const QString url = feld_text(hit, "url");
     if (url.isEmpty()) return;
     const QString domain = treffer_domain;
+    // A result card may link to another shop; its page would get this retailer's template.
+    if (bei_anderem_haendler(url, domain)) {
+        _melden(anderer_haendler_meldung(url, domain), QStringLiteral("warnung"));
+        return;
+    }
     const qint64 punkte = feld_punkte(hit);
     const QString titel = feld_text(hit, "titel");
     if (punkte < 45) {

@@ -2,6 +2,7 @@
 #include "suchen/suchdialog.h"
 #include "suchen/suchdialog_felder.h"
 
+#include "basis/url.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
 #include "einheiten/einheiten.h"
@@ -104,12 +105,19 @@ void SuchDialog::_tabelle_fuellen() {
         }
         const qint64 punkte = feld_punkte(hit);
         const QString inhalt = inhalt_text(hit.value("inhalt", basis::Json()));
+        const QString url = feld_text(hit, "url");
+        const bool fremd = bei_anderem_haendler(url, treffer_domain);
+        QString begruendung = gruende_text(hit);
+        if (fremd) {
+            const QString hinweis = t("bei einem anderen Händler: {host}", {{u"host", basis::url_host(url)}});
+            begruendung = begruendung.isEmpty() ? hinweis : hinweis + QStringLiteral(" · ") + begruendung;
+        }
         const std::array<QString, 6> texte = {QString::number(punkte) + QStringLiteral(" %"),
                                               feld_text(anzeige, "badge"),
                                               feld_text(hit, "titel"),
                                               preis_anzeige(hit),
                                               inhalt.isEmpty() ? QStringLiteral("—") : inhalt,
-                                              gruende_text(hit)};
+                                              begruendung};
         const QString entscheidung = feld_text(hit, "entscheidung");
         const auto warn_feld = anzeige.find("warnen");
         const bool warnen = warn_feld != anzeige.end() && warn_feld->is_boolean() && warn_feld->get<bool>();
@@ -124,6 +132,11 @@ void SuchDialog::_tabelle_fuellen() {
                 zelle->setToolTip(tipp(feld_text(anzeige, "kurz") + QLatin1Char('\n') + feld_text(anzeige, "erklaerung")));
             } else if (spalte == 2) {
                 zelle->setToolTip(tipp(texte[2]));
+            } else if (spalte == 5 && fremd) {
+                zelle->setForeground(warnung);
+                zelle->setToolTip(tipp(t("Dieser Treffer führt zu {host}, nicht zu {domain}. Er lässt sich nicht als "
+                                         "Quelle bei {domain} übernehmen.",
+                                         {{u"host", basis::url_host(url)}, {u"domain", treffer_domain}})));
             }
             if (entscheidung == QLatin1String("abgelehnt")) {
                 zelle->setForeground(leise);

@@ -129,6 +129,19 @@ private slots:
 
     // The new source's fields: the shop's template, else a set-up source's layout at that
     // retailer, else one unset price field; the message says which.
+    // A hit handed back for another shop than its domain never becomes a source there.
+    void treffer_bei_anderem_haendler() {
+        Stand st;
+        st.markiert = {st.quelle(s("A1"), s("https://www.eigen.test/a1"))};
+        st.treffer = Stand::hit("https://www.fremd.test/p/1", "wettbewerb.test");
+        st.befehle->artikel_suchen();
+        QCOMPARE(st.datenbank->anzahl_artikel(), qint64(1));
+        QVERIFY(st.ablauf.isEmpty());
+        QCOMPARE(st.meldungen, QStringList{s("Der Treffer liegt bei einem anderen Händler (www.fremd.test) als dem "
+                                             "gesuchten (wettbewerb.test) und wird nicht als Quelle bei "
+                                             "wettbewerb.test übernommen.")});
+    }
+
     void feldliste_data() {
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("selektor");

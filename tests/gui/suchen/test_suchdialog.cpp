@@ -511,6 +511,40 @@ private slots:
         QVERIFY(a.db->match_entscheidungen(s("K-1"), s("anderer.test")).isEmpty());
     }
 
+    // A result card may link to another shop: such a hit is marked, cannot be adopted under
+    // the retailer searched, and leaves no decision behind.
+    void fremder_treffer_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("fremd");
+        QTest::newRow("gleicher Host") << s("https://www.mein-shop.test/p/7") << false;
+        QTest::newRow("Domain selbst") << s("https://mein-shop.test/p/7") << false;
+        QTest::newRow("Unterdomain") << s("https://m.shop.mein-shop.test/p/7") << false;
+        QTest::newRow("anderer Händler") << s("https://www.anderer.test/p/7") << true;
+        QTest::newRow("nur Endung gleich") << s("https://keinmein-shop.test/p/7") << true;
+        QTest::newRow("Domain als Unterdomain") << s("https://mein-shop.test.boese.test/p/7") << true;
+    }
+    void fremder_treffer() {
+        QFETCH(QString, url);
+        QFETCH(bool, fremd);
+        QCOMPARE(suchen::bei_anderem_haendler(url, s("mein-shop.test")), fremd);
+        Aufbau a;
+        a.vorlage(s("mein-shop.test"));
+        testbib::Antworten antworten;
+        suchen::SuchDialog d(*a.db, a.artikel(), nullptr, false);
+        d.treffer = basis::Json::array({hit("Kaffee Crema Bohnen 1 kg", 90, url.toUtf8().constData())});
+        d.treffer_domain = s("mein-shop.test");
+        d._tabelle_fuellen();
+        d.tabelle->selectRow(0);
+        d._auswahl_geaendert();
+        QCOMPARE(d.btn_uebernehmen->isEnabled(), !fremd);
+        QCOMPARE(zelle(d.tabelle, 0, 5).contains(s("bei einem anderen Händler")), fremd);
+        d.treffer_uebernehmen();
+        QVERIFY(antworten.gefragt().isEmpty());
+        QCOMPARE(bool(d.uebernommen), !fremd);
+        QCOMPARE(a.db->match_entscheidungen(s("K-1")).isEmpty(), fremd);
+        if (fremd) QVERIFY(d.status->text().startsWith(s("Der Treffer liegt bei einem anderen Händler")));
+    }
+
     void einrichten_und_woerterbuch() {
         Aufbau a;
         a.quelle(s("https://www.b-shop.test/x"));
