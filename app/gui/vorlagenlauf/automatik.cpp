@@ -151,7 +151,7 @@ Vorlagenlauf::Abschluss Vorlagenlauf::_kandidaten_anpassen(const Json& ergebnis,
     // variants' own readings already count the contradiction against them.
     if (seite_fremd(daten, seitenkarte, _formbasis)) {
         Abschluss a;
-        a.grund = QStringLiteral("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel");
+        a.grund = fremde_seite_grund();
         return a;
     }
     const Erkennungslage lage = erkennungslage(daten, seitenkarte, varianten, _bestes);

@@ -90,6 +90,13 @@ Vorlagenlauf::Abschluss Vorlagenlauf::_entdeckung_auswerten(const Json& ergebnis
 std::optional<Vorlagenlauf::Abschluss> Vorlagenlauf::_layout_ohne_preis_zuordnen(const Json& ergebnis,
                                                                                  const Json& seitenkarte,
                                                                                  const Json& daten) {
+    // The identity fields would be redirected to another product's name and number, and the
+    // article tied to that product's layout.
+    if (seite_fremd(daten, seitenkarte, _formbasis)) {
+        Abschluss a;
+        a.grund = fremde_seite_grund();
+        return a;
+    }
     const Json& z = glied(ergebnis, "zustand");
     const Json zustand = z.is_object() ? z : Json::object();
     const auto wahl =

@@ -108,6 +108,8 @@ Erkennungslage erkennungslage(const basis::Json& daten, const basis::Json& seite
 // Whether the page shows another product: the name or number it shows contradicts the
 // article's stored value, and neither of the two agrees with it.
 bool seite_fremd(const basis::Json& daten, const basis::Json& seite, const basis::Json& formbasis);
+// The run's reason text for a page `seite_fremd` refuses.
+QString fremde_seite_grund();
 // The admitted candidates, best first (records with the eleven candidate keys).
 basis::Json kandidaten_bewerten(const basis::Json& varianten, const std::map<QString, QString>& bestes,
                                 const std::map<QString, basis::Json>& treffer, const basis::Json& daten,

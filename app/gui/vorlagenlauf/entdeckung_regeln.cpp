@@ -481,6 +481,10 @@ bool seite_fremd(const Json& daten, const Json& seite, const Json& formbasis) {
     return widerspruch && !bestaetigt;
 }
 
+QString fremde_seite_grund() {
+    return QStringLiteral("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel");
+}
+
 Json kandidaten_bewerten(const Json& varianten, const std::map<QString, QString>& bestes,
                          const std::map<QString, Json>& treffer, const Json& daten, const Json& seite,
                          const Erkennungslage& lage) {

@@ -243,8 +243,9 @@ private:
     void _ergebnis_anwenden(const std::function<Abschluss()>& ausgang);
     Abschluss _kandidaten_anpassen(const basis::Json& ergebnis, const basis::Json& seite, const basis::Json& daten);
     Abschluss _entdeckung_auswerten(const basis::Json& ergebnis, const basis::Json& seite, const basis::Json& daten);
-    // The outcome when a variant was assigned to a page without a price; nullopt (and
-    // nothing written) when none qualifies.
+    // The outcome when a variant was assigned to a page without a price, or the refusal
+    // (nothing written) when the page shows another product; nullopt (nothing written) when
+    // no variant qualifies.
     std::optional<Abschluss> _layout_ohne_preis_zuordnen(const basis::Json& ergebnis, const basis::Json& seite,
                                                          const basis::Json& daten);
     // (name, message) of a layout learnt now, learnt earlier, or neither. `gemerkt` tells

@@ -1,7 +1,7 @@
 // Template discovery against the test web: a layout learnt from two articles and used for
 // a third, block pages that end the run (the access check also pauses the retailer), a page
-// with product data only, another product's page, and a price that shows only after
-// scrolling; repeats run on the test clock.
+// with product data only, another product's page with and without a price, and a price that
+// shows only after scrolling; repeats run on the test clock.
 
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
@@ -47,6 +47,19 @@ class TestWebEntdeckung : public QObject {
     }
     std::vector<db::Zeile> zeilen(const QList<qint64>& ids) { return testbib::laufzeilen(*datenbank, ids); }
     QString spalte(qint64 id, const char* name) { return db::als_text(datenbank->artikel(id)->wert(name)); }
+    void letzter_wert(qint64 id, const char* feld, const char* wert) {
+        datenbank->con.ausfuehren(u"UPDATE feld SET letzter_wert = ? WHERE artikel_id = ? AND name = ?",
+                                  {s(wert), id, s(feld)});
+        datenbank->con.commit();
+    }
+    // An article's fields as "name|selector|last value", in their order.
+    QStringList feldzeilen(qint64 id) {
+        QStringList zeilen;
+        for (const db::Zeile& f : datenbank->felder(id))
+            zeilen << db::als_text(f.wert("name")) + u'|' + db::als_text(f.wert("selektor")) + u'|' +
+                          db::als_text(f.wert("letzter_wert"));
+        return zeilen;
+    }
     Protokoll laufen(const QList<qint64>& ids) {
         basis::TestUhr uhr;
         Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen(ids), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, true);
@@ -162,6 +175,50 @@ private slots:
             if (db::als_text(f.wert("name")) == s("Preis")) preisweg = db::als_text(f.wert("selektor"));
         QCOMPARE(preisweg, s("@price"));
         QCOMPARE(p.enden.front()["freie_suchen"].get<int>(), 3);
+    }
+
+    // A page without a price and a known layout: the article whose name and number the page
+    // shows gets the layout, the article whose name and number the page contradicts keeps its
+    // fields and gets no variant, with the reason that the page shows another product.
+    void ohne_preis_fremde_seite() {
+        datenbank->variante_speichern(DOMAIN, s("Kaufbox"),
+                                      j(R"([{"name": "Preis", "selektor": ".kaufbox .preis", "ist_preis": true},
+                                           {"name": "Bezeichnung", "selektor": "h1.produkt-titel"},
+                                           {"name": "Artikelnummer", "selektor": "span.sku"}])"),
+                                      s("einzel"));
+        const char* felder = R"([{"name": "Preis", "selektor": ".alt-preis", "ist_preis": true},
+                                 {"name": "Bezeichnung", "selektor": ".alt-titel"},
+                                 {"name": "Artikelnummer", "selektor": ".alt-nummer"}])";
+        const qint64 eigen = artikel("P-1", SHOP + s("ohnepreis.html"), felder);
+        letzter_wert(eigen, "Bezeichnung", "Teekanne Steingut");
+        letzter_wert(eigen, "Artikelnummer", "ES-700");
+        const qint64 fremd = artikel("P-2", SHOP + s("ohnepreis.html"), felder);
+        letzter_wert(fremd, "Bezeichnung", "Kaffee Bohnen Espresso");
+        letzter_wert(fremd, "Artikelnummer", "ZZ-999");
+        const QStringList fremd_vorher = feldzeilen(fremd);
+
+        const Protokoll p = laufen({eigen, fremd});
+        QCOMPARE(p.ergebnisse.size(), 2);
+
+        const Json& zugeordnet = p.ergebnisse[0];
+        QCOMPARE(satztext(zugeordnet, "variante"), s("Kaufbox"));
+        QVERIFY(zugeordnet["preis_fehlt"].get<bool>());
+        QCOMPARE(spalte(eigen, "vorlage_name"), s("Kaufbox"));
+        QVERIFY2(feldzeilen(eigen).contains(s("Bezeichnung|h1.produkt-titel|")),
+                 qPrintable(feldzeilen(eigen).join(u'\n')));
+
+        const Json& abgewiesen = p.ergebnisse[1];
+        QCOMPARE(satztext(abgewiesen, "grund"),
+                 s("Seite zeigt ein anderes Produkt – Bezeichnung und Artikelnummer passen nicht zum Artikel"));
+        QCOMPARE(satztext(abgewiesen, "variante"), QString());
+        QVERIFY(!abgewiesen["automatisch"].get<bool>());
+        QVERIFY(!abgewiesen["preis_fehlt"].get<bool>());
+        QCOMPARE(spalte(fremd, "vorlage_name"), QString());
+        QCOMPARE(feldzeilen(fremd), fremd_vorher);
+
+        const Json& z = p.enden.front();
+        QCOMPARE(z["zugeordnet"].get<int>(), 1);
+        QCOMPARE(z["layout_ohne_preis"].get<int>(), 1);
     }
 
     // A write that fails closes the article with the error and keeps nothing of it; the run
