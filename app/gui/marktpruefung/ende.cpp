@@ -71,6 +71,8 @@ void Marktpruefung::_marktcheck_beenden(bool abgebrochen) {
         const std::optional<basis::Json> fund = _marktcheck_auto_ergebnis_waehlen(*_marktcheck);
         if (!selbst || !_marktcheck || _marktcheck->token != token) return;
         if (fund && _marktcheck_auto_auswahl_starten(*_marktcheck, *fund)) return;
+        // A refused take-over may have waited in a warning box.
+        if (!selbst || !_marktcheck) return;
         _marktcheck->ergebnis_bearbeitet = true;
     }
 

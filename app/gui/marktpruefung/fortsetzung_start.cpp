@@ -17,8 +17,9 @@ using sprache::t;
 
 void Marktpruefung::_marktcheck_fortsetzung_starten(int token) {
     if (!_marktcheck || _marktcheck->token != token) return;
+    QPointer<Marktpruefung> selbst(this);
     if (!_marktcheck_temp_profil_anlegen(*_marktcheck)) {
-        if (_marktcheck && _marktcheck->token == token) _marktcheck_beenden(false);
+        if (selbst && _marktcheck && _marktcheck->token == token) _marktcheck_beenden(false);
         return;
     }
     Marktlauf& lauf = *_marktcheck;

@@ -111,23 +111,27 @@ void Marktpruefung::_marktcheck_auto_timeout(int token, QWebEnginePage* seite, i
     _marktcheck_auto_markt_fehler(token, t("Zeitüberschreitung"));
 }
 
+bool Marktpruefung::_marktcheck_auswahl_gescheitert(Marktlauf& lauf, const QString& grund) {
+    lauf.zuordnungsfehler = grund;
+    lauf.ergebnis_bearbeitet = true;
+    lauf.final_auswahl.reset();
+    // The warning waits in an event loop of its own: nothing still scheduled for the chosen
+    // market's page may act meanwhile.
+    lauf.phase = QStringLiteral("fertig");
+    lauf.auto_kennung += 1;
+    QPointer<Marktpruefung> selbst(this);
+    rueckfrage::warnung(&_dialog, t("Gewählten Markt nicht übernommen"),
+                        t("Die Marktzuordnung konnte nicht abgeschlossen werden: {grund}. Das bisherige "
+                          "Artikelprofil bleibt erhalten.",
+                          {{u"grund", grund}}));
+    return bool(selbst);
+}
+
 void Marktpruefung::_marktcheck_auto_markt_fehler(int token, const QString& grund) {
     if (!_marktcheck || _marktcheck->token != token) return;
     Marktlauf& lauf = *_marktcheck;
     if (lauf.final_auswahl) {
-        lauf.zuordnungsfehler = grund;
-        lauf.ergebnis_bearbeitet = true;
-        lauf.final_auswahl.reset();
-        // The warning waits in an event loop of its own: nothing still scheduled for the
-        // chosen market's page may act meanwhile.
-        lauf.phase = QStringLiteral("fertig");
-        lauf.auto_kennung += 1;
-        QPointer<Marktpruefung> selbst(this);
-        rueckfrage::warnung(&_dialog, t("Gewählten Markt nicht übernommen"),
-                            t("Die Marktzuordnung konnte nicht abgeschlossen werden: {grund}. Das bisherige "
-                              "Artikelprofil bleibt erhalten.",
-                              {{u"grund", grund}}));
-        if (!selbst || !_marktcheck || _marktcheck->token != token) return;
+        if (!_marktcheck_auswahl_gescheitert(lauf, grund) || !_marktcheck || _marktcheck->token != token) return;
         _marktcheck_beenden(false);
         return;
     }

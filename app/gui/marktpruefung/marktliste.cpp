@@ -54,19 +54,19 @@ bool Marktpruefung::_marktcheck_temp_profil_anlegen(Marktlauf& lauf) {
         // A folder or profile object that cannot be made is a failed copy like any other.
         kopie = {false, basis::fehlertext(e)};
     }
-    if (!selbst) return false;
-    const bool lauf_da = !ist_lauf || (_marktcheck && _marktcheck->token == token);
+    // The dialog (and this object with `lauf`) may be gone: from here on only locals, until
+    // `selbst` says otherwise.
+    const bool lauf_da = selbst && (!ist_lauf || (_marktcheck && _marktcheck->token == token));
     if (kopie.first && lauf_da) {
         lauf.temp_profil = name;
         return true;
     }
     // Nothing of the copy may stay: its storage (only ever a training folder), its row, then
-    // the folder map without it.
+    // the folder map without it. The database belongs to the main window and outlives the
+    // dialog.
     browser::profil_verwerfen(name, true);
-    if (_dialog.db) {
-        _dialog.db->profil_loeschen(name);
-        browser::ordnerzuordnung_aus(*_dialog.db);
-    }
+    datenbank->profil_loeschen(name);
+    browser::ordnerzuordnung_aus(*datenbank);
     if (lauf_da)
         lauf.fehler.append({LISTE, kopie.second.isEmpty() ? t("Die bisherige Sitzung konnte nicht übernommen werden.")
                                                           : kopie.second});
@@ -77,8 +77,9 @@ void Marktpruefung::_marktcheck_marktliste_starten(int token) {
     if (!_marktcheck || _marktcheck->token != token) return;
     // First, so that a start that fails is not tried again in this run.
     _marktcheck->auto_scan_gestartet = true;
+    QPointer<Marktpruefung> selbst(this);
     if (!_marktcheck_temp_profil_anlegen(*_marktcheck)) {
-        if (_marktcheck && _marktcheck->token == token) _marktcheck_beenden(false);
+        if (selbst && _marktcheck && _marktcheck->token == token) _marktcheck_beenden(false);
         return;
     }
     Marktlauf& lauf = *_marktcheck;

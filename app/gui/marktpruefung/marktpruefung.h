@@ -114,6 +114,9 @@ private:
     void _marktcheck_funde_jetzt_waehlen();
     void _marktcheck_auto_markt_naechster(int token);
     void _marktcheck_auto_markt_fehler(int token, const QString& grund);
+    // The chosen market could not be set again: the run stops acting on it, the reason goes
+    // into the report and a warning box. False when the dialog went during the box.
+    bool _marktcheck_auswahl_gescheitert(Marktlauf& lauf, const QString& grund);
     void _marktcheck_auto_final_speichern(int token);
 
     // The finds button and the early choice.

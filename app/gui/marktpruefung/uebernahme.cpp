@@ -8,6 +8,7 @@
 #include "browser/seite.h"
 #include "browser/verwerfen.h"
 #include "db/datenbank.h"
+#include "kontoschutz/kontoschutz.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
@@ -42,6 +43,16 @@ bool Marktpruefung::_marktcheck_auto_auswahl_starten(Marktlauf& lauf, const basi
     if (!fund.is_object() || fund.empty()) return false;
     const bool vorhanden = wahr_in(fund, "vorhanden");
     if (!vorhanden && lauf.temp_profil.isEmpty()) return false;
+    // Paused retailer: no load could start, so no time-out would ever end the take-over. The
+    // caller's end goes on instead (report, clean-up, the dialog free again).
+    const auto [rest, sperrgrund] = kontoschutz::instanz().blockierung(lauf.adresse);
+    if (rest != 0) {
+        const QString grund = t("Kontoschutz: Händlerprüfung lokal pausiert – {grund}",
+                                {{u"grund", sperrgrund.isEmpty() ? t("Sicherheitsseite erkannt") : sperrgrund}});
+        lauf.fehler.append({QStringLiteral("Kontoschutz"), grund});
+        _marktcheck_auswahl_gescheitert(lauf, grund);
+        return false;
+    }
 
     _marktcheck_seite_entsorgen(lauf);
     QString profil = lauf.temp_profil;
@@ -81,10 +92,9 @@ bool Marktpruefung::_marktcheck_auto_auswahl_starten(Marktlauf& lauf, const basi
         lauf.dialog->show();
     }
     // The time-out reads the run's token when it fires; page and step counter are its own.
-    _marktcheck_geschuetzt_laden(token, seite, lauf.adresse, [this, page, kennung] {
+    return _marktcheck_geschuetzt_laden(token, seite, lauf.adresse, [this, page, kennung] {
         _marktcheck_auto_timeout(_marktcheck ? _marktcheck->token : 0, page, kennung);
     });
-    return true;
 }
 
 void Marktpruefung::_marktcheck_temp_profil_aufraeumen(Marktlauf* lauf) {

@@ -120,9 +120,10 @@ void ShopFenster::_marktstapel_naechster() {
     const QString domain = _marktstapel->domain;
     const int gesamt = _marktstapel->gesamt;
     // The copy waits in local event loops; a cancel meanwhile clears the record, and this
-    // step still finishes its work on the new profile.
+    // step still finishes its work on the new profile. The window may close and go meanwhile.
+    QPointer<ShopFenster> selbst(this);
     const auto [kopiert, hinweis] = browser::profilzustand_kopieren(quelle, name);
-    if (_beendet) return;
+    if (!selbst || _beendet) return;
 
     if (profilwahl) {
         const QSignalBlocker sperre(profilwahl);

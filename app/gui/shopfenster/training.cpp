@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
@@ -40,12 +41,19 @@ QString ShopFenster::_freier_schulungsprofilname(const QString& quelle) {
     return _freier_name((SCHULUNG_PRAEFIX + quelle).left(70), 80);
 }
 
-void ShopFenster::_schulungskopie_verwerfen(const QString& name) {
+namespace {
+
+// Also called once the window is gone: only what it is handed.
+void schulungskopie_verwerfen(db::Datenbank* db, const QString& name) {
     browser::profil_verwerfen(name, true);
     if (!db) return;
     if (db->profilnamen(true).contains(name)) db->profil_loeschen(name);
     browser::ordnerzuordnung_aus(*db);
 }
+
+}  // namespace
+
+void ShopFenster::_schulungskopie_verwerfen(const QString& name) { schulungskopie_verwerfen(db, name); }
 
 void ShopFenster::_markttraining_starten() {
     if (_beendet || !db || _marktstapel || _markttraining_aktiv) return;
@@ -67,9 +75,13 @@ void ShopFenster::_markttraining_starten() {
     // The copy waits in local event loops: meanwhile no second start, and a window closed
     // during the wait leaves no copy behind.
     if (btn_markttraining_start) btn_markttraining_start->setEnabled(false);
+    // The window deletes itself on close, which may happen inside the copy's wait; the
+    // database is the main window's and outlives it.
+    QPointer<ShopFenster> selbst(this);
+    db::Datenbank* datenbank = db;
     const auto [kopiert, hinweis] = browser::profilzustand_kopieren(quelle, name);
-    if (_beendet) {
-        _schulungskopie_verwerfen(name);
+    if (!selbst || _beendet) {
+        schulungskopie_verwerfen(datenbank, name);
         return;
     }
     if (!kopiert) {

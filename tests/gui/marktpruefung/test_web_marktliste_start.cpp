@@ -289,6 +289,36 @@ private slots:
         QVERIFY2(letzte_meldung().contains(s("• Automatische Marktliste: ") + grund), qPrintable(letzte_meldung()));
     }
 
+    // The article window closed while the temporary profile is copied (it deletes itself on
+    // close): nothing of the copy stays, and the pass touches nothing of the gone dialog.
+    void fenster_waehrend_der_kopie_geschlossen() {
+        basis::TestUhr uhr;
+        Umgebung u;
+        u.sitzung(s("Standard"), "standard");
+        std::unique_ptr<ArtikelDialog> besitz = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
+        QVERIFY(stehender_lauf(*besitz));
+        QPointer<ArtikelDialog> d(besitz.release());
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->show();
+        // The row is made just before the copy starts waiting.
+        QTimer schliessen;
+        QObject::connect(&schliessen, &QTimer::timeout, [&] {
+            if (d && u.hat_profil(TEMP)) d->close();
+        });
+        schliessen.start(1);
+        // The clock runs on until the folder is gone: it goes once the engine let go.
+        Antrieb antrieb(uhr);
+        pruefung(*d)->_marktcheck_marktliste_starten(lauf(*d).token);
+        QTRY_VERIFY(!d);
+        schliessen.stop();
+        QVERIFY(!u.hat_profil(TEMP));
+        QVERIFY(!browser::ordnerzuordnung().count(TEMP));
+        const QString daten = QFileInfo(*browser::profilpfad(s("browser"))).absolutePath();
+        QTRY_VERIFY2_WITH_TIMEOUT(QDir(daten).entryList({s("browser_schulung*")}, QDir::Dirs).isEmpty(),
+                                  qPrintable(QDir(daten).entryList({s("browser_schulung*")}, QDir::Dirs).join(u',')),
+                                  15000);
+    }
+
     // --- start -----------------------------------------------------------------------------
 
     void start_mit_altem_token() {

@@ -615,6 +615,48 @@ private slots:
         QCOMPARE(marktpruefung::marktcheck_berichte_lesen(*u.datenbank).size(), size_t(1));
     }
 
+    // A retailer paused by the account protection (a security page in this run or another):
+    // the chosen market cannot be loaded again, so the end goes on at once with a warning and
+    // one report, the article keeps its profile, and the dialog closes again.
+    void auswahl_bei_pausiertem_haendler() {
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
+        d->show();
+        QVERIFY(stehender_lauf(*d));
+        Marktpruefung* p = pruefung(*d);
+        Marktlauf& l = lauf(*d);
+        l.vorzeitig_beendet = true;
+        l.treffer = eintraege({SUED + s("|1,49 EUR")});
+        QVERIFY(kontoschutz::instanz().sperre_melden(l.adresse, s("captcha")));
+        int gefragt = 0;
+        marktpruefung::ergebniswahl_fabrik_setzen([&](QWidget*, const basis::Json& kandidaten, const Marktlauf&) {
+            ++gefragt;
+            marktpruefung::Ergebniswahl wahl;
+            for (const basis::Json& k : kandidaten)
+                if (k["markt"] == basis::Json(SUED.toStdString())) wahl.fund = k;
+            return wahl;
+        });
+        p->_marktcheck_beenden(false);
+        marktpruefung::ergebniswahl_fabrik_setzen({});
+        QCOMPARE(gefragt, 1);
+        QVERIFY(!p->laeuft());
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt().first().titel, s("Gewählten Markt nicht übernommen"));
+        QVERIFY2(antworten->gefragt().first().text.contains(s("Kontoschutz: Händlerprüfung lokal pausiert")),
+                 qPrintable(antworten->gefragt().first().text));
+        QCOMPARE(status(*d), s("Marktvergleich beendet; Marktzuordnung nicht geändert."));
+        QCOMPARE(d->feld_profil->currentData().toString(), s("Standard"));
+        const basis::Json berichte = marktpruefung::marktcheck_berichte_lesen(*u.datenbank);
+        QCOMPARE(berichte.size(), size_t(1));
+        QVERIFY(berichte[0]["status"] == basis::Json("vorzeitig_beendet"));
+        QVERIFY(QString::fromStdString(berichte[0]["zuordnungsfehler"].get<std::string>()).contains(s("Kontoschutz")));
+        uhr.vorspulen(60000);
+        QCOMPARE(marktpruefung::marktcheck_berichte_lesen(*u.datenbank).size(), size_t(1));
+        d->reject();
+        QVERIFY(!d->isVisible());
+    }
+
     // The comparison after an early end: the chosen saved profile is loaded again, its price
     // read again and confirmed, then assigned; the one report names it. A stored article gets
     // the profile written at once.

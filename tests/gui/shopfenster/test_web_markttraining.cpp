@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWebEngineProfile>
@@ -349,6 +350,34 @@ private slots:
         QVERIFY(browser::ordnerzuordnung().count(kopie) == 0);
         QVERIFY(markttraining::rezept_fuer(*u.datenbank, DOMAIN).empty());
         QVERIFY(testbib::warten_bis([&] { return !QDir(ordner).exists(); }, 15000));
+    }
+
+    // The window closed while the copy still waits (it deletes itself on close): neither the
+    // copy's row, nor its folder entry, nor its folder stays.
+    void schliessen_waehrend_der_kopie() {
+        Umgebung u({s("Nord")});
+        testbib::Antworten antworten;
+        auto* f = new Pruefenster(nullptr, QString(), u.datenbank.get(), s("Nord"));
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<Pruefenster> fenster(f);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY(shop_oeffnen(*f));
+        const QString kopie = f->_freier_schulungsprofilname(s("Nord"));
+        // The row is made just before the copy starts waiting.
+        QTimer schliessen;
+        QObject::connect(&schliessen, &QTimer::timeout, [&] {
+            if (fenster && u.namen().contains(kopie)) fenster->close();
+        });
+        schliessen.start(1);
+        f->_markttraining_starten();
+        QVERIFY(testbib::warten_bis([&] { return !fenster; }));
+        schliessen.stop();
+        QVERIFY(!u.namen().contains(kopie));
+        QVERIFY(browser::ordnerzuordnung().count(kopie) == 0);
+        const QString daten = QFileInfo(*browser::profilpfad(s("browser"))).absolutePath();
+        QVERIFY(testbib::warten_bis(
+            [&] { return QDir(daten).entryList({s("browser_schulung*")}, QDir::Dirs).isEmpty(); }, 15000));
     }
 
     // A copy made again at once gets a folder of its own and keeps it when the earlier
