@@ -94,10 +94,15 @@ void VorlagenDialog::_automatik_lauf_starten(const QString& domain, const std::v
 void VorlagenDialog::automatisch_erkennen() {
     const QString domain = _gewaehlte_domain().value_or(QString());
     if (domain.isEmpty() || lauf) return;
-    Auffrischung auffrischung(*this);  // one read of the shop's sources and fields
-    const std::vector<db::Zeile> alle = _zielartikel(domain, false, true);
-    if (alle.empty()) return;
-    const std::vector<db::Zeile> offene = _zielartikel(domain, true, true);
+    std::vector<db::Zeile> alle, offene;
+    {
+        // One read of the shop's sources and fields, let go before the run starts: a run that
+        // ends at once writes, and the refresh at its end must read what it wrote.
+        Auffrischung auffrischung(*this);
+        alle = _zielartikel(domain, false, true);
+        if (alle.empty()) return;
+        offene = _zielartikel(domain, true, true);
+    }
 
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::frage;
@@ -134,9 +139,13 @@ void VorlagenDialog::pruefend_uebertragen() {
     if (domain.isEmpty() || lauf) return;
     const Json varianten = db.varianten(domain);
     if (!varianten.is_array() || varianten.empty()) return;
-    Auffrischung auffrischung(*this);
-    const std::vector<db::Zeile> offene = _zielartikel(domain, true, true);
-    const std::vector<db::Zeile> alle = _zielartikel(domain, false, true);
+    std::vector<db::Zeile> offene, alle;
+    {
+        // As in automatisch_erkennen: the read ends before the run starts.
+        Auffrischung auffrischung(*this);
+        offene = _zielartikel(domain, true, true);
+        alle = _zielartikel(domain, false, true);
+    }
 
     QStringList namen;
     for (const Json& v : varianten) namen << anfuehrung(basis::json_feld_text(v, "name"));

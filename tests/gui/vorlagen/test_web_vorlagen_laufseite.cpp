@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -172,6 +174,39 @@ private slots:
                  qPrintable(dlg->status->text()));
         QCOMPARE(dlg->_problem_ids(false), QList<qint64>{erster});
         QVERIFY(dlg->btn_auto->isEnabled());
+    }
+
+    // Everything the window shows of the shop, as text: shop table, template list, both
+    // article lists and the tab captions.
+    QStringList bild() const {
+        QStringList texte;
+        for (int r = 0; r < dlg->tabelle->rowCount(); ++r)
+            for (int c = 0; c < dlg->tabelle->columnCount(); ++c)
+                texte << (dlg->tabelle->item(r, c) ? dlg->tabelle->item(r, c)->text() : QString());
+        for (QListWidget* liste : {dlg->vorlagenliste, dlg->offeneliste, dlg->artikelliste, dlg->problemliste})
+            for (int i = 0; i < liste->count(); ++i) texte << liste->item(i)->text();
+        for (int i = 0; i < dlg->artikel_tabs->count(); ++i) texte << dlg->artikel_tabs->tabText(i);
+        return texte;
+    }
+
+    // A run that ends inside its start (paused retailer) on a set-up article marks it open
+    // again: what the window shows afterwards is what a fresh refresh reads.
+    void angehalten_zeigt_geschriebenes() {
+        for (qint64 id : {erster, erster + 1}) {
+            db->felder_ersetzen(id, Json::array({Json{{"name", "Preis"}, {"selektor", ".preis"}, {"ist_preis", true}}}));
+            db->artikel_variante_merken(id, s("einzel"), true);
+        }
+        QVERIFY(dlg->shop_waehlen(s("vorlagen-lauf.test")));
+        QCOMPARE(dlg->offeneliste->count(), 0);
+        QVERIFY(kontoschutz::instanz().sperre_melden(s(HOST), s("Captcha erkannt")));
+        antworten->knopf_nummer(0);  // nothing is open: "Alle 2 Artikel"
+        antworten->knopf(QMessageBox::Ok);
+        dlg->pruefend_uebertragen();
+        QVERIFY(!dlg->lauf);
+        QCOMPARE(dlg->offeneliste->count(), 1);
+        const QStringList gezeigt = bild();
+        dlg->tabelle_laden();
+        QCOMPARE(bild(), gezeigt);
     }
 
     // A double click on a listed article during a run opens nothing and keeps the dialog.
