@@ -21,6 +21,7 @@
 #include "db/zeile.h"
 #include "basis/takt.h"
 #include "marktsuche/profilwahl.h"
+#include "marktsuche/suchauftrag.h"
 #include "theme/farben.h"
 
 #include <QDialog>
@@ -309,6 +310,12 @@ public:
     QString _rewe_adresse;
     std::vector<basis::Json> _rewe_beste;
     QPointer<QWebEnginePage> _rewe_seite;  // the hidden page of the current fetch
+
+    // For diagnosis, no caller in the program: the profiles holding the chain's cookies, in
+    // the chain's profile order, one per distinct `_rdfa` value (the input of a
+    // `ReweAuftrag`). Warms profiles without the chain's cookies first and waits for them in
+    // a nested loop. Never empty.
+    std::vector<Kandidat> _rewe_cookie_kandidaten();
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;

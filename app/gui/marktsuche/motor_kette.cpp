@@ -10,6 +10,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
+#include "browser/lesen.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "marktsuche/diagnose.h"
@@ -125,6 +126,25 @@ void MarktSucheDialog::_rewe_http_fertig(const std::vector<basis::Json>& roh, in
     if (!_treffer_aufnehmen(_filtern(roh, _begriff, _begriff_norm, _domain)))
         _ampel(_domain, QStringLiteral("–"), t("{shop}: nichts Passendes gefunden"), QStringLiteral("warnung"));
     _naechster_shop();
+}
+
+std::vector<Kandidat> MarktSucheDialog::_rewe_cookie_kandidaten() {
+    // Read before the wait: the dialog may close during it.
+    const QStringList reihenfolge =
+        marktsuche::_rewe_profil_reihenfolge(_profilbestand ? *_profilbestand : profilbestand_lesen(db));
+    std::map<QString, std::map<QString, QString>> geladen;
+    try {
+        geladen = browser::cookies_laden_mehrere(kettendomain(), reihenfolge);
+    } catch (const std::exception&) {
+        // Loading only shortens the list: without cookies the placeholder remains.
+    }
+    QHash<QString, http::Kopfliste> cookies;
+    for (const auto& [profil, karte] : geladen) {
+        http::Kopfliste paare;
+        for (const auto& [name, wert] : karte) paare.append({name, wert});
+        cookies.insert(profil, paare);
+    }
+    return kandidaten_waehlen(reihenfolge, cookies);
 }
 
 }  // namespace marktsuche

@@ -10,6 +10,9 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/webtest.h"
+#include "browser/cookies.h"
+#include "browser/profile.h"
+#include "browser/seite.h"
 #include "db/datenbank.h"
 #include "http/http.h"
 #include "marktsuche/treffer.h"
@@ -120,6 +123,12 @@ private slots:
         web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage& anfrage) {
             auto a = testbib::Antwort::html(QString::fromUtf8(kette));
             if (anfrage.kopf.wert(s("User-Agent")).contains(s("QtWebEngine"))) a.verzoegerung_ms = kette_verzoegerung;
+            return a;
+        });
+        // Sets the cookie given as `c` in the profile that loads it.
+        web.handler(basis::fremdhosts::REWE_SHOP, s("/setzen"), [](const testbib::Anfrage& anfrage) {
+            auto a = testbib::Antwort::html(s("<p>gesetzt</p>"));
+            a.cookies << QUrlQuery(anfrage.abfrage).queryItemValue(s("c"), QUrl::FullyDecoded) + s("; Path=/");
             return a;
         });
         // Plain requests go through the test web too.
@@ -468,6 +477,34 @@ private slots:
         QCOMPARE(d->ansicht->page(), d->_seite.data());
         QVERIFY(treiben([&] { return erledigt(*d, s("laden-b.test")); }));
         QCOMPARE(treffer_bei(*d, s("laden-b.test")), 1);
+    }
+
+    // The diagnostic candidates: the chain's profile order (its sources' profile, then
+    // "Standard", then the rest), one per `_rdfa` value under the first profile holding it, a
+    // profile without `_rdfa` on its own, one without the chain's cookies left out.
+    void rewe_cookie_kandidaten() {
+        for (const char* p : {"Nord", "Sued", "Leer"}) datenbank->profil_anlegen(s(p));
+        browser::ordnerzuordnung_aus(*datenbank);
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("200");
+        neu.url = s("https://") + basis::fremdhosts::REWE_SHOP + s("/p/1");
+        neu.browserprofil = s("Sued");
+        datenbank->artikel_anlegen(neu);
+        const std::vector<std::pair<QString, QString>> setzen{
+            {s("Sued"), s("_rdfa=abc")}, {s("Standard"), s("_rdfa=abc")}, {s("Nord"), s("markt=7")}};
+        for (const auto& [profil, cookie] : setzen) {
+            std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, profil));
+            QVERIFY(testbib::laden(*seite, QUrl(s("https://") + basis::fremdhosts::REWE_SHOP + s("/setzen?c=") +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(cookie)))));
+            QVERIFY(testbib::warten_bis([&] { return !browser::cookies_fuer(s("rewe.de"), profil).empty(); }));
+        }
+        auto d = dialog({});
+        const std::vector<Kandidat> kandidaten = d->_rewe_cookie_kandidaten();
+        QStringList namen;
+        for (const Kandidat& k : kandidaten) namen << k.profil;
+        QCOMPARE(namen, (QStringList{s("Sued"), s("Nord")}));
+        QVERIFY(kandidaten[0].cookies && kandidaten[0].cookies->contains({s("_rdfa"), s("abc")}));
+        QVERIFY(kandidaten[1].cookies && kandidaten[1].cookies->contains({s("markt"), s("7")}));
     }
 
     void startseite_data() {
