@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "haendler/markt.h"
+#include "marktsuche/uebernahme.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
 
@@ -69,6 +70,10 @@ void MarktSucheDialog::_aufbauen() {
     haupt->addWidget(_beschriftung(t("Begriff eintippen, Händler ankreuzen, „Suchen“. Das Programm durchsucht jeden "
                                      "Händler in seinem eigenen Onlineshop und listet die gefundenen Artikel mit Preis auf."),
                                    QStringLiteral("hinweis")));
+    if (artikel)
+        haupt->addWidget(_beschriftung(t("Übernommene Treffer werden Quellen des Artikels {artikel}.",
+                                         {{u"artikel", artikel_benennung(*artikel)}}),
+                                       QStringLiteral("hinweis")));
 
     // Search row.
     auto* suchzeile = new QHBoxLayout();
@@ -244,6 +249,9 @@ void MarktSucheDialog::_aufbauen() {
             basis::geschuetzt_ohne_argumente("marktsuche.im_browser", [this] { im_browser(); }));
     btn_uebernehmen = knopf(t("Als Quelle übernehmen"), unten);
     btn_uebernehmen->setProperty("rolle", "haupt");
+    btn_uebernehmen->setToolTip(artikel ? t("Fügt den gewählten Treffer als Quelle zum Artikel {artikel} hinzu.",
+                                            {{u"artikel", artikel_benennung(*artikel)}})
+                                        : t("Legt den gewählten Treffer unter einer eigenen Artikelnummer als Quelle an."));
     connect(btn_uebernehmen, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("marktsuche.uebernehmen", [this] { uebernehmen(); }));
     btn_browser->setEnabled(false);

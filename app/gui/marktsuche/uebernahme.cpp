@@ -6,6 +6,7 @@
 #include "sprache/sprache.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace marktsuche {
 
@@ -19,7 +20,21 @@ void MarktSucheDialog::uebernehmen() {
         return;
     }
     QString nummer;
-    if (!artikel) {
+    if (artikel) {
+        // The article comes from the main window's selection, which the search term need
+        // not match: the user confirms it for this article, warned when it is likely another
+        // product.
+        const bool anderes = vermutlich_anderes_produkt(*artikel, *hit);
+        rueckfrage::Meldung frage;
+        frage.art = anderes ? rueckfrage::Art::warnung : rueckfrage::Art::frage;
+        frage.titel = anderes ? t("Vermutlich ein anderes Produkt") : t("Als Quelle übernehmen");
+        frage.text = artikel_frage(*artikel, *hit, anderes);
+        frage.eigene_knoepfe = {{t("Übernehmen"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
+        frage.eigene_vorgabe = anderes ? 1 : 0;
+        const QPointer<MarktSucheDialog> selbst(this);
+        const int antwort = rueckfrage::dienst().meldung_wahl(this, frage);
+        if (!selbst || antwort != 0) return;
+    } else {
         rueckfrage::Eingabe frage;
         frage.titel = t("Als Artikel übernehmen");
         frage.beschriftung = nummer_frage(*hit);

@@ -8,6 +8,8 @@
 #include "db/verbindung.h"
 #include "db/zeilen.h"
 #include "haendler/katalog.h"
+#include "matcher/bewertung.h"
+#include "matcher/vergleichssatz.h"
 #include "sprache/sprache.h"
 
 #include <algorithm>
@@ -69,6 +71,30 @@ QString nummer_frage(const basis::Json& treffer) {
     return t("Ihre eigene Artikelnummer für diesen Fund:\n   {titel}\n   bei {shop}",
              {{u"titel", basis::anfang_codepunkte(feld_text(treffer, "titel"), 70)},
               {u"shop", haendler::anzeigename(treffer_domain(treffer))}});
+}
+
+bool vermutlich_anderes_produkt(const db::Zeile& artikel, const basis::Json& treffer) {
+    const basis::Json wertung = matcher::bewerten(matcher::vergleichssatz(artikel), treffer);
+    return feld_text(wertung, "stufe") == QLatin1String("vermutlich falsch");
+}
+
+QString artikel_benennung(const db::Zeile& artikel) {
+    const QString nummer = basis::trimmen(db::text_oder(artikel, u"eigene_nummer"));
+    const QString name = basis::trimmen(db::text_oder(artikel, u"bezeichnung"));
+    if (name.isEmpty()) return nummer;
+    return t("{nummer} „{name}“", {{u"nummer", nummer}, {u"name", basis::anfang_codepunkte(name, 70)}});
+}
+
+QString artikel_frage(const db::Zeile& artikel, const basis::Json& treffer, bool anderes_produkt) {
+    const QString frage = t("„{titel}“ bei {shop} als Quelle zum Artikel {artikel} hinzufügen?",
+                            {{u"titel", basis::anfang_codepunkte(feld_text(treffer, "titel"), 70)},
+                             {u"shop", haendler::anzeigename(treffer_domain(treffer))},
+                             {u"artikel", artikel_benennung(artikel)}});
+    if (!anderes_produkt) return frage;
+    return t("Dieser Treffer ist nach Bezeichnung, Marke und Kennnummern vermutlich ein anderes Produkt als der "
+             "Artikel {artikel}.",
+             {{u"artikel", artikel_benennung(artikel)}}) +
+           QStringLiteral("\n\n") + frage;
 }
 
 std::optional<basis::Json> vorlage_fuer_haendler(db::Datenbank& db, const QString& domain) {

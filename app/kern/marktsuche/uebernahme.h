@@ -48,6 +48,17 @@ QString nummer_frage(const basis::Json& treffer);
 // list), read without loading every source row; else nullopt. A copy the caller may change.
 std::optional<basis::Json> vorlage_fuer_haendler(db::Datenbank& db, const QString& domain);
 
+// Whether the matcher judges `treffer` to be another product than `artikel` (level
+// "vermutlich falsch").
+bool vermutlich_anderes_produkt(const db::Zeile& artikel, const basis::Json& treffer);
+
+// The question before `treffer` is added to `artikel` as a source: it names the article, the
+// hit and its retailer, and warns first when the hit is likely another product.
+QString artikel_frage(const db::Zeile& artikel, const basis::Json& treffer, bool anderes_produkt);
+
+// The article a hit will be added to, for the window's frame: "{number} „{name}“".
+QString artikel_benennung(const db::Zeile& artikel);
+
 // Adopts `treffer` (a hit record) as a source read in browser profile `profil`. With
 // `artikel` (the article the dialog was opened for) the source joins its own number and
 // takes its name, else the hit's title; without it, `eigene_nummer` (what the user typed)

@@ -317,8 +317,8 @@ private slots:
         QVERIFY(d->btn_nachladen->isHidden());
     }
 
-    // With an article no prompt; in a free search the typed number, trimmed; cancel or
-    // blanks adopt nothing.
+    // With an article a confirmation naming it; in a free search the typed number, trimmed;
+    // cancel or blanks adopt nothing.
     void uebernehmen_data() {
         QTest::addColumn<bool>("mit_artikel");
         QTest::addColumn<QString>("antwort");  // "<abbruch>": cancelled
@@ -339,6 +339,7 @@ private slots:
             neu.bezeichnung = s("Cola 1 l");
             neu.url = s("https://www.eigen.test/p/1");
             a = *datenbank->artikel(datenbank->artikel_anlegen(neu));
+            antworten->knopf_nummer(0);
         } else {
             antworten->text(antwort == s("<abbruch>") ? std::nullopt : std::optional<QString>(antwort));
         }
@@ -350,10 +351,11 @@ private slots:
         d->tabelle->selectRow(0);
         const qint64 vorher = zahl(s("SELECT COUNT(*) FROM artikel"));
         d->uebernehmen();
+        QCOMPARE(antworten->gefragt().size(), 1);
         if (mit_artikel) {
-            QCOMPARE(antworten->gefragt().size(), 0);
+            QCOMPARE(antworten->gefragt().first().titel, s("Als Quelle übernehmen"));
+            QVERIFY(antworten->gefragt().first().text.contains(s("als Quelle zum Artikel 100 „Cola 1 l“ hinzufügen?")));
         } else {
-            QCOMPARE(antworten->gefragt().size(), 1);
             QCOMPARE(antworten->gefragt().first().titel, s("Als Artikel übernehmen"));
             QVERIFY(antworten->gefragt().first().text.contains(titel_lang.left(70)));
             QVERIFY(!antworten->gefragt().first().text.contains(titel_lang.left(71)));
@@ -371,9 +373,64 @@ private slots:
         QCOMPARE(zahl(s("SELECT COUNT(*) FROM match_entscheidung")), 1);
         QVERIFY(d->statuszeile->text().contains(s("a.test")));
         // A second adoption counts again.
-        if (!mit_artikel) antworten->text(nummer);
+        if (mit_artikel)
+            antworten->knopf_nummer(0);
+        else
+            antworten->text(nummer);
         d->uebernehmen();
         QCOMPARE(d->uebernommen, 2);
+    }
+
+    // A hit adopted onto the selected article: the window names the article; a hit the
+    // matcher takes for another product asks with a warning and "Abbrechen" preset; only what
+    // the user confirms is stored, and then as confirmed for that article.
+    void uebernehmen_auf_artikel_data() {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<bool>("anderes");
+        QTest::addColumn<int>("antwort");  // -1: the box closed without a button
+        QTest::newRow("passend, übernommen") << s("Teetasse Nara weiss 0,3 l") << false << 0;
+        QTest::newRow("passend, abgebrochen") << s("Teetasse Nara weiss 0,3 l") << false << 1;
+        QTest::newRow("anderes Produkt, abgebrochen") << s("Bio Hafermilch 1 l") << true << 1;
+        QTest::newRow("anderes Produkt, geschlossen") << s("Bio Hafermilch 1 l") << true << -1;
+        QTest::newRow("anderes Produkt, trotzdem") << s("Bio Hafermilch 1 l") << true << 0;
+    }
+    void uebernehmen_auf_artikel() {
+        QFETCH(QString, titel);
+        QFETCH(bool, anderes);
+        QFETCH(int, antwort);
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("1002");
+        neu.bezeichnung = s("Teetasse Nara weiss");
+        neu.url = s("https://www.eigen.test/p/1002");
+        const db::Zeile a = *datenbank->artikel(datenbank->artikel_anlegen(neu));
+        auto d = dialog(a);
+        QVERIFY(d->btn_uebernehmen->toolTip().contains(s("1002 „Teetasse Nara weiss“")));
+        bool im_rahmen = false;
+        for (const QLabel* l : d->findChildren<QLabel*>())
+            im_rahmen = im_rahmen || l->text() == s("Übernommene Treffer werden Quellen des Artikels 1002 „Teetasse Nara weiss“.");
+        QVERIFY(im_rahmen);
+
+        d->treffer = {hit(s("laden-a.test"), titel, 1.29, 90, false, s("https://www.laden-a.test/p/1"))};
+        d->_tabelle_fuellen();
+        d->tabelle->selectRow(0);
+        if (antwort >= 0) antworten->knopf_nummer(antwort);
+        const qint64 vorher = zahl(s("SELECT COUNT(*) FROM artikel"));
+        d->uebernehmen();
+        QCOMPARE(antworten->gefragt().size(), 1);
+        const auto& frage = antworten->gefragt().first();
+        QCOMPARE(frage.titel, anderes ? s("Vermutlich ein anderes Produkt") : s("Als Quelle übernehmen"));
+        QCOMPARE(frage.meldungsart, anderes ? rueckfrage::Art::warnung : rueckfrage::Art::frage);
+        QCOMPARE(frage.vorgabe_knopf, anderes ? 1 : 0);
+        QVERIFY(frage.text.endsWith(s("„") + titel + s("“ bei laden-a.test als Quelle zum Artikel 1002 „Teetasse Nara "
+                                                         "weiss“ hinzufügen?")));
+        const bool angelegt = antwort == 0;
+        QCOMPARE(d->uebernommen, angelegt ? 1 : 0);
+        QCOMPARE(zahl(s("SELECT COUNT(*) FROM artikel")), vorher + (angelegt ? 1 : 0));
+        QCOMPARE(zahl(s("SELECT COUNT(*) FROM match_entscheidung WHERE entscheidung = 'bestaetigt'")), angelegt ? 1 : 0);
+        if (angelegt)
+            QCOMPARE(zahl(s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = '1002' AND url = ?"),
+                          {s("https://www.laden-a.test/p/1")}),
+                     1);
     }
 
     void fertig_data() {
