@@ -167,8 +167,15 @@ void Marktpruefung::_marktcheck_auto_ergebnis(int token, const QString& name, in
         grund = marktpreis::feld_text(sperre, "text");
     else if (!zustand.empty())
         grund = marktpreis::feld_text(zustand, "text");
-    else
-        grund = t("Produkt nicht eindeutig erkannt");
+    else {
+        // Says which evidence was missing, so the user knows what to set up (a name or number
+        // field, the article's EAN) or that the shop sent another page.
+        const QString fehlt = !_marktcheck_ist_produktseite(lauf, seite)
+                                  ? t("die Seite zeigt nicht mehr die Produktadresse")
+                                  : marktpreis::_marktcheck_fehlender_nachweis(bestes, artikel);
+        grund = fehlt.isEmpty() ? t("Produkt nicht eindeutig erkannt")
+                                : t("Produkt nicht eindeutig erkannt: {fehlt}", {{u"fehlt", fehlt}});
+    }
     _marktcheck_abschliessen_profil(token, name, seite, QString(), grund, produkt_erkannt);
 }
 

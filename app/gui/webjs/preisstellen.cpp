@@ -221,6 +221,7 @@ std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basi
     erg["seite"] = std::move(seite);
     erg["sperre"] = art_text(feld(*wert, "sperre"), SPERRE_TEXT());
     erg["zustand"] = art_text(feld(*wert, "zustand"), ZUSTAND_TEXT());
+    erg["ueberschrift"] = text_gekappt(*wert, "ueberschrift", 300);
     return erg;
 }
 

@@ -35,14 +35,16 @@ basis::Json erkennen_anfragen(const std::optional<basis::Json>& felder = std::nu
 
 // The detection script for `felder` (see erkennen_anfragen). It installs the picker first;
 // `frisch` drops the cached product data record so the data are read anew. Its value is the
-// JSON text of the detection result {daten, seite, sperre, zustand}.
+// JSON text of the detection result {daten, seite, sperre, zustand, ueberschrift}, the last the
+// text of the product's heading ("" without one).
 QString erkennen_js(const std::optional<basis::Json>& felder = std::nullopt, bool frisch = true);
 
 // What erkennen_js answered, checked against the requests it was built from: `daten` as
 // daten_pruefen keeps it; `seite` exactly one entry per request in request order (an entry
 // whose index or kind does not match its request, or is malformed, counts as not found;
 // selectors checked for type and size, alternatives capped, texts cut to 140 characters);
-// `sperre` and `zustand` null or a known {art, text} with the program's own text. nullopt
+// `sperre` and `zustand` null or a known {art, text} with the program's own text;
+// `ueberschrift` a text of at most 300 characters. nullopt
 // when the answer is no JSON object text.
 std::optional<basis::Json> erkennung_pruefen(const QVariant& antwort, const basis::Json& anfragen);
 

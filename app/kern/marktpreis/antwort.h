@@ -4,7 +4,7 @@
 // answer of another shape reads as "nothing found", never as a fault.
 //
 // Answer shape: {daten: {name, sku, gtin, mpn, price, staffelpreis, staffelmenge, ...},
-//                seite: [{index, gefunden, text, ...}, ...], sperre, zustand}.
+//                seite: [{index, gefunden, text, ...}, ...], sperre, zustand, ueberschrift}.
 
 #include "basis/json.h"
 
@@ -41,6 +41,8 @@ QString zusammengezogen(const basis::Json& wert);
 const basis::Json& antwort_daten(const basis::Json& gefunden);
 // The answer's `seite` list, or an empty list.
 const basis::Json& antwort_seite(const basis::Json& gefunden);
+// The answer's product heading, trimmed; empty when missing.
+QString antwort_ueberschrift(const basis::Json& gefunden);
 
 // The position in `felder` of an entry of `seite` that takes part in the judging: the entry is
 // a record, its `gefunden` is set and its `index` is a whole number with 0 <= index < the

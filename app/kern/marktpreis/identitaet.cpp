@@ -3,11 +3,14 @@
 #include "basis/text.h"
 #include "basis/url.h"
 #include "produktintelligenz/inhalt.h"
+#include "sprache/sprache.h"
 
 #include <array>
 #include <set>
 
 namespace marktpreis {
+
+using sprache::t;
 
 namespace {
 
@@ -43,6 +46,7 @@ bool _marktcheck_produkt_erkannt(const basis::Json& gefunden, const basis::Json&
     const basis::Json& daten = antwort_daten(gefunden);
     for (const char* schluessel : {"sku", "gtin", "mpn", "name"})
         if (!basis::trimmen(feld_text(daten, schluessel)).isEmpty()) return true;
+    if (!antwort_ueberschrift(gefunden).isEmpty()) return true;
     for (const basis::Json& eintrag : antwort_seite(gefunden)) {
         const std::optional<qsizetype> index = zugelassener_index(eintrag, felder);
         if (!index) continue;
@@ -74,8 +78,22 @@ QString _marktcheck_slug(QStringView adresse) {
     return pfad;
 }
 
-bool _marktcheck_produkt_passt(const basis::Json& gefunden, const Artikelangaben& artikel) {
-    if (!_marktcheck_produkt_erkannt(gefunden, artikel.felder)) return false;
+namespace {
+
+struct Identitaet {
+    bool passt = false;
+    QString fehlt;  // the reason when not
+};
+
+QString art_name(size_t art) {
+    if (art == 0) return t("EAN");
+    if (art == 1) return t("Artikelnummer");
+    return t("Herstellernummer");
+}
+
+Identitaet identitaet_pruefen(const basis::Json& gefunden, const Artikelangaben& artikel) {
+    if (!_marktcheck_produkt_erkannt(gefunden, artikel.felder))
+        return {false, t("die Seite zeigt weder Produktdaten (EAN, Artikelnummer, Name) noch eine Produktüberschrift")};
     const basis::Json& daten = antwort_daten(gefunden);
     const basis::Json& felder = artikel.felder.is_array() ? artikel.felder : basis::Json::array();
 
@@ -83,7 +101,7 @@ bool _marktcheck_produkt_passt(const basis::Json& gefunden, const Artikelangaben
     std::array<QStringList, 3> erkannt;
     for (size_t i = 0; i < 3; ++i) erkannt[i].append(basis::trimmen(feld_text(daten, ARTEN[i])));
     QStringList soll_titel{basis::trimmen(artikel.bezeichnung)};
-    QStringList titel{basis::trimmen(feld_text(daten, "name"))};
+    QStringList titel{basis::trimmen(feld_text(daten, "name")), antwort_ueberschrift(gefunden)};
 
     if (artikel.ean) erwartet[0].append(basis::trimmen(*artikel.ean));
     for (const basis::Json& feld : felder) {
@@ -108,28 +126,54 @@ bool _marktcheck_produkt_passt(const basis::Json& gefunden, const Artikelangaben
     }
 
     bool einig = false;
+    bool eigene_nummer = false;
     for (size_t i = 0; i < 3; ++i) {
         const std::set<QString> soll = gefaltete_menge(erwartet[i]);
         const std::set<QString> ist = gefaltete_menge(erkannt[i]);
+        eigene_nummer = eigene_nummer || !soll.empty();
         if (soll.empty() || ist.empty()) continue;
         bool gemeinsam = false;
         for (const QString& s : soll)
             if (ist.count(s)) gemeinsam = true;
-        if (!gemeinsam) return false;
+        if (!gemeinsam)
+            return {false, t("die {art} der Seite ({seite}) weicht von der des Artikels ({artikel}) ab",
+                             {{u"art", art_name(i)}, {u"seite", *ist.begin()}, {u"artikel", *soll.begin()}})};
         einig = true;
     }
-    if (einig) return true;
+    if (einig) return {true, {}};
 
     const QString slug = _marktcheck_slug(artikel.adresse);
     if (basis::laenge_codepunkte(slug) >= 12) soll_titel.append(slug);
+    QString erster_soll, erster_ist;
     for (const QString& soll : soll_titel) {
         if (soll.isEmpty()) continue;
+        if (erster_soll.isEmpty()) erster_soll = soll;
         for (const QString& ist : titel) {
             if (ist.isEmpty()) continue;
-            if (produktintelligenz::textaehnlichkeit(soll, ist) >= 0.55) return true;
+            if (erster_ist.isEmpty()) erster_ist = ist;
+            if (produktintelligenz::textaehnlichkeit(soll, ist) >= 0.55) return {true, {}};
         }
     }
-    return false;
+    if (erster_soll.isEmpty() && eigene_nummer)
+        return {false, t("die Seite nennt die EAN oder Artikelnummer des Artikels nicht, und der Artikel hat keine "
+                         "Bezeichnung zum Vergleich")};
+    if (erster_soll.isEmpty())
+        return {false, t("der Artikel hat weder Bezeichnung noch EAN oder Artikelnummer zum Vergleich")};
+    if (erster_ist.isEmpty())
+        return {false, t("die Seite nennt weder EAN, Artikelnummer noch Produktbezeichnung zum Vergleich")};
+    return {false, t("die Produktbezeichnung der Seite („{seite}“) passt nicht zur Bezeichnung des Artikels („{artikel}“)",
+                     {{u"seite", basis::anfang_codepunkte(erster_ist, 80)},
+                      {u"artikel", basis::anfang_codepunkte(erster_soll, 80)}})};
+}
+
+}  // namespace
+
+bool _marktcheck_produkt_passt(const basis::Json& gefunden, const Artikelangaben& artikel) {
+    return identitaet_pruefen(gefunden, artikel).passt;
+}
+
+QString _marktcheck_fehlender_nachweis(const basis::Json& gefunden, const Artikelangaben& artikel) {
+    return identitaet_pruefen(gefunden, artikel).fehlt;
 }
 
 }  // namespace marktpreis

@@ -13,9 +13,10 @@
 namespace marktpreis {
 
 // True when the page shows a product: a structured `sku`, `gtin` or `mpn`, a structured
-// `name` (each non-blank), or a found entry for a field of `felder` whose lower-cased name
-// marks a designation or article number ("bezeichnung", "produktname", "artikelnummer",
-// "artikel-nr", "händler-art", "haendler-art", "sku", "ean", "gtin").
+// `name` (each non-blank), the product's heading (non-blank), or a found entry for a field of
+// `felder` whose lower-cased name marks a designation or article number ("bezeichnung",
+// "produktname", "artikelnummer", "artikel-nr", "händler-art", "haendler-art", "sku", "ean",
+// "gtin").
 bool _marktcheck_produkt_erkannt(const basis::Json& gefunden, const basis::Json& felder);
 
 // The identifier kind of a field name: "gtin" (ean, gtin), "mpn" (hersteller, mpn), "sku"
@@ -32,8 +33,12 @@ QString _marktcheck_slug(QStringView adresse);
 // by kind) are compared kind by kind (gtin, sku, mpn), whole and case-folded; one kind with
 // values on both sides but none shared gives false at once, a shared value otherwise gives
 // true. With no kind on both sides, a pair of own title (designation, title fields, the
-// address's slug of at least 12 characters) and page title with a textaehnlichkeit of at
-// least 0.55 gives true.
+// address's slug of at least 12 characters) and page title (structured name, found title
+// fields, the product's heading) with a textaehnlichkeit of at least 0.55 gives true.
 bool _marktcheck_produkt_passt(const basis::Json& gefunden, const Artikelangaben& artikel);
+
+// Why _marktcheck_produkt_passt gives false, for the report: the evidence that was missing or
+// contradicted, translated. Empty when it gives true.
+QString _marktcheck_fehlender_nachweis(const basis::Json& gefunden, const Artikelangaben& artikel);
 
 }  // namespace marktpreis

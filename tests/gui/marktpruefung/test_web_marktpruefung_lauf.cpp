@@ -334,7 +334,10 @@ private slots:
         QVERIFY(treiben(uhr, *p, [&] { return p->lauf()->index == 3 && p->lauf()->phase == s("fertig"); }));
         QVERIFY(p->laeuft());
         QCOMPARE(p->lauf()->treffer, (QList<Eintrag>{{NORD, s("1,29 EUR")}, {SUED, s("1,49 EUR")}}));
-        QCOMPARE(p->lauf()->fehler, (QList<Eintrag>{{s("Standard"), s("Produkt nicht eindeutig erkannt")}}));
+        QCOMPARE(p->lauf()->fehler,
+                 (QList<Eintrag>{{s("Standard"), s("Produkt nicht eindeutig erkannt: die Seite nennt die EAN oder "
+                                                   "Artikelnummer des Artikels nicht, und der Artikel hat keine "
+                                                   "Bezeichnung zum Vergleich")}}));
         QCOMPARE(fortschritt->value(), 3);
         QCOMPARE(p->lauf()->seite->profile(), browser::profil(SUED));
         QVERIFY(!erste || erste != p->lauf()->seite);
@@ -733,6 +736,54 @@ private slots:
                   {"name", "Preis"}, {"ist_preis", true}},
              Json{{"id", "artikel:3"}, {"selektor", "#g"}, {"selektor_alt", "[]"}, {"name", "Preis"}, {"ist_preis", true}}});
         QCOMPARE(auftrag, erwartet);
+    }
+
+    // The price run's own page in the price run's profile: the lauf-shop's cup page, which
+    // names its product only in its heading (no product data) and is read with a price field
+    // alone. The heading that fits the article's name recognises it; otherwise the report
+    // names the evidence that was missing.
+    void laufshop_tasse_data() {
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addColumn<bool>("mit_bezeichnungsfeld");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("Überschrift passt") << s("Teetasse Nara weiss") << false
+                                           << s("1 passende Marktprofile gefunden. Ausgewählt: Standard");
+        QTest::newRow("Bezeichnungsfeld passt") << s("Teetasse Nara") << true
+                                                << s("1 passende Marktprofile gefunden. Ausgewählt: Standard");
+        QTest::newRow("anderer Name")
+            << s("Kaffeebecher Oslo") << false
+            << s("• Standard: Produkt nicht eindeutig erkannt: die Produktbezeichnung der Seite („Teetasse Nara“) "
+                 "passt nicht zur Bezeichnung des Artikels („Kaffeebecher Oslo“)");
+        QTest::newRow("ohne Namen")
+            << QString() << false
+            << s("• Standard: Produkt nicht eindeutig erkannt: der Artikel hat weder Bezeichnung noch EAN oder "
+                 "Artikelnummer zum Vergleich");
+    }
+    void laufshop_tasse() {
+        QFETCH(QString, bezeichnung);
+        QFETCH(bool, mit_bezeichnungsfeld);
+        QFETCH(QString, erwartet);
+        basis::Json felder = basis::Json::array(
+            {{{"name", "Preis"}, {"selektor", "#preis"}, {"selektor_alt", basis::Json::array()}, {"ist_preis", true},
+              {"wert", "24,50 €"}}});
+        if (mit_bezeichnungsfeld)
+            felder.push_back({{"name", "Bezeichnung"}, {"selektor", "#titel"}, {"selektor_alt", basis::Json::array()},
+                              {"ist_preis", false}, {"wert", "Teetasse Nara"}});
+        basis::TestUhr uhr;
+        Umgebung u;
+        ArtikelDialog::Vorgaben v;
+        v.dunkel = false;
+        v.datenbank = u.datenbank.get();
+        v.felder = felder;
+        ArtikelDialog d(v);
+        d.feld_bezeichnung->setText(bezeichnung);
+        d.feld_url->setText(s("https://www.lauf-shop.test/tasse.html"));
+        d._profile_pruefen();
+        Marktpruefung* p = pruefung(d);
+        QVERIFY(p && p->laeuft());
+        QVERIFY(treiben(uhr, *p, [] { return false; }));
+        QVERIFY(!p->laeuft());
+        QVERIFY2(status(d).endsWith(erwartet), qPrintable(status(d)));
     }
 };
 

@@ -234,9 +234,14 @@ private slots:
                                          << drei;
         QTest::newRow("nicht gefunden") << s("/weg") << s("#preis") << 2 << s("Produktseite nicht gefunden") << drei;
         QTest::newRow("404") << s("/fehlt") << s("#preis") << 2 << s("Seite nicht erreichbar") << QList<int>();
-        QTest::newRow("umgeleitet") << s("/weiter") << s("#preis") << 2 << s("Produkt nicht eindeutig erkannt") << drei;
-        QTest::newRow("andere GTIN") << s("/fremd-gtin") << s("#preis") << 2 << s("Produkt nicht eindeutig erkannt")
-                                     << drei;
+        QTest::newRow("umgeleitet") << s("/weiter") << s("#preis") << 2
+                                    << s("Produkt nicht eindeutig erkannt: die Seite zeigt nicht mehr die Produktadresse")
+                                    << drei;
+        QTest::newRow("andere GTIN")
+            << s("/fremd-gtin") << s("#preis") << 2
+            << s("Produkt nicht eindeutig erkannt: die EAN der Seite (4000000000002) weicht von der des Artikels "
+                 "(4012345678901) ab")
+            << drei;
         QTest::newRow("anmeldung") << s("/anmeldung") << s("#preis") << 2
                                    << s("Anmeldung erforderlich, um Preise zu sehen") << drei;
     }

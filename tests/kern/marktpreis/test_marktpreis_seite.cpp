@@ -268,6 +268,8 @@ private slots:
                                            << true;
         QTest::newRow("nicht-gefunden") << QByteArray(R"({"seite":[{"index":0,"gefunden":false,"text":"x"}]})") << felder
                                         << false;
+        QTest::newRow("ueberschrift") << QByteArray(R"({"ueberschrift":"Teetasse Nara"})") << felder << true;
+        QTest::newRow("ueberschrift-leerzeichen") << QByteArray(R"({"ueberschrift":" \u00a0 "})") << felder << false;
         QTest::newRow("index-ungueltig")
             << QByteArray(R"({"seite":[{"index":5,"gefunden":true},{"index":-1,"gefunden":true},{"index":"0","gefunden":true}]})")
             << felder << false;
@@ -348,6 +350,16 @@ private slots:
         QTest::newRow("slug-zu-kurz")
             << QByteArray(R"({"daten":{"name":"Grüner Tee"}})") << keine << "" << QVariant()
             << "https://shop.test/p/Gr%C3%BCner-Tee" << false;
+        // Pages without product data name the product in their heading.
+        QTest::newRow("ueberschrift-passt")
+            << QByteArray(R"({"ueberschrift":"Teetasse Nara"})") << keine << "Teetasse Nara weiss" << QVariant() << ""
+            << true;
+        QTest::newRow("ueberschrift-fremd")
+            << QByteArray(R"({"ueberschrift":"Teetasse Nara"})") << keine << "Kaffeebecher Oslo" << QVariant() << ""
+            << false;
+        QTest::newRow("ueberschrift-gtin-anders")
+            << QByteArray(R"({"daten":{"gtin":"4006381333948"},"ueberschrift":"Bio Vollmilch"})") << keine
+            << "Bio Vollmilch" << QVariant(gtin) << "" << false;
         QTest::newRow("slug-genau-12")
             << QByteArray(R"({"daten":{"name":"kaffee bohne"}})") << keine << "" << QVariant()
             << "https://shop.test/p/kaffee-bohne" << true;
@@ -365,6 +377,45 @@ private slots:
         if (ean.isValid()) artikel.ean = ean.toString();
         artikel.adresse = adresse;
         QCOMPARE(_marktcheck_produkt_passt(j(antwort), artikel), passt);
+    }
+
+    // The report's reason names the evidence that was missing or contradicted.
+    void fehlender_nachweis_data() {
+        QTest::addColumn<QByteArray>("antwort");
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addColumn<QVariant>("ean");
+        QTest::addColumn<QString>("fehlt");
+        QTest::newRow("nichts") << QByteArray("{}") << "Milch" << QVariant()
+                                << "die Seite zeigt weder Produktdaten (EAN, Artikelnummer, Name) noch eine Produktüberschrift";
+        QTest::newRow("gtin-anders")
+            << QByteArray(R"({"daten":{"gtin":"4006381333948"}})") << "" << QVariant("4006381333931")
+            << "die EAN der Seite (4006381333948) weicht von der des Artikels (4006381333931) ab";
+        QTest::newRow("name-anders")
+            << QByteArray(R"({"ueberschrift":"Teetasse Nara"})") << "Kaffeebecher Oslo" << QVariant()
+            << "die Produktbezeichnung der Seite („Teetasse Nara“) passt nicht zur Bezeichnung des Artikels "
+               "(„Kaffeebecher Oslo“)";
+        QTest::newRow("artikel-ohne-alles")
+            << QByteArray(R"({"ueberschrift":"Teetasse Nara"})") << "" << QVariant()
+            << "der Artikel hat weder Bezeichnung noch EAN oder Artikelnummer zum Vergleich";
+        QTest::newRow("artikel-nur-ean")
+            << QByteArray(R"({"ueberschrift":"Teetasse Nara"})") << "" << QVariant("4006381333931")
+            << "die Seite nennt die EAN oder Artikelnummer des Artikels nicht, und der Artikel hat keine Bezeichnung "
+               "zum Vergleich";
+        QTest::newRow("seite-ohne-titel")
+            << QByteArray(R"({"daten":{"sku":"X9"}})") << "Milch" << QVariant()
+            << "die Seite nennt weder EAN, Artikelnummer noch Produktbezeichnung zum Vergleich";
+        QTest::newRow("passt") << QByteArray(R"({"ueberschrift":"Bio Milch"})") << "Bio Milch" << QVariant() << "";
+    }
+    void fehlender_nachweis() {
+        QFETCH(QByteArray, antwort);
+        QFETCH(QString, bezeichnung);
+        QFETCH(QVariant, ean);
+        QFETCH(QString, fehlt);
+        Artikelangaben artikel;
+        artikel.bezeichnung = bezeichnung;
+        if (ean.isValid()) artikel.ean = ean.toString();
+        QCOMPARE(_marktcheck_fehlender_nachweis(j(antwort), artikel), fehlt);
+        QCOMPARE(_marktcheck_produkt_passt(j(antwort), artikel), fehlt.isEmpty());
     }
 
     // 0.55 itself counts: two titles whose only match is one block of 11 of 40 characters.

@@ -2,7 +2,7 @@
 (function () {
   var ARTEN = __ARTEN__;
   var ws = function (t) { return String(t == null ? "" : t).replace(/\s+/g, " ").trim(); };
-  var erg = { daten: window.__hvDaten(), seite: [], sperre: null, zustand: null };
+  var erg = { daten: window.__hvDaten(), seite: [], sperre: null, zustand: null, ueberschrift: "" };
 
   // Without the reCAPTCHA notice many shops print on every page: it is no access check.
   var seitentext = ws(document.body ? (document.body.innerText || "") : "").toLowerCase()
@@ -109,7 +109,12 @@
   for (var a = 0; a < ANKER.length; a++) {
     var ae = null;
     try { ae = document.querySelector(ANKER[a]); } catch (e) { ae = null; }
-    if (ae && !stoerbereich(ae)) { anker = ae.getBoundingClientRect().top + (window.scrollY || 0); break; }
+    if (ae && !stoerbereich(ae)) {
+      anker = ae.getBoundingClientRect().top + (window.scrollY || 0);
+      // The product's heading names it on pages without product data.
+      erg.ueberschrift = ws(ae.innerText || ae.textContent).slice(0, 300);
+      break;
+    }
   }
 
   var SELEKTOREN = {
