@@ -24,7 +24,11 @@ const basis::Json& antwort_daten(const basis::Json& gefunden) {
     return it != gefunden.end() && it->is_object() ? *it : leer;
 }
 
-QString antwort_ueberschrift(const basis::Json& gefunden) { return zusammengezogen(gefunden.is_object() && gefunden.contains("ueberschrift") ? gefunden["ueberschrift"] : basis::Json()); }
+QString antwort_ueberschrift(const basis::Json& gefunden) {
+    if (!gefunden.is_object()) return {};
+    const auto it = gefunden.find("ueberschrift");
+    return it == gefunden.end() ? QString() : zusammengezogen(*it);
+}
 
 const basis::Json& antwort_seite(const basis::Json& gefunden) {
     static const basis::Json leer = basis::Json::array();
