@@ -412,6 +412,35 @@ private slots:
         QVERIFY2(langsam.dauer_ms >= 1400, QByteArray::number(langsam.dauer_ms));
     }
 
+    // A held answer leaves only when its gate opens, while the server serves others; a later
+    // answer at an open gate goes at once.
+    void tor_haelt_bis_zur_freigabe() {
+        auto tor = std::make_shared<testbib::Tor>();
+        web->handler(shop_b, "/gehalten", [tor](const Anfrage&) {
+            Antwort a = Antwort::text("frei");
+            a.tor = tor;
+            return a;
+        });
+        Abruf gehalten;
+        std::atomic<bool> fertig{false};
+        std::thread faden([&] {
+            Curl c(*web);
+            gehalten = c.abrufen("https://www.shop-b.test/gehalten");
+            fertig = true;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(tor->wartende(), 1, 5000);
+        Curl schnell(*web);
+        QCOMPARE(schnell.abrufen("http://www.shop-a.test/produkt.html").status, 200L);
+        QVERIFY(!fertig);
+        tor->oeffnen();
+        faden.join();
+        QCOMPARE(gehalten.code, CURLE_OK);
+        QCOMPARE(gehalten.koerper, QByteArray("frei"));
+        QCOMPARE(tor->wartende(), 0);
+        Curl danach(*web);
+        QCOMPARE(danach.abrufen("https://www.shop-b.test/gehalten").koerper, QByteArray("frei"));
+    }
+
     // ------------------------------------------------------------ cookies, POST, HEAD, keep-alive
 
     void cookies() {

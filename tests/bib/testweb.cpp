@@ -364,6 +364,34 @@ private:
         intern_->protokollieren(a);
         const Antwort antwort = intern_->beantworten(a);
         const bool kopf_nur = a.methode == QLatin1String("HEAD");
+        if (antwort.tor) {
+            const std::shared_ptr<Tor> tor = antwort.tor;
+            auto gesendet = std::make_shared<bool>(false);
+            auto weiter = [this, antwort, kopf_nur, tor, gesendet] {
+                if (*gesendet) return;
+                *gesendet = true;
+                tor->angekommen(-1);
+                wartet_ = false;
+                antworten(antwort, kopf_nur);
+                if (!wartet_) verarbeiten();
+            };
+            // Connected before the gate is asked, so an opening in between is not missed.
+            const QMetaObject::Connection verbindung =
+                connect(tor.get(), &Tor::geoeffnet, this, weiter, Qt::QueuedConnection);
+            if (!tor->offen()) {
+                wartet_ = true;
+                tor->angekommen(1);
+                return true;
+            }
+            disconnect(verbindung);
+            *gesendet = true;  // a signal already queued does nothing
+        }
+        antworten(antwort, kopf_nur);
+        return true;
+    }
+
+    // Sends now or after the answer's delay.
+    void antworten(const Antwort& antwort, bool kopf_nur) {
         if (antwort.verzoegerung_ms > 0) {
             wartet_ = true;
             QTimer::singleShot(antwort.verzoegerung_ms, this, [this, antwort, kopf_nur] {
@@ -374,7 +402,6 @@ private:
         } else {
             senden(antwort, kopf_nur);
         }
-        return true;
     }
 
     static bool kopf_lesen(const QByteArray& roh, Kopf& k) {
@@ -734,6 +761,30 @@ QString Testweb::proxy_adresse() const {
 
 QByteArray Testweb::ca_pem() const {
     return test_ca_pem();
+}
+
+void Tor::oeffnen() {
+    {
+        std::lock_guard<std::mutex> halten(sperre_);
+        if (offen_) return;
+        offen_ = true;
+    }
+    emit geoeffnet();
+}
+
+bool Tor::offen() const {
+    std::lock_guard<std::mutex> halten(sperre_);
+    return offen_;
+}
+
+int Tor::wartende() const {
+    std::lock_guard<std::mutex> halten(sperre_);
+    return wartende_;
+}
+
+void Tor::angekommen(int schritt) {
+    std::lock_guard<std::mutex> halten(sperre_);
+    wartende_ += schritt;
 }
 
 }  // namespace testbib

@@ -44,14 +44,49 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace testbib {
+
+// A gate answers wait at until the test opens it: a page that stays loading exactly as long
+// as the test needs, with no fixed delay that a loaded machine could outrun.
+//
+//   auto tor = std::make_shared<testbib::Tor>();
+//   web.handler(host, "/langsam", [tor](const testbib::Anfrage&) {
+//       auto a = testbib::Antwort::html("<p>spät</p>");
+//       a.tor = tor;
+//       return a;
+//   });
+//   ... QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));   // it has arrived
+//   tor->oeffnen();                                                          // now it is sent
+//
+// Thread-safe; an open gate lets every later answer through at once.
+class Tor : public QObject {
+    Q_OBJECT
+public:
+    void oeffnen();
+    bool offen() const;
+    // Answers held here now.
+    int wartende() const;
+
+    // For the server: counts an answer in and out.
+    void angekommen(int schritt);
+
+signals:
+    void geoeffnet();
+
+private:
+    mutable std::mutex sperre_;
+    bool offen_ = false;
+    int wartende_ = 0;
+};
 
 // Header lines in arrival order; names compare ASCII case-insensitively.
 class Kopfzeilen {
@@ -97,6 +132,9 @@ struct Antwort {
     QStringList cookies;
     // Close the connection without sending anything (after `verzoegerung_ms`): a failing shop.
     bool abbrechen = false;
+    // Hold the answer until this gate opens (then `verzoegerung_ms` counts). Later requests on
+    // the same connection wait behind it.
+    std::shared_ptr<Tor> tor;
 
     // 200 with an HTML page (UTF-8).
     static Antwort html(const QString& text, int status = 200);
