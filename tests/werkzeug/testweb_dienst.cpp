@@ -12,6 +12,7 @@
 //   kelvaro-testweb --entdeckung DB enter sources of the discovery shop (no templates: three
 //                                   pages of one layout, a data-only page, a page without price)
 //                                   into DB and stop
+//   kelvaro-testweb --help          print this usage (any other argument: usage, exit 2)
 #include "basis/json.h"
 #include "bib/testweb.h"
 #include "bib/vorlagen_shop.h"
@@ -91,6 +92,17 @@ int entdeckung_eintragen(const QString& pfad) {
     return 0;
 }
 
+const char* const HILFE =
+    "Aufruf:\n"
+    "  kelvaro-testweb                  die Test-Shops bereitstellen; gibt \"port <n>\" aus und läuft bis zum Abbruch\n"
+    "  kelvaro-testweb --haendler DB    die Händler der Marktsuche in die Datenbank DB eintragen\n"
+    "  kelvaro-testweb --vorlagen DB    Quellen und Vorlagen des Vorlagen-Shops in DB eintragen\n"
+    "  kelvaro-testweb --entdeckung DB  Quellen des Entdeckungs-Shops in DB eintragen\n"
+    "  kelvaro-testweb --help           diese Hilfe\n"
+    "\n"
+    "Das Programm mit QTWEBENGINE_CHROMIUM_FLAGS=\"--proxy-server=http://127.0.0.1:<n> "
+    "--ignore-certificate-errors\" starten.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +111,12 @@ int main(int argc, char** argv) {
     if (argumente.size() == 3 && argumente[1] == s("--haendler")) return haendler_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--vorlagen")) return vorlagen_eintragen(argumente[2]);
     if (argumente.size() == 3 && argumente[1] == s("--entdeckung")) return entdeckung_eintragen(argumente[2]);
+    // Anything else than no argument is a question or a slip: never start serving on it.
+    if (argumente.size() > 1) {
+        const bool hilfe = argumente[1] == s("--help") || argumente[1] == s("-h");
+        std::fputs(HILFE, hilfe ? stdout : stderr);
+        return hilfe ? 0 : 2;
+    }
 
     testbib::Testweb web;
     web.shops_einbinden();

@@ -4,6 +4,7 @@
 #include "vorlagen/vorlagen_dialog.h"
 
 #include "basis/json.h"
+#include "haendler/katalog.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "vorlagen/laufbericht.h"
@@ -71,9 +72,10 @@ void VorlagenDialog::_lauf_fertig(const Json& zusammenfassung) {
         m.text = preis_fehlt_text(static_cast<qint64>(ohne_preis.size()));
         m.informativ =
             t("Diese Artikel gelten deshalb nicht als verfügbar. Es wurde kein Preis erfunden oder überschrieben.\n\n"
-              "Für einen anderen Metro-Markt: Händler > Märkte / Profile öffnen, ein eigenes Profil für den neuen Markt "
-              "anlegen und dort den Markt auswählen. Danach in der Artikelliste die betroffenen Händlerquellen markieren, "
-              "über Markt / Profil diesem Profil zuweisen und die Auswahl aktualisieren.");
+              "Für einen anderen Markt bei {haendler}: Händler > Märkte / Profile öffnen, ein eigenes Profil für den "
+              "neuen Markt anlegen und dort den Markt auswählen. Danach jede betroffene Händlerquelle öffnen, unter "
+              "„Markt / Anmeldung“ dieses Profil wählen und speichern.",
+              {{u"haendler", haendler::anzeigename(domain)}});
         m.details = preis_fehlt_details(ohne_preis);
         knoepfe_setzen(m);
         if (_rueckfrage().meldung_wahl(this, m) == 0) _problemliste_zeigen();

@@ -386,6 +386,10 @@ private slots:
         QCOMPARE(preis.text, s("Bei 1 Artikel wurde der Seitenaufbau erkannt, aber im aktuell verwendeten Marktprofil "
                                "kein Preis gefunden."));
         QCOMPARE(preis.details, s("  A1  –  kein Preis"));
+        // The way to another market names the retailer at hand and a control that exists.
+        QVERIFY2(preis.informativ.contains(s("Für einen anderen Markt bei shop-a.test: ")) &&
+                     preis.informativ.contains(s("unter „Markt / Anmeldung“ dieses Profil wählen")),
+                 qPrintable(preis.informativ));
         QCOMPARE(preis.knoepfe, (QStringList{s("Artikel anzeigen und bearbeiten"), s("Später")}));
         QCOMPARE(antworten->gefragt()[1].titel, s("Nicht überall passte eine Vorlage"));
         QVERIFY(antworten->gefragt()[1].text.contains(s("\n\n  A3  –  Zeitüberschreitung\n\nEinen dieser Artikel")));
