@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 using sprache::t;
 
 mainwindow::Markierung Hauptfenster::_band_markierung() const {
@@ -37,19 +39,25 @@ void Hauptfenster::band_zustand() {
     const mainwindow::Markierung m = _band_markierung();
     const QString grund = t("Dafür zuerst eine Zeile in der Liste auswählen.");
 
+    // The label and the edit button are as wide as their widest text from the start, so the
+    // buttons after them keep their places whatever is marked.
     if (auswahllabel) {
-        if (m.quellen != 0)
-            auswahllabel->setText(t("Markiert: {artikel} · {quellen}",
-                                    {{u"artikel", sprache::t_n("{n} Artikel", "{n} Artikel", m.artikel)},
-                                     {u"quellen", sprache::t_n("{n} Quelle", "{n} Quellen", m.quellen)}}));
-        else
-            auswahllabel->setText(t("Auswahl:"));
+        const auto markiert = [](int artikel, int quellen) {
+            return t("Markiert: {artikel} · {quellen}",
+                     {{u"artikel", sprache::t_n("{n} Artikel", "{n} Artikel", artikel)},
+                      {u"quellen", sprache::t_n("{n} Quelle", "{n} Quellen", quellen)}});
+        };
+        const int breit = auswahllabel->fontMetrics().horizontalAdvance(markiert(8888, 8888)) + 4;
+        auswahllabel->setMinimumWidth(std::max(auswahllabel->minimumWidth(), breit));
+        auswahllabel->setText(m.quellen != 0 ? markiert(m.artikel, m.quellen) : t("Auswahl:"));
     }
 
     if (QPushButton* bearbeiten = knopf("btn_bearbeiten")) {
+        for (const QString& text : {t("Stammdaten bearbeiten"), t("Händlerquelle bearbeiten")}) {
+            bearbeiten->setText(text);
+            layouthilfe::_breite_sichern(bearbeiten);
+        }
         bearbeiten->setText(m.gruppe_gewaehlt ? t("Stammdaten bearbeiten") : t("Händlerquelle bearbeiten"));
-        // Keeps the width of the longer caption, so the buttons after it stay in place.
-        layouthilfe::_breite_sichern(bearbeiten);
     }
 
     const std::pair<const char*, bool> regeln[] = {

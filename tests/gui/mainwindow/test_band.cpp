@@ -576,6 +576,46 @@ private slots:
         QVERIFY(btn_bearbeiten->minimumWidth() >= breit);
     }
 
+    // The ribbon's buttons keep their places whatever is marked: nothing, one source, a
+    // group of several (a click where one button stood never reaches another), on both screens.
+    void knoepfe_bleiben_stehen_data() {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("1366") << 1366;
+        QTest::newRow("1024") << 1024;
+    }
+    void knoepfe_bleiben_stehen() {
+        QFETCH(int, breite);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.resize(breite, 700);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        ansicht_setzen(fenster, "gruppe");
+        fuellen(fenster, {{false, {1, 2, 3}, "A-1", s("a-1")}, {false, {4}, "B-2"}});
+        auto* zeile = teil<QWidget>(fenster, "band_artikel");
+        const auto orte = [&] {
+            fenster.band_zustand();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QStringList liste;
+            for (QPushButton* b : zeile->findChildren<QPushButton*>())
+                liste << b->objectName() + u'@' + QString::number(b->mapTo(&fenster, QPoint(0, 0)).x()) + u',' +
+                             QString::number(b->mapTo(&fenster, QPoint(0, 0)).y()) + u'/' +
+                             QString::number(b->width());
+            return liste;
+        };
+        const QStringList leer = orte();
+        waehlen(fenster, {1});
+        const QStringList eine = orte();
+        teil<tabellen::ZoomTabelle>(fenster, "tabelle")->clearSelection();
+        waehlen(fenster, {0});
+        const QStringList gruppe = orte();
+        QCOMPARE(teil<QPushButton>(fenster, "btn_bearbeiten")->text(), s("Stammdaten bearbeiten"));
+        QVERIFY(teil<QLabel>(fenster, "auswahllabel")->text().startsWith(s("Markiert: ")));
+        QCOMPARE(eine, leer);
+        QCOMPARE(gruppe, leer);
+    }
+
     // While a run is active the run's lock decides: nothing selection-dependent changes.
     void waehrend_des_laufs() {
         testbib::Datenordner ordner;
