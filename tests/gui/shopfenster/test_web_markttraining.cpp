@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,6 +414,15 @@ private slots:
         QVERIFY(testbib::warten_bis([&] { return uhr.registrierte().contains(700); }));
         // The engine may still be writing its last files there.
         QVERIFY(testbib::warten_bis([&] { return QDir(erste).removeRecursively(); }));
+        // A file of the source's local storage, which the copy takes along and the engine
+        // never makes again: it tells the copied folder from one the engine made anew.
+        {
+            const QString ablage = QDir(browser::speicherort(s("Nord"))).filePath(s("Local Storage"));
+            QVERIFY(QDir().mkpath(ablage));
+            QFile probe(QDir(ablage).filePath(s("probe.txt")));
+            QVERIFY(probe.open(QIODevice::WriteOnly));
+            probe.write("nord");
+        }
         {
             testbib::Uhrantrieb antrieb(uhr);
             f._markttraining_starten();
@@ -423,7 +433,7 @@ private slots:
         QVERIFY(QFileInfo(zweite).isDir());
         // Every try of the earlier deletion is due by now.
         uhr.vorspulen(10000);
-        QVERIFY(QFileInfo(zweite).isDir());
+        QVERIFY(QFileInfo(QDir(zweite).filePath(s("Local Storage/probe.txt"))).isFile());
         QCOMPARE(browser::ordnerzuordnung().count(f._markttraining_temp_profil), size_t(1));
     }
 
