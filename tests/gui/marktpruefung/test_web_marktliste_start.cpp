@@ -21,6 +21,7 @@
 #include "marktpruefung/marktpruefung.h"
 #include "markttraining/rezepte.h"
 #include "picker/artikeldialog.h"
+#include "webjs/marktwechsel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -132,28 +133,33 @@ class TestWebMarktlisteStart : public QObject {
         return true;
     }
 
-    // Drives the started list pass on the test clock until `ziel` holds or the run ended:
-    // the account protection's slot and the settle delay run on the clock, loads and scripts
-    // in real time; polls are let run one by one.
+    // Drives the started list pass on the test clock until `ziel` holds or the run ended. The
+    // clock moves only for what the run asked of it: each newly scheduled step is let come
+    // due (the account protection's slot, the settle delay, a repeat), never a load's
+    // time-out; loads and scripts take the real time they need meanwhile. A poll of the list
+    // reader is let run only once the reader's answer lies in the page, so no poll is used
+    // up while the reader still works.
     template <typename F>
-    static bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 30000) {
+    static bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 60000) {
         QElapsedTimer dauer;
         dauer.start();
+        qsizetype gesehen = 0;
         while (p.laeuft() && !ziel()) {
             if (dauer.elapsed() > grenze_ms) return false;
-            const QString phase = p.lauf()->phase;
-            if (phase == s("auto_liste_warten"))
-                uhr.vorspulen(1200);
-            else if (phase == s("auto_liste_lesen")) {
-                // The reader works in real time; a poll every 150 ms leaves it that time.
-                QTest::qWait(130);
-                uhr.vorspulen(250);
+            const Marktlauf& l = *p.lauf();
+            const QList<int> r = uhr.registrierte();
+            int faellig = -1;
+            for (qsizetype i = gesehen; i < r.size(); ++i)
+                if (r[i] < 20000) faellig = std::max(faellig, r[i]);
+            gesehen = r.size();
+            if (l.phase == s("auto_liste_lesen")) {
+                if (l.seite && webjs::marktliste_ergebnis_lesen(testbib::skript_in_welt(*l.seite,
+                                                                                         webjs::marktliste_ergebnis_js())))
+                    uhr.vorspulen(250);
+            } else if (faellig >= 0) {
+                uhr.vorspulen(faellig);
             }
-            else if (phase == s("laden") || phase == s("auto_liste_laden"))
-                uhr.vorspulen(20);
-            else
-                uhr.vorspulen(100);
-            QTest::qWait(20);
+            QTest::qWait(10);
         }
         return true;
     }
@@ -456,9 +462,10 @@ private slots:
                      qPrintable(QString::number(geplant)));
             uhr.vorspulen(250);
         }
-        QTest::qWait(300);
+        // The page answers scripts in the order they were sent: once the test's own script has
+        // answered, the last poll's answer has come too.
+        testbib::skript_in_welt(*l.seite, s("1"));
         uhr.vorspulen(250);
-        QTest::qWait(100);
         QCOMPARE(anzahl(uhr.registrierte(), 250), 81);
         QVERIFY(p.laeuft());
         QCOMPARE(l.phase, s("auto_liste_lesen"));

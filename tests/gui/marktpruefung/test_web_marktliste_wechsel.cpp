@@ -14,6 +14,7 @@
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
+#include "marktpreis/seitenpreis.h"
 #include "markttraining/rezepte.h"
 #include "marktpruefung/bericht.h"
 #include "marktpruefung/ergebniswahl.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -208,6 +210,10 @@ private slots:
         testbib::testweb().handler(HOST, s("/"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<h1>Wechsel-Kette</h1>"));
         });
+        // The shop sends the product address on to its start page.
+        testbib::testweb().handler(HOST, s("/umzug"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(s("/"));
+        });
         testbib::testweb().handler(HOST, s("/haengt"), [](const testbib::Anfrage&) {
             auto antwort = testbib::Antwort::html(s("<p>spät</p>"));
             antwort.verzoegerung_ms = 8000;
@@ -366,6 +372,17 @@ private slots:
         Marktpruefung* p = pruefung(*d);
         const int kennung = lauf(*d).auto_kennung;
         const int fehler = int(lauf(*d).fehler.size());
+        {
+            // What the previous market left behind: none of it may be read as this market's.
+            Marktlauf& vorher = lauf(*d);
+            vorher.artikelpreis = s("2,59 EUR");
+            vorher.fester_preis = s("2,49 EUR");
+            vorher.preisnachweis = s("Gespeicherte Preisstelle: 2,59 EUR");
+            vorher.preis_kandidat = basis::Json::array({"2,59 EUR", "alt"});
+            vorher.bestes = basis::Json{{"daten", {{"name", "Alt"}}}};
+            vorher.auto_bestaetigungsversuch = 2;
+            vorher.auto_artikel_neu_geladen = true;
+        }
         p->_marktcheck_auto_markt_naechster(lauf(*d).token);
         if (label.isEmpty()) {
             QVERIFY(!p->laeuft());
@@ -384,6 +401,13 @@ private slots:
         QCOMPARE(int(l.fehler.size()), fehler);
         QCOMPARE(l.dialog->labelText().section(u'\n', 0, 0), label);
         QVERIFY(l.dialog->labelText().section(u'\n', 1).startsWith(s("Verstrichen: ")));
+        QCOMPARE(l.artikelpreis, QString());
+        QCOMPARE(l.fester_preis, QString());
+        QCOMPARE(l.preisnachweis, QString());
+        QVERIFY(!l.preis_kandidat);
+        QVERIFY(l.bestes == basis::Json::object());
+        QCOMPARE(l.auto_bestaetigungsversuch, 0);
+        QVERIFY(!l.auto_artikel_neu_geladen);
         // A run ended early to choose among its finds starts no further market.
         l.vorzeitig_beendet = true;
         l.phase = s("auto_zwischen");
@@ -525,6 +549,166 @@ private slots:
             QCOMPARE(l.dialog->value(), int(l.profile.size()) + 2);
         }
         l.final_auswahl.reset();
+        p->_marktcheck_beenden(true);
+    }
+
+    // One list market's outcome is filed once, in the list pass's own lists: a find with the
+    // recogniser's evidence and, when the price decision gave one, its own; the progress bar
+    // counts the saved profiles and the list markets done so far.
+    void markt_ausgang_data() {
+        QTest::addColumn<QString>("preis");
+        QTest::addColumn<QString>("preisnachweis");
+        QTest::addColumn<bool>("nicht_verfuegbar");
+        QTest::addColumn<int>("liste");  // 0 find, 1 not available, 2 failure
+        QTest::newRow("Preis mit Nachweis") << s("1,29 EUR") << s("Gespeicherte Preisstelle: 1,29 EUR") << false << 0;
+        QTest::newRow("Preis ohne eigenen Nachweis") << s("1,29 EUR") << QString() << false << 0;
+        QTest::newRow("nicht verfügbar") << QString() << QString() << true << 1;
+        QTest::newRow("kein Preis") << QString() << QString() << false << 2;
+    }
+    void markt_ausgang() {
+        QFETCH(QString, preis);
+        QFETCH(QString, preisnachweis);
+        QFETCH(bool, nicht_verfuegbar);
+        QFETCH(int, liste);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get());
+        QVERIFY(listenpass(*d, u, {s("A"), s("B"), s("C")}, 2));
+        Marktpruefung* p = pruefung(*d);
+        Marktlauf& l = lauf(*d);
+        const int profile = int(l.profile.size());
+        QVERIFY(profile >= 1);
+        l.auto_ziel = s("B");
+        l.auto_modus = true;
+        l.phase = s("automatik");
+        l.bestes = basis::Json{{"daten", {{"name", "Apfelsaft naturtrüb 1 l"}, {"gtin", EAN.toStdString()}}}};
+        l.preisnachweis = preisnachweis;
+        l.dialog->setValue(0);
+        uhr.zuruecksetzen_protokoll();
+        p->_marktcheck_abschliessen_profil(l.token, s("Wechsel-kette – Nord"), l.seite, preis, QString(), nicht_verfuegbar);
+
+        QCOMPARE(l.phase, s("auto_zwischen"));
+        QVERIFY(!l.auto_modus);
+        // The second of three list markets is done.
+        QCOMPARE(l.dialog->value(), profile + 2);
+        QCOMPARE(uhr.registrierte(), QList<int>{600});
+        QVERIFY(l.treffer.isEmpty() && l.fehler.isEmpty() && l.nicht_verfuegbar.isEmpty());
+        QCOMPARE(l.auto_treffer.size(), size_t(liste == 0 ? 1 : 0));
+        QCOMPARE(l.auto_nicht_verfuegbar,
+                 (liste == 1 ? QList<Eintrag>{{s("B"), s("Produkt gefunden, derzeit nicht verfügbar")}} : QList<Eintrag>()));
+        QCOMPARE(l.auto_fehler, (liste == 2 ? QList<Eintrag>{{s("B"), s("kein Preis gefunden")}} : QList<Eintrag>()));
+        if (liste == 0) {
+            const basis::Json& fund = l.auto_treffer[0];
+            QCOMPARE(basis::json_feld_text(fund, "markt"), s("B"));
+            QCOMPARE(basis::json_feld_text(fund, "preis"), preis);
+            const QString erkannt = marktpreis::_marktcheck_nachweis(l.bestes);
+            QVERIFY(!erkannt.isEmpty());
+            QCOMPARE(basis::json_feld_text(fund, "nachweis"),
+                     preisnachweis.isEmpty() ? erkannt : erkannt + s(" · ") + preisnachweis);
+        }
+        // A second decision for the same page comes too late.
+        p->_marktcheck_abschliessen_profil(l.token, s("Wechsel-kette – Nord"), l.seite, preis, QString(), nicht_verfuegbar);
+        QCOMPARE(l.auto_treffer.size() + size_t(l.auto_fehler.size() + l.auto_nicht_verfuegbar.size()), size_t(1));
+        p->_marktcheck_beenden(true);
+    }
+
+    // A load's time-out ends the list market that is still at work, under its name or, without
+    // one, as "Unbekannter Markt"; once the market's outcome is filed (between two markets, or
+    // while a chosen market is saved) it files nothing and starts no further market.
+    void zeitlimit_data() {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("modus");  // the outcome belongs to the list pass
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<QString>("markt");  // the failure filed; empty: none
+        QTest::newRow("Markt lädt") << s("auto_laden") << false << s("B") << s("B");
+        QTest::newRow("Markt lädt, ohne Namen") << s("auto_laden") << false << QString() << s("Unbekannter Markt");
+        QTest::newRow("Wiedergabe") << s("auto_wiedergabe") << false << s("B") << s("B");
+        QTest::newRow("Preisstellen") << s("preisstellen") << true << s("B") << s("B");
+        QTest::newRow("zwischen zwei Märkten") << s("auto_zwischen") << false << s("B") << QString();
+        QTest::newRow("Ergebnis notiert") << s("fertig") << true << s("B") << QString();
+        QTest::newRow("Wahl wird gesichert") << s("auto_final_sichern") << true << s("B") << QString();
+        QTest::newRow("Zuordnung wird gesichert") << s("zuordnung_sichern") << true << s("B") << QString();
+    }
+    void zeitlimit() {
+        QFETCH(QString, phase);
+        QFETCH(bool, modus);
+        QFETCH(QString, ziel);
+        QFETCH(QString, markt);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get());
+        QVERIFY(listenpass(*d, u, {s("A"), s("B"), s("C")}, 2));
+        Marktpruefung* p = pruefung(*d);
+        Marktlauf& l = lauf(*d);
+        const int profile = int(l.profile.size());
+        l.auto_ziel = ziel;
+        l.auto_modus = modus;
+        l.phase = phase;
+        const int kennung = ++l.auto_kennung;
+        l.dialog->setValue(0);
+        uhr.zuruecksetzen_protokoll();
+        p->_marktcheck_auto_timeout(l.token, l.seite, kennung);
+        QVERIFY(p->laeuft());
+        QCOMPARE(l.auto_index, 2);
+        if (markt.isEmpty()) {
+            QCOMPARE(l.phase, phase);
+            QVERIFY(l.auto_fehler.isEmpty());
+            QCOMPARE(l.dialog->value(), 0);
+            QVERIFY(uhr.registrierte().isEmpty());
+        } else {
+            QCOMPARE(l.auto_fehler, (QList<Eintrag>{{markt, s("Zeitüberschreitung")}}));
+            QCOMPARE(l.phase, s("auto_zwischen"));
+            QVERIFY(!l.auto_modus);
+            QCOMPARE(l.dialog->value(), profile + 2);
+            // The next market follows from a timer of its own.
+            QCOMPARE(uhr.registrierte(), QList<int>{0});
+        }
+        QVERIFY(l.fehler.isEmpty());
+        l.phase = s("fertig");
+        p->_marktcheck_beenden(true);
+    }
+
+    // The article page loaded once more after the switch goes on to the market's confirmation
+    // only when it is still the product page; a shop that sends it elsewhere leaves the market
+    // waiting for a later load or its time-out.
+    void artikel_neu_geladen_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("weiter");
+        QTest::newRow("Produktseite") << PRODUKT << true;
+        QTest::newRow("zur Startseite umgeleitet") << s("https://www.wechsel-kette.test/umzug") << false;
+    }
+    void artikel_neu_geladen() {
+        QFETCH(QString, adresse);
+        QFETCH(bool, weiter);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get());
+        QVERIFY(listenpass(*d, u, {s("A"), NORD, s("C")}, 2));
+        Marktpruefung* p = pruefung(*d);
+        Marktlauf& l = lauf(*d);
+        l.adresse = adresse;
+        l.auto_ziel = NORD;
+        l.phase = s("auto_markt_gesetzt");
+        const int kennung = ++l.auto_kennung;
+        QSignalSpy geladen(l.seite.data(), &QWebEnginePage::loadFinished);
+        uhr.zuruecksetzen_protokoll();
+        p->_marktcheck_auto_artikel_neu_laden(l.token, l.seite, kennung);
+        QCOMPARE(l.phase, s("auto_artikel_laden"));
+        // The clock moves only until the load has started (its time-out is armed with it).
+        QVERIFY(testbib::warten_bis([&] {
+            if (!uhr.registrierte().contains(25000)) uhr.vorspulen(20);
+            return geladen.count() > 0;
+        }, 30000));
+        QCOMPARE(geladen.first().first().toBool(), true);
+        QCOMPARE(Marktpruefung::_marktcheck_ist_produktseite(l, l.seite), weiter);
+        QCOMPARE(l.phase, weiter ? s("auto_artikel_warten") : s("auto_artikel_laden"));
+        QCOMPARE(uhr.registrierte().contains(1100), weiter);
+        QVERIFY(l.auto_fehler.isEmpty());
+        if (!weiter) {
+            // The reload's own time-out ends the market.
+            uhr.vorspulen(25000);
+            QCOMPARE(l.auto_fehler, (QList<Eintrag>{{NORD, s("Zeitüberschreitung")}}));
+        }
         p->_marktcheck_beenden(true);
     }
 

@@ -500,22 +500,35 @@ private slots:
 
     // Kept: renamed after shop and market with a free number, its folder unchanged, noted,
     // offered in the profile box and assigned. Refused: a box, the reason kept, nothing changed.
+    // Only a training copy by name and by folder is kept; either alone is not enough.
     void temp_profil_uebernehmen_data() {
         QTest::addColumn<QString>("temp");
+        QTest::addColumn<QString>("ordner_vorgabe");  // the row's folder; empty: as made
         QTest::addColumn<bool>("von_artikel_benutzt");
         QTest::addColumn<QString>("neu");  // empty: refused
-        QTest::newRow("frei mit Nummer 3") << s("Schulung – Ende-kette") << false << s("Ende-Kette – Markt Nord 3");
-        QTest::newRow("von einem Artikel benutzt") << s("Schulung – Ende-kette") << true << QString();
-        QTest::newRow("keine Schulungskopie") << s("Ende-kette Kopie") << false << QString();
-        QTest::newRow("Zeile fehlt") << s("Schulung – weg") << false << QString();
+        QTest::newRow("frei mit Nummer 3") << s("Schulung – Ende-kette") << QString() << false
+                                           << s("Ende-Kette – Markt Nord 3");
+        QTest::newRow("von einem Artikel benutzt") << s("Schulung – Ende-kette") << QString() << true << QString();
+        QTest::newRow("keine Schulungskopie") << s("Ende-kette Kopie") << QString() << false << QString();
+        QTest::newRow("Schulungsname, gewöhnlicher Ordner")
+            << s("Schulung – Ende-kette") << s("browser_ende_kette") << false << QString();
+        QTest::newRow("Schulungsordner, gewöhnlicher Name")
+            << s("Ende-kette Kopie") << s("browser_schulung_ende_kette") << false << QString();
+        QTest::newRow("Zeile fehlt") << s("Schulung – weg") << QString() << false << QString();
     }
     void temp_profil_uebernehmen() {
         QFETCH(QString, temp);
+        QFETCH(QString, ordner_vorgabe);
         QFETCH(bool, von_artikel_benutzt);
         QFETCH(QString, neu);
         basis::TestUhr uhr;
         Umgebung u({NORD, s("ENDE-KETTE – markt nord"), s("ende-kette – Markt Nord 2")});
         if (temp != s("Schulung – weg")) u.datenbank->profil_anlegen(temp);
+        if (!ordner_vorgabe.isEmpty()) {
+            u.datenbank->con.ausfuehren(u"UPDATE browserprofil SET ordner = ? WHERE name = ?", {ordner_vorgabe, temp});
+            u.datenbank->con.commit();
+            QCOMPARE(u.datenbank->profil_ordner(temp), ordner_vorgabe);
+        }
         if (von_artikel_benutzt) u.quelle(adresse("/anderes"), temp);
         browser::ordnerzuordnung_aus(*u.datenbank);
         const QString ordner = u.datenbank->profil_ordner(temp);
@@ -534,6 +547,8 @@ private slots:
                      s("Die geprüfte temporäre Sitzung konnte nicht als Marktprofil übernommen werden."));
             QCOMPARE(l.temp_profil, temp);
             QCOMPARE(d->feld_profil->currentData().toString(), s("Standard"));
+            // Nothing renamed: the copy stays under its name for the end of the check.
+            QCOMPARE(u.datenbank->profilnamen(true).contains(temp), temp != s("Schulung – weg"));
             return;
         }
         QVERIFY(l.temp_profil.isEmpty());

@@ -10,6 +10,7 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "db/datenbank.h"
+#include "db/domain.h"
 #include "kontoschutz/kontoschutz.h"
 #include "marktpruefung/fortschritt.h"
 #include "marktpruefung/marktpruefung.h"
@@ -165,6 +166,15 @@ private slots:
                                        s("<p>Preis: <span id=\"preis\">0,65 €</span></p>")));
         seite(s("/widerspruch"), produktseite(saft, EAN, s("3.99"), s("<p>Preis: <span id=\"preis\">2,49 €</span></p>")));
         seite(s("/grundpreis"), produktseite(saft, EAN, QString(), s("<p><span id=\"preis\">7,96 €/kg</span></p>")));
+        // The retailer's template reads another price than the article's own field; it stands
+        // first on the page.
+        const auto zwei_stellen = [&](const char* vorlage, const char* artikel) {
+            return produktseite(saft, EAN, QString(),
+                                s("<p>Angebot: <span id=\"vorlage-preis\">") + s(vorlage) +
+                                    s("</span></p><p>Preis: <span id=\"preis\">") + s(artikel) + s("</span></p>"));
+        };
+        seite(s("/zwei-stellen"), zwei_stellen("2,49 €", "2,59 €"));
+        seite(s("/zwei-stellen-hoch"), zwei_stellen("4,49 €", "3,99 €"));
         seite(s("/wechselnd"), produktseite(saft, EAN, QString(), s("<p>Preis: <span id=\"preis\">1,99 €</span></p>")));
         seite(s("/ausverkauft"),
               produktseite(saft, EAN, QString(),
@@ -278,27 +288,50 @@ private slots:
     }
 
     // The saved price locations as the recogniser gets them: the article's field gives both
-    // prices; a unit price or an expired session gives none.
+    // prices; a unit price or an expired session gives none. The article's own fields come
+    // before the retailer's template, and the first reading is the market's price, wherever
+    // the fields stand on the page and whichever price is higher; the template's reading
+    // counts only where the article's field reads nothing.
     void preisstellen_data() {
         QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("selektor");  // the article's price field
+        QTest::addColumn<QString>("vorlage");   // the template's price field; empty: no template
         QTest::addColumn<QString>("fest");
-        QTest::newRow("gelesen") << s("/gut") << s("1,29 EUR");
-        QTest::newRow("grundpreis") << s("/grundpreis") << QString();
-        QTest::newRow("sitzung abgelaufen") << s("/sitzung") << QString();
+        QTest::addColumn<QString>("artikel");
+        QTest::newRow("gelesen") << s("/gut") << s("#preis") << QString() << s("1,29 EUR") << s("1,29 EUR");
+        QTest::newRow("grundpreis") << s("/grundpreis") << s("#preis") << QString() << QString() << QString();
+        QTest::newRow("sitzung abgelaufen") << s("/sitzung") << s("#preis") << QString() << QString() << QString();
+        QTest::newRow("Artikel vor Vorlage") << s("/zwei-stellen") << s("#preis") << s("#vorlage-preis")
+                                             << s("2,59 EUR") << s("2,59 EUR");
+        QTest::newRow("Artikel vor Vorlage, Artikel billiger") << s("/zwei-stellen-hoch") << s("#preis")
+                                                               << s("#vorlage-preis") << s("3,99 EUR") << s("3,99 EUR");
+        QTest::newRow("nur die Vorlage liest") << s("/zwei-stellen") << s("#keins") << s("#vorlage-preis")
+                                               << s("2,49 EUR") << QString();
     }
     void preisstellen() {
         QFETCH(QString, pfad);
+        QFETCH(QString, selektor);
+        QFETCH(QString, vorlage);
         QFETCH(QString, fest);
+        QFETCH(QString, artikel);
         basis::TestUhr uhr;
         Umgebung u;
-        auto d = neuer_dialog(u.datenbank.get(), adresse(pfad));
+        if (!vorlage.isEmpty())
+            QVERIFY(!u.datenbank
+                         ->variante_speichern(db::domain_von(adresse(pfad)), s("Angebot"),
+                                              basis::Json::array({basis::Json{{"name", "Preis"},
+                                                                              {"selektor", vorlage.toStdString()},
+                                                                              {"selektor_alt", basis::Json::array()},
+                                                                              {"ist_preis", true}}}))
+                         .isEmpty());
+        auto d = neuer_dialog(u.datenbank.get(), adresse(pfad), selektor);
         d->_profile_pruefen();
         Marktpruefung* p = pruefung(*d);
         Treiber treiber(uhr, *p);
         QVERIFY(treiber.bis([&] { return p->lauf()->phase == s("automatik"); }));
         QVERIFY(p->laeuft());
         QCOMPARE(p->lauf()->fester_preis, fest);
-        QCOMPARE(p->lauf()->artikelpreis, fest);
+        QCOMPARE(p->lauf()->artikelpreis, artikel);
         p->_marktcheck_beenden(true);
     }
 

@@ -4,7 +4,9 @@
 // each, and every late step of a cancelled or earlier target falls silent.
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/pumpen.h"
 #include "bib/shopfenster_warten.h"
+#include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
@@ -15,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,8 +133,8 @@ bool klicken(Pruefenster& f, const QString& selektor) {
                             .arg(QString::fromStdString(basis::Json(selektor.toStdString()).dump())))
             .toList();
     if (r.size() != 2) return false;
+    // The caller waits for what the click does.
     QTest::mouseClick(f.ansicht->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
-    QTest::qWait(150);
     return true;
 }
 
@@ -213,10 +216,19 @@ private slots:
         // The copy's page loads the start address and gets the recorder.
         QVERIFY(geladen(f, AUSWAHL));
         QVERIFY(testbib::warten_auf(*f.ansicht->page(), s("document.readyState === 'complete'")));
-        QTest::qWait(300);
+        // The recorder is in place in the program's world before anything is done by hand.
+        QVERIFY(testbib::warten_bis([&] {
+            return testbib::skript_in_welt(*f.ansicht->page(), s("window.__kvMarkttrainingAktiv === true")).toBool();
+        }));
         testbib::skript(*f.ansicht->page(), s("document.getElementById('filiale').focus()"));
+        QVERIFY(testbib::warten_bis([&] {
+            return testbib::skript(*f.ansicht->page(), s("document.activeElement.id")).toString() == s("filiale");
+        }));
         QTest::keyClick(f.ansicht->focusProxy(), Qt::Key_Down);
-        QTest::qWait(150);
+        QVERIFY(testbib::warten_bis([&] {
+            return testbib::skript(*f.ansicht->page(), s("document.getElementById('filiale').value")).toString() ==
+                   s("f-101");
+        }));
         QVERIFY(klicken(f, s("#los")));
         QVERIFY(testbib::warten_bis([&] { return marktname(f) == s("Berlin-Mitte [f-101]"); }));
         QVERIFY(testbib::warten_bis([&] { return f._markttraining_ereignisse.size() >= 2; }));
@@ -380,23 +392,49 @@ private slots:
             [&] { return QDir(daten).entryList({s("browser_schulung*")}, QDir::Dirs).isEmpty(); }, 15000));
     }
 
-    // A copy made again at once gets a folder of its own and keeps it when the earlier
-    // copy's delayed deletion comes due.
+    // A new copy that is given the very folder name whose deletion is still pending (the
+    // folder itself went meanwhile, so the name is free again) keeps its folder when the
+    // earlier copy's delayed deletion comes due.
     void neue_kopie_behaelt_ordner() {
+        basis::TestUhr uhr;
         Umgebung u({s("Nord")});
         testbib::Antworten antworten;
         Pruefenster f(nullptr, QString(), u.datenbank.get(), s("Nord"));
-        QVERIFY(shop_oeffnen(f));
-        f._markttraining_starten();
+        {
+            testbib::Uhrantrieb antrieb(uhr);
+            QVERIFY(shop_oeffnen(f));
+            f._markttraining_starten();
+        }
+        QVERIFY(f._markttraining_aktiv);
         const QString erste = browser::speicherort(f._markttraining_temp_profil);
+        uhr.zuruecksetzen_protokoll();
         f._markttraining_abschliessen();  // nothing recorded: discarded
-        f._markttraining_starten();
+        // Once the engine let go of the copy, its folder's deletion waits on the clock, which
+        // stands still here.
+        QVERIFY(testbib::warten_bis([&] { return uhr.registrierte().contains(700); }));
+        // The engine may still be writing its last files there.
+        QVERIFY(testbib::warten_bis([&] { return QDir(erste).removeRecursively(); }));
+        // A file of the source's local storage, which the copy takes along and the engine
+        // never makes again: it tells the copied folder from one the engine made anew.
+        {
+            const QString ablage = QDir(browser::speicherort(s("Nord"))).filePath(s("Local Storage"));
+            QVERIFY(QDir().mkpath(ablage));
+            QFile probe(QDir(ablage).filePath(s("probe.txt")));
+            QVERIFY(probe.open(QIODevice::WriteOnly));
+            probe.write("nord");
+        }
+        {
+            testbib::Uhrantrieb antrieb(uhr);
+            f._markttraining_starten();
+        }
         QVERIFY(f._markttraining_aktiv);
         const QString zweite = browser::speicherort(f._markttraining_temp_profil);
-        QVERIFY(QDir(zweite).exists());
-        QTest::qWait(1500);
-        QVERIFY(QDir(zweite).exists());
-        QVERIFY(!QDir(erste).exists() || erste == zweite);
+        QCOMPARE(zweite, erste);
+        QVERIFY(QFileInfo(zweite).isDir());
+        // Every try of the earlier deletion is due by now.
+        uhr.vorspulen(10000);
+        QVERIFY(QFileInfo(QDir(zweite).filePath(s("Local Storage/probe.txt"))).isFile());
+        QCOMPARE(browser::ordnerzuordnung().count(f._markttraining_temp_profil), size_t(1));
     }
 
     // Free names of a training copy: case-insensitive against all profiles, the number
@@ -722,9 +760,26 @@ private slots:
         QVERIFY(f.browsermeldung->styleSheet().contains(f.farben.at(art)));
     }
 
-    // A failed target whose login copy was refused names the copy's reason first; a
-    // confirmed one does not mention it.
+    // A failed target whose login copy was refused names the copy's reason first; one whose
+    // copy worked, or was refused without a reason, gives the replay's reason alone; a
+    // confirmed one does not mention the copy.
+    void kopierhinweis_data() {
+        QTest::addColumn<bool>("kopiert");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addColumn<QString>("grund");
+        const QString element = s("Element nicht gefunden");
+        QTest::newRow("Kopie abgelehnt")
+            << false << s("Im bisherigen Profil ist noch keine Sitzung gespeichert.")
+            << s("Anmeldung nicht vollständig übernommen: Im bisherigen Profil ist noch keine Sitzung gespeichert. · ") +
+                   element;
+        QTest::newRow("Kopie gelungen")
+            << true << s("Anmeldung und Marktzustand wurden übernommen (1 Cookie, 2 Speicherdateien).") << element;
+        QTest::newRow("Kopie abgelehnt ohne Hinweis") << false << QString() << element;
+    }
     void kopierhinweis() {
+        QFETCH(bool, kopiert);
+        QFETCH(QString, hinweis);
+        QFETCH(QString, grund);
         basis::TestUhr uhr;  // the next target waits
         Umgebung u;
         Pruefenster f(nullptr, QString(), u.datenbank.get());
@@ -732,12 +787,11 @@ private slots:
         st.nummer = f._marktstapel_nummer = 1;
         st.phase = s("pruefen");
         st.offen = {s("später")};
-        st.aktuell = Marktziel{s("Süd"), s("P"), false, s("Im bisherigen Profil ist noch keine Sitzung gespeichert."), 1};
+        st.aktuell = Marktziel{s("Süd"), s("P"), kopiert, hinweis, 1};
         f._marktstapel = st;
         f._marktstapel_ergebnis(false, s("Element nicht gefunden"));
-        QCOMPARE(f._marktstapel->fehler.at(0).second,
-                 s("Anmeldung nicht vollständig übernommen: Im bisherigen Profil ist noch keine Sitzung gespeichert. · "
-                   "Element nicht gefunden"));
+        QCOMPARE(f._marktstapel->fehler.at(0).second, grund);
+        QCOMPARE(f.browsermeldung->text(), s("⚠ Süd: ") + grund);
         QCOMPARE(f._marktstapel->phase, s("zwischen"));
         f._marktstapel->phase = s("pruefen");
         f._marktstapel_ergebnis(true);
@@ -748,14 +802,19 @@ private slots:
     // Cancelling during a replay counts only finished targets, leaves the current profile
     // without a note, and no later step of the old batch changes anything.
     void stapel_abbrechen() {
+        basis::TestUhr uhr;
         Umgebung u({s("Nord")});
         markttraining::rezept_speichern(*u.datenbank, DOMAIN, auswahlrezept(), QString(), AUSWAHL);
         testbib::Antworten antworten;
         Zielfabrik fabrik(s("Köln Altstadt\nBerlin Mitte"));
         Pruefenster f(nullptr, QString(), u.datenbank.get(), s("Nord"));
-        QVERIFY(shop_oeffnen(f));
-        f._markttraining_anwenden();
-        QVERIFY(testbib::warten_bis([&] { return f._marktstapel && f._marktstapel->phase == s("wiedergabe"); }));
+        {
+            testbib::Uhrantrieb antrieb(uhr);
+            QVERIFY(shop_oeffnen(f));
+            f._markttraining_anwenden();
+        }
+        // The target's page loads in real time; the start of its replay is on the clock.
+        QVERIFY(testbib::pumpen(uhr, [&] { return f._marktstapel && f._marktstapel->phase == s("wiedergabe"); }));
         const int nummer = f._marktstapel->nummer;
         f.btn_markttraining_abbrechen->click();
         QVERIFY(!f._marktstapel);
@@ -763,7 +822,11 @@ private slots:
         QCOMPARE(f.browsermeldung->text(), s("Automatik abgebrochen · 0 bestätigt · 0 zu prüfen"));
         QVERIFY(f.profilwahl->isEnabled());
         QVERIFY(f.btn_markttraining_abbrechen->isHidden());
-        QTest::qWait(2500);
+        // Every step the old batch had scheduled comes due: its polls, its check, its time
+        // limit, the next target. A poll still in the page answers before the test's own script.
+        uhr.vorspulen(30000);
+        testbib::skript(*f.ansicht->page(), s("1"));
+        uhr.vorspulen(30000);
         QCOMPARE(f.browsermeldung->text(), s("Automatik abgebrochen · 0 bestätigt · 0 zu prüfen"));
         QVERIFY(u.namen().contains(s("Markt-Shop – Köln Altstadt")));
         QVERIFY(!u.namen().contains(s("Markt-Shop – Berlin Mitte")));
