@@ -4,6 +4,7 @@
 #include "artikelbefehle/artikelbefehle.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/werte.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
 #include "rueckgaengig/schrittverlauf.h"
@@ -187,6 +188,35 @@ private slots:
         QCOMPARE(st.meldungen.first().contains(s("Shop-Vorlage")) || st.meldungen.first().contains(s("Händler-Vorlage")),
                  aus_vorlage);
         QVERIFY(st.meldungen.first().contains(s("markt.test")));
+    }
+
+    // The new source waits as long as the searched one; an empty or 0 wait stays 0, so the
+    // run's standard wait applies to both.
+    void wartezeit_der_neuen_quelle_data() {
+        QTest::addColumn<QVariant>("gesucht");
+        QTest::addColumn<qint64>("neu");
+        QTest::newRow("1500") << QVariant(qint64(1500)) << qint64(1500);
+        QTest::newRow("0") << QVariant(qint64(0)) << qint64(0);
+        QTest::newRow("leer") << QVariant() << qint64(0);
+        QTest::newRow("leerer Text") << QVariant(s("")) << qint64(0);
+    }
+    void wartezeit_der_neuen_quelle() {
+        QFETCH(QVariant, gesucht);
+        QFETCH(qint64, neu);
+        Stand st;
+        const qint64 id = st.quelle(s("A1"), s("https://www.eigen.test/a1"));
+        const db::Wert wert = !gesucht.isValid() ? db::Wert()
+                              : gesucht.typeId() == QMetaType::QString ? db::Wert(gesucht.toString())
+                                                                        : db::Wert(gesucht.toLongLong());
+        st.datenbank->con.ausfuehren(u"UPDATE artikel SET warte_ms = ? WHERE id = ?", {wert, id});
+        st.datenbank->con.commit();
+        st.markiert = {id};
+        st.treffer = Stand::hit("https://www.markt.test/p/butter", "markt.test");
+        st.befehle->artikel_suchen();
+        const std::vector<db::Zeile> gruppe = st.datenbank->quellen_der_nummer(s("A1"));
+        QCOMPARE(gruppe.size(), size_t(2));
+        QCOMPARE(db::als_text(gruppe[1][u"url"]), s("https://www.markt.test/p/butter"));
+        QCOMPARE(gruppe[1][u"warte_ms"], db::Wert(neu));
     }
 
     // The article already has a source at that retailer (another host of the same domain

@@ -197,6 +197,30 @@ private slots:
         QCOMPARE(bild.pixelColor(mitte + 50, y).name(), theme::HELL.at(s("fehler")));
     }
 
+    // The painted bar's colour: the ±2 % band, its edges included, is a warning.
+    void diagramm_balkenfarbe_data() {
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<QString>("rolle");
+        QTest::newRow("-2.1") << -2.1 << s("gut");
+        QTest::newRow("-2") << -2.0 << s("warnung");
+        QTest::newRow("-1.9") << -1.9 << s("warnung");
+        QTest::newRow("+2") << 2.0 << s("warnung");
+        QTest::newRow("+2.1") << 2.1 << s("fehler");
+    }
+    void diagramm_balkenfarbe() {
+        QFETCH(double, wert);
+        QFETCH(QString, rolle);
+        Bereichsdiagramm d(theme::HELL);
+        d.setzen({bereich(s("Tee"), wert)});
+        d.resize(600, 170);
+        const QImage bild = d.grab().toImage();
+        const int zh = Bereichsdiagramm::zeilenhoehe(d.height(), 1);
+        const int mitte = 130 + Bereichsdiagramm::balkenbreite(600) / 2;
+        // Half way along the bar, on its side of the zero line.
+        const int x = mitte + (wert < 0 ? -20 : 20);
+        QCOMPARE(bild.pixelColor(x, 10 + zh / 2).name(), theme::HELL.at(rolle));
+    }
+
     void diagramm_leer_ohne_mittellinie() {
         Bereichsdiagramm d(theme::HELL);
         d.resize(400, 170);

@@ -594,6 +594,65 @@ private slots:
         QCOMPARE(d.status->text(), s("Wörterbuch geändert – Suchbegriffe neu gebildet."));
     }
 
+    // Scoring again after the dictionary changed or a check ended keeps the decisions of the
+    // retailer the hits were searched at, even when the choice shows another one by then;
+    // the two retailers hold opposite decisions for the same addresses.
+    void neu_bewerten_beim_gesuchten_haendler_data() {
+        QTest::addColumn<bool>("durch_pruefung");
+        QTest::newRow("Wörterbuch geändert") << false;
+        QTest::newRow("Prüfung beendet") << true;
+    }
+    void neu_bewerten_beim_gesuchten_haendler() {
+        QFETCH(bool, durch_pruefung);
+        Aufbau a;
+        a.vorlage(s("mein-shop.test"));
+        a.vorlage(s("anderer.test"));
+        const QString abgelehnt = s("https://www.mein-shop.test/p/2");
+        const QString bestaetigt = s("https://www.mein-shop.test/p/3");
+        a.db->match_merken(s("K-1"), s("mein-shop.test"), abgelehnt, s("abgelehnt"));
+        a.db->match_merken(s("K-1"), s("mein-shop.test"), bestaetigt, s("bestaetigt"));
+        a.db->match_merken(s("K-1"), s("anderer.test"), abgelehnt, s("bestaetigt"));
+        a.db->match_merken(s("K-1"), s("anderer.test"), bestaetigt, s("abgelehnt"));
+        basis::TestUhr uhr;
+        suchen::SuchDialog d(*a.db, a.artikel(), nullptr, false);
+        d.woerterbuch = [](db::Datenbank&, QWidget*, const QString&) { return true; };
+        basis::Json zwei = hit("Kaffee Crema Bohnen 1 kg", 80, "https://www.mein-shop.test/p/2");
+        basis::Json drei = hit("Kaffee Crema Bohnen 500 g", 70, "https://www.mein-shop.test/p/3");
+        // Read already, so the check visits only the hit without a web address and ends on the clock.
+        zwei["geprueft"] = true;
+        drei["geprueft"] = true;
+        d.treffer = basis::Json::array({zwei, drei, hit("Kaffee", 60, "ftp://www.mein-shop.test/p/4")});
+        d.treffer_domain = s("mein-shop.test");
+        d._tabelle_fuellen();
+        d.shopwahl->setCurrentIndex(d.shopwahl->findData(s("anderer.test")));
+        QCOMPARE(d.shopwahl->currentData().toString(), s("anderer.test"));
+        if (durch_pruefung) {
+            d.top_treffer_pruefen();
+            QVERIFY(d.pruefung_laeuft());
+            uhr.vorspulen(1000);
+            QVERIFY(!d.pruefung_laeuft());
+        } else {
+            d.woerterbuch_pflegen();
+        }
+        QMap<QString, QString> entscheidungen;
+        for (const basis::Json& h : d.treffer)
+            entscheidungen.insert(QString::fromStdString(h["url"].get<std::string>()),
+                                  QString::fromStdString(h["entscheidung"].get<std::string>()));
+        QCOMPARE(entscheidungen.value(abgelehnt), s("abgelehnt"));
+        QCOMPARE(entscheidungen.value(bestaetigt), s("bestaetigt"));
+        // The rejected hit is hidden, the confirmed one shown in bold.
+        QCOMPARE(d.tabelle->rowCount(), 2);
+        int fett = 0;
+        for (int r = 0; r < d.tabelle->rowCount(); ++r) {
+            QVERIFY(zelle(d.tabelle, r, 2) != s("Kaffee Crema Bohnen 1 kg"));
+            if (d.tabelle->item(r, 2)->font().bold()) {
+                QCOMPARE(zelle(d.tabelle, r, 2), s("Kaffee Crema Bohnen 500 g"));
+                ++fett;
+            }
+        }
+        QCOMPARE(fett, 1);
+    }
+
     void schliessen_ohne_ergebnis() {
         Aufbau a;
         suchen::SuchDialog d(*a.db, a.artikel(), nullptr, false);

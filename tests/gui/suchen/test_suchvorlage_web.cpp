@@ -166,13 +166,19 @@ private slots:
         QCOMPARE(d->feld_url->text(), s("https://www.vorlagen-shop.test/suche.html?q={suche}"));
         QCOMPARE(d->status->text(), s("Adresse übernommen. Jetzt unten den Titel eines Suchergebnisses markieren."));
 
+        // The page notes, once the click's dispatch is over, whether its default action (following
+        // the link) was prevented.
+        testbib::skript(*d->ansicht->page(),
+                        s("window.addEventListener('click', function (e) { setTimeout(function () {"
+                          " window.__verhindert = e.defaultPrevented; }, 0); }, true); 1"));
         QVERIFY(teil_markieren(*d, "titel_selektor", s("li.treffer:nth-child(2) a"),
                                s("Titel übernommen: „Ananas Stücke im Saft 560 g“ – 4 Treffer auf der Seite erkannt.")));
         QVERIFY(!d->takt_laeuft());
         QVERIFY(!d->_ziel);
         QCOMPARE(testbib::skript_in_welt(*d->ansicht->page(), s("window.__dnActive")).toBool(), false);
         // The click on the link was taken, not followed.
-        QTest::qWait(200);
+        QVERIFY(testbib::warten_auf(*d->ansicht->page(), s("window.__verhindert !== undefined")));
+        QCOMPARE(testbib::skript(*d->ansicht->page(), s("window.__verhindert")).toBool(), true);
         QCOMPARE(geladen.count(), 2);
         QVERIFY(!d->karte.isEmpty());
         QCOMPARE(testbib::skript(*d->ansicht->page(), s("document.querySelectorAll(%1).length").arg(literal(d->karte))).toInt(), 4);
@@ -278,7 +284,9 @@ private slots:
         const QString warnung = s("Das markierte Suchfeld ist auf dieser Seite nicht zu finden. Bitte „Suchfeld "
                                   "markieren“ drücken und das Suchfeld erneut anklicken.");
         QVERIFY(testbib::warten_bis([&] { return d->status->text() == warnung; }));
-        QTest::qWait(300);
+        // Whatever the answer starts, it starts while the warning is set: no other address
+        // is loading now.
+        QCOMPARE(d->ansicht->url(), QUrl(s("https://www.vorlagen-shop.test/start.html")));
         QCOMPARE(geladen.count(), 1);
         QCOMPARE(d->status->text(), warnung);
     }
@@ -324,8 +332,9 @@ private slots:
         QCOMPARE(d->result(), int(QDialog::Rejected));
         QVERIFY(!d->takt_laeuft());
         QVERIFY(!d->_ziel);
+        // The answer above came after every earlier script's: an activation still under way
+        // when the window closed has been dropped by now, not restarted the poll.
         QCOMPARE(testbib::skript_in_welt(*d->ansicht->page(), s("window.__dnActive")).toBool(), false);
-        QTest::qWait(400);
         QVERIFY(!d->takt_laeuft());
         QVERIFY(d->felder.value(s("titel_selektor")).isEmpty());
         QCOMPARE(gespeichert("such_url"), s("<keine Zeile>"));

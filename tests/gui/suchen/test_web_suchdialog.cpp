@@ -8,12 +8,15 @@
 #include "bib/webtest.h"
 #include "db/datenbank.h"
 #include "suchen/suchdialog.h"
+#include "webjs/produktdaten.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -72,6 +75,13 @@ int abfragen(const QString& pfad) { return testbib::testweb().anzahl(SHOP, pfad)
 bool suchen_und_warten(basis::TestUhr& uhr, suchen::SuchDialog& d) {
     d.btn_suchen->click();
     return testbib::pumpen(uhr, [&] { return d.tabelle->rowCount() > 0; }, 30000, 10);
+}
+
+// Runs a script in the program's script world and waits for its answer.
+bool spaeter_beantwortet(suchen::SuchDialog& d) {
+    bool beantwortet = false;
+    d.ansicht->page()->runJavaScript(s("1"), webjs::DATEN_WELT, [&](const QVariant&) { beantwortet = true; });
+    return testbib::warten_bis([&] { return beantwortet; }, 20000);
 }
 
 }  // namespace
@@ -185,7 +195,12 @@ private slots:
             QVERIFY(testbib::warten_bis([&] { return !d._warte_auf_treffer; }, 20000));
         }
         uhr.vorspulen(6000);
-        QTest::qWait(1500);
+        // Script answers of a page come in the order asked: once a later script has answered,
+        // a reading started by the stale timer would have answered too.
+        if (neue_suche)
+            QVERIFY(testbib::warten_bis([&] { return d.status->text().startsWith(s("Es wurden keine Treffer gelesen.")); },
+                                        20000));
+        QVERIFY(spaeter_beantwortet(d));
         // The first shop's 30 cards never reach the table.
         QCOMPARE(d.tabelle->rowCount(), 0);
         QVERIFY(d.treffer.empty());
@@ -261,6 +276,60 @@ private slots:
         d.reject();
     }
 
+    // What the check takes over from a product page (/p/1.html: title "Kaffee Crema Bohnen 1
+    // kg ganze Bohne", 36 characters; number KC-1; brand Röstwerk): the title only when it is
+    // longer than the card's, number and brand only where the card has none.
+    void seitenangaben_data() {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("marke");
+        QTest::addColumn<QString>("nummer");
+        QTest::addColumn<QString>("titel_danach");
+        QTest::addColumn<QString>("marke_danach");
+        QTest::addColumn<QString>("nummer_danach");
+        const QString seitentitel = s("Kaffee Crema Bohnen 1 kg ganze Bohne");
+        QTest::newRow("gleich lang, Angaben da")
+            << s("Kaffee Crema Bohnen 1 kg große Dosen") << s("Hausmarke") << s("ALT-7")
+            << s("Kaffee Crema Bohnen 1 kg große Dosen") << s("Hausmarke") << s("ALT-7");
+        QTest::newRow("ein Zeichen kürzer, Angaben leer")
+            << s("Kaffee Crema Bohnen 1 kg ganze Bohn") << QString() << QString()
+            << seitentitel << s("Röstwerk") << s("KC-1");
+        QTest::newRow("nur Marke da") << s("Kaffee") << s("Hausmarke") << QString() << seitentitel << s("Hausmarke")
+                                      << s("KC-1");
+        QTest::newRow("nur Nummer da") << s("Kaffee") << QString() << s("ALT-7") << seitentitel << s("Röstwerk")
+                                       << s("ALT-7");
+    }
+    void seitenangaben() {
+        QFETCH(QString, titel);
+        QFETCH(QString, marke);
+        QFETCH(QString, nummer);
+        QFETCH(QString, titel_danach);
+        QFETCH(QString, marke_danach);
+        QFETCH(QString, nummer_danach);
+        Aufbau a;
+        basis::TestUhr uhr;
+        suchen::SuchDialog d(*a.db, a.artikel(), nullptr, false);
+        d.show();
+        basis::Json karte{{"titel", titel.toStdString()},
+                          {"url", seite("/p/1.html").toStdString()},
+                          {"preis_text", "1,99 €"}};
+        if (!marke.isEmpty()) karte["marke"] = marke.toStdString();
+        if (!nummer.isEmpty()) karte["artikelnummer"] = nummer.toStdString();
+        d.treffer = basis::Json::array({karte});
+        d.treffer_domain = s("suchdialog.test");
+        d._tabelle_fuellen();
+        d.top_treffer_pruefen();
+        QVERIFY(d.pruefung_laeuft());
+        QVERIFY(testbib::pumpen(uhr, [&] { return !d.pruefung_laeuft(); }, 30000));
+        QCOMPARE(d.treffer.size(), size_t(1));
+        const basis::Json& h = d.treffer[0];
+        QVERIFY(h.value("geprueft", false));
+        QCOMPARE(text(h, "ean"), s("4006381333931"));
+        QCOMPARE(text(h, "titel"), titel_danach);
+        QCOMPARE(text(h, "marke"), marke_danach);
+        QCOMPARE(text(h, "artikelnummer"), nummer_danach);
+        QCOMPARE(d.tabelle->item(0, 2)->text(), titel_danach);
+    }
+
     void schliessen_waehrend_pruefung() {
         Aufbau a;
         a.db->einstellung_setzen(s("timeout_s"), s("2"));
@@ -277,8 +346,14 @@ private slots:
         d.reject();
         QVERIFY(!d.pruefung_laeuft());
         QVERIFY(!d._warte_auf_detail);
-        // Past the page's time limit nothing goes on: no further page, nothing taken over.
-        QVERIFY(!testbib::pumpen(uhr, [&] { return abfragen(s("/p/2.html")) > 0; }, 3500));
+        // Past the page's time limit and the pause after it nothing goes on: the clock runs
+        // every timer due, none starts the next page or a new one.
+        uhr.vorspulen(5000);
+        QCOMPARE(uhr.offene(), 0);
+        QVERIFY(d.ansicht->url() != QUrl(seite("/p/2.html")));
+        QVERIFY(!d._warte_auf_detail);
+        QVERIFY(spaeter_beantwortet(d));
+        QCOMPARE(abfragen(s("/p/2.html")), 0);
         for (const basis::Json& h : d.treffer) QVERIFY(!h.contains("geprueft"));
     }
 };

@@ -117,12 +117,34 @@ private slots:
         }
     }
 
+    // The reading's currency is the first one a price field reports, in list order; the price
+    // is the first price field's amount. A field without a currency passes the choice on.
+    void waehrung_vom_parser_data() {
+        QTest::addColumn<QStringList>("werte");
+        QTest::addColumn<double>("preis");
+        QTest::addColumn<QString>("waehrung");
+        QTest::newRow("ein Feld") << QStringList{s("CHF 7.50")} << 7.5 << s("CHF");
+        QTest::newRow("zwei Währungen") << QStringList{s("CHF 7.50"), s("9.00 USD")} << 7.5 << s("CHF");
+        QTest::newRow("umgekehrt") << QStringList{s("9.00 USD"), s("CHF 7.50")} << 9.0 << s("USD");
+        QTest::newRow("erstes ohne Währung") << QStringList{s("7,50"), s("9.00 USD"), s("CHF 3.00")} << 7.5 << s("USD");
+        QTest::newRow("keine") << QStringList{s("7,50"), s("3,00")} << 7.5 << s("EUR");
+    }
     void waehrung_vom_parser() {
-        feldzeile("Preis", ".p", 1);
+        QFETCH(QStringList, werte);
+        QFETCH(double, preis);
+        QFETCH(QString, waehrung);
         basis::Json liste = basis::Json::array();
-        liste.push_back(feld("Preis", ".p", true, "CHF 7.50"));
+        for (int i = 0; i < werte.size(); ++i) {
+            const QByteArray name = QStringLiteral("Preis %1").arg(i + 1).toUtf8();
+            const QByteArray selektor = QStringLiteral(".p%1").arg(i + 1).toUtf8();
+            feldzeile(name.constData(), selektor.constData(), 1);
+            liste.push_back(feld(name.constData(), selektor.constData(), true, werte[i].toStdString()));
+        }
         db->erstwerte_uebernehmen(id, liste);
-        QCOMPARE(db->con.wert(u"SELECT waehrung FROM verlauf WHERE artikel_id = ?", {id}), Wert(s("CHF")));
+        QCOMPARE(verlaufszeilen(), qint64(1));
+        QCOMPARE(db->con.wert(u"SELECT preis FROM verlauf WHERE artikel_id = ?", {id}), Wert(preis));
+        QCOMPARE(db->con.wert(u"SELECT waehrung FROM verlauf WHERE artikel_id = ?", {id}), Wert(waehrung));
+        QCOMPARE(db->artikel(id)->wert(u"letzte_waehrung"), Wert(waehrung));
     }
 
     void ohne_preis_nur_felder() {

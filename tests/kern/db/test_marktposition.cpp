@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(bereiche, (QStringList{s("tee"), s("Tee"), s("Saft")}));
         QCOMPARE(e.bereiche[0].abstand_prozent, std::optional<double>(-10.0));
     }
+
+    // The means add the percentages with compensation: a plain sum loses the small ones next
+    // to large ones (1e16 + 1 - 1e16) or lets rounding errors pile up to the next decimal.
+    // The areas add in the overview's order, the overall mean in the rows' order.
+    void mittel_ohne_ziffernverlust_data() {
+        QTest::addColumn<QList<double>>("eigen");
+        QTest::addColumn<QList<double>>("markt");
+        QTest::addColumn<double>("mittel");
+        // Percentages 1e16, 1 and -1e16: one third.
+        QTest::newRow("große Gegenwerte") << QList<double>{1e14 + 1.0, 1.01, 1.0 - 1e14} << QList<double>{1.0, 1.0, 1.0}
+                                          << 0.3;
+        // Percentages of about 96.5, 47.2, 31.7 and 17.6: exactly a little over 48.25.
+        QTest::newRow("Rundungsfehler") << QList<double>{3.93, 7.36, 13.17, 5.88} << QList<double>{2.0, 5.0, 10.0, 5.0}
+                                        << 48.3;
+    }
+    void mittel_ohne_ziffernverlust() {
+        QFETCH(QList<double>, eigen);
+        QFETCH(QList<double>, markt);
+        QFETCH(double, mittel);
+        for (int i = 0; i < eigen.size(); ++i)
+            artikel(QStringLiteral("m%1").arg(i + 1), eigen[i], {markt[i]}, s("Tee"));
+        const auto e = db->marktposition_auswerten();
+        QCOMPARE(e.vergleichbar, qint64(eigen.size()));
+        QCOMPARE(e.bereiche.size(), size_t(1));
+        QCOMPARE(e.bereiche[0].abstand_prozent, std::optional<double>(mittel));
+        QCOMPARE(e.abstand_prozent, std::optional<double>(mittel));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMarktposition)

@@ -6,6 +6,7 @@
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "theme/tooltip.h"
+#include "webjs/produktdaten.h"
 #include "websuche/websuche.h"
 #include "websuche_fenster/websuche_fenster.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <memory>
 
 using websuche_fenster::Vorgaben;
 using websuche_fenster::WebsucheDialog;
@@ -41,6 +44,13 @@ QStringList nummern(int n) {
     QStringList l;
     for (int i = 0; i < n; ++i) l << s("Artikel Nummer %1 im Shop").arg(i, 2, 10, QChar(u'0'));
     return l;
+}
+
+// Runs a script in the program's script world of `seite` and waits for its answer.
+bool beantwortet(QWebEnginePage* seite) {
+    bool da = false;
+    seite->runJavaScript(s("1"), webjs::DATEN_WELT, [&](const QVariant&) { da = true; });
+    return testbib::warten_bis([&] { return da; }, 20000);
 }
 
 }  // namespace
@@ -236,11 +246,12 @@ private slots:
     }
 
     void alte_lesung_verworfen() {
-        // A slow result page: while it loads, the view still shows the earlier one.
-        testbib::testweb().handler(s("www.ecosia.org"), s("/search"), [](const testbib::Anfrage&) {
+        // A result page held at the gate: while it loads, the view still shows the earlier one.
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.ecosia.org"), s("/search"), [tor](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(
                 s("<html><body><a href='https://www.shop-b.test/produkt.html'>Langsamer Treffer bei Ecosia</a></body></html>"));
-            a.verzoegerung_ms = 1500;
+            a.tor = tor;
             return a;
         });
         basis::TestUhr uhr;
@@ -250,11 +261,15 @@ private slots:
         d.maschinenwahl->setCurrentIndex(d.maschinenwahl->findData(s("Ecosia")));
         d.suchen();
         QVERIFY(d._warte_auf_treffer);
-        // The first search's read comes due: it belongs to a search no longer current.
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }, 20000));
+        // The first search's read comes due: it belongs to a search no longer current. A script
+        // asked afterwards answers after any reading it might have started.
         uhr.vorspulen(1200);
-        QTest::qWait(400);
+        QVERIFY(beantwortet(d.ansicht->page()));
         QCOMPARE(d.trefferliste->count(), 0);
         QCOMPARE(d.status->text(), s("Suche läuft: Tee"));
+        QVERIFY(d._warte_auf_treffer);
+        tor->oeffnen();
         QVERIFY(testbib::warten_bis([&] { return !d._warte_auf_treffer; }, 20000));
         uhr.vorspulen(1200);
         QVERIFY(gelesen(d));
@@ -275,7 +290,8 @@ private slots:
         if (skript_laeuft) uhr.vorspulen(1200);
         d.reject();
         uhr.vorspulen(1200);
-        QTest::qWait(600);
+        // The page outlives its view; an answer asked now comes after any reading's answer.
+        QVERIFY(beantwortet(seite));
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(d.trefferliste->count(), 0);
         QCOMPARE(d.status->text(), s("Suche läuft: Tee"));
