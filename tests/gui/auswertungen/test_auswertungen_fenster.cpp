@@ -5,6 +5,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/filter.h"
 #include "basis/uhr.h"
+#include "bib/anweisungen.h"
 #include "bib/antworten.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using auswertungen::AuswertungenFenster;
@@ -204,6 +206,61 @@ private slots:
         w.f_bereich->setCurrentIndex(w.f_bereich->findData(s("Getränke")));
         QVERIFY(!w.raster->itemAtPosition(1, 0) || w.raster->itemAtPosition(1, 0)->widget()->objectName() != u"alertband");
         QCOMPARE(w.raster->itemAtPosition(1, 0)->widget()->objectName(), s("abschnitt"));
+    }
+
+    // The band counts the articles at least 20 % from the market either way, the bound
+    // included; an article without a distance counts as 0.
+    void alertband_grenzen_data() {
+        QTest::addColumn<QList<double>>("abstaende");  // NaN: no distance
+        QTest::addColumn<int>("kritisch");              // 0: no band
+        const double ohne = std::nan("");
+        QTest::newRow("plus 20") << QList<double>{20.0} << 1;
+        QTest::newRow("minus 20") << QList<double>{-20.0} << 1;
+        QTest::newRow("19.99") << QList<double>{19.99, -19.99} << 0;
+        QTest::newRow("gemischt") << QList<double>{25.0, -20.0, 19.99, ohne, 0.0} << 2;
+    }
+    void alertband_grenzen() {
+        QFETCH(QList<double>, abstaende);
+        QFETCH(int, kritisch);
+        AuswertungenFenster w(*db, false);
+        w._health.fehler = 0;
+        w._mp.details.clear();
+        for (const double a : abstaende) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = QStringLiteral("N%1").arg(w._mp.details.size());
+            if (!std::isnan(a)) z.abstand_prozent = a;
+            w._mp.details.push_back(z);
+        }
+        const std::unique_ptr<QWidget> band(w._alertband());
+        QCOMPARE(band != nullptr, kritisch > 0);
+        if (!band) return;
+        QCOMPARE(band->findChild<QLabel*>("alertband_stufe")->text(), s("KRITISCH"));
+        QCOMPARE(band->findChild<QLabel*>("alertband_text")->text(),
+                 QStringLiteral("%1 Produkte weichen mehr als 20 % von der Marktmitte ab.").arg(kritisch));
+    }
+
+    // A reset sets all five lists at once: one stored record and one rebuild, not one per list.
+    void zuruecksetzen_speichert_und_baut_einmal() {
+        AuswertungenFenster w(*db, false);
+        w.f_zeit->setCurrentIndex(w.f_zeit->findData(s("365")));
+        w.f_bereich->setCurrentIndex(w.f_bereich->findData(s("Obst")));
+        w.f_shop->setCurrentIndex(w.f_shop->findData(s("shop-a.test")));
+        w.f_profil->setCurrentIndex(w.f_profil->findData(s("Standard")));
+        w.f_schwelle->setCurrentIndex(w.f_schwelle->findData(s("10")));
+        QCOMPARE(w.filter_badge->text(), s("5 Filter aktiv"));
+        // The cards of the earlier rebuilds go; each rebuild then leaves one more hidden card.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto karten_todo = [&] { return w.findChildren<QWidget*>(QStringLiteral("karte_todo")).size(); };
+        QCOMPARE(karten_todo(), qsizetype(1));
+
+        testbib::Anweisungen anweisungen(db->con);
+        w.findChild<QPushButton*>("btn_filter_zuruecksetzen")->click();
+        anweisungen.beenden();
+        QCOMPARE(anweisungen.mit(s("INSERT INTO einstellungen")).filter(s("'dash_filter3'")).size(), qsizetype(1));
+        QCOMPARE(karten_todo(), qsizetype(2));
+        QCOMPARE(gespeichert("dash_filter3"),
+                 s(R"({"zeitraum": "30", "bereich": "", "shop": "", "profil": "", "schwelle": 5.0})"));
+        QVERIFY(w.filter_badge->isHidden());
     }
 
     void fehlgeschlagene_sammlung_behaelt_kacheln() {

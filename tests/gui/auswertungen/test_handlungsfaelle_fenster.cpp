@@ -11,6 +11,7 @@
 #include "bib/datenordner.h"
 #include "bib/zeile_einfuegen.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +45,17 @@ QTableWidget* todo_tabelle(AuswertungenFenster& f) {
 }
 
 QToolButton* geprueft(QTableWidget* t, int zeile) { return t->cellWidget(zeile, 5)->findChild<QToolButton*>(s("geprueft")); }
+
+// Closes the cases dialog when it is still open as its checks end: a failed check returns
+// from them early, and exec() would otherwise wait for a dialog nobody closes.
+struct DialogSchliessen {
+    AuswertungenFenster& fenster;
+    ~DialogSchliessen() {
+        auto* dialog = fenster.findChild<QDialog*>(s("alle_handlungen"));
+        if (!dialog || !dialog->isVisible()) dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) dialog->reject();
+    }
+};
 
 }  // namespace
 
@@ -176,8 +188,10 @@ private slots:
         QPointer<QPushButton> knopf = alle;
 
         testbib::Antworten antworten;
+        // The checks inside exec() end with `gelaufen`; any failure on the way closes the dialog.
         bool gelaufen = false;
         QTimer::singleShot(0, this, [&] {
+            const DialogSchliessen schliessen{*f};
             auto* dialog = f->findChild<QDialog*>(s("alle_handlungen"));
             QVERIFY(dialog && dialog->isVisible());
             auto* t = dialog->findChild<QTableWidget*>(s("handlungstabelle"));
@@ -221,17 +235,21 @@ private slots:
         geprueft(todo_tabelle(*f), 0)->click();
         weiter(*uhr);
         testbib::Antworten antworten;
+        bool gelaufen = false;
         QTimer::singleShot(0, this, [&] {
+            const DialogSchliessen schliessen{*f};
             auto* dialog = f->findChild<QDialog*>(s("alle_handlungen"));
             QVERIFY(dialog);
             auto* wieder = dialog->findChild<QPushButton*>(s("wieder_einblenden"));
-            QVERIFY(!wieder->isHidden());
+            QVERIFY(wieder && !wieder->isHidden());
             QCOMPARE(wieder->text(), s("1 geprüfte wieder einblenden"));
             wieder->click();
+            gelaufen = true;
         });
         // Five open, one hidden: the show-all button appears only above five.
         QVERIFY(!f->findChild<QPushButton*>(s("todo_alle")));
         f->_alle_handlungen_zeigen(f->_handlungsfaelle());
+        QVERIFY(gelaufen);
         QVERIFY(antworten.gefragt().isEmpty());
         QCOMPARE(db->einstellung(auswertungen::QUITTIERUNGEN_SCHLUESSEL, {}), s("{}"));
         QVERIFY(f->findChild<QPushButton*>(s("todo_alle")));

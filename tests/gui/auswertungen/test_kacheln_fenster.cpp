@@ -219,7 +219,11 @@ private slots:
         db::ZuverlaessigkeitShop eins;
         eins.shop = s("shop-a.test");
         eins.quote = 94.9;
-        fenster->_health.shops = {eins};
+        // A retailer at exactly 95 % is no problem source.
+        db::ZuverlaessigkeitShop zwei;
+        zwei.shop = s("shop-b.test");
+        zwei.quote = 95.0;
+        fenster->_health.shops = {eins, zwei};
         fenster->_health.artikel = 3;
         fenster->_health.ohne_pruefung = 1;
         fenster->_health._vorperiode.artikel = 0;
@@ -228,7 +232,7 @@ private slots:
         QCOMPARE(kpi(artikel.get())->_ziel.toLongLong(), 2);
 
         std::unique_ptr<QWidget> quellen(fenster->_b_quellen());
-        QCOMPARE(kpi(quellen.get())->gross->text(), s("1 / 3"));
+        QCOMPARE(kpi(quellen.get())->gross->text(), s("2 / 3"));
         QCOMPARE(kpi(quellen.get())->unter->text(), s("1 Quelle unter 95 % Erfolgsquote"));
         QVERIFY(kpi(quellen.get())->gross->styleSheet().contains(theme::farbtext(f(), "warnung")));
 

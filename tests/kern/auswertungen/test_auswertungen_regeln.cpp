@@ -303,6 +303,9 @@ private slots:
         QTest::newRow("rate-auf") << "rate" << 97.5 << 95.0 << "↑ 2,5 Prozentpunkte zur Vorperiode" << "gut";
         QTest::newRow("rate-ab") << "rate" << 90.0 << 95.0 << "↓ 5,0 Prozentpunkte zur Vorperiode" << "schlecht";
         QTest::newRow("rate-gleich") << "rate" << 95.02 << 95.0 << "≈ 0,0 Prozentpunkte zur Vorperiode" << "neutral";
+        // A difference of exactly 0.05 is a change.
+        QTest::newRow("rate-genau-005-auf") << "rate" << 0.05 << 0.0 << "↑ 0,1 Prozentpunkte zur Vorperiode" << "gut";
+        QTest::newRow("rate-genau-005-ab") << "rate" << 0.0 << 0.05 << "↓ 0,1 Prozentpunkte zur Vorperiode" << "schlecht";
         QTest::newRow("rate-knapp-unter") << "rate" << 88.88 << 88.83 << "≈ 0,0 Prozentpunkte zur Vorperiode" << "neutral";
         QTest::newRow("rate-von-0") << "rate" << 100.0 << 0.0 << "↑ 100,0 Prozentpunkte zur Vorperiode" << "gut";
         QTest::newRow("rate-ohne") << "rate" << nichts << 95.0 << "Keine Vergleichsdaten zur Vorperiode" << "neutral";

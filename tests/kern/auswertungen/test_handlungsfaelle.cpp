@@ -255,25 +255,34 @@ private slots:
 
     void auffaelligkeiten_data() {
         QTest::addColumn<QList<double>>("aenderungen");
-        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<QList<qint64>>("ids");  // 0: no source id, the own number is the key
         QTest::addColumn<std::optional<double>>("abstand");  // of article "A" in the market
         QTest::addColumn<QList<double>>("punkte");
+        QTest::addColumn<double>("erstes");  // the change of the first conspicuity's event
         QTest::newRow("vorzeichen egal") << QList<double>{-25} << QList<qint64>{1} << std::optional<double>(3.0)
-                                         << QList<double>{25};
+                                         << QList<double>{25} << -25.0;
         QTest::newRow("markt groesser") << QList<double>{4} << QList<qint64>{1} << std::optional<double>(22.0)
-                                        << QList<double>{22};
+                                        << QList<double>{22} << 4.0;
         QTest::newRow("ohne marktsatz") << QList<double>{-7} << QList<qint64>{1} << std::optional<double>()
-                                        << QList<double>{7};
+                                        << QList<double>{7} << -7.0;
         QTest::newRow("gleiche quelle") << QList<double>{12, 30} << QList<qint64>{1, 1} << std::optional<double>()
-                                        << QList<double>{30};
+                                        << QList<double>{30} << 30.0;
         QTest::newRow("sortiert") << QList<double>{5, 9, 5} << QList<qint64>{1, 2, 3} << std::optional<double>()
-                                  << QList<double>{9, 5, 5};
+                                  << QList<double>{9, 5, 5} << 9.0;
+        // Equal scores of one key: the first event stays.
+        QTest::newRow("gleiche punkte erste bleibt") << QList<double>{30, -30} << QList<qint64>{1, 1}
+                                                     << std::optional<double>() << QList<double>{30} << 30.0;
+        QTest::newRow("gleiche punkte ohne id") << QList<double>{-30, 30} << QList<qint64>{0, 0}
+                                                << std::optional<double>() << QList<double>{30} << -30.0;
+        QTest::newRow("markt gleich erste bleibt") << QList<double>{4, 6} << QList<qint64>{1, 1}
+                                                   << std::optional<double>(22.0) << QList<double>{22} << 4.0;
     }
     void auffaelligkeiten() {
         QFETCH(QList<double>, aenderungen);
         QFETCH(QList<qint64>, ids);
         QFETCH(std::optional<double>, abstand);
         QFETCH(QList<double>, punkte);
+        QFETCH(double, erstes);
         db::MarktpositionErgebnis mp;
         if (abstand) {
             db::MarktpositionZeile z = darueber(s("a"), 10, 10);
@@ -287,6 +296,7 @@ private slots:
         for (const auto& a : liste) gefunden << a.punkte;
         QCOMPARE(gefunden, punkte);
         QCOMPARE(liste[0].markt.has_value(), abstand.has_value());
+        QCOMPARE(liste[0].ereignis.prozent, erstes);
         if (ids.size() == 3) QCOMPARE(liste[1].ereignis.artikel_id, qint64(1));  // equal scores keep their order
     }
 

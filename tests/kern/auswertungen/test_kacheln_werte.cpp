@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace auswertungen;
@@ -219,6 +220,54 @@ private slots:
         QCOMPARE(auswertungen::relativ(zeit), erwartet);
     }
 
+    // Strictly below the threshold counts; a retailer without a quote reads as 0.
+    void problemquellen_data() {
+        QTest::addColumn<QList<double>>("quoten");  // NaN: no quote set
+        QTest::addColumn<double>("schwelle");
+        QTest::addColumn<qint64>("anzahl");
+        const double ohne = std::nan("");
+        QTest::newRow("beispiel") << QList<double>{100.0, 95.0, 94.9, ohne} << 95.0 << qint64(2);
+        QTest::newRow("genau 95 keine") << QList<double>{95.0} << 95.0 << qint64(0);
+        QTest::newRow("94.9") << QList<double>{94.9} << 95.0 << qint64(1);
+        QTest::newRow("keine haendler") << QList<double>{} << 95.0 << qint64(0);
+        QTest::newRow("eigene schwelle") << QList<double>{75.0, 74.9, 94.9} << 75.0 << qint64(1);
+    }
+    void problemquellen() {
+        QFETCH(QList<double>, quoten);
+        QFETCH(double, schwelle);
+        QFETCH(qint64, anzahl);
+        db::Zuverlaessigkeit h;
+        for (const double q : quoten) {
+            db::ZuverlaessigkeitShop e;
+            e.shop = s("shop.test");
+            if (!std::isnan(q)) e.quote = q;
+            h.shops.push_back(e);
+        }
+        if (schwelle == 95.0) QCOMPARE(anzahl_problemquellen(h), anzahl);
+        QCOMPARE(anzahl_problemquellen(h, schwelle), anzahl);
+    }
+
+    void abdeckungsquote_data() {
+        QTest::addColumn<qint64>("artikel");
+        QTest::addColumn<qint64>("ohne");
+        QTest::addColumn<std::optional<double>>("quote");
+        QTest::newRow("40 10") << qint64(40) << qint64(10) << std::optional<double>(75.0);
+        QTest::newRow("drittel ungerundet") << qint64(3) << qint64(1) << std::optional<double>(200.0 / 3.0);
+        QTest::newRow("alle") << qint64(7) << qint64(0) << std::optional<double>(100.0);
+        QTest::newRow("keine geprueft") << qint64(7) << qint64(7) << std::optional<double>(0.0);
+        QTest::newRow("ohne quellen") << qint64(0) << qint64(0) << std::optional<double>();
+        QTest::newRow("mehr ohne als quellen") << qint64(3) << qint64(5) << std::optional<double>(0.0);
+    }
+    void abdeckungsquote() {
+        QFETCH(qint64, artikel);
+        QFETCH(qint64, ohne);
+        QFETCH(std::optional<double>, quote);
+        db::Zuverlaessigkeit h;
+        h.artikel = artikel;
+        h.ohne_pruefung = ohne;
+        QCOMPARE(auswertungen::abdeckungsquote(h), quote);
+    }
+
     void datenqualitaet_data() {
         QTest::addColumn<std::optional<double>>("quote");
         QTest::addColumn<double>("figur");
@@ -323,6 +372,10 @@ private slots:
         QTest::newRow("gross klein") << Z{zeile("Straße", 30.0)} << E{ereignis("", 22.0, "STRASSE")} << 1 << 1 << 1;
         QTest::newRow("ohne nummer id") << Z{} << E{ereignis("", 22.0, "", 7), ereignis("", 40.0, "", 7)} << 0 << 1 << 1;
         QTest::newRow("19.9 zaehlt nicht") << Z{} << E{ereignis("", 19.9, "X")} << 0 << 0 << 0;
+        QTest::newRow("aenderung genau 20") << Z{} << E{ereignis("", 20.0, "X", 1), ereignis("", -20.0, "Y", 2)} << 0 << 2 << 2;
+        QTest::newRow("abstaende beispiel")
+            << Z{zeile("a", 25.0), zeile("b", -20.0), zeile("c", 19.99), zeile("d", std::nullopt), zeile("e", 0.0)} << E{}
+            << 2 << 0 << 2;
     }
     void auffaelligkeiten() {
         QFETCH(std::vector<db::MarktpositionZeile>, details);

@@ -145,6 +145,10 @@ private slots:
         QCOMPARE(liste(d.ev), liste(nur_t));
         // The 30 days before hold 3.0 -> 1.0 only.
         QCOMPARE(d.health._preisereignisse_vorperiode, qint64(1));
+        // The readings split the same way for the reliability: the one at the start counts in
+        // the period (-30 d and the two at -10 d), not in the one before (the two at -40 d).
+        QCOMPARE(d.health.gesamt, qint64(3));
+        QCOMPARE(d.health._vorperiode.gesamt, qint64(2));
         QCOMPARE(liste(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-60), JETZT.addDays(-31), 0.0)),
                  QStringLiteral("T-1 shop-t.test -40d -66.6667"));
     }

@@ -4,6 +4,7 @@
 #include "db/datenbank.h"
 #include "db/zeilen.h"
 
+#include "bib/anweisungen.h"
 #include "bib/datenordner.h"
 #include "bib/werte.h"
 
@@ -38,12 +39,6 @@ class TestVerlaufspflege : public QObject {
         for (const db::Zeile& z : db->con.abfrage(u"SELECT id FROM verlauf WHERE artikel_id = ? ORDER BY id", {artikel}))
             liste << db::als_ganz(z[0]).value_or(-1);
         return liste;
-    }
-    QString plan(const QString& sql, const std::vector<Wert>& parameter) {
-        QStringList teile;
-        for (const db::Zeile& z : db->con.abfrage(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, parameter))
-            teile << db::text_oder(z, u"detail");
-        return teile.join(u" | ");
     }
 
 private slots:
@@ -107,26 +102,28 @@ private slots:
     }
 
     // The trim runs after every reading: both of its statements must go through the index on
-    // (artikel_id, zeitpunkt) and never sort or scan the source's whole history.
+    // (artikel_id, zeitpunkt) and never sort or scan the source's whole history. The plans are
+    // those of the statements the trim runs, with their values.
     void kuerzen_ueber_den_index() {
         const qint64 a = quelle();
         for (int i = 0; i < 50; ++i) zeile(a, QStringLiteral("2026-01-01T10:00:%1").arg(i, 2, 10, QLatin1Char('0')));
         db->con.commit();
         db->con.ausfuehren(u"ANALYZE");
 
-        const QString suche = plan(
-            QStringLiteral("SELECT zeitpunkt, id FROM verlauf WHERE artikel_id = ? ORDER BY zeitpunkt DESC, id DESC "
-                           "LIMIT 1 OFFSET ?"),
-            {a, qint64(9)});
+        testbib::Anweisungen anweisungen(db->con);
+        db->verlauf_kuerzen(a, 10);
+        anweisungen.beenden();
+        const QStringList lesen = anweisungen.mit(QStringLiteral("SELECT"));
+        const QStringList loeschen = anweisungen.mit(QStringLiteral("DELETE"));
+        QCOMPARE(lesen.size(), qsizetype(1));
+        QCOMPARE(loeschen.size(), qsizetype(1));
+
+        const QString suche = anweisungen.plan(lesen.front());
         QVERIFY2(suche.contains(u"idx_verlauf_artikel_zeit"), qPrintable(suche));
         QVERIFY2(!suche.contains(u"TEMP B-TREE"), qPrintable(suche));
+        const QString weg = anweisungen.plan(loeschen.front());
+        QVERIFY2(weg.contains(u"idx_verlauf_artikel_zeit (artikel_id=? AND zeitpunkt<?)"), qPrintable(weg));
 
-        const QString loeschen =
-            plan(QStringLiteral("DELETE FROM verlauf WHERE artikel_id = ? AND zeitpunkt <= ? AND (zeitpunkt < ? OR id < ?)"),
-                 {a, QStringLiteral("2026-01-01T10:00:40"), QStringLiteral("2026-01-01T10:00:40"), qint64(41)});
-        QVERIFY2(loeschen.contains(u"idx_verlauf_artikel_zeit (artikel_id=? AND zeitpunkt<?)"), qPrintable(loeschen));
-
-        db->verlauf_kuerzen(a, 10);
         QCOMPARE(ids(a).size(), qsizetype(10));
         QCOMPARE(db->con.wert(u"SELECT MIN(zeitpunkt) FROM verlauf WHERE artikel_id = ?", {a}),
                  Wert(QStringLiteral("2026-01-01T10:00:40")));

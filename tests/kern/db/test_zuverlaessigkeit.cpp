@@ -3,6 +3,7 @@
 // the freshness of the sources' last readings.
 
 #include "basis/uhr.h"
+#include "bib/anweisungen.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/zuverlaessigkeit.h"
@@ -362,26 +363,41 @@ private slots:
         QCOMPARE(jetzt.aktualitaet.von_1_bis_6h, qint64(1));
     }
 
-    // A month of readings is read from the covering index alone, along its order.
+    // A month of readings is read from the covering index alone, along its order: with a lower
+    // bound, with both bounds and without any. The plans are those of the statements the
+    // evaluation runs, with their values.
+    void liest_nur_den_index_data() {
+        QTest::addColumn<int>("tage");  // 0: no lower bound
+        QTest::addColumn<bool>("bis");
+        QTest::addColumn<qint64>("gesamt");
+        QTest::newRow("30 tage") << 30 << false << qint64(20);
+        QTest::newRow("zeitraum") << 30 << true << qint64(18);
+        QTest::newRow("ohne grenze") << 0 << false << qint64(20);
+    }
     void liest_nur_den_index() {
+        QFETCH(int, tage);
+        QFETCH(bool, bis);
+        QFETCH(qint64, gesamt);
         const qint64 id = quelle();
         for (int i = 0; i < 20; ++i) lesung(id, QStringLiteral("2026-06-%1T10:00:00").arg(i + 10));
         db->con.commit();
         db->con.ausfuehren(u"ANALYZE");
-        for (const QString& sql : {s("SELECT artikel_id, zeitpunkt, status FROM verlauf WHERE zeitpunkt >= ? "
-                                     "ORDER BY zeitpunkt ASC"),
-                                   s("SELECT artikel_id, zeitpunkt, status FROM verlauf ORDER BY zeitpunkt ASC")}) {
-            QStringList plan;
-            const std::vector<Wert> parameter = sql.contains(u'?') ? std::vector<Wert>{s("2026-06-01")} : std::vector<Wert>{};
-            for (const db::Zeile& z : db->con.abfrage(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, parameter))
-                plan << db::als_text(z[u"detail"]);
-            const QString text = plan.join(u" | ");
-            // Either time-first index covers the query; SQLite picks one by its statistics.
-            QVERIFY2(text.contains(u"COVERING INDEX idx_verlauf_zeit_status") || text.contains(u"COVERING INDEX idx_verlauf_zeitfolge"),
-                     qPrintable(text));
-            QVERIFY2(!text.contains(u"TEMP B-TREE"), qPrintable(text));
-        }
-        QCOMPARE(db->zuverlaessigkeit_auswerten().gesamt, qint64(20));
+        testbib::Anweisungen anweisungen(db->con);
+        const Zuverlaessigkeit z =
+            bis ? db->zuverlaessigkeit_auswerten(tage, {}, {}, {}, Zeitgrenze(JETZT.addDays(-tage)),
+                                                 Zeitgrenze(QDateTime(QDate(2026, 6, 28), QTime(0, 0))))
+                : db->zuverlaessigkeit_auswerten(tage ? std::optional<qint64>(tage) : std::nullopt);
+        anweisungen.beenden();
+        QCOMPARE(z.gesamt, gesamt);
+        const QStringList verlauf = anweisungen.mit(s("FROM verlauf"));
+        QCOMPARE(verlauf.size(), qsizetype(1));
+        QCOMPARE(verlauf.front().contains(u"zeitpunkt >="), tage != 0);
+        QCOMPARE(verlauf.front().contains(u"zeitpunkt <"), bis);
+        const QString text = anweisungen.plan(verlauf.front());
+        // Either time-first index covers the query; SQLite picks one by its statistics.
+        QVERIFY2(text.contains(u"COVERING INDEX idx_verlauf_zeit_status") || text.contains(u"COVERING INDEX idx_verlauf_zeitfolge"),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(u"TEMP B-TREE"), qPrintable(text));
     }
 };
 
