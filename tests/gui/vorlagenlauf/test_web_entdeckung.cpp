@@ -1,7 +1,8 @@
 // Template discovery against the test web: a layout learnt from two articles and used for
 // a third, block pages that end the run (the access check also pauses the retailer), a page
-// with product data only, another product's page with and without a price, and a price that
-// shows only after scrolling; repeats run on the test clock.
+// with product data only, another product's page with and without a price, a write that
+// fails before and after a variant was learnt, and a price that shows only after scrolling;
+// repeats run on the test clock.
 
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
@@ -238,6 +239,36 @@ private slots:
         }
         QCOMPARE(datenbank->felder(a).size(), felder_vorher);
         QVERIFY(datenbank->varianten(DOMAIN).empty());
+    }
+
+    // The write that would save the learnt layout fails: the run forgets the variant with
+    // it, so a later page of the layout is not tied to a variant the store never got; it
+    // learns the layout anew from the first and the third page.
+    void schreibfehler_nach_gelernter_variante() {
+        const qint64 a = artikel("G-1", SHOP + s("layout1.html"));
+        const qint64 b = artikel("G-2", SHOP + s("layout2.html"));
+        const qint64 c = artikel("G-3", SHOP + s("layout3.html"));
+        datenbank->con.skript(QStringLiteral("CREATE TRIGGER kaputt BEFORE INSERT ON feld WHEN NEW.artikel_id = %1 "
+                                             "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END;")
+                                  .arg(b));
+        const Protokoll p = laufen({a, b, c});
+        QCOMPARE(p.enden.size(), 1);
+        QStringList gespeichert;
+        for (const Json& v : datenbank->varianten(DOMAIN)) gespeichert << satztext(v, "name");
+        QCOMPARE(gespeichert, QStringList{s("Automatisch erkannt 1")});
+        for (const Json& e : p.ergebnisse) {
+            const QString variante = satztext(e, "variante");
+            QVERIFY2(variante.isEmpty() || gespeichert.contains(variante), qPrintable(variante));
+            if (e["artikel_id"].get<qint64>() == b) {
+                QVERIFY2(satztext(e, "grund").contains(s("Datenträger voll")), qPrintable(satztext(e, "grund")));
+                QCOMPARE(variante, QString());
+            }
+        }
+        QCOMPARE(spalte(b, "vorlage_name"), QString());
+        QCOMPARE(spalte(c, "vorlage_name"), s("Automatisch erkannt 1"));
+        QCOMPARE(spalte(a, "vorlage_name"), s("Automatisch erkannt 1"));
+        QCOMPARE(datenbank->varianten(DOMAIN)[0]["herkunft_id"].get<qint64>(), a);
+        QCOMPARE(p.enden.front()["vorlagen_neu"], j(R"(["Automatisch erkannt 1"])"));
     }
 
     // A page that never shows a price is asked three times more, after growing waits, and
