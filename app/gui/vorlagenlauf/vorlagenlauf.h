@@ -200,6 +200,9 @@ signals:
     void fertig(const basis::Json& zusammenfassung);
 
 private:
+    // Tests start a check as a stray second start would; nothing in the program uses it.
+    friend struct Pruefzugang;
+
     using Lernschluessel = std::tuple<QString, QString, QString>;
 
     // Runs one step under the program's guard; an error there ends the run (once).

@@ -231,6 +231,34 @@ private slots:
         QCOMPARE(gebuendelt.at(s("d.de")), (haendlerseite::Zugaenge{{s("Standard"), s("geprueft")}}));
     }
 
+    // Only a successful reading with a price above 0 proves access; a reading at 0 or a
+    // failed one with a price proves nothing, whatever else the source holds.
+    void preisnachweis_data() {
+        QTest::addColumn<double>("preis");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("bestaetigt");
+        QTest::newRow("preis 0") << 0.0 << s("ok") << false;
+        QTest::newRow("knapp ueber 0") << 0.01 << s("ok") << true;
+        QTest::newRow("fehler mit preis") << 4.0 << s("fehler") << false;
+    }
+    void preisnachweis() {
+        QFETCH(double, preis);
+        QFETCH(QString, status);
+        QFETCH(bool, bestaetigt);
+        Aufbau f;
+        const qint64 id = f.artikel("https://d.de/1", "Standard");
+        f.lesung(id, preis, status.toUtf8().constData());
+        // A second source of the pair with only a reading at 0.
+        f.lesung(f.artikel("https://d.de/2", "Standard"), 0.0);
+        std::map<QString, haendlerseite::Fach> faecher;
+        for (db::Zeile& z : f.datenbank.alle_artikel())
+            if (db::domain_von(db::text_oder(z, u"url")) == s("d.de")) faecher[s("d.de")].artikel.push_back(z);
+        const auto zugaenge = Haendlerseite::zugaenge_ermitteln(f.datenbank, faecher);
+        const haendlerseite::Zugaenge erwartet =
+            bestaetigt ? haendlerseite::Zugaenge{{s("Standard"), s("geprueft")}} : haendlerseite::Zugaenge{};
+        QCOMPARE(zugaenge.at(s("d.de")), erwartet);
+    }
+
     void umklappen_und_gespeicherter_stand() {
         Aufbau f;
         f.bauen();
@@ -387,6 +415,34 @@ private slots:
         QCOMPARE(f.meldung, s("Zuordnung von a.de zu „Markt Nord“ entfernt – die Anmeldung „Markt Nord“ selbst bleibt erhalten."));
         QCOMPARE(f.zeile_von(s("a.de"), s("markt"), s("Markt Nord")), -1);
         QVERIFY(f.datenbank.con.in_transaktion() == false);
+    }
+
+    // The release cannot be written: the sources stay in their profile as well, so no later
+    // commit can make only the move durable.
+    void entfernen_markt_alles_oder_nichts() {
+        testbib::Antworten antworten;
+        Aufbau f;
+        f.bauen();
+        f.seite->shopliste_laden();
+        const auto geloest_vorher = f.datenbank.geloeste_zuordnungen();
+        f.datenbank.con.skript(s("CREATE TRIGGER sperre_i BEFORE INSERT ON einstellungen "
+                                 "WHEN NEW.schluessel = 'geloeste_shop_profile' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END; "
+                                 "CREATE TRIGGER sperre_u BEFORE UPDATE ON einstellungen "
+                                 "WHEN NEW.schluessel = 'geloeste_shop_profile' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;"));
+        antworten.menue(s("„Markt Nord“ entfernen …"));
+        antworten.knopf(QMessageBox::Yes);
+        bool geworfen = false;
+        try {
+            f.seite->shopmenue_zeigen(f.punkt(f.zeile_von(s("a.de"), s("markt"), s("Markt Nord"))));
+        } catch (const std::exception&) {
+            geworfen = true;
+        }
+        QVERIFY(geworfen);
+        QVERIFY(!f.datenbank.con.in_transaktion());
+        f.datenbank.con.commit();
+        QCOMPARE(f.datenbank.artikel_im_profil(s("Markt Nord")), 1);
+        QCOMPARE(f.datenbank.geloeste_zuordnungen(), geloest_vorher);
+        QVERIFY(f.meldung.isEmpty());
     }
 
     void entfernen_vorlagen() {

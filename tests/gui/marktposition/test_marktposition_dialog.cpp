@@ -310,6 +310,19 @@ private slots:
         QVERIFY(t->verticalHeader()->isHidden());
     }
 
+    // Three market prices that all differ: each market column shows its own figure, and the
+    // distance is taken from the median, not from the mean (11,33 €) or an end.
+    void marktspalten() {
+        quelle(s("E-5"), s("https://www.alpha.test/e"), {{s("eigener_preis"), 12.0}, {s("letzter_preis"), 15.0}});
+        quelle(s("E-5"), s("https://www.beta.test/e"), {{s("eigener_preis"), 12.0}, {s("letzter_preis"), 8.0}});
+        quelle(s("E-5"), s("https://www.gamma.test/e"), {{s("eigener_preis"), 12.0}, {s("letzter_preis"), 11.0}});
+        MarktpositionDialog d(*db, false);
+        QCOMPARE(d.tabelle->rowCount(), 1);
+        const QStringList z = zeile(d.tabelle, 0);
+        QCOMPARE(z.mid(3, 5), (QStringList{s("12,00 €"), s("8,00 €"), s("11,00 €"), s("15,00 €"), s("+9.1 %")}));
+        QCOMPARE(z.at(9), s("3"));
+    }
+
     void filter_data() {
         QTest::addColumn<QString>("liste");
         QTest::addColumn<QString>("wert");

@@ -196,6 +196,20 @@ private slots:
         QVERIFY(d->status->text().startsWith(s("Für shop-b.de gibt es noch keine Vorlage.")));
     }
 
+    // A template name that looks like markup is shown literally in the origin's first line.
+    void herkunft_name_maskiert() {
+        Aufbau f;
+        f.datenbank.variante_speichern(s("shop-b.de"), s("<b>Neu</b> & <i>Co"), j(EINZEL), s("einzel"), std::nullopt,
+                                       false);
+        f.bauen();
+        auto* d = f.dialog.get();
+        f.shop("shop-b.de");
+        f.vorlage_waehlen("<b>Neu</b> & <i>Co");
+        const QString erste = d->herkunft->text().section(s("<br>"), 0, 0);
+        QVERIFY2(erste.startsWith(s("<b>&lt;b&gt;Neu&lt;/b&gt; &amp; &lt;i&gt;Co</b> – ")), qPrintable(erste));
+        QVERIFY(!d->herkunft->text().contains(s("<i>")));
+    }
+
     void artikellisten() {
         Aufbau f;
         f.bauen();

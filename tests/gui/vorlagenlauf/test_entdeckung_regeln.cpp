@@ -200,6 +200,35 @@ private slots:
         QCOMPARE(vorhandene_layoutvariante(e.felder, e.funde, seite, j(varianten.toStdString())), erwartet);
     }
 
+    // The name comes from the structured data, so its path "@name" confirms any variant with
+    // a name field; the variant's own name and number paths must still show the page's
+    // element signature, one of the two is enough, and a variant without an element path
+    // for a role is not judged on it.
+    void layoutvergleich_identitaet_data() {
+        QTest::addColumn<QString>("varianten");
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("namensweg wie die seite")
+            << s(R"J([{"name": "A", "felder": [{"name": "Preis", "selektor": "span.preis", "ist_preis": true},
+                     {"name": "Bezeichnung", "selektor": "h1.produkt-titel"}]}])J") << 0;
+        QTest::newRow("namensweg eines anderen aufbaus")
+            << s(R"J([{"name": "B", "felder": [{"name": "Preis", "selektor": "span.preis", "ist_preis": true},
+                     {"name": "Bezeichnung", "selektor": "h2.kopfzeile"}]}])J") << -1;
+        QTest::newRow("name anders, nummer wie die seite")
+            << s(R"J([{"name": "C", "felder": [{"name": "Preis", "selektor": "span.preis", "ist_preis": true},
+                     {"name": "Bezeichnung", "selektor": "h2.kopfzeile"}, {"name": "Artikelnummer", "selektor": "span.sku"}]}])J") << 0;
+        QTest::newRow("name nur aus daten")
+            << s(R"J([{"name": "D", "felder": [{"name": "Preis", "selektor": "span.preis", "ist_preis": true},
+                     {"name": "Bezeichnung", "selektor": "@name"}]}])J") << 0;
+    }
+    void layoutvergleich_identitaet() {
+        QFETCH(QString, varianten);
+        QFETCH(int, erwartet);
+        const Json seite = seite_von(SEITE_A);
+        const Entdeckung e = entdeckte_felder(j(R"J({"name": "Bio Vollmilch frisch"})J"), seite, Json::array());
+        QCOMPARE(int(e.ausgang), int(Entdeckung::felder_gefunden));
+        QCOMPARE(vorhandene_layoutvariante(e.felder, e.funde, seite, j(varianten.toStdString())), erwartet);
+    }
+
     void layout_ohne_preisweg() {
         // Proposed fields without a price finding never match.
         const Json felder = j(R"J([{"name": "Bezeichnung beim Händler", "selektor": "h1.produkt-titel"}])J");

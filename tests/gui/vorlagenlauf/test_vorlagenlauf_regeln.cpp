@@ -194,6 +194,10 @@ private slots:
         QTest::newRow("nummer normalisiert gleich") << s("Artikelnummer") << false << s("AB-1234") << s("ab 1234") << false;
         QTest::newRow("kurze nummern nie") << s("Artikelnummer") << false << s("12") << s("99") << false;
         QTest::newRow("nummer anders") << s("Artikelnummer") << false << s("X-100") << s("X-200") << true;
+        // Three characters after folding are the shortest numbers that can conflict.
+        QTest::newRow("drei zeichen anders") << s("Artikelnummer") << false << s("A-12") << s("A-13") << true;
+        QTest::newRow("zwei zeichen gegen drei") << s("Artikelnummer") << false << s("A-1") << s("A-13") << false;
+        QTest::newRow("drei zeichen gegen zwei") << s("Artikelnummer") << false << s("A-13") << s("A 1") << false;
         QTest::newRow("ss gleich ß") << s("Artikelnummer") << false << s("STRASSE1") << s("straße1") << false;
         QTest::newRow("name gemeinsames wort") << s("Bezeichnung") << false << s("Bio Vollmilch frisch")
                                                << s("Vollmilch laktosefrei") << false;

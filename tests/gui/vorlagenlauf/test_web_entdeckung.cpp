@@ -1,7 +1,9 @@
 // Template discovery against the test web: a layout learnt from two articles and used for
-// a third, block pages that end the run (the access check also pauses the retailer), a page
-// with product data only, another product's page with and without a price, and a price that
-// shows only after scrolling; repeats run on the test clock.
+// a third, the correction of a result that named an adapted variant, block pages that end
+// the run (the access check also pauses the retailer), a page with product data only,
+// another product's page with and without a price, a write that fails before and after a
+// variant was learnt, and a price that shows only after scrolling; repeats run on the test
+// clock.
 
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <tuple>
 
 Q_DECLARE_METATYPE(basis::Json)
 
@@ -60,9 +63,9 @@ class TestWebEntdeckung : public QObject {
                           db::als_text(f.wert("letzter_wert"));
         return zeilen;
     }
-    Protokoll laufen(const QList<qint64>& ids) {
+    Protokoll laufen(const QList<qint64>& ids, bool entdecken = true) {
         basis::TestUhr uhr;
-        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen(ids), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, true);
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen(ids), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, entdecken);
         Protokoll p;
         p.verbinden(lauf);
         lauf.starten();
@@ -120,6 +123,45 @@ private slots:
         QCOMPARE(varianten.size(), std::size_t(1));
         QCOMPARE(satztext(varianten[0], "name"), name);
         QCOMPARE(varianten[0]["herkunft_id"].get<qint64>(), a);
+    }
+
+    // A checking run adapts a stored variant whose paths miss the page and ties the first
+    // article to it while noting the page's layout. The second article of that layout (its
+    // stored number contradicts the page, so the variant alone does not take it) makes the
+    // layout a learnt variant: the first article's result, which named the adapted
+    // variant, is corrected to the new one.
+    void korrektur_einer_anderen_variante() {
+        // The layout pages without product data, so the variant's price path has no
+        // fall-back and the variant reads nothing on the first page.
+        for (const auto& [pfad, name, preis, nummer] :
+             {std::tuple{"/ohne-daten1.html", "Keramikbecher Blau", "14,90 €", "ES-100"},
+              std::tuple{"/ohne-daten2.html", "Teekanne Weiss", "29,50 €", "ES-200"}}) {
+            const QString html = s("<html><body><main><div class=\"produkt-detail\"><h1 class=\"produkt-titel\">%1</h1>"
+                                   "<div class=\"kaufbox\"><span class=\"preis\">%2</span></div>"
+                                   "<p>Artikelnummer: <span class=\"sku\">%3</span></p></div></main></body></html>")
+                                     .arg(s(name), s(preis), s(nummer));
+            testbib::testweb().handler(s("www.entdeckung-shop.test"), s(pfad),
+                                       [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
+        }
+        const char* alt = R"([{"name": "Preis", "selektor": ".alt-preis", "ist_preis": true},
+                              {"name": "Bezeichnung", "selektor": ".alt-titel"},
+                              {"name": "Artikelnummer", "selektor": ".alt-nummer"}])";
+        datenbank->variante_speichern(DOMAIN, s("Alt"), j(alt), s("einzel"));
+        const qint64 a = artikel("K-1", SHOP + s("ohne-daten1.html"));
+        const qint64 b = artikel("K-2", SHOP + s("ohne-daten2.html"), alt);
+        letzter_wert(b, "Artikelnummer", "ZZ-999");
+        const Protokoll p = laufen({a, b}, false);
+        QCOMPARE(p.ergebnisse.size(), 3);
+        QCOMPARE(satztext(p.ergebnisse[0], "variante"), s("Alt"));
+        const QString name = s("Automatisch erkannt 1");
+        const Json& korr = p.ergebnisse[1];
+        QVERIFY(korr.value("korrektur", false));
+        QCOMPARE(korr["artikel_id"].get<qint64>(), a);
+        QCOMPARE(satztext(korr, "variante"), name);
+        QVERIFY(korr["gelernt"].get<bool>());
+        QCOMPARE(satztext(p.ergebnisse[2], "variante"), name);
+        QCOMPARE(p.enden.front()["ergebnisse"][0]["variante"].get<std::string>(), name.toStdString());
+        for (qint64 id : {a, b}) QCOMPARE(spalte(id, "vorlage_name"), name);
     }
 
     void sperren_data() {
@@ -238,6 +280,36 @@ private slots:
         }
         QCOMPARE(datenbank->felder(a).size(), felder_vorher);
         QVERIFY(datenbank->varianten(DOMAIN).empty());
+    }
+
+    // The write that would save the learnt layout fails: the run forgets the variant with
+    // it, so a later page of the layout is not tied to a variant the store never got; it
+    // learns the layout anew from the first and the third page.
+    void schreibfehler_nach_gelernter_variante() {
+        const qint64 a = artikel("G-1", SHOP + s("layout1.html"));
+        const qint64 b = artikel("G-2", SHOP + s("layout2.html"));
+        const qint64 c = artikel("G-3", SHOP + s("layout3.html"));
+        datenbank->con.skript(QStringLiteral("CREATE TRIGGER kaputt BEFORE INSERT ON feld WHEN NEW.artikel_id = %1 "
+                                             "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END;")
+                                  .arg(b));
+        const Protokoll p = laufen({a, b, c});
+        QCOMPARE(p.enden.size(), 1);
+        QStringList gespeichert;
+        for (const Json& v : datenbank->varianten(DOMAIN)) gespeichert << satztext(v, "name");
+        QCOMPARE(gespeichert, QStringList{s("Automatisch erkannt 1")});
+        for (const Json& e : p.ergebnisse) {
+            const QString variante = satztext(e, "variante");
+            QVERIFY2(variante.isEmpty() || gespeichert.contains(variante), qPrintable(variante));
+            if (e["artikel_id"].get<qint64>() == b) {
+                QVERIFY2(satztext(e, "grund").contains(s("Datenträger voll")), qPrintable(satztext(e, "grund")));
+                QCOMPARE(variante, QString());
+            }
+        }
+        QCOMPARE(spalte(b, "vorlage_name"), QString());
+        QCOMPARE(spalte(c, "vorlage_name"), s("Automatisch erkannt 1"));
+        QCOMPARE(spalte(a, "vorlage_name"), s("Automatisch erkannt 1"));
+        QCOMPARE(datenbank->varianten(DOMAIN)[0]["herkunft_id"].get<qint64>(), a);
+        QCOMPARE(p.enden.front()["vorlagen_neu"], j(R"(["Automatisch erkannt 1"])"));
     }
 
     // A page that never shows a price is asked three times more, after growing waits, and

@@ -1,7 +1,9 @@
 // The template run against the test web: three page layouts and their variants, a page
-// without a price, another product's page, failing, slow and missing addresses, a retailer
-// paused by the account protection, and cancelling.
+// without a price, another product's page, failing, slow and missing addresses, a binding
+// that cannot be written, load reports that are not the awaited load's, a second check
+// start, a retailer paused by the account protection, and cancelling.
 
+#include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/pumpen.h"
 #include "bib/vorlagen_shop.h"
@@ -11,9 +13,14 @@
 #include "kontoschutz/kontoschutz.h"
 #include "vorlagenlauf/vorlagenlauf.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(basis::Json)
 
@@ -35,7 +42,56 @@ using testbib::vorlagen_shop::STAFFEL;
 
 using Protokoll = testbib::Laufprotokoll;
 
+// A product page of the single-price layout, as the test web's einzel.html, for routes
+// that add to it or hold it.
+QString einzelseite(const QString& zusatz = QString()) {
+    return s("<html><body><main id=\"kaufbox\"><h1 class=\"titel\">Bio Vollmilch frisch 1 Liter</h1>"
+             "<span class=\"sku\">VM-1001</span><div class=\"preisbox\"><span class=\"preis\">1,29 €</span></div>"
+             "</main>") + zusatz + s("</body></html>");
+}
+
+// The tier layout's page, as staffel.html.
+QString staffelseite() {
+    return s("<html><body><main id=\"kaufbox\"><h1 class=\"titel\">Holzschrauben 4x40 Vorratspack</h1>"
+             "<span class=\"sku\">HS-5005</span><div class=\"betrag\">12,50 €</div><table class=\"staffel\">"
+             "<tr><td class=\"menge\">ab 10</td><td class=\"stueckpreis\">11,90 €</td></tr></table></main></body></html>");
+}
+
+// The load reports of a run's page, as the run sees them (connected after the run).
+struct Ladeberichte {
+    QList<QWebEngineLoadingInfo> liste;
+    void verbinden(QWebEnginePage* seite) {
+        QObject::connect(seite, &QWebEnginePage::loadingChanged,
+                         [this](const QWebEngineLoadingInfo& info) { liste << info; });
+    }
+    std::optional<QWebEngineLoadingInfo> letzter(QWebEngineLoadingInfo::LoadStatus status, const QString& pfad) const {
+        for (auto it = liste.rbegin(); it != liste.rend(); ++it)
+            if (it->status() == status && it->url().path() == pfad) return *it;
+        return std::nullopt;
+    }
+    bool beendet() const {
+        for (const auto& info : liste)
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) return true;
+        return false;
+    }
+};
+
+// Waits until a script run now on `seite` has answered: every script the run sent to the
+// page before has answered too, as the page runs them in order.
+bool skripte_abgearbeitet(QWebEnginePage* seite) {
+    bool fertig = false;
+    seite->runJavaScript(s("1"), [&fertig](const QVariant&) { fertig = true; });
+    return testbib::warten_bis([&] { return fertig; });
+}
+
 }  // namespace
+
+namespace vorlagenlauf {
+// Starts a check the way a stray second start for the same article would.
+struct Pruefzugang {
+    static void pruefen(Vorlagenlauf& lauf) { lauf._pruefen(lauf.marke_); }
+};
+}  // namespace vorlagenlauf
 
 class TestWebVorlagenlauf : public QObject {
     Q_OBJECT
@@ -239,6 +295,148 @@ private slots:
         QCOMPARE(p.enden.first()["ohne_treffer"].get<int>(), 4);
     }
 
+    // The template binding cannot be written: the fields the variant would have brought
+    // are not kept either, and the run ends as cancelled.
+    void felder_und_bindung_zusammen() {
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        const qint64 a = artikel("H-1", SHOP + s("einzel.html"), STAFFEL);
+        QStringList vorher;
+        for (const db::Zeile& f : datenbank->felder(a))
+            vorher << db::als_text(f.wert("name")) + u'|' + db::als_text(f.wert("selektor"));
+        datenbank->con.skript(QStringLiteral("CREATE TRIGGER sperre BEFORE UPDATE OF vorlage_name ON artikel WHEN NEW.id = %1 "
+                                             "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;")
+                                  .arg(a));
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& meldung) { gemeldet << meldung; });
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({a}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        const bool geendet = testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000);
+        basis::fehlermelder_setzen({});
+        QVERIFY(geendet);
+        QVERIFY(p.enden.first()["abgebrochen"].get<bool>());
+        QVERIFY(!gemeldet.isEmpty());
+        QVERIFY(!datenbank->con.in_transaktion());
+        QStringList nachher;
+        for (const db::Zeile& f : datenbank->felder(a))
+            nachher << db::als_text(f.wert("name")) + u'|' + db::als_text(f.wert("selektor"));
+        QCOMPARE(nachher, vorher);
+        QCOMPARE(spalte(a, "vorlage_name"), QString());
+    }
+
+    // After its load the page goes on to another address by itself, and a report of the
+    // finished load comes once more: neither starts the article's wait a second time.
+    void nur_die_erwartete_ladung() {
+        basis::TestUhr uhr;
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/wandert.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(einzelseite(
+                s("<script>addEventListener('load', function () { setTimeout(function () { "
+                  "location.href = '/ziel.html'; }, 0); });</script>")));
+        });
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/ziel.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(einzelseite());
+        });
+        varianten_anlegen();
+        const qint64 a = artikel("J-1", SHOP + s("wandert.html"));
+        constexpr int WARTEN = 777;  // the wait after a load, told apart from every other timer
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({a}), datenbank->varianten(DOMAIN), WARTEN, 20, 0, 3000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        auto* seite = lauf.findChild<QWebEnginePage*>();
+        QVERIFY(seite);
+        Ladeberichte berichte;
+        berichte.verbinden(seite);
+        // The clock stands still: the wait after the load has not run out meanwhile.
+        QVERIFY(testbib::warten_bis(
+            [&] { return berichte.letzter(QWebEngineLoadingInfo::LoadSucceededStatus, s("/ziel.html")).has_value(); }));
+        const auto eigene = berichte.letzter(QWebEngineLoadingInfo::LoadSucceededStatus, s("/wandert.html"));
+        QVERIFY(eigene);
+        emit seite->loadingChanged(*eigene);
+        QCOMPARE(uhr.registrierte().count(WARTEN), 1);
+        QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
+        QCOMPARE(p.ergebnisse.size(), 1);
+        QCOMPARE(satztext(p.ergebnisse[0], "variante"), s("Einzelpreis"));
+        QCOMPARE(uhr.registrierte().count(WARTEN), 1);
+    }
+
+    // The report of the previous article's load comes late, after the next load was asked
+    // for and before that load began: the next article is read on its own page.
+    void spaeter_bericht_vor_der_eigenen_ladung() {
+        basis::TestUhr uhr;
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/staffel-tor.html"), [tor](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(staffelseite());
+            a.tor = tor;
+            return a;
+        });
+        varianten_anlegen();
+        const qint64 a = artikel("K-1", SHOP + s("einzel.html"));
+        const qint64 b = artikel("K-2", SHOP + s("staffel-tor.html"), STAFFEL);
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({a, b}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        auto* seite = lauf.findChild<QWebEnginePage*>();
+        QVERIFY(seite);
+        Ladeberichte berichte;
+        berichte.verbinden(seite);
+        // Step the clock until the run asks for the second page; the engine's report of that
+        // start is still queued then, and the first page's report is sent in front of it.
+        QElapsedTimer echt;
+        echt.start();
+        while (seite->requestedUrl().path() != s("/staffel-tor.html")) {
+            QVERIFY(echt.elapsed() < 60000);
+            QTest::qWait(10);
+            uhr.vorspulen(10);
+        }
+        QCOMPARE(p.ergebnisse.size(), 1);
+        const auto frueher = berichte.letzter(QWebEngineLoadingInfo::LoadSucceededStatus, s("/einzel.html"));
+        QVERIFY(frueher);
+        const int lesungen = lauf.zeitanteile().lesungen;
+        emit seite->loadingChanged(*frueher);
+        // Had the report counted, the check would start now and read the old page, whose
+        // document stays while the next one is held at the gate.
+        uhr.vorspulen(0);
+        QVERIFY(skripte_abgearbeitet(seite));
+        QCOMPARE(lauf.zeitanteile().lesungen, lesungen);
+        QCOMPARE(p.ergebnisse.size(), 1);
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
+        tor->oeffnen();
+        QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
+        QCOMPARE(p.ergebnisse.size(), 2);
+        QCOMPARE(satztext(p.ergebnisse[1], "variante"), s("Staffelpreis"));
+        QCOMPARE(spalte(b, "vorlage_name"), s("Staffelpreis"));
+    }
+
+    // A second check start for the article under way is ignored: no second chain of
+    // readings begins.
+    void zweiter_pruefstart() {
+        basis::TestUhr uhr;
+        varianten_anlegen();
+        const qint64 a = artikel("L-1", SHOP + s("ohne-preis.html"));
+        Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({a}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000, false);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        auto* seite = lauf.findChild<QWebEnginePage*>();
+        QVERIFY(seite);
+        // Only timers due now run: the first reading finds no price and waits on the clock.
+        QVERIFY(testbib::warten_bis([&] {
+            uhr.vorspulen(0);
+            return lauf.zeitanteile().lesungen == 1;
+        }));
+        vorlagenlauf::Pruefzugang::pruefen(lauf);
+        QVERIFY(skripte_abgearbeitet(seite));
+        QCOMPARE(lauf.zeitanteile().lesungen, 1);
+        QVERIFY(p.ergebnisse.isEmpty());
+        QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 60000));
+        QCOMPARE(p.ergebnisse.size(), 1);
+        QCOMPARE(satztext(p.ergebnisse[0], "grund"), s("2 von 3 Feldern gelesen, offen: Preis"));
+    }
+
     // A paused retailer ends the run at its first article, without loading anything.
     void pausierter_haendler() {
         basis::TestUhr uhr;
@@ -258,10 +456,14 @@ private slots:
         QCOMPARE(satztext(z, "blockiert"), grund);
         QVERIFY(!z["abgebrochen"].get<bool>());
         QCOMPARE(z["geprueft"].get<int>(), 1);
+        // Nothing is left to fire, and no page was asked for an address: asking is
+        // immediate, so this needs no waiting for a request that might still come.
         uhr.vorspulen(5000);
-        QTest::qWait(200);
+        QCOMPARE(uhr.offene(), 0);
+        for (QWebEnginePage* seite : lauf.findChildren<QWebEnginePage*>()) QVERIFY(seite->requestedUrl().isEmpty());
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel.html")), 0);
         QCOMPARE(p.enden.size(), 1);
+        QCOMPARE(p.ergebnisse.size(), 1);
     }
 
     // A pause that another run reports while this one waits for its slot ends the run at
@@ -297,9 +499,10 @@ private slots:
     void abbrechen() {
         QFETCH(bool, im_handler);
         basis::TestUhr uhr;
-        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/zaeh.html"), [](const testbib::Anfrage&) {
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/zaeh.html"), [tor](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(s("<html><body><h1 class=\"titel\">Zäh</h1></body></html>"));
-            a.verzoegerung_ms = 1500;
+            a.tor = tor;
             return a;
         });
         varianten_anlegen();
@@ -310,19 +513,31 @@ private slots:
         p.verbinden(lauf);
         if (im_handler) p.bei_ergebnis = [&](const Json&) { lauf.abbrechen(); };
         lauf.starten();
+        auto* seite = lauf.findChild<QWebEnginePage*>();
+        QVERIFY(seite);
+        Ladeberichte berichte;
+        berichte.verbinden(seite);
         if (im_handler) {
             QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 30000));
             QCOMPARE(p.ergebnisse.size(), 1);
         } else {
-            QVERIFY(testbib::warten_bis([&] { return testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/zaeh.html")) > 0; }));
+            QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
             lauf.abbrechen();
             QCOMPARE(p.enden.size(), 1);
             QCOMPARE(p.ergebnisse.size(), 0);
+            // The held answer is sent now; the page's load ends either way (stopped by the
+            // cancel, or loaded), and the run has seen that report before this test does.
+            tor->oeffnen();
+            QVERIFY(testbib::warten_bis([&] { return berichte.beendet(); }));
         }
         QVERIFY(p.enden.first()["abgebrochen"].get<bool>());
-        // Whatever was still under way (the slow answer, the pause) changes nothing.
-        QVERIFY(!testbib::pumpen(uhr, [&] { return p.enden.size() > 1 || p.ergebnisse.size() > (im_handler ? 1 : 0); },
-                                 2500));
+        // Whatever was still under way (the answer, the pause before the next article)
+        // changes nothing: the clock runs past every wait, and no next page is asked for.
+        uhr.vorspulen(30000);
+        QCOMPARE(uhr.offene(), 0);
+        QVERIFY(seite->requestedUrl().path() != s("/einzel2.html"));
+        QCOMPARE(p.enden.size(), 1);
+        QCOMPARE(p.ergebnisse.size(), im_handler ? 1 : 0);
         lauf.abbrechen();
         QCOMPARE(p.enden.size(), 1);
         QCOMPARE(testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/einzel2.html")), 0);
@@ -332,9 +547,10 @@ private slots:
     // nothing behind that could fire.
     void loeschen_waehrend_laden() {
         basis::TestUhr uhr;
-        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/zaeh2.html"), [](const testbib::Anfrage&) {
+        auto tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(s("www.vorlagen-shop.test"), s("/zaeh2.html"), [tor](const testbib::Anfrage&) {
             auto a = testbib::Antwort::html(s("<html><body><h1 class=\"titel\">Zäh</h1></body></html>"));
-            a.verzoegerung_ms = 800;
+            a.tor = tor;
             return a;
         });
         varianten_anlegen();
@@ -343,10 +559,19 @@ private slots:
         Protokoll p;
         p.verbinden(*lauf);
         lauf->starten();
-        QVERIFY(testbib::warten_bis([&] { return testbib::testweb().anzahl(s("www.vorlagen-shop.test"), s("/zaeh2.html")) > 0; }));
+        QList<QPointer<QWebEnginePage>> seiten;
+        for (QWebEnginePage* seite : lauf->findChildren<QWebEnginePage*>()) seiten << seite;
+        QCOMPARE(seiten.size(), 1);
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
         delete lauf;
-        QVERIFY(!testbib::pumpen(uhr, [&] { return !p.enden.isEmpty() || !p.ergebnisse.isEmpty(); }, 2000));
+        // Its pages went with it, so no load report can come; its timers are gone from the
+        // clock, so running the clock past them fires nothing.
+        for (const auto& seite : seiten) QVERIFY(seite.isNull());
+        tor->oeffnen();
         QCOMPARE(uhr.offene(), 0);
+        uhr.vorspulen(30000);
+        QVERIFY(p.enden.isEmpty());
+        QVERIFY(p.ergebnisse.isEmpty());
     }
 };
 
