@@ -520,26 +520,38 @@ private slots:
     void status_klick() {
         QFETCH(QString, domain);
         QFETCH(QString, adresse);
-        haendler(s("skript.test"), s("Skript"), s("javascript:alert('{suche}')"), true, 1);
+        // Run as a script, this address would mark the page it ran in.
+        haendler(s("skript.test"), s("Skript"), s("javascript:void(document.title='Skript {suche}')"), true, 1);
         auto d = dialog();
         d->_begriff = s("Cola Zero!");
         d->_ampel(domain, s("✓"), s("{shop}: 1 Artikel"), s("gut"));
         QListWidgetItem* zeile = d->status_liste->item(0);
-        QSignalSpy start(d->ansicht, &QWebEngineView::loadStarted);
+        // The page names the address it was last asked to load at once, so an unchanged one
+        // right after a click shows that the click loaded nothing; the web rows show that this
+        // check sees a load when there is one.
+        const auto verlangt = [&] { return d->ansicht->page()->requestedUrl(); };
+        testbib::testweb().handler(s("www.marke.test"), s("/"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<p>Marke</p>"));
+        });
+        QVERIFY(testbib::laden(*d->ansicht->page(), QUrl(s("http://www.marke.test/"))));
+        QCOMPARE(testbib::skript(*d->ansicht->page(), s("document.title = 'Marke'")).toString(), s("Marke"));
+        const QUrl vorher = verlangt();
         // Not while a search runs, nor for a line without a domain.
         d->_laeuft = true;
         d->_status_geklickt(zeile);
         d->_laeuft = false;
+        QCOMPARE(verlangt(), vorher);
         QListWidgetItem leer;
         d->_status_geklickt(&leer);
-        QTest::qWait(200);
-        QCOMPARE(start.count(), 0);
+        QCOMPARE(verlangt(), vorher);
         d->_status_geklickt(zeile);
         if (adresse.isEmpty()) {
-            QTest::qWait(200);
-            QCOMPARE(start.count(), 0);
+            QCOMPARE(verlangt(), vorher);
             QVERIFY(d->statuszeile->text().contains(s("keine Webadresse")));
+            // A script address would run in the shown page before any script asked after it.
+            QCOMPARE(testbib::skript(*d->ansicht->page(), s("document.title")).toString(), s("Marke"));
         } else {
+            QCOMPARE(verlangt(), QUrl(adresse));
             QTRY_COMPARE_WITH_TIMEOUT(d->ansicht->url(), QUrl(adresse), 10000);
         }
     }

@@ -33,6 +33,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace marktsuche {
 
@@ -44,6 +45,49 @@ const QString MASCHINE = basis::fremdhosts::GOOGLE.toString();
 std::atomic<bool> mit_captcha{false};
 // How long the chain's product list takes to answer.
 std::atomic<int> kette_verzoegerung{0};
+// Whether the chain's product list answers after the profile's cookie "p" (see kette_seite).
+std::atomic<bool> kette_je_profil{false};
+// The results the engine lists for laden-v.test, each on the retailer.
+constexpr int V_ERGEBNISSE = 8;
+// Guards what the test sets for the server thread below.
+std::mutex tor_sperre;
+// Gates for the chain's product list and for the hanging retailer's search page; null
+// lets the answer through at once.
+std::shared_ptr<testbib::Tor> kette_tor;
+std::shared_ptr<testbib::Tor> haengt_tor;
+std::shared_ptr<testbib::Tor> z_tor;
+std::shared_ptr<testbib::Tor> tor_von(const std::shared_ptr<testbib::Tor>& tor) {
+    const std::lock_guard<std::mutex> halten(tor_sperre);
+    return tor;
+}
+void tor_setzen(std::shared_ptr<testbib::Tor>& tor, std::shared_ptr<testbib::Tor> neu) {
+    const std::lock_guard<std::mutex> halten(tor_sperre);
+    tor = std::move(neu);
+}
+// The chain's product list as a profile sees it: tiles without price, so that no page ends
+// the read early; "eins" shows one fitting tile, "zwei" and "drei" two different ones each.
+QString kette_seite(const QString& cookie) {
+    QString wer;
+    int anzahl = 0;
+    if (cookie.contains(QStringLiteral("p=eins"))) {
+        wer = QStringLiteral("Eins");
+        anzahl = 1;
+    } else if (cookie.contains(QStringLiteral("p=zwei"))) {
+        wer = QStringLiteral("Zwei");
+        anzahl = 2;
+    } else if (cookie.contains(QStringLiteral("p=drei"))) {
+        wer = QStringLiteral("Drei");
+        anzahl = 2;
+    }
+    QString html = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><main>");
+    for (int i = 1; i <= anzahl; ++i) {
+        const QString id = QString::number(300 + i);
+        html += QStringLiteral("<div id=\"plr-%1\"><a href=\"/shop/p/hafermilch-%2-%3/%1\"><h4 id=\"plr-%1-title\">"
+                               "Hafermilch %4 %3</h4></a></div>")
+                    .arg(id, wer.toLower(), QString::number(i), wer);
+    }
+    return html + QStringLiteral("</main></body></html>");
+}
 QByteArray lesen(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -110,8 +154,46 @@ private slots:
         web.datei(s("www.laden-x.test"), s("/p/hafer-x2"), DATEN + s("x_hafer2.html"));
         static const QByteArray ergebnis = lesen(DATEN + s("x_maschine.html"));
         static const QByteArray captcha = lesen(QStringLiteral(KELVARO_TESTDATEN "/marktsuche/suchmaschine/captcha.html"));
-        web.handler(MASCHINE, s("/search"), [](const testbib::Anfrage&) {
-            return testbib::Antwort::html(QString::fromUtf8(mit_captcha ? captcha : ergebnis));
+        static const QByteArray ergebnis_y = lesen(DATEN + s("y_maschine.html"));
+        // Each retailer has its own result list; the query names the retailer's site.
+        web.handler(MASCHINE, s("/search"), [](const testbib::Anfrage& a) {
+            const QString frage = QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded);
+            if (mit_captcha) return testbib::Antwort::html(QString::fromUtf8(captcha));
+            if (frage.contains(s("site:laden-y.test"))) return testbib::Antwort::html(QString::fromUtf8(ergebnis_y));
+            if (frage.contains(s("site:laden-v.test"))) {
+                QString html = s("<!doctype html><html><body><div id=\"suche\">");
+                for (int i = 1; i <= V_ERGEBNISSE; ++i)
+                    html += s("<div class=\"g\"><a href=\"https://www.laden-v.test/p/v%1\"><h3>Hafermilch V %1</h3></a></div>")
+                                .arg(i);
+                return testbib::Antwort::html(html + s("</div></body></html>"));
+            }
+            return testbib::Antwort::html(QString::fromUtf8(ergebnis));
+        });
+        web.datei(s("www.laden-y.test"), s("/p/hafer-y1"), DATEN + s("y_hafer1.html"));
+        web.datei(s("www.laden-y.test"), s("/p/hafer-y2"), DATEN + s("y_hafer2.html"));
+        web.datei(s("www.laden-y.test"), s("/p/hafer-y1-aktion"), DATEN + s("y_hafer1_aktion.html"));
+        for (int i = 1; i <= V_ERGEBNISSE; ++i) {
+            const QString pfad = s("/p/v%1").arg(i);
+            web.handler(s("www.laden-v.test"), pfad, [i, pfad](const testbib::Anfrage&) {
+                const QString name = s("Hafermilch V %1").arg(i);
+                return testbib::Antwort::html(
+                    s("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title><script "
+                      "type=\"application/ld+json\">{\"@context\": \"https://schema.org\", \"@type\": \"Product\", "
+                      "\"name\": \"%1\", \"url\": \"https://www.laden-v.test%2\", \"offers\": {\"@type\": "
+                      "\"Offer\", \"price\": \"1.%3\"}}</script></head><body><h1>%1</h1></body></html>")
+                        .arg(name, pfad, QString::number(10 + i)));
+            });
+        }
+        // The page counts each press of its consent button; its search page may wait at a gate.
+        static const QByteArray z_suche = lesen(DATEN + s("z_suche.html"));
+        web.handler(s("www.laden-z.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QString::fromUtf8(z_suche));
+            a.tor = tor_von(z_tor);
+            return a;
+        });
+        web.datei(s("www.laden-z.test"), s("/"), DATEN + s("z_start.html"));
+        web.handler(s("www.laden-z.test"), s("/klick"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::text(s("ok"));
         });
         // The engine's redirect links lead on to their target, as the real ones do.
         web.handler(MASCHINE, s("/url"), [](const testbib::Anfrage& a) {
@@ -121,8 +203,10 @@ private slots:
         static const QByteArray kette = lesen(DATEN + s("kette.html"));
         // The delay holds the browser's fetches only; the plain request is answered at once.
         web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage& anfrage) {
-            auto a = testbib::Antwort::html(QString::fromUtf8(kette));
+            auto a = testbib::Antwort::html(kette_je_profil ? kette_seite(anfrage.kopf.wert(s("Cookie")))
+                                                            : QString::fromUtf8(kette));
             if (anfrage.kopf.wert(s("User-Agent")).contains(s("QtWebEngine"))) a.verzoegerung_ms = kette_verzoegerung;
+            a.tor = tor_von(kette_tor);
             return a;
         });
         // Sets the cookie given as `c` in the profile that loads it.
@@ -133,9 +217,15 @@ private slots:
         });
         // Plain requests go through the test web too.
         http::netzhaken_setzen(web.proxy_adresse(), web.ca_pem());
+        // Held at its gate as long as a test wants; without one, far beyond any deadline.
         web.handler(s("www.haengt.test"), s("/suche.html"), [](const testbib::Anfrage&) {
-            auto a = testbib::Antwort::html(s("<html><body>spät</body></html>"));
-            a.verzoegerung_ms = 120000;
+            auto a = testbib::Antwort::html(
+                s("<html><head><script type=\"application/ld+json\">{\"@context\": \"https://schema.org\", "
+                  "\"@type\": \"Product\", \"name\": \"Hafermilch spät\", \"url\": "
+                  "\"http://www.haengt.test/p/hafer\", \"offers\": {\"@type\": \"Offer\", \"price\": "
+                  "\"1.09\"}}</script></head><body>spät</body></html>"));
+            a.tor = tor_von(haengt_tor);
+            if (!a.tor) a.verzoegerung_ms = 120000;
             return a;
         });
     }
@@ -153,6 +243,13 @@ private slots:
         haendler(s("laden-x.test"), s("X Laden"), s("http://www.laden-x.test/leer.html?q={suche}"));
         mit_captcha = false;
         kette_verzoegerung = 0;
+        kette_je_profil = false;
+        tor_setzen(kette_tor, nullptr);
+        tor_setzen(haengt_tor, nullptr);
+        tor_setzen(z_tor, nullptr);
+        haendler(s("laden-y.test"), s("Y Laden"), s("http://www.laden-y.test/leer.html?q={suche}"));
+        haendler(s("laden-v.test"), s("V Laden"), s("http://www.laden-v.test/leer.html?q={suche}"));
+        haendler(s("laden-z.test"), s("Z Laden"), s("http://www.laden-z.test/suche.html?q={suche}"));
         haendler(s("rewe.de"), s("REWE"), QString());
         haendler(s("laden-s.test"), s("S Laden"), s("http://www.laden-s.test/suche.html?q={suche}"));
         haendler(s("haengt.test"), s("0 Hängt"), s("http://www.haengt.test/suche.html?q={suche}"));
@@ -160,6 +257,9 @@ private slots:
         antworten = std::make_unique<testbib::Antworten>();
     }
     void cleanup() {
+        // A gate left shut would hold the server's connection for the next test.
+        for (auto* tor : {&kette_tor, &haengt_tor, &z_tor})
+            if (auto offen = tor_von(*tor)) offen->oeffnen();
         antworten.reset();
         uhr.reset();
         datenbank.reset();
@@ -215,21 +315,120 @@ private slots:
     }
 
     void frist_und_spaete_antwort() {
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(haengt_tor, tor);
         auto d = dialog({s("haengt.test"), s("laden-a.test")});
         d->suchen();
         QCOMPARE(d->_domain, s("haengt.test"));
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
         // The fallback read and its read start, then the deadline runs out before the answer.
         uhr->vorspulen(16000);
         QVERIFY(zeile(*d, s("haengt.test")).startsWith(s("!")));
         QCOMPARE(d->_domain, s("laden-a.test"));
         QVERIFY(d->_frist->aktiv());
-        // The hanging retailer's answer arrives now: it must not touch the next retailer.
-        QTest::qWait(300);
+        // The hanging retailer's page, with a hit that fits the term, is sent only now: it
+        // must touch neither the next retailer's deadline nor the hits.
+        tor->oeffnen();
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() == 0; }));
         QCoreApplication::processEvents();
         QVERIFY(d->_frist->aktiv());
+        QCOMPARE(d->_domain, s("laden-a.test"));
         QCOMPARE(treffer_bei(*d, s("haengt.test")), 0);
         QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
+        QCOMPARE(treffer_bei(*d, s("haengt.test")), 0);
         QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+    }
+
+    // Answers of a step the run has left behind (a read, an engine click, an opened page)
+    // arrive while the next retailer's page step runs: each is dropped whole, and that step's
+    // deadline keeps running.
+    void spaete_antworten_data() {
+        QTest::addColumn<QString>("antwort");
+        QTest::newRow("ergebnisseite") << s("ergebnis");
+        QTest::newRow("suchmaschine klick") << s("klick");
+        QTest::newRow("geoeffnete seite") << s("seite");
+    }
+    void spaete_antworten() {
+        QFETCH(QString, antwort);
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(haengt_tor, tor);
+        auto d = dialog({s("haengt.test"), s("laden-a.test")});
+        d->suchen();
+        QCOMPARE(d->_domain, s("haengt.test"));
+        const quint64 alt = d->_stempel.stand();
+        uhr->vorspulen(16000);
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        QVERIFY(d->_frist->aktiv());
+        QVERIFY(!d->_stempel.gilt(alt));
+        const QString phase = d->_phase;
+        const int nachschlag = d->_nachschlag;
+        // A hit on the current retailer: taking it up would be visible at once.
+        const QVariant mit_treffer = s("{\"treffer\":[{\"titel\":\"Hafermilch spät\",\"preis\":1.09,"
+                                       "\"url\":\"http://www.laden-a.test/p/hafer-spaet\"}]}");
+        if (antwort == s("ergebnis"))
+            d->_auslesen_fertig(alt, mit_treffer);
+        else if (antwort == s("klick"))
+            d->_google_klick_da(alt, s("{\"clicked\":true,\"gesamt\":3}"));
+        else
+            d->_google_seite_fertig(alt, mit_treffer);
+        QVERIFY(d->_frist->aktiv());
+        QCOMPARE(d->_domain, s("laden-a.test"));
+        QCOMPARE(d->_phase, phase);
+        QCOMPARE(d->_nachschlag, nachschlag);
+        QCOMPARE(d->_google_klick_gesamt, 0);
+        QVERIFY(d->treffer.empty());
+        QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("…")));
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+        for (const auto& h : d->treffer) QVERIFY(titel(h) != s("Hafermilch spät"));
+    }
+
+    // One page step is read once, whichever comes first, its load or the fallback read that
+    // stands in for a load that never reports its end: the consent script runs once when the
+    // step is taken up and once before each read, and the page is read once and re-read three
+    // times before the home page is tried. Each run of the consent script presses the page's
+    // button once.
+    void lesungen_je_seite_data() {
+        QTest::addColumn<bool>("rueckfall_zuerst");
+        QTest::addColumn<int>("klicks");
+        // Taken up on its load; the fallback read comes while the page is still being re-read.
+        QTest::newRow("seite vor dem rueckfall") << false << 5;
+        // Taken up by the fallback read before the page is there; the page's late load must
+        // not start a second reading. The first consent run met no page yet.
+        QTest::newRow("rueckfall vor der seite") << true << 4;
+    }
+    void lesungen_je_seite() {
+        QFETCH(bool, rueckfall_zuerst);
+        QFETCH(int, klicks);
+        std::shared_ptr<testbib::Tor> tor;
+        if (rueckfall_zuerst) {
+            tor = std::make_shared<testbib::Tor>();
+            tor_setzen(z_tor, tor);
+        }
+        auto d = dialog({s("laden-z.test")});
+        d->opt_google->setChecked(false);
+        QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
+        d->suchen();
+        QCOMPARE(d->_phase, s("suche"));
+        if (rueckfall_zuerst) {
+            QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
+            QVERIFY(!d->_verarbeitet);
+            uhr->vorspulen(MarktSucheDialog::RUECKFALL_MS);
+            QVERIFY(d->_verarbeitet);
+            QCOMPARE(d->_nachschlag, 0);
+            tor->oeffnen();
+        }
+        // The page is there before the clock moves on: its load starts the settle delay now.
+        QVERIFY(testbib::warten_bis([&] { return !geladen.isEmpty() && d->ansicht->url().path() == s("/suche.html"); },
+                                    15000));
+        QVERIFY(treiben([&] { return d->_phase != s("suche"); }));
+        QCOMPARE(d->_phase, s("startseite"));
+        QCOMPARE(testbib::testweb().anzahl(s("www.laden-z.test"), s("/klick")), klicks);
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-z.test")); }));
+        QVERIFY(zeile(*d, s("laden-z.test")).startsWith(s("–")));
+        QVERIFY(d->_getippt);
+        QCOMPARE(testbib::testweb().anzahl(s("www.laden-z.test"), s("/suche.html")), 1);
+        QCOMPARE(testbib::testweb().anzahl(s("www.laden-z.test"), s("/klick")), klicks);
     }
 
     void abbrechen_mitten_im_lauf() {
@@ -347,6 +546,49 @@ private slots:
         QVERIFY(d->_google_queue.isEmpty());
     }
 
+    // The web-search pass opens each counted result once, at most six, and reloads the
+    // engine's list once per result, not beyond the counted total; hits of several opened
+    // pages with one address count once.
+    void suchmaschine_grenzen_data() {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<int>("suchen");   // engine result pages loaded for the retailer
+        QTest::addColumn<int>("anzahl");   // hits kept
+        QTest::addColumn<QStringList>("geoeffnet");
+        QTest::addColumn<QStringList>("nie");
+        QTest::newRow("zwei ergebnisse") << s("laden-x.test") << 2 << 2
+                                         << QStringList{s("/p/hafer-x1"), s("/p/hafer-x2")} << QStringList{};
+        QTest::newRow("mehr als sechs") << s("laden-v.test") << 6 << 6
+                                        << QStringList{s("/p/v1"), s("/p/v2"), s("/p/v3"), s("/p/v4"), s("/p/v5"), s("/p/v6")}
+                                        << QStringList{s("/p/v7"), s("/p/v8")};
+        QTest::newRow("gleiche adresse") << s("laden-y.test") << 3 << 2
+                                         << QStringList{s("/p/hafer-y1"), s("/p/hafer-y2"), s("/p/hafer-y1-aktion")}
+                                         << QStringList{};
+    }
+    void suchmaschine_grenzen() {
+        QFETCH(QString, domain);
+        QFETCH(int, suchen);
+        QFETCH(int, anzahl);
+        QFETCH(QStringList, geoeffnet);
+        QFETCH(QStringList, nie);
+        auto d = dialog({domain});
+        d->suchen();
+        QVERIFY(treiben([&] { return !d->_laeuft; }, 100, 8000));
+        QVERIFY(zeile(*d, domain).startsWith(s("✓")));
+        QVERIFY(zeile(*d, domain).contains(QString::number(anzahl) + s(" über Suchmaschine")));
+        QCOMPARE(treffer_bei(*d, domain), anzahl);
+        QStringList adressen;
+        for (const auto& h : d->treffer) adressen << url(h);
+        adressen.removeDuplicates();
+        QCOMPARE(adressen.size(), qsizetype(anzahl));
+        int such_seiten = 0;
+        for (const auto& a : testbib::testweb().anfragen())
+            if (a.host == MASCHINE && a.pfad == s("/search") && a.abfrage.contains(s("site%3A") + domain)) ++such_seiten;
+        QCOMPARE(such_seiten, suchen);
+        const QString host = s("www.") + domain;
+        for (const QString& pfad : geoeffnet) QCOMPARE(testbib::testweb().anzahl(host, pfad), 1);
+        for (const QString& pfad : nie) QCOMPARE(testbib::testweb().anzahl(host, pfad), 0);
+    }
+
     void suchmaschine_aus() {
         auto d = dialog({s("laden-x.test")});
         d->opt_google->setChecked(false);
@@ -399,20 +641,22 @@ private slots:
     }
 
     void kette_abbrechen_waehrend_abruf() {
-        kette_verzoegerung = 1500;
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(kette_tor, tor);
         auto d = dialog({s("laden-a.test"), s("rewe.de")});
         d->suchen();
         // The fetch answers later; the dialog does not wait for it.
         QVERIFY(d->_laeuft);
         QCOMPARE(d->_phase, s("http"));
-        QVERIFY(testbib::warten_bis(
-            [&] { return testbib::testweb().anzahl(basis::fremdhosts::REWE_SHOP, s("/shop/productList")) > 0; },
-            10000));
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
         QPointer<QWebEnginePage> versteckt = d->_rewe_seite;
         QVERIFY(versteckt);
         d->abbrechen();
-        // The late page text is dropped: no line, no hit, no next retailer.
-        QTest::qWait(2500);
+        // The page text is sent only after the stop: it is dropped, with no line, no hit and no
+        // next retailer.
+        tor->oeffnen();
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() == 0 && versteckt.isNull(); }));
+        QCoreApplication::processEvents();
         uhr->vorspulen(20000);
         QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("…")));
         QVERIFY(d->treffer.empty());
@@ -455,6 +699,41 @@ private slots:
         QVERIFY(d->_nachschlag >= 1);
         QVERIFY(!d->_getippt);
         QCOMPARE(treffer_bei(*d, s("laden-s.test")), 1);
+    }
+
+    // The chain read through several profiles whose pages show no price: the page with most
+    // hits wins, and between equal counts the profile read earlier.
+    void kette_gleichstand() {
+        kette_je_profil = true;
+        for (const char* p : {"Beta", "Gamma"}) datenbank->profil_anlegen(s(p));
+        browser::ordnerzuordnung_aus(*datenbank);
+        const QStringList reihenfolge = _rewe_profil_reihenfolge(profilbestand_lesen(*datenbank));
+        QCOMPARE(reihenfolge, (QStringList{s("Standard"), s("Beta"), s("Gamma")}));
+        // One hit, then two, then two others.
+        const QStringList werte{s("p=eins"), s("p=zwei"), s("p=drei")};
+        for (int i = 0; i < 3; ++i) {
+            std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, reihenfolge[i]));
+            QVERIFY(testbib::laden(*seite, QUrl(s("https://") + basis::fremdhosts::REWE_SHOP + s("/setzen?c=") +
+                                                QString::fromLatin1(QUrl::toPercentEncoding(werte[i])))));
+            QVERIFY(testbib::warten_bis([&] { return !browser::cookies_fuer(s("rewe.de"), reihenfolge[i]).empty(); }));
+        }
+        testbib::testweb().anfragen_leeren();
+        auto d = dialog({s("rewe.de")});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        QVERIFY(treiben([&] { return erledigt(*d, s("rewe.de")); }));
+        QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("✓")));
+        QStringList titel_liste;
+        for (const auto& h : d->treffer) titel_liste << titel(h);
+        QCOMPARE(titel_liste, (QStringList{s("Hafermilch Zwei 1"), s("Hafermilch Zwei 2")}));
+        // Every profile was read; with hits found, no plain request followed.
+        int browser_abrufe = 0;
+        for (const auto& a : testbib::testweb().anfragen()) {
+            if (a.pfad != s("/shop/productList")) continue;
+            QVERIFY(a.kopf.wert(s("Cookie")).contains(s("p=")));
+            ++browser_abrufe;
+        }
+        QCOMPARE(browser_abrufe, 3);
     }
 
     void profilwechsel() {

@@ -216,19 +216,23 @@ private slots:
         QFETCH(QString, adresse);
         QFETCH(bool, web);
         auto d = dialog();
-        QSignalSpy start(d->ansicht, &QWebEngineView::loadStarted);
+        const QUrl vorher = d->ansicht->url();
         d->treffer = {hit(s("a.test"), s("x"), 2.0, 0, false, adresse)};
         d->_tabelle_fuellen();
         d->tabelle->selectRow(0);
         QVERIFY(d->btn_browser->isEnabled() && d->btn_uebernehmen->isEnabled());
+        // The view names a load it was given at once: the preview's address shows right
+        // after the selection, or the view still shows what it showed before.
+        if (web)
+            QCOMPARE(d->ansicht->url().toString().toLower(), adresse.toLower());
+        else
+            QCOMPARE(d->ansicht->url(), vorher);
         d->im_browser();
         if (web) {
-            QTRY_COMPARE_WITH_TIMEOUT(d->ansicht->url().toString().toLower(), adresse.toLower(), 10000);
             QCOMPARE(antworten->geoeffnet().size(), 1);
             QCOMPARE(antworten->geoeffnet().first().toString().toLower(), adresse.toLower());
         } else {
-            QTest::qWait(200);
-            QCOMPARE(start.count(), 0);
+            QCOMPARE(d->ansicht->url(), vorher);
             QVERIFY(antworten->geoeffnet().isEmpty());
             QVERIFY(d->statuszeile->text().contains(s("keine Webadresse")));
             // Never a source either, and nothing asked for it.

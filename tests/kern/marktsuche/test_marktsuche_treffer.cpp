@@ -329,6 +329,12 @@ private slots:
         QTest::newRow("wortwechsel") << "HandschuhSet" << "" << true;
         QTest::newRow("eszett") << "Fußball Trikot" << "" << true;
         QTest::newRow("langes wort im wort") << "Bracelets" << "" << true;
+        // Five letters are the shortest accessory words that count inside a longer token.
+        QTest::newRow("fuenf buchstaben im wort") << "Kaffeetassenset" << "" << true;
+        QTest::newRow("fahne im fahnenmast") << "Fahnenmast Alu" << "" << true;
+        QTest::newRow("vier buchstaben nicht im wort") << "Helmut Kaffee" << "" << false;
+        QTest::newRow("deko nicht in dekor") << "Dekorfolie matt" << "" << false;
+        QTest::newRow("vier buchstaben ganz") << "Helm schwarz" << "" << true;
         QTest::newRow("leer") << "" << "" << false;
         QTest::newRow("lebensmittel") << "Nutella 450 g" << "nutella" << false;
     }
