@@ -18,11 +18,13 @@
 #include "marktsuche/treffer.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWebEnginePage>
@@ -65,11 +67,17 @@ void tor_setzen(std::shared_ptr<testbib::Tor>& tor, std::shared_ptr<testbib::Tor
     tor = std::move(neu);
 }
 // The chain's product list as a profile sees it: tiles without price, so that no page ends
-// the read early; "eins" shows one fitting tile, "zwei" and "drei" two different ones each.
+// the read early; "eins" shows one fitting tile, "zwei" and "drei" two different ones each,
+// "preis" one tile with a price.
 QString kette_seite(const QString& cookie) {
     QString wer;
     int anzahl = 0;
-    if (cookie.contains(QStringLiteral("p=eins"))) {
+    bool mit_preis = false;
+    if (cookie.contains(QStringLiteral("p=preis"))) {
+        wer = QStringLiteral("Preis");
+        anzahl = 1;
+        mit_preis = true;
+    } else if (cookie.contains(QStringLiteral("p=eins"))) {
         wer = QStringLiteral("Eins");
         anzahl = 1;
     } else if (cookie.contains(QStringLiteral("p=zwei"))) {
@@ -83,8 +91,9 @@ QString kette_seite(const QString& cookie) {
     for (int i = 1; i <= anzahl; ++i) {
         const QString id = QString::number(300 + i);
         html += QStringLiteral("<div id=\"plr-%1\"><a href=\"/shop/p/hafermilch-%2-%3/%1\"><h4 id=\"plr-%1-title\">"
-                               "Hafermilch %4 %3</h4></a></div>")
-                    .arg(id, wer.toLower(), QString::number(i), wer);
+                               "Hafermilch %4 %3</h4></a>%5</div>")
+                    .arg(id, wer.toLower(), QString::number(i), wer,
+                         mit_preis ? QStringLiteral("<div id=\"plr-%1-price\">1,29 €</div>").arg(id) : QString());
     }
     return html + QStringLiteral("</main></body></html>");
 }
@@ -115,15 +124,31 @@ class TestWebMarktsucheLauf : public QObject {
         auto d = std::make_unique<MarktSucheDialog>(*datenbank, nullptr, std::nullopt, false,
                                                     MarktSucheDialog::Beschriftung{}, s("Hafermilch"));
         for (const auto& [domain, kreuz] : d->kreuze) kreuz->setChecked(angekreuzt.contains(domain));
+        aktiv = d.get();
         return d;
     }
+    // The dialog `dialog` made last; its page decides whether the clock may move.
+    QPointer<MarktSucheDialog> aktiv;
     // Lets real page work and the test clock run together until `fertig` holds: each round
-    // delivers what the engine answered, then moves the program clock by `schritt_ms`.
+    // delivers what the engine answered, then moves the program clock by `schritt_ms`. While
+    // the dialog's page loads, the clock waits (a slow load on a busy machine must not run
+    // out a deadline), but not past 3 s of real time: a page a test holds back never ends.
     bool treiben(const std::function<bool()>& fertig, qint64 schritt_ms = 100, int runden = 3000) {
+        QElapsedTimer laden;
         for (int i = 0; i < runden; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QTest::qWait(5);
             if (fertig()) return true;
+            const bool laedt = aktiv && aktiv->_seite && aktiv->_seite->isLoading();
+            if (!laedt) {
+                laden.invalidate();
+            } else if (!laden.isValid()) {
+                laden.start();
+            }
+            if (laedt && laden.elapsed() < 3000) {
+                --i;  // waiting for a load is not a round
+                continue;
+            }
             uhr->vorspulen(schritt_ms);
         }
         return fertig();
@@ -442,11 +467,12 @@ private slots:
         QVERIFY(!d->_laeuft);
         QVERIFY(!d->_frist->aktiv());
         QVERIFY(d->_queue.isEmpty());
-        // Pending timers and answers find a stale stamp.
-        for (int i = 0; i < 50; ++i) {
-            QTest::qWait(10);
-            uhr->vorspulen(1000);
-        }
+        // Pending timers and answers find a stale stamp: the clock runs past every wait, and
+        // a read still in the page answers before the test's own script does.
+        uhr->vorspulen(30000);
+        QVERIFY(d->_seite);
+        testbib::skript(*d->_seite, s("1"));
+        uhr->vorspulen(30000);
         QVERIFY(d->treffer.empty());
         QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("…")));
         QCOMPARE(testbib::testweb().anzahl(s("www.laden-b.test"), s("/suche.html")), 0);
@@ -701,16 +727,28 @@ private slots:
         QCOMPARE(treffer_bei(*d, s("laden-s.test")), 1);
     }
 
-    // The chain read through several profiles whose pages show no price: the page with most
-    // hits wins, and between equal counts the profile read earlier.
+    // The chain read through several profiles: among pages without a price the one with most
+    // hits wins, and between equal counts the profile read earlier; a page with a price ends
+    // the read at once, though a later profile would show more hits.
+    void kette_gleichstand_data() {
+        QTest::addColumn<QStringList>("werte");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::addColumn<int>("abrufe");
+        // One hit, then two, then two others.
+        QTest::newRow("gleichstand") << QStringList{s("p=eins"), s("p=zwei"), s("p=drei")}
+                                     << QStringList{s("Hafermilch Zwei 1"), s("Hafermilch Zwei 2")} << 3;
+        QTest::newRow("preis beendet") << QStringList{s("p=eins"), s("p=preis"), s("p=drei")}
+                                       << QStringList{s("Hafermilch Preis 1")} << 2;
+    }
     void kette_gleichstand() {
+        QFETCH(QStringList, werte);
+        QFETCH(QStringList, erwartet);
+        QFETCH(int, abrufe);
         kette_je_profil = true;
         for (const char* p : {"Beta", "Gamma"}) datenbank->profil_anlegen(s(p));
         browser::ordnerzuordnung_aus(*datenbank);
         const QStringList reihenfolge = _rewe_profil_reihenfolge(profilbestand_lesen(*datenbank));
         QCOMPARE(reihenfolge, (QStringList{s("Standard"), s("Beta"), s("Gamma")}));
-        // One hit, then two, then two others.
-        const QStringList werte{s("p=eins"), s("p=zwei"), s("p=drei")};
         for (int i = 0; i < 3; ++i) {
             std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, reihenfolge[i]));
             QVERIFY(testbib::laden(*seite, QUrl(s("https://") + basis::fremdhosts::REWE_SHOP + s("/setzen?c=") +
@@ -725,15 +763,16 @@ private slots:
         QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("✓")));
         QStringList titel_liste;
         for (const auto& h : d->treffer) titel_liste << titel(h);
-        QCOMPARE(titel_liste, (QStringList{s("Hafermilch Zwei 1"), s("Hafermilch Zwei 2")}));
-        // Every profile was read; with hits found, no plain request followed.
+        QCOMPARE(titel_liste, erwartet);
+        // The profiles up to the deciding one were read; with hits found, no plain request
+        // followed.
         int browser_abrufe = 0;
         for (const auto& a : testbib::testweb().anfragen()) {
             if (a.pfad != s("/shop/productList")) continue;
             QVERIFY(a.kopf.wert(s("Cookie")).contains(s("p=")));
             ++browser_abrufe;
         }
-        QCOMPARE(browser_abrufe, 3);
+        QCOMPARE(browser_abrufe, abrufe);
     }
 
     void profilwechsel() {

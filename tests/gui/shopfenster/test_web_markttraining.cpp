@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -423,8 +424,13 @@ private slots:
             QVERIFY(probe.open(QIODevice::WriteOnly));
             probe.write("nord");
         }
+        // The clock stands still until the new copy's files are on disk: so the earlier
+        // deletion comes due while the new copy owns the folder, not before it exists.
+        const QString kopierte_probe = QDir(erste).filePath(s("Local Storage/probe.txt"));
         {
-            testbib::Uhrantrieb antrieb(uhr);
+            // Once seen, the clock keeps going: a deletion that takes the files must not stop it.
+            bool kopiert = false;
+            testbib::Uhrantrieb antrieb(uhr, 50, [&] { return kopiert = kopiert || QFileInfo::exists(kopierte_probe); });
             f._markttraining_starten();
         }
         QVERIFY(f._markttraining_aktiv);
@@ -637,6 +643,9 @@ private slots:
     // login; the first is confirmed, the second fails in the replay; notes, summary and
     // status line say so, and the window is unlocked again.
     void stapel_ganz() {
+        // Pages load in real time; the batch's polls and time limits run on the clock, which
+        // stands still while a page loads.
+        basis::TestUhr uhr;
         Umgebung u({s("Nord")});
         markttraining::rezept_speichern(*u.datenbank, DOMAIN, auswahlrezept(), s("Berlin-Mitte"), AUSWAHL);
         testbib::Antworten antworten;
@@ -645,10 +654,12 @@ private slots:
         f.resize(1200, 900);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(shop_oeffnen(f));
-        QVERIFY(f.btn_markttraining_anwenden->isEnabled());
-
-        f.btn_markttraining_anwenden->click();
+        {
+            testbib::Uhrantrieb antrieb(uhr);
+            QVERIFY(shop_oeffnen(f));
+            QVERIFY(f.btn_markttraining_anwenden->isEnabled());
+            f.btn_markttraining_anwenden->click();
+        }
         QCOMPARE(fabrik.beispiel, s("Berlin-Mitte"));
         QVERIFY(f._marktstapel);
         QCOMPARE(f._marktstapel->gesamt, 2);
@@ -661,7 +672,10 @@ private slots:
         QCOMPARE(f.ansicht->page()->profile(), browser::profil(erster));
         QCOMPARE(sitzung(erster), s("markt1"));
 
-        QVERIFY(testbib::warten_bis([&] { return !f._marktstapel; }, 60000));
+        {
+            testbib::Uhrantrieb antrieb(uhr, 10, [&] { return !f.ansicht->page()->isLoading(); });
+            QVERIFY(testbib::warten_bis([&] { return !f._marktstapel; }, 120000));
+        }
         QCOMPARE(u.notiz(erster), s("Automatisch gewählter Markt: Köln Altstadt"));
         QCOMPARE(u.notiz(s("Markt-Shop – Nirgendwo")), s("Bitte manuell prüfen – gewünschter Markt: Nirgendwo"));
         const auto& box = antworten.gefragt().last();
