@@ -79,7 +79,7 @@ AbkuerzungenDialog::AbkuerzungenDialog(db::Datenbank& datenbank, QWidget* parent
     titel->setTextFormat(Qt::PlainText);
     titel->setProperty("rolle", QStringLiteral("ueberschrift"));
     haupt->addWidget(titel);
-    haupt->addWidget(beschriftung(t("Eigene Bezeichnungen sind meist abgekürzt, Shops schreiben aus. Je vollständiger "
+    haupt->addWidget(beschriftung(t("Eigene Bezeichnungen sind meist abgekürzt, Händler schreiben aus. Je vollständiger "
                                     "dieses Wörterbuch, desto besser findet die Suche den richtigen Artikel."),
                                   QStringLiteral("hinweis")));
 

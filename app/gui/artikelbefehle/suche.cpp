@@ -153,10 +153,10 @@ void Artikelbefehle::_marktvergleich_beendet(int uebernommen, QLineEdit* start_b
 
 QString Artikelbefehle::_suchquelle_meldung(const QString& domain, const basis::Json& felder) {
     return positionierte_felder(felder) > 0
-               ? t("Quelle bei {domain} angelegt – Felder aus der Shop-Vorlage übernommen. Mit „Preise aktualisieren“ "
+               ? t("Quelle bei {domain} angelegt – Felder aus der Händler-Vorlage übernommen. Mit „Preise aktualisieren“ "
                    "prüfen.",
                    {{u"domain", domain}})
-               : t("Quelle bei {domain} angelegt. Für diesen Shop gibt es noch keine Vorlage – bitte den Preis "
+               : t("Quelle bei {domain} angelegt. Für diesen Händler gibt es noch keine Vorlage – bitte den Preis "
                    "einmal markieren.",
                    {{u"domain", domain}});
 }

@@ -175,7 +175,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         }
         // {name} is filled before {domain}.
         const auto antwort = rueckfrage::frage(
-            d_.eltern, t("Mehrere Vorlagen für diesen Shop"),
+            d_.eltern, t("Mehrere Vorlagen für diesen Händler"),
             t("Gespeichert als „{name}“.\n\nFür {domain} gibt es jetzt mehrere Vorlagen. Welche zu welchem Artikel passt, "
               "lässt sich nicht raten – das Programm kann aber jede Artikelseite öffnen und es ausprobieren.\n\nDas jetzt "
               "starten?",
@@ -195,7 +195,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     const qint64 offen = zahl(uebersicht, "offen");
     const qint64 schon_da = std::max<qint64>(0, zahl(uebersicht, "eingerichtet") - 1);
     if (offen <= 0 && schon_da <= 0) {
-        melden(t("Gespeichert. Vorlage für {domain} aktualisiert – neue Artikel dieses Shops übernehmen sie automatisch.",
+        melden(t("Gespeichert. Vorlage für {domain} aktualisiert – neue Artikel dieses Händlers übernehmen sie automatisch.",
                  {{u"domain", domain}}));
         return;
     }
@@ -205,9 +205,9 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         for (const Json& f : felder) namen << text(f, "name");
     rueckfrage::Meldung frage;
     frage.art = rueckfrage::Art::frage;
-    frage.titel = t("Auf den ganzen Shop übertragen?");
+    frage.titel = t("Auf den ganzen Händler übertragen?");
     frage.text = t("Vorlage für {domain} gespeichert.", {{u"domain", domain}});
-    frage.informativ = t("Felder: {namen}\n\nArtikel dieses Shops: {gesamt}\ndavon noch nicht eingerichtet: {offen}\nbereits "
+    frage.informativ = t("Felder: {namen}\n\nArtikel dieses Händlers: {gesamt}\ndavon noch nicht eingerichtet: {offen}\nbereits "
                          "eingerichtet: {schon_da}\n\nWorauf soll die Vorlage übertragen werden?",
                          {{u"namen", namen.join(QStringLiteral(", "))},
                           {u"gesamt", QString::number(gesamt)},

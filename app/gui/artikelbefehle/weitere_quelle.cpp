@@ -66,7 +66,7 @@ void Artikelbefehle::quelle_hinzufuegen() {
     dialog->feld_inhalt->setText(stamm ? stamm->inhalt : QString());
     dialog->feld_notiz->setText(stamm ? stamm->notiz : QString());
     dialog->feld_url->clear();
-    dialog->feld_url->setPlaceholderText(t("Adresse desselben Artikels bei einem anderen Shop"));
+    dialog->feld_url->setPlaceholderText(t("Adresse desselben Artikels bei einem anderen Händler"));
     dialog->feld_url->setFocus();
 
     QStringList haendler;
@@ -76,7 +76,7 @@ void Artikelbefehle::quelle_hinzufuegen() {
     }
     haendler.sort();
     dialog->_melden(t("Weitere Quelle für {nummer} – bereits vorhanden: {haendler}. Jetzt die Adresse beim anderen "
-                      "Shop eintragen und laden.",
+                      "Händler eintragen und laden.",
                       {{u"nummer", nummer},
                        {u"haendler", haendler.isEmpty() ? t("keine") : haendler.join(QStringLiteral(", "))}}));
 

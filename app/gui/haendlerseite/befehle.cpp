@@ -45,17 +45,17 @@ void suchvorlage_oeffnen_setzen(SuchvorlageOeffnen oeffnen) { suchvorlage_oeffne
 std::map<QString, std::pair<QString, QString>> Haendlerseite::_schrittworte() const {
     return {
         {QStringLiteral("anmelden"),
-         {t("Zugang prüfen"), t("Öffnet den Shop im eingebauten Browser. Wählen Sie den Markt und melden Sie sich an, "
-                                "falls der Shop es verlangt. Öffnen Sie eine Produktseite mit Preis und bestätigen Sie "
+         {t("Zugang prüfen"), t("Öffnet den Händler im eingebauten Browser. Wählen Sie den Markt und melden Sie sich an, "
+                                "falls der Händler es verlangt. Öffnen Sie eine Produktseite mit Preis und bestätigen Sie "
                                 "danach den Zugang.")}},
         {QStringLiteral("preisstelle"),
-         {t("Preisstelle festlegen"), t("Zeigen Sie einmal, wo auf einer Artikelseite dieses Shops der Preis steht. "
-                                        "Danach gilt das für alle Artikel dieses Shops.")}},
+         {t("Preisstelle festlegen"), t("Zeigen Sie einmal, wo auf einer Artikelseite dieses Händlers der Preis steht. "
+                                        "Danach gilt das für alle Artikel dieses Händlers.")}},
         {QStringLiteral("suche"),
-         {t("Suche einrichten"), t("Freiwillig: Wenn das Programm auch bei diesem Shop suchen können soll, führen Sie "
+         {t("Suche einrichten"), t("Freiwillig: Wenn das Programm auch bei diesem Händler suchen können soll, führen Sie "
                                    "eine Suche einmal vor.")}},
         {QStringLiteral("fertig"),
-         {t("Händler öffnen"), t("Alles eingerichtet. Der Knopf öffnet den Shop, etwa um eine abgelaufene Anmeldung zu "
+         {t("Händler öffnen"), t("Alles eingerichtet. Der Knopf öffnet den Händler, etwa um eine abgelaufene Anmeldung zu "
                                  "erneuern.")}},
     };
 }
@@ -142,23 +142,23 @@ void Haendlerseite::shopeintrag_entfernen(const QString& wirt, const QVariantMap
     QString frage;
     if (art == QLatin1String("markt")) {
         frage = t("Zuweisung „{name}“ für {shop} entfernen?\n\n", {{u"name", name}, {u"shop", wirt}}) +
-                (anzahl != 0 ? t("{zahl} Artikel dieses Shops laufen darüber und fallen auf „Standard“ zurück.",
+                (anzahl != 0 ? t("{zahl} Artikel dieses Händlers laufen darüber und fallen auf „Standard“ zurück.",
                                  {{u"zahl", zahl}})
-                             : t("Kein Artikel dieses Shops läuft darüber.")) +
+                             : t("Kein Artikel dieses Händlers läuft darüber.")) +
                 QLatin1Char('\n') +
-                t("Die Anmeldung „{name}“ selbst bleibt erhalten und kann anderen Shops weiter dienen. Ganz löschen "
+                t("Die Anmeldung „{name}“ selbst bleibt erhalten und kann anderen Händlern weiter dienen. Ganz löschen "
                   "können Sie sie im Bereich „Märkte / Anmeldungen“.",
                   {{u"name", name}});
     } else if (art == QLatin1String("preisstelle")) {
         frage = t("Preisstelle für „{name}“ entfernen?\n\n", {{u"name", name}}) +
-                (anzahl != 0 ? t("{zahl} Artikel dieses Shops nutzen sie.", {{u"zahl", zahl}})
+                (anzahl != 0 ? t("{zahl} Artikel dieses Händlers nutzen sie.", {{u"zahl", zahl}})
                              : t("Kein Artikel nutzt sie derzeit.")) +
                 QLatin1Char('\n') +
-                t("Bereits eingerichtete Artikel behalten ihre Felder. Neue Artikel dieses Shops müssten die Preisstelle "
+                t("Bereits eingerichtete Artikel behalten ihre Felder. Neue Artikel dieses Händlers müssten die Preisstelle "
                   "wieder einzeln bekommen.");
     } else {
         frage = t("Sucheinrichtung für „{name}“ entfernen?\n\n", {{u"name", name}}) +
-                t("Das Programm kann diesen Shop danach nicht mehr von sich aus durchsuchen. Preise werden weiterhin "
+                t("Das Programm kann diesen Händler danach nicht mehr von sich aus durchsuchen. Preise werden weiterhin "
                   "abgefragt.");
     }
     if (rueckfrage::frage(a_.eltern, t("Entfernen"), frage, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
@@ -234,7 +234,7 @@ void Haendlerseite::shopvorlage_bearbeiten() {
 void Haendlerseite::shopsuchvorlage_bearbeiten() {
     const std::optional<QString> wirt = gewaehlter_shop();
     if (!wirt || wirt->isEmpty()) {
-        _melden(t("Bitte zuerst einen Shop auswählen."));
+        _melden(t("Bitte zuerst einen Händler auswählen."));
         return;
     }
     if (suchvorlage_oeffnen()) {

@@ -109,7 +109,7 @@ bool Haendlerseite::shopliste_laden() {
         return true;
     } catch (const std::exception& e) {
         shoptabelle->setRowCount(0);
-        _melden(t("Die Shopliste konnte nicht gefüllt werden: ") + basis::fehlertext(e));
+        _melden(t("Die Händlerliste konnte nicht gefüllt werden: ") + basis::fehlertext(e));
         return false;
     }
 }

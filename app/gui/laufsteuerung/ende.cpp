@@ -148,8 +148,8 @@ void Laufsteuerung::_lauf_beendet() {
                                   "{n} Seiten früher fertig (nichts mehr zu erwarten)", _beschleunigt));
     // Postings not loaded because the pre-test of their retailer and profile already failed.
     if (_vorab_uebersprungen != 0)
-        teile.append(sprache::t_n("{n} Seite übersprungen (Zugang zum Shop bereits gescheitert)",
-                                  "{n} Seiten übersprungen (Zugang zum Shop bereits gescheitert)", _vorab_uebersprungen));
+        teile.append(sprache::t_n("{n} Seite übersprungen (Zugang zum Händler bereits gescheitert)",
+                                  "{n} Seiten übersprungen (Zugang zum Händler bereits gescheitert)", _vorab_uebersprungen));
     teil(problemquellen > 0, "{zahl} mit Problemen", problemquellen);
     if (problemquellen > 0) {
         QStringList erste;

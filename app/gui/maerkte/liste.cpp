@@ -139,7 +139,7 @@ void ProfileDialog::tabelle_laden() {
             if (spalte == 1 || spalte == 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (spalte == 2 && !domains.isEmpty()) item->setToolTip(theme::fremdtext_tooltip(domains.join(QLatin1Char('\n'))));
             if (spalte == 3 && !zustand)
-                item->setToolTip(t("Hier wurde noch nie ein Shop geöffnet. Solange kein Zustand hinterlegt ist, sehen die "
+                item->setToolTip(t("Hier wurde noch nie ein Händler geöffnet. Solange kein Zustand hinterlegt ist, sehen die "
                                    "Abfragen dieses Eintrags dieselben Seiten wie ein frischer Browser."));
             tabelle->setItem(zeile, spalte, item);
         }
@@ -196,8 +196,8 @@ void ProfileDialog::_auswahl_geaendert() {
     const auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, *name);
     const std::initializer_list<sprache::Platzhalter> werte{{u"name", *name}};
     if (zustand && (!angemeldet.isEmpty() || !geprueft.isEmpty()))
-        status->setText(t("„{name}“ hat einen geprüften Händlerzugang. Meldet ein Shop plötzlich einen fehlenden Preis "
-                          "oder eine abgelaufene Sitzung, den Shop öffnen und den Zugang erneut prüfen.",
+        status->setText(t("„{name}“ hat einen geprüften Händlerzugang. Meldet ein Händler plötzlich einen fehlenden Preis "
+                          "oder eine abgelaufene Sitzung, den Händler öffnen und den Zugang erneut prüfen.",
                           werte));
     else if (zustand)
         status->setText(t("Für „{name}“ liegen Browserdaten vor. Eine Anmeldung oder ein sichtbarer Produktpreis wurde "
@@ -233,7 +233,7 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QSt
         zeilen << t("Browserdaten sind vorhanden, aber noch kein Händlerzugang wurde auf einer Produktseite geprüft.")
                       .toHtmlEscaped();
     if (!zustand)
-        zeilen << t("Noch nichts gespeichert. Den Shop öffnen, gegebenenfalls anmelden, den Markt wählen und den Zugang "
+        zeilen << t("Noch nichts gespeichert. Den Händler öffnen, gegebenenfalls anmelden, den Markt wählen und den Zugang "
                     "auf einer Produktseite prüfen.")
                       .toHtmlEscaped();
 

@@ -80,7 +80,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     hinweis_aufbau->addWidget(fabrik(
         t("Ein Eintrag hier ist ein eigener angemeldeter Zustand: eigene Anmeldung, eigene Cookies, eigene "
           "Marktauswahl.\n\nSolange alle Artikel im selben Markt verglichen werden, genügt „Standard“ – dann ist hier "
-          "nichts zu tun. Ein zweiter Eintrag lohnt genau dann, wenn derselbe Shop in zwei Zuständen gebraucht wird, "
+          "nichts zu tun. Ein zweiter Eintrag lohnt genau dann, wenn derselbe Händler in zwei Zuständen gebraucht wird, "
           "etwa dieselbe Kette in zwei Filialen (Stadt A und Stadt B) nebeneinander. Jeder Artikel gehört zu genau "
           "einem Eintrag und wird immer in dessen Zustand abgefragt."),
         QStringLiteral("hinweis")));
@@ -118,7 +118,7 @@ ProfileDialog::ProfileDialog(db::Datenbank& datenbank, QWidget* parent, Beschrif
     befehle->addWidget(haendlerwahl);
     btn_anmelden = new QPushButton(t("Händler öffnen und anmelden …"), befehle);
     btn_anmelden->setProperty("rolle", QStringLiteral("haupt"));
-    btn_anmelden->setToolTip(t("Öffnet den Shop in diesem Zustand. Dort einmal anmelden, Markt oder Postleitzahl wählen, "
+    btn_anmelden->setToolTip(t("Öffnet den Händler in diesem Zustand. Dort einmal anmelden, Markt oder Postleitzahl wählen, "
                                "Cookie-Hinweis bestätigen – danach laufen alle Abfragen dieses Eintrags so."));
     btn_neu = new QPushButton(t("Anderen Markt sicher testen …"), befehle);
     btn_neu->setToolTip(t("Kopiert den ausgewählten Markt samt Anmeldung. In der Kopie können andere Standorte "

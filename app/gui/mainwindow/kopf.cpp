@@ -93,7 +93,7 @@ void Hauptfenster::_abschnitt_kopf() {
     QPushButton* stopp = _loser_knopf("btn_stopp", t("Abbrechen"));
     stopp->setEnabled(false);
     QPushButton* shops = _loser_knopf("btn_shops", t("Händler  ▾"));
-    shops->setToolTip(t("Anmeldungen, Märkte und Shop-Vorlagen"));
+    shops->setToolTip(t("Anmeldungen, Märkte und Händler-Vorlagen"));
     QPushButton* exportknopf = _loser_knopf("btn_export", t("Export  ▾"));
     exportknopf->setToolTip(t("Excel, CSV, Weitergabe und Sicherung"));
 

@@ -374,7 +374,7 @@ void MarktOnboarding::_eigener_haendler() {
     rueckfrage::Eingabe adressfrage;
     adressfrage.titel = t("Eigener Händler");
     adressfrage.beschriftung =
-        t("Adresse der Suchseite dieses Shops – mit {suche} anstelle des Suchbegriffs.") + QStringLiteral("\n\n") +
+        t("Adresse der Suchseite dieses Händlers – mit {suche} anstelle des Suchbegriffs.") + QStringLiteral("\n\n") +
         t("Beispiel: {adresse}", {{u"adresse", QStringLiteral("https://www.mein-shop.example/suche?q={suche}")}}) +
         QStringLiteral("\n\n") + t("Oder einfach die Startseite; das Programm liest die Suche dann selbst aus dem Suchformular.");
     adressfrage.vorgabe = QStringLiteral("https://");

@@ -153,7 +153,7 @@ MessnachweiseDialog::MessnachweiseDialog(db::Datenbank& datenbank, const QList<q
 
     tabelle = new QTableWidget(0, 6, teiler);
     tabelle->setObjectName(QStringLiteral("messnachweise_tabelle"));
-    tabelle->setHorizontalHeaderLabels({t("Zeitpunkt"), t("Eigene Nr."), t("Shop / Profil"), t("Ergebnis"),
+    tabelle->setHorizontalHeaderLabels({t("Zeitpunkt"), t("Eigene Nr."), t("Händler / Profil"), t("Ergebnis"),
                                         t("Preis"), t("Produktzuordnung")});
     tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle->setSelectionMode(QAbstractItemView::SingleSelection);

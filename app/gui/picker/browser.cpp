@@ -157,7 +157,7 @@ void ArtikelDialog::_geladen(bool erfolg) {
         _seite_bereit(false);
         // The main window's way to the shop is named only where it exists.
         _melden(wege::erreichbar(wege::Ziel::haendler_oeffnen)
-                    ? t("Seite konnte nicht geladen werden. Adresse prüfen oder im Hauptfenster über „Shop öffnen“ "
+                    ? t("Seite konnte nicht geladen werden. Adresse prüfen oder im Hauptfenster über „Händler öffnen“ "
                         "anmelden.")
                     : t("Seite konnte nicht geladen werden. Bitte die Adresse prüfen."),
                 QStringLiteral("fehler"));
@@ -178,13 +178,13 @@ void ArtikelDialog::_geladen(bool erfolg) {
         }
     }
     if (_markt_einrichtung_aktiv) {
-        _melden(t("Markt wird eingerichtet: Shop und Standort normal bedienen. Die Felderkennung pausiert. Sobald der "
+        _melden(t("Markt wird eingerichtet: Händlerseite und Standort normal bedienen. Die Felderkennung pausiert. Sobald der "
                   "richtige Markt gewählt ist, speichern oder „Felder erkennen und testen“ drücken."),
                 QStringLiteral("gut"));
         return;
     }
     if (_browser_an) {
-        _melden(t("Shop-Großansicht aktiv: Shop normal bedienen und den passenden Standort suchen. Zurück, Vorwärts, Neu "
+        _melden(t("Händler-Großansicht aktiv: Händlerseite normal bedienen und den passenden Standort suchen. Zurück, Vorwärts, Neu "
                   "laden, „Zur Artikelseite“ und „Marktname ändern“ stehen oben bereit. Die automatische Felderkennung ist "
                   "ausgeschaltet."),
                 QStringLiteral("gut"));
@@ -246,7 +246,7 @@ void ArtikelDialog::_browsermodus(bool an) {
         if (auto* tour = qobject_cast<rundgang::Rundgang*>(_artikel_tour.data())) tour->beenden();
     }
     if (_oben_rolle) _oben_rolle->setVisible(!_browser_an);
-    if (btn_vollseite) btn_vollseite->setText(_browser_an ? t("Bearbeitung zeigen") : t("Shop groß anzeigen"));
+    if (btn_vollseite) btn_vollseite->setText(_browser_an ? t("Bearbeitung zeigen") : t("Händler groß anzeigen"));
     for (QWidget* knopf : std::initializer_list<QWidget*>{btn_browser_zurueck, btn_browser_vor, btn_browser_neu,
                                                           btn_profil_umbenennen, btn_browser_artikel})
         if (knopf) knopf->setVisible(_browser_an);

@@ -102,9 +102,9 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
     m.art = rueckfrage::Art::information;
     if (strukturiert) {
         m.titel = t("Produktdaten gefunden");
-        m.text = t("Dieser Shop liefert seine Produktdaten maschinenlesbar mit.");
+        m.text = t("Dieser Händler liefert seine Produktdaten maschinenlesbar mit.");
         m.informativ = t("Das ist der beste Fall: die Werte stehen im Quelltext, sind eindeutig benannt und gehen "
-                         "auch dann nicht kaputt, wenn der Shop sein Aussehen ändert. Anklicken auf der Seite ist "
+                         "auch dann nicht kaputt, wenn der Händler sein Aussehen ändert. Anklicken auf der Seite ist "
                          "dafür nicht nötig.\n\n") +
                        zeilen.join(QLatin1Char('\n'));
         if (vom_text)
@@ -114,7 +114,7 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
         m.titel = t("Werte auf der Seite erkannt");
         m.text = t("Diese Seite liefert keine maschinenlesbaren Produktdaten, aber diese Werte wurden auf ihr "
                    "erkannt.");
-        m.informativ = t("Kelvaro sucht sie bei jeder Abfrage erneut im sichtbaren Text der Seite. Baut der Shop die "
+        m.informativ = t("Kelvaro sucht sie bei jeder Abfrage erneut im sichtbaren Text der Seite. Baut der Händler die "
                          "Seite um, kann das Erkennen sie verfehlen. Bitte kurz prüfen, ob sie stimmen.\n\n") +
                        zeilen.join(QLatin1Char('\n'));
     }
@@ -168,9 +168,9 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
     const qint64 anzahl = qint64(vorschlag.size());
     if (!vom_text)
         _melden(sprache::t_n("{n} Feld aus den Produktdaten übernommen. Dieses Feld kann nicht durch ein neues "
-                             "Shop-Layout kaputtgehen.",
+                             "Händler-Layout kaputtgehen.",
                              "{n} Felder aus den Produktdaten übernommen. Diese Felder können nicht durch ein neues "
-                             "Shop-Layout kaputtgehen.",
+                             "Händler-Layout kaputtgehen.",
                              anzahl),
                 QStringLiteral("gut"));
     else if (strukturiert)

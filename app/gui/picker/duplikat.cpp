@@ -56,7 +56,7 @@ bool ArtikelDialog::_duplikat_pruefen() {
     if (gleicher_shop)
         kasten.informativ = t("Bisher: {shops}\n\nFür {domain} gibt es diese Quelle schon. Sie können sie mit den jetzt "
                               "eingestellten Feldern überschreiben – oder sie als zweite, getrennte Quelle desselben "
-                              "Shops anlegen (meist unbeabsichtigt).",
+                              "Händlers anlegen (meist unbeabsichtigt).",
                               {{u"shops", bisher}, {u"domain", eigene_domain}});
     else
         kasten.informativ = t("Bisher: {shops}\n\nMit {domain} kommt ein weiterer Wettbewerber dazu. In der Übersicht "

@@ -29,15 +29,15 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 const QString& quelle_tipp(const QString& art) {
     static const std::map<QString, QString> tipps = {
-        {QStringLiteral("daten"), t("Der Wert kommt aus den Produktdaten, die der Shop\n"
+        {QStringLiteral("daten"), t("Der Wert kommt aus den Produktdaten, die der Händler\n"
                                     "maschinenlesbar mitliefert. Diese Quelle geht auch\n"
-                                    "dann nicht kaputt, wenn der Shop sein Aussehen ändert.")},
+                                    "dann nicht kaputt, wenn der Händler sein Aussehen ändert.")},
         {QStringLiteral("seite"), t("Der Wert wird an einer angeklickten Stelle der Seite\n"
-                                    "abgelesen. Baut der Shop die Seite um, muss die Stelle\n"
+                                    "abgelesen. Baut der Händler die Seite um, muss die Stelle\n"
                                     "neu markiert werden.")},
         {QStringLiteral("erkannt"), t("Der Wert wird bei jeder Abfrage im sichtbaren Text der\n"
                                       "Seite erkannt (z. B. ein Streichpreis oder eine Staffeltabelle).\n"
-                                      "Baut der Shop die Seite um, kann das Erkennen ihn verfehlen.")},
+                                      "Baut der Händler die Seite um, kann das Erkennen ihn verfehlen.")},
         {QStringLiteral("offen"), t("Für dieses Feld ist noch nichts festgelegt – es wird\n"
                                     "bei der Abfrage übersprungen.")},
     };

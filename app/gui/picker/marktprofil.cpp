@@ -55,7 +55,7 @@ void ArtikelDialog::_profil_gewechselt() {
         if (alt && alt != neu) alt->deleteLater();
     }
     _seite_bereit(false);
-    _melden(t("Profil „{profil}“ gewählt. Änderungen des Standorts auf der Shopseite werden in diesem Profil sofort "
+    _melden(t("Profil „{profil}“ gewählt. Änderungen des Standorts auf der Händlerseite werden in diesem Profil sofort "
               "gespeichert. Für einen anderen Markt vorher „Anderen Markt sicher testen“ verwenden.",
               {{u"profil", name}}));
     _browser_navigation_aktualisieren();
@@ -151,7 +151,7 @@ void ArtikelDialog::_profil_anlegen() {
     _profil_gewechselt();
     // A failed copy leaves an empty profile, in which the user logs in and chooses the branch.
     _melden(meldung + QLatin1Char(' ') + hinweis + QLatin1Char(' ') +
-                t("Das bisherige Profil bleibt unverändert. Suchen Sie jetzt in der neu geladenen Shopseite den "
+                t("Das bisherige Profil bleibt unverändert. Suchen Sie jetzt in der neu geladenen Händlerseite den "
                   "passenden Standort. Ist der Artikel dort verfügbar, speichern Sie ihn. Die Kopie kann später unter "
                   "Händler → Märkte / Profile umbenannt oder gelöscht werden."),
             kopiert ? QStringLiteral("gut") : QStringLiteral("warnung"));

@@ -215,11 +215,11 @@ void ArtikelDialog::_kopfzeile_aufbauen(QVBoxLayout* wurzel) {
     btn_browser_artikel->hide();
     kopfzeile->addWidget(btn_browser_artikel);
 
-    btn_vollseite = new QPushButton(t("Shop groß anzeigen"), this);
+    btn_vollseite = new QPushButton(t("Händler groß anzeigen"), this);
     btn_vollseite->setIcon(symbole::symbol(QStringLiteral("vollbild"), SYMBOLFARBE, 16));
     btn_vollseite->setIconSize(QSize(16, 16));
     btn_vollseite->setCheckable(true);
-    btn_vollseite->setToolTip(t("Blendet nur die Bearbeitungsfelder aus und vergrößert die Shopseite. Die "
+    btn_vollseite->setToolTip(t("Blendet nur die Bearbeitungsfelder aus und vergrößert die Händlerseite. Die "
                                 "Ladegeschwindigkeit ändert sich dadurch nicht. Währenddessen läuft keine "
                                 "automatische Felderkennung."));
     connect(btn_vollseite, &QPushButton::toggled, this,
@@ -252,7 +252,7 @@ void ArtikelDialog::_profilzeile_aufbauen() {
     feld_profil->setCurrentIndex(nummer >= 0 ? nummer : 0);
     feld_profil->setToolTip(t("Legt fest, mit welcher Anmeldung und welcher Marktauswahl dieser\n"
                               "Artikel abgefragt wird. Ein neuer Markt kann direkt daneben\n"
-                              "angelegt und anschließend auf der geöffneten Shopseite gewählt\n"
+                              "angelegt und anschließend auf der geöffneten Händlerseite gewählt\n"
                               "werden."));
 
     auto* profil_zeile = new QHBoxLayout();
@@ -285,7 +285,7 @@ void ArtikelDialog::_profilzeile_aufbauen() {
     _block(t("Bezeichnung"), feld_bezeichnung, t("Optional, zur Wiedererkennung in der Liste"));
     _block(t("Bereich"), feld_bereich, t("Optional, z. B. Warengruppe"));
     _block(t("Markt / Anmeldung"), profil_zeile,
-           t("Wichtig: Eine Marktauswahl auf der Shopseite wird sofort im gewählten Profil gespeichert. Für einen "
+           t("Wichtig: Eine Marktauswahl auf der Händlerseite wird sofort im gewählten Profil gespeichert. Für einen "
              "anderen Standort deshalb zuerst „Anderen Markt sicher testen“ verwenden."));
 }
 
@@ -380,7 +380,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         _faktor_anfangstext = preise::format_de(*_faktor_gespeichert);
     feld_faktor->setText(_faktor_anfangstext);
     feld_faktor->setToolTip(t("Nur nötig, wenn dieser Händler eine andere Gebindegröße führt.\n\n"
-                              "Beispiel: Sie vergleichen auf 1 kg, dieser Shop verkauft 2 kg.\n"
+                              "Beispiel: Sie vergleichen auf 1 kg, dieser Händler verkauft 2 kg.\n"
                               "Dann hier 0,5 eintragen – die zusammengefasste Ansicht rechnet\n"
                               "den Preis damit um, statt dass Sie jedes Mal selbst rechnen.\n\n"
                               "Der gelesene Preis bleibt unverändert; umgerechnet wird nur für\n"

@@ -111,9 +111,9 @@ void ArtikelDialog::_schritt2_aufbauen() {
                          t("wie der bisherige Knopf „Alle Felder testen“. Fehlende oder") + u'\n' +
                          t("defekte Felder werden anschließend automatisch gesucht;") + u'\n' +
                          t("verzögert geladene Preise und Staffeln werden mehrfach geprüft."));
-    btn_vorlage = new QPushButton(t("Als Shop-Vorlage speichern"), kasten2);
-    btn_vorlage->setToolTip(t("Merkt sich diesen Feldaufbau für alle Artikel desselben Shops.") + u'\n' +
-                            t("Neue Artikel dieses Shops übernehmen ihn dann automatisch."));
+    btn_vorlage = new QPushButton(t("Als Händler-Vorlage speichern"), kasten2);
+    btn_vorlage->setToolTip(t("Merkt sich diesen Feldaufbau für alle Artikel desselben Händlers.") + u'\n' +
+                            t("Neue Artikel dieses Händlers übernehmen ihn dann automatisch."));
 
     feld_warte = new QSpinBox(kasten2);
     theme::zahlfelder_einrichten({feld_warte});
@@ -128,7 +128,7 @@ void ArtikelDialog::_schritt2_aufbauen() {
     // A longer wait stored by an import stays as it is when the dialog is saved untouched.
     if (warte > 60000) feld_warte->setMaximum(warte);
     feld_warte->setValue(warte);
-    feld_warte->setToolTip(t("Nur nötig, wenn dieser Shop besonders langsam nachlädt.") + u'\n' +
+    feld_warte->setToolTip(t("Nur nötig, wenn dieser Händler besonders langsam nachlädt.") + u'\n' +
                            t("0 = Standardwert aus den Einstellungen verwenden."));
 
     Flussbereich* knoepfe = theme::knopfzeile({btn_markieren, btn_hinzu, btn_umbenennen, btn_entfernen, btn_auto, btn_vorlage,

@@ -18,7 +18,7 @@ using sprache::t;
 
 void ArtikelDialog::_tutorial_starten() {
     if (_browser_an) {
-        _melden(t("Das Tutorial ist in der Shop-Großansicht ausgeschaltet. Zuerst oben „Bearbeitung zeigen“ wählen."),
+        _melden(t("Das Tutorial ist in der Händler-Großansicht ausgeschaltet. Zuerst oben „Bearbeitung zeigen“ wählen."),
                 QStringLiteral("warnung"));
         return;
     }

@@ -26,7 +26,7 @@ bool ist_platzhalterwert(const QString& wert) {
 void ArtikelDialog::_von_der_seite_uebernehmen(const basis::Json& liste, bool nur_offene, bool zusatzstatus) {
     if (!liste.is_array() || liste.empty()) {
         if (!zusatzstatus)
-            _melden(t("Dieser Shop liefert keine maschinenlesbaren Produktdaten, und automatisch war auch sonst nichts "
+            _melden(t("Dieser Händler liefert keine maschinenlesbaren Produktdaten, und automatisch war auch sonst nichts "
                       "zu finden. Bitte ein Feld auswählen und „Stelle auf der Seite festlegen“ drücken."),
                     QStringLiteral("warnung"));
         return;

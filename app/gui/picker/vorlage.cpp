@@ -183,7 +183,7 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
     const auto [punkte, treffer, pflichtfelder, position] = beste;
     (void)punkte;
     if (treffer == 0) {
-        _melden(t("Für diesen Shop gibt es zwar Vorlagen, aber keine passt auf diese Seite. Das ist offenbar ein "
+        _melden(t("Für diesen Händler gibt es zwar Vorlagen, aber keine passt auf diese Seite. Das ist offenbar ein "
                   "weiterer Seitentyp – bitte die Felder markieren und als neue Vorlage speichern."),
                 QStringLiteral("warnung"));
         return;
@@ -282,7 +282,7 @@ void ArtikelDialog::als_vorlage_speichern() {
     eingabe.titel = t("Vorlage speichern");
     eingabe.vorgabe = vorschlag;
     eingabe.beschriftung =
-        t("Diese Felder werden als Vorlage für „{domain}“ gemerkt:\n  {felder}\n\nEin Shop kann mehrere Vorlagen haben "
+        t("Diese Felder werden als Vorlage für „{domain}“ gemerkt:\n  {felder}\n\nEin Händler kann mehrere Vorlagen haben "
           "– etwa eine für Staffel- und\neine für Einzelpreisartikel. Wie soll diese heißen?",
           {{u"domain", domain}, {u"felder", namen_der(liste)}});
     QPointer<ArtikelDialog> selbst(this);
@@ -316,7 +316,7 @@ void ArtikelDialog::als_vorlage_speichern() {
     const QMessageBox::StandardButton antwort = rueckfrage::frage(
         this, t("Vorlage gespeichert"),
         t("Die Vorlage „{name}“ für „{domain}“ wurde gespeichert.\n\nSoll sie auch auf bereits vorhandene Artikel "
-          "dieses Shops angewendet werden, bei denen noch nichts markiert ist?",
+          "dieses Händlers angewendet werden, bei denen noch nichts markiert ist?",
           {{u"name", name}, {u"domain", domain}}),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (!selbst) return;
@@ -327,7 +327,7 @@ void ArtikelDialog::als_vorlage_speichern() {
                              {{u"domain", domain}}),
                 QStringLiteral("gut"));
     } else {
-        _melden(t("Vorlage für {domain} gespeichert. Neue Artikel dieses Shops übernehmen sie automatisch.",
+        _melden(t("Vorlage für {domain} gespeichert. Neue Artikel dieses Händlers übernehmen sie automatisch.",
                   {{u"domain", domain}}),
                 QStringLiteral("gut"));
     }

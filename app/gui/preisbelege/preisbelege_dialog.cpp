@@ -95,7 +95,7 @@ PreisbelegeDialog::PreisbelegeDialog(db::Datenbank& datenbank, const QList<qint6
     auto* teiler = new QSplitter(Qt::Vertical, this);
 
     tabelle = new QTableWidget(0, 5, teiler);
-    tabelle->setHorizontalHeaderLabels({t("Zeitpunkt"), t("Shop"), t("Änderung"), t("Preis"), t("Nachweis")});
+    tabelle->setHorizontalHeaderLabels({t("Zeitpunkt"), t("Händler"), t("Änderung"), t("Preis"), t("Nachweis")});
     tabelle->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tabelle->setSortingEnabled(false);
     tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -57,7 +57,7 @@ PruefmatrixDialog::PruefmatrixDialog(db::Datenbank& datenbank, const std::vector
 
     auto* erklaerung = new QLabel(
         t("Anmeldung, Preisstelle, Suche und letzter Abruf werden automatisch aus Kelvaro übernommen. Unter "
-          "„Praxistest“ dokumentieren Sie den echten Test im Shop; so wird ein eingerichteter Händler nicht mit "
+          "„Praxistest“ dokumentieren Sie den echten Test beim Händler; so wird ein eingerichteter Händler nicht mit "
           "einem tatsächlich bestandenen Abruf verwechselt."),
         this);
     erklaerung->setWordWrap(true);

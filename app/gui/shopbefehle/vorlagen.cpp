@@ -21,7 +21,7 @@ void vorlagen_fabrik_setzen(VorlagenFabrik f) { vorlagen_fabrik() = std::move(f)
 
 void Shopbefehle::vorlagen_verwalten(const QString& domain) {
     std::optional<rueckgaengig::Eintrag> schritt;
-    if (a_.schritt_merken) schritt = a_.schritt_merken(t("Änderungen an Shop-Vorlagen"));
+    if (a_.schritt_merken) schritt = a_.schritt_merken(t("Änderungen an Händler-Vorlagen"));
     Vorlagenergebnis ergebnis;
     try {
         if (vorlagen_fabrik()) {

@@ -188,7 +188,7 @@ void ShopFenster::_stand_zeigen() {
         // A profile whose folder cannot be used holds no saved state for this window.
     }
     if (!eingerichtet) {
-        profilinfo->setText(t("Für diesen Markt ist noch nichts gespeichert. Unten den Shop aufrufen, gegebenenfalls "
+        profilinfo->setText(t("Für diesen Markt ist noch nichts gespeichert. Unten den Händler aufrufen, gegebenenfalls "
                               "anmelden und den Markt wählen – danach den Zugang auf einer Produktseite prüfen."));
         return;
     }

@@ -132,7 +132,7 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     aufbau->addWidget(kopf);
 
     aufbau->addWidget(picker::beschriftung(
-        t("Hier alles erledigen, was der Shop einmalig verlangt: anmelden, Cookie-Hinweis bestätigen, Postleitzahl "
+        t("Hier alles erledigen, was der Händler einmalig verlangt: anmelden, Cookie-Hinweis bestätigen, Postleitzahl "
           "oder Markt auswählen. Sitzung und Marktauswahl werden automatisch im gewählten Profil gespeichert. "
           "Benutzername und Passwort werden nur auf Ihren ausdrücklichen Befehl im {speicher} gespeichert, nicht "
           "allein durch das Anmelden auf der Händlerseite.",
@@ -177,7 +177,7 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     aufbau->addWidget(schritt1);
 
     // Step 2: the retailer and the address.
-    auto* schritt2 = new QGroupBox(t("Schritt 2  –  Shop öffnen und Zugang herstellen"), this);
+    auto* schritt2 = new QGroupBox(t("Schritt 2  –  Händler öffnen und Zugang herstellen"), this);
     auto* zeilen = new QVBoxLayout(schritt2);
     zeilen->setContentsMargins(10, 8, 10, 8);
     zeilen->setSpacing(6);

@@ -93,7 +93,7 @@ PreisangabenMehrfachDialog::PreisangabenMehrfachDialog(int anzahl,
 
     haupt->addLayout(formular);
     haupt->addWidget(picker::beschriftung(
-        t("„Automatisch“ erkennt bekannte Großhändler als netto, andere Shops als brutto. Ein fester Wert "
+        t("„Automatisch“ erkennt bekannte Großhändler als netto, andere Händler als brutto. Ein fester Wert "
           "überschreibt diese Erkennung für alle ausgewählten Quellen."),
         QStringLiteral("hinweis")));
     haupt->addStretch();

@@ -68,7 +68,7 @@ void StammdatenDialog::_bauen() {
     inhalt_layout->addWidget(picker::beschriftung(t("Gemeinsame Artikeldaten"), QStringLiteral("ueberschrift")));
     inhalt_layout->addWidget(picker::beschriftung(
         t("Diese Angaben gehören zum Oberartikel. Eine Änderung gilt automatisch für alle Händlerquellen. "
-          "Shop-Adresse, Marktprofil, Umrechnung und Preisstellen bearbeiten Sie weiterhin an der einzelnen "
+          "Händleradresse, Marktprofil, Umrechnung und Preisstellen bearbeiten Sie weiterhin an der einzelnen "
           "Quelle."),
         QStringLiteral("hinweis")));
 

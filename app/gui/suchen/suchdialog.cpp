@@ -100,7 +100,7 @@ SuchDialog::SuchDialog(db::Datenbank& datenbank, const db::Zeile& artikel_zeile,
     btn_woerterbuch = new QPushButton(t("Abkürzungen …"), leistenbereich);
     btn_woerterbuch->setToolTip(t("Kürzel eintragen, die das Programm noch nicht kennt –\nverbessert die Treffer sofort"));
     btn_einrichten = new QPushButton(t("Suche einrichten …"), leistenbereich);
-    btn_einrichten->setToolTip(t("Einmalig je Shop: Suchadresse festlegen und eine Trefferkarte markieren"));
+    btn_einrichten->setToolTip(t("Einmalig je Händler: Suchadresse festlegen und eine Trefferkarte markieren"));
     for (QPushButton* knopf : {btn_begriff, btn_suchen, btn_woerterbuch, btn_einrichten}) knopf->setAutoDefault(false);
     leistenbereich->addWidget(picker::beschriftung(t("Händler"), QStringLiteral("feldname")));
     leistenbereich->addWidget(shopwahl);

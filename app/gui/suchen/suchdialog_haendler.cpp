@@ -59,13 +59,13 @@ void SuchDialog::_shop_gewechselt() {
     if (!_begriffe.isEmpty())
         feld_suche->setText(_begriffe[_begriff_nummer % static_cast<int>(_begriffe.size())]);
     if (domain.isEmpty()) {
-        _melden(t("Kein Shop ausgewählt."), QStringLiteral("warnung"));
+        _melden(t("Kein Händler ausgewählt."), QStringLiteral("warnung"));
     } else if (hat_vorlage_) {
         _melden(t("Suche für {domain} ist eingerichtet. Suchbegriff prüfen und auf „Suchen“ drücken.", {{u"domain", domain}}),
                 QStringLiteral("neutral"));
     } else {
         _melden(t("Für {domain} ist noch keine Suche eingerichtet. Einmalig über „Suche einrichten …“ festlegen, wie "
-                  "dieser Shop durchsucht wird.",
+                  "dieser Händler durchsucht wird.",
                   {{u"domain", domain}}),
                 QStringLiteral("warnung"));
     }

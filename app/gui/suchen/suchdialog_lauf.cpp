@@ -62,7 +62,7 @@ void SuchDialog::suchen() {
     const QString domain = shopwahl->currentData().toString();
     const std::optional<db::Zeile> vorlage = domain.isEmpty() ? std::nullopt : db.suchvorlage_holen(domain);
     if (!vorlage) {
-        _melden(t("Für diesen Shop ist keine Suche eingerichtet."), QStringLiteral("warnung"));
+        _melden(t("Für diesen Händler ist keine Suche eingerichtet."), QStringLiteral("warnung"));
         return;
     }
     const QString begriff = basis::trimmen(feld_suche->text());
@@ -140,7 +140,7 @@ void SuchDialog::_treffer_bewerten(const QVariant& rohdaten, const QString& doma
     basis::Json liste = webjs::vorlagen_treffer_lesen(rohdaten, HOECHSTENS);
     treffer_domain = domain;
     if (liste.empty()) {
-        _melden(t("Es wurden keine Treffer gelesen. Entweder gibt es keine Ergebnisse, oder der Shop hat seine "
+        _melden(t("Es wurden keine Treffer gelesen. Entweder gibt es keine Ergebnisse, oder der Händler hat seine "
                   "Suchseite geändert – dann über „Suche einrichten …“ neu markieren."),
                 QStringLiteral("warnung"));
         treffer = basis::Json::array();

@@ -101,8 +101,8 @@ void SuchvorlageDialog::adresse_uebernehmen() {
     const std::optional<QString> gelernt = adresse_lernen(adresse, wort);
     if (!gelernt) {
         _melden(t(u"„{wort}“ kommt in der Adresse nicht vor:\n{adresse}\n\nEntweder wurde nach etwas anderem gesucht, "
-                  u"oder der Shop verrät den Suchbegriff nicht in der Adresse. Dann oben die Suchart „über das "
-                  u"Suchfeld des Shops“ wählen.",
+                  u"oder der Händler verrät den Suchbegriff nicht in der Adresse. Dann oben die Suchart „über das "
+                  u"Suchfeld des Händlers“ wählen.",
                   {{u"wort", wort}, {u"adresse", adresse}}),
                 QStringLiteral("warnung"));
         return;

@@ -70,13 +70,13 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     wurzel->addWidget(kopf);
 
     // Step 1: how the shop is searched.
-    auto* schritt1 = new QGroupBox(t("Schritt 1  –  wie wird bei diesem Shop gesucht?"), this);
+    auto* schritt1 = new QGroupBox(t("Schritt 1  –  wie wird bei diesem Händler gesucht?"), this);
     auto* s1 = new QVBoxLayout(schritt1);
     s1->setSpacing(6);
     auto* zeile_art = new QHBoxLayout;
     wahl_art = new QComboBox(schritt1);
     wahl_art->addItem(t("über die Adresse der Suchergebnisse"), QStringLiteral("url"));
-    wahl_art->addItem(t("über das Suchfeld des Shops"), QStringLiteral("feld"));
+    wahl_art->addItem(t("über das Suchfeld des Händlers"), QStringLiteral("feld"));
     wahl_art->setMinimumWidth(300);
     theme::klappliste_einrichten({wahl_art});
     zeile_art->addWidget(picker::beschriftung(t("Suchart"), QStringLiteral("feldname")));
@@ -91,12 +91,12 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     feld_probewort->setMaximumWidth(150);
     feld_probewort->setToolTip(
         t("Irgendein Begriff, nach dem es Treffer gibt. Er wird gleich durch den Platzhalter ersetzt."));
-    btn_shop_oeffnen = knopf(t("Shop öffnen und dort suchen"), schritt1);
-    btn_shop_oeffnen->setToolTip(t("Öffnet den Shop unten im Fenster. Dort ganz normal nach dem Begriff suchen."));
+    btn_shop_oeffnen = knopf(t("Händler öffnen und dort suchen"), schritt1);
+    btn_shop_oeffnen->setToolTip(t("Öffnet den Händler unten im Fenster. Dort ganz normal nach dem Begriff suchen."));
     btn_adresse_uebernehmen = knopf(t("Adresse übernehmen"), schritt1, QStringLiteral("haupt"));
     btn_adresse_uebernehmen->setToolTip(
         t("Nimmt die Adresse der angezeigten Ergebnisseite und setzt den Platzhalter automatisch ein."));
-    zeile_probe->addWidget(picker::beschriftung(t("Im Shop suchen nach"), QStringLiteral("feldname")));
+    zeile_probe->addWidget(picker::beschriftung(t("Beim Händler suchen nach"), QStringLiteral("feldname")));
     zeile_probe->addWidget(feld_probewort);
     zeile_probe->addWidget(btn_shop_oeffnen);
     zeile_probe->addWidget(btn_adresse_uebernehmen);
@@ -137,7 +137,7 @@ SuchvorlageDialog::SuchvorlageDialog(db::Datenbank& datenbank, const QString& do
     btn_suchfeld = knopf(t("Suchfeld markieren"), reihe);
     btn_suchfeld->setEnabled(false);
     btn_suchfeld->setToolTip(
-        t("Nur bei der Suchart „über das Suchfeld“: einmal auf das Suchfeld des Shops klicken"));
+        t("Nur bei der Suchart „über das Suchfeld“: einmal auf das Suchfeld des Händlers klicken"));
     reihe->addWidget(btn_suchfeld);
     for (const char* schluessel : TEILSCHLUESSEL) {
         const QString teil = QString::fromLatin1(schluessel);
@@ -212,13 +212,13 @@ void SuchvorlageDialog::_art_gewechselt() {
     const bool feld = art() == QLatin1String("feld");
     btn_suchfeld->setVisible(feld);
     if (feld) {
-        hinweis_art->setText(t("Für Shops ohne brauchbare Suchadresse: Startseite des Shops eintragen, laden, dann "
+        hinweis_art->setText(t("Für Händler ohne brauchbare Suchadresse: Startseite des Händlers eintragen, laden, dann "
                                "„Suchfeld markieren“ und einmal auf das Suchfeld klicken. Das Programm tippt später "
                                "selbst hinein."));
         feld_url->setPlaceholderText(t("https://www.beispiel-shop.de"));
         btn_laden->setText(t("Startseite laden"));
     } else {
-        hinweis_art->setText(t("Im Shop einmal nach irgendetwas suchen, dann die Adresse der Ergebnisseite hier "
+        hinweis_art->setText(t("Beim Händler einmal nach irgendetwas suchen, dann die Adresse der Ergebnisseite hier "
                                "einfügen und den Suchbegriff durch {suche} ersetzen. Das ist der zuverlässigere Weg."));
         feld_url->setPlaceholderText(t("https://www.beispiel-shop.de/suche?q={suche}"));
         btn_laden->setText(t("Beispielsuche laden"));

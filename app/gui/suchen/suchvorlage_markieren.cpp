@@ -50,10 +50,10 @@ void SuchvorlageDialog::_geladen(bool erfolg) {
     btn_suchfeld->setEnabled(true);
     if (!erfolg) {
         _beispiel = Beispiel::keins;
-        _melden(t("Der Shop hat die Adresse abgewiesen. Häufigste Ursachen:\n"
-                  "• falscher Adressaufbau – dann besser „Shop öffnen und dort suchen“ und die Adresse übernehmen "
+        _melden(t("Der Händler hat die Adresse abgewiesen. Häufigste Ursachen:\n"
+                  "• falscher Adressaufbau – dann besser „Händler öffnen und dort suchen“ und die Adresse übernehmen "
                   "lassen\n"
-                  "• der Shop verlangt eine Anmeldung – dann zuerst über „Shop öffnen“ im Hauptfenster anmelden\n"
+                  "• der Händler verlangt eine Anmeldung – dann zuerst über „Händler öffnen“ im Hauptfenster anmelden\n"
                   "• falsches Teilsystem – Produktseiten und Suche liegen manchmal auf verschiedenen Adressen"),
                 QStringLiteral("fehler"));
         return;
@@ -107,7 +107,7 @@ void SuchvorlageDialog::_auswahl_uebernehmen(const QVariant& rohdaten) {
     _markieren_beenden();
     if (ziel == QLatin1String(SUCHFELD_ZIEL)) {
         suchfeld_selektor = markierung->selektor;
-        _melden(t("Suchfeld übernommen. Jetzt im Shop selbst einmal suchen, damit eine Trefferliste erscheint – danach "
+        _melden(t("Suchfeld übernommen. Jetzt beim Händler selbst einmal suchen, damit eine Trefferliste erscheint – danach "
                   "den Titel eines Treffers markieren."),
                 QStringLiteral("gut"));
         return;

@@ -18,7 +18,7 @@ QString vorlage_pruefen(const QString& art, const QString& adresse, const QStrin
                         const QString& karte, const QString& titel_selektor) {
     if (art == QLatin1String("url") && !adresse.contains(QStringLiteral("{suche}")))
         return t("In der Adresse fehlt der Platzhalter {suche}.");
-    if (art == QLatin1String("feld") && suchfeld_selektor.isEmpty()) return t("Bitte das Suchfeld des Shops markieren.");
+    if (art == QLatin1String("feld") && suchfeld_selektor.isEmpty()) return t("Bitte das Suchfeld des Händlers markieren.");
     if (karte.isEmpty() || titel_selektor.isEmpty()) return t("Bitte mindestens den Titel eines Treffers markieren.");
     return QString();
 }

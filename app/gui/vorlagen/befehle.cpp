@@ -37,7 +37,7 @@ void VorlagenDialog::umbenennen() {
     if (!db.variante_umbenennen(domain, alt, *neu)) {
         rueckfrage::Meldung m;
         m.titel = t("Name nicht möglich");
-        m.text = t("Der Name ist leer oder für diesen Shop schon vergeben.");
+        m.text = t("Der Name ist leer oder für diesen Händler schon vergeben.");
         _rueckfrage().meldung(this, m);
         return;
     }
@@ -86,7 +86,7 @@ void VorlagenDialog::aus_artikel_holen() {
     if (felder.empty()) {
         rueckfrage::Meldung m;
         m.titel = t("Kein Muster gefunden");
-        m.text = t("Für {domain} ist noch kein Artikel eingerichtet.\n\nBitte zuerst einen Artikel dieses Shops "
+        m.text = t("Für {domain} ist noch kein Artikel eingerichtet.\n\nBitte zuerst einen Artikel dieses Händlers "
                    "öffnen, die Felder markieren und speichern.",
                    {{u"domain", domain}});
         _rueckfrage().meldung(this, m);

@@ -76,8 +76,8 @@ void VorlagenDialog::_shop_gewechselt() {
         }
     }
     const qint64 anzahl = static_cast<qint64>(varianten.size());
-    vorlagen_kopf->setText(anzahl ? t("Vorlagen dieses Shops ({n})", {{u"n", QString::number(anzahl)}})
-                                  : t("Vorlagen dieses Shops"));
+    vorlagen_kopf->setText(anzahl ? t("Vorlagen dieses Händlers ({n})", {{u"n", QString::number(anzahl)}})
+                                  : t("Vorlagen dieses Händlers"));
     if (anzahl)
         vorlagenliste->setCurrentRow(0);
     else
@@ -91,7 +91,7 @@ void VorlagenDialog::_shop_gewechselt() {
     btn_zusammenfuehren->setEnabled(frei && gewaehlt && !db::Datenbank::varianten_zusammenfuehrungsplan_aus(varianten).empty());
 
     if (!gewaehlt) {
-        status->setText(t("Einen Shop in der Liste auswählen."));
+        status->setText(t("Einen Händler in der Liste auswählen."));
     } else if (anzahl) {
         const auto offen = _zielartikel(domain, true, true).size();
         status->setText(domain + QStringLiteral(": ") + QString::number(quellen) +
@@ -101,7 +101,7 @@ void VorlagenDialog::_shop_gewechselt() {
                         QStringLiteral(" hinterlegt."));
     } else {
         status->setText(QStringLiteral("Für ") + domain +
-                        QStringLiteral(" gibt es noch keine Vorlage. Einen Artikel dieses Shops einrichten und "
+                        QStringLiteral(" gibt es noch keine Vorlage. Einen Artikel dieses Händlers einrichten und "
                                        "speichern – oder hier eine aus einem bereits eingerichteten Artikel holen."));
     }
 }
@@ -148,9 +148,9 @@ void VorlagenDialog::_vorlage_gewechselt() {
             for (const auto& a : feld["selektor_alt"]) ausweich << basis::json_wert_text(a, basis::JsonStil::kompakt);
         QString quelle, tip;
         if (selektor.startsWith(QLatin1Char('@'))) {
-            quelle = QStringLiteral("aus den Produktdaten des Shops");
-            tip = QStringLiteral("Der Shop liefert diesen Wert maschinenlesbar mit (schema.org).\nDiese Quelle geht "
-                                 "auch dann nicht kaputt, wenn der Shop sein Aussehen ändert.");
+            quelle = QStringLiteral("aus den Produktdaten des Händlers");
+            tip = QStringLiteral("Der Händler liefert diesen Wert maschinenlesbar mit (schema.org).\nDiese Quelle geht "
+                                 "auch dann nicht kaputt, wenn der Händler sein Aussehen ändert.");
         } else if (!selektor.isEmpty()) {
             quelle = QStringLiteral("von einer markierten Stelle der Seite");
             tip = QStringLiteral("Gespeicherte Stelle:\n  ") + selektor;

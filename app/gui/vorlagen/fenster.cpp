@@ -84,10 +84,10 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     titelzeile->addWidget(btn_tour);
     wurzel->addLayout(titelzeile);
     erklaerung = etikett(
-        t("Eine Vorlage merkt sich, woher bei einem Shop der Preis kommt – damit das nicht bei jedem Artikel neu "
-          "festgelegt werden muss.\n\nVorlagen entstehen von selbst: sobald ein Artikel eines Shops eingerichtet und "
+        t("Eine Vorlage merkt sich, woher bei einem Händler der Preis kommt – damit das nicht bei jedem Artikel neu "
+          "festgelegt werden muss.\n\nVorlagen entstehen von selbst: sobald ein Artikel eines Händlers eingerichtet und "
           "gespeichert wird, ist die Vorlage da. Hier wird sie nur noch angesehen und auf die übrigen Artikel des "
-          "Shops übertragen. Ein Shop kann mehrere Vorlagen haben – etwa eine für Staffelartikel und eine für "
+          "Händlers übertragen. Ein Händler kann mehrere Vorlagen haben – etwa eine für Staffelartikel und eine für "
           "Einzelpreisartikel. Beim geprüften Übertragen merkt sich Kelvaro wiederkehrende neue Feldwege "
           "automatisch; ein vollständig neues Layout wird erst nach zwei bestätigenden Artikeln als eigene Vorlage "
           "angelegt."),
@@ -127,14 +127,14 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     auto* mitte_aufbau = new QVBoxLayout(mitte);
     mitte_aufbau->setContentsMargins(6, 0, 6, 0);
     mitte_aufbau->setSpacing(4);
-    vorlagen_kopf = etikett(t("Vorlagen dieses Shops"), QStringLiteral("feldname"));
+    vorlagen_kopf = etikett(t("Vorlagen dieses Händlers"), QStringLiteral("feldname"));
     vorlagen_kopf->setParent(mitte);
     mitte_aufbau->addWidget(vorlagen_kopf);
     vorlagenliste = new QListWidget(mitte);
     vorlagenliste->setToolTip(t("Auf eine Vorlage klicken zeigt rechts, woher sie stammt und was sie ausliest."));
     mitte_aufbau->addWidget(vorlagenliste, 1);
     btn_neu_aus_artikel = knopf(mitte, t("Aus Artikel holen …"),
-                                t("Nimmt einen bereits eingerichteten Artikel dieses Shops als Muster und legt "
+                                t("Nimmt einen bereits eingerichteten Artikel dieses Händlers als Muster und legt "
                                   "daraus eine weitere Vorlage an."));
     btn_umbenennen = knopf(mitte, t("Umbenennen …"));
     btn_zusammenfuehren = knopf(
@@ -251,13 +251,13 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
                        "Seitenaufbauten werden gruppiert; eine neue Vorlage entsteht erst nach zwei bestätigenden "
                        "Artikeln."),
                      QStringLiteral("haupt"));
-    btn_pruefend = knopf(knopfzeile, t("Auf alle Artikel dieses Shops anwenden …"),
-                         t("Der empfohlene Weg. Öffnet jede Artikelseite dieses Shops, probiert alle Vorlagen darauf "
+    btn_pruefend = knopf(knopfzeile, t("Auf alle Artikel dieses Händlers anwenden …"),
+                         t("Der empfohlene Weg. Öffnet jede Artikelseite dieses Händlers, probiert alle Vorlagen darauf "
                            "aus und speichert jedem Artikel die, die dort wirklich Werte liefert.\nDauert länger, "
                            "trifft dafür bei Staffel- und Einzelpreisartikeln die richtige Wahl."));
     btn_schnell = knopf(knopfzeile, t("Ohne Prüfen kopieren …"),
                         t("Der schnelle, aber ungenaue Weg: kopiert die ausgewählte Vorlage sofort auf die Artikel "
-                          "dieses Shops, ohne die Seiten zu öffnen.\nNur sinnvoll, wenn der Shop wirklich nur einen "
+                          "dieses Händlers, ohne die Seiten zu öffnen.\nNur sinnvoll, wenn der Händler wirklich nur einen "
                           "Seitenaufbau hat."));
     btn_stopp = knopf(knopfzeile, t("Abbrechen"));
     btn_stopp->setEnabled(false);
@@ -277,7 +277,7 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     statusfeld->setProperty("rolle", "statusfeld");
     auto* status_aufbau = new QVBoxLayout(statusfeld);
     status_aufbau->setContentsMargins(12, 8, 12, 8);
-    status = new QLabel(t("Einen Shop in der Liste auswählen."), statusfeld);
+    status = new QLabel(t("Einen Händler in der Liste auswählen."), statusfeld);
     status->setTextFormat(Qt::PlainText);
     status->setWordWrap(true);
     status_aufbau->addWidget(status);
@@ -338,7 +338,7 @@ std::vector<rundgang::Schritt> VorlagenDialog::_tour_schritte() {
            "nicht doppelt festlegen."),
          {}},
         {[this]() -> QWidget* { return btn_pruefend; }, t("Auf alle Artikel anwenden"),
-         t("Wendet die Preisstelle geprüft auf alle Artikel dieses Shops an – neue Artikel übernehmen sie dann "
+         t("Wendet die Preisstelle geprüft auf alle Artikel dieses Händlers an – neue Artikel übernehmen sie dann "
            "automatisch."),
          {}},
     };

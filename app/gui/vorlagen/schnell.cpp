@@ -30,7 +30,7 @@ void VorlagenDialog::schnell_uebertragen() {
     m.art = rueckfrage::Art::frage;
     m.titel = t("Ohne Prüfen übertragen");
     m.text = t("Vorlage „{name}“ auf Artikel von {domain} kopieren.", {{u"name", name}, {u"domain", domain}});
-    m.informativ = t("Die Seiten werden dabei nicht geöffnet. Hat der Shop mehrere Seitenaufbauten, bekommt ein Teil "
+    m.informativ = t("Die Seiten werden dabei nicht geöffnet. Hat der Händler mehrere Seitenaufbauten, bekommt ein Teil "
                      "der Artikel die falsche Vorlage.\n\nWorauf soll übertragen werden?");
     int knopf_offen = -1, knopf_alle = -1;
     if (!offene.empty()) {

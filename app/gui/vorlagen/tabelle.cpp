@@ -20,10 +20,10 @@ const QStringList& SPALTEN() {
 
 const QStringList& SPALTEN_ERKLAERUNG() {
     static const QStringList erklaerung{
-        t("Der Händler. Unterdomains gelten als derselbe Shop."),
-        t("Wie viele Artikel dieses Shops in der Liste stehen."),
-        t("Artikel dieses Shops, deren Vorlage noch nicht erfolgreich auf der echten Produktseite geprüft wurde. "
-          "Eine Null heißt: dieser Shop ist vollständig bestätigt."),
+        t("Der Händler. Unterdomains gelten als derselbe Händler."),
+        t("Wie viele Artikel dieses Händlers in der Liste stehen."),
+        t("Artikel dieses Händlers, deren Vorlage noch nicht erfolgreich auf der echten Produktseite geprüft wurde. "
+          "Eine Null heißt: dieser Händler ist vollständig bestätigt."),
     };
     return erklaerung;
 }

@@ -18,22 +18,22 @@ const std::map<QString, QString> ZUSTAND_TEXT = {
         {QStringLiteral("ok"), QString()},
         {QStringLiteral("zustimmung"),
          QString::fromUtf8("Ein Cookie-Hinweis verdeckt die Trefferliste. Einmal über „Händler → Händler öffnen“ "
-                           "diesen Shop aufrufen und den Hinweis bestätigen – danach klappt es dauerhaft.")},
+                           "diesen Händler aufrufen und den Hinweis bestätigen – danach klappt es dauerhaft.")},
         {QStringLiteral("begriff_fehlt"),
-         QString::fromUtf8("Der Suchbegriff kam beim Shop nicht an – die hinterlegte Suchadresse passt vermutlich "
+         QString::fromUtf8("Der Suchbegriff kam beim Händler nicht an – die hinterlegte Suchadresse passt vermutlich "
                            "nicht mehr. Über „Suchadresse prüfen“ lässt sie sich reparieren.")},
-        {QStringLiteral("keine_treffer"), QString::fromUtf8("Der Shop meldet selbst, dass er dazu nichts hat.")},
+        {QStringLiteral("keine_treffer"), QString::fromUtf8("Der Händler meldet selbst, dass er dazu nichts hat.")},
         {QStringLiteral("nichts_passendes"),
-         QString::fromUtf8("Der Shop zeigte nur Artikel, die nicht zum Suchbegriff passen – Werbekacheln oder "
+         QString::fromUtf8("Der Händler zeigte nur Artikel, die nicht zum Suchbegriff passen – Werbekacheln oder "
                            "Empfehlungen. Bei Großhandel ist das fast immer ein Zeichen dafür, dass das Sortiment "
                            "erst nach Anmeldung sichtbar wird: einmal über „Händler → Händler öffnen“ anmelden, "
                            "danach erneut suchen.")},
         {QStringLiteral("leer"),
-         QString::fromUtf8("Die Seite blieb leer. Häufigste Ursachen: der Shop verlangt eine Anmeldung, oder er "
+         QString::fromUtf8("Die Seite blieb leer. Häufigste Ursachen: der Händler verlangt eine Anmeldung, oder er "
                            "lehnt den Zugriff ab.")},
         {QStringLiteral("nicht_erkannt"),
          QString::fromUtf8("Die Seite wurde geladen, aber es war keine Trefferliste darin zu erkennen. "
-                           "Möglicherweise hat der Shop seine Suchseite umgebaut.")},
+                           "Möglicherweise hat der Händler seine Suchseite umgebaut.")},
 };
 
 QString generische_treffer_js(qint64 hoechstens, const QString& begriff,

@@ -68,12 +68,12 @@ WebsucheDialog::WebsucheDialog(const Vorgaben& v)
     feld_begriff = new QLineEdit(v.vorgabe, this);
     feld_begriff->setPlaceholderText(t("z. B. Pommes Frites Julienne 2,5 kg"));
     feld_begriff->setClearButtonEnabled(true);
-    auto* shop_marke = new QLabel(t("nur Shop:"), this);
+    auto* shop_marke = new QLabel(t("nur Händler:"), this);
     shop_marke->setProperty("rolle", QStringLiteral("feldname"));
     feld_shop = new QLineEdit(v.shop_vorgabe, this);
     feld_shop->setPlaceholderText(t("z. B. {domain}", {{u"domain", QStringLiteral("metro.de")}}));
     feld_shop->setMaximumWidth(210);
-    feld_shop->setToolTip(t("Optional. Eingetragen sucht das Programm nur innerhalb dieses Shops – das trifft die "
+    feld_shop->setToolTip(t("Optional. Eingetragen sucht das Programm nur auf den Seiten dieses Händlers – das trifft die "
                             "Produktseite deutlich sicherer."));
     maschinenwahl = new QComboBox(this);
     for (const websuche::Maschine& m : websuche::MASCHINEN) maschinenwahl->addItem(m.name, m.name);
@@ -109,7 +109,7 @@ WebsucheDialog::WebsucheDialog(const Vorgaben& v)
     kopf->setProperty("rolle", QStringLiteral("feldname"));
     trefferliste = new QListWidget(_links);
     trefferliste->setToolTip(t("Einfacher Klick zeigt die Seite rechts, Doppelklick übernimmt sie."));
-    opt_nur_shop = new QCheckBox(t("Treffer auf den Shop oben beschränken"), _links);
+    opt_nur_shop = new QCheckBox(t("Treffer auf den Händler oben beschränken"), _links);
     opt_nur_shop->setChecked(!v.shop_vorgabe.isEmpty());
     links->addWidget(kopf);
     links->addWidget(trefferliste, 1);

@@ -115,7 +115,7 @@ Auftragsdienste standard_auftragsdienste() {
     };
     d.steuersaetze_aktualisieren = [] { return false; };
     d.shopregeln_laden = []() -> std::optional<basis::Json> {
-        nicht_verfuegbar("Die Shop-Regeln sind in dieser Programmversion nicht verfügbar.");
+        nicht_verfuegbar("Die Händler-Regeln sind in dieser Programmversion nicht verfügbar.");
     };
     d.agb_laden = []() -> std::optional<basis::Json> {
         nicht_verfuegbar("Die AGB vom Server sind in dieser Programmversion nicht verfügbar.");

@@ -147,7 +147,7 @@ Uebernahme uebernehmen(db::Datenbank& db, const basis::Json& treffer, const std:
                              {{u"shop", name}});
         ergebnis.art = QStringLiteral("gut");
     } else {
-        ergebnis.meldung = t("Als Quelle bei {shop} angelegt. Für diesen Shop gibt es noch keine Vorlage – den Artikel "
+        ergebnis.meldung = t("Als Quelle bei {shop} angelegt. Für diesen Händler gibt es noch keine Vorlage – den Artikel "
                              "einmal öffnen und „Felder erkennen und testen“ drücken.",
                              {{u"shop", name}});
         ergebnis.art = QStringLiteral("warnung");

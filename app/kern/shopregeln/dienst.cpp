@@ -48,19 +48,19 @@ std::optional<basis::Json> laden(const Quelle& quelle) {
     } catch (const http::Statusfehler& f) {
         if (f.status == 404) return std::nullopt;  // nothing published
         throw basis::Laufzeitfehler(
-            sprache::t("Shop-Regelserver antwortet mit Fehler {status}.", {{u"status", QString::number(f.status)}}));
+            sprache::t("Händler-Regelserver antwortet mit Fehler {status}.", {{u"status", QString::number(f.status)}}));
     } catch (const basis::Laufzeitfehler&) {
-        throw basis::Laufzeitfehler(sprache::t("Shop-Regelserver ist nicht erreichbar."));
+        throw basis::Laufzeitfehler(sprache::t("Händler-Regelserver ist nicht erreichbar."));
     }
 
     if (antwort.gekappt || antwort.koerper.size() > MAX_BYTES)
-        throw basis::Eingabefehler(sprache::t("Shop-Regelkatalog ist unerwartet groß."));
+        throw basis::Eingabefehler(sprache::t("Händler-Regelkatalog ist unerwartet groß."));
 
     basis::JsonLesen lesen;
     lesen.bom_ablehnen = true;
     const std::optional<basis::Json> daten =
         basis::json_versuchen(std::string_view(antwort.koerper.constData(), size_t(antwort.koerper.size())), lesen);
-    if (!daten) throw basis::Eingabefehler(sprache::t("Shop-Regelkatalog ist kein gültiges JSON."));
+    if (!daten) throw basis::Eingabefehler(sprache::t("Händler-Regelkatalog ist kein gültiges JSON."));
     return dokument_pruefen(*daten, quelle.schluessel_hex);
 }
 

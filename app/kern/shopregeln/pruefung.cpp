@@ -60,13 +60,13 @@ bool domain_passt(const std::string& d) {
 }
 
 void regel_pruefen(const basis::Json& regel, QSet<QString>& gesehen) {
-    if (!schluessel_genau(regel, FELDER())) ungueltig(sprache::t("Eine Shop-Regel hat ein unbekanntes Format."));
+    if (!schluessel_genau(regel, FELDER())) ungueltig(sprache::t("Eine Händler-Regel hat ein unbekanntes Format."));
 
     const basis::Json& domain = regel["domain"];
-    if (!domain.is_string()) ungueltig(sprache::t("Eine Shop-Domain ist ungültig oder doppelt."));
+    if (!domain.is_string()) ungueltig(sprache::t("Eine Händler-Domain ist ungültig oder doppelt."));
     const std::string& d = domain.get_ref<const std::string&>();
     const QString dq = QString::fromStdString(d);
-    if (!domain_passt(d) || gesehen.contains(dq)) ungueltig(sprache::t("Eine Shop-Domain ist ungültig oder doppelt."));
+    if (!domain_passt(d) || gesehen.contains(dq)) ungueltig(sprache::t("Eine Händler-Domain ist ungültig oder doppelt."));
     gesehen.insert(dq);
 
     const basis::Json& name = regel["name"];
@@ -111,14 +111,14 @@ QByteArray _kanonisch(const basis::Json& daten) {
 }
 
 basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel_hex) {
-    if (!schluessel_genau(daten, OBERSTE())) ungueltig(sprache::t("Shop-Regelkatalog hat ein unbekanntes Format."));
+    if (!schluessel_genau(daten, OBERSTE())) ungueltig(sprache::t("Händler-Regelkatalog hat ein unbekanntes Format."));
 
     const basis::Json& produkt = daten["produkt"];
     if (!ist_eins(daten["schema"]) || !produkt.is_string() ||
         QString::fromStdString(produkt.get<std::string>()) != basis::PROGRAMM)
-        ungueltig(sprache::t("Shop-Regelkatalog gehört nicht zu Kelvaro."));
+        ungueltig(sprache::t("Händler-Regelkatalog gehört nicht zu Kelvaro."));
 
-    if (!text_bis(daten["erstellt"], 40)) ungueltig(sprache::t("Erstellungsdatum des Shop-Regelkatalogs ist ungültig."));
+    if (!text_bis(daten["erstellt"], 40)) ungueltig(sprache::t("Erstellungsdatum des Händler-Regelkatalogs ist ungültig."));
 
     // A version beyond 64 bits could never be stored and compared again.
     const basis::Json& katalog = daten["katalog"];
@@ -129,12 +129,12 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
     if (!version_gut) ungueltig(sprache::t("Katalogversion ist ungültig."));
 
     const basis::Json& regeln = daten["regeln"];
-    if (!regeln.is_array() || regeln.size() > size_t(MAX_REGELN)) ungueltig(sprache::t("Zu viele oder ungültige Shop-Regeln."));
+    if (!regeln.is_array() || regeln.size() > size_t(MAX_REGELN)) ungueltig(sprache::t("Zu viele oder ungültige Händler-Regeln."));
     QSet<QString> gesehen;
     for (const basis::Json& regel : regeln) regel_pruefen(regel, gesehen);
 
-    if (!text_bis(daten["signatur"], 200)) ungueltig(sprache::t("Shop-Regelsignatur fehlt."));
-    if (!signatur_gueltig(daten, schluessel_hex)) ungueltig(sprache::t("Shop-Regelsignatur ist ungültig."));
+    if (!text_bis(daten["signatur"], 200)) ungueltig(sprache::t("Händler-Regelsignatur fehlt."));
+    if (!signatur_gueltig(daten, schluessel_hex)) ungueltig(sprache::t("Händler-Regelsignatur ist ungültig."));
     return daten;
 }
 

@@ -199,7 +199,7 @@ const Texttabelle& GRUPPEN_ANZEIGENAMEN() {
 const Texttabelle& SPALTEN_ERKLAERT() {
     static const Texttabelle tabelle{
         {t("Eigene Nr."),
-         t("Ihre eigene Artikelnummer, z. B. aus SAP.\nMehrere Shops mit derselben Nummer gehören zusammen und "
+         t("Ihre eigene Artikelnummer, z. B. aus SAP.\nMehrere Händler mit derselben Nummer gehören zusammen und "
            "werden verglichen.")},
         {t("Bezeichnung"), t("Frei wählbar – nur zum Wiedererkennen in der Liste.")},
         {t("Preis"),
@@ -208,7 +208,7 @@ const Texttabelle& SPALTEN_ERKLAERT() {
         {t("Händler"), t("Von welcher Seite der Preis stammt.")},
         {t("Markt / Profil"),
          t("Der gespeicherte Browser, mit dem diese Seite geöffnet wird – mit Anmeldung und Cookies.\nNötig, "
-           "wenn ein Shop Preise erst nach dem Anmelden zeigt.")},
+           "wenn ein Händler Preise erst nach dem Anmelden zeigt.")},
         {t("Bereich"), t("Freie Einteilung, z. B. Warengruppe. Nur zum Filtern.")},
         {t("Händler-Art.-Nr."),
          t("Artikelnummer, die der Händler für das Produkt verwendet. Sie kann von Ihrer eigenen Artikelnummer "

@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(frage.titel, s("Auf den ganzen Händler übertragen?"));
         QCOMPARE(frage.knoepfe, (QStringList{s("Nur den noch nicht eingerichteten"),
                                              s("Alle 3 – auch eingerichtete überschreiben"), s("Nicht übertragen")}));
-        QVERIFY(frage.informativ.startsWith(s("Felder: Preis, Produktbild\n\nArtikel dieses Händler: 3\ndavon noch nicht eingerichtet: 1\n")));
+        QVERIFY(frage.informativ.startsWith(s("Felder: Preis, Produktbild\n\nArtikel dieses Händlers: 3\ndavon noch nicht eingerichtet: 1\n")));
         if (geschrieben < 0) {
             QVERIFY(st.schritte.isEmpty());
             // No way to catch up is named while it cannot be opened.
@@ -765,7 +765,7 @@ private slots:
         st.befehle->_vorlage_verteilen(s("https://www.shop.test/a"), EINZEL, QString(), st.datenbank->artikel(id));
         QVERIFY(st.antworten.gefragt().isEmpty());
         QCOMPARE(st.meldungen, QStringList{s("Gespeichert. Vorlage für shop.test aktualisiert – neue Artikel dieses "
-                                             "Händler übernehmen sie automatisch.")});
+                                             "Händlers übernehmen sie automatisch.")});
     }
 
     // The start page's term: blanks count as empty, the term goes on trimmed with its inner

@@ -314,7 +314,7 @@ private slots:
         f.datenbank.con.ausfuehren(u"DROP TABLE shop_suche");
         f.seite->shopliste_laden();
         QCOMPARE(f.t()->rowCount(), 0);
-        QVERIFY(f.meldung.startsWith(sprache::t("Die Shopliste konnte nicht gefüllt werden: ")));
+        QVERIFY(f.meldung.startsWith(sprache::t("Die Händlerliste konnte nicht gefüllt werden: ")));
         // The guard was released: the next reload tries again.
         f.meldung.clear();
         f.seite->shopliste_laden();
@@ -359,7 +359,7 @@ private slots:
         // The search command without a selection only asks for one.
         f.t()->clearSelection();
         f.seite->shopsuchvorlage_bearbeiten();
-        QCOMPARE(f.meldung, sprache::t("Bitte zuerst einen Shop auswählen."));
+        QCOMPARE(f.meldung, sprache::t("Bitte zuerst einen Händler auswählen."));
         QCOMPARE(gesucht.size(), 1);
         // The template command without a selection opens the manager on all retailers.
         f.seite->shopvorlage_bearbeiten();
@@ -403,7 +403,7 @@ private slots:
         f.seite->shopmenue_zeigen(f.punkt(nord));
         QCOMPARE(antworten.gefragt().last().titel, s("Entfernen"));
         QVERIFY(antworten.gefragt().last().text.contains(
-            sprache::t("{zahl} Artikel dieses Shops laufen darüber und fallen auf „Standard“ zurück.", {{u"zahl", s("1")}})));
+            sprache::t("{zahl} Artikel dieses Händlers laufen darüber und fallen auf „Standard“ zurück.", {{u"zahl", s("1")}})));
         QCOMPARE(f.datenbank.artikel_im_profil(s("Markt Nord")), 2);
         QVERIFY(f.meldung.isEmpty());
         // Yes: only a.de's source moves to "Standard", the pair is released.
@@ -465,7 +465,7 @@ private slots:
         antworten.menue(s("„c.de“ entfernen …"));
         antworten.knopf(QMessageBox::Yes);
         f.seite->shopmenue_zeigen(f.punkt(4));
-        QVERIFY(antworten.gefragt().last().text.contains(sprache::t("{zahl} Artikel dieses Shops nutzen sie.", {{u"zahl", s("1")}})));
+        QVERIFY(antworten.gefragt().last().text.contains(sprache::t("{zahl} Artikel dieses Händlers nutzen sie.", {{u"zahl", s("1")}})));
         QVERIFY(!f.datenbank.vorlage_holen(s("c.de")));
         QCOMPARE(f.t()->rowCount(), 4);
         QCOMPARE(f.text(f.zeile_von(s("c.de")), 1), s("Preisstelle festlegen"));

@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(schritt->text(), sprache::t("Zugang prüfen"));
         QVERIFY(!schritt->isEnabled());
         fenster._bandknopf(s("btn_suchvorlage"))->click();
-        QCOMPARE(fenster.findChild<QLabel*>(s("meldung"))->text(), sprache::t("Bitte zuerst einen Shop auswählen."));
+        QCOMPARE(fenster.findChild<QLabel*>(s("meldung"))->text(), sprache::t("Bitte zuerst einen Händler auswählen."));
         QVERIFY(antworten.gefragt().isEmpty());
     }
 

@@ -251,12 +251,12 @@ private slots:
         const rueckfrage::Meldung& frage = mitschrift->meldungen[0];
         QCOMPARE(frage.titel, s("Vorlage gespeichert"));
         QCOMPARE(frage.text, s("Die Vorlage „Einzelpreis“ für „vorlagen-shop.test“ wurde gespeichert.\n\nSoll sie auch auf "
-                               "bereits vorhandene Artikel dieses Händler angewendet werden, bei denen noch nichts "
+                               "bereits vorhandene Artikel dieses Händlers angewendet werden, bei denen noch nichts "
                                "markiert ist?"));
         QCOMPARE(frage.knoepfe, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(frage.vorgabe, QMessageBox::No);
         QCOMPARE(selektoren(leer_quelle), s("Preis=;Produktbild=@image"));
-        STATUS_PRUEFEN(*d, s("Vorlage für vorlagen-shop.test gespeichert. Neue Artikel dieses Händler übernehmen sie "
+        STATUS_PRUEFEN(*d, s("Vorlage für vorlagen-shop.test gespeichert. Neue Artikel dieses Händlers übernehmen sie "
                              "automatisch."));
     }
 

@@ -38,7 +38,7 @@ const QString PRODUKT = s("https://www.markt-profil.test/produkt");
 constexpr int FRIST = 20000;
 
 const QString GELADEN = s("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken.");
-const QString EINRICHTUNG = s("Markt wird eingerichtet: Händler und Standort normal bedienen. Die Felderkennung pausiert. "
+const QString EINRICHTUNG = s("Markt wird eingerichtet: Händlerseite und Standort normal bedienen. Die Felderkennung pausiert. "
                               "Sobald der richtige Markt gewählt ist, speichern oder „Felder erkennen und testen“ drücken.");
 const QString SCHLUSS = s("Das bisherige Profil bleibt unverändert. Suchen Sie jetzt in der neu geladenen Händlerseite den "
                           "passenden Standort. Ist der Artikel dort verfügbar, speichern Sie ihn. Die Kopie kann später "

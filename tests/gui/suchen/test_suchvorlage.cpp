@@ -28,7 +28,7 @@ const QString DOMAIN = QStringLiteral("vorlagen-shop.test");
 
 const char* PLATZHALTER_FEHLT = "In der Adresse fehlt der Platzhalter {suche}.";
 // The German interface names every shop a retailer ("Händler").
-const char* SUCHFELD_FEHLT = "Bitte das Suchfeld des Händler markieren.";
+const char* SUCHFELD_FEHLT = "Bitte das Suchfeld des Händlers markieren.";
 const char* TITEL_FEHLT = "Bitte mindestens den Titel eines Treffers markieren.";
 
 }  // namespace

@@ -236,7 +236,7 @@ private slots:
             QVERIFY(markieren(*d, d->btn_suchfeld));
             QVERIFY(klicken(*d->ansicht, s("input.suchfeld")));
             QVERIFY(testbib::warten_bis([&] { return !d->suchfeld_selektor.isEmpty(); }));
-            QCOMPARE(d->status->text(), s("Suchfeld übernommen. Jetzt im Händler selbst einmal suchen, damit eine "
+            QCOMPARE(d->status->text(), s("Suchfeld übernommen. Jetzt beim Händler selbst einmal suchen, damit eine "
                                           "Trefferliste erscheint – danach den Titel eines Treffers markieren."));
             QVERIFY(testbib::skript(*d->ansicht->page(), s("(function(){var l = document.querySelectorAll(%1);"
                                                            "return l.length === 1 && l[0].name === 'begriff';})()")

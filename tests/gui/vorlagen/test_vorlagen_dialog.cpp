@@ -169,7 +169,7 @@ private slots:
         f.shop("shop-a.de");
         QCOMPARE(d->_gewaehlte_domain(), std::optional<QString>(s("shop-a.de")));
         QCOMPARE(f.namen(), (QStringList{s("Aktion"), s("Einzelpreis"), s("Staffelpreis")}));
-        QCOMPARE(d->vorlagen_kopf->text(), s("Vorlagen dieses Händler (3)"));
+        QCOMPARE(d->vorlagen_kopf->text(), s("Vorlagen dieses Händlers (3)"));
         QCOMPARE(d->vorlagenliste->item(1)->text(), s("Einzelpreis   ·   3 Felder   ·   1 Artikel"));
         QVERIFY(d->btn_zusammenfuehren->isEnabled());
         QVERIFY(d->btn_pruefend->isEnabled());
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(d->feldtabelle->rowCount(), 3);
         QCOMPARE(d->feldtabelle->item(0, 2)->text(), s("von einer markierten Stelle der Seite"));
         QCOMPARE(d->feldtabelle->item(2, 0)->text(), s("Produktbild"));
-        QCOMPARE(d->feldtabelle->item(2, 2)->text(), s("aus den Produktdaten des Shops"));
+        QCOMPARE(d->feldtabelle->item(2, 2)->text(), s("aus den Produktdaten des Händlers"));
 
         // A shop without templates.
         f.shop("shop-b.de");

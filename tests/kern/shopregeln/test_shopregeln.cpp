@@ -150,11 +150,11 @@ private slots:
     void ungueltig_data() {
         QTest::addColumn<Aenderung>("aendern");
         QTest::addColumn<QString>("meldung");
-        const QString format = s("Shop-Regelkatalog hat ein unbekanntes Format.");
-        const QString fremd = s("Shop-Regelkatalog gehört nicht zu Kelvaro.");
+        const QString format = s("Händler-Regelkatalog hat ein unbekanntes Format.");
+        const QString fremd = s("Händler-Regelkatalog gehört nicht zu Kelvaro.");
         const QString version = s("Katalogversion ist ungültig.");
-        const QString regelformat = s("Eine Shop-Regel hat ein unbekanntes Format.");
-        const QString domain = s("Eine Shop-Domain ist ungültig oder doppelt.");
+        const QString regelformat = s("Eine Händler-Regel hat ein unbekanntes Format.");
+        const QString domain = s("Eine Händler-Domain ist ungültig oder doppelt.");
         const QString name = s("Ein Händlername ist ungültig.");
         const QString https = s("Eine Händlersuchadresse muss HTTPS und {suche} enthalten.");
         const QString adresse = s("Eine Händlersuchadresse ist ungültig.");
@@ -169,9 +169,9 @@ private slots:
         QTest::newRow("schema false") << Aenderung([](Json& k) { k["schema"] = false; }) << fremd;
         QTest::newRow("produkt klein") << Aenderung([](Json& k) { k["produkt"] = "kelvaro"; }) << fremd;
         QTest::newRow("erstellt 41") << Aenderung([](Json& k) { k["erstellt"] = std::string(41, 'x'); })
-                                     << s("Erstellungsdatum des Shop-Regelkatalogs ist ungültig.");
+                                     << s("Erstellungsdatum des Händler-Regelkatalogs ist ungültig.");
         QTest::newRow("erstellt Zahl") << Aenderung([](Json& k) { k["erstellt"] = 2026; })
-                                       << s("Erstellungsdatum des Shop-Regelkatalogs ist ungültig.");
+                                       << s("Erstellungsdatum des Händler-Regelkatalogs ist ungültig.");
         QTest::newRow("katalog 0") << Aenderung([](Json& k) { k["katalog"] = 0; }) << version;
         QTest::newRow("katalog -1") << Aenderung([](Json& k) { k["katalog"] = -1; }) << version;
         QTest::newRow("katalog true") << Aenderung([](Json& k) { k["katalog"] = true; }) << version;
@@ -183,9 +183,9 @@ private slots:
             Json r = Json::array();
             for (int i = 0; i < 151; ++i) r.push_back(regel(("h" + std::to_string(i) + ".de").c_str(), "H"));
             k["regeln"] = r;
-        }) << s("Zu viele oder ungültige Shop-Regeln.");
+        }) << s("Zu viele oder ungültige Händler-Regeln.");
         QTest::newRow("regeln Objekt") << Aenderung([](Json& k) { k["regeln"] = Json::object(); })
-                                       << s("Zu viele oder ungültige Shop-Regeln.");
+                                       << s("Zu viele oder ungültige Händler-Regeln.");
         QTest::newRow("Regel kein Objekt") << Aenderung([](Json& k) { k["regeln"][1] = "x"; }) << regelformat;
         QTest::newRow("Regel Zusatzfeld") << Aenderung([](Json& k) { k["regeln"][0]["land"] = "DE"; }) << regelformat;
         QTest::newRow("Regel Feld fehlt") << Aenderung([](Json& k) { k["regeln"][0].erase("hinweis"); }) << regelformat;
@@ -232,8 +232,8 @@ private slots:
     void signatur_data() {
         QTest::addColumn<Aenderung>("aendern");
         QTest::addColumn<QString>("meldung");
-        const QString falsch = s("Shop-Regelsignatur ist ungültig.");
-        const QString fehlt = s("Shop-Regelsignatur fehlt.");
+        const QString falsch = s("Händler-Regelsignatur ist ungültig.");
+        const QString fehlt = s("Händler-Regelsignatur fehlt.");
         QTest::newRow("leer") << Aenderung([](Json& k) { k["signatur"] = ""; }) << falsch;
         QTest::newRow("201 Zeichen") << Aenderung([](Json& k) { k["signatur"] = std::string(201, 'A'); }) << fehlt;
         QTest::newRow("kein Text") << Aenderung([](Json& k) { k["signatur"] = 5; }) << fehlt;
@@ -257,7 +257,7 @@ private slots:
 
     void signatur_schluessel() {
         const Json k = paar->signiert(katalog(4, zwei_regeln()));
-        const QString falsch = sprache::t("Shop-Regelsignatur ist ungültig.");
+        const QString falsch = sprache::t("Händler-Regelsignatur ist ungültig.");
         testregeln::Schluesselpaar anderes;
         QCOMPARE(meldung_von(k, anderes.oeffentlich_hex()), falsch);
         QCOMPARE(meldung_von(k, QString()), falsch);
@@ -275,7 +275,7 @@ private slots:
         QVERIFY(escaped.contains("M\xc3\xa4rkte"));
         escaped.replace("M\xc3\xa4rkte", "M\\u00e4rkte");
         k["signatur"] = testregeln::Schluesselpaar::base64url(paar->signieren(escaped)).toStdString();
-        QCOMPARE(meldung_von(k, schluessel()), sprache::t("Shop-Regelsignatur ist ungültig."));
+        QCOMPARE(meldung_von(k, schluessel()), sprache::t("Händler-Regelsignatur ist ungültig."));
         QCOMPARE(meldung_von(paar->signiert(k), schluessel()), QString());
     }
 
@@ -402,7 +402,7 @@ private slots:
         QTest::addColumn<QString>("meldung");
         QTest::newRow("Version kein Text einer Zahl") << s("abc") << false
                                                       << s("Ungültige Version des Händlerregel-Katalogs: abc");
-        QTest::newRow("nachher geändert") << s("0") << true << s("Shop-Regelsignatur ist ungültig.");
+        QTest::newRow("nachher geändert") << s("0") << true << s("Händler-Regelsignatur ist ungültig.");
     }
     void anwenden_abgelehnt() {
         QFETCH(QString, gespeichert);
@@ -498,7 +498,7 @@ private slots:
         const Json k = (art == 3 ? fremd : *paar).signiert(katalog(6, zwei_regeln()));
         auftraege::auftragsdienste().shopregeln_laden = [art, k]() -> std::optional<Json> {
             if (art == 1) return std::nullopt;
-            if (art == 2) throw basis::Laufzeitfehler(QStringLiteral("Shop-Regelserver ist nicht erreichbar."));
+            if (art == 2) throw basis::Laufzeitfehler(QStringLiteral("Händler-Regelserver ist nicht erreichbar."));
             return k;
         };
         shopregelpruefung::Shopregelpruefung pruefung(db(), nullptr, schluessel());

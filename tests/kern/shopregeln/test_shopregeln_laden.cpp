@@ -112,18 +112,18 @@ private slots:
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("art");
         QTest::addColumn<QString>("meldung");
-        const QString weg = s("Shop-Regelserver ist nicht erreichbar.");
+        const QString weg = s("Händler-Regelserver ist nicht erreichbar.");
         QTest::newRow("500") << 0 << s("Laufzeit") << s("500");
         QTest::newRow("503") << 1 << s("Laufzeit") << s("503");
-        QTest::newRow("falsche Signatur") << 2 << s("Eingabe") << s("Shop-Regelsignatur ist ungültig.");
-        QTest::newRow("falsches Schema") << 3 << s("Eingabe") << s("Shop-Regelkatalog gehört nicht zu Kelvaro.");
-        QTest::newRow("kein JSON") << 4 << s("Eingabe") << s("Shop-Regelkatalog ist kein gültiges JSON.");
-        QTest::newRow("leer") << 5 << s("Eingabe") << s("Shop-Regelkatalog ist kein gültiges JSON.");
-        QTest::newRow("262145 Bytes") << 6 << s("Eingabe") << s("Shop-Regelkatalog ist unerwartet groß.");
-        QTest::newRow("ein MiB") << 7 << s("Eingabe") << s("Shop-Regelkatalog ist unerwartet groß.");
+        QTest::newRow("falsche Signatur") << 2 << s("Eingabe") << s("Händler-Regelsignatur ist ungültig.");
+        QTest::newRow("falsches Schema") << 3 << s("Eingabe") << s("Händler-Regelkatalog gehört nicht zu Kelvaro.");
+        QTest::newRow("kein JSON") << 4 << s("Eingabe") << s("Händler-Regelkatalog ist kein gültiges JSON.");
+        QTest::newRow("leer") << 5 << s("Eingabe") << s("Händler-Regelkatalog ist kein gültiges JSON.");
+        QTest::newRow("262145 Bytes") << 6 << s("Eingabe") << s("Händler-Regelkatalog ist unerwartet groß.");
+        QTest::newRow("ein MiB") << 7 << s("Eingabe") << s("Händler-Regelkatalog ist unerwartet groß.");
         QTest::newRow("langsam") << 8 << s("Laufzeit") << weg;
         QTest::newRow("abgebrochen") << 9 << s("Laufzeit") << weg;
-        QTest::newRow("BOM") << 10 << s("Eingabe") << s("Shop-Regelkatalog ist kein gültiges JSON.");
+        QTest::newRow("BOM") << 10 << s("Eingabe") << s("Händler-Regelkatalog ist kein gültiges JSON.");
     }
     void fehler() {
         QFETCH(int, fall);
@@ -149,7 +149,7 @@ private slots:
         const QString text = fehler(quelle(), &erhalten);
         QCOMPARE(erhalten, art);
         if (fall <= 1)
-            QCOMPARE(text, sprache::t("Shop-Regelserver antwortet mit Fehler {status}.", {{u"status", meldung}}));
+            QCOMPARE(text, sprache::t("Händler-Regelserver antwortet mit Fehler {status}.", {{u"status", meldung}}));
         else
             QCOMPARE(text, sprache::t(meldung));
     }
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(shopregeln::laden(quelle()), std::optional<Json>(k));
         a.koerper = auf_laenge(k, shopregeln::MAX_BYTES + 1);
         antworten(a);
-        QCOMPARE(fehler(quelle()), sprache::t("Shop-Regelkatalog ist unerwartet groß."));
+        QCOMPARE(fehler(quelle()), sprache::t("Händler-Regelkatalog ist unerwartet groß."));
     }
 
     // https only, also after redirects; a redirect within https is followed.
@@ -181,7 +181,7 @@ private slots:
         netz->web.handler(DIENST, s("/neu/v1/shop-regeln"), [this](const testbib::Anfrage&) {
             return Antwort::json(QByteArray::fromStdString(gueltig(9).dump()));
         });
-        const QString weg = sprache::t("Shop-Regelserver ist nicht erreichbar.");
+        const QString weg = sprache::t("Händler-Regelserver ist nicht erreichbar.");
 
         antworten(Antwort::umleitung(s("http://regeln.test/klar")));
         QCOMPARE(fehler(quelle()), weg);
@@ -200,7 +200,7 @@ private slots:
     void zertifikat_geprueft() {
         antworten(Antwort::json(QByteArray::fromStdString(gueltig().dump())));
         http::netzhaken_setzen(netz->web.proxy_adresse(), QByteArray());
-        QCOMPARE(fehler(quelle()), sprache::t("Shop-Regelserver ist nicht erreichbar."));
+        QCOMPARE(fehler(quelle()), sprache::t("Händler-Regelserver ist nicht erreichbar."));
         http::netzhaken_setzen(netz->web.proxy_adresse(), netz->web.ca_pem());
         QVERIFY(shopregeln::laden(quelle()).has_value());
     }
@@ -210,7 +210,7 @@ private slots:
         netz->web.stoppen();
         http::netzhaken_setzen(proxy, netz->web.ca_pem());
         QString art;
-        QCOMPARE(fehler(quelle(), &art), sprache::t("Shop-Regelserver ist nicht erreichbar."));
+        QCOMPARE(fehler(quelle(), &art), sprache::t("Händler-Regelserver ist nicht erreichbar."));
         QCOMPARE(art, s("Laufzeit"));
     }
 };

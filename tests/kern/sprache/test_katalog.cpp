@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -105,6 +107,15 @@ QList<Fund> alle_funde() {
     return funde;
 }
 
+// A word beginning with "Shop". The German interface turns it into "Händler" but cannot
+// inflect it ("dieses Shops" would read "dieses Händler"), so German texts name the retailer
+// themselves. Placeholders and addresses are lower case ("{shop}", "shop.test"), and a word
+// that only contains it ("Webshop") is not the retailer.
+bool sagt_shop(const QString& text) {
+    static const QRegularExpression shop(QStringLiteral("\\bShop"), QRegularExpression::UseUnicodePropertiesOption);
+    return shop.match(text).hasMatch();
+}
+
 }  // namespace
 
 class TestKatalog : public QObject {
@@ -171,6 +182,43 @@ private slots:
             }
         }
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(u'\n')));
+    }
+
+    void shopwort_erkennen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("erwartet");
+        QTest::newRow("genitiv") << "Artikel dieses Shops: {gesamt}" << true;
+        QTest::newRow("satzanfang") << "Shop öffnen" << true;
+        QTest::newRow("zusammensetzung") << "Die Shopliste" << true;
+        QTest::newRow("bindestrich") << "Als Shop-Vorlage speichern" << true;
+        QTest::newRow("nach anfuehrung") << "über „Shop öffnen“" << true;
+        QTest::newRow("nach zeilenumbruch") << "Die Werte:\nShops" << true;
+        QTest::newRow("platzhalter") << "Als Quelle bei {shop} angelegt." << false;
+        QTest::newRow("adresse") << "https://www.mein-shop.example/" << false;
+        QTest::newRow("im wort") << "Webshop und OnlineShop" << false;
+        QTest::newRow("haendler") << "Artikel dieses Händlers" << false;
+    }
+    void shopwort_erkennen() {
+        QFETCH(QString, text);
+        QFETCH(bool, erwartet);
+        QCOMPARE(sagt_shop(text), erwartet);
+    }
+
+    // Every German text, the literals handed to `t` and `t_n` and the catalogue's keys (which
+    // also cover texts kept in tables), names the retailer "Händler" in its proper case.
+    void kein_text_sagt_shop() {
+        QStringList gefunden;
+        for (const Fund& fund : alle_funde())
+            for (const QString& text : {fund.eins, fund.mehr})
+                if (sagt_shop(text)) gefunden << fund.ort + QStringLiteral(": ") + text;
+
+        QFile datei(quellwurzel() + QStringLiteral("/app/sprachen/en.json"));
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        const QJsonObject katalog = QJsonDocument::fromJson(datei.readAll()).object();
+        QVERIFY(katalog.size() > 500);
+        for (const QString& schluessel : katalog.keys())
+            if (sagt_shop(schluessel)) gefunden << QStringLiteral("app/sprachen/en.json: ") + schluessel;
+        QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(u'\n')));
     }
 
     // The German interface says "Sie": no text literal uses the familiar form.
