@@ -3,6 +3,7 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
+#include "fenster/rollrahmen.h"
 #include "haendler/markt.h"
 #include "marktsuche/uebernahme.h"
 #include "sprache/sprache.h"
@@ -63,9 +64,10 @@ void wahl_groessen(QComboBox* wahl) {
 }  // namespace
 
 void MarktSucheDialog::_aufbauen() {
-    auto* haupt = new QVBoxLayout(this);
-    haupt->setContentsMargins(14, 12, 14, 12);
-    haupt->setSpacing(9);
+    // Title, search row and the two panes scroll on a screen too small for them; the action
+    // row, the message line and "Schließen" stay in view.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(14, 12, 14, 12), 9);
+    QVBoxLayout* haupt = rahmen.inhalt;
     haupt->addWidget(_beschriftung(t("Marktvergleich"), QStringLiteral("titel")));
     haupt->addWidget(_beschriftung(t("Begriff eintippen, Händler ankreuzen, „Suchen“. Das Programm durchsucht jeden "
                                      "Händler in seinem eigenen Onlineshop und listet die gefundenen Artikel mit Preis auf."),
@@ -258,13 +260,13 @@ void MarktSucheDialog::_aufbauen() {
     btn_uebernehmen->setEnabled(false);
     unten->addWidget(btn_browser);
     unten->addWidget(btn_uebernehmen);
-    haupt->addWidget(unten);
+    rahmen.aussen->addWidget(unten);
 
     statuszeile = new QLabel(this);
     statuszeile->setTextFormat(Qt::PlainText);
     statuszeile->setProperty("rolle", "statusfeld");
     statuszeile->setWordWrap(true);
-    haupt->addWidget(statuszeile);
+    rahmen.aussen->addWidget(statuszeile);
 
     auto* kasten = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* schliessen = kasten->button(QDialogButtonBox::Close);
@@ -272,7 +274,7 @@ void MarktSucheDialog::_aufbauen() {
     schliessen->setAutoDefault(false);
     schliessen->setDefault(false);
     connect(kasten, &QDialogButtonBox::rejected, this, &QDialog::accept);
-    haupt->addWidget(kasten);
+    rahmen.aussen->addWidget(kasten);
 
     _melden(t("Begriff eintragen, Händler ankreuzen und „Suchen“ drücken."));
 
