@@ -159,6 +159,8 @@ void MarktSucheDialog::_aufbauen() {
 
     status_liste = new QListWidget(gruppe);
     status_liste->setMaximumHeight(150);
+    // Shown with its first line: an empty list is only a blank box above the retailers.
+    status_liste->hide();
     connect(status_liste, &QListWidget::itemClicked, this,
             basis::geschuetzt_als("marktsuche._status_geklickt", [this](QListWidgetItem* e) { _status_geklickt(e); }));
     links->addWidget(status_liste);
@@ -231,8 +233,17 @@ void MarktSucheDialog::_aufbauen() {
     auto* unten = new Flussbereich(nullptr, 0, 8);
     balken = new QProgressBar(unten);
     balken->setMaximumWidth(280);
+    balken->setMinimumWidth(160);
+    balken->setTextVisible(false);
     balken->hide();
     unten->addWidget(balken);
+    balken_text = schlicht(QString(), unten);
+    balken_text->hide();
+    unten->addWidget(balken_text);
+    connect(balken, &QProgressBar::valueChanged, this, [this](int wert) {
+        balken_text->setText(t("{i} von {n} Händlern", {{u"i", QString::number(wert)},
+                                                        {u"n", QString::number(balken->maximum())}}));
+    });
     btn_captcha = knopf(t("Sicherheitsabfrage gelöst – weiter"), unten);
     btn_captcha->setProperty("rolle", "haupt");
     btn_captcha->hide();
