@@ -104,6 +104,9 @@ public:
     QString _begriff;
     QString _begriff_norm;
     bool _verarbeitet = false;
+    // Whether the last load of the current page step failed (no page, an error status): such
+    // a page is read once but not re-read, as it will not show hits later.
+    bool _ladung_fehlgeschlagen = false;
     QSet<QString> _gefunden_shops;
     QStringList _google_queue;
     int _google_klick_index = 0;

@@ -85,7 +85,9 @@ void MarktSucheDialog::_auslesen_fertig(quint64 marke, const QVariant& rohdaten)
         _naechster_shop();
         return;
     }
-    if (_nachschlag < NACHSCHLAEGE) {
+    // Re-reads wait for hits that a page writes late; a page that failed to load writes none,
+    // and waiting for them only held the run up (three times 2.2 s, twice per retailer).
+    if (_nachschlag < NACHSCHLAEGE && !_ladung_fehlgeschlagen) {
         ++_nachschlag;
         _stand_melden(t("{shop}: noch nichts Passendes – sieht erneut nach ({n} von {m}) …",
                         {{u"shop", _haendler_name(_domain)},

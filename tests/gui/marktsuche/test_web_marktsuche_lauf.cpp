@@ -35,6 +35,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -883,6 +884,37 @@ private slots:
         QCOMPARE(d->statuszeile->text(), s("L Laden: Suchbegriff eingetippt – warte auf die Ergebnisse …"));
         QVERIFY(treiben([&] { return !d->_laeuft; }));
         QVERIFY(d->statuszeile->text().startsWith(s("Nichts gefunden.")));
+    }
+
+    // Re-reads wait for hits a page writes late. A page that failed to load (here the test
+    // web's 404) writes none: it is read once, then the home page is tried, and the retailer
+    // ends without the six re-reads; a page that loaded without hits gets all of them.
+    void nachschlag_nur_bei_geladener_seite_data() {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("such_url");
+        QTest::addColumn<int>("nachschlaege");
+        QTest::newRow("seite fehlt") << s("laden-f.test") << s("http://www.laden-f.test/suche.html?q={suche}") << 0;
+        QTest::newRow("seite ohne treffer") << s("laden-l.test") << s("http://www.laden-l.test/leer.html?q={suche}") << 3;
+    }
+    void nachschlag_nur_bei_geladener_seite() {
+        QFETCH(QString, domain);
+        QFETCH(QString, such_url);
+        QFETCH(int, nachschlaege);
+        haendler(domain, s("Prüfladen"), such_url);
+        auto d = dialog({domain});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        int hoechstens = 0;
+        QStringList phasen;
+        QVERIFY(treiben([&] {
+            hoechstens = std::max(hoechstens, d->_nachschlag);
+            if (phasen.isEmpty() || phasen.last() != d->_phase) phasen << d->_phase;
+            return !d->_laeuft;
+        }));
+        QCOMPARE(hoechstens, nachschlaege);
+        // Both pages were tried: the search address, then the home page with the term typed.
+        QCOMPARE(phasen, (QStringList{s("suche"), s("startseite"), s("ergebnis")}));
+        QCOMPARE(zeile(*d, domain), s("–  Prüfladen: nichts Passendes gefunden"));
     }
 
     void keine_webadresse() {
