@@ -222,10 +222,13 @@ private slots:
 
     // The frame keeps what lies outside its scroll area in view, and the content scrolls
     // only when the window is smaller than the content's minimum.
+    // The content is a wrapped text and a list that asks for more height than it needs: between
+    // the content's minimum and its preferred height the window must not scroll either.
     void rollrahmen_data() {
         QTest::addColumn<int>("hoehe");
         QTest::addColumn<bool>("rollt");
         QTest::newRow("hoch genug") << 700 << false;
+        QTest::newRow("unter dem wunsch, ueber dem minimum") << 560 << false;
         QTest::newRow("zu niedrig") << 300 << true;
     }
     void rollrahmen() {
@@ -233,9 +236,16 @@ private slots:
         QFETCH(bool, rollt);
         QWidget fenster;
         const fenster::Rollrahmen rahmen = fenster::rollrahmen(&fenster, QMargins(10, 10, 10, 10), 6);
-        auto* gross = new QLabel(s("Inhalt"));
+        auto* text = new QLabel(s("Ein Hinweis, der umbricht, sobald das Fenster schmal wird, und dann mehr Zeilen braucht."));
+        text->setWordWrap(true);
+        rahmen.inhalt->addWidget(text);
+        auto* gross = new QListWidget();
         gross->setMinimumHeight(400);
+        QVERIFY(gross->sizeHint().height() < 400);
+        auto* wunsch = new QListWidget();
+        wunsch->setMinimumHeight(20);
         rahmen.inhalt->addWidget(gross, 1);
+        rahmen.inhalt->addWidget(wunsch);
         auto* fuss = new QLabel(s("Fuß"));
         rahmen.aussen->addWidget(fuss);
         fenster.resize(400, hoehe);
@@ -249,6 +259,7 @@ private slots:
             QCOMPARE(gross->height(), 400);
         else
             QCOMPARE(rahmen.flaeche->widget()->height(), rahmen.flaeche->viewport()->height());
+        QVERIFY(!rahmen.flaeche->horizontalScrollBar()->isVisible());
     }
 };
 
