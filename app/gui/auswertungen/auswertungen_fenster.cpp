@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -174,6 +175,16 @@ void AuswertungenFenster::_bauen() {
     raster->setVerticalSpacing(12);
     roll->setWidget(inhalt);
     spalte->addWidget(roll, 1);
+
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    knoepfe->setObjectName(QStringLiteral("knoepfe"));
+    QPushButton* schliessen = knoepfe->button(QDialogButtonBox::Close);
+    schliessen->setText(t("Schließen"));
+    schliessen->setAutoDefault(false);
+    schliessen->setDefault(false);
+    // The same way out as the title bar's box.
+    connect(knoepfe, &QDialogButtonBox::rejected, this, &QWidget::close);
+    spalte->addWidget(knoepfe);
 }
 
 int AuswertungenFenster::_spaltenzahl() {

@@ -8,8 +8,10 @@
 #include "theme/fluss.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -116,7 +118,20 @@ void MarktpositionDialog::_bauen() {
                                  "±2 % gelten als Marktniveau."),
                                "hinweis");
     notiz->setWordWrap(true);
-    aussen->addWidget(notiz);
+    // The note beside the close button: one row less on a small screen.
+    auto* fuss = new QHBoxLayout();
+    fuss->setSpacing(12);
+    fuss->addWidget(notiz, 1);
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    knoepfe->setObjectName(QStringLiteral("knoepfe"));
+    QPushButton* schliessen = knoepfe->button(QDialogButtonBox::Close);
+    schliessen->setText(t("Schließen"));
+    schliessen->setAutoDefault(false);
+    schliessen->setDefault(false);
+    // The same way out as the title bar's box.
+    connect(knoepfe, &QDialogButtonBox::rejected, this, &QWidget::close);
+    fuss->addWidget(knoepfe, 0, Qt::AlignBottom);
+    aussen->addLayout(fuss);
 
     _karten_spalten = 0;
     _karten_anordnen();

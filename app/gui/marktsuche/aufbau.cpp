@@ -3,6 +3,7 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
+#include "fenster/rollrahmen.h"
 #include "haendler/markt.h"
 #include "marktsuche/uebernahme.h"
 #include "sprache/sprache.h"
@@ -63,9 +64,10 @@ void wahl_groessen(QComboBox* wahl) {
 }  // namespace
 
 void MarktSucheDialog::_aufbauen() {
-    auto* haupt = new QVBoxLayout(this);
-    haupt->setContentsMargins(14, 12, 14, 12);
-    haupt->setSpacing(9);
+    // Title, search row and the two panes scroll on a screen too small for them; the action
+    // row, the message line and "Schließen" stay in view.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(14, 12, 14, 12), 9);
+    QVBoxLayout* haupt = rahmen.inhalt;
     haupt->addWidget(_beschriftung(t("Marktvergleich"), QStringLiteral("titel")));
     haupt->addWidget(_beschriftung(t("Begriff eintippen, Händler ankreuzen, „Suchen“. Das Programm durchsucht jeden "
                                      "Händler in seinem eigenen Onlineshop und listet die gefundenen Artikel mit Preis auf."),
@@ -157,6 +159,8 @@ void MarktSucheDialog::_aufbauen() {
 
     status_liste = new QListWidget(gruppe);
     status_liste->setMaximumHeight(150);
+    // Shown with its first line: an empty list is only a blank box above the retailers.
+    status_liste->hide();
     connect(status_liste, &QListWidget::itemClicked, this,
             basis::geschuetzt_als("marktsuche._status_geklickt", [this](QListWidgetItem* e) { _status_geklickt(e); }));
     links->addWidget(status_liste);
@@ -229,8 +233,17 @@ void MarktSucheDialog::_aufbauen() {
     auto* unten = new Flussbereich(nullptr, 0, 8);
     balken = new QProgressBar(unten);
     balken->setMaximumWidth(280);
+    balken->setMinimumWidth(160);
+    balken->setTextVisible(false);
     balken->hide();
     unten->addWidget(balken);
+    balken_text = schlicht(QString(), unten);
+    balken_text->hide();
+    unten->addWidget(balken_text);
+    connect(balken, &QProgressBar::valueChanged, this, [this](int wert) {
+        balken_text->setText(t("{i} von {n} Händlern", {{u"i", QString::number(wert)},
+                                                        {u"n", QString::number(balken->maximum())}}));
+    });
     btn_captcha = knopf(t("Sicherheitsabfrage gelöst – weiter"), unten);
     btn_captcha->setProperty("rolle", "haupt");
     btn_captcha->hide();
@@ -258,13 +271,13 @@ void MarktSucheDialog::_aufbauen() {
     btn_uebernehmen->setEnabled(false);
     unten->addWidget(btn_browser);
     unten->addWidget(btn_uebernehmen);
-    haupt->addWidget(unten);
+    rahmen.aussen->addWidget(unten);
 
     statuszeile = new QLabel(this);
     statuszeile->setTextFormat(Qt::PlainText);
     statuszeile->setProperty("rolle", "statusfeld");
     statuszeile->setWordWrap(true);
-    haupt->addWidget(statuszeile);
+    rahmen.aussen->addWidget(statuszeile);
 
     auto* kasten = new QDialogButtonBox(QDialogButtonBox::Close, this);
     QPushButton* schliessen = kasten->button(QDialogButtonBox::Close);
@@ -272,7 +285,7 @@ void MarktSucheDialog::_aufbauen() {
     schliessen->setAutoDefault(false);
     schliessen->setDefault(false);
     connect(kasten, &QDialogButtonBox::rejected, this, &QDialog::accept);
-    haupt->addWidget(kasten);
+    rahmen.aussen->addWidget(kasten);
 
     _melden(t("Begriff eintragen, Händler ankreuzen und „Suchen“ drücken."));
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +33,7 @@ void MarktSucheDialog::_fertig(bool abgebrochen) {
     feld->setEnabled(true);
     for (const auto& [domain, kreuz] : kreuze) kreuz->setEnabled(true);
     balken->hide();
+    balken_text->hide();
 
     const QString n = QString::number(treffer.size());
     if (abgebrochen)
@@ -51,9 +53,9 @@ void MarktSucheDialog::_login_aufforderung() {
         if (bedarf == QLatin1String("Anmeldung")) anmeldung << domain;
     QString ziel;
     QString text;
-    auto namen = [](const QStringList& domains) {
+    auto namen = [this](const QStringList& domains) {
         QStringList n;
-        for (const QString& d : domains) n << haendler::anzeigename(d);
+        for (const QString& d : domains) n << _haendler_name(d);
         return n.join(QStringLiteral(", "));
     };
     if (!anmeldung.isEmpty()) {

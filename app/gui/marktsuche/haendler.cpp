@@ -40,6 +40,7 @@ void MarktSucheDialog::_haendler_fuellen() {
         delete teil;
     }
     kreuze.clear();
+    _namen.clear();
     _eigener_shop.clear();
     _eigener_shop_geaendert = false;
 
@@ -58,6 +59,7 @@ void MarktSucheDialog::_haendler_fuellen() {
         kreuz->setToolTip(theme::fremdtext_tooltip(e.domain + u'\n' + e.such_url));
         kreuzbox->addWidget(kreuz);
         kreuze.emplace_back(e.domain, kreuz);
+        _namen.insert(e.domain, e.name);
     }
     kreuzbox->addStretch();
 
@@ -87,6 +89,11 @@ QStringList MarktSucheDialog::_angekreuzt() const {
     for (const auto& [domain, kreuz] : kreuze)
         if (kreuz->isChecked()) ergebnis << domain;
     return ergebnis;
+}
+
+QString MarktSucheDialog::_haendler_name(const QString& domain) const {
+    const auto gefunden = _namen.constFind(domain);
+    return gefunden != _namen.constEnd() ? *gefunden : haendler::haendlername(domain);
 }
 
 void MarktSucheDialog::_mv_auswahl_speichern() {

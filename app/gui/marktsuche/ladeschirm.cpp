@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QProgressBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -94,19 +95,40 @@ void MarktSucheDialog::_ladeschirm_zeigen(const std::optional<QString>& titel, c
     if (!_lade_takt->aktiv()) _lade_takt->start(LADE_TAKT_MS);
 }
 
+void MarktSucheDialog::_balken_zeigen(int gesamt) {
+    balken->setRange(0, gesamt);
+    balken->setValue(0);
+    // setValue(0) reports nothing when the bar stood at 0 already.
+    balken_text->setText(t("{i} von {n} Händlern", {{u"i", QStringLiteral("0")}, {u"n", QString::number(gesamt)}}));
+    balken->show();
+    balken_text->show();
+}
+
 void MarktSucheDialog::_ladeschirm_verbergen() {
     _lade_takt->stop();
     ladeschirm->hide();
 }
 
+namespace {
+
+// A step text with the number of hits so far, when there are any.
+QString mit_anzahl(const QString& text, std::size_t n) {
+    return n > 0 ? text + t("  ·  {n} gefunden", {{u"n", QString::number(n)}}) : text;
+}
+
+}  // namespace
+
 void MarktSucheDialog::_ladeschirm_stand(const QString& text) {
     // Visible inside the window; the window itself may not be on screen yet.
     if (ladeschirm->isHidden()) return;
-    const auto n = static_cast<qsizetype>(treffer.size());
-    if (n > 0)
-        lade_unter->setText(text + t("  ·  {n} gefunden", {{u"n", QString::number(n)}}));
-    else
-        lade_unter->setText(text);
+    lade_unter->setText(mit_anzahl(text, treffer.size()));
+}
+
+void MarktSucheDialog::_stand_melden(const QString& text) {
+    _ladeschirm_stand(text);
+    // The message line too: the loading screen covers only the view, and the line must not
+    // go on asking for a term while the search runs.
+    _melden(mit_anzahl(text, treffer.size()), QStringLiteral("neutral"));
 }
 
 void MarktSucheDialog::_ampel(const QString& domain, const QString& zeichen, const QString& muster,
@@ -114,12 +136,13 @@ void MarktSucheDialog::_ampel(const QString& domain, const QString& zeichen, con
     const auto farbe = _farbe_fuer(art);
     if (!farbe) return;
     QString zeile = muster;
-    zeile.replace(QStringLiteral("{shop}"), haendler::anzeigename(domain));
+    zeile.replace(QStringLiteral("{shop}"), _haendler_name(domain));
     QListWidgetItem* eintrag = _status_zeilen.value(domain, nullptr);
     if (!eintrag) {
         eintrag = new QListWidgetItem();
         status_liste->addItem(eintrag);
         _status_zeilen.insert(domain, eintrag);
+        status_liste->show();
     }
     eintrag->setText(zeichen + QStringLiteral("  ") + zeile);
     eintrag->setForeground(QBrush(QColor(*farbe)));
@@ -144,7 +167,7 @@ void MarktSucheDialog::_status_geklickt(QListWidgetItem* eintrag) {
     // Stored search addresses also come from imports and the catalogue.
     if (!basis::ist_web_adresse(adresse)) {
         _melden(t("Die Suchadresse von {shop} ist keine Webadresse (http/https) und wird nicht geöffnet.",
-                  {{u"shop", haendler::anzeigename(domain)}}),
+                  {{u"shop", _haendler_name(domain)}}),
                 QStringLiteral("warnung"));
         return;
     }

@@ -104,6 +104,9 @@ public:
     QString _begriff;
     QString _begriff_norm;
     bool _verarbeitet = false;
+    // Whether the last load of the current page step failed (no page, an error status): such
+    // a page is read once but not re-read, as it will not show hits later.
+    bool _ladung_fehlgeschlagen = false;
     QSet<QString> _gefunden_shops;
     QStringList _google_queue;
     int _google_klick_index = 0;
@@ -145,6 +148,9 @@ public:
     QWebEngineView* ansicht = nullptr;
     QFrame* ladeschirm = nullptr;
     QProgressBar* balken = nullptr;
+    // "{i} von {n} Händlern" beside the bar, which shows no text of its own: a text inside
+    // the bar is covered by its chunk.
+    QLabel* balken_text = nullptr;
     QPushButton* btn_captcha = nullptr;
     QPushButton* btn_nachladen = nullptr;
     QPushButton* btn_browser = nullptr;
@@ -154,6 +160,8 @@ public:
 
     // Retailer boxes in list order.
     std::vector<std::pair<QString, QCheckBox*>> kreuze;
+    // Domain -> the name its box shows, as the last fill read it.
+    QHash<QString, QString> _namen;
     // The article's own retailer as the last fill unticked it (empty when none was), and
     // whether the user has changed that box since: only then is its tick stored.
     QString _eigener_shop;
@@ -190,17 +198,24 @@ public:
     void _bereich_gewechselt();
     // The ticked domains of `kreuze`, in list order.
     QStringList _angekreuzt() const;
+    // The name a retailer is shown under in this window: the one its box shows, else
+    // haendler::haendlername of the domain. Status lines, table, buttons and messages use it.
+    QString _haendler_name(const QString& domain) const;
 
     // Loading screen, status lines, message line (ladeschirm.cpp).
     QFrame* _ladeschirm_bauen();
     void _ladeschirm_zeigen(const std::optional<QString>& titel = std::nullopt,
                             const std::optional<QString>& unter = std::nullopt);
     void _ladeschirm_verbergen();
+    // Shows the bar and its text at 0 of `gesamt` retailers; _fertig hides both.
+    void _balken_zeigen(int gesamt);
     void _ladeschirm_stand(const QString& text);
     void _lade_tick();
     void _ampel(const QString& domain, const QString& zeichen, const QString& muster, const QString& art);
     void _status_geklickt(QListWidgetItem* eintrag);
     void _melden(const QString& text, const QString& art = QStringLiteral("neutral"));
+    // What the run does or waits for now: the loading screen's step text and the message line.
+    void _stand_melden(const QString& text);
     // The colour of a message kind, nullopt for an unknown kind.
     std::optional<QString> _farbe_fuer(const QString& art) const;
 

@@ -69,7 +69,7 @@ void MarktSucheDialog::_google_naechster() {
     _google_shop_treffer = 0;
     _google_gesehen.clear();
     _ampel(_domain, QStringLiteral("…"), t("{shop}: Suchmaschine …"), QStringLiteral("neutral"));
-    _ladeschirm_stand(t("Suche {shop} über die Suchmaschine …", {{u"shop", haendler::anzeigename(_domain)}}));
+    _stand_melden(t("Suche {shop} über die Suchmaschine …", {{u"shop", _haendler_name(_domain)}}));
     _google_laden();
 }
 
@@ -123,8 +123,8 @@ void MarktSucheDialog::_google_seite_fertig(quint64 marke, const QVariant& rohda
     if (!_stempel.gilt(marke)) return;
     _frist->stop();
     if (!_laeuft || _abbruch) return;
-    std::vector<basis::Json> passende =
-        _filtern(treffer_liste(webjs::markt_treffer_lesen(rohdaten)), _begriff, _begriff_norm, _domain);
+    std::vector<basis::Json> passende = ohne_bekannte(
+        _filtern(treffer_liste(webjs::markt_treffer_lesen(rohdaten)), _begriff, _begriff_norm, _domain), treffer);
     if (!passende.empty()) {
         for (auto& h : passende) {
             const QString adresse = url(h);

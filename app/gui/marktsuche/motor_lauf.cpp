@@ -63,15 +63,14 @@ void MarktSucheDialog::suchen() {
     tabelle->setRowCount(0);
     _tabelle_fuellen();
     status_liste->clear();
+    status_liste->hide();
     _status_zeilen.clear();
 
     btn_suchen->setEnabled(false);
     btn_stopp->setEnabled(true);
     feld->setEnabled(false);
     for (const auto& [domain, kreuz] : kreuze) kreuz->setEnabled(false);
-    balken->setRange(0, _gesamt);
-    balken->setValue(0);
-    balken->show();
+    _balken_zeigen(_gesamt);
     _ladeschirm_zeigen(t("Suche läuft …"), t("Bitte einen Moment – die Händler werden abgefragt."));
     _naechster_shop();
 }
@@ -104,7 +103,7 @@ void MarktSucheDialog::_naechster_shop() {
     _getippt = false;
     balken->setValue(_gesamt - static_cast<int>(_queue.size()));
     _ampel(_domain, QStringLiteral("…"), t("{shop}: wird durchsucht …"), QStringLiteral("neutral"));
-    _ladeschirm_stand(t("Durchsuche {shop} …", {{u"shop", haendler::anzeigename(_domain)}}));
+    _stand_melden(t("Durchsuche {shop} …", {{u"shop", _haendler_name(_domain)}}));
 
     if (ist_http_shop(_domain)) {
         _phase = QStringLiteral("http");

@@ -54,6 +54,7 @@ void MarktSucheDialog::_tippen_und_absenden(quint64 marke) {
     // A page without a field is not noticed here: the read reads whatever the page shows.
     browser::skript_gestempelt(ansicht->page(), this, _stempel, marke, webjs::such_tippen_js(_begriff), {},
                                "marktsuche.tippen");
+    _stand_melden(t("{shop}: Suchbegriff eingetippt – warte auf die Ergebnisse …", {{u"shop", _haendler_name(_domain)}}));
     browser::einmal_gestempelt(TIPPEN_BIS_LESEN_MS, this, _stempel, marke, [this, marke] { _auslesen(marke); },
                                "marktsuche._auslesen");
 }
@@ -84,14 +85,21 @@ void MarktSucheDialog::_auslesen_fertig(quint64 marke, const QVariant& rohdaten)
         _naechster_shop();
         return;
     }
-    if (_nachschlag < NACHSCHLAEGE) {
+    // Re-reads wait for hits that a page writes late; a page that failed to load writes none,
+    // and waiting for them only held the run up (three times 2.2 s, twice per retailer).
+    if (_nachschlag < NACHSCHLAEGE && !_ladung_fehlgeschlagen) {
         ++_nachschlag;
+        _stand_melden(t("{shop}: noch nichts Passendes – sieht erneut nach ({n} von {m}) …",
+                        {{u"shop", _haendler_name(_domain)},
+                         {u"n", QString::number(_nachschlag)},
+                         {u"m", QString::number(NACHSCHLAEGE)}}));
         _frist->start(FRIST_NACHSCHLAG_MS, marke);
         browser::einmal_gestempelt(NACHSCHLAG_MS, this, _stempel, marke, [this, marke] { _auslesen(marke); },
                                    "marktsuche._auslesen");
         return;
     }
     if (!_getippt) {
+        _stand_melden(t("{shop}: versucht die Suche über die Startseite …", {{u"shop", _haendler_name(_domain)}}));
         _phase = QStringLiteral("startseite");
         _laden(_basis_url(_domain));
         return;
@@ -119,7 +127,9 @@ bool MarktSucheDialog::_treffer_aufnehmen(std::vector<basis::Json> passende) {
     if (passende.empty()) return false;
     _gefunden_shops.insert(_domain);
     const auto n = static_cast<qint64>(passende.size());
-    for (auto& h : passende) treffer.push_back(std::move(h));
+    // A product page the list has already (the same shop under a second entry, a page that
+    // repeats its tiles) is listed once, under the retailer that found it first.
+    for (auto& h : ohne_bekannte(std::move(passende), treffer)) treffer.push_back(std::move(h));
     _ampel(_domain, QStringLiteral("✓"), sprache::t_n("{shop}: {n} Artikel", "{shop}: {n} Artikel", n),
            QStringLiteral("gut"));
     _tabelle_fuellen();

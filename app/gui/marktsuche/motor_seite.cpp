@@ -77,6 +77,7 @@ void MarktSucheDialog::_laden(const QString& url) {
         return;
     }
     ansicht->stop();
+    _ladung_fehlgeschlagen = false;
     ansicht->load(QUrl(url));
     _warten_auf_seite();
 }
@@ -96,11 +97,13 @@ void MarktSucheDialog::_warten_auf_seite() {
         "marktsuche._warten_auf_seite");
 }
 
-void MarktSucheDialog::_geladen(bool) {
+void MarktSucheDialog::_geladen(bool ok) {
     if (!_laeuft || _abbruch) return;
+    _ladung_fehlgeschlagen = !ok;
     // After typing, the result is read on its own timer, not on its load.
     if (_phase == QStringLiteral("ergebnis")) return;
-    // A failed load is read like any other page; each further load restarts the delay.
+    // A failed load is read like any other page, though not re-read; each further load
+    // restarts the delay.
     _settle->start(SETTLE_MS, _stempel.stand());
 }
 

@@ -102,7 +102,7 @@ void MarktSucheDialog::_tabelle_fuellen() {
         for (int r = 0; r < static_cast<int>(_sichtbar.size()); ++r) {
             const basis::Json& hit = _sichtbar[static_cast<size_t>(r)];
             const QString s = shop(hit);
-            tabelle->setItem(r, 0, zelle(s.isEmpty() ? QString() : haendler::anzeigename(s)));
+            tabelle->setItem(r, 0, zelle(s.isEmpty() ? QString() : _haendler_name(s)));
             auto* preiszelle = zelle(preistext(hit, land));
             preiszelle->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             tabelle->setItem(r, 1, preiszelle);
@@ -163,7 +163,7 @@ void MarktSucheDialog::_shop_einrichten_vorschau(const QString& shop_, const QSt
     QString adresse;
     if (anmeldung) adresse = login_url(shop_);
     if (adresse.isEmpty()) adresse = _basis_url(shop_);
-    const QString name = haendler::anzeigename(shop_);
+    const QString name = _haendler_name(shop_);
     // The home page is derived from a stored search address (imports, the catalogue).
     if (!basis::ist_web_adresse(adresse)) {
         _melden(t("Die Startseite von {shop} ist keine Webadresse (http/https) und wird nicht geöffnet.",
@@ -212,9 +212,7 @@ void MarktSucheDialog::_shop_nachladen(const QString& domain) {
     btn_stopp->setEnabled(true);
     feld->setEnabled(false);
     for (const auto& [d, kreuz] : kreuze) kreuz->setEnabled(false);
-    balken->setRange(0, 1);
-    balken->setValue(0);
-    balken->show();
+    _balken_zeigen(1);
     _ampel(domain, QStringLiteral("…"), t("{shop}: wird durchsucht …"), QStringLiteral("neutral"));
     _naechster_shop();
 }

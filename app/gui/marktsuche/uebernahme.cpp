@@ -28,7 +28,7 @@ void MarktSucheDialog::uebernehmen() {
         rueckfrage::Meldung frage;
         frage.art = anderes ? rueckfrage::Art::warnung : rueckfrage::Art::frage;
         frage.titel = anderes ? t("Vermutlich ein anderes Produkt") : t("Als Quelle übernehmen");
-        frage.text = artikel_frage(*artikel, *hit, anderes);
+        frage.text = artikel_frage(*artikel, *hit, anderes, _haendler_name(treffer_domain(*hit)));
         frage.eigene_knoepfe = {{t("Übernehmen"), QMessageBox::AcceptRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
         frage.eigene_vorgabe = anderes ? 1 : 0;
         const QPointer<MarktSucheDialog> selbst(this);
@@ -37,7 +37,7 @@ void MarktSucheDialog::uebernehmen() {
     } else {
         rueckfrage::Eingabe frage;
         frage.titel = t("Als Artikel übernehmen");
-        frage.beschriftung = nummer_frage(*hit);
+        frage.beschriftung = nummer_frage(*hit, _haendler_name(treffer_domain(*hit)));
         frage.echo = QLineEdit::Normal;
         const QPointer<MarktSucheDialog> selbst(this);
         const std::optional<QString> antwort = rueckfrage::dienst().text_eingabe(this, frage);

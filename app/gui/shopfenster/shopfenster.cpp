@@ -7,11 +7,13 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
+#include "fenster/rollrahmen.h"
 #include "haendler/katalog.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/einrichtung.h"
+#include "theme/fluss.h"
 #include "theme/statuszeile.h"
 #include "wege/wege.h"
 
@@ -123,9 +125,10 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     setSizeGripEnabled(true);
     resize(1150, 860);
 
-    auto* aufbau = new QVBoxLayout(this);
-    aufbau->setContentsMargins(14, 12, 14, 12);
-    aufbau->setSpacing(8);
+    // Everything but the button row scrolls on a screen too small for it; the two steps
+    // stand side by side, so the shop page keeps most of the height.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(14, 12, 14, 12), 6);
+    QVBoxLayout* aufbau = rahmen.inhalt;
 
     auto* kopf = new QLabel(t("Händler öffnen und einrichten"), this);
     kopf->setProperty("rolle", QStringLiteral("ueberschrift"));
@@ -150,31 +153,39 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     auto* raster = new QGridLayout(schritt1);
     raster->setHorizontalSpacing(14);
     raster->setVerticalSpacing(4);
-    raster->addWidget(picker::beschriftung(t("Markt / Anmeldung"), QStringLiteral("feldname")), 0, 0);
-    profilwahl = new QComboBox(schritt1);
+    // The rename button beside the caption, the list and the test button in a row that wraps
+    // where the half width does not hold both: the step stays as low as step 2 beside it.
+    auto* kopfzeile = new QHBoxLayout();
+    kopfzeile->addWidget(picker::beschriftung(t("Markt / Anmeldung"), QStringLiteral("feldname")), 1);
+    raster->addLayout(kopfzeile, 0, 0);
+    auto* profilzeile = new Flussbereich(schritt1, 0, 14);
+    profilwahl = new QComboBox(profilzeile);
     profilwahl->setObjectName(QStringLiteral("profilwahl"));
     profilwahl->setMinimumWidth(240);
-    raster->addWidget(profilwahl, 1, 0);
-    btn_neues_profil = new QPushButton(t("Anderen Markt sicher testen …"), schritt1);
+    profilzeile->addWidget(profilwahl, 1);
+    raster->addWidget(profilzeile, 1, 0);
+    btn_neues_profil = new QPushButton(t("Anderen Markt sicher testen …"), profilzeile);
     btn_neues_profil->setObjectName(QStringLiteral("btn_neues_profil"));
     btn_neues_profil->setToolTip(t("Kopiert die aktuelle Anmeldung in einen getrennten Zustand.") + QLatin1Char('\n') +
                                  t("Dort kann ein anderer Standort gewählt werden, ohne den bisher") +
                                  QLatin1Char('\n') + t("gespeicherten Markt zu überschreiben."));
-    raster->addWidget(btn_neues_profil, 1, 1);
+    profilzeile->addWidget(btn_neues_profil);
     btn_profil_umbenennen = new QPushButton(t("Namen ändern …"), schritt1);
     btn_profil_umbenennen->setObjectName(QStringLiteral("btn_profil_umbenennen"));
     btn_profil_umbenennen->setToolTip(t("Benennt den Testmarkt sofort nach dem gefundenen Betrieb oder Standort um. "
                                         "Anmeldung und Marktauswahl bleiben erhalten."));
-    raster->addWidget(btn_profil_umbenennen, 1, 2);
+    kopfzeile->addWidget(btn_profil_umbenennen);
     _profile_fuellen(profilname);
     profilinfo = new QLabel(schritt1);
     profilinfo->setObjectName(QStringLiteral("profilinfo"));
     profilinfo->setWordWrap(true);
     profilinfo->setProperty("rolle", QStringLiteral("hinweis"));
     profilinfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    raster->addWidget(profilinfo, 2, 0, 1, 3);
-    raster->setColumnStretch(3, 1);
-    aufbau->addWidget(schritt1);
+    raster->addWidget(profilinfo, 2, 0);
+    raster->setRowStretch(3, 1);
+    auto* schritte = new QHBoxLayout();
+    schritte->setSpacing(10);
+    schritte->addWidget(schritt1, 1);
 
     // Step 2: the retailer and the address.
     auto* schritt2 = new QGroupBox(t("Schritt 2  –  Händler öffnen und Zugang herstellen"), this);
@@ -205,10 +216,14 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
     btn_oeffnen->setProperty("rolle", QStringLiteral("haupt"));
     adresszeile->addWidget(btn_oeffnen);
     zeilen->addLayout(adresszeile);
-    aufbau->addWidget(schritt2);
+    zeilen->addStretch(1);
+    schritte->addWidget(schritt2, 1);
+    aufbau->addLayout(schritte);
 
     ansicht = new QWebEngineView(this);
     ansicht->setObjectName(QStringLiteral("ansicht"));
+    // Room to log in: below it the window's content scrolls instead of squeezing the page.
+    ansicht->setMinimumHeight(200);
     _browserseite_setzen(_aktuelles_profil());
     aufbau->addWidget(ansicht, 1);
 
@@ -264,14 +279,17 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
                                this);
     hinweis->setWordWrap(true);
     hinweis->setProperty("rolle", QStringLiteral("hinweis"));
-    aufbau->addWidget(hinweis);
+    // The two notes on the buttons stand between them, in the row that never scrolls.
+    auto* hinweise = new QVBoxLayout();
+    hinweise->setSpacing(2);
+    hinweise->addWidget(hinweis);
 
     anmeldedaten_info = new QLabel(this);
     anmeldedaten_info->setObjectName(QStringLiteral("anmeldedaten_info"));
     anmeldedaten_info->setWordWrap(true);
     anmeldedaten_info->setTextFormat(Qt::PlainText);
     anmeldedaten_info->setProperty("rolle", QStringLiteral("hinweis"));
-    aufbau->addWidget(anmeldedaten_info);
+    hinweise->addWidget(anmeldedaten_info);
 
     auto* knopfzeile = new QHBoxLayout;
     btn_sichern = new QPushButton(t("Zugang bestätigen"), this);
@@ -294,12 +312,14 @@ void ShopFenster::_bauen(const QString& start_url, const QString& profilname) {
                 "Diese Funktion muss zuerst ausdrücklich erlaubt werden.",
                 {{u"speicher", anmeldedaten::speichername()}}));
     knopfzeile->addWidget(btn_anmeldedaten);
-    knopfzeile->addStretch();
+    knopfzeile->addSpacing(6);
+    knopfzeile->addLayout(hinweise, 1);
+    knopfzeile->addSpacing(6);
     btn_fertig = new QPushButton(t("Schließen"), this);
     btn_fertig->setObjectName(QStringLiteral("btn_fertig"));
     connect(btn_fertig, &QPushButton::clicked, this, &QDialog::accept);
     knopfzeile->addWidget(btn_fertig);
-    aufbau->addLayout(knopfzeile);
+    rahmen.aussen->addLayout(knopfzeile);
 
     // Wiring. Every slot runs under the guard: no exception leaves a signal.
     const auto knopf = [this](QPushButton* b, const char* ort, void (ShopFenster::*slot)()) {

@@ -2,6 +2,7 @@
 #include "vorlagen/vorlagen_dialog.h"
 
 #include "basis/fehler.h"
+#include "fenster/rollrahmen.h"
 #include "rueckfrage/rueckfrage.h"
 #include "rundgang/tour_knopf.h"
 #include "sprache/sprache.h"
@@ -70,9 +71,10 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(1240, 720);
-    wurzel = new QVBoxLayout(this);
-    wurzel->setContentsMargins(16, 14, 16, 14);
-    wurzel->setSpacing(10);
+    // Title, explanation and the three panes scroll on a screen too small for them; the run
+    // buttons, the status and "Schließen" stay in view.
+    const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(16, 14, 16, 14), 10);
+    wurzel = rahmen.inhalt;
 
     // Title row and explanation.
     auto* titelzeile = new QHBoxLayout();
@@ -270,7 +272,7 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     balken->setMinimumWidth(200);
     balken->setFormat(t("%v von %m geprüft"));
     knopfzeile->addWidget(balken);
-    wurzel->addWidget(knopfzeile);
+    rahmen.aussen->addWidget(knopfzeile);
 
     // Status and close button.
     statusfeld = new QFrame(this);
@@ -281,11 +283,11 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     status->setTextFormat(Qt::PlainText);
     status->setWordWrap(true);
     status_aufbau->addWidget(status);
-    wurzel->addWidget(statusfeld);
+    rahmen.aussen->addWidget(statusfeld);
     knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
     knoepfe->button(QDialogButtonBox::Close)->setText(t("Schließen"));
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::accept);
-    wurzel->addWidget(knoepfe);
+    rahmen.aussen->addWidget(knoepfe);
 
     // Connections; every slot runs under the guard that reports store errors.
     auto schuetzen = [](const char* ort, auto f) { return basis::geschuetzt_ohne_argumente(ort, std::move(f)); };

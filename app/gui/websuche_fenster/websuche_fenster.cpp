@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,6 +121,10 @@ WebsucheDialog::WebsucheDialog(const Vorgaben& v)
     connect(ansicht, &QWebEngineView::loadStarted, this, [this] { fehlerseite_ = false; });
     connect(ansicht, &QWebEngineView::loadFinished, this,
             basis::geschuetzt_als("Websuche.geladen", [this](bool erfolg) { _geladen(erfolg); }));
+    // The page keeps every key it is given, Escape included, and hands none back to the
+    // window: while it has the focus, Escape closes the window as it does from the fields.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), ansicht, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
     teiler->addWidget(_links);
     teiler->addWidget(ansicht);
     teiler->setStretchFactor(0, 2);

@@ -79,6 +79,16 @@ int grundstock_anlegen(db::Datenbank& db) {
     return angelegt;
 }
 
+QString haendlername(const QString& domain, const QString& gespeichert) {
+    return gespeichert.isEmpty() ? anzeigename(domain) : gespeichert;
+}
+
+QString haendlername(db::Datenbank& db, const QString& domain) {
+    for (const db::Zeile& zeile : db.haendler_liste())
+        if (text_von(zeile, u"domain") == domain) return haendlername(domain, text_von(zeile, u"anzeige_name"));
+    return haendlername(domain);
+}
+
 std::vector<Eintrag> aus_datenbank(db::Datenbank& db) {
     grundstock_anlegen(db);
     std::vector<Eintrag> liste;
@@ -86,8 +96,7 @@ std::vector<Eintrag> aus_datenbank(db::Datenbank& db) {
         Eintrag e;
         e.domain = text_von(zeile, u"domain");
         const std::optional<Haendler> h = nach_domain(e.domain);
-        e.name = text_von(zeile, u"anzeige_name");
-        if (e.name.isEmpty()) e.name = h ? h->name : e.domain;
+        e.name = haendlername(e.domain, text_von(zeile, u"anzeige_name"));
         e.such_url = text_von(zeile, u"such_url");
         e.gross = gesetzt(zeile, u"gross") || (h && h->gross);
         e.eigen = gesetzt(zeile, u"eigen");

@@ -64,6 +64,12 @@ struct Eintrag {
 };
 // Seeds, then lists the table in the store's order (own entries first, then by name).
 std::vector<Eintrag> aus_datenbank(db::Datenbank& db);
+// The name a retailer is shown under: the name stored with its entry (`gespeichert`), else
+// the catalogue's, else the domain itself. Eintrag::name is made by it, so a window that
+// names a retailer by its domain alone shows the same name as the retailer's box.
+QString haendlername(const QString& domain, const QString& gespeichert = QString());
+// The same for a domain whose stored name is read from the retailer table.
+QString haendlername(db::Datenbank& db, const QString& domain);
 
 // Reads a list setting: split at commas, empty pieces dropped, pieces not trimmed.
 QStringList liste_lesen(const QString& wert);

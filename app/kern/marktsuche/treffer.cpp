@@ -1,6 +1,10 @@
 #include "marktsuche/treffer.h"
 
 #include "basis/fremdhosts.h"
+#include "basis/url.h"
+
+#include <QSet>
+#include <QUrl>
 
 #include <cmath>
 
@@ -162,6 +166,38 @@ std::vector<basis::Json> treffer_liste(const basis::Json& liste) {
     for (const basis::Json& t : liste)
         if (t.is_object()) treffer.push_back(t);
     return treffer;
+}
+
+QString adresse_schluessel(const QString& url) {
+    const QString adresse = url.trimmed();
+    if (adresse.isEmpty() || !basis::ist_web_adresse(adresse)) return QString();
+    const QUrl teile(adresse);
+    QString host = teile.host(QUrl::FullyDecoded).toLower();
+    if (host.startsWith(QLatin1String("www."))) host = host.mid(4);
+    if (host.isEmpty()) return QString();
+    QString pfad = teile.path(QUrl::FullyEncoded);
+    while (pfad.endsWith(u'/')) pfad.chop(1);
+    const QString anfrage = teile.query(QUrl::FullyEncoded);
+    return host + pfad + (anfrage.isEmpty() ? QString() : u'?' + anfrage);
+}
+
+std::vector<basis::Json> ohne_bekannte(std::vector<basis::Json> neue, const std::vector<basis::Json>& bisher) {
+    QSet<QString> gesehen;
+    for (const basis::Json& h : bisher) {
+        const QString schluessel = adresse_schluessel(url(h));
+        if (!schluessel.isEmpty()) gesehen.insert(schluessel);
+    }
+    std::vector<basis::Json> ergebnis;
+    ergebnis.reserve(neue.size());
+    for (basis::Json& h : neue) {
+        const QString schluessel = adresse_schluessel(url(h));
+        if (!schluessel.isEmpty()) {
+            if (gesehen.contains(schluessel)) continue;
+            gesehen.insert(schluessel);
+        }
+        ergebnis.push_back(std::move(h));
+    }
+    return ergebnis;
 }
 
 }  // namespace marktsuche

@@ -104,4 +104,16 @@ basis::Json roh_treffer(const QString& titel, const QString& url, const QString&
 // and anything but a list gives no hits.
 std::vector<basis::Json> treffer_liste(const basis::Json& liste);
 
+// --- one hit once ------------------------------------------------------------------------
+
+// The key under which two hit addresses name one product page: host in lower case without a
+// leading "www.", then path (a trailing "/" dropped) and query; scheme, port, user
+// information and fragment do not count. Empty for an empty address or one that is no
+// http/https address.
+QString adresse_schluessel(const QString& url);
+
+// The hits of `neue` whose address key is not yet among `bisher` nor earlier in `neue`, in
+// order; hits without a key are all kept.
+std::vector<basis::Json> ohne_bekannte(std::vector<basis::Json> neue, const std::vector<basis::Json>& bisher);
+
 }  // namespace marktsuche

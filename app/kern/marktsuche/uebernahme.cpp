@@ -8,6 +8,7 @@
 #include "db/verbindung.h"
 #include "db/zeilen.h"
 #include "haendler/katalog.h"
+#include "haendler/markt.h"
 #include "matcher/bewertung.h"
 #include "matcher/vergleichssatz.h"
 #include "sprache/sprache.h"
@@ -67,10 +68,10 @@ std::optional<Uebernahme> uebernahme_pruefen(const basis::Json& treffer) {
     return std::nullopt;
 }
 
-QString nummer_frage(const basis::Json& treffer) {
+QString nummer_frage(const basis::Json& treffer, const QString& name) {
     return t("Ihre eigene Artikelnummer für diesen Fund:\n   {titel}\n   bei {shop}",
              {{u"titel", basis::anfang_codepunkte(feld_text(treffer, "titel"), 70)},
-              {u"shop", haendler::anzeigename(treffer_domain(treffer))}});
+              {u"shop", name.isEmpty() ? haendler::anzeigename(treffer_domain(treffer)) : name}});
 }
 
 bool vermutlich_anderes_produkt(const db::Zeile& artikel, const basis::Json& treffer) {
@@ -85,10 +86,11 @@ QString artikel_benennung(const db::Zeile& artikel) {
     return t("{nummer} „{name}“", {{u"nummer", nummer}, {u"name", basis::anfang_codepunkte(name, 70)}});
 }
 
-QString artikel_frage(const db::Zeile& artikel, const basis::Json& treffer, bool anderes_produkt) {
+QString artikel_frage(const db::Zeile& artikel, const basis::Json& treffer, bool anderes_produkt,
+                      const QString& name) {
     const QString frage = t("„{titel}“ bei {shop} als Quelle zum Artikel {artikel} hinzufügen?",
                             {{u"titel", basis::anfang_codepunkte(feld_text(treffer, "titel"), 70)},
-                             {u"shop", haendler::anzeigename(treffer_domain(treffer))},
+                             {u"shop", name.isEmpty() ? haendler::anzeigename(treffer_domain(treffer)) : name},
                              {u"artikel", artikel_benennung(artikel)}});
     if (!anderes_produkt) return frage;
     return t("Dieser Treffer ist nach Bezeichnung, Marke und Kennnummern vermutlich ein anderes Produkt als der "
@@ -141,7 +143,7 @@ Uebernahme uebernehmen(db::Datenbank& db, const basis::Json& treffer, const std:
     }
     ergebnis.angelegt = true;
 
-    const QString name = haendler::anzeigename(domain);
+    const QString name = haendler::haendlername(db, domain);
     if (ergebnis.mit_vorlage) {
         ergebnis.meldung = t("Als Wettbewerbsquelle bei {shop} angelegt – der Preis kommt bei der nächsten Abfrage.",
                              {{u"shop", name}});

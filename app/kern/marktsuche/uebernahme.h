@@ -40,8 +40,9 @@ QString treffer_domain(const basis::Json& treffer);
 std::optional<Uebernahme> uebernahme_pruefen(const basis::Json& treffer);
 
 // The label of the dialog's question for the own article number in a free search, with
-// the hit's title (first 70 characters) and the retailer's display name filled in.
-QString nummer_frage(const basis::Json& treffer);
+// the hit's title (first 70 characters) and the retailer's name filled in: `name` as the
+// window shows it, else the display name of the hit's domain.
+QString nummer_frage(const basis::Json& treffer, const QString& name = QString());
 
 // The retailer's field template: its shop template, else the layout of a set-up source at
 // that retailer by the rule of Datenbank::vorlage_fuer_domain (the last one in the article
@@ -53,8 +54,10 @@ std::optional<basis::Json> vorlage_fuer_haendler(db::Datenbank& db, const QStrin
 bool vermutlich_anderes_produkt(const db::Zeile& artikel, const basis::Json& treffer);
 
 // The question before `treffer` is added to `artikel` as a source: it names the article, the
-// hit and its retailer, and warns first when the hit is likely another product.
-QString artikel_frage(const db::Zeile& artikel, const basis::Json& treffer, bool anderes_produkt);
+// hit and its retailer (`name` as for nummer_frage), and warns first when the hit is
+// likely another product.
+QString artikel_frage(const db::Zeile& artikel, const basis::Json& treffer, bool anderes_produkt,
+                      const QString& name = QString());
 
 // The article a hit will be added to, for the window's frame: "{number} „{name}“".
 QString artikel_benennung(const db::Zeile& artikel);
@@ -62,7 +65,7 @@ QString artikel_benennung(const db::Zeile& artikel);
 // Adopts `treffer` (a hit record) as a source read in browser profile `profil`. With
 // `artikel` (the article the dialog was opened for) the source joins its own number and
 // takes its name, else the hit's title; without it, `eigene_nummer` (what the user typed)
-// is the own number. Source, fields and the confirmed match decision are written in one
+// is the own number. The message names the retailer by haendler::haendlername. Source, fields and the confirmed match decision are written in one
 // unit of work: a database error rolls all of it back and propagates. A hit that
 // uebernahme_pruefen refuses, or an empty own number, writes nothing.
 Uebernahme uebernehmen(db::Datenbank& db, const basis::Json& treffer, const std::optional<db::Zeile>& artikel,

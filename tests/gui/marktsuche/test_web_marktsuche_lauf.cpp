@@ -20,6 +20,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QLineEdit>
@@ -27,12 +30,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -225,6 +230,27 @@ private slots:
             return testbib::Antwort::umleitung(QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded));
         });
         web.datei(s("www.laden-s.test"), s("/suche.html"), DATEN + s("s_spaet.html"));
+        // A shop whose pages load but list nothing: search page, home page with a field, result.
+        for (const char* pfad : {"/leer.html", "/suche"})
+            web.handler(s("www.laden-l.test"), s(pfad), [](const testbib::Anfrage&) {
+                return testbib::Antwort::html(s("<!doctype html><html><body><p>Keine Treffer.</p></body></html>"));
+            });
+        web.datei(s("www.laden-l.test"), s("/"), DATEN + s("c_start.html"));
+        // One product page named three ways on one result page.
+        web.handler(s("www.laden-w.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            QString liste;
+            for (const char* adresse : {"http://www.laden-w.test/p/w", "https://laden-w.test/p/w/",
+                                        "http://www.laden-w.test/p/w#bewertungen"})
+                liste += s("%1{\"@type\": \"ListItem\", \"item\": {\"@type\": \"Product\", \"name\": "
+                           "\"Hafermilch W 1 l\", \"url\": \"%2\", \"offers\": {\"@type\": \"Offer\", "
+                           "\"price\": \"1.39\"}}}")
+                             .arg(liste.isEmpty() ? QString() : s(", "), s(adresse));
+            return testbib::Antwort::html(
+                s("<!doctype html><html><head><meta charset=\"utf-8\"><script type=\"application/ld+json\">"
+                  "{\"@context\": \"https://schema.org\", \"@type\": \"ItemList\", \"itemListElement\": [%1]}"
+                  "</script></head><body><p>Suchergebnisse</p></body></html>")
+                    .arg(liste));
+        });
         static const QByteArray kette = lesen(DATEN + s("kette.html"));
         // The delay holds the browser's fetches only; the plain request is answered at once.
         web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage& anfrage) {
@@ -839,6 +865,95 @@ private slots:
         if (!such_url.isEmpty()) haendler(s("laden-t.test"), s("T Laden"), such_url);
         auto d = dialog({});
         QCOMPARE(d->_basis_url(s("laden-t.test")), start);
+    }
+
+    // A product is listed once however the run meets it again: under a second entry of the
+    // same shop, or named three ways on one page. Table, status list and message line name the
+    // retailer as its box does, never by its bare domain.
+    void ein_treffer_ein_name_data() {
+        QTest::addColumn<QStringList>("angekreuzt");
+        QTest::addColumn<int>("zeilen");
+        QTest::newRow("zweiter eintrag desselben shops") << QStringList{s("laden-a.test"), s("www.laden-a.test")} << 2;
+        QTest::newRow("eine seite, drei schreibweisen") << QStringList{s("laden-w.test")} << 1;
+    }
+    void ein_treffer_ein_name() {
+        QFETCH(QStringList, angekreuzt);
+        QFETCH(int, zeilen);
+        haendler(s("www.laden-a.test"), s("A Laden zweiter Eintrag"), s("http://www.laden-a.test/suche.html?q={suche}"));
+        haendler(s("laden-w.test"), s("W Laden"), s("http://www.laden-w.test/suche.html?q={suche}"));
+        auto d = dialog(angekreuzt);
+        d->opt_google->setChecked(false);
+        QHash<QString, QString> kastentext;
+        for (const auto& [domain, kreuz] : d->kreuze) kastentext.insert(domain, kreuz->text());
+        d->suchen();
+        QVERIFY(treiben([&] { return !d->_laeuft; }));
+
+        QCOMPARE(d->tabelle->rowCount(), zeilen);
+        QCOMPARE(static_cast<int>(d->treffer.size()), zeilen);
+        const QString erster = angekreuzt.first();
+        QSet<QString> adressen;
+        for (int r = 0; r < d->tabelle->rowCount(); ++r) {
+            QCOMPARE(d->tabelle->item(r, 0)->text(), kastentext.value(erster));
+            adressen.insert(adresse_schluessel(url(d->_sichtbar[static_cast<size_t>(r)])));
+        }
+        QCOMPARE(adressen.size(), qsizetype(zeilen));
+        for (const QString& domain : angekreuzt) {
+            QVERIFY2(zeile(*d, domain).contains(kastentext.value(domain) + s(":")), qPrintable(zeile(*d, domain)));
+            QVERIFY(!zeile(*d, domain).contains(domain));
+        }
+        QCOMPARE(d->statuszeile->text(), s("Fertig – %1 Artikel gefunden.").arg(zeilen));
+    }
+
+    // From its first step on the message line tells which retailer the run is at and what it
+    // waits for; the end replaces it with the outcome.
+    void meldezeile_im_lauf() {
+        haendler(s("laden-l.test"), s("L Laden"), s("http://www.laden-l.test/leer.html?q={suche}"));
+        auto d = dialog({s("laden-l.test")});
+        d->opt_google->setChecked(false);
+        QCOMPARE(d->statuszeile->text(), s("Begriff eintragen, Händler ankreuzen und „Suchen“ drücken."));
+        d->suchen();
+        QCOMPARE(d->statuszeile->text(), s("Durchsuche L Laden …"));
+        QCOMPARE(d->lade_unter->text(), s("Durchsuche L Laden …"));
+        QVERIFY(treiben([&] { return d->_nachschlag == 1; }));
+        QCOMPARE(d->statuszeile->text(), s("L Laden: noch nichts Passendes – sieht erneut nach (1 von 3) …"));
+        QCOMPARE(d->lade_unter->text(), d->statuszeile->text());
+        QVERIFY(treiben([&] { return d->_phase == s("startseite"); }));
+        QCOMPARE(d->statuszeile->text(), s("L Laden: versucht die Suche über die Startseite …"));
+        QVERIFY(treiben([&] { return d->_getippt; }));
+        QCOMPARE(d->statuszeile->text(), s("L Laden: Suchbegriff eingetippt – warte auf die Ergebnisse …"));
+        QVERIFY(treiben([&] { return !d->_laeuft; }));
+        QVERIFY(d->statuszeile->text().startsWith(s("Nichts gefunden.")));
+    }
+
+    // Re-reads wait for hits a page writes late. A page that failed to load (here the test
+    // web's 404) writes none: it is read once, then the home page is tried, and the retailer
+    // ends without the six re-reads; a page that loaded without hits gets all of them.
+    void nachschlag_nur_bei_geladener_seite_data() {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("such_url");
+        QTest::addColumn<int>("nachschlaege");
+        QTest::newRow("seite fehlt") << s("laden-f.test") << s("http://www.laden-f.test/suche.html?q={suche}") << 0;
+        QTest::newRow("seite ohne treffer") << s("laden-l.test") << s("http://www.laden-l.test/leer.html?q={suche}") << 3;
+    }
+    void nachschlag_nur_bei_geladener_seite() {
+        QFETCH(QString, domain);
+        QFETCH(QString, such_url);
+        QFETCH(int, nachschlaege);
+        haendler(domain, s("Prüfladen"), such_url);
+        auto d = dialog({domain});
+        d->opt_google->setChecked(false);
+        d->suchen();
+        int hoechstens = 0;
+        QStringList phasen;
+        QVERIFY(treiben([&] {
+            hoechstens = std::max(hoechstens, d->_nachschlag);
+            if (phasen.isEmpty() || phasen.last() != d->_phase) phasen << d->_phase;
+            return !d->_laeuft;
+        }));
+        QCOMPARE(hoechstens, nachschlaege);
+        // Both pages were tried: the search address, then the home page with the term typed.
+        QCOMPARE(phasen, (QStringList{s("suche"), s("startseite"), s("ergebnis")}));
+        QCOMPARE(zeile(*d, domain), s("–  Prüfladen: nichts Passendes gefunden"));
     }
 
     void keine_webadresse() {

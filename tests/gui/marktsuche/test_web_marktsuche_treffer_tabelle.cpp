@@ -135,8 +135,8 @@ private slots:
         d->_tabelle_fuellen();
         QCOMPARE(titel_spalte(*d), (QStringList{s("p90"), s("ohne90"), s("p80"), s("gleich1"), s("gleich2")}));
         QCOMPARE(d->_sichtbar.size(), size_t(5));
-        // Not a catalogue retailer: the domain stands for its name.
-        QCOMPARE(d->tabelle->item(0, 0)->text(), s("b.test"));
+        // Not a catalogue retailer: the name of its entry, as its box shows it.
+        QCOMPARE(d->tabelle->item(0, 0)->text(), s("Laden B"));
         // The box refills at once.
         d->opt_zubehoer->setChecked(true);
         QCOMPARE(titel_spalte(*d).last(), s("merch100"));
@@ -317,7 +317,7 @@ private slots:
         QCOMPARE(d->balken->maximum(), 1);
         QCOMPARE(d->_gesamt, 1);
         QCOMPARE(d->status_liste->count(), 2);
-        QVERIFY(d->_status_zeilen.value(s("a.test"))->text().contains(s("a.test: wird durchsucht …")));
+        QVERIFY(d->_status_zeilen.value(s("a.test"))->text().contains(s("Laden A: wird durchsucht …")));
         QVERIFY(d->btn_nachladen->isHidden());
     }
 
@@ -363,7 +363,7 @@ private slots:
             QCOMPARE(antworten->gefragt().first().titel, s("Als Artikel übernehmen"));
             QVERIFY(antworten->gefragt().first().text.contains(titel_lang.left(70)));
             QVERIFY(!antworten->gefragt().first().text.contains(titel_lang.left(71)));
-            QVERIFY(antworten->gefragt().first().text.contains(s("bei a.test")));
+            QVERIFY(antworten->gefragt().first().text.contains(s("bei Laden A")));
         }
         if (nummer.isEmpty()) {
             QCOMPARE(d->uebernommen, 0);
@@ -375,7 +375,7 @@ private slots:
                       {nummer, s("https://www.a.test/p/cola")}),
                  1);
         QCOMPARE(zahl(s("SELECT COUNT(*) FROM match_entscheidung")), 1);
-        QVERIFY(d->statuszeile->text().contains(s("a.test")));
+        QVERIFY(d->statuszeile->text().contains(s("bei Laden A")));
         // A second adoption counts again.
         if (mit_artikel)
             antworten->knopf_nummer(0);
@@ -483,10 +483,10 @@ private slots:
         QTest::addColumn<QString>("ziel");
         QTest::addColumn<QString>("anweisung");
         QTest::newRow("anmeldung vor markt") << QStringList{s("a.test=markt"), s("b.test=Anmeldung"), s("c.test=Anmeldung")}
-                                             << s("Bei b.test, c.test ist eine Anmeldung nötig") << s("b.test")
+                                             << s("Bei Laden B, Laden C ist eine Anmeldung nötig") << s("b.test")
                                              << s("einmal anmelden");
         QTest::newRow("nur markt") << QStringList{s("a.test=markt"), s("c.test=markt")}
-                                   << s("Bei a.test, c.test fehlt der gewählte Markt") << s("a.test")
+                                   << s("Bei Laden A, Laden C fehlt der gewählte Markt") << s("a.test")
                                    << s("den Markt wählen");
     }
     void login_frage() {

@@ -150,6 +150,58 @@ private slots:
         QCOMPARE(adressen, (QStringList{"https://shop.de/a", "https://shop.de/b", "", "", "https://shop.de/c"}));
     }
 
+    // Two addresses of one product page share a key; another page, another query or no web
+    // address does not.
+    void adresse_schluessel_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("gleich");
+        QTest::newRow("www und schema") << s("http://www.shop.de/p/1") << s("https://shop.de/p/1") << true;
+        QTest::newRow("schraegstrich am ende") << s("https://shop.de/p/1/") << s("https://shop.de/p/1") << true;
+        QTest::newRow("sprungmarke") << s("https://shop.de/p/1#bewertungen") << s("https://shop.de/p/1") << true;
+        QTest::newRow("host gross") << s("HTTPS://WWW.Shop.DE/p/1") << s("https://shop.de/p/1") << true;
+        QTest::newRow("blanks") << s(" https://shop.de/p/1 ") << s("https://shop.de/p/1") << true;
+        QTest::newRow("anderer pfad") << s("https://shop.de/p/1") << s("https://shop.de/p/2") << false;
+        QTest::newRow("pfad gross") << s("https://shop.de/P/1") << s("https://shop.de/p/1") << false;
+        QTest::newRow("andere abfrage") << s("https://shop.de/p?id=1") << s("https://shop.de/p?id=2") << false;
+        QTest::newRow("anderer host") << s("https://shop.de/p/1") << s("https://shop.at/p/1") << false;
+        QTest::newRow("unterdomain") << s("https://m.shop.de/p/1") << s("https://shop.de/p/1") << false;
+    }
+    void adresse_schluessel() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, gleich);
+        QVERIFY(!marktsuche::adresse_schluessel(a).isEmpty());
+        QCOMPARE(marktsuche::adresse_schluessel(a) == marktsuche::adresse_schluessel(b), gleich);
+    }
+    void adresse_schluessel_leer_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::newRow("leer") << QString();
+        QTest::newRow("blanks") << s("   ");
+        QTest::newRow("kein web") << s("javascript:alert(1)");
+        QTest::newRow("relativ") << s("/p/1");
+    }
+    void adresse_schluessel_leer() {
+        QFETCH(QString, adresse);
+        QVERIFY(marktsuche::adresse_schluessel(adresse).isEmpty());
+    }
+
+    // New hits already listed, or twice among the new ones, go; hits without an address stay,
+    // and the first of two twins keeps its place.
+    void ohne_bekannte_treffer() {
+        const std::vector<Json> bisher{j("{'titel':'A','url':'https://www.shop.de/p/a'}"), j("{'titel':'ohne'}")};
+        std::vector<Json> neue{
+            j("{'titel':'A bei B','url':'http://shop.de/p/a/'}"),
+            j("{'titel':'C','url':'https://shop.de/p/c'}"),
+            j("{'titel':'ohne'}"),
+            j("{'titel':'C Kopie','url':'https://shop.de/p/c#oben'}"),
+            j("{'titel':'D','url':'https://shop.de/p/d'}"),
+        };
+        QStringList titel;
+        for (const Json& t : marktsuche::ohne_bekannte(std::move(neue), bisher)) titel << marktsuche::titel(t);
+        QCOMPARE(titel, (QStringList{"C", "ohne", "D"}));
+    }
+
     // The kept hit is the raw object completed: its other members and their order stay.
     void filter_vervollstaendigt_den_treffer() {
         const QString roh = s(

@@ -1,0 +1,76 @@
+#include "fenster/rollrahmen.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace fenster {
+
+namespace {
+
+// A scroll area that gives its content the visible size and scrolls only where the content
+// cannot shrink that far. QScrollArea's widgetResizable sizes a content with word-wrapped
+// labels by its preferred height for the width instead: the area then scrolled as soon as
+// the window was lower than that, though the content would have fitted.
+class Rollflaeche : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    void einpassen() {
+        QWidget* inhalt = widget();
+        if (!inhalt) return;
+        const QSize platz = viewport()->size();
+        const QSize mindest = inhalt->minimumSizeHint().expandedTo(inhalt->minimumSize());
+        const int breite = std::max(platz.width(), mindest.width());
+        int hoehe = mindest.height();
+        // Wrapped text needs more lines when narrow: the least height at this width.
+        if (QLayout* aufbau = inhalt->layout(); aufbau && aufbau->hasHeightForWidth())
+            hoehe = std::max(hoehe, aufbau->minimumHeightForWidth(breite));
+        hoehe = std::max(hoehe, platz.height());
+        if (inhalt->size() != QSize(breite, hoehe)) inhalt->resize(breite, hoehe);
+    }
+
+protected:
+    bool viewportEvent(QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Resize) einpassen();
+        return QScrollArea::viewportEvent(ereignis);
+    }
+    // The content asks for a new layout when a part of it shows, hides or changes its size.
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        const bool ergebnis = QScrollArea::eventFilter(objekt, ereignis);
+        if (objekt == widget() && ereignis->type() == QEvent::LayoutRequest) einpassen();
+        return ergebnis;
+    }
+};
+
+}  // namespace
+
+Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand) {
+    Rollrahmen rahmen;
+    rahmen.aussen = new QVBoxLayout(fenster);
+    rahmen.aussen->setContentsMargins(raender);
+    rahmen.aussen->setSpacing(abstand);
+
+    auto* flaeche = new Rollflaeche(fenster);
+    rahmen.flaeche = flaeche;
+    flaeche->setObjectName(QStringLiteral("rollflaeche"));
+    flaeche->setFrameShape(QFrame::NoFrame);
+    flaeche->setWidgetResizable(false);
+    auto* innen = new QWidget(flaeche);
+    innen->setObjectName(QStringLiteral("rollinhalt"));
+    rahmen.inhalt = new QVBoxLayout(innen);
+    rahmen.inhalt->setContentsMargins(0, 0, 0, 0);
+    rahmen.inhalt->setSpacing(abstand);
+    flaeche->setWidget(innen);
+    // Filtered after setWidget, which installs the area's own filter on the content.
+    innen->installEventFilter(flaeche);
+    rahmen.aussen->addWidget(flaeche, 1);
+    return rahmen;
+}
+
+}  // namespace fenster

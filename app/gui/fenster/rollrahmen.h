@@ -1,0 +1,29 @@
+#pragma once
+// The frame of a window whose content may be taller or wider than a small screen: the content
+// lies in a frameless scroll area that takes all the spare room, and the rows below it (the
+// window's buttons) stay outside, so they are reachable whatever the screen. On a screen large
+// enough the scroll area shows no bars and the content lays out as it would without it.
+//
+//   const fenster::Rollrahmen rahmen = fenster::rollrahmen(this, QMargins(14, 12, 14, 12), 9);
+//   rahmen.inhalt->addWidget(...);   // title, panes, tables, the work area
+//   rahmen.aussen->addWidget(knoepfe);  // stays visible
+
+#include <QMargins>
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace fenster {
+
+struct Rollrahmen {
+    QVBoxLayout* aussen = nullptr;   // the window's own layout; holds the scroll area first
+    QScrollArea* flaeche = nullptr;  // object name "rollflaeche"
+    QVBoxLayout* inhalt = nullptr;   // the content's layout, no margins of its own
+};
+
+// Gives `fenster` (which has no layout yet) its layout with `raender` and `abstand`, and puts
+// the scroll area into it with stretch 1. The content's layout spaces by `abstand` too.
+Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand);
+
+}  // namespace fenster

@@ -1,0 +1,288 @@
+// The program's work windows on small screens: on a 1024×600 and on a 1366×768 screen each
+// window lies within the available area once shown (as the program keeps every window, see
+// layouthilfe::im_bildschirm_halten), its button that closes it is wholly visible, and its
+// work area (the shop page, the hit table, the template list, the dashboard) keeps a usable
+// height. The two screens are those of the offscreen platform, set up before the application.
+#include "auswertungen/auswertungen_fenster.h"
+#include "bib/datenordner.h"
+#include "bib/webtest.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "fenster/rollrahmen.h"
+#include "layouthilfe/layouthilfe.h"
+#include "markt_onboarding/markt_onboarding.h"
+#include "marktposition/marktposition_dialog.h"
+#include "marktpruefung/berichtsfenster.h"
+#include "marktpruefung/ergebniswahl.h"
+#include "marktsuche/marktsuche_dialog.h"
+#include "shopfenster/shopfenster.h"
+#include "vorlagen/vorlagen_dialog.h"
+#include "websuche_fenster/websuche_fenster.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// What one row builds: the window, the button that closes it, and the widget the user works
+// in with the height it must keep on each screen.
+struct Fenster {
+    std::unique_ptr<QDialog> dialog;
+    QAbstractButton* schliessen = nullptr;
+    QWidget* arbeit = nullptr;
+};
+using Fabrik = std::function<Fenster(db::Datenbank&)>;
+
+QAbstractButton* knopf_mit_text(QWidget* fenster, const QString& text) {
+    for (QAbstractButton* k : fenster->findChildren<QAbstractButton*>())
+        if (k->text() == text) return k;
+    return nullptr;
+}
+
+// The part of `w` (in its own coordinates) that its window shows: clipped by every parent,
+// a scroll area's viewport included.
+QRect sichtbar(QWidget* w) {
+    QRect teil = w->rect().translated(w->mapTo(w->window(), QPoint(0, 0)));
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        teil &= p->rect().translated(p->mapTo(p->window(), QPoint(0, 0)));
+    teil &= w->window()->rect();
+    return teil.translated(-w->mapTo(w->window(), QPoint(0, 0)));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Fabrik)
+
+class TestWebFensterEinpassen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<db::Datenbank> datenbank;
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/einpassen.db")));
+        db::Datenbank::Haendlerangaben a;
+        a.name = s("A Laden");
+        a.such_url = s("http://www.laden-a.test/suche.html?q={suche}");
+        a.eigen = 0;
+        a.im_vergleich = 1;
+        datenbank->haendler_setzen(s("laden-a.test"), a);
+    }
+    void cleanup() {
+        datenbank.reset();
+        ordner.reset();
+    }
+    void cleanupTestCase() { browser::profile_abbauen(); }
+
+    void passt_auf_den_bildschirm_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::addColumn<Fabrik>("fabrik");
+        // The least height of the work area on the small and on the larger screen.
+        QTest::addColumn<int>("klein");
+        QTest::addColumn<int>("gross");
+        // Whether the content scrolls: the window then shrinks to any screen, whatever the
+        // fonts make of its content, and its minimum height stays far below the small screen.
+        QTest::addColumn<bool>("rollt");
+
+        struct Zeile {
+            const char* name;
+            Fabrik fabrik;
+            int klein;
+            int gross;
+            bool rollt = false;
+        };
+        const std::vector<Zeile> fenster = {
+            {"vorlagen",
+             [](db::Datenbank& db) {
+                  auto* d = new vorlagen::VorlagenDialog(db);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->vorlagenliste};
+              },
+             120, 250, true},
+            {"marktvergleich",
+             [](db::Datenbank& db) {
+                  auto* d = new marktsuche::MarktSucheDialog(db, nullptr, std::nullopt, false);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->ansicht};
+              },
+             150, 250, true},
+            {"haendler oeffnen und einrichten",
+             [](db::Datenbank& db) {
+                  auto* d = new shopfenster::ShopFenster(nullptr, QString(), &db, s("Standard"), false);
+                  return Fenster{std::unique_ptr<QDialog>(d), d->btn_fertig, d->ansicht};
+              },
+             200, 330, true},
+            {"websuche",
+             [](db::Datenbank& db) {
+                  websuche_fenster::Vorgaben v;
+                  v.db = &db;
+                  auto* d = new websuche_fenster::WebsucheDialog(v);
+                  return Fenster{std::unique_ptr<QDialog>(d), d->btn_abbrechen, d->ansicht};
+              },
+             200, 330},
+            {"marktpruefung ergebnis",
+             [](db::Datenbank&) {
+                  auto* d = new marktpruefung::MarktErgebnisDialog(basis::Json::array(), marktpruefung::Marktlauf{});
+                  return Fenster{std::unique_ptr<QDialog>(d), d->btn_schliessen, d->tabelle};
+              },
+             120, 200},
+            {"marktpruefung berichte",
+             [](db::Datenbank&) {
+                  auto* d = new marktpruefung::MarktBerichtsFenster(basis::Json::array());
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), nullptr};
+              },
+             0, 0},
+            {"haendlerliste",
+             [](db::Datenbank& db) {
+                  auto* d = new markt_onboarding::MarktOnboarding(db, nullptr, false, s("DE"));
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), nullptr};
+              },
+             0, 0},
+            {"auswertungen",
+             [](db::Datenbank& db) {
+                  auto* d = new auswertungen::AuswertungenFenster(db, false);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")),
+                                 d->findChild<QScrollArea*>(s("roll"))};
+              },
+             150, 300},
+            {"marktposition",
+             [](db::Datenbank& db) {
+                  auto* d = new marktposition::MarktpositionDialog(db, false);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")),
+                                 d->findChild<QScrollArea*>(s("scroll"))};
+              },
+             150, 300},
+        };
+        for (const Zeile& z : fenster) {
+            QTest::addRow("%s 1024x600", z.name) << 0 << z.fabrik << z.klein << z.gross << z.rollt;
+            QTest::addRow("%s 1366x768", z.name) << 1 << z.fabrik << z.klein << z.gross << z.rollt;
+        }
+    }
+    void passt_auf_den_bildschirm() {
+        QFETCH(int, schirm);
+        QFETCH(Fabrik, fabrik);
+        QFETCH(int, klein);
+        QFETCH(int, gross);
+        QFETCH(bool, rollt);
+        const QList<QScreen*> schirme = QGuiApplication::screens();
+        QCOMPARE(schirme.size(), 2);
+        QScreen* bildschirm = schirme[schirm];
+        const QRect flaeche = bildschirm->availableGeometry();
+
+        Fenster f = fabrik(*datenbank);
+        QVERIFY(f.dialog);
+        QVERIFY2(f.schliessen, "no button closes the window");
+        f.dialog->setScreen(bildschirm);
+        f.dialog->move(flaeche.topLeft() + QPoint(30, 30));
+        layouthilfe::im_bildschirm_halten(f.dialog.get());
+        f.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
+        QCOMPARE(f.dialog->screen(), bildschirm);
+
+        const QRect rahmen = f.dialog->frameGeometry();
+        QVERIFY2(flaeche.contains(rahmen), qPrintable(s("%1x%2 at %3,%4, minimum %5x%6")
+                                                          .arg(rahmen.width())
+                                                          .arg(rahmen.height())
+                                                          .arg(rahmen.x())
+                                                          .arg(rahmen.y())
+                                                          .arg(f.dialog->minimumSizeHint().width())
+                                                          .arg(f.dialog->minimumSizeHint().height())));
+        // Wholly on screen: neither cut off by the window's edge nor scrolled out of view.
+        QVERIFY(f.schliessen->isVisible());
+        QCOMPARE(sichtbar(f.schliessen), f.schliessen->rect());
+
+        if (f.arbeit) {
+            const int noetig = schirm == 0 ? klein : gross;
+            QVERIFY(f.arbeit->isVisible());
+            QVERIFY2(sichtbar(f.arbeit).height() >= noetig,
+                     qPrintable(s("work area %1 px high, %2 wanted").arg(sichtbar(f.arbeit).height()).arg(noetig)));
+        }
+        if (rollt) {
+            const int mindest = f.dialog->minimumSizeHint().height();
+            QVERIFY2(mindest <= 300, qPrintable(s("minimum height %1").arg(mindest)));
+        }
+        f.dialog->reject();
+    }
+
+    // The frame keeps what lies outside its scroll area in view, and the content scrolls
+    // only when the window is smaller than the content's minimum.
+    // The content is a wrapped text and a list that asks for more height than it needs: between
+    // the content's minimum and its preferred height the window must not scroll either.
+    void rollrahmen_data() {
+        QTest::addColumn<int>("hoehe");
+        QTest::addColumn<bool>("rollt");
+        QTest::newRow("hoch genug") << 700 << false;
+        QTest::newRow("unter dem wunsch, ueber dem minimum") << 560 << false;
+        QTest::newRow("zu niedrig") << 300 << true;
+    }
+    void rollrahmen() {
+        QFETCH(int, hoehe);
+        QFETCH(bool, rollt);
+        QWidget fenster;
+        const fenster::Rollrahmen rahmen = fenster::rollrahmen(&fenster, QMargins(10, 10, 10, 10), 6);
+        auto* text = new QLabel(s("Ein Hinweis, der umbricht, sobald das Fenster schmal wird, und dann mehr Zeilen braucht."));
+        text->setWordWrap(true);
+        rahmen.inhalt->addWidget(text);
+        auto* gross = new QListWidget();
+        gross->setMinimumHeight(400);
+        QVERIFY(gross->sizeHint().height() < 400);
+        auto* wunsch = new QListWidget();
+        wunsch->setMinimumHeight(20);
+        rahmen.inhalt->addWidget(gross, 1);
+        rahmen.inhalt->addWidget(wunsch);
+        auto* fuss = new QLabel(s("Fuß"));
+        rahmen.aussen->addWidget(fuss);
+        fenster.resize(400, hoehe);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QCOMPARE(fenster.height(), hoehe);
+        QCOMPARE(rahmen.flaeche->verticalScrollBar()->isVisible(), rollt);
+        QCOMPARE(sichtbar(fuss), fuss->rect());
+        // Without scrolling the content fills the area, with it the content keeps its minimum.
+        if (rollt)
+            QCOMPARE(gross->height(), 400);
+        else
+            QCOMPARE(rahmen.flaeche->widget()->height(), rahmen.flaeche->viewport()->height());
+        QVERIFY(!rahmen.flaeche->horizontalScrollBar()->isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    // Two screens side by side, before the platform starts.
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("bildschirme.json"));
+    {
+        QFile datei(pfad);
+        if (!datei.open(QIODevice::WriteOnly)) return 2;
+        datei.write(R"({"screens": [
+            {"name": "klein", "x": 0, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "mittel", "x": 1024, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+        ]})");
+    }
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(pfad));
+    testbib::Webumgebung umgebung;
+    QApplication anwendung(argc, argv);
+    anwendung.setAttribute(Qt::AA_Use96Dpi, true);
+    umgebung.starten();
+    TestWebFensterEinpassen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_web_fenster_einpassen.moc"
