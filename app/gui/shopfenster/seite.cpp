@@ -85,7 +85,8 @@ void ShopFenster::_seite_geladen(bool erfolg) {
     _spaeter(900, [this] { _anmeldedaten_einfuellen(); });
 
     if (_markttraining_aktiv) {
-        // Each new document needs the recorder again; the script guards against a second install.
+        // The page's script collection has put it in already; this covers a document made
+        // before, and the script guards against a second install.
         const QString skript = _markttraining_skript();
         if (!skript.isEmpty() && ansicht->page()) ansicht->page()->runJavaScript(skript, webjs::DATEN_WELT);
     }
