@@ -242,8 +242,10 @@ void MarktOnboarding::_eigenen_zeigen(const QString& domain) {
     for (const auto& [eigen, kreuz] : _eigene_kreuze)
         if (eigen == domain) zeile = kreuz;
     if (!zeile) return;
-    // The rebuilt rows get their place and the scroll range only when the event loop lays the
-    // list out; the row is scrolled to after that.
+    // A row added to the shown list would be shown only by a queued call, after the scroll
+    // below; shown now, the list's layout that the event loop does next counts it. The row is
+    // scrolled to once the list has its new height and scroll range.
+    zeile->show();
     QPointer<QCheckBox> ziel(zeile);
     QTimer::singleShot(0, this, [this, ziel] {
         if (ziel) rollbereich->ensureWidgetVisible(ziel);
