@@ -496,6 +496,25 @@ private slots:
         QVERIFY(!d.hinweis->isHidden());
     }
 
+    // In English every text of the dialog and of adding an own retailer is translated, the
+    // wholesale mark of a suggestion and the confirmation among them.
+    void englisch() {
+        sprache::waehlen(s("en"));
+        {
+            MarktOnboarding d(db());
+            d.show();
+            antworten->text(s("https://www.dorfladen.example/"));
+            antworten->text(s("Village shop"));
+            d.b_eigen->click();
+            QCOMPARE(kreuz_von(d, s("metro.de"))->text(), s("Metro   (wholesale)"));
+            QCOMPARE(d.bestaetigung->text(), s("“Village shop” was added as an own retailer."));
+            QVERIFY2(d.btn_skip->toolTip().contains(s("on the “Retailer” tab through “Add retailers”")),
+                     qPrintable(d.btn_skip->toolTip()));
+            QCOMPARE(sprache::fehlende(), QStringList());
+        }
+        sprache::waehlen(s("de"));
+    }
+
     // --- accepting, skipping, closing ------------------------------------------------------------
 
     void uebernehmen() {
