@@ -589,6 +589,11 @@ private slots:
         QVERIFY(!f.btn_markttraining_verwalten->isEnabled());
         QCOMPARE(f.markttraining_info->text(),
                  s("Schulung läuft · 0 Schritte erfasst · jetzt den Markt vollständig von Hand wechseln."));
+        f._markttraining_ereignisse = {QVariantMap{{s("aktion"), s("klick")}}};
+        f._markttraining_status();
+        QCOMPARE(f.markttraining_info->text(),
+                 s("Schulung läuft · 1 Schritt erfasst · jetzt den Markt vollständig von Hand wechseln."));
+        f._markttraining_ereignisse.clear();
         f._markttraining_aktiv = false;
         f._marktstapel = Marktstapel{};
         f._markttraining_status();
