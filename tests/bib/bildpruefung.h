@@ -1,6 +1,7 @@
 #pragma once
 // Painted widgets checked as pictures: render a widget on a transparent image, read a
-// pixel's colour, compare a text's area with the same text drawn alone, and move the mouse.
+// pixel's colour, compare a text's area with the same text drawn alone, measure how two
+// colours contrast, and move the mouse.
 //
 //   const QImage bild = testbib::malen(balken, 400, 72);
 //   QVERIFY(testbib::farbe_bei(bild, 10, 15, QColor("#12703f")));
@@ -18,6 +19,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace testbib {
@@ -73,6 +76,34 @@ inline bool text_bei(const QImage& bild, const QFont& font, const QRectF& rechte
             gezeichnet = gezeichnet || vorlage.pixelColor(x, y).alpha() > 0;
         }
     return gezeichnet;
+}
+
+// The contrast ratio of two opaque colours as the WCAG defines it: 1 for equal colours up to
+// 21 for black on white; readable body text needs at least 4.5.
+inline double kontrast(const QColor& a, const QColor& b) {
+    const auto kanal = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto helligkeit = [&](const QColor& f) {
+        return 0.2126 * kanal(f.redF()) + 0.7152 * kanal(f.greenF()) + 0.0722 * kanal(f.blueF());
+    };
+    const double x = helligkeit(a), y = helligkeit(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The pixel of `bereich` that stands out most from `grund`: the core of a text's strokes,
+// where antialiasing has not mixed in the ground.
+inline QColor staerkster_gegensatz(const QImage& bild, const QRect& bereich, const QColor& grund) {
+    QColor beste = grund;
+    double hoechster = 1.0;
+    const QRect flaeche = bereich.intersected(bild.rect());
+    for (int y = flaeche.top(); y <= flaeche.bottom(); ++y)
+        for (int x = flaeche.left(); x <= flaeche.right(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            if (const double k = kontrast(c, grund); k > hoechster) {
+                hoechster = k;
+                beste = c;
+            }
+        }
+    return beste;
 }
 
 // A mouse move without a pressed button to `lokal`, sent straight to `widget`.

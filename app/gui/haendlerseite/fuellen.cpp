@@ -278,8 +278,12 @@ void Haendlerseite::_shopliste_fuellen() {
                                {{u"namen", gepruefte.join(komma)}});
         } else {
             zugang_text = t("nicht bestätigt");
-            zugang_hinweis = t("Cookies allein beweisen keine Anmeldung. Händler öffnen, Produktpreis anzeigen und den "
-                               "Zugang einmal prüfen.");
+            // Unconfirmed access is the first step: the step button carries its caption then, and
+            // the shop window its confirm button.
+            zugang_hinweis = t("Cookies allein beweisen keine Anmeldung. Mit „{knopf}“ den Shop öffnen, einen "
+                               "Produktpreis anzeigen und dort „{bestaetigen}“ klicken.",
+                               {{u"knopf", _schrittworte().at(QStringLiteral("anmelden")).first},
+                                {u"bestaetigen", t("Zugang bestätigen")}});
         }
 
         const bool offen = _offene_shops.contains(wirt);

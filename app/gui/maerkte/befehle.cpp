@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace maerkte {
@@ -106,9 +107,10 @@ void ProfileDialog::anlegen() {
         }
     }
     status->setText(meldung + QLatin1Char(' ') + kopie.second + QLatin1Char(' ') +
-                    t("Jetzt den neuen Eintrag auswählen und „Händler öffnen“ drücken. Dort kann der andere Standort "
+                    // The button by its own caption, so the hint names it as shown.
+                    t("Der neue Eintrag ist ausgewählt: jetzt „{knopf}“ drücken. Dort kann der andere Standort "
                       "gefahrlos gesucht werden; „{quelle}“ bleibt unverändert.",
-                      {{u"quelle", quelle}}));
+                      {{u"knopf", btn_anmelden->text()}, {u"quelle", quelle}}));
 }
 
 void ProfileDialog::umbenennen() {

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSizePolicy>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -164,6 +165,13 @@ MarktOnboarding::MarktOnboarding(db::Datenbank& datenbank, QWidget* parent, std:
     vorhanden_hinweis->hide();
     aufbau->addWidget(vorhanden_hinweis);
 
+    bestaetigung = textzeile(QString(), this);
+    bestaetigung->setObjectName(QStringLiteral("bestaetigung"));
+    bestaetigung->setWordWrap(true);
+    bestaetigung->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(theme::farbtext(farben, "gut")));
+    bestaetigung->hide();
+    aufbau->addWidget(bestaetigung);
+
     auto* leiste = new Flussbereich(nullptr, 0, 7);
     leiste->addWidget(textzeile(t("Vorgeschlagene Händler:"), leiste));
     leiste->addStretch();
@@ -174,7 +182,7 @@ MarktOnboarding::MarktOnboarding(db::Datenbank& datenbank, QWidget* parent, std:
     for (QPushButton* knopf : {b_eigen, b_alle, b_keine}) leiste->addWidget(knopf);
     aufbau->addWidget(leiste);
 
-    auto* rollbereich = new QScrollArea(this);
+    rollbereich = new QScrollArea(this);
     rollbereich->setWidgetResizable(true);
     rollbereich->setFrameShape(QFrame::NoFrame);
     _halt = new QWidget();
@@ -189,7 +197,10 @@ MarktOnboarding::MarktOnboarding(db::Datenbank& datenbank, QWidget* parent, std:
     btn_ok->setProperty("rolle", QStringLiteral("haupt"));
     btn_skip = new QPushButton(fest ? t("Schließen") : t("Ohne Händler fortfahren"), knopfleiste);
     if (!fest)
-        btn_skip->setToolTip(t("Keine Händler übernehmen – Sie können sie später jederzeit über „alle/Hinzufügen“ ergänzen."));
+        // The tab and the button by their own captions, so the hint names them as shown.
+        btn_skip->setToolTip(t("Keine Händler übernehmen – Sie können sie später jederzeit im Reiter „{reiter}“ über "
+                               "„{knopf}“ ergänzen.",
+                               {{u"reiter", t("Händler")}, {u"knopf", t("Händler hinzufügen")}}));
     knopfleiste->addWidget(btn_ok);
     knopfleiste->addWidget(btn_skip);
     aufbau->addWidget(knopfleiste);
@@ -221,8 +232,24 @@ QString MarktOnboarding::_land() const { return land_wahl->currentData().toStrin
 QString MarktOnboarding::_bereich() const { return bereich_wahl->currentData().toString(); }
 
 void MarktOnboarding::_warnen(const QString& text) {
+    bestaetigung->hide();
     hinweis->setText(text);
     hinweis->setVisible(true);
+}
+
+void MarktOnboarding::_eigenen_zeigen(const QString& domain) {
+    QCheckBox* zeile = nullptr;
+    for (const auto& [eigen, kreuz] : _eigene_kreuze)
+        if (eigen == domain) zeile = kreuz;
+    if (!zeile) return;
+    // A row added to the shown list would be shown only by a queued call, after the scroll
+    // below; shown now, the list's layout that the event loop does next counts it. The row is
+    // scrolled to once the list has its new height and scroll range.
+    zeile->show();
+    QPointer<QCheckBox> ziel(zeile);
+    QTimer::singleShot(0, this, [this, ziel] {
+        if (ziel) rollbereich->ensureWidgetVisible(ziel);
+    });
 }
 
 // --- tour -------------------------------------------------------------------------------------
@@ -269,6 +296,7 @@ void MarktOnboarding::_leeren() {
         delete teil;
     }
     _kreuze.clear();
+    _eigene_kreuze.clear();
 }
 
 void MarktOnboarding::_eigene_rendern() {
@@ -278,6 +306,7 @@ void MarktOnboarding::_eigene_rendern() {
         kreuz->setEnabled(false);
         kreuz->setToolTip(theme::fremdtext_tooltip(e.domain));
         liste->addWidget(kreuz);
+        _eigene_kreuze.emplace_back(e.domain, kreuz);
     }
 }
 
@@ -326,7 +355,7 @@ void MarktOnboarding::_neu_aufbauen() {
     const bool angehakt = !fester_modus();
     for (const haendler::Haendler& h : fehlende) {
         QString text = knopftext(h.name);
-        if (h.gross) text += QStringLiteral("   (Großhandel)");
+        if (h.gross) text += QStringLiteral("   ") + t("(Großhandel)");
         auto* kreuz = new QCheckBox(text, _halt);
         kreuz->setChecked(angehakt);
         kreuz->setToolTip(theme::fremdtext_tooltip(h.hinweis.isEmpty() ? h.domain : h.domain + u'\n' + h.hinweis));
@@ -427,6 +456,11 @@ void MarktOnboarding::_eigener_haendler() {
     if (!bekannt) _eigene.push_back({domain, name});
     uebernommen = true;
     _neu_aufbauen();
+    // Own retailers stand below the suggestions, often out of sight: the new one is brought
+    // into view and named, so that the user sees it was taken.
+    bestaetigung->setText(t("„{name}“ wurde als eigener Händler hinzugefügt.", {{u"name", name}}));
+    bestaetigung->show();
+    _eigenen_zeigen(domain);
 }
 
 // --- accepting and skipping --------------------------------------------------------------------------

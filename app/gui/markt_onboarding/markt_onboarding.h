@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace db {
@@ -84,10 +85,13 @@ public:
     QComboBox* bereich_wahl = nullptr;
     QLabel* hinweis = nullptr;
     QLabel* vorhanden_hinweis = nullptr;
+    // Says which own retailer was just stored; hidden until one is.
+    QLabel* bestaetigung = nullptr;
     QPushButton* b_eigen = nullptr;
     QPushButton* b_alle = nullptr;
     QPushButton* b_keine = nullptr;
     QWidget* _halt = nullptr;
+    QScrollArea* rollbereich = nullptr;
     QVBoxLayout* liste = nullptr;
     QPushButton* btn_ok = nullptr;
     QPushButton* btn_skip = nullptr;
@@ -95,12 +99,16 @@ public:
     // The suggestion boxes of the current list in list order (own retailers never).
     std::vector<std::pair<QString, QCheckBox*>> _kreuze;
     std::vector<Eigener> _eigene;
+    // The own retailers' rows of the current list, by domain.
+    std::vector<std::pair<QString, QCheckBox*>> _eigene_kreuze;
     QSet<QString> _vorhandene;
 
 private:
     QString _land() const;
     QString _bereich() const;
     void _warnen(const QString& text);
+    // Brings the own retailer's row into view once the rebuilt list has its geometry.
+    void _eigenen_zeigen(const QString& domain);
 };
 
 // Shows the onboarding modally over `eltern` and returns whether the retailer choice changed

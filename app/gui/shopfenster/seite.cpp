@@ -85,7 +85,8 @@ void ShopFenster::_seite_geladen(bool erfolg) {
     _spaeter(900, [this] { _anmeldedaten_einfuellen(); });
 
     if (_markttraining_aktiv) {
-        // Each new document needs the recorder again; the script guards against a second install.
+        // The copy's page puts the recorder into each document as it is made; running it again
+        // here is a second safeguard and costs nothing, since the script installs itself once.
         const QString skript = _markttraining_skript();
         if (!skript.isEmpty() && ansicht->page()) ansicht->page()->runJavaScript(skript, webjs::DATEN_WELT);
     }

@@ -13,6 +13,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "webjs/marktwechsel.h"
+#include "webjs/produktdaten.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +21,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace shopfenster {
@@ -109,6 +113,20 @@ void ShopFenster::_markttraining_starten() {
         profilwahl->setCurrentIndex(profilwahl->count() - 1);
     }
     _browserseite_setzen(name);
+    // The recorder goes in with every document the copy's page makes, before its scripts
+    // run: a shop page that keeps loading (trackers, slow pictures) reports its load late or
+    // never, and a market chosen meanwhile would leave nothing recorded. The page belongs to
+    // the copy and goes with it.
+    if (ansicht && ansicht->page()) {
+        QWebEngineScript rekorder;
+        rekorder.setName(QStringLiteral("kelvaro_markttraining"));
+        rekorder.setSourceCode(_markttraining_skript());
+        rekorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        rekorder.setWorldId(webjs::DATEN_WELT);
+        // The replay works in the main document only; a chooser in a frame could not be replayed.
+        rekorder.setRunsOnSubFrames(false);
+        ansicht->page()->scripts().insert(rekorder);
+    }
     if (adresse) adresse->setText(start);
     if (ansicht) ansicht->setUrl(QUrl(start));
 

@@ -38,9 +38,11 @@ void ShopFenster::_markttraining_status() {
     btn_markttraining_anwenden->setEnabled(frei);
     btn_markttraining_verwalten->setEnabled(frei);
     if (_markttraining_aktiv)
-        markttraining_info->setText(t("Schulung läuft · {zahl} Schritte erfasst · jetzt den Markt vollständig von "
-                                      "Hand wechseln.",
-                                      {{u"zahl", QString::number(_markttraining_ereignisse.size())}}));
+        markttraining_info->setText(sprache::t_n("Schulung läuft · {n} Schritt erfasst · jetzt den Markt vollständig von "
+                                                 "Hand wechseln.",
+                                                 "Schulung läuft · {n} Schritte erfasst · jetzt den Markt vollständig von "
+                                                 "Hand wechseln.",
+                                                 _markttraining_ereignisse.size()));
     else if (schritte > 0)
         markttraining_info->setText(t("Händlerschulung vorhanden: {zahl} Schritte{zeit}. Sie gilt für {domain} und "
                                       "wird unabhängig vom Marktprofil bei „Märkte prüfen …“ im Artikel-Dialog "

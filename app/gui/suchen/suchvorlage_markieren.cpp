@@ -50,11 +50,14 @@ void SuchvorlageDialog::_geladen(bool erfolg) {
     btn_suchfeld->setEnabled(true);
     if (!erfolg) {
         _beispiel = Beispiel::keins;
+        // Controls by their own captions: the dialog's button, and the way to a login that the
+        // main window always offers (the retailer row's context menu).
         _melden(t("Der Händler hat die Adresse abgewiesen. Häufigste Ursachen:\n"
-                  "• falscher Adressaufbau – dann besser „Händler öffnen und dort suchen“ und die Adresse übernehmen "
-                  "lassen\n"
-                  "• der Händler verlangt eine Anmeldung – dann zuerst über „Händler öffnen“ im Hauptfenster anmelden\n"
-                  "• falsches Teilsystem – Produktseiten und Suche liegen manchmal auf verschiedenen Adressen"),
+                  "• falscher Adressaufbau – dann besser „{knopf}“ und die Adresse übernehmen lassen\n"
+                  "• der Händler verlangt eine Anmeldung – dann zuerst im Hauptfenster im Reiter „{reiter}“ mit "
+                  "Rechtsklick auf den Händler „{eintrag}“ wählen und dort anmelden\n"
+                  "• falsches Teilsystem – Produktseiten und Suche liegen manchmal auf verschiedenen Adressen",
+                  {{u"knopf", btn_shop_oeffnen->text()}, {u"reiter", t("Händler")}, {u"eintrag", t("Öffnen und anmelden")}}),
                 QStringLiteral("fehler"));
         return;
     }

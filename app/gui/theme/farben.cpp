@@ -91,6 +91,9 @@ QLabel[rolle="bandgruppe"] {{ background-color: transparent; color: {schrift_zar
 QFrame[rolle="leiste"] QPushButton:hover {{ background-color: {flaeche_alt}; }}
 QFrame[rolle="leiste"] QPushButton[rolle="haupt"] {{ background-color: {akzent}; }}
 QFrame[rolle="leiste"] QPushButton[rolle="haupt"]:hover {{ background-color: {akzent_dunkel}; }}
+/* More specific than the general disabled look, so it must repeat it: the faint disabled text
+   is unreadable on the accent colour. */
+QFrame[rolle="leiste"] QPushButton[rolle="haupt"]:disabled {{ background-color: {rand}; }}
 
 /* Cards */
 QFrame[rolle="karte"] {{ background-color: {flaeche}; border: 1px solid {rand}; border-radius: 10px; }}

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <map>
@@ -114,9 +115,10 @@ void VorlagenDialog::_problem_profil_zuweisen() {
     if (!name || name->isEmpty()) return;
     const int anzahl = db.artikel_profil_setzen(ids, *name);
     geaendert = true;
-    status->setText(t("{n} Artikel verwenden jetzt das Profil „{name}“. Mit „Auswahl neu erkennen“ werden nur diese "
-                      "Artikel erneut geprüft.",
-                      {{u"n", QString::number(anzahl)}, {u"name", *name}}));
+    // The button by its own caption, so the hint names it as shown.
+    status->setText(t("{n} Artikel verwenden jetzt das Profil „{name}“. Mit „{knopf}“ werden nur diese Artikel erneut "
+                      "geprüft.",
+                      {{u"n", QString::number(anzahl)}, {u"name", *name}, {u"knopf", btn_problem_neu->text()}}));
 }
 
 void VorlagenDialog::_problem_neu_erkennen() {

@@ -17,17 +17,18 @@ const QString GENERISCH_VORLAGE = skript(u"webjs/skripte/suchtreffer_lesen.js");
 const std::map<QString, QString> ZUSTAND_TEXT = {
         {QStringLiteral("ok"), QString()},
         {QStringLiteral("zustimmung"),
-         QString::fromUtf8("Ein Cookie-Hinweis verdeckt die Trefferliste. Einmal über „Händler → Händler öffnen“ "
-                           "diesen Händler aufrufen und den Hinweis bestätigen – danach klappt es dauerhaft.")},
+         QString::fromUtf8("Ein Cookie-Hinweis verdeckt die Trefferliste. Einmal im Reiter „Händler“ mit Rechtsklick "
+                           "auf diesen Händler „Öffnen und anmelden“ wählen und den Hinweis bestätigen – danach klappt es "
+                           "dauerhaft.")},
         {QStringLiteral("begriff_fehlt"),
          QString::fromUtf8("Der Suchbegriff kam beim Händler nicht an – die hinterlegte Suchadresse passt vermutlich "
-                           "nicht mehr. Über „Suchadresse prüfen“ lässt sie sich reparieren.")},
+                           "nicht mehr. Über „Suche“ im Reiter „Händler“ lässt sie sich neu einrichten.")},
         {QStringLiteral("keine_treffer"), QString::fromUtf8("Der Händler meldet selbst, dass er dazu nichts hat.")},
         {QStringLiteral("nichts_passendes"),
          QString::fromUtf8("Der Händler zeigte nur Artikel, die nicht zum Suchbegriff passen – Werbekacheln oder "
                            "Empfehlungen. Bei Großhandel ist das fast immer ein Zeichen dafür, dass das Sortiment "
-                           "erst nach Anmeldung sichtbar wird: einmal über „Händler → Händler öffnen“ anmelden, "
-                           "danach erneut suchen.")},
+                           "erst nach Anmeldung sichtbar wird: einmal im Reiter „Händler“ mit Rechtsklick auf diesen "
+                           "Händler „Öffnen und anmelden“ wählen und anmelden, danach erneut suchen.")},
         {QStringLiteral("leer"),
          QString::fromUtf8("Die Seite blieb leer. Häufigste Ursachen: der Händler verlangt eine Anmeldung, oder er "
                            "lehnt den Zugriff ab.")},

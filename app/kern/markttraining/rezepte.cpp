@@ -160,6 +160,9 @@ std::pair<basis::Json, QString> schritte_bereinigen(const QVariantList& ereignis
         const QString text = feld(schritt, "text");
         const QString selektor = feld(schritt, "selektor");
         if (aktion == u"klick" && text.isEmpty() && (tag == u"svg" || tag == u"path")) continue;  // bare icon
+        // A click on a native selection box only opens or closes its list (its text is every
+        // option, so it would pass for the market); the choice itself comes as the input.
+        if (aktion == u"klick" && tag == u"select") continue;
         if (selektor.isEmpty() && text.isEmpty()) continue;
 
         if (!schritte.empty()) {

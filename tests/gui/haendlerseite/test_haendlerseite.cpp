@@ -168,6 +168,10 @@ private slots:
         QCOMPARE(f.text(3, 1), s("Zugang prüfen"));
         QCOMPARE(f.t()->item(3, 1)->foreground().color(), rolle("warnung"));
         QCOMPARE(f.text(3, 2), s("nicht bestätigt"));
+        // Its hint names the step button by the caption it has now, and the shop window's button.
+        QVERIFY2(f.t()->item(3, 2)->toolTip().contains(s("Mit „Zugang prüfen“ den Händler öffnen, einen Produktpreis "
+                                                         "anzeigen und dort „Zugang bestätigen“ klicken.")),
+                 qPrintable(f.t()->item(3, 2)->toolTip()));
         QCOMPARE(f.text(3, 6), s("kein Datum"));
         QCOMPARE(f.text(3, 7), s("0 von 1"));
         QCOMPARE(f.t()->item(3, 7)->foreground().color(), rolle("fehler"));

@@ -100,9 +100,12 @@ private slots:
         QVERIFY(d.btn_loeschen->isEnabled());
         const QString status = d.status->text();
         QVERIFY2(status.startsWith(s("Profil „Nord 2“ angelegt. ")), qPrintable(status));
-        QVERIFY(status.endsWith(t("Jetzt den neuen Eintrag auswählen und „Händler öffnen“ drücken. Dort kann der andere "
+        // The hint names the dialog's own button, and the entry it speaks of is the selected one.
+        QVERIFY(status.endsWith(t("Der neue Eintrag ist ausgewählt: jetzt „{knopf}“ drücken. Dort kann der andere "
                                   "Standort gefahrlos gesucht werden; „{quelle}“ bleibt unverändert.",
-                                  {{u"quelle", s("Standard")}})));
+                                  {{u"knopf", d.btn_anmelden->text()}, {u"quelle", s("Standard")}})));
+        QCOMPARE(d.btn_anmelden->text(), t("Händler öffnen und anmelden …"));
+        QVERIFY(d.btn_anmelden->isVisible() && d.btn_anmelden->isEnabled());
         QVERIFY(QFileInfo::exists(QDir(browser::speicherort(s("Nord 2"))).filePath(s("Local Storage/leveldb/000003.log"))));
         d.close();
         QVERIFY(!d.isVisible());

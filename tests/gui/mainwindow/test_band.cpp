@@ -2,6 +2,7 @@
 // undo button or placeholder, the selection label), its own buttons' commands, and the
 // selection-dependent captions and enabled states.
 #include "bib/antworten.h"
+#include "bib/bildpruefung.h"
 #include "maerkte/profiledialog.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
@@ -398,6 +399,36 @@ private slots:
         fenster._bandknopf(s("btn_suchvorlage"))->click();
         QCOMPARE(fenster.findChild<QLabel*>(s("meldung"))->text(), sprache::t("Bitte zuerst einen Händler auswählen."));
         QVERIFY(antworten.gefragt().isEmpty());
+    }
+
+    // The retailer page's main button, disabled while no retailer is chosen, stays readable on
+    // the surface it is painted on, in both themes.
+    void gesperrter_schrittknopf_lesbar_data() {
+        QTest::addColumn<QString>("thema");
+        QTest::newRow("hell") << "hell";
+        QTest::newRow("dunkel") << "dunkel";
+    }
+    void gesperrter_schrittknopf_lesbar() {
+        QFETCH(QString, thema);
+        testbib::Datenordner ordner;
+        vorher_einstellen(s("thema"), thema);
+        Hauptfenster fenster(false);
+        fenster.resize(1366, 700);
+        fenster.reiter_waehlen(s("shops"));
+        fenster.band_zustand();
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QPushButton* schritt = fenster._bandknopf(s("btn_shopschritt"));
+        QVERIFY(schritt && schritt->isVisible() && !schritt->isEnabled());
+        // Through the window: what the user sees, the surfaces behind the button included.
+        const QImage bild = fenster.grab(QRect(schritt->mapTo(&fenster, QPoint(0, 0)), schritt->size())).toImage();
+        const qreal f = bild.devicePixelRatio();
+        // Beside the text, inside the border: the button's own surface.
+        const QColor flaeche = bild.pixelColor(bild.width() - int(5 * f), bild.height() / 2);
+        const QColor schrift = schritt->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        QVERIFY2(testbib::kontrast(schrift, flaeche) >= 4.5, qPrintable(schrift.name() + s(" auf ") + flaeche.name()));
+        const QColor gemalt = testbib::staerkster_gegensatz(bild, bild.rect(), flaeche);
+        QVERIFY2(testbib::kontrast(gemalt, flaeche) >= 4.5, qPrintable(gemalt.name() + s(" auf ") + flaeche.name()));
     }
 
     // The market profiles button opens the dialog, one at a time, and asks nothing.

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -452,6 +454,65 @@ private slots:
         QVERIFY(d.uebernommen);
         QCOMPARE(einstellungen(), vorher);
         QCOMPARE(tabelle(), QStringList{s("bh.example")});
+    }
+
+    // A stored own retailer is seen at once: its row is scrolled into view below a long list
+    // of suggestions, and a line names it; a refused address takes the line away again.
+    void eigener_gleich_sichtbar_data() {
+        QTest::addColumn<QString>("land");
+        QTest::addColumn<bool>("lange_liste");
+        QTest::newRow("unter vielen Vorschlägen") << s("DE") << true;
+        QTest::newRow("Land ohne Vorschläge") << s("XX") << false;
+    }
+    void eigener_gleich_sichtbar() {
+        QFETCH(QString, land);
+        QFETCH(bool, lange_liste);
+        MarktOnboarding d(db());
+        d.land_wahl->setCurrentIndex(d.land_wahl->findData(land));
+        // As tall as it opens over the main window on a 768-pixel screen.
+        d.resize(620, 520);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.bestaetigung->isHidden());
+        antworten->text(s("https://www.dorfladen.example/suche?q={suche}"));
+        antworten->text(s("Dorfladen & Co"));
+        d.b_eigen->click();
+        QVERIFY(gemeldet.isEmpty());
+        QVERIFY(!d.bestaetigung->isHidden());
+        QCOMPARE(d.bestaetigung->text(), t("„{name}“ wurde als eigener Händler hinzugefügt.", {{u"name", s("Dorfladen & Co")}}));
+        QCOMPARE(d.bestaetigung->textFormat(), Qt::PlainText);
+        auto* eigen = qobject_cast<QCheckBox*>(zeilen(d).back());
+        QVERIFY(eigen);
+        QCOMPARE(eigen->text(), s("Dorfladen && Co   ") + t("(eigener Händler)"));
+        // The whole row inside the list's visible part, once the list is laid out.
+        QTRY_VERIFY(eigen->isVisible() && eigen->visibleRegion().boundingRect() == eigen->rect());
+        // A list that is longer than its view, so that the row had to be brought there.
+        QCOMPARE(d.rollbereich->verticalScrollBar()->maximum() > 0, lange_liste);
+        if (lange_liste) QVERIFY(d.rollbereich->verticalScrollBar()->value() > 0);
+
+        antworten->text(s("ftp://anders.example/"));
+        d.b_eigen->click();
+        QVERIFY(d.bestaetigung->isHidden());
+        QVERIFY(!d.hinweis->isHidden());
+    }
+
+    // In English every text of the dialog and of adding an own retailer is translated, the
+    // wholesale mark of a suggestion and the confirmation among them.
+    void englisch() {
+        sprache::waehlen(s("en"));
+        {
+            MarktOnboarding d(db());
+            d.show();
+            antworten->text(s("https://www.dorfladen.example/"));
+            antworten->text(s("Village shop"));
+            d.b_eigen->click();
+            QCOMPARE(kreuz_von(d, s("metro.de"))->text(), s("Metro   (wholesale)"));
+            QCOMPARE(d.bestaetigung->text(), s("“Village shop” was added as an own retailer."));
+            QVERIFY2(d.btn_skip->toolTip().contains(s("on the “Retailer” tab through “Add retailers”")),
+                     qPrintable(d.btn_skip->toolTip()));
+            QCOMPARE(sprache::fehlende(), QStringList());
+        }
+        sprache::waehlen(s("de"));
     }
 
     // --- accepting, skipping, closing ------------------------------------------------------------

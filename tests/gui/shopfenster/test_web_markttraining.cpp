@@ -15,6 +15,7 @@
 #include "markttraining/rezepte.h"
 #include "shopfenster/shopfenster.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <atomic>
 #include <memory>
 
 using shopfenster::Marktstapel;
@@ -136,6 +138,21 @@ bool klicken(Pruefenster& f, const QString& selektor) {
     if (r.size() != 2) return false;
     // The caller waits for what the click does.
     QTest::mouseClick(f.ansicht->focusProxy(), Qt::LeftButton, {}, QPoint(r[0].toInt(), r[1].toInt()));
+    return true;
+}
+
+// Chooses row `zeile` of `zeilen` in the native selection box `selektor` as a user does: a
+// click opens the list the engine shows for it, a click on the row chooses.
+bool mit_maus_waehlen(Pruefenster& f, const QString& selektor, int zeile, int zeilen) {
+    if (!klicken(f, selektor)) return false;
+    QWidget* liste = nullptr;
+    if (!testbib::warten_bis([&] {
+            liste = QApplication::activePopupWidget();
+            return liste && liste->isVisible() && liste->height() > 0;
+        }))
+        return false;
+    const int hoehe = liste->height() / zeilen;
+    QTest::mouseClick(liste, Qt::LeftButton, {}, QPoint(liste->width() / 2, hoehe * zeile + hoehe / 2));
     return true;
 }
 
@@ -266,6 +283,77 @@ private slots:
         const int gefragt = int(antworten.gefragt().size());
         f._markttraining_abschliessen();
         QCOMPARE(int(antworten.gefragt().size()), gefragt);
+    }
+
+    // A branch chosen with the mouse from the page's drop-down list while the page is still
+    // loading (a picture held at the gate, as trackers hold real shops): the recorder is in
+    // the document from its start, the clicks that open and close the list are no steps, and
+    // the recipe is the choice in the box and the confirmation, as when chosen by keyboard.
+    void schulung_mit_maus_waehrend_des_ladens() {
+        const QString laedt = s("https://www.markt-shop.test/laedt.html");
+        auto tor = std::make_shared<testbib::Tor>();
+        auto halten = std::make_shared<std::atomic<bool>>(false);
+        QFile datei(s(KELVARO_TESTDATEN "/web/www.markt-shop.test/auswahl.html"));
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        const QString seite = QString::fromUtf8(datei.readAll())
+                                  .replace(s("</body>"), s("<img src=\"/haengt.png\" alt=\"\"></body>"));
+        testbib::testweb().handler(s("www.markt-shop.test"), s("/laedt.html"),
+                                   [seite](const testbib::Anfrage&) { return testbib::Antwort::html(seite); });
+        testbib::testweb().handler(s("www.markt-shop.test"), s("/haengt.png"), [tor, halten](const testbib::Anfrage&) {
+            auto antwort = testbib::Antwort::status_nur(404);
+            if (*halten) antwort.tor = tor;
+            return antwort;
+        });
+
+        Umgebung u({s("Nord")});
+        testbib::Antworten antworten;
+        Pruefenster f(nullptr, QString(), u.datenbank.get(), s("Nord"));
+        f.resize(1200, 900);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(shop_oeffnen(f));
+        f.adresse->setText(laedt);
+        f.btn_oeffnen->click();
+        QVERIFY(geladen(f, laedt));
+
+        *halten = true;
+        f.btn_markttraining_start->click();
+        QVERIFY(f._markttraining_aktiv);
+        QCOMPARE(f.ansicht->page()->profile(), browser::profil(s("Schulung – Nord")));
+        // The copy's page is parsed, its picture held: the load does not end while the user works.
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
+        QVERIFY(testbib::warten_bis([&] {
+            return testbib::skript(*f.ansicht->page(), s("!!document.getElementById('los')")).toBool();
+        }));
+        QVERIFY(mit_maus_waehlen(f, s("#filiale"), 1, 5));
+        QVERIFY(testbib::warten_bis([&] {
+            return testbib::skript(*f.ansicht->page(), s("document.getElementById('filiale').value")).toString() ==
+                   s("f-101");
+        }));
+        QVERIFY(klicken(f, s("#los")));
+        QVERIFY(testbib::warten_bis([&] { return marktname(f) == s("Berlin-Mitte [f-101]"); }));
+        const auto gemeldet = [&](const QString& aktion, const QString& selektor) {
+            for (const QVariant& e : std::as_const(f._markttraining_ereignisse))
+                if (e.toMap().value(s("aktion")) == aktion && e.toMap().value(s("selektor")) == selektor) return true;
+            return false;
+        };
+        QVERIFY(testbib::warten_bis([&] { return gemeldet(s("eingabe"), s("#filiale")) && gemeldet(s("klick"), s("#los")); }));
+        QVERIFY2(f.markttraining_info->text().startsWith(
+                     s("Schulung läuft · %1 Schritte erfasst").arg(f._markttraining_ereignisse.size())),
+                 qPrintable(f.markttraining_info->text()));
+        QVERIFY(tor->wartende() > 0);  // all of it while the page was still loading
+
+        tor->oeffnen();
+        f.btn_markttraining_fertig->click();
+        QCOMPARE(antworten.gefragt().last().titel, s("Marktwechsel gelernt"));
+        const basis::Json rezept = markttraining::rezept_fuer(*u.datenbank, DOMAIN);
+        QCOMPARE(QString::fromStdString(rezept["schritte"].dump()),
+                 QString::fromStdString(basis::json_lesen(R"([
+                     {"aktion":"eingabe","selektor":"#filiale","text":"Bitte wählen Berlin-Mitte Berlin mitte Köln Altstadt Köln Altstadt-Nord","wert":"{MARKT}","tag":"select","rolle":""},
+                     {"aktion":"klick","selektor":"#los","text":"Übernehmen","wert":"","tag":"button","rolle":""}])")
+                                            .dump()));
+        QVERIFY(rezept["beispiel"] == basis::Json("Berlin-Mitte"));
+        QVERIFY(rezept["start_url"] == basis::Json(laedt.toStdString()));
     }
 
     // Finishing without a market choice stores nothing and keeps the earlier recipe.
@@ -507,6 +595,11 @@ private slots:
         QVERIFY(!f.btn_markttraining_verwalten->isEnabled());
         QCOMPARE(f.markttraining_info->text(),
                  s("Schulung läuft · 0 Schritte erfasst · jetzt den Markt vollständig von Hand wechseln."));
+        f._markttraining_ereignisse = {QVariantMap{{s("aktion"), s("klick")}}};
+        f._markttraining_status();
+        QCOMPARE(f.markttraining_info->text(),
+                 s("Schulung läuft · 1 Schritt erfasst · jetzt den Markt vollständig von Hand wechseln."));
+        f._markttraining_ereignisse.clear();
         f._markttraining_aktiv = false;
         f._marktstapel = Marktstapel{};
         f._markttraining_status();

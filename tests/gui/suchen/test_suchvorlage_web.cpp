@@ -304,6 +304,11 @@ private slots:
         QCOMPARE(d->ansicht->url().toString(), s("https://www.vorlagen-shop.test/fehlt.html?q=wasser"));
         QVERIFY(d->status->text().startsWith(s("Der Händler hat die Adresse abgewiesen. Häufigste Ursachen:\n• ")));
         QCOMPARE(d->status->text().count(u'\n'), 3);
+        // It sends the user only to controls that are there: the dialog's own button by its
+        // caption, and the retailer row's context menu entry on the main window's retailer tab.
+        QVERIFY(d->status->text().contains(s("„%1“").arg(d->btn_shop_oeffnen->text())));
+        QVERIFY(d->status->text().contains(s("im Reiter „Händler“ mit Rechtsklick auf den Händler „Öffnen und anmelden“")));
+        QVERIFY(!d->status->text().contains(s("„Händler öffnen“")));
         for (QPushButton* k : std::as_const(d->knoepfe)) QVERIFY(k->isEnabled());
         QVERIFY(d->btn_suchfeld->isEnabled());
     }

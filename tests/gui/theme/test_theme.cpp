@@ -1,4 +1,5 @@
 // Palettes, the application style sheet and the glyph files it refers to.
+#include "bib/bildpruefung.h"
 #include "bib/datenordner.h"
 #include "bib/umgebung.h"
 #include "plattform/instanz.h"
@@ -364,6 +365,7 @@ private slots:
             "QFrame[rolle=\"leiste\"] QPushButton:hover",
             "QFrame[rolle=\"leiste\"] QPushButton[rolle=\"haupt\"]",
             "QFrame[rolle=\"leiste\"] QPushButton[rolle=\"haupt\"]:hover",
+            "QFrame[rolle=\"leiste\"] QPushButton[rolle=\"haupt\"]:disabled",
             "QFrame[rolle=\"karte\"]",
             "QFrame[rolle=\"karte\"] QLabel",
             "QLabel[rolle=\"kartentitel\"]",
@@ -548,6 +550,55 @@ private slots:
         knopf.setEnabled(false);
         knopf.ensurePolished();
         QCOMPARE(knopf.palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(theme::DUNKEL.at("fehler")));
+    }
+
+    // A disabled button stays readable wherever it stands: its text against the surface the
+    // engine really paints behind it, in both modes, also where a more specific rule (the
+    // header bar's main buttons) colours the surface.
+    void gesperrt_lesbar_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::addColumn<QString>("rolle");
+        QTest::addColumn<bool>("in_leiste");
+        for (bool dunkel : {false, true})
+            for (const char* rolle : {"", "haupt", "gefahr", "filterchip", "zoomknopf"})
+                for (bool leiste : {false, true})
+                    QTest::addRow("%s %s%s", dunkel ? "dunkel" : "hell", *rolle ? rolle : "schlicht",
+                                  leiste ? " in der Leiste" : "")
+                        << dunkel << QString::fromLatin1(rolle) << leiste;
+    }
+    void gesperrt_lesbar() {
+        QFETCH(bool, dunkel);
+        QFETCH(QString, rolle);
+        QFETCH(bool, in_leiste);
+        theme::anwenden(qApp, dunkel);
+        QWidget grund;
+        grund.resize(400, 120);
+        QWidget* eltern = &grund;
+        if (in_leiste) {
+            auto* leiste = new QFrame(&grund);
+            leiste->setProperty("rolle", "leiste");
+            leiste->setGeometry(0, 0, 400, 120);
+            eltern = leiste;
+        }
+        auto* knopf = new QPushButton(QString::fromUtf8("Zugang prüfen"), eltern);
+        if (!rolle.isEmpty()) knopf->setProperty("rolle", rolle);
+        knopf->setEnabled(false);
+        knopf->ensurePolished();
+        // Room on both sides of the text, so that the ground can be read beside it.
+        knopf->setGeometry(10, 10, knopf->sizeHint().width() + 40, knopf->sizeHint().height());
+        grund.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grund));
+        // Through the window: a button without a surface of its own shows what lies behind it.
+        const QImage bild = grund.grab(QRect(knopf->mapTo(&grund, QPoint(0, 0)), knopf->size())).toImage();
+        const qreal f = bild.devicePixelRatio();
+        const QColor flaeche = bild.pixelColor(int(5 * f), bild.height() / 2);
+        const QColor schrift = knopf->palette().color(QPalette::Disabled, QPalette::ButtonText);
+        QVERIFY2(testbib::kontrast(schrift, flaeche) >= 4.5,
+                 qPrintable(schrift.name() + QStringLiteral(" auf ") + flaeche.name()));
+        // What is painted is that text colour, not only what the palette says.
+        const QColor gemalt = testbib::staerkster_gegensatz(bild, bild.rect(), flaeche);
+        QVERIFY2(testbib::kontrast(gemalt, flaeche) >= 4.5,
+                 qPrintable(gemalt.name() + QStringLiteral(" auf ") + flaeche.name()));
     }
 
     // Glyph files -----------------------------------------------------------------------

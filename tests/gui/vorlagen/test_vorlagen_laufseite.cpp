@@ -475,6 +475,9 @@ private slots:
         QCOMPARE(db::text_oder(*db->artikel(a3), u"browserprofil"), s("Markt Nord"));
         QCOMPARE(db::text_oder(*db->artikel(a2), u"browserprofil"), s("Standard"));
         QVERIFY(dlg->status->text().startsWith(s("2 Artikel verwenden jetzt das Profil „Markt Nord“.")));
+        // The way on is the list's own button, named by its caption.
+        QVERIFY2(dlg->status->text().contains(s("Mit „%1“ werden nur diese Artikel").arg(dlg->btn_problem_neu->text())),
+                 qPrintable(dlg->status->text()));
         QCOMPARE(dlg->_problem_ids().size(), 2);  // the selection stays for a re-detection
     }
 

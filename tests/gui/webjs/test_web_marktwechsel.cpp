@@ -9,6 +9,7 @@
 #include "webjs/marktwechsel.h"
 #include "webjs/produktdaten.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QWebEngineProfile>
@@ -218,6 +219,49 @@ private slots:
         const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
         QVERIFY(liste);
         QVERIFY((*liste)["ok"] == basis::Json(false));
+    }
+
+    // A branch chosen with the mouse in the list the engine shows for a native box: the
+    // recorder reports the choice, cleaning leaves the choice and the confirmation (the clicks
+    // that open and close the list are no steps), and the recipe replays for another branch.
+    void select_mit_maus_aufnehmen_und_wiedergeben() {
+        QVERIFY(laden(s("auswahl.html")));
+        aufnehmen();
+        QVERIFY(klicken(s("#filiale")));
+        QWidget* liste = nullptr;
+        QVERIFY(testbib::warten_bis([&] {
+            liste = QApplication::activePopupWidget();
+            return liste && liste->isVisible() && liste->height() > 0;
+        }));
+        const int zeile = liste->height() / 5;  // "Bitte wählen" and four branches
+        QTest::mouseClick(liste, Qt::LeftButton, {}, QPoint(liste->width() / 2, zeile + zeile / 2));
+        QVERIFY(warten(s("document.getElementById('filiale').value === 'f-101'")));
+        QVERIFY(klicken(s("#los")));
+        QVERIFY(warten(s("document.getElementById('marktname').textContent === 'Berlin-Mitte [f-101]'")));
+        QVERIFY(testbib::warten_bis([&] {
+            for (const QVariant& e : gesammelt())
+                if (e.toMap().value(s("selektor")) == s("#los")) return true;
+            return false;
+        }));
+        bool gewaehlt = false;
+        for (const QVariant& e : gesammelt())
+            gewaehlt |= e.toMap().value(s("aktion")) == s("eingabe") && e.toMap().value(s("wert")) == s("Berlin-Mitte");
+        QVERIFY(gewaehlt);
+
+        const auto [schritte, beispiel] = markttraining::schritte_bereinigen(gesammelt());
+        QCOMPARE(beispiel, s("Berlin-Mitte"));
+        QCOMPARE(schritte.size(), size_t(2));
+        QCOMPARE(text_von(schritte[0], "aktion"), s("eingabe"));
+        QCOMPARE(text_von(schritte[0], "tag"), s("select"));
+        QCOMPARE(text_von(schritte[0], "wert"), s("{MARKT}"));
+        QCOMPARE(text_von(schritte[1], "selektor"), s("#los"));
+
+        QVERIFY(laden(s("auswahl.html")));
+        welt(webjs::wiedergabe_js(schritte, s("Köln Altstadt")));
+        const auto ergebnis = auf_ergebnis(webjs::wiedergabe_ergebnis_js(), false);
+        QVERIFY(ergebnis);
+        QVERIFY((*ergebnis)["ok"] == basis::Json(true));
+        QCOMPARE(haupt(s("document.getElementById('marktname').textContent")).toString(), s("Köln Altstadt [f-201]"));
     }
 
     void select_wiedergeben_data() {

@@ -88,6 +88,17 @@ private slots:
             << s(R"([{"aktion":"eingabe","selektor":"wahl","wert":"Köln","tag":"select"},
                      {"aktion":"klick","selektor":"los","text":"Suchen","tag":"button"}])")
             << s("eingabe::{MARKT} | klick:Suchen:") << s("Köln");
+        // Chosen with the mouse: the box is clicked open and reports a click again as its
+        // list closes; the box's text names every option, the market among them.
+        QTest::newRow("natives-select-mit-maus")
+            << s(R"([{"aktion":"klick","selektor":"wahl","text":"Bitte wählen Bonn Köln","tag":"select"},
+                     {"aktion":"eingabe","selektor":"wahl","wert":"Köln","tag":"select"},
+                     {"aktion":"klick","selektor":"wahl","text":"Bitte wählen Bonn Köln","tag":"select"},
+                     {"aktion":"klick","selektor":"los","text":"Suchen","tag":"button"}])")
+            << s("eingabe::{MARKT} | klick:Suchen:") << s("Köln");
+        QTest::newRow("select-nur-geklickt")
+            << s(R"([{"aktion":"klick","selektor":"wahl","text":"Bitte wählen Bonn Köln","tag":"select"}])")
+            << s("") << s("");
         QTest::newRow("press-und-klick-ein-schritt")
             << s(R"([{"aktion":"klick","selektor":"o1","text":"Nord","tag":"div","rolle":"option"},
                      {"aktion":"klick","selektor":"o1","text":"Nord","tag":"div","rolle":"option"}])")
