@@ -280,7 +280,7 @@ void Haendlerseite::_shopliste_fuellen() {
             zugang_text = t("nicht bestätigt");
             // Unconfirmed access is the first step: the step button carries its caption then, and
             // the shop window its confirm button.
-            zugang_hinweis = t("Cookies allein beweisen keine Anmeldung. Mit „{knopf}“ den Shop öffnen, einen "
+            zugang_hinweis = t("Cookies allein beweisen keine Anmeldung. Mit „{knopf}“ den Händler öffnen, einen "
                                "Produktpreis anzeigen und dort „{bestaetigen}“ klicken.",
                                {{u"knopf", _schrittworte().at(QStringLiteral("anmelden")).first},
                                 {u"bestaetigen", t("Zugang bestätigen")}});
