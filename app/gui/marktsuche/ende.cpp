@@ -17,6 +17,7 @@
 namespace marktsuche {
 
 using sprache::t;
+using sprache::t_n;
 
 void MarktSucheDialog::_fertig(bool abgebrochen) {
     _laeuft = false;
@@ -33,11 +34,12 @@ void MarktSucheDialog::_fertig(bool abgebrochen) {
     for (const auto& [domain, kreuz] : kreuze) kreuz->setEnabled(true);
     balken->hide();
 
-    const QString n = QString::number(treffer.size());
+    const qint64 n = static_cast<qint64>(treffer.size());
     if (abgebrochen)
-        _melden(t("Abgebrochen. {n} Artikel gefunden.", {{u"n", n}}), QStringLiteral("warnung"));
+        _melden(t_n("Abgebrochen. {n} Artikel gefunden.", "Abgebrochen. {n} Artikel gefunden.", n),
+                QStringLiteral("warnung"));
     else if (!treffer.empty())
-        _melden(t("Fertig – {n} Artikel gefunden.", {{u"n", n}}), QStringLiteral("gut"));
+        _melden(t_n("Fertig – {n} Artikel gefunden.", "Fertig – {n} Artikel gefunden.", n), QStringLiteral("gut"));
     else
         _melden(t("Nichts gefunden. Anderen Begriff versuchen oder prüfen, ob die Händler den Artikel online führen."),
                 QStringLiteral("warnung"));
@@ -58,9 +60,12 @@ void MarktSucheDialog::_login_aufforderung() {
     };
     if (!anmeldung.isEmpty()) {
         ziel = anmeldung.first();
-        text = t("Bei {shops} ist eine Anmeldung nötig, um Preise zu sehen.\n\nJetzt im Vorschaufenster anmelden? Die "
-                 "Anmeldung bleibt danach gespeichert und die Preise erscheinen beim nächsten Suchlauf.",
-                 {{u"shops", namen(anmeldung)}});
+        // German needs no plural here; English says "requires" or "require".
+        text = t_n("Bei {shops} ist eine Anmeldung nötig, um Preise zu sehen.\n\nJetzt im Vorschaufenster anmelden? "
+                   "Die Anmeldung bleibt danach gespeichert und die Preise erscheinen beim nächsten Suchlauf.",
+                   "Bei {shops} ist eine Anmeldung nötig, um Preise zu sehen.\n\nJetzt im Vorschaufenster anmelden? Die "
+                   "Anmeldung bleibt danach gespeichert und die Preise erscheinen beim nächsten Suchlauf.",
+                   anmeldung.size(), {{u"shops", namen(anmeldung)}});
     } else {
         QStringList alle;
         for (const auto& [domain, bedarf] : _login_noetig) alle << domain;
