@@ -1,6 +1,6 @@
 #include "marktposition/bereichsdiagramm.h"
 
-#include "auswertungen/zahltexte.h"
+#include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
 #include <QColor>
@@ -62,7 +62,7 @@ double Bereichsdiagramm::skala() const {
 
 QString Bereichsdiagramm::werttext(std::optional<double> wert) {
     const double w = (!wert || *wert == 0.0) ? 0.0 : *wert;
-    return auswertungen::mit_vorzeichen(w, 1) + u'%';
+    return basis::prozent_mit_vorzeichen(w, 1);
 }
 
 QString Bereichsdiagramm::name_kuerzen(const QString& name) {
