@@ -105,7 +105,14 @@ void ShopFenster::_markttraining_starten() {
 
     if (profilwahl) {
         const QSignalBlocker sperre(profilwahl);
-        profilwahl->addItem(t("{name} (temporär)", {{u"name", name}}), name);
+        // The stored name keeps its German start, which marks a training copy; the list shows
+        // it in the interface language and widens so that the mark stays readable.
+        const QString gezeigt =
+            name.startsWith(SCHULUNG_PRAEFIX)
+                ? t("Schulung – {profil} (temporär)", {{u"profil", name.mid(SCHULUNG_PRAEFIX.size())}})
+                : t("{name} (temporär)", {{u"name", name}});
+        profilwahl->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        profilwahl->addItem(gezeigt, name);
         profilwahl->setCurrentIndex(profilwahl->count() - 1);
     }
     _browserseite_setzen(name);
