@@ -167,7 +167,8 @@ QString lauf_statuszeile(const Json& z) {
     const QStringList neu = liste("vorlagen_neu");
     if (!neu.isEmpty()) text += t(" · neu gelernt: {namen}", {{u"namen", neu.join(QStringLiteral(", "))}});
     const QStringList optimiert = liste("vorlagen_optimiert");
-    if (!optimiert.isEmpty()) text += t(" · {n} Vorlage(n) selbst optimiert", {{u"n", zahl(optimiert.size())}});
+    if (!optimiert.isEmpty())
+        text += sprache::t_n(" · {n} Vorlage selbst optimiert", " · {n} Vorlagen selbst optimiert", optimiert.size());
     klausel("vorgemerkt", " · {n} einmalige Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert");
     klausel("ohne_treffer", " · {n} ohne passende Vorlage");
     if (gesetzt(z, "abgebrochen")) text += t(" (abgebrochen)");
@@ -205,9 +206,11 @@ QString ohne_vorlage_text(const Json& faelle) {
         const Json& satz = faelle[static_cast<std::size_t>(i)];
         zeilen << QStringLiteral("  ") + feld(satz, "nummer") + QStringLiteral("  –  ") + feld(satz, "grund");
     }
-    QString text = t("Bei {n} Artikeln hat keine der Vorlagen Werte geliefert und auch die automatische Preisfindung war "
-                     "nicht eindeutig genug:",
-                     {{u"n", zahl(n)}}) +
+    QString text = sprache::t_n("Bei {n} Artikel hat keine der Vorlagen Werte geliefert und auch die automatische "
+                       "Preisfindung war nicht eindeutig genug:",
+                       "Bei {n} Artikeln hat keine der Vorlagen Werte geliefert und auch die automatische "
+                       "Preisfindung war nicht eindeutig genug:",
+                       n) +
                    QStringLiteral("\n\n") + zeilen.join(QLatin1Char('\n'));
     if (n > 15) text += QLatin1Char('\n') + t("  … und {n} weitere", {{u"n", zahl(n - 15)}});
     text += t("\n\nEinen dieser Artikel öffnen und prüfen. Ist dort ein Preis sichtbar, die Felder einmal markieren und "

@@ -216,7 +216,7 @@ private slots:
             << s(R"({"zugeordnet": 1, "geprueft": 1, "je_variante": {}, "automatisch": 2, "layout_ohne_preis": "3", "bekannte_treffer": 4, "freie_suchen": 5.0, "vorlagen_neu": ["N1", "N2"], "vorlagen_optimiert": ["x"], "vorgemerkt": 6, "ohne_treffer": 7, "abgebrochen": true, "blockiert": "Anmeldung nötig"})")
             << s("Bei 1 von 1 Artikeln Preisstellen-Vorlage erkannt · 2 automatisch angepasst · 3 im aktuellen Markt "
                  "ohne bestätigten Preis/Verfügbarkeit · 4 sicher über vorhandene Vorlagen erkannt · 5 frei analysiert"
-                 " · neu gelernt: N1, N2 · 1 Vorlage(n) selbst optimiert · 6 einmalige Seitenmuster vorgemerkt, noch "
+                 " · neu gelernt: N1, N2 · 1 Vorlage selbst optimiert · 6 einmalige Seitenmuster vorgemerkt, noch "
                  "nicht als Vorlage gespeichert · 7 ohne passende Vorlage (abgebrochen) · angehalten: Anmeldung nötig");
     }
     void statuszeile() {
