@@ -10,6 +10,7 @@
 #include "db/wert.h"
 #include "marktsuche/treffer.h"
 #include "rundgang/rundgang.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 
 #include <QCheckBox>
@@ -515,6 +516,34 @@ private slots:
                 QVERIFY(d->statuszeile->text().startsWith(s("Nichts gefunden")));
             }
         }
+    }
+
+    // The login question counts the retailers it names: English says "requires" or "require".
+    void login_frage_gezaehlt_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QStringList>("domains");
+        QTest::addColumn<QString>("genannt");
+        QTest::newRow("de eine") << s("de") << QStringList{s("b.test")} << s("Bei b.test ist eine Anmeldung nötig, um");
+        QTest::newRow("de zwei") << s("de") << QStringList{s("b.test"), s("c.test")}
+                                 << s("Bei b.test, c.test ist eine Anmeldung nötig, um");
+        QTest::newRow("en eine") << s("en") << QStringList{s("b.test")} << s("b.test requires a login to show prices.");
+        QTest::newRow("en zwei") << s("en") << QStringList{s("b.test"), s("c.test")}
+                                 << s("b.test, c.test require a login to show prices.");
+    }
+    void login_frage_gezaehlt() {
+        QFETCH(QString, sprache);
+        QFETCH(QStringList, domains);
+        QFETCH(QString, genannt);
+        auto d = dialog();
+        for (const QString& domain : domains) d->_login_noetig.emplace_back(domain, s("Anmeldung"));
+        antworten->knopf(QMessageBox::No);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        d->_login_aufforderung();
+        sprache::waehlen(s("de"));
+        QVERIFY(!antworten->gefragt().isEmpty());
+        const QString text = antworten->gefragt().last().text;
+        QVERIFY2(text.startsWith(genannt), qPrintable(text));
     }
 
     // "Schließen"/Escape stop a running search but store nothing; the close event stores.
