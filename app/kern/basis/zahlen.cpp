@@ -345,9 +345,9 @@ QString zahl_de(double wert, int stellen, bool tausender) {
     return aus;
 }
 
-QString prozent_mit_vorzeichen(double wert, int stellen, QStringView sprache) {
+QString prozent_mit_vorzeichen(double wert, int stellen, QStringView sprachcode) {
     QString betrag = zahl_de(std::fabs(wert), stellen, false);
-    const bool deutsch = sprache.isEmpty() ? sprache::aktuell() == QLatin1String("de") : sprache == u"de";
+    const bool deutsch = sprachcode.isEmpty() ? sprache::aktuell() == QLatin1String("de") : sprachcode == u"de";
     if (!deutsch) betrag.replace(u',', u'.');
     const bool negativ = !std::isnan(wert) && std::signbit(wert);
     return (negativ ? QStringLiteral("-") : QStringLiteral("+")) + betrag + QChar(0x00a0) + u'%';
