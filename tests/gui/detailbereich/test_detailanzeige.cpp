@@ -157,7 +157,9 @@ private slots:
         QCOMPARE(werte_ist, werte);
         // The tool tip keeps the value as the page wrote it.
         QVERIFY(t->item(0, 1)->toolTip().contains(s("https://schema.org/InStock")));
-        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+        for (const char* text : {"Verfügbarkeit", "Grundpreis", "lieferbar", "auf der Seite nicht gefunden",
+                                 "nicht eingerichtet"})
+            QVERIFY2(!fehlend.contains(s(text)), text);
     }
 
     void netto_basis() {

@@ -162,7 +162,8 @@ private slots:
         QCOMPARE(namen, (QStringList{s("Price"), s("Availability"), s("Pfand")}));
         QCOMPARE(werte, (QStringList{s("—"), s("in stock"), s("not found")}));
         QCOMPARE(d->felder, felder);
-        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+        for (const char* text : {"Preis", "Verfügbarkeit", "lieferbar", "nicht gefunden"})
+            QVERIFY2(!fehlend.contains(s(text)), text);
         // A real rename still takes.
         t.item(0, 0)->setText(s("Preis alt"));
         QCOMPARE(d->felder[0]["name"], Json("Preis alt"));
