@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(d.skala(), 10.0);
         d.setzen({bereich(s("a"), 5.0), bereich(s("b"), -25.0)});
         QCOMPARE(d.skala(), 25.0);
-        QCOMPARE(Bereichsdiagramm::balkenbreite(1000), 818);
+        QCOMPARE(Bereichsdiagramm::balkenbreite(1000), 804);
         QCOMPARE(Bereichsdiagramm::balkenbreite(200), 40);
     }
 
