@@ -169,7 +169,9 @@ QString lauf_statuszeile(const Json& z) {
     const QStringList optimiert = liste("vorlagen_optimiert");
     if (!optimiert.isEmpty())
         text += sprache::t_n(" · {n} Vorlage selbst optimiert", " · {n} Vorlagen selbst optimiert", optimiert.size());
-    klausel("vorgemerkt", " · {n} einmalige Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert");
+    if (const qint64 n = json_ganz(z, "vorgemerkt"); n != 0)
+        text += sprache::t_n(" · {n} einmaliges Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert",
+                             " · {n} einmalige Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert", n);
     klausel("ohne_treffer", " · {n} ohne passende Vorlage");
     if (gesetzt(z, "abgebrochen")) text += t(" (abgebrochen)");
     if (gesetzt(z, "blockiert")) text += t(" · angehalten: {grund}", {{u"grund", feld(z, "blockiert")}});

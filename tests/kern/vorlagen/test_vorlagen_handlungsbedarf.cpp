@@ -9,6 +9,7 @@
 #include "vorlagen/laufbericht.h"
 
 #include "bib/datenordner.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -223,6 +224,37 @@ private slots:
         QFETCH(QString, zusammenfassung);
         QFETCH(QString, text);
         QCOMPARE(vorlagen::lauf_statuszeile(basis::json_lesen(zusammenfassung.toStdString())), text);
+    }
+
+    // The counted clauses for one and for two, in both languages.
+    void statuszeile_gezaehlt_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("zusammenfassung");
+        QTest::addColumn<QString>("teil");
+        const QString eins = s(R"({"zugeordnet": 1, "geprueft": 1, "je_variante": {}, "vorlagen_optimiert": ["x"], "vorgemerkt": 1})");
+        const QString zwei = s(R"({"zugeordnet": 1, "geprueft": 1, "je_variante": {}, "vorlagen_optimiert": ["x", "y"], "vorgemerkt": 2})");
+        QTest::newRow("de 1") << s("de") << eins
+                              << s(" · 1 Vorlage selbst optimiert · 1 einmaliges Seitenmuster vorgemerkt, noch nicht als "
+                                   "Vorlage gespeichert");
+        QTest::newRow("de 2") << s("de") << zwei
+                              << s(" · 2 Vorlagen selbst optimiert · 2 einmalige Seitenmuster vorgemerkt, noch nicht als "
+                                   "Vorlage gespeichert");
+        QTest::newRow("en 1") << s("en") << eins
+                              << s(" · 1 template optimised automatically · 1 one-off page pattern noted, not yet saved "
+                                   "as a template");
+        QTest::newRow("en 2") << s("en") << zwei
+                              << s(" · 2 templates optimised automatically · 2 one-off page patterns noted, not yet saved "
+                                   "as a template");
+    }
+    void statuszeile_gezaehlt() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, zusammenfassung);
+        QFETCH(QString, teil);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const QString text = vorlagen::lauf_statuszeile(basis::json_lesen(zusammenfassung.toStdString()));
+        sprache::waehlen(s("de"));
+        QVERIFY2(text.endsWith(teil), qPrintable(text));
     }
 
     void problemfall_data() {
