@@ -194,9 +194,11 @@ void SuchDialog::_treffer_bewerten(const QVariant& rohdaten, const QString& doma
                 QStringLiteral("warnung"));
     if (ohne_ean > 0 && p < 90)
         status->setText(status->text() + QStringLiteral("  ") +
-                        t("In der Trefferliste steht bei {k} der besten Treffer keine EAN – „Top-Treffer genau prüfen“ "
-                          "holt sie von den Produktseiten.",
-                          {{u"k", QString::number(ohne_ean)}}));
+                        t_n("In der Trefferliste steht bei {n} der besten Treffer keine EAN – „Top-Treffer genau "
+                            "prüfen“ holt sie von den Produktseiten.",
+                            "In der Trefferliste steht bei {n} der besten Treffer keine EAN – „Top-Treffer genau "
+                            "prüfen“ holt sie von den Produktseiten.",
+                            static_cast<qint64>(ohne_ean)));
 }
 
 }  // namespace suchen
