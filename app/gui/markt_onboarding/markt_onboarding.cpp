@@ -326,7 +326,7 @@ void MarktOnboarding::_neu_aufbauen() {
     const bool angehakt = !fester_modus();
     for (const haendler::Haendler& h : fehlende) {
         QString text = knopftext(h.name);
-        if (h.gross) text += QStringLiteral("   (Großhandel)");
+        if (h.gross) text += QStringLiteral("   (") + t("Großhandel") + u')';
         auto* kreuz = new QCheckBox(text, _halt);
         kreuz->setChecked(angehakt);
         kreuz->setToolTip(theme::fremdtext_tooltip(h.hinweis.isEmpty() ? h.domain : h.domain + u'\n' + h.hinweis));
