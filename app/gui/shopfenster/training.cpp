@@ -25,6 +25,7 @@
 namespace shopfenster {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -169,9 +170,11 @@ void ShopFenster::_markttraining_abschliessen() {
     _markttraining_temp_aufraeumen();
     rueckfrage::information(
         this, t("Marktwechsel gelernt"),
-        t("Kelvaro hat {zahl} Schritte gespeichert. Der Beispielwert „{beispiel}“ wird bei der Anwendung durch den "
-          "gewünschten Markt, Ort oder die PLZ ersetzt. Das Ausgangsprofil „{profil}“ wurde nicht verändert.",
-          {{u"zahl", QString::number(schritte.size())}, {u"beispiel", beispiel}, {u"profil", quelle}}));
+        t_n("Kelvaro hat {n} Schritt gespeichert. Der Beispielwert „{beispiel}“ wird bei der Anwendung durch den "
+            "gewünschten Markt, Ort oder die PLZ ersetzt. Das Ausgangsprofil „{profil}“ wurde nicht verändert.",
+            "Kelvaro hat {n} Schritte gespeichert. Der Beispielwert „{beispiel}“ wird bei der Anwendung durch den "
+            "gewünschten Markt, Ort oder die PLZ ersetzt. Das Ausgangsprofil „{profil}“ wurde nicht verändert.",
+            static_cast<qint64>(schritte.size()), {{u"beispiel", beispiel}, {u"profil", quelle}}));
 }
 
 void ShopFenster::_markttraining_temp_aufraeumen(bool zurueck) {

@@ -137,8 +137,9 @@ bool ist_problemfall(const Json& ergebnis) {
 }
 
 QString lauf_statuszeile(const Json& z) {
-    QString text = t("Bei {zugeordnet} von {geprueft} Artikeln Preisstellen-Vorlage erkannt",
-                     {{u"zugeordnet", zahl(json_ganz(z, "zugeordnet"))}, {u"geprueft", zahl(json_ganz(z, "geprueft"))}});
+    QString text = sprache::t_n("Bei {zugeordnet} von {n} Artikel Preisstellen-Vorlage erkannt",
+                                "Bei {zugeordnet} von {n} Artikeln Preisstellen-Vorlage erkannt", json_ganz(z, "geprueft"),
+                                {{u"zugeordnet", zahl(json_ganz(z, "zugeordnet"))}});
     // Variant entries by name in code point order (capitals before small letters).
     const Json je = z.is_object() && z.contains("je_variante") ? z["je_variante"] : Json();
     if (je.is_object() && !je.empty()) {

@@ -135,9 +135,11 @@ private slots:
         sprache::programmordner_setzen(QString());
         sprache::waehlen(s("en"));
         f.seite->shopliste_laden();
-        const QStringList texte{f.text(0, 2), f.text(4, 2), f.text(4, 3)};
+        const QStringList texte{f.text(0, 2), f.text(4, 2), f.text(4, 3), f.text(1, 2), f.text(2, 2)};
         sprache::waehlen(s("de"));
-        QCOMPARE(texte, (QStringList{s("2 profiles confirmed"), s("1 profile confirmed by price fetch"), s("2 fields")}));
+        QCOMPARE(texte, (QStringList{s("2 profiles confirmed"), s("1 profile confirmed by price fetch"), s("2 fields"),
+                                     s("Access confirmed by product price  ·  1 article"),
+                                     s("Login confirmed  ·  2 articles")}));
     }
 
     void fuellen_zeilen_und_zustand() {
