@@ -70,8 +70,9 @@ void MarktSucheDialog::_login_aufforderung() {
         QStringList alle;
         for (const auto& [domain, bedarf] : _login_noetig) alle << domain;
         ziel = alle.first();
-        text = t("Bei {shops} fehlt der gewählte Markt für Preise.\n\nJetzt im Vorschaufenster den Markt wählen?",
-                 {{u"shops", namen(alle)}});
+        text = t_n("Bei {shops} fehlt der gewählte Markt für Preise.\n\nJetzt im Vorschaufenster den Markt wählen?",
+                   "Bei {shops} fehlt der gewählte Markt für Preise.\n\nJetzt im Vorschaufenster den Markt wählen?",
+                   alle.size(), {{u"shops", namen(alle)}});
     }
     QString bedarf;
     for (const auto& [domain, b] : _login_noetig)

@@ -518,7 +518,8 @@ private slots:
         }
     }
 
-    // The login question counts the retailers it names: English says "requires" or "require".
+    // The login and market questions count the retailers they name: English says "requires" or
+    // "require", "needs" or "need".
     void login_frage_gezaehlt_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QStringList>("domains");
@@ -529,13 +530,20 @@ private slots:
         QTest::newRow("en eine") << s("en") << QStringList{s("b.test")} << s("b.test requires a login to show prices.");
         QTest::newRow("en zwei") << s("en") << QStringList{s("b.test"), s("c.test")}
                                  << s("b.test, c.test require a login to show prices.");
+        QTest::newRow("en ein markt") << s("en") << QStringList{s("b.test=markt")}
+                                      << s("b.test needs a chosen store to show prices.");
+        QTest::newRow("en zwei maerkte") << s("en") << QStringList{s("b.test=markt"), s("c.test=markt")}
+                                         << s("b.test, c.test need a chosen store to show prices.");
     }
     void login_frage_gezaehlt() {
         QFETCH(QString, sprache);
         QFETCH(QStringList, domains);
         QFETCH(QString, genannt);
         auto d = dialog();
-        for (const QString& domain : domains) d->_login_noetig.emplace_back(domain, s("Anmeldung"));
+        // "domain=need"; without a need given, a login.
+        for (const QString& domain : domains)
+            d->_login_noetig.emplace_back(domain.section(u'=', 0, 0),
+                                          domain.contains(u'=') ? domain.section(u'=', 1) : s("Anmeldung"));
         antworten->knopf(QMessageBox::No);
         sprache::programmordner_setzen(QString());
         sprache::waehlen(sprache);
