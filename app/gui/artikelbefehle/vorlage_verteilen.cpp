@@ -8,6 +8,7 @@
 #include "db/wert.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 #include "wege/wege.h"
 
 #include <QStringList>
@@ -202,7 +203,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
 
     QStringList namen;
     if (felder.is_array())
-        for (const Json& f : felder) namen << text(f, "name");
+        for (const Json& f : felder) namen << vokabular::feldname_gezeigt(text(f, "name"));
     rueckfrage::Meldung frage;
     frage.art = rueckfrage::Art::frage;
     frage.titel = t("Auf den ganzen Händler übertragen?");

@@ -13,6 +13,7 @@
 #include "sprache/sprache.h"
 #include "tabellen/kopieren.h"
 #include "theme/tooltip.h"
+#include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
 #include <QBrush>
@@ -80,39 +81,12 @@ double faktor_von(const db::Zeile& quelle) {
     return *f;
 }
 
-// A product data's availability ("InStock", "https://schema.org/OutOfStock") in words;
-// nullopt for any other text, which is shown as the page wrote it.
-std::optional<std::pair<QString, bool>> datenwort(const QString& text) {
-    QStringView wert(text);
-    if (const qsizetype strich = wert.lastIndexOf(u'/'); strich >= 0) {
-        const QStringView vorn = wert.left(strich);
-        if (!vorn.endsWith(u"schema.org", Qt::CaseInsensitive)) return std::nullopt;
-        wert = wert.mid(strich + 1);
-    }
-    struct Wort {
-        const char16_t* wert;
-        const char* text;
-        bool lieferbar;
-    };
-    static const Wort WOERTER[] = {
-        {u"InStock", "lieferbar", true},           {u"InStoreOnly", "nur im Markt", true},
-        {u"OnlineOnly", "nur online", true},       {u"LimitedAvailability", "begrenzt lieferbar", true},
-        {u"PreOrder", "vorbestellbar", true},      {u"PreSale", "im Vorverkauf", true},
-        {u"BackOrder", "nachbestellt", true},      {u"MadeToOrder", "auf Bestellung", true},
-        {u"OutOfStock", "nicht lieferbar", false}, {u"SoldOut", "ausverkauft", false},
-        {u"Discontinued", "nicht mehr erhältlich", false},
-    };
-    for (const Wort& w : WOERTER)
-        if (wert.compare(QStringView(w.wert), Qt::CaseInsensitive) == 0) return std::pair{t(w.text), w.lieferbar};
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::pair<QString, QString> verfuegbarkeit(const db::Gruppe& gruppe, const theme::Palette& farben) {
     if (gruppe.preis_veraltet) return {t("\u25cf letzter Stand"), farbtext(farben, "warnung")};
     const QString gelesen = basis::trimmen(gruppe.verfuegbarkeit);
-    if (const auto wort = datenwort(gelesen))
+    if (const auto wort = vokabular::verfuegbarkeit_wort(gelesen))
         return {wort->first, farbtext(farben, wort->second ? "gut" : "fehler")};
     if (!gelesen.isEmpty())
         return {anfang(gelesen, VERFUEGBARKEIT_LAENGE), farbtext(farben, nicht_lieferbar(gelesen) ? "fehler" : "gut")};

@@ -6,6 +6,7 @@
 #include "artikelliste/gruppenansicht.h"
 #include "artikelliste/zaehler.h"
 #include "basis/text.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -330,7 +331,8 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
         const double differenz = *letzter - *vorher;
         const double prozent = *vorher != 0.0 ? differenz / *vorher * 100.0 : 0.0;
         aenderung = (differenz > 0 ? QStringLiteral("\u25b2 ") : QStringLiteral("\u25bc ")) +
-                    preise::format_de(std::abs(differenz)) + QStringLiteral(" (") + prozent_de(prozent, true) + u')';
+                    preise::format_de(std::abs(differenz)) + QStringLiteral(" (") +
+                    basis::prozent_mit_vorzeichen(prozent, 1) + u')';
         aenderung_farbe = differenz > 0 ? &f.fehler : &f.gut;
     } else if (geaendert) {
         aenderung = f.geaendert_wort;

@@ -15,6 +15,7 @@
 #include <map>
 
 using sprache::t;
+using sprache::t_n;
 
 namespace auswertungen {
 
@@ -144,9 +145,11 @@ QWidget* AuswertungenFenster::_alertband() {
     const QString stufe = kritisch > 0 ? t("Kritisch") : t("Prüfen");
     QStringList teile;
     if (kritisch > 0)
-        teile << t("{n} Produkte weichen mehr als 20 % von der Marktmitte ab.", {{u"n", QString::number(kritisch)}});
+        teile << t_n("{n} Produkt weicht mehr als 20 % von der Marktmitte ab.",
+                     "{n} Produkte weichen mehr als 20 % von der Marktmitte ab.", kritisch);
     if (fehler > 0)
-        teile << t("{n} Abfragen waren im Zeitraum nicht erfolgreich.", {{u"n", QString::number(fehler)}});
+        teile << t_n("{n} Abfrage war im Zeitraum nicht erfolgreich.", "{n} Abfragen waren im Zeitraum nicht erfolgreich.",
+                     fehler);
     auto* badge = new QLabel(stufe.toUpper(), rahmen);
     badge->setObjectName(QStringLiteral("alertband_stufe"));
     badge->setTextFormat(Qt::PlainText);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 using sprache::t;
+using sprache::t_n;
 
 namespace auswertungen {
 
@@ -94,7 +95,7 @@ void AuswertungenFenster::_filter_markierung_aktualisieren() {
         felder[i]->style()->polish(felder[i]);
         if (aktiv[i]) ++anzahl;
     }
-    filter_badge->setText(t("{n} Filter aktiv", {{u"n", QString::number(anzahl)}}));
+    filter_badge->setText(t_n("{n} Filter aktiv", "{n} Filter aktiv", anzahl));
     filter_badge->setStyleSheet(QStringLiteral("color:") + akzent + QStringLiteral(";background:") + flaeche +
                                 QStringLiteral(";border:1px solid ") + akzent +
                                 QStringLiteral(";border-radius:10px;padding:4px 9px;font-weight:700"));

@@ -17,6 +17,7 @@
 namespace auswertungen {
 
 using sprache::t;
+using sprache::t_n;
 
 QWidget* AuswertungenFenster::_b_datenqualitaet() {
     const theme::Palette& f = *farben;
@@ -73,7 +74,8 @@ QWidget* AuswertungenFenster::_b_datenqualitaet() {
         text->setTextFormat(Qt::RichText);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
-        text->setAccessibleName(t("{anzahl} Produktquellen: {zeit}", {{u"anzahl", QString::number(feld.anzahl)}, {u"zeit", feld.text}}));
+        text->setAccessibleName(
+            t_n("{n} Produktquelle: {zeit}", "{n} Produktquellen: {zeit}", feld.anzahl, {{u"zeit", feld.text}}));
         innen->addWidget(text);
         reihe->addWidget(box, 1);
     }

@@ -13,6 +13,7 @@
 namespace auswertungen {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -69,8 +70,8 @@ QString AuswertungenFenster::_relativ(const QString& zeittext) { return relativ(
 QWidget* AuswertungenFenster::_b_auffaellig() {
     const Auffaelligkeiten a = auffaelligkeiten(_mp.details, _ev);
     const qsizetype n = a.gesamt();
-    const QString text = t("{markt} Marktpositionen · {preis} Preisbewegungen",
-                           {{u"markt", QString::number(a.markt.size())}, {u"preis", QString::number(a.preis.size())}});
+    const QString text = t_n("{n} Marktposition", "{n} Marktpositionen", a.markt.size()) + QStringLiteral(" · ") +
+                         t_n("{n} Preisbewegung", "{n} Preisbewegungen", a.preis.size());
     return new KpiInhalt(QVariant::fromValue<qint64>(n), text.toHtmlEscaped(), {},
                          n > 0 ? theme::farbtext(*farben, "fehler") : QString(), farben);
 }

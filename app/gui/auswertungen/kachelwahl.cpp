@@ -22,7 +22,7 @@ std::vector<std::pair<QString, AuswertungenFenster::Kachel>> AuswertungenFenster
         {QStringLiteral("k_artikel"), {t("Artikel überwacht"), QStringLiteral("kennzahl"), 1, 78, &F::_b_artikel}},
         {QStringLiteral("k_quellen"), {t("Aktive Händler / Quellen"), QStringLiteral("kennzahl"), 1, 78, &F::_b_quellen}},
         {QStringLiteral("k_abdeckung"), {t("Datenabdeckung"), QStringLiteral("kennzahl"), 1, 78, &F::_b_abdeckung}},
-        {QStringLiteral("k_letzter"), {t("Letzter Scrape"), QStringLiteral("kennzahl"), 1, 78, &F::_b_letzter}},
+        {QStringLiteral("k_letzter"), {t("Letzte Abfrage"), QStringLiteral("kennzahl"), 1, 78, &F::_b_letzter}},
         {QStringLiteral("k_bewegungen"),
          {t("Preisänderungen im Zeitraum"), QStringLiteral("kennzahl"), 1, 78, &F::_b_bewegungen_kpi}},
         {QStringLiteral("k_auffaellig"), {t("Auffälligkeiten"), QStringLiteral("kennzahl"), 1, 78, &F::_b_auffaellig}},

@@ -11,6 +11,7 @@
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
+#include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
 #include <QLabel>
@@ -30,10 +31,10 @@ QString feldwert_text(const db::Zeile& feld, const QString& basis) {
     const std::optional<double> zahl = db::als_zahl(feld[u"letzte_zahl"]);
     if (db::als_ganz(feld[u"ist_preis"]).value_or(0) != 0 && zahl) return preise::format_de(*zahl) + QLatin1Char(' ') + t(basis);
     const QString wert = db::als_text(feld[u"letzter_wert"]);
-    if (!wert.isEmpty()) return wert;
-    if (db::als_text(feld[u"selektor"]).isEmpty()) return QStringLiteral("nicht eingerichtet");
+    if (!wert.isEmpty()) return vokabular::feldwert_gezeigt(wert);
+    if (db::als_text(feld[u"selektor"]).isEmpty()) return t("nicht eingerichtet");
     const QString status = db::als_text(feld[u"letzter_status"]);
-    return status.isEmpty() ? QStringLiteral("—") : status;
+    return status.isEmpty() ? QStringLiteral("—") : vokabular::feldwert_gezeigt(status);
 }
 
 QString aktionsart_text(const QString& art) {
@@ -136,7 +137,7 @@ void Detailbereich::detail_anzeigen() {
     for (size_t i = 0; i < felder.size(); ++i) {
         const db::Zeile& feld = felder[i];
         const int zeile = int(i) + versatz;
-        auto* name = new QTableWidgetItem(db::als_text(feld[u"name"]));
+        auto* name = new QTableWidgetItem(vokabular::feldname_gezeigt(db::als_text(feld[u"name"])));
         name->setToolTip(theme::fremdtext_tooltip(name->text()));
         feldtabelle_->setItem(zeile, 0, name);
         auto* wert = new QTableWidgetItem(feldwert_text(feld, basis));

@@ -144,9 +144,11 @@ void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
         QString waehrung = db::text_oder(a, u"letzte_waehrung");
         if (waehrung.isEmpty()) waehrung = QStringLiteral("€");
         // The discount is finite: the crossed-out price is above a positive price.
-        teile << preise::format_de(info->preis) + u' ' + waehrung + QStringLiteral(" statt ") +
-                     preise::format_de(info->statt) + QStringLiteral("  (−") +
-                     QString::number(basis::runden_ganz(info->rabatt)) + QStringLiteral(" %)");
+        teile << t("{preis} {waehrung} statt {statt}  (−{rabatt} %)",
+                   {{u"preis", preise::format_de(info->preis)},
+                    {u"waehrung", waehrung},
+                    {u"statt", preise::format_de(info->statt)},
+                    {u"rabatt", QString::number(basis::runden_ganz(info->rabatt))}});
     } else if (const QString aktionstext = db::text_oder(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
         teile << aktionstext;
     }

@@ -4,6 +4,7 @@
 
 #include "basis/text.h"
 #include "basis/uhr.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -117,7 +118,7 @@ std::vector<Befund> Detailbereich::_befunde() {
         const db::Zeile& a = *aenderungen.front().artikel;
         QString name = db::als_text(a[u"bezeichnung"]);
         if (name.isEmpty()) name = db::als_text(a[u"eigene_nummer"]);
-        QString text = name + QStringLiteral(": ") + vokabular::prozent_de(aenderungen.front().prozent, true);
+        QString text = name + QStringLiteral(": ") + basis::prozent_mit_vorzeichen(aenderungen.front().prozent, 1);
         if (aenderungen.size() > 1)
             text += t(" und {zahl} weitere", {{u"zahl", QString::number(aenderungen.size() - 1)}});
         befunde.push_back({QStringLiteral("fehler"), t("Ungewöhnliche Preisänderung"), text,

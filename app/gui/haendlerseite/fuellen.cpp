@@ -21,6 +21,7 @@
 #include <set>
 
 using sprache::t;
+using sprache::t_n;
 
 namespace haendlerseite {
 
@@ -123,7 +124,7 @@ QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach
         else
             zugang = t("Zugang nicht bestätigt");
         QStringList hinweis{zugang};
-        if (anzahl > 0) hinweis << t("{zahl} Artikel", {{u"zahl", QString::number(anzahl)}});
+        if (anzahl > 0) hinweis << t_n("{n} Artikel", "{n} Artikel", anzahl);
         eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("markt")},
                                  {QStringLiteral("name"), name},
                                  {QStringLiteral("wort"), t("Markt / Anmeldung")},
@@ -257,12 +258,12 @@ void Haendlerseite::_shopliste_fuellen() {
         QString zugang_text;
         QString zugang_hinweis;
         if (!fehlende.isEmpty() && (!angemeldete.isEmpty() || !gepruefte.isEmpty())) {
-            zugang_text = t("{ok} von {alle} Profilen geprüft", {{u"ok", QString::number(benutzte.size() - fehlende.size())},
-                                                                  {u"alle", QString::number(benutzte.size())}});
+            zugang_text = t_n("{ok} von {n} Profil geprüft", "{ok} von {n} Profilen geprüft", benutzte.size(),
+                              {{u"ok", QString::number(benutzte.size() - fehlende.size())}});
             zugang_hinweis = t("Noch nicht bestätigt: {namen}. Cookies allein beweisen keine Anmeldung.",
                                {{u"namen", fehlende.join(komma)}});
         } else if (!angemeldete.isEmpty() && !gepruefte.isEmpty()) {
-            zugang_text = t("{zahl} Profile bestätigt", {{u"zahl", QString::number(benutzte.size())}});
+            zugang_text = t_n("{n} Profil bestätigt", "{n} Profile bestätigt", benutzte.size());
             zugang_hinweis = t("Anmeldung auf der Seite bestätigt: {anmeldung}. Durch sichtbaren oder erfolgreich "
                                "abgerufenen Produktpreis bestätigt: {zugang}.",
                                {{u"anmeldung", angemeldete.join(komma)}, {u"zugang", gepruefte.join(komma)}});
@@ -271,7 +272,8 @@ void Haendlerseite::_shopliste_fuellen() {
             zugang_hinweis = t("Im Händlerfenster wurde ein sichtbarer Abmeldeknopf oder ein eindeutig personalisierter "
                                "Kontobereich erkannt. Die Anmeldung ist damit bestätigt.");
         } else if (!gepruefte.isEmpty()) {
-            zugang_text = t("{zahl} Profile durch Preisabruf bestätigt", {{u"zahl", QString::number(gepruefte.size())}});
+            zugang_text = t_n("{n} Profil durch Preisabruf bestätigt", "{n} Profile durch Preisabruf bestätigt",
+                              gepruefte.size());
             zugang_hinweis = t("Ein Produktpreis war sichtbar oder wurde zuletzt erfolgreich abgerufen. Der Zugang "
                                "funktioniert für: {namen}. Ob dafür eine Anmeldung nötig war, wird ohne sichtbaren "
                                "Abmeldeknopf nicht behauptet.",
@@ -302,7 +304,7 @@ void Haendlerseite::_shopliste_fuellen() {
         QTableWidgetItem* zugangszelle = setzen(2, zugang_text);
         zugangszelle->setForeground(farbe(zugang_ok ? "gut" : "warnung"));
         zugangszelle->setToolTip(theme::fremdtext_tooltip(zugang_hinweis));
-        setzen(3, felder > 0 ? t("{zahl} Felder", {{u"zahl", QString::number(felder)}}) : t("fehlt"))
+        setzen(3, felder > 0 ? t_n("{n} Feld", "{n} Felder", felder) : t("fehlt"))
             ->setForeground(farbe(felder > 0 ? "gut" : "warnung"));
         QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht nötig"));
         if (!suche) suchzelle->setForeground(farbe("schrift_zart"));

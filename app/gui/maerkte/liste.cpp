@@ -22,6 +22,7 @@
 namespace maerkte {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -242,7 +243,7 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QSt
         const QStringList domains = domains_der_adressen(adressen);
         QString shops = domains.mid(0, 4).join(QStringLiteral(", "));
         if (domains.size() > 4) shops += QStringLiteral(" \u2026");
-        teile << t("{zahl} Artikel bei {shops}", {{u"zahl", QString::number(adressen.size())}, {u"shops", shops}})
+        teile << t_n("{n} Artikel bei {shops}", "{n} Artikel bei {shops}", adressen.size(), {{u"shops", shops}})
                      .toHtmlEscaped();
     }
     zeilen << QStringLiteral("<br><span>") + teile.join(QStringLiteral("&nbsp; \u00b7 &nbsp;")) + QStringLiteral("</span>");

@@ -224,6 +224,9 @@ void Hauptfenster::_bandzeichen_setzen() {
     for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
         if (QPushButton* tab = reiter.value(seite.schluessel)) {
             tab->setIcon(symbole::symbol(seite.symbol, tab->isChecked() ? schrift : leise, 16));
+            // Measured in the style sheet's font: before its polish the tab still has the
+            // application's smaller one, and the checked tab's bolder text would be cut.
+            tab->ensurePolished();
             QFont schriftart = tab->font();
             schriftart.setWeight(QFont::DemiBold);
             tab->setFont(schriftart);

@@ -61,7 +61,9 @@ void Hauptfenster::_abschnitt_seiten() {
     auto* leer_aufbau = new QVBoxLayout(spalte);
     leer_aufbau->setContentsMargins(0, 0, 0, 0);
     leer_aufbau->setSpacing(0);
-    leer_rand->addWidget(spalte);
+    // The column takes its full width before the margins grow, so the search field shows its
+    // whole example; beyond that the free space is split on both sides.
+    leer_rand->addWidget(spalte, 1);
     leer_rand->addStretch(0);
     leer_aufbau->addStretch(0);
 

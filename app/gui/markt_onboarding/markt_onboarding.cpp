@@ -175,7 +175,7 @@ MarktOnboarding::MarktOnboarding(db::Datenbank& datenbank, QWidget* parent, std:
     auto* leiste = new Flussbereich(nullptr, 0, 7);
     leiste->addWidget(textzeile(t("Vorgeschlagene Händler:"), leiste));
     leiste->addStretch();
-    b_eigen = new QPushButton(t("＋ Eigener Händler …"), leiste);
+    b_eigen = new QPushButton(t("+ Eigener Händler …"), leiste);
     b_eigen->setToolTip(t("Einen Händler anlegen, der nicht in der Empfehlungsliste steht (eigene Adresse/Name)."));
     b_alle = new QPushButton(t("alle"), leiste);
     b_keine = new QPushButton(t("keine"), leiste);

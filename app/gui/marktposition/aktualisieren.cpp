@@ -2,8 +2,8 @@
 // cards, chart and table from a new evaluation.
 #include "marktposition/marktposition_dialog.h"
 
-#include "auswertungen/zahltexte.h"
 #include "basis/fehler.h"
+#include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "preise/preistext.h"
@@ -37,7 +37,7 @@ QString _geld(std::optional<double> wert) {
 
 QString _abstandstext(std::optional<double> wert) {
     if (!wert) return STRICH;
-    return auswertungen::mit_vorzeichen(*wert, 1) + QStringLiteral(" %");
+    return basis::prozent_mit_vorzeichen(*wert, 1);
 }
 
 void MarktpositionDialog::_filter_fuellen() {

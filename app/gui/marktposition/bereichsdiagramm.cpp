@@ -1,6 +1,6 @@
 #include "marktposition/bereichsdiagramm.h"
 
-#include "auswertungen/zahltexte.h"
+#include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
 #include <QColor>
@@ -18,7 +18,8 @@ namespace {
 
 constexpr int NAMENSPALTE = 130;
 constexpr int OBEN = 10;
-constexpr int WERTSPALTE = 52;
+// Wide enough for "-100,0 %" with its no-break space.
+constexpr int WERTSPALTE = 66;
 
 QColor farbe(const theme::Palette& farben, const char* rolle) {
     const QString text = theme::farbtext(farben, rolle);
@@ -62,7 +63,7 @@ double Bereichsdiagramm::skala() const {
 
 QString Bereichsdiagramm::werttext(std::optional<double> wert) {
     const double w = (!wert || *wert == 0.0) ? 0.0 : *wert;
-    return auswertungen::mit_vorzeichen(w, 1) + u'%';
+    return basis::prozent_mit_vorzeichen(w, 1);
 }
 
 QString Bereichsdiagramm::name_kuerzen(const QString& name) {
@@ -109,7 +110,7 @@ void Bereichsdiagramm::paintEvent(QPaintEvent*) {
         maler.drawRoundedRect(QRectF(links, y + zh / 2.0 - 6, std::max(2.0, laenge), 12), 3, 3);
 
         maler.setPen(farbe(farben, "schrift"));
-        maler.drawText(QRect(NAMENSPALTE + bb + 5, y, 47, zh), Qt::AlignLeft | Qt::AlignVCenter,
+        maler.drawText(QRect(NAMENSPALTE + bb + 5, y, WERTSPALTE - 5, zh), Qt::AlignLeft | Qt::AlignVCenter,
                        werttext(b.abstand_prozent));
     }
 }

@@ -19,6 +19,7 @@
 namespace marktpruefung {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -56,8 +57,9 @@ void Marktpruefung::_marktcheck_nichts_gefunden(const Marktlauf& lauf) {
                          "seine Produktadresse geändert.",
                          {{u"gesamt", QString::number(gesamt)}, {u"fehlend", QString::number(fehlend)}});
         if (nicht_bestaetigt != 0)
-            text += t("\n\nBei {zahl} Betrieben konnte zusätzlich der gewählte Markt nicht eindeutig bestätigt werden.",
-                      {{u"zahl", QString::number(nicht_bestaetigt)}});
+            text += t_n("\n\nBei {n} Betrieb konnte zusätzlich der gewählte Markt nicht eindeutig bestätigt werden.",
+                        "\n\nBei {n} Betrieben konnte zusätzlich der gewählte Markt nicht eindeutig bestätigt werden.",
+                        nicht_bestaetigt);
         text += t("\n\nKelvaro hat keine bestehenden Preise oder Artikeldaten gelöscht. Empfehlung: den Artikel beim "
                   "Händler neu suchen und die Produktadresse ersetzen – oder den Artikel deaktivieren, falls er nicht "
                   "mehr geführt wird.");

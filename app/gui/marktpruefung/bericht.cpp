@@ -14,6 +14,7 @@
 
 using basis::Json;
 using sprache::t;
+using sprache::t_n;
 
 namespace marktpruefung {
 
@@ -106,10 +107,11 @@ Json marktcheck_bericht_speichern(db::Datenbank& db, std::optional<qint64> artik
         const QString markt = l.ausgewaehlter_markt.isEmpty() ? t("keine") : l.ausgewaehlter_markt;
         // The market name comes from a shop page: the tool tip shows it literally.
         pruefknopf->setToolTip(theme::fremdtext_tooltip(
-            t("Letzte Prüfung: {zeit} · {zahl} Preisfund(e) · Auswahl: {markt}",
-              {{u"zeit", basis::jetzt().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
-               {u"zahl", QString::number(bericht["preisfunde"].size())},
-               {u"markt", markt}})));
+            t_n("Letzte Prüfung: {zeit} · {n} Preisfund · Auswahl: {markt}",
+                "Letzte Prüfung: {zeit} · {n} Preisfunde · Auswahl: {markt}",
+                static_cast<qint64>(bericht["preisfunde"].size()),
+                {{u"zeit", basis::jetzt().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
+                 {u"markt", markt}})));
     }
     if (berichtsknopf) berichtsknopf->setEnabled(true);
     return bericht;

@@ -13,6 +13,7 @@
 namespace marktpruefung {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -130,8 +131,9 @@ void Marktpruefung::_marktcheck_ergebnis_zeigen(Marktlauf& lauf, bool abgebroche
         auswahl = name_zur_beschriftung(lauf.treffer, beschriftungen, *antwort);
     }
     _marktcheck_profil_zuweisen(auswahl, lauf);
-    const QString meldung = t("{zahl} passende Marktprofile gefunden. Ausgewählt: {name}",
-                              {{u"zahl", QString::number(lauf.treffer.size())}, {u"name", auswahl}});
+    const QString meldung = t_n("{n} passendes Marktprofil gefunden. Ausgewählt: {name}",
+                                "{n} passende Marktprofile gefunden. Ausgewählt: {name}", lauf.treffer.size(),
+                                {{u"name", auswahl}});
     _melden(meldung, QStringLiteral("gut"));
     if (lauf.treffer.size() == 1) rueckfrage::information(eltern, t("Passender Markt gefunden"), meldung);
 }

@@ -25,6 +25,7 @@
 namespace marktpruefung {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -172,8 +173,8 @@ void Marktpruefung::_profile_pruefen() {
         _marktcheck_fortsetzung_starten(token);
         return;
     }
-    _melden(t("Marktprüfung gestartet: {zahl} gespeicherte Profile werden nacheinander geprüft …",
-              {{u"zahl", QString::number(profile.size())}}));
+    _melden(t_n("Marktprüfung gestartet: {n} gespeichertes Profil wird geprüft …",
+                "Marktprüfung gestartet: {n} gespeicherte Profile werden nacheinander geprüft …", profile.size()));
     _marktcheck_naechstes(token);
 }
 

@@ -18,6 +18,7 @@
 namespace marktsuche {
 
 using sprache::t;
+using sprache::t_n;
 
 void MarktSucheDialog::_fertig(bool abgebrochen) {
     _laeuft = false;
@@ -35,11 +36,12 @@ void MarktSucheDialog::_fertig(bool abgebrochen) {
     balken->hide();
     balken_text->hide();
 
-    const QString n = QString::number(treffer.size());
+    const qint64 n = static_cast<qint64>(treffer.size());
     if (abgebrochen)
-        _melden(t("Abgebrochen. {n} Artikel gefunden.", {{u"n", n}}), QStringLiteral("warnung"));
+        _melden(t_n("Abgebrochen. {n} Artikel gefunden.", "Abgebrochen. {n} Artikel gefunden.", n),
+                QStringLiteral("warnung"));
     else if (!treffer.empty())
-        _melden(t("Fertig – {n} Artikel gefunden.", {{u"n", n}}), QStringLiteral("gut"));
+        _melden(t_n("Fertig – {n} Artikel gefunden.", "Fertig – {n} Artikel gefunden.", n), QStringLiteral("gut"));
     else
         _melden(t("Nichts gefunden. Anderen Begriff versuchen oder prüfen, ob die Händler den Artikel online führen."),
                 QStringLiteral("warnung"));
@@ -60,15 +62,19 @@ void MarktSucheDialog::_login_aufforderung() {
     };
     if (!anmeldung.isEmpty()) {
         ziel = anmeldung.first();
-        text = t("Bei {shops} ist eine Anmeldung nötig, um Preise zu sehen.\n\nJetzt im Vorschaufenster anmelden? Die "
-                 "Anmeldung bleibt danach gespeichert und die Preise erscheinen beim nächsten Suchlauf.",
-                 {{u"shops", namen(anmeldung)}});
+        // German needs no plural here; English says "requires" or "require".
+        text = t_n("Bei {shops} ist eine Anmeldung nötig, um Preise zu sehen.\n\nJetzt im Vorschaufenster anmelden? "
+                   "Die Anmeldung bleibt danach gespeichert und die Preise erscheinen beim nächsten Suchlauf.",
+                   "Bei {shops} ist eine Anmeldung nötig, um Preise zu sehen.\n\nJetzt im Vorschaufenster anmelden? Die "
+                   "Anmeldung bleibt danach gespeichert und die Preise erscheinen beim nächsten Suchlauf.",
+                   anmeldung.size(), {{u"shops", namen(anmeldung)}});
     } else {
         QStringList alle;
         for (const auto& [domain, bedarf] : _login_noetig) alle << domain;
         ziel = alle.first();
-        text = t("Bei {shops} fehlt der gewählte Markt für Preise.\n\nJetzt im Vorschaufenster den Markt wählen?",
-                 {{u"shops", namen(alle)}});
+        text = t_n("Bei {shops} fehlt der gewählte Markt für Preise.\n\nJetzt im Vorschaufenster den Markt wählen?",
+                   "Bei {shops} fehlt der gewählte Markt für Preise.\n\nJetzt im Vorschaufenster den Markt wählen?",
+                   alle.size(), {{u"shops", namen(alle)}});
     }
     QString bedarf;
     for (const auto& [domain, b] : _login_noetig)

@@ -8,6 +8,7 @@
 #include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 #include "webjs/produktdaten.h"
 #include "db/feldliste.h"
 
@@ -86,15 +87,16 @@ bool ArtikelDialog::_daten_anbieten(const basis::Json& vorschlag, const basis::J
                 gezeigt = basis::anfang_codepunkte(betrag_gezeigt(wert, waehrung), HOECHSTENS_GEZEIGT);
             }
         } else {
-            gezeigt = basis::anfang_codepunkte(gezeigt, wert.contains(u'|') ? HOECHSTENS_STAFFEL_GEZEIGT
-                                                                           : HOECHSTENS_GEZEIGT);
+            gezeigt = basis::anfang_codepunkte(vokabular::feldwert_gezeigt(gezeigt),
+                                               wert.contains(u'|') ? HOECHSTENS_STAFFEL_GEZEIGT : HOECHSTENS_GEZEIGT);
         }
         const bool seitentext = _aus_seitentext(eintrag, daten);
         (seitentext ? vom_text : strukturiert) = true;
         QString quelle = seitentext ? t("auf der Seite erkannt") : t("aus den Produktdaten");
         if (schluessel_von(eintrag) == QLatin1String("streichpreis"))
             quelle = t("Listen- bzw. Streichpreis, {quelle}", {{u"quelle", quelle}});
-        zeilen << QStringLiteral("    ") + _eintragstext(eintrag, "name") + QStringLiteral(":  ") + gezeigt +
+        zeilen << QStringLiteral("    ") + vokabular::feldname_gezeigt(_eintragstext(eintrag, "name")) +
+                      QStringLiteral(":  ") + gezeigt +
                       QStringLiteral("  (") + quelle + QLatin1Char(')');
     }
 

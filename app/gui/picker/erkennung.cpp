@@ -9,6 +9,7 @@
 #include "preise/preistext.h"
 #include "preisstellen_reparatur/preisstellen_reparatur.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 #include "webjs/feldlesen.h"
 #include "webjs/picker.h"
 #include "webjs/preisstellen.h"
@@ -142,9 +143,14 @@ void ArtikelDialog::_auto_vortest_ergebnis(const QVariant& rohdaten, int lauf) {
         return;
     }
 
+    const auto gezeigt = [](const QStringList& namen) {
+        QStringList aus;
+        for (const QString& name : namen) aus << vokabular::feldname_gezeigt(name);
+        return aus.join(QStringLiteral(", "));
+    };
     QStringList teile;
     if (!fehler.isEmpty()) teile << t("nicht lesbar: ") + fehler.join(QStringLiteral(", "));
-    if (!offene.isEmpty()) teile << t("noch nicht eingerichtet: ") + offene.join(QStringLiteral(", "));
+    if (!offene.isEmpty()) teile << t("noch nicht eingerichtet: ") + gezeigt(offene);
     QString meldung = t("Vorhandene Stellen geprüft; automatische Suche läuft weiter");
     meldung += teile.isEmpty() ? QStringLiteral(" …") : QStringLiteral(" – ") + teile.join(QStringLiteral("; "));
     _melden(meldung);

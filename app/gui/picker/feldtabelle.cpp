@@ -9,6 +9,7 @@
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "vokabular/feldwerte.h"
 #include "webjs/produktdaten.h"
 
 #include <QColor>
@@ -128,7 +129,7 @@ void ArtikelDialog::tabelle_fuellen() {
             const basis::Json& feld = felder[static_cast<size_t>(zeile)];
             const bool bild = db::ist_produktbild_feld(feld);
 
-            auto* name = new QTableWidgetItem(_eintragstext(feld, "name"));
+            auto* name = new QTableWidgetItem(vokabular::feldname_gezeigt(_eintragstext(feld, "name")));
             if (bild) {
                 name->setFlags(nur_lesen);
                 name->setToolTip(t("Standardfeld: wird automatisch aus den Produktdaten oder dem Vorschaubild der Seite gelesen."));
@@ -153,6 +154,7 @@ void ArtikelDialog::tabelle_fuellen() {
             // A value from the product data is a number as data writes it ("14.99"): shown in
             // German form; the field keeps the value as read.
             if (selektor.startsWith(u'@')) wert = preise::datenzahl_de(wert, _eintrag_wahr(feld, "ist_preis") ? 2 : 0);
+            wert = vokabular::feldwert_gezeigt(wert);
             // The selector comes from a page: its tool tip shows it literally.
             auto* gelesen = new QTableWidgetItem(wert.isEmpty() ? QStringLiteral("—") : wert);
             gelesen->setFlags(nur_lesen);
@@ -190,7 +192,9 @@ void ArtikelDialog::_tabelle_geaendert(QTableWidgetItem* eintrag) {
             eintrag->setText(_eintragstext(feld, "name"));
             return;
         }
-        if (name != _eintragstext(feld, "name")) {
+        // A standard name shows translated; left as shown, it keeps its stored name.
+        const QString gespeichert = _eintragstext(feld, "name");
+        if (name != gespeichert && name != vokabular::feldname_gezeigt(gespeichert)) {
             feld["name"] = utf8(name);
             // The name decides the field's kind and its data way.
             _felder_geaendert();

@@ -406,7 +406,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     zeile_url->addLayout(zeile_laden);
     zeile_url->addWidget(theme::knopfzeile({btn_websuche, btn_adresse_uebernehmen}, 6));
     _block(t("Adresse der Produktseite"), zeile_url,
-           t("Die Seite des Artikels beim Lieferanten – nicht die Suchergebnisseite. Adresse unbekannt? „Im Web "
+           t("Die Seite des Artikels beim Händler – nicht die Suchergebnisseite. Adresse unbekannt? „Im Web "
              "suchen“ drücken."),
            true);
 

@@ -4,6 +4,7 @@
 #include "basis/text.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 #include "webjs/antwort.h"
 #include "webjs/feldlesen.h"
 #include "db/feldliste.h"
@@ -75,6 +76,8 @@ QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden)
         basis::Json& feld = felder[nummer];
         if (!feld.is_object()) continue;
         const QString name = _eintragstext(feld, "name");
+        // The list of unread fields is shown: standard names in the interface language.
+        const QString gezeigt = vokabular::feldname_gezeigt(name);
         if (_eintragstext(feld, "selektor").isEmpty()) {
             feld["wert"] = "";
             continue;
@@ -82,7 +85,7 @@ QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden)
         const auto treffer = nach_id.find(static_cast<qint64>(nummer));
         if (treffer == nach_id.end() || !ok_von(treffer->second)) {
             feld["wert"] = "nicht gefunden";
-            fehler << name;
+            fehler << gezeigt;
             continue;
         }
         const QString text = _eintragstext(treffer->second, "text");
@@ -91,13 +94,13 @@ QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden)
             const preise::Preisfund fund = preise::find_price(text);
             if (!fund.betrag) {
                 feld["wert"] = leer_oder_text.toStdString();
-                fehler << name;
+                fehler << gezeigt;
             } else {
                 feld["wert"] = basis::trimmen(preise::format_de(fund.betrag) + QLatin1Char(' ') + fund.waehrung).toStdString();
             }
         } else {
             feld["wert"] = leer_oder_text.toStdString();
-            if (text.isEmpty()) fehler << name;
+            if (text.isEmpty()) fehler << gezeigt;
         }
     }
     tabelle_fuellen();

@@ -11,6 +11,7 @@
 #include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
 #include "webjs/feldlesen.h"
 #include "wege/wege.h"
 
@@ -51,7 +52,7 @@ const Json& variantenfelder(const Json& variante) {
 
 QString namen_der(const Json& felder) {
     QStringList namen;
-    for (const Json& feld : felder) namen << ArtikelDialog::_eintragstext(feld, "name");
+    for (const Json& feld : felder) namen << vokabular::feldname_gezeigt(ArtikelDialog::_eintragstext(feld, "name"));
     return namen.join(QStringLiteral(", "));
 }
 

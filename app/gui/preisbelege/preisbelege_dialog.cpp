@@ -1,5 +1,6 @@
 #include "preisbelege/preisbelege_dialog.h"
 
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -147,11 +148,7 @@ void PreisbelegeDialog::farben_setzen(const theme::Palette& neue) { farben = neu
 
 QString PreisbelegeDialog::_zeit(const QString& zeitpunkt) { return basis::gespeicherte_zeit_text(zeitpunkt); }
 
-QString PreisbelegeDialog::_aenderung(double prozent) {
-    QString ergebnis = prozent > 0 ? QStringLiteral("+") : QString();
-    ergebnis += QString::number(prozent, 'f', 1) + QStringLiteral(" %");
-    return ergebnis.replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString PreisbelegeDialog::_aenderung(double prozent) { return basis::prozent_mit_vorzeichen(prozent, 1); }
 
 QString PreisbelegeDialog::_preis(const db::Zeile& beleg) {
     const auto zahl = [&](const char* spalte) -> std::optional<double> {

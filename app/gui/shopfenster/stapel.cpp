@@ -22,6 +22,7 @@
 namespace shopfenster {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -68,8 +69,8 @@ void ShopFenster::_markttraining_anwenden() {
     stapel.gesamt = int(ziele.size());
     _marktstapel = std::move(stapel);
     _marktstapel_sperren(true);
-    _browser_melden(t("Automatische Marktauswahl gestartet: {zahl} Zielmärkte.",
-                      {{u"zahl", QString::number(ziele.size())}}));
+    _browser_melden(t_n("Automatische Marktauswahl gestartet: {n} Zielmarkt.",
+                        "Automatische Marktauswahl gestartet: {n} Zielmärkte.", static_cast<qint64>(ziele.size())));
     _marktstapel_naechster();
 }
 

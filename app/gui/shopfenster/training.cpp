@@ -29,6 +29,7 @@
 namespace shopfenster {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -109,7 +110,14 @@ void ShopFenster::_markttraining_starten() {
 
     if (profilwahl) {
         const QSignalBlocker sperre(profilwahl);
-        profilwahl->addItem(t("{name} (temporär)", {{u"name", name}}), name);
+        // The stored name keeps its German start, which marks a training copy; the list shows
+        // it in the interface language and widens so that the mark stays readable.
+        const QString gezeigt =
+            name.startsWith(SCHULUNG_PRAEFIX)
+                ? t("Schulung – {profil} (temporär)", {{u"profil", name.mid(SCHULUNG_PRAEFIX.size())}})
+                : t("{name} (temporär)", {{u"name", name}});
+        profilwahl->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        profilwahl->addItem(gezeigt, name);
         profilwahl->setCurrentIndex(profilwahl->count() - 1);
     }
     _browserseite_setzen(name);
@@ -180,9 +188,11 @@ void ShopFenster::_markttraining_abschliessen() {
     _markttraining_temp_aufraeumen();
     rueckfrage::information(
         this, t("Marktwechsel gelernt"),
-        t("Kelvaro hat {zahl} Schritte gespeichert. Der Beispielwert „{beispiel}“ wird bei der Anwendung durch den "
-          "gewünschten Markt, Ort oder die PLZ ersetzt. Das Ausgangsprofil „{profil}“ wurde nicht verändert.",
-          {{u"zahl", QString::number(schritte.size())}, {u"beispiel", beispiel}, {u"profil", quelle}}));
+        t_n("Kelvaro hat {n} Schritt gespeichert. Der Beispielwert „{beispiel}“ wird bei der Anwendung durch den "
+            "gewünschten Markt, Ort oder die PLZ ersetzt. Das Ausgangsprofil „{profil}“ wurde nicht verändert.",
+            "Kelvaro hat {n} Schritte gespeichert. Der Beispielwert „{beispiel}“ wird bei der Anwendung durch den "
+            "gewünschten Markt, Ort oder die PLZ ersetzt. Das Ausgangsprofil „{profil}“ wurde nicht verändert.",
+            static_cast<qint64>(schritte.size()), {{u"beispiel", beispiel}, {u"profil", quelle}}));
 }
 
 void ShopFenster::_markttraining_temp_aufraeumen(bool zurueck) {

@@ -14,6 +14,7 @@
 namespace shopfenster {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -44,12 +45,13 @@ void ShopFenster::_markttraining_status() {
                                                  "Hand wechseln.",
                                                  _markttraining_ereignisse.size()));
     else if (schritte > 0)
-        markttraining_info->setText(t("Händlerschulung vorhanden: {zahl} Schritte{zeit}. Sie gilt für {domain} und "
-                                      "wird unabhängig vom Marktprofil bei „Märkte prüfen …“ im Artikel-Dialog "
-                                      "verwendet.",
-                                      {{u"zahl", QString::number(schritte)},
-                                       {u"zeit", zeitzusatz(rezept)},
-                                       {u"domain", domain}}));
+        markttraining_info->setText(t_n("Händlerschulung vorhanden: {n} Schritt{zeit}. Sie gilt für {domain} und "
+                                        "wird unabhängig vom Marktprofil bei „Märkte prüfen …“ im Artikel-Dialog "
+                                        "verwendet.",
+                                        "Händlerschulung vorhanden: {n} Schritte{zeit}. Sie gilt für {domain} und "
+                                        "wird unabhängig vom Marktprofil bei „Märkte prüfen …“ im Artikel-Dialog "
+                                        "verwendet.",
+                                        schritte, {{u"zeit", zeitzusatz(rezept)}, {u"domain", domain}}));
     else
         markttraining_info->setText(t("Noch keine Schulung vorhanden. Danach kann „Märkte prüfen …“ bei Bedarf "
                                       "weitere Märkte temporär durchsuchen."));

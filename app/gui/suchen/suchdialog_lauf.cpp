@@ -26,6 +26,7 @@
 namespace suchen {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -174,24 +175,30 @@ void SuchDialog::_treffer_bewerten(const QVariant& rohdaten, const QString& doma
     btn_pruefen->setEnabled(mit_adresse);
 
     const qint64 p = feld_punkte(treffer[0]);
-    const QString n = QString::number(treffer.size());
+    const qint64 n = static_cast<qint64>(treffer.size());
     const QString punkte = QString::number(p);
     if (p >= 90)
-        _melden(t("{n} Treffer – der beste passt sehr gut ({punkte} Punkte).", {{u"n", n}, {u"punkte", punkte}}),
+        _melden(t_n("{n} Treffer – er passt sehr gut ({punkte} Punkte).",
+                    "{n} Treffer – der beste passt sehr gut ({punkte} Punkte).", n, {{u"punkte", punkte}}),
                 QStringLiteral("gut"));
     else if (p >= 70)
-        _melden(t("{n} Treffer – bester Vorschlag {punkte} Punkte. Bitte kurz prüfen.", {{u"n", n}, {u"punkte", punkte}}),
+        _melden(t_n("{n} Treffer – Vorschlag {punkte} Punkte. Bitte kurz prüfen.",
+                    "{n} Treffer – bester Vorschlag {punkte} Punkte. Bitte kurz prüfen.", n, {{u"punkte", punkte}}),
                 QStringLiteral("gut"));
     else
-        _melden(t("{n} Treffer, aber keiner passt sicher (bester: {punkte} Punkte). Anderen Suchbegriff versuchen oder "
-                  "„Top-Treffer genau prüfen“.",
-                  {{u"n", n}, {u"punkte", punkte}}),
+        _melden(t_n("{n} Treffer, aber er passt nicht sicher ({punkte} Punkte). Anderen Suchbegriff versuchen oder "
+                    "„Top-Treffer genau prüfen“.",
+                    "{n} Treffer, aber keiner passt sicher (bester: {punkte} Punkte). Anderen Suchbegriff versuchen "
+                    "oder „Top-Treffer genau prüfen“.",
+                    n, {{u"punkte", punkte}}),
                 QStringLiteral("warnung"));
     if (ohne_ean > 0 && p < 90)
         status->setText(status->text() + QStringLiteral("  ") +
-                        t("In der Trefferliste steht bei {k} der besten Treffer keine EAN – „Top-Treffer genau prüfen“ "
-                          "holt sie von den Produktseiten.",
-                          {{u"k", QString::number(ohne_ean)}}));
+                        t_n("In der Trefferliste steht bei {n} der besten Treffer keine EAN – „Top-Treffer genau "
+                            "prüfen“ holt sie von den Produktseiten.",
+                            "In der Trefferliste steht bei {n} der besten Treffer keine EAN – „Top-Treffer genau "
+                            "prüfen“ holt sie von den Produktseiten.",
+                            static_cast<qint64>(ohne_ean)));
 }
 
 }  // namespace suchen

@@ -20,6 +20,7 @@
 namespace suchen {
 
 using sprache::t;
+using sprache::t_n;
 
 namespace {
 
@@ -149,8 +150,9 @@ void SuchDialog::_pruefung_fertig() {
     _treffer_neu_bewerten();
     if (_pruef_gefunden > 0) {
         const qint64 beste = treffer.empty() ? 0 : feld_punkte(treffer[0]);
-        _melden(t("{n} EAN von den Produktseiten gelesen – neu bewertet. Bester Treffer jetzt {punkte} Punkte.",
-                  {{u"n", QString::number(_pruef_gefunden)}, {u"punkte", QString::number(beste)}}),
+        _melden(t_n("{n} EAN von den Produktseiten gelesen – neu bewertet. Bester Treffer jetzt {punkte} Punkte.",
+                    "{n} EAN von den Produktseiten gelesen – neu bewertet. Bester Treffer jetzt {punkte} Punkte.",
+                    _pruef_gefunden, {{u"punkte", QString::number(beste)}}),
                 QStringLiteral("gut"));
     } else {
         _melden(t("Auf den Produktseiten stand keine EAN. Die Bewertung stützt sich weiter auf Bezeichnung, Marke und "

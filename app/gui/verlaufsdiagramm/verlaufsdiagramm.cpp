@@ -1,7 +1,7 @@
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
-#include "auswertungen/zahltexte.h"
 #include "basis/text.h"
+#include "basis/zahlen.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
 
@@ -287,10 +287,10 @@ QString Verlaufsdiagramm::tooltip_text(const Mauspunkt& punkt) const {
             const QString betrag = preise::format_de(std::fabs(diff));
             // A previous price of 0 has no percentage of change.
             if (vorher != 0.0)
-                zeilen << t("{pfeil} {betrag} ({prozent} %) gegenüber {vorher}",
+                zeilen << t("{pfeil} {betrag} ({prozent}) gegenüber {vorher}",
                             {{u"pfeil", pfeil},
                              {u"betrag", betrag},
-                             {u"prozent", auswertungen::mit_vorzeichen(diff / vorher * 100.0, 1)},
+                             {u"prozent", basis::prozent_mit_vorzeichen(diff / vorher * 100.0, 1)},
                              {u"vorher", preise::format_de(vorher)}});
             else
                 zeilen << t("{pfeil} {betrag} gegenüber {vorher}",

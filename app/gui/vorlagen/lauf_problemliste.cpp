@@ -21,6 +21,7 @@ namespace vorlagen {
 
 using basis::Json;
 using sprache::t;
+using sprache::t_n;
 
 Json VorlagenDialog::_problem_speicher() { return problem_speicher(db); }
 
@@ -64,9 +65,11 @@ void VorlagenDialog::_problem_ergebnisse_laden(const QString& domain, const Json
     const int n = problemliste->count();
     artikel_tabs->setTabText(artikel_tabs->indexOf(problem_tab),
                              t("Handlungsbedarf") + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")"));
-    problem_hinweis->setText(t("{n} Artikel benötigen eine Entscheidung. Mehrere Artikel lassen sich gemeinsam markieren, "
-                               "einem Marktprofil zuweisen und danach erneut erkennen.",
-                               {{u"n", QString::number(n)}}));
+    problem_hinweis->setText(t_n("{n} Artikel benötigt eine Entscheidung. Mehrere Artikel lassen sich gemeinsam "
+                                 "markieren, einem Marktprofil zuweisen und danach erneut erkennen.",
+                                 "{n} Artikel benötigen eine Entscheidung. Mehrere Artikel lassen sich gemeinsam "
+                                 "markieren, einem Marktprofil zuweisen und danach erneut erkennen.",
+                                 n));
     _artikel_auswahl_geaendert();
 }
 
@@ -116,9 +119,11 @@ void VorlagenDialog::_problem_profil_zuweisen() {
     const int anzahl = db.artikel_profil_setzen(ids, *name);
     geaendert = true;
     // The button by its own caption, so the hint names it as shown.
-    status->setText(t("{n} Artikel verwenden jetzt das Profil „{name}“. Mit „{knopf}“ werden nur diese Artikel erneut "
-                      "geprüft.",
-                      {{u"n", QString::number(anzahl)}, {u"name", *name}, {u"knopf", btn_problem_neu->text()}}));
+    status->setText(t_n("{n} Artikel verwendet jetzt das Profil „{name}“. Mit „{knopf}“ wird nur dieser Artikel "
+                        "erneut geprüft.",
+                        "{n} Artikel verwenden jetzt das Profil „{name}“. Mit „{knopf}“ werden nur diese Artikel "
+                        "erneut geprüft.",
+                        anzahl, {{u"name", *name}, {u"knopf", btn_problem_neu->text()}}));
 }
 
 void VorlagenDialog::_problem_neu_erkennen() {

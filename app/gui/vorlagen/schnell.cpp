@@ -75,9 +75,11 @@ void VorlagenDialog::schnell_uebertragen() {
         throw;
     }
     tabelle_laden();
-    status->setText(t("Vorlage „{name}“ auf {n} Artikel kopiert – ungeprüft. Mit „Prüfend übertragen“ lässt sich das "
-                      "nachholen.",
-                      {{u"name", name}, {u"n", QString::number(kopiert)}}));
+    status->setText(t_n("Vorlage „{name}“ auf {n} Artikel kopiert – ungeprüft. Mit „Prüfend übertragen“ lässt sich "
+                        "das nachholen.",
+                        "Vorlage „{name}“ auf {n} Artikel kopiert – ungeprüft. Mit „Prüfend übertragen“ lässt sich "
+                        "das nachholen.",
+                        kopiert, {{u"name", name}}));
 }
 
 }  // namespace vorlagen

@@ -64,9 +64,7 @@ QString mit_vorzeichen(double wert, int stellen) {
 
 QString _proz(std::optional<double> wert) {
     if (!wert) return STRICH;
-    QString text = mit_vorzeichen(*wert, 1);
-    if (deutsch()) text.replace(u'.', u',');
-    return text + QChar(0x00a0) + u'%';
+    return basis::prozent_mit_vorzeichen(*wert, 1);
 }
 
 QString _proz(const QString& wert) { return _proz(zahl_aus_text(wert)); }

@@ -22,7 +22,8 @@ QString _geld(std::optional<double> w);
 QString _geld(const QString& w);
 
 // `wert` as a signed percentage with one decimal ("+2,5 %", "-0,3 %"), a no-break space before
-// the per cent sign, no grouping; "—" for none or non-numeric text.
+// the per cent sign, no grouping; "—" for none or non-numeric text. The form is the interface's
+// one signed percentage (basis::prozent_mit_vorzeichen).
 QString _proz(std::optional<double> wert);
 QString _proz(const QString& wert);
 

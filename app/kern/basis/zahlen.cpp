@@ -2,6 +2,7 @@
 
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "sprache/sprache.h"
 
 #include <unicode/uchar.h>
 
@@ -342,6 +343,14 @@ QString zahl_de(double wert, int stellen, bool tausender) {
         aus += QString::fromLatin1(s.substr(punkt + 1));
     }
     return aus;
+}
+
+QString prozent_mit_vorzeichen(double wert, int stellen, QStringView sprachcode) {
+    QString betrag = zahl_de(std::fabs(wert), stellen, false);
+    const bool deutsch = sprachcode.isEmpty() ? sprache::aktuell() == QLatin1String("de") : sprachcode == u"de";
+    if (!deutsch) betrag.replace(u',', u'.');
+    const bool negativ = !std::isnan(wert) && std::signbit(wert);
+    return (negativ ? QStringLiteral("-") : QStringLiteral("+")) + betrag + QChar(0x00a0) + u'%';
 }
 
 QString ganz_de(long long wert) {

@@ -48,4 +48,11 @@ std::optional<double> float_lesen(QStringView text);
 QString zahl_de(double wert, int stellen, bool tausender = true);
 QString ganz_de(long long wert);  // "1.234.567", "-1.000"
 
+// A signed percentage as the interface shows it everywhere: the sign always written, `stellen`
+// decimals rounded half to even on the exact double, no grouping, a no-break space before the
+// per cent sign. German writes a decimal comma ("+2,5 %"), every other language a point
+// ("+2.5 %"); an empty `sprache` means the interface language of the moment. A negative value
+// keeps its minus also where it rounds to zero ("-0,0 %"): a small fall is still a fall.
+QString prozent_mit_vorzeichen(double wert, int stellen = 1, QStringView sprache = {});
+
 }  // namespace basis

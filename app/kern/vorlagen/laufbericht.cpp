@@ -137,8 +137,9 @@ bool ist_problemfall(const Json& ergebnis) {
 }
 
 QString lauf_statuszeile(const Json& z) {
-    QString text = t("Bei {zugeordnet} von {geprueft} Artikeln Preisstellen-Vorlage erkannt",
-                     {{u"zugeordnet", zahl(json_ganz(z, "zugeordnet"))}, {u"geprueft", zahl(json_ganz(z, "geprueft"))}});
+    QString text = sprache::t_n("Bei {zugeordnet} von {n} Artikel Preisstellen-Vorlage erkannt",
+                                "Bei {zugeordnet} von {n} Artikeln Preisstellen-Vorlage erkannt", json_ganz(z, "geprueft"),
+                                {{u"zugeordnet", zahl(json_ganz(z, "zugeordnet"))}});
     // Variant entries by name in code point order (capitals before small letters).
     const Json je = z.is_object() && z.contains("je_variante") ? z["je_variante"] : Json();
     if (je.is_object() && !je.empty()) {
@@ -167,8 +168,11 @@ QString lauf_statuszeile(const Json& z) {
     const QStringList neu = liste("vorlagen_neu");
     if (!neu.isEmpty()) text += t(" · neu gelernt: {namen}", {{u"namen", neu.join(QStringLiteral(", "))}});
     const QStringList optimiert = liste("vorlagen_optimiert");
-    if (!optimiert.isEmpty()) text += t(" · {n} Vorlage(n) selbst optimiert", {{u"n", zahl(optimiert.size())}});
-    klausel("vorgemerkt", " · {n} einmalige Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert");
+    if (!optimiert.isEmpty())
+        text += sprache::t_n(" · {n} Vorlage selbst optimiert", " · {n} Vorlagen selbst optimiert", optimiert.size());
+    if (const qint64 n = json_ganz(z, "vorgemerkt"); n != 0)
+        text += sprache::t_n(" · {n} einmaliges Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert",
+                             " · {n} einmalige Seitenmuster vorgemerkt, noch nicht als Vorlage gespeichert", n);
     klausel("ohne_treffer", " · {n} ohne passende Vorlage");
     if (gesetzt(z, "abgebrochen")) text += t(" (abgebrochen)");
     if (gesetzt(z, "blockiert")) text += t(" · angehalten: {grund}", {{u"grund", feld(z, "blockiert")}});
@@ -205,9 +209,11 @@ QString ohne_vorlage_text(const Json& faelle) {
         const Json& satz = faelle[static_cast<std::size_t>(i)];
         zeilen << QStringLiteral("  ") + feld(satz, "nummer") + QStringLiteral("  –  ") + feld(satz, "grund");
     }
-    QString text = t("Bei {n} Artikeln hat keine der Vorlagen Werte geliefert und auch die automatische Preisfindung war "
-                     "nicht eindeutig genug:",
-                     {{u"n", zahl(n)}}) +
+    QString text = sprache::t_n("Bei {n} Artikel hat keine der Vorlagen Werte geliefert und auch die automatische "
+                       "Preisfindung war nicht eindeutig genug:",
+                       "Bei {n} Artikeln hat keine der Vorlagen Werte geliefert und auch die automatische "
+                       "Preisfindung war nicht eindeutig genug:",
+                       n) +
                    QStringLiteral("\n\n") + zeilen.join(QLatin1Char('\n'));
     if (n > 15) text += QLatin1Char('\n') + t("  … und {n} weitere", {{u"n", zahl(n - 15)}});
     text += t("\n\nEinen dieser Artikel öffnen und prüfen. Ist dort ein Preis sichtbar, die Felder einmal markieren und "

@@ -208,10 +208,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("rolle");  // empty: no colour set
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("steigt") << db::Wert(2.0) << db::Wert(2.5) << 1 << s("▲ 0,50 (+25,0 %)") << "fehler" << s("vorher: 2,00");
-        QTest::newRow("faellt") << db::Wert(2.5) << db::Wert(2.0) << 1 << s("▼ 0,50 (−20,0 %)") << "gut" << s("vorher: 2,50");
-        QTest::newRow("gleich") << db::Wert(2.0) << db::Wert(2.0) << 1 << s("▼ 0,00 (+0,0 %)") << "gut" << s("vorher: 2,00");
-        QTest::newRow("von-null") << db::Wert(0.0) << db::Wert(1.0) << 1 << s("▲ 1,00 (+0,0 %)") << "fehler" << s("vorher: 0,00");
+        QTest::newRow("steigt") << db::Wert(2.0) << db::Wert(2.5) << 1 << s("▲ 0,50 (+25,0\u00a0%)") << "fehler" << s("vorher: 2,00");
+        QTest::newRow("faellt") << db::Wert(2.5) << db::Wert(2.0) << 1 << s("▼ 0,50 (-20,0\u00a0%)") << "gut" << s("vorher: 2,50");
+        QTest::newRow("gleich") << db::Wert(2.0) << db::Wert(2.0) << 1 << s("▼ 0,00 (+0,0\u00a0%)") << "gut" << s("vorher: 2,00");
+        QTest::newRow("von-null") << db::Wert(0.0) << db::Wert(1.0) << 1 << s("▲ 1,00 (+0,0\u00a0%)") << "fehler" << s("vorher: 0,00");
         QTest::newRow("ohne-vorher") << db::Wert{} << db::Wert(1.0) << 1 << s("geändert") << "warnung" << QString();
         QTest::newRow("nicht-geaendert") << db::Wert(1.0) << db::Wert(3.0) << 0 << s("—") << "" << QString();
         // A stored price that is no number shows as missing; the list still loads.

@@ -10,6 +10,7 @@
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
 #include "mainwindow/hauptfenster.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 
 #include <QApplication>
@@ -192,7 +193,7 @@ private slots:
         // One article 25 % above the market and one failed query.
         QCOMPARE(w.findChild<QLabel*>("alertband_stufe")->text(), s("KRITISCH"));
         QCOMPARE(w.findChild<QLabel*>("alertband_text")->text(),
-                 s("1 Produkte weichen mehr als 20 % von der Marktmitte ab.  1 Abfragen waren im Zeitraum nicht erfolgreich."));
+                 s("1 Produkt weicht mehr als 20 % von der Marktmitte ab.  1 Abfrage war im Zeitraum nicht erfolgreich."));
         // At 10 % above the market only the failed query is left, at the warning level.
         db->con.ausfuehren(u"UPDATE artikel SET eigener_preis = 1.10 WHERE eigene_nummer = 'A-1'");
         db->con.commit();
@@ -213,15 +214,25 @@ private slots:
     void alertband_grenzen_data() {
         QTest::addColumn<QList<double>>("abstaende");  // NaN: no distance
         QTest::addColumn<int>("kritisch");              // 0: no band
+        QTest::addColumn<QString>("text");              // the band's counted text
+        QTest::addColumn<QString>("sprache");
         const double ohne = std::nan("");
-        QTest::newRow("plus 20") << QList<double>{20.0} << 1;
-        QTest::newRow("minus 20") << QList<double>{-20.0} << 1;
-        QTest::newRow("19.99") << QList<double>{19.99, -19.99} << 0;
-        QTest::newRow("gemischt") << QList<double>{25.0, -20.0, 19.99, ohne, 0.0} << 2;
+        const QString eins = s("1 Produkt weicht mehr als 20 % von der Marktmitte ab.");
+        QTest::newRow("plus 20") << QList<double>{20.0} << 1 << eins << s("de");
+        QTest::newRow("minus 20") << QList<double>{-20.0} << 1 << eins << s("de");
+        QTest::newRow("19.99") << QList<double>{19.99, -19.99} << 0 << QString() << s("de");
+        QTest::newRow("gemischt") << QList<double>{25.0, -20.0, 19.99, ohne, 0.0} << 2
+                                  << s("2 Produkte weichen mehr als 20 % von der Marktmitte ab.") << s("de");
+        QTest::newRow("englisch 1") << QList<double>{20.0} << 1
+                                    << s("1 product deviates more than 20 % from the market centre.") << s("en");
+        QTest::newRow("englisch 2") << QList<double>{25.0, -30.0} << 2
+                                    << s("2 products deviate more than 20 % from the market centre.") << s("en");
     }
     void alertband_grenzen() {
         QFETCH(QList<double>, abstaende);
         QFETCH(int, kritisch);
+        QFETCH(QString, text);
+        QFETCH(QString, sprache);
         AuswertungenFenster w(*db, false);
         w._health.fehler = 0;
         w._mp.details.clear();
@@ -231,12 +242,17 @@ private slots:
             if (!std::isnan(a)) z.abstand_prozent = a;
             w._mp.details.push_back(z);
         }
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
         const std::unique_ptr<QWidget> band(w._alertband());
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(s("de"));
         QCOMPARE(band != nullptr, kritisch > 0);
+        QVERIFY2(!fehlend.contains(s("{n} Produkte weichen mehr als 20 % von der Marktmitte ab.")),
+                 qPrintable(fehlend.join(u'|')));
         if (!band) return;
-        QCOMPARE(band->findChild<QLabel*>("alertband_stufe")->text(), s("KRITISCH"));
-        QCOMPARE(band->findChild<QLabel*>("alertband_text")->text(),
-                 QStringLiteral("%1 Produkte weichen mehr als 20 % von der Marktmitte ab.").arg(kritisch));
+        QCOMPARE(band->findChild<QLabel*>("alertband_stufe")->text(), sprache == u"de" ? s("KRITISCH") : s("CRITICAL"));
+        QCOMPARE(band->findChild<QLabel*>("alertband_text")->text(), text);
     }
 
     // A reset sets all five lists at once: one stored record and one rebuild, not one per list.

@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(text, erwartet);
     }
 
-    // The "+.1f" form of the price history's change line: a point in every language.
+    // The "+.1f" form: a point in every language.
     void mit_vorzeichen_data() {
         QTest::addColumn<double>("wert");
         QTest::addColumn<QString>("erwartet");

@@ -11,6 +11,7 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 
 #include <QFrame>
@@ -259,13 +260,55 @@ private slots:
         fenster->_mp.details = {z};
         std::unique_ptr<QWidget> auf(fenster->_b_auffaellig());
         QCOMPARE(kpi(auf.get())->_ziel.toLongLong(), 1);
-        QCOMPARE(kpi(auf.get())->unter->text(), s("1 Marktpositionen · 1 Preisbewegungen"));
+        QCOMPARE(kpi(auf.get())->unter->text(), s("1 Marktposition · 1 Preisbewegung"));
         QVERIFY(kpi(auf.get())->gross->styleSheet().contains(theme::farbtext(f(), "fehler")));
 
         fenster->_ev.clear();
         fenster->_mp.details.clear();
         std::unique_ptr<QWidget> leer(fenster->_b_auffaellig());
         QVERIFY(!kpi(leer.get())->gross->styleSheet().contains(theme::farbtext(f(), "fehler")));
+    }
+
+    // The sub text counts market positions and price movements each in its own number.
+    void auffaellig_zaehltext_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<int>("markt");
+        QTest::addColumn<int>("preis");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("de 1 2") << s("de") << 1 << 2 << s("1 Marktposition · 2 Preisbewegungen");
+        QTest::newRow("de 2 1") << s("de") << 2 << 1 << s("2 Marktpositionen · 1 Preisbewegung");
+        QTest::newRow("de 0 0") << s("de") << 0 << 0 << s("0 Marktpositionen · 0 Preisbewegungen");
+        QTest::newRow("en 1 2") << s("en") << 1 << 2 << s("1 market position · 2 price movements");
+        QTest::newRow("en 2 1") << s("en") << 2 << 1 << s("2 market positions · 1 price movement");
+    }
+    void auffaellig_zaehltext() {
+        QFETCH(QString, sprache);
+        QFETCH(int, markt);
+        QFETCH(int, preis);
+        QFETCH(QString, text);
+        fenster->_mp.details.clear();
+        for (int i = 0; i < markt; ++i) {
+            db::MarktpositionZeile z;
+            z.eigene_nummer = s("M-%1").arg(i);
+            z.abstand_prozent = -25.0;
+            fenster->_mp.details.push_back(z);
+        }
+        fenster->_ev.clear();
+        for (int i = 0; i < preis; ++i) {
+            benachrichtigungen::Preisereignis e;
+            e.eigene_nummer = s("P-%1").arg(i);
+            e.prozent = 20.0;
+            fenster->_ev.push_back(e);
+        }
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        std::unique_ptr<QWidget> auf(fenster->_b_auffaellig());
+        const QString ist = kpi(auf.get())->unter->text();
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(s("de"));
+        QCOMPARE(ist, text);
+        QVERIFY2(!fehlend.contains(s("{n} Marktpositionen")) && !fehlend.contains(s("{n} Preisbewegungen")),
+                 qPrintable(fehlend.join(u'|')));
     }
 
     void datenqualitaet() {

@@ -114,9 +114,9 @@ private slots:
         QTest::addColumn<QVariant>("vorher");
         QTest::addColumn<QVariant>("zuletzt");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Schwelle erreicht") << QVariant(10.0) << QVariant(13.0) << s("Butter: +30,0 %");
+        QTest::newRow("Schwelle erreicht") << QVariant(10.0) << QVariant(13.0) << s("Butter: +30,0\u00a0%");
         QTest::newRow("knapp darunter") << QVariant(10.0) << QVariant(12.99) << QString();
-        QTest::newRow("Fall") << QVariant(10.0) << QVariant(6.0) << s("Butter: \u221240,0 %");
+        QTest::newRow("Fall") << QVariant(10.0) << QVariant(6.0) << s("Butter: -40,0\u00a0%");
         QTest::newRow("vorher 0") << QVariant(0.0) << QVariant(50.0) << QString();
         QTest::newRow("vorher fehlt") << QVariant() << QVariant(50.0) << QString();
         QTest::newRow("zuletzt 0") << QVariant(10.0) << QVariant(0.0) << QString();
@@ -146,7 +146,7 @@ private slots:
         st.quelle(s("A-2"), s("Zweite"), s("https://www.a.test/2"), 10.0, 5.0);
         st.quelle(s("A-3"), s("Dritte"), s("https://www.a.test/3"), 10.0, 13.0);
         const QList<Zeile> z = st.zeigen();
-        QCOMPARE(z[0].text, s("A-1: +50,0 % und 2 weitere"));
+        QCOMPARE(z[0].text, s("A-1: +50,0\u00a0% und 2 weitere"));
         QCOMPARE(z[0].zeit, QString());
     }
 
@@ -351,7 +351,7 @@ private slots:
             for (int j = 0; j < 2; ++j)
                 QCOMPARE(qobject_cast<QLabel*>(spalte->itemAt(j)->widget())->textFormat(), Qt::PlainText);
         }
-        QCOMPARE(z[1].text, s("<b>Name</b>: +100,0 %"));
+        QCOMPARE(z[1].text, s("<b>Name</b>: +100,0\u00a0%"));
     }
 
     void uhrzeit_data() {

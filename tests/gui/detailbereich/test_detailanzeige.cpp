@@ -4,6 +4,7 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
@@ -117,6 +118,48 @@ private slots:
         QVERIFY(t->item(0, 1)->foreground().color() != fehler);
         QVERIFY(t->item(3, 1)->foreground().color() != fehler);
         QVERIFY(t->minimumHeight() >= 90);
+    }
+
+    // Standard names, stored markers and availability words are shown in the interface
+    // language; a name the user gave stays as typed.
+    void feldwerte_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QStringList>("namen");
+        QTest::addColumn<QStringList>("werte");
+        QTest::newRow("de") << s("de") << QStringList{s("Verfügbarkeit"), s("Grundpreis"), s("Lieferzeit")}
+                            << QStringList{s("lieferbar"), s("auf der Seite nicht gefunden"), s("nicht eingerichtet")};
+        QTest::newRow("en") << s("en") << QStringList{s("Availability"), s("Unit price"), s("Lieferzeit")}
+                            << QStringList{s("in stock"), s("not found on the page"), s("not set up")};
+    }
+    void feldwerte_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(QStringList, namen);
+        QFETCH(QStringList, werte);
+        Stand st;
+        const qint64 id = st.quelle(s("A-1"), s("https://www.shop.test/a"), s("brutto"));
+        st.feld(id, s("Verfügbarkeit"), 0, NULL_WERT, s("https://schema.org/InStock"), s("@availability"), s("ok"));
+        st.feld(id, s("Grundpreis"), 0, NULL_WERT, NULL_WERT, s(".g"), s("auf der Seite nicht gefunden"));
+        st.feld(id, s("Lieferzeit"), 0, NULL_WERT, NULL_WERT, QString(), NULL_WERT);
+        st.markiert = {id};
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        st.bereich->detail_anzeigen();
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(s("de"));
+        QTableWidget* t = st.felder();
+        QCOMPARE(t->rowCount(), 3);
+        QStringList namen_ist, werte_ist;
+        for (int i = 0; i < t->rowCount(); ++i) {
+            namen_ist << t->item(i, 0)->text();
+            werte_ist << t->item(i, 1)->text();
+        }
+        QCOMPARE(namen_ist, namen);
+        QCOMPARE(werte_ist, werte);
+        // The tool tip keeps the value as the page wrote it.
+        QVERIFY(t->item(0, 1)->toolTip().contains(s("https://schema.org/InStock")));
+        for (const char* text : {"Verfügbarkeit", "Grundpreis", "lieferbar", "auf der Seite nicht gefunden",
+                                 "nicht eingerichtet"})
+            QVERIFY2(!fehlend.contains(s(text)), text);
     }
 
     void netto_basis() {

@@ -246,6 +246,22 @@ private slots:
         if (!zeile.isEmpty()) QCOMPARE(z->styleSheet(), s("color: #12703f; font-weight: 600; padding-top: 4px;"));
     }
 
+    // The promotion line's own words follow the interface language; the figures are filled in.
+    void aktionszeile_englisch() {
+        Stand st;
+        const qint64 id = st.quelle(s("A"), s("https://www.shop-a.test/p"),
+                                    {{s("letzter_preis"), db::Wert(12.99)}, {s("letzte_aktion"), qint64(1)},
+                                     {s("letzte_aktionsart"), s("aktion")}, {s("letzte_waehrung"), s("EUR")}});
+        st.feld(id, s("Originalpreis"), db::Wert(17.49), NULL_WERT);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        st.bereich->_aktion_anzeigen(st.zeile(id));
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(s("de"));
+        QCOMPARE(st.marke("aktionszeile")->text(), s("· Promotion · 12,99 EUR instead of 17,49  (−26 %)"));
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+    }
+
     void produkthinweise() {
         Stand st;
         const qint64 a = st.quelle(s("G"), s("https://www.shop-a.test/1"));

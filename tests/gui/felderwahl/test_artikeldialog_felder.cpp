@@ -7,6 +7,7 @@
 #include "bib/webtest.h"
 #include "felderwahl/felderwahl.h"
 #include "picker/artikeldialog.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 #include "theme/tooltip.h"
 
@@ -136,6 +137,36 @@ private slots:
         QCOMPARE(d->_farbe(s("neutral")), p.at(s("schrift")));
         QCOMPARE(d->_farbe(s("leise")), p.at(s("schrift_leise")));
         QVERIFY(d->_farbe(s("unbekannt")).isEmpty());
+    }
+
+    // In English standard names, marker values and availability words are shown translated;
+    // the list keeps what is stored, and a name left as shown is no rename.
+    void tabelle_englisch() {
+        const Json felder = Json::array({
+            feld("Preis", "", true),
+            feld("Verfügbarkeit", "@availability", false, "https://schema.org/InStock"),
+            feld("Pfand", ".pfand", false, "nicht gefunden"),
+        });
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        auto d = dialog(felder);
+        QTableWidget& t = *d->tabelle;
+        QStringList namen, werte;
+        for (int i = 0; i < t.rowCount(); ++i) {
+            namen << t.item(i, 0)->text();
+            werte << t.item(i, 3)->text();
+        }
+        d->_tabelle_geaendert(t.item(0, 0));
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(s("de"));
+        QCOMPARE(namen, (QStringList{s("Price"), s("Availability"), s("Pfand")}));
+        QCOMPARE(werte, (QStringList{s("—"), s("in stock"), s("not found")}));
+        QCOMPARE(d->felder, felder);
+        for (const char* text : {"Preis", "Verfügbarkeit", "lieferbar", "nicht gefunden"})
+            QVERIFY2(!fehlend.contains(s(text)), text);
+        // A real rename still takes.
+        t.item(0, 0)->setText(s("Preis alt"));
+        QCOMPARE(d->felder[0]["name"], Json("Preis alt"));
     }
 
     // Every cell of each kind of row: flags, check state, texts, colours, tool tips.

@@ -128,6 +128,20 @@ class TestHaendlerseite : public QObject {
     Q_OBJECT
 
 private slots:
+    // The access and field counts of the same rows in English: one and many each in its form.
+    void zaehltexte_englisch() {
+        Aufbau f;
+        f.bauen();
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        f.seite->shopliste_laden();
+        const QStringList texte{f.text(0, 2), f.text(4, 2), f.text(4, 3), f.text(1, 2), f.text(2, 2)};
+        sprache::waehlen(s("de"));
+        QCOMPARE(texte, (QStringList{s("2 profiles confirmed"), s("1 profile confirmed by price fetch"), s("2 fields"),
+                                     s("Access confirmed by product price  ·  1 article"),
+                                     s("Login confirmed  ·  2 articles")}));
+    }
+
     void fuellen_zeilen_und_zustand() {
         Aufbau f;
         f.bauen();
@@ -178,7 +192,7 @@ private slots:
         // c.de: a reading with price 0 or a failed one proves nothing, the later one does.
         QCOMPARE(f.text(4, 1), s("einsatzbereit"));
         QCOMPARE(f.t()->item(4, 1)->foreground().color(), rolle("gut"));
-        QCOMPARE(f.text(4, 2), s("1 Profile durch Preisabruf bestätigt"));
+        QCOMPARE(f.text(4, 2), s("1 Profil durch Preisabruf bestätigt"));
         QCOMPARE(f.text(4, 3), s("2 Felder"));
         QCOMPARE(f.text(4, 4), s("eingerichtet"));
         QCOMPARE(f.text(4, 6), s("—"));

@@ -259,6 +259,40 @@ private slots:
         }
     }
 
+    // The tab opened at start is checked before the style sheet reaches it; shown, it is still
+    // wide enough for its text in the style sheet's bolder font, its icon and its padding.
+    // The platform's default font is smaller than the style sheet's, as under X11.
+    void starttab_breit_genug_data() {
+        QTest::addColumn<QString>("start");
+        for (const auto& seite : mainwindow::_bandinhalt()) QTest::newRow(qPrintable(seite.schluessel)) << seite.schluessel;
+    }
+    void starttab_breit_genug() {
+        QFETCH(QString, start);
+        testbib::Datenordner ordner;
+        vorher_einstellen(s("reiter"), start);
+        const QFont vorher = QApplication::font();
+        QFont klein = vorher;
+        klein.setPointSize(7);
+        QApplication::setFont(klein);
+        int breite = 0;
+        int noetig = 0;
+        {
+            Hauptfenster fenster(false);
+            fenster.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+            QPushButton* tab = reiterknopf(fenster, start);
+            QVERIFY(tab->isChecked());
+            QFont fett = tab->font();
+            fett.setPointSizeF(10);  // the style sheet's size
+            fett.setWeight(QFont::DemiBold);
+            // Icon 16, a gap of 4, padding 14 on each side.
+            noetig = QFontMetrics(fett).horizontalAdvance(tab->text()) + 16 + 4 + 28;
+            breite = tab->width();
+        }
+        QApplication::setFont(vorher);
+        QVERIFY2(breite >= noetig, qPrintable(QStringLiteral("%1 < %2").arg(breite).arg(noetig)));
+    }
+
     // The long explanations are wrapping rich text that shows the sentence as written.
     void ribbon_tooltips() {
         testbib::Datenordner ordner;

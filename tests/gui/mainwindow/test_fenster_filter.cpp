@@ -727,6 +727,29 @@ private slots:
         QVERIFY(aufbau->itemAt(14)->spacerItem());
     }
 
+    // On a narrow and a wide screen the column takes its full width first, so the search
+    // field shows its whole example in the style sheet's larger font.
+    void startseite_zeigt_das_beispiel_data() {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("1024") << 1024;
+        QTest::newRow("1366") << 1366;
+    }
+    void startseite_zeigt_das_beispiel() {
+        QFETCH(int, breite);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        QLayout* rand = teil<QWidget>(fenster, "leer")->layout();
+        QWidget* spalte = rand->itemAt(1)->widget();
+        rand->setGeometry(QRect(0, 0, breite - 60, 700));
+        QCOMPARE(spalte->width(), 660);
+        spalte->layout()->setGeometry(QRect(QPoint(0, 0), spalte->size()));  // the page is not shown
+        auto* feld = teil<QLineEdit>(fenster, "start_begriff");
+        feld->ensurePolished();
+        // Padding 10 on each side and the frame.
+        const int noetig = QFontMetrics(feld->font()).horizontalAdvance(feld->placeholderText()) + 2 * 10 + 4;
+        QVERIFY2(feld->width() >= noetig, qPrintable(QStringLiteral("%1 < %2").arg(feld->width()).arg(noetig)));
+    }
+
     void startseite_verteilt_den_freien_platz() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);

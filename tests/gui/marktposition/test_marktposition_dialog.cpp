@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "marktposition/marktposition_dialog.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 
 #include "bib/antworten.h"
@@ -30,6 +31,7 @@ using db::Datenbank;
 using db::Wert;
 using marktposition::Bereichsdiagramm;
 using marktposition::MarktpositionDialog;
+using marktposition::_abstandstext;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -136,11 +138,21 @@ private slots:
     }
 
     void diagramm_texte() {
-        QCOMPARE(Bereichsdiagramm::werttext(3.44), s("+3.4%"));
-        QCOMPARE(Bereichsdiagramm::werttext(-12.0), s("-12.0%"));
-        QCOMPARE(Bereichsdiagramm::werttext(0.0), s("+0.0%"));
-        QCOMPARE(Bereichsdiagramm::werttext(-0.0), s("+0.0%"));
-        QCOMPARE(Bereichsdiagramm::werttext(std::nullopt), s("+0.0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(3.44), s("+3,4\u00a0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(-12.0), s("-12,0\u00a0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(0.0), s("+0,0\u00a0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(-0.0), s("+0,0\u00a0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(std::nullopt), s("+0,0\u00a0%"));
+        // The chart and the dialog's figures write one distance the same way, in both languages.
+        QCOMPARE(_abstandstext(22.45), s("+22,4\u00a0%"));
+        QCOMPARE(Bereichsdiagramm::werttext(22.45), _abstandstext(22.45));
+        sprache::waehlen(s("en"));
+        const QString englisch = Bereichsdiagramm::werttext(-16.05);
+        const QString englisch_dialog = _abstandstext(-16.05);
+        sprache::waehlen(s("de"));
+        QCOMPARE(englisch, s("-16.1\u00a0%"));
+        QCOMPARE(englisch_dialog, englisch);
+        QCOMPARE(_abstandstext(std::nullopt), s("—"));
         QCOMPARE(Bereichsdiagramm::name_kuerzen(s("Süßwaren und Snack")), s("Süßwaren und Snack"));  // 18
         QCOMPARE(Bereichsdiagramm::name_kuerzen(s("Süßwaren und Snacks")), s("Süßwaren und Sna…"));  // 19
         QCOMPARE(QString::fromLatin1(Bereichsdiagramm::rolle(-2.0)), s("warnung"));
@@ -155,7 +167,7 @@ private slots:
         QCOMPARE(d.skala(), 10.0);
         d.setzen({bereich(s("a"), 5.0), bereich(s("b"), -25.0)});
         QCOMPARE(d.skala(), 25.0);
-        QCOMPARE(Bereichsdiagramm::balkenbreite(1000), 818);
+        QCOMPARE(Bereichsdiagramm::balkenbreite(1000), 804);
         QCOMPARE(Bereichsdiagramm::balkenbreite(200), 40);
     }
 
@@ -283,7 +295,7 @@ private slots:
     void inhalt() {
         bestand();
         MarktpositionDialog d(*db, false);
-        QCOMPARE(karten(d), (QStringList{s("2"), s("+7.5 %"), s("1"), s("0"), s("1"), s("1 / 1")}));
+        QCOMPARE(karten(d), (QStringList{s("2"), s("+7,5\u00a0%"), s("1"), s("0"), s("1"), s("1 / 1")}));
         QCOMPARE(d.kennzahlen.value(s("luecken"))->toolTip(), s("Ohne eigenen VK / ohne erfolgreichen Marktpreis"));
         QCOMPARE(d.kennzahlen.value(s("abstand"))->textFormat(), Qt::PlainText);
         QCOMPARE(d.diagramm->daten.size(), std::size_t(2));
@@ -292,9 +304,9 @@ private slots:
         QTableWidget* t = d.findChild<QTableWidget*>(s("tabelle"));
         QCOMPARE(t->rowCount(), 2);
         QCOMPARE(zeile(t, 0), (QStringList{s("A-1"), s("<b>Saft</b>"), s("Getränke"), s("12,50 €"), s("10,00 €"), s("10,00 €"),
-                                           s("10,00 €"), s("+25.0 %"), s("3"), s("2")}));
+                                           s("10,00 €"), s("+25,0\u00a0%"), s("3"), s("2")}));
         QCOMPARE(zeile(t, 1), (QStringList{s("B-2"), STRICH, s("Kaffee"), s("9,00 €"), s("10,00 €"), s("10,00 €"),
-                                           s("10,00 €"), s("-10.0 %"), s("1"), s("1")}));
+                                           s("10,00 €"), s("-10,0\u00a0%"), s("1"), s("1")}));
         QCOMPARE(t->item(0, 7)->foreground().color().name(), theme::HELL.at(s("fehler")));
         QCOMPARE(t->item(1, 7)->foreground().color().name(), theme::HELL.at(s("gut")));
         QCOMPARE(t->item(0, 3)->toolTip(), s("Eingabe: 10,50 € (Netto)\nMwSt.: 19 %\nVergleichswert brutto: 12,50 €"));
@@ -319,7 +331,7 @@ private slots:
         MarktpositionDialog d(*db, false);
         QCOMPARE(d.tabelle->rowCount(), 1);
         const QStringList z = zeile(d.tabelle, 0);
-        QCOMPARE(z.mid(3, 5), (QStringList{s("12,00 €"), s("8,00 €"), s("11,00 €"), s("15,00 €"), s("+9.1 %")}));
+        QCOMPARE(z.mid(3, 5), (QStringList{s("12,00 €"), s("8,00 €"), s("11,00 €"), s("15,00 €"), s("+9,1\u00a0%")}));
         QCOMPARE(z.at(9), s("3"));
     }
 
@@ -329,14 +341,14 @@ private slots:
         QTest::addColumn<QStringList>("karten");
         QTest::addColumn<QStringList>("nummern");
         QTest::newRow("bereich") << s("bereich") << s("Kaffee")
-                                 << QStringList{s("1"), s("-10.0 %"), s("1"), s("0"), s("0"), s("1 / 1")}
+                                 << QStringList{s("1"), s("-10,0\u00a0%"), s("1"), s("0"), s("0"), s("1 / 1")}
                                  << QStringList{s("B-2")};
         // Only beta's prices count: B-2 has none there.
         QTest::newRow("haendler") << s("shop") << s("beta.test")
-                                  << QStringList{s("1"), s("+25.0 %"), s("0"), s("0"), s("1"), s("1 / 2")}
+                                  << QStringList{s("1"), s("+25,0\u00a0%"), s("0"), s("0"), s("1"), s("1 / 2")}
                                   << QStringList{s("A-1")};
         QTest::newRow("profil") << s("profil") << s("Nord")
-                                << QStringList{s("1"), s("-10.0 %"), s("1"), s("0"), s("0"), s("0 / 0")}
+                                << QStringList{s("1"), s("-10,0\u00a0%"), s("1"), s("0"), s("0"), s("0 / 0")}
                                 << QStringList{s("B-2")};
     }
     void filter() {

@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(b["preisfunde"][1]["nachweis"].get<std::string>(), std::string("gespeichertes Marktprofil"));
         QCOMPARE(QString::fromStdString(b["ausgewaehlter_markt"].get<std::string>()), markt);
         const QString tipp = pruefen.toolTip();
-        QVERIFY2(tipp.contains(s("Letzte Prüfung: 15.01.2026 10:01 · 5 Preisfund(e) · ")), qPrintable(tipp));
+        QVERIFY2(tipp.contains(s("Letzte Prüfung: 15.01.2026 10:01 · 5 Preisfunde · ")), qPrintable(tipp));
         QVERIFY2(tipp.contains(tooltip_teil), qPrintable(tipp));
         QVERIFY(berichte.isEnabled());
     }

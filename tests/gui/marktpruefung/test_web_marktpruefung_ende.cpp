@@ -259,7 +259,7 @@ private slots:
             << QStringList{erkannt};
         QTest::newRow("ein Preisfund")
             << QStringList{SUED + s("|1,49 EUR")} << QStringList{NORD + u'|' + unklar} << QString() << -2
-            << s("1 passende Marktprofile gefunden. Ausgewählt: ") + SUED << s("gut") << SUED
+            << s("1 passendes Marktprofil gefunden. Ausgewählt: ") + SUED << s("gut") << SUED
             << QStringList{s("Passender Markt gefunden")};
         QTest::newRow("zwei Preisfunde, der zweite gewählt")
             << QStringList{NORD + s("|1,29 EUR"), SUED + s("|")} << QStringList() << SUED << -2
@@ -846,7 +846,7 @@ private slots:
         QVERIFY(berichte[0]["temporare_maerkte"] == basis::Json(3));
         QVERIFY(berichte[0]["preisfunde"].dump().find("1,29 EUR") != std::string::npos);
         QVERIFY(berichte[0]["fehler_beispiele"].dump().find("Zeitüberschreitung") != std::string::npos);
-        QCOMPARE(status(*d), s("1 passende Marktprofile gefunden. Ausgewählt: ") + NORD);
+        QCOMPARE(status(*d), s("1 passendes Marktprofil gefunden. Ausgewählt: ") + NORD);
         QCOMPARE(antworten->gefragt().last().titel, s("Passender Markt gefunden"));
     }
 

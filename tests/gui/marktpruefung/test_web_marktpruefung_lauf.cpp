@@ -747,9 +747,9 @@ private slots:
         QTest::addColumn<bool>("mit_bezeichnungsfeld");
         QTest::addColumn<QString>("erwartet");
         QTest::newRow("Überschrift passt") << s("Teetasse Nara weiss") << false
-                                           << s("1 passende Marktprofile gefunden. Ausgewählt: Standard");
+                                           << s("1 passendes Marktprofil gefunden. Ausgewählt: Standard");
         QTest::newRow("Bezeichnungsfeld passt") << s("Teetasse Nara") << true
-                                                << s("1 passende Marktprofile gefunden. Ausgewählt: Standard");
+                                                << s("1 passendes Marktprofil gefunden. Ausgewählt: Standard");
         QTest::newRow("anderer Name")
             << s("Kaffeebecher Oslo") << false
             << s("• Standard: Produkt nicht eindeutig erkannt: die Produktbezeichnung der Seite („Teetasse Nara“) "

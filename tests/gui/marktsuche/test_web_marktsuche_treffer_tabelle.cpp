@@ -10,6 +10,7 @@
 #include "db/wert.h"
 #include "marktsuche/treffer.h"
 #include "rundgang/rundgang.h"
+#include "sprache/sprache.h"
 #include "theme/farben.h"
 
 #include <QCheckBox>
@@ -515,6 +516,42 @@ private slots:
                 QVERIFY(d->statuszeile->text().startsWith(s("Nichts gefunden")));
             }
         }
+    }
+
+    // The login and market questions count the retailers they name: English says "requires" or
+    // "require", "needs" or "need".
+    void login_frage_gezaehlt_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QStringList>("domains");
+        QTest::addColumn<QString>("genannt");
+        QTest::newRow("de eine") << s("de") << QStringList{s("b.test")} << s("Bei b.test ist eine Anmeldung nötig, um");
+        QTest::newRow("de zwei") << s("de") << QStringList{s("b.test"), s("c.test")}
+                                 << s("Bei b.test, c.test ist eine Anmeldung nötig, um");
+        QTest::newRow("en eine") << s("en") << QStringList{s("b.test")} << s("b.test requires a login to show prices.");
+        QTest::newRow("en zwei") << s("en") << QStringList{s("b.test"), s("c.test")}
+                                 << s("b.test, c.test require a login to show prices.");
+        QTest::newRow("en ein markt") << s("en") << QStringList{s("b.test=markt")}
+                                      << s("b.test needs a chosen store to show prices.");
+        QTest::newRow("en zwei maerkte") << s("en") << QStringList{s("b.test=markt"), s("c.test=markt")}
+                                         << s("b.test, c.test need a chosen store to show prices.");
+    }
+    void login_frage_gezaehlt() {
+        QFETCH(QString, sprache);
+        QFETCH(QStringList, domains);
+        QFETCH(QString, genannt);
+        auto d = dialog();
+        // "domain=need"; without a need given, a login.
+        for (const QString& domain : domains)
+            d->_login_noetig.emplace_back(domain.section(u'=', 0, 0),
+                                          domain.contains(u'=') ? domain.section(u'=', 1) : s("Anmeldung"));
+        antworten->knopf(QMessageBox::No);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        d->_login_aufforderung();
+        sprache::waehlen(s("de"));
+        QVERIFY(!antworten->gefragt().isEmpty());
+        const QString text = antworten->gefragt().last().text;
+        QVERIFY2(text.startsWith(genannt), qPrintable(text));
     }
 
     // "Schließen"/Escape stop a running search but store nothing; the close event stores.

@@ -7,6 +7,7 @@
 #include "bib/datenordner.h"
 #include "bib/webtest.h"
 #include "picker/artikeldialog.h"
+#include "sprache/sprache.h"
 #include "webjs/preisstellen.h"
 
 #include <QLabel>
@@ -519,6 +520,10 @@ private slots:
         QTest::newRow("zwei Felder")
             << Json::array({eintrag("Preis", "@price", true, "2"), eintrag("Marke", "@brand", false, "Acme")})
             << Json::object() << QStringLiteral("    Preis:  2,00 EUR") + daten + QStringLiteral("\n    Marke:  Acme") + daten;
+        // A schema.org availability is offered in the words the list uses.
+        QTest::newRow("Verfügbarkeit in Worten")
+            << Json::array({eintrag("Verfügbarkeit", "@availability", false, "https://schema.org/OutOfStock")})
+            << Json::object() << QStringLiteral("    Verfügbarkeit:  nicht lieferbar") + daten;
         QTest::newRow("lange Werte gekappt")
             << Json::array({eintrag("Marke", "@brand", false, std::string(100, 'x'))}) << Json::object()
             << QStringLiteral("    Marke:  ") + QString(70, u'x') + daten;
@@ -569,6 +574,28 @@ private slots:
         // Declined: nothing changed.
         QCOMPARE(d->felder, Json::array({feld("Preis", "", true), bild()}));
         STATUS_IST(*d, "Gut – dann Feld auswählen und „Stelle auf der Seite festlegen“ drücken.");
+    }
+
+    // In English the offer names standard fields and availability words in English; a value
+    // from the page stays as it is.
+    void datenangebot_englisch() {
+        const auto eintrag = [](const char* name, const char* sel, bool preis, const char* wert) {
+            return Json{{"name", name}, {"selektor", sel}, {"selektor_alt", Json::array()}, {"ist_preis", preis},
+                        {"wert", wert}};
+        };
+        d->felder = Json::array({feld("Preis", "", true), bild()});
+        const Json vorschlag = Json::array({eintrag("Verfügbarkeit", "@availability", false, "InStock"),
+                                            eintrag("Marke", "@brand", false, "Nicht gefunden GmbH")});
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(QStringLiteral("en"));
+        const bool uebernommen = d->_daten_anbieten(vorschlag, Json::object());
+        sprache::waehlen(QStringLiteral("de"));
+        QVERIFY(!uebernommen);
+        QCOMPARE(antworten->gefragt().size(), 1);
+        const QString text = antworten->gefragt()[0].informativ;
+        QVERIFY2(text.contains(QStringLiteral("\n\n    Availability:  in stock  (from the product data)\n"
+                                              "    Brand:  Nicht gefunden GmbH  (from the product data)")),
+                 qPrintable(text));
     }
 
     // A page without structured product data: what its text showed is offered without the

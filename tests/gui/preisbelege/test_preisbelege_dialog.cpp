@@ -225,14 +225,14 @@ private slots:
         QTest::addColumn<QString>("rolle");
         QTest::addColumn<QString>("preis");
         QTest::newRow("anstieg") << "2024-05-01T08:05:33" << 1299.0 << 1349.9 << 12.5 << "EUR" << "01.05.2024  08:05"
-                                 << "+12,5 %" << "fehler" << s("1.299,00 \u2192 1.349,90 EUR");
+                                 << "+12,5\u00a0%" << "fehler" << s("1.299,00 \u2192 1.349,90 EUR");
         QTest::newRow("ohne waehrung") << "2024-05-01 08:05:33" << 1299.0 << 1349.9 << -4.0 << "" << "01.05.2024  08:05"
-                                       << "-4,0 %" << "gut" << s("1.299,00 \u2192 1.349,90");
-        QTest::newRow("null") << "2024-05-01" << 5.0 << 5.0 << 0.0 << "EUR" << "01.05.2024  00:00" << "0,0 %" << "gut"
+                                       << "-4,0\u00a0%" << "gut" << s("1.299,00 \u2192 1.349,90");
+        QTest::newRow("null") << "2024-05-01" << 5.0 << 5.0 << 0.0 << "EUR" << "01.05.2024  00:00" << "+0,0\u00a0%" << "gut"
                               << s("5,00 \u2192 5,00 EUR");
-        QTest::newRow("kaputte zeit") << "gestern" << 2.0 << 1.0 << -50.04 << "EUR" << "gestern" << "-50,0 %" << "gut"
+        QTest::newRow("kaputte zeit") << "gestern" << 2.0 << 1.0 << -50.04 << "EUR" << "gestern" << "-50,0\u00a0%" << "gut"
                                       << s("2,00 \u2192 1,00 EUR");
-        QTest::newRow("markup") << "<b>x</b>" << 2.0 << 3.0 << 50.0 << "<i>" << "<b>x</b>" << "+50,0 %" << "fehler"
+        QTest::newRow("markup") << "<b>x</b>" << 2.0 << 3.0 << 50.0 << "<i>" << "<b>x</b>" << "+50,0\u00a0%" << "fehler"
                                 << s("2,00 \u2192 3,00 <i>");
     }
     void zellen() {

@@ -571,7 +571,7 @@ private slots:
             << true;
         QTest::newRow("mit Zeit")
             << s(R"({"schritte":[{}],"geaendert":"2026-03-05T14:07:33"})")
-            << s("Händlerschulung vorhanden: 1 Schritte · 2026-03-05 14:07. Sie gilt für markt-shop.test und wird "
+            << s("Händlerschulung vorhanden: 1 Schritt · 2026-03-05 14:07. Sie gilt für markt-shop.test und wird "
                  "unabhängig vom Marktprofil bei „Märkte prüfen …“ im Artikel-Dialog verwendet.")
             << true;
     }

@@ -42,7 +42,7 @@ Verlaufsreihen beispiel() {
 }
 
 const QString BEISPIEL_TIPP = s("<b>Händler A</b><br>05.03.2025  14:07<br><b>1,79</b>  · Staffelpreis · Aktion<br>"
-                                "▼ 0,20 (-10.1 %) gegenüber 1,99<br>0,10 günstiger als eigener VK");
+                                "▼ 0,20 (-10,1\u00a0%) gegenüber 1,99<br>0,10 günstiger als eigener VK");
 
 void tipp_weg() {
     QToolTip::hideText();
@@ -194,9 +194,9 @@ private slots:
         QTest::newRow("unveraendert") << "a.test" << 2.00005 << O(2.0) << keins << false << false
                                       << QStringList{"<b>2,00</b>", "unverändert"};
         QTest::newRow("anstieg") << "a.test" << 2.5 << O(2.0) << keins << false << false
-                                 << QStringList{"<b>2,50</b>", "▲ 0,50 (+25.0 %) gegenüber 2,00"};
+                                 << QStringList{"<b>2,50</b>", "▲ 0,50 (+25,0\u00a0%) gegenüber 2,00"};
         QTest::newRow("knapp mehr") << "a.test" << 2.0002 << O(2.0) << keins << false << false
-                                    << QStringList{"<b>2,00</b>", "▲ 0,00 (+0.0 %) gegenüber 2,00"};
+                                    << QStringList{"<b>2,00</b>", "▲ 0,00 (+0,0\u00a0%) gegenüber 2,00"};
         QTest::newRow("von null") << "a.test" << 1.0 << O(0.0) << keins << false << false
                                   << QStringList{"<b>1,00</b>", "▲ 1,00 gegenüber 0,00"};
         QTest::newRow("nur staffel") << "a.test" << 1.79 << keins << keins << false << true
@@ -204,7 +204,7 @@ private slots:
         QTest::newRow("nur aktion") << "a.test" << 1.79 << keins << keins << true << false
                                     << QStringList{"<b>1,79</b>  · Aktion"};
         QTest::newRow("tausender") << "a.test" << 1234.5 << O(1000.0) << O(1500.0) << false << false
-                                   << QStringList{"<b>1.234,50</b>", "▲ 234,50 (+23.4 %) gegenüber 1.000,00",
+                                   << QStringList{"<b>1.234,50</b>", "▲ 234,50 (+23,4\u00a0%) gegenüber 1.000,00",
                                                   "265,50 günstiger als eigener VK"};
     }
     void tooltip_text() {
@@ -315,7 +315,7 @@ private slots:
         (void)malen(d, 400, 200);
         maus_bewegen(d, QPointF(d._punkte[1].x, d._punkte[1].y));
         QCOMPARE(QToolTip::text(), s("<b>Händler A</b><br>05.03.2025  14:07<br><b>1,79</b>  · Tier price · Promotion<br>"
-                                     "▼ 0,20 (-10.1 %) compared with 1,99<br>0,10 cheaper than own price"));
+                                     "▼ 0,20 (-10.1\u00a0%) compared with 1,99<br>0,10 cheaper than own price"));
         Verlaufsdiagramm::Mauspunkt p = d._punkte[1];
         p.voriger = 1.79;
         QVERIFY(d.tooltip_text(p).contains(s("<br>unchanged<br>")));

@@ -169,7 +169,7 @@ private slots:
         const auto& warnung = antworten->gefragt().last();
         QCOMPARE(warnung.titel, s("Händler muss erneut eingerichtet werden"));
         QVERIFY(warnung.text.contains(s("\n\nDer Lauf wurde beim ersten eindeutigen Zugriffsproblem angehalten")));
-        QVERIFY2(dlg->status->text().startsWith(s("Bei 0 von 1 Artikeln")), qPrintable(dlg->status->text()));
+        QVERIFY2(dlg->status->text().startsWith(s("Bei 0 von 1 Artikel ")), qPrintable(dlg->status->text()));
         QVERIFY2(dlg->status->text().contains(s(" · angehalten: ")) && dlg->status->text().contains(s("Captcha erkannt")),
                  qPrintable(dlg->status->text()));
         QCOMPARE(dlg->_problem_ids(false), QList<qint64>{erster});

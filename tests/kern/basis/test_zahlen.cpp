@@ -3,6 +3,7 @@
 // wrong sign of zero or a last-digit error shows.
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -346,6 +347,47 @@ private slots:
         QFETCH(qlonglong, wert);
         QFETCH(QString, erwartet);
         QCOMPARE(basis::ganz_de(wert), erwartet);
+    }
+
+    // One signed percentage form for the whole interface; `sprache` "" follows the chosen
+    // interface language.
+    void prozent_mit_vorzeichen_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<int>("stellen");
+        QTest::addColumn<QString>("erwartet");
+        const QString nbsp(QChar(0x00a0));
+        QTest::newRow("de plus") << "de" << 22.5 << 1 << "+22,5" + nbsp + "%";
+        QTest::newRow("en plus") << "en" << 22.5 << 1 << "+22.5" + nbsp + "%";
+        QTest::newRow("de minus") << "de" << -16.1 << 1 << "-16,1" + nbsp + "%";
+        QTest::newRow("en minus") << "en" << -16.1 << 1 << "-16.1" + nbsp + "%";
+        QTest::newRow("null") << "de" << 0.0 << 1 << "+0,0" + nbsp + "%";
+        QTest::newRow("minus null") << "en" << -0.0 << 1 << "-0.0" + nbsp + "%";
+        QTest::newRow("kleiner fall") << "de" << -0.04 << 1 << "-0,0" + nbsp + "%";
+        // 2.25 is exact and rounds to the even digit; 2.35 lies just above its tie.
+        QTest::newRow("mitte gerade") << "de" << 2.25 << 1 << "+2,2" + nbsp + "%";
+        QTest::newRow("ueber der mitte") << "en" << 2.35 << 1 << "+2.4" + nbsp + "%";
+        QTest::newRow("unter der mitte") << "de" << 22.45 << 1 << "+22,4" + nbsp + "%";
+        QTest::newRow("uebertrag") << "en" << 99.96 << 1 << "+100.0" + nbsp + "%";
+        QTest::newRow("ohne gruppen") << "de" << 1234.56 << 1 << "+1234,6" + nbsp + "%";
+        QTest::newRow("ganze") << "de" << -19.5 << 0 << "-20" + nbsp + "%";
+        QTest::newRow("andere sprache") << "fr" << 1.5 << 1 << "+1.5" + nbsp + "%";
+    }
+    void prozent_mit_vorzeichen() {
+        QFETCH(QString, sprache);
+        QFETCH(double, wert);
+        QFETCH(int, stellen);
+        QFETCH(QString, erwartet);
+        QCOMPARE(basis::prozent_mit_vorzeichen(wert, stellen, sprache), erwartet);
+    }
+
+    // Without a language the interface's current one decides.
+    void prozent_in_oberflaechensprache() {
+        sprache::waehlen(QStringLiteral("en"));
+        const QString englisch = basis::prozent_mit_vorzeichen(7.25);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(englisch, QStringLiteral("+7.2\u00a0%"));
+        QCOMPARE(basis::prozent_mit_vorzeichen(7.25), QStringLiteral("+7,2\u00a0%"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "vorlagen/laufbericht.h"
 
 #include "bib/datenordner.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -214,15 +215,53 @@ private slots:
                  "1× „alt“ · 3 ohne passende Vorlage");
         QTest::newRow("alle klauseln")
             << s(R"({"zugeordnet": 1, "geprueft": 1, "je_variante": {}, "automatisch": 2, "layout_ohne_preis": "3", "bekannte_treffer": 4, "freie_suchen": 5.0, "vorlagen_neu": ["N1", "N2"], "vorlagen_optimiert": ["x"], "vorgemerkt": 6, "ohne_treffer": 7, "abgebrochen": true, "blockiert": "Anmeldung nötig"})")
-            << s("Bei 1 von 1 Artikeln Preisstellen-Vorlage erkannt · 2 automatisch angepasst · 3 im aktuellen Markt "
+            << s("Bei 1 von 1 Artikel Preisstellen-Vorlage erkannt · 2 automatisch angepasst · 3 im aktuellen Markt "
                  "ohne bestätigten Preis/Verfügbarkeit · 4 sicher über vorhandene Vorlagen erkannt · 5 frei analysiert"
-                 " · neu gelernt: N1, N2 · 1 Vorlage(n) selbst optimiert · 6 einmalige Seitenmuster vorgemerkt, noch "
+                 " · neu gelernt: N1, N2 · 1 Vorlage selbst optimiert · 6 einmalige Seitenmuster vorgemerkt, noch "
                  "nicht als Vorlage gespeichert · 7 ohne passende Vorlage (abgebrochen) · angehalten: Anmeldung nötig");
     }
     void statuszeile() {
         QFETCH(QString, zusammenfassung);
         QFETCH(QString, text);
         QCOMPARE(vorlagen::lauf_statuszeile(basis::json_lesen(zusammenfassung.toStdString())), text);
+    }
+
+    // The counted clauses for one and for two, in both languages.
+    void statuszeile_gezaehlt_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("zusammenfassung");
+        QTest::addColumn<QString>("teil");
+        QTest::addColumn<QString>("anfang");
+        const QString eins = s(R"({"zugeordnet": 1, "geprueft": 1, "je_variante": {}, "vorlagen_optimiert": ["x"], "vorgemerkt": 1})");
+        const QString zwei = s(R"({"zugeordnet": 1, "geprueft": 2, "je_variante": {}, "vorlagen_optimiert": ["x", "y"], "vorgemerkt": 2})");
+        QTest::newRow("de 1") << s("de") << eins
+                              << s(" · 1 Vorlage selbst optimiert · 1 einmaliges Seitenmuster vorgemerkt, noch nicht als "
+                                   "Vorlage gespeichert")
+                              << s("Bei 1 von 1 Artikel Preisstellen-Vorlage erkannt · ");
+        QTest::newRow("de 2") << s("de") << zwei
+                              << s(" · 2 Vorlagen selbst optimiert · 2 einmalige Seitenmuster vorgemerkt, noch nicht als "
+                                   "Vorlage gespeichert")
+                              << s("Bei 1 von 2 Artikeln Preisstellen-Vorlage erkannt · ");
+        QTest::newRow("en 1") << s("en") << eins
+                              << s(" · 1 template optimised automatically · 1 one-off page pattern noted, not yet saved "
+                                   "as a template")
+                              << s("Price location template recognised for 1 of 1 article · ");
+        QTest::newRow("en 2") << s("en") << zwei
+                              << s(" · 2 templates optimised automatically · 2 one-off page patterns noted, not yet saved "
+                                   "as a template")
+                              << s("Price location template recognised for 1 of 2 articles · ");
+    }
+    void statuszeile_gezaehlt() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, zusammenfassung);
+        QFETCH(QString, teil);
+        QFETCH(QString, anfang);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const QString text = vorlagen::lauf_statuszeile(basis::json_lesen(zusammenfassung.toStdString()));
+        sprache::waehlen(s("de"));
+        QVERIFY2(text.startsWith(anfang), qPrintable(text));
+        QVERIFY2(text.endsWith(teil), qPrintable(text));
     }
 
     void problemfall_data() {

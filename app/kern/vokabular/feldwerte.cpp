@@ -1,0 +1,70 @@
+#include "vokabular/feldwerte.h"
+
+#include "basis/text.h"
+#include "sprache/sprache.h"
+
+#include <QStringView>
+
+#include <initializer_list>
+
+namespace vokabular {
+
+namespace {
+
+using sprache::t;
+
+// Searched by exact text: these are the program's own names and markers, written one way.
+bool gleich_einem(const QString& text, std::initializer_list<const char16_t*> liste) {
+    for (const char16_t* eintrag : liste)
+        if (text == QStringView(eintrag)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::pair<QString, bool>> verfuegbarkeit_wort(const QString& text) {
+    QStringView wert(text);
+    if (const qsizetype strich = wert.lastIndexOf(u'/'); strich >= 0) {
+        const QStringView vorn = wert.left(strich);
+        if (!vorn.endsWith(u"schema.org", Qt::CaseInsensitive)) return std::nullopt;
+        wert = wert.mid(strich + 1);
+    }
+    struct Wort {
+        const char16_t* wert;
+        const char* text;
+        bool lieferbar;
+    };
+    static const Wort WOERTER[] = {
+        {u"InStock", "lieferbar", true},           {u"InStoreOnly", "nur im Markt", true},
+        {u"OnlineOnly", "nur online", true},       {u"LimitedAvailability", "begrenzt lieferbar", true},
+        {u"PreOrder", "vorbestellbar", true},      {u"PreSale", "im Vorverkauf", true},
+        {u"BackOrder", "nachbestellt", true},      {u"MadeToOrder", "auf Bestellung", true},
+        {u"OutOfStock", "nicht lieferbar", false}, {u"SoldOut", "ausverkauft", false},
+        {u"Discontinued", "nicht mehr erhältlich", false},
+    };
+    for (const Wort& w : WOERTER)
+        if (wert.compare(QStringView(w.wert), Qt::CaseInsensitive) == 0) return std::pair{t(w.text), w.lieferbar};
+    return std::nullopt;
+}
+
+QString feldname_gezeigt(const QString& name) {
+    // The names the program gives its fields (suggestions, product data, united lists).
+    if (gleich_einem(name, {u"Preis", u"Grundpreis", u"Staffelpreis", u"Staffelmenge", u"Bezeichnung beim Händler",
+                            u"Artikelnummer des Händlers", u"Inhalt / Einheit", u"Inhalt / Gewicht", u"Verfügbarkeit",
+                            u"Aktionshinweis", u"Produktbild", u"Währung", u"Marke", u"EAN", u"Herstellernummer",
+                            u"Warengruppe", u"Originalpreis"}))
+        return t(name);
+    return name;
+}
+
+QString feldwert_gezeigt(const QString& wert) {
+    if (gleich_einem(wert, {u"nicht gefunden", u"auf der Seite nicht gefunden", u"leer", u"nicht eingerichtet",
+                            u"Preisstelle nicht sicher bestätigt", u"Seiten-/Profilhinweis verworfen"}))
+        return t(wert);
+    static const QString LESEFEHLER = QStringLiteral("Lesefehler: ");
+    if (wert.startsWith(LESEFEHLER)) return t("Lesefehler: {code}", {{u"code", wert.mid(LESEFEHLER.size())}});
+    if (const auto wort = verfuegbarkeit_wort(basis::trimmen(wert))) return wort->first;
+    return wert;
+}
+
+}  // namespace vokabular
