@@ -92,7 +92,7 @@ QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach
         else
             zugang = t("Zugang nicht bestätigt");
         QStringList hinweis{zugang};
-        if (anzahl > 0) hinweis << t("{zahl} Artikel", {{u"zahl", QString::number(anzahl)}});
+        if (anzahl > 0) hinweis << sprache::t_n("{n} Quelle", "{n} Quellen", anzahl);
         eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("markt")},
                                  {QStringLiteral("name"), name},
                                  {QStringLiteral("wort"), t("Markt / Anmeldung")},

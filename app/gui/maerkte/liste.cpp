@@ -285,7 +285,7 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QSt
         const QStringList domains = domains_der_adressen(adressen);
         QString shops = domains.mid(0, 4).join(QStringLiteral(", "));
         if (domains.size() > 4) shops += QStringLiteral(" \u2026");
-        teile << t("{zahl} Artikel bei {shops}", {{u"zahl", QString::number(adressen.size())}, {u"shops", shops}})
+        teile << sprache::t_n("{n} Quelle bei {shops}", "{n} Quellen bei {shops}", adressen.size(), {{u"shops", shops}})
                      .toHtmlEscaped();
     }
     zeilen << QStringLiteral("<br><span>") + teile.join(QStringLiteral("&nbsp; \u00b7 &nbsp;")) + QStringLiteral("</span>");

@@ -101,7 +101,7 @@ private slots:
 
         waehlen(d, s("Markt B"));
         QVERIFY(d.btn_umbenennen->isEnabled() && d.btn_loeschen->isEnabled());
-        QVERIFY(d.inhaltsliste->text().contains(t("{zahl} Artikel bei {shops}", {{u"zahl", s("2")}, {u"shops", s("shop-a.de")}})));
+        QVERIFY(d.inhaltsliste->text().contains(s("2 Quellen bei shop-a.de")));
         // The only retailer of the profile is preselected.
         QCOMPARE(d.haendlerwahl->currentData().toString(), s("shop-a.de"));
     }
@@ -417,7 +417,7 @@ private slots:
         const QString frage = antworten.gefragt()[0].text;
         QVERIFY(frage.startsWith(t("„{name}“ löschen?", {{u"name", s("M")}}) + s("\n\n")));
         QVERIFY(frage.endsWith(t("Die hinterlegte Anmeldung geht dabei verloren.")));
-        QCOMPARE(frage.contains(s("3 Artikel laufen danach über „Standard“")), artikel == 3);
+        QCOMPARE(frage.contains(s("3 Quellen laufen danach über „Standard“")), artikel == 3);
         const bool ja = antwort == QMessageBox::Yes;
         QCOMPARE(d.geaendert, ja);
         QCOMPARE(zeile_von(d, s("M")) < 0, ja);

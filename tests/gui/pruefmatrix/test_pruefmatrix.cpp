@@ -154,7 +154,7 @@ private slots:
                 QCOMPARE(d.windowTitle(), s("Händler-Prüfmatrix"));
                 QCOMPARE(t->rowCount(), 3);
                 QCOMPARE(t->columnCount(), 10);
-                QCOMPARE(d.kopf(), (QStringList{s("Händler"), s("Anmeldung"), s("Preisstelle"), s("Suche"), s("Artikel"),
+                QCOMPARE(d.kopf(), (QStringList{s("Händler"), s("Anmeldung"), s("Preisstelle"), s("Suche"), s("Quellen"),
                                                  s("Letzte Abfrage"), s("Zustand"), s("Praxistest"), s("Getestet am"),
                                                  s("Notiz")}));
                 const QList<QStringList> erwartet{
@@ -359,7 +359,7 @@ private slots:
 
         const QByteArray erwartet =
             QByteArray("\xEF\xBB\xBF") +
-            s("Händler;Anmeldung;Preisstelle;Suche;Artikel;Letzte Abfrage;Zustand;Praxistest;Getestet am;Notiz\r\n"
+            s("Händler;Anmeldung;Preisstelle;Suche;Quellen;Letzte Abfrage;Zustand;Praxistest;Getestet am;Notiz\r\n"
               "shop-a.de;2 Profile bestätigt;fehlt;nicht nötig;2;14.01.2026  08:05;1 von 2;Bestanden;10.01.2026  09:30;'=SUMME(A1)\r\n"
               "shop-b.de;nicht bestätigt;2 Felder;nicht nötig;1;—;0 von 1;Nicht geprüft;;'+49 171 5551234\r\n"
               "shop-c.de;1 Profile durch Preisabruf bestätigt;fehlt;eingerichtet;1;kein Zeitpunkt;1 von 1;Teilweise;;\" a;b \"\"c\"\" \"\r\n")
