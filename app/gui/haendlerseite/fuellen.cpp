@@ -269,7 +269,8 @@ void Haendlerseite::_shopliste_fuellen() {
         zugangszelle->setToolTip(theme::fremdtext_tooltip(zugang_hinweis));
         setzen(3, felder > 0 ? t("{zahl} Felder", {{u"zahl", QString::number(felder)}}) : t("fehlt"))
             ->setForeground(farbe(felder > 0 ? "gut" : "warnung"));
-        QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht nötig"));
+        // A missing search is optional, as the next step says, but it is not set up.
+        QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht eingerichtet"));
         if (!suche) suchzelle->setForeground(farbe("schrift_zart"));
         setzen(5, QString::number(quellen))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setzen(6, zuletzt);

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(f.text(0, 2), s("2 Profile bestätigt"));
         QCOMPARE(f.t()->item(0, 2)->foreground().color(), rolle("gut"));
         QCOMPARE(f.text(0, 3), s("fehlt"));
-        QCOMPARE(f.text(0, 4), s("nicht nötig"));
+        QCOMPARE(f.text(0, 4), s("nicht eingerichtet"));
         QCOMPARE(f.t()->item(0, 4)->foreground().color(), rolle("schrift_zart"));
         QCOMPARE(f.text(0, 5), s("3"));
         QCOMPARE(f.text(0, 6), s("04.05.2024  08:00"));

@@ -158,9 +158,9 @@ private slots:
                                                  s("Letzte Abfrage"), s("Zustand"), s("Praxistest"), s("Getestet am"),
                                                  s("Notiz")}));
                 const QList<QStringList> erwartet{
-                    {s("shop-a.de"), s("2 Profile bestätigt"), s("fehlt"), s("nicht nötig"), s("2"),
+                    {s("shop-a.de"), s("2 Profile bestätigt"), s("fehlt"), s("nicht eingerichtet"), s("2"),
                      s("14.01.2026  08:05"), s("1 von 2"), s("<kein Item>"), s("10.01.2026  09:30"), s("ok <b>fett</b>")},
-                    {s("shop-b.de"), s("nicht bestätigt"), s("2 Felder"), s("nicht nötig"), s("1"), s("—"), s("0 von 1"),
+                    {s("shop-b.de"), s("nicht bestätigt"), s("2 Felder"), s("nicht eingerichtet"), s("1"), s("—"), s("0 von 1"),
                      s("<kein Item>"), s("gestern"), s("")},
                     {s("shop-c.de"), s("1 Profile durch Preisabruf bestätigt"), s("fehlt"), s("eingerichtet"), s("1"),
                      s("kein Zeitpunkt"), s("1 von 1"), s("<kein Item>"), s(""), s("")},
@@ -360,8 +360,8 @@ private slots:
         const QByteArray erwartet =
             QByteArray("\xEF\xBB\xBF") +
             s("Händler;Anmeldung;Preisstelle;Suche;Quellen;Letzte Abfrage;Zustand;Praxistest;Getestet am;Notiz\r\n"
-              "shop-a.de;2 Profile bestätigt;fehlt;nicht nötig;2;14.01.2026  08:05;1 von 2;Bestanden;10.01.2026  09:30;'=SUMME(A1)\r\n"
-              "shop-b.de;nicht bestätigt;2 Felder;nicht nötig;1;—;0 von 1;Nicht geprüft;;'+49 171 5551234\r\n"
+              "shop-a.de;2 Profile bestätigt;fehlt;nicht eingerichtet;2;14.01.2026  08:05;1 von 2;Bestanden;10.01.2026  09:30;'=SUMME(A1)\r\n"
+              "shop-b.de;nicht bestätigt;2 Felder;nicht eingerichtet;1;—;0 von 1;Nicht geprüft;;'+49 171 5551234\r\n"
               "shop-c.de;1 Profile durch Preisabruf bestätigt;fehlt;eingerichtet;1;kein Zeitpunkt;1 von 1;Teilweise;;\" a;b \"\"c\"\" \"\r\n")
                 .toUtf8();
         QCOMPARE(dateiinhalt(pfad), erwartet);
