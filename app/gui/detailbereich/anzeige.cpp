@@ -36,6 +36,15 @@ QString feldwert_text(const db::Zeile& feld, const QString& basis) {
     return status.isEmpty() ? QStringLiteral("—") : status;
 }
 
+// The hint of the empty fields card: the fields belong to one source, so a row of several
+// sources points to them instead of promising values of its own.
+QString felderhinweis(bool mehrere) {
+    return mehrere ? t("Ein Artikel mit mehreren Quellen: Die erfassten Felder zeigt jede Quelle für sich. Eine "
+                       "Quelle in der Liste auswählen, um ihre Werte zu sehen.")
+                   : t("Hier stehen die Werte des ausgewählten Artikels – Preis, Staffelpreis, was immer eingerichtet "
+                       "ist.");
+}
+
 QString aktionsart_text(const QString& art) {
     if (art == QLatin1String("staffel")) return t("Staffel");
     if (art == QLatin1String("aktion")) return t("Aktion");
@@ -86,6 +95,7 @@ void Detailbereich::detail_anzeigen() {
         if (a_.gewaehlte_gruppe) gruppe = a_.gewaehlte_gruppe();
     }
     _messnachweis_knopf_aktualisieren(ids);
+    felder_leer_->setText(felderhinweis(ids.size() > 1));
     const std::optional<db::Zeile> artikel = ids.isEmpty() ? std::nullopt : db_.artikel(ids.first());
     // A marked source that is gone meanwhile shows as nothing marked.
     if (!artikel) {

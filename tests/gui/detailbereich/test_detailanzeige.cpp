@@ -119,6 +119,34 @@ private slots:
         QVERIFY(t->minimumHeight() >= 90);
     }
 
+    // The empty fields card speaks of what is marked: one source's values, or a row of several
+    // sources whose fields each source shows for itself.
+    void felderhinweis_data() {
+        QTest::addColumn<int>("quellen");
+        QTest::addColumn<bool>("mehrere");
+        QTest::newRow("nichts") << 0 << false;
+        QTest::newRow("eine ohne felder") << 1 << false;
+        QTest::newRow("zwei") << 2 << true;
+    }
+    void felderhinweis() {
+        QFETCH(int, quellen);
+        QFETCH(bool, mehrere);
+        Stand st;
+        for (int i = 0; i < quellen; ++i) st.markiert << st.quelle(s("G-1"), QStringLiteral("https://www.shop%1.test/g").arg(i));
+        st.bereich->detail_anzeigen();
+        QLabel* hinweis = teil<QLabel>(*st.bereich, "felder_leer");
+        QVERIFY(!hinweis->isHidden());
+        QVERIFY(st.felder()->isHidden());
+        QCOMPARE(hinweis->text().startsWith(s("Ein Artikel mit mehreren Quellen")), mehrere);
+        QCOMPARE(hinweis->text().startsWith(s("Hier stehen die Werte")), !mehrere);
+        // Back to one source: the single hint returns.
+        if (mehrere) {
+            st.markiert = {st.markiert.first()};
+            st.bereich->detail_anzeigen();
+            QVERIFY(hinweis->text().startsWith(s("Hier stehen die Werte")));
+        }
+    }
+
     void netto_basis() {
         Stand st;
         const qint64 id = st.quelle(s("N-1"), s("https://www.shop.test/n"), s(" Netto "));
