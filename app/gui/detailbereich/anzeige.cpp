@@ -4,6 +4,7 @@
 
 #include "basis/json.h"
 #include "basis/zeit.h"
+#include "db/bildstand.h"
 #include "db/datenbank.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
@@ -153,9 +154,8 @@ void Detailbereich::detail_anzeigen() {
         const QString letzter = db::als_text(feld[u"letzter_wert"]);
         // Page values and selectors are shown literally.
         wert->setToolTip(theme::fremdtext_tooltip(letzter.isEmpty() ? db::als_text(feld[u"selektor"]) : letzter));
-        const QString status = db::als_text(feld[u"letzter_status"]);
-        if (!status.isEmpty() && status != QLatin1String("ok") && status != QLatin1String("neu"))
-            wert->setForeground(fehlerfarbe);
+        // The run summary's "Bild fehlt" counts by the same rule.
+        if (db::feld_fehlt(feld, felder)) wert->setForeground(fehlerfarbe);
         feldtabelle_->setItem(zeile, 1, wert);
     }
     _feldnamen_begrenzen();

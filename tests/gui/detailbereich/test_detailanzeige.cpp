@@ -2,6 +2,7 @@
 // the list of latest readings, and which parts show when nothing, one or several articles are
 // marked.
 #include "bib/datenordner.h"
+#include "db/bildstand.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "theme/farben.h"
@@ -145,6 +146,27 @@ private slots:
             st.bereich->detail_anzeigen();
             QVERIFY(hinweis->text().startsWith(s("Hier stehen die Werte")));
         }
+    }
+
+    // The image field is marked by the rule the run summary counts "Bild fehlt" by: a failed
+    // reading that kept an older address is missing, a delivered one is not.
+    void bildfeld_farbe_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("rot");
+        QTest::newRow("geliefert") << s("ok") << false;
+        QTest::newRow("nicht gefunden") << s("auf der Seite nicht gefunden") << true;
+    }
+    void bildfeld_farbe() {
+        QFETCH(QString, status);
+        QFETCH(bool, rot);
+        Stand st;
+        const qint64 id = st.quelle(s("B-1"), s("https://www.shop.test/b"));
+        st.feld(id, s("Produktbild"), 0, NULL_WERT, s("https://img.test/alt.jpg"), s("@image"), status);
+        st.markiert = {id};
+        st.bereich->detail_anzeigen();
+        const QColor fehler(theme::palette(false).at(s("fehler")));
+        QCOMPARE(st.felder()->item(0, 1)->foreground().color() == fehler, rot);
+        QCOMPARE(db::produktbild_fehlt(st.datenbank->felder(id)), rot);
     }
 
     void netto_basis() {
