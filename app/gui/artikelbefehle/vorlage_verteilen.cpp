@@ -191,10 +191,16 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         return;
     }
 
+    // The counts name the other sources as stored: the saved one is the template's origin and
+    // is left out by its own stored state, set up or not (a field still without a position
+    // keeps it open).
     const Json uebersicht = db_.domain_uebersicht(domain);
     const qint64 gesamt = zahl(uebersicht, "gesamt");
-    const qint64 offen = zahl(uebersicht, "offen");
-    const qint64 schon_da = std::max<qint64>(0, zahl(uebersicht, "eingerichtet") - 1);
+    const std::optional<db::Zeile> gespeichert = artikel_id ? db_.artikel(*artikel_id) : std::nullopt;
+    const bool selbst_offen = gespeichert && db_.artikel_einrichtung_offen(gespeichert);
+    const bool selbst_eingerichtet = gespeichert && !selbst_offen;
+    const qint64 offen = std::max<qint64>(0, zahl(uebersicht, "offen") - (selbst_offen ? 1 : 0));
+    const qint64 schon_da = std::max<qint64>(0, zahl(uebersicht, "eingerichtet") - (selbst_eingerichtet ? 1 : 0));
     if (offen <= 0 && schon_da <= 0) {
         melden(t("Gespeichert. Vorlage für {domain} aktualisiert – neue Artikel dieses Händlers übernehmen sie automatisch.",
                  {{u"domain", domain}}));
@@ -227,8 +233,10 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
             {sprache::t_n("Den eingerichteten Artikel überschreiben", "Alle {n} – auch eingerichtete überschreiben", gesamt),
              QMessageBox::DestructiveRole});
     }
+    const int nicht = int(frage.eigene_knoepfe.size());
     frage.eigene_knoepfe.append({t("Nicht übertragen"), QMessageBox::RejectRole});
-    frage.eigene_vorgabe = nur_offene >= 0 ? nur_offene : alle;
+    // Enter never overwrites sources that are set up: that takes a deliberate click.
+    frage.eigene_vorgabe = nur_offene >= 0 ? nur_offene : nicht;
     const int gewaehlt = rueckfrage::dienst().meldung_wahl(d_.eltern, frage);
     if (gewaehlt < 0 || (gewaehlt != nur_offene && gewaehlt != alle)) {
         melden(wege::erreichbar(wege::Ziel::preisstelle)

@@ -4,7 +4,9 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelbefehle/werte.h"
+#include "picker/vorschlaege.h"
 #include "db/domain.h"
+#include "db/feldliste.h"
 #include "db/wert.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
@@ -51,6 +53,13 @@ void Artikelbefehle::quelle_hinzufuegen() {
     picker::ArtikelDialog* dialog = dialog_machen(v);
     dialog->setWindowTitle(t("Weitere Quelle anlegen"));
     dialog->weitere_quelle = true;
+    // The other retailer's extra fields are a checklist: one left without a position here is
+    // dropped. Price fields are still asked about, and the image field is the dialog's own.
+    QStringList vorgeschlagen;
+    for (const basis::Json& feld : vorlage)
+        if (!feld.value("ist_preis", false) && !db::ist_produktbild_feld(feld))
+            vorgeschlagen << QString::fromStdString(feld["name"].get<std::string>());
+    dialog->setProperty(picker::VORGESCHLAGENE_FELDER, vorgeschlagen);
 
     dialog->feld_nummer->setText(nummer);
     dialog->feld_bezeichnung->setText(db::als_text((*referenz)[u"bezeichnung"]));

@@ -4,8 +4,10 @@
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 using sprache::t;
@@ -16,20 +18,68 @@ namespace {
 
 constexpr double BALKEN_OBEN = 7.0;
 constexpr double BALKEN_HOEHE = 16.0;
-// Reference line of the legend row, 21 px below the bar.
+// Reference line of the legend's first row, 21 px below the bar; each further row 18 px lower.
 constexpr double LEGENDE_Y = BALKEN_OBEN + BALKEN_HOEHE + 21.0;
+constexpr double LEGENDE_ZEILE = 18.0;
+constexpr int MINDESTHOEHE = 72;
+
+struct Teil {
+    qint64 anzahl;
+    const char* rolle;
+    const char* name;
+};
+
+std::array<Teil, 3> teile_von(qint64 u, qint64 g, qint64 o) {
+    return {{{u, "gut", "Unter Markt"}, {g, "warnung", "Auf Marktniveau"}, {o, "fehler", "Über Markt"}}};
+}
+
+QString legendentext(const Teil& teil, qint64 gesamt) {
+    return QStringLiteral("  ") + t(teil.name) + QStringLiteral(" · ") + QString::number(teil.anzahl) +
+           QStringLiteral(" (") + QString::number(SegmentBalken::prozent(teil.anzahl, gesamt)) + QStringLiteral("%)");
+}
 
 }  // namespace
 
 SegmentBalken::SegmentBalken(const theme::Palette& farben_, QWidget* parent) : Diagramm(farben_, parent) {
-    setMinimumHeight(72);
+    setMinimumHeight(MINDESTHOEHE);
+    QSizePolicy politik = sizePolicy();
+    politik.setHeightForWidth(true);
+    setSizePolicy(politik);
 }
 
 void SegmentBalken::setzen(qint64 u_, qint64 g_, qint64 o_) {
     u = u_;
     g = g_;
     o = o_;
+    updateGeometry();
     aufdecken();
+}
+
+std::vector<std::pair<double, int>> SegmentBalken::legende_lage(const std::vector<int>& textbreiten, double breite) {
+    std::vector<std::pair<double, int>> lage;
+    double lx = 0.0;
+    int reihe = 0;
+    for (const int tb : textbreiten) {
+        // The text starts 9 px after the dot's left edge.
+        if (lx > 0.0 && lx + 9 + tb > breite) {
+            lx = 0.0;
+            ++reihe;
+        }
+        lage.emplace_back(lx, reihe);
+        lx += 12 + tb + 14;
+    }
+    return lage;
+}
+
+int SegmentBalken::heightForWidth(int breite) const {
+    const qint64 gesamt = u + g + o;
+    if (gesamt <= 0) return MINDESTHOEHE;
+    const QFontMetrics masse(font());
+    std::vector<int> breiten;
+    for (const Teil& teil : teile_von(u, g, o)) breiten.push_back(masse.horizontalAdvance(legendentext(teil, gesamt)));
+    const int reihen = legende_lage(breiten, breite).back().second + 1;
+    // The last row's text ends 4 px below its reference line; 6 px spare below it.
+    return std::max(MINDESTHOEHE, int(LEGENDE_Y + 4 + (reihen - 1) * LEGENDE_ZEILE) + 6);
 }
 
 qint64 SegmentBalken::prozent(qint64 n, qint64 gesamt) {
@@ -45,13 +95,7 @@ void SegmentBalken::paintEvent(QPaintEvent* /*ereignis*/) {
         return;
     }
     const double breite = width();
-    struct Teil {
-        qint64 anzahl;
-        const char* rolle;
-        const char* name;
-    };
-    const std::array<Teil, 3> teile = {{{u, "gut", "Unter Markt"}, {g, "warnung", "Auf Marktniveau"},
-                                        {o, "fehler", "Über Markt"}}};
+    const std::array<Teil, 3> teile = teile_von(u, g, o);
 
     double x = 0.0;
     for (const Teil& teil : teile) {
@@ -74,18 +118,23 @@ void SegmentBalken::paintEvent(QPaintEvent* /*ereignis*/) {
         x += sw;
     }
 
-    // The legend always names all three shares at their full counts.
-    double lx = 0.0;
+    // The legend always names all three shares at their full counts, on further rows where
+    // a narrow tile has no room beside each other.
+    QStringList texte;
+    std::vector<int> breiten;
     for (const Teil& teil : teile) {
+        texte << legendentext(teil, gesamt);
+        breiten.push_back(_textbreite(maler, texte.back()));
+    }
+    const std::vector<std::pair<double, int>> lage = legende_lage(breiten, breite);
+    for (size_t i = 0; i < teile.size(); ++i) {
+        const auto [lx, reihe] = lage[i];
+        const double y = LEGENDE_Y + reihe * LEGENDE_ZEILE;
         maler.setPen(Qt::NoPen);
-        maler.setBrush(farbe(teil.rolle));
-        maler.drawEllipse(QRectF(lx, LEGENDE_Y - 8, 9, 9));
+        maler.setBrush(farbe(teile[i].rolle));
+        maler.drawEllipse(QRectF(lx, y - 8, 9, 9));
         maler.setPen(farbe("schrift"));
-        const QString text = QStringLiteral("  ") + t(teil.name) + QStringLiteral(" · ") +
-                             QString::number(teil.anzahl) + QStringLiteral(" (") +
-                             QString::number(prozent(teil.anzahl, gesamt)) + QStringLiteral("%)");
-        maler.drawText(QRectF(lx + 9, LEGENDE_Y - 12, breite - lx - 9, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
-        lx += 12 + _textbreite(maler, text) + 14;
+        maler.drawText(QRectF(lx + 9, y - 12, breite - lx - 9, 16), Qt::AlignLeft | Qt::AlignVCenter, texte[int(i)]);
     }
 }
 

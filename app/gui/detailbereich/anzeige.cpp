@@ -4,6 +4,7 @@
 
 #include "basis/json.h"
 #include "basis/zeit.h"
+#include "db/bildstand.h"
 #include "db/datenbank.h"
 #include "db/preisbasis.h"
 #include "db/wert.h"
@@ -35,6 +36,15 @@ QString feldwert_text(const db::Zeile& feld, const QString& basis) {
     if (db::als_text(feld[u"selektor"]).isEmpty()) return t("nicht eingerichtet");
     const QString status = db::als_text(feld[u"letzter_status"]);
     return status.isEmpty() ? QStringLiteral("—") : vokabular::feldwert_gezeigt(status);
+}
+
+// The hint of the empty fields card: the fields belong to one source, so a row of several
+// sources points to them instead of promising values of its own.
+QString felderhinweis(bool mehrere) {
+    return mehrere ? t("Ein Artikel mit mehreren Quellen: Die erfassten Felder zeigt jede Quelle für sich. Eine "
+                       "Quelle in der Liste auswählen, um ihre Werte zu sehen.")
+                   : t("Hier stehen die Werte des ausgewählten Artikels – Preis, Staffelpreis, was immer eingerichtet "
+                       "ist.");
 }
 
 QString aktionsart_text(const QString& art) {
@@ -87,6 +97,7 @@ void Detailbereich::detail_anzeigen() {
         if (a_.gewaehlte_gruppe) gruppe = a_.gewaehlte_gruppe();
     }
     _messnachweis_knopf_aktualisieren(ids);
+    felder_leer_->setText(felderhinweis(ids.size() > 1));
     const std::optional<db::Zeile> artikel = ids.isEmpty() ? std::nullopt : db_.artikel(ids.first());
     // A marked source that is gone meanwhile shows as nothing marked.
     if (!artikel) {
@@ -144,9 +155,8 @@ void Detailbereich::detail_anzeigen() {
         const QString letzter = db::als_text(feld[u"letzter_wert"]);
         // Page values and selectors are shown literally.
         wert->setToolTip(theme::fremdtext_tooltip(letzter.isEmpty() ? db::als_text(feld[u"selektor"]) : letzter));
-        const QString status = db::als_text(feld[u"letzter_status"]);
-        if (!status.isEmpty() && status != QLatin1String("ok") && status != QLatin1String("neu"))
-            wert->setForeground(fehlerfarbe);
+        // The run summary's "Bild fehlt" counts by the same rule.
+        if (db::feld_fehlt(feld, felder)) wert->setForeground(fehlerfarbe);
         feldtabelle_->setItem(zeile, 1, wert);
     }
     _feldnamen_begrenzen();

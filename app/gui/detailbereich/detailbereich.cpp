@@ -234,6 +234,7 @@ void Detailbereich::_karten_bauen(const theme::Palette& farben) {
 
     // Fields card.
     auto [felderkarte, felder_aufbau] = _karte(t("Erfasste Felder"), detail_reiter_->widget(0));
+    // Its text follows what is marked (detail_anzeigen).
     felder_leer_ = picker::beschriftung(
         t("Hier stehen die Werte des ausgewählten Artikels – Preis, Staffelpreis, was immer eingerichtet ist."),
         QStringLiteral("hinweis"));

@@ -195,6 +195,8 @@ void Detailbereich::_produkthinweis_anzeigen(const QList<qint64>& artikel_ids) {
             const produktintelligenz::Identitaetsanzeige anzeige =
                 produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(schnappschuesse[i]), std::nullopt, uebersetzen);
             warnen = warnen || anzeige.warnen;
+            // Two sources recognised the same way say it once.
+            if (kurz.contains(anzeige.kurz)) continue;
             kurz << anzeige.kurz;
             erklaerungen << anzeige.kurz + QStringLiteral(": ") + anzeige.erklaerung;
         }

@@ -54,48 +54,17 @@ QStringList mit_status(const Zugaenge& zugang, const QStringList& benutzte, cons
 
 std::map<QString, Zugaenge> Haendlerseite::zugaenge_ermitteln(db::Datenbank& datenbank,
                                                              const std::map<QString, Fach>& faecher) {
-    const basis::Json gespeichert = shopzugang::_shopzugaenge_laden(&datenbank);
     // A confirmation counts only for a profile whose folder holds browser state.
     QMap<QString, QString> eingerichtet;
     for (const auto& [name, ordner] : datenbank.profile_kurz())
         if (browser::profil_eingerichtet(name)) eingerichtet.insert(ordner, name);
-
-    std::map<QString, Zugaenge> zugaenge;
-    // (retailer, profile) pairs without confirmation, and the ids of their sources.
-    std::map<std::pair<QString, QString>, std::vector<qint64>> offen;
+    shopzugang::Paarquellen quellen;
     for (const auto& [wirt, fach] : faecher) {
-        Zugaenge& zugang = zugaenge[wirt];
-        for (const auto& [name, status] : shopzugang::_shopzugaenge_fuer(&datenbank, wirt, &gespeichert, &eingerichtet))
-            zugang[name] = status;
-        for (const db::Zeile& artikel : fach.artikel) {
-            const QString profil = profil_von(artikel);
-            if (zugang.count(profil)) continue;
-            offen[{wirt, profil}].push_back(db::ganz_oder(artikel, u"id"));
-        }
+        auto& je_profil = quellen[wirt];
+        for (const db::Zeile& artikel : fach.artikel)
+            je_profil[profil_von(artikel)].push_back(db::ganz_oder(artikel, u"id"));
     }
-    if (offen.empty()) return zugaenge;
-
-    // One query for all pairs: a pair is confirmed by price when one of its sources has a
-    // successful reading with a price above 0. The search stops at a pair's first such
-    // source, so a confirmed pair costs one look into the history, not one per source.
-    std::vector<std::pair<QString, QString>> paare;
-    basis::Json ids_je_paar = basis::Json::array();
-    for (const auto& [paar, ids] : offen) {
-        paare.push_back(paar);
-        ids_je_paar.push_back(ids);
-    }
-    const std::vector<db::Zeile> zeilen = datenbank.con.abfrage(
-        u"SELECT p.key AS stelle FROM json_each(?) p WHERE EXISTS (SELECT 1 FROM json_each(p.value) j "
-        u"WHERE EXISTS (SELECT 1 FROM verlauf v WHERE v.artikel_id = j.value AND v.status = 'ok' "
-        u"AND v.preis IS NOT NULL AND v.preis > 0))",
-        {basis::json_qtext(ids_je_paar, basis::JsonStil::kompakt)});
-    for (const db::Zeile& zeile : zeilen) {
-        const qint64 stelle = db::ganz_oder(zeile, u"stelle");
-        if (stelle < 0 || stelle >= qint64(paare.size())) continue;
-        const auto& [wirt, profil] = paare[size_t(stelle)];
-        zugaenge[wirt][profil] = GEPRUEFT;
-    }
-    return zugaenge;
+    return shopzugang::zugaenge_ermitteln(datenbank, quellen, eingerichtet);
 }
 
 QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach& fach, const Zugaenge& zugaenge) {
@@ -124,7 +93,7 @@ QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach
         else
             zugang = t("Zugang nicht bestätigt");
         QStringList hinweis{zugang};
-        if (anzahl > 0) hinweis << t_n("{n} Artikel", "{n} Artikel", anzahl);
+        if (anzahl > 0) hinweis << sprache::t_n("{n} Quelle", "{n} Quellen", anzahl);
         eintraege << QVariantMap{{QStringLiteral("art"), QStringLiteral("markt")},
                                  {QStringLiteral("name"), name},
                                  {QStringLiteral("wort"), t("Markt / Anmeldung")},
@@ -306,7 +275,8 @@ void Haendlerseite::_shopliste_fuellen() {
         zugangszelle->setToolTip(theme::fremdtext_tooltip(zugang_hinweis));
         setzen(3, felder > 0 ? t_n("{n} Feld", "{n} Felder", felder) : t("fehlt"))
             ->setForeground(farbe(felder > 0 ? "gut" : "warnung"));
-        QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht nötig"));
+        // A missing search is optional, as the next step says, but it is not set up.
+        QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht eingerichtet"));
         if (!suche) suchzelle->setForeground(farbe("schrift_zart"));
         setzen(5, QString::number(quellen))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setzen(6, zuletzt);

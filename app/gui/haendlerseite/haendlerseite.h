@@ -149,9 +149,10 @@ public:
     bool shopstruktur_bedient() const { return _shopstruktur_bedient; }
     const std::map<QString, Stand>& shopstand() const { return _shopstand; }
 
-    // The access maps of all retailers for one fill: the stored confirmations of set-up
-    // profiles, completed by price evidence for every used profile still without one (one
-    // query for all retailers). `faecher`: retailer key -> bucket.
+    // The access maps of all retailers for one fill, by the rule of
+    // shopzugang::zugaenge_ermitteln (the market profiles dialog shows the same): the stored
+    // confirmations of set-up profiles, completed by price evidence for every used profile
+    // still without one. `faecher`: retailer key -> bucket.
     static std::map<QString, Zugaenge> zugaenge_ermitteln(db::Datenbank& datenbank,
                                                          const std::map<QString, Fach>& faecher);
 

@@ -6,6 +6,7 @@
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
+#include "db/bildstand.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
@@ -284,16 +285,9 @@ void Laufsteuerung::_laufzusammenfassung_anzeigen() {
 
     QSet<qint64> bild_fehlt;
     if (a_.db) {
-        for (const qint64 id : bearbeitet) {
-            bool hat_bildfeld = false;
-            bool hat_bild = false;
-            for (const db::Zeile& feld : a_.db->felder(id)) {
-                if (!db::ist_produktbild_feld(feld)) continue;
-                hat_bildfeld = true;
-                if (!basis::trimmen(db::als_text(feld.wert("letzter_wert"))).isEmpty()) hat_bild = true;
-            }
-            if (hat_bildfeld && !hat_bild) bild_fehlt.insert(id);
-        }
+        // The rule the detail pane colours the image field by.
+        for (const qint64 id : bearbeitet)
+            if (db::produktbild_fehlt(a_.db->felder(id))) bild_fehlt.insert(id);
     }
 
     kategorien_ = {

@@ -54,7 +54,8 @@ std::optional<QString> artikelzeile(const Json& posten, int erledigt, int gesamt
     QString haendler = db::domain_von(*url);
     if (haendler.isEmpty()) haendler = t("Händler");
     if (artikel.isEmpty()) artikel = QStringLiteral("—");
-    return t("Artikel {aktuell} von {gesamt} · {haendler} · {artikel}",
+    // One posting is one source: an article read at two retailers counts twice.
+    return t("Quelle {aktuell} von {gesamt} · {haendler} · {artikel}",
              {{u"aktuell", QString::number(qint64(erledigt) + 1)},
               {u"gesamt", QString::number(gesamt)},
               {u"haendler", haendler},
@@ -66,7 +67,7 @@ std::optional<QString> artikelzeile(const Json& posten, int erledigt, int gesamt
 void Laufsteuerung::_fortschritt(int erledigt, int gesamt, const QString& text) {
     if (a_.balken) {
         a_.balken->setValue(erledigt);
-        a_.balken->setToolTip(sprache::t_n("{erledigt} von {gesamt} Artikel", "{erledigt} von {gesamt} Artikeln", gesamt,
+        a_.balken->setToolTip(sprache::t_n("{erledigt} von {gesamt} Quelle", "{erledigt} von {gesamt} Quellen", gesamt,
                                            {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}));
     }
 

@@ -157,8 +157,8 @@ void ProfileDialog::loeschen() {
     const qint64 anzahl = profiladressen(db, *name).size();
     QString text = t("„{name}“ löschen?", {{u"name", *name}}) + QStringLiteral("\n\n");
     if (anzahl != 0)
-        text += t_n("{n} Artikel läuft danach über „Standard“ und wird im dortigen Zustand abgefragt.",
-                    "{n} Artikel laufen danach über „Standard“ und werden im dortigen Zustand abgefragt.", anzahl) +
+        text += sprache::t_n("{n} Quelle läuft danach über „Standard“ und wird im dortigen Zustand abgefragt.",
+                             "{n} Quellen laufen danach über „Standard“ und werden im dortigen Zustand abgefragt.", anzahl) +
                 QStringLiteral("\n\n");
     text += t("Die hinterlegte Anmeldung geht dabei verloren.");
     if (rueckfrage::frage(this, t("Eintrag löschen"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=

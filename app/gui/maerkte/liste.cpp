@@ -6,6 +6,8 @@
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/zeilen.h"
+#include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
 
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -103,6 +106,47 @@ std::pair<QStringList, QStringList> _gepruefte_zugaenge(db::Datenbank& db, const
     return {angemeldet, geprueft};
 }
 
+std::pair<QStringList, QStringList> profilzugaenge(db::Datenbank& db, const QString& profilname) {
+    const QString name = profilname.isEmpty() ? STANDARD : profilname;
+    QMap<QString, QString> eingerichtet;
+    if (browser::profil_eingerichtet(name)) eingerichtet.insert(db.profil_ordner(name), name);
+
+    shopzugang::Paarquellen quellen;
+    for (const db::Zeile& z : db.con.abfrage(
+             u"SELECT id, url FROM artikel WHERE (CASE WHEN browserprofil IS NULL OR browserprofil = '' THEN 'Standard' "
+             u"ELSE browserprofil END) = ?",
+             {name})) {
+        const QString domain = db::domain_von(db::text_oder(z, u"url"));
+        if (!domain.isEmpty()) quellen[domain][name].push_back(db::ganz_oder(z, u"id"));
+    }
+    // Confirmations stored for retailers where the profile has no source yet count as well;
+    // a stored key related to a source's domain is already read through that domain.
+    const basis::Json daten = shopzugang::_shopzugaenge_laden(&db);
+    if (!eingerichtet.isEmpty()) {
+        std::vector<QString> quelldomains;
+        for (const auto& [domain, je_profil] : quellen) quelldomains.push_back(shopzugang::_zugang_domain(domain));
+        for (const auto& [schluessel, eintraege] : daten.items()) {
+            const QString domain = QString::fromStdString(schluessel);
+            const QString normal = shopzugang::_zugang_domain(domain);
+            if (normal.isEmpty()) continue;
+            if (std::any_of(quelldomains.begin(), quelldomains.end(),
+                            [&normal](const QString& q) { return shopzugang::_zugang_verwandt(normal, q); }))
+                continue;
+            quellen[domain][name];
+        }
+    }
+
+    QStringList angemeldet, geprueft;
+    for (const auto& [domain, karte] : shopzugang::zugaenge_ermitteln(db, quellen, eingerichtet, &daten)) {
+        const auto status = karte.find(name);
+        if (status == karte.end()) continue;
+        (status->second == QLatin1String("angemeldet") ? angemeldet : geprueft) << domain;
+    }
+    basis::codepunkt_sortieren(angemeldet);
+    basis::codepunkt_sortieren(geprueft);
+    return {angemeldet, geprueft};
+}
+
 void ProfileDialog::tabelle_laden() {
     const std::optional<QString> gemerkt = _gewaehltes_profil();
     const std::vector<db::Zeile> profile = db.profile();
@@ -119,8 +163,8 @@ void ProfileDialog::tabelle_laden() {
         const std::vector<const db::Zeile*> artikel = gruppe == gruppen.end() ? std::vector<const db::Zeile*>{} : gruppe->second;
         const QStringList domains = domains_von(artikel);
         const bool zustand = browser::profil_eingerichtet(name);
-        const auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, name);
-        const bool zugang = zustand && (!angemeldet.isEmpty() || !geprueft.isEmpty());
+        const auto [angemeldet, geprueft] = profilzugaenge(db, name);
+        const bool zugang = !angemeldet.isEmpty() || !geprueft.isEmpty();
 
         QString haendler = QStringLiteral("\u2014");
         if (!domains.isEmpty()) {
@@ -194,9 +238,9 @@ void ProfileDialog::_auswahl_geaendert() {
         return;
     }
     const bool zustand = browser::profil_eingerichtet(*name);
-    const auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, *name);
+    const auto [angemeldet, geprueft] = profilzugaenge(db, *name);
     const std::initializer_list<sprache::Platzhalter> werte{{u"name", *name}};
-    if (zustand && (!angemeldet.isEmpty() || !geprueft.isEmpty()))
+    if (!angemeldet.isEmpty() || !geprueft.isEmpty())
         status->setText(t("„{name}“ hat einen geprüften Händlerzugang. Meldet ein Händler plötzlich einen fehlenden Preis "
                           "oder eine abgelaufene Sitzung, den Händler öffnen und den Zugang erneut prüfen.",
                           werte));
@@ -220,8 +264,7 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QSt
         return;
     }
     const bool zustand = browser::profil_eingerichtet(*name);
-    auto [angemeldet, geprueft] = _gepruefte_zugaenge(db, *name);
-    if (!zustand) angemeldet.clear(), geprueft.clear();
+    const auto [angemeldet, geprueft] = profilzugaenge(db, *name);
 
     QStringList zeilen;
     if (!angemeldet.isEmpty())
@@ -233,7 +276,7 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QSt
     if (angemeldet.isEmpty() && geprueft.isEmpty() && zustand)
         zeilen << t("Browserdaten sind vorhanden, aber noch kein Händlerzugang wurde auf einer Produktseite geprüft.")
                       .toHtmlEscaped();
-    if (!zustand)
+    if (!zustand && angemeldet.isEmpty() && geprueft.isEmpty())
         zeilen << t("Noch nichts gespeichert. Den Händler öffnen, gegebenenfalls anmelden, den Markt wählen und den Zugang "
                     "auf einer Produktseite prüfen.")
                       .toHtmlEscaped();
@@ -243,7 +286,7 @@ void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QSt
         const QStringList domains = domains_der_adressen(adressen);
         QString shops = domains.mid(0, 4).join(QStringLiteral(", "));
         if (domains.size() > 4) shops += QStringLiteral(" \u2026");
-        teile << t_n("{n} Artikel bei {shops}", "{n} Artikel bei {shops}", adressen.size(), {{u"shops", shops}})
+        teile << sprache::t_n("{n} Quelle bei {shops}", "{n} Quellen bei {shops}", adressen.size(), {{u"shops", shops}})
                      .toHtmlEscaped();
     }
     zeilen << QStringLiteral("<br><span>") + teile.join(QStringLiteral("&nbsp; \u00b7 &nbsp;")) + QStringLiteral("</span>");

@@ -30,7 +30,7 @@ namespace maerkte {
 using sprache::t;
 
 const QStringList& SPALTEN() {
-    static const QStringList spalten{t("Markt / Anmeldung"), t("Artikel"),        t("Händler darin"),
+    static const QStringList spalten{t("Markt / Anmeldung"), t("Quellen"),        t("Händler darin"),
                                      t("Browserzustand"),    t("Zugang geprüft"), t("Notiz")};
     return spalten;
 }

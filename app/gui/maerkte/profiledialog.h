@@ -37,6 +37,12 @@ const QStringList& SPALTEN();
 // gives two empty lists.
 std::pair<QStringList, QStringList> _gepruefte_zugaenge(db::Datenbank& db, const QString& profilname);
 
+// The profile's retailer accesses by the rule the retailer page shows too
+// (shopzugang::zugaenge_ermitteln): stored confirmations while the profile holds browser
+// state, and a price read by one of its sources. Domains with "angemeldet", then those with
+// "geprueft", each sorted by code point.
+std::pair<QStringList, QStringList> profilzugaenge(db::Datenbank& db, const QString& profilname);
+
 // Only `url` and `browserprofil` of every source, in the order of the article list unless
 // `geordnet` is false: the one narrow read of the sources at every load.
 std::vector<db::Zeile> profilquellen(db::Datenbank& db, bool geordnet = true);

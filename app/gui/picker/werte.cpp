@@ -1,5 +1,6 @@
 // The values the owner reads back, acceptance and closing.
 #include "picker/artikeldialog.h"
+#include "picker/vorschlaege.h"
 
 #include "basis/fehler.h"
 #include "basis/text.h"
@@ -194,18 +195,25 @@ void ArtikelDialog::pruefen_und_schliessen() {
     // False also when the check has already ended the dialog with its own result.
     if (!_duplikat_pruefen() || !selbst) return;
 
+    // Suggested fields the user gave no position are dropped, not asked about: the user never
+    // added them to this source.
+    const QStringList vorgeschlagen = property(VORGESCHLAGENE_FELDER).toStringList();
     QStringList offen;
-    int anzahl = 0;
+    int anzahl = 0, ungenutzte_vorschlaege = 0;
     if (felder.is_array()) {
         for (const auto& feld : felder) {
             if (!feld.is_object()) continue;
             ++anzahl;
             const basis::Json& selektor = feld.value("selektor", basis::Json());
-            if (ist_leer(selektor))
-                offen << basis::json_wert_text(feld.value("name", basis::Json()), basis::JsonStil::kompakt);
+            if (!ist_leer(selektor)) continue;
+            const QString name = basis::json_wert_text(feld.value("name", basis::Json()), basis::JsonStil::kompakt);
+            if (vorgeschlagen.contains(name))
+                ++ungenutzte_vorschlaege;
+            else
+                offen << name;
         }
     }
-    if (offen.size() == anzahl) {
+    if (offen.size() + ungenutzte_vorschlaege == anzahl) {
         const auto antwort = rueckfrage::frage(
             this, t("Nichts markiert"),
             t("Es ist noch kein Feld auf der Seite markiert. Trotzdem speichern?\n\nDie Abfrage bleibt für diesen "
@@ -219,6 +227,17 @@ void ArtikelDialog::pruefen_und_schliessen() {
         const auto antwort = rueckfrage::frage(this, t("Felder ohne festgelegte Stelle"), text,
                                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (!selbst || antwort != QMessageBox::Yes) return;
+    }
+    // With nothing located at all the list stays whole: the source keeps its names to set up later.
+    if (ungenutzte_vorschlaege > 0 && offen.size() + ungenutzte_vorschlaege < anzahl) {
+        basis::Json behalten = basis::Json::array();
+        for (const auto& feld : felder) {
+            const bool weg = feld.is_object() && ist_leer(feld.value("selektor", basis::Json())) &&
+                             vorgeschlagen.contains(basis::json_wert_text(feld.value("name", basis::Json()),
+                                                                           basis::JsonStil::kompakt));
+            if (!weg) behalten.push_back(feld);
+        }
+        felder = std::move(behalten);
     }
     accept();
 }

@@ -65,7 +65,7 @@ PruefmatrixDialog::PruefmatrixDialog(db::Datenbank& datenbank, const std::vector
     aufbau->addWidget(erklaerung);
 
     kopf_ = QStringList{t("Händler"),   t("Anmeldung"),      t("Preisstelle"), t("Suche"),
-                        t("Artikel"),   t("Letzte Abfrage"), t("Zustand"),     t("Praxistest"),
+                        t("Quellen"),   t("Letzte Abfrage"), t("Zustand"),     t("Praxistest"),
                         t("Getestet am"), t("Notiz")};
     tabelle_ = new QTableWidget(int(haendler.size()), int(kopf_.size()), this);
     tabelle_->setObjectName(QStringLiteral("pruefmatrix"));

@@ -339,9 +339,11 @@ QProgressBar {{
     border-radius: 6px;
     height: 18px;
     text-align: center;
-    color: {schrift_leise};
+    color: {schrift};
 }}
-QProgressBar::chunk {{ background-color: {akzent}; border-radius: 5px; }}
+/* The centred "n von m" text stands on the filled part and on the rest alike: a light fill
+   with an accent edge keeps it readable on both. */
+QProgressBar::chunk {{ background-color: {auswahl}; border: 1px solid {akzent}; border-radius: 5px; }}
 QFrame[rolle="statusfeld"] {{
     background-color: {hinweis_grund};
     border: 1px solid {rand};

@@ -1,6 +1,8 @@
 // The chosen shop's templates and the chosen template's origin and fields.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "vorlagen/herkunft.h"
+
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
 
@@ -35,6 +37,26 @@ std::optional<basis::Json> VorlagenDialog::_variante_von(const QListWidgetItem* 
     auto wert = basis::json_versuchen(text.toStdString());
     if (!wert || !wert->is_object()) return std::nullopt;
     return wert;
+}
+
+QString herkunftstext(const basis::Json& variante) {
+    // The origin is shown as rich text: every stored value in it is escaped.
+    auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+    const QString art = feldtext(variante, "art");
+    const QString nr = feldtext(variante, "herkunft_nr");
+    const QString url = feldtext(variante, "herkunft_url");
+    const QString angelegt = feldtext(variante, "angelegt_am");
+    const QString geaendert_am = feldtext(variante, "geaendert_am");
+    const qint64 artikel = variante.value("artikel", qint64(0));
+    QStringList zeilen;
+    zeilen << QStringLiteral("<b>") + esc(feldtext(variante, "name")) + QStringLiteral("</b> – ") + esc(art_text(art));
+    if (!nr.isEmpty()) zeilen << t("Angelegt anhand von Artikel <b>{nr}</b>", {{u"nr", esc(nr)}});
+    if (!url.isEmpty()) zeilen << QStringLiteral("<span>") + esc(url) + QStringLiteral("</span>");
+    zeilen << t("Zuletzt geändert: {zeit}", {{u"zeit", esc(_zeitpunkt(geaendert_am))}});
+    if (!angelegt.isEmpty() && angelegt != geaendert_am)
+        zeilen << t("Angelegt: {zeit}", {{u"zeit", esc(_zeitpunkt(angelegt))}});
+    zeilen << t_n("Benutzt von {n} Artikel", "Benutzt von {n} Artikeln", artikel);
+    return zeilen.join(QStringLiteral("<br>"));
 }
 
 QString VorlagenDialog::_vorlagen_text(const basis::Json& variante) {
@@ -118,24 +140,8 @@ void VorlagenDialog::_vorlage_gewechselt() {
         return;
     }
 
-    // The origin is shown as rich text: every stored value in it is escaped.
-    auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
-    const QString art = feldtext(*variante, "art");
-    const QString nr = feldtext(*variante, "herkunft_nr");
-    const QString url = feldtext(*variante, "herkunft_url");
-    const QString angelegt = feldtext(*variante, "angelegt_am");
-    const QString geaendert_am = feldtext(*variante, "geaendert_am");
-    const qint64 artikel = variante->value("artikel", qint64(0));
-    QStringList zeilen;
-    zeilen << QStringLiteral("<b>") + esc(feldtext(*variante, "name")) + QStringLiteral("</b> – ") + esc(art_text(art));
-    if (!nr.isEmpty()) zeilen << t("Angelegt anhand von Artikel <b>{nr}</b>", {{u"nr", esc(nr)}});
-    if (!url.isEmpty()) zeilen << QStringLiteral("<span>") + esc(url) + QStringLiteral("</span>");
-    zeilen << t("Zuletzt geändert: {zeit}", {{u"zeit", esc(_zeitpunkt(geaendert_am))}});
-    if (!angelegt.isEmpty() && angelegt != geaendert_am)
-        zeilen << t("Angelegt: {zeit}", {{u"zeit", esc(_zeitpunkt(angelegt))}});
-    zeilen << t_n("Benutzt von {n} Artikel", "Benutzt von {n} Artikeln", artikel);
     herkunft->setTextFormat(Qt::RichText);
-    herkunft->setText(zeilen.join(QStringLiteral("<br>")));
+    herkunft->setText(herkunftstext(*variante));
 
     const basis::Json felder =
         variante->contains("felder") && (*variante)["felder"].is_array() ? (*variante)["felder"] : basis::Json::array();

@@ -21,9 +21,11 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using sprache::t;
 
@@ -165,8 +167,13 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     herkunft_aufbau->setSpacing(2);
     herkunft = new QLabel(QStringLiteral("—"), kasten_herkunft);
     herkunft->setWordWrap(true);
-    // Name, change time and use always show, also when the window is only as tall as a small screen.
-    herkunft->setMinimumHeight(herkunft->fontMetrics().lineSpacing() * 3);
+    // Name, change time and use always show, also when the window is only as tall as a small screen:
+    // three lines as the label lays out its rich text, which is taller than three font lines.
+    herkunft->ensurePolished();
+    QTextDocument drei_zeilen;
+    drei_zeilen.setDefaultFont(herkunft->font());
+    drei_zeilen.setHtml(QStringLiteral("<b>x</b><br>x<br>x"));
+    herkunft->setMinimumHeight(std::max(herkunft->fontMetrics().lineSpacing() * 3, int(std::ceil(drei_zeilen.size().height()))));
     herkunft->setTextInteractionFlags(Qt::TextSelectableByMouse);
     herkunft_aufbau->addWidget(herkunft);
     details_oben_aufbau->addWidget(kasten_herkunft);
@@ -185,6 +192,13 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
 
     artikel_tabs = new QTabWidget(details_teiler);
     artikel_tabs->setMinimumHeight(160);
+    // The narrow pane: the tight tab padding of the detail column and captions in the normal
+    // weight (the accent line marks the chosen one), so the three fit side by side; one that
+    // still does not fit is scrolled to whole instead of cut to "Handlun…".
+    artikel_tabs->setProperty("rolle", QStringLiteral("detailreiter"));
+    artikel_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { font-weight: normal; }"));
+    artikel_tabs->setElideMode(Qt::ElideNone);
+    artikel_tabs->setUsesScrollButtons(true);
     QVBoxLayout* offen_aufbau = nullptr;
     QVBoxLayout* zugeordnet_aufbau = nullptr;
     QVBoxLayout* problem_aufbau = nullptr;

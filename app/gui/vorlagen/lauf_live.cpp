@@ -4,6 +4,7 @@
 
 #include "basis/json.h"
 #include "db/zeilen.h"
+#include "vorlagen/herkunft.h"
 #include "vorlagen/laufbericht.h"
 #include "vorlagenlauf/vorlagenlauf.h"
 
@@ -92,6 +93,8 @@ void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
         const Json& frisch = varianten[it->second].second;
         item->setText(_vorlagen_text(frisch));
         _variante_setzen(item, frisch);
+        // The details of the chosen template say the same use count as its list entry.
+        if (item == vorlagenliste->currentItem()) herkunft->setText(herkunftstext(frisch));
     }
     // Templates the run has just saved are appended.
     for (const auto& [name, v] : varianten) {

@@ -3,6 +3,7 @@
 #include "basis/text.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/zeilen.h"
 
 #include <QStringList>
 
@@ -168,6 +169,46 @@ Zugangsstaende _shopzugaenge_fuer(db::Datenbank* db, const QString& domain, cons
         }
     }
     return ergebnis;
+}
+
+std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Datenbank& db, const Paarquellen& quellen,
+                                                  const QMap<QString, QString>& eingerichtet,
+                                                  const basis::Json* daten) {
+    basis::Json geladen;
+    if (!daten) {
+        geladen = _shopzugaenge_laden(&db);
+        daten = &geladen;
+    }
+    std::map<QString, Zugangskarte> zugaenge;
+    // (domain, profile) pairs without a stored confirmation, with the ids of their sources.
+    std::vector<std::pair<QString, QString>> paare;
+    basis::Json ids_je_paar = basis::Json::array();
+    for (const auto& [domain, je_profil] : quellen) {
+        Zugangskarte& karte = zugaenge[domain];
+        for (const auto& [name, status] : _shopzugaenge_fuer(&db, domain, daten, &eingerichtet)) karte[name] = status;
+        for (const auto& [profil, ids] : je_profil) {
+            const QString name = profil.isEmpty() ? STANDARD_PROFIL : profil;
+            if (karte.count(name) || ids.empty()) continue;
+            paare.emplace_back(domain, name);
+            ids_je_paar.push_back(ids);
+        }
+    }
+    if (paare.empty()) return zugaenge;
+
+    // The search stops at a pair's first such source, so a confirmed pair costs one look
+    // into the history, not one per source; all ids travel in one parameter.
+    const std::vector<db::Zeile> zeilen = db.con.abfrage(
+        u"SELECT p.key AS stelle FROM json_each(?) p WHERE EXISTS (SELECT 1 FROM json_each(p.value) j "
+        u"WHERE EXISTS (SELECT 1 FROM verlauf v WHERE v.artikel_id = j.value AND v.status = 'ok' "
+        u"AND v.preis IS NOT NULL AND v.preis > 0))",
+        {basis::json_qtext(ids_je_paar, basis::JsonStil::kompakt)});
+    for (const db::Zeile& zeile : zeilen) {
+        const qint64 stelle = db::ganz_oder(zeile, u"stelle");
+        if (stelle < 0 || stelle >= qint64(paare.size())) continue;
+        const auto& [domain, name] = paare[size_t(stelle)];
+        zugaenge[domain][name] = QStringLiteral("geprueft");
+    }
+    return zugaenge;
 }
 
 bool _ist_gemeinsamer_zugriffsfehler(QStringView status) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,24 @@ QString _shopzugang_rohstatus(db::Datenbank& db, const QString& domain, const QS
 // result is empty). `daten`: the loaded map, or nullptr to load it.
 Zugangsstaende _shopzugaenge_fuer(db::Datenbank* db, const QString& domain, const basis::Json* daten = nullptr,
                                   const QMap<QString, QString>* profile = nullptr);
+
+// Source ids per retailer domain and profile name ("Standard" for an empty profile field).
+using Paarquellen = std::map<QString, std::map<QString, std::vector<qint64>>>;
+
+// Profile name -> "angemeldet" or "geprueft", ascending by name.
+using Zugangskarte = std::map<QString, QString>;
+
+// The access state of every profile at each domain of `quellen`: the one rule that the
+// retailer page and the market profiles dialog both show.
+// 1. A stored "angemeldet" or "geprueft" of a related domain counts for the profiles of
+//    `eingerichtet` (folder -> profile name), those whose folder holds browser state.
+// 2. Any other pair of `quellen` counts as "geprueft" when one of its sources has a successful
+//    reading with a price above 0: the retailer showed that profile a price.
+// Pairs with neither are left out; a domain without any keeps an empty map. One query answers
+// step 2 for all pairs. `daten`: the loaded store, or nullptr to load it.
+std::map<QString, Zugangskarte> zugaenge_ermitteln(db::Datenbank& db, const Paarquellen& quellen,
+                                                  const QMap<QString, QString>& eingerichtet,
+                                                  const basis::Json* daten = nullptr);
 
 // True when the status text names a problem that every article of the same retailer in the
 // same profile meets (login, session, access refusal, delivery address, cookie consent).

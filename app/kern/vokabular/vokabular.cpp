@@ -334,7 +334,7 @@ QString noch_nicht_gebaut_text(const QString& befehl) {
 const QStringList& SHOP_SPALTEN() {
     static const QStringList spalten{
         t("Händler"), t("Nächster Schritt"), t("Zugang / Anmeldung"), t("Preisstelle"),
-        t("Suche"),   t("Artikel"),          t("Letzte Abfrage"),     t("Zustand"),
+        t("Suche"),   t("Quellen"),          t("Letzte Abfrage"),     t("Zustand"),
     };
     return spalten;
 }

@@ -291,6 +291,64 @@ private slots:
                                           .arg(geschrieben));
     }
 
+    // The question counts the other sources by their stored state, the saved one left out
+    // whether it is set up or not, and Enter never overwrites set-up sources.
+    void uebertragen_zaehlt_gespeichertes_data() {
+        QTest::addColumn<bool>("selbst_offen");  // the saved source keeps a field without a position
+        QTest::addColumn<QString>("andere");     // per other source: o = open, e = set up
+        QTest::addColumn<QString>("zahlen");     // total / open / set up, "" for no question
+        QTest::addColumn<QStringList>("knoepfe");
+        QTest::addColumn<int>("vorgabe");
+        const QString nur = s("Nur den noch nicht eingerichteten"), nicht = s("Nicht übertragen");
+        QTest::newRow("allein eingerichtet") << false << s("") << s("") << QStringList{} << -1;
+        QTest::newRow("allein offen") << true << s("") << s("") << QStringList{} << -1;
+        QTest::newRow("ein anderer eingerichtet")
+            << false << s("e") << s("2/0/1") << QStringList{s("Alle 2 – auch eingerichtete überschreiben"), nicht} << 1;
+        QTest::newRow("offen, anderer eingerichtet")
+            << true << s("e") << s("2/0/1") << QStringList{s("Alle 2 – auch eingerichtete überschreiben"), nicht} << 1;
+        QTest::newRow("offen, anderer offen") << true << s("o") << s("2/1/0") << QStringList{nur, nicht} << 0;
+        QTest::newRow("gemischt")
+            << false << s("oe") << s("3/1/1")
+            << QStringList{nur, s("Alle 3 – auch eingerichtete überschreiben"), nicht} << 0;
+    }
+    void uebertragen_zaehlt_gespeichertes() {
+        QFETCH(bool, selbst_offen);
+        QFETCH(QString, andere);
+        QFETCH(QString, zahlen);
+        QFETCH(QStringList, knoepfe);
+        QFETCH(int, vorgabe);
+        const testbib::Erreichbar weg(wege::Ziel::preisstelle, false);
+        Stand st;
+        st.datenbank->variante_speichern(s("shop.test"), s("Einzelpreis"), EINZEL);
+        for (int i = 0; i < andere.size(); ++i) {
+            const bool eingerichtet = andere[i] == u'e';
+            const qint64 b = st.quelle(QStringLiteral("https://www.shop.test/b%1").arg(i),
+                                       Json::array({feld("Preis", eingerichtet ? ".alt" : "")}));
+            if (eingerichtet) st.datenbank->artikel_variante_merken(b, s("Einzelpreis"));
+        }
+        // A field carried over from another retailer's source, never given a position here.
+        Json felder = EINZEL;
+        if (selbst_offen) felder.push_back(feld("Marke", ""));
+        const qint64 id = st.quelle(s("https://www.shop.test/a"), felder);
+        st.antworten.knopf_nummer(-1);
+        st.befehle->_vorlage_verteilen(s("https://www.shop.test/a"), felder, s("Einzelpreis"), st.datenbank->artikel(id));
+        if (zahlen.isEmpty()) {
+            QVERIFY(st.antworten.gefragt().isEmpty());
+            QVERIFY(st.meldungen.last().startsWith(s("Gespeichert. Vorlage für shop.test aktualisiert")));
+            return;
+        }
+        QCOMPARE(st.antworten.gefragt().size(), 1);
+        const auto& frage = st.antworten.gefragt()[0];
+        const QStringList z = zahlen.split(u'/');
+        QVERIFY2(frage.informativ.contains(QStringLiteral(": %1\ndavon noch nicht eingerichtet: %2\nbereits eingerichtet: %3\n")
+                                               .arg(z[0], z[1], z[2])),
+                 qPrintable(frage.informativ));
+        QCOMPARE(frage.knoepfe, knoepfe);
+        QCOMPARE(frage.vorgabe_knopf, vorgabe);
+        // Closed without a choice: nothing is written.
+        QVERIFY(st.schritte.isEmpty());
+    }
+
     // Nothing open and nobody else set up: no question, only the message.
     // The dialog names an existing source: its values and fields are written there, one undo
     // step over that source alone, the same layout stores the variant again without a question.

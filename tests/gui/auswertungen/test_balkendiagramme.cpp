@@ -81,17 +81,54 @@ private slots:
         QVERIFY(text_bei(bild, b.font(), QRectF(4, 7, 42, 16), Qt::AlignCenter, s("1"), WEISS, rolle("gut")));
         QVERIFY(text_bei(bild, b.font(), QRectF(54, 7, 342, 16), Qt::AlignCenter, s("7 · 88 %"), WEISS, rolle("warnung")));
 
+        // Every entry is whole: one that does not fit behind the one before starts a new row.
         const QString texte[] = {s("  Unter Markt · 1 (12%)"), s("  Auf Marktniveau · 7 (88%)"), s("  Über Markt · 0 (0%)")};
         const char* farben[] = {"gut", "warnung", "fehler"};
-        int lx = 0;
+        int lx = 0, y = 0;
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(farbe_bei(bild, lx + 4, 40, rolle(farben[i])));
-            const int naechste = lx + 12 + breite(b, texte[i]) + 14;
-            if (i < 2)
-                QVERIFY(text_bei(bild, b.font(), QRectF(lx + 9, 32, naechste - lx - 9, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                                 texte[i], rolle("schrift")));
-            lx = naechste;
+            const int tb = breite(b, texte[i]);
+            if (lx > 0 && lx + 9 + tb > 400) lx = 0, y += 18;
+            QVERIFY(farbe_bei(bild, lx + 4, 40 + y, rolle(farben[i])));
+            QVERIFY(text_bei(bild, b.font(), QRectF(lx + 9, 32 + y, tb, 16), Qt::AlignLeft | Qt::AlignVCenter, texte[i],
+                             rolle("schrift")));
+            lx += 12 + tb + 14;
         }
+    }
+
+    // The legend names the red share too where the tile is narrow: at the width where all
+    // three entries just fit they share one row, one pixel less moves the last to a second
+    // row, and the bar asks for the height of every row it needs.
+    void segment_legende_umbruch_data() {
+        QTest::addColumn<int>("weniger");  // pixels below the width of one full row
+        QTest::addColumn<int>("reihe_roter_punkt");
+        QTest::addColumn<bool>("drei_reihen");
+        QTest::newRow("passt genau") << 0 << 0 << false;
+        QTest::newRow("ein pixel zu schmal") << 1 << 1 << false;
+        QTest::newRow("jeder für sich") << -1 << 2 << true;
+    }
+    void segment_legende_umbruch() {
+        QFETCH(int, weniger);
+        QFETCH(int, reihe_roter_punkt);
+        QFETCH(bool, drei_reihen);
+        SegmentBalken b(theme::palette(false));
+        b.setzen(0, 0, 2);
+        b._setp(1.0);
+        const QString texte[] = {s("  Unter Markt · 0 (0%)"), s("  Auf Marktniveau · 0 (0%)"), s("  Über Markt · 2 (100%)")};
+        const int w0 = breite(b, texte[0]), w1 = breite(b, texte[1]), w2 = breite(b, texte[2]);
+        const int zweite = 12 + w0 + 14, dritte = zweite + 12 + w1 + 14;
+        // A width below each pair: every entry alone on its row.
+        const int w = weniger >= 0 ? dritte + 9 + w2 - weniger : std::max({w0, w1, w2}) + 9 + 1;
+        QCOMPARE(b.hasHeightForWidth(), true);
+        QCOMPARE(b.heightForWidth(w), drei_reihen ? 90 : 72);
+        const QImage bild = malen(b, w, b.heightForWidth(w));
+        const int x = reihe_roter_punkt == 0 ? dritte : 0;
+        const int y = 18 * reihe_roter_punkt;
+        QVERIFY(farbe_bei(bild, x + 4, 40 + y, rolle("fehler")));
+        QVERIFY(text_bei(bild, b.font(), QRectF(x + 9, 32 + y, w2, 16), Qt::AlignLeft | Qt::AlignVCenter, texte[2],
+                         rolle("schrift")));
+        // The bar itself is all red (its label in the middle): the share the legend now names.
+        QVERIFY(farbe_bei(bild, 8, 15, rolle("fehler")));
+        QVERIFY(farbe_bei(bild, w - 8, 15, rolle("fehler")));
     }
 
     // A segment above 54 px shows count and share, one of 54 the count only, one of 22 nothing.

@@ -2,6 +2,7 @@
 // the list of latest readings, and which parts show when nothing, one or several articles are
 // marked.
 #include "bib/datenordner.h"
+#include "db/bildstand.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "sprache/sprache.h"
@@ -160,6 +161,55 @@ private slots:
         for (const char* text : {"Verfügbarkeit", "Grundpreis", "lieferbar", "auf der Seite nicht gefunden",
                                  "nicht eingerichtet"})
             QVERIFY2(!fehlend.contains(s(text)), text);
+    }
+
+    // The empty fields card speaks of what is marked: one source's values, or a row of several
+    // sources whose fields each source shows for itself.
+    void felderhinweis_data() {
+        QTest::addColumn<int>("quellen");
+        QTest::addColumn<bool>("mehrere");
+        QTest::newRow("nichts") << 0 << false;
+        QTest::newRow("eine ohne felder") << 1 << false;
+        QTest::newRow("zwei") << 2 << true;
+    }
+    void felderhinweis() {
+        QFETCH(int, quellen);
+        QFETCH(bool, mehrere);
+        Stand st;
+        for (int i = 0; i < quellen; ++i) st.markiert << st.quelle(s("G-1"), QStringLiteral("https://www.shop%1.test/g").arg(i));
+        st.bereich->detail_anzeigen();
+        QLabel* hinweis = teil<QLabel>(*st.bereich, "felder_leer");
+        QVERIFY(!hinweis->isHidden());
+        QVERIFY(st.felder()->isHidden());
+        QCOMPARE(hinweis->text().startsWith(s("Ein Artikel mit mehreren Quellen")), mehrere);
+        QCOMPARE(hinweis->text().startsWith(s("Hier stehen die Werte")), !mehrere);
+        // Back to one source: the single hint returns.
+        if (mehrere) {
+            st.markiert = {st.markiert.first()};
+            st.bereich->detail_anzeigen();
+            QVERIFY(hinweis->text().startsWith(s("Hier stehen die Werte")));
+        }
+    }
+
+    // The image field is marked by the rule the run summary counts "Bild fehlt" by: a failed
+    // reading that kept an older address is missing, a delivered one is not.
+    void bildfeld_farbe_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("rot");
+        QTest::newRow("geliefert") << s("ok") << false;
+        QTest::newRow("nicht gefunden") << s("auf der Seite nicht gefunden") << true;
+    }
+    void bildfeld_farbe() {
+        QFETCH(QString, status);
+        QFETCH(bool, rot);
+        Stand st;
+        const qint64 id = st.quelle(s("B-1"), s("https://www.shop.test/b"));
+        st.feld(id, s("Produktbild"), 0, NULL_WERT, s("https://img.test/alt.jpg"), s("@image"), status);
+        st.markiert = {id};
+        st.bereich->detail_anzeigen();
+        const QColor fehler(theme::palette(false).at(s("fehler")));
+        QCOMPARE(st.felder()->item(0, 1)->foreground().color() == fehler, rot);
+        QCOMPARE(db::produktbild_fehlt(st.datenbank->felder(id)), rot);
     }
 
     void netto_basis() {

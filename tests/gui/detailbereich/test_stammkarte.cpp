@@ -307,6 +307,25 @@ private slots:
         QCOMPARE(z->styleSheet(), s("color: #96580a; font-weight: 600; padding-top: 4px;"));
     }
 
+    // Two sources recognised by the same kind of proof name it once, in the badge and its tip.
+    void produkthinweis_einmal() {
+        Stand st;
+        const qint64 a = st.quelle(s("G"), s("https://www.shop-a.test/1"));
+        const qint64 b = st.quelle(s("G"), s("https://www.shop-b.test/2"));
+        st.schnappschuss(a, s("4001234567890"), s("Kaffee"));
+        st.schnappschuss(b, s("4001234567890"), s("Kaffee"));
+        st.bereich->_produkthinweis_anzeigen({a, b});
+        const auto uebersetzen = [](const QString& t) { return sprache::t(t); };
+        const std::vector<db::Zeile> zuordnungen = st.datenbank->produkt_zuordnungen({db::Wert(a), db::Wert(b)});
+        QCOMPARE(zuordnungen.size(), std::size_t(2));
+        const auto erste = produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(zuordnungen[0]), std::nullopt, uebersetzen);
+        const auto zweite = produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(zuordnungen[1]), std::nullopt, uebersetzen);
+        QCOMPARE(zweite.kurz, erste.kurz);
+        QLabel* z = st.marke("produkthinweiszeile");
+        QCOMPARE(z->text(), (erste.warnen ? s("⚠ ") : s("✓ ")) + erste.kurz);
+        QCOMPARE(z->toolTip().count(erste.kurz.toHtmlEscaped()), 1);
+    }
+
     void bildquelle_data() {
         QTest::addColumn<QString>("ansicht");
         QTest::addColumn<bool>("mit_geschwistern");

@@ -153,9 +153,9 @@ private slots:
         QCOMPARE(f.text(0, 0), s("▾  a.de"));
         QCOMPARE(f.text(1, 0), s("        └─  Markt / Anmeldung"));
         QCOMPARE(f.text(1, 1), s("Markt Nord"));
-        QCOMPARE(f.text(1, 2), s("Zugang durch Produktpreis bestätigt  ·  1 Artikel"));
+        QCOMPARE(f.text(1, 2), s("Zugang durch Produktpreis bestätigt  ·  1 Quelle"));
         QCOMPARE(f.text(2, 1), s("Standard"));
-        QCOMPARE(f.text(2, 2), s("Anmeldung bestätigt  ·  2 Artikel"));
+        QCOMPARE(f.text(2, 2), s("Anmeldung bestätigt  ·  2 Quellen"));
         QCOMPARE(f.text(3, 0), s("▸  b.de"));
         QCOMPARE(f.text(4, 0), s("▸  c.de"));
         QVERIFY(f.seite->offene_shops().contains(s("a.de")));
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(f.text(0, 2), s("2 Profile bestätigt"));
         QCOMPARE(f.t()->item(0, 2)->foreground().color(), rolle("gut"));
         QCOMPARE(f.text(0, 3), s("fehlt"));
-        QCOMPARE(f.text(0, 4), s("nicht nötig"));
+        QCOMPARE(f.text(0, 4), s("nicht eingerichtet"));
         QCOMPARE(f.t()->item(0, 4)->foreground().color(), rolle("schrift_zart"));
         QCOMPARE(f.text(0, 5), s("3"));
         QCOMPARE(f.text(0, 6), s("04.05.2024  08:00"));

@@ -600,7 +600,7 @@ private slots:
         steuerung->abfragen(true, false, QList<qint64>{a});
         Attrappe* l = aktuell();
         emit l->fortschritt(0, 1, s("A1 wird abgefragt …"));
-        QCOMPARE(meldung->text(), s("Artikel 1 von 1 · shop-a.test · A1"));
+        QCOMPARE(meldung->text(), s("Quelle 1 von 1 · shop-a.test · A1"));
         Json beleg = Json::object();
         beleg["alter_preis"] = 2.0;
         beleg["neuer_preis"] = 3.0;
@@ -802,7 +802,7 @@ private slots:
         steuerung->_fortschritt(0, 20, s("N0 wird abgefragt …"));
         QVERIFY(!st._lauf_eta_rest);
         QCOMPARE(st._lauf_eta_letzter_erledigt, 0);
-        QCOMPARE(balken->toolTip(), s("0 von 20 Artikeln"));
+        QCOMPARE(balken->toolTip(), s("0 von 20 Quellen"));
         uhr->vorspulen(12000);
         steuerung->_fortschritt(1, 20, s("1 von 20 erledigt"));
         QCOMPARE(meldung->text(), s("1 von 20 erledigt"));
@@ -876,11 +876,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("zeile");
         QTest::newRow("normal") << s("https://www.shop-a.test/p/1") << s("A-100") << s("Milch") << 0 << s("A-100 wird abgefragt …")
-                                << s("Artikel 1 von 3 · shop-a.test · A-100");
-        QTest::newRow("ohne adresse") << QString() << s("A-100") << s("Milch") << 0 << s("x") << s("Artikel 1 von 3 · Händler · A-100");
+                                << s("Quelle 1 von 3 · shop-a.test · A-100");
+        QTest::newRow("ohne adresse") << QString() << s("A-100") << s("Milch") << 0 << s("x") << s("Quelle 1 von 3 · Händler · A-100");
         QTest::newRow("ohne nummer") << s("https://b.test/") << QString() << s("Milch") << 1 << s("x")
-                                     << s("Artikel 2 von 3 · b.test · Milch");
-        QTest::newRow("weder noch") << s("https://b.test/") << QString() << QString() << 0 << s("x") << s("Artikel 1 von 3 · b.test · —");
+                                     << s("Quelle 2 von 3 · b.test · Milch");
+        QTest::newRow("weder noch") << s("https://b.test/") << QString() << QString() << 0 << s("x") << s("Quelle 1 von 3 · b.test · —");
         QTest::newRow("erledigt gross") << s("https://b.test/") << s("A") << QString() << 0 << s("Posten Erledigt") << s("Posten Erledigt");
         QTest::newRow("jenseits der liste") << s("https://b.test/") << s("A") << QString() << 2 << s("x") << s("x");
     }
@@ -897,7 +897,7 @@ private slots:
         steuerung->_fortschritt(erledigt, 3, text);
         QCOMPARE(meldung->text(), zeile);
         QCOMPARE(balken->value(), erledigt);
-        QCOMPARE(balken->toolTip(), QStringLiteral("%1 von 3 Artikeln").arg(erledigt));
+        QCOMPARE(balken->toolTip(), QStringLiteral("%1 von 3 Quellen").arg(erledigt));
     }
 
     // --- Controls

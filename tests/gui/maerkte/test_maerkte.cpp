@@ -6,9 +6,11 @@
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
+#include "haendlerseite/haendlerseite.h"
 #include "maerkte/profiledialog.h"
 #include "rundgang/tour_knopf.h"
 #include "shopbefehle/shopbefehle.h"
+#include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 
 #include <QComboBox>
@@ -99,7 +101,7 @@ private slots:
 
         waehlen(d, s("Markt B"));
         QVERIFY(d.btn_umbenennen->isEnabled() && d.btn_loeschen->isEnabled());
-        QVERIFY(d.inhaltsliste->text().contains(t("{zahl} Artikel bei {shops}", {{u"zahl", s("2")}, {u"shops", s("shop-a.de")}})));
+        QVERIFY(d.inhaltsliste->text().contains(s("2 Quellen bei shop-a.de")));
         // The only retailer of the profile is preselected.
         QCOMPARE(d.haendlerwahl->currentData().toString(), s("shop-a.de"));
     }
@@ -184,6 +186,53 @@ private slots:
         QVERIFY(text.contains(s("&lt;i&gt;x&lt;/i&gt;.de")));
         QVERIFY(!text.contains(s("<i>")));
         QVERIFY(d.status->text().startsWith(s("„Standard“ hat einen geprüften Händlerzugang.")));
+    }
+
+    // The dialog and the retailer page decide a profile's access by one rule: a price read by
+    // one of its sources confirms access in both, a stored confirmation only with browser data.
+    void zugang_wie_haendlerseite_data() {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<bool>("mit_zustand");
+        QTest::addColumn<double>("preis");  // < 0: no reading
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("nichts") << s("") << true << -1.0 << s("");
+        QTest::newRow("preis ohne eintrag") << s("") << true << 3.5 << s("geprueft");
+        QTest::newRow("preis ohne zustand") << s("") << false << 3.5 << s("geprueft");
+        QTest::newRow("preis 0") << s("") << true << 0.0 << s("");
+        QTest::newRow("angemeldet") << s("angemeldet") << true << 3.5 << s("angemeldet");
+        QTest::newRow("angemeldet ohne zustand") << s("angemeldet") << false << -1.0 << s("");
+    }
+    void zugang_wie_haendlerseite() {
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, mit_zustand);
+        QFETCH(double, preis);
+        QFETCH(QString, erwartet);
+        quelle(s("https://www.shop-a.de/1"), QString());
+        const qint64 id = db->con.letzte_id();
+        if (preis >= 0) {
+            db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                               {id, s("2026-03-01T08:00:00"), preis});
+            db->con.commit();
+        }
+        if (mit_zustand) zustand(s("Standard"));
+        if (!gespeichert.isEmpty()) shopzugang::_shopzugang_setzen(db.get(), s("shop-a.de"), s("Standard"), gespeichert);
+
+        std::map<QString, haendlerseite::Fach> faecher;
+        for (db::Zeile& z : db->alle_artikel()) faecher[s("shop-a.de")].artikel.push_back(z);
+        const auto seite = haendlerseite::Haendlerseite::zugaenge_ermitteln(*db, faecher).at(s("shop-a.de"));
+        const haendlerseite::Zugaenge soll =
+            erwartet.isEmpty() ? haendlerseite::Zugaenge{} : haendlerseite::Zugaenge{{s("Standard"), erwartet}};
+        QCOMPARE(seite, soll);
+
+        ProfileDialog d(*db);
+        const int z = zeile_von(d, s("Standard"));
+        QCOMPARE(d.tabelle->item(z, 4)->text(), erwartet.isEmpty() ? t("noch nicht") : t("ja"));
+        waehlen(d, s("Standard"));
+        const QString inhalt = d.inhaltsliste->text();
+        QCOMPARE(inhalt.contains(t("Anmeldung bestätigt bei:")), erwartet == s("angemeldet"));
+        QCOMPARE(inhalt.contains(t("Zugang ohne Anmeldung geprüft bei:") + s("</b> shop-a.de")), erwartet == s("geprueft"));
+        QCOMPARE(inhalt.contains(s("noch kein Händlerzugang")), erwartet.isEmpty() && mit_zustand);
+        QCOMPARE(d.status->text().contains(s("hat einen geprüften Händlerzugang")), !erwartet.isEmpty());
     }
 
     void auswahl_ueber_neuladen() {
@@ -368,7 +417,7 @@ private slots:
         const QString frage = antworten.gefragt()[0].text;
         QVERIFY(frage.startsWith(t("„{name}“ löschen?", {{u"name", s("M")}}) + s("\n\n")));
         QVERIFY(frage.endsWith(t("Die hinterlegte Anmeldung geht dabei verloren.")));
-        QCOMPARE(frage.contains(s("3 Artikel laufen danach über „Standard“")), artikel == 3);
+        QCOMPARE(frage.contains(s("3 Quellen laufen danach über „Standard“")), artikel == 3);
         const bool ja = antwort == QMessageBox::Yes;
         QCOMPARE(d.geaendert, ja);
         QCOMPARE(zeile_von(d, s("M")) < 0, ja);

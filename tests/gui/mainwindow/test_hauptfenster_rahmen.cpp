@@ -54,7 +54,7 @@ private slots:
 
     void klassentabellen() {
         QCOMPARE(vokabular::SHOP_SPALTEN(),
-                 (QStringList{"Händler", "Nächster Schritt", "Zugang / Anmeldung", "Preisstelle", "Suche", "Artikel",
+                 (QStringList{"Händler", "Nächster Schritt", "Zugang / Anmeldung", "Preisstelle", "Suche", "Quellen",
                               "Letzte Abfrage", "Zustand"}));
         QCOMPARE(vokabular::MASCHINEN_SPALTEN(),
                  (QStringList{"item_no", "description", "category", "shop", "market", "url", "price", "currency",

@@ -3,6 +3,7 @@
 // trip of a stored source through `werte` and `feldliste`, and acceptance and closing.
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
+#include "picker/vorschlaege.h"
 
 #include "basis/json.h"
 #include "bib/antworten.h"
@@ -733,6 +734,54 @@ private slots:
         d->pruefen_und_schliessen();
         QCOMPARE(beendet.count(), 1);
         QCOMPARE(d->result(), int(QDialog::Accepted));
+    }
+
+    // Fields suggested from the article's other source are not asked about when left without a
+    // position: saving drops them, while a field the user added and a price field are still named.
+    void pruefen_vorgeschlagene_felder_data() {
+        QTest::addColumn<QString>("felder");
+        QTest::addColumn<QString>("frage");  // title of the question, "" for none
+        QTest::addColumn<QString>("genannt");
+        QTest::addColumn<QStringList>("gespeichert");
+        QTest::newRow("nur vorschlaege offen")
+            << s(R"([{"name":"Preis","selektor":".p"},{"name":"Marke","selektor":""},{"name":"Artikelnummer","selektor":""}])")
+            << QString() << QString() << QStringList{s("Preis")};
+        QTest::newRow("eigenes feld offen")
+            << s(R"([{"name":"Preis","selektor":".p"},{"name":"Marke","selektor":""},{"name":"Notiz","selektor":""}])")
+            << s("Felder ohne festgelegte Stelle") << s("\n\n  Notiz\n\n") << QStringList{s("Preis"), s("Notiz")};
+        QTest::newRow("vorschlag belegt")
+            << s(R"([{"name":"Preis","selektor":".p"},{"name":"Marke","selektor":".m"}])") << QString() << QString()
+            << QStringList{s("Preis"), s("Marke")};
+        QTest::newRow("nichts belegt")
+            << s(R"([{"name":"Preis","selektor":""},{"name":"Marke","selektor":""}])") << s("Nichts markiert") << QString()
+            << QStringList{s("Preis"), s("Marke")};
+    }
+    void pruefen_vorgeschlagene_felder() {
+        QFETCH(QString, felder);
+        QFETCH(QString, frage);
+        QFETCH(QString, genannt);
+        QFETCH(QStringList, gespeichert);
+        testbib::Antworten antworten;
+        auto d = neuer_dialog();
+        QSignalSpy beendet(d.get(), &QDialog::finished);
+        d->feld_nummer->setText(s("703"));
+        d->feld_url->setText(s("https://www.dialog-rahmen.test/p"));
+        d->felder = Json::parse(felder.toStdString());
+        d->setProperty(picker::VORGESCHLAGENE_FELDER, QStringList{s("Marke"), s("Artikelnummer")});
+        antworten.knopf(QMessageBox::Yes);
+        d->pruefen_und_schliessen();
+        if (frage.isEmpty()) {
+            QVERIFY(antworten.gefragt().isEmpty());
+        } else {
+            QCOMPARE(antworten.gefragt().size(), 1);
+            QCOMPARE(antworten.gefragt()[0].titel, frage);
+            QVERIFY(antworten.gefragt()[0].text.contains(genannt));
+            QVERIFY(!antworten.gefragt()[0].text.contains(s("Marke")));
+        }
+        QCOMPARE(beendet.count(), 1);
+        QStringList namen;
+        for (const Json& f : d->felder) namen << QString::fromStdString(f["name"].get<std::string>());
+        QCOMPARE(namen, gespeichert);
     }
 
     // While a market assignment is being saved, saving, cancelling and closing do nothing.

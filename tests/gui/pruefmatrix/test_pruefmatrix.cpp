@@ -154,13 +154,13 @@ private slots:
                 QCOMPARE(d.windowTitle(), s("Händler-Prüfmatrix"));
                 QCOMPARE(t->rowCount(), 3);
                 QCOMPARE(t->columnCount(), 10);
-                QCOMPARE(d.kopf(), (QStringList{s("Händler"), s("Anmeldung"), s("Preisstelle"), s("Suche"), s("Artikel"),
+                QCOMPARE(d.kopf(), (QStringList{s("Händler"), s("Anmeldung"), s("Preisstelle"), s("Suche"), s("Quellen"),
                                                  s("Letzte Abfrage"), s("Zustand"), s("Praxistest"), s("Getestet am"),
                                                  s("Notiz")}));
                 const QList<QStringList> erwartet{
-                    {s("shop-a.de"), s("2 Profile bestätigt"), s("fehlt"), s("nicht nötig"), s("2"),
+                    {s("shop-a.de"), s("2 Profile bestätigt"), s("fehlt"), s("nicht eingerichtet"), s("2"),
                      s("14.01.2026  08:05"), s("1 von 2"), s("<kein Item>"), s("10.01.2026  09:30"), s("ok <b>fett</b>")},
-                    {s("shop-b.de"), s("nicht bestätigt"), s("2 Felder"), s("nicht nötig"), s("1"), s("—"), s("0 von 1"),
+                    {s("shop-b.de"), s("nicht bestätigt"), s("2 Felder"), s("nicht eingerichtet"), s("1"), s("—"), s("0 von 1"),
                      s("<kein Item>"), s("gestern"), s("")},
                     {s("shop-c.de"), s("1 Profil durch Preisabruf bestätigt"), s("fehlt"), s("eingerichtet"), s("1"),
                      s("kein Zeitpunkt"), s("1 von 1"), s("<kein Item>"), s(""), s("")},
@@ -359,9 +359,9 @@ private slots:
 
         const QByteArray erwartet =
             QByteArray("\xEF\xBB\xBF") +
-            s("Händler;Anmeldung;Preisstelle;Suche;Artikel;Letzte Abfrage;Zustand;Praxistest;Getestet am;Notiz\r\n"
-              "shop-a.de;2 Profile bestätigt;fehlt;nicht nötig;2;14.01.2026  08:05;1 von 2;Bestanden;10.01.2026  09:30;'=SUMME(A1)\r\n"
-              "shop-b.de;nicht bestätigt;2 Felder;nicht nötig;1;—;0 von 1;Nicht geprüft;;'+49 171 5551234\r\n"
+            s("Händler;Anmeldung;Preisstelle;Suche;Quellen;Letzte Abfrage;Zustand;Praxistest;Getestet am;Notiz\r\n"
+              "shop-a.de;2 Profile bestätigt;fehlt;nicht eingerichtet;2;14.01.2026  08:05;1 von 2;Bestanden;10.01.2026  09:30;'=SUMME(A1)\r\n"
+              "shop-b.de;nicht bestätigt;2 Felder;nicht eingerichtet;1;—;0 von 1;Nicht geprüft;;'+49 171 5551234\r\n"
               "shop-c.de;1 Profil durch Preisabruf bestätigt;fehlt;eingerichtet;1;kein Zeitpunkt;1 von 1;Teilweise;;\" a;b \"\"c\"\" \"\r\n")
                 .toUtf8();
         QCOMPARE(dateiinhalt(pfad), erwartet);

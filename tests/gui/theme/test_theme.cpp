@@ -315,6 +315,10 @@ private slots:
         zeile("QListWidget::item", "border-radius", "3px");
         zeile("QProgressBar", "text-align", "center");
         zeile("QProgressBar::chunk", "border-radius", "5px");
+        // The centred text stays readable on the filled part: a light fill under dark text.
+        zeile("QProgressBar", "color", "{schrift}");
+        zeile("QProgressBar::chunk", "background-color", "{auswahl}");
+        zeile("QProgressBar::chunk", "border", "1px solid {akzent}");
         zeile("QFrame[rolle=\"filterleiste\"]", "background-color", "{flaeche_alt}");
         zeile("QSplitter::handle", "width", "2px");
         zeile("QScrollArea", "border", "none");

@@ -6,6 +6,7 @@
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
+#include "sprache/sprache.h"
 #include "vorlagen/handlungsbedarf.h"
 #include "vorlagen/laufbericht.h"
 #include "vorlagen/vorlagen_dialog.h"
@@ -275,6 +276,13 @@ private slots:
         dlg->_artikel_live_fertig(ergebnis(id, variante));
 
         QCOMPARE(dialog_varianten(), store_varianten());
+        // The chosen template's details name the use count its list entry names.
+        const std::optional<Json> gewaehlt = dlg->_gewaehlte_variante();
+        QVERIFY(gewaehlt);
+        const qint64 benutzt = gewaehlt->value("artikel", qint64(0));
+        QCOMPARE(dlg->vorlagenliste->currentItem()->text(), VorlagenDialog::_vorlagen_text(*gewaehlt));
+        QVERIFY2(dlg->herkunft->text().endsWith(sprache::t_n("Benutzt von {n} Artikel", "Benutzt von {n} Artikeln", benutzt)),
+                 qPrintable(dlg->herkunft->text()));
         const qint64 offen = offene_im_store();
         QCOMPARE(zu_pruefen(), offen ? QString::number(offen) : s("—"));
         if (db->artikel(id)) {

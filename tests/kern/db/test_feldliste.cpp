@@ -2,6 +2,7 @@
 // set up, and completing a list with the image field.
 #include "basis/fehler.h"
 #include "basis/json.h"
+#include "db/bildstand.h"
 #include "db/feldliste.h"
 #include "db/verbindung.h"
 
@@ -53,6 +54,42 @@ private slots:
         QFETCH(QString, feld);
         QFETCH(bool, bild);
         QCOMPARE(db::ist_produktbild_feld(basis::json_lesen(feld.toStdString())), bild);
+    }
+
+    // One rule for a missing image: a failed reading, also one that kept an older value, and an
+    // image read without a value; an image never read is not missing, and a second image field
+    // that delivered is enough.
+    void produktbild_fehlt_data() {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("zweites_bild");  // another image field that delivered
+        QTest::addColumn<bool>("fehlt");
+        QTest::newRow("ok") << s("https://img.test/a.jpg") << s("ok") << false << false;
+        QTest::newRow("ok ohne wert") << s(" ") << s("ok") << false << true;
+        QTest::newRow("nicht gefunden, alter wert") << s("https://img.test/a.jpg") << s("auf der Seite nicht gefunden")
+                                                    << false << true;
+        QTest::newRow("nie gelesen") << s("") << s("") << false << false;
+        QTest::newRow("neu") << s("") << s("neu") << false << false;
+        QTest::newRow("ohne wert, zweites geliefert") << s("") << s("ok") << true << false;
+    }
+    void produktbild_fehlt() {
+        QFETCH(QString, wert);
+        QFETCH(QString, status);
+        QFETCH(bool, zweites_bild);
+        QFETCH(bool, fehlt);
+        std::vector<db::Zeile> felder = con->abfrage(
+            u"SELECT 'Preis' AS name, '' AS letzter_wert, 'leer' AS letzter_status UNION ALL "
+            u"SELECT 'Produktbild', ?, ?",
+            {wert, status});
+        if (zweites_bild)
+            for (db::Zeile& z : con->abfrage(u"SELECT 'produktbild ' AS name, 'https://img.test/b.jpg' AS letzter_wert, "
+                                             u"'ok' AS letzter_status"))
+                felder.push_back(std::move(z));
+        QCOMPARE(db::produktbild_fehlt(felder), fehlt);
+        // The pane marks the image field by that rule and the price field by its own reading.
+        QCOMPARE(db::feld_fehlt(felder[1], felder), fehlt);
+        QVERIFY(db::feld_fehlt(felder[0], felder));
+        QVERIFY(db::feld_fehlgeschlagen(felder[0]));
     }
 
     void bildfeld_in_zeilen() {

@@ -274,6 +274,81 @@ private slots:
         QVERIFY(_shopzugaenge_fuer(db.get(), s("shop.de")).empty());
     }
 
+    // The one access rule: a stored confirmation counts only for a profile with browser state;
+    // otherwise a successful reading above 0 of one of the pair's sources confirms access.
+    void zugang_entschieden_data() {
+        QTest::addColumn<QString>("gespeichert");  // stored status for (shop.de, Markt Köln), or ""
+        QTest::addColumn<bool>("eingerichtet");    // the profile's folder holds browser state
+        QTest::addColumn<double>("preis");         // price of the source's reading, < 0: no reading
+        QTest::addColumn<QString>("lesestatus");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("nichts") << s("") << true << -1.0 << s("ok") << s("");
+        QTest::newRow("angemeldet eingerichtet") << s("angemeldet") << true << -1.0 << s("ok") << s("angemeldet");
+        QTest::newRow("angemeldet vor preis") << s("angemeldet") << true << 2.5 << s("ok") << s("angemeldet");
+        QTest::newRow("geprueft eingerichtet") << s("geprueft") << true << -1.0 << s("ok") << s("geprueft");
+        QTest::newRow("angemeldet ohne zustand") << s("angemeldet") << false << -1.0 << s("ok") << s("");
+        QTest::newRow("ohne zustand mit preis") << s("angemeldet") << false << 2.5 << s("ok") << s("geprueft");
+        QTest::newRow("problem mit preis") << s("problem") << true << 2.5 << s("ok") << s("geprueft");
+        QTest::newRow("preis 0") << s("") << true << 0.0 << s("ok") << s("");
+        QTest::newRow("knapp ueber 0") << s("") << false << 0.01 << s("ok") << s("geprueft");
+        QTest::newRow("fehler mit preis") << s("") << true << 4.0 << s("fehler") << s("");
+    }
+    void zugang_entschieden() {
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, eingerichtet);
+        QFETCH(double, preis);
+        QFETCH(QString, lesestatus);
+        QFETCH(QString, erwartet);
+        if (!gespeichert.isEmpty()) _shopzugang_setzen(db.get(), s("www.shop.de"), s("Markt Köln"), gespeichert);
+        const auto quelle = [this](const char* url, const char* profil) {
+            db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, browserprofil) VALUES ('A', ?, ?)",
+                               {s(url), s(profil)});
+            return db->con.letzte_id();
+        };
+        const qint64 id = quelle("https://shop.de/1", "Markt Köln");
+        if (preis >= 0)
+            db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, ?)",
+                               {id, s("2026-03-01T08:00:00"), preis, lesestatus});
+        // Another profile's price at the same retailer proves nothing for this one.
+        const qint64 bonn = quelle("https://shop.de/2", "Markt Bonn");
+        db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, 9.0, 'ok')",
+                           {bonn, s("2026-03-01T08:00:00")});
+        db->con.commit();
+
+        QMap<QString, QString> profile;
+        if (eingerichtet) profile.insert(db->profil_ordner(s("Markt Köln")), s("Markt Köln"));
+        const Paarquellen quellen{{s("shop.de"), {{s("Markt Köln"), {id}}}}, {s("leer.de"), {{s(""), {}}}}};
+        const auto zugaenge = zugaenge_ermitteln(*db, quellen, profile);
+        QCOMPARE(zugaenge.size(), size_t(2));
+        QVERIFY(zugaenge.at(s("leer.de")).empty());
+        const Zugangskarte karte = zugaenge.at(s("shop.de"));
+        const Zugangskarte soll = erwartet.isEmpty() ? Zugangskarte{} : Zugangskarte{{s("Markt Köln"), erwartet}};
+        QCOMPARE(karte, soll);
+    }
+
+    // One query for many pairs answers each pair by its own sources.
+    void zugang_viele_paare() {
+        std::vector<qint64> mit_preis, ohne_preis;
+        for (int i = 0; i < 40; ++i) {
+            db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url, browserprofil) VALUES ('A', ?, '')",
+                               {QStringLiteral("https://h%1.de/p").arg(i)});
+            const qint64 id = db->con.letzte_id();
+            db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                               {id, s("2026-03-01T08:00:00"), i % 2 ? 1.0 : 0.0});
+            (i % 2 ? mit_preis : ohne_preis).push_back(id);
+        }
+        db->con.commit();
+        Paarquellen quellen;
+        for (int i = 0; i < 40; ++i)
+            quellen[QStringLiteral("h%1.de").arg(i)][s("")] = {i % 2 ? mit_preis[size_t(i / 2)] : ohne_preis[size_t(i / 2)]};
+        const auto zugaenge = zugaenge_ermitteln(*db, quellen, {});
+        for (int i = 0; i < 40; ++i) {
+            const Zugangskarte& karte = zugaenge.at(QStringLiteral("h%1.de").arg(i));
+            const Zugangskarte soll = i % 2 ? Zugangskarte{{s("Standard"), s("geprueft")}} : Zugangskarte{};
+            QCOMPARE(karte, soll);
+        }
+    }
+
     void gemeinsamer_zugriffsfehler_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("erwartet");
