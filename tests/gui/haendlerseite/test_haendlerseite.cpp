@@ -138,8 +138,8 @@ private slots:
         const QStringList texte{f.text(0, 2), f.text(4, 2), f.text(4, 3), f.text(1, 2), f.text(2, 2)};
         sprache::waehlen(s("de"));
         QCOMPARE(texte, (QStringList{s("2 profiles confirmed"), s("1 profile confirmed by price fetch"), s("2 fields"),
-                                     s("Access confirmed by product price  ·  1 article"),
-                                     s("Login confirmed  ·  2 articles")}));
+                                     s("Access confirmed by product price  ·  1 source"),
+                                     s("Login confirmed  ·  2 sources")}));
     }
 
     void fuellen_zeilen_und_zustand() {

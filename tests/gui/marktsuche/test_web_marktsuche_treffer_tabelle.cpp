@@ -518,22 +518,22 @@ private slots:
         }
     }
 
-    // The login and market questions count the retailers they name: English says "requires" or
-    // "require", "needs" or "need".
+    // The login and market questions count the retailers they name, each by its shown name:
+    // English says "requires" or "require", "needs" or "need".
     void login_frage_gezaehlt_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QStringList>("domains");
         QTest::addColumn<QString>("genannt");
-        QTest::newRow("de eine") << s("de") << QStringList{s("b.test")} << s("Bei b.test ist eine Anmeldung nötig, um");
+        QTest::newRow("de eine") << s("de") << QStringList{s("b.test")} << s("Bei Laden B ist eine Anmeldung nötig, um");
         QTest::newRow("de zwei") << s("de") << QStringList{s("b.test"), s("c.test")}
-                                 << s("Bei b.test, c.test ist eine Anmeldung nötig, um");
-        QTest::newRow("en eine") << s("en") << QStringList{s("b.test")} << s("b.test requires a login to show prices.");
+                                 << s("Bei Laden B, Laden C ist eine Anmeldung nötig, um");
+        QTest::newRow("en eine") << s("en") << QStringList{s("b.test")} << s("Laden B requires a login to show prices.");
         QTest::newRow("en zwei") << s("en") << QStringList{s("b.test"), s("c.test")}
-                                 << s("b.test, c.test require a login to show prices.");
+                                 << s("Laden B, Laden C require a login to show prices.");
         QTest::newRow("en ein markt") << s("en") << QStringList{s("b.test=markt")}
-                                      << s("b.test needs a chosen store to show prices.");
+                                      << s("Laden B needs a chosen store to show prices.");
         QTest::newRow("en zwei maerkte") << s("en") << QStringList{s("b.test=markt"), s("c.test=markt")}
-                                         << s("b.test, c.test need a chosen store to show prices.");
+                                         << s("Laden B, Laden C need a chosen store to show prices.");
     }
     void login_frage_gezaehlt() {
         QFETCH(QString, sprache);
