@@ -116,15 +116,15 @@ void VorlagenDialog::_shop_gewechselt() {
         status->setText(t("Einen Händler in der Liste auswählen."));
     } else if (anzahl) {
         const auto offen = _zielartikel(domain, true, true).size();
-        status->setText(domain + QStringLiteral(": ") + QString::number(quellen) +
-                        QStringLiteral(" Artikel, davon ") + QString::number(offen) +
-                        QStringLiteral(" noch nicht erfolgreich geprüft. ") + QString::number(anzahl) +
-                        QStringLiteral(" Vorlage") + (anzahl != 1 ? QStringLiteral("n") : QString()) +
-                        QStringLiteral(" hinterlegt."));
+        status->setText(t("{domain}: {artikel}, davon {offen} noch nicht erfolgreich geprüft. {vorlagen} hinterlegt.",
+                          {{u"domain", domain},
+                           {u"artikel", t_n("{n} Artikel", "{n} Artikel", quellen)},
+                           {u"offen", QString::number(offen)},
+                           {u"vorlagen", t_n("{n} Vorlage", "{n} Vorlagen", anzahl)}}));
     } else {
-        status->setText(QStringLiteral("Für ") + domain +
-                        QStringLiteral(" gibt es noch keine Vorlage. Einen Artikel dieses Händlers einrichten und "
-                                       "speichern – oder hier eine aus einem bereits eingerichteten Artikel holen."));
+        status->setText(t("Für {domain} gibt es noch keine Vorlage. Einen Artikel dieses Händlers einrichten und "
+                          "speichern – oder hier eine aus einem bereits eingerichteten Artikel holen.",
+                          {{u"domain", domain}}));
     }
 }
 
@@ -154,22 +154,22 @@ void VorlagenDialog::_vorlage_gewechselt() {
             for (const auto& a : feld["selektor_alt"]) ausweich << basis::json_wert_text(a, basis::JsonStil::kompakt);
         QString quelle, tip;
         if (selektor.startsWith(QLatin1Char('@'))) {
-            quelle = QStringLiteral("aus den Produktdaten des Händlers");
-            tip = QStringLiteral("Der Händler liefert diesen Wert maschinenlesbar mit (schema.org).\nDiese Quelle geht "
-                                 "auch dann nicht kaputt, wenn der Händler sein Aussehen ändert.");
+            quelle = t("aus den Produktdaten des Händlers");
+            tip = t("Der Händler liefert diesen Wert maschinenlesbar mit (schema.org).\nDiese Quelle geht auch dann "
+                    "nicht kaputt, wenn der Händler sein Aussehen ändert.");
         } else if (!selektor.isEmpty()) {
-            quelle = QStringLiteral("von einer markierten Stelle der Seite");
-            tip = QStringLiteral("Gespeicherte Stelle:\n  ") + selektor;
+            quelle = t("von einer markierten Stelle der Seite");
+            tip = t("Gespeicherte Stelle:") + QStringLiteral("\n  ") + selektor;
             if (!ausweich.isEmpty())
-                tip += QStringLiteral("\n\nAusweichwege, falls sich das Layout ändert:\n  ") +
+                tip += QStringLiteral("\n\n") + t("Ausweichwege, falls sich das Layout ändert:") + QStringLiteral("\n  ") +
                        ausweich.join(QStringLiteral("\n  "));
         } else {
-            quelle = QStringLiteral("— noch nicht festgelegt —");
-            tip = QStringLiteral("Dieses Feld wird bei der Abfrage übersprungen.");
+            quelle = t("— noch nicht festgelegt —");
+            tip = t("Dieses Feld wird bei der Abfrage übersprungen.");
         }
         const bool preis = feld.contains("ist_preis") && basis::json_wahr(feld["ist_preis"]);
         feldtabelle->setItem(r, 0, new QTableWidgetItem(feldtext(feld, "name")));
-        feldtabelle->setItem(r, 1, new QTableWidgetItem(preis ? QStringLiteral("ja") : QStringLiteral("nein")));
+        feldtabelle->setItem(r, 1, new QTableWidgetItem(preis ? t("ja") : t("nein")));
         auto* zelle = new QTableWidgetItem(quelle);
         // Selectors are outside text: shown literally.
         zelle->setToolTip(theme::fremdtext_tooltip(tip));

@@ -107,11 +107,13 @@ void VorlagenDialog::tabelle_laden() {
         const qint64 ungeprueft = eintrag.value("ungeprueft", qint64(0));
         const qint64 varianten = eintrag.contains("varianten") ? static_cast<qint64>(eintrag["varianten"].size()) : 0;
         const qint64 zu_pruefen = offen + ungeprueft;
-        const QString tip = domain + QStringLiteral("\n") + QString::number(artikel) + QStringLiteral(" Artikel\n") +
-                            QString::number(varianten) + QStringLiteral(" Vorlage") +
-                            (varianten != 1 ? QStringLiteral("n") : QString()) + QStringLiteral("\n") +
-                            QString::number(offen) + QStringLiteral(" noch nicht eingerichtet\n") +
-                            QString::number(ungeprueft) + QStringLiteral(" eingerichtet, aber nie geprüft");
+        const QString tip = t("{domain}\n{artikel}\n{vorlagen}\n{offen} noch nicht eingerichtet\n{ungeprueft} eingerichtet, "
+                              "aber nie geprüft",
+                              {{u"domain", domain},
+                               {u"artikel", sprache::t_n("{n} Artikel", "{n} Artikel", artikel)},
+                               {u"vorlagen", sprache::t_n("{n} Vorlage", "{n} Vorlagen", varianten)},
+                               {u"offen", QString::number(offen)},
+                               {u"ungeprueft", QString::number(ungeprueft)}});
         const QString texte[3] = {domain, QString::number(artikel),
                                   zu_pruefen ? QString::number(zu_pruefen) : QStringLiteral("—")};
         for (int c = 0; c < 3; ++c) {

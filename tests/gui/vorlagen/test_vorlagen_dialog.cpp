@@ -5,6 +5,7 @@
 
 #include "basis/json.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 #include "vorlagen/vorlagen_dialog.h"
 
 #include <QGroupBox>
@@ -194,6 +195,30 @@ private slots:
         QVERIFY(!d->btn_zusammenfuehren->isEnabled());
         QVERIFY(!d->btn_schnell->isEnabled());
         QVERIFY(d->status->text().startsWith(s("Für shop-b.de gibt es noch keine Vorlage.")));
+    }
+
+    // In English the retailer's status, its tooltip and the field table speak English, counted
+    // in the right form.
+    void englisch() {
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        Aufbau f;
+        f.bauen();
+        auto* d = f.dialog.get();
+        const QString tip = d->tabelle->item(0, 0)->toolTip();
+        f.shop("shop-a.de");
+        const QString status = d->status->text();
+        const QString quelle = d->feldtabelle->item(0, 2)->text();
+        const QString preis = d->feldtabelle->item(0, 1)->text();
+        f.shop("shop-b.de");
+        const QString leer = d->status->text();
+        sprache::waehlen(s("de"));
+        QVERIFY2(tip.contains(s("3 articles\n3 templates\n")), qPrintable(tip));
+        QVERIFY2(tip.contains(s("not set up yet")), qPrintable(tip));
+        QCOMPARE(status, s("shop-a.de: 3 articles, 2 of them not yet checked successfully. 3 templates stored."));
+        QCOMPARE(quelle, s("from a marked place on the page"));
+        QVERIFY(preis == s("yes") || preis == s("no"));
+        QVERIFY2(leer.startsWith(s("There is no template for shop-b.de yet.")), qPrintable(leer));
     }
 
     // A template name that looks like markup is shown literally in the origin's first line.
