@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
+#include "fenster/rollrahmen.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
 
@@ -176,15 +177,7 @@ void AuswertungenFenster::_bauen() {
     roll->setWidget(inhalt);
     spalte->addWidget(roll, 1);
 
-    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    knoepfe->setObjectName(QStringLiteral("knoepfe"));
-    QPushButton* schliessen = knoepfe->button(QDialogButtonBox::Close);
-    schliessen->setText(t("Schließen"));
-    schliessen->setAutoDefault(false);
-    schliessen->setDefault(false);
-    // The same way out as the title bar's box.
-    connect(knoepfe, &QDialogButtonBox::rejected, this, &QWidget::close);
-    spalte->addWidget(knoepfe);
+    spalte->addWidget(fenster::schliessleiste(this));
 }
 
 int AuswertungenFenster::_spaltenzahl() {

@@ -1,8 +1,12 @@
 #include "fenster/rollrahmen.h"
 
+#include "sprache/sprache.h"
+
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -71,6 +75,17 @@ Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand) {
     innen->installEventFilter(flaeche);
     rahmen.aussen->addWidget(flaeche, 1);
     return rahmen;
+}
+
+QDialogButtonBox* schliessleiste(QWidget* fenster) {
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, fenster);
+    knoepfe->setObjectName(QStringLiteral("knoepfe"));
+    QPushButton* schliessen = knoepfe->button(QDialogButtonBox::Close);
+    schliessen->setText(sprache::t("Schließen"));
+    schliessen->setAutoDefault(false);
+    schliessen->setDefault(false);
+    QObject::connect(knoepfe, &QDialogButtonBox::rejected, fenster, &QWidget::close);
+    return knoepfe;
 }
 
 }  // namespace fenster

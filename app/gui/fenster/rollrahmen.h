@@ -10,6 +10,7 @@
 
 #include <QMargins>
 
+class QDialogButtonBox;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -25,5 +26,9 @@ struct Rollrahmen {
 // Gives `fenster` (which has no layout yet) its layout with `raender` and `abstand`, and puts
 // the scroll area into it with stretch 1. The content's layout spaces by `abstand` too.
 Rollrahmen rollrahmen(QWidget* fenster, const QMargins& raender, int abstand);
+
+// The row with the one button "Schließen" that closes `fenster` as the title bar's box does;
+// never the default button, so Enter in a field does not close the window.
+QDialogButtonBox* schliessleiste(QWidget* fenster);
 
 }  // namespace fenster

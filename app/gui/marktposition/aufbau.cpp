@@ -3,6 +3,7 @@
 #include "marktposition/marktposition_dialog.h"
 
 #include "basis/fehler.h"
+#include "fenster/rollrahmen.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
@@ -122,15 +123,7 @@ void MarktpositionDialog::_bauen() {
     auto* fuss = new QHBoxLayout();
     fuss->setSpacing(12);
     fuss->addWidget(notiz, 1);
-    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    knoepfe->setObjectName(QStringLiteral("knoepfe"));
-    QPushButton* schliessen = knoepfe->button(QDialogButtonBox::Close);
-    schliessen->setText(t("Schließen"));
-    schliessen->setAutoDefault(false);
-    schliessen->setDefault(false);
-    // The same way out as the title bar's box.
-    connect(knoepfe, &QDialogButtonBox::rejected, this, &QWidget::close);
-    fuss->addWidget(knoepfe, 0, Qt::AlignBottom);
+    fuss->addWidget(fenster::schliessleiste(this), 0, Qt::AlignBottom);
     aussen->addLayout(fuss);
 
     _karten_spalten = 0;
