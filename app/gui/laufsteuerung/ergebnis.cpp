@@ -185,7 +185,8 @@ void Laufsteuerung::_bild_uebernehmen(qint64 artikel_id, const QString& adresse)
     if (!a_.db) return;
     const QString url = basis::anfang_codepunkte(basis::trimmen(adresse), 500);
     if (!url.startsWith(u"http://", Qt::CaseInsensitive) && !url.startsWith(u"https://", Qt::CaseInsensitive)) return;
-    const std::optional<Zeile> artikel = a_.db->artikel(artikel_id);
+    // Only the two addresses: this runs for every stored reading.
+    const std::optional<Zeile> artikel = a_.db->con.erste(u"SELECT url, bild_url FROM artikel WHERE id = ?", {artikel_id});
     if (!artikel) return;
     // The source's page named the picture: its server may serve it also where it is a local
     // one. A known address is asked again, so a picture an earlier fetch missed or a clean-up

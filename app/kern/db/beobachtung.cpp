@@ -41,6 +41,13 @@ const std::vector<Identitaetsschluessel>& IDENTITAET() {
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 
+// The master-data columns the identity falls back to; read for every stored reading, so
+// not the whole source row.
+std::optional<Zeile> stammdaten(Verbindung& con, qint64 artikel_id) {
+    return con.erste(u"SELECT ean, hersteller_nr, marke, inhalt, bezeichnung, bild_url FROM artikel WHERE id = ?",
+                     {artikel_id});
+}
+
 Wert preiswert(std::optional<double> preis) { return preis ? Wert(*preis) : Wert(); }
 
 // How many unconfirmed snapshots a source keeps: a change that blocks the reading adds one
@@ -74,7 +81,7 @@ Datenbank::Produktwerte Datenbank::_produktwerte(const std::optional<Zeile>& art
 Datenbank::Produktbefund Datenbank::produktbeobachtung_pruefen(qint64 artikel_id, const std::map<QString, QString>& werte,
                                                                std::optional<double> preis) {
     Produktbefund befund;
-    befund.neu = _produktwerte(artikel(artikel_id), werte);
+    befund.neu = _produktwerte(stammdaten(con, artikel_id), werte);
     befund.alt = con.erste(u"SELECT * FROM produkt_snapshot WHERE artikel_id = ? AND bestaetigt = 1 ORDER BY id DESC LIMIT 1",
                            {artikel_id});
     if (!befund.alt) return befund;
@@ -95,7 +102,7 @@ std::optional<Datenbank::Produktbefund> Datenbank::produktbeobachtung_speichern(
     qint64 artikel_id, const std::map<QString, QString>& werte, std::optional<double> preis,
     const std::optional<Produktbefund>& gegeben) {
     const QString jetzt = basis::iso_jetzt();
-    const std::optional<Zeile> zeile = artikel(artikel_id);
+    const std::optional<Zeile> zeile = stammdaten(con, artikel_id);
     // Without its source row there is nothing to keep the identity for (a source deleted
     // while the run went on); the snapshot could not refer to it anyway.
     if (!zeile) return std::nullopt;

@@ -408,12 +408,9 @@ void Datenbank::_nachruesten() {
             con.ausfuehren(u"UPDATE artikel SET browserprofil = 'Standard' WHERE browserprofil IS NULL OR browserprofil = ''");
     }
 
-    // History queries by source and time, and by time alone, must not scan the table.
+    // History queries by source (the cascade from a deleted source too) and by source and
+    // time must not scan the table.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_artikel_zeit ON verlauf(artikel_id, zeitpunkt)");
-    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit ON verlauf(zeitpunkt)");
-    // The reliability evaluation reads source and status of every reading of a period: from
-    // this index alone, without visiting the wide history rows.
-    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeit_status ON verlauf(zeitpunkt, artikel_id, status)");
     // The price index and the price events read every good reading (status "ok", a price)
     // of a period source by source in time order: from this index alone, also without
     // visiting the wide history rows. The status is a column of its own so that SQLite knows
@@ -421,8 +418,14 @@ void Datenbank::_nachruesten() {
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_gute_preise ON verlauf(artikel_id, zeitpunkt, preis, status) "
                    u"WHERE status = 'ok' AND preis IS NOT NULL");
     // The dashboard folds a period's readings into reliability counts and price changes at
-    // once: in time order from this index alone (db/zeitfolge.h), each reading read once.
+    // once: in time order from this index alone (db/zeitfolge.h), each reading read once. It
+    // also serves every query by time alone, and the reliability evaluation, which reads source
+    // and status of a period's readings, without visiting the wide history rows.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeitfolge ON verlauf(zeitpunkt, artikel_id, status, preis)");
+    // Earlier files kept indexes whose columns lead one of the above: no query needs them, and
+    // each costs every stored reading and every trimmed row one more index update.
+    for (const char16_t* name : {u"idx_verlauf_artikel", u"idx_verlauf_zeit", u"idx_verlauf_zeit_status"})
+        con.ausfuehren(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QString::fromUtf16(name)));
     // Every reload of the list reads all sources in list order and all fields in field
     // order: walked along these indexes, nothing is sorted (the row id ends every key).
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_artikel_liste "

@@ -28,9 +28,9 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
     const QString zeitpunkt = basis::iso_jetzt();
     const qint64 id = lesung.artikel_id;
 
-    const std::optional<Zeile> vorher =
-        con.erste(u"SELECT letzter_preis, letzter_status FROM artikel WHERE id = ?", {id});
+    // The row as it stands before this reading: its last price and state decide the change.
     const std::optional<Zeile> zeile = artikel(id);
+    const std::optional<Zeile>& vorher = zeile;
 
     basis::Json nachweis;
     if (lesung.nachweis) {

@@ -144,7 +144,6 @@ CREATE TABLE IF NOT EXISTS verlauf (
     nachweis_json TEXT,
     aktion INTEGER DEFAULT 0
 );
-CREATE INDEX IF NOT EXISTS idx_verlauf_artikel ON verlauf(artikel_id);
 
 CREATE TABLE IF NOT EXISTS produkt_snapshot (
     id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -204,6 +204,10 @@ struct Eintrag {
     sqlite3_stmt* stmt = nullptr;
     bool dml = false;
     bool belegt = false;  // running right now (a SQL function may run statements itself)
+    // The column names of its last rows, shared by the rows of later calls while SQLite
+    // names the same columns (a schema change may give "SELECT *" others).
+    std::shared_ptr<const QStringList> spalten;
+    std::vector<std::string> spalten_utf8;
 };
 
 bool ist_blank(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -478,6 +482,35 @@ public:
     sqlite3_stmt* st = nullptr;
     bool dml = false;
 
+    // The names of the statement's result columns, built once per cached statement: a
+    // single-row read of a wide table otherwise spends much of its time making them.
+    std::shared_ptr<const QStringList> spaltennamen() {
+        const int n = sqlite3_column_count(st);
+        const auto name = [this](int i) {
+            const char* c = sqlite3_column_name(st, i);
+            return c ? c : "";
+        };
+        if (eintrag_ && eintrag_->spalten && eintrag_->spalten_utf8.size() == static_cast<size_t>(n)) {
+            bool gleich = true;
+            for (int i = 0; i < n && gleich; ++i) gleich = eintrag_->spalten_utf8[static_cast<size_t>(i)] == name(i);
+            if (gleich) return eintrag_->spalten;
+        }
+        QStringList namen;
+        namen.reserve(n);
+        std::vector<std::string> utf8;
+        utf8.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            utf8.emplace_back(name(i));
+            namen << QString::fromUtf8(utf8.back().c_str());
+        }
+        auto geteilt = std::make_shared<const QStringList>(std::move(namen));
+        if (eintrag_) {
+            eintrag_->spalten = geteilt;
+            eintrag_->spalten_utf8 = std::move(utf8);
+        }
+        return geteilt;
+    }
+
 private:
     Eintrag* eintrag_ = nullptr;
 };
@@ -519,7 +552,8 @@ void vielleicht_beginnen(Zustand& z, const Anweisung& a) {
 // stops looking them up.
 class Zeilenleser {
 public:
-    explicit Zeilenleser(int spalten) : spalten_(static_cast<size_t>(spalten)) {}
+    // Without `merken` every text is converted on its own.
+    Zeilenleser(int spalten, bool merken) : spalten_(static_cast<size_t>(spalten)), merken_(merken) {}
 
     std::vector<Wert> lesen(sqlite3_stmt* st) {
         std::vector<Wert> werte;
@@ -534,7 +568,10 @@ public:
             case SQLITE_TEXT: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
                 const auto n = static_cast<size_t>(sqlite3_value_bytes(v));
-                werte.emplace_back(std::in_place_type<QString>, spalten_[i].text(std::string_view(p, n)));
+                if (merken_)
+                    werte.emplace_back(std::in_place_type<QString>, spalten_[i].text(std::string_view(p, n)));
+                else
+                    werte.emplace_back(std::in_place_type<QString>, QString::fromUtf8(p, static_cast<qsizetype>(n)));
                 break;
             }
             case SQLITE_BLOB: {
@@ -596,6 +633,7 @@ private:
         }
     };
     std::vector<Spalte> spalten_;
+    bool merken_ = true;
 };
 
 // Rows share their value lists' bookkeeping in blocks of this many: one allocation for a
@@ -630,12 +668,9 @@ void laufen(Zustand& z, Anweisung& a, std::vector<Zeile>* zeilen, size_t hoechst
         if (!spalten) {
             // Only now: a step after a schema change prepares the statement anew, and
             // "SELECT *" may then have other columns than before.
-            const int n = sqlite3_column_count(a.st);
-            QStringList namen;
-            namen.reserve(n);
-            for (int i = 0; i < n; ++i) namen << QString::fromUtf8(sqlite3_column_name(a.st, i));
-            spalten = std::make_shared<const QStringList>(std::move(namen));
-            leser.emplace(n);
+            spalten = a.spaltennamen();
+            // A read of one row has no repeats to share.
+            leser.emplace(static_cast<int>(spalten->size()), hoechstens > 1);
         }
         if (!block || block->size() == ZEILEN_JE_BLOCK) {
             block = std::make_shared<std::vector<std::vector<Wert>>>();

@@ -3,7 +3,7 @@
 // A period of a month holds about a million readings of a large file, and the evaluations
 // window counts two periods per refresh. So the readings are streamed, never collected, each
 // row folded into counters at once: on its own over the covering index
-// verlauf(zeitpunkt, artikel_id, status), or fed from the history's time-ordered stream that
+// verlauf(zeitpunkt, artikel_id, status, preis), or fed from the history's time-ordered stream that
 // other folds share (Zuverlaessigkeitszaehlung). What repeats is worked out once: the
 // retailer key per source (from the scope query), the state and error text per distinct
 // status, the entry per day. Reading times are compared as their UTF-8 bytes, whose order is

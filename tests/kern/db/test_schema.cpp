@@ -4,6 +4,7 @@
 #include "bib/datenordner.h"
 #include "bib/werte.h"
 #include "db/datenbank.h"
+#include "db/zeilen.h"
 
 #include <QtTest>
 
@@ -158,8 +159,7 @@ private slots:
                             "idx_eigene_staffel_nummer_schluessel", "idx_feld_artikel", "idx_feld_folge",
                             "idx_feld_name", "idx_preisbeleg_artikel",
                             "idx_produktereignis_offen", "idx_produktsnapshot_artikel", "idx_variante_domain",
-                            "idx_verlauf_artikel", "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit",
-                            "idx_verlauf_gute_preise", "idx_verlauf_zeit", "idx_verlauf_zeit_status",
+                            "idx_vk_verlauf_nummer", "idx_verlauf_artikel_zeit", "idx_verlauf_gute_preise",
                             "idx_verlauf_zeitfolge"};
         indizes.sort();
         QCOMPARE(namen(con, s("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")),
@@ -182,15 +182,12 @@ private slots:
         QTest::addColumn<QString>("spalten");
         QTest::newRow("feld") << "idx_feld_artikel" << "artikel_id+";
         QTest::newRow("variante") << "idx_variante_domain" << "domain+";
-        QTest::newRow("verlauf") << "idx_verlauf_artikel" << "artikel_id+";
         QTest::newRow("snapshot") << "idx_produktsnapshot_artikel" << "artikel_id+ id+";
         QTest::newRow("ereignis") << "idx_produktereignis_offen" << "erledigt+ artikel_id+";
         QTest::newRow("vk") << "idx_vk_verlauf_nummer" << "eigene_nummer+";
         QTest::newRow("staffel") << "idx_eigene_staffel_nummer" << "eigene_nummer+";
         QTest::newRow("beleg") << "idx_preisbeleg_artikel" << "artikel_id+ zeitpunkt-";
         QTest::newRow("verlauf-zeit") << "idx_verlauf_artikel_zeit" << "artikel_id+ zeitpunkt+";
-        QTest::newRow("zeit") << "idx_verlauf_zeit" << "zeitpunkt+";
-        QTest::newRow("zeit-status") << "idx_verlauf_zeit_status" << "zeitpunkt+ artikel_id+ status+";
         QTest::newRow("gute-preise") << "idx_verlauf_gute_preise" << "artikel_id+ zeitpunkt+ preis+ status+";
         QTest::newRow("zeitfolge") << "idx_verlauf_zeitfolge" << "zeitpunkt+ artikel_id+ status+ preis+";
         QTest::newRow("liste") << "idx_artikel_liste" << "sortierung+ eigene_nummer+ url+";
@@ -219,8 +216,6 @@ private slots:
         {
             Verbindung con(datei);
             con.ausfuehren(u"DROP INDEX idx_verlauf_artikel_zeit");
-            con.ausfuehren(u"DROP INDEX idx_verlauf_zeit");
-            con.ausfuehren(u"DROP INDEX idx_verlauf_zeit_status");
             con.ausfuehren(u"DROP INDEX idx_verlauf_gute_preise");
             con.ausfuehren(u"DROP INDEX idx_verlauf_zeitfolge");
             con.ausfuehren(u"DROP INDEX idx_artikel_nummer_schluessel");
@@ -242,8 +237,31 @@ private slots:
             QCOMPARE(dbb.size(), da.size());
         }
         QCOMPARE(namen(b, s("SELECT name FROM sqlite_master WHERE name LIKE 'idx_verlauf%' ORDER BY name")),
-                 (QStringList{"idx_verlauf_artikel", "idx_verlauf_artikel_zeit", "idx_verlauf_gute_preise",
-                              "idx_verlauf_zeit", "idx_verlauf_zeit_status", "idx_verlauf_zeitfolge"}));
+                 (QStringList{"idx_verlauf_artikel_zeit", "idx_verlauf_gute_preise", "idx_verlauf_zeitfolge"}));
+    }
+
+    // An earlier file's history indexes that lead the kept ones go at the next opening; the
+    // rows stay, and deleting a source still finds its history through an index.
+    void alte_verlaufsindizes_gehen() {
+        Datenbank(datei).schliessen();
+        {
+            Verbindung con(datei);
+            con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://a.example/1')");
+            con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (1, '2026-01-01T10:00:00', 5, 'ok')");
+            con.ausfuehren(u"CREATE INDEX idx_verlauf_artikel ON verlauf(artikel_id)");
+            con.ausfuehren(u"CREATE INDEX idx_verlauf_zeit ON verlauf(zeitpunkt)");
+            con.ausfuehren(u"CREATE INDEX idx_verlauf_zeit_status ON verlauf(zeitpunkt, artikel_id, status)");
+            con.commit();
+        }
+        Datenbank b(datei);
+        QCOMPARE(namen(b.con, s("SELECT name FROM sqlite_master WHERE name LIKE 'idx_verlauf%' ORDER BY name")),
+                 (QStringList{"idx_verlauf_artikel_zeit", "idx_verlauf_gute_preise", "idx_verlauf_zeitfolge"}));
+        QCOMPARE(ganz(b.con.wert(u"SELECT COUNT(*) FROM verlauf")), qint64(1));
+        QStringList plan;
+        for (const db::Zeile& z : b.con.abfrage(u"EXPLAIN QUERY PLAN DELETE FROM verlauf WHERE artikel_id = 1"))
+            plan << db::text_oder(z, u"detail");
+        QVERIFY2(plan.join(u'\n').contains(u"USING COVERING INDEX idx_verlauf_artikel_zeit (artikel_id=?)"),
+                 qPrintable(plan.join(u'\n')));
     }
 
     // Existing rows of an old file read each added column's default.

@@ -512,6 +512,11 @@ private slots:
         const auto z = con.erste(u"SELECT * FROM t");
         QCOMPARE(z->groesse(), 2);
         QCOMPARE((*z)["y"], Wert(s("neu")));
+        // As many columns as before, one of another name: the rows carry the new name.
+        con.ausfuehren(u"ALTER TABLE t RENAME COLUMN y TO w");
+        const auto umbenannt = con.erste(u"SELECT * FROM t");
+        QCOMPARE(umbenannt->spalten(), (QStringList{s("x"), s("w")}));
+        QCOMPARE((*umbenannt)["w"], Wert(s("neu")));
     }
 
     // A streamed text comes as UTF-8 bytes whatever encoding the file keeps its texts in,

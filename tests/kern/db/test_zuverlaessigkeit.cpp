@@ -394,9 +394,7 @@ private slots:
         QCOMPARE(verlauf.front().contains(u"zeitpunkt >="), tage != 0);
         QCOMPARE(verlauf.front().contains(u"zeitpunkt <"), bis);
         const QString text = anweisungen.plan(verlauf.front());
-        // Either time-first index covers the query; SQLite picks one by its statistics.
-        QVERIFY2(text.contains(u"COVERING INDEX idx_verlauf_zeit_status") || text.contains(u"COVERING INDEX idx_verlauf_zeitfolge"),
-                 qPrintable(text));
+        QVERIFY2(text.contains(u"COVERING INDEX idx_verlauf_zeitfolge"), qPrintable(text));
         QVERIFY2(!text.contains(u"TEMP B-TREE"), qPrintable(text));
     }
 };
