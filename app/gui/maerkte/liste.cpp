@@ -228,9 +228,12 @@ void ProfileDialog::_auswahl_geaendert() {
         btn_umbenennen->setEnabled(name && !standard);
         btn_loeschen->setEnabled(name && !standard);
     }
-    // One narrow read of the selected profile's sources serves the content box and the chooser.
-    const QStringList adressen = name && !name->isEmpty() ? profiladressen(db, *name) : QStringList{};
-    _inhalt_zeigen(name, adressen);
+    // One narrow read of the selected profile's sources and one of its accesses serve the
+    // content box, the chooser and the status line.
+    const bool gewaehlt = name && !name->isEmpty();
+    const QStringList adressen = gewaehlt ? profiladressen(db, *name) : QStringList{};
+    const auto zugaenge = gewaehlt ? profilzugaenge(db, *name) : std::pair<QStringList, QStringList>{};
+    _inhalt_zeigen(name, adressen, zugaenge);
     _haendler_vorwaehlen(name, adressen);
 
     if (!name) {
@@ -238,7 +241,7 @@ void ProfileDialog::_auswahl_geaendert() {
         return;
     }
     const bool zustand = browser::profil_eingerichtet(*name);
-    const auto [angemeldet, geprueft] = profilzugaenge(db, *name);
+    const auto& [angemeldet, geprueft] = zugaenge;
     const std::initializer_list<sprache::Platzhalter> werte{{u"name", *name}};
     if (!angemeldet.isEmpty() || !geprueft.isEmpty())
         status->setText(t("„{name}“ hat einen geprüften Händlerzugang. Meldet ein Händler plötzlich einen fehlenden Preis "
@@ -255,16 +258,21 @@ void ProfileDialog::_auswahl_geaendert() {
 }
 
 void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name) {
-    _inhalt_zeigen(name, name && !name->isEmpty() ? profiladressen(db, *name) : QStringList{});
+    if (!name || name->isEmpty()) {
+        _inhalt_zeigen(name, {}, {});
+        return;
+    }
+    _inhalt_zeigen(name, profiladressen(db, *name), profilzugaenge(db, *name));
 }
 
-void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen) {
+void ProfileDialog::_inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen,
+                                   const std::pair<QStringList, QStringList>& zugaenge) {
     if (!name || name->isEmpty()) {
         inhaltsliste->setText(t("Kein Eintrag ausgewählt."));
         return;
     }
     const bool zustand = browser::profil_eingerichtet(*name);
-    const auto [angemeldet, geprueft] = profilzugaenge(db, *name);
+    const auto& [angemeldet, geprueft] = zugaenge;
 
     QStringList zeilen;
     if (!angemeldet.isEmpty())

@@ -105,8 +105,10 @@ public slots:
 
 private:
     void _haendlerwahl_fuellen();
-    // The same with the addresses of the profile's sources, read once by the caller.
-    void _inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen);
+    // The same with the addresses of the profile's sources and its accesses (profilzugaenge),
+    // read once by the caller.
+    void _inhalt_zeigen(const std::optional<QString>& name, const QStringList& adressen,
+                        const std::pair<QStringList, QStringList>& zugaenge);
     void _haendler_vorwaehlen(const std::optional<QString>& profilname, const QStringList& adressen);
     void _sperren(bool an);
 

@@ -13,7 +13,6 @@
 #include "kontoschutz/kontoschutz.h"
 #include "vorlagenlauf/vorlagenlauf.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWebEngineLoadingInfo>
@@ -385,13 +384,7 @@ private slots:
         berichte.verbinden(seite);
         // Step the clock until the run asks for the second page; the engine's report of that
         // start is still queued then, and the first page's report is sent in front of it.
-        QElapsedTimer echt;
-        echt.start();
-        while (seite->requestedUrl().path() != s("/staffel-tor.html")) {
-            QVERIFY(echt.elapsed() < 60000);
-            QTest::qWait(10);
-            uhr.vorspulen(10);
-        }
+        QVERIFY(testbib::pumpen(uhr, [&] { return seite->requestedUrl().path() == s("/staffel-tor.html"); }, 60000));
         QCOMPARE(p.ergebnisse.size(), 1);
         const auto frueher = berichte.letzter(QWebEngineLoadingInfo::LoadSucceededStatus, s("/einzel.html"));
         QVERIFY(frueher);
