@@ -107,7 +107,7 @@ QString staffelzusatz(const QString& menge) {
 
 QString staffel_zeilen(const db::Stufen& staffeln) {
     QStringList zeilen;
-    for (const db::Stufe& stufe : staffeln) zeilen << stufe.menge + QStringLiteral(": ") + preise::format_de(stufe.preis);
+    for (const db::Stufe& stufe : staffeln) zeilen << stufe.menge + QStringLiteral(": ") + preise::betrag_anzeige(stufe.preis);
     return zeilen.join(u'\n');
 }
 
@@ -172,8 +172,8 @@ Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& grupp
     z.texte[GRUPPE_BEZEICHNUNG()] = BAUM_PRAEFIX + z.name;
     z.texte[GRUPPE_SHOPNUMMER()] = shopnummer;
     z.texte[GRUPPE_SHOP()] = db::domain_von(z.url);
-    z.texte[GRUPPE_BESTER_PREIS()] = brutto ? preise::format_de(brutto) + marke : STRICH;
-    z.texte[GRUPPE_BESTER_NETTO()] = preise::format_de(netto);
+    z.texte[GRUPPE_BESTER_PREIS()] = brutto ? preise::betrag_anzeige(brutto) + marke : STRICH;
+    z.texte[GRUPPE_BESTER_NETTO()] = preise::betrag_anzeige(netto);
     z.texte[GRUPPE_VERFUEGBAR()] = z.gelesen_ok ? t("\u25cf OK") : t("\u25cf keine Daten");
 
     if (preis) {
@@ -181,18 +181,18 @@ Quellenzeile quellenzeile_bauen(const db::Zeile& quelle, const db::Gruppe& grupp
         if (waehrung.isEmpty()) waehrung = heim_waehrung;
         const QString trenner = QStringLiteral(": ");
         QStringList zeilen;
-        zeilen << t("Gelesen") + trenner + preise::format_de(preis) + u' ' + waehrung + QStringLiteral(" (") +
+        zeilen << t("Gelesen") + trenner + preise::betrag_anzeige(preis) + u' ' + waehrung + QStringLiteral(" (") +
                       db::effektive_preisbasis(basis, z.url) + u')';
-        zeilen << t("Gebindefaktor") + trenner + preise::format_de(faktor);
-        zeilen << t("Vergleich brutto") + trenner + preise::format_de(brutto) + u' ' + heim_waehrung;
+        zeilen << t("Gebindefaktor") + trenner + preise::betrag_anzeige(faktor);
+        zeilen << t("Vergleich brutto") + trenner + preise::betrag_anzeige(brutto) + u' ' + heim_waehrung;
         if (!staffeln.empty()) {
             zeilen << QString() << t("Preisstaffeln:");
             zeilen << staffel_zeilen(staffeln);
         }
         if (normal_brutto && staffel) {
             zeilen << QString() << t("Staffelvergleich derselben Quelle:");
-            zeilen << t("Regulärer Preis brutto") + trenner + preise::format_de(normal_brutto) + u' ' + heim_waehrung;
-            zeilen << t("Staffelpreis brutto") + trenner + preise::format_de(brutto) + u' ' + heim_waehrung;
+            zeilen << t("Regulärer Preis brutto") + trenner + preise::betrag_anzeige(normal_brutto) + u' ' + heim_waehrung;
+            zeilen << t("Staffelpreis brutto") + trenner + preise::betrag_anzeige(brutto) + u' ' + heim_waehrung;
             zeilen << t("Staffelmenge") + trenner + (staffelmenge.isEmpty() ? STRICH : staffelmenge);
             zeilen << t("Ersparnis") + trenner + vokabular::prozent_de(vorteil);
         }
@@ -253,7 +253,7 @@ QString feldwert(const std::vector<db::Zeile>& felder, const QString& feldname) 
 namespace {
 
 QString betrag_oder_strich(std::optional<double> betrag) {
-    const QString text = preise::format_de(betrag);
+    const QString text = preise::betrag_anzeige(betrag);
     return text.isEmpty() ? STRICH : text;
 }
 
@@ -275,14 +275,14 @@ QString quellen_preiszeile(const db::Zeile& quelle, double mwst_satz) {
     if (*faktor == 0.0) faktor = 1.0;
     const double umgerechnet = *preis * *faktor;
     if (std::abs(*faktor - 1.0) > 0.0001)
-        zeile += QStringLiteral("  \u00d7") + preise::format_de(faktor) + QStringLiteral("  = ") +
-                 preise::format_de(umgerechnet);
+        zeile += QStringLiteral("  \u00d7") + preise::betrag_anzeige(faktor) + QStringLiteral("  = ") +
+                 preise::betrag_anzeige(umgerechnet);
     QString basis = db::als_text(spalte(quelle, "quell_preisbasis"));
     if (db::ist_null(spalte(quelle, "quell_preisbasis"))) basis = QStringLiteral("auto");
     const QString wirksam = db::effektive_preisbasis(basis, url);
     const std::optional<double> brutto = db::preis_als_brutto(umgerechnet, wirksam, db::Wert(mwst_satz), url);
     zeile += QStringLiteral("  (") + wirksam + QStringLiteral("; ") + t("Vergleich brutto") + QStringLiteral(": ") +
-             preise::format_de(brutto) + u')';
+             preise::betrag_anzeige(brutto) + u')';
     return zeile;
 }
 
@@ -315,7 +315,7 @@ Gruppenzeile gruppenzeile_bauen(const db::Gruppe& g, const QString& haendler_bez
     z.texte[GRUPPE_NUMMER()] = g.eigene_nummer;
     z.texte[GRUPPE_BEREICH()] = oder_strich(g.bereich);
     z.texte[GRUPPE_VK()] = g.eigener_preis
-                               ? preise::format_de(g.eigener_preis) + u' ' +
+                               ? preise::betrag_anzeige(g.eigener_preis) + u' ' +
                                      (g.vk_preisbasis == u"netto" ? wort.netto : wort.brutto)
                                : STRICH;
 
@@ -360,10 +360,10 @@ QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_wae
     const QString trenner = QStringLiteral(": ");
     if (spalte == GRUPPE_VK()) {
         if (!g.eigener_preis) return QString();
-        return (g.vk_preisbasis == u"netto" ? t("Netto") : t("Brutto")) + trenner + preise::format_de(g.eigener_preis) +
+        return (g.vk_preisbasis == u"netto" ? t("Netto") : t("Brutto")) + trenner + preise::betrag_anzeige(g.eigener_preis) +
                u' ' + heim_waehrung + u'\n' + t("Vergleichswert brutto") + trenner +
-               preise::format_de(g.eigener_preis_brutto) + u' ' + heim_waehrung + u'\n' + t("MwSt.") + trenner +
-               preise::format_de(g.mwst_satz) + QStringLiteral(" %");
+               preise::betrag_anzeige(g.eigener_preis_brutto) + u' ' + heim_waehrung + u'\n' + t("MwSt.") + trenner +
+               preise::betrag_anzeige(g.mwst_satz) + QStringLiteral(" %");
     }
     if (spalte == GRUPPE_SHOP()) {
         QStringList zeilen;
@@ -380,9 +380,9 @@ QString gruppen_tooltip(const db::Gruppe& g, int spalte, const QString& heim_wae
         if (g.staffel_quelle_normalpreis && g.bester_staffel) {
             text += QStringLiteral("\n\n") + t("Staffelvergleich derselben Quelle:");
             text += u'\n' + t("Händler") + trenner + oder_strich(g.staffel_quelle_domain);
-            text += u'\n' + t("Regulärer Preis brutto") + trenner + preise::format_de(g.staffel_quelle_normalpreis) +
+            text += u'\n' + t("Regulärer Preis brutto") + trenner + preise::betrag_anzeige(g.staffel_quelle_normalpreis) +
                     u' ' + heim_waehrung;
-            text += u'\n' + t("Staffelpreis brutto") + trenner + preise::format_de(g.bester_preis) + u' ' + heim_waehrung;
+            text += u'\n' + t("Staffelpreis brutto") + trenner + preise::betrag_anzeige(g.bester_preis) + u' ' + heim_waehrung;
             text += u'\n' + t("Staffelmenge") + trenner + oder_strich(g.beste_staffelmenge);
             text += u'\n' + t("Ersparnis") + trenner + vokabular::prozent_de(g.staffel_vorteil_prozent);
         }

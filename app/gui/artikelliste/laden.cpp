@@ -331,7 +331,7 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
         const double differenz = *letzter - *vorher;
         const double prozent = *vorher != 0.0 ? differenz / *vorher * 100.0 : 0.0;
         aenderung = (differenz > 0 ? QStringLiteral("\u25b2 ") : QStringLiteral("\u25bc ")) +
-                    preise::format_de(std::abs(differenz)) + QStringLiteral(" (") +
+                    preise::betrag_anzeige(std::abs(differenz)) + QStringLiteral(" (") +
                     basis::prozent_mit_vorzeichen(prozent, 1) + u')';
         aenderung_farbe = differenz > 0 ? &f.fehler : &f.gut;
     } else if (geaendert) {
@@ -367,7 +367,7 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
         netto = db::preis_als_netto(preis, wirksam, mwst, url);
         brutto = db::preis_als_brutto(preis, wirksam, mwst, url);
     }
-    const QString preis_text = preise::format_de(preis);
+    const QString preis_text = preise::betrag_anzeige(preis);
 
     texte[SPALTE_NUMMER] = folgezeile ? QString() : nummer;
     const QString name = text_an(s, st.bezeichnung);
@@ -382,15 +382,15 @@ const Einzelzeile::Inhalt& Einzelzeile::berechnet() const {
     texte[SPALTE_FELDER] = felder_text(felder);
     texte[SPALTE_ZEIT] = oder_strich(zeit_text(text_an(s, st.zeit)));
     texte[SPALTE_ADRESSE] = url;
-    texte[13] = oder_strich(preise::format_de(netto));
-    texte[14] = oder_strich(preise::format_de(brutto));
+    texte[13] = oder_strich(preise::betrag_anzeige(netto));
+    texte[14] = oder_strich(preise::betrag_anzeige(brutto));
     texte[15] = oder_strich(text_an(s, st.inhalt));
 
     // This view's own marks come after the column's emphasis and win over it.
     if (folgezeile) neu.farben[SPALTE_BEZEICHNUNG] = &f.leise;
     if (aenderung_farbe) {
         neu.farben[SPALTE_AENDERUNG] = aenderung_farbe;
-        if (vorher) neu.tipps[SPALTE_AENDERUNG] = QString(f.vorher_text).replace(QStringLiteral("{preis}"), preise::format_de(vorher));
+        if (vorher) neu.tipps[SPALTE_AENDERUNG] = QString(f.vorher_text).replace(QStringLiteral("{preis}"), preise::betrag_anzeige(vorher));
     }
     neu.farben[SPALTE_STATUS] = status == u"ok" ? &f.gut : status == u"neu" ? &f.zart : status == u"prüfen" ? &f.warnung : &f.fehler;
     if (!staffeln.empty()) neu.tipps[SPALTE_PREIS] = theme::fremdtext_tooltip(staffel_tooltip(staffeln));

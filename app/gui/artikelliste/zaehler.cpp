@@ -106,7 +106,7 @@ QString felder_text(const std::vector<db::Zeile>& felder) {
 }
 
 QString staffel_tooltip_zeile(const QString& menge, double preis) {
-    return menge + QStringLiteral(": ") + preise::format_de(std::optional<double>(preis));
+    return menge + QStringLiteral(": ") + preise::betrag_anzeige(std::optional<double>(preis));
 }
 
 }  // namespace artikelliste

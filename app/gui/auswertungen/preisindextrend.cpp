@@ -122,7 +122,7 @@ void PreisindexTrend::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.drawLine(QPointF(LINKS, std::trunc(y)), QPointF(LINKS + b, std::trunc(y)));
         maler.setPen(farbe("schrift_zart"));
         maler.drawText(QRectF(0, y - 8, LINKS - 6, 16), Qt::AlignRight,
-                       basis::zahl_de(hoch - (hoch - tief) * i / 2.0, 0, false));
+                       basis::zahl_anzeige(hoch - (hoch - tief) * i / 2.0, 0, false));
     }
 
     const std::array<QColor, 2> reihenfarben = {farbe("akzent"), farbe("warnung")};

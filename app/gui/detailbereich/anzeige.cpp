@@ -30,7 +30,7 @@ constexpr qint64 HOECHSTENS_LESUNGEN = 100;
 
 QString feldwert_text(const db::Zeile& feld, const QString& basis) {
     const std::optional<double> zahl = db::als_zahl(feld[u"letzte_zahl"]);
-    if (db::als_ganz(feld[u"ist_preis"]).value_or(0) != 0 && zahl) return preise::format_de(*zahl) + QLatin1Char(' ') + t(basis);
+    if (db::als_ganz(feld[u"ist_preis"]).value_or(0) != 0 && zahl) return preise::betrag_anzeige(*zahl) + QLatin1Char(' ') + t(basis);
     const QString wert = db::als_text(feld[u"letzter_wert"]);
     if (!wert.isEmpty()) return vokabular::feldwert_gezeigt(wert);
     if (db::als_text(feld[u"selektor"]).isEmpty()) return t("nicht eingerichtet");
@@ -59,7 +59,7 @@ QString lesungszeile(const db::Zeile& lesung) {
     const QString wann = basis::gespeicherte_zeit_text(db::als_text(lesung[u"zeitpunkt"]));
     QString was;
     if (const std::optional<double> preis = db::als_zahl(lesung[u"preis"])) {
-        was = (preise::format_de(*preis) + QLatin1Char(' ') + db::als_text(lesung[u"waehrung"])).trimmed();
+        was = (preise::betrag_anzeige(*preis) + QLatin1Char(' ') + db::als_text(lesung[u"waehrung"])).trimmed();
         const QString roh = db::als_text(lesung[u"werte_json"]);
         const std::optional<basis::Json> werte =
             basis::json_versuchen(roh.isEmpty() ? std::string("{}") : roh.toStdString());

@@ -145,9 +145,9 @@ void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
         if (waehrung.isEmpty()) waehrung = QStringLiteral("€");
         // The discount is finite: the crossed-out price is above a positive price.
         teile << t("{preis} {waehrung} statt {statt}  (−{rabatt} %)",
-                   {{u"preis", preise::format_de(info->preis)},
+                   {{u"preis", preise::betrag_anzeige(info->preis)},
                     {u"waehrung", waehrung},
-                    {u"statt", preise::format_de(info->statt)},
+                    {u"statt", preise::betrag_anzeige(info->statt)},
                     {u"rabatt", QString::number(basis::runden_ganz(info->rabatt))}});
     } else if (const QString aktionstext = db::text_oder(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
         teile << aktionstext;

@@ -97,7 +97,7 @@ void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artike
         auto* haendler = new QTableWidgetItem(z.domain.isEmpty() ? QStringLiteral("—") : z.domain);
         QString preistext = QStringLiteral("—");
         if (z.preis)
-            preistext = (preise::format_de(z.vergleich) + QLatin1Char(' ') +
+            preistext = (preise::betrag_anzeige(z.vergleich) + QLatin1Char(' ') +
                          (waehrung.isEmpty() ? QStringLiteral("€") : waehrung))
                             .trimmed();
         auto* preis = new QTableWidgetItem(preistext);
@@ -112,10 +112,10 @@ void Detailbereich::_quellentabelle_fuellen(const std::vector<db::Zeile>& artike
                          {{u"profil", db::Datenbank::profil_von(z.artikel)},
                           {u"zeit", zeit.isEmpty() ? t("noch nicht abgefragt") : zeit}});
         if (z.preis) {
-            tipp += QLatin1Char('\n') + t("Gelesen") + QStringLiteral(": ") + preise::format_de(z.preis) +
+            tipp += QLatin1Char('\n') + t("Gelesen") + QStringLiteral(": ") + preise::betrag_anzeige(z.preis) +
                     QLatin1Char(' ') + (waehrung.isEmpty() ? heim : waehrung) + QStringLiteral(" (") + z.basis +
                     QLatin1Char(')');
-            tipp += QLatin1Char('\n') + t("Vergleich brutto") + QStringLiteral(": ") + preise::format_de(z.vergleich) +
+            tipp += QLatin1Char('\n') + t("Vergleich brutto") + QStringLiteral(": ") + preise::betrag_anzeige(z.vergleich) +
                     QLatin1Char(' ') + heim;
         }
         // Profile names and currencies are outside text: shown literally.

@@ -62,7 +62,7 @@ std::optional<Detailbereich::Staffeldetail> Detailbereich::_staffelvergleich_aus
     }
     QString waehrung = a_.heim_waehrung ? a_.heim_waehrung() : QString();
     if (waehrung.isEmpty()) waehrung = QStringLiteral("€");
-    const auto geld = [&](double betrag) { return preise::format_de(betrag) + QLatin1Char(' ') + waehrung; };
+    const auto geld = [&](double betrag) { return preise::betrag_anzeige(betrag) + QLatin1Char(' ') + waehrung; };
     const QString normal = geld(*g.staffel_quelle_normalpreis);
     const QString staffel = geld(*g.bester_preis);
     const QString vorteil = vokabular::prozent_de(*g.staffel_vorteil_prozent);

@@ -27,11 +27,11 @@ constexpr double GLEICH_BIS = 0.005;
 
 QString spannentext(const QString& shop, double min, double max, double schnitt) {
     if (std::abs(max - min) < GLEICH_BIS)
-        return t("{shop}: durchgehend {preis}", {{u"shop", shop}, {u"preis", preise::format_de(min)}});
+        return t("{shop}: durchgehend {preis}", {{u"shop", shop}, {u"preis", preise::betrag_anzeige(min)}});
     return t("{shop}: {minimum} bis {maximum} (ø {schnitt})", {{u"shop", shop},
-                                                               {u"minimum", preise::format_de(min)},
-                                                               {u"maximum", preise::format_de(max)},
-                                                               {u"schnitt", preise::format_de(schnitt)}});
+                                                               {u"minimum", preise::betrag_anzeige(min)},
+                                                               {u"maximum", preise::betrag_anzeige(max)},
+                                                               {u"schnitt", preise::betrag_anzeige(schnitt)}});
 }
 
 }  // namespace

@@ -457,8 +457,8 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                         if (r && *r > 0.0 && std::fabs(*zahl - *r) / *r <= 0.005) bestaetigt = true;
                     if (abweichung > schwelle && !bestaetigt) {
                         status = QStringLiteral("prüfen");
-                        pruefen_noetig.push_back(name + QStringLiteral(": ") + preise::format_de(vorher) +
-                                                 QStringLiteral(" → ") + preise::format_de(*zahl) +
+                        pruefen_noetig.push_back(name + QStringLiteral(": ") + preise::betrag_anzeige(vorher) +
+                                                 QStringLiteral(" → ") + preise::betrag_anzeige(*zahl) +
                                                  QStringLiteral(" (") +
                                                  QString::number(basis::runden(abweichung, 0), 'f', 0) +
                                                  QStringLiteral(" %)"));

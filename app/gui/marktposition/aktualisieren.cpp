@@ -32,7 +32,7 @@ const QString STRICH = QStringLiteral("\u2014");
 
 QString _geld(std::optional<double> wert) {
     if (!wert) return STRICH;
-    return preise::format_de(wert) + QStringLiteral(" €");
+    return preise::betrag_anzeige(wert) + QStringLiteral(" €");
 }
 
 QString _abstandstext(std::optional<double> wert) {

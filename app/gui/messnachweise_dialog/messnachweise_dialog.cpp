@@ -74,13 +74,13 @@ QString json_anzeige(const basis::Json& w) {
 // The amount of a stored price: a number in German form; a stored text that is no number
 // is shown as it stands; null, booleans, lists and objects give the empty text (no price).
 QString betrag_aus_json(const basis::Json& preis) {
-    if (preis.is_number()) return preise::format_de(std::optional<double>(preis.get<double>()));
+    if (preis.is_number()) return preise::betrag_anzeige(std::optional<double>(preis.get<double>()));
     if (preis.is_string()) return QString::fromStdString(preis.get<std::string>()).trimmed();
     return {};
 }
 
 QString betrag_aus_wert(const db::Wert& preis) {
-    if (const auto zahl = db::als_zahl(preis)) return preise::format_de(zahl);
+    if (const auto zahl = db::als_zahl(preis)) return preise::betrag_anzeige(zahl);
     return db::als_text(preis).trimmed();
 }
 

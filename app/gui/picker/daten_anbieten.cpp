@@ -39,7 +39,7 @@ QString betrag_gezeigt(const QString& wert, const QString& waehrung) {
     if (!betrag) return wert;
     QString zeichen = preise::find_price(wert).waehrung;
     if (zeichen.isEmpty()) zeichen = waehrung;
-    return preise::format_de(*betrag) + QLatin1Char(' ') + zeichen;
+    return preise::betrag_anzeige(*betrag) + QLatin1Char(' ') + zeichen;
 }
 
 }  // namespace

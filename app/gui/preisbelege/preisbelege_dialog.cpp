@@ -154,8 +154,8 @@ QString PreisbelegeDialog::_preis(const db::Zeile& beleg) {
     const auto zahl = [&](const char* spalte) -> std::optional<double> {
         return beleg.hat(spalte) ? db::als_zahl(beleg[spalte]) : std::nullopt;
     };
-    const QString ergebnis = preise::format_de(zahl("alter_preis")) + QStringLiteral(" \u2192 ") +
-                             preise::format_de(zahl("neuer_preis")) + QLatin1Char(' ') + feldtext(beleg, "waehrung");
+    const QString ergebnis = preise::betrag_anzeige(zahl("alter_preis")) + QStringLiteral(" \u2192 ") +
+                             preise::betrag_anzeige(zahl("neuer_preis")) + QLatin1Char(' ') + feldtext(beleg, "waehrung");
     return ergebnis.trimmed();
 }
 

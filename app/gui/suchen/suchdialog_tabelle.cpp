@@ -54,7 +54,7 @@ QString tipp(const QString& text) {
 
 QString preis_anzeige(const basis::Json& treffer) {
     if (const std::optional<double> preis = zahl(treffer, "preis"))
-        return (preise::format_de(*preis) + QLatin1Char(' ') + feld_text(treffer, "waehrung")).trimmed();
+        return (preise::betrag_anzeige(*preis) + QLatin1Char(' ') + feld_text(treffer, "waehrung")).trimmed();
     const QString roh = feld_text(treffer, "preis_text");
     return roh.isEmpty() ? QStringLiteral("—") : roh;
 }

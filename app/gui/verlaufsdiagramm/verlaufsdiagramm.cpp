@@ -168,7 +168,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.setPen(stift(gitter, 1.0, Qt::DotLine));
         maler.drawLine(QPointF(links, y), QPointF(rechts, y));
         maler.setPen(stift(leise));
-        maler.drawText(QRectF(0, y - 8, 54, 16), Qt::AlignRight | Qt::AlignVCenter, preise::format_de(wert));
+        maler.drawText(QRectF(0, y - 8, 54, 16), Qt::AlignRight | Qt::AlignVCenter, preise::betrag_anzeige(wert));
     }
 
     maler.setPen(stift(leise));
@@ -180,7 +180,7 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.setPen(stift(leise, 1.4, Qt::DashLine));
         maler.drawLine(QPointF(links, y), QPointF(rechts, y));
         maler.drawText(QRectF(links + 4, y - 15, 130, 14), Qt::AlignLeft,
-                       t("eigener VK ") + preise::format_de(*eigener_preis));
+                       t("eigener VK ") + preise::betrag_anzeige(*eigener_preis));
     }
 
     // Series in code-point order of their labels, so colours do not depend on the store's order.
@@ -276,7 +276,7 @@ QString Verlaufsdiagramm::tooltip_text(const Mauspunkt& punkt) const {
     QStringList marken;
     if (punkt.staffel) marken << t("Staffelpreis");
     if (punkt.aktion) marken << t("Aktion");
-    QString preiszeile = QStringLiteral("<b>") + preise::format_de(punkt.preis) + QStringLiteral("</b>");
+    QString preiszeile = QStringLiteral("<b>") + preise::betrag_anzeige(punkt.preis) + QStringLiteral("</b>");
     if (!marken.isEmpty()) preiszeile += QStringLiteral("  · ") + marken.join(QStringLiteral(" · "));
     zeilen << preiszeile;
     if (punkt.voriger) {
@@ -284,17 +284,17 @@ QString Verlaufsdiagramm::tooltip_text(const Mauspunkt& punkt) const {
         const double diff = punkt.preis - vorher;
         if (std::fabs(diff) > 0.0001) {
             const QString pfeil = diff > 0 ? QStringLiteral("▲") : QStringLiteral("▼");
-            const QString betrag = preise::format_de(std::fabs(diff));
+            const QString betrag = preise::betrag_anzeige(std::fabs(diff));
             // A previous price of 0 has no percentage of change.
             if (vorher != 0.0)
                 zeilen << t("{pfeil} {betrag} ({prozent}) gegenüber {vorher}",
                             {{u"pfeil", pfeil},
                              {u"betrag", betrag},
                              {u"prozent", basis::prozent_mit_vorzeichen(diff / vorher * 100.0, 1)},
-                             {u"vorher", preise::format_de(vorher)}});
+                             {u"vorher", preise::betrag_anzeige(vorher)}});
             else
                 zeilen << t("{pfeil} {betrag} gegenüber {vorher}",
-                            {{u"pfeil", pfeil}, {u"betrag", betrag}, {u"vorher", preise::format_de(vorher)}});
+                            {{u"pfeil", pfeil}, {u"betrag", betrag}, {u"vorher", preise::betrag_anzeige(vorher)}});
         } else {
             zeilen << t("unverändert");
         }
@@ -304,9 +304,9 @@ QString Verlaufsdiagramm::tooltip_text(const Mauspunkt& punkt) const {
         if (std::fabs(dv) < 0.0001)
             zeilen << t("entspricht dem eigenen VK");
         else if (dv < 0)
-            zeilen << t("{betrag} günstiger als eigener VK", {{u"betrag", preise::format_de(std::fabs(dv))}});
+            zeilen << t("{betrag} günstiger als eigener VK", {{u"betrag", preise::betrag_anzeige(std::fabs(dv))}});
         else
-            zeilen << t("{betrag} teurer als eigener VK", {{u"betrag", preise::format_de(std::fabs(dv))}});
+            zeilen << t("{betrag} teurer als eigener VK", {{u"betrag", preise::betrag_anzeige(std::fabs(dv))}});
     }
     return zeilen.join(QStringLiteral("<br>"));
 }

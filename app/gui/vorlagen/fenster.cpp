@@ -225,9 +225,11 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
         t("Ein oder mehrere Artikel auswählen. Ein Doppelklick öffnet einen Artikel zur manuellen Korrektur."));
     problem_aufbau->addWidget(problemliste, 1);
     details_teiler->addWidget(artikel_tabs);
-    details_teiler->setStretchFactor(0, 2);
-    details_teiler->setStretchFactor(1, 3);
-    details_teiler->setSizes({170, 330});
+    // The field table is what the user reads first; the article lists below keep their
+    // minimum and scroll.
+    details_teiler->setStretchFactor(0, 3);
+    details_teiler->setStretchFactor(1, 2);
+    details_teiler->setSizes({300, 160});
     details_teiler->setChildrenCollapsible(false);
     rechts_aufbau->addWidget(details_teiler, 1);
 

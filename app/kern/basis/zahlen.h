@@ -48,6 +48,10 @@ std::optional<double> float_lesen(QStringView text);
 QString zahl_de(double wert, int stellen, bool tausender = true);
 QString ganz_de(long long wert);  // "1.234.567", "-1.000"
 
+// A number as the interface language writes it: German as zahl_de, every other language with
+// the separators swapped ("1,234,567.89"). Only for display; stored and edited texts stay German.
+QString zahl_anzeige(double wert, int stellen, bool tausender = true);
+
 // A signed percentage as the interface shows it everywhere: the sign always written, `stellen`
 // decimals rounded half to even on the exact double, no grouping, a no-break space before the
 // per cent sign. German writes a decimal comma ("+2,5 %"), every other language a point

@@ -364,6 +364,11 @@ QString format_de(std::optional<double> betrag) {
     return basis::zahl_de(*betrag, 2);
 }
 
+QString betrag_anzeige(std::optional<double> betrag) {
+    if (!betrag) return {};
+    return basis::zahl_anzeige(*betrag, 2);
+}
+
 QString format_de_ganz(long long betrag) { return basis::ganz_de(betrag) + QStringLiteral(",00"); }
 
 // --- structured data ----------------------------------------------------------------------

@@ -49,6 +49,9 @@ QString _norm_currency(QStringView zeichen);
 // "inf", "-inf". The same rule as basis::zahl_de with two places.
 QString format_de(std::optional<double> betrag);
 QString format_de_ganz(long long betrag);  // integers exactly, also beyond 2^53
+// The same amount as the interface language writes it ("1,234.50" in English); for what
+// windows show, never for stored or edited texts. Empty for no value.
+QString betrag_anzeige(std::optional<double> betrag);
 template <std::integral T>
 QString format_de(T betrag) {
     return format_de_ganz(static_cast<long long>(betrag));

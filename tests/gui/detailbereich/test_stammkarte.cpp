@@ -258,7 +258,7 @@ private slots:
         st.bereich->_aktion_anzeigen(st.zeile(id));
         const QStringList fehlend = sprache::fehlende();
         sprache::waehlen(s("de"));
-        QCOMPARE(st.marke("aktionszeile")->text(), s("· Promotion · 12,99 EUR instead of 17,49  (−26 %)"));
+        QCOMPARE(st.marke("aktionszeile")->text(), s("· Promotion · 12.99 EUR instead of 17.49  (−26 %)"));
         QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }
 

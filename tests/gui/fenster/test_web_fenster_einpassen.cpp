@@ -116,6 +116,13 @@ private slots:
                   return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->vorlagenliste};
               },
              120, 250, true},
+            // The fields a template reads: a header and at least three rows on the larger screen.
+            {"vorlagen felder",
+             [](db::Datenbank& db) {
+                  auto* d = new vorlagen::VorlagenDialog(db);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->feldtabelle};
+              },
+             0, 120, true},
             {"marktvergleich",
              [](db::Datenbank& db) {
                   auto* d = new marktsuche::MarktSucheDialog(db, nullptr, std::nullopt, false);

@@ -314,17 +314,17 @@ private slots:
         d.setzen(beispiel(), 1.89);
         (void)malen(d, 400, 200);
         maus_bewegen(d, QPointF(d._punkte[1].x, d._punkte[1].y));
-        QCOMPARE(QToolTip::text(), s("<b>Händler A</b><br>05.03.2025  14:07<br><b>1,79</b>  · Tier price · Promotion<br>"
-                                     "▼ 0,20 (-10.1\u00a0%) compared with 1,99<br>0,10 cheaper than own price"));
+        QCOMPARE(QToolTip::text(), s("<b>Händler A</b><br>05.03.2025  14:07<br><b>1.79</b>  · Tier price · Promotion<br>"
+                                     "▼ 0.20 (-10.1\u00a0%) compared with 1.99<br>0.10 cheaper than own price"));
         Verlaufsdiagramm::Mauspunkt p = d._punkte[1];
         p.voriger = 1.79;
         QVERIFY(d.tooltip_text(p).contains(s("<br>unchanged<br>")));
         d.eigener_preis = 1.79;
         QVERIFY(d.tooltip_text(p).endsWith(s("<br>matches the own price")));
         d.eigener_preis = 1.0;
-        QVERIFY(d.tooltip_text(p).endsWith(s("<br>0,79 more expensive than own price")));
+        QVERIFY(d.tooltip_text(p).endsWith(s("<br>0.79 more expensive than own price")));
         p.voriger = 0.0;
-        QVERIFY(d.tooltip_text(p).contains(s("<br>▲ 1,79 compared with 0,00<br>")));
+        QVERIFY(d.tooltip_text(p).contains(s("<br>▲ 1.79 compared with 0.00<br>")));
         QVERIFY(sprache::fehlende().isEmpty());
     }
 };

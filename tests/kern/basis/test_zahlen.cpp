@@ -389,6 +389,27 @@ private slots:
         QCOMPARE(englisch, QStringLiteral("+7.2\u00a0%"));
         QCOMPARE(basis::prozent_mit_vorzeichen(7.25), QStringLiteral("+7,2\u00a0%"));
     }
+
+    // Amounts on screen follow the interface language.
+    void zahl_anzeige_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("de") << "de" << 1234567.891 << "1.234.567,89";
+        QTest::newRow("en") << "en" << 1234567.891 << "1,234,567.89";
+        QTest::newRow("en klein") << "en" << 12.99 << "12.99";
+        QTest::newRow("en negativ") << "en" << -1000.0 << "-1,000.00";
+        QTest::newRow("en null ohne minus") << "en" << -0.001 << "0.00";
+    }
+    void zahl_anzeige() {
+        QFETCH(QString, sprache);
+        QFETCH(double, wert);
+        QFETCH(QString, erwartet);
+        sprache::waehlen(sprache);
+        const QString gezeigt = basis::zahl_anzeige(wert, 2);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(gezeigt, erwartet);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestZahlen)
