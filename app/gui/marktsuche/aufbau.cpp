@@ -210,9 +210,13 @@ void MarktSucheDialog::_aufbauen() {
             basis::geschuetzt_ohne_argumente("marktsuche._auswahl", [this] { _auswahl(); }));
     connect(tabelle, &QTableWidget::doubleClicked, this,
             basis::geschuetzt_ohne_argumente("marktsuche.im_browser", [this] { im_browser(); }));
-    rechts->addWidget(tabelle, 2);
+    // The hits and the page beside them share the height; the user can move the line between.
+    auto* treffer_teiler = new QSplitter(Qt::Vertical, rechts_widget);
+    treffer_teiler->setChildrenCollapsible(false);
+    tabelle->setMinimumHeight(tabelle->horizontalHeader()->sizeHint().height() + 2 * tabelle->verticalHeader()->defaultSectionSize());
+    treffer_teiler->addWidget(tabelle);
 
-    auto* wirt = new QWidget(rechts_widget);
+    auto* wirt = new QWidget(treffer_teiler);
     auto* gitter = new QGridLayout(wirt);
     gitter->setContentsMargins(0, 0, 0, 0);
     ansicht = new QWebEngineView(wirt);
@@ -221,7 +225,11 @@ void MarktSucheDialog::_aufbauen() {
     ladeschirm = _ladeschirm_bauen();
     gitter->addWidget(ladeschirm, 0, 0);
     ladeschirm->hide();
-    rechts->addWidget(wirt, 3);
+    treffer_teiler->addWidget(wirt);
+    treffer_teiler->setStretchFactor(0, 2);
+    treffer_teiler->setStretchFactor(1, 3);
+    treffer_teiler->setSizes({200, 300});
+    rechts->addWidget(treffer_teiler, 1);
     teiler->addWidget(rechts_widget);
 
     teiler->setStretchFactor(0, 1);

@@ -58,7 +58,7 @@ QString preistext(const basis::Json& hit, const QString& land) {
         const QString deutsch = preise::format_de(*betrag);
         if (land == QLatin1String("US")) return QStringLiteral("$") + umgesetzt(deutsch, u',');
         if (land == QLatin1String("CH")) return QStringLiteral("CHF ") + umgesetzt(deutsch, u'\'');
-        return deutsch + QStringLiteral(" €");
+        return preise::betrag_anzeige(*betrag) + QStringLiteral(" €");
     }
     const QString hinweis = preis_hinweis(hit);
     if (hinweis == HINWEIS_OHNE_ONLINEPREIS) return t("kein Onlinepreis");

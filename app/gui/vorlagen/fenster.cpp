@@ -163,7 +163,9 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     details_oben_aufbau->setSpacing(6);
     kasten_herkunft = new QGroupBox(t("Woher diese Vorlage stammt"), details_oben);
     auto* herkunft_aufbau = new QVBoxLayout(kasten_herkunft);
-    herkunft_aufbau->setContentsMargins(12, 8, 12, 8);
+    // Tighter than other group boxes: the field table below needs the height.
+    kasten_herkunft->setStyleSheet(QStringLiteral("QGroupBox { padding: 8px 14px 4px 14px; }"));
+    herkunft_aufbau->setContentsMargins(0, 0, 0, 0);
     herkunft_aufbau->setSpacing(2);
     herkunft = new QLabel(QStringLiteral("—"), kasten_herkunft);
     herkunft->setWordWrap(true);
@@ -191,7 +193,7 @@ VorlagenDialog::VorlagenDialog(db::Datenbank& datenbank, QWidget* parent, Dienst
     details_teiler->addWidget(details_oben);
 
     artikel_tabs = new QTabWidget(details_teiler);
-    artikel_tabs->setMinimumHeight(160);
+    artikel_tabs->setMinimumHeight(130);
     // The narrow pane: the tight tab padding of the detail column and captions in the normal
     // weight (the accent line marks the chosen one), so the three fit side by side; one that
     // still does not fit is scrolled to whole instead of cut to "Handlun…".

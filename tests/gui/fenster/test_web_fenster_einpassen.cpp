@@ -129,6 +129,13 @@ private slots:
                   return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->ansicht};
               },
              150, 250, true},
+            // The hits beside the page: a header and three rows on the small screen.
+            {"marktvergleich treffer",
+             [](db::Datenbank& db) {
+                  auto* d = new marktsuche::MarktSucheDialog(db, nullptr, std::nullopt, false);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->tabelle};
+              },
+             120, 160, true},
             {"haendler oeffnen und einrichten",
              [](db::Datenbank& db) {
                   auto* d = new shopfenster::ShopFenster(nullptr, QString(), &db, s("Standard"), false);
