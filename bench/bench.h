@@ -149,6 +149,9 @@ void dashboard_daten_30(Messlauf& lauf);
 void dashboard_daten_365(Messlauf& lauf);
 void preisereignisse_30(Messlauf& lauf);
 void dashboard_aufbau_30(Messlauf& lauf);
+// The PDF report of the dashboard (overview preset, 30 days), gathering not timed; prints its
+// pages, bytes, the time of the first three slides and of each top-cases slide (bericht.cpp).
+void bericht_pdf(Messlauf& lauf);
 
 // The competitor search's hit table from the hit script's answer on a 30-card result page
 // (suchtreffer.cpp).

@@ -412,6 +412,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("dashboard_daten_365"), dashboard_daten_365},
         {QStringLiteral("preisereignisse_30"), preisereignisse_30},
         {QStringLiteral("dashboard_aufbau_30"), dashboard_aufbau_30},
+        {QStringLiteral("bericht_pdf"), bericht_pdf},
         {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},
         {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
         {QStringLiteral("handlungsfaelle"), handlungsfaelle},

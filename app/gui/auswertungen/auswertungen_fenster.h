@@ -38,6 +38,8 @@ class Flussbereich;
 
 namespace auswertungen {
 
+struct Berichtzeiten;
+
 class AuswertungenFenster : public QDialog {
     Q_OBJECT
 
@@ -110,6 +112,9 @@ public:
     void _als_pdf();
     void _per_mail();
     QString _dateibasis();
+    // Writes the report of the data as they stand to `pfad` (bericht_schreiber.h); true when
+    // a non-empty file stands there afterwards. `zeiten` takes the parts' times (bench).
+    bool _pdf_schreiben(const QString& pfad, Berichtzeiten* zeiten = nullptr);
 
     // ---- State ----
     db::Datenbank& db;

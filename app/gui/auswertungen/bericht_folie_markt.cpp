@@ -1,0 +1,65 @@
+// The report's market-analysis slide: the price-index chart, the six articles farthest from
+// the market middle with a bar each, the counts below, at and above the market and the mean
+// distance. The conspicuity rows of the top-cases slides are built with it.
+
+#include "auswertungen/auswertungen_fenster.h"
+#include "auswertungen/bericht_schreiber.h"
+#include "auswertungen/zahltexte.h"
+#include "sprache/sprache.h"
+#include "theme/farben.h"
+
+#include <array>
+#include <tuple>
+
+using sprache::t;
+
+namespace auswertungen {
+
+void Berichtschreiber::folie_markt() {
+    const db::MarktpositionErgebnis& mp = f_._mp;
+
+    neue_folie(t("Markt- und Preisanalyse"), t("Eigene Verkaufspreise im Verhältnis zur Marktmitte"));
+
+    abschnitt(QRectF(50, 130, 970, 438), t("Preisentwicklung · Index 100"));
+    auto* index_chart = new PreisindexTrend(theme::HELL, &halter_);
+    index_chart->setzen(indexreihen);
+    bild(*index_chart, QRectF(72, 182, 926, 354));
+
+    abschnitt(QRectF(1040, 130, 510, 438), t("Größte Artikelabweichungen"));
+    const std::vector<Abweichungsbalken> balken = abweichungsbalken(mp.details);
+    const QColor spur = QColor::fromString(u"#e6ebf2");
+    for (size_t i = 0; i < balken.size(); ++i) {
+        const Abweichungsbalken& b = balken[i];
+        const double y = 190 + 56 * static_cast<double>(i);
+        text_zeichnen(QRectF(1062, y, 205, 22), elide(b.name, 200, 9), {.groesse = 9});
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(spur);
+        p_.drawRoundedRect(QRectF(1270, y + 3, 190, 14), 7, 7);
+        p_.setBrush(farbe(b.farbe));
+        p_.drawRoundedRect(QRectF(1270, y + 3, b.breite, 14), 7, 7);
+        text_zeichnen(QRectF(1450, y - 2, 80, 24), _abweichungsmarke(b.abstand.value_or(0.0)),
+                      {.groesse = 9, .fett = true, .ausrichtung = Qt::AlignRight | Qt::AlignVCenter});
+    }
+    if (balken.empty())
+        text_zeichnen(QRectF(1065, 210, 450, 60), t("Noch keine vergleichbaren Artikel vorhanden."),
+                      {.groesse = 11, .farbe = muted});
+
+    const std::array<std::tuple<QString, qint64, QColor>, 4> positionen{{
+        {t("Unter Markt"), mp.darunter, success},
+        {t("Auf Marktniveau"), mp.marktgleich, warning},
+        {t("Über Markt"), mp.darueber, danger},
+        {t("Vergleichbar"), mp.vergleichbar, primary},
+    }};
+    for (int j = 0; j < 4; ++j) {
+        const auto& [name, anzahl, rolle] = positionen[static_cast<size_t>(j)];
+        kpi(QRectF(50 + 378 * j, 592, 360, 144), name, QString::number(anzahl), t("Artikel"), anzahl != 0 ? rolle : text);
+    }
+
+    text_zeichnen(QRectF(50, 758, 1500, 48),
+                  t("Durchschnittlicher Abstand zur Marktmitte: {wert}", {{u"wert", _proz(mp.abstand_prozent)}}),
+                  {.groesse = 12, .fett = true});
+
+    daten = auffaelligkeitszeilen(mp, f_._ev);
+}
+
+}  // namespace auswertungen

@@ -1,0 +1,182 @@
+#include "auswertungen/bericht_regeln.h"
+
+#include "auswertungen/kacheln_kennzahlen.h"
+#include "auswertungen/zahltexte.h"
+#include "basis/text.h"
+#include "db/datenbank.h"
+#include "haendler/katalog.h"
+#include "sprache/sprache.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+using sprache::t;
+
+namespace auswertungen {
+
+namespace {
+
+const QString STRICH = QStringLiteral("\u2014");
+
+QString oder_strich(const QString& text) { return text.isEmpty() ? STRICH : text; }
+
+}  // namespace
+
+Note note(double prozent) {
+    if (prozent >= 95.0) return Note::gut;
+    if (prozent >= 75.0) return Note::maessig;
+    return Note::schlecht;
+}
+
+double zeilenhoehe(double tabellenhoehe, qsizetype zeilen) {
+    const double geteilt = (tabellenhoehe - TABELLENKOPF) / static_cast<double>(std::max<qsizetype>(1, zeilen));
+    return std::min(43.0, std::max(30.0, geteilt));
+}
+
+Berichtfarbe statusfarbe(const QString& wort) {
+    const QString gefaltet = basis::falten(wort);
+    const auto ist = [&](const char* deutsch) { return gefaltet == basis::falten(t(deutsch)); };
+    if (ist("Kritisch") || ist("Fehler")) return Berichtfarbe::fehler;
+    if (ist("Warnung") || ist("Verzögert")) return Berichtfarbe::warn;
+    if (ist("OK") || ist("Normal")) return Berichtfarbe::gut;
+    return Berichtfarbe::akzent;
+}
+
+Berichtkennzahlen berichtkennzahlen(const db::Zuverlaessigkeit& health, qint64 quellen_gesamt) {
+    Berichtkennzahlen k;
+    k.quellen_gesamt = quellen_gesamt;
+    k.quellen_aktiv = static_cast<qint64>(health.shops.size());
+    k.quellartikel = health.artikel;
+    k.ohne = health.ohne_pruefung;
+    k.abdeckung = abdeckungsquote(health).value_or(0.0);
+    k.quote = health.quote.value_or(0.0);
+    return k;
+}
+
+Kritische kritische(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
+    Kritische k;
+    for (const db::MarktpositionZeile& z : mp.details)
+        if (std::abs(z.abstand_prozent.value_or(0.0)) >= 20.0) ++k.markt;
+    for (const benachrichtigungen::Preisereignis& e : ev)
+        if (std::abs(e.prozent) >= 20.0) ++k.bewegung;
+    return k;
+}
+
+QStringList meldungen(qint64 markt_kritisch, qint64 fehler) {
+    QStringList texte;
+    if (markt_kritisch != 0)
+        texte << t("{n} Produkte weichen mehr als 20 % vom Markt ab", {{u"n", QString::number(markt_kritisch)}});
+    if (fehler != 0) texte << t("{n} Abfragen waren nicht erfolgreich", {{u"n", QString::number(fehler)}});
+    return texte;
+}
+
+QList<Handlungspunkt> handlungspunkte(const db::MarktpositionErgebnis& mp, qint64 fehler, qint64 ungesehen) {
+    QList<Handlungspunkt> punkte;
+    const auto punkt = [&](Berichtfarbe farbe, const QString& text) { punkte.append({farbe, text}); };
+    if (mp.darueber != 0)
+        punkt(Berichtfarbe::fehler, t("{n} Artikel über der Marktmitte", {{u"n", QString::number(mp.darueber)}}));
+    if (mp.ohne_markt != 0)
+        punkt(Berichtfarbe::warn, t("{n} Artikel ohne Marktpreis", {{u"n", QString::number(mp.ohne_markt)}}));
+    if (fehler != 0) punkt(Berichtfarbe::warn, t("{n} fehlgeschlagene Abfragen", {{u"n", QString::number(fehler)}}));
+    if (ungesehen != 0)
+        punkt(Berichtfarbe::akzent, t("{n} ungesehene Änderungen", {{u"n", QString::number(ungesehen)}}));
+    if (punkte.isEmpty()) punkt(Berichtfarbe::gut, t("Keine dringenden Aufgaben"));
+    return punkte;
+}
+
+std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::MarktpositionZeile>& details) {
+    std::vector<db::MarktpositionZeile> top = top_abweichungen(details);
+    if (top.size() > 6) top.resize(6);
+    double maximum = 1.0;
+    for (const auto& z : top) maximum = std::max(maximum, std::abs(z.abstand_prozent.value_or(0.0)));
+    std::vector<Abweichungsbalken> balken;
+    for (const auto& z : top) {
+        const double d = z.abstand_prozent.value_or(0.0);
+        const Berichtfarbe farbe = d > 2.0 ? Berichtfarbe::fehler : d < -2.0 ? Berichtfarbe::gut : Berichtfarbe::warn;
+        balken.push_back({oder_strich(z.bezeichnung), z.abstand_prozent, std::max(4.0, 190.0 * std::abs(d) / maximum), farbe});
+    }
+    return balken;
+}
+
+QList<QStringList> auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
+    const QString kritisch = t("Kritisch");
+    const QString warnung = t("Warnung");
+    const QString beobachten = t("Beobachten");
+    const QString grosshandel = t("Großhandel");
+    const QString einzelhandel = t("Einzelhandel");
+
+    QHash<QString, const db::MarktpositionZeile*> markt_je_nummer;
+    for (const db::MarktpositionZeile& z : mp.details) markt_je_nummer.insert(db::nummer_schluessel(z.eigene_nummer), &z);
+    // The catalogue is searched once per retailer, not once per event.
+    QHash<QString, bool> gross_je_shop;
+
+    QList<QStringList> zeilen;
+    zeilen.reserve(static_cast<qsizetype>(ev.size()));
+    QSet<QString> bekannte;
+    for (const benachrichtigungen::Preisereignis& e : ev) {
+        const QString schluessel = db::nummer_schluessel(e.eigene_nummer);
+        bekannte.insert(schluessel);
+        const db::MarktpositionZeile* markt = markt_je_nummer.value(schluessel, nullptr);
+        auto gross = gross_je_shop.constFind(e.shop);
+        if (gross == gross_je_shop.cend()) {
+            const auto eintrag = haendler::nach_domain(e.shop);
+            gross = gross_je_shop.insert(e.shop, eintrag && eintrag->gross);
+        }
+        const std::optional<double> abweichung = markt ? markt->abstand_prozent : std::nullopt;
+        const double staerke = std::max(std::abs(e.prozent), std::abs(abweichung.value_or(0.0)));
+        const QString& status = staerke >= 20.0 ? kritisch : staerke >= 10.0 ? warnung : beobachten;
+        zeilen.append({oder_strich(e.bezeichnung), oder_strich(e.shop), *gross ? grosshandel : einzelhandel,
+                       _geld(e.jetzt), _geld(e.vorher),
+                       markt ? _geld(markt->markt_median) : STRICH, _proz(e.prozent), _proz(abweichung), status});
+    }
+
+    const QString marktvergleich = t("Marktvergleich");
+    for (const db::MarktpositionZeile& z : mp.details) {
+        if (bekannte.contains(db::nummer_schluessel(z.eigene_nummer))) continue;
+        const double a = std::abs(z.abstand_prozent.value_or(0.0));
+        if (a < 10.0) continue;
+        zeilen.append({oder_strich(z.bezeichnung), marktvergleich, STRICH, _geld(z.eigener_preis), STRICH,
+                       _geld(z.markt_median), STRICH, _proz(z.abstand_prozent), a >= 20.0 ? kritisch : warnung});
+    }
+
+    if (zeilen.isEmpty()) {
+        QStringList leer{t("Keine Auffälligkeiten im Zeitraum")};
+        for (int i = 0; i < 7; ++i) leer << STRICH;
+        leer << t("Normal");
+        zeilen.append(leer);
+    }
+    return zeilen;
+}
+
+QList<Topfolie> topfolien(qsizetype zeilen) {
+    QList<Topfolie> folien;
+    const qsizetype gesamt = (zeilen + ZEILEN_JE_TOPFOLIE - 1) / ZEILEN_JE_TOPFOLIE;
+    for (qsizetype start = 0; start < zeilen; start += ZEILEN_JE_TOPFOLIE) {
+        Topfolie folie{start, std::min(ZEILEN_JE_TOPFOLIE, zeilen - start), QString()};
+        if (zeilen > ZEILEN_JE_TOPFOLIE)
+            folie.zusatz = QStringLiteral(" \u00b7 %1/%2").arg(start / ZEILEN_JE_TOPFOLIE + 1).arg(gesamt);
+        folien.append(folie);
+    }
+    return folien;
+}
+
+Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen, qsizetype start, qsizetype anzahl) {
+    const QString kritisch = t("Kritisch");
+    const QString warnung = t("Warnung");
+    const QString beobachten = t("Beobachten");
+    Statuszaehlung z;
+    const qsizetype ende = std::min(zeilen.size(), start + anzahl);
+    for (qsizetype i = std::max<qsizetype>(0, start); i < ende; ++i) {
+        const QStringList& zeile = zeilen[i];
+        if (zeile.size() < 9) continue;
+        if (zeile[8] == kritisch) ++z.kritisch;
+        else if (zeile[8] == warnung) ++z.warnung;
+        else if (zeile[8] == beobachten) ++z.beobachten;
+    }
+    return z;
+}
+
+}  // namespace auswertungen
