@@ -56,7 +56,7 @@ void bericht_pdf(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Keine Lesung oder keine Preisänderung im Zeitraum."));
 
     // Really the whole report: three slides and one top-cases slide per eleven rows.
-    const qsizetype zeilen = auswertungen::auffaelligkeitszeilen(fenster._mp, fenster._ev).size();
+    const qsizetype zeilen = auswertungen::Auffaelligkeitszeilen(fenster._mp, fenster._ev).size();
     const qsizetype top = auswertungen::topfolien(zeilen).size();
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly)) throw basis::Laufzeitfehler(QStringLiteral("Der Bericht ist nicht lesbar."));

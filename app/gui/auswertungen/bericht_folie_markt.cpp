@@ -59,7 +59,7 @@ void Berichtschreiber::folie_markt() {
                   t("Durchschnittlicher Abstand zur Marktmitte: {wert}", {{u"wert", _proz(mp.abstand_prozent)}}),
                   {.groesse = 12, .fett = true});
 
-    daten = auffaelligkeitszeilen(mp, f_._ev);
+    daten.emplace(mp, f_._ev);
 }
 
 }  // namespace auswertungen

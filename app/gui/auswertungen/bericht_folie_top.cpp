@@ -22,13 +22,14 @@ void Berichtschreiber::folien_top(Berichtzeiten* zeiten) {
     const QString zusatz = t("Fälle auf dieser Seite");
 
     QElapsedTimer uhr;
-    for (const Topfolie& folie : topfolien(daten.size())) {
+    for (const Topfolie& folie : topfolien(daten->size())) {
         uhr.start();
+        const QList<QStringList> teil = daten->zeilen(folie.start, folie.anzahl);
         neue_folie(titel + folie.zusatz, untertitel);
         karte(QRectF(50, 130, 1500, 676));
-        tabelle(QRectF(70, 154, 1460, 622), spalten, daten.mid(folie.start, folie.anzahl), breiten, 3, 8);
-        if (folie.anzahl <= ZEILEN_MIT_KARTEN) {
-            const Statuszaehlung n = statuszaehlung(daten, folie.start, folie.anzahl);
+        tabelle(QRectF(70, 154, 1460, 622), spalten, teil, breiten, 3, 8);
+        if (teil.size() <= ZEILEN_MIT_KARTEN) {
+            const Statuszaehlung n = statuszaehlung(teil);
             const std::array<std::tuple<QString, qint64, QColor>, 3> karten{{
                 {t("Kritisch"), n.kritisch, danger},
                 {t("Warnung"), n.warnung, warning},

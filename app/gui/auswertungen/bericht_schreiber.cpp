@@ -89,7 +89,7 @@ bool Berichtschreiber::oeffnen() {
     p_.setRenderHints(QPainter::Antialiasing);
     p_.scale(writer_->width() / BREITE, writer_->height() / HOEHE);
     seite = 0;
-    masse_.clear();
+    gesetzte_schrift_.reset();
 
     // The dashboard's data as they stand now; one series read serves both charts.
     zahlen = berichtkennzahlen(f_._health, static_cast<qint64>(f_.db.alle_domains().size()));
@@ -123,8 +123,18 @@ QFont Berichtschreiber::font(int groesse, bool fett) {
     return schrift;
 }
 
+const QFont& Berichtschreiber::seitenschrift(int groesse, bool fett) {
+    auto schrift = schriften_.find({groesse, fett});
+    if (schrift == schriften_.end())
+        schrift = schriften_.emplace(std::pair{groesse, fett}, QFont(font(groesse, fett), writer_.get())).first;
+    return schrift->second;
+}
+
 void Berichtschreiber::text_zeichnen(const QRectF& rect, const QString& inhalt, const Textart& art) {
-    p_.setFont(font(art.groesse, art.fett));
+    if (gesetzte_schrift_ != std::pair{art.groesse, art.fett}) {
+        p_.setFont(seitenschrift(art.groesse, art.fett));
+        gesetzte_schrift_ = {art.groesse, art.fett};
+    }
     p_.setPen(art.farbe.value_or(text));
     int flags = static_cast<int>(art.ausrichtung);
     if (art.umbrechen) flags |= Qt::TextWordWrap;
@@ -185,9 +195,16 @@ QImage Berichtschreiber::_chart_bild(Diagramm& widget, int w, int h) {
 }
 
 QString Berichtschreiber::elide(const QString& inhalt, double breite, int groesse) {
+    const int weite = std::max(10, static_cast<int>(breite));
+    QHash<QString, QString>& bekannt = elidiert_[{groesse, weite}];
+    if (const auto it = bekannt.constFind(inhalt); it != bekannt.cend()) return *it;
     auto masse = masse_.find(groesse);
-    if (masse == masse_.end()) masse = masse_.emplace(groesse, QFontMetricsF(font(groesse), writer_.get())).first;
-    return masse->second.elidedText(inhalt, Qt::ElideRight, std::max(10, static_cast<int>(breite)));
+    if (masse == masse_.end()) masse = masse_.emplace(groesse, QFontMetricsF(seitenschrift(groesse, false), writer_.get())).first;
+    const QString text = masse->second.elidedText(inhalt, Qt::ElideRight, weite);
+    // Names and prices rarely repeat: the memory stays bounded.
+    if (bekannt.size() >= 2048) bekannt.clear();
+    bekannt.insert(inhalt, text);
+    return text;
 }
 
 void Berichtschreiber::tabelle(const QRectF& rect, const QStringList& spalten, const QList<QStringList>& zeilen,

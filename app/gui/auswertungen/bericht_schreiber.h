@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPdfWriter;
@@ -124,8 +126,8 @@ public:
     // The report data, read once by oeffnen.
     Berichtkennzahlen zahlen;
     Indexreihen indexreihen;
-    // The conspicuity rows, built with the market slide.
-    QList<QStringList> daten;
+    // The conspicuity rows, built with the market slide; they point into the dashboard's data.
+    std::optional<Auffaelligkeitszeilen> daten;
 
 private:
     AuswertungenFenster& f_;
@@ -135,8 +137,16 @@ private:
     QPainter p_;
     // Parent of the report's chart widgets: they die with the report, their reveal with them.
     QWidget halter_;
-    // Metrics on the page per point size, for elide.
+    // Fonts made for the page, by size and weight: a font made anew for every text would be
+    // looked up in the font database again each time.
+    const QFont& seitenschrift(int groesse, bool fett);
+    std::map<std::pair<int, bool>, QFont> schriften_;
+    // The font last given to the painter: QPainter::setFont resolves even the same font anew.
+    std::optional<std::pair<int, bool>> gesetzte_schrift_;
+    // Metrics on the page per point size, and the cells elided so far per size and width: a
+    // report repeats its retailer names, dashes and status words thousands of times.
     std::map<int, QFontMetricsF> masse_;
+    std::map<std::pair<int, int>, QHash<QString, QString>> elidiert_;
 };
 
 }  // namespace auswertungen

@@ -101,20 +101,13 @@ std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::Marktposi
     return balken;
 }
 
-QList<QStringList> auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
-    const QString kritisch = t("Kritisch");
-    const QString warnung = t("Warnung");
-    const QString beobachten = t("Beobachten");
-    const QString grosshandel = t("Großhandel");
-    const QString einzelhandel = t("Einzelhandel");
-
+Auffaelligkeitszeilen::Auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
     QHash<QString, const db::MarktpositionZeile*> markt_je_nummer;
     for (const db::MarktpositionZeile& z : mp.details) markt_je_nummer.insert(db::nummer_schluessel(z.eigene_nummer), &z);
     // The catalogue is searched once per retailer, not once per event.
     QHash<QString, bool> gross_je_shop;
 
-    QList<QStringList> zeilen;
-    zeilen.reserve(static_cast<qsizetype>(ev.size()));
+    zeilen_.reserve(ev.size());
     QSet<QString> bekannte;
     for (const benachrichtigungen::Preisereignis& e : ev) {
         const QString schluessel = db::nummer_schluessel(e.eigene_nummer);
@@ -125,30 +118,53 @@ QList<QStringList> auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, co
             const auto eintrag = haendler::nach_domain(e.shop);
             gross = gross_je_shop.insert(e.shop, eintrag && eintrag->gross);
         }
-        const std::optional<double> abweichung = markt ? markt->abstand_prozent : std::nullopt;
-        const double staerke = std::max(std::abs(e.prozent), std::abs(abweichung.value_or(0.0)));
-        const QString& status = staerke >= 20.0 ? kritisch : staerke >= 10.0 ? warnung : beobachten;
-        zeilen.append({oder_strich(e.bezeichnung), oder_strich(e.shop), *gross ? grosshandel : einzelhandel,
-                       _geld(e.jetzt), _geld(e.vorher),
-                       markt ? _geld(markt->markt_median) : STRICH, _proz(e.prozent), _proz(abweichung), status});
+        const double abweichung = markt ? std::abs(markt->abstand_prozent.value_or(0.0)) : 0.0;
+        const double staerke = std::max(std::abs(e.prozent), abweichung);
+        zeilen_.push_back({&e, markt, *gross, staerke >= 20.0 ? 2 : staerke >= 10.0 ? 1 : 0});
     }
-
-    const QString marktvergleich = t("Marktvergleich");
     for (const db::MarktpositionZeile& z : mp.details) {
         if (bekannte.contains(db::nummer_schluessel(z.eigene_nummer))) continue;
         const double a = std::abs(z.abstand_prozent.value_or(0.0));
-        if (a < 10.0) continue;
-        zeilen.append({oder_strich(z.bezeichnung), marktvergleich, STRICH, _geld(z.eigener_preis), STRICH,
-                       _geld(z.markt_median), STRICH, _proz(z.abstand_prozent), a >= 20.0 ? kritisch : warnung});
+        if (a >= 10.0) zeilen_.push_back({nullptr, &z, false, a >= 20.0 ? 2 : 1});
     }
+    if (zeilen_.empty()) zeilen_.push_back({});
+}
 
-    if (zeilen.isEmpty()) {
-        QStringList leer{t("Keine Auffälligkeiten im Zeitraum")};
-        for (int i = 0; i < 7; ++i) leer << STRICH;
-        leer << t("Normal");
-        zeilen.append(leer);
+QStringList Auffaelligkeitszeilen::zeile(qsizetype i) const {
+    const Eintrag& z = zeilen_.at(static_cast<size_t>(i));
+    const QString status = z.stufe == 2 ? t("Kritisch") : z.stufe == 1 ? t("Warnung") : t("Beobachten");
+    if (const benachrichtigungen::Preisereignis* e = z.ereignis) {
+        const std::optional<double> abweichung = z.markt ? z.markt->abstand_prozent : std::nullopt;
+        return {oder_strich(e->bezeichnung),
+                oder_strich(e->shop),
+                z.grosshandel ? t("Großhandel") : t("Einzelhandel"),
+                _geld(e->jetzt),
+                _geld(e->vorher),
+                z.markt ? _geld(z.markt->markt_median) : STRICH,
+                _proz(e->prozent),
+                _proz(abweichung),
+                status};
     }
-    return zeilen;
+    if (const db::MarktpositionZeile* m = z.markt)
+        return {oder_strich(m->bezeichnung),
+                t("Marktvergleich"),
+                STRICH,
+                _geld(m->eigener_preis),
+                STRICH,
+                _geld(m->markt_median),
+                STRICH,
+                _proz(m->abstand_prozent),
+                status};
+    QStringList leer{t("Keine Auffälligkeiten im Zeitraum")};
+    for (int n = 0; n < 7; ++n) leer << STRICH;
+    leer << t("Normal");
+    return leer;
+}
+
+QList<QStringList> Auffaelligkeitszeilen::zeilen(qsizetype start, qsizetype anzahl) const {
+    QList<QStringList> teil;
+    for (qsizetype i = std::max<qsizetype>(0, start); i < std::min(size(), start + anzahl); ++i) teil.append(zeile(i));
+    return teil;
 }
 
 QList<Topfolie> topfolien(qsizetype zeilen) {
@@ -163,18 +179,16 @@ QList<Topfolie> topfolien(qsizetype zeilen) {
     return folien;
 }
 
-Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen, qsizetype start, qsizetype anzahl) {
+Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen) {
     const QString kritisch = t("Kritisch");
     const QString warnung = t("Warnung");
     const QString beobachten = t("Beobachten");
     Statuszaehlung z;
-    const qsizetype ende = std::min(zeilen.size(), start + anzahl);
-    for (qsizetype i = std::max<qsizetype>(0, start); i < ende; ++i) {
-        const QStringList& zeile = zeilen[i];
-        if (zeile.size() < 9) continue;
-        if (zeile[8] == kritisch) ++z.kritisch;
-        else if (zeile[8] == warnung) ++z.warnung;
-        else if (zeile[8] == beobachten) ++z.beobachten;
+    for (const QStringList& zeile : zeilen) {
+        const QString status = zeile.value(8);
+        if (status == kritisch) ++z.kritisch;
+        else if (status == warnung) ++z.warnung;
+        else if (status == beobachten) ++z.beobachten;
     }
     return z;
 }

@@ -86,8 +86,27 @@ std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::Marktposi
 // price, market price, change, deviation, status): one per price event in event order, with
 // its article's market record found by db::nummer_schluessel; then the articles without an
 // event at least 10 % from the market middle, in the order of `details`; without either the
-// single row "Keine Auffälligkeiten im Zeitraum" with the status "Normal".
-QList<QStringList> auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev);
+// single row "Keine Auffälligkeiten im Zeitraum" with the status "Normal". Matching and
+// grading happen at once; a row's texts are written when it is asked for, so a report of
+// thousands of rows writes them slide by slide. Holds pointers into `mp` and `ev`.
+class Auffaelligkeitszeilen {
+public:
+    Auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev);
+
+    qsizetype size() const { return static_cast<qsizetype>(zeilen_.size()); }
+    QStringList zeile(qsizetype i) const;
+    // Rows from `start`, at most `anzahl`.
+    QList<QStringList> zeilen(qsizetype start, qsizetype anzahl) const;
+
+private:
+    struct Eintrag {
+        const benachrichtigungen::Preisereignis* ereignis = nullptr;  // none: a market-only row
+        const db::MarktpositionZeile* markt = nullptr;
+        bool grosshandel = false;
+        int stufe = 0;  // 2 critical, 1 warning, 0 observe
+    };
+    std::vector<Eintrag> zeilen_;
+};
 
 // Rows to a top-cases slide; cards under the table only on a slide of at most this many.
 inline constexpr qsizetype ZEILEN_JE_TOPFOLIE = 11;
@@ -107,6 +126,6 @@ struct Statuszaehlung {
     qint64 warnung = 0;
     qint64 beobachten = 0;
 };
-Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen, qsizetype start, qsizetype anzahl);
+Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen);
 
 }  // namespace auswertungen

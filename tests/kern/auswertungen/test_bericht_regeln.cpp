@@ -41,10 +41,11 @@ benachrichtigungen::Preisereignis ereignis(const char* nummer, double vorher, do
     return e;
 }
 
-// The rows as "a|b|…" lines; the no-break space before "%" written as a blank.
-QStringList zeilen_text(const QList<QStringList>& zeilen) {
+// All rows as "a|b|…" lines; the no-break space before "%" written as a blank.
+QStringList zeilen_text(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
+    const Auffaelligkeitszeilen zeilen(mp, ev);
     QStringList text;
-    for (const QStringList& z : zeilen) text << z.join(u'|').replace(QChar(0x00a0), u' ');
+    for (const QStringList& z : zeilen.zeilen(0, zeilen.size())) text << z.join(u'|').replace(QChar(0x00a0), u' ');
     return text;
 }
 
@@ -282,14 +283,14 @@ private slots:
         QFETCH(QStringList, erwartet);
         db::MarktpositionErgebnis mp;
         mp.details = details;
-        QCOMPARE(zeilen_text(auffaelligkeitszeilen(mp, ev)), erwartet);
+        QCOMPARE(zeilen_text(mp, ev), erwartet);
     }
 
     void auffaelligkeiten_englisch() {
         sprache::waehlen(QStringLiteral("en"));
-        const auto zeilen = zeilen_text(auffaelligkeitszeilen({}, {ereignis("A-1", 1234.5, 1000.0, "metro.de")}));
+        const auto zeilen = zeilen_text({}, {ereignis("A-1", 1234.5, 1000.0, "metro.de")});
         QCOMPARE(zeilen, QStringList{s("Äpfel|metro.de|Wholesale|1,000.00 €|1,234.50 €|—|-19.0 %|—|Warning")});
-        QCOMPARE(zeilen_text(auffaelligkeitszeilen({}, {})),
+        QCOMPARE(zeilen_text({}, {}),
                  QStringList{s("No anomalies in the period|—|—|—|—|—|—|—|Normal")});
     }
 
@@ -317,11 +318,11 @@ private slots:
         const auto z = [](const char* status) { return QStringList{"", "", "", "", "", "", "", "", s(status)}; };
         const QList<QStringList> zeilen{z("Kritisch"), z("Warnung"), z("warnung"), z(" Kritisch"), z("Beobachten"),
                                         z("Normal"), z("Warnung")};
-        const Statuszaehlung alle = statuszaehlung(zeilen, 0, 7);
+        const Statuszaehlung alle = statuszaehlung(zeilen);
         QCOMPARE(alle.kritisch, 1);
         QCOMPARE(alle.warnung, 2);
         QCOMPARE(alle.beobachten, 1);
-        const Statuszaehlung letzte = statuszaehlung(zeilen, 6, 11);
+        const Statuszaehlung letzte = statuszaehlung(zeilen.mid(6));
         QCOMPARE(letzte.kritisch, 0);
         QCOMPARE(letzte.warnung, 1);
         QCOMPARE(letzte.beobachten, 0);
