@@ -52,7 +52,8 @@ void Berichtschreiber::folie_markt() {
     }};
     for (int j = 0; j < 4; ++j) {
         const auto& [name, anzahl, rolle] = positionen[static_cast<size_t>(j)];
-        kpi(QRectF(50 + 378 * j, 592, 360, 144), name, QString::number(anzahl), t("Artikel"), anzahl != 0 ? rolle : text);
+        kpi(QRectF(50 + 378 * j, 592, 360, 144), name, QString::number(anzahl), t("Artikel"),
+            anzahl != 0 ? rolle : text);
     }
 
     text_zeichnen(QRectF(50, 758, 1500, 48),

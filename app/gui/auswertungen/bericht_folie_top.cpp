@@ -14,8 +14,8 @@ using sprache::t;
 namespace auswertungen {
 
 void Berichtschreiber::folien_top(Berichtzeiten* zeiten) {
-    const QStringList spalten{t("Produkt"), t("Händler"), t("Kanal"), t("Aktuell"), t("Vorher"),
-                              t("Markt"), t("Änderung"), t("Abweichung"), t("Status")};
+    const QStringList spalten{t("Produkt"), t("Händler"),  t("Kanal"),      t("Aktuell"), t("Vorher"),
+                              t("Markt"),   t("Änderung"), t("Abweichung"), t("Status")};
     const std::vector<double> breiten{0.21, 0.12, 0.1, 0.085, 0.085, 0.085, 0.085, 0.1, 0.13};
     const QString titel = t("Top Auffälligkeiten");
     const QString untertitel = t("Konkrete Datensätze mit dem größten Prüfbedarf");

@@ -46,8 +46,7 @@ void Berichtschreiber::folie_uebersicht() {
     const bool hinweis = probleme != 0 || kritisch.markt != 0;
     if (hinweis) {
         karte(QRectF(50, 264, 1500, 54), QColor::fromString(u"#fff8ed"), QColor::fromString(u"#ead2a8"), 10);
-        text_zeichnen(QRectF(70, 264, 1460, 54),
-                      meldungen(kritisch.markt, probleme).join(QStringLiteral("  \u00b7  ")),
+        text_zeichnen(QRectF(70, 264, 1460, 54), meldungen(kritisch.markt, probleme).join(QStringLiteral("  \u00b7  ")),
                       {.groesse = 11, .farbe = kritisch.markt != 0 ? danger : warning, .fett = true});
     }
     const double chart_y = hinweis ? 338 : 276;

@@ -36,8 +36,8 @@ double ms_seit(const QElapsedTimer& uhr) { return static_cast<double>(uhr.nsecsE
 }  // namespace
 
 const theme::Palette Berichtschreiber::_PDF = {
-    {QStringLiteral("text"), QStringLiteral("#1c2430")},  {QStringLiteral("leise"), QStringLiteral("#5b6b82")},
-    {QStringLiteral("linie"), QStringLiteral("#d7dee8")}, {QStringLiteral("kopf"), QStringLiteral("#eef3fb")},
+    {QStringLiteral("text"), QStringLiteral("#1c2430")},   {QStringLiteral("leise"), QStringLiteral("#5b6b82")},
+    {QStringLiteral("linie"), QStringLiteral("#d7dee8")},  {QStringLiteral("kopf"), QStringLiteral("#eef3fb")},
     {QStringLiteral("akzent"), QStringLiteral("#2f6fdb")}, {QStringLiteral("gut"), QStringLiteral("#1a7f4b")},
     {QStringLiteral("fehler"), QStringLiteral("#c0392b")}, {QStringLiteral("warn"), QStringLiteral("#b7791f")},
 };
@@ -100,7 +100,7 @@ bool Berichtschreiber::oeffnen() {
 bool Berichtschreiber::beenden() {
     p_.end();
     const QFileInfo datei(pfad_);
-    return datei.exists() && datei.isFile() && datei.size() > 0;
+    return datei.isFile() && datei.size() > 0;
 }
 
 QColor Berichtschreiber::farbe(Berichtfarbe rolle) const {
@@ -159,7 +159,8 @@ void Berichtschreiber::neue_folie(const QString& titel, const QString& untertite
     text_zeichnen(QRectF(1120, 35, 430, 28), t("Stand: {d}", {{u"d", _zeitstempel()}}),
                   {.groesse = 10, .farbe = muted, .ausrichtung = rechts});
     text_zeichnen(QRectF(50, 862, 300, 20), QStringLiteral("KELVARO"), {.groesse = 8, .farbe = muted, .fett = true});
-    text_zeichnen(QRectF(1450, 862, 100, 20), QString::number(seite), {.groesse = 9, .farbe = muted, .ausrichtung = rechts});
+    text_zeichnen(QRectF(1450, 862, 100, 20), QString::number(seite),
+                  {.groesse = 9, .farbe = muted, .ausrichtung = rechts});
 }
 
 void Berichtschreiber::kpi(const QRectF& rect, const QString& name, const QString& wert, const QString& zusatz,
@@ -167,8 +168,10 @@ void Berichtschreiber::kpi(const QRectF& rect, const QString& name, const QStrin
     const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     karte(rect);
     text_zeichnen(QRectF(x + 16, y + 12, w - 32, 20), basis::gross(name), {.groesse = 8, .farbe = muted, .fett = true});
-    text_zeichnen(QRectF(x + 16, y + 36, w - 32, 45), wert, {.groesse = 22, .farbe = farbe_.value_or(text), .fett = true});
-    if (!zusatz.isEmpty()) text_zeichnen(QRectF(x + 16, y + h - 30, w - 32, 18), zusatz, {.groesse = 8, .farbe = muted});
+    text_zeichnen(QRectF(x + 16, y + 36, w - 32, 45), wert,
+                  {.groesse = 22, .farbe = farbe_.value_or(text), .fett = true});
+    if (!zusatz.isEmpty())
+        text_zeichnen(QRectF(x + 16, y + h - 30, w - 32, 18), zusatz, {.groesse = 8, .farbe = muted});
 }
 
 void Berichtschreiber::abschnitt(const QRectF& rect, const QString& titel) {
@@ -199,7 +202,8 @@ QString Berichtschreiber::elide(const QString& inhalt, double breite, int groess
     QHash<QString, QString>& bekannt = elidiert_[{groesse, weite}];
     if (const auto it = bekannt.constFind(inhalt); it != bekannt.cend()) return *it;
     auto masse = masse_.find(groesse);
-    if (masse == masse_.end()) masse = masse_.emplace(groesse, QFontMetricsF(seitenschrift(groesse, false), writer_.get())).first;
+    if (masse == masse_.end())
+        masse = masse_.emplace(groesse, QFontMetricsF(seitenschrift(groesse, false), writer_.get())).first;
     const QString text = masse->second.elidedText(inhalt, Qt::ElideRight, weite);
     // Names and prices rarely repeat: the memory stays bounded.
     if (bekannt.size() >= 2048) bekannt.clear();

@@ -7,11 +7,12 @@
 //
 //   const bool geschrieben = Berichtschreiber(fenster, pfad).schreiben();
 //
-// The drawing code sets the painter's font, pen and brush before each drawing and never
-// saves or restores the painter's state.
+// Each drawing sets the pen and brush it needs, and the font unless the painter has it
+// already; nothing saves or restores the painter's state.
 
 #include "auswertungen/bericht_regeln.h"
 #include "auswertungen/preisindextrend.h"
+#include "theme/farben.h"
 
 #include <QColor>
 #include <QFont>

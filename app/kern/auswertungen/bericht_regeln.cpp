@@ -96,14 +96,16 @@ std::vector<Abweichungsbalken> abweichungsbalken(const std::vector<db::Marktposi
     for (const auto& z : top) {
         const double d = z.abstand_prozent.value_or(0.0);
         const Berichtfarbe farbe = d > 2.0 ? Berichtfarbe::fehler : d < -2.0 ? Berichtfarbe::gut : Berichtfarbe::warn;
-        balken.push_back({oder_strich(z.bezeichnung), z.abstand_prozent, std::max(4.0, 190.0 * std::abs(d) / maximum), farbe});
+        balken.push_back(
+            {oder_strich(z.bezeichnung), z.abstand_prozent, std::max(4.0, 190.0 * std::abs(d) / maximum), farbe});
     }
     return balken;
 }
 
 Auffaelligkeitszeilen::Auffaelligkeitszeilen(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
     QHash<QString, const db::MarktpositionZeile*> markt_je_nummer;
-    for (const db::MarktpositionZeile& z : mp.details) markt_je_nummer.insert(db::nummer_schluessel(z.eigene_nummer), &z);
+    for (const db::MarktpositionZeile& z : mp.details)
+        markt_je_nummer.insert(db::nummer_schluessel(z.eigene_nummer), &z);
     // The catalogue is searched once per retailer, not once per event.
     QHash<QString, bool> gross_je_shop;
 
@@ -186,9 +188,12 @@ Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen) {
     Statuszaehlung z;
     for (const QStringList& zeile : zeilen) {
         const QString status = zeile.value(8);
-        if (status == kritisch) ++z.kritisch;
-        else if (status == warnung) ++z.warnung;
-        else if (status == beobachten) ++z.beobachten;
+        if (status == kritisch)
+            ++z.kritisch;
+        else if (status == warnung)
+            ++z.warnung;
+        else if (status == beobachten)
+            ++z.beobachten;
     }
     return z;
 }

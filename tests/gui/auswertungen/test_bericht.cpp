@@ -184,7 +184,8 @@ private slots:
         // Critical, warning, observe in turn; no market rows besides.
         fenster->_mp = {};
         fenster->_ev.clear();
-        for (int i = 0; i < zeilen; ++i) fenster->_ev.push_back(ereignis(i, i % 3 == 0 ? 25.0 : i % 3 == 1 ? 12.0 : 5.0));
+        for (int i = 0; i < zeilen; ++i)
+            fenster->_ev.push_back(ereignis(i, i % 3 == 0 ? 25.0 : i % 3 == 1 ? 12.0 : 5.0));
         schreiben(3 + int(zusaetze.size()));
         QCOMPARE(info(pdf(), "Title"), s("Kelvaro Preis-Monitoring"));
 
@@ -194,7 +195,8 @@ private slots:
             // Header and footer come first: title, subtitle, date line, brand mark, page number.
             QVERIFY2(text.startsWith(s("Top Auffälligkeiten") + zusaetze[k] +
                                      s("\nKonkrete Datensätze mit dem größten Prüfbedarf\nStand: 30.06.2026 12:00\n"
-                                       "KELVARO %1\n").arg(seite)),
+                                       "KELVARO %1\n")
+                                         .arg(seite)),
                      qPrintable(text));
             const int erste = 11 * k;
             const int letzte = std::min(zeilen, erste + 11) - 1;
@@ -205,8 +207,9 @@ private slots:
                 QVERIFY(!text.contains(s("Fälle auf dieser Seite")));
             } else {
                 const QStringList n = karten[k].split(u'/');
-                const QString erwartet = QStringLiteral("KRITISCH\n%1\nFälle auf dieser Seite\nWARNUNG\n%2\nFälle auf "
-                                                        "dieser Seite\nBEOBACHTEN\n%3\nFälle auf dieser Seite\n")
+                const QString erwartet = QStringLiteral(
+                                             "KRITISCH\n%1\nFälle auf dieser Seite\nWARNUNG\n%2\nFälle auf "
+                                             "dieser Seite\nBEOBACHTEN\n%3\nFälle auf dieser Seite\n")
                                              .arg(n[0], n[1], n[2]);
                 QVERIFY2(text.contains(erwartet), qPrintable(text));
             }
@@ -222,7 +225,8 @@ private slots:
         const QString text = seitentext(pdf(), 4);
         QVERIFY(text.startsWith(s("Top Auffälligkeiten\n")));
         QVERIFY(text.contains(s("Keine Auffälligkeiten im Zeitraum — — — — — — — Normal")));
-        QVERIFY(text.contains(s("KRITISCH\n0\nFälle auf dieser Seite\nWARNUNG\n0\nFälle auf dieser Seite\nBEOBACHTEN\n0\n")));
+        QVERIFY(text.contains(
+            s("KRITISCH\n0\nFälle auf dieser Seite\nWARNUNG\n0\nFälle auf dieser Seite\nBEOBACHTEN\n0\n")));
         // Row 0 of the table at (70, 154): header 38, rows 43 high; the status column from 1340.
         const QImage bild = seitenbild(pdf(), 4);
         QCOMPARE(bild.size(), QSize(1600, 900));
@@ -355,8 +359,9 @@ private slots:
         const QString text = seitentext(pdf(), 3);
         QVERIFY2(QRegularExpression(s("Teuer\\s+↑ \\+25,0 %\\s+Günstig\\s+↓ -12,5 %\\s")).match(text).hasMatch(),
                  qPrintable(text));
-        QVERIFY(text.contains(s("UNTER MARKT\n1\nArtikel\nAUF MARKTNIVEAU\n0\nArtikel\nÜBER MARKT\n1\nArtikel\n"
-                                "VERGLEICHBAR\n2\nArtikel\n")));
+        QVERIFY(
+            text.contains(s("UNTER MARKT\n1\nArtikel\nAUF MARKTNIVEAU\n0\nArtikel\nÜBER MARKT\n1\nArtikel\n"
+                            "VERGLEICHBAR\n2\nArtikel\n")));
         QVERIFY(text.contains(s("Durchschnittlicher Abstand zur Marktmitte: +6,3 %")));
         const QImage bild = seitenbild(pdf(), 3);
         const QColor spur = QColor::fromString(u"#e6ebf2");

@@ -96,20 +96,34 @@ private slots:
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QString>("wort");
         QTest::addColumn<Berichtfarbe>("erwartet");
-        QTest::newRow("kritisch") << "de" << "Kritisch" << Berichtfarbe::fehler;
-        QTest::newRow("klein") << "de" << "kritisch" << Berichtfarbe::fehler;
-        QTest::newRow("gross") << "de" << "KRITISCH" << Berichtfarbe::fehler;
-        QTest::newRow("mit blank") << "de" << " Kritisch" << Berichtfarbe::akzent;
-        QTest::newRow("fehler") << "de" << "Fehler" << Berichtfarbe::fehler;
-        QTest::newRow("warnung") << "de" << "Warnung" << Berichtfarbe::warn;
-        QTest::newRow("verzoegert") << "de" << "VERZÖGERT" << Berichtfarbe::warn;
-        QTest::newRow("ok") << "de" << "ok" << Berichtfarbe::gut;
-        QTest::newRow("normal") << "de" << "Normal" << Berichtfarbe::gut;
-        QTest::newRow("beobachten") << "de" << "Beobachten" << Berichtfarbe::akzent;
-        QTest::newRow("leer") << "de" << "" << Berichtfarbe::akzent;
-        QTest::newRow("englisch") << "en" << "critical" << Berichtfarbe::fehler;
-        QTest::newRow("englisch verzoegert") << "en" << "Delayed" << Berichtfarbe::warn;
-        QTest::newRow("deutsch im englischen") << "en" << "Kritisch" << Berichtfarbe::akzent;
+        QTest::newRow("kritisch") << "de"
+                                  << "Kritisch" << Berichtfarbe::fehler;
+        QTest::newRow("klein") << "de"
+                               << "kritisch" << Berichtfarbe::fehler;
+        QTest::newRow("gross") << "de"
+                               << "KRITISCH" << Berichtfarbe::fehler;
+        QTest::newRow("mit blank") << "de"
+                                   << " Kritisch" << Berichtfarbe::akzent;
+        QTest::newRow("fehler") << "de"
+                                << "Fehler" << Berichtfarbe::fehler;
+        QTest::newRow("warnung") << "de"
+                                 << "Warnung" << Berichtfarbe::warn;
+        QTest::newRow("verzoegert") << "de"
+                                    << "VERZÖGERT" << Berichtfarbe::warn;
+        QTest::newRow("ok") << "de"
+                            << "ok" << Berichtfarbe::gut;
+        QTest::newRow("normal") << "de"
+                                << "Normal" << Berichtfarbe::gut;
+        QTest::newRow("beobachten") << "de"
+                                    << "Beobachten" << Berichtfarbe::akzent;
+        QTest::newRow("leer") << "de"
+                              << "" << Berichtfarbe::akzent;
+        QTest::newRow("englisch") << "en"
+                                  << "critical" << Berichtfarbe::fehler;
+        QTest::newRow("englisch verzoegert") << "en"
+                                             << "Delayed" << Berichtfarbe::warn;
+        QTest::newRow("deutsch im englischen") << "en"
+                                               << "Kritisch" << Berichtfarbe::akzent;
     }
     void statusfarben() {
         QFETCH(QString, sprache);
@@ -141,7 +155,8 @@ private slots:
 
     void kritische_zaehlen() {
         db::MarktpositionErgebnis mp;
-        mp.details = {zeile("a", -20.0), zeile("b", 20.0), zeile("c", 19.99), zeile("d", std::nullopt), zeile("e", 31.0)};
+        mp.details = {zeile("a", -20.0), zeile("b", 20.0), zeile("c", 19.99), zeile("d", std::nullopt),
+                      zeile("e", 31.0)};
         const Preisereignisse ev{ereignis("x", 10.0, 6.5, "s"), ereignis("y", 10.0, 12.0, "s"),
                                  ereignis("z", 10.0, 11.99, "s")};
         const Kritische k = kritische(mp, ev);
@@ -214,13 +229,15 @@ private slots:
         QTest::newRow("unter einem prozent") << L{0.5, -0.25} << QStringList{"0:95:warn", "1:47.5:warn"};
         QTest::newRow("null und fehlend") << L{0.0, std::nullopt} << QStringList{"0:4:warn", "1:4:warn"};
         QTest::newRow("grenzen zwei prozent")
-            << L{2.0, -2.0, 2.01, -2.01} << QStringList{"2:190:fehler", "3:190:gut", "0:189.055:warn", "1:189.055:warn"};
+            << L{2.0, -2.0, 2.01, -2.01}
+            << QStringList{"2:190:fehler", "3:190:gut", "0:189.055:warn", "1:189.055:warn"};
         QTest::newRow("groesster fuellt, negativ ebenso")
             << L{10.0, -40.0, 20.0} << QStringList{"1:190:gut", "2:95:fehler", "0:47.5:fehler"};
-        QTest::newRow("gleicher betrag behaelt reihenfolge") << L{-5.0, 5.0} << QStringList{"0:190:gut", "1:190:fehler"};
+        QTest::newRow("gleicher betrag behaelt reihenfolge")
+            << L{-5.0, 5.0} << QStringList{"0:190:gut", "1:190:fehler"};
         QTest::newRow("sechs von acht") << L{1, 2, 3, 4, 5, 6, 7, 8}
-                                        << QStringList{"7:190:fehler", "6:166.25:fehler", "5:142.5:fehler",
-                                                       "4:118.75:fehler", "3:95:fehler", "2:71.25:fehler"};
+                                        << QStringList{"7:190:fehler",    "6:166.25:fehler", "5:142.5:fehler",
+                                                       "4:118.75:fehler", "3:95:fehler",     "2:71.25:fehler"};
         QTest::newRow("keine") << L{} << QStringList{};
     }
     void balken() {
@@ -231,7 +248,9 @@ private slots:
             details.push_back(zeile(QByteArray::number(i).constData(), abstaende[i]));
         QStringList ist;
         for (const Abweichungsbalken& b : abweichungsbalken(details)) {
-            const char* farbe = b.farbe == Berichtfarbe::fehler ? "fehler" : b.farbe == Berichtfarbe::gut ? "gut" : "warn";
+            const char* farbe = b.farbe == Berichtfarbe::fehler ? "fehler"
+                                : b.farbe == Berichtfarbe::gut  ? "gut"
+                                                                : "warn";
             ist << QStringLiteral("%1:%2:%3").arg(b.name, QString::number(b.breite), s(farbe));
         }
         QCOMPARE(ist, erwartet);
@@ -250,8 +269,7 @@ private slots:
         using D = std::vector<db::MarktpositionZeile>;
         using E = Preisereignisse;
         QTest::newRow("nichts auffaellig")
-            << D{zeile("A-1", 9.99)} << E{}
-            << QStringList{s("Keine Auffälligkeiten im Zeitraum|—|—|—|—|—|—|—|Normal")};
+            << D{zeile("A-1", 9.99)} << E{} << QStringList{s("Keine Auffälligkeiten im Zeitraum|—|—|—|—|—|—|—|Normal")};
         QTest::newRow("ereignis ohne marktsatz")
             << D{} << E{ereignis("A-1", 1.5, 1.2, "shop-a.test")}
             << QStringList{s("Äpfel|shop-a.test|Einzelhandel|1,20 €|1,50 €|—|-20,0 %|—|Kritisch")};
@@ -261,11 +279,13 @@ private slots:
         QTest::newRow("leere nummern treffen sich")
             << D{zeile("", -21.0)} << E{ereignis("", 10.0, 10.5, "")}
             << QStringList{s("Äpfel|—|Einzelhandel|10,50 €|10,00 €|10,00 €|+5,0 %|-21,0 %|Kritisch")};
-        QTest::newRow("staerke grenzen")
-            << D{} << E{ereignis("a", 10.0, 12.0, "s"), ereignis("b", 10.0, 11.0, "s"), ereignis("c", 100.0, 109.99, "s")}
-            << QStringList{s("Äpfel|s|Einzelhandel|12,00 €|10,00 €|—|+20,0 %|—|Kritisch"),
-                           s("Äpfel|s|Einzelhandel|11,00 €|10,00 €|—|+10,0 %|—|Warnung"),
-                           s("Äpfel|s|Einzelhandel|109,99 €|100,00 €|—|+10,0 %|—|Beobachten")};
+        QTest::newRow("staerke grenzen") << D{}
+                                         << E{ereignis("a", 10.0, 12.0, "s"), ereignis("b", 10.0, 11.0, "s"),
+                                              ereignis("c", 100.0, 109.99, "s")}
+                                         << QStringList{
+                                                s("Äpfel|s|Einzelhandel|12,00 €|10,00 €|—|+20,0 %|—|Kritisch"),
+                                                s("Äpfel|s|Einzelhandel|11,00 €|10,00 €|—|+10,0 %|—|Warnung"),
+                                                s("Äpfel|s|Einzelhandel|109,99 €|100,00 €|—|+10,0 %|—|Beobachten")};
         QTest::newRow("nur markt, ereignis geht vor")
             << D{zeile("M-1", 10.0, "Zehn"), zeile("M-2", 9.99), zeile("M-3", -25.0, "Minus"), zeile("E-1", 40.0)}
             << E{ereignis("e-1", 10.0, 10.5, "s")}
@@ -290,8 +310,7 @@ private slots:
         sprache::waehlen(QStringLiteral("en"));
         const auto zeilen = zeilen_text({}, {ereignis("A-1", 1234.5, 1000.0, "metro.de")});
         QCOMPARE(zeilen, QStringList{s("Äpfel|metro.de|Wholesale|1,000.00 €|1,234.50 €|—|-19.0 %|—|Warning")});
-        QCOMPARE(zeilen_text({}, {}),
-                 QStringList{s("No anomalies in the period|—|—|—|—|—|—|—|Normal")});
+        QCOMPARE(zeilen_text({}, {}), QStringList{s("No anomalies in the period|—|—|—|—|—|—|—|Normal")});
     }
 
     void folien_data() {
@@ -309,15 +328,16 @@ private slots:
         QFETCH(int, zeilen);
         QFETCH(QStringList, erwartet);
         QStringList ist;
-        for (const Topfolie& f : topfolien(zeilen)) ist << QStringLiteral("%1+%2%3").arg(f.start).arg(f.anzahl).arg(f.zusatz);
+        for (const Topfolie& f : topfolien(zeilen))
+            ist << QStringLiteral("%1+%2%3").arg(f.start).arg(f.anzahl).arg(f.zusatz);
         QCOMPARE(ist, erwartet);
     }
 
     // Exact words only; the slide's rows alone.
     void zaehlung() {
         const auto z = [](const char* status) { return QStringList{"", "", "", "", "", "", "", "", s(status)}; };
-        const QList<QStringList> zeilen{z("Kritisch"), z("Warnung"), z("warnung"), z(" Kritisch"), z("Beobachten"),
-                                        z("Normal"), z("Warnung")};
+        const QList<QStringList> zeilen{z("Kritisch"),   z("Warnung"), z("warnung"), z(" Kritisch"),
+                                        z("Beobachten"), z("Normal"),  z("Warnung")};
         const Statuszaehlung alle = statuszaehlung(zeilen);
         QCOMPARE(alle.kritisch, 1);
         QCOMPARE(alle.warnung, 2);
