@@ -68,8 +68,8 @@ Kritische kritische(const db::MarktpositionErgebnis& mp, const Preisereignisse& 
 QStringList meldungen(qint64 markt_kritisch, qint64 fehler) {
     QStringList texte;
     if (markt_kritisch != 0)
-        texte << t("{n} Produkte weichen mehr als 20 % vom Markt ab", {{u"n", QString::number(markt_kritisch)}});
-    if (fehler != 0) texte << t("{n} Abfragen waren nicht erfolgreich", {{u"n", QString::number(fehler)}});
+        texte << sprache::t_n("{n} Produkt weicht mehr als 20 % vom Markt ab", "{n} Produkte weichen mehr als 20 % vom Markt ab", markt_kritisch);
+    if (fehler != 0) texte << sprache::t_n("{n} Abfrage war nicht erfolgreich", "{n} Abfragen waren nicht erfolgreich", fehler);
     return texte;
 }
 
