@@ -314,7 +314,7 @@ private slots:
                  qPrintable(text));
         QVERIFY(text.contains(s("ÜBERWACHTE PRODUKTE\n3\n")));
         QVERIFY(text.contains(s("AKTIVE QUELLEN\n2 / 3\nim Zeitraum geprüft\n")));
-        QVERIFY(QRegularExpression(s("1 Produkte weichen mehr als 20 % vom Markt ab\\s+·\\s+1 Abfragen waren nicht "
+        QVERIFY(QRegularExpression(s("1 Produkt weicht mehr als 20 % vom Markt ab\\s+·\\s+1 Abfrage war nicht "
                                      "erfolgreich"))
                     .match(text)
                     .hasMatch());
