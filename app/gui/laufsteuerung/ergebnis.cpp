@@ -242,7 +242,10 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
             const auto it = felder.find(*id);
             return it == felder.end() ? nullptr : it->second;
         };
-        const std::optional<Zeile> artikelstand = db.artikel(artikel_id);
+        // The columns the steps below read, not the whole wide row: this runs for every result.
+        const std::optional<Zeile> artikelstand = db.con.erste(
+            u"SELECT eigene_nummer, url, vorlage_name, vorheriger_preis, browserprofil FROM artikel WHERE id = ?",
+            {artikel_id});
         if (artikelstand) nummer = spalte(*artikelstand, "eigene_nummer");
 
         Json ak_roh = Json::object();
@@ -542,8 +545,10 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                         variantensignatur(aktuelle_felder).toUtf8(), QCryptographicHash::Sha256);
                     const QString kennung = QString::fromLatin1(digest.toHex().left(10));
                     name = QStringLiteral("Automatisch erkannt ") + kennung;
-                    db.variante_speichern(domain, name, aktuelle_felder, QString(), db::feld_als_json(*artikelstand),
-                                          false);
+                    // The variant keeps the whole source row it was learned from.
+                    const std::optional<Zeile> herkunft = db.artikel(artikel_id);
+                    db.variante_speichern(domain, name, aktuelle_felder, QString(),
+                                          db::feld_als_json(herkunft ? *herkunft : *artikelstand), false);
                 }
                 db.artikel_variante_merken(artikel_id, name, true);
                 werte["__preisstellen_reparatur__"] = u8(name);

@@ -111,6 +111,19 @@ private:
         aus_.push_back('"');
         size_t i = 0;
         while (i < s.size()) {
+            // Printable ASCII other than the quote and the backslash stands as it is in every
+            // style: a run of it is copied at once.
+            size_t ende = i;
+            while (ende < s.size()) {
+                const auto c = static_cast<unsigned char>(s[ende]);
+                if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+                ++ende;
+            }
+            if (ende > i) {
+                aus_.append(s.substr(i, ende - i));
+                i = ende;
+                continue;
+            }
             char32_t p;
             const int n = utf8_folge(s, i, p);
             if (n == 0) {

@@ -99,12 +99,17 @@ bool erlaubt(const QUrl& url, const QUrl& seite) {
     return true;
 }
 
-bool adresse_erlaubt(const QString& adresse, const QString& seite) {
+// `url` and `seite` are the addresses read in strict mode.
+bool adresse_erlaubt(const QString& adresse, const QUrl& url, const QUrl& seite) {
     // Only addresses that begin with the scheme are fetched (case does not count).
     if (!adresse.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) &&
         !adresse.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
         return false;
-    return erlaubt(QUrl(adresse, QUrl::StrictMode), QUrl(seite, QUrl::StrictMode));
+    return erlaubt(url, seite);
+}
+
+bool adresse_erlaubt(const QString& adresse, const QString& seite) {
+    return adresse_erlaubt(adresse, QUrl(adresse, QUrl::StrictMode), QUrl(seite, QUrl::StrictMode));
 }
 
 struct Warter {
@@ -159,11 +164,16 @@ QString dateiname_ohne_ordner(const QString& adresse) {
            endung(adresse);
 }
 
+// Whether `datei` is a cached copy: a non-empty file.
+bool im_cache(const QString& datei) {
+    const QFileInfo info(datei);
+    return info.isFile() && info.size() > 0;
+}
+
 // The cached copy of a non-empty address in `ordner`, or the empty text.
 QString vorhanden_in(const QString& ordner, const QString& adresse) {
     const QString datei = ordner + u'/' + dateiname_ohne_ordner(adresse);
-    const QFileInfo info(datei);
-    return info.isFile() && info.size() > 0 ? datei : QString();
+    return im_cache(datei) ? datei : QString();
 }
 
 // Shrinks to the edge cap and, for JPEG, flattens transparency onto white (as on a shop
@@ -240,28 +250,31 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
     try {
         // The folder is made once; the check and the fetch use the same file name.
         ordner = _ordner();
-        if (const QString da = vorhanden_in(ordner, adresse); !da.isEmpty()) {
-            melden(warter, da);
+        ziel = ordner + u'/' + dateiname_ohne_ordner(adresse);
+        if (im_cache(ziel)) {
+            melden(warter, ziel);
             return;
         }
-        ziel = ordner + u'/' + dateiname_ohne_ordner(adresse);
     } catch (...) {
         melden(warter, QString());
         return;
     }
     auto& laeuft = laufende();
-    if (laeuft.contains(adresse)) {
-        laeuft[adresse].push_back(std::move(warter));
+    if (const auto it = laeuft.find(adresse); it != laeuft.end()) {
+        it->push_back(std::move(warter));
         return;
     }
-    if (!adresse_erlaubt(adresse, seite)) {
+    // Read once, for the check, the request and its redirects.
+    const QUrl url(adresse, QUrl::StrictMode);
+    const QUrl seiten_url(seite, QUrl::StrictMode);
+    if (!adresse_erlaubt(adresse, url, seiten_url)) {
         melden(warter, QString());
         return;
     }
     laeuft[adresse].push_back(std::move(warter));
 
     // The address exactly as it was checked.
-    QNetworkRequest anfrage{QUrl(adresse, QUrl::StrictMode)};
+    QNetworkRequest anfrage{url};
     anfrage.setMaximumRedirectsAllowed(UMLEITUNGEN);
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     anfrage.setRawHeader("User-Agent", "Mozilla/5.0");
@@ -275,7 +288,6 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
         antwort->abort();
     };
     // A redirect is followed only to an address that could have been fetched itself.
-    const QUrl seiten_url(seite, QUrl::StrictMode);
     QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, abbrechen, seiten_url](const QUrl& ziel_url) {
         if (erlaubt(ziel_url, seiten_url))
             emit antwort->redirectAllowed();
@@ -374,8 +386,10 @@ void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgren
 }
 
 void holen(const QString& adresse, const QString& seite, int zeitgrenze_s) {
-    // Nothing to do for a refused address: no trip to the application's thread.
-    if (!adresse_erlaubt(adresse, seite)) return;
+    // Nothing to do for a refused address: no trip to the application's thread. On that
+    // thread the fetch itself checks it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread() && !adresse_erlaubt(adresse, seite)) return;
     holen(adresse, seite, nullptr, Fertig(), zeitgrenze_s);
 }
 

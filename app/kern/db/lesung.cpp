@@ -29,7 +29,12 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
     const qint64 id = lesung.artikel_id;
 
     // The row as it stands before this reading: its last price and state decide the change.
-    const std::optional<Zeile> zeile = artikel(id);
+    // Only the columns this store and the evidence record read (address, profile, master data
+    // of the identity): the whole wide row costs more than the rest of the read.
+    const std::optional<Zeile> zeile = con.erste(
+        u"SELECT url, browserprofil, bezeichnung, ean, hersteller_nr, marke, inhalt, letzter_preis, letzter_status "
+        u"FROM artikel WHERE id = ?",
+        {id});
     const std::optional<Zeile>& vorher = zeile;
 
     basis::Json nachweis;
@@ -58,8 +63,6 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
     const qint64 geaendert_setzen = preis_geaendert || lesung.feld_geaendert ? 1 : 0;
 
     Transaktion t(con);
-    if (preis_geaendert)
-        con.ausfuehren(u"UPDATE artikel SET vorheriger_preis = letzter_preis WHERE id = ?", {id});
     if (!lesung.preis) {
         con.ausfuehren(
             u"UPDATE artikel SET letzte_pruefung = ?, letzter_status = ?, "
@@ -67,13 +70,16 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
             {zeitpunkt, lesung.status, geaendert_setzen, id});
     } else {
         const QString aktionsart = lesung.aktionsart.isEmpty() ? QStringLiteral("regulaer") : lesung.aktionsart;
+        // One statement: SQLite reads the old values on the right-hand side, so a changed
+        // price moves the one it replaces into vorheriger_preis.
         con.ausfuehren(
-            u"UPDATE artikel SET letzter_preis = ?, letzte_waehrung = ?, letzter_rohtext = ?, letzte_pruefung = ?, "
+            u"UPDATE artikel SET vorheriger_preis = CASE WHEN ? THEN letzter_preis ELSE vorheriger_preis END, "
+            u"letzter_preis = ?, letzte_waehrung = ?, letzter_rohtext = ?, letzte_pruefung = ?, "
             u"letzter_status = ?, letzte_aktion = ?, letzte_staffel = ?, letzter_streichpreis = ?, "
             u"letzter_aktion_text = ?, letzte_aktionsart = ?, letzte_aktionspruefung = ?, "
             u"geaendert = CASE WHEN ? THEN 1 ELSE geaendert END WHERE id = ?",
-            {*lesung.preis, als_wert(lesung.waehrung), lesung.rohtext, zeitpunkt, lesung.status,
-             qint64(lesung.aktion ? 1 : 0), qint64(lesung.staffel ? 1 : 0), als_wert(lesung.streichpreis),
+            {qint64(preis_geaendert ? 1 : 0), *lesung.preis, als_wert(lesung.waehrung), lesung.rohtext, zeitpunkt,
+             lesung.status, qint64(lesung.aktion ? 1 : 0), qint64(lesung.staffel ? 1 : 0), als_wert(lesung.streichpreis),
              anfang(lesung.aktion_text, 60), anfang(aktionsart, 24), anfang(lesung.aktionspruefung, 240),
              geaendert_setzen, id});
     }

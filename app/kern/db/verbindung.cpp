@@ -100,28 +100,38 @@ namespace {
 
 constexpr char16_t klein(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
-// Column names compared as SQLite compares identifiers: only ASCII letters fold.
-bool gleich_ascii(QStringView spalte, QAnyStringView name) {
-    return name.visit([&](auto n) -> bool {
-        using N = decltype(n);
+// Column names compared as SQLite compares identifiers: only ASCII letters fold. `name`
+// holds UTF-16 units or Latin-1 bytes, which are their own code points.
+template <typename Zeichen>
+bool gleich_ascii(QStringView spalte, const Zeichen* name, qsizetype n) {
+    if (spalte.size() != n) return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (klein(spalte[i].unicode()) != klein(char16_t(name[i]))) return false;
+    return true;
+}
+
+// The first of `spalten` (at most `n`) that equals `name`; -1 when none does. The name's
+// form is looked at once, not once per column.
+int finden_ascii(const QStringList& spalten, int n, QAnyStringView name) {
+    const auto suchen = [&](const auto* zeichen, qsizetype laenge) {
+        for (int i = 0; i < n; ++i)
+            if (gleich_ascii(QStringView(spalten[i]), zeichen, laenge)) return i;
+        return -1;
+    };
+    return name.visit([&](auto v) -> int {
+        using N = decltype(v);
         if constexpr (std::is_same_v<N, QStringView>) {
-            if (spalte.size() != n.size()) return false;
-            for (qsizetype i = 0; i < n.size(); ++i)
-                if (klein(spalte[i].unicode()) != klein(n[i].unicode())) return false;
-            return true;
+            return suchen(v.utf16(), v.size());
         } else {
-            const char* d = n.data();
-            bool ascii = true;
+            const auto* d = reinterpret_cast<const unsigned char*>(v.data());
             if constexpr (!std::is_same_v<N, QLatin1String>) {
-                for (qsizetype i = 0; i < n.size(); ++i)
-                    if (static_cast<unsigned char>(d[i]) >= 0x80) ascii = false;
+                for (qsizetype i = 0; i < v.size(); ++i)
+                    if (d[i] >= 0x80) {
+                        const QString text = QString::fromUtf8(v.data(), v.size());
+                        return suchen(text.utf16(), text.size());
+                    }
             }
-            if (!ascii) return gleich_ascii(spalte, QAnyStringView(QString::fromUtf8(d, n.size())));
-            // Latin-1 and ASCII bytes are their own code points.
-            if (spalte.size() != n.size()) return false;
-            for (qsizetype i = 0; i < n.size(); ++i)
-                if (klein(spalte[i].unicode()) != klein(char16_t(static_cast<unsigned char>(d[i])))) return false;
-            return true;
+            return suchen(d, v.size());
         }
     });
 }
@@ -159,10 +169,7 @@ const Wert& Zeile::wert(int stelle) const {
 
 int Zeile::stelle_von(QAnyStringView name) const {
     const QStringList& s = spalten();
-    const int n = std::min<int>(static_cast<int>(s.size()), groesse());
-    for (int i = 0; i < n; ++i)
-        if (gleich_ascii(s[i], name)) return i;
-    return -1;
+    return finden_ascii(s, std::min<int>(static_cast<int>(s.size()), groesse()), name);
 }
 
 const Wert& Zeile::wert(QAnyStringView name) const {
@@ -371,11 +378,16 @@ struct Zustand {
     // Whether the file keeps its texts in UTF-8; known once the file has pages (until then a
     // PRAGMA could still choose another encoding).
     std::optional<bool> utf8;
+    // The transaction-control statements (BEGIN, COMMIT, SAVEPOINT sp_1, ...): few texts, run
+    // around every write, so each is prepared once.
+    std::unordered_map<QString, sqlite3_stmt*, TextHash, std::equal_to<>> steuerung;
 
     void cache_leeren() {
         for (Eintrag& e : cache) sqlite3_finalize(e.stmt);
         cache.clear();
         index.clear();
+        for (auto& [text, st] : steuerung) sqlite3_finalize(st);
+        steuerung.clear();
     }
 
     void schliessen() {
@@ -423,6 +435,37 @@ bool utf8(detail::Zustand& z) {
 }
 
 using detail::Zustand;
+
+// A transaction-control statement through its kept prepared form. Returns the result code;
+// on failure `fehler` gets SQLite's message.
+int steuern(Zustand& z, const QString& sql, SqlFehler* fehler = nullptr) {
+    auto it = z.steuerung.find(sql);
+    if (it == z.steuerung.end()) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(z.db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK || !st) {
+            const int rc = st ? SQLITE_OK : sqlite3_errcode(z.db);
+            sqlite3_finalize(st);
+            if (fehler) *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db));
+            return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+        }
+        it = z.steuerung.emplace(sql, st).first;
+    }
+    int rc = sqlite3_step(it->second);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        rc = SQLITE_OK;
+    } else if (fehler) {
+        *fehler = SqlFehler(QString::fromUtf8(sqlite3_errmsg(z.db)), sqlite3_extended_errcode(z.db));
+    }
+    sqlite3_reset(it->second);
+    return rc;
+}
+
+void steuern_oder_werfen(Zustand& z, const QString& sql) {
+    SqlFehler f(QString(), 0);
+    if (steuern(z, sql, &f) != SQLITE_OK) throw f;
+}
 
 sqlite3_stmt* vorbereiten(Zustand& z, QStringView sql, bool dauerhaft) {
     const QByteArray text = sql.toUtf8();
@@ -541,7 +584,7 @@ void benannt_binden(sqlite3* db, sqlite3_stmt* st, const Benannt& parameter) {
 }
 
 void vielleicht_beginnen(Zustand& z, const Anweisung& a) {
-    if (a.dml && sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    if (a.dml && sqlite3_get_autocommit(z.db)) steuern_oder_werfen(z, QStringLiteral("BEGIN"));
 }
 
 // Reads the columns of the current row. Texts repeat a great deal over a result (groups,
@@ -947,7 +990,7 @@ void Verbindung::ausfuehren_viele_benannt(QStringView sql, const std::vector<Ben
 
 void Verbindung::skript(QStringView sql) {
     Zustand& z = zustand();
-    if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("COMMIT"));
+    if (!sqlite3_get_autocommit(z.db)) steuern_oder_werfen(z, QStringLiteral("COMMIT"));
     z.geaendert = -1;
     // What a script changes is not followed statement by statement.
     ++z.ungewiss;
@@ -963,7 +1006,7 @@ bool Verbindung::in_transaktion() const { return !sqlite3_get_autocommit(zustand
 void Verbindung::commit() {
     Zustand& z = zustand();
     if (z.halt > 0) return;
-    if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("COMMIT"));
+    if (!sqlite3_get_autocommit(z.db)) steuern_oder_werfen(z, QStringLiteral("COMMIT"));
 }
 
 bool Verbindung::commit_gehalten() const { return zustand().halt > 0; }
@@ -979,7 +1022,7 @@ void Verbindung::nach_commit(std::function<void()> danach, std::function<void()>
 
 void Verbindung::rollback() {
     Zustand& z = zustand();
-    if (!sqlite3_get_autocommit(z.db)) direkt_oder_werfen(z.db, QStringLiteral("ROLLBACK"));
+    if (!sqlite3_get_autocommit(z.db)) steuern_oder_werfen(z, QStringLiteral("ROLLBACK"));
 }
 
 void Verbindung::funktion_registrieren(const QString& name, int argumente, std::function<Wert(const std::vector<Wert>&)> f,
@@ -1046,11 +1089,11 @@ QString Verbindung::pfad() const { return zustand().pfad; }
 Transaktion::Transaktion(Verbindung& verbindung) : v_(verbindung) {
     detail::Zustand& z = v_.zustand();
     begonnen_ = sqlite3_get_autocommit(z.db) != 0;
-    if (begonnen_) direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+    if (begonnen_) steuern_oder_werfen(z, QStringLiteral("BEGIN"));
     name_ = QStringLiteral("sp_%1").arg(z.tiefe + 1);
     SqlFehler f(QString(), 0);
-    if (direkt(z.db, QStringLiteral("SAVEPOINT ") + name_, &f) != SQLITE_OK) {
-        if (begonnen_) direkt(z.db, QStringLiteral("ROLLBACK"));
+    if (steuern(z, QStringLiteral("SAVEPOINT ") + name_, &f) != SQLITE_OK) {
+        if (begonnen_) steuern(z, QStringLiteral("ROLLBACK"));
         throw f;
     }
     ++z.tiefe;
@@ -1063,7 +1106,7 @@ void Transaktion::fertig() {
     SqlFehler f(QString(), 0);
     // The savepoint is gone when the transaction ended inside the guard; then there is
     // nothing left to release.
-    if (direkt(z.db, QStringLiteral("RELEASE ") + name_, &f) != SQLITE_OK && z.epoche == epoche_) throw f;
+    if (steuern(z, QStringLiteral("RELEASE ") + name_, &f) != SQLITE_OK && z.epoche == epoche_) throw f;
     offen_ = false;
     --z.tiefe;
 }
@@ -1080,24 +1123,24 @@ Transaktion::~Transaktion() {
         // Everything since our BEGIN belongs to this guard, also a transaction that a write
         // opened again after a commit inside it. Ending it whole releases the write lock;
         // rolling back to the savepoint alone would keep the lock until some unrelated commit.
-        if (!sqlite3_get_autocommit(z->db)) direkt(z->db, QStringLiteral("ROLLBACK"));
+        if (!sqlite3_get_autocommit(z->db)) steuern(*z, QStringLiteral("ROLLBACK"));
         return;
     }
     // The rows undone here are reported to no hook.
     ++z->ungewiss;
-    direkt(z->db, QStringLiteral("ROLLBACK TO ") + name_);
-    direkt(z->db, QStringLiteral("RELEASE ") + name_);
+    steuern(*z, QStringLiteral("ROLLBACK TO ") + name_);
+    steuern(*z, QStringLiteral("RELEASE ") + name_);
 }
 
 Arbeitseinheit::Arbeitseinheit(Verbindung& verbindung) : v_(verbindung) {
     detail::Zustand& z = v_.zustand();
     aussen_ = z.halt == 0;
     if (sqlite3_get_autocommit(z.db)) {
-        direkt_oder_werfen(z.db, QStringLiteral("BEGIN"));
+        steuern_oder_werfen(z, QStringLiteral("BEGIN"));
     } else {
         // Writes made before the unit belong to their owner: the unit can undo only its own.
         sicherung_ = QStringLiteral("ae_%1").arg(z.tiefe + 1);
-        direkt_oder_werfen(z.db, QStringLiteral("SAVEPOINT ") + sicherung_);
+        steuern_oder_werfen(z, QStringLiteral("SAVEPOINT ") + sicherung_);
         ++z.tiefe;
     }
     danach_ab_ = z.danach.size();
@@ -1122,9 +1165,9 @@ void Arbeitseinheit::abschliessen() {
     if (!sicherung_.isEmpty()) {
         --z.tiefe;
         SqlFehler f(QString(), 0);
-        if (direkt(z.db, QStringLiteral("RELEASE ") + sicherung_, &f) != SQLITE_OK) {
-            direkt(z.db, QStringLiteral("ROLLBACK TO ") + sicherung_);
-            direkt(z.db, QStringLiteral("RELEASE ") + sicherung_);
+        if (steuern(z, QStringLiteral("RELEASE ") + sicherung_, &f) != SQLITE_OK) {
+            steuern(z, QStringLiteral("ROLLBACK TO ") + sicherung_);
+            steuern(z, QStringLiteral("RELEASE ") + sicherung_);
             std::vector<std::pair<std::function<void()>, std::function<void()>>> eigene(
                 std::make_move_iterator(z.danach.begin() + qsizetype(danach_ab_)), std::make_move_iterator(z.danach.end()));
             z.danach.resize(danach_ab_);
@@ -1138,7 +1181,7 @@ void Arbeitseinheit::abschliessen() {
     try {
         v_.commit();
     } catch (...) {
-        if (!sqlite3_get_autocommit(z.db)) direkt(z.db, QStringLiteral("ROLLBACK"));
+        if (!sqlite3_get_autocommit(z.db)) steuern(z, QStringLiteral("ROLLBACK"));
         for (auto& [danach, verworfen] : wartend) arbeiten(verworfen);
         throw;
     }
@@ -1156,11 +1199,11 @@ Arbeitseinheit::~Arbeitseinheit() {
         // A destructor must not throw; each statement fails harmlessly when the transaction
         // has ended already.
         if (!sqlite3_get_autocommit(z->db)) {
-            direkt(z->db, QStringLiteral("ROLLBACK TO ") + sicherung_);
-            direkt(z->db, QStringLiteral("RELEASE ") + sicherung_);
+            steuern(*z, QStringLiteral("ROLLBACK TO ") + sicherung_);
+            steuern(*z, QStringLiteral("RELEASE ") + sicherung_);
         }
     } else if (!sqlite3_get_autocommit(z->db)) {
-        direkt(z->db, QStringLiteral("ROLLBACK"));
+        steuern(*z, QStringLiteral("ROLLBACK"));
     }
     // Only this unit's follow-up work goes; an outer unit keeps its own.
     const std::size_t ab = std::min(danach_ab_, z->danach.size());

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace messnachweis {
 
@@ -152,14 +154,44 @@ QString notbehelf(const QString& adresse) {
     return text;
 }
 
+// Whether one of the three patterns could match at all: each needs an "@" or one of these
+// words, in any case. Caseless matching lets only two characters outside ASCII stand for an
+// ASCII letter: KELVIN SIGN for "k" and LONG S for "s". Most page texts hold none of them and
+// are spared the three pattern searches.
+bool koennte_treffen(const QString& text) {
+    static constexpr std::string_view WOERTER[] = {"kunden", "benutzername", "user",  "customer",   "account",
+                                                   "mail",   "hallo",        "hello", "willkommen", "welcome"};
+    std::string klein;
+    klein.reserve(static_cast<size_t>(text.size()));
+    for (const QChar zeichen : text) {
+        const char16_t c = zeichen.unicode();
+        if (c == u'@') return true;
+        if (c >= u'A' && c <= u'Z')
+            klein.push_back(static_cast<char>(c - u'A' + 'a'));
+        else if (c < 0x80)
+            klein.push_back(static_cast<char>(c));
+        else if (c == 0x212A)
+            klein.push_back('k');
+        else if (c == 0x017F)
+            klein.push_back('s');
+        else
+            klein.push_back('\0');  // part of no word
+    }
+    for (const std::string_view wort : WOERTER)
+        if (klein.find(wort) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 QString text_bereinigen(const QString& wert, int maximum) {
     QString text = _text(wert);
     if (text.isEmpty() || maximum <= 0) return QString();
-    text.replace(email_muster(), MARKE_EMAIL);
-    text = konten_ersetzen(text);
-    text = gruesse_ersetzen(text);
+    if (koennte_treffen(text)) {
+        text.replace(email_muster(), MARKE_EMAIL);
+        text = konten_ersetzen(text);
+        text = gruesse_ersetzen(text);
+    }
     return abschneiden(text, maximum);
 }
 

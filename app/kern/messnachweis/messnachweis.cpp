@@ -59,9 +59,39 @@ Json zuordnung_json(const produktintelligenz::Identitaetsbewertung& b) {
 
 Json preis_json(const std::optional<double>& preis) { return preis ? Json(*preis) : Json(nullptr); }
 
+// The identity values as a record keeps them: an empty designation takes `titel`; brand,
+// content and designation scrubbed.
+produktintelligenz::Identitaetsdaten bereinigt(produktintelligenz::Identitaetsdaten d, const QString& titel) {
+    if (d.bezeichnung.isEmpty()) d.bezeichnung = _text(titel);
+    d.marke = text_bereinigen(d.marke, 500);
+    d.inhalt = text_bereinigen(d.inhalt, 500);
+    d.bezeichnung = text_bereinigen(d.bezeichnung, 500);
+    return d;
+}
+
+// What the identity values read back from their JSON object give: each one trimmed (a cut
+// to 500 code points may end in a blank).
+produktintelligenz::Identitaetsdaten getrimmt(produktintelligenz::Identitaetsdaten d) {
+    for (QString* wert : {&d.ean, &d.hersteller_nr, &d.haendler_nr, &d.marke, &d.inhalt, &d.bezeichnung})
+        *wert = basis::trimmen(*wert);
+    return d;
+}
+
 }  // namespace
 
 QString _text(const QString& wert) {
+    // Most texts are one line already, with single blanks between words: returned as they
+    // are, without splitting and joining them.
+    const qsizetype n = wert.size();
+    bool einzeilig = n > 0;
+    for (qsizetype i = 0; i < n && einzeilig; ++i) {
+        const char16_t c = wert[i].unicode();
+        if (c == u' ')
+            einzeilig = i > 0 && i + 1 < n && wert[i - 1].unicode() != u' ';
+        else
+            einzeilig = !basis::ist_leerraum(c);
+    }
+    if (einzeilig) return wert;
     QString text = wert;
     text.replace(QChar(0x00A0), QChar(u' '));
     return basis::woerter_teilen(text).join(u' ');
@@ -92,12 +122,7 @@ Json _wert(const std::optional<db::Zeile>& daten, const QString& name, const Jso
 }
 
 Json _identitaet(const Json& daten, const QString& titel) {
-    produktintelligenz::Identitaetsdaten d = produktintelligenz::identitaetsdaten(produktintelligenz::Felder(daten));
-    if (d.bezeichnung.isEmpty()) d.bezeichnung = _text(titel);
-    d.marke = text_bereinigen(d.marke, 500);
-    d.inhalt = text_bereinigen(d.inhalt, 500);
-    d.bezeichnung = text_bereinigen(d.bezeichnung, 500);
-    return identitaet_json(d);
+    return identitaet_json(bereinigt(produktintelligenz::identitaetsdaten(produktintelligenz::Felder(daten)), titel));
 }
 
 QString quell_hash(const QByteArray& inhalt) {
@@ -121,7 +146,9 @@ QString quell_hash(const QString& inhalt) {
 Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Json& werte, const Json& preis,
                               const QString& waehrung, const QString& rohtext, const QString& status,
                               const QString& profil, const Json& feldnachweise) {
-    const Json felder_werte = werte.is_object() ? werte : Json::object();
+    static const Json LEER = Json::object();
+    static const Json NICHTS = nullptr;
+    const Json& felder_werte = werte.is_object() ? werte : LEER;
 
     const QString url = url_bereinigen(_text(_wert(artikel, QStringLiteral("url"))));
     const QString profil_text =
@@ -137,7 +164,7 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
     Json seite = felder_werte;
     if (!seite.contains("bezeichnung")) seite["bezeichnung"] = s(titel_seite);
     const produktintelligenz::Identitaetsdaten seite_daten =
-        produktintelligenz::identitaetsdaten(produktintelligenz::Felder(seite));
+        produktintelligenz::identitaetsdaten(produktintelligenz::Felder(std::move(seite)));
 
     // The record's identity: the page's values, and the article's master data where the page
     // gave none under any of its names.
@@ -152,20 +179,22 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
         if (!_text(_wert(eingabe, QString::fromUtf8(name), nullptr)).isEmpty()) continue;
         eingabe[name] = s(_text(_wert(artikel, QString::fromUtf8(name))));
     }
-    const Json identitaet = _identitaet(eingabe, titel);
+    Json identitaet = identitaet_json(
+        bereinigt(produktintelligenz::identitaetsdaten(produktintelligenz::Felder(std::move(eingabe))), titel));
 
-    std::optional<produktintelligenz::Felder> referenz;
-    if (artikel) referenz = produktintelligenz::Felder(*artikel);
-    const Json seite_identitaet = _identitaet(seite, titel_seite);
+    // The page's side is rated as its record would read back: scrubbed, then trimmed.
+    std::optional<produktintelligenz::Identitaetsdaten> referenz;
+    if (artikel) referenz = produktintelligenz::identitaetsdaten(produktintelligenz::Felder(*artikel));
     const produktintelligenz::Identitaetsbewertung bewertung =
-        produktintelligenz::identitaetsbewertung(produktintelligenz::Felder(seite_identitaet), referenz);
+        produktintelligenz::identitaetsbewertung(getrimmt(bereinigt(seite_daten, titel_seite)), referenz);
 
     Json felder = Json::array();
     if (feldnachweise.is_array()) {
         for (const Json& eintrag : feldnachweise) {
             if (!eintrag.is_object()) continue;
             const auto teil = [&](const char* name, int maximum) {
-                return s(text_bereinigen(_wert(eintrag, QString::fromUtf8(name), nullptr), maximum));
+                const auto it = eintrag.find(name);
+                return s(text_bereinigen(it == eintrag.end() || it->is_null() ? NICHTS : *it, maximum));
             };
             felder.push_back(Json{{"name", teil("name", 120)},
                                   {"wert", teil("wert", 500)},
@@ -195,13 +224,18 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
     const bool uebernommen = zahl.has_value() && status == QStringLiteral("ok");
     const QString ergebnis_status = text_bereinigen(status, 160);
 
-    const Json messdaten{{"url", s(url)},
-                         {"profil", s(profil_text)},
-                         {"status", s(ergebnis_status)},
-                         {"preis", preis_json(zahl)},
-                         {"waehrung", s(_text(waehrung))},
-                         {"felder", felder}};
-    const QString fingerabdruck = quell_hash(basis::json_qtext(messdaten, basis::JsonStil::kanonisch));
+    // The fingerprint is taken over the canonical text's UTF-8 bytes, which the writer makes
+    // valid whatever the values hold. The field list goes on into the record afterwards.
+    Json messdaten = Json::object();
+    messdaten["url"] = s(url);
+    messdaten["profil"] = s(profil_text);
+    messdaten["status"] = s(ergebnis_status);
+    messdaten["preis"] = preis_json(zahl);
+    messdaten["waehrung"] = s(_text(waehrung));
+    messdaten["felder"] = std::move(felder);
+    const std::string messtext = basis::json_text(messdaten, basis::JsonStil::kanonisch);
+    const QString fingerabdruck =
+        quell_hash(QByteArray::fromRawData(messtext.data(), static_cast<qsizetype>(messtext.size())));
 
     QString waehrung_text = _text(waehrung);
     if (waehrung_text.isEmpty()) waehrung_text = QStringLiteral("EUR");
@@ -224,9 +258,9 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
                                 {"waehrung", s(waehrung_text)},
                                 {"titel", s(titel)},
                                 {"rohtext", s(text_bereinigen(rohtext, 500))}};
-    nachweis["identitaet"] = identitaet;
+    nachweis["identitaet"] = std::move(identitaet);
     nachweis["zuordnung"] = zuordnung_json(bewertung);
-    nachweis["felder"] = felder;
+    nachweis["felder"] = std::move(messdaten["felder"]);
     nachweis["entscheidung"] =
         Json{{"uebernommen", uebernommen}, {"grund", uebernommen ? "preisfeld_bestaetigt" : "kein_bestaetigter_preis"}};
     nachweis["textnachweis"] = s(_auszug(auszug));

@@ -43,7 +43,9 @@ QString quell_hash(const QByteArray& inhalt);
 QString quell_hash(const QString& inhalt);
 
 // The record of one browser reading as a map; the reading store writes its text.
-//   artikel        the source row (nullopt: none), also the reference of the rating
+//   artikel        the source row (nullopt: none), also the reference of the rating; of its
+//                  columns url, browserprofil, bezeichnung, ean, hersteller_nr, marke and
+//                  inhalt are read
 //   werte          field name -> value (an object, or null)
 //   preis          a number, a numeric text or null
 //   feldnachweise  list of {name, wert, status, preisstelle}; entries that are no map are skipped

@@ -237,8 +237,12 @@ bool ean_gleich(const QString& a, const QString& b) {
 }
 
 Identitaetsbewertung identitaetsbewertung(const Felder& daten, const std::optional<Felder>& referenz) {
-    const Identitaetsdaten eigen = identitaetsdaten(daten);
-    const Identitaetsdaten ref = referenz ? identitaetsdaten(*referenz) : Identitaetsdaten{};
+    return identitaetsbewertung(identitaetsdaten(daten),
+                                referenz ? std::optional<Identitaetsdaten>(identitaetsdaten(*referenz)) : std::nullopt);
+}
+
+Identitaetsbewertung identitaetsbewertung(const Identitaetsdaten& eigen, const std::optional<Identitaetsdaten>& referenz) {
+    const Identitaetsdaten ref = referenz.value_or(Identitaetsdaten{});
     const QString ean = ean_ziffern(eigen.ean);
     const QString ref_ean = ean_ziffern(ref.ean);
     const QString nummer = kennung_normalisieren(eigen.hersteller_nr);

@@ -75,6 +75,8 @@ struct Identitaetsbewertung {
 // Rates `daten`; with a reference (the own article, even an empty one) its EAN and maker's
 // number decide conflicts and matches. EANs that differ only by leading zeros are one number.
 Identitaetsbewertung identitaetsbewertung(const Felder& daten, const std::optional<Felder>& referenz = std::nullopt);
+// The same over identity values read already.
+Identitaetsbewertung identitaetsbewertung(const Identitaetsdaten& eigen, const std::optional<Identitaetsdaten>& referenz);
 
 // The interface language's translation; an empty function leaves the texts as they are.
 using Uebersetzen = std::function<QString(const QString&)>;

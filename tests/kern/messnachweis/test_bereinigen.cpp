@@ -39,6 +39,10 @@ private slots:
         QTest::newRow("gruss umlaut") << s("welcome Özil") << s("welcome [Name entfernt]");
         QTest::newRow("gruss komma") << s("Hallo, Max") << s("Hallo, Max");
         QTest::newRow("gruss ziffer") << s("Hallo 2Max") << s("Hallo 2Max");
+        // Caseless matching takes KELVIN SIGN for "k" and LONG S for "s".
+        QTest::newRow("kelvin im label") << s("\u212Aundennummer 12345") << s("\u212Aundennummer: [entfernt]");
+        QTest::newRow("langes s im label") << s("cu\u017Ftomer number 998877") << s("cu\u017Ftomer number: [entfernt]");
+        QTest::newRow("ohne muster") << s("Pommes frites 9 mm, 2,5 kg | 5,17 \u20ac") << s("Pommes frites 9 mm, 2,5 kg | 5,17 \u20ac");
         QTest::newRow("alles") << s("Hallo Max | Kundenkonto: 55-66 | max@x.de")
                                << s("Hallo [Name entfernt] | Kundenkonto: [entfernt]| [E-Mail entfernt]");
     }
@@ -47,6 +51,20 @@ private slots:
         QFETCH(QString, aus);
         QCOMPARE(text_bereinigen(ein), aus);
         QCOMPARE(text_bereinigen(Json(ein.toStdString())), aus);
+    }
+
+    // The scrubbing skips the patterns for texts without "@" and without the words they look
+    // for, compared in ASCII lower case with KELVIN SIGN as "k" and LONG S as "s". That holds
+    // only while no other character matches an ASCII letter caselessly.
+    void nur_zwei_zeichen_ausserhalb_ascii_gleichen_einem_buchstaben() {
+        QString alle;
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c)
+            if (c < 0xD800 || c > 0xDFFF) alle += QString::fromUcs4(&c, 1);
+        const QRegularExpression buchstabe(QStringLiteral("[a-z@]"), QRegularExpression::UseUnicodePropertiesOption |
+                                                                         QRegularExpression::CaseInsensitiveOption);
+        QList<uint> gefunden;
+        for (auto it = buchstabe.globalMatch(alle); it.hasNext();) gefunden << it.next().captured().toUcs4().value(0);
+        QCOMPARE(gefunden, (QList<uint>{0x017F, 0x212A}));
     }
 
     void text_grenzen() {
