@@ -15,6 +15,9 @@
 
 #include <QGridLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace bench {
 
 namespace {
@@ -52,6 +55,13 @@ void preisereignisse_30(Messlauf& lauf) {
     std::vector<benachrichtigungen::Preisereignis> ev;
     lauf.messen([&] { ev = benachrichtigungen::preisereignisse(datenbank, bis.addDays(-30), bis, 0.0); });
     if (ev.empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Preisänderung im Zeitraum gefunden."));
+    // The sources are read in parts of their ids: each quarter of the ids has events.
+    const qint64 erste = db::als_ganz(datenbank.con.wert(u"SELECT MIN(id) FROM artikel")).value_or(0);
+    const qint64 spanne = db::als_ganz(datenbank.con.wert(u"SELECT MAX(id) FROM artikel")).value_or(0) - erste + 1;
+    std::array<bool, 4> viertel{};
+    for (const auto& e : ev) viertel[static_cast<size_t>(std::clamp<qint64>((e.artikel_id - erste) * 4 / spanne, 0, 3))] = true;
+    if (std::find(viertel.begin(), viertel.end(), false) != viertel.end())
+        throw basis::Laufzeitfehler(QStringLiteral("Die Preisänderungen fehlen für einen Teil der Quellen."));
 }
 
 void dashboard_aufbau_30(Messlauf& lauf) {

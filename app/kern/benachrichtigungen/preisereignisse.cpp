@@ -3,6 +3,8 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/nebenher.h"
+#include "db/wert.h"
 #include "db/zeitfolge.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace benachrichtigungen {
 
@@ -34,19 +37,32 @@ SELECT a.id, v.id, v.preis
                        ORDER BY w.zeitpunkt DESC LIMIT 1)
 )";
 
-// The good readings of the active sources up to ?2, source by source in time order, each
-// source's from its last good reading before ?1 on (the pair across the period's start needs
-// it; all readings of that second come, as with all history). Read from the covering index of
-// good prices alone.
+// The good readings of the active sources with ids from ?3 to ?4 up to ?2, source by source
+// in time order, each source's from its last good reading before ?1 on (the pair across the
+// period's start needs it; all readings of that second come, as with all history). Read from
+// the covering index of good prices alone. Without the row id, which only orders readings of
+// one source and second and costs a seventh of the query: such a source is read again with it.
 constexpr char16_t LESUNGEN[] = uR"(
-SELECT v.artikel_id, v.zeitpunkt, v.id, v.preis
+SELECT a.id, v.zeitpunkt, v.preis
   FROM artikel a JOIN verlauf v ON v.artikel_id = a.id
- WHERE a.aktiv = 1 AND v.status = 'ok' AND v.preis IS NOT NULL AND v.zeitpunkt <= ?2
+ WHERE a.aktiv = 1 AND a.id BETWEEN ?3 AND ?4 AND v.status = 'ok' AND v.preis IS NOT NULL AND v.zeitpunkt <= ?2
    AND v.zeitpunkt >= COALESCE((SELECT w.zeitpunkt FROM verlauf w
                                  WHERE w.artikel_id = a.id AND w.zeitpunkt < ?1 AND w.status = 'ok'
                                    AND w.preis IS NOT NULL
                                  ORDER BY w.zeitpunkt DESC LIMIT 1), ?1)
  ORDER BY a.id, v.zeitpunkt
+)";
+
+// The same readings of one active source ?3 with their row ids.
+constexpr char16_t LESUNGEN_MIT_ID[] = uR"(
+SELECT v.zeitpunkt, v.id, v.preis
+  FROM artikel a JOIN verlauf v ON v.artikel_id = a.id
+ WHERE a.aktiv = 1 AND a.id = ?3 AND v.status = 'ok' AND v.preis IS NOT NULL AND v.zeitpunkt <= ?2
+   AND v.zeitpunkt >= COALESCE((SELECT w.zeitpunkt FROM verlauf w
+                                 WHERE w.artikel_id = a.id AND w.zeitpunkt < ?1 AND w.status = 'ok'
+                                   AND w.preis IS NOT NULL
+                                 ORDER BY w.zeitpunkt DESC LIMIT 1), ?1)
+ ORDER BY v.zeitpunkt
 )";
 
 QString text_von(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -70,10 +86,17 @@ const QString& shop_von(Quelle& q) {
     return *q.shop;
 }
 
-Preisereignis ereignis_von(Quelle& q, std::string_view zeit, double vorher, double jetzt) {
+// An event's time: the reading's to the second.
+QString ereigniszeit(std::string_view zeit) {
+    QString text = text_von(zeit);
+    text.truncate(19);
+    return text;
+}
+
+Preisereignis ereignis_von(Quelle& q, QString zeitpunkt, double vorher, double jetzt) {
     Preisereignis e;
     e.artikel_id = q.id;
-    e.zeitpunkt = text_von(zeit).left(19);
+    e.zeitpunkt = std::move(zeitpunkt);
     e.vorher = vorher;
     e.jetzt = jetzt;
     e.aenderung = jetzt - vorher;
@@ -89,47 +112,52 @@ Preisereignis ereignis_von(Quelle& q, std::string_view zeit, double vorher, doub
     return e;
 }
 
+// The active sources with their places by id.
+struct Quellen {
+    std::vector<Quelle> liste;
+    db::Stellen stellen{{}};
+};
+
+Quellen quellen_lesen(db::Datenbank& db) {
+    Quellen quellen;
+    std::vector<qint64> ids;
+    db.con.abfrage_stroemen(QUELLEN, {}, [&](const db::Zeilenblick& z) {
+        Quelle q;
+        q.id = z.ganz(0);
+        q.eigene_nummer = text_von(z.text(1));
+        q.bezeichnung = text_von(z.text(2));
+        q.bereich = text_von(z.text(3));
+        q.url = text_von(z.text(4));
+        if (z.typ(5) != db::Typ::null) q.eigener_preis = z.zahl(5);
+        q.wichtig = z.ganz(6) != 0;
+        q.profil = text_von(z.text(7));
+        if (q.profil.isEmpty()) q.profil = QStringLiteral("Standard");
+        ids.push_back(q.id);
+        quellen.liste.push_back(std::move(q));
+    });
+    quellen.stellen = db::Stellen(ids);
+    return quellen;
+}
+
 using Je_paar = std::function<void(Quelle&, std::string_view, double, double)>;
 
 // Pairs of consecutive good readings of one active source, ordered per source by time and row
-// id, whose later reading lies from `von` to `bis` (ISO texts). The readings come source by
-// source in time order, or all in time order; either way those of one source and second come
-// together, in no set order, and are put in row order before they are paired. Readings before
-// `von` only lead into the first pair of the period.
+// id, whose later reading lies from `von` to `bis` (ISO texts). The readings come all in time
+// order; those of one source and second come together, in no set order, and are put in row
+// order before they are paired. Readings before `von` only lead into the first pair of the
+// period.
 class Paarung {
 public:
     Paarung(db::Datenbank& db, QString von, QString bis, Je_paar je_paar)
         : von_(std::move(von)), bis_(std::move(bis)), von_bytes_(von_.toStdString()), bis_bytes_(bis_.toStdString()),
           je_paar_(std::move(je_paar)) {
-        std::vector<qint64> ids;
-        db.con.abfrage_stroemen(QUELLEN, {}, [&](const db::Zeilenblick& z) {
-            Quelle q;
-            q.id = z.ganz(0);
-            q.eigene_nummer = text_von(z.text(1));
-            q.bezeichnung = text_von(z.text(2));
-            q.bereich = text_von(z.text(3));
-            q.url = text_von(z.text(4));
-            if (z.typ(5) != db::Typ::null) q.eigener_preis = z.zahl(5);
-            q.wichtig = z.ganz(6) != 0;
-            q.profil = text_von(z.text(7));
-            if (q.profil.isEmpty()) q.profil = QStringLiteral("Standard");
-            ids.push_back(q.id);
-            quellen_.push_back(std::move(q));
-        });
-        stellen_ = db::Stellen(ids);
+        Quellen q = quellen_lesen(db);
+        quellen_ = std::move(q.liste);
+        stellen_ = std::move(q.stellen);
     }
 
     const QString& von() const { return von_; }
     const QString& bis() const { return bis_; }
-
-    // Source by source, in time order: every active source's good readings from its last
-    // one before the period to the period's end.
-    void je_quelle_lesen(db::Datenbank& db) {
-        db.con.abfrage_stroemen(LESUNGEN, {von_, bis_}, [&](const db::Zeilenblick& z) {
-            lesung(z.ganz(0), z.text(1), z.ganz(2), z.zahl(3));
-        });
-        ende();
-    }
 
     // Before readings that start at `von`: each source's last good reading before it.
     void davor_lesen(db::Datenbank& db) {
@@ -226,18 +254,162 @@ void ordnen(std::vector<Preisereignis>& ergebnis) {
     ergebnis = std::move(geordnet);
 }
 
+// One pair that counts, as a reader finds it.
+struct Paar {
+    qint64 artikel_id = 0;
+    QString zeitpunkt;  // the later reading's, to the second
+    double vorher = 0.0;
+    double jetzt = 0.0;
+};
+
+// Sources by id, `erste` to `letzte`.
+struct Bereich {
+    qint64 erste = 0;
+    qint64 letzte = 0;
+};
+
+// Finds the pairs that count among the readings of the active sources in a range of ids, on
+// the connection it is handed. It keeps no state between calls, so that parts of the sources
+// can be read on several connections at once.
+class Paarleser {
+public:
+    Paarleser(const QString& von, const QString& bis, double schwelle)
+        : von_(von), bis_(bis), von_bytes_(von.toStdString()), schwelle_(schwelle) {}
+
+    // Source by source in id order, each source's pairs in time order.
+    std::vector<Paar> lesen(db::Verbindung& con, Bereich bereich) const {
+        std::vector<Paar> paare;
+        std::vector<qint64> nachlesen;
+        bool begonnen = false;
+        bool auslassen = false;
+        qint64 quelle_id = 0;
+        size_t anfang = 0;
+        std::optional<double> vorher;
+        std::string zeit_vorher;
+        con.abfrage_stroemen(LESUNGEN, {von_, bis_, bereich.erste, bereich.letzte}, [&](const db::Zeilenblick& z) {
+            const qint64 id = z.ganz(0);
+            if (!begonnen || id != quelle_id) {
+                begonnen = true;
+                auslassen = false;
+                quelle_id = id;
+                anfang = paare.size();
+                vorher.reset();
+            }
+            if (auslassen) return;
+            const std::string_view zeit = z.text(1);
+            if (vorher && zeit == zeit_vorher) {
+                // Two readings of one second pair in row order, which this read does not see.
+                paare.resize(anfang);
+                nachlesen.push_back(id);
+                auslassen = true;
+                return;
+            }
+            const double preis = z.zahl(2);
+            if (vorher && zeit >= std::string_view(von_bytes_) && zaehlt_als_ereignis(*vorher, preis, schwelle_))
+                paare.push_back({id, ereigniszeit(zeit), *vorher, preis});
+            vorher = preis;
+            zeit_vorher.assign(zeit);
+        });
+        for (const qint64 id : nachlesen) in_zeilenfolge_lesen(con, id, paare);
+        return paare;
+    }
+
+private:
+    // One source's readings with their row ids: those of one second in row order.
+    void in_zeilenfolge_lesen(db::Verbindung& con, qint64 id, std::vector<Paar>& paare) const {
+        struct Lesung {
+            qint64 id = 0;
+            double preis = 0.0;
+        };
+        std::vector<Lesung> sekunde;
+        std::string zeit;
+        std::optional<double> vorher;
+        const auto paaren = [&] {
+            std::sort(sekunde.begin(), sekunde.end(), [](const Lesung& a, const Lesung& b) { return a.id < b.id; });
+            const bool im_zeitraum = zeit >= von_bytes_;
+            for (const Lesung& l : sekunde) {
+                if (vorher && im_zeitraum && zaehlt_als_ereignis(*vorher, l.preis, schwelle_))
+                    paare.push_back({id, ereigniszeit(zeit), *vorher, l.preis});
+                vorher = l.preis;
+            }
+            sekunde.clear();
+        };
+        con.abfrage_stroemen(LESUNGEN_MIT_ID, {von_, bis_, id}, [&](const db::Zeilenblick& z) {
+            const std::string_view naechste = z.text(0);
+            if (!sekunde.empty() && naechste != zeit) paaren();
+            if (sekunde.empty()) zeit.assign(naechste);
+            sekunde.push_back({z.ganz(1), z.zahl(2)});
+        });
+        if (!sekunde.empty()) paaren();
+    }
+
+    QString von_, bis_;
+    std::string von_bytes_;
+    double schwelle_ = 0.0;
+};
+
+// The history is the bulk of the work, and SQLite reads on one thread per connection: the
+// sources are cut into ranges of ids of equal width, up to one per processor and at most four,
+// read at once on second connections.
+std::vector<Bereich> bereiche_von(db::Verbindung& con) {
+    const qint64 TEILE = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 4);
+    const auto erste = db::als_ganz(con.wert(u"SELECT MIN(id) FROM artikel"));
+    const auto letzte = db::als_ganz(con.wert(u"SELECT MAX(id) FROM artikel"));
+    if (!erste || !letzte) return {};
+    // Counted without sign, so that any span of ids fits.
+    const quint64 spanne = static_cast<quint64>(*letzte) - static_cast<quint64>(*erste);
+    const quint64 breite = spanne / TEILE + 1;
+    std::vector<Bereich> bereiche;
+    quint64 anfang = 0;
+    for (qint64 i = 1; i < TEILE && static_cast<quint64>(i) * breite <= spanne; ++i) {
+        const quint64 ende = static_cast<quint64>(i) * breite;
+        bereiche.push_back({static_cast<qint64>(static_cast<quint64>(*erste) + anfang),
+                            static_cast<qint64>(static_cast<quint64>(*erste) + ende - 1)});
+        anfang = ende;
+    }
+    bereiche.push_back({static_cast<qint64>(static_cast<quint64>(*erste) + anfang), *letzte});
+    return bereiche;
+}
+
+// Part `i` and those after it: each on a second connection while this one reads the later
+// parts and at last `hier`. A part that cannot be read beside is read here after the others.
+void teile_lesen(db::Datenbank& db, const Paarleser& leser, const std::vector<Bereich>& bereiche, size_t i,
+                 std::vector<std::vector<Paar>>& teile, const std::function<void()>& hier) {
+    if (i == bereiche.size()) {
+        hier();
+        return;
+    }
+    auto neben = db::nebenher_lesen(
+        db, {"artikel", "verlauf"}, [&leser, b = bereiche[i]](db::Verbindung& con) { return leser.lesen(con, b); },
+        [&] { teile_lesen(db, leser, bereiche, i + 1, teile, hier); });
+    teile[i] = neben ? std::move(*neben) : leser.lesen(db.con, bereiche[i]);
+}
+
 }  // namespace
 
 std::vector<Preisereignis> preisereignisse(db::Datenbank& db, const QDateTime& seit, const QDateTime& bis,
                                            double schwelle, bool nur_wichtige) {
+    const std::vector<Bereich> bereiche = bereiche_von(db.con);
+    if (bereiche.empty()) return {};
+    const Paarleser leser(basis::iso_sekunden(seit), basis::iso_sekunden(bis), schwelle);
+    // The first part and the sources' fields are read on this connection.
+    std::vector<std::vector<Paar>> teile(bereiche.size());
+    Quellen quellen;
+    teile_lesen(db, leser, bereiche, 1, teile, [&] {
+        quellen = quellen_lesen(db);
+        teile[0] = leser.lesen(db.con, bereiche[0]);
+    });
+
     std::vector<Preisereignis> ergebnis;
-    Paarung paarung(db, basis::iso_sekunden(seit), basis::iso_sekunden(bis),
-                    [&](Quelle& q, std::string_view zeit, double vorher, double jetzt) {
-                        if (!zaehlt_als_ereignis(vorher, jetzt, schwelle)) return;
-                        if (nur_wichtige && !q.wichtig) return;
-                        ergebnis.push_back(ereignis_von(q, zeit, vorher, jetzt));
-                    });
-    paarung.je_quelle_lesen(db);
+    for (std::vector<Paar>& teil : teile)
+        for (Paar& p : teil) {
+            // A source made active after its fields were read is left out.
+            const int stelle = quellen.stellen.von(p.artikel_id);
+            if (stelle < 0) continue;
+            Quelle& q = quellen.liste[static_cast<size_t>(stelle)];
+            if (nur_wichtige && !q.wichtig) continue;
+            ergebnis.push_back(ereignis_von(q, std::move(p.zeitpunkt), p.vorher, p.jetzt));
+        }
     ordnen(ergebnis);
     return ergebnis;
 }
@@ -255,14 +427,14 @@ struct Ereignissammlung::Stand {
         if (!zaehlt_als_ereignis(vorher, jetzt, schwelle)) return;
         const std::string_view seit_roh(seit_bytes);
         if (zeit >= seit_roh) {
-            Preisereignis e = ereignis_von(q, zeit, vorher, jetzt);
+            Preisereignis e = ereignis_von(q, ereigniszeit(zeit), vorher, jetzt);
             if (behalten(e)) ergebnis.ereignisse.push_back(std::move(e));
         }
         // The previous period as its own call would give it, up to and excluding `seit`.
         if (zeit <= seit_roh) {
             if (!q.zaehlt) {
                 // The caller's filter reads the source's fields only.
-                Preisereignis muster = ereignis_von(q, zeit, vorher, jetzt);
+                Preisereignis muster = ereignis_von(q, ereigniszeit(zeit), vorher, jetzt);
                 muster.zeitpunkt.clear();
                 q.zaehlt = behalten(muster);
             }

@@ -171,6 +171,61 @@ private slots:
                                               "S-2 shop-s.test -20d -50 | S-2 shop-s.test -10d -50"));
     }
 
+    // Many sources, read in parts of their ids at once: the same events as one read on this
+    // connection (it holds an uncommitted change, so nothing is read beside it) and as the
+    // dashboard's pass over the history in time order. Sources with two readings in one second
+    // stand at the start, in the middle and at the end of the ids, one of them in the second
+    // that leads into the period; ids have a gap.
+    void viele_quellen_in_teilen() {
+        const db::Wert nichts;
+        std::vector<qint64> ids;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray nummer = "V-" + QByteArray::number(i % 13);
+            const QByteArray url = "https://shop-" + QByteArray::number(i % 3) + ".test/v/" + QByteArray::number(i);
+            const qint64 id = quelle(*db, nummer.constData(), "Ware", "Obst", url.constData(), "Standard",
+                                     i % 7 == 3 ? 0 : 1, nichts, 1.0, i % 5 == 0 ? 1 : 0);
+            for (int tage = 45; tage >= 1; tage -= 1 + (i + tage) % 4)
+                lesung(*db, id, vor_tagen(tage, i % 24), 1.0 + ((i * 7 + tage * 3) % 5) * 0.5);
+            ids.push_back(id);
+        }
+        for (const int i : {0, 19, 39}) {
+            lesung(*db, ids[size_t(i)], vor_tagen(12, 1), 3.0);
+            lesung(*db, ids[size_t(i)], vor_tagen(12, 1), 1.0);
+        }
+        // The second leading into the period: its last reading in row order is the earlier price.
+        lesung(*db, ids[20], vor_tagen(30, -1), 4.0);
+        lesung(*db, ids[20], vor_tagen(30, -1), 2.0);
+        lesung(*db, ids[20], vor_tagen(30), 2.5);
+        db->con.ausfuehren(u"DELETE FROM artikel WHERE id = ?", {ids[25]});
+        db->con.commit();
+
+        const QDateTime seit = JETZT.addDays(-30);
+        const auto ev = benachrichtigungen::preisereignisse(*db, seit, JETZT, 0.0);
+        QVERIFY(ev.size() > 200);
+        const auto von = [&](qint64 id) {
+            QStringList teile;
+            for (const auto& e : ev)
+                if (e.artikel_id == id) teile << QStringLiteral("%1>%2@%3").arg(e.vorher).arg(e.jetzt).arg(e.zeitpunkt);
+            teile.sort();
+            return teile;
+        };
+        QVERIFY(von(ids[39]).contains(QStringLiteral("3>1@") + vor_tagen(12, 1)));
+        QVERIFY(von(ids[20]).contains(QStringLiteral("2>2.5@") + vor_tagen(30)));
+        QVERIFY(von(ids[25]).isEmpty());
+
+        std::vector<benachrichtigungen::Preisereignis> wichtige;
+        for (const auto& e : ev)
+            if (e.wichtig) wichtige.push_back(e);
+        QCOMPARE(benachrichtigungen::preisereignisse(*db, seit, JETZT, 0.0, true), wichtige);
+        const auswertungen::Dashboarddaten d =
+            auswertungen::_daten(*db, auswertungen::filter_aus_text(R"({"schwelle": 0})"));
+        QCOMPARE(d.ev, ev);
+
+        db->con.ausfuehren(u"UPDATE artikel SET notiz = 'offen' WHERE id = ?", {ids[1]});
+        QVERIFY(db->con.in_transaktion());
+        QCOMPARE(benachrichtigungen::preisereignisse(*db, seit, JETZT, 0.0), ev);
+    }
+
     // The dashboard reads both periods' readings once for all its figures: they equal what
     // each evaluation gives on its own.
     void daten_gleichen_den_einzelnen_auswertungen_data() {
