@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -71,7 +72,11 @@ void felder_je_quelle(Messlauf& lauf) {
 void gruppen_uebersicht(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     lauf.messen([&] {
-        if (datenbank.gruppen_uebersicht().empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Gruppen gebildet."));
+        const std::vector<db::Gruppe> gruppen = datenbank.gruppen_uebersicht();
+        if (gruppen.empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Gruppen gebildet."));
+        // Only the columns the groups need are read: prices compared, own prices placed.
+        if (std::none_of(gruppen.begin(), gruppen.end(), [](const db::Gruppe& g) { return g.bester_preis && g.position; }))
+            throw basis::Laufzeitfehler(QStringLiteral("Keine Preise verglichen."));
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -80,15 +81,28 @@ void MarktpositionDialog::_anzeigen(const db::MarktpositionErgebnis& e) {
 
     diagramm->setzen(e.bereiche);
 
-    // Every cell is replaced; no repaint or resize per cell.
+    // Every cell is replaced; no repaint or resize per cell. What repeats from row to row is
+    // made once: the labels of the price tooltip, and the tooltip of each text (areas and
+    // counts are shared by many rows).
+    const QString netto = t("Netto"), brutto = t("Brutto");
+    const QString eingabe = t("Eingabe") + QStringLiteral(": ");
+    const QString mwst = t("MwSt.") + QStringLiteral(": ");
+    const QString vergleichswert = t("Vergleichswert brutto") + QStringLiteral(": ");
+    QHash<QString, QString> tooltips;
+    const auto tooltip_von = [&](const QString& text) -> const QString& {
+        auto it = tooltips.find(text);
+        if (it == tooltips.end()) it = tooltips.insert(text, theme::fremdtext_tooltip(text));
+        return *it;
+    };
     tabelle->setUpdatesEnabled(false);
     tabelle->setRowCount(static_cast<int>(e.details.size()));
     for (int r = 0; r < static_cast<int>(e.details.size()); ++r) {
         const db::MarktpositionZeile& d = e.details[static_cast<std::size_t>(r)];
+        const QString eigener_preis = _geld(d.eigener_preis);
         const std::array<QString, 10> werte = {d.eigene_nummer,
                                                d.bezeichnung,
                                                d.bereich,
-                                               _geld(d.eigener_preis),
+                                               eigener_preis,
                                                _geld(d.markt_min),
                                                _geld(d.markt_median),
                                                _geld(d.markt_max),
@@ -106,14 +120,13 @@ void MarktpositionDialog::_anzeigen(const db::MarktpositionErgebnis& e) {
                 zelle->setForeground(QBrush(QColor(theme::farbtext(farben, rolle))));
             }
             if (c == 3) {
-                const QString basis = d.vk_preisbasis == QLatin1String("netto") ? t("Netto") : t("Brutto");
-                zelle->setToolTip(t("Eingabe") + QStringLiteral(": ") + _geld(d.eigener_preis_eingabe) +
-                                  QStringLiteral(" (") + basis + QStringLiteral(")\n") + t("MwSt.") +
-                                  QStringLiteral(": ") + QString::number(d.mwst_satz, 'g', 6) + QStringLiteral(" %\n") +
-                                  t("Vergleichswert brutto") + QStringLiteral(": ") + _geld(d.eigener_preis));
+                const QString& basis = d.vk_preisbasis == QLatin1String("netto") ? netto : brutto;
+                zelle->setToolTip(eingabe + _geld(d.eigener_preis_eingabe) + QStringLiteral(" (") + basis +
+                                  QStringLiteral(")\n") + mwst + QString::number(d.mwst_satz, 'g', 6) +
+                                  QStringLiteral(" %\n") + vergleichswert + eigener_preis);
             } else if (c <= 2 || c >= 8) {
                 // Article numbers, names and areas are the user's data: shown literally.
-                zelle->setToolTip(theme::fremdtext_tooltip(text));
+                zelle->setToolTip(tooltip_von(text));
             }
             tabelle->setItem(r, c, zelle);
         }

@@ -78,9 +78,12 @@ void adresse_pruefen(const QString& url) {
 // ---------------------------------------------------------------------------------------
 // Reads
 
-std::vector<Zeile> Datenbank::alle_artikel() {
+std::vector<Zeile> Datenbank::alle_artikel() { return alle_artikel(u"*"); }
+
+std::vector<Zeile> Datenbank::alle_artikel(QStringView spalten) {
     return con.abfrage(
-        u"SELECT * FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+        QStringLiteral("SELECT %1 FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id")
+            .arg(spalten));
 }
 
 std::optional<Zeile> Datenbank::artikel(qint64 artikel_id) {

@@ -326,6 +326,9 @@ public:
     // All sources, active or not: by `sortierung`, then own number and address without
     // ASCII case (COLLATE NOCASE), then id.
     std::vector<Zeile> alle_artikel();
+    // The same rows with only the columns `spalten`, a column list of the program's own
+    // ("id, url"): for readers of a few columns of every source.
+    std::vector<Zeile> alle_artikel(QStringView spalten);
     std::optional<Zeile> artikel(qint64 artikel_id);
     // One source of the group of `nummer` other than `ausser_id` (0 excludes nothing), or
     // nullopt; an empty number names no group and asks nothing.
@@ -731,14 +734,17 @@ public:
     // Group overview (gruppen.cpp).
     // <gruppen>
     // One record per own article number (db/gruppen.h), sorted by the own number in lower
-    // case. Without a list all sources of `alle_artikel`; callers that want only active
-    // sources or one profile pass their filtered list. Reads only.
+    // case. Without a list all sources of `alle_artikel`, read with the columns the groups
+    // need (the rows in Gruppe::quellen hold these, with `aktiv` and `browserprofil`);
+    // callers that want only active sources or one profile pass their filtered list. Reads
+    // only.
     std::vector<struct Gruppe> gruppen_uebersicht();
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste);
     // The same with the fields of the sources as felder_je_quelle() has just read them.
     std::vector<struct Gruppe> gruppen_uebersicht(const std::vector<Zeile>& artikel_liste, const Felderkarte& felder);
     // The groups of the sources of `alle_artikel` that `behalten` keeps (their order kept),
-    // read as gruppen_uebersicht() reads all sources: the same figures as over the kept list.
+    // read as gruppen_uebersicht() reads all sources, the rows `behalten` sees too: the same
+    // figures as over the kept list.
     std::vector<struct Gruppe> gruppen_uebersicht_von(const std::function<bool(const Zeile&)>& behalten);
     // </gruppen>
 

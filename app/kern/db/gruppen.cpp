@@ -48,6 +48,18 @@ const char* const SPALTENNAMEN[] = {"id", "eigene_nummer", "bezeichnung", "url",
 // One name per enumerator, in the same order.
 static_assert(std::size(SPALTENNAMEN) == size_t(S::anzahl), "SPALTENNAMEN must name every column of S");
 
+// What the groups read of every source (the columns of S), and what the market position
+// chooses its sources by: all that gruppen_uebersicht() and gruppen_uebersicht_von() read.
+const QString& gruppenspalten() {
+    static const QString spalten = [] {
+        QStringList namen;
+        for (const char* name : SPALTENNAMEN) namen << QString::fromLatin1(name);
+        namen << QStringLiteral("aktiv") << QStringLiteral("browserprofil");
+        return namen.join(QStringLiteral(", "));
+    }();
+    return spalten;
+}
+
 class Spalten {
 public:
     // A column the rows must have: a missing one fails as reading it by name does.
@@ -317,7 +329,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht() {
     std::vector<Zeile> artikel;
     std::optional<Kurzwerte> kurz = nebenher_lesen(
         *this, {"feld"}, [](Verbindung& leser) { return felder_kurz(leser, KURZFELDER()); },
-        [&] { artikel = alle_artikel(); });
+        [&] { artikel = alle_artikel(gruppenspalten()); });
     if (artikel.empty()) return {};
     if (!kurz) kurz = _felder_kurz(KURZFELDER());
     return gruppen_bilden(artikel, *kurz);
@@ -327,7 +339,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht_von(const std::function<bool(c
     std::vector<Zeile> artikel;
     std::optional<Kurzwerte> kurz = nebenher_lesen(
         *this, {"feld"}, [](Verbindung& leser) { return felder_kurz(leser, KURZFELDER()); },
-        [&] { artikel = alle_artikel(); });
+        [&] { artikel = alle_artikel(gruppenspalten()); });
     // The short values of the sources left out are never looked up.
     std::erase_if(artikel, [&](const Zeile& z) { return !behalten(z); });
     if (artikel.empty()) return {};

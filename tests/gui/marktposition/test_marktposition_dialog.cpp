@@ -9,6 +9,7 @@
 #include "marktposition/marktposition_dialog.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
+#include "theme/tooltip.h"
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -316,6 +317,10 @@ private slots:
         QVERIFY(t->item(0, 1)->toolTip().contains(s("&lt;b&gt;Saft")));
         QVERIFY(t->item(1, 1)->toolTip().contains(STRICH));
         QVERIFY(t->item(0, 5)->toolTip().isEmpty());
+        // Texts that rows share share their tooltip, each cell still showing its own text.
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (const int c : {0, 1, 2, 8, 9})
+                QCOMPARE(t->item(r, c)->toolTip(), theme::fremdtext_tooltip(t->item(r, c)->text()));
         QCOMPARE(int(t->item(0, 3)->textAlignment()), int(Qt::AlignRight | Qt::AlignVCenter));
         QVERIFY(!(t->item(0, 0)->textAlignment() & Qt::AlignRight));
         QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using db::Benannt;
@@ -27,6 +28,46 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 // a missing value reads as "fehlt".
 QString genau(const std::optional<double>& x) { return x ? basis::float_text(*x) : s("fehlt"); }
 QString ungefaehr(const std::optional<double>& x) { return x ? basis::float_text(basis::runden(*x, 6)) : s("fehlt"); }
+
+bool gleich(const db::QuellWerte& a, const db::QuellWerte& b) {
+    return a.brutto == b.brutto && a.netto == b.netto && a.staffel == b.staffel && a.hat_staffel == b.hat_staffel &&
+           a.staffelmenge == b.staffelmenge && a.staffeln == b.staffeln && a.normal_brutto == b.normal_brutto &&
+           a.normal_netto == b.normal_netto && a.normal_roh == b.normal_roh && a.normal_basis == b.normal_basis &&
+           a.staffel_vorteil_prozent == b.staffel_vorteil_prozent && a.aktion == b.aktion;
+}
+
+// Every figure of two groups, the sources by id.
+bool gleich(const Gruppe& a, const Gruppe& b) {
+    const auto ids = [](const Gruppe& g) {
+        std::vector<std::optional<qint64>> ids;
+        for (const db::Zeile& z : g.quellen) ids.push_back(db::als_ganz(z[u"id"]));
+        return ids;
+    };
+    const bool werte_gleich = std::equal(a.quell_werte.begin(), a.quell_werte.end(), b.quell_werte.begin(),
+                                         b.quell_werte.end(), [](const auto& x, const auto& y) {
+                                             return x.first == y.first && gleich(x.second, y.second);
+                                         });
+    return werte_gleich && ids(a) == ids(b) && a.eigene_nummer == b.eigene_nummer && a.bezeichnung == b.bezeichnung &&
+           a.bereich == b.bereich && a.eigener_preis == b.eigener_preis && a.vk_preisbasis == b.vk_preisbasis &&
+           a.mwst_satz == b.mwst_satz && a.notiz == b.notiz && a.preise == b.preise &&
+           a.preise_letzte == b.preise_letzte && a.geaendert == b.geaendert && a.wichtig == b.wichtig &&
+           a.ids == b.ids && a.gebinde == b.gebinde && a.shopnummer == b.shopnummer &&
+           a.verfuegbarkeit == b.verfuegbarkeit && a.bester_aktion == b.bester_aktion &&
+           a.aktion_irgendwo == b.aktion_irgendwo && a.bester_staffel == b.bester_staffel &&
+           a.beste_staffelmenge == b.beste_staffelmenge && a.beste_staffeln == b.beste_staffeln &&
+           a.staffel_quelle_normalpreis == b.staffel_quelle_normalpreis &&
+           a.staffel_quelle_normalpreis_netto == b.staffel_quelle_normalpreis_netto &&
+           a.staffel_quelle_normalpreis_roh == b.staffel_quelle_normalpreis_roh &&
+           a.staffel_quelle_preisbasis == b.staffel_quelle_preisbasis &&
+           a.staffel_quelle_domain == b.staffel_quelle_domain && a.staffel_vorteil_prozent == b.staffel_vorteil_prozent &&
+           a.hoechste_staffelmenge == b.hoechste_staffelmenge && a.bester_netto == b.bester_netto &&
+           a.hoechster_netto == b.hoechster_netto && a.anzahl_quellen == b.anzahl_quellen &&
+           a.mit_preis == b.mit_preis && a.mit_letztem_preis == b.mit_letztem_preis &&
+           a.preis_veraltet == b.preis_veraltet && a.bester_preis == b.bester_preis && a.bester_shop == b.bester_shop &&
+           a.hoechster_preis == b.hoechster_preis && a.spanne == b.spanne && a.umgerechnet == b.umgerechnet &&
+           a.steuer_umgerechnet == b.steuer_umgerechnet && a.eigener_preis_brutto == b.eigener_preis_brutto &&
+           a.abstand == b.abstand && a.abstand_prozent == b.abstand_prozent && a.position == b.position;
+}
 
 const Gruppe* gruppe_von(const std::vector<Gruppe>& gruppen, const QString& nummer) {
     for (const Gruppe& g : gruppen)
@@ -86,6 +127,13 @@ class TestGruppen : public QObject {
                 a.preis_veraltet != b.preis_veraltet)
                 throw basis::Laufzeitfehler(QStringLiteral("Gruppe %1 weicht ab").arg(a.eigene_nummer));
         }
+        // Over all sources only the columns the groups need are read: every figure as over
+        // the whole rows.
+        const auto schmal = d->gruppen_uebersicht();
+        const auto breit = d->gruppen_uebersicht(d->alle_artikel());
+        if (!std::equal(schmal.begin(), schmal.end(), breit.begin(), breit.end(),
+                        [](const Gruppe& a, const Gruppe& b) { return gleich(a, b); }))
+            throw basis::Laufzeitfehler(QStringLiteral("Die Übersicht über alle Quellen weicht ab."));
         return gruppen;
     }
 
