@@ -7,6 +7,7 @@
 #include "bench.h"
 
 #include "basis/fehler.h"
+#include "basis/text.h"
 #include "basis/zahlen.h"
 #include "db/zeilen.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -14,6 +15,7 @@
 #include "bib/datenordner.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -52,6 +54,8 @@ struct Vorbereitet {
     std::optional<basis::Json> beleg;
     qint64 preisfeld = 0;
     QString preis_wert;
+    // The picture field names a web address, which the stored reading has fetched.
+    bool mit_bild = false;
 };
 
 // One source's result: every field read "ok", the price a little off the last one (a
@@ -76,7 +80,11 @@ Vorbereitet vorbereiten(db::Datenbank& datenbank, const db::Zeile& quelle, int n
             r["zahl"] = neu;
             r["waehrung"] = "EUR";
         } else if (name == db::PRODUKTBILD_NAME) {
-            r["wert"] = u8(db::text_oder(f, u"letzter_wert", db::text_oder(quelle, u"bild_url")));
+            const QString bild = db::text_oder(f, u"letzter_wert", db::text_oder(quelle, u"bild_url"));
+            const QString adresse = basis::trimmen(bild);
+            v.mit_bild = adresse.startsWith(u"http://", Qt::CaseInsensitive) ||
+                         adresse.startsWith(u"https://", Qt::CaseInsensitive);
+            r["wert"] = u8(bild);
             r["zahl"] = nullptr;
             r["waehrung"] = nullptr;
         } else {
@@ -192,6 +200,19 @@ void lauf_verarbeiten(Messlauf& lauf) {
     });
     const double cpu_ms = double(std::clock() - cpu_vorher) * 1000.0 / CLOCKS_PER_SEC;
 
+    // The picture fetches of the stored readings start from the event loop after their
+    // result: timed on their own, and every one must have started.
+    QElapsedTimer bilderuhr;
+    bilderuhr.start();
+    QCoreApplication::sendPostedEvents();
+    const double ms_bilder = double(bilderuhr.nsecsElapsed()) / 1e6;
+    qint64 bilder_erwartet = 0;
+    for (const Vorbereitet& v : vorbereitet) bilder_erwartet += v.mit_bild;
+    if (steuerung.stand()._bilder_angefragt != bilder_erwartet)
+        throw basis::Laufzeitfehler(QStringLiteral("Nur %1 von %2 Bildabrufen wurden angestoßen.")
+                                        .arg(steuerung.stand()._bilder_angefragt)
+                                        .arg(bilder_erwartet));
+
     // The work was done: one new history row per result, the price fields hold the new
     // values, and the receipts are stored.
     const qint64 neue_zeilen = ganz(datenbank, u"SELECT COUNT(*) FROM verlauf WHERE id > ?", {verlauf_vorher});
@@ -216,10 +237,12 @@ void lauf_verarbeiten(Messlauf& lauf) {
     const double gesamt = ms_kurz + ms_lang;
     std::fprintf(stdout,
                  "  lauf_verarbeiten: %d Ergebnisse, %lld Belege, im Mittel %.3f ms je Ergebnis "
-                 "(Verlauf %lld Zeilen: %.3f ms, Verlauf %lld Zeilen: %.3f ms; Rechenzeit %.3f ms je Ergebnis)\n",
+                 "(Verlauf %lld Zeilen: %.3f ms, Verlauf %lld Zeilen: %.3f ms; Rechenzeit %.3f ms je Ergebnis; "
+                 "danach %lld Bildabrufe angestoßen: %.3f ms je Ergebnis)\n",
                  int(vorbereitet.size()), static_cast<long long>(belege), gesamt / double(vorbereitet.size()),
                  static_cast<long long>(kurz), ms_kurz / JE_GRUPPE, static_cast<long long>(lang), ms_lang / JE_GRUPPE,
-                 cpu_ms / double(vorbereitet.size()));
+                 cpu_ms / double(vorbereitet.size()), static_cast<long long>(bilder_erwartet),
+                 ms_bilder / double(vorbereitet.size()));
     std::fflush(stdout);
 }
 

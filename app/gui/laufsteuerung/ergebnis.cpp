@@ -35,6 +35,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,13 +197,21 @@ void Laufsteuerung::_bild_uebernehmen(qint64 artikel_id, const QString& adresse)
         a_.db->con.ausfuehren(u"UPDATE artikel SET bild_url = ? WHERE id = ?", {url, artikel_id});
         a_.db->con.commit();
     }
-    // Fetched once the reading is stored (at once outside a unit of work); the fetch runs in
+    // Fetched once the reading is stored (at once outside a unit of work), and started from
+    // the event loop after the result: setting up a request for a picture not in the cache
+    // costs more than storing the whole reading, and nothing waits for it. The fetch runs in
     // the background and a picture that cannot be had is no error of the reading.
-    a_.db->con.nach_commit([url, seite] {
-        try {
-            bilder::holen(url, seite);
-        } catch (...) {
-        }
+    a_.db->con.nach_commit([this, url, seite] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, seite] {
+                ++stand_._bilder_angefragt;
+                try {
+                    bilder::holen(url, seite);
+                } catch (...) {
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -440,6 +449,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                 schwelle = basis::dezimal_lesen(db.einstellung(QStringLiteral("pruefschwelle"), QStringLiteral("30")))
                                .value_or(30.0);
 
+            std::set<qint64> gespeichert;
             for (Json& satz : ergebnisse) {
                 const Zeile* feld = feld_von(satz);
                 if (!feld) continue;
@@ -479,7 +489,12 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                                                                                    : text_von(satz, "wert");
                 satz["_audit_status"] = u8(status);
                 satz["_audit_wert"] = u8(feldwert);
-                if (db.feldwert_speichern(feld_id, feldwert, zahl, status)) etwas_geaendert = true;
+                // The row read above holds the field's last values until its first store; a
+                // field named twice is read again.
+                const bool erstmals = gespeichert.insert(feld_id).second;
+                if (erstmals ? db.feldwert_speichern(*feld, feldwert, zahl, status)
+                             : db.feldwert_speichern(feld_id, feldwert, zahl, status))
+                    etwas_geaendert = true;
                 werte[u8(name)] = u8(feldwert);
 
                 if (preisfeld) {
@@ -601,7 +616,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
             lesung.waehrung = waehrung;
             lesung.rohtext = rohtext;
             lesung.status = status;
-            lesung.werte = werte;
+            lesung.werte = std::move(werte);
             lesung.feld_geaendert = etwas_geaendert;
             lesung.aktion = akt.aktion;
             lesung.streichpreis = akt.streichpreis;
@@ -624,7 +639,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                         shopzugang::_shopzugang_setzen(&db, domain, profil, QStringLiteral("geprueft"));
                 }
                 const auto ereignis =
-                    db.produktbeobachtung_speichern(artikel_id, als_textkarte(werte), preis, produktbefund);
+                    db.produktbeobachtung_speichern(artikel_id, als_textkarte(lesung.werte), preis, produktbefund);
                 if (ereignis) {
                     nach.pruefgruende.push_back(ereignis->veraenderung.gruende.join(QStringLiteral("; ")));
                     nach.auffaellig = true;

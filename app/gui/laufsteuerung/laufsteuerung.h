@@ -121,6 +121,8 @@ struct Laufstand {
     // Results stored, and results read but not stored (a failed write).
     int _lauf_gespeichert = 0;
     int _lauf_nicht_gespeichert = 0;
+    // Picture fetches started for stored readings (from the event loop, after their result).
+    int _bilder_angefragt = 0;
 };
 
 // What the run control needs of the window around it. The frame fills it once; a missing

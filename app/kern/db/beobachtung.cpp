@@ -19,26 +19,27 @@ namespace db {
 
 namespace {
 
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// Keys and field names as texts made once: they are looked up for every stored reading.
 struct Identitaetsschluessel {
-    const char* schluessel;
-    std::vector<const char*> feldnamen;  // in order of preference
-    bool stammdaten;                     // falls back to the column of the same name
+    QString schluessel;
+    std::vector<QString> feldnamen;  // in order of preference
+    bool stammdaten;                 // falls back to the column of the same name
 };
 
 const std::vector<Identitaetsschluessel>& IDENTITAET() {
     static const std::vector<Identitaetsschluessel> liste{
-        {"ean", {"EAN", "GTIN"}, true},
-        {"hersteller_nr", {"Herstellernummer", "Artikelnummer des Herstellers"}, true},
-        {"haendler_nr", {"Artikelnummer des Händlers", "Händler-Art.-Nr.", "Artikelnummer", "SKU"}, false},
-        {"marke", {"Marke", "Brand"}, true},
-        {"inhalt", {"Inhalt / Gewicht", "Inhalt / Einheit", "Inhalt"}, true},
-        {"bezeichnung", {"Bezeichnung beim Händler"}, true},
-        {"bild_url", {"Produktbild"}, true},
+        {s("ean"), {s("EAN"), s("GTIN")}, true},
+        {s("hersteller_nr"), {s("Herstellernummer"), s("Artikelnummer des Herstellers")}, true},
+        {s("haendler_nr"), {s("Artikelnummer des Händlers"), s("Händler-Art.-Nr."), s("Artikelnummer"), s("SKU")}, false},
+        {s("marke"), {s("Marke"), s("Brand")}, true},
+        {s("inhalt"), {s("Inhalt / Gewicht"), s("Inhalt / Einheit"), s("Inhalt")}, true},
+        {s("bezeichnung"), {s("Bezeichnung beim Händler")}, true},
+        {s("bild_url"), {s("Produktbild")}, true},
     };
     return liste;
 }
-
-QString s(const char* text) { return QString::fromUtf8(text); }
 
 
 // The master-data columns the identity falls back to; read for every stored reading, so
@@ -64,10 +65,10 @@ Datenbank::Produktwerte Datenbank::_produktwerte(const std::optional<Zeile>& art
                                                  const std::map<QString, QString>& werte) {
     Produktwerte ergebnis;
     for (const Identitaetsschluessel& k : IDENTITAET()) {
-        const QString schluessel = s(k.schluessel);
+        const QString& schluessel = k.schluessel;
         QString wert;
-        for (const char* name : k.feldnamen) {
-            const auto it = werte.find(s(name));
+        for (const QString& name : k.feldnamen) {
+            const auto it = werte.find(name);
             if (it == werte.end()) continue;
             wert = basis::trimmen(it->second);
             if (!wert.isEmpty()) break;
@@ -89,8 +90,8 @@ Datenbank::Produktbefund Datenbank::produktbeobachtung_pruefen(qint64 artikel_id
     // A value whose fields were not read at all counts as unchanged.
     for (const Identitaetsschluessel& k : IDENTITAET()) {
         const bool gelesen = std::any_of(k.feldnamen.begin(), k.feldnamen.end(),
-                                         [&](const char* name) { return werte.count(s(name)) > 0; });
-        if (!gelesen) befund.neu[s(k.schluessel)] = text_oder(*befund.alt, s(k.schluessel), QStringLiteral(""));
+                                         [&](const QString& name) { return werte.count(name) > 0; });
+        if (!gelesen) befund.neu[k.schluessel] = text_oder(*befund.alt, k.schluessel, QStringLiteral(""));
     }
     befund.veraenderung = produktintelligenz::produktveraenderung(produktintelligenz::Felder(*befund.alt),
                                                                   produktintelligenz::Felder(befund.neu),

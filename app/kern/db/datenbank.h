@@ -135,6 +135,10 @@ public:
     // Does not commit: the caller ends the transaction after the whole page.
     bool feldwert_speichern(qint64 feld_id, const std::optional<QString>& wert, std::optional<double> zahl,
                             const QString& status);
+    // The same for a field whose row (with id, letzter_wert, letzte_zahl and letzter_status)
+    // the caller read in this transaction and has not written since: it is not read again.
+    bool feldwert_speichern(const Zeile& feld, const std::optional<QString>& wert, std::optional<double> zahl,
+                            const QString& status);
     // Every field name of every source once, by `sortierung`, then name.
     QStringList alle_feldnamen();
 

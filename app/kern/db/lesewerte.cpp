@@ -27,8 +27,15 @@ Wert als_wert(std::optional<double> zahl) { return zahl ? Wert(*zahl) : Wert(); 
 
 bool Datenbank::feldwert_speichern(qint64 feld_id, const std::optional<QString>& wert, std::optional<double> zahl,
                                    const QString& status) {
-    const auto alt = con.erste(u"SELECT letzter_wert, letzte_zahl, letzter_status FROM feld WHERE id = ?", {feld_id});
+    const auto alt =
+        con.erste(u"SELECT id, letzter_wert, letzte_zahl, letzter_status FROM feld WHERE id = ?", {feld_id});
     if (!alt) return false;
+    return feldwert_speichern(*alt, wert, zahl, status);
+}
+
+bool Datenbank::feldwert_speichern(const Zeile& feld, const std::optional<QString>& wert, std::optional<double> zahl,
+                                   const QString& status) {
+    const Wert feld_id = feld[u"id"];
     if (status != u"ok") {
         // A failed reading says nothing about the value: only its status is kept.
         con.ausfuehren(u"UPDATE feld SET letzter_status = ? WHERE id = ?", {status, feld_id});
@@ -36,12 +43,13 @@ bool Datenbank::feldwert_speichern(qint64 feld_id, const std::optional<QString>&
     }
 
     bool geaendert = false;
-    if (text_oder(*alt, u"letzter_status") == u"ok") {
-        const std::optional<double> alte_zahl = ist_null((*alt)[1]) ? std::nullopt : als_zahl((*alt)[1]);
+    if (text_oder(feld, u"letzter_status") == u"ok") {
+        const Wert& alt = feld[u"letzte_zahl"];
+        const std::optional<double> alte_zahl = ist_null(alt) ? std::nullopt : als_zahl(alt);
         if (zahl && alte_zahl)
             geaendert = std::fabs(*zahl - *alte_zahl) > ZAHL_TOLERANZ;
         else
-            geaendert = wert.value_or(QString()) != text_oder(*alt, u"letzter_wert", QString());
+            geaendert = wert.value_or(QString()) != text_oder(feld, u"letzter_wert", QString());
     }
 
     // One statement: SQLite reads the old values on the right-hand side, so the previous
@@ -53,7 +61,8 @@ bool Datenbank::feldwert_speichern(qint64 feld_id, const std::optional<QString>&
     else
         con.ausfuehren(u"UPDATE feld SET letzter_wert = ?, letzte_zahl = ?, letzter_status = ? WHERE id = ?",
                        {als_wert(wert), als_wert(zahl), status, feld_id});
-    return geaendert;
+    // A field gone meanwhile changed nothing.
+    return geaendert && con.geaendert() > 0;
 }
 
 QStringList Datenbank::alle_feldnamen() {

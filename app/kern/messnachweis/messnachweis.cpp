@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -48,9 +50,28 @@ QString nachweis_domain(const QString& adresse) {
     return host;
 }
 
+// Room for `mehr` members of an object. The members of an ordered JSON object stand in a
+// vector whose keys are constant: growing it copies every member, nested ones deeply.
+void platz(Json& objekt, size_t mehr) { objekt.get_ref<Json::object_t&>().reserve(objekt.size() + mehr); }
+
+// An object of these members in this order, each value moved in (an initializer list builds
+// every member as an array of key and value first and copies it from there).
+Json objekt(std::initializer_list<std::pair<const char*, Json*>> glieder) {
+    Json o = Json::object();
+    platz(o, glieder.size());
+    for (const auto& [schluessel, wert] : glieder) o.emplace(schluessel, std::move(*wert));
+    return o;
+}
+
 Json identitaet_json(const produktintelligenz::Identitaetsdaten& d) {
-    return Json{{"ean", s(d.ean)},       {"hersteller_nr", s(d.hersteller_nr)}, {"haendler_nr", s(d.haendler_nr)},
-                {"marke", s(d.marke)},   {"inhalt", s(d.inhalt)},               {"bezeichnung", s(d.bezeichnung)}};
+    Json ean = s(d.ean), hersteller = s(d.hersteller_nr), haendler = s(d.haendler_nr), marke = s(d.marke),
+         inhalt = s(d.inhalt), bezeichnung = s(d.bezeichnung);
+    return objekt({{"ean", &ean},
+                   {"hersteller_nr", &hersteller},
+                   {"haendler_nr", &haendler},
+                   {"marke", &marke},
+                   {"inhalt", &inhalt},
+                   {"bezeichnung", &bezeichnung}});
 }
 
 Json zuordnung_json(const produktintelligenz::Identitaetsbewertung& b) {
@@ -126,7 +147,13 @@ Json _identitaet(const Json& daten, const QString& titel) {
 }
 
 QString quell_hash(const QByteArray& inhalt) {
-    return QString::fromLatin1(QCryptographicHash::hash(inhalt, QCryptographicHash::Sha256).toHex());
+    // Through OpenSSL, which uses the processor's SHA instructions: every stored reading
+    // hashes its measured data.
+    unsigned char summe[EVP_MAX_MD_SIZE];
+    unsigned int laenge = 0;
+    if (EVP_Digest(inhalt.constData(), static_cast<size_t>(inhalt.size()), summe, &laenge, EVP_sha256(), nullptr) != 1)
+        return QString::fromLatin1(QCryptographicHash::hash(inhalt, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QByteArray::fromRawData(reinterpret_cast<const char*>(summe), int(laenge)).toHex());
 }
 
 QString quell_hash(const QString& inhalt) {
@@ -196,10 +223,9 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
                 const auto it = eintrag.find(name);
                 return s(text_bereinigen(it == eintrag.end() || it->is_null() ? NICHTS : *it, maximum));
             };
-            felder.push_back(Json{{"name", teil("name", 120)},
-                                  {"wert", teil("wert", 500)},
-                                  {"status", teil("status", 160)},
-                                  {"preisstelle", teil("preisstelle", 500)}});
+            Json name = teil("name", 120), wert = teil("wert", 500), zustand = teil("status", 160),
+                 stelle = teil("preisstelle", 500);
+            felder.push_back(objekt({{"name", &name}, {"wert", &wert}, {"status", &zustand}, {"preisstelle", &stelle}}));
         }
     }
     if (felder.empty()) {
@@ -227,6 +253,7 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
     // The fingerprint is taken over the canonical text's UTF-8 bytes, which the writer makes
     // valid whatever the values hold. The field list goes on into the record afterwards.
     Json messdaten = Json::object();
+    platz(messdaten, 6);
     messdaten["url"] = s(url);
     messdaten["profil"] = s(profil_text);
     messdaten["status"] = s(ergebnis_status);
@@ -241,9 +268,11 @@ Json messnachweis_aus_abfrage(const std::optional<db::Zeile>& artikel, const Jso
     if (waehrung_text.isEmpty()) waehrung_text = QStringLiteral("EUR");
 
     Json auszug{{"titel", s(titel)}, {"preis", preis_json(zahl)}, {"waehrung", s(waehrung)}};
+    platz(auszug, identitaet.size());
     for (auto it = identitaet.begin(); it != identitaet.end(); ++it) auszug[it.key()] = it.value();
 
     Json nachweis = Json::object();
+    platz(nachweis, 12);
     nachweis["schema_version"] = SCHEMA_VERSION;
     nachweis["regel_version"] = s(REGEL_VERSION);
     nachweis["status"] = uebernommen ? "preis_bestaetigt" : "nicht_uebernommen";

@@ -196,7 +196,8 @@ QString feldtext(const Felder& daten, const QString& name) {
 
 QString _datenwert(const Felder& daten, std::initializer_list<QStringView> namen) {
     for (const QStringView name : namen) {
-        const QString text = basis::trimmen(feldtext(daten, name.toString()));
+        // The name's characters outlive the call: no copy of them.
+        const QString text = basis::trimmen(feldtext(daten, QString::fromRawData(name.data(), name.size())));
         if (!text.isEmpty()) return text;
     }
     return {};
@@ -216,8 +217,14 @@ Identitaetsdaten identitaetsdaten(const Felder& daten) {
 
 QString ean_ziffern(const QString& ean) {
     QString ziffern;
-    for (const char32_t c : basis::codepunkte(ean))
-        if (QChar::category(c) == QChar::Number_DecimalDigit) ziffern += QString::fromUcs4(&c, 1);
+    ziffern.reserve(ean.size());
+    for (const char32_t c : basis::codepunkte(ean)) {
+        if (QChar::category(c) != QChar::Number_DecimalDigit) continue;
+        if (QChar::requiresSurrogates(c))
+            ziffern += QString::fromUcs4(&c, 1);
+        else
+            ziffern += QChar(char16_t(c));
+    }
     return ziffern;
 }
 

@@ -835,17 +835,32 @@ private slots:
         const QString url = s("http://www.bild.test/a.png");
         st->_ergebnis(a, liste({ergebnis(preis, s("3,99 €"), 3.99), ergebnis(bild, url)}));
         QCOMPARE(spalte("bild_url"), Wert(url));
+        // The fetch starts from the event loop, after the result.
+        QCOMPARE(stand()._bilder_angefragt, 0);
         QElapsedTimer zeit;
         zeit.start();
         while (bilder::pfad(url).isEmpty() && zeit.elapsed() < 8000) QTest::qWait(20);
         QVERIFY(!bilder::pfad(url).isEmpty());
+        QCOMPARE(stand()._bilder_angefragt, 1);
 
         // An address whose result is rolled back is not fetched.
         db->con.ausfuehren(u"CREATE TEMP TRIGGER kaputt BEFORE INSERT ON verlauf BEGIN SELECT RAISE(ABORT, 'kaputt'); END");
         st->_ergebnis(a, liste({ergebnis(preis, s("3,99 €"), 3.99), ergebnis(bild, s("http://www.bild.test/b.png"))}));
         QTest::qWait(300);
         QCOMPARE(web->anzahl(s("www.bild.test"), s("/b.png")), 0);
+        QCOMPARE(stand()._bilder_angefragt, 1);
         QCOMPARE(spalte("bild_url"), Wert(url));
+    }
+
+    // A field the page record names twice is stored twice; the second store sees the first,
+    // so the value it replaced stays the previous one.
+    void feld_doppelt_im_ergebnis() {
+        feldstand(preis, 2.49);
+        st->_ergebnis(a, liste({ergebnis(preis, s("3,10 €"), 3.1), ergebnis(preis, s("3,10 €"), 3.1)}));
+        QCOMPARE(feldspalte("letzter_wert", preis), Wert(s("3,10 €")));
+        QCOMPARE(feldspalte("letzte_zahl", preis), Wert(3.1));
+        QCOMPARE(feldspalte("vorheriger_wert", preis), Wert(s("alt")));
+        QCOMPARE(feldspalte("vorherige_zahl", preis), Wert(2.49));
     }
 
     void verlaufslaenge_data() {

@@ -118,18 +118,24 @@ private slots:
         QFETCH(Wert, neu_wert);
         QFETCH(Wert, neu_zahl);
         QFETCH(QString, neu_status);
-        const qint64 id = feld(quelle(), s("Preis"), 0, wert, zahl, Wert(status), t("1,99 €"), Wert(1.99));
+        // By the field's id, and with its row read before (as the result handler has it).
+        for (const bool mit_zeile : {false, true}) {
+            const qint64 id = feld(quelle(), s("Preis"), 0, wert, zahl, Wert(status), t("1,99 €"), Wert(1.99));
 
-        const bool geaendert = db->feldwert_speichern(id, als_optional_text(neu_wert), als_optional_zahl(neu_zahl), neu_status);
-        db->con.commit();
+            const std::optional<QString> text = als_optional_text(neu_wert);
+            const std::optional<double> neue_zahl = als_optional_zahl(neu_zahl);
+            const bool geaendert = mit_zeile ? db->feldwert_speichern(zeile(id), text, neue_zahl, neu_status)
+                                             : db->feldwert_speichern(id, text, neue_zahl, neu_status);
+            db->con.commit();
 
-        const db::Zeile z = zeile(id);
-        QTEST(geaendert, "geaendert");
-        QTEST(z[u"letzter_wert"], "erwartet_wert");
-        QTEST(z[u"letzte_zahl"], "erwartet_zahl");
-        QTEST(db::als_text(z[u"letzter_status"]), "erwartet_status");
-        QTEST(z[u"vorheriger_wert"], "erwartet_vorher");
-        QTEST(z[u"vorherige_zahl"], "erwartet_vorher_zahl");
+            const db::Zeile z = zeile(id);
+            QTEST(geaendert, "geaendert");
+            QTEST(z[u"letzter_wert"], "erwartet_wert");
+            QTEST(z[u"letzte_zahl"], "erwartet_zahl");
+            QTEST(db::als_text(z[u"letzter_status"]), "erwartet_status");
+            QTEST(z[u"vorheriger_wert"], "erwartet_vorher");
+            QTEST(z[u"vorherige_zahl"], "erwartet_vorher_zahl");
+        }
     }
 
     void speichern_sichert_nicht_und_kennt_nur_felder() {
@@ -143,6 +149,13 @@ private slots:
         QVERIFY(!db->feldwert_speichern(id + 100, s("x"), std::nullopt, s("ok")));
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM feld"), Wert(qint64(1)));
+
+        // A row read before its field was deleted changes nothing and reports no change.
+        const db::Zeile vorher = zeile(id);
+        db->con.ausfuehren(u"DELETE FROM feld WHERE id = ?", {id});
+        QVERIFY(!db->feldwert_speichern(vorher, s("3,10 €"), 3.1, s("ok")));
+        QCOMPARE(db->con.wert(u"SELECT COUNT(*) FROM feld"), Wert(qint64(0)));
+        db->con.rollback();
     }
 
     void feldnamen() {

@@ -916,6 +916,44 @@ private slots:
         QVERIFY(!QFile::exists(ordner->filePath(s("x.db"))));
     }
 
+    // The transaction statements are kept prepared: a COMMIT that fails is reported with
+    // SQLite's error and succeeds when run again, and closing releases them, so the
+    // connection really closes (the last one takes the write-ahead log along).
+    void transaktionsbefehle_bleiben_vorbereitet() {
+        {
+            Verbindung con(datei);
+            con.ausfuehren(u"CREATE TABLE t(x)");
+        }
+        db::Optionen o;
+        o.wartezeit_ms = 0;
+        Verbindung con(datei, o);
+        Verbindung leser(datei);
+        {
+            db::Transaktion t(con);
+            con.ausfuehren(u"INSERT INTO t VALUES (1)");
+            t.fertig();
+        }
+        leser.ausfuehren(u"BEGIN");
+        QCOMPARE(anzahl(leser), 0);
+        auto f = sql_fehler([&] { con.commit(); });
+        QVERIFY(f);
+        QVERIFY(f->ist_busy());
+        QVERIFY(!f->meldung().isEmpty());
+        QVERIFY(con.in_transaktion());
+        leser.rollback();
+        con.commit();
+        QVERIFY(!con.in_transaktion());
+        QCOMPARE(anzahl(leser), 1);
+
+        con.wert(u"PRAGMA journal_mode = WAL");
+        leser.schliessen();
+        con.ausfuehren(u"INSERT INTO t VALUES (2)");
+        con.commit();
+        QVERIFY(QFile::exists(datei + s("-wal")));
+        con.schliessen();
+        QVERIFY(!QFile::exists(datei + s("-wal")));
+    }
+
     void besetzt_wartet_dann_fehler() {
         {
             Verbindung con(datei);

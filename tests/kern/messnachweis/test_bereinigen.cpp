@@ -22,6 +22,8 @@ private slots:
         QTest::addColumn<QString>("ein");
         QTest::addColumn<QString>("aus");
         QTest::newRow("leerraum") << s("  Preis\n\u00a0 12 \t ") << s("Preis 12");
+        QTest::newRow("doppelter blank") << s("Preis  12") << s("Preis 12");
+        QTest::newRow("blank am ende") << s("Preis 12 ") << s("Preis 12");
         QTest::newRow("email frei") << s("Fragen an info@shop.de oder Hotline") << s("Fragen an [E-Mail entfernt] oder Hotline");
         QTest::newRow("email mit punkt danach") << s("Schreib an a@b.de.") << s("Schreib an a@b.de.");
         QTest::newRow("email als kontowert") << s("E-Mail: max@example.de") << s("E-Mail: [entfernt]");
