@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -81,6 +82,12 @@ QString absturzgrund(QWebEnginePage::RenderProcessTerminationStatus status) {
 const QString TEXT_INTERN = QStringLiteral("Interner Fehler beim Auslesen (");
 
 std::atomic<quint64> naechster_token{1};
+
+// Real time in µs since the epoch, the clock a page's own timing counts from.
+qint64 epoch_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -800,6 +807,9 @@ void Abfragelauf::_geschuetzt_laden() {
     }
     frist_->start(timeout_ms_ + warten + nachfassen_ms_, quint64(index_) + 1);
     ladebeginn_ms_ = basis::monoton_ms();
+    ladebeginn_us_ = epoch_us();
+    geladen_us_ = 0;
+    seitenzeiten_.reset();
     seite_->setUrl(QUrl(ladeadresse_));
 }
 
@@ -868,6 +878,7 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
     if (vorab_altes_dokument_.isValid() && QUrl(daten.value(QStringLiteral("adresse")).toString()) == vorab_altes_dokument_)
         return;
     vorab_antwort_ = antwort.toString();
+    seitenzeiten_ = seitenzeiten_lesen(daten.value(QStringLiteral("zeiten")));
     if (vorab_warten_) {
         // The load was reported first: the first read was waiting for this answer.
         vorab_warten_ = false;
@@ -875,6 +886,44 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
         zeitanteile_.skript_us += vorab_uhr_.nsecsElapsed() / 1000;
         geschuetzt("_auslesen", [this] { _auslesen(); });
     }
+}
+
+std::optional<Abfragelauf::Seitenzeiten> Abfragelauf::seitenzeiten_lesen(const QVariant& roh) {
+    // The page's figures, untrusted: finite numbers in the order a load makes them.
+    const QVariantMap z = roh.toMap();
+    const auto zahl = [&](const char* schluessel) -> std::optional<double> {
+        const QVariant w = z.value(QLatin1String(schluessel));
+        if (w.typeId() != QMetaType::Double && w.typeId() != QMetaType::LongLong && w.typeId() != QMetaType::Int)
+            return std::nullopt;
+        const double d = w.toDouble();
+        return std::isfinite(d) ? std::optional(d) : std::nullopt;
+    };
+    const auto ursprung = zahl("ursprung"), dom = zahl("dom"), ladeende = zahl("ladeende");
+    const auto lesebeginn = zahl("lesebeginn"), leseende = zahl("leseende"), bereit = zahl("bereit");
+    if (!ursprung || !dom || !ladeende || !lesebeginn || !leseende) return std::nullopt;
+    if (*ursprung <= 0 || *dom < 0 || *ladeende < *dom || *leseende < *lesebeginn) return std::nullopt;
+    Seitenzeiten s;
+    s.ladeende_ms = *ursprung + *ladeende;
+    // The library reports when it is ready: its world and code were made after the document's
+    // DOMContentLoaded, before its load event ended.
+    if (bereit && *bereit >= *dom && *bereit <= *ladeende) s.einspritzen_ms = *bereit - *dom;
+    s.lesen_ms = *leseende - *lesebeginn;
+    return s;
+}
+
+void Abfragelauf::seitenzeiten_zaehlen() {
+    const std::optional<Seitenzeiten> z = std::exchange(seitenzeiten_, std::nullopt);
+    if (!z || ladebeginn_us_ <= 0 || geladen_us_ <= 0) return;
+    const auto us = [](double ms) { return qint64(std::llround(ms * 1000.0)); };
+    const qint64 ende = us(z->ladeende_ms);
+    // Two clocks of one machine: a little apart at most, else the figures are not this load's.
+    if (ende < ladebeginn_us_ - 2000 || ende > geladen_us_ + 2000) return;
+    const qint64 einspritzen = us(z->einspritzen_ms), lesen = us(z->lesen_ms);
+    zeitanteile_.navigation_us += std::max<qint64>(0, ende - ladebeginn_us_ - einspritzen);
+    zeitanteile_.einspritzen_us += einspritzen;
+    zeitanteile_.seitenlesen_us += lesen;
+    zeitanteile_.signal_us += std::max<qint64>(0, geladen_us_ - ende - lesen);
+    ++zeitanteile_.seitenzeiten;
 }
 
 void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
@@ -898,6 +947,9 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
         stand_.bestes.clear();
         phase_ = Phase::laden;
         ladebeginn_ms_ = basis::monoton_ms();
+        ladebeginn_us_ = epoch_us();
+        geladen_us_ = 0;
+        seitenzeiten_.reset();
         timeout_->start(timeout_ms_, m);
     }
 }
@@ -912,6 +964,7 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         start_gesehen_ = false;
         timeout_->stop();
         zeitanteile_.laden_ms += basis::monoton_ms() - ladebeginn_ms_;
+        geladen_us_ = epoch_us();
         // The page was reached, and its server says the product page is gone: whatever the
         // error page shows, nothing on it is the article's value.
         if (http_status_ == 404 || http_status_ == 410) {
@@ -1019,6 +1072,7 @@ void Abfragelauf::_auslesen() {
         vorab_antwort_.reset();
         neuer_stempel();
         ++vorab_gelesen_;
+        seitenzeiten_zaehlen();
         geschuetzt("_gelesen", [&] { _gelesen(antwort); });
         return;
     }

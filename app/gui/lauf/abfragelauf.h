@@ -139,6 +139,16 @@ public:
         qint64 skript_us = 0;
         qint64 auswertung_us = 0;
         int lesungen = 0;  // answers of reading scripts taken up
+        // Of the loads whose installed reading reported the page's own timing (`seitenzeiten`
+        // of them), in real time (µs): from the load request to the end of the page's load
+        // event without the injection of the reading (its world and library, which runs in
+        // that time), the injection, the reading in the page, and the rest up to the engine's
+        // load report.
+        qint64 navigation_us = 0;
+        qint64 einspritzen_us = 0;
+        qint64 seitenlesen_us = 0;
+        qint64 signal_us = 0;
+        int seitenzeiten = 0;
     };
     const Zeitanteile& zeitanteile() const { return zeitanteile_; }
     // The run's token: one number per run object, named in its log lines.
@@ -199,6 +209,14 @@ private:
     // report (checked, kept for the first read of that load, or dropped).
     void _vorablesung_einrichten(quint64 marke);
     void _vorablesung(QWebEnginePage* von, const QVariantMap& daten);
+    // The page's timing from that report, for the benchmark's shares (see Zeitanteile).
+    struct Seitenzeiten {
+        double ladeende_ms = 0;  // end of its load event, ms since the epoch
+        double einspritzen_ms = 0;
+        double lesen_ms = 0;
+    };
+    static std::optional<Seitenzeiten> seitenzeiten_lesen(const QVariant& roh);
+    void seitenzeiten_zaehlen();
     // The first wait after the load and the rest of the posting's wait, in ms.
     std::pair<qint64, qint64> wartezeiten() const;
     void _gelesen(const QVariant& rohdaten);
@@ -291,6 +309,11 @@ private:
     int vorab_gelesen_ = 0;
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;
+    // Real time (µs since the epoch, the page's clock) of the current load's request and of
+    // its load report, and the page's timing that came with its reading.
+    qint64 ladebeginn_us_ = 0;
+    qint64 geladen_us_ = 0;
+    std::optional<Seitenzeiten> seitenzeiten_;
 
     bool im_rueckruf_fehler_ = false;
     quint64 token_ = 0;

@@ -150,7 +150,7 @@ const QString& vorablese_bibliothek_js() {
         if (ausdruck.endsWith(QLatin1Char(';'))) ausdruck.chop(1);
         return BILDADRESSE_JS + DATEN_LESER_JS +
                QStringLiteral("window.__kvLesen = function (kvEintraege, kvNurHaupt, kvKontopflicht) {\n  return ") +
-               ausdruck + QStringLiteral(";\n};\n");
+               ausdruck + QStringLiteral(";\n};\nwindow.__kvBereit = performance.now();\n");
     }();
     return text;
 }

@@ -23,10 +23,12 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 
 // The reading of extract_many_js(felder, false, true) as scripts injected before a page
 // loads (DATEN_WELT, at DocumentReady). The library (one text for every posting, so the
-// engine compiles it once) defines window.__kvLesen; the posting's script, once the
-// document's load event has passed, reads the page once through it and reports through the
-// console bridge {"art": "vorablesung", "kennung": kennung, "adresse": the document's address,
-// "antwort": <the reading's JSON text>}, so the reading is at hand with the load report. A
+// engine compiles it once) defines window.__kvLesen and notes in window.__kvBereit when it
+// was ready; the posting's script, once the document's load event has passed, reads the page
+// once through it and reports through the console bridge {"art": "vorablesung", "kennung":
+// kennung, "adresse": the document's address, "antwort": <the reading's JSON text>, "zeiten":
+// the page's timing of the load (origin, DOMContentLoaded and load end, library ready, reading
+// begun and ended, in its ms) or null}, so the reading is at hand with the load report. A
 // document still loading when the script is installed runs it too: the address tells it apart. `vorher`, one of the program's own
 // scripts (no outside text), runs right before the reading, as the run would run it after the
 // load report. vorablesen_js throws like extract_many_js.
