@@ -189,6 +189,20 @@ bool ladbar(const QString& adresse) {
     return schema == QStringLiteral("http") || schema == QStringLiteral("https");
 }
 
+// Whether a load of `nach` stays at the site the page shows (`von`), where the engine keeps
+// the page's renderer process; a load to another site gets a new process.
+bool gleiche_site(const QUrl& von, const QString& nach) {
+    if (von.host().isEmpty()) return false;
+    return von.scheme().compare(QUrl(nach).scheme(), Qt::CaseInsensitive) == 0 &&
+           db::domain_von(von.toString()) == db::domain_von(nach);
+}
+
+// The profile a posting is read in ("Standard" for none).
+QString profil_von(const Json& posting) {
+    const QString name = text_von(glied(posting, "profil"));
+    return name.isEmpty() ? browser::STANDARD : name;
+}
+
 // Whether a field needs the page's images: the product-image field without a stored value,
 // or read through a selector of its own.
 bool braucht_bilder(const Json& feld) {
@@ -376,6 +390,7 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
 Abfragelauf::~Abfragelauf() {
     abgebrochen_ = true;
     ++stempel_;
+    delete vorrat_.data();
     for (auto& [seite, ansicht] : beleg_ansichten_) delete ansicht.data();
     beleg_ansichten_.clear();
     // Pages go before the members their signals would reach.
@@ -418,6 +433,7 @@ void Abfragelauf::abbrechen() {
         if (info.seite) info.seite->triggerAction(QWebEnginePage::Stop);
     }
     ansichten_verwerfen();
+    vorrat_verwerfen();
     fertig_melden();
 }
 
@@ -474,7 +490,8 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     seiten_erneuern(name);
     const auto it = seiten_.find(name);
     if (it != seiten_.end() && it->second.seite) return it->second.seite;
-    browser::BrowserSeite* seite = browser::neue_seite(this, name);
+    browser::BrowserSeite* seite = vorrat_nehmen(name);
+    if (!seite) seite = browser::neue_seite(this, name);
     // Nobody watches the run's pages: a page's dialog must not stop the run.
     seite->stumm_setzen(true);
     QPointer<QWebEnginePage> p(seite);
@@ -557,6 +574,44 @@ void Abfragelauf::seiten_erneuern(const QString& nur) {
         alt->deleteLater();
         it = seiten_.erase(it);
     }
+}
+
+void Abfragelauf::vorrat_anlegen() {
+    const std::size_t naechster = std::size_t(index_) + 1;
+    if (naechster >= posten_.size() || !posten_[naechster].is_object()) return;
+    const Json& p = posten_[naechster];
+    const QString name = profil_von(p);
+    const QString adresse = basis::adresse_ergaenzen(text_von(glied(glied(p, "artikel"), "url")));
+    if (!ladbar(adresse)) return;
+    // The current page reads on where the next posting stays at its site in its profile.
+    if (name == profil_von(_aktuell()) && gleiche_site(QUrl(ladeadresse_), adresse)) return;
+    if (vorrat_ && vorrat_profil_ == name) return;
+    vorrat_verwerfen();
+    // Without it (a damaged profile record, field records the reading cannot take) the next
+    // posting makes its page itself and meets the fault there.
+    try {
+        browser::BrowserSeite* seite = browser::neue_seite(this, name);
+        seite->stumm_setzen(true);
+        vorrat_ = seite;
+        vorrat_profil_ = name;
+        // The library's own text, as the page will have it injected, so that its compiled
+        // code is found again; then one reading of a small page of its own.
+        seite->runJavaScript(webjs::vorablese_bibliothek_js(), webjs::DATEN_WELT);
+        seite->runJavaScript(webjs::vorablese_aufwaermen_js(felder_von(p)), webjs::DATEN_WELT);
+    } catch (const std::exception&) {
+    }
+}
+
+browser::BrowserSeite* Abfragelauf::vorrat_nehmen(const QString& profilname) {
+    if (!vorrat_ || vorrat_profil_ != profilname) return nullptr;
+    browser::BrowserSeite* seite = vorrat_;
+    vorrat_ = nullptr;
+    return seite;
+}
+
+void Abfragelauf::vorrat_verwerfen() {
+    if (vorrat_) vorrat_->deleteLater();
+    vorrat_ = nullptr;
 }
 
 void Abfragelauf::ansichten_verwerfen() {
@@ -685,6 +740,7 @@ void Abfragelauf::_naechster() {
     const int n = int(posten_.size());
     if (index_ >= n) {
         ansichten_verwerfen();
+        vorrat_verwerfen();
         phase_ = Phase::ende;
         seite_ = nullptr;
         seiten_erneuern();
@@ -726,6 +782,12 @@ void Abfragelauf::_naechster() {
     const QString adresse = basis::adresse_ergaenzen(text_von(glied(artikel, "url")));
 
     try {
+        // Made ahead for this posting's move to another site: its page replaces the profile's.
+        if (vorrat_ && vorrat_profil_ == profil_von(p)) {
+            const auto bisher = seiten_.find(vorrat_profil_);
+            if (bisher != seiten_.end() && bisher->second.seite && !gleiche_site(bisher->second.seite->url(), adresse))
+                bisher->second.erneuern = true;
+        }
         seite_ = _seite_fuer(text_von(glied(p, "profil")));
         http_status_ = 0;
         http_bekannt_ = false;
@@ -811,6 +873,7 @@ void Abfragelauf::_geschuetzt_laden() {
     geladen_us_ = 0;
     seitenzeiten_.reset();
     seite_->setUrl(QUrl(ladeadresse_));
+    vorrat_anlegen();
 }
 
 std::pair<qint64, qint64> Abfragelauf::wartezeiten() const {

@@ -156,11 +156,15 @@ public:
 
     static Gruppenschluessel _gruppenschluessel(const basis::Json& eintrag);
 
-    // The run's hidden page of a profile (empty: "Standard"), made on first use.
+    // The run's hidden page of a profile (empty: "Standard"), made on first use (the page made
+    // ahead for the profile, when there is one).
     browser::BrowserSeite* _seite_fuer(const QString& profilname);
     // The off-screen render view of one of the run's pages (1280 x 900), made on first use.
     QWebEngineView* _renderansicht_fuer(QWebEnginePage* seite);
     int anzahl_seiten() const { return int(seiten_.size()); }
+    // The page made ahead for the next posting that moves to another site (see vorrat_),
+    // null when there is none; not counted by anzahl_seiten().
+    browser::BrowserSeite* vorrat() const { return vorrat_; }
     int anzahl_ansichten() const { return int(beleg_ansichten_.size()); }
 
 signals:
@@ -202,6 +206,12 @@ private:
     void _seite_beendet(QWebEnginePage* von, QWebEnginePage::RenderProcessTerminationStatus status);
     void seite_zum_erneuern(QWebEnginePage* seite);
     void seiten_erneuern(const QString& nur = QString());
+    // The page made ahead for the next posting that moves to another site (see vorrat_):
+    // made right after the current load was asked for, taken when the next posting's page is
+    // made, dropped at the run's end.
+    void vorrat_anlegen();
+    browser::BrowserSeite* vorrat_nehmen(const QString& profilname);
+    void vorrat_verwerfen();
     void _alle_felder_mit_status(const QString& status, const QString& seitenstatus = QString());
     void _auslesen();
     void _lesen_anstossen();
@@ -279,6 +289,13 @@ private:
     int index_ = 0;
     bool abgebrochen_ = false;
     std::map<QString, Seiteninfo> seiten_;
+    // A load to another site needs a renderer process of its own, and a new one is slow at
+    // first (its start, fonts, layout, the compiling of the reading). The page of the next
+    // posting that moves to another site is therefore made ahead, while the current one
+    // loads, and its renderer warms up meanwhile in its empty first document; it replaces
+    // the profile's page at that posting. The pages keep one process per site as before.
+    QPointer<browser::BrowserSeite> vorrat_;
+    QString vorrat_profil_;
     std::map<const QWebEnginePage*, QPointer<QWebEngineView>> beleg_ansichten_;
     QPointer<browser::BrowserSeite> seite_;
     bool bildseite_aktiv_ = false;

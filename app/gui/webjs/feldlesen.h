@@ -34,6 +34,11 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 // load report. vorablesen_js throws like extract_many_js.
 const QString& vorablese_bibliothek_js();
 QString vorablesen_js(const basis::Json& felder, const QString& kennung, const QString& vorher = QString());
+// For a page made ahead of its first load: run in DATEN_WELT of its still empty document after
+// the library's text, it reads a small built-in product page once with the reading entries of
+// `felder`, so that the page's renderer has warmed up when the shop's document comes. Reports
+// nothing. Throws like extract_many_js.
+QString vorablese_aufwaermen_js(const basis::Json& felder);
 
 // The reCAPTCHA notice many shops print on every page ("protected by reCAPTCHA", "durch
 // reCAPTCHA geschützt"), as the source of a JavaScript pattern used with the flags "gi". It is
