@@ -123,8 +123,10 @@ struct Operation {
     std::function<void(Messlauf&)> lauf;  // one run
 };
 
-// A price run over the bench's local web (preislauf.cpp).
+// A price run over the bench's local web (preislauf.cpp): 20 retailers with 5 pages each, and
+// 40 retailers with 3 pages each, where the retailer pacing holds no load back.
 void preislauf(Messlauf& lauf);
+void preislauf_breit(Messlauf& lauf);
 
 // As at the program's start, the web engine is warmed before a timed run; not timed, once per
 // process (preislauf.cpp).

@@ -85,6 +85,11 @@ std::vector<Benchseite> benchseiten(int haendler, int je_haendler) {
     return seiten;
 }
 
+QString lokales_web_proxy() {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    return web()->proxy_adresse();
+}
+
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html) {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
     web()->handler(host, pfad, [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });

@@ -22,6 +22,10 @@ struct Benchseite {
 // exists and before the first web page. Idempotent.
 void lokales_web_starten();
 
+// The proxy address every page of the bench goes through ("http://127.0.0.1:PORT"), after
+// lokales_web_starten.
+QString lokales_web_proxy();
+
 // Serves `html` at `pfad` of `host` (after lokales_web_starten).
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html);
 

@@ -398,6 +398,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("tabelle_laden_einzeln_nach_aenderung"), tabelle_laden_einzeln_nach_aenderung},
         {QStringLiteral("tabelle_neu_zeichnen_alles_gewaehlt"), tabelle_neu_zeichnen_alles_gewaehlt},
         {QStringLiteral("preislauf"), preislauf},
+        {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
         {QStringLiteral("detail_gruppe"), detail_gruppe},
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},

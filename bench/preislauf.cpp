@@ -1,7 +1,12 @@
 // A price run over the bench's local web: 100 postings, 20 retailer hosts with 5 product pages
 // each in three page layouts, read in a real hidden page with the smallest waits the settings
-// allow. Besides the run's time it prints how much of it went to page loads and required
-// waits; the rest is the program's own work (scripts, evaluation, storing).
+// allow. Besides the run's time it prints the share of each phase: the page's navigation up to
+// its load end, from there to the engine's load report, the injection and the reading of the
+// page scripts, the evaluation, storing, the required waits and the rest of the program's own
+// work. The retailer pacing (1.25 s and up to 0.35 s more between two loads at one retailer)
+// holds 20 hosts in turn to at least about 71 ms a page; `preislauf_breit` (40 hosts with 3
+// pages each) shows the load path without it. With KELVARO_BENCH_VERGLEICH set, each run is
+// followed by that program on the same pages (see vergleich_starten).
 
 #include "bench.h"
 #include "lokales_web.h"
@@ -15,7 +20,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,9 +35,9 @@ struct Posten {
     std::map<qint64, double> preise;  // article id -> price its page shows
 };
 
-Posten posten_bauen(db::Datenbank& datenbank) {
+Posten posten_bauen(db::Datenbank& datenbank, int haendler, int je_haendler) {
     Posten p;
-    for (const Benchseite& seite : benchseiten(20, 5)) {
+    for (const Benchseite& seite : benchseiten(haendler, je_haendler)) {
         db::Datenbank::NeuerArtikel neu;
         neu.eigene_nummer = QStringLiteral("BENCH-") + seite.name.section(QLatin1Char(' '), -1);
         neu.bezeichnung = seite.name;
@@ -63,6 +70,24 @@ Posten posten_bauen(db::Datenbank& datenbank) {
     return p;
 }
 
+// A comparison right after the run, on the same pages in the same order through the same local
+// web: the program named by KELVARO_BENCH_VERGLEICH (a browser driven by a script, say) gets
+// the proxy address and the run's addresses as arguments; its output lines are passed on.
+void vergleich_starten(const basis::Json& liste) {
+    const QString programm = qEnvironmentVariable("KELVARO_BENCH_VERGLEICH");
+    if (programm.isEmpty()) return;
+    QStringList argumente{lokales_web_proxy()};
+    for (const basis::Json& p : liste) argumente << QString::fromStdString(p["artikel"]["url"].get<std::string>());
+    QProcess prozess;
+    prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    prozess.start(programm, argumente);
+    if (!prozess.waitForFinished(600000) || prozess.exitStatus() != QProcess::NormalExit || prozess.exitCode() != 0)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Vergleich „%1“ ist gescheitert.").arg(programm));
+    for (const QByteArray& zeile : prozess.readAllStandardOutput().split('\n'))
+        if (!zeile.isEmpty()) std::fprintf(stdout, "    Vergleich: %s\n", zeile.constData());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 void motor_aufwaermen() {
@@ -73,9 +98,11 @@ void motor_aufwaermen() {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-void preislauf(Messlauf& lauf) {
+namespace {
+
+void preislauf_ueber(Messlauf& lauf, int haendler, int je_haendler) {
     db::Datenbank& datenbank = lauf.datenbank();
-    Posten p = posten_bauen(datenbank);
+    Posten p = posten_bauen(datenbank, haendler, je_haendler);
 
     // Smallest values the settings allow: no wait after a load, the shortest time-out, no
     // pause between postings; no re-read window, since every bench page is complete at once.
@@ -126,24 +153,39 @@ void preislauf(Messlauf& lauf) {
     const double auswertung = static_cast<double>(anteile.auswertung_us) / 1e3;
     const double speichern = static_cast<double>(speichern_ns) / 1e6;
     const double eigen = gesamt - laden - warten;
-    const double rest = eigen - skript - auswertung - speichern;
     const double seiten = static_cast<double>(p.preise.size());
+    // The loads split by the page's own timing (where its reading reported it).
+    const double navigation = static_cast<double>(anteile.navigation_us) / 1e3;
+    const double signal = static_cast<double>(anteile.signal_us) / 1e3;
+    const double einspritzen = static_cast<double>(anteile.einspritzen_us) / 1e3;
+    const double im_dokument = static_cast<double>(anteile.seitenlesen_us) / 1e3;
+    const double lesen = einspritzen + im_dokument + skript;
+    const double ungeteilt = std::max(0.0, laden - navigation - signal - einspritzen - im_dokument);
+    const double rest = gesamt - navigation - signal - ungeteilt - lesen - auswertung - speichern - warten;
     const auto anteil = [&](double ms) { return 100.0 * ms / gesamt; };
     std::fprintf(stdout,
-                 "  preislauf: Seitenladen %.0f ms (%.1f %%), Wartezeiten %.0f ms (%.1f %%), eigene Arbeit %.0f ms "
-                 "(%.1f %%, davon Speichern %.0f ms)\n",
-                 laden, anteil(laden), warten, anteil(warten), eigen, anteil(eigen), speichern);
+                 "  %d Händler mit je %d Seiten: Seitenladen %.0f ms (%.1f %%), Wartezeiten %.0f ms (%.1f %%), "
+                 "eigene Arbeit %.0f ms (%.1f %%, davon Speichern %.0f ms)\n",
+                 haendler, je_haendler, laden, anteil(laden), warten, anteil(warten), eigen, anteil(eigen), speichern);
     std::fprintf(stdout,
-                 "    eigene Arbeit: Skript %.0f ms (%.1f %%, %d Lesungen, davon %d mit der Ladung, deren Zeit in der "
-                 "Seite beim Seitenladen zählt), Auswertung %.0f ms (%.1f %%), Speichern %.0f ms (%.1f %%), übrige %.0f ms "
-                 "(%.1f %%)\n",
-                 skript, anteil(skript), anteile.lesungen, run.vorab_gelesen(), auswertung, anteil(auswertung), speichern,
-                 anteil(speichern), rest, anteil(rest));
+                 "    je Seite: %.1f ms gesamt, ohne Pflichtwartezeiten %.1f ms; Navigation bis Ladeende %.1f ms (%.1f %%), "
+                 "Ladeende bis Signal %.1f ms (%.1f %%), Einspritzen und Lesen %.1f ms (%.1f %%: Einspritzen %.1f, im "
+                 "Dokument %.1f, nach der Ladung %.1f), Auswertung %.2f ms, Speichern %.2f ms (%.1f %%), Wartezeiten %.1f ms "
+                 "(%.1f %%), übrige %.2f ms (%.1f %%)\n",
+                 gesamt / seiten, (gesamt - warten) / seiten, navigation / seiten, anteil(navigation), signal / seiten,
+                 anteil(signal), lesen / seiten, anteil(lesen), einspritzen / seiten, im_dokument / seiten, skript / seiten,
+                 auswertung / seiten, speichern / seiten, anteil(speichern), warten / seiten, anteil(warten), rest / seiten,
+                 anteil(rest));
     std::fprintf(stdout,
-                 "    je Seite: %.1f ms gesamt, Laden %.1f ms, Skript %.2f ms, Auswertung %.2f ms, Speichern %.2f ms, "
-                 "übrige %.2f ms\n",
-                 gesamt / seiten, laden / seiten, skript / seiten, auswertung / seiten, speichern / seiten, rest / seiten);
+                 "    Seitenzeiten von %d der %.0f Seiten (Laden ohne sie %.0f ms); %d Lesungen, davon %d mit der Ladung\n",
+                 anteile.seitenzeiten, seiten, ungeteilt, anteile.lesungen, run.vorab_gelesen());
     std::fflush(stdout);
+    vergleich_starten(p.liste);
 }
+
+}  // namespace
+
+void preislauf(Messlauf& lauf) { preislauf_ueber(lauf, 20, 5); }
+void preislauf_breit(Messlauf& lauf) { preislauf_ueber(lauf, 40, 3); }
 
 }  // namespace bench

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -81,6 +82,12 @@ QString absturzgrund(QWebEnginePage::RenderProcessTerminationStatus status) {
 const QString TEXT_INTERN = QStringLiteral("Interner Fehler beim Auslesen (");
 
 std::atomic<quint64> naechster_token{1};
+
+// Real time in µs since the epoch, the clock a page's own timing counts from.
+qint64 epoch_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -180,6 +187,20 @@ bool ladbar(const QString& adresse) {
     if (!url.isValid() || url.host().isEmpty()) return false;
     const QString schema = url.scheme().toLower();
     return schema == QStringLiteral("http") || schema == QStringLiteral("https");
+}
+
+// Whether a load of `nach` stays at the site the page shows (`von`), where the engine keeps
+// the page's renderer process; a load to another site gets a new process.
+bool gleiche_site(const QUrl& von, const QString& nach) {
+    if (von.host().isEmpty()) return false;
+    return von.scheme().compare(QUrl(nach).scheme(), Qt::CaseInsensitive) == 0 &&
+           db::domain_von(von.toString()) == db::domain_von(nach);
+}
+
+// The profile a posting is read in ("Standard" for none).
+QString profil_von(const Json& posting) {
+    const QString name = text_von(glied(posting, "profil"));
+    return name.isEmpty() ? browser::STANDARD : name;
 }
 
 // Whether a field needs the page's images: the product-image field without a stored value,
@@ -369,6 +390,7 @@ Abfragelauf::Abfragelauf(Json posten, const QVariant& standard_warte_ms, const Q
 Abfragelauf::~Abfragelauf() {
     abgebrochen_ = true;
     ++stempel_;
+    delete vorrat_.data();
     for (auto& [seite, ansicht] : beleg_ansichten_) delete ansicht.data();
     beleg_ansichten_.clear();
     // Pages go before the members their signals would reach.
@@ -411,6 +433,7 @@ void Abfragelauf::abbrechen() {
         if (info.seite) info.seite->triggerAction(QWebEnginePage::Stop);
     }
     ansichten_verwerfen();
+    vorrat_verwerfen();
     fertig_melden();
 }
 
@@ -467,7 +490,8 @@ browser::BrowserSeite* Abfragelauf::_seite_fuer(const QString& profilname) {
     seiten_erneuern(name);
     const auto it = seiten_.find(name);
     if (it != seiten_.end() && it->second.seite) return it->second.seite;
-    browser::BrowserSeite* seite = browser::neue_seite(this, name);
+    browser::BrowserSeite* seite = vorrat_nehmen(name);
+    if (!seite) seite = browser::neue_seite(this, name);
     // Nobody watches the run's pages: a page's dialog must not stop the run.
     seite->stumm_setzen(true);
     QPointer<QWebEnginePage> p(seite);
@@ -550,6 +574,44 @@ void Abfragelauf::seiten_erneuern(const QString& nur) {
         alt->deleteLater();
         it = seiten_.erase(it);
     }
+}
+
+void Abfragelauf::vorrat_anlegen() {
+    const std::size_t naechster = std::size_t(index_) + 1;
+    if (naechster >= posten_.size() || !posten_[naechster].is_object()) return;
+    const Json& p = posten_[naechster];
+    const QString name = profil_von(p);
+    const QString adresse = basis::adresse_ergaenzen(text_von(glied(glied(p, "artikel"), "url")));
+    if (!ladbar(adresse)) return;
+    // The current page reads on where the next posting stays at its site in its profile.
+    if (name == profil_von(_aktuell()) && gleiche_site(QUrl(ladeadresse_), adresse)) return;
+    if (vorrat_ && vorrat_profil_ == name) return;
+    vorrat_verwerfen();
+    // Without it (a damaged profile record, field records the reading cannot take) the next
+    // posting makes its page itself and meets the fault there.
+    try {
+        browser::BrowserSeite* seite = browser::neue_seite(this, name);
+        seite->stumm_setzen(true);
+        vorrat_ = seite;
+        vorrat_profil_ = name;
+        // The library's own text, as the page will have it injected, so that its compiled
+        // code is found again; then one reading of a small page of its own.
+        seite->runJavaScript(webjs::vorablese_bibliothek_js(), webjs::DATEN_WELT);
+        seite->runJavaScript(webjs::vorablese_aufwaermen_js(felder_von(p)), webjs::DATEN_WELT);
+    } catch (const std::exception&) {
+    }
+}
+
+browser::BrowserSeite* Abfragelauf::vorrat_nehmen(const QString& profilname) {
+    if (!vorrat_ || vorrat_profil_ != profilname) return nullptr;
+    browser::BrowserSeite* seite = vorrat_;
+    vorrat_ = nullptr;
+    return seite;
+}
+
+void Abfragelauf::vorrat_verwerfen() {
+    if (vorrat_) vorrat_->deleteLater();
+    vorrat_ = nullptr;
 }
 
 void Abfragelauf::ansichten_verwerfen() {
@@ -678,6 +740,7 @@ void Abfragelauf::_naechster() {
     const int n = int(posten_.size());
     if (index_ >= n) {
         ansichten_verwerfen();
+        vorrat_verwerfen();
         phase_ = Phase::ende;
         seite_ = nullptr;
         seiten_erneuern();
@@ -719,6 +782,12 @@ void Abfragelauf::_naechster() {
     const QString adresse = basis::adresse_ergaenzen(text_von(glied(artikel, "url")));
 
     try {
+        // Made ahead for this posting's move to another site: its page replaces the profile's.
+        if (vorrat_ && vorrat_profil_ == profil_von(p)) {
+            const auto bisher = seiten_.find(vorrat_profil_);
+            if (bisher != seiten_.end() && bisher->second.seite && !gleiche_site(bisher->second.seite->url(), adresse))
+                bisher->second.erneuern = true;
+        }
         seite_ = _seite_fuer(text_von(glied(p, "profil")));
         http_status_ = 0;
         http_bekannt_ = false;
@@ -800,7 +869,11 @@ void Abfragelauf::_geschuetzt_laden() {
     }
     frist_->start(timeout_ms_ + warten + nachfassen_ms_, quint64(index_) + 1);
     ladebeginn_ms_ = basis::monoton_ms();
+    ladebeginn_us_ = epoch_us();
+    geladen_us_ = 0;
+    seitenzeiten_.reset();
     seite_->setUrl(QUrl(ladeadresse_));
+    vorrat_anlegen();
 }
 
 std::pair<qint64, qint64> Abfragelauf::wartezeiten() const {
@@ -868,6 +941,7 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
     if (vorab_altes_dokument_.isValid() && QUrl(daten.value(QStringLiteral("adresse")).toString()) == vorab_altes_dokument_)
         return;
     vorab_antwort_ = antwort.toString();
+    seitenzeiten_ = seitenzeiten_lesen(daten.value(QStringLiteral("zeiten")));
     if (vorab_warten_) {
         // The load was reported first: the first read was waiting for this answer.
         vorab_warten_ = false;
@@ -875,6 +949,44 @@ void Abfragelauf::_vorablesung(QWebEnginePage* von, const QVariantMap& daten) {
         zeitanteile_.skript_us += vorab_uhr_.nsecsElapsed() / 1000;
         geschuetzt("_auslesen", [this] { _auslesen(); });
     }
+}
+
+std::optional<Abfragelauf::Seitenzeiten> Abfragelauf::seitenzeiten_lesen(const QVariant& roh) {
+    // The page's figures, untrusted: finite numbers in the order a load makes them.
+    const QVariantMap z = roh.toMap();
+    const auto zahl = [&](const char* schluessel) -> std::optional<double> {
+        const QVariant w = z.value(QLatin1String(schluessel));
+        if (w.typeId() != QMetaType::Double && w.typeId() != QMetaType::LongLong && w.typeId() != QMetaType::Int)
+            return std::nullopt;
+        const double d = w.toDouble();
+        return std::isfinite(d) ? std::optional(d) : std::nullopt;
+    };
+    const auto ursprung = zahl("ursprung"), dom = zahl("dom"), ladeende = zahl("ladeende");
+    const auto lesebeginn = zahl("lesebeginn"), leseende = zahl("leseende"), bereit = zahl("bereit");
+    if (!ursprung || !dom || !ladeende || !lesebeginn || !leseende) return std::nullopt;
+    if (*ursprung <= 0 || *dom < 0 || *ladeende < *dom || *leseende < *lesebeginn) return std::nullopt;
+    Seitenzeiten s;
+    s.ladeende_ms = *ursprung + *ladeende;
+    // The library reports when it is ready: its world and code were made after the document's
+    // DOMContentLoaded, before its load event ended.
+    if (bereit && *bereit >= *dom && *bereit <= *ladeende) s.einspritzen_ms = *bereit - *dom;
+    s.lesen_ms = *leseende - *lesebeginn;
+    return s;
+}
+
+void Abfragelauf::seitenzeiten_zaehlen() {
+    const std::optional<Seitenzeiten> z = std::exchange(seitenzeiten_, std::nullopt);
+    if (!z || ladebeginn_us_ <= 0 || geladen_us_ <= 0) return;
+    const auto us = [](double ms) { return qint64(std::llround(ms * 1000.0)); };
+    const qint64 ende = us(z->ladeende_ms);
+    // Two clocks of one machine: a little apart at most, else the figures are not this load's.
+    if (ende < ladebeginn_us_ - 2000 || ende > geladen_us_ + 2000) return;
+    const qint64 einspritzen = us(z->einspritzen_ms), lesen = us(z->lesen_ms);
+    zeitanteile_.navigation_us += std::max<qint64>(0, ende - ladebeginn_us_ - einspritzen);
+    zeitanteile_.einspritzen_us += einspritzen;
+    zeitanteile_.seitenlesen_us += lesen;
+    zeitanteile_.signal_us += std::max<qint64>(0, geladen_us_ - ende - lesen);
+    ++zeitanteile_.seitenzeiten;
 }
 
 void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
@@ -898,6 +1010,9 @@ void Abfragelauf::_geladen_gestartet(QWebEnginePage* von) {
         stand_.bestes.clear();
         phase_ = Phase::laden;
         ladebeginn_ms_ = basis::monoton_ms();
+        ladebeginn_us_ = epoch_us();
+        geladen_us_ = 0;
+        seitenzeiten_.reset();
         timeout_->start(timeout_ms_, m);
     }
 }
@@ -912,6 +1027,7 @@ void Abfragelauf::_geladen(QWebEnginePage* von, bool erfolg) {
         start_gesehen_ = false;
         timeout_->stop();
         zeitanteile_.laden_ms += basis::monoton_ms() - ladebeginn_ms_;
+        geladen_us_ = epoch_us();
         // The page was reached, and its server says the product page is gone: whatever the
         // error page shows, nothing on it is the article's value.
         if (http_status_ == 404 || http_status_ == 410) {
@@ -1019,6 +1135,7 @@ void Abfragelauf::_auslesen() {
         vorab_antwort_.reset();
         neuer_stempel();
         ++vorab_gelesen_;
+        seitenzeiten_zaehlen();
         geschuetzt("_gelesen", [&] { _gelesen(antwort); });
         return;
     }

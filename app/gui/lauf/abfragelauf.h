@@ -139,6 +139,16 @@ public:
         qint64 skript_us = 0;
         qint64 auswertung_us = 0;
         int lesungen = 0;  // answers of reading scripts taken up
+        // Of the loads whose installed reading reported the page's own timing (`seitenzeiten`
+        // of them), in real time (µs): from the load request to the end of the page's load
+        // event without the injection of the reading (its world and library, which runs in
+        // that time), the injection, the reading in the page, and the rest up to the engine's
+        // load report.
+        qint64 navigation_us = 0;
+        qint64 einspritzen_us = 0;
+        qint64 seitenlesen_us = 0;
+        qint64 signal_us = 0;
+        int seitenzeiten = 0;
     };
     const Zeitanteile& zeitanteile() const { return zeitanteile_; }
     // The run's token: one number per run object, named in its log lines.
@@ -146,11 +156,15 @@ public:
 
     static Gruppenschluessel _gruppenschluessel(const basis::Json& eintrag);
 
-    // The run's hidden page of a profile (empty: "Standard"), made on first use.
+    // The run's hidden page of a profile (empty: "Standard"), made on first use (the page made
+    // ahead for the profile, when there is one).
     browser::BrowserSeite* _seite_fuer(const QString& profilname);
     // The off-screen render view of one of the run's pages (1280 x 900), made on first use.
     QWebEngineView* _renderansicht_fuer(QWebEnginePage* seite);
     int anzahl_seiten() const { return int(seiten_.size()); }
+    // The page made ahead for the next posting that moves to another site (see vorrat_),
+    // null when there is none; not counted by anzahl_seiten().
+    browser::BrowserSeite* vorrat() const { return vorrat_; }
     int anzahl_ansichten() const { return int(beleg_ansichten_.size()); }
 
 signals:
@@ -192,6 +206,12 @@ private:
     void _seite_beendet(QWebEnginePage* von, QWebEnginePage::RenderProcessTerminationStatus status);
     void seite_zum_erneuern(QWebEnginePage* seite);
     void seiten_erneuern(const QString& nur = QString());
+    // The page made ahead for the next posting that moves to another site (see vorrat_):
+    // made right after the current load was asked for, taken when the next posting's page is
+    // made, dropped at the run's end.
+    void vorrat_anlegen();
+    browser::BrowserSeite* vorrat_nehmen(const QString& profilname);
+    void vorrat_verwerfen();
     void _alle_felder_mit_status(const QString& status, const QString& seitenstatus = QString());
     void _auslesen();
     void _lesen_anstossen();
@@ -199,6 +219,14 @@ private:
     // report (checked, kept for the first read of that load, or dropped).
     void _vorablesung_einrichten(quint64 marke);
     void _vorablesung(QWebEnginePage* von, const QVariantMap& daten);
+    // The page's timing from that report, for the benchmark's shares (see Zeitanteile).
+    struct Seitenzeiten {
+        double ladeende_ms = 0;  // end of its load event, ms since the epoch
+        double einspritzen_ms = 0;
+        double lesen_ms = 0;
+    };
+    static std::optional<Seitenzeiten> seitenzeiten_lesen(const QVariant& roh);
+    void seitenzeiten_zaehlen();
     // The first wait after the load and the rest of the posting's wait, in ms.
     std::pair<qint64, qint64> wartezeiten() const;
     void _gelesen(const QVariant& rohdaten);
@@ -261,6 +289,13 @@ private:
     int index_ = 0;
     bool abgebrochen_ = false;
     std::map<QString, Seiteninfo> seiten_;
+    // A load to another site needs a renderer process of its own, and a new one is slow at
+    // first (its start, fonts, layout, the compiling of the reading). The page of the next
+    // posting that moves to another site is therefore made ahead, while the current one
+    // loads, and its renderer warms up meanwhile in its empty first document; it replaces
+    // the profile's page at that posting. The pages keep one process per site as before.
+    QPointer<browser::BrowserSeite> vorrat_;
+    QString vorrat_profil_;
     std::map<const QWebEnginePage*, QPointer<QWebEngineView>> beleg_ansichten_;
     QPointer<browser::BrowserSeite> seite_;
     bool bildseite_aktiv_ = false;
@@ -291,6 +326,11 @@ private:
     int vorab_gelesen_ = 0;
     Zeitanteile zeitanteile_;
     qint64 ladebeginn_ms_ = 0;
+    // Real time (µs since the epoch, the page's clock) of the current load's request and of
+    // its load report, and the page's timing that came with its reading.
+    qint64 ladebeginn_us_ = 0;
+    qint64 geladen_us_ = 0;
+    std::optional<Seitenzeiten> seitenzeiten_;
 
     bool im_rueckruf_fehler_ = false;
     quint64 token_ = 0;

@@ -127,6 +127,7 @@ namespace {
 // after the load report, and the answer reaches the program with that report. A document that
 // loaded already (injected late) is read at once. Without the library nothing is reported.
 const QString VORAB_VORLAGE = skript(u"webjs/skripte/vorablesung.js");
+const QString AUFWAERMEN_VORLAGE = skript(u"webjs/skripte/vorablesung_aufwaermen.js");
 
 // The reading entries of a field list, as extract_many_js hands them to the page.
 basis::Json leseeintraege(const basis::Json& felder);
@@ -150,7 +151,7 @@ const QString& vorablese_bibliothek_js() {
         if (ausdruck.endsWith(QLatin1Char(';'))) ausdruck.chop(1);
         return BILDADRESSE_JS + DATEN_LESER_JS +
                QStringLiteral("window.__kvLesen = function (kvEintraege, kvNurHaupt, kvKontopflicht) {\n  return ") +
-               ausdruck + QStringLiteral(";\n};\n");
+               ausdruck + QStringLiteral(";\n};\nwindow.__kvBereit = performance.now();\n");
     }();
     return text;
 }
@@ -164,6 +165,11 @@ QString vorablesen_js(const basis::Json& felder, const QString& kennung, const Q
                       {QStringLiteral("KENNUNG"), kennung.toStdString()},
                       {QStringLiteral("DATEN"), leseeintraege(felder)},
                       {QStringLiteral("KONTOPFLICHT"), kontopflicht_liste(KONTOPFLICHT_DOMAINS())}});
+}
+
+QString vorablese_aufwaermen_js(const basis::Json& felder) {
+    return einsetzen(AUFWAERMEN_VORLAGE, {{QStringLiteral("DATEN"), leseeintraege(felder)},
+                                          {QStringLiteral("KONTOPFLICHT"), kontopflicht_liste(KONTOPFLICHT_DOMAINS())}});
 }
 
 namespace {

@@ -23,15 +23,22 @@ QString extract_many_js(const basis::Json& felder, bool nur_hauptprodukt = false
 
 // The reading of extract_many_js(felder, false, true) as scripts injected before a page
 // loads (DATEN_WELT, at DocumentReady). The library (one text for every posting, so the
-// engine compiles it once) defines window.__kvLesen; the posting's script, once the
-// document's load event has passed, reads the page once through it and reports through the
-// console bridge {"art": "vorablesung", "kennung": kennung, "adresse": the document's address,
-// "antwort": <the reading's JSON text>}, so the reading is at hand with the load report. A
+// engine compiles it once) defines window.__kvLesen and notes in window.__kvBereit when it
+// was ready; the posting's script, once the document's load event has passed, reads the page
+// once through it and reports through the console bridge {"art": "vorablesung", "kennung":
+// kennung, "adresse": the document's address, "antwort": <the reading's JSON text>, "zeiten":
+// the page's timing of the load (origin, DOMContentLoaded and load end, library ready, reading
+// begun and ended, in its ms) or null}, so the reading is at hand with the load report. A
 // document still loading when the script is installed runs it too: the address tells it apart. `vorher`, one of the program's own
 // scripts (no outside text), runs right before the reading, as the run would run it after the
 // load report. vorablesen_js throws like extract_many_js.
 const QString& vorablese_bibliothek_js();
 QString vorablesen_js(const basis::Json& felder, const QString& kennung, const QString& vorher = QString());
+// For a page made ahead of its first load: run in DATEN_WELT of its still empty document after
+// the library's text, it reads a small built-in product page once with the reading entries of
+// `felder`, so that the page's renderer has warmed up when the shop's document comes. Reports
+// nothing. Throws like extract_many_js.
+QString vorablese_aufwaermen_js(const basis::Json& felder);
 
 // The reCAPTCHA notice many shops print on every page ("protected by reCAPTCHA", "durch
 // reCAPTCHA geschützt"), as the source of a JavaScript pattern used with the flags "gi". It is

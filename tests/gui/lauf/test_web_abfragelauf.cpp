@@ -8,15 +8,18 @@
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
+#include "browser/seite.h"
 #include "kontoschutz/kontoschutz.h"
 #include "lauf/abfragelauf.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QWebEnginePage>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -101,6 +104,18 @@ QString jt(const Json& j) { return basis::json_wert_text(j, basis::JsonStil::kom
 
 std::atomic<int> langsam_zaehler{0};
 
+// The gate of the Lauf-Shop's held page (see initTestCase); null lets it through at once.
+std::mutex tor_sperre;
+std::shared_ptr<testbib::Tor> gehalten_tor;
+void tor_setzen(std::shared_ptr<testbib::Tor> tor) {
+    const std::lock_guard<std::mutex> halten(tor_sperre);
+    gehalten_tor = std::move(tor);
+}
+std::shared_ptr<testbib::Tor> tor_holen() {
+    const std::lock_guard<std::mutex> halten(tor_sperre);
+    return gehalten_tor;
+}
+
 }  // namespace
 
 class TestWebAbfragelauf : public QObject {
@@ -138,6 +153,13 @@ private slots:
         });
         web.handler(host, s("/fehler.html"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<html><body><h1>Serverfehler</h1></body></html>"), 500);
+        });
+        // A page whose answer waits at the test's gate.
+        web.handler(host, s("/gehalten.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(s("<html><head><title>Gehalten</title></head><body><h1>Teedose</h1>"
+                                              "<div class='preis'>7,25 €</div></body></html>"));
+            a.tor = tor_holen();
+            return a;
         });
         // A shop that drops the connection.
         web.handler(host, s("/kaputt.html"), [](const testbib::Anfrage&) {
@@ -506,6 +528,83 @@ private slots:
         QCOMPARE(lauf.anzahl_seiten(), 2);  // the pages stay with the run
         QVERIFY(lauf._renderansicht_fuer(standard) != nullptr);
         QCOMPARE(lauf.anzahl_ansichten(), 1);
+    }
+
+    // A posting that moves to another site or profile is read on a page made ahead while the
+    // posting before it loaded: that page's renderer is up before its own load and is the
+    // one that reads it. A posting at the site its page shows stays on that page.
+    void seite_im_voraus_data() {
+        QTest::addColumn<QString>("adresse");  // of the third posting
+        QTest::addColumn<QString>("profil");
+        QTest::addColumn<QString>("zahl");
+        QTest::newRow("andere site") << s("https://www.stoer-shop.test/ruhig.html") << QString() << s("8.8");
+        QTest::newRow("anderes profil") << s("kanne.html") << s("Markt 2") << s("12.99");
+    }
+    void seite_im_voraus() {
+        QFETCH(QString, adresse);
+        QFETCH(QString, profil);
+        QFETCH(QString, zahl);
+        basis::TestUhr uhr;
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(tor);
+        Json dritte = posting(53, adresse);
+        dritte["profil"] = profil.toStdString();
+        lauf::Abfragelauf lauf(Json::array({posting(51, s("tasse.html")), posting(52, s("gehalten.html")), dritte}), 0, 45, 0,
+                               2000);
+        Protokoll p;
+        p.verbinden(lauf);
+        std::map<qint64, QPointer<browser::BrowserSeite>> seite_bei;
+        std::map<qint64, qint64> pid_bei;
+        std::map<qint64, bool> voraus_bei;
+        bool seite_behalten = false;
+        QObject::connect(&lauf, &lauf::Abfragelauf::ergebnis, [&](qint64 id, const Json&) {
+            seite_bei[id] = lauf._seite_fuer(id == 53 ? profil : QString());
+            pid_bei[id] = seite_bei[id]->renderProcessPid();
+            voraus_bei[id] = lauf.vorrat() != nullptr;
+            if (id == 52) seite_behalten = seite_bei[51] && seite_bei[51] == seite_bei[52];
+        });
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return tor->wartende() > 0; }));
+        QPointer<browser::BrowserSeite> voraus = lauf.vorrat();
+        QVERIFY(voraus);
+        QVERIFY(voraus != lauf._seite_fuer(QString()));
+        QVERIFY(testbib::warten_bis([&] { return voraus->renderProcessPid() > 0; }));
+        const qint64 pid_voraus = voraus->renderProcessPid();
+        tor->oeffnen();
+        QVERIFY(pumpen(uhr, [&] { return p.fertig > 0; }));
+        tor_setzen(nullptr);
+        QCOMPARE(wert(p.ergebnisse[51], 511, "zahl"), s("24.5"));
+        QCOMPARE(wert(p.ergebnisse[52], 521, "zahl"), s("7.25"));
+        QCOMPARE(wert(p.ergebnisse[53], 531, "zahl"), zahl);
+        QVERIFY(!voraus_bei[51]);  // the next posting stays at the site
+        QVERIFY(seite_behalten);
+        QCOMPARE(seite_bei[53].data(), voraus.data());
+        QCOMPARE(pid_bei[53], pid_voraus);
+        QVERIFY(!lauf.vorrat());  // nothing is made ahead for the last posting
+        QCOMPARE(lauf.anzahl_seiten(), profil.isEmpty() ? 1 : 2);
+    }
+
+    // The page made ahead goes when the run is cancelled.
+    void abbruch_mit_seite_im_voraus() {
+        basis::TestUhr uhr;
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(tor);
+        lauf::Abfragelauf lauf(
+            Json::array({posting(54, s("gehalten.html")), posting(55, s("https://www.stoer-shop.test/ruhig.html"))}), 0, 45,
+            0, 2000);
+        Protokoll p;
+        p.verbinden(lauf);
+        lauf.starten();
+        QVERIFY(pumpen(uhr, [&] { return tor->wartende() > 0; }));
+        QPointer<browser::BrowserSeite> voraus = lauf.vorrat();
+        QVERIFY(voraus);
+        lauf.abbrechen();
+        QVERIFY(!lauf.vorrat());
+        QTRY_VERIFY(voraus.isNull());
+        tor->oeffnen();
+        tor_setzen(nullptr);
+        QCOMPARE(p.fertig, 1);
+        QCOMPARE(p.ergebnisse.size(), size_t(0));
     }
 
     // A pre-test that reports a shared access error pauses its group: the others of the

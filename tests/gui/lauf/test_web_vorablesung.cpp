@@ -113,6 +113,10 @@ private slots:
         QCOMPARE(lauf.vorab_kennung().isEmpty(), warte_ms != 0);
         QVERIFY(pumpen(uhr, [&] { return e.fertig > 0; }));
         QTEST(lauf.vorab_gelesen(), "vorab");
+        // Each reading with the load brought the page's timing of that load.
+        const lauf::Abfragelauf::Zeitanteile& anteile = lauf.zeitanteile();
+        QCOMPARE(anteile.seitenzeiten, lauf.vorab_gelesen());
+        QCOMPARE(anteile.navigation_us > 0 && anteile.seitenlesen_us > 0, lauf.vorab_gelesen() > 0);
         QCOMPARE(wert(e.je_artikel[1], 11, "zahl"), s("12.99"));
         QCOMPARE(wert(e.je_artikel[1], 12, "wert"), s("Teekanne Kyoto"));
         QCOMPARE(wert(e.je_artikel[2], 21, "zahl"), s("24.5"));

@@ -379,6 +379,7 @@ void TestWebFeldlesen::seitenstatus_data() {
     QTest::newRow("passwortfeld") << s("anmelden.html") << QString() << true << false;
     QTest::newRow("abmelden link") << s("konto.html") << QString() << false << true;
     QTest::newRow("anmelden link") << s("grosshandel.html") << QString() << true << false;
+    QTest::newRow("verborgene und eigene knoepfe") << s("versteckt.html") << QString() << false << false;
     QTest::newRow("namenspaar") << s("begruessung.html") << QString() << true << true;
     QTest::newRow("gruss") << s("hallo.html") << QString() << true << true;
     QTest::newRow("preise nach anmeldung") << s("preise-login.html") << QString() << true << false;

@@ -159,20 +159,21 @@
       var r = el.getBoundingClientRect();
       return (r.width > 0 || ohneBreite) && r.height > 0;
     };
-    var kontoTexte = [];
     var knoepfe = document.querySelectorAll('header a,header button,nav a,nav button,[role="banner"] a,[role="banner"] button,[class*="account"] a,[class*="account"] button,[class*="Account"] a,[class*="Account"] button,[id*="account"] a,[id*="account"] button,[class*="konto"] a,[class*="konto"] button,[id*="konto"] a,[id*="konto"] button,a[href*="login"],a[href*="signin"],a[href*="anmeld"]');
+    // A shown button whose whole text is a login or a logout. Its text is looked at first:
+    // that is the cheap test, and most buttons of a page (a menu's links) fail it.
     for (var k = 0; k < knoepfe.length; k++) {
+      var kt = ws(knoepfe[k].innerText || knoepfe[k].textContent || knoepfe[k].getAttribute("aria-label") || "").toLowerCase();
+      var anmelden = /^(?:anmelden|einloggen|login|log\s*in|sign\s*in)$/i.test(kt) || /^(?:registrieren|register)\s*\/\s*(?:login|anmelden)$/i.test(kt);
+      var abmelden = /^(?:abmelden|ausloggen|logout|log\s*out|sign\s*out)$/i.test(kt);
+      if (!anmelden && !abmelden) continue;
       if (knoepfe[k].closest("[data-dn]") || !gezeigt(knoepfe[k])) continue;
-      kontoTexte.push(ws(knoepfe[k].innerText || knoepfe[k].textContent || knoepfe[k].getAttribute("aria-label") || "").toLowerCase());
+      if (anmelden) fakt.login_sichtbar = true;
+      if (abmelden) fakt.konto_angemeldet = true;
     }
     var passwort = document.querySelectorAll('input[type="password"]');
     for (var p = 0; p < passwort.length && !fakt.login_sichtbar; p++) { if (gezeigt(passwort[p])) fakt.login_sichtbar = true; }
     if (/(?:bitte\s+(?:melde\s+dich|melden\s+sie\s+sich)\s+an|(?:anmelden|einloggen|log\s*in|sign\s*in))[^.]{0,100}(?:preis|preise)/i.test(text)) fakt.login_sichtbar = true;
-    for (var q = 0; q < kontoTexte.length; q++) {
-      var kt = kontoTexte[q];
-      if (/^(?:anmelden|einloggen|login|log\s*in|sign\s*in)$/i.test(kt) || /^(?:registrieren|register)\s*\/\s*(?:login|anmelden)$/i.test(kt)) fakt.login_sichtbar = true;
-      if (/^(?:abmelden|ausloggen|logout|log\s*out|sign\s*out)$/i.test(kt)) fakt.konto_angemeldet = true;
-    }
     if (!fakt.konto_angemeldet) {
       var bereiche = document.querySelectorAll('header [class*="account"],header [class*="Account"],header [class*="konto"],header [id*="account"],header [id*="konto"],nav [class*="account"],nav [class*="Account"],nav [class*="konto"]');
       for (var b = 0; b < bereiche.length; b++) {

@@ -319,14 +319,15 @@ function __hvHauptprodukt(d, mdBereich, setz, ws, sichtText) {
       var l = alle(sSel[a], suchwurzel);
       if (!l) continue;
       for (var j = 0; j < l.length; j++) {
-        if (eigen(l[j]) && beim(l[j]) && preisartig(l[j].textContent)) { setz("streichpreis", String(l[j].textContent).trim()); break; }
+        if (preisartig(l[j].textContent) && eigen(l[j]) && beim(l[j])) { setz("streichpreis", String(l[j].textContent).trim()); break; }
       }
     }
     if (!("streichpreis" in d)) {
       var kand = alle("span,div,p,b,ins,em,strong", suchwurzel) || [];
       for (var c = 0; c < kand.length && c < 4000; c++) {
         var e2 = kand[c];
-        if (e2.children.length || !eigen(e2) || !beim(e2) || !preisartig(e2.textContent)) continue;
+        // The text first: it is the cheap test, and it fails for most elements.
+        if (e2.children.length || !preisartig(e2.textContent) || !eigen(e2) || !beim(e2)) continue;
         var st = getComputedStyle(e2);
         if (String(st.textDecorationLine || st.textDecoration || "").indexOf("line-through") >= 0) {
           setz("streichpreis", String(e2.textContent).trim()); break;
@@ -463,11 +464,11 @@ function __hvHauptprodukt(d, mdBereich, setz, ws, sichtText) {
       var blaetter = alle("span,div,p,b,strong,em,li,small", suchwurzel) || [];
       for (var bl = 0; bl < blaetter.length && bl < 5000; bl++) {
         var be = blaetter[bl];
-        if (be.children.length || !eigen(be) || !beim(be)) continue;
+        if (be.children.length) continue;
         var bt = String(be.textContent || "").trim();
         if (bt.length < 1 || bt.length > 26) continue;
         if (!/^werbung(\s.{0,18})?$|^(aktion|angebot|sale|deal|reduziert|sonderpreis|tiefpreis|neu\s*&\s*reduziert)$/i.test(bt)) continue;
-        if (imMenue(be)) continue;
+        if (!eigen(be) || !beim(be) || imMenue(be)) continue;
         setz("aktion_text", bt);
         break;
       }

@@ -12,6 +12,7 @@ __VORHER__
     if (gelesen) return;
     gelesen = true;
     if (typeof window.__kvLesen !== "function") return;
+    var beginn = performance.now();
     try { vorher(); } catch (e) {}
     var antwort;
     try {
@@ -19,7 +20,14 @@ __VORHER__
       antwort = window.__kvLesen(eintraege, false, kontopflicht);
     } catch (e) { return; }
     if (typeof antwort !== "string") return;
-    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, adresse: String(location.href), antwort: antwort })); } catch (e) {}
+    // The page's own timing of this load, for the program's benchmark.
+    var zeiten = null;
+    try {
+      var n = performance.getEntriesByType("navigation")[0];
+      zeiten = { ursprung: performance.timeOrigin, dom: n.domContentLoadedEventEnd, ladeende: n.loadEventEnd,
+                 bereit: window.__kvBereit, lesebeginn: beginn, leseende: performance.now() };
+    } catch (e) {}
+    try { console.log(prefix + JSON.stringify({ art: "vorablesung", kennung: kennung, adresse: String(location.href), antwort: antwort, zeiten: zeiten })); } catch (e) {}
   };
   if (document.readyState === "complete") lesen();
   else window.addEventListener("pageshow", lesen, { once: true });
