@@ -1,9 +1,7 @@
 #include "auswertungen/sammlung.h"
 
-#include "basis/text.h"
 #include "benachrichtigungen/preisereignisse.h"
 #include "db/datenbank.h"
-#include "db/zeitfolge.h"
 #include "db/zuverlaessigkeit.h"
 
 #include <QFileInfo>
@@ -19,28 +17,6 @@ namespace auswertungen {
 namespace {
 
 std::atomic<int> laufend{0};
-
-QString frueher(const QString& a, const QString& b) { return basis::codepunkt_vergleich(a, b) <= 0 ? a : b; }
-QString spaeter(const QString& a, const QString& b) { return basis::codepunkt_vergleich(a, b) >= 0 ? a : b; }
-
-// The previous period in one pass over its readings: their reliability, and how many of the
-// price events preisereignisse(vor_seit, seit) gives lie before `seit` and pass the filter.
-struct Vorperiode {
-    db::Zuverlaessigkeit zuverlaessigkeit;
-    qint64 ereignisse = 0;
-};
-
-Vorperiode vorperiode_lesen(db::Datenbank& db, const Filterwerte& w, const QDateTime& vor_seit, const QDateTime& seit) {
-    benachrichtigungen::Ereignissammlung ereignisse(db, vor_seit, seit, seit, w.schwelle,
-                                                    [&w](const benachrichtigungen::Preisereignis& e) { return quelle_passt(w, e); });
-    db::Zuverlaessigkeitszaehlung zaehlung(db, w.tage, w.bereich, w.shop, w.profil, vor_seit, seit);
-    db::verlauf_in_zeitfolge(db.con, frueher(ereignisse.von(), zaehlung.untergrenze()),
-                             spaeter(ereignisse.bis(), zaehlung.obergrenze()), [&](const db::Zeitfolgezeile& z) {
-                                 zaehlung.zeile(z.artikel_id, z.zeitpunkt, z.status);
-                                 ereignisse.lesung(z);
-                             });
-    return {zaehlung.ergebnis(), ereignisse.ergebnis().vorperiode};
-}
 
 }  // namespace
 
@@ -62,10 +38,11 @@ struct Sammlung::Stand {
     bool schweigen = false;
     std::shared_ptr<const Sammelteil> markt;
     std::map<QString, QString> luecken;  // for the cases: group states of the articles without a market price
-    // The three reads of the part verlauf.
+    // The four reads of the part verlauf: the period's events and reliability, the previous
+    // period's reliability and event count.
     std::shared_ptr<const Preisereignisse> ereignisse;
-    std::optional<db::Zuverlaessigkeit> zuverlaessigkeit;
-    std::optional<Vorperiode> vorperiode;
+    std::optional<db::Zuverlaessigkeit> zuverlaessigkeit, vorher_zuverlaessigkeit;
+    std::optional<qint64> vorher_ereignisse;
     bool faelle_begonnen = false;
     std::optional<std::latch> bereit;
     std::atomic<int> beendet{0};
@@ -87,8 +64,15 @@ struct Sammlung::Stand {
                 s.verlauf_teil([&] { s.zuverlaessigkeit = std::move(z); });
             });
             aufgaben.push_back([](Stand& s, db::Datenbank& db) {
-                Vorperiode v = vorperiode_lesen(db, s.w, s.vor_seit, s.seit);
-                s.verlauf_teil([&] { s.vorperiode = std::move(v); });
+                auto z = db.zuverlaessigkeit_auswerten(s.w.tage, s.w.bereich, s.w.shop, s.w.profil, s.vor_seit, s.seit);
+                s.verlauf_teil([&] { s.vorher_zuverlaessigkeit = std::move(z); });
+            });
+            aufgaben.push_back([](Stand& s, db::Datenbank& db) {
+                const auto n = static_cast<qint64>(
+                    _ereignisse_filtern(benachrichtigungen::preisereignisse(db, s.vor_seit, s.seit, s.w.schwelle),
+                                        s.auftrag.filter, s.seit)
+                        .size());
+                s.verlauf_teil([&] { s.vorher_ereignisse = n; });
             });
         }
         if (t & teil::index) aufgaben.push_back(&Stand::index_lesen);
@@ -133,20 +117,20 @@ struct Sammlung::Stand {
         faelle_wenn_bereit(db);
     }
 
-    // One of the three reads of the part verlauf is in (`ablegen` stores it under the lock);
-    // the last of them hands the part on.
+    // One of the reads of the part verlauf is in (`ablegen` stores it under the lock); the
+    // last of them hands the part on.
     void verlauf_teil(const std::function<void()>& ablegen) {
         std::shared_ptr<Sammelteil> t;
         {
             const std::lock_guard halten(sperre);
             ablegen();
-            if (!ereignisse || !zuverlaessigkeit || !vorperiode) return;
+            if (!ereignisse || !zuverlaessigkeit || !vorher_zuverlaessigkeit || !vorher_ereignisse) return;
             t = std::make_shared<Sammelteil>();
             t->teil = teil::verlauf;
             t->daten.ev = *ereignisse;
             static_cast<db::Zuverlaessigkeit&>(t->daten.health) = *zuverlaessigkeit;
-            t->daten.health._vorperiode = vorperiode->zuverlaessigkeit;
-            t->daten.health._preisereignisse_vorperiode = vorperiode->ereignisse;
+            t->daten.health._vorperiode = *vorher_zuverlaessigkeit;
+            t->daten.health._preisereignisse_vorperiode = *vorher_ereignisse;
         }
         liefern(std::move(t));
     }

@@ -1,11 +1,13 @@
 #pragma once
 // One gathering of the dashboard data, in parts (teil::...). Beside the program's own
-// connection the parts are read on read-only connections of their own, one worker thread each,
-// the history's current and previous period each on its own, so that they run side by side and
-// each part arrives when it is done. Every reader takes its read transaction before the start
-// returns; the program writes only on the thread that starts a gathering, so nothing can be
-// committed meanwhile, and the write-ahead log gives all readers that one committed state.
-// Nothing is written there.
+// connection every read runs on a read-only connection of its own in a worker thread: the
+// market position, the period's price events, the reliability of the period and of the one
+// before, the previous period's event count, the price index. They run side by side, each
+// part arrives when its reads are done, and the action cases are derived on the worker that
+// brings the last of market position and events. Every reader takes its read transaction
+// before the start returns; the program writes only on the thread that starts a gathering, so
+// nothing can be committed meanwhile, and the write-ahead log gives all readers that one
+// committed state. Nothing is written there.
 
 #include "auswertungen/daten.h"
 #include "auswertungen/faelle.h"
