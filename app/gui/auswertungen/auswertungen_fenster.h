@@ -127,13 +127,14 @@ public:
     QString _filter_text();
 
     // ---- Gathering, rebuild and alert band ----
-    // A fresh gathering with the tiles laid out anew in their loading state.
+    // A fresh gathering of the parts the chosen tiles read, the tiles laid out anew in their
+    // loading state; the data in hand count as absent from here on.
     void _neu_aufbauen();
-    // Starts the gathering of the parts the chosen tiles read; the data in hand count as
-    // absent from here on. A database that cannot be read beside the window's connection is
-    // read here at once.
+    // Starts the gathering of _teile_erwartet. A database that cannot be read beside the
+    // window's connection is read here at once.
     void _laden_starten();
-    // Cancels the running gathering; its threads end on their own and are joined later.
+    // Ends the running gathering, cancelled or done: nothing more of it is reported; its
+    // threads end on their own and are joined later.
     void _laden_abbrechen();
     // The parts the chosen tiles read.
     unsigned _teile_gewuenscht();

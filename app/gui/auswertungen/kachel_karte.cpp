@@ -124,14 +124,9 @@ void AuswertungenFenster::_karte_hinweis(Kartenplatz& platz, const QString& name
 
 void AuswertungenFenster::_karte_inhalt_setzen(Kartenplatz& platz, QWidget* inhalt, int minh) {
     if (platz.inhalt) {
+        // Only a hint is ever replaced, and a hint handles no event that could lead here.
         platz.spalte->removeWidget(platz.inhalt);
-        // A filled content may be handling the event that led here; a hint never is.
-        if (platz.gefuellt) {
-            platz.inhalt->hide();
-            platz.inhalt->deleteLater();
-        } else {
-            delete platz.inhalt;
-        }
+        delete platz.inhalt;
     }
     platz.inhalt = inhalt;
     platz.spalte->addWidget(inhalt, 1);

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <cmath>

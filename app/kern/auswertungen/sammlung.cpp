@@ -196,13 +196,22 @@ Sammlung::Sammlung(const QString& pfad, const Sammelauftrag& auftrag, Je_teil je
     : s_(std::make_shared<Stand>(auftrag, std::move(je_teil), std::move(bei_fehler))) {
     s_->bereit.emplace(static_cast<std::ptrdiff_t>(s_->aufgaben.size()));
     faeden_.reserve(s_->aufgaben.size());
-    for (const Stand::Aufgabe& aufgabe : s_->aufgaben) {
+    for (std::size_t i = 0; i < s_->aufgaben.size(); ++i) {
         ++laufend;
-        faeden_.emplace_back([s = s_, pfad, aufgabe] {
-            s->laufen(pfad, aufgabe);
-            ++s->beendet;
+        try {
+            faeden_.emplace_back([s = s_, pfad, aufgabe = s_->aufgaben[i]] {
+                s->laufen(pfad, aufgabe);
+                ++s->beendet;
+                --laufend;
+            });
+        } catch (...) {
+            // No thread to be had: the ones started stop, nobody waits for the rest.
             --laufend;
-        });
+            abbrechen();
+            s_->bereit->count_down(static_cast<std::ptrdiff_t>(s_->aufgaben.size() - i));
+            warten();
+            throw;
+        }
     }
     s_->bereit->wait();
 }
@@ -229,7 +238,12 @@ int Sammlung::teile() const { return s_->teile; }
 
 int Sammlung::laufende_faeden() { return laufend.load(); }
 
-bool nebenher_lesbar(db::Datenbank& db) { return !db.con.in_transaktion() && QFileInfo(db.pfad).isFile(); }
+bool nebenher_lesbar(db::Datenbank& db) {
+    // Without the write-ahead log the readers' transactions would hold the program's writes
+    // back for as long as they read.
+    return !db.con.in_transaktion() && QFileInfo(db.pfad).isFile() &&
+           db::als_text(db.con.wert(u"PRAGMA journal_mode")).compare(u"wal", Qt::CaseInsensitive) == 0;
+}
 
 namespace {
 

@@ -53,8 +53,8 @@ struct Sammelergebnis {
     std::optional<Sammelteil> faelle;
 };
 
-// Whether `db` can be read beside its own connection: it is a file, and its connection holds
-// nothing uncommitted (which another connection would not see).
+// Whether `db` can be read beside its own connection: it is a file in write-ahead-log mode,
+// and its connection holds nothing uncommitted (which another connection would not see).
 bool nebenher_lesbar(db::Datenbank& db);
 
 // Gathers and waits: on worker threads when nebenher_lesbar(db), else part by part on db's

@@ -1,6 +1,6 @@
 // The dashboard's gathering in parts on read-only connections of its own: the same figures as
-// the single evaluations give for every filter (on worker threads and on the caller's
-// connection), one committed state for all readers, the action cases derived beside the
+// the single evaluations give for every filter (on worker threads, and on the caller's
+// connection when it holds uncommitted work or the file has no write-ahead log), one committed state for all readers, the action cases derived beside the
 // data, cancelling, and a failure reported once with no part after it.
 
 #include "auswertungen/daten.h"
@@ -110,7 +110,7 @@ private slots:
     // counts and the price index.
     void wie_die_einzelnen_auswertungen_data() {
         QTest::addColumn<QString>("filter");
-        QTest::addColumn<bool>("nebenher");
+        QTest::addColumn<QString>("art");  // nebenher, or on the own connection: "offen", "ohne log"
         const QStringList filter = {
             s("{}"),
             s(R"({"zeitraum": "7"})"),
@@ -120,19 +120,20 @@ private slots:
             s(R"({"profil": "Standard"})"),
             s(R"({"profil": "Filiale 2", "zeitraum": "90"})"),
         };
-        for (const QString& f : filter) {
-            QTest::addRow("%s nebenher", qPrintable(f)) << f << true;
-            QTest::addRow("%s eigene Verbindung", qPrintable(f)) << f << false;
-        }
+        for (const QString& f : filter)
+            for (const char* art : {"nebenher", "offen", "ohne log"})
+                QTest::addRow("%s %s", qPrintable(f), art) << f << QString::fromLatin1(art);
     }
     void wie_die_einzelnen_auswertungen() {
         QFETCH(QString, filter);
-        QFETCH(bool, nebenher);
+        QFETCH(QString, art);
         const basis::Json f = basis::json_lesen(filter.toStdString());
         const Filterwerte w = filter_lesen(f);
-        // Work left uncommitted makes the gathering read on this connection.
-        if (!nebenher) db->con.ausfuehren(u"UPDATE artikel SET notiz = notiz WHERE id = -1");
-        QCOMPARE(nebenher_lesbar(*db), nebenher);
+        // Work left uncommitted, or a file without the write-ahead log, makes the gathering
+        // read on this connection.
+        if (art == u"ohne log") QCOMPARE(db::als_text(db->con.wert(u"PRAGMA journal_mode = DELETE")), s("delete"));
+        if (art == u"offen") db->con.ausfuehren(u"UPDATE artikel SET notiz = notiz WHERE id = -1");
+        QCOMPARE(nebenher_lesbar(*db), art == u"nebenher");
         const Sammelergebnis e = sammeln(*db, auftrag(f, teil::markt | teil::verlauf | teil::index));
         QVERIFY(!e.faelle);
 
@@ -147,7 +148,7 @@ private slots:
         QCOMPARE(e.daten.artikel_gruppen, db->anzahl_gruppen());
         QCOMPARE(e.daten.haendler, qint64(db->alle_domains().size()));
         QCOMPARE(e.daten.index, preisindex_reihen(db->con, Indexfilter{w.zeitraum, w.bereich, w.shop, w.profil}));
-        if (!nebenher) db->con.rollback();
+        db->con.rollback();
     }
 
     // The store has something to show in each period, so that the comparison above says
