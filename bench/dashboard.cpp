@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -66,6 +67,8 @@ void dashboard_abwarten(auswertungen::AuswertungenFenster& fenster) {
     if (!fenster.laedt()) return;
     QEventLoop schleife;
     QObject::connect(&fenster, &auswertungen::AuswertungenFenster::ladung_beendet, &schleife, &QEventLoop::quit);
+    // A gathering that never ends shows as tiles without data in the operation's check.
+    QTimer::singleShot(120000, &schleife, &QEventLoop::quit);
     schleife.exec();
 }
 
@@ -85,9 +88,11 @@ std::pair<int, int> karten_zaehlen(auswertungen::AuswertungenFenster& fenster) {
         QWidget* w = fenster.raster->itemAt(i)->widget();
         if (!w || !w->objectName().startsWith(u"karte_")) continue;
         ++karten;
-        if (w->findChild<QWidget*>(QStringLiteral("kachel_laedt")) || w->findChild<QWidget*>(QStringLiteral("kachel_nicht_geladen")) ||
-            w->findChild<QWidget*>(QStringLiteral("kachelfehler")))
-            ++wartend;
+        for (const char* hinweis : {"kachel_laedt", "kachel_nicht_geladen", "kachelfehler"})
+            if (w->findChild<QWidget*>(QString::fromLatin1(hinweis))) {
+                ++wartend;
+                break;
+            }
     }
     return {karten, wartend};
 }

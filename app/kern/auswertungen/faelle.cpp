@@ -236,7 +236,8 @@ public:
         for (const QString& w : werte) einfach = einfach && !klammer(w);
         if (!einfach) {
             QString text = text_;
-            for (std::size_t k = 0; k < schluessel_.size() && k < werte.size(); ++k) text.replace(schluessel_[k], wert[k]);
+            for (std::size_t k = 0; k < schluessel_.size() && k < werte.size(); ++k)
+                text.replace(schluessel_[k], wert[k]);
             return text;
         }
         QString ergebnis;
@@ -426,7 +427,8 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
     const QString vk_pruefen = t("VK prüfen"), markt_fehlt = t("Marktpreis fehlt"), aenderung = t("Preisänderung prüfen");
     const Vorlage vk_grund(t("Eigener VK {vk} · Marktmitte {markt} · {abstand}"), {"vk", "markt", "abstand"});
     const QString fehlt_grund = t("Keine aktuelle Händlerquelle im gewählten Zeitraum und Filter.");
-    const Vorlage aenderung_grund(t("{haendler}: {vorher} → {jetzt} · {prozent}"), {"haendler", "vorher", "jetzt", "prozent"});
+    const Vorlage aenderung_grund(t("{haendler}: {vorher} → {jetzt} · {prozent}"),
+                                  {"haendler", "vorher", "jetzt", "prozent"});
     const QString kritisch = t("Kritisch"), warnung = t("Warnung"), beobachten = t("Beobachten");
 
     // The findings in the order the cases take them up: own prices above the market, articles
@@ -474,7 +476,8 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
             b.kennung = e.eigene_nummer.isEmpty() ? QString::number(e.artikel_id) : e.eigene_nummer;
             b.bezeichnung = e.bezeichnung;
             b.problem = &aenderung;
-            b.grund = aenderung_grund.fuellen({e.shop, formate.geld(e.vorher), formate.geld(e.jetzt), formate.proz(e.prozent)});
+            b.grund = aenderung_grund.fuellen(
+                {e.shop, formate.geld(e.vorher), formate.geld(e.jetzt), formate.proz(e.prozent)});
             basis::Json werte = basis::Json::array();
             werte.push_back(e.artikel_id);
             werte.push_back(e.zeitpunkt.toStdString());

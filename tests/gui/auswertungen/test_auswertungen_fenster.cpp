@@ -318,7 +318,8 @@ private slots:
         db->con.rollback();
         QCOMPARE(w._mp, e.daten.mp);
         QCOMPARE(w._ev, e.daten.ev);
-        QCOMPARE(static_cast<const db::Zuverlaessigkeit&>(w._health), static_cast<const db::Zuverlaessigkeit&>(e.daten.health));
+        using Z = const db::Zuverlaessigkeit&;
+        QCOMPARE(static_cast<Z>(w._health), static_cast<Z>(e.daten.health));
         QCOMPARE(w._health._vorperiode, e.daten.health._vorperiode);
         QCOMPARE(w._health._preisereignisse_vorperiode, e.daten.health._preisereignisse_vorperiode);
         QCOMPARE(w._artikel_gruppen, qint64(3));

@@ -1,7 +1,8 @@
 // The dashboard's gathering in parts on read-only connections of its own: the same figures as
 // the single evaluations give for every filter (on worker threads, and on the caller's
-// connection when it holds uncommitted work or the file has no write-ahead log), one committed state for all readers, the action cases derived beside the
-// data, cancelling, and a failure reported once with no part after it.
+// connection when it holds uncommitted work or the file has no write-ahead log), one
+// committed state for all readers, the action cases derived beside the data, cancelling, and
+// a failure reported once with no part after it.
 
 #include "auswertungen/daten.h"
 #include "auswertungen/faelle.h"
@@ -142,9 +143,10 @@ private slots:
         QCOMPARE(e.daten.ev, _ereignisse_filtern(benachrichtigungen::preisereignisse(*db, seit, JETZT, w.schwelle), f));
         QCOMPARE(static_cast<const db::Zuverlaessigkeit&>(e.daten.health),
                  db->zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, seit, JETZT));
-        QCOMPARE(e.daten.health._vorperiode, db->zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, vor_seit, seit));
-        QCOMPARE(e.daten.health._preisereignisse_vorperiode,
-                 qint64(_ereignisse_filtern(benachrichtigungen::preisereignisse(*db, vor_seit, seit, w.schwelle), f, seit).size()));
+        QCOMPARE(e.daten.health._vorperiode,
+                 db->zuverlaessigkeit_auswerten(w.tage, w.bereich, w.shop, w.profil, vor_seit, seit));
+        const auto vorher = benachrichtigungen::preisereignisse(*db, vor_seit, seit, w.schwelle);
+        QCOMPARE(e.daten.health._preisereignisse_vorperiode, qint64(_ereignisse_filtern(vorher, f, seit).size()));
         QCOMPARE(e.daten.artikel_gruppen, db->anzahl_gruppen());
         QCOMPARE(e.daten.haendler, qint64(db->alle_domains().size()));
         QCOMPARE(e.daten.index, preisindex_reihen(db->con, Indexfilter{w.zeitraum, w.bereich, w.shop, w.profil}));
