@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace auswertungen {
+class AuswertungenFenster;
+}
+
 namespace bench {
 
 // ---------------------------------------------------------------------------------------
@@ -146,14 +150,19 @@ void detail_gruppe(Messlauf& lauf);
 void verlaufsdiagramm(Messlauf& lauf);
 
 // The dashboard's data without filters for 30 and 365 days, the price events of 30 days at
-// threshold 0, and one reload of the window with the overview's tiles (dashboard.cpp).
+// threshold 0; opening the window with the overview's tiles until it shows its frame and
+// filters, and one reload until all its tiles are filled (dashboard.cpp).
 void dashboard_daten_30(Messlauf& lauf);
 void dashboard_daten_365(Messlauf& lauf);
 void preisereignisse_30(Messlauf& lauf);
+void dashboard_sichtbar_30(Messlauf& lauf);
 void dashboard_aufbau_30(Messlauf& lauf);
 // The PDF report of the dashboard (overview preset, 30 days), gathering not timed; prints its
 // pages, bytes, the time of the first three slides and of each top-cases slide (bericht.cpp).
 void bericht_pdf(Messlauf& lauf);
+
+// Runs the event loop until the window's running gathering has ended; at once when none runs.
+void dashboard_abwarten(::auswertungen::AuswertungenFenster& fenster);
 
 // The competitor search's hit table from the hit script's answer on a 30-card result page
 // (suchtreffer.cpp).

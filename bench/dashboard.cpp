@@ -1,6 +1,7 @@
 // The evaluations dashboard: gathering its data for 30 and 365 days, the price events of 30
-// days, and one reload of the window with the overview's tiles. "Now" is the file's newest
-// reading, so each period ends where its data end.
+// days, opening the window with the overview's tiles until it shows, and one reload until
+// every tile is filled. "Now" is the file's newest reading, so each period ends where its data
+// end.
 #include "bench.h"
 
 #include "auswertungen/auswertungen_fenster.h"
@@ -13,7 +14,15 @@
 #include "db/datenbank.h"
 #include "db/wert.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 #include <algorithm>
 #include <array>
@@ -64,22 +73,82 @@ void preisereignisse_30(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Die Preisänderungen fehlen für einen Teil der Quellen."));
 }
 
-void dashboard_aufbau_30(Messlauf& lauf) {
-    db::Datenbank& datenbank = lauf.datenbank();
-    const auto uhr = uhr_auf_neueste(datenbank);
+void dashboard_abwarten(auswertungen::AuswertungenFenster& fenster) {
+    if (!fenster.laedt()) return;
+    QEventLoop schleife;
+    QObject::connect(&fenster, &auswertungen::AuswertungenFenster::ladung_beendet, &schleife, &QEventLoop::quit);
+    // A gathering that never ends shows as tiles without data in the operation's check.
+    QTimer::singleShot(120000, &schleife, &QEventLoop::quit);
+    schleife.exec();
+}
+
+namespace {
+
+void uebersicht_einstellen(db::Datenbank& datenbank) {
     datenbank.einstellung_setzen(QStringLiteral("dash_preset3"), QStringLiteral("ueberblick"));
     datenbank.einstellung_setzen(QStringLiteral("dash_kacheln_v4_ueberblick"), QString());
     datenbank.einstellung_setzen(QStringLiteral("dash_filter3"),
                                  auswertungen::filter_speicherform(auswertungen::filter_satz("30", "", "", "", "5")));
+}
+
+// The overview's twelve cards, and how many of them still wait for their data.
+std::pair<int, int> karten_zaehlen(auswertungen::AuswertungenFenster& fenster) {
+    int karten = 0, wartend = 0;
+    for (int i = 0; i < fenster.raster->count(); ++i) {
+        QWidget* w = fenster.raster->itemAt(i)->widget();
+        if (!w || !w->objectName().startsWith(u"karte_")) continue;
+        ++karten;
+        for (const char* hinweis : {"kachel_laedt", "kachel_nicht_geladen", "kachelfehler"})
+            if (w->findChild<QWidget*>(QString::fromLatin1(hinweis))) {
+                ++wartend;
+                break;
+            }
+    }
+    return {karten, wartend};
+}
+
+}  // namespace
+
+void dashboard_sichtbar_30(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const auto uhr = uhr_auf_neueste(datenbank);
+    uebersicht_einstellen(datenbank);
+    std::unique_ptr<auswertungen::AuswertungenFenster> fenster;
+    // From the command to the window on screen, its first paint done.
+    lauf.messen([&] {
+        fenster = std::make_unique<auswertungen::AuswertungenFenster>(datenbank, false);
+        fenster->setAttribute(Qt::WA_DontShowOnScreen);
+        fenster->show();
+        QCoreApplication::processEvents();
+    });
+    if (!fenster->isVisible() || fenster->f_shop->count() < 2 || fenster->f_bereich->count() < 2)
+        throw basis::Laufzeitfehler(QStringLiteral("Das Fenster zeigt keine gefüllte Filterleiste."));
+    // The cards stand, filled or waiting; the gathering still running ends with the window.
+    const int karten = karten_zaehlen(*fenster).first;
+    if (karten != 12) throw basis::Laufzeitfehler(QStringLiteral("Die Übersicht zeigt %1 statt 12 Kacheln.").arg(karten));
+}
+
+void dashboard_aufbau_30(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const auto uhr = uhr_auf_neueste(datenbank);
+    uebersicht_einstellen(datenbank);
     auswertungen::AuswertungenFenster fenster(datenbank, false);
     fenster.setAttribute(Qt::WA_DontShowOnScreen);
     fenster.show();
-    lauf.messen([&] { fenster.neu_laden(); });
-    int karten = 0;
-    for (int i = 0; i < fenster.raster->count(); ++i)
-        if (QWidget* w = fenster.raster->itemAt(i)->widget(); w && w->objectName().startsWith(u"karte_")) ++karten;
+    dashboard_abwarten(fenster);
+    // From the reload until the last tile is filled.
+    lauf.messen([&] {
+        fenster.neu_laden();
+        dashboard_abwarten(fenster);
+    });
+    const auto [karten, wartend] = karten_zaehlen(fenster);
     if (karten != 12) throw basis::Laufzeitfehler(QStringLiteral("Die Übersicht zeigt %1 statt 12 Kacheln.").arg(karten));
+    if (wartend != 0)
+        throw basis::Laufzeitfehler(
+            QStringLiteral("%1 Kacheln sind ohne Daten: %2").arg(wartend).arg(fenster.ladestand->text()));
     if (fenster._health.gesamt <= 0) throw basis::Laufzeitfehler(QStringLiteral("Keine Lesung gezählt."));
+    if (fenster._mp.artikel <= 0 || fenster._index.isEmpty() || !fenster._aufbau_faelle)
+        throw basis::Laufzeitfehler(QStringLiteral("Marktposition, Preisindex oder Handlungsfälle fehlen."));
 }
 
 }  // namespace bench

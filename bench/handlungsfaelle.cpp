@@ -19,6 +19,7 @@ void handlungsfaelle(Messlauf& lauf) {
     if (!letzte) throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat keine lesbare letzte Lesung."));
     basis::TestUhr uhr(*letzte);
     auswertungen::AuswertungenFenster fenster(datenbank, false);
+    dashboard_abwarten(fenster);
     fenster._handlungsfaelle();
     const QString karte = datenbank.einstellung(auswertungen::ENTSTEHUNGEN_SCHLUESSEL, QString());
     if (karte.isEmpty()) throw basis::Laufzeitfehler(QStringLiteral("Die erste Ableitung hat nichts geschrieben."));

@@ -417,6 +417,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("dashboard_daten_30"), dashboard_daten_30},
         {QStringLiteral("dashboard_daten_365"), dashboard_daten_365},
         {QStringLiteral("preisereignisse_30"), preisereignisse_30},
+        {QStringLiteral("dashboard_sichtbar_30"), dashboard_sichtbar_30},
         {QStringLiteral("dashboard_aufbau_30"), dashboard_aufbau_30},
         {QStringLiteral("bericht_pdf"), bericht_pdf},
         {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},

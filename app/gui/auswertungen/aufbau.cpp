@@ -1,8 +1,12 @@
-// The rebuild: one fresh gathering of the data, then every chosen tile placed anew, section
-// by section, with the alert band before the first section after the key figures.
+// The rebuild: a fresh gathering on worker threads, every chosen tile's card in its loading
+// state, each filled when the parts it reads are in, placed section by section with the alert
+// band before the first section after the key figures once market and history are in.
 #include "auswertungen/auswertungen_fenster.h"
 
 #include "auswertungen/raster.h"
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "db/datenbank.h"
 #include "sprache/sprache.h"
 
 #include <QFrame>
@@ -12,6 +16,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 using sprache::t;
@@ -53,34 +58,176 @@ QWidget* abschnitt_kopf(const QString& titel, const theme::Palette& farben) {
 
 void AuswertungenFenster::_neu_aufbauen() {
     for (auto& [schluessel, knopf] : _preset_knoepfe) knopf->setChecked(schluessel == _preset);
-
-    // A failed gathering throws here, before anything changed: the old tiles and their data
-    // stay as they were.
-    Dashboarddaten daten = _daten(db, _filter);
-    _mp = std::move(daten.mp);
-    _ev = std::move(daten.ev);
-    _health = std::move(daten.health);
-
-    _leeren();
-    // The tiles of this rebuild share one derivation of the action cases; the next rebuild
-    // derives afresh (acknowledgements may have changed in between).
+    _laden_abbrechen();
+    ++_ladung;
+    _teile_da = 0;
+    _teile_erwartet = _teile_gewuenscht();
+    _ladefehler_text.clear();
     _aufbau_faelle.reset();
-    _im_aufbau = true;
-    struct Aufbauende {
-        AuswertungenFenster& f;
-        ~Aufbauende() {
-            f._im_aufbau = false;
-            f._aufbau_faelle.reset();
+    _kacheln_legen();
+    _laden_starten();
+}
+
+unsigned AuswertungenFenster::_teile_gewuenscht() {
+    // The alert band reads market and history whatever the tiles.
+    unsigned teile = teil::markt | teil::verlauf;
+    const QStringList gewaehlt = _auswahl_lesen();
+    for (const auto& [kid, kachel] : _katalog())
+        if (gewaehlt.contains(kid)) teile |= kachel.braucht;
+    return teile;
+}
+
+void AuswertungenFenster::_laden_starten() {
+    Sammelauftrag auftrag;
+    auftrag.filter = _filter;
+    auftrag.jetzt = basis::jetzt();
+    auftrag.teile = _teile_erwartet;
+    if (auftrag.teile & teil::faelle) auftrag.faelle = _fallvorgaben();
+    const quint64 ladung = _ladung;
+    try {
+        if (!nebenher_lesbar(db)) {
+            // What the window's connection holds uncommitted no other connection sees: read
+            // here, at once.
+            der_reihe_nach_sammeln(db, auftrag, [this, ladung](std::shared_ptr<const Sammelteil> teil) {
+                _teil_uebernehmen(ladung, *teil);
+            });
+            return;
         }
-    } aufbauende{*this};
-    const auto katalog = _katalog();
-    std::map<QString, const Kachel*> nach_key;
-    for (const auto& [kid, kachel] : katalog) nach_key[kid] = &kachel;
-    std::vector<Rasterkachel> gewaehlt;
-    for (const QString& kid : _auswahl_lesen()) {
-        const auto it = nach_key.find(kid);
-        if (it != nach_key.end()) gewaehlt.push_back({kid, it->second->cat, it->second->gewicht});
+        // The callbacks run on the workers and only post to this thread; none runs after the
+        // gathering was cancelled, which the destructor does before anything else goes.
+        _sammlung = std::make_unique<Sammlung>(
+            db.pfad, auftrag,
+            [this, ladung](std::shared_ptr<const Sammelteil> teil) { emit _teil_gesammelt(ladung, std::move(teil)); },
+            [this, ladung](std::exception_ptr fehler) {
+                QString text;
+                try {
+                    std::rethrow_exception(fehler);
+                } catch (const std::exception& e) {
+                    text = basis::fehlertext(e);
+                } catch (...) {
+                    text = t("Unbekannter Fehler.");
+                }
+                emit _sammeln_fehlgeschlagen(ladung, text);
+            });
+    } catch (const std::exception& e) {
+        _ladefehler(ladung, basis::fehlertext(e));
+        return;
     }
+    _ladestand_zeigen();
+}
+
+void AuswertungenFenster::_laden_abbrechen() {
+    std::erase_if(_abgebrochen, [](const std::unique_ptr<Sammlung>& s) { return s->beendet(); });
+    if (!_sammlung) return;
+    _sammlung->abbrechen();
+    _abgebrochen.push_back(std::move(_sammlung));
+}
+
+bool AuswertungenFenster::laedt() const { return _sammlung != nullptr; }
+
+void AuswertungenFenster::_teil_uebernehmen(quint64 ladung, const Sammelteil& teil_) {
+    if (ladung != _ladung || !_ladefehler_text.isEmpty()) return;
+    switch (teil_.teil) {
+    case teil::markt:
+        _mp = teil_.daten.mp;
+        _artikel_gruppen = teil_.daten.artikel_gruppen;
+        _haendler = teil_.daten.haendler;
+        break;
+    case teil::verlauf:
+        _ev = teil_.daten.ev;
+        _health = teil_.daten.health;
+        break;
+    case teil::index: _index = teil_.daten.index; break;
+    case teil::faelle:
+        // A map changed since the gathering read it (an acknowledgement, a derivation here):
+        // the cases are derived again from what is stored now.
+        if (db.einstellung(ENTSTEHUNGEN_SCHLUESSEL, QStringLiteral("{}")) == teil_.entstehungen_text &&
+            db.einstellung(QUITTIERUNGEN_SCHLUESSEL, QStringLiteral("{}")) == teil_.quittierungen_text)
+            _aufbau_faelle = _faelle_uebernehmen(teil_.faelle);
+        else
+            _aufbau_faelle = _handlungsfaelle();
+        break;
+    default: return;
+    }
+    _teile_da |= teil_.teil;
+    _kacheln_fuellen();
+    _anordnen();
+    if ((_teile_da & _teile_erwartet) == _teile_erwartet) {
+        _laden_abbrechen();
+        _ladestand_zeigen();
+        emit ladung_beendet();
+    } else {
+        _ladestand_zeigen();
+    }
+}
+
+void AuswertungenFenster::_ladefehler(quint64 ladung, const QString& meldung) {
+    if (ladung != _ladung) return;
+    _laden_abbrechen();
+    _ladefehler_text = t("Die Auswertung konnte nicht geladen werden: {fehler}", {{u"fehler", meldung}});
+    _kacheln_fuellen();
+    _anordnen();
+    _ladestand_zeigen();
+    emit ladung_beendet();
+}
+
+void AuswertungenFenster::_ladestand_zeigen() {
+    if (!ladestand) return;
+    if (!_ladefehler_text.isEmpty()) {
+        ladestand->setText(_ladefehler_text);
+        ladestand->setStyleSheet(QStringLiteral("color:") + theme::farbtext(*farben, "fehler") +
+                                 QStringLiteral(";font-weight:600"));
+        ladestand->show();
+        return;
+    }
+    if (!laedt()) {
+        ladestand->hide();
+        return;
+    }
+    ladestand->setText(t("Auswertung wird geladen … {n} von {m} Teilen",
+                         {{u"n", QString::number(std::popcount(_teile_da & _teile_erwartet))},
+                          {u"m", QString::number(std::popcount(_teile_erwartet))}}));
+    ladestand->setStyleSheet(QString());
+    ladestand->show();
+}
+
+void AuswertungenFenster::_kacheln_legen() {
+    _leeren();
+    _plaetze.clear();
+    _zwischen.clear();
+    _katalog_stand = _katalog();
+    for (const QString& kid : _auswahl_lesen()) {
+        for (const auto& [schluessel, kachel] : _katalog_stand) {
+            if (schluessel != kid) continue;
+            Kartenplatz platz = _karte_rahmen(kachel.titel, kachel.cat, kachel.minh, kid);
+            platz.kachel = &kachel;
+            _plaetze.push_back(std::move(platz));
+            break;
+        }
+    }
+    _kacheln_fuellen();
+    _anordnen();
+}
+
+void AuswertungenFenster::_kacheln_fuellen() {
+    const QString nicht_geladen = QStringLiteral("kachel_nicht_geladen");
+    for (Kartenplatz& platz : _plaetze) {
+        if (platz.gefuellt) continue;
+        if ((platz.kachel->braucht & _teile_da) == platz.kachel->braucht)
+            _karte_fuellen(platz, platz.kachel->bauer, platz.kachel->minh);
+        else if (!_ladefehler_text.isEmpty() && platz.inhalt->objectName() != nicht_geladen)
+            _karte_hinweis(platz, nicht_geladen, t("Keine Daten – siehe die Meldung oben."), platz.kachel->minh);
+    }
+}
+
+void AuswertungenFenster::_anordnen() {
+    // The cards stay; headers and band are made anew.
+    while (raster->count() > 0) delete raster->takeAt(0);
+    for (QWidget* w : _zwischen) {
+        w->hide();
+        w->deleteLater();
+    }
+    _zwischen.clear();
 
     const int n = _spaltenzahl();
     _letzte_spalten = n;
@@ -90,14 +237,29 @@ void AuswertungenFenster::_neu_aufbauen() {
         raster->setRowMinimumHeight(r, 0);
     }
 
-    if (gewaehlt.empty()) {
+    if (_plaetze.empty()) {
         auto* hinweis = new QLabel(t("Keine Kacheln ausgewählt – oben „Kacheln wählen …“."));
         hinweis->setObjectName(QStringLiteral("keine_kacheln"));
         hinweis->setProperty("rolle", "hinweis");
         hinweis->setAlignment(Qt::AlignCenter);
         raster->addWidget(hinweis, 0, 0, 1, n);
+        _zwischen.push_back(hinweis);
         return;
     }
+
+    std::vector<Rasterkachel> gewaehlt;
+    std::map<QString, const Kartenplatz*> nach_key;
+    for (const Kartenplatz& platz : _plaetze) {
+        gewaehlt.push_back({platz.kid, platz.kachel->cat, platz.kachel->gewicht});
+        nach_key[platz.kid] = &platz;
+    }
+    // The band needs market and history; until both are in, its row is not there.
+    const unsigned band_teile = teil::markt | teil::verlauf;
+    const bool band_bereit = (_teile_da & band_teile) == band_teile;
+    const auto hinzu = [&](QWidget* w, int reihe) {
+        raster->addWidget(w, reihe, 0, 1, n);
+        _zwischen.push_back(w);
+    };
 
     int r = 0;
     std::optional<int> voriger_abschnitt;
@@ -105,20 +267,20 @@ void AuswertungenFenster::_neu_aufbauen() {
     for (const Rasterreihe& reihe : anordnen(gewaehlt, n)) {
         const int g = reihe.gruppe;
         if (g > 0 && !alert_eingefuegt) {
-            if (QWidget* band = _alertband()) raster->addWidget(band, r++, 0, 1, n);
+            if (band_bereit)
+                if (QWidget* band = _alertband()) hinzu(band, r++);
             alert_eingefuegt = true;
         }
         if (g > 0 && voriger_abschnitt != g) {
             const QString titel_text = abschnitt_titel(g);
-            if (!titel_text.isEmpty()) raster->addWidget(abschnitt_kopf(titel_text, *farben), r++, 0, 1, n);
+            if (!titel_text.isEmpty()) hinzu(abschnitt_kopf(titel_text, *farben), r++);
         }
         voriger_abschnitt = g;
         int hoehe = gruppen_hoehe(g);
         for (const Rasterplatz& platz : reihe.kacheln) {
-            const Kachel& k = *nach_key.at(platz.kid);
-            auto [karte, noetig] = _karte(k.titel, k.cat, k.minh, k.bauer, platz.kid);
-            raster->addWidget(karte, r, platz.spalte, 1, platz.breite);
-            hoehe = std::max(hoehe, noetig);
+            const Kartenplatz& karte = *nach_key.at(platz.kid);
+            raster->addWidget(karte.karte, r, platz.spalte, 1, platz.breite);
+            hoehe = std::max(hoehe, karte.noetig);
         }
         raster->setRowMinimumHeight(r, hoehe);
         raster->setRowStretch(r, 0);

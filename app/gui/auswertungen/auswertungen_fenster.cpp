@@ -24,6 +24,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,13 +55,44 @@ AuswertungenFenster::AuswertungenFenster(db::Datenbank& datenbank, std::optional
     if (!bekannt) _preset = QStringLiteral("ueberblick");
     _filter = filter_aus_text(db.einstellung(QStringLiteral("dash_filter3"), QString()));
 
+    // The gathering's parts come from its worker threads; a result of an earlier gathering is
+    // dropped by its number.
+    connect(this, &AuswertungenFenster::_teil_gesammelt, this,
+            basis::geschuetzt_als("Auswertungen: Daten",
+                                  [this](quint64 ladung, const std::shared_ptr<const Sammelteil>& teil) {
+                                      _teil_uebernehmen(ladung, *teil);
+                                  }),
+            Qt::QueuedConnection);
+    connect(this, &AuswertungenFenster::_sammeln_fehlgeschlagen, this,
+            basis::geschuetzt_als("Auswertungen: Datenfehler",
+                                  [this](quint64 ladung, const QString& meldung) { _ladefehler(ladung, meldung); }),
+            Qt::QueuedConnection);
+
     _bauen();
     _neu_aufbauen();
 }
 
-AuswertungenFenster::~AuswertungenFenster() = default;
+AuswertungenFenster::~AuswertungenFenster() {
+    // Before any member goes: no worker may report to a window being torn down.
+    _laden_abbrechen();
+    _abgebrochen.clear();
+}
 
 void AuswertungenFenster::neu_laden() { _neu_aufbauen(); }
+
+void AuswertungenFenster::done(int ergebnis) {
+    // What the cancelled gathering posted before its end is dropped as well.
+    _laden_abbrechen();
+    ++_ladung;
+    QDialog::done(ergebnis);
+}
+
+void AuswertungenFenster::showEvent(QShowEvent* ereignis) {
+    QDialog::showEvent(ereignis);
+    // Shown again after a close cancelled the gathering: the tiles would wait for nothing.
+    if (!laedt() && _ladefehler_text.isEmpty() && (_teile_da & _teile_erwartet) != _teile_erwartet)
+        basis::geschuetzt("Auswertungen: Anzeigen", [this] { _neu_aufbauen(); });
+}
 
 void AuswertungenFenster::_bauen() {
     auto* spalte = new QVBoxLayout(this);
@@ -159,6 +191,14 @@ void AuswertungenFenster::_bauen() {
     zeile->addWidget(zurueck);
     spalte->addWidget(leiste);
 
+    ladestand = new QLabel(this);
+    ladestand->setObjectName(QStringLiteral("ladestand"));
+    ladestand->setTextFormat(Qt::PlainText);
+    ladestand->setWordWrap(true);
+    ladestand->setProperty("rolle", "hinweis");
+    ladestand->hide();
+    spalte->addWidget(ladestand);
+
     _filter_fuellen();
     for (QComboBox* feld : {f_zeit, f_bereich, f_shop, f_profil, f_schwelle})
         connect(feld, &QComboBox::currentIndexChanged, this,
@@ -196,7 +236,7 @@ void AuswertungenFenster::resizeEvent(QResizeEvent* ereignis) {
 }
 
 void AuswertungenFenster::_evtl_spalten_neu() {
-    if (_spaltenzahl() != _letzte_spalten) _neu_aufbauen();
+    if (_spaltenzahl() != _letzte_spalten) _anordnen();
 }
 
 void AuswertungenFenster::_leeren() {

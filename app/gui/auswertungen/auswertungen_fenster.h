@@ -1,10 +1,14 @@
 #pragma once
 // The price-monitoring dashboard: presets, a filter bar and a grid of tiles that follows the
-// window's width. Every change (preset, filter, tile choice, column count, theme, reload,
-// acknowledged cases) rebuilds all tiles from one fresh gathering of the dashboard data.
+// window's width. A change of preset, filter or tile choice, a reload and acknowledged cases
+// start a fresh gathering of the dashboard data on worker threads (auswertungen/sammlung.h):
+// the window shows at once, every tile waits in its loading state and fills when the parts it
+// needs arrive. A new column count or theme lays the tiles out again from the data in hand.
 
 #include "auswertungen/daten.h"
+#include "auswertungen/faelle.h"
 #include "auswertungen/preisindextrend.h"
+#include "auswertungen/sammlung.h"
 #include "auswertungen/trendflaeche.h"
 #include "basis/json.h"
 #include "basis/takt.h"
@@ -28,9 +32,11 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 class QScrollArea;
 class QTableWidget;
 class QTimer;
@@ -57,6 +63,7 @@ public:
         int gewicht = 1;
         int minh = 0;
         Bauer bauer = nullptr;
+        unsigned braucht = teil::markt | teil::verlauf;  // the parts of the data the builder reads
     };
 
     struct Preset {
@@ -65,18 +72,35 @@ public:
         QStringList standard;
     };
 
-    // Builds the whole window and its first set of tiles; does not show it. The window has no
-    // Qt parent: `hauptfenster` is only remembered. An empty `dunkel` takes the theme's mode.
+    // Builds the whole window with its tiles in their loading state and starts the first
+    // gathering; does not show it. The window has no Qt parent: `hauptfenster` is only
+    // remembered. An empty `dunkel` takes the theme's mode.
     AuswertungenFenster(db::Datenbank& db, std::optional<bool> dunkel = std::nullopt, QWidget* hauptfenster = nullptr,
                         Oeffnen oeffnen = {}, Einstellungen einstellungen = {});
+    // Cancels a running gathering and waits for its threads.
     ~AuswertungenFenster() override;
 
-    // Rebuilds all tiles (the main window calls it when it shows the kept window again).
+    // A fresh gathering for all tiles (the main window calls it when it shows the kept window
+    // again).
     void neu_laden();
 
+    // Whether a gathering is still under way.
+    bool laedt() const;
+
+    // Every way of closing: a running gathering is cancelled.
+    void done(int ergebnis) override;
+
 public slots:
-    // New palette for every widget, the title's colour, a rebuild at the same scroll position.
+    // New palette for every widget, the title's colour, the tiles laid out again at the same
+    // scroll position.
     void thema_aktualisieren(bool dunkel);
+
+signals:
+    // The gathering has ended: every part is in, or it failed (its message in `ladestand`).
+    void ladung_beendet();
+    // From the worker threads to the window's thread, queued.
+    void _teil_gesammelt(quint64 ladung, std::shared_ptr<const auswertungen::Sammelteil> teil);
+    void _sammeln_fehlgeschlagen(quint64 ladung, const QString& meldung);
 
 public:
     // ---- Frame ----
@@ -104,8 +128,29 @@ public:
     static void _combo_setzen(QComboBox* combo, const QVariant& wert);
     QString _filter_text();
 
-    // ---- Rebuild and alert band ----
+    // ---- Gathering, rebuild and alert band ----
+    // A fresh gathering of the parts the chosen tiles read, the tiles laid out anew in their
+    // loading state; the data in hand count as absent from here on.
     void _neu_aufbauen();
+    // Starts the gathering of _teile_erwartet. A database that cannot be read beside the
+    // window's connection is read here at once.
+    void _laden_starten();
+    // Ends the running gathering, cancelled or done: nothing more of it is reported; its
+    // threads end on their own and are joined later.
+    void _laden_abbrechen();
+    // The parts the chosen tiles read.
+    unsigned _teile_gewuenscht();
+    void _teil_uebernehmen(quint64 ladung, const Sammelteil& teil);
+    void _ladefehler(quint64 ladung, const QString& meldung);
+    // The progress or error line above the tiles.
+    void _ladestand_zeigen();
+    // The chosen tiles' cards made anew, filled as far as the data in hand reach, and placed.
+    void _kacheln_legen();
+    // Fills every card whose parts are in and that still waits.
+    void _kacheln_fuellen();
+    // Places the cards, the alert band and the section headers in the grid for the column
+    // count, each row as tall as its tallest card needs.
+    void _anordnen();
     QWidget* _alertband();
 
     // ---- Report ----
@@ -142,19 +187,58 @@ public:
     QWidget* inhalt = nullptr;
     QGridLayout* raster = nullptr;
 
-    // The data of the last rebuild, read by the tiles, the alert band and the cases.
+    // The data of the last gathering, read by the tiles, the alert band and the cases.
     db::MarktpositionErgebnis _mp;
     Preisereignisse _ev;
     Gesundheit _health;
+    qint64 _artikel_gruppen = 0;
+    qint64 _haendler = 0;
+    Preisindexreihen _index;
+
+    // The gathering: its number (results of any other are dropped), the parts asked for and
+    // those in, and the message of a failure.
+    std::unique_ptr<Sammlung> _sammlung;
+    std::vector<std::unique_ptr<Sammlung>> _abgebrochen;
+    quint64 _ladung = 0;
+    unsigned _teile_erwartet = 0;
+    unsigned _teile_da = 0;
+    QString _ladefehler_text;
+    QLabel* ladestand = nullptr;
+
+    // One card of the current layout.
+    struct Kartenplatz {
+        QString kid;
+        const Kachel* kachel = nullptr;
+        QFrame* karte = nullptr;
+        QVBoxLayout* spalte = nullptr;
+        QHBoxLayout* kopf = nullptr;
+        QLabel* titelzeile = nullptr;
+        QWidget* inhalt = nullptr;
+        int rechts = 0;   // height of what stands right of the title
+        int noetig = 0;   // height the card needs
+        bool gefuellt = false;
+    };
+    std::vector<std::pair<QString, Kachel>> _katalog_stand;
+    std::vector<Kartenplatz> _plaetze;
+    // Headers and band of the current layout, made anew by each placing.
+    std::vector<QWidget*> _zwischen;
 
 protected:
     void resizeEvent(QResizeEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
 
 public:
     // ---- Kacheln ----
     // Card of one tile: title row, info button, the builder's content (or its error as a hint).
     std::pair<QWidget*, int> _karte(const QString& titel, const QString& cat, int minh, Bauer bauer,
                                     const QString& kid = QString());
+    // The card's frame with title row and info button, its content the loading state.
+    Kartenplatz _karte_rahmen(const QString& titel, const QString& cat, int minh, const QString& kid);
+    // The builder's content (or its error as a hint) in place of what the card shows.
+    void _karte_fuellen(Kartenplatz& platz, Bauer bauer, int minh);
+    // A hint in place of the card's content (loading, not loaded).
+    void _karte_hinweis(Kartenplatz& platz, const QString& name, const QString& text, int minh);
+    void _karte_inhalt_setzen(Kartenplatz& platz, QWidget* inhalt, int minh);
     QString _kachel_info(const QString& kid);
     std::map<QString, QString> _kachel_info_texte();
 
@@ -220,10 +304,12 @@ public:
     // The open cases, derived afresh from _mp and _ev; writes the first-seen map when it
     // changed and sets _handlungs_verdeckt.
     QList<Handlungsfall> _handlungsfaelle();
-    // The cases of the running rebuild: derived once there and shared by the badges and the
-    // to-do tile; outside a rebuild a fresh derivation.
+    Fallvorgaben _fallvorgaben() const;
+    // Stores a derivation's changed first-seen map, sets _handlungs_verdeckt and gives its cases.
+    QList<Handlungsfall> _faelle_uebernehmen(Fallableitung ergebnis);
+    // The cases of the data in hand, shared by the badges and the to-do tile: those the
+    // gathering derived, else derived here once.
     QList<Handlungsfall> _faelle_des_aufbaus();
-    bool _im_aufbau = false;
     std::optional<QList<Handlungsfall>> _aufbau_faelle;
     QString _gruppenstand_signatur(const QString& eigene_nummer);
     QList<Auffaelligkeit> _auffaelligkeits_daten();

@@ -73,19 +73,15 @@ using namespace faelle_intern;
 
 QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_handlungsfaelle() {
     const basis::Json& entstehungen = _entstehungen_gelesen();
-    const basis::Json quittierungen = _handlungs_quittierungen();
-    // The group states of all articles without a market price, from one query.
-    QSet<QString> ohne_markt;
-    for (const db::MarktpositionLuecke& l : _mp.ohne_markt_details) ohne_markt.insert(db::nummer_schluessel(l.eigene_nummer));
-    const std::map<QString, QString> staende =
-        ohne_markt.isEmpty() ? std::map<QString, QString>{} : gruppenstaende(db, ohne_markt);
-    const auto gruppenstand = [&](const QString& nummer) {
-        const auto it = staende.find(db::nummer_schluessel(nummer));
-        return it != staende.end() ? it->second : QStringLiteral("[]");
-    };
-    // The same list as _auffaelligkeits_daten, without the copy into the window's records.
-    Fallableitung ergebnis = faelle_ableiten(_mp, auffaelligkeiten(_mp, _ev), gruppenstand, entstehungen, quittierungen,
-                                             farben ? *farben : theme::aktuelle_palette(), formate());
+    return _faelle_uebernehmen(
+        faelle_aus_daten(_mp, _ev, luecken_staende(db, _mp), entstehungen, _handlungs_quittierungen(), _fallvorgaben()));
+}
+
+Fallvorgaben AuswertungenFenster::_fallvorgaben() const {
+    return {farben ? *farben : theme::aktuelle_palette(), formate()};
+}
+
+QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_faelle_uebernehmen(Fallableitung ergebnis) {
     if (ergebnis.entstehungen) {
         fallkarte_schreiben(db, ENTSTEHUNGEN_SCHLUESSEL, *ergebnis.entstehungen);
         _entstehungen_karte = std::move(*ergebnis.entstehungen);
@@ -96,7 +92,6 @@ QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_handlungsfaelle(
 }
 
 QList<AuswertungenFenster::Handlungsfall> AuswertungenFenster::_faelle_des_aufbaus() {
-    if (!_im_aufbau) return _handlungsfaelle();
     if (!_aufbau_faelle) _aufbau_faelle = _handlungsfaelle();
     return *_aufbau_faelle;
 }

@@ -23,38 +23,41 @@ using sprache::t;
 
 std::pair<QWidget*, int> AuswertungenFenster::_karte(const QString& titel, const QString& cat, int minh, Bauer bauer,
                                                      const QString& kid) {
+    Kartenplatz platz = _karte_rahmen(titel, cat, minh, kid);
+    _karte_fuellen(platz, bauer, minh);
+    return {platz.karte, platz.noetig};
+}
+
+AuswertungenFenster::Kartenplatz AuswertungenFenster::_karte_rahmen(const QString& titel, const QString& cat, int minh,
+                                                                     const QString& kid) {
     const theme::Palette& f = *farben;
+    Kartenplatz platz;
+    platz.kid = kid;
     auto* karte = new QFrame;
+    platz.karte = karte;
     karte->setObjectName(kid.isEmpty() ? QStringLiteral("karte") : QStringLiteral("karte_") + kid);
     karte->setProperty("rolle", "karte");
     karte->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     const bool kennzahl = cat == u"kennzahl";
     const QMargins raender = kennzahl ? QMargins(12, 8, 12, 9) : QMargins(14, 10, 14, 11);
-    auto* spalte = new QVBoxLayout(karte);
-    spalte->setContentsMargins(raender);
-    spalte->setSpacing(6);
+    platz.spalte = new QVBoxLayout(karte);
+    platz.spalte->setContentsMargins(raender);
+    platz.spalte->setSpacing(6);
 
-    auto* kopf = new QHBoxLayout;
-    kopf->setContentsMargins(0, 0, 0, 0);
-    kopf->setSpacing(8);
+    platz.kopf = new QHBoxLayout;
+    platz.kopf->setContentsMargins(0, 0, 0, 0);
+    platz.kopf->setSpacing(8);
     // Full case mapping: "ß" becomes "SS".
-    auto* titelzeile = new QLabel(titel.toUpper(), karte);
-    titelzeile->setObjectName(QStringLiteral("kartentitel"));
-    titelzeile->setTextFormat(Qt::PlainText);
-    titelzeile->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:8.5pt;letter-spacing:.04em")
-                                  .arg(theme::farbtext(f, "schrift_leise")));
-    titelzeile->setWordWrap(true);
-    kopf->addWidget(titelzeile);
-    kopf->addStretch();
+    platz.titelzeile = new QLabel(titel.toUpper(), karte);
+    platz.titelzeile->setObjectName(QStringLiteral("kartentitel"));
+    platz.titelzeile->setTextFormat(Qt::PlainText);
+    platz.titelzeile->setStyleSheet(QStringLiteral("color:%1;font-weight:700;font-size:8.5pt;letter-spacing:.04em")
+                                        .arg(theme::farbtext(f, "schrift_leise")));
+    platz.titelzeile->setWordWrap(true);
+    platz.kopf->addWidget(platz.titelzeile);
+    platz.kopf->addStretch();
 
-    int rechts = 0;
-    if (kid == u"todo") {
-        QWidget* badges = _handlungs_badges();
-        badges->setParent(karte);
-        rechts = badges->sizeHint().height();
-        kopf->addWidget(badges, 0, Qt::AlignRight | Qt::AlignTop);
-    }
     const QString info = _kachel_info(kid);
     if (!info.isEmpty()) {
         auto* knopf = new QToolButton(karte);
@@ -75,11 +78,22 @@ std::pair<QWidget*, int> AuswertungenFenster::_karte(const QString& titel, const
                 if (fenster) rueckfrage::information(fenster, titel, info);
             });
         });
-        kopf->addWidget(knopf, 0, Qt::AlignRight | Qt::AlignTop);
-        rechts = std::max(rechts, 20);
+        platz.kopf->addWidget(knopf, 0, Qt::AlignRight | Qt::AlignTop);
+        platz.rechts = 20;
     }
-    spalte->addLayout(kopf);
+    platz.spalte->addLayout(platz.kopf);
+    _karte_hinweis(platz, QStringLiteral("kachel_laedt"), t("Wird geladen …"), minh);
+    return platz;
+}
 
+void AuswertungenFenster::_karte_fuellen(Kartenplatz& platz, Bauer bauer, int minh) {
+    if (platz.kid == u"todo") {
+        QWidget* badges = _handlungs_badges();
+        badges->setParent(platz.karte);
+        platz.rechts = std::max(platz.rechts, badges->sizeHint().height());
+        // Before the info button, when there is one.
+        platz.kopf->insertWidget(2, badges, 0, Qt::AlignRight | Qt::AlignTop);
+    }
     QWidget* inhalt = nullptr;
     try {
         inhalt = bauer ? (this->*bauer)() : nullptr;
@@ -94,12 +108,32 @@ std::pair<QWidget*, int> AuswertungenFenster::_karte(const QString& titel, const
         inhalt = hinweis;
     }
     if (!inhalt) inhalt = new QWidget;
-    spalte->addWidget(inhalt, 1);
+    _karte_inhalt_setzen(platz, inhalt, minh);
+    platz.gefuellt = true;
+}
 
+void AuswertungenFenster::_karte_hinweis(Kartenplatz& platz, const QString& name, const QString& text, int minh) {
+    auto* hinweis = new QLabel(text);
+    hinweis->setObjectName(name);
+    hinweis->setTextFormat(Qt::PlainText);
+    hinweis->setWordWrap(true);
+    hinweis->setProperty("rolle", "hinweis");
+    hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    _karte_inhalt_setzen(platz, hinweis, minh);
+}
+
+void AuswertungenFenster::_karte_inhalt_setzen(Kartenplatz& platz, QWidget* inhalt, int minh) {
+    if (platz.inhalt) {
+        // Only a hint is ever replaced, and a hint handles no event that could lead here.
+        platz.spalte->removeWidget(platz.inhalt);
+        delete platz.inhalt;
+    }
+    platz.inhalt = inhalt;
+    platz.spalte->addWidget(inhalt, 1);
+    const QMargins raender = platz.spalte->contentsMargins();
     const int inhalt_h = std::max({inhalt->minimumHeight(), inhalt->sizeHint().height(), inhalt->minimumSizeHint().height()});
-    const int kopf_h = std::max(titelzeile->sizeHint().height(), rechts);
-    const int noetig = raender.top() + raender.bottom() + kopf_h + spalte->spacing() + inhalt_h;
-    return {karte, std::max(minh, noetig)};
+    const int kopf_h = std::max(platz.titelzeile->sizeHint().height(), platz.rechts);
+    platz.noetig = std::max(minh, raender.top() + raender.bottom() + kopf_h + platz.spalte->spacing() + inhalt_h);
 }
 
 QString AuswertungenFenster::_kachel_info(const QString& kid) {

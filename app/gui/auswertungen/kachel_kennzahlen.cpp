@@ -6,7 +6,6 @@
 #include "auswertungen/kacheln_kennzahlen.h"
 #include "auswertungen/kpiinhalt.h"
 #include "auswertungen/zahltexte.h"
-#include "db/datenbank.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
@@ -28,12 +27,12 @@ QString prozent_format(double wert) { return _zahl(wert, 1) + QStringLiteral(" %
 }  // namespace
 
 QWidget* AuswertungenFenster::_b_artikel() {
-    return new KpiInhalt(QVariant::fromValue<qint64>(db.anzahl_gruppen()), t("Artikel überwacht"), {}, QString(), farben);
+    return new KpiInhalt(QVariant::fromValue<qint64>(_artikel_gruppen), t("Artikel überwacht"), {}, QString(), farben);
 }
 
 QWidget* AuswertungenFenster::_b_quellen() {
     const qint64 n = anzahl_problemquellen(_health);
-    const QString wert = QStringLiteral("%1 / %2").arg(_health.shops.size()).arg(db.alle_domains().size());
+    const QString wert = QStringLiteral("%1 / %2").arg(_health.shops.size()).arg(_haendler);
     const QString text = n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
                                : t("Alle geprüften Quellen erfolgreich");
     return new KpiInhalt(wert, text.toHtmlEscaped(), {}, n > 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);

@@ -1,10 +1,10 @@
-// The two day-series tiles: price changes per day and the price index per sales channel.
+// The two day-series tiles: price changes per day and the price index per sales channel, both
+// from the gathered data.
 
 #include "auswertungen/auswertungen_fenster.h"
 
 #include "auswertungen/kacheln_reihen.h"
 #include "basis/uhr.h"
-#include "db/datenbank.h"
 
 namespace auswertungen {
 
@@ -22,10 +22,8 @@ QWidget* AuswertungenFenster::_b_verlauf() {
 }
 
 Indexreihen AuswertungenFenster::_preisindex_reihen() {
-    const Filterwerte werte = filter_lesen(_filter);
-    const Indexfilter filter{werte.zeitraum, werte.bereich, werte.shop, werte.profil};
     Indexreihen reihen;
-    for (const auto& [name, tage] : preisindex_reihen(db.con, filter)) {
+    for (const auto& [name, tage] : _index) {
         QList<Indexpunkt> punkte;
         punkte.reserve(tage.size());
         for (const auto& w : tage) punkte.append({w.tag, w.wert});

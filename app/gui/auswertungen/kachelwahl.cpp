@@ -16,28 +16,36 @@ using sprache::t;
 
 namespace auswertungen {
 
+// k_quellen and k_auffaellig read both markt and verlauf (the default).
 std::vector<std::pair<QString, AuswertungenFenster::Kachel>> AuswertungenFenster::_katalog() {
     using F = AuswertungenFenster;
     return {
-        {QStringLiteral("k_artikel"), {t("Artikel überwacht"), QStringLiteral("kennzahl"), 1, 78, &F::_b_artikel}},
-        {QStringLiteral("k_quellen"), {t("Aktive Händler / Quellen"), QStringLiteral("kennzahl"), 1, 78, &F::_b_quellen}},
-        {QStringLiteral("k_abdeckung"), {t("Datenabdeckung"), QStringLiteral("kennzahl"), 1, 78, &F::_b_abdeckung}},
-        {QStringLiteral("k_letzter"), {t("Letzte Abfrage"), QStringLiteral("kennzahl"), 1, 78, &F::_b_letzter}},
+        {QStringLiteral("k_artikel"),
+         {t("Artikel überwacht"), QStringLiteral("kennzahl"), 1, 78, &F::_b_artikel, teil::markt}},
+        {QStringLiteral("k_quellen"),
+         {t("Aktive Händler / Quellen"), QStringLiteral("kennzahl"), 1, 78, &F::_b_quellen}},
+        {QStringLiteral("k_abdeckung"),
+         {t("Datenabdeckung"), QStringLiteral("kennzahl"), 1, 78, &F::_b_abdeckung, teil::verlauf}},
+        {QStringLiteral("k_letzter"),
+         {t("Letzte Abfrage"), QStringLiteral("kennzahl"), 1, 78, &F::_b_letzter, teil::verlauf}},
         {QStringLiteral("k_bewegungen"),
-         {t("Preisänderungen im Zeitraum"), QStringLiteral("kennzahl"), 1, 78, &F::_b_bewegungen_kpi}},
+         {t("Preisänderungen im Zeitraum"), QStringLiteral("kennzahl"), 1, 78, &F::_b_bewegungen_kpi, teil::verlauf}},
         {QStringLiteral("k_auffaellig"), {t("Auffälligkeiten"), QStringLiteral("kennzahl"), 1, 78, &F::_b_auffaellig}},
         {QStringLiteral("datenqualitaet"),
-         {t("Datenqualität"), QStringLiteral("erfassung"), 2, 150, &F::_b_datenqualitaet}},
-        {QStringLiteral("quellenstatus"), {t("Quellenstatus"), QStringLiteral("erfassung"), 2, 150, &F::_b_quellenstatus}},
-        {QStringLiteral("position"), {t("Marktposition"), QStringLiteral("position"), 3, 120, &F::_b_position}},
+         {t("Datenqualität"), QStringLiteral("erfassung"), 2, 150, &F::_b_datenqualitaet, teil::verlauf}},
+        {QStringLiteral("quellenstatus"),
+         {t("Quellenstatus"), QStringLiteral("erfassung"), 2, 150, &F::_b_quellenstatus, teil::verlauf}},
+        {QStringLiteral("position"),
+         {t("Marktposition"), QStringLiteral("position"), 3, 120, &F::_b_position, teil::markt}},
         {QStringLiteral("bereiche"),
-         {t("Eigener VK zur Marktmitte je Warengruppe"), QStringLiteral("diagramm"), 2, 96, &F::_b_bereiche}},
+         {t("Eigener VK zur Marktmitte je Warengruppe"), QStringLiteral("diagramm"), 2, 96, &F::_b_bereiche, teil::markt}},
         {QStringLiteral("top_abweichler"),
-         {t("Größte Artikelabweichungen"), QStringLiteral("diagramm"), 2, 96, &F::_b_top}},
+         {t("Größte Artikelabweichungen"), QStringLiteral("diagramm"), 2, 96, &F::_b_top, teil::markt}},
         {QStringLiteral("preisindex"),
-         {t("Preisentwicklung · Index 100"), QStringLiteral("diagramm"), 4, 190, &F::_b_preisindex}},
-        {QStringLiteral("verlauf"), {t("Preisänderungen pro Tag"), QStringLiteral("diagramm"), 2, 170, &F::_b_verlauf}},
-        {QStringLiteral("todo"), {t("Handlungsbedarf"), QStringLiteral("tabelle"), 4, 140, &F::_b_todo}},
+         {t("Preisentwicklung · Index 100"), QStringLiteral("diagramm"), 4, 190, &F::_b_preisindex, teil::index}},
+        {QStringLiteral("verlauf"),
+         {t("Preisänderungen pro Tag"), QStringLiteral("diagramm"), 2, 170, &F::_b_verlauf, teil::verlauf}},
+        {QStringLiteral("todo"), {t("Handlungsbedarf"), QStringLiteral("tabelle"), 4, 140, &F::_b_todo, teil::faelle}},
     };
 }
 

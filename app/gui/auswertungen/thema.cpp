@@ -1,9 +1,11 @@
-// Following a theme switch: new palette everywhere, one rebuild, same scroll position.
+// Following a theme switch: new palette everywhere, the tiles laid out again from the data in
+// hand, same scroll position.
 #include "auswertungen/auswertungen_fenster.h"
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "theme/einrichtung.h"
+#include "theme/farben.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -23,7 +25,10 @@ void AuswertungenFenster::thema_aktualisieren(bool dunkel_neu) {
         _filter_markierung_aktualisieren();
         const int position = roll->verticalScrollBar()->value();
         _resize_timer->stop();
-        _neu_aufbauen();
+        // The cases keep their derivation; only their colour follows the palette.
+        if (_aufbau_faelle)
+            for (Handlungsfall& fall : *_aufbau_faelle) fall.farbe = theme::farbtext(*farben, fallrolle(fall.status));
+        _kacheln_legen();
         // Bound to the window: dropped when it is gone before the turn comes.
         basis::einmal(0, this, [this, position] { _scroll_wiederherstellen(position); });
         theme::titelleiste_faerben(this, dunkel);

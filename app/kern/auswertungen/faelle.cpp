@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <cmath>
@@ -199,9 +201,115 @@ bool neu_aufnehmen(QStringList& liste, QSet<QString>& menge, const QString& text
     return true;
 }
 
+// A reason text whose placeholders ("{name}") are found once, then filled in one pass per
+// case: a period may hold tens of thousands of price changes. That gives what replacing one
+// name after the other gives as long as neither the text around the placeholders nor a value
+// holds a brace; otherwise the names are replaced one after the other.
+class Vorlage {
+public:
+    Vorlage(QString text, std::initializer_list<const char*> namen) : text_(std::move(text)) {
+        for (const char* name : namen) schluessel_.push_back(u'{' + QLatin1String(name) + u'}');
+        qsizetype i = 0;
+        while (true) {
+            qsizetype naechste = -1;
+            int platz = -1;
+            for (std::size_t k = 0; k < schluessel_.size(); ++k) {
+                const qsizetype p = text_.indexOf(schluessel_[k], i);
+                if (p >= 0 && (naechste < 0 || p < naechste)) {
+                    naechste = p;
+                    platz = static_cast<int>(k);
+                }
+            }
+            if (naechste < 0) break;
+            stuecke_.push_back({text_.mid(i, naechste - i), platz});
+            i = naechste + schluessel_[static_cast<std::size_t>(platz)].size();
+        }
+        rest_ = text_.mid(i);
+        einfach_ = !klammer(rest_);
+        for (const Stueck& s : stuecke_) einfach_ = einfach_ && !klammer(s.davor);
+    }
+
+    // The values in the order of the names.
+    QString fuellen(std::initializer_list<QString> werte) const {
+        const QString* wert = werte.begin();
+        bool einfach = einfach_;
+        for (const QString& w : werte) einfach = einfach && !klammer(w);
+        if (!einfach) {
+            QString text = text_;
+            for (std::size_t k = 0; k < schluessel_.size() && k < werte.size(); ++k)
+                text.replace(schluessel_[k], wert[k]);
+            return text;
+        }
+        QString ergebnis;
+        ergebnis.reserve(text_.size() + 32);
+        for (const Stueck& s : stuecke_) {
+            ergebnis += s.davor;
+            if (static_cast<std::size_t>(s.platz) < werte.size()) ergebnis += wert[s.platz];
+        }
+        ergebnis += rest_;
+        return ergebnis;
+    }
+
+private:
+    static bool klammer(const QString& text) { return text.contains(u'{') || text.contains(u'}'); }
+    struct Stueck {
+        QString davor;
+        int platz = 0;
+    };
+    QString text_;
+    std::vector<QString> schluessel_;
+    std::vector<Stueck> stuecke_;
+    QString rest_;
+    bool einfach_ = true;
+};
+
+// Runs arbeit(i) for every i below n, in blocks on up to four threads (the calling one among
+// them) when n is large enough to pay for them. `arbeit` must touch only what belongs to its i.
+// The first exception passes on once all blocks have ended.
+template <typename F>
+void nebeneinander(std::size_t n, const F& arbeit) {
+    const std::size_t faeden =
+        n < 4000 ? 1 : std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+    if (faeden <= 1) {
+        for (std::size_t i = 0; i < n; ++i) arbeit(i);
+        return;
+    }
+    const std::size_t block = (n + faeden - 1) / faeden;
+    std::vector<std::exception_ptr> fehler(faeden);
+    const auto laufen = [&](std::size_t k) {
+        try {
+            for (std::size_t i = k * block; i < std::min(n, (k + 1) * block); ++i) arbeit(i);
+        } catch (...) {
+            fehler[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helfer;
+    for (std::size_t k = 1; k < faeden; ++k) helfer.emplace_back(laufen, k);
+    laufen(0);
+    for (std::thread& h : helfer) h.join();
+    for (const std::exception_ptr& f : fehler)
+        if (f) std::rethrow_exception(f);
+}
+
+// One finding of a derivation, with what it says worked out.
+struct Befund {
+    QString kennung;
+    QString schluessel;  // fallschluessel(kennung)
+    QString bezeichnung;
+    const QString* problem = nullptr;
+    QString grund;
+    double rang = 0.0;
+    int status = 0;
+    QString signatur;
+    std::string name;                  // signatur_name_roh(signatur)
+    std::optional<QString> quellzeit;  // the source time in first-seen form, when readable
+};
+
 }  // namespace
 
 QString fallschluessel(const QString& kennung) { return basis::falten(kennung); }
+
+const char* fallrolle(int status) { return status == 2 ? "fehler" : status == 1 ? "warnung" : "akzent"; }
 
 int befundstufe(double prozent) {
     const double betrag = std::fabs(prozent);
@@ -308,27 +416,95 @@ void entstehungen_beschneiden(basis::Json& karte, const QSet<QString>& gesehen) 
 Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<Auffaelligkeit>& auffaellig,
                               const std::function<QString(const QString&)>& gruppenstand,
                               const basis::Json& entstehungen_gelesen, const basis::Json& quittierungen,
-                              const std::map<QString, QString>& farben, const Fallformate& formate) {
-    const QString jetzt_text = basis::iso_sekunden(basis::jetzt());
+                              const std::map<QString, QString>& farben, const Fallformate& formate,
+                              const std::optional<QDateTime>& jetzt) {
+    const QString jetzt_text = basis::iso_sekunden(jetzt ? *jetzt : basis::jetzt());
     Namenskarte entstehungen(entstehungen_gelesen);
     const Namenskarte quittiert(quittierungen);
     bool geaendert = false;
 
-    // The first-seen time of one signature: a readable source time wins, else the stored time,
-    // else now.
-    auto entstanden = [&](const QString& signatur, const std::optional<QString>& quellzeit) {
-        const std::string name = signatur_name_roh(signatur);
-        Namenskarte::Eintrag* eintrag = entstehungen.finden(name);
+    // Translated once: a period may hold tens of thousands of price changes.
+    const QString vk_pruefen = t("VK prüfen"), markt_fehlt = t("Marktpreis fehlt"), aenderung = t("Preisänderung prüfen");
+    const Vorlage vk_grund(t("Eigener VK {vk} · Marktmitte {markt} · {abstand}"), {"vk", "markt", "abstand"});
+    const QString fehlt_grund = t("Keine aktuelle Händlerquelle im gewählten Zeitraum und Filter.");
+    const Vorlage aenderung_grund(t("{haendler}: {vorher} → {jetzt} · {prozent}"),
+                                  {"haendler", "vorher", "jetzt", "prozent"});
+    const QString kritisch = t("Kritisch"), warnung = t("Warnung"), beobachten = t("Beobachten");
+
+    // The findings in the order the cases take them up: own prices above the market, articles
+    // without a market price, price changes. What each one says needs nothing of the cases and
+    // is the bulk of the work, so it is worked out first, side by side.
+    std::vector<const db::MarktpositionZeile*> vk_zeilen;
+    for (const db::MarktpositionZeile& z : mp.details)
+        if (z.lage == QLatin1String("darueber")) vk_zeilen.push_back(&z);
+    std::vector<const benachrichtigungen::Preisereignis*> aenderungen;
+    for (const Auffaelligkeit& a : auffaellig)
+        if (a.ereignis.prozent != 0) aenderungen.push_back(&a.ereignis);
+    const std::size_t luecken = mp.ohne_markt_details.size();
+    std::vector<Befund> befunde(vk_zeilen.size() + luecken + aenderungen.size());
+    nebeneinander(befunde.size(), [&](std::size_t i) {
+        Befund& b = befunde[i];
+        if (i < vk_zeilen.size()) {
+            const db::MarktpositionZeile& z = *vk_zeilen[i];
+            const double abstand = std::fabs(z.abstand_prozent.value_or(0.0));
+            b.status = befundstufe(abstand);
+            b.rang = b.status * 1000 + abstand;
+            b.kennung = z.eigene_nummer;
+            b.bezeichnung = z.bezeichnung;
+            b.problem = &vk_pruefen;
+            b.grund = vk_grund.fuellen(
+                {formate.geld(z.eigener_preis), formate.geld(z.markt_median), formate.proz(z.abstand_prozent)});
+            basis::Json werte = basis::Json::array();
+            werte.push_back(z.eigener_preis);
+            werte.push_back(z.markt_median);
+            werte.push_back(z.abstand_prozent ? basis::Json(*z.abstand_prozent) : basis::Json(nullptr));
+            b.signatur = QStringLiteral("vk:") + basis::json_qtext(werte, basis::JsonStil::kompakt);
+        } else if (i < vk_zeilen.size() + luecken) {
+            const db::MarktpositionLuecke& l = mp.ohne_markt_details[i - vk_zeilen.size()];
+            b.status = 1;
+            b.rang = 1500;
+            b.kennung = l.eigene_nummer;
+            b.bezeichnung = l.bezeichnung;
+            b.problem = &markt_fehlt;
+            b.grund = fehlt_grund;
+            b.signatur = QStringLiteral("markt-fehlt:") + gruppenstand(l.eigene_nummer);
+        } else {
+            const benachrichtigungen::Preisereignis& e = *aenderungen[i - vk_zeilen.size() - luecken];
+            const double betrag = std::fabs(e.prozent);
+            b.status = befundstufe(betrag);
+            b.rang = b.status * 1000 + betrag;
+            b.kennung = e.eigene_nummer.isEmpty() ? QString::number(e.artikel_id) : e.eigene_nummer;
+            b.bezeichnung = e.bezeichnung;
+            b.problem = &aenderung;
+            b.grund = aenderung_grund.fuellen(
+                {e.shop, formate.geld(e.vorher), formate.geld(e.jetzt), formate.proz(e.prozent)});
+            basis::Json werte = basis::Json::array();
+            werte.push_back(e.artikel_id);
+            werte.push_back(e.zeitpunkt.toStdString());
+            werte.push_back(e.vorher);
+            werte.push_back(e.jetzt);
+            b.signatur = QStringLiteral("aenderung:") + basis::json_qtext(werte, basis::JsonStil::kompakt);
+            b.quellzeit = zeit_normal(e.zeitpunkt);
+        }
+        if (b.kennung.isEmpty()) return;
+        b.schluessel = fallschluessel(b.kennung);
+        b.name = signatur_name_roh(b.signatur);
+    });
+
+    // The first-seen time of a finding's signature: a readable source time wins, else the
+    // stored time, else now.
+    auto entstanden = [&](const Befund& b) {
+        Namenskarte::Eintrag* eintrag = entstehungen.finden(b.name);
         const basis::Json* gespeichert = eintrag ? &eintrag->wert() : nullptr;
         QString wert;
-        if (const auto zeit = quellzeit ? zeit_normal(*quellzeit) : std::nullopt) {
-            wert = *zeit;
+        if (b.quellzeit) {
+            wert = *b.quellzeit;
         } else {
             wert = gespeichert ? json_als_text(*gespeichert) : QString();
             if (!zeit_normal(wert)) wert = jetzt_text;
         }
         if (!ist_text(gespeichert, wert)) {
-            eintrag = &entstehungen.setzen(name, wert.toStdString());
+            eintrag = &entstehungen.setzen(b.name, wert.toStdString());
             geaendert = true;
         }
         eintrag->gesehen = true;
@@ -344,103 +520,52 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
     std::vector<QSet<QString>> hat_signatur, hat_grund;
     QHash<QString, std::size_t> fall_je_kennung;
 
-    auto hinzufuegen = [&](const QString& kennung, const QString& bezeichnung, const QString& problem,
-                           const QString& grund, double rang, int status, const QString& signatur,
-                           const std::optional<QString>& quellzeit = std::nullopt) {
-        if (kennung.isEmpty()) return;
-        auto bekannt = fall_je_kennung.constFind(kennung);
+    for (const Befund& b : befunde) {
+        if (b.kennung.isEmpty()) continue;
+        auto bekannt = fall_je_kennung.constFind(b.kennung);
         if (bekannt == fall_je_kennung.constEnd()) {
-            QString schluessel = fallschluessel(kennung);
-            auto [platz, neu] = fall_je_schluessel.try_emplace(schluessel, faelle.size());
+            auto [platz, neu] = fall_je_schluessel.try_emplace(b.schluessel, faelle.size());
             if (neu) {
                 Handlungsfall f;
-                f.kennung = kennung;
-                f.bezeichnung = bezeichnung.isEmpty() ? QStringLiteral("\u2014") : bezeichnung;
-                f.rang = rang;
-                f.status = status;
+                f.kennung = b.kennung;
+                f.bezeichnung = b.bezeichnung.isEmpty() ? QStringLiteral("\u2014") : b.bezeichnung;
+                f.rang = b.rang;
+                f.status = b.status;
                 faelle.push_back(std::move(f));
-                schluessel_je_fall.push_back(std::move(schluessel));
+                schluessel_je_fall.push_back(b.schluessel);
                 zeiten.emplace_back();
                 hat_signatur.emplace_back();
                 hat_grund.emplace_back();
             }
-            bekannt = fall_je_kennung.insert(kennung, platz->second);
+            bekannt = fall_je_kennung.insert(b.kennung, platz->second);
         }
         const std::size_t stelle = *bekannt;
         Handlungsfall& f = faelle[stelle];
-        if (!f.probleme.contains(problem)) f.probleme << problem;
-        if (!grund.isEmpty()) neu_aufnehmen(f.gruende, hat_grund[stelle], grund);
-        f.rang = std::max(f.rang, rang);
-        f.status = std::max(f.status, status);
-        if (neu_aufnehmen(f.signaturen, hat_signatur[stelle], signatur)) {
-            const QString zeit = entstanden(signatur, quellzeit);
+        if (!f.probleme.contains(*b.problem)) f.probleme << *b.problem;
+        if (!b.grund.isEmpty()) neu_aufnehmen(f.gruende, hat_grund[stelle], b.grund);
+        f.rang = std::max(f.rang, b.rang);
+        f.status = std::max(f.status, b.status);
+        if (neu_aufnehmen(f.signaturen, hat_signatur[stelle], b.signatur)) {
+            const QString zeit = entstanden(b);
             zeiten[stelle] << zeit_normal(zeit).value_or(zeit);
         }
-    };
-
-    // Translated once: a period may hold tens of thousands of price changes.
-    const QString vk_pruefen = t("VK prüfen"), markt_fehlt = t("Marktpreis fehlt"), aenderung = t("Preisänderung prüfen");
-    const QString vk_grund = t("Eigener VK {vk} · Marktmitte {markt} · {abstand}");
-    const QString fehlt_grund = t("Keine aktuelle Händlerquelle im gewählten Zeitraum und Filter.");
-    const QString aenderung_grund = t("{haendler}: {vorher} → {jetzt} · {prozent}");
-    const auto fuellen = [](QString text, std::initializer_list<std::pair<const char*, QString>> werte) {
-        for (const auto& [name, wert] : werte) text.replace(u'{' + QLatin1String(name) + u'}', wert);
-        return text;
-    };
-
-    for (const db::MarktpositionZeile& z : mp.details) {
-        if (z.lage != QLatin1String("darueber")) continue;
-        const double abstand = std::fabs(z.abstand_prozent.value_or(0.0));
-        const int status = befundstufe(abstand);
-        basis::Json werte = basis::Json::array();
-        werte.push_back(z.eigener_preis);
-        werte.push_back(z.markt_median);
-        werte.push_back(z.abstand_prozent ? basis::Json(*z.abstand_prozent) : basis::Json(nullptr));
-        hinzufuegen(z.eigene_nummer, z.bezeichnung, vk_pruefen,
-                    fuellen(vk_grund, {{"vk", formate.geld(z.eigener_preis)},
-                                       {"markt", formate.geld(z.markt_median)},
-                                       {"abstand", formate.proz(z.abstand_prozent)}}),
-                    status * 1000 + abstand, status,
-                    QStringLiteral("vk:") + basis::json_qtext(werte, basis::JsonStil::kompakt));
-    }
-    for (const db::MarktpositionLuecke& l : mp.ohne_markt_details)
-        hinzufuegen(l.eigene_nummer, l.bezeichnung, markt_fehlt, fehlt_grund, 1500, 1,
-                    QStringLiteral("markt-fehlt:") + gruppenstand(l.eigene_nummer));
-    for (const Auffaelligkeit& a : auffaellig) {
-        const benachrichtigungen::Preisereignis& e = a.ereignis;
-        if (e.prozent == 0) continue;
-        const double betrag = std::fabs(e.prozent);
-        const int status = befundstufe(betrag);
-        basis::Json werte = basis::Json::array();
-        werte.push_back(e.artikel_id);
-        werte.push_back(e.zeitpunkt.toStdString());
-        werte.push_back(e.vorher);
-        werte.push_back(e.jetzt);
-        hinzufuegen(e.eigene_nummer.isEmpty() ? QString::number(e.artikel_id) : e.eigene_nummer, e.bezeichnung,
-                    aenderung,
-                    fuellen(aenderung_grund, {{"haendler", e.shop},
-                                              {"vorher", formate.geld(e.vorher)},
-                                              {"jetzt", formate.geld(e.jetzt)},
-                                              {"prozent", formate.proz(e.prozent)}}),
-                    status * 1000 + betrag, status,
-                    QStringLiteral("aenderung:") + basis::json_qtext(werte, basis::JsonStil::kompakt), e.zeitpunkt);
     }
 
     auto farbe = [&](const char* rolle) {
         const auto it = farben.find(QString::fromLatin1(rolle));
         return it != farben.end() ? it->second : QString();
     };
-    for (std::size_t i = 0; i < faelle.size(); ++i) {
+    nebeneinander(faelle.size(), [&](std::size_t i) {
         Handlungsfall& f = faelle[i];
-        f.status_text = f.status == 2 ? t("Kritisch") : f.status == 1 ? t("Warnung") : t("Beobachten");
-        f.farbe = farbe(f.status == 2 ? "fehler" : f.status == 1 ? "warnung" : "akzent");
+        f.status_text = f.status == 2 ? kritisch : f.status == 1 ? warnung : beobachten;
+        f.farbe = farbe(fallrolle(f.status));
         QStringList sortiert = f.signaturen;
         basis::codepunkt_sortieren(sortiert);
         f.fingerabdruck = basis::json_qtext(basis::json_liste(sortiert), basis::JsonStil::kompakt);
         // Every time here is in the first-seen form, whose text order is its time order.
         for (const QString& zeit : zeiten[i])
             if (f.entstanden_am.isEmpty() || zeit > f.entstanden_am) f.entstanden_am = zeit;
-    }
+    });
 
     Fallableitung ergebnis;
     if (geaendert) {
@@ -465,6 +590,25 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
     ergebnis.offen.reserve(static_cast<qsizetype>(offen.size()));
     for (auto& [schluessel, f] : offen) ergebnis.offen.append(std::move(*f));
     return ergebnis;
+}
+
+std::map<QString, QString> luecken_staende(db::Datenbank& db, const db::MarktpositionErgebnis& mp) {
+    QSet<QString> ohne_markt;
+    for (const db::MarktpositionLuecke& l : mp.ohne_markt_details) ohne_markt.insert(db::nummer_schluessel(l.eigene_nummer));
+    // All of them from one query.
+    return ohne_markt.isEmpty() ? std::map<QString, QString>{} : gruppenstaende(db, ohne_markt);
+}
+
+Fallableitung faelle_aus_daten(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev,
+                               const std::map<QString, QString>& staende, const basis::Json& entstehungen,
+                               const basis::Json& quittierungen, const Fallvorgaben& vorgaben,
+                               const std::optional<QDateTime>& jetzt) {
+    const auto gruppenstand = [&](const QString& nummer) {
+        const auto it = staende.find(db::nummer_schluessel(nummer));
+        return it != staende.end() ? it->second : QStringLiteral("[]");
+    };
+    return faelle_ableiten(mp, auffaelligkeiten(mp, ev), gruppenstand, entstehungen, quittierungen, vorgaben.farben,
+                           vorgaben.formate, jetzt);
 }
 
 std::map<QString, QString> gruppenstaende(db::Datenbank& db, const std::optional<QSet<QString>>& nur) {

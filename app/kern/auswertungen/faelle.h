@@ -100,11 +100,36 @@ struct Fallableitung {
 
 // Derives the cases from the market position and the conspicuities. `gruppenstand` gives the
 // group-state text of an own article number; `farben` the palette (roles fehler, warnung,
-// akzent). Every "now" comes from basis::jetzt().
+// akzent). "Now" is `jetzt`, without it basis::jetzt(). A large derivation works out its
+// findings on several threads: `gruppenstand` and `formate` must allow calls from several
+// threads at once.
 Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<Auffaelligkeit>& auffaellig,
                               const std::function<QString(const QString&)>& gruppenstand,
                               const basis::Json& entstehungen, const basis::Json& quittierungen,
-                              const std::map<QString, QString>& farben, const Fallformate& formate);
+                              const std::map<QString, QString>& farben, const Fallformate& formate,
+                              const std::optional<QDateTime>& jetzt = std::nullopt);
+
+// What a derivation takes besides the data: the palette (roles fehler, warnung, akzent) and
+// the number forms, which must be callable from any thread, also from several at once.
+struct Fallvorgaben {
+    std::map<QString, QString> farben;
+    Fallformate formate;
+};
+
+// The group states (gruppenstaende) of the articles without a market price.
+std::map<QString, QString> luecken_staende(db::Datenbank& db, const db::MarktpositionErgebnis& mp);
+
+// The cases of one gathering's market position and events, with the group states of its
+// articles without a market price and the two stored maps as parsed from their texts. Writes
+// nothing: the caller stores a changed first-seen map.
+Fallableitung faelle_aus_daten(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev,
+                               const std::map<QString, QString>& staende, const basis::Json& entstehungen,
+                               const basis::Json& quittierungen, const Fallvorgaben& vorgaben,
+                               const std::optional<QDateTime>& jetzt = std::nullopt);
+
+// The palette role of a case's colour: "fehler" for critical, "warnung" for a warning,
+// "akzent" otherwise.
+const char* fallrolle(int status);
 
 // The group state of every own article in one query: nummer_schluessel -> the JSON text
 // (python_roh) of the id-sorted list of [id, last check, last status, last price] of its

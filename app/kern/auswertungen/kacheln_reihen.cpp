@@ -64,8 +64,12 @@ QString start_text(const QDateTime& start) {
 }  // namespace
 
 Preisindexreihen preisindex_reihen(db::Verbindung& con, const Indexfilter& filter) {
+    return preisindex_reihen(con, filter, basis::jetzt());
+}
+
+Preisindexreihen preisindex_reihen(db::Verbindung& con, const Indexfilter& filter, const QDateTime& jetzt) {
     const qint64 tage = zeitraum_tage(filter.zeitraum).value_or(30);
-    const QString start = start_text(basis::jetzt().addDays(-tage));
+    const QString start = start_text(jetzt.addDays(-tage));
 
     const QString einzel = sprache::t("Einzelhandel");
     const QString gross = sprache::t("Großhandel");

@@ -6,6 +6,7 @@
 #include "benachrichtigungen/preisereignisse.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -56,5 +57,7 @@ using Preisindexreihen = QList<std::pair<QString, QList<Indexwert>>>;
 // period, averaged per sales channel ("Einzelhandel", "Großhandel" by the retailer
 // catalogue) and day. Reads only.
 Preisindexreihen preisindex_reihen(db::Verbindung& con, const Indexfilter& filter);
+// The same with "now" given, for a reader in a worker thread.
+Preisindexreihen preisindex_reihen(db::Verbindung& con, const Indexfilter& filter, const QDateTime& jetzt);
 
 }  // namespace auswertungen

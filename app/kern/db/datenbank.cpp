@@ -371,10 +371,18 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
     }
 }
 
+Datenbank::Datenbank(NurLesen, const QString& pfad_) : pfad(pfad_), con(Verbindung::nur_lesen(pfad_)), nur_lesen_(true) {
+    try {
+        nummer_schluessel_registrieren(con);
+    } catch (const SqlFehler& f) {
+        throw oeffnungsfehler(pfad, f);
+    }
+}
+
 Datenbank::~Datenbank() { _journal_zurueck(); }
 
 void Datenbank::_journal_zurueck() {
-    if (!con.offen()) return;
+    if (!con.offen() || nur_lesen_) return;
     try {
         // Closing discards what was not committed; the journal can only change outside a
         // transaction.

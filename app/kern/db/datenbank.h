@@ -89,6 +89,12 @@ public:
     // file) when empty; runs schema, migration, dictionary seed, the record "Standard", the
     // default settings and the two start-up repairs. Throws on any failure.
     explicit Datenbank(const QString& pfad = QString());
+    // For reading in a worker thread: the file `pfad`, which the program's own instance has
+    // opened and kept up, on a read-only connection of the calling thread with the program's
+    // SQL functions, and nothing else run (no schema upkeep, seeding or repairs). Every write
+    // fails; closing leaves the journal mode to the program's instance.
+    struct NurLesen {};
+    Datenbank(NurLesen, const QString& pfad);
     ~Datenbank();
     Datenbank(const Datenbank&) = delete;
     Datenbank& operator=(const Datenbank&) = delete;
@@ -820,6 +826,7 @@ private:
     std::vector<struct Gruppe> gruppen_bilden(const std::vector<Zeile>& artikel_liste,
                                               const std::map<qint64, std::map<QString, QString>>& kurz);
     void _nachruesten();
+    bool nur_lesen_ = false;
     // Rolls back what is not committed (as closing does) and puts the file back from the
     // write-ahead log to the plain rollback journal (see the constructor); errors are ignored.
     void _journal_zurueck();

@@ -1039,6 +1039,18 @@ void Verbindung::funktion_registrieren(const QString& name, int argumente, std::
 
 void Verbindung::wartezeit_setzen(int ms) { sqlite3_busy_timeout(zustand().db, ms); }
 
+void Verbindung::abbruch_bei(const std::atomic<bool>* abbruch) {
+    Zustand& z = zustand();
+    if (!abbruch) {
+        sqlite3_progress_handler(z.db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        z.db, 4096,
+        [](void* flagge) { return static_cast<const std::atomic<bool>*>(flagge)->load(std::memory_order_relaxed) ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(abbruch));
+}
+
 sqlite3* Verbindung::roh() const {
     Zustand& z = zustand();
     ++z.ungewiss;

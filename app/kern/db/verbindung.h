@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -200,6 +201,12 @@ public:
                                bool deterministisch = true);
 
     void wartezeit_setzen(int ms);
+
+    // While `*abbruch` is true, every statement of this connection ends with SQLITE_INTERRUPT
+    // (an SqlFehler), checked every few thousand steps of the statement: a reader in a worker
+    // thread then stops soon after its starter sets the flag. The flag may be set from any
+    // thread and must outlive the connection; nullptr removes the check.
+    void abbruch_bei(const std::atomic<bool>* abbruch);
 
     // The stand of the named tables (their names as in the schema).
     Datenstand datenstand(std::initializer_list<std::string_view> tabellen);

@@ -1,6 +1,7 @@
 // The dashboard window offscreen over the fixture store: the stored filter as the bar shows
-// and applies it, applying and resetting, presets, the grid with its alert band, a failed
-// gathering, the theme refresh, the resize check, and the main window's command.
+// and applies it, applying and resetting, presets, the grid with its alert band, the
+// gathering on worker threads (tiles waiting and filled, a newer gathering, closing, a failed
+// one), the theme refresh, the resize check, and the main window's command.
 
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/filter.h"
@@ -8,6 +9,7 @@
 #include "bib/anweisungen.h"
 #include "bib/antworten.h"
 #include "bib/auswertungen_fixture.h"
+#include "bib/auswertungen_warten.h"
 #include "bib/datenordner.h"
 #include "mainwindow/hauptfenster.h"
 #include "sprache/sprache.h"
@@ -34,6 +36,14 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 const QString NIE = QStringLiteral("<nie geschrieben>");
+
+// The cards whose content is the hint named `name`.
+QStringList inhalte(const AuswertungenFenster& w, const char* name) {
+    QStringList kids;
+    for (const AuswertungenFenster::Kartenplatz& p : w._plaetze)
+        if (p.inhalt && p.inhalt->objectName() == QLatin1String(name)) kids << p.kid;
+    return kids;
+}
 
 QStringList karten(const AuswertungenFenster& w) {
     QStringList kids;
@@ -161,6 +171,7 @@ private slots:
     // section, each section's header once, the to-do tile last.
     void raster_und_alertband() {
         AuswertungenFenster w(*db, false);
+        QVERIFY(testbib::geladen(w));
         QCOMPARE(w._letzte_spalten, std::optional<int>(12));
         QStringList reihen;
         for (int r = 0; r < 12; ++r) {
@@ -198,6 +209,7 @@ private slots:
         db->con.ausfuehren(u"UPDATE artikel SET eigener_preis = 1.10 WHERE eigene_nummer = 'A-1'");
         db->con.commit();
         w.neu_laden();
+        QVERIFY(testbib::geladen(w));
         // The bands of earlier rebuilds wait hidden for their deletion.
         QStringList stufen;
         for (QLabel* l : w.findChildren<QLabel*>("alertband_stufe"))
@@ -205,6 +217,7 @@ private slots:
         QCOMPARE(stufen, QStringList{s("PRÜFEN")});
         // Filtered to an area without failures and deviations: no band, no row for it.
         w.f_bereich->setCurrentIndex(w.f_bereich->findData(s("Getränke")));
+        QVERIFY(testbib::geladen(w));
         QVERIFY(!w.raster->itemAtPosition(1, 0) || w.raster->itemAtPosition(1, 0)->widget()->objectName() != u"alertband");
         QCOMPARE(w.raster->itemAtPosition(1, 0)->widget()->objectName(), s("abschnitt"));
     }
@@ -234,6 +247,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, sprache);
         AuswertungenFenster w(*db, false);
+        QVERIFY(testbib::geladen(w));
         w._health.fehler = 0;
         w._mp.details.clear();
         for (const double a : abstaende) {
@@ -279,26 +293,123 @@ private slots:
         QVERIFY(w.filter_badge->isHidden());
     }
 
-    void fehlgeschlagene_sammlung_behaelt_kacheln() {
+    // The window stands at once with every card waiting; the parts fill them with what one
+    // gathering on the window's own connection reads.
+    void kacheln_warten_und_fuellen() {
         AuswertungenFenster w(*db, false);
-        const QStringList vorher = karten(w);
-        const qint64 ereignisse = static_cast<qint64>(w._ev.size());
+        QVERIFY(w.laedt());
+        QCOMPARE(karten(w).size(), 12);
+        QCOMPARE(inhalte(w, "kachel_laedt"), karten(w));
+        QVERIFY(!w.ladestand->isHidden());
+        QCOMPARE(w.ladestand->text(), s("Auswertung wird geladen … 0 von 4 Teilen"));
+        QVERIFY(!w.findChild<QWidget*>(s("alertband")));
+
+        QVERIFY(testbib::geladen(w));
+        QVERIFY(!w.laedt());
+        QVERIFY(inhalte(w, "kachel_laedt").isEmpty());
+        QVERIFY(w.ladestand->isHidden());
+        QVERIFY(w.findChild<QWidget*>(s("alertband")));
+        auswertungen::Sammelauftrag auftrag;
+        auftrag.filter = w._filter;
+        auftrag.jetzt = JETZT;
+        auftrag.teile = auswertungen::teil::markt | auswertungen::teil::verlauf | auswertungen::teil::index;
+        db->con.ausfuehren(u"UPDATE artikel SET notiz = notiz WHERE id = -1");  // read on this connection
+        const auswertungen::Sammelergebnis e = auswertungen::sammeln(*db, auftrag);
+        db->con.rollback();
+        QCOMPARE(w._mp, e.daten.mp);
+        QCOMPARE(w._ev, e.daten.ev);
+        using Z = const db::Zuverlaessigkeit&;
+        QCOMPARE(static_cast<Z>(w._health), static_cast<Z>(e.daten.health));
+        QCOMPARE(w._health._vorperiode, e.daten.health._vorperiode);
+        QCOMPARE(w._health._preisereignisse_vorperiode, e.daten.health._preisereignisse_vorperiode);
+        QCOMPARE(w._artikel_gruppen, qint64(3));
+        QCOMPARE(w._haendler, qint64(3));
+        QCOMPARE(w._index, e.daten.index);
+        QVERIFY(!w._ev.empty());
+        QVERIFY(w._aufbau_faelle && !w._aufbau_faelle->isEmpty());
+    }
+
+    // A filter change while a gathering runs: only the newer one reaches the tiles, also when
+    // a part of the older one comes after it.
+    void neuere_ladung_gewinnt() {
+        AuswertungenFenster w(*db, false);
+        const quint64 erste = w._ladung;
+        w.f_bereich->setCurrentIndex(w.f_bereich->findData(s("Getränke")));
+        QVERIFY(w._ladung != erste);
+        QVERIFY(testbib::geladen(w));
+        // Getränke: B-2 alone, without market price and price changes.
+        QCOMPARE(w._mp.artikel, qint64(1));
+        QCOMPARE(w._mp.ohne_markt, qint64(1));
+        QVERIFY(w._ev.empty());
+        QVERIFY(inhalte(w, "kachel_laedt").isEmpty());
+
+        auto spaet = std::make_shared<auswertungen::Sammelteil>();
+        spaet->teil = auswertungen::teil::markt;
+        spaet->daten.mp.artikel = 99;
+        emit w._teil_gesammelt(erste, spaet);
+        emit w._sammeln_fehlgeschlagen(erste, s("alt"));
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QCOMPARE(w._mp.artikel, qint64(1));
+        QVERIFY(w.ladestand->isHidden());
+    }
+
+    // Closing cancels the gathering: nothing of it reaches the closed window, its threads end;
+    // shown again the window gathers anew. Destroyed while gathering, it waits for its threads.
+    void schliessen_waehrend_ladung() {
+        auto w = std::make_unique<AuswertungenFenster>(*db, false);
+        w->show();
+        QVERIFY(w->laedt());
+        w->close();
+        QVERIFY(!w->laedt());
+        QCoreApplication::sendPostedEvents(w.get(), QEvent::MetaCall);
+        QCOMPARE(inhalte(*w, "kachel_laedt"), karten(*w));
+        QTRY_COMPARE(auswertungen::Sammlung::laufende_faeden(), 0);
+
+        w->show();
+        QVERIFY(w->laedt());
+        QVERIFY(testbib::geladen(*w));
+        QVERIFY(inhalte(*w, "kachel_laedt").isEmpty());
+
+        w->neu_laden();
+        QVERIFY(w->laedt());
+        w.reset();
+        QCOMPARE(auswertungen::Sammlung::laufende_faeden(), 0);
+        QCoreApplication::processEvents();
+    }
+
+    // A gathering that fails shows its message above the tiles; the tiles it did not reach
+    // say so. On worker threads as on the window's connection (which holds uncommitted work).
+    void sammelfehler_zeigt_meldung_data() {
+        QTest::addColumn<bool>("nebenher");
+        QTest::newRow("auf den Leseverbindungen") << true;
+        QTest::newRow("auf der eigenen Verbindung") << false;
+    }
+    void sammelfehler_zeigt_meldung() {
+        QFETCH(bool, nebenher);
+        AuswertungenFenster w(*db, false);
+        QVERIFY(testbib::geladen(w));
         db->con.ausfuehren(u"DROP TABLE verlauf");
-        bool geworfen = false;
-        try {
-            w._neu_aufbauen();
-        } catch (...) {
-            geworfen = true;
-        }
-        QVERIFY(geworfen);
-        QCOMPARE(karten(w), vorher);
-        QCOMPARE(static_cast<qint64>(w._ev.size()), ereignisse);
-        for (int i = 0; i < w.raster->count(); ++i)
-            if (QWidget* k = w.raster->itemAt(i)->widget()) QVERIFY(!k->isHidden());
+        if (!nebenher) db->con.ausfuehren(u"UPDATE artikel SET notiz = 'offen' WHERE id = 1");
+        w.neu_laden();
+        QCOMPARE(w.laedt(), nebenher);
+        QVERIFY(testbib::geladen(w));
+        if (!nebenher) db->con.rollback();
+        QVERIFY(!w.ladestand->isHidden());
+        QVERIFY2(w.ladestand->text().startsWith(s("Die Auswertung konnte nicht geladen werden: ")) &&
+                     w.ladestand->text().contains(s("verlauf")),
+                 qPrintable(w.ladestand->text()));
+        QVERIFY(inhalte(w, "kachel_laedt").isEmpty());
+        QVERIFY(inhalte(w, "kachel_nicht_geladen").contains(s("k_bewegungen")));
+        for (QLabel* l : w.findChildren<QLabel*>(s("kachel_nicht_geladen")))
+            QCOMPARE(l->text(), s("Keine Daten – siehe die Meldung oben."));
+        // The next gathering clears the message.
+        w.f_zeit->setCurrentIndex(w.f_zeit->findData(s("7")));
+        QVERIFY(w.ladestand->text().startsWith(s("Auswertung wird geladen")));
     }
 
     void thema_behaelt_scrollstand() {
         AuswertungenFenster w(*db, false);
+        QVERIFY(testbib::geladen(w));
         w.resize(1240, 420);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -314,6 +425,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "thema_aktualisieren", Q_ARG(bool, true)));
         QVERIFY(!w._resize_timer->aktiv());
         QCOMPARE(w.farben, &theme::DUNKEL);
+        QVERIFY(!w.laedt());
+        QVERIFY(inhalte(w, "kachel_laedt").isEmpty());
         QVERIFY(w.titel->styleSheet().contains(s("color:#e9edf3;font-size:19px;font-weight:800")));
         QCoreApplication::processEvents();
         uhr->vorspulen(0);
@@ -326,6 +439,7 @@ private slots:
     // Resizing checks the columns once, 180 ms after the last resize; a new count rebuilds.
     void spalten_nach_groessenaenderung() {
         AuswertungenFenster w(*db, false);
+        QVERIFY(testbib::geladen(w));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w._letzte_spalten, std::optional<int>(12));
@@ -335,6 +449,9 @@ private slots:
         QCOMPARE(w._letzte_spalten, std::optional<int>(12));
         uhr->vorspulen(100);
         QCOMPARE(w._letzte_spalten, std::optional<int>(6));
+        // Laid out again from the data in hand: no gathering, every card still filled.
+        QVERIFY(!w.laedt());
+        QVERIFY(inhalte(w, "kachel_laedt").isEmpty());
     }
 
     void hauptfenster_oeffnet_ein_fenster() {

@@ -8,6 +8,7 @@
 #include "db/datenbank.h"
 
 #include "bib/antworten.h"
+#include "bib/auswertungen_warten.h"
 #include "bib/datenordner.h"
 #include "bib/zeile_einfuegen.h"
 
@@ -33,9 +34,11 @@ namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 
-// Runs the 0 ms timers and the deletions of replaced tiles.
-void weiter(basis::TestUhr& uhr) {
+// Runs the 0 ms timers, waits for the gathering they start and runs the deletions of replaced
+// tiles.
+void weiter(basis::TestUhr& uhr, AuswertungenFenster& f) {
     uhr.vorspulen(0);
+    QVERIFY(testbib::geladen(f));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -82,9 +85,12 @@ class TestHandlungsfaelleFenster : public QObject {
         db->con.commit();
     }
 
+    // The window with its tiles filled.
     std::unique_ptr<AuswertungenFenster> fenster() {
         db->einstellung_setzen(s("dash_preset3"), s("preisaenderungen"));
-        return std::make_unique<AuswertungenFenster>(*db, false);
+        auto f = std::make_unique<AuswertungenFenster>(*db, false);
+        if (!testbib::geladen(*f)) qFatal("The gathering did not end.");
+        return f;
     }
 
 private slots:
@@ -145,7 +151,7 @@ private slots:
         QPointer<QTableWidget> alt = t;
         geprueft(t, 1)->click();
         QCOMPARE(t->rowCount(), 1);
-        weiter(*uhr);
+        weiter(*uhr, *f);
         QVERIFY(!alt);
         t = todo_tabelle(*f);
         QCOMPARE(t->rowCount(), 1);
@@ -157,22 +163,22 @@ private slots:
 
         // Still hidden after a reload without changes.
         f->neu_laden();
-        weiter(*uhr);
+        weiter(*uhr, *f);
         QCOMPARE(todo_tabelle(*f)->rowCount(), 1);
 
         // A-1's market price moves: its fingerprint changes and it is listed again.
         db->con.ausfuehren(u"UPDATE artikel SET letzter_preis = 10.2 WHERE eigene_nummer = 'A-1'");
         db->con.commit();
         f->neu_laden();
-        weiter(*uhr);
+        weiter(*uhr, *f);
         QCOMPARE(todo_tabelle(*f)->rowCount(), 2);
         QVERIFY(!f->findChild<QPushButton*>(s("todo_wieder")));
 
         geprueft(todo_tabelle(*f), 0)->click();
-        weiter(*uhr);
+        weiter(*uhr, *f);
         QCOMPARE(todo_tabelle(*f)->rowCount(), 1);
         f->findChild<QPushButton*>(s("todo_wieder"))->click();
-        weiter(*uhr);
+        weiter(*uhr, *f);
         QCOMPARE(db->einstellung(auswertungen::QUITTIERUNGEN_SCHLUESSEL, {}), s("{}"));
         QCOMPARE(todo_tabelle(*f)->rowCount(), 2);
     }
@@ -203,7 +209,7 @@ private slots:
             QCOMPARE(t->rowCount(), 6);
             QCOMPARE(t->item(1, 3)->text(), dritte);
             // The rebuild runs while the dialog is open and replaces the tile behind it.
-            weiter(*uhr);
+            weiter(*uhr, *f);
             QVERIFY(!knopf);
             QCOMPARE(todo_tabelle(*f)->rowCount(), 5);
             QCOMPARE(f->_handlungs_verdeckt.value_or(0), 1);
@@ -223,7 +229,7 @@ private slots:
         QCOMPARE(antworten.gefragt().size(), 2);
         QVERIFY(!f->findChild<QDialog*>(s("alle_handlungen")));
         QCOMPARE(auswertungen::fallkarte(*db, auswertungen::QUITTIERUNGEN_SCHLUESSEL).size(), std::size_t(7));
-        weiter(*uhr);
+        weiter(*uhr, *f);
         QVERIFY(!todo_tabelle(*f));
         QCOMPARE(f->findChild<QPushButton*>(s("todo_wieder"))->text(), s("7 geprüfte wieder einblenden"));
     }
@@ -233,7 +239,7 @@ private slots:
         for (int i = 0; i < 6; ++i) artikel(QStringLiteral("N-%1").arg(i), 12.0 + i);
         auto f = fenster();
         geprueft(todo_tabelle(*f), 0)->click();
-        weiter(*uhr);
+        weiter(*uhr, *f);
         testbib::Antworten antworten;
         bool gelaufen = false;
         QTimer::singleShot(0, this, [&] {
@@ -249,6 +255,8 @@ private slots:
         // Five open, one hidden: the show-all button appears only above five.
         QVERIFY(!f->findChild<QPushButton*>(s("todo_alle")));
         f->_alle_handlungen_zeigen(f->_handlungsfaelle());
+        QVERIFY(testbib::geladen(*f));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(gelaufen);
         QVERIFY(antworten.gefragt().isEmpty());
         QCOMPARE(db->einstellung(auswertungen::QUITTIERUNGEN_SCHLUESSEL, {}), s("{}"));

@@ -9,6 +9,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/auswertungen_warten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -77,6 +78,8 @@ private slots:
         db = std::make_unique<db::Datenbank>();
         geoeffnet.clear();
         fenster = std::make_unique<Testfenster>(*db, false, nullptr, [this](const QString& k) { geoeffnet << k; });
+        // The records the tests set are not overwritten by a part coming later.
+        QVERIFY(testbib::geladen(*fenster));
     }
     void cleanup() {
         fenster.reset();
@@ -217,6 +220,8 @@ private slots:
         db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A', 'https://www.shop-a.test/1'), "
                            u"('a ', 'https://shop-b.test/2'), ('B', 'https://metro.de/3')");
         db->con.commit();
+        fenster->neu_laden();
+        QVERIFY(testbib::geladen(*fenster));
         db::ZuverlaessigkeitShop eins;
         eins.shop = s("shop-a.test");
         eins.quote = 94.9;

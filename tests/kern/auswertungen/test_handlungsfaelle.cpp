@@ -13,6 +13,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace auswertungen;
@@ -114,6 +115,32 @@ private slots:
         QCOMPARE(e.offen[2].bezeichnung, s("—"));
         // The later of the two first-seen times: now, not the event's earlier time.
         QCOMPARE(f.entstanden_am, s("2026-01-15T10:00:00"));
+    }
+
+    // A derivation large enough to work out its findings on several threads gives every case
+    // what its findings give on their own.
+    void grosse_ableitung_wie_einzeln() {
+        Ableitung gross;
+        for (int i = 0; i < 3000; ++i) {
+            const QString n = QStringLiteral("N-%1").arg(i, 4, 10, QLatin1Char('0'));
+            gross.mp.details.push_back(darueber(n, 20.0 + i / 100.0, 10.0, n));
+            gross.ev.push_back(ereignis(i + 1, n.toLower(), 5.0 + i % 7));
+        }
+        const Fallableitung e = gross.laufen();
+        QCOMPARE(e.offen.size(), qsizetype(3000));
+        QCOMPARE(e.offen.front().kennung, s("N-2999"));
+        for (int i = 0; i < 3000; i += 299) {
+            Ableitung einzeln;
+            einzeln.mp.details = {gross.mp.details[static_cast<std::size_t>(i)]};
+            einzeln.ev = {gross.ev[static_cast<std::size_t>(i)]};
+            const Fallableitung allein = einzeln.laufen();
+            const QString kennung = einzeln.mp.details.front().eigene_nummer;
+            const auto fall = std::find_if(e.offen.begin(), e.offen.end(),
+                                           [&](const Handlungsfall& f) { return f.kennung == kennung; });
+            QVERIFY(fall != e.offen.end());
+            QCOMPARE(fall->gruende.size(), qsizetype(2));
+            QCOMPARE(*fall, allein.offen.front());
+        }
     }
 
     void entstehungen_einmal_geschrieben() {

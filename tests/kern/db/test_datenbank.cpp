@@ -1,6 +1,6 @@
 // Opening the database: the program folders and the takeover of folders and files left under
-// earlier product names, the first start, files that cannot be opened, the settings store
-// and closing.
+// earlier product names, the first start, files that cannot be opened, the settings store,
+// a read-only reader in a worker thread and closing.
 #include "basis/fehler.h"
 #include "bib/werte.h"
 #include "basis/uhr.h"
@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <optional>
 #include <thread>
 
 using db::Datenbank;
@@ -427,6 +429,33 @@ private slots:
             d.schliessen();
         }
         QCOMPARE(Datenbank(pfad).einstellung(s("warte_ms")), s("2500"));
+    }
+
+    // A reader beside the program's instance, in a thread of its own: it reads what was
+    // committed, with the program's SQL function, writes nothing, and its end leaves the
+    // program's write-ahead log alone.
+    void leser_in_eigenem_thread() {
+        const QString pfad = ordner->datei(s("t.db"));
+        Datenbank d(pfad);
+        d.einstellung_setzen(s("warte_ms"), s("1234"));
+        d.con.ausfuehren(u"UPDATE einstellungen SET wert = 'offen' WHERE schluessel = 'pause_ms'");
+        QStringList gelesen;
+        std::optional<int> schreibfehler;
+        std::thread([&] {
+            Datenbank leser(Datenbank::NurLesen{}, pfad);
+            gelesen << leser.einstellung(s("warte_ms")) << leser.einstellung(s("pause_ms"))
+                    << db::als_text(leser.con.wert(u"SELECT nummer_schluessel(' Ab-1 ')"));
+            try {
+                leser.einstellung_setzen(s("warte_ms"), s("1"));
+            } catch (const db::SqlFehler& f) {
+                schreibfehler = f.grundcode();
+            }
+        }).join();
+        QCOMPARE(gelesen, (QStringList{s("1234"), s("800"), s("ab-1")}));
+        QCOMPARE(schreibfehler, std::optional<int>(SQLITE_READONLY));
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA journal_mode")), s("wal"));
+        QCOMPARE(d.einstellung(s("pause_ms")), s("offen"));
+        d.con.rollback();
     }
 
     void anderer_thread_wird_abgewiesen() {

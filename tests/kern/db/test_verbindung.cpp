@@ -1,6 +1,6 @@
 // The SQLite wrapper: stored types, rows by name, the implicit transactions the data code
-// relies on, the savepoint guard, the owning thread, SQL functions, read-only opening
-// and the busy wait.
+// relies on, the savepoint guard, the owning thread, SQL functions, cancelling from another
+// thread, read-only opening and the busy wait.
 #include "basis/fehler.h"
 #include "bib/werte.h"
 #include "db/verbindung.h"
@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -849,6 +851,40 @@ private slots:
         QVERIFY(con.offen());
         QVERIFY(!con.in_transaktion());
         QCOMPARE(anzahl(con), 0);
+    }
+
+    // A statement that would never end stops once the flag is set from another thread; the
+    // connection stays usable, and without the flag nothing is stopped.
+    void abbruch_von_aussen() {
+        Verbindung con(datei);
+        con.ausfuehren(u"CREATE TABLE t(x)");
+        con.ausfuehren(u"INSERT INTO t VALUES (1)");
+        con.commit();
+        std::atomic<bool> abbruch{false};
+        const auto endlos = [](Verbindung& c) {
+            c.wert(u"WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) FROM r");
+        };
+        std::optional<db::SqlFehler> fehler;
+        std::atomic<bool> laeuft{false};
+        std::thread leser([&] {
+            Verbindung eigene = Verbindung::nur_lesen(datei);
+            eigene.abbruch_bei(&abbruch);
+            laeuft = true;
+            fehler = sql_fehler([&] { endlos(eigene); });
+            // Cleared, the same connection reads again; removed, the flag no longer counts.
+            abbruch = false;
+            if (anzahl(eigene) != 1) fehler.reset();
+            abbruch = true;
+            eigene.abbruch_bei(nullptr);
+            if (anzahl(eigene) != 1) fehler.reset();
+        });
+        while (!laeuft) std::this_thread::yield();
+        abbruch = true;
+        leser.join();
+        QVERIFY(fehler);
+        QCOMPARE(fehler->grundcode(), SQLITE_INTERRUPT);
+        // Another connection was never affected.
+        QCOMPARE(anzahl(con), 1);
     }
 
     // --- opening ------------------------------------------------------------------------
