@@ -10,6 +10,7 @@
 #include "auswertungen/preisindextrend.h"
 #include "basis/uhr.h"
 #include "bib/auswertungen_fixture.h"
+#include "bib/auswertungen_warten.h"
 #include "bib/datenordner.h"
 #include "sprache/sprache.h"
 
@@ -152,6 +153,7 @@ private slots:
         db = std::make_unique<db::Datenbank>();
         fuellen(*db);
         fenster = std::make_unique<AuswertungenFenster>(*db, false);
+        QVERIFY(testbib::geladen(*fenster));
         ablage = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
@@ -415,6 +417,7 @@ private slots:
         fenster.reset();
         sprache::waehlen(QStringLiteral("en"));
         fenster = std::make_unique<AuswertungenFenster>(*db, false);
+        QVERIFY(testbib::geladen(*fenster));
         schreiben(4);
         QCOMPARE(info(pdf(), "Title"), s("Kelvaro price monitoring"));
         const QString text = seitentext(pdf(), 1);
