@@ -6,7 +6,8 @@
 // work. The retailer pacing (1.25 s and up to 0.35 s more between two loads at one retailer)
 // holds 20 hosts in turn to at least about 71 ms a page; `preislauf_breit` (40 hosts with 3
 // pages each) shows the load path without it. With KELVARO_BENCH_VERGLEICH set, each run is
-// followed by that program on the same pages (see vergleich_starten).
+// followed by that program on the same pages (see vergleich_starten; bench/vergleich/chromium.js
+// drives Debian's chromium).
 
 #include "bench.h"
 #include "lokales_web.h"
