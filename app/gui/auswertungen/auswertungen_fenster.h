@@ -313,9 +313,14 @@ public:
     std::optional<QList<Handlungsfall>> _aufbau_faelle;
     QString _gruppenstand_signatur(const QString& eigene_nummer);
     QList<Auffaelligkeit> _auffaelligkeits_daten();
+    // Conspicuities by their score: critical from 20, warning from 10.
+    Fallzahlen _auffaelligkeits_zaehler();
     // Cases hidden by an acknowledgement in the last derivation; none before the first.
     std::optional<int> _handlungs_verdeckt;
+    // The two count badges (critical, warning) of the open cases, or of the conspicuities.
     QWidget* _handlungs_badges();
+    QWidget* _auffaelligkeits_badges();
+    QWidget* _badge_reihe(const Fallzahlen& zahlen) const;
     QWidget* _b_todo();
     void _handlungsfall_quittieren(const Handlungsfall& fall, QTableWidget* tabelle);
     void _alle_handlungsfaelle_quittieren(const QList<Handlungsfall>& faelle, QDialog* dialog);

@@ -12,4 +12,6 @@ QList<AuswertungenFenster::Auffaelligkeit> AuswertungenFenster::_auffaelligkeits
     return liste;
 }
 
+Fallzahlen AuswertungenFenster::_auffaelligkeits_zaehler() { return fallzahlen(auffaelligkeiten(_mp, _ev)); }
+
 }  // namespace auswertungen

@@ -100,8 +100,11 @@ QString AuswertungenFenster::_gruppenstand_signatur(const QString& eigene_nummer
     return gruppenstand_signatur(db, eigene_nummer);
 }
 
-QWidget* AuswertungenFenster::_handlungs_badges() {
-    const Fallzahlen zahlen = fallzahlen(kern_faelle(_faelle_des_aufbaus()));
+QWidget* AuswertungenFenster::_handlungs_badges() { return _badge_reihe(fallzahlen(kern_faelle(_faelle_des_aufbaus()))); }
+
+QWidget* AuswertungenFenster::_auffaelligkeits_badges() { return _badge_reihe(_auffaelligkeits_zaehler()); }
+
+QWidget* AuswertungenFenster::_badge_reihe(const Fallzahlen& zahlen) const {
     const theme::Palette& p = farben ? *farben : theme::aktuelle_palette();
     auto* leiste = new QWidget;
     leiste->setObjectName(QStringLiteral("handlungs_badges"));
@@ -112,10 +115,10 @@ QWidget* AuswertungenFenster::_handlungs_badges() {
         auto* label = new QLabel(QStringLiteral("●  %1 ").arg(anzahl) + wort, leiste);
         label->setObjectName(QString::fromLatin1(name));
         label->setTextFormat(Qt::PlainText);
-        const QString farbe = theme::farbtext(p, rolle);
-        label->setStyleSheet(QStringLiteral("QLabel{color:%1;border:1px solid %1;border-radius:9px;padding:1px 8px;"
-                                            "font-weight:600;background:transparent;}")
-                                 .arg(farbe));
+        label->setStyleSheet(QStringLiteral("color:") + theme::farbtext(p, rolle) + QStringLiteral(";background:") +
+                             theme::farbtext(p, "flaeche_alt") + QStringLiteral(";border:1px solid ") +
+                             theme::farbtext(p, "rand") +
+                             QStringLiteral(";border-radius:8px;padding:2px 7px;font-size:8pt;font-weight:700"));
         reihe->addWidget(label);
     };
     pille("badge_kritisch", zahlen.kritisch, t("Kritisch"), "fehler");
@@ -130,51 +133,53 @@ QWidget* AuswertungenFenster::_b_todo() {
     inhalt->setObjectName(QStringLiteral("todo"));
     auto* spalte = new QVBoxLayout(inhalt);
     spalte->setContentsMargins(0, 0, 0, 0);
+    spalte->setSpacing(7);
     if (faelle.isEmpty()) {
         auto* gut = new QLabel(t("Alles im grünen Bereich – keine offenen Punkte."), inhalt);
         gut->setObjectName(QStringLiteral("todo_leer"));
         gut->setTextFormat(Qt::PlainText);
         const theme::Palette& p = farben ? *farben : theme::aktuelle_palette();
-        gut->setStyleSheet(QStringLiteral("color:%1;font-weight:600;").arg(theme::farbtext(p, "gut")));
+        gut->setStyleSheet(QStringLiteral("color:%1;font-weight:700").arg(theme::farbtext(p, "gut")));
         spalte->addWidget(gut);
     } else {
         spalte->addWidget(_handlungstabelle(faelle.mid(0, 5)));
     }
-    if (faelle.size() > 5 || verdeckt != 0) {
-        auto* reihe = new QHBoxLayout;
-        reihe->addStretch(1);
-        if (faelle.size() > 5) {
-            auto* alle = new QPushButton(t("Alle {n} Handlungspunkte anzeigen …", {{u"n", QString::number(faelle.size())}}),
-                                         inhalt);
-            alle->setObjectName(QStringLiteral("todo_alle"));
-            // The dialog's rebuilds replace this tile while the dialog runs: the handler holds
-            // only the window and its own copy of the list, and touches nothing of the tile.
-            connect(alle, &QPushButton::clicked, this,
-                    basis::geschuetzt_ohne_argumente("AuswertungenFenster._alle_handlungen_zeigen",
-                                                     [this, faelle] { _alle_handlungen_zeigen(faelle); }));
-            reihe->addWidget(alle);
-        }
-        if (verdeckt != 0) {
-            auto* wieder = new QPushButton(t("{n} geprüfte wieder einblenden", {{u"n", QString::number(verdeckt)}}), inhalt);
-            wieder->setObjectName(QStringLiteral("todo_wieder"));
-            // The rebuild replaces this button; it runs once the click has been handled.
-            connect(wieder, &QPushButton::clicked, this, [this] {
-                basis::einmal(0, this, basis::geschuetzt_ohne_argumente("AuswertungenFenster._handlungs_quittierungen_loeschen",
-                                                                        [this] { _handlungs_quittierungen_loeschen(); }));
-            });
-            reihe->addWidget(wieder);
-        }
-        spalte->addLayout(reihe);
+    if (faelle.size() > 5) {
+        auto* alle =
+            new QPushButton(t("Alle {n} Handlungspunkte anzeigen …", {{u"n", QString::number(faelle.size())}}), inhalt);
+        alle->setObjectName(QStringLiteral("todo_alle"));
+        alle->setCursor(Qt::PointingHandCursor);
+        // The dialog's rebuilds replace this tile while the dialog runs: the handler holds
+        // only the window and its own copy of the list, and touches nothing of the tile.
+        connect(alle, &QPushButton::clicked, this,
+                basis::geschuetzt_ohne_argumente("AuswertungenFenster._alle_handlungen_zeigen",
+                                                 [this, faelle] { _alle_handlungen_zeigen(faelle); }));
+        spalte->addWidget(alle, 0, Qt::AlignRight);
     }
+    if (verdeckt != 0) {
+        auto* wieder = new QPushButton(t("{n} geprüfte wieder einblenden", {{u"n", QString::number(verdeckt)}}), inhalt);
+        wieder->setObjectName(QStringLiteral("todo_wieder"));
+        // The rebuild replaces this button; it runs once the click has been handled.
+        connect(wieder, &QPushButton::clicked, this, [this] {
+            basis::einmal(0, this, basis::geschuetzt_ohne_argumente("AuswertungenFenster._handlungs_quittierungen_loeschen",
+                                                                    [this] { _handlungs_quittierungen_loeschen(); }));
+        });
+        spalte->addWidget(wieder, 0, Qt::AlignRight);
+    }
+    spalte->addStretch(1);
     return inhalt;
 }
 
 void AuswertungenFenster::_handlungsfall_quittieren(const Handlungsfall& fall, QTableWidget* tabelle) {
     _handlungs_quittierung_speichern(fall);
     if (tabelle) {
+        // Only this case's rows: two articles with the same prices share a fingerprint.
+        const QString schluessel = fallschluessel(fall.kennung);
         for (int r = tabelle->rowCount() - 1; r >= 0; --r) {
             const QTableWidgetItem* zelle = tabelle->item(r, 0);
-            if (zelle && zelle->data(Qt::UserRole).toString() == fall.fingerabdruck) tabelle->removeRow(r);
+            if (zelle && zelle->data(Qt::UserRole).toString() == fall.fingerabdruck &&
+                fallschluessel(zelle->data(KENNUNG_ROLLE).toString()) == schluessel)
+                tabelle->removeRow(r);
         }
     }
     basis::einmal(0, this, basis::geschuetzt_ohne_argumente("AuswertungenFenster._neu_aufbauen", [this] { _neu_aufbauen(); }));

@@ -24,9 +24,6 @@ using namespace faelle_intern;
 
 namespace {
 
-// The article number a row opens, kept with the row so that removing rows keeps it right.
-constexpr int KENNUNG_ROLLE = Qt::UserRole + 1;
-
 QTableWidgetItem* zelle(const QString& text, bool mit_tooltip) {
     auto* z = new QTableWidgetItem(text);
     // The texts hold article names, areas, retailer keys and reasons: shown literally.

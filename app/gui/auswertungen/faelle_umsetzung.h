@@ -11,6 +11,10 @@
 
 namespace auswertungen::faelle_intern {
 
+// A case table's column 0 keeps the case's fingerprint under Qt::UserRole and its article
+// number here: the number a row click opens, and with the fingerprint the rows of one case.
+constexpr int KENNUNG_ROLLE = Qt::UserRole + 1;
+
 AuswertungenFenster::Handlungsfall fenster_fall(const Handlungsfall& f);
 Handlungsfall kern_fall(const AuswertungenFenster::Handlungsfall& f);
 QList<AuswertungenFenster::Handlungsfall> fenster_faelle(const QList<Handlungsfall>& faelle);

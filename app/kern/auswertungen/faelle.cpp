@@ -307,7 +307,7 @@ struct Befund {
 
 }  // namespace
 
-QString fallschluessel(const QString& kennung) { return basis::falten(kennung); }
+QString fallschluessel(const QString& kennung) { return db::nummer_schluessel(kennung); }
 
 const char* fallrolle(int status) { return status == 2 ? "fehler" : status == 1 ? "warnung" : "akzent"; }
 
@@ -319,8 +319,9 @@ int befundstufe(double prozent) {
 }
 
 QList<Auffaelligkeit> auffaelligkeiten(const db::MarktpositionErgebnis& mp, const Preisereignisse& ev) {
+    // By the own-number key; of two rows with one key the later counts.
     std::map<QString, const db::MarktpositionZeile*> markt;
-    for (const db::MarktpositionZeile& z : mp.details) markt.try_emplace(basis::falten(z.eigene_nummer), &z);
+    for (const db::MarktpositionZeile& z : mp.details) markt.insert_or_assign(db::nummer_schluessel(z.eigene_nummer), &z);
 
     // First the best event of every key, by index; the records are copied once at the end.
     struct Bester {
@@ -338,7 +339,7 @@ QList<Auffaelligkeit> auffaelligkeiten(const db::MarktpositionErgebnis& mp, cons
         if (!e.eigene_nummer.isEmpty()) {
             auto gefunden = markt_je_nummer.constFind(e.eigene_nummer);
             if (gefunden == markt_je_nummer.constEnd()) {
-                const auto treffer = markt.find(basis::falten(e.eigene_nummer));
+                const auto treffer = markt.find(db::nummer_schluessel(e.eigene_nummer));
                 gefunden = markt_je_nummer.insert(e.eigene_nummer, treffer != markt.end() ? treffer->second : nullptr);
             }
             satz = *gefunden;
@@ -477,7 +478,8 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
             b.bezeichnung = e.bezeichnung;
             b.problem = &aenderung;
             b.grund = aenderung_grund.fuellen(
-                {e.shop, formate.geld(e.vorher), formate.geld(e.jetzt), formate.proz(e.prozent)});
+                {e.shop.isEmpty() ? QStringLiteral("\u2014") : e.shop, formate.geld(e.vorher), formate.geld(e.jetzt),
+                 formate.proz(e.prozent)});
             basis::Json werte = basis::Json::array();
             werte.push_back(e.artikel_id);
             werte.push_back(e.zeitpunkt.toStdString());
@@ -649,6 +651,16 @@ Fallzahlen fallzahlen(const QList<Handlungsfall>& offen) {
     for (const Handlungsfall& f : offen) {
         if (f.status == 2) ++z.kritisch;
         if (f.status == 1) ++z.warnung;
+    }
+    return z;
+}
+
+Fallzahlen fallzahlen(const QList<Auffaelligkeit>& liste) {
+    Fallzahlen z;
+    for (const Auffaelligkeit& a : liste) {
+        const int stufe = befundstufe(a.punkte);
+        if (stufe == 2) ++z.kritisch;
+        if (stufe == 1) ++z.warnung;
     }
     return z;
 }

@@ -63,7 +63,7 @@ struct Fallformate {
     std::function<QString(std::optional<double>)> proz;
 };
 
-// The case key: the case-folded article number.
+// The case key: the own-number key (trimmed, case-folded), as the article list matches numbers.
 QString fallschluessel(const QString& kennung);
 
 // 2 from an absolute 20 on, 1 from 10 on, else 0.
@@ -146,5 +146,7 @@ struct Fallzahlen {
     int warnung = 0;
 };
 Fallzahlen fallzahlen(const QList<Handlungsfall>& offen);
+// Conspicuities by the level of their score (befundstufe).
+Fallzahlen fallzahlen(const QList<Auffaelligkeit>& liste);
 
 }  // namespace auswertungen

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -86,9 +88,9 @@ class TestHandlungsfaelleFenster : public QObject {
     }
 
     // The window with its tiles filled.
-    std::unique_ptr<AuswertungenFenster> fenster() {
+    std::unique_ptr<AuswertungenFenster> fenster(bool dunkel = false) {
         db->einstellung_setzen(s("dash_preset3"), s("preisaenderungen"));
-        auto f = std::make_unique<AuswertungenFenster>(*db, false);
+        auto f = std::make_unique<AuswertungenFenster>(*db, dunkel);
         if (!testbib::geladen(*f)) qFatal("The gathering did not end.");
         return f;
     }
@@ -133,10 +135,71 @@ private slots:
         QCOMPARE(badges->findChild<QLabel*>(s("badge_warnung"))->text(), s("●  0 Warnung"));
     }
 
+    // Two articles with the same prices share a fingerprint; acknowledging one leaves the
+    // other's row and case open.
+    void gleicher_fingerabdruck() {
+        artikel(s("A-1"), 12.5);
+        artikel(s("B-2"), 12.5);
+        auto f = fenster();
+        QTableWidget* t = todo_tabelle(*f);
+        QCOMPARE(t->rowCount(), 2);
+        QCOMPARE(t->item(0, 0)->data(Qt::UserRole), t->item(1, 0)->data(Qt::UserRole));
+        geprueft(t, 0)->click();
+        QCOMPARE(t->rowCount(), 1);
+        QVERIFY(t->item(0, 3)->text().startsWith(s("B-2")));
+        weiter(*uhr, *f);
+        QCOMPARE(todo_tabelle(*f)->rowCount(), 1);
+        QVERIFY(todo_tabelle(*f)->item(0, 3)->text().startsWith(s("B-2")));
+    }
+
+    // The badges and the tile's parts in the palette's colours, in both themes.
+    void badges_und_kachel_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::newRow("hell") << false;
+        QTest::newRow("dunkel") << true;
+    }
+    void badges_und_kachel() {
+        QFETCH(bool, dunkel);
+        for (int i = 0; i < 6; ++i) artikel(QStringLiteral("N-%1").arg(i), 10.5 + 0.4 * i);  // 5 % ... 25 %
+        auto f = fenster(dunkel);
+        const theme::Palette& p = dunkel ? theme::DUNKEL : theme::HELL;
+        std::unique_ptr<QWidget> badges(f->_handlungs_badges());
+        auto* kritisch = badges->findChild<QLabel*>(s("badge_kritisch"));
+        auto* warnung = badges->findChild<QLabel*>(s("badge_warnung"));
+        // 25 % and 21 %: critical; 17 % and 13 %: warning; 9 % and 5 %: neither.
+        QCOMPARE(kritisch->text(), s("●  2 Kritisch"));
+        QCOMPARE(warnung->text(), s("●  2 Warnung"));
+        QCOMPARE(kritisch->styleSheet(), s("color:") + p.at(s("fehler")) + s(";background:") + p.at(s("flaeche_alt")) +
+                                             s(";border:1px solid ") + p.at(s("rand")) +
+                                             s(";border-radius:8px;padding:2px 7px;font-size:8pt;font-weight:700"));
+        QVERIFY(warnung->styleSheet().startsWith(s("color:") + p.at(s("warnung")) + s(";")));
+        // No price event in the period: no conspicuity, both badges there with 0.
+        std::unique_ptr<QWidget> auffaellig(f->_auffaelligkeits_badges());
+        QCOMPARE(auffaellig->findChild<QLabel*>(s("badge_kritisch"))->text(), s("●  0 Kritisch"));
+        QCOMPARE(auffaellig->findChild<QLabel*>(s("badge_warnung"))->styleSheet(), warnung->styleSheet());
+        auto* reihe = qobject_cast<QHBoxLayout*>(badges->layout());
+        QCOMPARE(reihe->spacing(), 6);
+        QCOMPARE(reihe->contentsMargins(), QMargins());
+
+        QWidget* todo = f->findChild<QWidget*>(s("todo"));
+        auto* spalte = qobject_cast<QVBoxLayout*>(todo->layout());
+        QCOMPARE(spalte->spacing(), 7);
+        // Table, the all-cases button on the right, a stretch at the bottom.
+        QCOMPARE(spalte->count(), 3);
+        QCOMPARE(spalte->itemAt(1)->widget(), f->findChild<QPushButton*>(s("todo_alle")));
+        QCOMPARE(spalte->itemAt(1)->alignment(), Qt::AlignRight);
+        QCOMPARE(spalte->itemAt(1)->widget()->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(spalte->itemAt(2)->spacerItem());
+    }
+
     void leere_liste() {
         auto f = fenster();
         QVERIFY(!todo_tabelle(*f));
-        QCOMPARE(f->findChild<QLabel*>(s("todo_leer"))->text(), s("Alles im grünen Bereich – keine offenen Punkte."));
+        auto* gut = f->findChild<QLabel*>(s("todo_leer"));
+        QCOMPARE(gut->text(), s("Alles im grünen Bereich – keine offenen Punkte."));
+        QCOMPARE(gut->styleSheet(), s("color:") + theme::HELL.at(s("gut")) + s(";font-weight:700"));
+        QVERIFY(!f->findChild<QPushButton*>(s("todo_alle")));
+        QVERIFY(!f->findChild<QPushButton*>(s("todo_wieder")));
         std::unique_ptr<QTableWidget> t(f->_handlungstabelle({}));
         QCOMPARE(t->height(), t->horizontalHeader()->sizeHint().height() + 6);
     }

@@ -280,6 +280,45 @@ private slots:
         QCOMPARE(z.kritisch, 2);
     }
 
+    // One case per own-number key (trimmed, case-folded): the first finding names it; an event
+    // finds its article's market row by that key too, and of two rows with one key the later.
+    void fallschluessel_wie_artikelliste() {
+        Ableitung a;
+        a.mp.details.push_back(darueber(s("X-1"), 11.5, 10.0, s("erste")));
+        a.mp.details.push_back(darueber(s("x-1 "), 12.5, 10.0, s("zweite")));
+        a.ev.push_back(ereignis(3, s(" X-1"), 2.0));
+        Preisereignis ohne_haendler = ereignis(4, s("STRASSE"), -12.0);
+        ohne_haendler.shop.clear();
+        a.ev.push_back(ohne_haendler);
+        const QList<Auffaelligkeit> liste = ::auswertungen::auffaelligkeiten(a.mp, a.ev);
+        QCOMPARE(liste.size(), qsizetype(2));
+        QCOMPARE(liste[0].ereignis.artikel_id, qint64(3));
+        QVERIFY(liste[0].markt);
+        QCOMPARE(liste[0].markt->bezeichnung, s("zweite"));
+        QCOMPARE(liste[0].punkte, 25.0);
+
+        a.mp.details.push_back(darueber(s("Straße"), 10.5, 10.0));
+        const Fallableitung e = a.laufen();
+        QCOMPARE(kennungen(e.offen), (QStringList{s("X-1"), s("Straße")}));
+        QCOMPARE(e.offen[0].bezeichnung, s("erste"));
+        QCOMPARE(e.offen[0].signaturen.size(), qsizetype(3));
+        QCOMPARE(e.offen[1].gruende.last(), s("—: 10.00 € → 8.80 € · -12.0 %"));
+        QCOMPARE(fallschluessel(s(" X-1 ")), fallschluessel(s("x-1")));
+    }
+
+    // The conspicuity badges count by score at the bounds 20 and 10.
+    void auffaelligkeiten_zaehlen() {
+        QList<Auffaelligkeit> liste;
+        for (double punkte : {25.0, 20.0, 19.99, 10.0, 9.99, 0.0}) {
+            Auffaelligkeit a;
+            a.punkte = punkte;
+            liste << a;
+        }
+        const Fallzahlen z = fallzahlen(liste);
+        QCOMPARE(z.kritisch, 2);
+        QCOMPARE(z.warnung, 2);
+    }
+
     void auffaelligkeiten_data() {
         QTest::addColumn<QList<double>>("aenderungen");
         QTest::addColumn<QList<qint64>>("ids");  // 0: no source id, the own number is the key
