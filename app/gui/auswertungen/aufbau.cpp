@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <bit>
@@ -64,6 +66,7 @@ void AuswertungenFenster::_neu_aufbauen() {
     _teile_erwartet = _teile_gewuenscht();
     _ladefehler_text.clear();
     _aufbau_faelle.reset();
+    if (roll) _scroll_halten = roll->verticalScrollBar()->value();
     _kacheln_legen();
     _laden_starten();
 }
@@ -152,7 +155,9 @@ void AuswertungenFenster::_teil_uebernehmen(quint64 ladung, const Sammelteil& te
     _teile_da |= teil_.teil;
     _kacheln_fuellen();
     _anordnen();
+    if (_scroll_halten) _scroll_wiederherstellen(*_scroll_halten);
     if ((_teile_da & _teile_erwartet) == _teile_erwartet) {
+        _scroll_halten.reset();
         _laden_abbrechen();
         _ladestand_zeigen();
         emit ladung_beendet();
@@ -163,6 +168,7 @@ void AuswertungenFenster::_teil_uebernehmen(quint64 ladung, const Sammelteil& te
 
 void AuswertungenFenster::_ladefehler(quint64 ladung, const QString& meldung) {
     if (ladung != _ladung) return;
+    _scroll_halten.reset();
     _laden_abbrechen();
     _ladefehler_text = t("Die Auswertung konnte nicht geladen werden: {fehler}", {{u"fehler", meldung}});
     _kacheln_fuellen();

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -251,7 +252,14 @@ void AuswertungenFenster::_leeren() {
 }
 
 void AuswertungenFenster::_scroll_wiederherstellen(int position) {
-    if (roll) roll->verticalScrollBar()->setValue(position);
+    if (!roll) return;
+    // The tiles just laid: their heights count before the range does.
+    if (QWidget* w = roll->widget(); w && w->layout()) {
+        w->layout()->activate();
+        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
+    }
+    QCoreApplication::sendPostedEvents(roll, QEvent::LayoutRequest);
+    roll->verticalScrollBar()->setValue(position);
 }
 
 }  // namespace auswertungen

@@ -109,6 +109,9 @@ public:
     void _evtl_spalten_neu();
     void _leeren();
     void _scroll_wiederherstellen(int position);
+    // Where a rebuild found the view: held while its tiles fill, so that an acknowledgement at
+    // the bottom does not leave the user somewhere else.
+    std::optional<int> _scroll_halten;
 
     // ---- Presets, catalogue, tile choice ----
     std::vector<std::pair<QString, Kachel>> _katalog();

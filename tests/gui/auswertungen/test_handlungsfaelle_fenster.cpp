@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -150,6 +151,26 @@ private slots:
         weiter(*uhr, *f);
         QCOMPARE(todo_tabelle(*f)->rowCount(), 1);
         QVERIFY(todo_tabelle(*f)->item(0, 3)->text().startsWith(s("B-2")));
+    }
+
+    // The rebuild after an acknowledgement leaves the view where it was.
+    void quittieren_haelt_die_stelle() {
+        for (int i = 0; i < 7; ++i) artikel(QStringLiteral("N-%1").arg(i), 12.0 + i);
+        db->einstellung_setzen(s("dash_preset3"), s("ueberblick"));
+        auto f = std::make_unique<AuswertungenFenster>(*db, false);
+        f->resize(1000, 600);
+        f->show();
+        QVERIFY(testbib::geladen(*f));
+        QCoreApplication::processEvents();
+        QScrollBar* leiste = f->roll->verticalScrollBar();
+        QVERIFY(leiste->maximum() > 800);
+        const int stelle = 700;
+        leiste->setValue(stelle);
+        geprueft(todo_tabelle(*f), 0)->click();
+        weiter(*uhr, *f);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->_handlungs_verdeckt.value_or(0), 1);
+        QCOMPARE(leiste->value(), stelle);
     }
 
     // The badges and the tile's parts in the palette's colours, in both themes.
