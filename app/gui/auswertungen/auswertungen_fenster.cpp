@@ -254,11 +254,8 @@ void AuswertungenFenster::_leeren() {
 void AuswertungenFenster::_scroll_wiederherstellen(int position) {
     if (!roll) return;
     // The tiles just laid: their heights count before the range does.
-    if (QWidget* w = roll->widget(); w && w->layout()) {
-        w->layout()->activate();
-        QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
-    }
-    QCoreApplication::sendPostedEvents(roll, QEvent::LayoutRequest);
+    if (QWidget* w = roll->widget(); w && w->layout()) w->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     roll->verticalScrollBar()->setValue(position);
 }
 
