@@ -83,8 +83,9 @@ void Balkendiagramm::paintEvent(QPaintEvent*) {
         const double mitte = y + zh / 2.0;
 
         maler.setPen(farbe(farben, "schrift_leise"));
-        maler.drawText(QRect(0, y, NAMENSPALTE - NAMENSABSTAND, zh), Qt::AlignRight | Qt::AlignVCenter,
-                       name_kuerzen(fach.shop));
+        // Right-aligned, a name wider than its box would lose its start at the widget's edge.
+        const QString name = maler.fontMetrics().elidedText(name_kuerzen(fach.shop), Qt::ElideRight, NAMENSPALTE - NAMENSABSTAND);
+        maler.drawText(QRect(0, y, NAMENSPALTE - NAMENSABSTAND, zh), Qt::AlignRight | Qt::AlignVCenter, name);
 
         maler.setPen(Qt::NoPen);
         maler.setBrush(farbe(farben, "flaeche_alt"));

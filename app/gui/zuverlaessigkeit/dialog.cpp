@@ -134,6 +134,8 @@ void ZuverlaessigkeitsDialog::_bauen() {
     fehlerliste->setObjectName(QStringLiteral("fehlerliste"));
     fehlerliste->setWordWrap(true);
     fehlerliste->setTextElideMode(Qt::ElideNone);
+    // Only the reason takes the spare width: a stretched last column would halve it.
+    fehlerliste->horizontalHeader()->setStretchLastSection(false);
     fehlerliste->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     fehlerliste->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     fehlerliste->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

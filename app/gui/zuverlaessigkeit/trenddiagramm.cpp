@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -71,6 +73,14 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
 
     const QColor rand = farbe(farben, "rand");
     const QColor zart = farbe(farben, "schrift_zart");
+    // The labels end 5 pixels left of the plot; in a larger font "100%" would lose its first
+    // digit at the widget's edge, so they get a smaller size where they need one.
+    const QFont schrift = maler.font();
+    QFont skalenschrift = schrift;
+    while (QFontMetrics(skalenschrift).horizontalAdvance(QStringLiteral("100%")) > LINKS - 5 &&
+           skalenschrift.pointSizeF() > 6)
+        skalenschrift.setPointSizeF(skalenschrift.pointSizeF() - 0.5);
+    maler.setFont(skalenschrift);
     maler.setPen(QPen(rand, 1));
     for (const int wert : {0, 50, 100}) {
         const double y = OBEN + hoehe * (100 - wert) / 100.0;
@@ -81,6 +91,7 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
                        QString::number(wert) + u'%');
         maler.setPen(QPen(rand, 1));
     }
+    maler.setFont(schrift);
 
     const double nutzbare_breite = std::max(1.0, breite - 2 * PUNKT_RAND);
     const double nutzbare_hoehe = std::max(1.0, hoehe - 2 * PUNKT_RAND);

@@ -259,6 +259,24 @@ private slots:
         QVERIFY(zart);
     }
 
+    // In a large font names and percent labels are shortened to their boxes instead of
+    // running past the widget's left edge, where the first column of pixels would show them cut.
+    void grosse_schrift() {
+        QFont gross;
+        gross.setPointSize(16);
+        Balkendiagramm balken(theme::HELL);
+        balken.setFont(gross);
+        balken.setzen({fach(s("grosshandel-sued.de"), 3, 0, 1)});
+        Trenddiagramm trend(theme::HELL);
+        trend.setFont(gross);
+        trend.setzen({tag(s("2026-06-01"), 100), tag(s("2026-06-02"), 0)});
+        for (QWidget* w : {static_cast<QWidget*>(&balken), static_cast<QWidget*>(&trend)}) {
+            const QImage bild = malen(*w, 400, 180);
+            QVERIFY(!bemalt(bild, QRect(0, 0, 1, 180)));
+            QVERIFY(bemalt(bild, QRect(0, 0, 33, 180)));
+        }
+    }
+
     void balken_texte_data() {
         QTest::addColumn<double>("quote");
         QTest::addColumn<QString>("text");
@@ -681,6 +699,9 @@ private slots:
         QCOMPARE(d._layoutmodus, s("mittel"));
         d.resize(600, 500);
         QTRY_COMPARE(d._layoutmodus, s("schmal"));
+
+        // The count column keeps to its contents; the reason takes the rest.
+        QVERIFY(d.fehlerliste->columnWidth(1) * 3 < d.fehlerliste->columnWidth(0));
 
         QPushButton* knopf = d.btn_vollbild;
         QCOMPARE(knopf->text(), s("Maximieren"));
