@@ -2,6 +2,7 @@
 // tables and repair frame, and the footnote.
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
+#include "auswertungsteile/auswertungsteile.h"
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
@@ -25,16 +26,7 @@ using sprache::t;
 
 namespace zuverlaessigkeit {
 
-namespace {
-
-QLabel* beschriftung(const QString& text, const char* rolle, QWidget* eltern = nullptr) {
-    auto* label = new QLabel(text, eltern);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("rolle", QString::fromLatin1(rolle));
-    return label;
-}
-
-}  // namespace
+using auswertungsteile::beschriftung;
 
 ZuverlaessigkeitsDialog::ZuverlaessigkeitsDialog(db::Datenbank& datenbank, std::optional<bool> dunkel, QWidget* parent)
     : QDialog(parent), db(datenbank) {
@@ -193,41 +185,11 @@ void ZuverlaessigkeitsDialog::_bauen() {
     _anordnung_anpassen();
 }
 
-std::pair<QFrame*, QLabel*> ZuverlaessigkeitsDialog::_karte(const QString& text) {
-    // The grid gives it its parent.
-    auto* rahmen = new QFrame();
-    rahmen->setProperty("rolle", QStringLiteral("karte"));
-    auto* layout = new QVBoxLayout(rahmen);
-    layout->setContentsMargins(14, 10, 14, 10);
-    auto* wert = beschriftung(QStringLiteral("\u2014"), "gross", rahmen);
-    auto* unter = beschriftung(text, "hinweis", rahmen);
-    unter->setWordWrap(true);
-    layout->addWidget(wert);
-    layout->addWidget(unter);
-    return {rahmen, wert};
-}
+// The grid gives cards and groups their parent.
+std::pair<QFrame*, QLabel*> ZuverlaessigkeitsDialog::_karte(const QString& text) { return auswertungsteile::karte(text, 14); }
 
-QFrame* ZuverlaessigkeitsDialog::_gruppe(const QString& titel, QWidget* inhalt) {
-    auto* rahmen = new QFrame();
-    rahmen->setProperty("rolle", QStringLiteral("karte"));
-    auto* layout = new QVBoxLayout(rahmen);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->addWidget(beschriftung(titel, "feldname", rahmen));
-    layout->addWidget(inhalt, 1);
-    return rahmen;
-}
+QFrame* ZuverlaessigkeitsDialog::_gruppe(const QString& titel, QWidget* inhalt) { return auswertungsteile::gruppe(titel, inhalt); }
 
-QTableWidget* ZuverlaessigkeitsDialog::_tabelle(const QStringList& spalten) {
-    auto* tabelle = new QTableWidget(0, static_cast<int>(spalten.size()));
-    tabelle->setHorizontalHeaderLabels(spalten);
-    tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabelle->setAlternatingRowColors(true);
-    tabelle->verticalHeader()->setVisible(false);
-    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tabelle->horizontalHeader()->setStretchLastSection(true);
-    tabelle->setMinimumHeight(190);
-    return tabelle;
-}
+QTableWidget* ZuverlaessigkeitsDialog::_tabelle(const QStringList& spalten) { return auswertungsteile::lesetabelle(spalten, 190); }
 
 }  // namespace zuverlaessigkeit
