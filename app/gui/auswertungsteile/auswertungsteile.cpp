@@ -58,6 +58,17 @@ QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe) {
     return tabelle;
 }
 
+Filterleiste filterleiste(QWidget* eltern) {
+    Filterleiste leiste;
+    leiste.rahmen = new QFrame(eltern);
+    leiste.rahmen->setProperty("rolle", QStringLiteral("filterleiste"));
+    auto* layout = new QVBoxLayout(leiste.rahmen);
+    layout->setContentsMargins(12, 8, 12, 8);
+    leiste.zeile = new Flussbereich(leiste.rahmen, 0, 10);
+    layout->addWidget(leiste.zeile);
+    return leiste;
+}
+
 QComboBox* filterfeld(Flussbereich* zeile, const QString& name, int abstand) {
     auto* feld = new QWidget(zeile);
     feld->setMinimumWidth(145);

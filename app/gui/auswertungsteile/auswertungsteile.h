@@ -38,6 +38,14 @@ QFrame* gruppe(const QString& titel, QWidget* inhalt);
 // row numbers, columns sized to their contents with the last one stretched.
 QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe);
 
+// The filter bar: a frame (role "filterleiste", margins 12, 8) under `eltern` holding one
+// wrapping row (gap 10) for the filters and buttons.
+struct Filterleiste {
+    QFrame* rahmen = nullptr;
+    Flussbereich* zeile = nullptr;
+};
+Filterleiste filterleiste(QWidget* eltern);
+
 // A caption (role "feldname") above a new list, in a field at least 145 wide appended to
 // `zeile`; `abstand` between them, the style's default when negative. Returns the list.
 QComboBox* filterfeld(Flussbereich* zeile, const QString& name, int abstand = -1);

@@ -52,12 +52,7 @@ void MarktpositionDialog::_bauen() {
     erklaerung->setWordWrap(true);
     aussen->addWidget(erklaerung);
 
-    auto* leiste = new QFrame(this);
-    leiste->setProperty("rolle", QStringLiteral("filterleiste"));
-    auto* leistenlayout = new QVBoxLayout(leiste);
-    leistenlayout->setContentsMargins(12, 8, 12, 8);
-    auto* zeile = new Flussbereich(leiste, 0, 10);
-    leistenlayout->addWidget(zeile);
+    const auto [leiste, zeile] = auswertungsteile::filterleiste(this);
     zeitraum = _filter(zeile, t("Zeitraum"));
     zeitraum->setObjectName(QStringLiteral("zeitraum"));
     bereich = _filter(zeile, t("Bereich"));

@@ -2,7 +2,7 @@
 #include "zuverlaessigkeit/balkendiagramm.h"
 
 #include "basis/zahlen.h"
-#include "sprache/sprache.h"
+#include "zuverlaessigkeit/malen.h"
 
 #include <QColor>
 #include <QPainter>
@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <utility>
-
-using sprache::t;
 
 namespace zuverlaessigkeit {
 
@@ -27,8 +25,6 @@ constexpr int KUERZESTER_BALKEN = 30;
 constexpr int DICKE = 12;
 constexpr int QUOTENABSTAND = 6;
 constexpr int QUOTENBREITE = 42;
-
-QColor farbe(const theme::Palette& farben, const char* rolle) { return QColor(theme::farbtext(farben, rolle)); }
 
 }  // namespace
 
@@ -70,11 +66,7 @@ QString Balkendiagramm::quotentext(double quote) {
 void Balkendiagramm::paintEvent(QPaintEvent*) {
     QPainter maler(this);
     maler.setRenderHint(QPainter::Antialiasing, true);
-    if (daten.empty()) {
-        maler.setPen(farbe(farben, "schrift_zart"));
-        maler.drawText(rect(), Qt::AlignCenter, t("Noch keine Abfragen im gewählten Zeitraum."));
-        return;
-    }
+    if (leer_malen(maler, *this, farben, daten.empty())) return;
     const int zh = zeilenhoehe(height(), static_cast<int>(daten.size()));
     const int laenge = balkenlaenge(width());
     for (std::size_t i = 0; i < daten.size(); ++i) {

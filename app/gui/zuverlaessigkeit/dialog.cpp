@@ -67,11 +67,7 @@ void ZuverlaessigkeitsDialog::_bauen() {
     erklaerung->setMinimumWidth(0);
     aussen->addWidget(erklaerung);
 
-    auto* leiste = new QFrame(this);
-    leiste->setProperty("rolle", QStringLiteral("filterleiste"));
-    auto* leistenlayout = new QVBoxLayout(leiste);
-    leistenlayout->setContentsMargins(12, 8, 12, 8);
-    auto* zeile = new Flussbereich(leiste, 0, 10);
+    const auto [leiste, zeile] = auswertungsteile::filterleiste(this);
     zeitraum = _filter(zeile, t("Zeitraum"));
     zeitraum->setObjectName(QStringLiteral("zeitraum"));
     bereich = _filter(zeile, t("Bereich"));
@@ -85,7 +81,6 @@ void ZuverlaessigkeitsDialog::_bauen() {
     connect(aktualisieren, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("ZuverlaessigkeitsDialog._aktualisieren", [this] { _aktualisieren(); }));
     zeile->addWidget(aktualisieren);
-    leistenlayout->addWidget(zeile);
     aussen->addWidget(leiste);
 
     auto* inhalt = new QWidget();

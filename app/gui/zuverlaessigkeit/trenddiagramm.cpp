@@ -2,6 +2,7 @@
 #include "zuverlaessigkeit/trenddiagramm.h"
 
 #include "sprache/sprache.h"
+#include "zuverlaessigkeit/malen.h"
 
 #include <QColor>
 #include <QCursor>
@@ -28,8 +29,6 @@ constexpr int UNTEN = 28;
 constexpr double PUNKT_RAND = 4.0;
 constexpr double TREFFER_QUADRAT = 100.0;  // 10 pixels, squared
 constexpr int BESCHRIFTUNG_HOEHE = 18;
-
-QColor farbe(const theme::Palette& farben, const char* rolle) { return QColor(theme::farbtext(farben, rolle)); }
 
 }  // namespace
 
@@ -63,11 +62,7 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
     _punkte.clear();
     QPainter maler(this);
     maler.setRenderHint(QPainter::Antialiasing, true);
-    if (daten.empty()) {
-        maler.setPen(farbe(farben, "schrift_zart"));
-        maler.drawText(rect(), Qt::AlignCenter, t("Noch keine Abfragen im gewählten Zeitraum."));
-        return;
-    }
+    if (leer_malen(maler, *this, farben, daten.empty())) return;
     const int breite = std::max(10, width() - LINKS - RECHTS);
     const int hoehe = std::max(10, height() - OBEN - UNTEN);
 
