@@ -30,7 +30,8 @@ qint64 gezeigt(ZuverlaessigkeitsDialog& d) {
     if (d.shoptabelle->rowCount() <= 0 || d.shoptabelle->rowCount() != static_cast<int>(d._shopdaten.size()) ||
         !d.shoptabelle->item(d.shoptabelle->rowCount() - 1, 8) || d.balken->daten.empty() || d.trend->daten.empty())
         throw basis::Laufzeitfehler(QStringLiteral("Das Cockpit hat Tabelle und Diagramme nicht gefüllt."));
-    if (d.fehlerliste->rowCount() <= 0) throw basis::Laufzeitfehler(QStringLiteral("Das Cockpit zeigt keine Fehlergründe."));
+    if (d.fehlerliste->rowCount() <= 0)
+        throw basis::Laufzeitfehler(QStringLiteral("Das Cockpit zeigt keine Fehlergründe."));
     return lesungen;
 }
 
@@ -50,7 +51,8 @@ void cockpit_oeffnen(Messlauf& lauf) {
     if (!cockpit->isVisible() || cockpit->zeitraum->currentData().toInt() != 30)
         throw basis::Laufzeitfehler(QStringLiteral("Das Cockpit zeigt nicht die letzten 30 Tage."));
     if (cockpit->auswertungen() != 1)
-        throw basis::Laufzeitfehler(QStringLiteral("Das Öffnen lief %1 statt einer Auswertung.").arg(cockpit->auswertungen()));
+        throw basis::Laufzeitfehler(
+            QStringLiteral("Das Öffnen lief %1 statt einer Auswertung.").arg(cockpit->auswertungen()));
     gezeigt(*cockpit);
 }
 

@@ -9,7 +9,8 @@ namespace testbib {
 // The texts of row `r`, "<leer>" for a cell without item.
 inline QStringList zeilentexte(const QTableWidget* t, int r) {
     QStringList texte;
-    for (int c = 0; c < t->columnCount(); ++c) texte << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<leer>"));
+    for (int c = 0; c < t->columnCount(); ++c)
+        texte << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<leer>"));
     return texte;
 }
 

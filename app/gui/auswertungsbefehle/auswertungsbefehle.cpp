@@ -44,8 +44,9 @@ void Auswertungsbefehle::zuverlaessigkeit_zeigen() {
     if (a_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
     const bool dunkel = a_.dunkel && a_.dunkel();
     // A failing read while it is built throws out of here: no cockpit opens.
-    a_.arbeitsfenster->_arbeitsfenster_zeigen(schluessel, new zuverlaessigkeit::ZuverlaessigkeitsDialog(db_, dunkel, a_.fenster),
-                                              [this](int ergebnis, QDialog* fenster) { _zuverlaessigkeit_beendet(ergebnis, fenster); });
+    auto* cockpit = new zuverlaessigkeit::ZuverlaessigkeitsDialog(db_, dunkel, a_.fenster);
+    a_.arbeitsfenster->_arbeitsfenster_zeigen(
+        schluessel, cockpit, [this](int ergebnis, QDialog* fenster) { _zuverlaessigkeit_beendet(ergebnis, fenster); });
 }
 
 void Auswertungsbefehle::marktposition_zeigen() {

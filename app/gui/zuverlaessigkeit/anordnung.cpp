@@ -23,7 +23,9 @@ void ZuverlaessigkeitsDialog::_anordnung_anpassen() { _anordnung_fuer(scroll->vi
 
 void ZuverlaessigkeitsDialog::_anordnung_fuer(int breite) {
     const int w = std::max(1, breite);
-    const QString modus = w >= 1250 ? QStringLiteral("weit") : w >= 720 ? QStringLiteral("mittel") : QStringLiteral("schmal");
+    const QString modus = w >= 1250  ? QStringLiteral("weit")
+                          : w >= 720 ? QStringLiteral("mittel")
+                                     : QStringLiteral("schmal");
     // Dragging within one mode moves nothing; the narrow column count is decided on entry only.
     if (modus == _layoutmodus) return;
     _layoutmodus = modus;

@@ -59,9 +59,7 @@ QString Balkendiagramm::name_kuerzen(const QString& name) {
     return name.left(17) + QChar(0x2026);
 }
 
-QString Balkendiagramm::quotentext(double quote) {
-    return QString::number(basis::runden(quote, 0), 'f', 0) + u'%';
-}
+QString Balkendiagramm::quotentext(double quote) { return QString::number(basis::runden(quote, 0), 'f', 0) + u'%'; }
 
 void Balkendiagramm::paintEvent(QPaintEvent*) {
     QPainter maler(this);
@@ -76,7 +74,8 @@ void Balkendiagramm::paintEvent(QPaintEvent*) {
 
         maler.setPen(farbe(farben, "schrift_leise"));
         // Right-aligned, a name wider than its box would lose its start at the widget's edge.
-        const QString name = maler.fontMetrics().elidedText(name_kuerzen(fach.shop), Qt::ElideRight, NAMENSPALTE - NAMENSABSTAND);
+        const QString name =
+            maler.fontMetrics().elidedText(name_kuerzen(fach.shop), Qt::ElideRight, NAMENSPALTE - NAMENSABSTAND);
         maler.drawText(QRect(0, y, NAMENSPALTE - NAMENSABSTAND, zh), Qt::AlignRight | Qt::AlignVCenter, name);
 
         maler.setPen(Qt::NoPen);
@@ -95,8 +94,8 @@ void Balkendiagramm::paintEvent(QPaintEvent*) {
         }
 
         maler.setPen(farbe(farben, "schrift"));
-        maler.drawText(QRect(NAMENSPALTE + laenge + QUOTENABSTAND, y, QUOTENBREITE, zh), Qt::AlignLeft | Qt::AlignVCenter,
-                       quotentext(fach.quote));
+        maler.drawText(QRect(NAMENSPALTE + laenge + QUOTENABSTAND, y, QUOTENBREITE, zh),
+                       Qt::AlignLeft | Qt::AlignVCenter, quotentext(fach.quote));
     }
 }
 

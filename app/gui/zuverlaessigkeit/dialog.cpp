@@ -154,7 +154,10 @@ void ZuverlaessigkeitsDialog::_bauen() {
         auto* knopf = new QPushButton(text, knopfzeile);
         knopf->setObjectName(QStringLiteral("reparatur_") + aktion);
         knopf->setToolTip(tipp);
-        connect(knopf, &QPushButton::clicked, this, [this, aktion] { _reparatur_starten(aktion); });
+        // Accepting runs the main window's repair step, which reads and opens windows.
+        connect(knopf, &QPushButton::clicked, this,
+                basis::geschuetzt_ohne_argumente("ZuverlaessigkeitsDialog._reparatur_starten",
+                                                 [this, aktion] { _reparatur_starten(aktion); }));
         knopfzeile->addWidget(knopf);
         reparatur_knoepfe.insert(aktion, knopf);
     }
@@ -181,10 +184,16 @@ void ZuverlaessigkeitsDialog::_bauen() {
 }
 
 // The grid gives cards and groups their parent.
-std::pair<QFrame*, QLabel*> ZuverlaessigkeitsDialog::_karte(const QString& text) { return auswertungsteile::karte(text, 14); }
+std::pair<QFrame*, QLabel*> ZuverlaessigkeitsDialog::_karte(const QString& text) {
+    return auswertungsteile::karte(text, 14);
+}
 
-QFrame* ZuverlaessigkeitsDialog::_gruppe(const QString& titel, QWidget* inhalt) { return auswertungsteile::gruppe(titel, inhalt); }
+QFrame* ZuverlaessigkeitsDialog::_gruppe(const QString& titel, QWidget* inhalt) {
+    return auswertungsteile::gruppe(titel, inhalt);
+}
 
-QTableWidget* ZuverlaessigkeitsDialog::_tabelle(const QStringList& spalten) { return auswertungsteile::lesetabelle(spalten, 190); }
+QTableWidget* ZuverlaessigkeitsDialog::_tabelle(const QStringList& spalten) {
+    return auswertungsteile::lesetabelle(spalten, 190);
+}
 
 }  // namespace zuverlaessigkeit

@@ -11,7 +11,6 @@
 #include <QStyle>
 #include <QTableWidget>
 
-
 using sprache::t;
 
 namespace zuverlaessigkeit {
@@ -33,7 +32,8 @@ void neu_stylen(QPushButton* knopf) {
 
 std::pair<QString, QString> _reparatur_fuer(const db::ZuverlaessigkeitShop& fach) {
     const QString grund = basis::falten(fach.hauptgrund);
-    if (enthaelt_eins(grund, {u"suchadresse", u"suchfeld", u"trefferliste", u"suchseite", u"keine treffer", u"suchbegriff"}))
+    if (enthaelt_eins(grund,
+                      {u"suchadresse", u"suchfeld", u"trefferliste", u"suchseite", u"keine treffer", u"suchbegriff"}))
         return {QStringLiteral("suche"), t("Suche einrichten")};
     if (enthaelt_eins(grund, {u"anmeld", u"login", u"cookie", u"captcha", u"cloudflare", u"zugriff", u"forbidden",
                               u"unauthorized", u"403", u"401", u"seite blieb leer"}))

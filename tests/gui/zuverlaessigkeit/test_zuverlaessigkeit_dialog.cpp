@@ -228,13 +228,16 @@ private slots:
         Balkendiagramm d(theme::HELL);
         std::vector<db::ZuverlaessigkeitShop> liste;
         // Alternating all good and all failed; fifteen given, ten kept.
-        for (int i = 0; i < 15; ++i) liste.push_back(i % 2 ? fach(s("f%1.test").arg(i), 0, 0, 4) : fach(s("g%1.test").arg(i), 4, 0, 0));
+        for (int i = 0; i < 15; ++i)
+            liste.push_back(i % 2 ? fach(s("f%1.test").arg(i), 0, 0, 4) : fach(s("g%1.test").arg(i), 4, 0, 0));
         d.setzen(liste);
         QCOMPARE(d.daten.size(), std::size_t(10));
         QCOMPARE(d.daten.back().shop, s("f9.test"));
         const QImage bild = malen(d, 400, 180);
         // Rows 20 high (160 / 10 = 16, limited to 20): middle lines at 20, 40, ... 160.
-        for (int i = 0; i < 8; ++i) QVERIFY2(hat_farbe(bild, 200, 20 + 20 * i, rolle(i % 2 ? "fehler" : "gut")), qPrintable(QString::number(i)));
+        for (int i = 0; i < 8; ++i)
+            QVERIFY2(hat_farbe(bild, 200, 20 + 20 * i, rolle(i % 2 ? "fehler" : "gut")),
+                     qPrintable(QString::number(i)));
         // Row 8 (middle line 180) shows only its upper half at the lower edge.
         QVERIFY(hat_farbe(bild, 200, 177, rolle("gut")));
     }
@@ -408,8 +411,8 @@ private slots:
         // Filling ran no refresh of its own: one evaluation for the opening.
         QCOMPARE(d.auswertungen(), 1);
 
-        QCOMPARE(eintraege(d.zeitraum), (QStringList{s("7 Tage=7"), s("30 Tage=30"), s("90 Tage=90"), s("12 Monate=365"),
-                                                     s("Gesamter Verlauf=0")}));
+        QCOMPARE(eintraege(d.zeitraum), (QStringList{s("7 Tage=7"), s("30 Tage=30"), s("90 Tage=90"),
+                                                     s("12 Monate=365"), s("Gesamter Verlauf=0")}));
         QCOMPARE(d.zeitraum->currentIndex(), 1);
         QCOMPARE(eintraege(d.bereich), (QStringList{s("Alle Bereiche="), s("Getränke=Getränke"), s("Obst=Obst")}));
         QCOMPARE(eintraege(d.shop), (QStringList{s("Alle Händler="), s("shop-a.test=shop-a.test"),
@@ -525,10 +528,12 @@ private slots:
     }
 
     void fehlergruende_hoechstens_zwoelf() {
-        const qint64 id = testfixture::quelle(*db, "X-1", "X", "Obst", "https://www.viel.test/p", "Standard", 1, db::Wert(), 1.0);
+        const qint64 id =
+            testfixture::quelle(*db, "X-1", "X", "Obst", "https://www.viel.test/p", "Standard", 1, db::Wert(), 1.0);
         // Reasons "Grund 00" to "Grund 13", each once, and one with markup-like text twice.
         for (int i = 0; i < 14; ++i)
-            testfixture::lesung(*db, id, testfixture::vor_tagen(1, i % 10), db::Wert(), qPrintable(s("Grund %1").arg(i, 2, 10, QChar(u'0'))));
+            testfixture::lesung(*db, id, testfixture::vor_tagen(1, i % 10), db::Wert(),
+                                qPrintable(s("Grund %1").arg(i, 2, 10, QChar(u'0'))));
         testfixture::lesung(*db, id, testfixture::vor_tagen(2), db::Wert(), "<b>Login</b> nötig");
         testfixture::lesung(*db, id, testfixture::vor_tagen(3), db::Wert(), "<b>Login</b> nötig");
         db->con.commit();
@@ -570,8 +575,9 @@ private slots:
     void keine_reparatur_noetig() {
         lesungen("https://www.gut.test/p", 3, 0);
         ZuverlaessigkeitsDialog d(*db, false);
-        QCOMPARE(d.reparatur_hinweis->text(),
-                 s("gut.test · Empfehlung: Keine Reparatur nötig · Häufigster Fehler: kein Fehler im gewählten Zeitraum"));
+        QCOMPARE(
+            d.reparatur_hinweis->text(),
+            s("gut.test · Empfehlung: Keine Reparatur nötig · Häufigster Fehler: kein Fehler im gewählten Zeitraum"));
         for (QPushButton* k : std::as_const(d.reparatur_knoepfe)) {
             QVERIFY(k->isEnabled());
             QVERIFY(!k->isDefault());
@@ -715,7 +721,8 @@ private slots:
     void aus_dem_hauptfenster() {
         testbib::Antworten antworten;
         QStringList gesucht;
-        haendlerseite::suchvorlage_oeffnen_setzen([&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
+        haendlerseite::suchvorlage_oeffnen_setzen(
+            [&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
         Hauptfenster f(false);
         testfixture::fuellen(*f.db);
         auto* knopf = f.findChild<QPushButton*>(s("btn_zuverlaessigkeit"));
@@ -731,6 +738,12 @@ private slots:
         knopf->click();
         QCOMPARE(f.findChildren<ZuverlaessigkeitsDialog*>().size(), 1);
         QCOMPARE(cockpit->zeitraum->currentIndex(), 4);
+        // The main window's theme switch recolours the open cockpit's charts.
+        QCOMPARE(cockpit->balken->farben, theme::HELL);
+        f.findChild<QPushButton*>(s("btn_thema"))->click();
+        QCOMPARE(cockpit->farben, theme::DUNKEL);
+        QCOMPARE(cockpit->balken->farben, theme::DUNKEL);
+        QCOMPARE(cockpit->trend->farben, theme::DUNKEL);
 
         cockpit->reparatur_knoepfe.value(s("suche"))->click();
         haendlerseite::suchvorlage_oeffnen_setzen({});
