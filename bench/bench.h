@@ -21,6 +21,9 @@
 namespace auswertungen {
 class AuswertungenFenster;
 }
+namespace basis {
+class TestUhr;
+}
 
 namespace bench {
 
@@ -203,12 +206,21 @@ void marktposition_aktualisieren(Messlauf& lauf);
 // (handlungsfaelle.cpp).
 void handlungsfaelle(Messlauf& lauf);
 
+// The reliability cockpit built offscreen until it shows the last 30 days (one evaluation),
+// and its switch to the whole history (cockpit.cpp).
+void cockpit_oeffnen(Messlauf& lauf);
+void cockpit_gesamt(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 
 // "oeffnen: 12.3 ms (min 11.8, max 14.0, n 7)": median (the mean of the middle two for an
 // even count), smallest and largest time, one decimal with a point.
 QString ergebniszeile(const QString& name, std::vector<double> zeiten_ms);
+
+// "Now" of the generated file: its newest reading, so that a period ends where its data end
+// whenever the bench runs (the generator writes fixed times).
+std::unique_ptr<basis::TestUhr> uhr_auf_letzte_lesung(db::Datenbank& datenbank);
 
 // Copies the SQLite database `quelle` to `ziel` (which is replaced) through the online
 // backup API over a read-only connection, so the source is never changed and the copy is

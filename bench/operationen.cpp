@@ -80,14 +80,16 @@ void gruppen_uebersicht(Messlauf& lauf) {
     });
 }
 
-// "Now" of the generated file: its newest reading, so that a period ends where its data end
-// whenever the bench runs (the generator writes fixed times).
+}  // namespace
+
 std::unique_ptr<basis::TestUhr> uhr_auf_letzte_lesung(db::Datenbank& datenbank) {
     const QString letzte = db::als_text(datenbank.con.wert(u"SELECT MAX(zeitpunkt) FROM verlauf"));
     const auto zeit = basis::iso_lesen(letzte);
     if (!zeit) throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat keine lesbare letzte Lesung."));
     return std::make_unique<basis::TestUhr>(*zeit);
 }
+
+namespace {
 
 // The reliability of the price queries over `tage` days (0: the whole history), without
 // filters, as the cockpit and the evaluations window ask for it.
@@ -423,6 +425,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},
         {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
         {QStringLiteral("handlungsfaelle"), handlungsfaelle},
+        {QStringLiteral("cockpit_oeffnen"), cockpit_oeffnen},
+        {QStringLiteral("cockpit_gesamt"), cockpit_gesamt},
     };
     return tabelle;
 }

@@ -7,6 +7,7 @@
 #include "marktposition/marktposition_dialog.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -38,7 +39,15 @@ Auswertungsbefehle::~Auswertungsbefehle() = default;
 // The dialogs themselves come with their own units.
 void Auswertungsbefehle::bericht_zeigen() { rueckfrage::noch_nicht_gebaut(a_.fenster, t("Preisänderungen")); }
 
-void Auswertungsbefehle::zuverlaessigkeit_zeigen() { rueckfrage::noch_nicht_gebaut(a_.fenster, t("Datenqualität")); }
+void Auswertungsbefehle::zuverlaessigkeit_zeigen() {
+    const QString schluessel = QStringLiteral("zuverlaessigkeit");
+    if (a_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
+    const bool dunkel = a_.dunkel && a_.dunkel();
+    // A failing read while it is built throws out of here: no cockpit opens.
+    auto* cockpit = new zuverlaessigkeit::ZuverlaessigkeitsDialog(db_, dunkel, a_.fenster);
+    a_.arbeitsfenster->_arbeitsfenster_zeigen(
+        schluessel, cockpit, [this](int ergebnis, QDialog* fenster) { _zuverlaessigkeit_beendet(ergebnis, fenster); });
+}
 
 void Auswertungsbefehle::marktposition_zeigen() {
     const QString schluessel = QStringLiteral("marktposition");

@@ -2,6 +2,7 @@
 // cards, chart and table from a new evaluation.
 #include "marktposition/marktposition_dialog.h"
 
+#include "auswertungsteile/auswertungsteile.h"
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
@@ -48,12 +49,7 @@ void MarktpositionDialog::_filter_fuellen() {
     zeitraum->addItem(t("Aktueller Stand"), QStringLiteral("aktuell"));
     zeitraum->setEnabled(false);
     zeitraum->setToolTip(t("Die Marktposition verwendet die zuletzt erfolgreich gelesenen Preise."));
-    bereich->addItem(t("Alle Bereiche"), QString());
-    for (const QString& name : db.alle_bereiche()) bereich->addItem(name, name);
-    shop->addItem(t("Alle Händler"), QString());
-    for (const auto& [domain, anzahl] : db.alle_domains()) shop->addItem(domain, domain);
-    profil->addItem(t("Alle Profile"), QString());
-    for (const QString& name : db.profilnamen()) profil->addItem(name, name);
+    auswertungsteile::filter_fuellen(db, bereich, shop, profil);
     theme::klappliste_einrichten({zeitraum, bereich, shop, profil});
 }
 

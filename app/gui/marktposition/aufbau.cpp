@@ -2,6 +2,7 @@
 // chart group and the table group.
 #include "marktposition/marktposition_dialog.h"
 
+#include "auswertungsteile/auswertungsteile.h"
 #include "basis/fehler.h"
 #include "fenster/rollrahmen.h"
 #include "marktposition/bereichsdiagramm.h"
@@ -13,7 +14,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -25,16 +25,7 @@ using sprache::t;
 
 namespace marktposition {
 
-namespace {
-
-QLabel* beschriftung(const QString& text, const char* rolle, QWidget* eltern = nullptr) {
-    auto* label = new QLabel(text, eltern);
-    label->setTextFormat(Qt::PlainText);
-    label->setProperty("rolle", QString::fromLatin1(rolle));
-    return label;
-}
-
-}  // namespace
+using auswertungsteile::beschriftung;
 
 MarktpositionDialog::MarktpositionDialog(db::Datenbank& datenbank, std::optional<bool> dunkel, QWidget* parent)
     : QDialog(parent), db(datenbank) {
@@ -61,12 +52,7 @@ void MarktpositionDialog::_bauen() {
     erklaerung->setWordWrap(true);
     aussen->addWidget(erklaerung);
 
-    auto* leiste = new QFrame(this);
-    leiste->setProperty("rolle", QStringLiteral("filterleiste"));
-    auto* leistenlayout = new QVBoxLayout(leiste);
-    leistenlayout->setContentsMargins(12, 8, 12, 8);
-    auto* zeile = new Flussbereich(leiste, 0, 10);
-    leistenlayout->addWidget(zeile);
+    const auto [leiste, zeile] = auswertungsteile::filterleiste(this);
     zeitraum = _filter(zeile, t("Zeitraum"));
     zeitraum->setObjectName(QStringLiteral("zeitraum"));
     bereich = _filter(zeile, t("Bereich"));
@@ -131,55 +117,18 @@ void MarktpositionDialog::_bauen() {
 }
 
 QComboBox* MarktpositionDialog::_filter(Flussbereich* zeile, const QString& name) {
-    auto* feld = new QWidget(zeile);
-    feld->setMinimumWidth(145);
-    auto* layout = new QVBoxLayout(feld);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(beschriftung(name, "feldname"));
-    auto* liste = new QComboBox(feld);
-    layout->addWidget(liste);
+    QComboBox* liste = auswertungsteile::filterfeld(zeile, name);
     connect(liste, &QComboBox::currentIndexChanged, this,
             basis::geschuetzt_ohne_argumente("MarktpositionDialog._aktualisieren", [this] { _aktualisieren(); }));
-    zeile->addWidget(feld);
     return liste;
 }
 
-std::pair<QFrame*, QLabel*> MarktpositionDialog::_karte(const QString& text) {
-    // The reflow puts it into the card grid, which gives it its parent.
-    auto* rahmen = new QFrame();
-    rahmen->setProperty("rolle", QStringLiteral("karte"));
-    auto* layout = new QVBoxLayout(rahmen);
-    layout->setContentsMargins(13, 10, 13, 10);
-    auto* wert = beschriftung(QStringLiteral("\u2014"), "gross");
-    layout->addWidget(wert);
-    auto* unter = beschriftung(text, "hinweis");
-    unter->setWordWrap(true);
-    layout->addWidget(unter);
-    return {rahmen, wert};
-}
+// The reflow puts a card into the card grid, which gives it its parent.
+std::pair<QFrame*, QLabel*> MarktpositionDialog::_karte(const QString& text) { return auswertungsteile::karte(text, 13); }
 
-QFrame* MarktpositionDialog::_gruppe(const QString& titel, QWidget* inhalt) {
-    auto* rahmen = new QFrame();
-    rahmen->setProperty("rolle", QStringLiteral("karte"));
-    auto* layout = new QVBoxLayout(rahmen);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->addWidget(beschriftung(titel, "feldname"));
-    layout->addWidget(inhalt, 1);
-    return rahmen;
-}
+QFrame* MarktpositionDialog::_gruppe(const QString& titel, QWidget* inhalt) { return auswertungsteile::gruppe(titel, inhalt); }
 
-QTableWidget* MarktpositionDialog::_tabelle(const QStringList& spalten) {
-    auto* tabelle = new QTableWidget(0, static_cast<int>(spalten.size()));
-    tabelle->setHorizontalHeaderLabels(spalten);
-    tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tabelle->setAlternatingRowColors(true);
-    tabelle->verticalHeader()->setVisible(false);
-    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tabelle->horizontalHeader()->setStretchLastSection(true);
-    tabelle->setMinimumHeight(200);
-    return tabelle;
-}
+QTableWidget* MarktpositionDialog::_tabelle(const QStringList& spalten) { return auswertungsteile::lesetabelle(spalten, 200); }
 
 int MarktpositionDialog::spalten_fuer(int dialogbreite) {
     const int nutzbar = std::max(1, dialogbreite - 36);

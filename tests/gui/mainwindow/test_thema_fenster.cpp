@@ -16,6 +16,7 @@
 #include "theme/farben.h"
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 #include "vokabular/vokabular.h"
+#include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -377,7 +378,9 @@ private slots:
         Hauptfenster f(false);
         f.bericht_zeigen();
         f.zuverlaessigkeit_zeigen();
-        QCOMPARE(antworten.nicht_gebaut(), (QStringList{nicht_gebaut("Preisänderungen"), nicht_gebaut("Datenqualität")}));
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut("Preisänderungen")});
+        // The reliability command opens its cockpit as a work window.
+        QVERIFY(f.findChild<zuverlaessigkeit::ZuverlaessigkeitsDialog*>());
     }
 
     // ---- reliability repair

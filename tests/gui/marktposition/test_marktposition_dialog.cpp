@@ -13,6 +13,7 @@
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/zellen.h"
 #include "bib/zeile_einfuegen.h"
 #include "mainwindow/hauptfenster.h"
 
@@ -58,17 +59,8 @@ QStringList karten(MarktpositionDialog& d) {
     return texte;
 }
 
-QStringList zeile(QTableWidget* t, int r) {
-    QStringList texte;
-    for (int c = 0; c < t->columnCount(); ++c) texte << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("<leer>"));
-    return texte;
-}
-
-QStringList eintraege(QComboBox* liste) {
-    QStringList texte;
-    for (int i = 0; i < liste->count(); ++i) texte << liste->itemText(i) + u'=' + liste->itemData(i).toString();
-    return texte;
-}
+QStringList zeile(QTableWidget* t, int r) { return testbib::zeilentexte(t, r); }
+using testbib::eintraege;
 
 }  // namespace
 

@@ -1,0 +1,45 @@
+#pragma once
+// The cockpit's success quote per retailer: for each of the first ten retailer records (least
+// reliable first) the name, a bar split into good, conspicuous and failed readings, and the
+// quote as a whole per cent. Only paints.
+
+#include "db/zuverlaessigkeit.h"
+#include "theme/farben.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QPaintEvent;
+
+namespace zuverlaessigkeit {
+
+class Balkendiagramm : public QWidget, public theme::Farbtraeger {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t HOECHSTENS = 10;
+
+    explicit Balkendiagramm(const theme::Palette& farben, QWidget* parent = nullptr);
+
+    // Keeps the first ten records in their order and repaints.
+    void setzen(const std::vector<db::ZuverlaessigkeitShop>& daten);
+    void farben_setzen(const theme::Palette& neue) override;
+
+    // Geometry for callers and tests: the row height for `zeilen` rows at widget height
+    // `hoehe` (20 to 30), and the bar length at widget width `breite` (at least 30).
+    static int zeilenhoehe(int hoehe, int zeilen);
+    static int balkenlaenge(int breite);
+    // Names longer than 19 characters: the first 17 and "…".
+    static QString name_kuerzen(const QString& name);
+    // "92%": whole per cent, half to even.
+    static QString quotentext(double quote);
+
+    theme::Palette farben;
+    std::vector<db::ZuverlaessigkeitShop> daten;
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+};
+
+}  // namespace zuverlaessigkeit
