@@ -423,6 +423,11 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preisindex_reihen_365"), preisindex_reihen_365},
         {QStringLiteral("marktposition_aktualisieren"), marktposition_aktualisieren},
         {QStringLiteral("handlungsfaelle"), handlungsfaelle},
+        // The export files.
+        {QStringLiteral("export_xlsx"), export_xlsx},
+        {QStringLiteral("export_csv"), export_csv},
+        {QStringLiteral("export_maschinell"), export_maschinell},
+        {QStringLiteral("liste_wie_angezeigt"), liste_wie_angezeigt},
     };
     return tabelle;
 }

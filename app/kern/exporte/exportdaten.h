@@ -45,4 +45,22 @@ QString exportzeit(const QString& gespeichert);
 // The value of a row's column, `standard` when the row has no such column or it is NULL.
 db::Wert wert_oder(const db::Zeile& zeile, QAnyStringView name, const db::Wert& standard = {});
 
+// The same for many rows of one query, which share their column list: the column is looked up
+// once, not per row.
+class Spalte {
+public:
+    Spalte(const std::vector<db::Zeile>& zeilen, QAnyStringView name)
+        : stelle_(zeilen.empty() ? -1 : zeilen.front().stelle_von(name)) {}
+    const db::Wert& operator()(const db::Zeile& zeile, const db::Wert& standard = LEERWERT) const {
+        if (stelle_ < 0) return standard;
+        const db::Wert& w = zeile[stelle_];
+        return db::ist_null(w) ? standard : w;
+    }
+    bool da() const { return stelle_ >= 0; }
+
+private:
+    static inline const db::Wert LEERWERT{};
+    int stelle_;
+};
+
 }  // namespace exporte

@@ -114,9 +114,12 @@ const QStringList& MASCHINEN_SPALTEN() {
 }
 
 std::optional<QString> maschinen_csv_schreiben(db::Datenbank& datenbank, const QString& ziel) {
+    // Only the columns the file shows; the group overview reads its own beside it.
     Grundlage g;
-    g.artikel = datenbank.alle_artikel();
-    if (!g.artikel.empty()) g.gruppen = datenbank.gruppen_uebersicht(g.artikel);
+    g.artikel = datenbank.alle_artikel(
+        u"id, eigene_nummer, bezeichnung, bereich, url, browserprofil, letzter_preis, letzte_waehrung, "
+        u"vorheriger_preis, eigener_preis, faktor, letzter_status, letzte_pruefung, letzte_aktion, letzte_staffel");
+    if (!g.artikel.empty()) g.gruppen = datenbank.gruppen_uebersicht();
     return maschinen_csv_schreiben(datenbank, g, ziel);
 }
 
@@ -125,13 +128,20 @@ std::optional<QString> maschinen_csv_schreiben(db::Datenbank&, const Grundlage& 
     for (const db::Gruppe& g : grundlage.gruppen) gruppen[db::nummer_schluessel(g.eigene_nummer)] = &g;
     auto text = [](const Wert& w) { return db::ist_null(w) ? QString() : db::als_text(w); };
     auto wahr = [](const Wert& w) { return db::als_zahl(w).value_or(0.0) != 0.0; };
+    const std::vector<Zeile>& artikel = grundlage.artikel;
+    const Spalte nummer_s(artikel, u"eigene_nummer"), bezeichnung(artikel, u"bezeichnung"), bereich(artikel, u"bereich"),
+        url_s(artikel, u"url"), preis(artikel, u"letzter_preis"), waehrung_s(artikel, u"letzte_waehrung"),
+        vorher_s(artikel, u"vorheriger_preis"), eigener(artikel, u"eigener_preis"), faktor_s(artikel, u"faktor"),
+        status(artikel, u"letzter_status"), pruefung(artikel, u"letzte_pruefung"), aktion_s(artikel, u"letzte_aktion"),
+        staffel(artikel, u"letzte_staffel");
+    const Wert EINS(qint64(1));
 
     QList<QStringList> zeilen;
-    zeilen.reserve(qsizetype(grundlage.artikel.size()) + 1);
+    zeilen.reserve(qsizetype(artikel.size()) + 1);
     zeilen.append(MASCHINEN_SPALTEN());
-    for (const Zeile& e : grundlage.artikel) {
-        const Wert vorher_w = wert_oder(e, u"vorheriger_preis");
-        const Wert jetzt_w = wert_oder(e, u"letzter_preis");
+    for (const Zeile& e : artikel) {
+        const Wert& vorher_w = vorher_s(e);
+        const Wert& jetzt_w = preis(e);
         const std::optional<double> vorher = db::als_zahl(vorher_w);
         const std::optional<double> jetzt = db::als_zahl(jetzt_w);
         QString differenz, anteil;
@@ -139,37 +149,25 @@ std::optional<QString> maschinen_csv_schreiben(db::Datenbank&, const Grundlage& 
             differenz = zahl(Wert(*jetzt - *vorher));
             anteil = zahl(Wert((*jetzt - *vorher) / *vorher * 100.0));
         }
-        const QString nummer = db::als_text(e[u"eigene_nummer"]);
+        const QString nummer = db::als_text(nummer_s(e));
         const auto git = gruppen.find(db::nummer_schluessel(nummer));
         QString abstand;
         if (git != gruppen.end() && git->second->abstand) abstand = zahl(Wert(*git->second->abstand));
-        const Wert faktor_w = wert_oder(e, u"faktor", Wert(qint64(1)));
+        const Wert& faktor_w = faktor_s(e, EINS);
         const std::optional<double> faktor = db::als_zahl(faktor_w);
-        QString waehrung = text(wert_oder(e, u"letzte_waehrung"));
+        QString waehrung = text(waehrung_s(e));
         if (waehrung.isEmpty()) waehrung = QStringLiteral("EUR");
         QString aktion;
-        if (wahr(wert_oder(e, u"letzte_aktion", Wert(qint64(0)))))
+        if (wahr(aktion_s(e)))
             aktion = QStringLiteral("promotion");
-        else if (wahr(wert_oder(e, u"letzte_staffel", Wert(qint64(0)))))
+        else if (wahr(staffel(e)))
             aktion = QStringLiteral("bulk");
-        const QString url = db::als_text(e[u"url"]);
-        zeilen.append(QStringList{nummer,
-                                  text(wert_oder(e, u"bezeichnung")),
-                                  text(wert_oder(e, u"bereich")),
-                                  db::domain_von(url),
-                                  db::Datenbank::profil_von(e),
-                                  url,
-                                  zahl(jetzt_w),
-                                  waehrung,
-                                  zahl(vorher_w),
-                                  differenz,
-                                  anteil,
-                                  zahl(wert_oder(e, u"eigener_preis")),
-                                  abstand,
-                                  faktor && *faktor != 0.0 ? zahl(faktor_w) : QStringLiteral("1"),
-                                  text(wert_oder(e, u"letzter_status")),
-                                  text(wert_oder(e, u"letzte_pruefung")),
-                                  aktion});
+        const QString url = db::als_text(url_s(e));
+        zeilen.append(QStringList{nummer, text(bezeichnung(e)), text(bereich(e)), db::domain_von(url),
+                                  db::Datenbank::profil_von(e), url, zahl(jetzt_w), waehrung, zahl(vorher_w), differenz,
+                                  anteil, zahl(eigener(e)), abstand,
+                                  faktor && *faktor != 0.0 ? zahl(faktor_w) : QStringLiteral("1"), text(status(e)),
+                                  text(pruefung(e)), aktion});
     }
     basis::CsvOptionen optionen;
     optionen.trenner = u',';
