@@ -32,12 +32,6 @@ qsizetype zeichen(const QString& text) {
     return n;
 }
 
-QString spaltenbuchstabe(int spalte) {  // 0 is A
-    QString text;
-    for (int n = spalte + 1; n > 0; n = (n - 1) / 26) text.prepend(QChar(u'A' + (n - 1) % 26));
-    return text;
-}
-
 const QString GELD = QStringLiteral("#,##0.00");
 
 }  // namespace
@@ -102,17 +96,6 @@ std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const Grundlage& 
 
 // --- machine-readable CSV ----------------------------------------------------------------
 
-const QStringList& MASCHINEN_SPALTEN() {
-    static const QStringList spalten{
-        QStringLiteral("item_no"),       QStringLiteral("description"),     QStringLiteral("category"),
-        QStringLiteral("shop"),          QStringLiteral("market"),          QStringLiteral("url"),
-        QStringLiteral("price"),         QStringLiteral("currency"),        QStringLiteral("previous_price"),
-        QStringLiteral("difference"),    QStringLiteral("change_percent"),  QStringLiteral("own_price"),
-        QStringLiteral("gap_to_cheapest"), QStringLiteral("factor"),        QStringLiteral("status"),
-        QStringLiteral("checked_at"),    QStringLiteral("action_type")};
-    return spalten;
-}
-
 std::optional<QString> maschinen_csv_schreiben(db::Datenbank& datenbank, const QString& ziel) {
     // Only the columns the file shows; the group overview reads its own beside it.
     Grundlage g;
@@ -138,7 +121,7 @@ std::optional<QString> maschinen_csv_schreiben(db::Datenbank&, const Grundlage& 
 
     QList<QStringList> zeilen;
     zeilen.reserve(qsizetype(artikel.size()) + 1);
-    zeilen.append(MASCHINEN_SPALTEN());
+    zeilen.append(vokabular::MASCHINEN_SPALTEN());
     for (const Zeile& e : artikel) {
         const Wert& vorher_w = vorher_s(e);
         const Wert& jetzt_w = preis(e);

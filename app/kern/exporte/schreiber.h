@@ -49,8 +49,7 @@ std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const QString& zi
 std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const Grundlage& grundlage, const QString& ziel,
                                      bool nur_geaendert = false);
 
-// The 17 fixed English columns of the machine-readable CSV.
-const QStringList& MASCHINEN_SPALTEN();
+// Header vokabular::MASCHINEN_SPALTEN(), one line per source.
 std::optional<QString> maschinen_csv_schreiben(db::Datenbank& datenbank, const QString& ziel);
 std::optional<QString> maschinen_csv_schreiben(db::Datenbank& datenbank, const Grundlage& grundlage,
                                                const QString& ziel);
