@@ -12,7 +12,6 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "exportbefehle/exportbefehle.h"
-#include "tabellen/zoomtabelle.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "markt_onboarding/markt_onboarding.h"
@@ -22,6 +21,7 @@
 #include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
 #include "shopbefehle/shopbefehle.h"
+#include "tabellen/zoomtabelle.h"
 
 void Hauptfenster::_abschnitt_befehle() {
     schrittbefehle::Schrittbefehle::Anbindung u;
