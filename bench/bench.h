@@ -211,6 +211,14 @@ void handlungsfaelle(Messlauf& lauf);
 void cockpit_oeffnen(Messlauf& lauf);
 void cockpit_gesamt(Messlauf& lauf);
 
+// The export files on the generated data (exporte.cpp): the full-data workbook with its
+// evaluation sheet, the full-data CSV, the machine-readable CSV, and the grouped list as shown
+// (every row) as CSV from the main window's table. Each checks the rows of its file.
+void export_xlsx(Messlauf& lauf);
+void export_csv(Messlauf& lauf);
+void export_maschinell(Messlauf& lauf);
+void liste_wie_angezeigt(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

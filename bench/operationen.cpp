@@ -427,6 +427,11 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("handlungsfaelle"), handlungsfaelle},
         {QStringLiteral("cockpit_oeffnen"), cockpit_oeffnen},
         {QStringLiteral("cockpit_gesamt"), cockpit_gesamt},
+        // The export files.
+        {QStringLiteral("export_xlsx"), export_xlsx},
+        {QStringLiteral("export_csv"), export_csv},
+        {QStringLiteral("export_maschinell"), export_maschinell},
+        {QStringLiteral("liste_wie_angezeigt"), liste_wie_angezeigt},
     };
     return tabelle;
 }

@@ -160,7 +160,7 @@ void Laufsteuerung::_lauf_beendet() {
     }
 
     // 12. Follow-up jobs; after a cancel only the backup check.
-    bool mail = false;
+    Mailstart mail;
     if (!abgebrochen) {
         schritt("_bericht_melden", [this] {
             if (a_.bericht_melden) a_.bericht_melden();
@@ -173,7 +173,10 @@ void Laufsteuerung::_lauf_beendet() {
         schritt("_mailbericht_starten", [&] {
             if (a_.mailbericht_starten) mail = a_.mailbericht_starten();
         });
-        if (mail) teile.append(t("E-Mail-Bericht wird versendet"));
+        if (mail.gestartet)
+            teile.append(t("E-Mail-Bericht wird versendet"));
+        else if (!mail.meldung.isEmpty())
+            teile.append(mail.meldung);
     }
     bool gesichert = false;
     schritt("_automatische_sicherung_pruefen", [&] {
@@ -254,7 +257,7 @@ void Laufsteuerung::_lauf_beendet() {
     schritt("lauf_abschluss", [&] {
         if (!_marktzuordnung_abrufe.isEmpty()) {
             basis::einmal(0, this, [this] { _marktzuordnung_abrufen(); });
-        } else if (a_.lauf_fertig_beenden && a_.lauf_fertig_beenden() && !mail) {
+        } else if (a_.lauf_fertig_beenden && a_.lauf_fertig_beenden() && !mail.gestartet) {
             // A quiet run that could store nothing of what it read has failed, whatever it read.
             const bool nichts_gespeichert = stand_._lauf_gespeichert == 0 && stand_._lauf_nicht_gespeichert > 0;
             if (nichts_gespeichert && a_.still)

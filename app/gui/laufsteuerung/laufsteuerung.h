@@ -125,6 +125,15 @@ struct Laufstand {
     int _bilder_angefragt = 0;
 };
 
+// What the start of the mail report after a run gives back: whether a job was started, and
+// the text of a failure to prepare it, which the run summary carries (empty when there is
+// nothing to say).
+struct Mailstart {
+    Mailstart(bool gestartet_ = false, QString meldung_ = {}) : gestartet(gestartet_), meldung(std::move(meldung_)) {}
+    bool gestartet = false;
+    QString meldung;
+};
+
 // What the run control needs of the window around it. The frame fills it once; a missing
 // widget or an empty function means "nothing to do" (a function with a result then gives
 // the empty result: no ids, no files, false).
@@ -174,7 +183,7 @@ struct Anbindung {
     // Follow-up jobs of other units.
     std::function<void()> bericht_melden;
     std::function<QStringList()> automatischer_export;
-    std::function<bool()> mailbericht_starten;
+    std::function<Mailstart()> mailbericht_starten;
     // True when an automatic backup was made.
     std::function<bool()> automatische_sicherung_pruefen;
     // Quits the quiet run after `ms` milliseconds with the exit code `code`.

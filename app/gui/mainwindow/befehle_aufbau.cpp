@@ -4,12 +4,14 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
 
+#include "ablage/ablage.h"
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
 #include "auswertungsbefehle/auswertungsbefehle.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "exportbefehle/exportbefehle.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "markt_onboarding/markt_onboarding.h"
@@ -19,6 +21,7 @@
 #include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
 #include "shopbefehle/shopbefehle.h"
+#include "tabellen/zoomtabelle.h"
 
 void Hauptfenster::_abschnitt_befehle() {
     schrittbefehle::Schrittbefehle::Anbindung u;
@@ -116,6 +119,24 @@ void Hauptfenster::_abschnitt_befehle() {
     d.start_begriff = [this] { return start_begriff; };
     d.dunkel = [this] { return dunkel_; };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
+
+    exportbefehle::Exportbefehle::Anbindung x;
+    x.fenster = this;
+    x.still = still_;
+    x.melden = [this](const QString& text) { _melden(text); };
+    x.tabelle = [this]() -> QTableWidget* { return liste_->tabelle(); };
+    x.aktuelle_spalten = [this] { return liste_->_aktuelle_spalten(); };
+    x.ansicht = [this] { return liste_->_ansicht(); };
+    x.reiter_waehlen = [this](const QString& schluessel) { reiter_waehlen(schluessel); };
+    x.btn_export = [this] { return knopf("btn_export"); };
+    x.ablage = [this] { return ablage.data(); };
+    x.sichtbar = [this] { return isVisible(); };
+    x.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };
+    x.still_beenden = [this](int ms, int code) { _still_beenden(ms, code); };
+    x.paket_erzeugen = [this](bool sicherung) { offen_->paket_erzeugen(sicherung); };
+    x.sicherung_erstellen = [this] { offen_->sicherung_erstellen(); };
+    x.vollpaket_erzeugen = [this] { offen_->vollpaket_erzeugen(); };
+    exportbefehle_ = new exportbefehle::Exportbefehle(*db, std::move(x), this);
 
     auswertungsbefehle::Auswertungsbefehle::Anbindung w;
     w.fenster = this;

@@ -67,6 +67,9 @@ class Datenbank;
 namespace detailbereich {
 class Detailbereich;
 }
+namespace exportbefehle {
+class Exportbefehle;
+}
 namespace haendlerseite {
 class Haendlerseite;
 }
@@ -232,6 +235,8 @@ private:
     // The retailer check matrix (child of the window).
     pruefmatrix::Pruefmatrix* pruefmatrix_ = nullptr;
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
+    // The export menu and its commands, and the run-end reports (child of the window).
+    exportbefehle::Exportbefehle* exportbefehle_ = nullptr;
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;

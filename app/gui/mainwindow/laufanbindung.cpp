@@ -10,6 +10,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "exportbefehle/exportbefehle.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "schrittleiste/schrittleiste.h"
@@ -69,6 +70,14 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.shop_fenster_zeigen = [this](const QString& profil, const QString& url) { _shop_fenster_zeigen(profil, url); };
     a.shopfenster_offen = [this] { return arbeitsfenster_->offen_mit(QStringLiteral("shop:")); };
     a.still_beenden = [this](int ms, int code) { _still_beenden(ms, code); };
+    // The export component is made with the commands, after this section.
+    a.bericht_melden = [this] {
+        if (exportbefehle_) exportbefehle_->_bericht_melden();
+    };
+    a.automatischer_export = [this] { return exportbefehle_ ? exportbefehle_->automatischer_export() : QStringList{}; };
+    a.mailbericht_starten = [this] {
+        return exportbefehle_ ? exportbefehle_->_mailbericht_starten() : laufsteuerung::Mailstart{};
+    };
     a.lauf_filter_setzen = [this](const QSet<qint64>& ids, const QString& name) { liste_->lauf_filter_setzen(ids, name); };
     a.lauf_filter_aktiv = [this] { return liste_->lauf_filter_ids().has_value(); };
     a.artikelseite_zeigen = [this] { reiter_waehlen(QStringLiteral("artikel")); };

@@ -2,6 +2,7 @@
 // hidden command buttons behind the main commands.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
+#include "exportbefehle/exportbefehle.h"
 
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
@@ -27,7 +28,7 @@ void Hauptfenster::_abschnitt_leisten() {
             }));
     auto* export_kurz = new QShortcut(QKeySequence(QStringLiteral("Ctrl+E")), this);
     connect(export_kurz, &QShortcut::activated, this,
-            basis::geschuetzt_als("_export_schnell", [this] { offen_->_export_schnell(); }));
+            basis::geschuetzt_als("_export_schnell", [this] { exportbefehle_->_export_schnell(); }));
 
     _loser_knopf("btn_neu", t("Artikel anlegen"));
     _loser_knopf("btn_suchen", t("Bei Händler suchen"));

@@ -10,10 +10,6 @@ namespace mainwindow {
 
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
-// Exports and reports.
-void Offen::_export_schnell() { noch_nicht_gebaut(t("Exportieren")); }
-void Offen::export_menue() { noch_nicht_gebaut(t("Exportieren")); }
-
 // Main window services.
 void Offen::_logo_vom_server_aktualisieren() {}
 void Offen::_mitteilungen_pruefen(bool) {}
@@ -23,6 +19,12 @@ void Offen::_versionspflicht_pruefen() {}
 void Offen::mitteilungen_anzeigen() { noch_nicht_gebaut(t("Mitteilungen")); }
 
 // Data care.
+void Offen::paket_erzeugen(bool sicherung) {
+    noch_nicht_gebaut(sicherung ? t("Vollständige Sicherung erstellen (mit Preisen) …")
+                                : t("Artikel weitergeben (Paket für Kollegen) …"));
+}
+void Offen::sicherung_erstellen() { paket_erzeugen(true); }
+void Offen::vollpaket_erzeugen() { noch_nicht_gebaut(t("Alles an Kollegen übergeben – inkl. Anmeldungen …")); }
 void Offen::_automatische_sicherung_pruefen() {}
 void Offen::_automatische_speicherpflege_pruefen() {}
 

@@ -24,9 +24,6 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Exports and reports.
-    void _export_schnell();
-    void export_menue();
     // Main window services.
     void _logo_vom_server_aktualisieren();
     void _mitteilungen_pruefen(bool erzwingen = false);
@@ -34,7 +31,10 @@ public:
     void _konfig_pruefen();
     void _versionspflicht_pruefen();
     void mitteilungen_anzeigen();
-    // Data care.
+    // Data care: the package commands of the export menu.
+    void paket_erzeugen(bool sicherung);
+    void sicherung_erstellen();
+    void vollpaket_erzeugen();
     void _automatische_sicherung_pruefen();
     void _automatische_speicherpflege_pruefen();
     // Main window commands.

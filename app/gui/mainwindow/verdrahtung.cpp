@@ -4,6 +4,7 @@
 // are built. Every handler runs under the one guard, so no exception leaves a slot.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
+#include "exportbefehle/exportbefehle.h"
 
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
@@ -89,7 +90,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     knopf("btn_auswahl")->setToolTip(t("Aktualisiert die ausgewählten Artikel vollständig \u2013 einschließlich Preisen, "
                                        "Staffelpreisen, Zusatzfeldern und fehlender Produktbilder."));
     klick(knopf("btn_stopp"), "Abbrechen", [this] { steuerung_->abfrage_abbrechen(); });
-    klick(knopf("btn_export"), "Exportmenü", [this] { offen_->export_menue(); });
+    klick(knopf("btn_export"), "Exportmenü", [this] { exportbefehle_->export_menue(); });
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { offen_->einstellungen(std::nullopt); });
     klick(btn_mitteilungen, "Mitteilungen", [this] { offen_->mitteilungen_anzeigen(); });

@@ -35,6 +35,7 @@ using db::Wert;
 using laufsteuerung::Anbindung;
 using laufsteuerung::Laufsteuerung;
 using laufsteuerung::Laufwerte;
+using laufsteuerung::Mailstart;
 
 namespace {
 
@@ -123,6 +124,8 @@ class TestLaufsteuerung : public QObject {
     QList<qint64> markiert;
     QStringList exportdateien;
     bool mail = false;
+    // What a mail start that did not start a job says.
+    QString mail_meldung;
     bool sicherung = false;
     bool fertig_beenden = false;
     bool still = false;
@@ -216,7 +219,7 @@ class TestLaufsteuerung : public QObject {
         };
         a.mailbericht_starten = [this] {
             protokoll.append(QStringLiteral("mail"));
-            return mail;
+            return Mailstart{mail, mail_meldung};
         };
         a.automatische_sicherung_pruefen = [this] {
             protokoll.append(QStringLiteral("sicherung"));
@@ -265,6 +268,7 @@ private slots:
         markiert.clear();
         exportdateien.clear();
         mail = sicherung = fertig_beenden = still = mit_ablage = false;
+        mail_meldung.clear();
         beenden_ms.clear();
         beenden_codes.clear();
         vor_dem_fehler = nullptr;
@@ -1010,6 +1014,19 @@ private slots:
         QCOMPARE(protokoll.filter(QRegularExpression(QStringLiteral("^(bericht|export|mail|sicherung)$"))),
                  (QStringList{"bericht", "export", "mail", "sicherung"}));
         QVERIFY(fehler.isEmpty());
+    }
+
+    // A mail report that could not be prepared says so in the summary, which would otherwise
+    // replace the failure text at once; a quiet run still quits after the run.
+    void mailfehler_in_zusammenfassung() {
+        mail_meldung = s("E-Mail-Bericht nicht versendet: Absender fehlt.");
+        fertig_beenden = true;
+        const qint64 id = quelle(s("M1"), s("https://a.test/m"));
+        steuerung->abfragen(true, false, QList<qint64>{id});
+        ergebnis(id, Json::array());
+        ende();
+        QCOMPARE(meldung->text(), s("Abfrage fertig – E-Mail-Bericht nicht versendet: Absender fehlt."));
+        QCOMPARE(beenden_ms, QList<int>{1500});
     }
 
     // Fields found at one of their fall-back places are named in words, singular or plural.

@@ -403,13 +403,33 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_export", "Exportieren"},
             {"btn_einstellungen", "Einstellungen"},
             {"btn_mitteilungen", "Mitteilungen"},
             {"btn_hilfe", "Hilfe"},
             {"btn_import", "Importieren"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
+    }
+    // The export button and Ctrl+E open the export menu, Ctrl+E on the page with the button.
+    void export_erreicht_menue() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QPushButton* k = ::knopf(fenster, s("btn_export"));
+        QVERIFY(k);
+        k->setEnabled(true);
+        k->click();
+        fenster.reiter_waehlen(s("artikel"));
+        QShortcut* kurz = kuerzel(fenster, "Ctrl+E");
+        QVERIFY(kurz);
+        emit kurz->activated();
+        QCOMPARE(antworten.gefragt().size(), 2);
+        for (const auto& frage : antworten.gefragt()) {
+            QCOMPARE(frage.art, s("menue"));
+            QVERIFY(frage.text.startsWith(s("Liste wie angezeigt – Excel (.xlsx)|")));
+        }
+        QCOMPARE(fenster.db->einstellung(s("reiter")), s("import"));
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
     }
     // The competitor search is built: with nothing marked it asks for a marked article.
     void suchen_erreicht_befehl() {

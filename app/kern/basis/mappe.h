@@ -1,0 +1,124 @@
+#pragma once
+// The one workbook layer every Excel writer of the program uses. A workbook is collected in
+// memory and written out in one go as Office Open XML, packed with QuaZip (libxlsxwriter's
+// own zip functions carry the same names as QuaZip's, and in one process the first library
+// loaded serves both, which crashes the other):
+// - texts are always string cells, so no text a user or a page typed is ever stored or
+//   evaluated as a formula, whatever it begins with; a text is cut at Excel's 32,767
+//   characters per cell;
+// - a cell's look is one `Zellformat` value; each distinct combination becomes one format of
+//   the file, made once however many cells share it;
+// - the file is written under a temporary name and renamed over the target at the end, so a
+//   failed write never leaves half a workbook under the target's name.
+//
+//   basis::Arbeitsmappe mappe;
+//   basis::Arbeitsblatt& blatt = mappe.blatt(QStringLiteral("Kelvaro"));
+//   blatt.text(0, 0, QStringLiteral("Preis"), kopf);
+//   blatt.zahl(1, 0, 12.5, geld);
+//   if (auto fehler = mappe.speichern(pfad)) ...;   // the operating system's text
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace basis {
+
+struct Blattzugriff;
+
+// Excel's limit of characters in one cell.
+inline constexpr int ZELLE_HOECHSTENS = 32767;
+
+struct Zellformat {
+    enum class Waagrecht { keine, links, rechts };
+    // Colours as six hexadecimal digits ("1F6FEB"); empty: none set.
+    QString schriftfarbe;
+    bool fett = false;
+    bool kursiv = false;
+    double groesse = 0;  // points; 0: the workbook's default
+    QString fuellung;    // solid fill in this colour
+    Waagrecht waagrecht = Waagrecht::keine;
+    bool senkrecht_mitte = false;
+    QString zahlformat;       // number format code; empty: general
+    QString rand_unten;       // thin bottom border in this colour
+
+    bool operator==(const Zellformat&) const = default;
+    bool operator<(const Zellformat& b) const;
+};
+
+// A text as it fits one cell: at most ZELLE_HOECHSTENS characters, never ending in half a
+// surrogate pair.
+QString zellentext(const QString& text);
+
+class Arbeitsblatt {
+public:
+    // Rows and columns count from 0. A later write to the same cell replaces the earlier.
+    void text(int zeile, int spalte, const QString& wert, const Zellformat& format = {});
+    // A number that is not finite is written as an empty cell with the format.
+    void zahl(int zeile, int spalte, double wert, const Zellformat& format = {});
+    // An empty cell that still carries its format.
+    void leer(int zeile, int spalte, const Zellformat& format);
+    void zeilenhoehe(int zeile, double punkte);
+    void spaltenbreite(int spalte, double breite);
+    // Rows above `zeile` and columns left of `spalte` stay in view ("D2" is 1, 3).
+    void fixieren(int zeile, int spalte);
+    void filter(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte);
+
+    const QString& titel() const { return titel_; }
+    // The highest row and column written (-1 while nothing is).
+    int letzte_zeile() const { return letzte_zeile_; }
+    int letzte_spalte() const { return letzte_spalte_; }
+
+private:
+    friend class Arbeitsmappe;
+    friend struct Blattzugriff;
+    enum class Art : unsigned char { text, zahl, leer };
+    struct Zelle {
+        int zeile;
+        int spalte;
+        Art art;
+        int format;  // index into the workbook's formats, -1: none
+        double zahl;
+        QString text;
+    };
+    Arbeitsblatt(QString titel, std::map<Zellformat, int>* formate) : titel_(std::move(titel)), formate_(formate) {}
+    int format_nummer(const Zellformat& format);
+    void merken(int zeile, int spalte);
+
+    QString titel_;
+    std::map<Zellformat, int>* formate_;
+    std::vector<Zelle> zellen_;
+    std::map<int, double> zeilenhoehen_;
+    std::map<int, double> spaltenbreiten_;
+    std::optional<std::pair<int, int>> fixiert_;
+    std::optional<std::array<int, 4>> filter_;
+    int letzte_zeile_ = -1;
+    int letzte_spalte_ = -1;
+};
+
+class Arbeitsmappe {
+public:
+    Arbeitsmappe() = default;
+    Arbeitsmappe(const Arbeitsmappe&) = delete;
+    Arbeitsmappe& operator=(const Arbeitsmappe&) = delete;
+
+    // Appends a sheet; titles are cut to Excel's 31 characters.
+    Arbeitsblatt& blatt(const QString& titel);
+    const std::deque<Arbeitsblatt>& blaetter() const { return blaetter_; }
+
+    // The workbook's bytes; nullopt with `fehler` set when the library refused.
+    std::optional<QByteArray> bytes(QString* fehler = nullptr) const;
+    // Writes the workbook to `pfad` through a temporary name beside it. The operating
+    // system's (or the library's) error text when it failed, the target then unchanged.
+    std::optional<QString> speichern(const QString& pfad) const;
+
+private:
+    std::deque<Arbeitsblatt> blaetter_;
+    std::map<Zellformat, int> formate_;
+};
+
+}  // namespace basis

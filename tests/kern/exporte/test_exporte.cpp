@@ -1,0 +1,535 @@
+// The export writers: the bytes of the three CSV kinds, the workbooks as Excel reads them
+// back, the evaluation sheet's figures, the change lines of a run's end, the automatic export
+// and the mail report's due rule.
+#include "basis/mappe.h"
+#include "basis/uhr.h"
+#include "benachrichtigungen/mailbericht.h"
+#include "db/datenbank.h"
+#include "exporte/exportdaten.h"
+#include "exporte/schreiber.h"
+#include "bib/datenordner.h"
+#include "bib/werte.h"
+#include "bib/zeile_einfuegen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <map>
+#include <memory>
+
+using db::Benannt;
+using db::Datenbank;
+using db::Wert;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One entry of a ZIP package.
+QByteArray eintrag(const QString& pfad, const QString& name) {
+    QuaZip zip(pfad);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name)) return {};
+    QuaZipFile datei(&zip);
+    if (!datei.open(QIODevice::ReadOnly)) return {};
+    return datei.readAll();
+}
+
+// A workbook as Excel reads it: per sheet the cells (text or number, style, formula flag),
+// and the styles' number formats.
+struct Zelle {
+    QString text;
+    std::optional<double> zahl;
+    int stil = 0;
+    bool formel = false;
+};
+struct Blatt {
+    std::map<QString, Zelle> zellen;
+    QString fixiert;  // the pane's topLeftCell
+    QString filter;   // the autoFilter's ref
+    std::map<int, double> breiten;  // column (1-based) -> width
+    std::map<int, double> hoehen;   // row (1-based) -> height
+};
+struct Mappe {
+    QStringList titel;
+    std::vector<Blatt> blaetter;
+    std::vector<QString> zahlformate;  // per cell style: its number format code ("" general)
+    std::vector<QString> fuellungen;   // per cell style: the fill's foreground colour
+
+    const Zelle& zelle(int blatt, const QString& ref) const {
+        static const Zelle LEER;
+        const auto it = blaetter[std::size_t(blatt)].zellen.find(ref);
+        return it == blaetter[std::size_t(blatt)].zellen.end() ? LEER : it->second;
+    }
+    QString format(int blatt, const QString& ref) const {
+        return zahlformate.at(std::size_t(zelle(blatt, ref).stil));
+    }
+};
+
+Mappe mappe_lesen(const QString& pfad) {
+    Mappe m;
+    QStringList geteilt;
+    QXmlStreamReader sst(eintrag(pfad, QStringLiteral("xl/sharedStrings.xml")));
+    while (!sst.atEnd())
+        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t") geteilt << sst.readElementText();
+
+    QXmlStreamReader stile(eintrag(pfad, QStringLiteral("xl/styles.xml")));
+    std::map<int, QString> codes{{0, QString()}};
+    std::vector<QString> fuellfarben;
+    bool in_xfs = false, in_fills = false;
+    while (!stile.atEnd()) {
+        const auto art = stile.readNext();
+        if (art == QXmlStreamReader::StartElement) {
+            if (stile.name() == u"numFmt")
+                codes[stile.attributes().value(QLatin1String("numFmtId")).toInt()] = stile.attributes().value(QLatin1String("formatCode")).toString();
+            else if (stile.name() == u"cellXfs")
+                in_xfs = true;
+            else if (stile.name() == u"fills")
+                in_fills = true;
+            else if (in_fills && stile.name() == u"fill")
+                fuellfarben.emplace_back();
+            else if (in_fills && stile.name() == u"fgColor")
+                fuellfarben.back() = stile.attributes().value(QLatin1String("rgb")).toString();
+            else if (in_xfs && stile.name() == u"xf") {
+                const int id = stile.attributes().value(QLatin1String("numFmtId")).toInt();
+                m.zahlformate.push_back(codes.count(id) ? codes[id] : QString::number(id));
+                const int fill = stile.attributes().value(QLatin1String("fillId")).toInt();
+                m.fuellungen.push_back(fill < int(fuellfarben.size()) ? fuellfarben[std::size_t(fill)] : QString());
+            }
+        } else if (art == QXmlStreamReader::EndElement) {
+            if (stile.name() == u"cellXfs") in_xfs = false;
+            if (stile.name() == u"fills") in_fills = false;
+        }
+    }
+
+    QXmlStreamReader buch(eintrag(pfad, QStringLiteral("xl/workbook.xml")));
+    while (!buch.atEnd())
+        if (buch.readNext() == QXmlStreamReader::StartElement && buch.name() == u"sheet")
+            m.titel << buch.attributes().value(QLatin1String("name")).toString();
+    for (int i = 1; i <= m.titel.size(); ++i) {
+        Blatt b;
+        QXmlStreamReader x(eintrag(pfad, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i)));
+        QString ref;
+        Zelle z;
+        while (!x.atEnd()) {
+            const auto art = x.readNext();
+            if (art == QXmlStreamReader::StartElement) {
+                const auto a = x.attributes();
+                if (x.name() == u"c") {
+                    ref = a.value(QLatin1String("r")).toString();
+                    z = Zelle{};
+                    z.stil = a.value(QLatin1String("s")).toInt();
+                    const QString typ = a.value(QLatin1String("t")).toString();
+                    b.zellen[ref] = z;
+                    if (typ == u"s") b.zellen[ref].text = QStringLiteral("\x01");  // marker: shared string follows
+                } else if (x.name() == u"v") {
+                    const QString v = x.readElementText();
+                    Zelle& c = b.zellen[ref];
+                    if (c.text == u"\x01")
+                        c.text = geteilt.value(v.toInt());
+                    else
+                        c.zahl = v.toDouble();
+                } else if (x.name() == u"f") {
+                    b.zellen[ref].formel = true;
+                } else if (x.name() == u"pane") {
+                    b.fixiert = a.value(QLatin1String("topLeftCell")).toString();
+                } else if (x.name() == u"autoFilter") {
+                    b.filter = a.value(QLatin1String("ref")).toString();
+                } else if (x.name() == u"col") {
+                    for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+                        b.breiten[c] = a.value(QLatin1String("width")).toDouble();
+                } else if (x.name() == u"row" && a.hasAttribute(QLatin1String("ht"))) {
+                    b.hoehen[a.value(QLatin1String("r")).toInt()] = a.value(QLatin1String("ht")).toDouble();
+                }
+            }
+        }
+        m.blaetter.push_back(std::move(b));
+    }
+    return m;
+}
+
+// The width Excel stores for a column width in characters (libxlsxwriter adds the padding).
+double breite_gespeichert(double zeichen) { return std::floor((zeichen * 7.0 + 5.0) / 7.0 * 256.0) / 256.0; }
+
+}  // namespace
+
+class TestExporte : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<Datenbank> db;
+
+    qint64 quelle(const QString& nummer, const QString& url, Benannt werte = {}) {
+        werte[s("eigene_nummer")] = nummer;
+        werte[s("url")] = url;
+        const std::pair<const char*, Wert> vorgaben[] = {{"mwst_auto", qint64(0)},
+                                                         {"mwst_satz", 19.0},
+                                                         {"vk_preisbasis", s("brutto")},
+                                                         {"quell_preisbasis", s("brutto")}};
+        for (const auto& [name, wert] : vorgaben)
+            if (!werte.finden(s(name))) werte[s(name)] = wert;
+        const qint64 id = testbib::zeile_einfuegen(db->con, QStringLiteral("artikel"), werte);
+        db->con.commit();
+        return id;
+    }
+    // A changed source: previous and current price, good reading.
+    qint64 geaendert(const QString& nummer, const QString& url, double vorher, double jetzt, Benannt werte = {}) {
+        werte[s("vorheriger_preis")] = vorher;
+        werte[s("letzter_preis")] = jetzt;
+        werte[s("geaendert")] = qint64(1);
+        if (!werte.finden(s("letzter_status"))) werte[s("letzter_status")] = s("ok");
+        return quelle(nummer, url, werte);
+    }
+    QString pfad(const QString& name) const { return QDir(ordner->pfad()).filePath(name); }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        db = std::make_unique<Datenbank>();
+    }
+    void cleanup() {
+        db.reset();
+        ordner.reset();
+    }
+
+    void zahl_data() {
+        QTest::addColumn<Wert>("wert");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nichts") << Wert() << QString();
+        QTest::newRow("leer") << Wert(s("")) << QString();
+        QTest::newRow("kein text einer zahl") << Wert(s("abc")) << QString();
+        QTest::newRow("dezimalkomma") << Wert(s("1,5")) << QString();
+        QTest::newRow("text mit punkt") << Wert(s("1.25")) << s("1.25");
+        QTest::newRow("ganz") << Wert(qint64(2)) << s("2");
+        QTest::newRow("2.5") << Wert(2.5) << s("2.5");
+        QTest::newRow("vier stellen") << Wert(0.123456) << s("0.1235");
+        QTest::newRow("100") << Wert(100.0) << s("100");
+        QTest::newRow("0") << Wert(0.0) << s("0");
+        QTest::newRow("1234.5") << Wert(1234.5) << s("1234.5");
+        QTest::newRow("1234.56789") << Wert(1234.56789) << s("1234.5679");
+        QTest::newRow("klein negativ") << Wert(-0.00001) << s("-0");
+        QTest::newRow("minus null") << Wert(-0.0) << s("-0");
+    }
+    void zahl() {
+        QFETCH(Wert, wert);
+        QFETCH(QString, text);
+        QCOMPARE(exporte::zahl(wert), text);
+    }
+
+    // The full data CSV: mark, separator, CR LF, minimal quoting, German amounts, a text that
+    // a spreadsheet would run neutralised; with an empty separator setting ";".
+    void voll_csv_bytes() {
+        db->einstellung_setzen(s("csv_trenner"), s(""));
+        quelle(s("A-1"), s("https://www.shop-a.test/x"),
+               {{s("bezeichnung"), s("=1+2; \"x\"")},
+                {s("eigener_preis"), 10.0},
+                {s("letzte_pruefung"), s("2024-05-03T07:04:09")},
+                {s("letzter_status"), s("Seite fehlt")}});
+        const QString ziel = pfad(s("voll.csv"));
+        QVERIFY(!exporte::csv_schreiben(*db, ziel));
+        const QByteArray kopf =
+            "Eigene Nummer;Bezeichnung;Bereich;Aktionsart;Vergleichspreis brutto;Eigener VK brutto;"
+            "Abstand zum G\xC3\xBCnstigsten;Eigener VK;Vorheriger Preis;Differenz;\xC3\x84nderung %;VK-Preisbasis;"
+            "MwSt. %;H\xC3\xA4ndlerpreisbasis;Shop;Markt / Profil;Status;Letzte Abfrage;Adresse\r\n";
+        const QByteArray zeile = "A-1;\"'=1+2; \"\"x\"\"\";;;;10,00;;10,00;;;;brutto;19,00;brutto;shop-a.test;Standard;"
+                                 "Seite fehlt;03.05.2024 07:04;https://www.shop-a.test/x\r\n";
+        QCOMPARE(lesen(ziel), QByteArray("\xEF\xBB\xBF") + kopf + zeile);
+
+        // Only the changed rows: the header alone here.
+        QVERIFY(!exporte::csv_schreiben(*db, ziel, true));
+        QCOMPARE(lesen(ziel), QByteArray("\xEF\xBB\xBF") + kopf);
+    }
+
+    // The machine-readable CSV keeps values as they are: no mark, commas, numbers by `zahl`.
+    void maschinen_csv_bytes() {
+        db->einstellung_setzen(s("csv_trenner"), s(";"));
+        geaendert(s("B-1"), s("https://www.shop-b.test/b"), 9.99, 10.49,
+                  {{s("bezeichnung"), s("=HYPERLINK(\"x\"), gut")},
+                   {s("faktor"), 0.0},
+                   {s("letzte_aktion"), qint64(1)},
+                   {s("letzte_staffel"), qint64(1)},
+                   {s("letzte_pruefung"), s("2024-05-03T07:04:09")}});
+        const QString ziel = pfad(s("maschine.csv"));
+        QVERIFY(!exporte::maschinen_csv_schreiben(*db, ziel));
+        QCOMPARE(lesen(ziel),
+                 QByteArray("item_no,description,category,shop,market,url,price,currency,previous_price,difference,"
+                            "change_percent,own_price,gap_to_cheapest,factor,status,checked_at,action_type\r\n"
+                            "B-1,\"=HYPERLINK(\"\"x\"\"), gut\",,shop-b.test,Standard,https://www.shop-b.test/b,10.49,EUR,"
+                            "9.99,0.5,5.005,,,1,ok,2024-05-03T07:04:09,promotion\r\n"));
+    }
+
+    // The list as shown with a tab: fields holding it quoted, a formula text neutralised, a
+    // rendered number left alone.
+    void liste_csv_bytes() {
+        exporte::Listenstand liste;
+        liste.kopf = QStringList{s("Bezeichnung"), s("Preis"), s("Aktionsart")};
+        liste.zeilen.push_back({s("a\tb"), s("-3,50"), s("=SUMME(A1)")});
+        const QString ziel = pfad(s("liste.csv"));
+        QVERIFY(!exporte::liste_csv_schreiben(liste, u'\t', ziel));
+        QCOMPARE(lesen(ziel), QByteArray("\xEF\xBB\xBF"
+                                         "Bezeichnung\tPreis\tAktionsart\r\n"
+                                         "\"a\tb\"\t-3,50\t'=SUMME(A1)\r\n"));
+    }
+
+    // A target in a folder that does not exist: each writer gives the system's text and
+    // leaves nothing behind.
+    void fehlender_ordner() {
+        quelle(s("A-1"), s("https://www.shop-a.test/x"));
+        const QString ziel = pfad(s("fehlt/datei"));
+        const auto csv = exporte::csv_schreiben(*db, ziel);
+        const auto maschine = exporte::maschinen_csv_schreiben(*db, ziel);
+        const auto xlsx = exporte::xlsx_schreiben(*db, ziel);
+        const auto liste = exporte::liste_xlsx_schreiben({QStringList{s("a")}, {}}, ziel);
+        for (const auto& fehler : {csv, maschine, xlsx, liste}) {
+            QVERIFY(fehler.has_value());
+            QVERIFY2(!fehler->isEmpty(), "the operating system's text");
+        }
+        QVERIFY(!QDir(pfad(s("fehlt"))).exists());
+    }
+
+    // The export rows of a changed source and a group's shared own tiers.
+    void exportdaten_werte() {
+        db->eigene_staffel_setzen(s("E-1"), {{Wert(qint64(10)), Wert(1.5)}, {Wert(qint64(50)), Wert(1.2)}});
+        geaendert(s(" e-1"), s("https://www.shop-a.test/1"), 10.0, 12.0);
+        quelle(s("Z-9"), s("https://www.shop-b.test/9"),
+               {{s("letzte_aktion"), qint64(1)}, {s("letzte_aktionsart"), s("coupon")}});
+        const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
+        QCOMPARE(d.kopf.size(), 19 + 4);
+        auto spalte = [&](int zeile, const char* name) { return d.zeilen[std::size_t(zeile)][std::size_t(d.kopf.indexOf(s(name)))]; };
+        QCOMPARE(spalte(0, "Vorheriger Preis"), Wert(10.0));
+        QCOMPARE(spalte(0, "Differenz"), Wert(2.0));
+        QCOMPARE(spalte(0, "Änderung %"), Wert(20.0));
+        QCOMPARE(spalte(0, "Eigene Staffelmenge 2"), Wert(qint64(50)));
+        QCOMPARE(spalte(0, "Eigener Staffelpreis 1"), Wert(1.5));
+        QCOMPARE(spalte(1, "Eigene Staffelmenge 1"), Wert(s("")));
+        QCOMPARE(spalte(1, "Aktionsart"), Wert(s("Coupon-/App-Preis")));
+        QCOMPARE(spalte(1, "Vorheriger Preis"), Wert(s("")));
+        QVERIFY(d.zahl_spalten.contains(s("Eigener Staffelpreis 2")));
+        QVERIFY(!d.zahl_spalten.contains(s("Eigene Staffelmenge 1")));
+        QCOMPARE(d.geaendert_zeilen, (std::vector<bool>{true, false}));
+    }
+
+    // The full-data workbook as Excel reads it back: no formula anywhere, money and percent
+    // formats, frozen panes at D2, the filter over the used range, fitted widths, the changed
+    // rows once more on "Änderungen", the evaluation sheet last.
+    void voll_xlsx_zurueckgelesen() {
+        geaendert(s("A-1"), s("https://www.shop-a.test/1"), 10.0, 12.5, {{s("bezeichnung"), s("=1+2")}});
+        quelle(s("B-2"), s("https://www.shop-b.test/2"), {{s("bezeichnung"), QString(60, u'x')}});
+        const QString ziel = pfad(s("voll.xlsx"));
+        QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
+        const Mappe m = mappe_lesen(ziel);
+        QCOMPARE(m.titel, (QStringList{s("Kelvaro"), s("Änderungen"), s("Auswertung")}));
+        for (const Blatt& b : m.blaetter)
+            for (const auto& [ref, z] : b.zellen) QVERIFY2(!z.formel, qPrintable(ref));
+        QCOMPARE(m.zelle(0, s("B2")).text, s("=1+2"));
+        QCOMPARE(m.blaetter[0].fixiert, s("D2"));
+        QCOMPARE(m.blaetter[0].filter, s("A1:S3"));
+        QCOMPARE(m.blaetter[1].filter, s("A1:S2"));
+        QCOMPARE(m.blaetter[1].fixiert, s("D2"));
+        QCOMPARE(m.blaetter[0].hoehen.at(1), 24.0);
+        // "Vorheriger Preis" is column I, "Änderung %" K.
+        QCOMPARE(m.format(0, s("I2")), s("#,##0.00"));
+        QCOMPARE(m.format(0, s("K2")), s("+0.00\" %\";-0.00\" %\";\"—\""));
+        QCOMPARE(m.format(1, s("K2")), s("#,##0.00"));
+        QCOMPARE(m.zelle(0, s("K2")).zahl, std::optional<double>(25.0));
+        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("A2")).stil)), s("FFFFF3D6"));
+        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("A1")).stil)), s("FF1F6FEB"));
+        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(1, s("A2")).stil)), QString());
+        // Widths: 60 characters give 48, "Eigene Nummer" (13) gives 16, a 5-character text 11.
+        QCOMPARE(m.blaetter[0].breiten.at(2), breite_gespeichert(48));
+        QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(16));
+        QCOMPARE(m.blaetter[1].breiten.at(2), breite_gespeichert(48));
+    }
+
+    // A text longer than a cell holds is cut at Excel's limit, not refused.
+    void zelle_gekuerzt() {
+        basis::Arbeitsmappe mappe;
+        mappe.blatt(s("X")).text(0, 0, QString(40000, u'a'));
+        const QString ziel = pfad(s("lang.xlsx"));
+        QVERIFY(!mappe.speichern(ziel));
+        QCOMPARE(mappe_lesen(ziel).zelle(0, s("A1")).text.size(), 32767);
+        QCOMPARE(basis::zellentext(QString(32766, u'a') + QString::fromUcs4(U"😀")).size(), 32766);
+    }
+
+    // The list as shown: numbers with the money format, texts never formulas, A2 frozen,
+    // widths from the longest text (7 gives 9, short ones 8, long ones 40).
+    void liste_xlsx_zurueckgelesen() {
+        exporte::Listenstand liste;
+        liste.kopf = QStringList{s("Preis"), s("Name"), s("Notiz")};
+        liste.zeilen.push_back({12.99, s("=A1*2"), QString(45, u'n')});
+        liste.zeilen.push_back({7.0, s("1234567"), s("")});
+        const QString ziel = pfad(s("liste.xlsx"));
+        QVERIFY(!exporte::liste_xlsx_schreiben(liste, ziel));
+        const Mappe m = mappe_lesen(ziel);
+        QCOMPARE(m.titel, QStringList{s("Kelvaro")});
+        QCOMPARE(m.zelle(0, s("A2")).zahl, std::optional<double>(12.99));
+        QCOMPARE(m.format(0, s("A2")), s("#,##0.00"));
+        QCOMPARE(m.zelle(0, s("B2")).text, s("=A1*2"));
+        QVERIFY(!m.zelle(0, s("B2")).formel);
+        QCOMPARE(m.blaetter[0].fixiert, s("A2"));
+        QCOMPARE(m.blaetter[0].filter, QString());
+        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("A1")).stil)), s("FF2B78C4"));
+        QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(8));
+        QCOMPARE(m.blaetter[0].breiten.at(2), breite_gespeichert(9));
+        QCOMPARE(m.blaetter[0].breiten.at(3), breite_gespeichert(40));
+    }
+
+    // The evaluation sheet: overview, areas by count (ties in first order), retailers, the
+    // changes, rounded half to even, and its layout rows.
+    void auswertungsblatt() {
+        // Area "Obst": two groups, lowest best price 0.125 -> 0.12, highest 0.375 -> 0.38.
+        quelle(s("O-1"), s("https://www.shop-a.test/o1"),
+               {{s("bereich"), s("Obst")}, {s("letzter_preis"), 0.125}, {s("letzter_status"), s("ok")},
+                {s("eigener_preis"), 0.1}});
+        quelle(s("O-2"), s("https://www.shop-b.test/o2"),
+               {{s("bereich"), s("Obst")}, {s("letzter_preis"), 0.375}, {s("letzter_status"), s("ok")},
+                {s("eigener_preis"), 1.0}});
+        // No area; a change of +5.234 % and one of -3 %.
+        geaendert(s("X-1"), s("https://www.shop-a.test/x1"), 10.0, 10.5234, {{s("letzter_status"), s("neu")}});
+        geaendert(s("X-2"), s("https://www.shop-a.test/x2"), 10.0, 9.7, {{s("letzter_status"), s("neu")}});
+        basis::Arbeitsmappe mappe;
+        exporte::excel_auswertung(mappe, exporte::grundlage_lesen(*db), exporte::kopf_fuellung_und_schrift());
+        const QString ziel = pfad(s("auswertung.xlsx"));
+        QVERIFY(!mappe.speichern(ziel));
+        const Mappe m = mappe_lesen(ziel);
+        auto text = [&](const char* ref) { return m.zelle(0, s(ref)).text; };
+        auto zahl = [&](const char* ref) { return m.zelle(0, s(ref)).zahl.value_or(-999); };
+        QCOMPARE(text("A1"), s("Auswertung – Kelvaro"));
+        QCOMPARE(text("A3"), s("Überblick"));
+        QCOMPARE(zahl("B4"), 4.0);   // groups
+        QCOMPARE(zahl("B5"), 4.0);   // with a market price
+        QCOMPARE(text("B8"), s("1 / 2"));  // cheapest of those with an own price
+        QCOMPARE(zahl("B9"), 5.18);  // (0.125 + 0.375 + 10.5234 + 9.7) / 4
+        QCOMPARE(m.format(0, s("B9")), s("#,##0.00"));
+        QCOMPARE(text("A11"), s("Nach Bereich"));
+        QCOMPARE(m.blaetter[0].hoehen.at(11), 20.0);
+        QCOMPARE(text("A13"), s("Obst"));
+        QCOMPARE(text("A14"), s("—"));
+        QCOMPARE(zahl("D13"), 0.12);
+        QCOMPARE(zahl("E13"), 0.38);
+        QCOMPARE(zahl("B14"), 2.0);
+        QCOMPARE(zahl("E14"), 10.52);
+        QCOMPARE(m.format(0, s("E14")), s("#,##0.00"));
+        QCOMPARE(text("A16"), s("Günstigster Händler"));
+        QCOMPARE(text("A18"), s("shop-a.test"));
+        QCOMPARE(zahl("B18"), 3.0);
+        QCOMPARE(text("A21"), s("Preisänderungen (letzter Lauf)"));
+        QCOMPARE(zahl("B22"), 2.0);
+        QCOMPARE(zahl("B25"), 1.12);  // (5.234 - 3) / 2 = 1.117
+        QCOMPARE(zahl("B26"), 5.23);
+        QCOMPARE(zahl("B27"), -3.0);
+        QCOMPARE(m.format(0, s("B26")), s("+0.0\" %\";-0.0\" %\";\"—\""));
+        QVERIFY(text("A29").startsWith(s("Für eigene Auswertungen")));
+        QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(30));
+        QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(12));
+    }
+
+    void auswertungsblatt_leer() {
+        basis::Arbeitsmappe mappe;
+        exporte::excel_auswertung(mappe, exporte::grundlage_lesen(*db), exporte::kopf_fuellung_und_schrift());
+        const QString ziel = pfad(s("leer.xlsx"));
+        QVERIFY(!mappe.speichern(ziel));
+        const Mappe m = mappe_lesen(ziel);
+        QCOMPARE(m.zelle(0, s("A8")).text, s("Ø bester Preis brutto"));  // no line "wir sind günstigster"
+        QCOMPARE(m.zelle(0, s("B8")).zahl, std::optional<double>(0.0));
+        QCOMPARE(m.zelle(0, s("A11")).text, s("Bereich"));
+        QCOMPARE(m.zelle(0, s("A17")).text, s("Keine Änderungen im letzten Lauf."));
+        QVERIFY(m.zelle(0, s("A19")).text.startsWith(s("Für eigene Auswertungen")));
+    }
+
+    // The change lines: largest relative change first, stable among equals, the cut after
+    // sorting and the closing line.
+    void aenderungsbericht() {
+        geaendert(s("N1"), s("https://www.a.test/1"), 10.0, 10.5, {{s("bezeichnung"), s("Zehn hoch")}});
+        geaendert(s("N2"), s("https://www.b.test/2"), 10.0, 9.5, {{s("bezeichnung"), s("Zehn runter")}});
+        geaendert(s("N3"), s("https://www.c.test/3"), 5.0, 4.5);
+        geaendert(s("N4"), s("https://www.d.test/4"), 0.0, 4.5);
+        quelle(s("N5"), s("https://www.e.test/5"), {{s("geaendert"), qint64(1)}, {s("letzter_preis"), 3.0}});
+        const QStringList alle = exporte::aenderungsbericht(*db);
+        QCOMPARE(alle, (QStringList{s("↓ c.test  N3: 5,00 → 4,50  (−10,0 %)"), s("↑ a.test  Zehn hoch: 10,00 → 10,50  (+5,0 %)"),
+                                    s("↓ b.test  Zehn runter: 10,00 → 9,50  (−5,0 %)"), s("↑ d.test  N4: 0,00 → 4,50")}));
+        QCOMPARE(exporte::aenderungsbericht(*db, 2),
+                 (QStringList{alle[0], alle[1], s("… und 2 weitere")}));
+        QCOMPARE(exporte::aenderungsbericht(*db, 0), QStringList{s("… und 4 weitere")});
+    }
+
+    void faellig_data() {
+        QTest::addColumn<QString>("aktiv");
+        QTest::addColumn<QString>("intervall");
+        QTest::addColumn<QString>("letzter");
+        QTest::addColumn<QString>("jetzt");
+        QTest::addColumn<bool>("erwartet");
+        QTest::newRow("aus") << s("0") << s("taeglich") << s("") << s("2024-05-07T00:00:00") << false;
+        QTest::newRow("nie gesendet") << s("1") << s("taeglich") << s("") << s("2024-05-07T00:00:00") << true;
+        QTest::newRow("unlesbar") << s("1") << s("taeglich") << s("gestern") << s("2024-05-07T00:00:00") << true;
+        QTest::newRow("täglich vor mitternacht") << s("1") << s("taeglich") << s("2024-05-06T23:50:00")
+                                                  << s("2024-05-06T23:59:59") << false;
+        QTest::newRow("täglich ab mitternacht") << s("1") << s("taeglich") << s("2024-05-06T23:50:00")
+                                                 << s("2024-05-07T00:00:00") << true;
+        QTest::newRow("wöchentlich sonntag") << s("1") << s("woechentlich") << s("2024-05-06T18:00:00")
+                                              << s("2024-05-12T23:59:00") << false;
+        QTest::newRow("wöchentlich montag") << s("1") << s("woechentlich") << s("2024-05-06T18:00:00")
+                                             << s("2024-05-13T00:00:00") << true;
+        QTest::newRow("in der zukunft") << s("1") << s("taeglich") << s("2024-05-09T08:00:00")
+                                         << s("2024-05-08T08:00:00") << false;
+    }
+    void faellig() {
+        QFETCH(QString, aktiv);
+        QFETCH(QString, intervall);
+        QFETCH(QString, letzter);
+        QFETCH(QString, jetzt);
+        QFETCH(bool, erwartet);
+        db->einstellung_setzen(s("mail_aktiv"), aktiv);
+        db->einstellung_setzen(s("mail_intervall"), intervall);
+        db->einstellung_setzen(s("mail_letzter_versand"), letzter);
+        QCOMPARE(benachrichtigungen::faellig(*db, QDateTime::fromString(jetzt, Qt::ISODate)), erwartet);
+    }
+
+    // The automatic export: off unless exactly "1", the folder made several levels deep, the
+    // files by format, the changes file only with changes, a folder that cannot be made
+    // reported once.
+    void automatischer_export() {
+        const basis::TestUhr uhr(QDateTime(QDate(2024, 5, 3), QTime(7, 4, 9)));
+        QStringList fehler;
+        auto melden = [&](const QString& ziel, const QString& text) { fehler << ziel + s(": ") + text; };
+        const QString ordner_pfad = pfad(s("a/b/c"));
+        db->einstellung_setzen(s("auto_export_ordner"), s("  ") + ordner_pfad + s(" "));
+        db->einstellung_setzen(s("auto_export"), s("ja"));
+        QVERIFY(exporte::automatischer_export(*db, melden).isEmpty());
+        QVERIFY(!QDir(ordner_pfad).exists());
+
+        db->einstellung_setzen(s("auto_export"), s("1"));
+        db->einstellung_setzen(s("auto_export_format"), s("maschine"));
+        quelle(s("A-1"), s("https://www.shop-a.test/x"));
+        const QString aktuell = QDir(ordner_pfad).filePath(s("kelvaro_aktuell.csv"));
+        QCOMPARE(exporte::automatischer_export(*db, melden), QStringList{aktuell});
+
+        geaendert(s("B-1"), s("https://www.shop-b.test/x"), 1.0, 2.0);
+        db->einstellung_setzen(s("auto_export_format"), s("beides"));
+        const QDir d(ordner_pfad);
+        QCOMPARE(exporte::automatischer_export(*db, melden),
+                 (QStringList{d.filePath(s("kelvaro_2024-05-03_0704.xlsx")), d.filePath(s("kelvaro_2024-05-03_0704.csv")),
+                              aktuell, d.filePath(s("aenderungen_2024-05-03_0704.csv"))}));
+        QVERIFY(fehler.isEmpty());
+        QCOMPARE(lesen(d.filePath(s("aenderungen_2024-05-03_0704.csv"))).count("\r\n"), 2);
+
+        // A folder below a file cannot be made.
+        db->einstellung_setzen(s("auto_export_ordner"), aktuell + s("/unter"));
+        QVERIFY(exporte::automatischer_export(*db, melden).isEmpty());
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY(fehler[0].startsWith(aktuell + s("/unter: ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExporte)
+#include "test_exporte.moc"
