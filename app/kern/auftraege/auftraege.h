@@ -99,6 +99,12 @@ signals:
     void fertig(bool erfolg, const QString& fehler, int anzahl, const QString& zeitpunkt);
 };
 
+class PdfBerichtSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(bool erfolg, const QString& fehler, int anzahl);
+};
+
 class UpdatePruefSignale : public QObject {
     Q_OBJECT
 signals:
@@ -159,6 +165,35 @@ public:
 
 private:
     const Auftragsdienste dienste_;
+};
+
+// Sends the evaluation report as a PDF attachment: the mail settings record, subject, text,
+// the PDF's bytes and the attachment's file name. Returns the number of recipients; throws
+// with the message to show.
+using PdfBerichtSenden = std::function<int(const basis::Json& konfiguration, const QString& betreff,
+                                           const QString& text, const QByteArray& pdf, const QString& dateiname)>;
+
+// One report mail, complete: built on the GUI thread, read only by the job afterwards.
+struct PdfBerichtMail {
+    basis::Json konfiguration;
+    QString betreff;
+    QString text;
+    QByteArray pdf;
+    QString dateiname;
+};
+
+// Sends one report mail through `senden`. fertig(true, "", recipients) or
+// fertig(false, error text, 0).
+class PdfBerichtAuftrag : public QRunnable {
+public:
+    PdfBerichtAuftrag(PdfBerichtSenden senden, PdfBerichtMail mail);
+    void run() override;
+
+    const std::shared_ptr<PdfBerichtSignale> signale;
+
+private:
+    const PdfBerichtSenden senden_;
+    const PdfBerichtMail mail_;
 };
 
 // fertig(true, manifest, "") or fertig(false, no value, error text).
