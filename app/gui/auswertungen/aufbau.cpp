@@ -64,6 +64,7 @@ void AuswertungenFenster::_neu_aufbauen() {
     _teile_erwartet = _teile_gewuenscht();
     _ladefehler_text.clear();
     _aufbau_faelle.reset();
+    _berichtknoepfe_stellen();
     _kacheln_legen();
     _laden_starten();
 }
@@ -150,6 +151,7 @@ void AuswertungenFenster::_teil_uebernehmen(quint64 ladung, const Sammelteil& te
     default: return;
     }
     _teile_da |= teil_.teil;
+    _berichtknoepfe_stellen();
     _kacheln_fuellen();
     _anordnen();
     if ((_teile_da & _teile_erwartet) == _teile_erwartet) {
