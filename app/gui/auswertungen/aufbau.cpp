@@ -70,8 +70,9 @@ void AuswertungenFenster::_neu_aufbauen() {
 }
 
 unsigned AuswertungenFenster::_teile_gewuenscht() {
-    // The alert band reads market and history whatever the tiles.
-    unsigned teile = teil::markt | teil::verlauf;
+    // The alert band reads market and history whatever the tiles, the report the price index
+    // as well: a preset without the index tile would otherwise report the last one read.
+    unsigned teile = teil::markt | teil::verlauf | teil::index;
     const QStringList gewaehlt = _auswahl_lesen();
     for (const auto& [kid, kachel] : _katalog())
         if (gewaehlt.contains(kid)) teile |= kachel.braucht;

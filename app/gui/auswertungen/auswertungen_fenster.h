@@ -140,7 +140,7 @@ public:
     // Ends the running gathering, cancelled or done: nothing more of it is reported; its
     // threads end on their own and are joined later.
     void _laden_abbrechen();
-    // The parts the chosen tiles read.
+    // The parts the chosen tiles, the alert band and the report read.
     unsigned _teile_gewuenscht();
     void _teil_uebernehmen(quint64 ladung, const Sammelteil& teil);
     void _ladefehler(quint64 ladung, const QString& meldung);

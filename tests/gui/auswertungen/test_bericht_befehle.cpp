@@ -1,9 +1,9 @@
 // The evaluations window's report commands and its tile choice, offscreen over the fixture
 // store with scripted answers: the report's file name on the test clock, saving through the
-// save dialog (cancelled, a refused target, a writer that throws), mailing
-// through a fake mail service in a pool job (set-up notice, confirmation, the temporary
-// folder on every way out, buttons while the job runs, a window gone meanwhile), and the
-// report buttons while the dashboard gathers.
+// save dialog (cancelled, a refused target, a writer that throws), mailing through a fake
+// mail service in a pool job (set-up notice, confirmation, the temporary folder on every way
+// out, buttons while the job runs, a window gone meanwhile), the report buttons and the
+// price index while the dashboard gathers.
 
 #include "auswertungen/auswertungen_fenster.h"
 #include "basis/fehler.h"
@@ -455,6 +455,18 @@ private slots:
             QVERIFY(knopf(*fenster, "btn_pdf")->isEnabled());
             QVERIFY(knopf(*fenster, "btn_mail")->isEnabled());
         }
+    }
+
+    // A preset without the index tile still gathers the index the report draws, for its
+    // own filter and not the one the last preset read.
+    void index_ohne_kachel() {
+        fenster->_preset_setzen(s("preisaenderungen"));
+        QVERIFY(testbib::geladen(*fenster));
+        QVERIFY(!fenster->_preisindex_reihen().isEmpty());
+        fenster->_filter["shop"] = "nicht-da.test";
+        fenster->neu_laden();
+        QVERIFY(testbib::geladen(*fenster));
+        QVERIFY(fenster->_preisindex_reihen().isEmpty());
     }
 };
 
