@@ -3,7 +3,7 @@
 // save dialog (cancelled, a refused target, a writer that throws), mailing through a fake
 // mail service in a pool job (set-up notice, confirmation, the temporary folder on every way
 // out, buttons while the job runs, a window gone meanwhile), the report buttons and the
-// price index while the dashboard gathers.
+// price index while the dashboard gathers, and the tile choice dialog per preset.
 
 #include "auswertungen/auswertungen_fenster.h"
 #include "basis/fehler.h"
@@ -14,13 +14,19 @@
 #include "bib/datenordner.h"
 #include "sprache/sprache.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -111,6 +117,38 @@ QPushButton* knopf(QWidget& w, const char* name) {
     return k;
 }
 
+// Runs `handlung` on the modal dialog that opens next, from inside its event loop.
+void im_dialog(std::function<void(QDialog&)> handlung) {
+    QTimer::singleShot(0, qApp, [handlung = std::move(handlung)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) qFatal("no modal dialog open");
+        handlung(*dialog);
+    });
+}
+
+QMap<QString, QCheckBox*> kaestchen(QDialog& dialog) {
+    QMap<QString, QCheckBox*> k;
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        k.insert(box->objectName().mid(QStringLiteral("wahl_").size()), box);
+    return k;
+}
+
+QStringList angehakt(QDialog& dialog) {
+    QStringList ids;
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box->isChecked()) ids << box->objectName().mid(QStringLiteral("wahl_").size());
+    return ids;
+}
+
+void klicken(QDialog& dialog, QDialogButtonBox::StandardButton welcher) {
+    dialog.findChild<QDialogButtonBox*>()->button(welcher)->click();
+}
+
+const QStringList UEBERBLICK_KATALOGFOLGE = {
+    s("k_artikel"),      s("k_quellen"),     s("k_abdeckung"), s("k_letzter"),        s("k_bewegungen"),
+    s("k_auffaellig"),   s("datenqualitaet"), s("quellenstatus"), s("position"), s("top_abweichler"),
+    s("preisindex"),     s("todo")};
+
 }  // namespace
 
 class TestBerichtBefehle : public QObject {
@@ -138,6 +176,8 @@ class TestBerichtBefehle : public QObject {
     static QStringList tempinhalt() {
         return QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
+
+    QString stand() const { return db->einstellung(s("dash_kacheln_v4_ueberblick"), s("<nichts>")); }
 
 private slots:
     void init() {
@@ -467,6 +507,105 @@ private slots:
         fenster->neu_laden();
         QVERIFY(testbib::geladen(*fenster));
         QVERIFY(fenster->_preisindex_reihen().isEmpty());
+    }
+
+    // ---- Tile choice ----
+
+    // What the dialog shows and what Ok stores: ids in catalogue order under the preset's key,
+    // retired ids as their successors, and the empty choice meaning the standard list.
+    void kacheln_ok_data() {
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("gespeichert");  // empty: nothing stored
+        QTest::addColumn<QStringList>("ticks");    // what the dialog opens with, catalogue order
+        QTest::addColumn<QStringList>("aendern");  // ids toggled before Ok
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("erstes öffnen preisänderungen")
+            << s("preisaenderungen") << QString()
+            << QStringList{s("k_bewegungen"), s("k_auffaellig"), s("verlauf"), s("todo")} << QStringList{}
+            << s(R"(["k_bewegungen", "k_auffaellig", "verlauf", "todo"])");
+        QTest::newRow("katalogfolge") << s("ueberblick") << s(R"(["todo", "k_artikel"])")
+                                      << QStringList{s("k_artikel"), s("todo")} << QStringList{}
+                                      << s(R"(["k_artikel", "todo"])");
+        QTest::newRow("alte ids") << s("ueberblick") << s(R"(["heatmap", "bereiche", "preisalarme"])")
+                                  << QStringList{s("bereiche"), s("todo")} << QStringList{s("k_letzter")}
+                                  << s(R"(["k_letzter", "bereiche", "todo"])");
+        QTest::newRow("leer") << s("ueberblick") << s(R"(["todo"])") << QStringList{s("todo")}
+                              << QStringList{s("todo")} << s("[]");
+    }
+    void kacheln_ok() {
+        QFETCH(QString, preset);
+        QFETCH(QString, gespeichert);
+        QFETCH(QStringList, ticks);
+        QFETCH(QStringList, aendern);
+        QFETCH(QString, erwartet);
+        fenster->_preset_setzen(preset);
+        if (!gespeichert.isEmpty()) db->einstellung_setzen(s("dash_kacheln_v4_") + preset, gespeichert);
+        const QString anderer = preset == u"ueberblick" ? s("dash_kacheln_v4_preisaenderungen")
+                                                        : s("dash_kacheln_v4_ueberblick");
+        db->einstellung_setzen(anderer, s(R"(["todo"])"));
+        const quint64 ladung = fenster->_ladung;
+        QStringList geoeffnet;
+        QString frage;
+        im_dialog([&](QDialog& dialog) {
+            geoeffnet = angehakt(dialog);
+            frage = dialog.findChild<QLabel*>()->text();
+            const auto boxen = kaestchen(dialog);
+            for (const QString& kid : aendern) boxen.value(kid)->toggle();
+            klicken(dialog, QDialogButtonBox::Ok);
+        });
+        knopf(*fenster, "btn_kacheln")->click();
+        QCOMPARE(geoeffnet, ticks);
+        QCOMPARE(frage, s("Welche Kacheln sollen in „%1“ erscheinen?")
+                            .arg(preset == u"ueberblick" ? s("Preis-Monitoring") : s("Preisänderungen")));
+        QCOMPARE(db->einstellung(s("dash_kacheln_v4_") + preset, QString()), erwartet);
+        QCOMPARE(db->einstellung(anderer, QString()), s(R"(["todo"])"));
+        QVERIFY(fenster->_ladung > ladung);
+        if (erwartet == u"[]") QCOMPARE(fenster->_auswahl_lesen().size(), 12);
+    }
+
+    // "Standard" ticks the preset's standard tiles and stores nothing; only Ok stores them, in
+    // catalogue order (position and top_abweichler before preisindex).
+    void kacheln_standard_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("abbrechen") << false;
+    }
+    void kacheln_standard() {
+        QFETCH(bool, ok);
+        db->einstellung_setzen(s("dash_kacheln_v4_ueberblick"), s(R"(["bereiche"])"));
+        const quint64 ladung = fenster->_ladung;
+        QStringList nach_standard;
+        QString waehrenddessen;
+        bool offen = false;
+        im_dialog([&](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(s("btn_standard"))->click();
+            nach_standard = angehakt(dialog);
+            waehrenddessen = stand();
+            offen = dialog.isVisible();
+            klicken(dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        });
+        knopf(*fenster, "btn_kacheln")->click();
+        QVERIFY(offen);
+        QCOMPARE(nach_standard, UEBERBLICK_KATALOGFOLGE);
+        QCOMPARE(waehrenddessen, s(R"(["bereiche"])"));
+        if (ok) {
+            QCOMPARE(stand(), s("[\"") + UEBERBLICK_KATALOGFOLGE.join(s("\", \"")) + s("\"]"));
+            QVERIFY(fenster->_ladung > ladung);
+        } else {
+            QCOMPARE(stand(), s(R"(["bereiche"])"));
+            QCOMPARE(fenster->_ladung, ladung);
+        }
+    }
+
+    void kacheln_escape() {
+        const quint64 ladung = fenster->_ladung;
+        im_dialog([](QDialog& dialog) {
+            kaestchen(dialog).value(s("verlauf"))->setChecked(true);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        knopf(*fenster, "btn_kacheln")->click();
+        QCOMPARE(stand(), s("<nichts>"));
+        QCOMPARE(fenster->_ladung, ladung);
     }
 };
 
