@@ -1,7 +1,8 @@
 #pragma once
 // Background jobs of the main window: mail report, update check and download, logo, notices,
-// VAT rates with shop rules, terms and remote configuration. Each job is a QRunnable for
-// Qt's global thread pool plus a signal holder that declares nothing but the job's signals.
+// VAT rates with shop rules, terms and remote configuration; and the evaluations window's
+// report mail. Each job is a QRunnable for Qt's global thread pool plus a signal holder that
+// declares nothing but the job's signals.
 //
 // Generic values travel as QVariant: a record or list as QVariant::fromValue(basis::Json),
 // the logo bytes as QVariant(QByteArray), and "no value" as the invalid QVariant() (test
