@@ -36,6 +36,7 @@ public:
         QString kontrollkaestchen;  // text of a box's check box
         QString vorgabe;  // preset text of an input
         int vorgabe_knopf = -1;  // index of a box's own default button
+        QString endung;   // the suffix a save dialog adds
     };
 
     Antworten();

@@ -67,13 +67,15 @@ void AuswertungenFenster::_neu_aufbauen() {
     _ladefehler_text.clear();
     _aufbau_faelle.reset();
     if (roll) _scroll_halten = roll->verticalScrollBar()->value();
+    _berichtknoepfe_stellen();
     _kacheln_legen();
     _laden_starten();
 }
 
 unsigned AuswertungenFenster::_teile_gewuenscht() {
-    // The alert band reads market and history whatever the tiles.
-    unsigned teile = teil::markt | teil::verlauf;
+    // The alert band reads market and history whatever the tiles, the report the price index
+    // as well: a preset without the index tile would otherwise report the last one read.
+    unsigned teile = teil::markt | teil::verlauf | teil::index;
     const QStringList gewaehlt = _auswahl_lesen();
     for (const auto& [kid, kachel] : _katalog())
         if (gewaehlt.contains(kid)) teile |= kachel.braucht;
@@ -153,6 +155,7 @@ void AuswertungenFenster::_teil_uebernehmen(quint64 ladung, const Sammelteil& te
     default: return;
     }
     _teile_da |= teil_.teil;
+    _berichtknoepfe_stellen();
     _kacheln_fuellen();
     _anordnen();
     if (_scroll_halten) _scroll_wiederherstellen(*_scroll_halten);

@@ -34,7 +34,7 @@ using sprache::t;
 namespace auswertungen {
 
 AuswertungenFenster::AuswertungenFenster(db::Datenbank& datenbank, std::optional<bool> dunkel_, QWidget* hauptfenster,
-                                         Oeffnen oeffnen, Einstellungen einstellungen)
+                                         Oeffnen oeffnen, Einstellungen einstellungen, Berichtversand versand)
     : QDialog(nullptr), db(datenbank) {
     setObjectName(QStringLiteral("auswertungen_fenster"));
     _resize_timer = std::make_unique<basis::Takt>(
@@ -43,6 +43,7 @@ AuswertungenFenster::AuswertungenFenster(db::Datenbank& datenbank, std::optional
     dunkel = dunkel_.value_or(theme::ist_dunkel());
     _oeffnen = std::move(oeffnen);
     _einstellungen = std::move(einstellungen);
+    _versand = std::move(versand);
     farben = &theme::palette(dunkel);
 
     setWindowTitle(t("Preis-Monitoring"));
@@ -124,19 +125,19 @@ void AuswertungenFenster::_bauen() {
     QPushButton* wahl = knopf("btn_kacheln", t("Kacheln wählen …"));
     connect(wahl, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("Auswertungen: Kacheln wählen", [this] { _kacheln_waehlen(); }));
-    QPushButton* pdf = knopf("btn_pdf", t("Export (PDF)"));
-    connect(pdf, &QPushButton::clicked, this,
+    btn_pdf = knopf("btn_pdf", t("Export (PDF)"));
+    connect(btn_pdf, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("Auswertungen: PDF", [this] { _als_pdf(); }));
-    QPushButton* mail = knopf("btn_mail", t("Bericht per E-Mail"));
-    mail->setToolTip(
+    btn_mail = knopf("btn_mail", t("Bericht per E-Mail"));
+    btn_mail->setToolTip(
         t("Erstellt den PDF-Bericht und sendet ihn an die unter Einstellungen > Automatik hinterlegten Empfänger."));
-    connect(mail, &QPushButton::clicked, this,
+    connect(btn_mail, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("Auswertungen: Mail", [this] { _per_mail(); }));
     QPushButton* alarm = knopf("btn_preisalarm", t("Preisalarm konfigurieren"));
     alarm->setEnabled(static_cast<bool>(_einstellungen));
     if (_einstellungen)
         connect(alarm, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("Auswertungen: Preisalarm", [this] {
-                    if (_einstellungen) _einstellungen();
+                    if (_einstellungen) _einstellungen(std::nullopt);
                 }));
     spalte->addWidget(aktionen);
 

@@ -5,6 +5,7 @@
 // the window shows at once, every tile waits in its loading state and fills when the parts it
 // needs arrive. A new column count or theme lays the tiles out again from the data in hand.
 
+#include "auswertungen/berichtversand.h"
 #include "auswertungen/daten.h"
 #include "auswertungen/faelle.h"
 #include "auswertungen/preisindextrend.h"
@@ -52,8 +53,8 @@ class AuswertungenFenster : public QDialog {
 public:
     // Opens an article (own article number) in the main window.
     using Oeffnen = std::function<void(const QString&)>;
-    // The main window's settings dialog, without a start tab.
-    using Einstellungen = std::function<void()>;
+    // The main window's settings dialog, at the tab of this key when one is given.
+    using Einstellungen = std::function<void(const std::optional<QString>& reiter)>;
     // A tile builder: returns the new content widget of its tile, without parent.
     using Bauer = QWidget* (AuswertungenFenster::*)();
 
@@ -74,9 +75,10 @@ public:
 
     // Builds the whole window with its tiles in their loading state and starts the first
     // gathering; does not show it. The window has no Qt parent: `hauptfenster` is only
-    // remembered. An empty `dunkel` takes the theme's mode.
+    // remembered. An empty `dunkel` takes the theme's mode. Without `versand` the report
+    // cannot be mailed yet.
     AuswertungenFenster(db::Datenbank& db, std::optional<bool> dunkel = std::nullopt, QWidget* hauptfenster = nullptr,
-                        Oeffnen oeffnen = {}, Einstellungen einstellungen = {});
+                        Oeffnen oeffnen = {}, Einstellungen einstellungen = {}, Berichtversand versand = {});
     // Cancels a running gathering and waits for its threads.
     ~AuswertungenFenster() override;
 
@@ -141,7 +143,7 @@ public:
     // Ends the running gathering, cancelled or done: nothing more of it is reported; its
     // threads end on their own and are joined later.
     void _laden_abbrechen();
-    // The parts the chosen tiles read.
+    // The parts the chosen tiles, the alert band and the report read.
     unsigned _teile_gewuenscht();
     void _teil_uebernehmen(quint64 ladung, const Sammelteil& teil);
     void _ladefehler(quint64 ladung, const QString& meldung);
@@ -157,12 +159,26 @@ public:
     QWidget* _alertband();
 
     // ---- Report ----
+    // Saves the report where the user chooses.
     void _als_pdf();
+    // Mails the report to the recipients of the mail settings, after asking; the mail is
+    // sent in a pool job.
     void _per_mail();
+    // "kelvaro_", the current preset's title slug, "_", today's date (bericht_regeln.h).
     QString _dateibasis();
-    // Writes the report of the data as they stand to `pfad` (bericht_schreiber.h); true when
-    // a non-empty file stands there afterwards. `zeiten` takes the parts' times (bench).
-    bool _pdf_schreiben(const QString& pfad, Berichtzeiten* zeiten = nullptr);
+    // Writes the report of the data as they stand to `pfad` (bericht_schreiber.h), replacing
+    // a file there only when the whole report was written; true when a non-empty file stands
+    // there afterwards. `zeiten` takes the parts' times (bench).
+    virtual bool _pdf_schreiben(const QString& pfad, Berichtzeiten* zeiten = nullptr);
+    // The title of the current preset.
+    QString _preset_titel();
+    // The report buttons can be used once the data of the gathering are all in, and not
+    // while a report mail is on its way.
+    void _berichtknoepfe_stellen();
+    bool _bericht_bereit() const;
+    // The notice that mail is not set up, with the way into the settings.
+    void _mail_einrichten_hinweis();
+    void _mail_beendet(bool erfolg, const QString& fehler, int anzahl);
 
     // ---- State ----
     db::Datenbank& db;
@@ -171,6 +187,9 @@ public:
     QWidget* _hauptfenster = nullptr;
     Oeffnen _oeffnen;
     Einstellungen _einstellungen;
+    Berichtversand _versand;
+    // The report mail under way: its signal holder, kept until it has reported.
+    std::shared_ptr<auftraege::PdfBerichtSignale> _versand_signale;
     // 180 ms after the last resize: the column check (on the program clock).
     std::unique_ptr<basis::Takt> _resize_timer;
     QString _preset;
@@ -186,6 +205,8 @@ public:
     QComboBox* f_profil = nullptr;
     QComboBox* f_schwelle = nullptr;
     QLabel* filter_badge = nullptr;
+    QPushButton* btn_pdf = nullptr;
+    QPushButton* btn_mail = nullptr;
     QScrollArea* roll = nullptr;
     QWidget* inhalt = nullptr;
     QGridLayout* raster = nullptr;

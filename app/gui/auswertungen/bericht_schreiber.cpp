@@ -17,6 +17,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -78,7 +79,9 @@ bool Berichtschreiber::schreiben(Berichtzeiten* zeiten) {
 }
 
 bool Berichtschreiber::oeffnen() {
-    writer_ = std::make_unique<QPdfWriter>(pfad_);
+    ziel_ = std::make_unique<QSaveFile>(pfad_);
+    if (!ziel_->open(QIODevice::WriteOnly)) return false;
+    writer_ = std::make_unique<QPdfWriter>(ziel_.get());
     writer_->setResolution(120);
     writer_->setPageSize(QPageSize(QSizeF(338.667, 190.5), QPageSize::Millimeter, QStringLiteral("Kelvaro 16:9"),
                                    QPageSize::ExactMatch));
@@ -99,6 +102,8 @@ bool Berichtschreiber::oeffnen() {
 
 bool Berichtschreiber::beenden() {
     p_.end();
+    // An empty report replaces nothing.
+    if (!ziel_ || ziel_->size() <= 0 || !ziel_->commit()) return false;
     const QFileInfo datei(pfad_);
     return datei.isFile() && datei.size() > 0;
 }

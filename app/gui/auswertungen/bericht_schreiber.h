@@ -32,6 +32,7 @@
 #include <vector>
 
 class QPdfWriter;
+class QSaveFile;
 
 namespace auswertungen {
 
@@ -65,14 +66,17 @@ public:
     Berichtschreiber(const Berichtschreiber&) = delete;
     Berichtschreiber& operator=(const Berichtschreiber&) = delete;
 
-    // Writes the whole report to the path (created or replaced). False when the painter
-    // cannot start on it, or when afterwards no non-empty regular file stands there. Errors
-    // while drawing are not caught.
+    // Writes the whole report to the path (created or replaced). The report goes to a
+    // temporary file beside it that replaces the path only when the report is complete: a
+    // report that fails or throws leaves a file there as it was. False when the file cannot
+    // be opened or the painter cannot start on it, or when afterwards no non-empty regular
+    // file stands there. Errors while drawing are not caught.
     bool schreiben(Berichtzeiten* zeiten = nullptr);
 
     // The steps of schreiben, for drawing single pieces: `oeffnen` starts the page and the
-    // painter (false: no painter) and reads the report data; `beenden` ends the painter and
-    // checks the file.
+    // painter (false: no painter) and reads the report data; `beenden` ends the painter, puts
+    // the file in place and checks it. A writer that goes without `beenden` leaves the path
+    // untouched.
     bool oeffnen();
     bool beenden();
 
@@ -133,6 +137,8 @@ public:
 private:
     AuswertungenFenster& f_;
     QString pfad_;
+    // The file being written; it outlives the PDF writer that writes into it.
+    std::unique_ptr<QSaveFile> ziel_;
     std::unique_ptr<QPdfWriter> writer_;
     // Ended before the writer goes.
     QPainter p_;

@@ -96,6 +96,7 @@ void AuswertungenFenster::_kacheln_waehlen() {
     auto* spalte = new QVBoxLayout(&dialog);
     auto* frage = new QLabel(t("Welche Kacheln sollen in „{name}“ erscheinen?", {{u"name", aktiv.titel}}), &dialog);
     frage->setTextFormat(Qt::PlainText);
+    frage->setWordWrap(true);
     spalte->addWidget(frage);
     std::vector<std::pair<QString, QCheckBox*>> kaestchen;
     for (const auto& [kid, kachel] : _katalog()) {
@@ -109,7 +110,10 @@ void AuswertungenFenster::_kacheln_waehlen() {
     QPushButton* standard = knoepfe->addButton(t("Standard"), QDialogButtonBox::ResetRole);
     standard->setObjectName(QStringLiteral("btn_standard"));
     connect(standard, &QPushButton::clicked, &dialog, [&] {
-        for (auto& [kid, k] : kaestchen) k->setChecked(aktiv.standard.contains(kid));
+        QStringList vorgabe;
+        for (const auto& [schluessel, preset] : _presets())
+            if (schluessel == _preset) vorgabe = preset.standard;
+        for (auto& [kid, k] : kaestchen) k->setChecked(vorgabe.contains(kid));
     });
     connect(knoepfe, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

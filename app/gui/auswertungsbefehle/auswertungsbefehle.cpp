@@ -62,9 +62,10 @@ void Auswertungsbefehle::auswertungen_zeigen() {
     } else {
         auswertungen_fenster_ = std::make_unique<auswertungen::AuswertungenFenster>(
             db_, a_.dunkel && a_.dunkel(), a_.fenster, [this](const QString& kennung) { _cockpit_artikel_oeffnen(kennung); },
-            [this] {
-                if (a_.einstellungen) a_.einstellungen();
-            });
+            [this](const std::optional<QString>& reiter) {
+                if (a_.einstellungen) a_.einstellungen(reiter);
+            },
+            a_.berichtversand);
     }
     auswertungen_fenster_->show();
     auswertungen_fenster_->raise();

@@ -5,11 +5,14 @@
 // becomes the matching set-up step on the retailer page, and an article picked in the
 // dashboard is found, selected and shown in the article table.
 
+#include "auswertungen/berichtversand.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QTableWidget;
@@ -52,8 +55,11 @@ public:
         // `kennung`; false when none matches.
         std::function<QLineEdit*()> suchfeld;
         std::function<bool(const QString& kennung)> zeile_waehlen;
-        // The settings dialog, which the dashboard may ask for.
-        std::function<void()> einstellungen;
+        // The settings dialog, which the dashboard may ask for, at the tab of this key when
+        // one is given.
+        std::function<void(const std::optional<QString>& reiter)> einstellungen;
+        // The dashboard's report mail; empty until the mail unit plugs it in.
+        auswertungen::Berichtversand berichtversand;
     };
 
     Auswertungsbefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern = nullptr);

@@ -151,7 +151,7 @@ void Hauptfenster::_abschnitt_befehle() {
     w.shop_oeffnen = [this] { shopbefehle_->shop_oeffnen(); };
     w.suchfeld = [this] { return liste_->suchfeld(); };
     w.zeile_waehlen = [this](const QString& kennung) { return liste_->zeile_waehlen(kennung); };
-    w.einstellungen = [this] { offen_->einstellungen(std::nullopt); };
+    w.einstellungen = [this](const std::optional<QString>& reiter) { offen_->einstellungen(reiter); };
     // Without a parent: the window destroys it before the database (see the member).
     auswertungsbefehle_ = std::make_unique<auswertungsbefehle::Auswertungsbefehle>(*db, std::move(w));
 }

@@ -106,7 +106,17 @@ public:
     }
 
     QString datei_speichern(QWidget* eltern, const Dateiwahl& d) override {
-        return QFileDialog::getSaveFileName(eltern, d.titel, d.ordner, d.filter);
+        if (d.endung.isEmpty()) return QFileDialog::getSaveFileName(eltern, d.titel, d.ordner, d.filter);
+        // The static function has no default suffix; this is the same dialog with one.
+        QPointer<QFileDialog> dialog = new QFileDialog(eltern, d.titel, d.ordner, d.filter);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(d.endung);
+        const int antwort = dialog->exec();
+        // The parent may have gone while the dialog was open, and the dialog with it.
+        if (!dialog) return QString();
+        const QString pfad = antwort == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+        delete dialog.data();
+        return pfad;
     }
 
     QString ordner_waehlen(QWidget* eltern, const Dateiwahl& d) override {

@@ -64,6 +64,9 @@ struct Dateiwahl {
     QString titel;
     QString ordner;  // start folder or proposed file path
     QString filter;  // Qt filter text, e.g. "Excel (*.xlsx)"
+    // For saving: the suffix (without dot) added to a chosen name that has none. Dialogs
+    // on Linux add none on their own.
+    QString endung;
 };
 
 class Dienst {

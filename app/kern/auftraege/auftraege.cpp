@@ -171,6 +171,26 @@ void MailAuftrag::run() {
     emit signale->fertig(erfolg, erfolg ? QString() : fehler, anzahl, zeitpunkt);
 }
 
+PdfBerichtAuftrag::PdfBerichtAuftrag(PdfBerichtSenden senden, PdfBerichtMail mail)
+    : signale(detail::signale_neu<PdfBerichtSignale>()), senden_(std::move(senden)), mail_(std::move(mail)) {
+    netz_vorbereiten();
+}
+
+void PdfBerichtAuftrag::run() {
+    bool erfolg = false;
+    QString fehler;
+    int anzahl = 0;
+    try {
+        if (!senden_) nicht_verfuegbar("Der Mailversand ist in dieser Programmversion nicht verfügbar.");
+        anzahl = senden_(mail_.konfiguration, mail_.betreff, mail_.text, mail_.pdf, mail_.dateiname);
+        erfolg = true;
+    } catch (...) {
+        fehler = fehler_von(std::current_exception());
+        anzahl = 0;
+    }
+    emit signale->fertig(erfolg, fehler, anzahl);
+}
+
 UpdatePruefAuftrag::UpdatePruefAuftrag() : signale(detail::signale_neu<UpdatePruefSignale>()), dienste_(beim_bau()) {}
 
 void UpdatePruefAuftrag::run() {

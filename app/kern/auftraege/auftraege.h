@@ -1,7 +1,8 @@
 #pragma once
 // Background jobs of the main window: mail report, update check and download, logo, notices,
-// VAT rates with shop rules, terms and remote configuration. Each job is a QRunnable for
-// Qt's global thread pool plus a signal holder that declares nothing but the job's signals.
+// VAT rates with shop rules, terms and remote configuration; and the evaluations window's
+// report mail. Each job is a QRunnable for Qt's global thread pool plus a signal holder that
+// declares nothing but the job's signals.
 //
 // Generic values travel as QVariant: a record or list as QVariant::fromValue(basis::Json),
 // the logo bytes as QVariant(QByteArray), and "no value" as the invalid QVariant() (test
@@ -99,6 +100,12 @@ signals:
     void fertig(bool erfolg, const QString& fehler, int anzahl, const QString& zeitpunkt);
 };
 
+class PdfBerichtSignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(bool erfolg, const QString& fehler, int anzahl);
+};
+
 class UpdatePruefSignale : public QObject {
     Q_OBJECT
 signals:
@@ -159,6 +166,35 @@ public:
 
 private:
     const Auftragsdienste dienste_;
+};
+
+// Sends the evaluation report as a PDF attachment: the mail settings record, subject, text,
+// the PDF's bytes and the attachment's file name. Returns the number of recipients; throws
+// with the message to show.
+using PdfBerichtSenden = std::function<int(const basis::Json& konfiguration, const QString& betreff,
+                                           const QString& text, const QByteArray& pdf, const QString& dateiname)>;
+
+// One report mail, complete: built on the GUI thread, read only by the job afterwards.
+struct PdfBerichtMail {
+    basis::Json konfiguration;
+    QString betreff;
+    QString text;
+    QByteArray pdf;
+    QString dateiname;
+};
+
+// Sends one report mail through `senden`. fertig(true, "", recipients) or
+// fertig(false, error text, 0).
+class PdfBerichtAuftrag : public QRunnable {
+public:
+    PdfBerichtAuftrag(PdfBerichtSenden senden, PdfBerichtMail mail);
+    void run() override;
+
+    const std::shared_ptr<PdfBerichtSignale> signale;
+
+private:
+    const PdfBerichtSenden senden_;
+    const PdfBerichtMail mail_;
 };
 
 // fertig(true, manifest, "") or fertig(false, no value, error text).

@@ -198,4 +198,24 @@ Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen) {
     return z;
 }
 
+QString titel_slug(const QString& titel) {
+    QString slug;
+    for (const char32_t zeichen : basis::codepunkte(titel)) {
+        if (QChar::isLetterOrNumber(zeichen))
+            slug += QString::fromUcs4(&zeichen, 1);
+        else
+            slug += u'_';
+    }
+    qsizetype anfang = 0, ende = slug.size();
+    while (anfang < ende && slug.at(anfang) == u'_') ++anfang;
+    while (ende > anfang && slug.at(ende - 1) == u'_') --ende;
+    return basis::klein(QStringView(slug).mid(anfang, ende - anfang));
+}
+
+QString dateibasis(const QString& titel, const QDate& tag) {
+    QString slug = titel_slug(titel);
+    if (slug.isEmpty()) slug = QStringLiteral("auswertung");
+    return QStringLiteral("kelvaro_") + slug + u'_' + tag.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 }  // namespace auswertungen

@@ -8,6 +8,7 @@
 #include "db/marktposition.h"
 #include "db/zuverlaessigkeit.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -127,5 +128,12 @@ struct Statuszaehlung {
     qint64 beobachten = 0;
 };
 Statuszaehlung statuszaehlung(const QList<QStringList>& zeilen);
+
+// The report's file name without extension: "kelvaro_", the slug of the preset's title
+// ("auswertung" when it is empty), "_" and the day as YYYY-MM-DD. The slug keeps every letter
+// and number (any script, "ß" and superscript digits included), turns every other character
+// into one "_" each, drops leading and trailing "_" and maps the rest to lower case.
+QString titel_slug(const QString& titel);
+QString dateibasis(const QString& titel, const QDate& tag);
 
 }  // namespace auswertungen

@@ -1,8 +1,8 @@
 // The PDF report of the evaluations window, offscreen over the fixture store, read back with
 // poppler: page size, title, creator and page count, the slides' texts page by page (title
 // suffixes, footers, cards), their colours on a 120-dpi picture (one pixel per canvas unit),
-// elided cells that fit their column on the page, the primitives that render charts, and the
-// writer's answer on paths it cannot write.
+// elided cells that fit their column on the page, the primitives that render charts, the
+// writer's answer on paths it cannot write, and an old file kept when a report stops.
 
 #include "auswertungen/animation.h"
 #include "auswertungen/auswertungen_fenster.h"
@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -50,6 +51,11 @@ QString seitentext(const QString& pdf, int seite) {
     const QString n = QString::number(seite);
     return ausgabe(s("pdftotext"), {s("-raw"), s("-enc"), s("UTF-8"), s("-f"), n, s("-l"), n, pdf, s("-")})
         .normalized(QString::NormalizationForm_KC);
+}
+
+QByteArray inhalt(const QString& pfad) {
+    QFile datei(pfad);
+    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
 }
 
 QString info(const QString& pdf, const char* feld) {
@@ -438,6 +444,26 @@ private slots:
         const QString ziel = ablage->filePath(pfad);
         QVERIFY(!fenster->_pdf_schreiben(ziel));
         QVERIFY(!QFileInfo(ziel).isFile());
+    }
+
+    // A complete report replaces the old file; one that stops half-way leaves it as it was.
+    void alte_datei() {
+        const QString pfad = ablage->filePath(s("bericht.pdf"));
+        {
+            QFile alt(pfad);
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("alt");
+        }
+        {
+            Berichtschreiber schreiber(*fenster, pfad);
+            QVERIFY(schreiber.oeffnen());
+            schreiber.folie_uebersicht();
+            // Gone without its end, as when a slide throws.
+        }
+        QCOMPARE(inhalt(pfad), QByteArray("alt"));
+        QCOMPARE(QDir(ablage->path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("bericht.pdf")});
+        QVERIFY(fenster->_pdf_schreiben(pfad));
+        QVERIFY(inhalt(pfad).startsWith("%PDF"));
     }
 
     // A chart becomes a picture in its final state at the rectangle's size, at least 20 x 20;

@@ -194,6 +194,35 @@ private slots:
         QCOMPARE(rufe, (QList<QVariantList>{{false, s("Unbekannter Fehler."), 0, s("")}}));
     }
 
+    // The report mail runs on a pool thread with what it was built with; its errors arrive as
+    // their text, and a job without a sender says that mail is not available.
+    void pdf_bericht() {
+        PdfBerichtMail mail{Json::parse(R"({"server":"smtp.test","empfaenger":["a","b"]})"), s("Kelvaro – X"),
+                            s("Text"), QByteArray("%PDF-1.4"), s("kelvaro_x_2026-03-05.pdf")};
+        QStringList erhalten;
+        std::atomic<bool> auf_gui{true};
+        const PdfBerichtSenden senden = [&](const Json& k, const QString& betreff, const QString& text,
+                                            const QByteArray& pdf, const QString& name) {
+            erhalten = {QString::fromStdString(k.dump()), betreff, text, QString::fromLatin1(pdf), name};
+            auf_gui = QThread::currentThread() == qApp->thread();
+            return 2;
+        };
+        auto rufe = ausfuehren(new PdfBerichtAuftrag(senden, mail), &PdfBerichtSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{true, s(""), 2}}));
+        QCOMPARE(erhalten, (QStringList{s(R"({"server":"smtp.test","empfaenger":["a","b"]})"), s("Kelvaro – X"),
+                                        s("Text"), s("%PDF-1.4"), s("kelvaro_x_2026-03-05.pdf")}));
+        QVERIFY(!auf_gui);
+
+        const PdfBerichtSenden scheitert = [](const Json&, const QString&, const QString&, const QByteArray&,
+                                              const QString&) -> int {
+            throw basis::Laufzeitfehler(s("SMTP-Anmeldung fehlgeschlagen."));
+        };
+        rufe = ausfuehren(new PdfBerichtAuftrag(scheitert, mail), &PdfBerichtSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{false, s("SMTP-Anmeldung fehlgeschlagen."), 0}}));
+        rufe = ausfuehren(new PdfBerichtAuftrag({}, mail), &PdfBerichtSignale::fertig);
+        QCOMPARE(rufe, (QList<QVariantList>{{false, s("Der Mailversand ist in dieser Programmversion nicht verfügbar."), 0}}));
+    }
+
     void update_pruefen() {
         auftragsdienste().manifest_laden = [] { return Json::parse(R"({"version":"2.1.0","groesse":10})"); };
         auto rufe = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);

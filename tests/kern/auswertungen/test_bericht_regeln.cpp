@@ -347,6 +347,26 @@ private slots:
         QCOMPARE(letzte.warnung, 1);
         QCOMPARE(letzte.beobachten, 0);
     }
+
+    // The slug keeps letters and numbers of any script, one "_" for every other character,
+    // nothing at either end, lower case by mapping (not folding).
+    void dateibasis_data() {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("bindestrich") << s("Preis-Monitoring") << s("kelvaro_preis_monitoring_2026-03-05");
+        QTest::newRow("umlaut") << s("Preisänderungen") << s("kelvaro_preisänderungen_2026-03-05");
+        QTest::newRow("grosse umlaute, ß bleibt") << s("ÄRGER Straße") << s("kelvaro_ärger_straße_2026-03-05");
+        QTest::newRow("jedes zeichen ein _") << s("A - B") << s("kelvaro_a___b_2026-03-05");
+        QTest::newRow("rand ohne _") << s(" -Start. ") << s("kelvaro_start_2026-03-05");
+        QTest::newRow("hochgestellt, schrift") << s("m² Ωmega") << s("kelvaro_m²_ωmega_2026-03-05");
+        QTest::newRow("nur satzzeichen") << s("– … / !") << s("kelvaro_auswertung_2026-03-05");
+        QTest::newRow("leer") << QString() << s("kelvaro_auswertung_2026-03-05");
+    }
+    void dateibasis() {
+        QFETCH(QString, titel);
+        QFETCH(QString, erwartet);
+        QCOMPARE(auswertungen::dateibasis(titel, QDate(2026, 3, 5)), erwartet);
+    }
 };
 
 QTEST_MAIN(TestBerichtRegeln)
