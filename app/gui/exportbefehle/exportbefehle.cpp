@@ -209,7 +209,7 @@ exporte::Listenstand Exportbefehle::_tabelle_wie_angezeigt(bool zahlen) {
 
 void Exportbefehle::export_liste_csv() {
     if (_ansicht_leer_pruefen()) return;
-    const QString ziel = _ziel_waehlen(QStringLiteral("csv"), QStringLiteral("CSV-Datei (*.csv)"));
+    const QString ziel = _ziel_waehlen(QStringLiteral("csv"), t("CSV-Datei (*.csv)"));
     if (ziel.isEmpty()) return;
     const exporte::Listenstand stand = _tabelle_wie_angezeigt(false);
     if (const auto fehler = exporte::liste_csv_schreiben(stand, exporte::csv_trenner(db_), ziel))
@@ -223,7 +223,7 @@ void Exportbefehle::export_liste_xlsx() {
         melden(t("Excel-Export nicht möglich – der CSV-Export steht bereit."));
         return;
     }
-    const QString ziel = _ziel_waehlen(QStringLiteral("xlsx"), QStringLiteral("Excel-Datei (*.xlsx)"));
+    const QString ziel = _ziel_waehlen(QStringLiteral("xlsx"), t("Excel-Datei (*.xlsx)"));
     if (ziel.isEmpty()) return;
     const exporte::Listenstand stand = _tabelle_wie_angezeigt(true);
     if (const auto fehler = exporte::liste_xlsx_schreiben(stand, ziel)) return _schreibfehler(ziel, *fehler);
@@ -231,7 +231,7 @@ void Exportbefehle::export_liste_xlsx() {
 }
 
 void Exportbefehle::export_csv() {
-    const QString ziel = _ziel_waehlen(QStringLiteral("csv"), QStringLiteral("CSV-Datei (*.csv)"));
+    const QString ziel = _ziel_waehlen(QStringLiteral("csv"), t("CSV-Datei (*.csv)"));
     if (ziel.isEmpty()) return;
     if (const auto fehler = exporte::csv_schreiben(db_, ziel)) return _schreibfehler(ziel, *fehler);
     melden(t("Gespeichert unter {ziel}", {{u"ziel", ziel}}));
@@ -242,14 +242,14 @@ void Exportbefehle::export_xlsx() {
         melden(t("Excel-Export nicht möglich – der CSV-Export steht bereit."));
         return;
     }
-    const QString ziel = _ziel_waehlen(QStringLiteral("xlsx"), QStringLiteral("Excel-Datei (*.xlsx)"));
+    const QString ziel = _ziel_waehlen(QStringLiteral("xlsx"), t("Excel-Datei (*.xlsx)"));
     if (ziel.isEmpty()) return;
     if (const auto fehler = exporte::xlsx_schreiben(db_, ziel)) return _schreibfehler(ziel, *fehler);
     melden(t("Gespeichert unter {ziel}", {{u"ziel", ziel}}));
 }
 
 void Exportbefehle::export_maschinell() {
-    const QString ziel = _ziel_waehlen(QStringLiteral("csv"), QStringLiteral("CSV-Datei (*.csv)"));
+    const QString ziel = _ziel_waehlen(QStringLiteral("csv"), t("CSV-Datei (*.csv)"));
     if (ziel.isEmpty()) return;
     if (const auto fehler = exporte::maschinen_csv_schreiben(db_, ziel)) return _schreibfehler(ziel, *fehler);
     melden(t("Maschinenlesbare Datei geschrieben: ") + ziel);
