@@ -66,7 +66,8 @@ QString passwort_laden(const QString& datenordner) {
     const Loescher weg{klar};
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString passwort = utf8.decode(klar);
-    if (utf8.hasError()) throw basis::Eingabefehler(t("Das gespeicherte Passwort ist beschädigt und kann nicht gelesen werden."));
+    if (utf8.hasError())
+        throw basis::Eingabefehler(t("Das gespeicherte Passwort ist beschädigt und kann nicht gelesen werden."));
     return passwort;
 }
 

@@ -53,12 +53,17 @@ QStringList liste_von(const Json& satz, const char* schluessel) {
     return aus;
 }
 
+[[noreturn]] void port_ungueltig() {
+    throw basis::Eingabefehler(
+        t("Der Mail-Port ist keine ganze Zahl von 1 bis 65535. Bitte prüfen Sie die Einstellungen."));
+}
+
 int port_von(const Json& satz) {
     const auto it = satz.is_object() ? satz.find("port") : satz.end();
     if (!satz.is_object() || it == satz.end() || it->is_null()) return 587;
     if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() <= 65535)
         return static_cast<int>(it->get<long long>());
-    throw basis::Eingabefehler(t("Der Mail-Port ist keine ganze Zahl von 1 bis 65535. Bitte prüfen Sie die Einstellungen."));
+    port_ungueltig();
 }
 
 // What one conversation needs, read from the settings record.
@@ -113,7 +118,7 @@ bool ist_rechnername(const QString& server) {
 
 // Everything that is refused before a connection is made, after the port test.
 void vorab_pruefen(const Konto& k) {
-    if (k.port < 1) throw basis::Eingabefehler(t("Der Mail-Port ist keine ganze Zahl von 1 bis 65535. Bitte prüfen Sie die Einstellungen."));
+    if (k.port < 1) port_ungueltig();
     // The password never travels unencrypted.
     if (!k.benutzer.isEmpty() && k.sicherheit != u"ssl" && k.sicherheit != u"starttls")
         throw basis::Eingabefehler(
@@ -200,13 +205,16 @@ QByteArray an_kopf(const QStringList& empfaenger) {
             }
         }
         zeile += teil;
-        laenge += teil.size() - std::max<qsizetype>(0, teil.lastIndexOf('\n') + 1);
+        // An encoded name may fold itself: then the line goes on after its last break.
+        const qsizetype umbruch = teil.lastIndexOf('\n');
+        laenge = umbruch < 0 ? laenge + teil.size() : teil.size() - umbruch - 1;
     }
     return zeile + "\r\n";
 }
 
 bool ist_attributzeichen(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("!#$&+-.^_`|~", c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (c != '\0' && std::strchr("!#$&+-.^_`|~", c));
 }
 
 // A MIME parameter: plain when the value is short and needs no escaping, else RFC 2231
@@ -217,8 +225,8 @@ QByteArray parameter(const QByteArray& name, const QString& wert) {
         return name + "=\"" + utf8 + '"';
     QList<QByteArray> stuecke{QByteArray()};
     for (char c : utf8) {
-        const QByteArray kodiert =
-            ist_attributzeichen(c) ? QByteArray(1, c) : '%' + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0').toUpper();
+        const QByteArray kodiert = ist_attributzeichen(c) ? QByteArray(1, c)
+                                                          : '%' + QByteArray(1, c).toHex().toUpper();
         if (stuecke.last().size() + kodiert.size() > 50) stuecke.append(QByteArray());
         stuecke.last() += kodiert;
     }
@@ -298,7 +306,8 @@ struct Griff {
 };
 
 QString fehlermeldung(CURLcode code, const char* puffer, const Konto& k) {
-    const QString detail = puffer && *puffer ? QString::fromUtf8(puffer).trimmed() : QString::fromUtf8(curl_easy_strerror(code));
+    const QString detail =
+        puffer && *puffer ? QString::fromUtf8(puffer).trimmed() : QString::fromUtf8(curl_easy_strerror(code));
     const QString ort = k.server + u':' + QString::number(k.port);
     const std::initializer_list<sprache::Platzhalter> werte = {{u"server", ort}, {u"detail", detail}};
     switch (code) {

@@ -35,8 +35,8 @@ QString speicher() { return t(geheimnisspeicher_name()); }
 
 [[noreturn]] void nicht_erreichbar() {
     throw basis::Laufzeitfehler(
-        t("Das Mail-Passwort kann nicht geschützt gespeichert oder gelesen werden: {speicher} ist nicht "
-          "erreichbar. Bitte entsperren Sie ihn und versuchen Sie es erneut.",
+        t("Das Mail-Passwort kann nicht geschützt gespeichert oder gelesen werden: Der {speicher} ist "
+          "nicht erreichbar. Bitte entsperren Sie ihn und versuchen Sie es erneut.",
           {{u"speicher", speicher()}}));
 }
 
@@ -142,7 +142,7 @@ QByteArray entschuetzen(const QByteArray& geschuetzt) {
     const Gelesen g = gespeicherter_schluessel(erreichbarer_speicher());
     if (!g.vorhanden)
         throw basis::Laufzeitfehler(
-            t("Das gespeicherte Mail-Passwort lässt sich nicht entschlüsseln: Sein Schlüssel fehlt in {speicher}. "
+            t("Das gespeicherte Mail-Passwort lässt sich nicht entschlüsseln: Sein Schlüssel fehlt im {speicher}. "
               "Bitte geben Sie das Passwort in den Einstellungen neu ein.",
               {{u"speicher", speicher()}}));
     if (!g.schluessel) unlesbar();

@@ -239,7 +239,7 @@ private slots:
         QVERIFY(peer.port);
         Json config = konto(peer.port, "ssl", "max@kelvaro.test", "pw");
         config["absender"] = "";
-        config["empfaenger"] = {"a@x.test", "b@x.test"};
+        config["empfaenger"] = {"a@x.test", u8(s("Jörg Müller-Lüdenscheidt von Überlänge <b@x.test>"))};
         const QByteArray pdf = "%PDF-1.4\n" + probe_bytes() + "\n%%EOF\n";
         const QString koerper = s("Die Kelvaro-Auswertung Übersicht ist angehängt.");
         QCOMPARE(pdf_bericht_senden(config, betreff, koerper, pdf, dateiname), 2);
@@ -250,6 +250,7 @@ private slots:
         QCOMPARE((*m)["kopfnamen"], (Json{"Subject", "From", "To", "MIME-Version", "Content-Type"}));
         QCOMPARE(text(*m, "subject").remove(u'\r').remove(u'\n'), QString(betreff).remove(u'\r').remove(u'\n'));
         QCOMPARE(text(*m, "from"), s("max@kelvaro.test"));
+        QCOMPARE(text(*m, "to"), s("a@x.test, Jörg Müller-Lüdenscheidt von Überlänge <b@x.test>"));
         QCOMPARE((*m)["rcpt_tos"], (Json{"a@x.test", "b@x.test"}));
         QCOMPARE((*m)["tls"], Json(true));
         QCOMPARE((*m)["defekte"], Json::array());
