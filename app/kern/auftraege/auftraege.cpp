@@ -1,6 +1,7 @@
 #include "auftraege/auftraege.h"
 
 #include "basis/fehler.h"
+#include "benachrichtigungen/smtp_versand.h"
 #include "http/http.h"
 #include "sprache/sprache.h"
 
@@ -101,9 +102,7 @@ bool netz_vorbereiten() {
 
 Auftragsdienste standard_auftragsdienste() {
     Auftragsdienste d;
-    d.mail_senden = [](const basis::Json&) -> int {
-        nicht_verfuegbar("Der Mailversand ist in dieser Programmversion nicht verfügbar.");
-    };
+    d.mail_senden = [](const basis::Json& auftrag) { return benachrichtigungen::senden(auftrag); };
     d.manifest_laden = []() -> basis::Json {
         nicht_verfuegbar("Die Update-Suche ist in dieser Programmversion nicht verfügbar.");
     };

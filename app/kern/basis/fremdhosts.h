@@ -1,8 +1,9 @@
 #pragma once
 // The one table of outside host names the program addresses by itself (a supermarket chain's
-// search, a wholesaler's login, web search engines). They stand here once, so a review sees
-// every outside service in one place; tests reach these names only through the local test web
-// acting as proxy.
+// search, a wholesaler's login, web search engines, mail providers' submission servers). They
+// stand here once, so a review sees every outside service in one place; tests reach these names
+// only through the local test web acting as proxy (the mail hosts are only suggested to the user,
+// never dialled by a test).
 
 #include <QString>
 #include <QStringView>
@@ -20,5 +21,12 @@ inline constexpr QStringView GOOGLE = u"www.google.com";
 inline constexpr QStringView BING = u"www.bing.com";
 inline constexpr QStringView ECOSIA = u"www.ecosia.org";
 inline constexpr QStringView STARTPAGE = u"www.startpage.com";
+
+// The submission servers (port 587, STARTTLS) of the mail providers the settings dialog knows
+// from a mail address.
+inline const QString SMTP_GMAIL = QStringLiteral("smtp.gmail.com");
+inline const QString SMTP_GMX = QStringLiteral("mail.gmx.net");
+inline const QString SMTP_WEBDE = QStringLiteral("smtp.web.de");
+inline const QString SMTP_ICLOUD = QStringLiteral("smtp.mail.me.com");
 
 }  // namespace basis::fremdhosts

@@ -366,11 +366,13 @@ private slots:
         if (mit_dokument) QCOMPARE(json_von(erhalten), dokument);
     }
 
-    // Until the real services are put in, every job ends with the finished message.
+    // Until the real services are put in, every other job ends with the finished message.
     void standarddienste() {
         QVERIFY(!auftragsdienste().steuersaetze_aktualisieren());
+        // The mail job sends for real (benachrichtigungen::senden): a job without settings ends
+        // with that sender's message before any connection.
         auto mail = ausfuehren(new MailAuftrag(Json::object()), &MailSignale::fertig);
-        QCOMPARE(mail, (QList<QVariantList>{{false, s("Der Mailversand ist in dieser Programmversion nicht verfügbar."), 0, s("")}}));
+        QCOMPARE(mail, (QList<QVariantList>{{false, s("E-Mail-Server oder Empfänger fehlt."), 0, s("")}}));
         auto pruef = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);
         QCOMPARE(pruef.value(0).value(2).toString(), s("Die Update-Suche ist in dieser Programmversion nicht verfügbar."));
         auto download = ausfuehren(new UpdateDownloadAuftrag(Json::object()), &UpdateDownloadSignale::fertig);

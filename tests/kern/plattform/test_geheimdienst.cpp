@@ -7,6 +7,7 @@
 
 #include "anmeldedaten/anmeldedaten.h"
 #include "basis/fehler.h"
+#include "benachrichtigungen/mail_passwort.h"
 #include "plattform/geheimnisse.h"
 
 #include <QtTest>
@@ -43,6 +44,16 @@ int anzahl_items() {
     g_list_free_full(liste, g_object_unref);
     if (fehler) g_error_free(fehler);
     return n;
+}
+
+// Removes every item without a profile (the mail password's key has none).
+void profillose_loeschen() {
+    GError* fehler = nullptr;
+    GHashTable* a = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(a, const_cast<char*>("profil"), const_cast<char*>(""));
+    secret_password_clearv_sync(schema(), a, nullptr, &fehler);
+    g_hash_table_unref(a);
+    QVERIFY2(!fehler, fehler ? fehler->message : "");
 }
 
 }  // namespace
@@ -129,6 +140,23 @@ private slots:
         } catch (const basis::Eingabefehler&) {
         }
         QCOMPARE(anzahl_items(), 2);
+    }
+
+    // The mail password's key is one item of the real store: the sealed file opens again, the
+    // item never shows among the web logins, and without it the file no longer opens.
+    void mail_passwort() {
+        const QTemporaryDir ordner;
+        const QString passwort = s("Mäil-Geheimnis \xF0\x9F\x93\xA7");
+        const int vorher = anzahl_items();
+        benachrichtigungen::passwort_speichern(ordner.path(), passwort);
+        benachrichtigungen::passwort_speichern(ordner.path(), passwort);
+        QCOMPARE(anzahl_items(), vorher + 1);
+        QVERIFY(auflisten().empty());
+        QCOMPARE(benachrichtigungen::passwort_laden(ordner.path()), passwort);
+
+        profillose_loeschen();
+        QCOMPARE(anzahl_items(), vorher);
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, benachrichtigungen::passwort_laden(ordner.path()));
     }
 
     // Last: it leaves the key ring locked. Listing and the availability test neither unlock nor
