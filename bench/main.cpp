@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     // The window operations build widgets: they need the widget application, always
     // offscreen, so the bench runs without a display and never shows a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whatever the opened database touches besides the given file (profile folders, caches)
+    // lands in a private folder, never in the user's real data folder. The engine writes its
+    // caches there until the application object goes: the folder outlives it.
+    QTemporaryDir umgebung;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Before any window can make a page: the engine reads its sandbox switches then.
@@ -150,9 +154,6 @@ int main(int argc, char** argv) {
         if (befehl != QLatin1String("erzeugen") && befehl != QLatin1String("messen"))
             throw Aufruffehler{QStringLiteral("Unbekannter Befehl „%1“.").arg(befehl)};
 
-        // Whatever the opened database touches besides the given file (profile folders,
-        // caches) lands in a private folder, never in the user's real data folder.
-        QTemporaryDir umgebung;
         if (!umgebung.isValid())
             throw basis::Laufzeitfehler(QStringLiteral("Es lässt sich kein temporärer Ordner anlegen."));
         QDir(umgebung.path()).mkpath(QStringLiteral("roaming"));

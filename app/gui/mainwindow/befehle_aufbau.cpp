@@ -9,6 +9,8 @@
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
 #include "auswertungsbefehle/auswertungsbefehle.h"
+#include "benachrichtigungen/mail_einstellungen.h"
+#include "benachrichtigungen/smtp_versand.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "exportbefehle/exportbefehle.h"
@@ -152,6 +154,7 @@ void Hauptfenster::_abschnitt_befehle() {
     w.suchfeld = [this] { return liste_->suchfeld(); };
     w.zeile_waehlen = [this](const QString& kennung) { return liste_->zeile_waehlen(kennung); };
     w.einstellungen = [this](const std::optional<QString>& reiter) { offen_->einstellungen(reiter); };
+    w.berichtversand = {benachrichtigungen::konfiguration, benachrichtigungen::pdf_bericht_senden};
     // Without a parent: the window destroys it before the database (see the member).
     auswertungsbefehle_ = std::make_unique<auswertungsbefehle::Auswertungsbefehle>(*db, std::move(w));
 }
