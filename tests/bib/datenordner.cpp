@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace testbib {
 
@@ -24,6 +26,17 @@ const Variable variablen[] = {
     {"TMP", "tmp"},
     {"TEMP", "tmp"},
 };
+// The web engine writes its profiles' late state (session storage, network state) when the
+// application object goes, after the tests' folders are gone: what reappears is removed at
+// the process's end.
+std::vector<QString>& nachzuegler() {
+    // Never destroyed: the exit handler reads it after static objects may be gone.
+    static auto* pfade = new std::vector<QString>;
+    return *pfade;
+}
+void nachzuegler_entfernen() {
+    for (const QString& pfad : nachzuegler()) QDir(pfad).removeRecursively();
+}
 }  // namespace
 
 Datenordner::Datenordner() : tmp_(QDir::tempPath() + QStringLiteral("/kelvaro-test-XXXXXX")) {
@@ -37,6 +50,9 @@ Datenordner::Datenordner() : tmp_(QDir::tempPath() + QStringLiteral("/kelvaro-te
             throw std::runtime_error("Datenordner: kann Ordner nicht anlegen: " + ziel.toStdString());
         qputenv(v.name, QFile::encodeName(ziel));
     }
+    static const bool beim_ende = std::atexit(nachzuegler_entfernen) == 0;
+    (void)beim_ende;
+    nachzuegler().push_back(tmp_.path());
     // Qt expects a runtime folder that only its owner may enter.
     QFile::setPermissions(laufzeit(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
