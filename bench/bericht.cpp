@@ -44,6 +44,8 @@ void bericht_pdf(Messlauf& lauf) {
     auswertungen::AuswertungenFenster fenster(datenbank, false);
     fenster.setAttribute(Qt::WA_DontShowOnScreen);
     fenster.show();
+    // The gathering is not timed: the report is written from the filled dashboard.
+    dashboard_abwarten(fenster);
     QTemporaryDir ordner;
     if (!ordner.isValid()) throw basis::Laufzeitfehler(QStringLiteral("Es lässt sich kein temporärer Ordner anlegen."));
     const QString pfad = ordner.filePath(QStringLiteral("bericht.pdf"));
