@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace browser {
@@ -18,9 +19,13 @@ QList<QPointer<BrowserSeite>>& seiten() {
     return liste;
 }
 
+// Set on a profile object once it has had a page.
+constexpr char HATTE_SEITEN[] = "_kelvaro_hatte_seiten";
+
 void vermerken(BrowserSeite* seite) {
     seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
     seiten().append(seite);
+    if (QWebEngineProfile* profil = seite->profile()) profil->setProperty(HATTE_SEITEN, true);
 }
 
 }  // namespace
@@ -96,6 +101,8 @@ void seiten_abbauen(const QWebEngineProfile* profil) {
         if (seite && (!profil || seite->profile() == profil)) delete seite.data();
     seiten().removeIf([](const QPointer<BrowserSeite>& s) { return s.isNull(); });
 }
+
+bool hatte_seiten(const QWebEngineProfile* profil) { return profil && profil->property(HATTE_SEITEN).toBool(); }
 
 }  // namespace detail
 

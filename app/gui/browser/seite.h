@@ -78,6 +78,9 @@ namespace detail {
 // Deletes the living pages of `profil`, or of every profile when it is null (the end of the
 // process, before the profiles).
 void seiten_abbauen(const QWebEngineProfile* profil = nullptr);
+// Whether a page was ever made on `profil` in this process: only then has the engine brought
+// up its network side and opened its disk cache.
+bool hatte_seiten(const QWebEngineProfile* profil);
 }  // namespace detail
 
 }  // namespace browser

@@ -121,8 +121,13 @@ Cachestand cache_leeren() {
     for (const QString& pfad : alle_profilpfade()) caches << QDir(pfad).filePath(QStringLiteral("cache"));
     Cachestand stand;
     for (const QString& cache : caches) stand.vorher += groesse(cache);
+    // Only a profile that has had a page has an open cache for the engine to clear. On any
+    // other, clearing would first bring up the engine's network side (opening its cookie
+    // database, starting its cache) and leave that work running after this call; a profile
+    // deleted meanwhile (a discard, the end of the process) is torn down under it, which the
+    // engine does not survive. Deleting the folder below is the whole clearing there.
     for (const QString& name : profilnamen())
-        if (QWebEngineProfile* objekt = profil(name)) objekt->clearHttpCache();
+        if (QWebEngineProfile* objekt = profil(name); detail::hatte_seiten(objekt)) objekt->clearHttpCache();
     for (const QString& cache : caches)
         if (!QFileInfo(cache).isSymLink()) QDir(cache).removeRecursively();
     for (const QString& cache : caches) stand.nachher += groesse(cache);

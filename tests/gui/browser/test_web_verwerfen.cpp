@@ -19,6 +19,12 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 
 QString im_datenordner(const QString& pfad) { return QDir(db::data_dir()).filePath(pfad); }
 
+// A file of a profile folder that stands in for the profile's logins and other data. It
+// bears none of the engine's own names (Cookies, a Local Storage log, ...): an open profile's
+// engine reads those as its databases, and a few bytes of "x" are a damaged one, which the
+// engine does not survive being torn down from while it still reads it.
+const QString PROBE = QStringLiteral("kelvaro-probe");
+
 void datei_schreiben(const QString& pfad, qint64 groesse) {
     QDir().mkpath(QFileInfo(pfad).path());
     QFile datei(pfad);
@@ -67,14 +73,14 @@ private slots:
         const bool gemacht = browser::ist_profilordner(ordner) && !name.isEmpty() && !browser::ordner_geteilt(name);
         if (gemacht) browser::profil(name);
         datei_schreiben(im_datenordner(s("sicherungen/sicherung.zip")), 10);
-        datei_schreiben(im_datenordner(s("browser/Cookies")), 10);
+        datei_schreiben(im_datenordner(s("browser/") + PROBE), 10);
         basis::TestUhr uhr;
         QVERIFY(!browser::profil_verwerfen(name, nur_schulung));
         uhr.vorspulen(10000);
         QCOMPARE(uhr.offene(), 0);
         if (gemacht) QVERIFY(browser::profilnamen().contains(name.isEmpty() ? s("Standard") : name));
         QVERIFY(QFile::exists(im_datenordner(s("sicherungen/sicherung.zip"))));
-        QVERIFY(QFile::exists(im_datenordner(s("browser/Cookies"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser/") + PROBE)));
     }
 
     // Two records of one folder (a restored backup can hold them): discarding either would
@@ -86,15 +92,15 @@ private slots:
         QVERIFY(browser::ordner_geteilt(s("Markt B")));
         QVERIFY(!browser::ordner_geteilt(s("Markt C")));
         QVERIFY(!browser::ordner_geteilt(s("Ohne Eintrag")));
-        datei_schreiben(im_datenordner(s("browser_geteilt/Cookies")), 10);
-        datei_schreiben(im_datenordner(s("browser_c/Cookies")), 10);
+        datei_schreiben(im_datenordner(s("browser_geteilt/") + PROBE), 10);
+        datei_schreiben(im_datenordner(s("browser_c/") + PROBE), 10);
         basis::TestUhr uhr;
         QVERIFY(!browser::profil_verwerfen(s("Markt A")));
         QVERIFY(!browser::profil_verwerfen(s("Markt B")));
         QVERIFY(browser::ordnerzuordnung().count(s("Markt A")));
         QVERIFY(browser::profil_verwerfen(s("Markt C")));
         uhr.vorspulen(10000);
-        QVERIFY(QFile::exists(im_datenordner(s("browser_geteilt/Cookies"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_geteilt/") + PROBE)));
         QVERIFY(!QFileInfo::exists(im_datenordner(s("browser_c"))));
     }
 
@@ -105,7 +111,7 @@ private slots:
         QPointer<browser::BrowserSeite> seite = browser::neue_seite(nullptr, name);
         QVERIFY(testbib::laden(*seite, QUrl(s("http://www.verwerf-shop.test/"))));
         const QString ordner = browser::speicherort(name);
-        datei_schreiben(QDir(ordner).filePath(s("Local Storage/leveldb/000001.log")), 100);
+        datei_schreiben(QDir(ordner).filePath(s("Local Storage/") + PROBE), 100);
         basis::TestUhr uhr;
         QVERIFY(browser::profil_verwerfen(name, true));
         // The page went first, the profile follows through the event loop.
@@ -137,18 +143,18 @@ private slots:
         const QString ordnername = s("browser_schulung_nord");
         browser::ordnerzuordnung_setzen({{alt, ordnername}});
         const QString ordner = browser::speicherort(alt);
-        datei_schreiben(QDir(ordner).filePath(s("Cookies")), 10);
+        datei_schreiben(QDir(ordner).filePath(PROBE), 10);
         basis::TestUhr uhr;
         QVERIFY(browser::profil_verwerfen(alt, true));
         browser::ordnerzuordnung_setzen({{s("Schulung – Nord 2"), ordnername}});
         uhr.vorspulen(10000);
-        QVERIFY(QFile::exists(QDir(ordner).filePath(s("Cookies"))));
+        QVERIFY(QFile::exists(QDir(ordner).filePath(PROBE)));
     }
 
     void alle_leeren_laesst_sicherungen() {
         browser::ordnerzuordnung_setzen({{s("Markt"), s("browser_markt")}, {s("Falsch"), s("sicherungen")}});
-        datei_schreiben(im_datenordner(s("browser/Cookies")), 10);
-        datei_schreiben(im_datenordner(s("browser_markt/Network/x")), 10);
+        datei_schreiben(im_datenordner(s("browser/") + PROBE), 10);
+        datei_schreiben(im_datenordner(s("browser_markt/Network/") + PROBE), 10);
         datei_schreiben(im_datenordner(s("sicherungen/sicherung.zip")), 10);
         datei_schreiben(im_datenordner(s("kelvaro.db")), 10);
         QCOMPARE(browser::alle_profile_leeren(), QStringList());
@@ -167,13 +173,13 @@ private slots:
         QCOMPARE(leer.frei, 0);
         datei_schreiben(im_datenordner(s("browser/cache/a")), 1000);
         datei_schreiben(im_datenordner(s("browser_markt/cache/b/c")), 500);
-        datei_schreiben(im_datenordner(s("browser_markt/Cookies")), 7);
+        datei_schreiben(im_datenordner(s("browser_markt/") + PROBE), 7);
         const browser::Cachestand stand = browser::cache_leeren();
         QVERIFY(stand.vorher >= 1500);
         QCOMPARE(stand.frei, stand.vorher - stand.nachher);
         QVERIFY(!QFile::exists(im_datenordner(s("browser/cache/a"))));
         // Only the caches: cookies and logins stay.
-        QVERIFY(QFile::exists(im_datenordner(s("browser_markt/Cookies"))));
+        QVERIFY(QFile::exists(im_datenordner(s("browser_markt/") + PROBE)));
     }
 };
 

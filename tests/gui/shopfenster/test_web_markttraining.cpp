@@ -233,12 +233,16 @@ private slots:
 
         // The copy's page loads the start address and gets the recorder.
         QVERIFY(geladen(f, AUSWAHL));
-        QVERIFY(testbib::warten_auf(*f.ansicht->page(), s("document.readyState === 'complete'")));
-        // The recorder is in place in the program's world before anything is done by hand.
+        // The recorder is in place in the program's world before anything is done by hand. It
+        // goes in as the copy's document is made, before that document is parsed (and the new
+        // page's first empty document is complete too): only both in one document say that
+        // the selection box is there.
         QVERIFY(testbib::warten_bis([&] {
-            return testbib::skript_in_welt(*f.ansicht->page(), s("window.__kvMarkttrainingAktiv === true")).toBool();
+            return testbib::skript_in_welt(*f.ansicht->page(),
+                                           s("window.__kvMarkttrainingAktiv === true && document.readyState === 'complete'"))
+                .toBool();
         }));
-        testbib::skript(*f.ansicht->page(), s("document.getElementById('filiale').focus()"));
+        QVERIFY(testbib::skript(*f.ansicht->page(), s("document.getElementById('filiale').focus(); true")).toBool());
         QVERIFY(testbib::warten_bis([&] {
             return testbib::skript(*f.ansicht->page(), s("document.activeElement.id")).toString() == s("filiale");
         }));
@@ -747,8 +751,12 @@ private slots:
         f.resize(1200, 900);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString erster = s("Markt-Shop – Köln Altstadt");
         {
-            testbib::Uhrantrieb antrieb(uhr);
+            // The first target's copy waits on the clock for the engine to report the session
+            // handed to it; the clock stands still until the engine has, however busy the machine.
+            testbib::Uhrantrieb antrieb(
+                uhr, 50, [&] { return !browser::profilnamen().contains(erster) || !sitzung(erster).isEmpty(); });
             QVERIFY(shop_oeffnen(f));
             QVERIFY(f.btn_markttraining_anwenden->isEnabled());
             f.btn_markttraining_anwenden->click();
@@ -760,7 +768,6 @@ private slots:
         for (QWidget* w : {static_cast<QWidget*>(f.profilwahl), static_cast<QWidget*>(f.btn_fertig),
                            static_cast<QWidget*>(f.btn_markttraining_start)})
             QVERIFY(!w->isEnabled());
-        const QString erster = s("Markt-Shop – Köln Altstadt");
         QCOMPARE(f.profilwahl->currentData().toString(), erster);
         QCOMPARE(f.ansicht->page()->profile(), browser::profil(erster));
         QCOMPARE(sitzung(erster), s("markt1"));

@@ -469,12 +469,20 @@ private slots:
         Vorlagenlauf lauf(*datenbank, DOMAIN, zeilen({a, b}), datenbank->varianten(DOMAIN), 0, 20, 0, 3000);
         Protokoll p;
         p.verbinden(lauf);
+        // Another run takes the retailer's next slot as the first article ends: the second one
+        // then waits for a slot of its own, however long the first page took to load and read.
+        p.bei_ergebnis = [&](const Json&) {
+            if (p.ergebnisse.size() == 1) kontoschutz::instanz().reservieren(SHOP + s("einzel.html"));
+        };
+        bool wartet = false;
         QObject::connect(&lauf, &Vorlagenlauf::fortschritt, [&](int, int, const QString& t) {
-            if (t.startsWith(s("F-2: lokaler Kontoschutz")))
-                kontoschutz::instanz().sperre_melden(SHOP + s("einzel3.html"), s("Zugriff verweigert"));
+            if (!t.startsWith(s("F-2: lokaler Kontoschutz"))) return;
+            wartet = true;
+            kontoschutz::instanz().sperre_melden(SHOP + s("einzel3.html"), s("Zugriff verweigert"));
         });
         lauf.starten();
         QVERIFY(testbib::pumpen(uhr, [&] { return !p.enden.isEmpty(); }, 30000));
+        QVERIFY(wartet);
         QCOMPARE(p.ergebnisse.size(), 2);
         QCOMPARE(satztext(p.ergebnisse[0], "variante"), s("Einzelpreis"));
         QCOMPARE(satztext(p.enden.first(), "blockiert"),

@@ -31,7 +31,7 @@ QStringList quelldateien() {
 // Paths below ":/" of the scripts compiled into the two libraries.
 QStringList eingebaute() {
     QStringList pfade;
-    for (const QString wurzel : {QStringLiteral(":/kern"), QStringLiteral(":/gui")}) {
+    for (const QString& wurzel : {QStringLiteral(":/kern"), QStringLiteral(":/gui")}) {
         QDirIterator it(wurzel, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) pfade << it.next().mid(2);
     }
