@@ -3,11 +3,13 @@
 #include "bench.h"
 
 #include "basis/fehler.h"
+#include "marktposition/abweichungsmodell.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "marktposition/marktposition_dialog.h"
 
 #include <QLabel>
-#include <QTableWidget>
+
+#include <algorithm>
 
 namespace bench {
 
@@ -15,15 +17,27 @@ void marktposition_aktualisieren(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     marktposition::MarktpositionDialog dialog(datenbank, false);
     // Empty the content so that the timed refresh must write it again.
-    dialog.tabelle->setRowCount(0);
+    dialog.modell->setzen({}, dialog.farben);
     dialog.diagramm->setzen({});
     dialog.kennzahlen.value(QStringLiteral("vergleichbar"))->clear();
     const int vorher = dialog.auswertungen();
-    lauf.messen([&] { dialog._aktualisieren(); });
+    // The table makes its cells when shown: the refresh includes the cells of a first
+    // screen of rows, text and tooltip, as the view asks for them.
+    int zellen = 0;
+    lauf.messen([&] {
+        dialog._aktualisieren();
+        const auto* m = dialog.modell;
+        for (int r = 0; r < std::min(40, m->rowCount()); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                zellen += !m->data(m->index(r, c), Qt::DisplayRole).toString().isEmpty();
+                m->data(m->index(r, c), Qt::ToolTipRole);
+            }
+    });
     if (dialog.auswertungen() != vorher + 1) throw basis::Laufzeitfehler(QStringLiteral("Keine Auswertung gelaufen."));
     const QString vergleichbar = dialog.kennzahlen.value(QStringLiteral("vergleichbar"))->text();
-    if (dialog.tabelle->rowCount() <= 0 || dialog.tabelle->rowCount() != vergleichbar.toInt() ||
-        !dialog.tabelle->item(dialog.tabelle->rowCount() - 1, 9) || dialog.diagramm->daten.empty())
+    const int zeilen = dialog.modell->rowCount();
+    if (zeilen <= 0 || zeilen != vergleichbar.toInt() || zellen != std::min(40, zeilen) * 10 ||
+        dialog.modell->text(zeilen - 1, 9).isEmpty() || dialog.diagramm->daten.empty())
         throw basis::Laufzeitfehler(QStringLiteral("Die Aktualisierung hat Karten, Diagramm und Tabelle nicht gefüllt."));
 }
 

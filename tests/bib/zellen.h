@@ -14,6 +14,13 @@ inline QStringList zeilentexte(const QTableWidget* t, int r) {
     return texte;
 }
 
+// The same over a model, from its display role.
+inline QStringList zeilentexte(const QAbstractItemModel* m, int r) {
+    QStringList texte;
+    for (int c = 0; c < m->columnCount(); ++c) texte << m->data(m->index(r, c), Qt::DisplayRole).toString();
+    return texte;
+}
+
 // Each entry as "text=data".
 inline QStringList eintraege(const QComboBox* liste) {
     QStringList texte;

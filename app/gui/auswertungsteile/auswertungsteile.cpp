@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -45,9 +46,9 @@ QFrame* gruppe(const QString& titel, QWidget* inhalt) {
     return rahmen;
 }
 
-QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe) {
-    auto* tabelle = new QTableWidget(0, static_cast<int>(spalten.size()));
-    tabelle->setHorizontalHeaderLabels(spalten);
+namespace {
+
+void lesend_einrichten(QTableView* tabelle, int mindesthoehe) {
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle->setAlternatingRowColors(true);
@@ -55,6 +56,21 @@ QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe) {
     tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tabelle->horizontalHeader()->setStretchLastSection(true);
     tabelle->setMinimumHeight(mindesthoehe);
+}
+
+}  // namespace
+
+QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe) {
+    auto* tabelle = new QTableWidget(0, static_cast<int>(spalten.size()));
+    tabelle->setHorizontalHeaderLabels(spalten);
+    lesend_einrichten(tabelle, mindesthoehe);
+    return tabelle;
+}
+
+QTableView* leseansicht(QAbstractItemModel* modell, int mindesthoehe) {
+    auto* tabelle = new QTableView();
+    tabelle->setModel(modell);
+    lesend_einrichten(tabelle, mindesthoehe);
     return tabelle;
 }
 

@@ -13,6 +13,8 @@ class Flussbereich;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QAbstractItemModel;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -37,6 +39,9 @@ QFrame* gruppe(const QString& titel, QWidget* inhalt);
 // A parentless read-only table with these headers: whole rows selected, alternating rows, no
 // row numbers, columns sized to their contents with the last one stretched.
 QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe);
+// The same over a model, whose headers it shows: for tables of many rows made when shown.
+// The model is not taken over.
+QTableView* leseansicht(QAbstractItemModel* modell, int mindesthoehe);
 
 // The filter bar: a frame (role "filterleiste", margins 12, 8) under `eltern` holding one
 // wrapping row (gap 10) for the filters and buttons.

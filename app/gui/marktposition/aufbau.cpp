@@ -5,6 +5,7 @@
 #include "auswertungsteile/auswertungsteile.h"
 #include "basis/fehler.h"
 #include "fenster/rollrahmen.h"
+#include "marktposition/abweichungsmodell.h"
 #include "marktposition/bereichsdiagramm.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
@@ -18,7 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using sprache::t;
@@ -94,8 +95,8 @@ void MarktpositionDialog::_bauen() {
     diagramm = new Bereichsdiagramm(farben);
     diagramm->setObjectName(QStringLiteral("diagramm"));
     spalte->addWidget(_gruppe(t("Durchschnittlicher Abstand je Bereich"), diagramm));
-    tabelle = _tabelle({t("Artikelnummer"), t("Bezeichnung"), t("Bereich"), t("Eigener VK (brutto)"), t("Markt min."),
-                        t("Marktmitte"), t("Markt max."), t("Abstand"), t("Position"), t("Marktpreise")});
+modell = new Abweichungsmodell(this);
+    tabelle = auswertungsteile::leseansicht(modell, 200);
     tabelle->setObjectName(QStringLiteral("tabelle"));
     spalte->addWidget(_gruppe(t("Artikel mit größter Abweichung"), tabelle), 1);
     scroll->setWidget(inhalt);
@@ -127,8 +128,6 @@ QComboBox* MarktpositionDialog::_filter(Flussbereich* zeile, const QString& name
 std::pair<QFrame*, QLabel*> MarktpositionDialog::_karte(const QString& text) { return auswertungsteile::karte(text, 13); }
 
 QFrame* MarktpositionDialog::_gruppe(const QString& titel, QWidget* inhalt) { return auswertungsteile::gruppe(titel, inhalt); }
-
-QTableWidget* MarktpositionDialog::_tabelle(const QStringList& spalten) { return auswertungsteile::lesetabelle(spalten, 200); }
 
 int MarktpositionDialog::spalten_fuer(int dialogbreite) {
     const int nutzbar = std::max(1, dialogbreite - 36);

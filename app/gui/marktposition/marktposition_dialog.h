@@ -28,7 +28,7 @@ class QLabel;
 class QPushButton;
 class QResizeEvent;
 class QScrollArea;
-class QTableWidget;
+class QTableView;
 
 namespace db {
 class Datenbank;
@@ -36,6 +36,7 @@ class Datenbank;
 
 namespace marktposition {
 
+class Abweichungsmodell;
 class Bereichsdiagramm;
 
 // An amount as "1.234,50 €"; "—" for none.
@@ -75,12 +76,12 @@ public:
     QList<QFrame*> kartenrahmen;
     int _karten_spalten = 0;
     Bereichsdiagramm* diagramm = nullptr;
-    QTableWidget* tabelle = nullptr;
+    Abweichungsmodell* modell = nullptr;  // the table's rows
+    QTableView* tabelle = nullptr;
     QScrollArea* scroll = nullptr;
 
     // Card columns for a dialog width: 6, 3, 2 or 1.
     static int spalten_fuer(int dialogbreite);
-    static QTableWidget* _tabelle(const QStringList& spalten);
 
     void _filter_fuellen();
     void _aktualisieren();

@@ -1,5 +1,6 @@
 #include "auswertungen/faelle.h"
 
+#include "basis/nebeneinander.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
@@ -11,9 +12,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <exception>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <cmath>
@@ -263,34 +262,6 @@ private:
     bool einfach_ = true;
 };
 
-// Runs arbeit(i) for every i below n, in blocks on up to four threads (the calling one among
-// them) when n is large enough to pay for them. `arbeit` must touch only what belongs to its i.
-// The first exception passes on once all blocks have ended.
-template <typename F>
-void nebeneinander(std::size_t n, const F& arbeit) {
-    const std::size_t faeden =
-        n < 4000 ? 1 : std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
-    if (faeden <= 1) {
-        for (std::size_t i = 0; i < n; ++i) arbeit(i);
-        return;
-    }
-    const std::size_t block = (n + faeden - 1) / faeden;
-    std::vector<std::exception_ptr> fehler(faeden);
-    const auto laufen = [&](std::size_t k) {
-        try {
-            for (std::size_t i = k * block; i < std::min(n, (k + 1) * block); ++i) arbeit(i);
-        } catch (...) {
-            fehler[k] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helfer;
-    for (std::size_t k = 1; k < faeden; ++k) helfer.emplace_back(laufen, k);
-    laufen(0);
-    for (std::thread& h : helfer) h.join();
-    for (const std::exception_ptr& f : fehler)
-        if (f) std::rethrow_exception(f);
-}
-
 // One finding of a derivation, with what it says worked out.
 struct Befund {
     QString kennung;
@@ -443,7 +414,7 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
         if (a.ereignis.prozent != 0) aenderungen.push_back(&a.ereignis);
     const std::size_t luecken = mp.ohne_markt_details.size();
     std::vector<Befund> befunde(vk_zeilen.size() + luecken + aenderungen.size());
-    nebeneinander(befunde.size(), [&](std::size_t i) {
+    basis::nebeneinander(befunde.size(), [&](std::size_t i) {
         Befund& b = befunde[i];
         if (i < vk_zeilen.size()) {
             const db::MarktpositionZeile& z = *vk_zeilen[i];
@@ -557,7 +528,7 @@ Fallableitung faelle_ableiten(const db::MarktpositionErgebnis& mp, const QList<A
         const auto it = farben.find(QString::fromLatin1(rolle));
         return it != farben.end() ? it->second : QString();
     };
-    nebeneinander(faelle.size(), [&](std::size_t i) {
+    basis::nebeneinander(faelle.size(), [&](std::size_t i) {
         Handlungsfall& f = faelle[i];
         f.status_text = f.status == 2 ? kritisch : f.status == 1 ? warnung : beobachten;
         f.farbe = farbe(fallrolle(f.status));

@@ -80,10 +80,11 @@ void adresse_pruefen(const QString& url) {
 
 std::vector<Zeile> Datenbank::alle_artikel() { return alle_artikel(u"*"); }
 
+const QString Datenbank::ARTIKELFOLGE =
+    QStringLiteral("ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+
 std::vector<Zeile> Datenbank::alle_artikel(QStringView spalten) {
-    return con.abfrage(
-        QStringLiteral("SELECT %1 FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id")
-            .arg(spalten));
+    return con.abfrage(QStringLiteral("SELECT %1 FROM artikel %2").arg(spalten, ARTIKELFOLGE));
 }
 
 std::optional<Zeile> Datenbank::artikel(qint64 artikel_id) {

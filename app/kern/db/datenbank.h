@@ -339,6 +339,8 @@ public:
     // The same rows with only the columns `spalten`, a column list of the program's own
     // ("id, url"): for readers of a few columns of every source.
     std::vector<Zeile> alle_artikel(QStringView spalten);
+    // The ORDER BY of alle_artikel, for readers that put rows read otherwise in its order.
+    static const QString ARTIKELFOLGE;
     std::optional<Zeile> artikel(qint64 artikel_id);
     // One source of the group of `nummer` other than `ausser_id` (0 excludes nothing), or
     // nullopt; an empty number names no group and asks nothing.

@@ -6,6 +6,7 @@
 
 #include "basis/fehler.h"
 #include "basis/json.h"
+#include "basis/nebeneinander.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -313,10 +314,237 @@ std::unordered_map<qint64, Stufen> historische_staffeln(Verbindung& con, const s
     return ergebnis;
 }
 
+// All sources with the columns the groups read, in the order of Datenbank::alle_artikel.
+// Decoding the rows is the bulk of the read and SQLite reads on one thread per connection:
+// the rows are read in ranges of ids at once on second connections while this one reads
+// the list order, in which they are then put.
+std::vector<Zeile> quellen_in_teilen(Datenbank& datenbank) {
+    const std::vector<IdBereich> bereiche = id_bereiche(datenbank.con, "artikel");
+    if (bereiche.size() < 2) return datenbank.alle_artikel(gruppenspalten());
+    const QString sql = QStringLiteral("SELECT %1 FROM artikel WHERE id BETWEEN ? AND ?").arg(gruppenspalten());
+    const Datenstand vorher = datenbank.con.datenstand({"artikel"});
+    std::vector<qint64> folge;
+    const auto teile = in_teilen_lesen(
+        datenbank, {"artikel"}, bereiche,
+        [&sql](Verbindung& con, const IdBereich& b) { return con.abfrage(sql, {b.erste, b.letzte}); },
+        [&] {
+            datenbank.con.abfrage_stroemen(QStringLiteral("SELECT id FROM artikel ") + Datenbank::ARTIKELFOLGE, {},
+                                           [&](const Zeilenblick& z) { folge.push_back(z.ganz(0)); });
+        });
+    std::unordered_map<qint64, size_t> stelle;
+    stelle.reserve(folge.size());
+    for (size_t i = 0; i < folge.size(); ++i) stelle.emplace(folge[i], i);
+    std::vector<Zeile> artikel(folge.size());
+    size_t gelesen = 0;
+    for (const std::vector<Zeile>& teil : teile)
+        for (const Zeile& z : teil) {
+            // "id" leads the column list.
+            const auto it = stelle.find(als_ganz(z.wert(0)).value_or(0));
+            if (it == stelle.end() || artikel[it->second].groesse() != 0) return datenbank.alle_artikel(gruppenspalten());
+            artikel[it->second] = z;
+            ++gelesen;
+        }
+    // Parts read on this connection are separate statements: a change to the sources
+    // while they were read, here or by another writer, and the rows are read again in one.
+    if (gelesen != folge.size() || !(datenbank.con.datenstand({"artikel"}) == vorher))
+        return datenbank.alle_artikel(gruppenspalten());
+    return artikel;
+}
+
 // The fields whose short values the groups need.
 const QStringList& KURZFELDER() {
     static const QStringList namen{NAME_SHOPNUMMER, NAME_VERFUEGBARKEIT, NAME_STAFFELPREIS, NAME_STAFFELMENGE};
     return namen;
+}
+
+// One source of a group, taken in input order: the group's master data where the sources
+// before left them empty, and the source's used price and tier choice.
+void quelle_aufnehmen(Gruppe& g, Spalten& sp, Merker& merker, const Zeile& a, const Kurzwerte& kurz, bool streng,
+                      const std::unordered_map<qint64, Stufen>& historisch) {
+    const qint64 id = quell_id(sp, a);
+    if (g.quellen.empty()) g.eigene_nummer = als_text(sp.pflicht(a, S::eigene_nummer));
+    const auto kurz_eintrag = kurz.find(id);
+    const std::map<QString, QString>* eigene_kurzwerte = kurz_eintrag == kurz.end() ? nullptr : &kurz_eintrag->second;
+    g.quellen.push_back(a);
+    g.ids.push_back(id);
+
+    const Wert& bezeichnung = sp.pflicht(a, S::bezeichnung);
+    if (g.bezeichnung.isEmpty()) g.bezeichnung = als_text(bezeichnung);
+    if (g.bereich.isEmpty()) g.bereich = als_text(sp.oder(a, S::bereich));
+    if (g.notiz.isEmpty()) g.notiz = als_text(sp.oder(a, S::notiz));
+    if (g.gebinde.isEmpty()) g.gebinde = als_text(sp.oder(a, S::inhalt));
+    if (g.shopnummer.isEmpty()) g.shopnummer = kurzwert(eigene_kurzwerte, NAME_SHOPNUMMER);
+    if (g.verfuegbarkeit.isEmpty()) g.verfuegbarkeit = kurzwert(eigene_kurzwerte, NAME_VERFUEGBARKEIT);
+    if (!g.eigener_preis) {
+        g.eigener_preis = zahl(sp.oder(a, S::eigener_preis));
+        const QString basis = als_text(sp.oder(a, S::vk_preisbasis));
+        g.vk_preisbasis = basis.isEmpty() ? QStringLiteral("brutto") : basis;
+        g.mwst_satz = merker.mwst(sp, a);
+    }
+    if (gesetzt(sp.oder(a, S::geaendert))) g.geaendert = true;
+    if (gesetzt(sp.oder(a, S::wichtig))) g.wichtig = true;
+
+    // Used price and tier choice.
+    const std::optional<double> gelesen = zahl(sp.pflicht(a, S::letzter_preis));
+    std::optional<double> genutzt = gelesen;
+    bool staffel = false;
+    bool aus_verlauf = false;
+    QString staffelmenge;
+    const QString staffelpreis_text = kurzwert(eigene_kurzwerte, NAME_STAFFELPREIS);
+    const QString staffelmenge_text = kurzwert(eigene_kurzwerte, NAME_STAFFELMENGE);
+    Stufen stufen = merker.stufen(staffelpreis_text, staffelmenge_text);
+    if (streng && static_cast<int>(stufen.size()) < MINDEST_STUFEN) {
+        if (const auto h = historisch.find(id); h != historisch.end()) {
+            stufen = h->second;
+            aus_verlauf = true;
+        }
+    }
+    if (!stufen.empty()) {
+        const auto beste = std::min_element(stufen.begin(), stufen.end(),
+                                            [](const Stufe& x, const Stufe& y) { return x.preis < y.preis; });
+        if (beste->preis > 0 && (!gelesen || *gelesen > beste->preis)) {
+            genutzt = beste->preis;
+            staffel = true;
+            staffelmenge = beste->menge;
+        }
+    } else if (!staffelpreis_text.isEmpty()) {
+        const auto betrag = betrag_aus_text(staffelpreis_text);
+        if (betrag && *betrag > 0 && (!gelesen || *gelesen > *betrag)) {
+            genutzt = *betrag;
+            staffel = true;
+            stufen = {Stufe{basis::trimmen(staffelmenge_text), *betrag}};
+        }
+    }
+    if (!genutzt) return;
+
+    // Conversion onto the gross basis and the regular price.
+    const double faktor = faktor_von(sp, a);
+    QString einstellung = als_text(sp.oder(a, S::quell_preisbasis, Wert(QStringLiteral("auto"))));
+    if (einstellung.isEmpty()) einstellung = QStringLiteral("auto");
+    const QString url = als_text(sp.pflicht(a, S::url));
+    const QString shop = domain_von(url);
+    const QString basis = merker.preisbasis(einstellung, url, shop);
+    // The conversion onto the gross basis is the plain product with the rate factor
+    // (1 on the gross basis), so the factor is worked out once per source.
+    const double satzfaktor = basis == u"netto" ? *preis_als_brutto(1.0, basis, Wert(g.mwst_satz)) : 1.0;
+    const auto brutto = [&](double preis) { return preis * faktor * satzfaktor; };
+    const double teiler = 1.0 + g.mwst_satz / 100.0;
+    const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
+
+    Preiszeile z;
+    z.vergleichspreis = brutto(*genutzt);
+    z.shop = shop;
+    z.preis = *genutzt;
+    z.faktor = faktor;
+    z.basis = basis;
+    z.basis_einstellung = einstellung;
+    z.aktion = gesetzt(sp.oder(a, S::letzte_aktion)) && !staffel;
+    z.staffel_genutzt = staffel;
+    z.staffelmenge = staffelmenge;
+    z.staffeln = stufen;
+    if (gelesen) z.normal_vergleichspreis = brutto(*gelesen);
+
+    const Stufe* hoechste = nullptr;
+    for (const Stufe& s : stufen)
+        if (s.preis > 0 && (!hoechste || s.preis > hoechste->preis)) hoechste = &s;
+    std::optional<double> regulaer = gelesen;
+    if (hoechste && (!gelesen || !(*gelesen > hoechste->preis))) {
+        regulaer = hoechste->preis;
+        z.hoechste_staffelmenge = hoechste->menge;
+    }
+    if (!regulaer) regulaer = genutzt;
+    z.hoechster_vergleichspreis = brutto(*regulaer);
+    if (z.normal_vergleichspreis) z.normal_netto = netto(*z.normal_vergleichspreis);
+    z.letzter_preis = gelesen;
+    if (staffel && z.normal_vergleichspreis && *z.normal_vergleichspreis > 0)
+        z.staffel_vorteil = std::max(
+            0.0, (*z.normal_vergleichspreis - z.vergleichspreis) / *z.normal_vergleichspreis * 100.0);
+    z.preisbasis = basis;
+
+    QuellWerte w;
+    w.brutto = z.vergleichspreis;
+    w.netto = netto(z.vergleichspreis);
+    w.staffel = staffel;
+    w.hat_staffel = !stufen.empty() || gesetzt(sp.oder(a, S::letzte_staffel));
+    w.staffelmenge = z.staffelmenge;
+    w.staffeln = z.staffeln;
+    if (staffel) {
+        w.normal_brutto = z.normal_vergleichspreis;
+        w.normal_netto = z.normal_netto;
+        w.normal_roh = z.letzter_preis;
+        w.normal_basis = z.basis;
+    }
+    w.staffel_vorteil_prozent = z.staffel_vorteil;
+    w.aktion = z.aktion;
+    g.quell_werte[id] = std::move(w);
+
+    const Wert& status = sp.pflicht(a, S::letzter_status);
+    const bool aktuell = ist_text(status) && std::get<QString>(status) == u"ok" && !aus_verlauf;
+    g.preise_letzte.push_back(z);
+    if (aktuell) g.preise.push_back(std::move(z));
+}
+
+// The figures of a group from its priced sources: best and highest price, span, tiers and
+// the own price's place among the compared ones.
+void gruppe_abschliessen(Gruppe& g) {
+    // The compared list in price order, as pointers: the records stay where they are.
+    const std::vector<Preiszeile>& quelle = g.preise.empty() ? g.preise_letzte : g.preise;
+    std::vector<const Preiszeile*> verglichen;
+    verglichen.reserve(quelle.size());
+    for (const Preiszeile& z : quelle) verglichen.push_back(&z);
+    std::stable_sort(verglichen.begin(), verglichen.end(),
+                     [](const Preiszeile* x, const Preiszeile* y) { return *x < *y; });
+
+    g.anzahl_quellen = static_cast<int>(g.quellen.size());
+    g.mit_preis = static_cast<int>(g.preise.size());
+    g.mit_letztem_preis = static_cast<int>(g.preise_letzte.size());
+    g.preis_veraltet = !g.preise_letzte.empty() && g.preise.empty();
+
+    if (!verglichen.empty()) {
+        const Preiszeile& beste = *verglichen.front();
+        const Preiszeile* hoechste = verglichen.front();
+        for (const Preiszeile* z : verglichen)
+            if (z->hoechster_vergleichspreis > hoechste->hoechster_vergleichspreis) hoechste = z;
+        g.bester_preis = beste.vergleichspreis;
+        g.bester_shop = beste.shop;
+        g.hoechster_preis = hoechste->hoechster_vergleichspreis;
+        g.hoechste_staffelmenge = hoechste->hoechste_staffelmenge;
+        g.spanne = *g.hoechster_preis - *g.bester_preis;
+        g.bester_aktion = beste.aktion;
+        g.aktion_irgendwo = std::any_of(verglichen.begin(), verglichen.end(),
+                                        [](const Preiszeile* z) { return z->aktion; });
+        g.bester_staffel = beste.staffel_genutzt;
+        if (g.bester_staffel) {
+            g.beste_staffelmenge = beste.staffelmenge;
+            g.beste_staffeln = beste.staffeln;
+            g.staffel_quelle_normalpreis = beste.normal_vergleichspreis;
+            g.staffel_quelle_normalpreis_netto = beste.normal_netto;
+            g.staffel_quelle_normalpreis_roh = beste.letzter_preis;
+            g.staffel_vorteil_prozent = beste.staffel_vorteil;
+            g.staffel_quelle_preisbasis = beste.preisbasis;
+            g.staffel_quelle_domain = beste.shop;
+        }
+        const double teiler = 1.0 + g.mwst_satz / 100.0;
+        const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
+        g.bester_netto = netto(*g.bester_preis);
+        g.hoechster_netto = netto(*g.hoechster_preis);
+        g.umgerechnet = std::any_of(verglichen.begin(), verglichen.end(), [](const Preiszeile* z) {
+            return std::abs(z->faktor - 1.0) > FAKTOR_TOLERANZ;
+        });
+        g.steuer_umgerechnet = std::any_of(verglichen.begin(), verglichen.end(),
+                                           [](const Preiszeile* z) { return z->basis == u"netto"; });
+    }
+
+    // The own price against the compared list.
+    g.eigener_preis_brutto = preis_als_brutto(g.eigener_preis, g.vk_preisbasis, Wert(g.mwst_satz));
+    if (g.eigener_preis_brutto && g.bester_preis) {
+        const double eigen = *g.eigener_preis_brutto;
+        g.abstand = eigen - *g.bester_preis;
+        if (*g.bester_preis != 0.0) g.abstand_prozent = *g.abstand / *g.bester_preis * 100.0;
+        g.position = 1 + std::count_if(verglichen.begin(), verglichen.end(), [eigen](const Preiszeile* z) {
+                         return z->vergleichspreis < eigen - PLATZ_TOLERANZ;
+                     });
+    }
 }
 
 }  // namespace
@@ -325,11 +553,11 @@ bool operator<(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b
 bool operator==(const Preiszeile& a, const Preiszeile& b) { return vergleich(a, b) == 0; }
 
 std::vector<Gruppe> Datenbank::gruppen_uebersicht() {
-    // The short field values on a second connection while the sources are read on this one.
+    // The short field values on a second connection while the sources are read.
     std::vector<Zeile> artikel;
     std::optional<Kurzwerte> kurz = nebenher_lesen(
         *this, {"feld"}, [](Verbindung& leser) { return felder_kurz(leser, KURZFELDER()); },
-        [&] { artikel = alle_artikel(gruppenspalten()); });
+        [&] { artikel = quellen_in_teilen(*this); });
     if (artikel.empty()) return {};
     if (!kurz) kurz = _felder_kurz(KURZFELDER());
     return gruppen_bilden(artikel, *kurz);
@@ -339,7 +567,7 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht_von(const std::function<bool(c
     std::vector<Zeile> artikel;
     std::optional<Kurzwerte> kurz = nebenher_lesen(
         *this, {"feld"}, [](Verbindung& leser) { return felder_kurz(leser, KURZFELDER()); },
-        [&] { artikel = alle_artikel(gruppenspalten()); });
+        [&] { artikel = quellen_in_teilen(*this); });
     // The short values of the sources left out are never looked up.
     std::erase_if(artikel, [&](const Zeile& z) { return !behalten(z); });
     if (artikel.empty()) return {};
@@ -383,248 +611,94 @@ std::vector<Gruppe> Datenbank::gruppen_uebersicht(const std::vector<Zeile>& arti
 
 std::vector<Gruppe> Datenbank::gruppen_bilden(const std::vector<Zeile>& artikel_liste, const Kurzwerte& kurz) {
     if (artikel_liste.empty()) return {};
-    // Built in a deque: its records never move while it grows, and a group record is large.
-    std::deque<Gruppe> gruppen;
+    const size_t n = artikel_liste.size();
 
-    Spalten sp;
-    Merker merker;
-
-    // Strict tier sources whose current tiers are fewer than two: completed from history.
-    std::vector<char> streng(artikel_liste.size(), 0);
+    // Strict tier sources whose current tiers are fewer than two: completed from history,
+    // read in one go before the groups are built.
+    std::vector<char> streng(n, 0);
+    std::vector<char> fehlt(n, 0);
+    basis::in_bloecken(n, [&](size_t, size_t anfang, size_t ende) {
+        Spalten sp;
+        Merker merker;
+        for (size_t i = anfang; i < ende; ++i) {
+            const Zeile& a = artikel_liste[i];
+            if (!ist_strenge_staffelquelle(sp, a)) continue;
+            streng[i] = 1;
+            const qint64 id = quell_id(sp, a);
+            const Stufen& stufen =
+                merker.stufen(kurzwert(kurz, id, NAME_STAFFELPREIS), kurzwert(kurz, id, NAME_STAFFELMENGE));
+            fehlt[i] = static_cast<int>(stufen.size()) < MINDEST_STUFEN;
+        }
+    });
     std::vector<qint64> fehlende;
-    for (size_t i = 0; i < artikel_liste.size(); ++i) {
-        const Zeile& a = artikel_liste[i];
-        if (!ist_strenge_staffelquelle(sp, a)) continue;
-        streng[i] = 1;
-        const qint64 id = quell_id(sp, a);
-        const Stufen stufen =
-            merker.stufen(kurzwert(kurz, id, NAME_STAFFELPREIS), kurzwert(kurz, id, NAME_STAFFELMENGE));
-        if (static_cast<int>(stufen.size()) < MINDEST_STUFEN) fehlende.push_back(id);
+    {
+        Spalten sp;
+        for (size_t i = 0; i < n; ++i)
+            if (fehlt[i]) fehlende.push_back(quell_id(sp, artikel_liste[i]));
     }
     std::sort(fehlende.begin(), fehlende.end());
     fehlende.erase(std::unique(fehlende.begin(), fehlende.end()), fehlende.end());
     const auto historisch = fehlende.empty() ? std::unordered_map<qint64, Stufen>{} : historische_staffeln(con, fehlende);
 
-    std::unordered_map<QString, size_t> nach_schluessel;
-    nach_schluessel.reserve(artikel_liste.size());
-    // The sources of one own article mostly stand together (the list order sorts by the
-    // number): a number written as on the source before belongs to the same group.
-    QString vorige_nummer;
-    size_t vorige_gruppe = 0;
-    for (size_t i = 0; i < artikel_liste.size(); ++i) {
-        const Zeile& a = artikel_liste[i];
-        const qint64 id = quell_id(sp, a);
-
-        // Grouping and master data.
-        const QString nummer = als_text(sp.pflicht(a, S::eigene_nummer));
-        size_t gruppe = vorige_gruppe;
-        if (i == 0 || nummer != vorige_nummer) {
-            auto [stelle, neu] = nach_schluessel.try_emplace(nummer_schluessel(nummer), gruppen.size());
-            if (neu) {
-                gruppen.emplace_back();
-                gruppen.back().eigene_nummer = nummer;
+    // Which group each source belongs to, in input order; the groups themselves are then
+    // built apart from one another.
+    std::vector<size_t> gruppe_von(n);
+    size_t anzahl = 0;
+    {
+        Spalten sp;
+        std::unordered_map<QString, size_t> nach_schluessel;
+        nach_schluessel.reserve(n);
+        // The sources of one own article mostly stand together (the list order sorts by the
+        // number): a number written as on the source before belongs to the same group.
+        QString vorige_nummer;
+        size_t vorige_gruppe = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Zeile& a = artikel_liste[i];
+            quell_id(sp, a);  // a source without a valid id fails the whole list, as before
+            const QString nummer = als_text(sp.pflicht(a, S::eigene_nummer));
+            if (i == 0 || nummer != vorige_nummer) {
+                vorige_gruppe = nach_schluessel.try_emplace(nummer_schluessel(nummer), anzahl).first->second;
+                if (vorige_gruppe == anzahl) ++anzahl;
+                vorige_nummer = nummer;
             }
-            gruppe = stelle->second;
-            vorige_nummer = nummer;
-            vorige_gruppe = gruppe;
-        }
-        Gruppe& g = gruppen[gruppe];
-        const auto kurz_eintrag = kurz.find(id);
-        const std::map<QString, QString>* eigene_kurzwerte =
-            kurz_eintrag == kurz.end() ? nullptr : &kurz_eintrag->second;
-        g.quellen.push_back(a);
-        g.ids.push_back(id);
-
-        const Wert& bezeichnung = sp.pflicht(a, S::bezeichnung);
-        if (g.bezeichnung.isEmpty()) g.bezeichnung = als_text(bezeichnung);
-        if (g.bereich.isEmpty()) g.bereich = als_text(sp.oder(a, S::bereich));
-        if (g.notiz.isEmpty()) g.notiz = als_text(sp.oder(a, S::notiz));
-        if (g.gebinde.isEmpty()) g.gebinde = als_text(sp.oder(a, S::inhalt));
-        if (g.shopnummer.isEmpty()) g.shopnummer = kurzwert(eigene_kurzwerte, NAME_SHOPNUMMER);
-        if (g.verfuegbarkeit.isEmpty()) g.verfuegbarkeit = kurzwert(eigene_kurzwerte, NAME_VERFUEGBARKEIT);
-        if (!g.eigener_preis) {
-            g.eigener_preis = zahl(sp.oder(a, S::eigener_preis));
-            const QString basis = als_text(sp.oder(a, S::vk_preisbasis));
-            g.vk_preisbasis = basis.isEmpty() ? QStringLiteral("brutto") : basis;
-            g.mwst_satz = merker.mwst(sp, a);
-        }
-        if (gesetzt(sp.oder(a, S::geaendert))) g.geaendert = true;
-        if (gesetzt(sp.oder(a, S::wichtig))) g.wichtig = true;
-
-        // Used price and tier choice.
-        const std::optional<double> gelesen = zahl(sp.pflicht(a, S::letzter_preis));
-        std::optional<double> genutzt = gelesen;
-        bool staffel = false;
-        bool aus_verlauf = false;
-        QString staffelmenge;
-        const QString staffelpreis_text = kurzwert(eigene_kurzwerte, NAME_STAFFELPREIS);
-        const QString staffelmenge_text = kurzwert(eigene_kurzwerte, NAME_STAFFELMENGE);
-        Stufen stufen = merker.stufen(staffelpreis_text, staffelmenge_text);
-        if (streng[i] && static_cast<int>(stufen.size()) < MINDEST_STUFEN) {
-            if (const auto h = historisch.find(id); h != historisch.end()) {
-                stufen = h->second;
-                aus_verlauf = true;
-            }
-        }
-        if (!stufen.empty()) {
-            const auto beste = std::min_element(stufen.begin(), stufen.end(),
-                                                [](const Stufe& x, const Stufe& y) { return x.preis < y.preis; });
-            if (beste->preis > 0 && (!gelesen || *gelesen > beste->preis)) {
-                genutzt = beste->preis;
-                staffel = true;
-                staffelmenge = beste->menge;
-            }
-        } else if (!staffelpreis_text.isEmpty()) {
-            const auto betrag = betrag_aus_text(staffelpreis_text);
-            if (betrag && *betrag > 0 && (!gelesen || *gelesen > *betrag)) {
-                genutzt = *betrag;
-                staffel = true;
-                stufen = {Stufe{basis::trimmen(staffelmenge_text), *betrag}};
-            }
-        }
-        if (!genutzt) continue;
-
-        // Conversion onto the gross basis and the regular price.
-        const double faktor = faktor_von(sp, a);
-        QString einstellung = als_text(sp.oder(a, S::quell_preisbasis, Wert(QStringLiteral("auto"))));
-        if (einstellung.isEmpty()) einstellung = QStringLiteral("auto");
-        const QString url = als_text(sp.pflicht(a, S::url));
-        const QString shop = domain_von(url);
-        const QString basis = merker.preisbasis(einstellung, url, shop);
-        // The conversion onto the gross basis is the plain product with the rate factor
-        // (1 on the gross basis), so the factor is worked out once per source.
-        const double satzfaktor = basis == u"netto" ? *preis_als_brutto(1.0, basis, Wert(g.mwst_satz)) : 1.0;
-        const auto brutto = [&](double preis) { return preis * faktor * satzfaktor; };
-        const double teiler = 1.0 + g.mwst_satz / 100.0;
-        const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
-
-        Preiszeile z;
-        z.vergleichspreis = brutto(*genutzt);
-        z.shop = shop;
-        z.preis = *genutzt;
-        z.faktor = faktor;
-        z.basis = basis;
-        z.basis_einstellung = einstellung;
-        z.aktion = gesetzt(sp.oder(a, S::letzte_aktion)) && !staffel;
-        z.staffel_genutzt = staffel;
-        z.staffelmenge = staffelmenge;
-        z.staffeln = stufen;
-        if (gelesen) z.normal_vergleichspreis = brutto(*gelesen);
-
-        const Stufe* hoechste = nullptr;
-        for (const Stufe& s : stufen)
-            if (s.preis > 0 && (!hoechste || s.preis > hoechste->preis)) hoechste = &s;
-        std::optional<double> regulaer = gelesen;
-        if (hoechste && (!gelesen || !(*gelesen > hoechste->preis))) {
-            regulaer = hoechste->preis;
-            z.hoechste_staffelmenge = hoechste->menge;
-        }
-        if (!regulaer) regulaer = genutzt;
-        z.hoechster_vergleichspreis = brutto(*regulaer);
-        if (z.normal_vergleichspreis) z.normal_netto = netto(*z.normal_vergleichspreis);
-        z.letzter_preis = gelesen;
-        if (staffel && z.normal_vergleichspreis && *z.normal_vergleichspreis > 0)
-            z.staffel_vorteil = std::max(
-                0.0, (*z.normal_vergleichspreis - z.vergleichspreis) / *z.normal_vergleichspreis * 100.0);
-        z.preisbasis = basis;
-
-        QuellWerte w;
-        w.brutto = z.vergleichspreis;
-        w.netto = netto(z.vergleichspreis);
-        w.staffel = staffel;
-        w.hat_staffel = !stufen.empty() || gesetzt(sp.oder(a, S::letzte_staffel));
-        w.staffelmenge = z.staffelmenge;
-        w.staffeln = z.staffeln;
-        if (staffel) {
-            w.normal_brutto = z.normal_vergleichspreis;
-            w.normal_netto = z.normal_netto;
-            w.normal_roh = z.letzter_preis;
-            w.normal_basis = z.basis;
-        }
-        w.staffel_vorteil_prozent = z.staffel_vorteil;
-        w.aktion = z.aktion;
-        g.quell_werte[id] = std::move(w);
-
-        const Wert& status = sp.pflicht(a, S::letzter_status);
-        const bool aktuell = ist_text(status) && std::get<QString>(status) == u"ok" && !aus_verlauf;
-        g.preise_letzte.push_back(z);
-        if (aktuell) g.preise.push_back(std::move(z));
-    }
-
-    for (Gruppe& g : gruppen) {
-        // The compared list in price order, as pointers: the records stay where they are.
-        const std::vector<Preiszeile>& quelle = g.preise.empty() ? g.preise_letzte : g.preise;
-        std::vector<const Preiszeile*> verglichen;
-        verglichen.reserve(quelle.size());
-        for (const Preiszeile& z : quelle) verglichen.push_back(&z);
-        std::stable_sort(verglichen.begin(), verglichen.end(),
-                         [](const Preiszeile* x, const Preiszeile* y) { return *x < *y; });
-
-        g.anzahl_quellen = static_cast<int>(g.quellen.size());
-        g.mit_preis = static_cast<int>(g.preise.size());
-        g.mit_letztem_preis = static_cast<int>(g.preise_letzte.size());
-        g.preis_veraltet = !g.preise_letzte.empty() && g.preise.empty();
-
-        if (!verglichen.empty()) {
-            const Preiszeile& beste = *verglichen.front();
-            const Preiszeile* hoechste = verglichen.front();
-            for (const Preiszeile* z : verglichen)
-                if (z->hoechster_vergleichspreis > hoechste->hoechster_vergleichspreis) hoechste = z;
-            g.bester_preis = beste.vergleichspreis;
-            g.bester_shop = beste.shop;
-            g.hoechster_preis = hoechste->hoechster_vergleichspreis;
-            g.hoechste_staffelmenge = hoechste->hoechste_staffelmenge;
-            g.spanne = *g.hoechster_preis - *g.bester_preis;
-            g.bester_aktion = beste.aktion;
-            g.aktion_irgendwo = std::any_of(verglichen.begin(), verglichen.end(),
-                                            [](const Preiszeile* z) { return z->aktion; });
-            g.bester_staffel = beste.staffel_genutzt;
-            if (g.bester_staffel) {
-                g.beste_staffelmenge = beste.staffelmenge;
-                g.beste_staffeln = beste.staffeln;
-                g.staffel_quelle_normalpreis = beste.normal_vergleichspreis;
-                g.staffel_quelle_normalpreis_netto = beste.normal_netto;
-                g.staffel_quelle_normalpreis_roh = beste.letzter_preis;
-                g.staffel_vorteil_prozent = beste.staffel_vorteil;
-                g.staffel_quelle_preisbasis = beste.preisbasis;
-                g.staffel_quelle_domain = beste.shop;
-            }
-            const double teiler = 1.0 + g.mwst_satz / 100.0;
-            const auto netto = [teiler](double x) { return teiler == 0.0 ? x : x / teiler; };
-            g.bester_netto = netto(*g.bester_preis);
-            g.hoechster_netto = netto(*g.hoechster_preis);
-            g.umgerechnet = std::any_of(verglichen.begin(), verglichen.end(), [](const Preiszeile* z) {
-                return std::abs(z->faktor - 1.0) > FAKTOR_TOLERANZ;
-            });
-            g.steuer_umgerechnet = std::any_of(verglichen.begin(), verglichen.end(),
-                                               [](const Preiszeile* z) { return z->basis == u"netto"; });
-        }
-
-        // The own price against the compared list.
-        g.eigener_preis_brutto = preis_als_brutto(g.eigener_preis, g.vk_preisbasis, Wert(g.mwst_satz));
-        if (g.eigener_preis_brutto && g.bester_preis) {
-            const double eigen = *g.eigener_preis_brutto;
-            g.abstand = eigen - *g.bester_preis;
-            if (*g.bester_preis != 0.0) g.abstand_prozent = *g.abstand / *g.bester_preis * 100.0;
-            g.position = 1 + std::count_if(verglichen.begin(), verglichen.end(), [eigen](const Preiszeile* z) {
-                             return z->vergleichspreis < eigen - PLATZ_TOLERANZ;
-                         });
+            gruppe_von[i] = vorige_gruppe;
         }
     }
+    // The sources of each group in input order.
+    std::vector<size_t> beginn(anzahl + 1, 0);
+    for (size_t k : gruppe_von) ++beginn[k + 1];
+    for (size_t k = 0; k < anzahl; ++k) beginn[k + 1] += beginn[k];
+    std::vector<size_t> glieder(n);
+    {
+        std::vector<size_t> naechste(beginn.begin(), beginn.end() - 1);
+        for (size_t i = 0; i < n; ++i) glieder[naechste[gruppe_von[i]]++] = i;
+    }
+
+    std::vector<Gruppe> gruppen(anzahl);
+    // The sort key of every group: its own number in lower case.
+    std::vector<QString> schluessel(anzahl);
+    basis::in_bloecken(anzahl, [&](size_t, size_t von, size_t bis) {
+        // Column positions and repeated results are the block's own: nothing is shared.
+        Spalten sp;
+        Merker merker;
+        for (size_t k = von; k < bis; ++k) {
+            Gruppe& g = gruppen[k];
+            g.quellen.reserve(beginn[k + 1] - beginn[k]);
+            g.ids.reserve(beginn[k + 1] - beginn[k]);
+            for (size_t j = beginn[k]; j < beginn[k + 1]; ++j) quelle_aufnehmen(g, sp, merker, artikel_liste[glieder[j]], kurz, streng[glieder[j]], historisch);
+            gruppe_abschliessen(g);
+            schluessel[k] = basis::klein(g.eigene_nummer);
+        }
+    }, 2000);
 
     // By own number in lower case, code-point order, stable.
-    std::vector<QString> schluessel;
-    schluessel.reserve(gruppen.size());
-    std::vector<size_t> folge(gruppen.size());
-    for (size_t i = 0; i < gruppen.size(); ++i) {
-        schluessel.push_back(basis::klein(gruppen[i].eigene_nummer));
-        folge[i] = i;
-    }
+    std::vector<size_t> folge(anzahl);
+    for (size_t i = 0; i < anzahl; ++i) folge[i] = i;
     std::stable_sort(folge.begin(), folge.end(), [&](size_t x, size_t y) {
         return basis::codepunkt_vergleich(schluessel[x], schluessel[y]) < 0;
     });
     std::vector<Gruppe> sortiert;
-    sortiert.reserve(gruppen.size());
+    sortiert.reserve(anzahl);
     for (size_t i : folge) sortiert.push_back(std::move(gruppen[i]));
     return sortiert;
 }

@@ -23,7 +23,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QBrush>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -59,7 +60,10 @@ QStringList karten(MarktpositionDialog& d) {
     return texte;
 }
 
-QStringList zeile(QTableWidget* t, int r) { return testbib::zeilentexte(t, r); }
+QStringList zeile(const QAbstractItemModel* m, int r) { return testbib::zeilentexte(m, r); }
+QVariant rolle(const QAbstractItemModel* m, int r, int c, int welche) { return m->data(m->index(r, c), welche); }
+QString tipp(const QAbstractItemModel* m, int r, int c) { return rolle(m, r, c, Qt::ToolTipRole).toString(); }
+QString text(const QAbstractItemModel* m, int r, int c) { return rolle(m, r, c, Qt::DisplayRole).toString(); }
 using testbib::eintraege;
 
 }  // namespace
@@ -294,27 +298,27 @@ private slots:
         QCOMPARE(d.diagramm->daten.size(), std::size_t(2));
         QCOMPARE(d.diagramm->daten[0].bereich, s("Getränke"));
 
-        QTableWidget* t = d.findChild<QTableWidget*>(s("tabelle"));
-        QCOMPARE(t->rowCount(), 2);
-        QCOMPARE(zeile(t, 0), (QStringList{s("A-1"), s("<b>Saft</b>"), s("Getränke"), s("12,50 €"), s("10,00 €"), s("10,00 €"),
+        QTableView* t = d.findChild<QTableView*>(s("tabelle"));
+        const QAbstractItemModel* m = t->model();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), s("Eigener VK (brutto)"));
+        QCOMPARE(zeile(m, 0), (QStringList{s("A-1"), s("<b>Saft</b>"), s("Getränke"), s("12,50 €"), s("10,00 €"), s("10,00 €"),
                                            s("10,00 €"), s("+25,0\u00a0%"), s("3"), s("2")}));
-        QCOMPARE(zeile(t, 1), (QStringList{s("B-2"), STRICH, s("Kaffee"), s("9,00 €"), s("10,00 €"), s("10,00 €"),
+        QCOMPARE(zeile(m, 1), (QStringList{s("B-2"), STRICH, s("Kaffee"), s("9,00 €"), s("10,00 €"), s("10,00 €"),
                                            s("10,00 €"), s("-10,0\u00a0%"), s("1"), s("1")}));
-        QCOMPARE(t->item(0, 7)->foreground().color().name(), theme::HELL.at(s("fehler")));
-        QCOMPARE(t->item(1, 7)->foreground().color().name(), theme::HELL.at(s("gut")));
-        QCOMPARE(t->item(0, 3)->toolTip(), s("Eingabe: 10,50 € (Netto)\nMwSt.: 19 %\nVergleichswert brutto: 12,50 €"));
-        QCOMPARE(t->item(1, 3)->toolTip(), s("Eingabe: 9,00 € (Brutto)\nMwSt.: 7 %\nVergleichswert brutto: 9,00 €"));
+        QCOMPARE(rolle(m, 0, 7, Qt::ForegroundRole).value<QBrush>().color().name(), theme::HELL.at(s("fehler")));
+        QCOMPARE(rolle(m, 1, 7, Qt::ForegroundRole).value<QBrush>().color().name(), theme::HELL.at(s("gut")));
+        QCOMPARE(tipp(m, 0, 3), s("Eingabe: 10,50 € (Netto)\nMwSt.: 19 %\nVergleichswert brutto: 12,50 €"));
+        QCOMPARE(tipp(m, 1, 3), s("Eingabe: 9,00 € (Brutto)\nMwSt.: 7 %\nVergleichswert brutto: 9,00 €"));
         // The article's name is shown literally, never as markup.
-        QVERIFY(!t->item(0, 1)->toolTip().contains(s("<b>")));
-        QVERIFY(t->item(0, 1)->toolTip().contains(s("&lt;b&gt;Saft")));
-        QVERIFY(t->item(1, 1)->toolTip().contains(STRICH));
-        QVERIFY(t->item(0, 5)->toolTip().isEmpty());
-        // Texts that rows share share their tooltip, each cell still showing its own text.
-        for (int r = 0; r < t->rowCount(); ++r)
-            for (const int c : {0, 1, 2, 8, 9})
-                QCOMPARE(t->item(r, c)->toolTip(), theme::fremdtext_tooltip(t->item(r, c)->text()));
-        QCOMPARE(int(t->item(0, 3)->textAlignment()), int(Qt::AlignRight | Qt::AlignVCenter));
-        QVERIFY(!(t->item(0, 0)->textAlignment() & Qt::AlignRight));
+        QVERIFY(!tipp(m, 0, 1).contains(s("<b>")));
+        QVERIFY(tipp(m, 0, 1).contains(s("&lt;b&gt;Saft")));
+        QVERIFY(tipp(m, 1, 1).contains(STRICH));
+        QVERIFY(tipp(m, 0, 5).isEmpty());
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (const int c : {0, 1, 2, 8, 9}) QCOMPARE(tipp(m, r, c), theme::fremdtext_tooltip(text(m, r, c)));
+        QCOMPARE(rolle(m, 0, 3, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!(rolle(m, 0, 0, Qt::TextAlignmentRole).toInt() & Qt::AlignRight));
         QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(t->verticalHeader()->isHidden());
     }
@@ -326,8 +330,8 @@ private slots:
         quelle(s("E-5"), s("https://www.beta.test/e"), {{s("eigener_preis"), 12.0}, {s("letzter_preis"), 8.0}});
         quelle(s("E-5"), s("https://www.gamma.test/e"), {{s("eigener_preis"), 12.0}, {s("letzter_preis"), 11.0}});
         MarktpositionDialog d(*db, false);
-        QCOMPARE(d.tabelle->rowCount(), 1);
-        const QStringList z = zeile(d.tabelle, 0);
+        QCOMPARE(d.tabelle->model()->rowCount(), 1);
+        const QStringList z = zeile(d.tabelle->model(), 0);
         QCOMPARE(z.mid(3, 5), (QStringList{s("12,00 €"), s("8,00 €"), s("11,00 €"), s("15,00 €"), s("+9,1\u00a0%")}));
         QCOMPARE(z.at(9), s("3"));
     }
@@ -362,7 +366,7 @@ private slots:
         feld->setCurrentIndex(index);
         QCOMPARE(::karten(d), karten);
         QStringList gezeigt;
-        for (int r = 0; r < d.tabelle->rowCount(); ++r) gezeigt << d.tabelle->item(r, 0)->text();
+        for (int r = 0; r < d.tabelle->model()->rowCount(); ++r) gezeigt << text(d.tabelle->model(), r, 0);
         QCOMPARE(gezeigt, nummern);
     }
 
@@ -370,7 +374,7 @@ private slots:
         quelle(s("C-3"), s("https://www.alpha.test/c"), {{s("letzter_status"), s("fehler")}});
         MarktpositionDialog d(*db, true);
         QCOMPARE(karten(d), (QStringList{s("0"), STRICH, s("0"), s("0"), s("0"), s("1 / 1")}));
-        QCOMPARE(d.tabelle->rowCount(), 0);
+        QCOMPARE(d.tabelle->model()->rowCount(), 0);
         QVERIFY(d.diagramm->daten.empty());
         QCOMPARE(d.farben, theme::DUNKEL);
     }
@@ -386,8 +390,8 @@ private slots:
         d.aktualisieren->click();
         QCOMPARE(gemeldet.size(), 1);
         QCOMPARE(text_von(d, "vergleichbar"), s("2"));
-        QCOMPARE(d.tabelle->rowCount(), 2);
-        QCOMPARE(d.tabelle->item(0, 0)->text(), s("A-1"));
+        QCOMPARE(d.tabelle->model()->rowCount(), 2);
+        QCOMPARE(text(d.tabelle->model(), 0, 0), s("A-1"));
         QCOMPARE(d.diagramm->daten.size(), std::size_t(2));
     }
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 using db::Benannt;
@@ -534,6 +535,67 @@ private slots:
             QCOMPARE(ungefaehr(g.bester_preis), basis::float_text(1 + i));
             QVERIFY(g.preis_veraltet);
         }
+    }
+
+    // A large list is built on several threads: every group as when its sources are grouped
+    // alone, in the same order. The sources of one number are spread over the list, with
+    // and without own price (the VAT rate of the first source with one counts), tiers,
+    // stale readings, net retailers and tier sources completed from history.
+    void viele_quellen_wie_einzeln() {
+        constexpr int anzahl = 9000;
+        constexpr int nummern = 2600;
+        db::Transaktion t(d->con);
+        for (int i = 0; i < anzahl; ++i) {
+            const int k = (i * 7919) % nummern;
+            const QString nummer = (k % 5 ? QStringLiteral("N-%1") : QStringLiteral("n-%1 ")).arg(k);
+            const bool markt = i % 11 == 0;
+            Benannt werte{{s("letzter_preis"), i % 13 ? Wert(1.0 + (i * 37) % 500 / 10.0) : Wert()},
+                          {s("letzter_status"), i % 6 ? s("ok") : s("fehler")},
+                          {s("bezeichnung"), i % 3 ? QStringLiteral("Artikel %1").arg(i) : QString()},
+                          {s("bereich"), i % 4 ? s("Obst") : s("Getränke")},
+                          {s("mwst_auto"), qint64{i % 2}},
+                          {s("mwst_satz"), i % 3 ? 7.0 : 19.0},
+                          {s("faktor"), i % 9 ? 1.0 : 2.0},
+                          {s("letzte_aktion"), qint64{i % 10 == 0}},
+                          {s("sortierung"), qint64{(i * 31) % 97}}};
+            if (i % 4 == 1) werte[s("eigener_preis")] = 5.0 + i % 40;
+            if (markt) werte[s("vorlage_name")] = s("Staffel");
+            const qint64 id = quelle(nummer,
+                                     (markt ? QStringLiteral("https://www.metro.de/p/%1") : QStringLiteral("https://www.shop-%1.de/p/%2").arg(i % 17)).arg(i),
+                                     werte);
+            if (i % 8 == 0) {
+                feld(id, s("Staffelpreis"), s("9,00 €|7,00 €"));
+                feld(id, s("Staffelmenge"), s("1-4|ab 5"));
+            }
+            if (i % 5 == 0) feld(id, s("Verfügbarkeit"), QStringLiteral("lieferbar %1").arg(i));
+            if (markt && i % 8)
+                lesung(id, s("2024-01-02T10:00:00"), s(R"({"Staffelpreis": "9,00 €|6,00 €", "Staffelmenge": "1-4|ab 5"})"));
+        }
+        t.fertig();
+        const std::vector<db::Zeile> quellen = zeilen();
+        const auto felder = d->felder_je_quelle();
+        const auto gruppen = d->gruppen_uebersicht(quellen, felder);
+        QCOMPARE(gruppen.size(), size_t{nummern});
+
+        std::map<QString, std::vector<db::Zeile>> je_nummer;
+        for (const db::Zeile& z : quellen) je_nummer[db::nummer_schluessel(db::als_text(z[u"eigene_nummer"]))].push_back(z);
+        int mit_staffel = 0, aus_verlauf = 0;
+        for (const Gruppe& g : gruppen) {
+            const auto allein = d->gruppen_uebersicht(je_nummer.at(db::nummer_schluessel(g.eigene_nummer)), felder);
+            QCOMPARE(allein.size(), size_t{1});
+            if (!gleich(g, allein.front())) QFAIL(qPrintable(s("Gruppe %1 weicht ab").arg(g.eigene_nummer)));
+            mit_staffel += g.bester_staffel;
+            aus_verlauf += g.mit_letztem_preis > g.mit_preis;
+        }
+        // The fixture reaches the cases it is meant to.
+        QVERIFY(mit_staffel > 0);
+        QVERIFY(aus_verlauf > 0);
+        // Over all sources the rows are read in parts and put in list order: the same groups
+        // as from the rows read in one.
+        const auto geteilt = d->gruppen_uebersicht();
+        const auto am_stueck = d->gruppen_uebersicht(d->alle_artikel());
+        QVERIFY(std::equal(geteilt.begin(), geteilt.end(), am_stueck.begin(), am_stueck.end(),
+                           [](const Gruppe& a, const Gruppe& b) { return gleich(a, b); }));
     }
 
     // A stored text that reads as no number costs only its own figure: a price that is no
