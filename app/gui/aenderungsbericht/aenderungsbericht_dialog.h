@@ -98,7 +98,7 @@ public:
     explicit AenderungsberichtDialog(db::Datenbank& db, std::optional<bool> dunkel = std::nullopt,
                                      QWidget* parent = nullptr, Shopoeffner shop_oeffnen = {});
 
-    // A new palette after a theme switch; the table repaints in it.
+    // A new palette after a theme switch; cards and table repaint in it.
     void farben_setzen(const theme::Palette& neue) override;
 
     // Reads of the period since construction.
@@ -138,6 +138,8 @@ private:
     QComboBox* _filter(Flussbereich* zeile, const QString& name);
     std::pair<QFrame*, QLabel*> _karte(const QString& text);
     void _anzeigen();
+    // The four cards' texts and colours from _daten.
+    void _karten_fuellen();
 
     // The events of the period last read, all of them, and its day count.
     std::vector<benachrichtigungen::Preisereignis> periode_;

@@ -43,6 +43,7 @@ AenderungsberichtDialog::AenderungsberichtDialog(db::Datenbank& datenbank, std::
 void AenderungsberichtDialog::farben_setzen(const theme::Palette& neue) {
     farben = neue;
     if (modell) modell->farben_geaendert();
+    if (!karten.isEmpty()) _karten_fuellen();
 }
 
 void AenderungsberichtDialog::_bauen() {
@@ -148,10 +149,7 @@ void AenderungsberichtDialog::_karten_anordnen() {
     // Dragging the window's edge changes the count only now and then: the grid is rebuilt then.
     if (spalten == _karten_spalten) return;
     _karten_spalten = spalten;
-    while (QLayoutItem* eintrag = kennzahlenraster->takeAt(0)) delete eintrag;
-    for (qsizetype i = 0; i < kartenrahmen.size(); ++i)
-        kennzahlenraster->addWidget(kartenrahmen[i], static_cast<int>(i) / spalten, static_cast<int>(i) % spalten);
-    for (int s = 0; s < 4; ++s) kennzahlenraster->setColumnStretch(s, s < spalten ? 1 : 0);
+    auswertungsteile::karten_legen(kennzahlenraster, kartenrahmen, spalten, 4);
 }
 
 void AenderungsberichtDialog::resizeEvent(QResizeEvent* ereignis) {
@@ -163,12 +161,7 @@ void AenderungsberichtDialog::_filter_fuellen() {
     // Filling would set off a read per list whose first entry arrives; the constructor's own
     // refresh reads once.
     const QSignalBlocker z(zeitraum), b(bereich), h(haendler), p(profil);
-    zeitraum->addItem(t("7 Tage"), 7);
-    zeitraum->addItem(t("30 Tage"), 30);
-    zeitraum->addItem(t("90 Tage"), 90);
-    zeitraum->addItem(t("12 Monate"), 365);
-    zeitraum->addItem(t("Gesamter Verlauf"), 0);
-    zeitraum->setCurrentIndex(1);
+    auswertungsteile::zeitraeume_fuellen(zeitraum);
     auswertungsteile::filter_fuellen(db, bereich, haendler, profil);
     theme::klappliste_einrichten({zeitraum, bereich, haendler, profil});
 }

@@ -166,6 +166,16 @@ void AenderungsberichtDialog::_aktualisieren() {
 }
 
 void AenderungsberichtDialog::_anzeigen() {
+    _karten_fuellen();
+    if (_daten.empty()) {
+        btn_oeffnen->setEnabled(false);
+        return;
+    }
+    tabelle->selectRow(0);
+    _auswahl_geaendert();
+}
+
+void AenderungsberichtDialog::_karten_fuellen() {
     qint64 hoeher = 0, niedriger = 0;
     std::optional<double> groesste;
     for (const Preisereignis& e : _daten) {
@@ -181,13 +191,6 @@ void AenderungsberichtDialog::_anzeigen() {
     guenstiger->setText(QString::number(niedriger));
     guenstiger->setStyleSheet(niedriger ? QStringLiteral("color:") + theme::farbtext(farben, "gut") + u';' : QString());
     karten.value(QStringLiteral("groesste"))->setText(groesste ? _prozent_text(*groesste, false) : STRICH);
-
-    if (_daten.empty()) {
-        btn_oeffnen->setEnabled(false);
-        return;
-    }
-    tabelle->selectRow(0);
-    _auswahl_geaendert();
 }
 
 void AenderungsberichtDialog::_auswahl_geaendert() {

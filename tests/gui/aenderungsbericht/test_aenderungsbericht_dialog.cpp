@@ -287,6 +287,11 @@ private slots:
         QCOMPARE(d.karten.value(s("hoeher"))->styleSheet(), s("color:#c0342a;"));
         QCOMPARE(d.karten.value(s("niedriger"))->styleSheet(), s("color:#12703f;"));
         QCOMPARE(d.karten.value(s("gesamt"))->styleSheet(), QString());
+        // A theme switch recolours the cards at once.
+        d.farben_setzen(theme::DUNKEL);
+        QCOMPARE(d.karten.value(s("hoeher"))->styleSheet(), s("color:#ec8378;"));
+        QCOMPARE(d.karten.value(s("niedriger"))->styleSheet(), s("color:#5cc088;"));
+        d.farben_setzen(theme::HELL);
         // Falls only: the rises' card loses its colour.
         waehlen(d.bereich, s("Kaffee"));
         waehlen(d.zeitraum, 7);
