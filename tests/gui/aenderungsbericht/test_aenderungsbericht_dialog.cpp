@@ -5,6 +5,7 @@
 // window opened from the main window's ribbon.
 
 #include "aenderungsbericht/aenderungsbericht_dialog.h"
+#include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/wert.h"
@@ -134,6 +135,7 @@ private slots:
         db = std::make_unique<db::Datenbank>();
     }
     void cleanup() {
+        basis::fehlermelder_setzen({});
         db.reset();
         uhr.reset();
         ordner.reset();
@@ -226,6 +228,28 @@ private slots:
         uhr->vorspulen(3600 * 1000);
         waehlen(d.zeitraum, 30);
         QVERIFY(::reihen(d).contains(s("C-3 +28.9 %")));
+    }
+
+    // A failing read is reported by the guard and leaves what was shown; the same choice made
+    // again reads again.
+    void fehler_laesst_inhalt() {
+        bestand();
+        AenderungsberichtDialog d(*db, false);
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& meldung) { gemeldet << meldung; });
+        db->con.ausfuehren(u"ALTER TABLE verlauf RENAME TO verlauf_weg");
+        db->con.commit();
+        waehlen(d.zeitraum, 7);
+        QCOMPARE(gemeldet.size(), 1);
+        QCOMPARE(d.modell->rowCount(), 6);
+        QCOMPARE(d.karten.value(s("gesamt"))->text(), s("6"));
+        db->con.ausfuehren(u"ALTER TABLE verlauf_weg RENAME TO verlauf");
+        db->con.commit();
+        waehlen(d.haendler, s("alpha.test"));
+        basis::fehlermelder_setzen({});
+        QCOMPARE(gemeldet.size(), 1);
+        QCOMPARE(::reihen(d), (QStringList{s("E-5 -20.0 %"), s("A-1 -16.7 %"), s("C-3 -3.0 %")}));
+        QCOMPARE(d.abfragen(), 3);
     }
 
     // ---- narrowing
