@@ -85,6 +85,8 @@ void AenderungsberichtDialog::_bauen() {
 
     tabelle = new QTableView(this);
     tabelle->setObjectName(QStringLiteral("tabelle"));
+    // The style sheet dresses it as the other windows' read-only tables.
+    tabelle->setProperty("rolle", QStringLiteral("lesetabelle"));
     modell = new Ereignismodell(_daten, farben, this);
     tabelle->setModel(modell);
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);

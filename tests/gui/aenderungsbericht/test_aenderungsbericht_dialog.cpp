@@ -20,6 +20,7 @@
 #include "bib/zellen.h"
 #include "mainwindow/hauptfenster.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QComboBox>
 #include <QGridLayout>
@@ -365,6 +366,21 @@ private slots:
         QVERIFY(d.tabelle->verticalHeader()->isHidden());
         QCOMPARE(d.tabelle->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
         QCOMPARE(d.tabelle->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    }
+
+    // The model view wears the application style of the other tables: in the dark theme its
+    // alternate rows are dark, not the base style's light grey.
+    void tabelle_im_dunklen_stil() {
+        theme::anwenden(qApp, true);
+        AenderungsberichtDialog d(*db, true);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QPalette farben = d.tabelle->palette();
+        // The tests around run without a style sheet, as before.
+        theme::anwenden(qApp, false);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(farben.color(QPalette::AlternateBase).name(), theme::DUNKEL.at(s("flaeche_alt")));
+        QCOMPARE(farben.color(QPalette::Base).name(), theme::DUNKEL.at(s("flaeche")));
     }
 
     // What the model makes of fields the query never gives: an unreadable time as stored,
