@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -97,8 +98,15 @@ void AenderungsberichtDialog::_bauen() {
     tabelle->verticalHeader()->setVisible(false);
     // Rows of one height: the view need not measure each of tens of thousands of rows.
     tabelle->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tabelle->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    QHeaderView* kopf = tabelle->horizontalHeader();
+    kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The name takes the rest of the width, as a stretched column would, but never shrinks to
+    // a few letters on a small screen (see _bezeichnung_einpassen).
+    kopf->setSectionResizeMode(2, QHeaderView::Interactive);
+    connect(kopf, &QHeaderView::sectionResized, this, [this](int spalte) {
+        if (spalte != 2) _bezeichnung_einpassen();
+    });
+    tabelle->viewport()->installEventFilter(this);
     connect(tabelle->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._auswahl_geaendert",
                                              [this] { _auswahl_geaendert(); }));
@@ -157,6 +165,21 @@ void AenderungsberichtDialog::_karten_anordnen() {
 void AenderungsberichtDialog::resizeEvent(QResizeEvent* ereignis) {
     QDialog::resizeEvent(ereignis);
     _karten_anordnen();
+}
+
+bool AenderungsberichtDialog::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (tabelle && objekt == tabelle->viewport() && ereignis->type() == QEvent::Resize) _bezeichnung_einpassen();
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void AenderungsberichtDialog::_bezeichnung_einpassen() {
+    QHeaderView* kopf = tabelle->horizontalHeader();
+    int andere = 0;
+    for (int spalte = 0; spalte < kopf->count(); ++spalte)
+        if (spalte != 2) andere += kopf->sectionSize(spalte);
+    const int breite = std::max(BEZEICHNUNG_MINDESTENS, tabelle->viewport()->width() - andere);
+    // Resizing it reports column 2, which the connection passes over: no loop.
+    if (kopf->sectionSize(2) != breite) kopf->resizeSection(2, breite);
 }
 
 void AenderungsberichtDialog::_filter_fuellen() {

@@ -364,7 +364,6 @@ private slots:
         QCOMPARE(d.tabelle->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(d.tabelle->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(d.tabelle->verticalHeader()->isHidden());
-        QCOMPARE(d.tabelle->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
         QCOMPARE(d.tabelle->horizontalHeader()->sectionResizeMode(0), QHeaderView::ResizeToContents);
     }
 
@@ -543,6 +542,35 @@ private slots:
         QCOMPARE(d._karten_spalten, 1);
         for (QComboBox* liste : {d.zeitraum, d.bereich, d.haendler, d.profil})
             QVERIFY(block(liste)->width() >= 145);
+    }
+
+    // The name column takes the width the others leave; in a narrow window it keeps its
+    // minimum and the table scrolls sideways.
+    void bezeichnung_breite_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<bool>("fuellt");
+        QTest::newRow("breit") << 1180 << true;
+        QTest::newRow("schmal") << 600 << false;
+    }
+    void bezeichnung_breite() {
+        QFETCH(int, breite);
+        QFETCH(bool, fuellt);
+        bestand();
+        AenderungsberichtDialog d(*db, false);
+        d.setMinimumSize(0, 0);
+        d.resize(breite, 600);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QHeaderView* kopf = d.tabelle->horizontalHeader();
+        const int bezeichnung = kopf->sectionSize(2);
+        QVERIFY(bezeichnung >= aenderungsbericht::BEZEICHNUNG_MINDESTENS);
+        if (fuellt) {
+            QCOMPARE(kopf->length(), d.tabelle->viewport()->width());
+            QVERIFY(bezeichnung > aenderungsbericht::BEZEICHNUNG_MINDESTENS);
+        } else {
+            QCOMPARE(bezeichnung, aenderungsbericht::BEZEICHNUNG_MINDESTENS);
+            QVERIFY(kopf->length() > d.tabelle->viewport()->width());
+        }
     }
 
     // ---- from the main window
