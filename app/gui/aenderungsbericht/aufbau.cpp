@@ -103,9 +103,10 @@ void AenderungsberichtDialog::_bauen() {
     // The name takes the rest of the width, as a stretched column would, but never shrinks to
     // a few letters on a small screen (see _bezeichnung_einpassen).
     kopf->setSectionResizeMode(2, QHeaderView::Interactive);
-    connect(kopf, &QHeaderView::sectionResized, this, [this](int spalte) {
-        if (spalte != 2) _bezeichnung_einpassen();
-    });
+    connect(kopf, &QHeaderView::sectionResized, this,
+            basis::geschuetzt_als("AenderungsberichtDialog._bezeichnung_einpassen", [this](int spalte, int, int) {
+                if (spalte != 2) _bezeichnung_einpassen();
+            }));
     tabelle->viewport()->installEventFilter(this);
     connect(tabelle->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._auswahl_geaendert",
