@@ -219,6 +219,13 @@ void export_csv(Messlauf& lauf);
 void export_maschinell(Messlauf& lauf);
 void liste_wie_angezeigt(Messlauf& lauf);
 
+// The change report window built offscreen until it shows the last 30 days (one read), the
+// retailer with most changes chosen in it, and its switch to the whole history
+// (aenderungsbericht.cpp).
+void aenderungsbericht_oeffnen(Messlauf& lauf);
+void aenderungsbericht_haendler(Messlauf& lauf);
+void aenderungsbericht_gesamt(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

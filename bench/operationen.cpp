@@ -427,6 +427,9 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("handlungsfaelle"), handlungsfaelle},
         {QStringLiteral("cockpit_oeffnen"), cockpit_oeffnen},
         {QStringLiteral("cockpit_gesamt"), cockpit_gesamt},
+        {QStringLiteral("aenderungsbericht_oeffnen"), aenderungsbericht_oeffnen},
+        {QStringLiteral("aenderungsbericht_haendler"), aenderungsbericht_haendler},
+        {QStringLiteral("aenderungsbericht_gesamt"), aenderungsbericht_gesamt},
         // The export files.
         {QStringLiteral("export_xlsx"), export_xlsx},
         {QStringLiteral("export_csv"), export_csv},

@@ -1,11 +1,11 @@
 // The evaluation dialogs and what the main window does for them afterwards.
 #include "auswertungsbefehle/auswertungsbefehle.h"
 
+#include "aenderungsbericht/aenderungsbericht_dialog.h"
 #include "arbeitsfenster/arbeitsfenster.h"
 #include "auswertungen/auswertungen_fenster.h"
 #include "basis/uhr.h"
 #include "marktposition/marktposition_dialog.h"
-#include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
@@ -36,8 +36,14 @@ Auswertungsbefehle::Auswertungsbefehle(db::Datenbank& db, Anbindung anbindung, Q
 
 Auswertungsbefehle::~Auswertungsbefehle() = default;
 
-// The dialogs themselves come with their own units.
-void Auswertungsbefehle::bericht_zeigen() { rueckfrage::noch_nicht_gebaut(a_.fenster, t("Preisänderungen")); }
+void Auswertungsbefehle::bericht_zeigen() {
+    const QString schluessel = QStringLiteral("aenderungsbericht");
+    if (a_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
+    const bool dunkel = a_.dunkel && a_.dunkel();
+    // Without the window's opener a page goes to the desktop's browser.
+    a_.arbeitsfenster->_arbeitsfenster_zeigen(
+        schluessel, new aenderungsbericht::AenderungsberichtDialog(db_, dunkel, a_.fenster, a_.shopfenster_zeigen));
+}
 
 void Auswertungsbefehle::zuverlaessigkeit_zeigen() {
     const QString schluessel = QStringLiteral("zuverlaessigkeit");

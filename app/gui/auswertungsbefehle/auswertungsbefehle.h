@@ -51,6 +51,9 @@ public:
         std::function<void(const QString& domain)> vorlagen_verwalten;
         std::function<void()> shopsuchvorlage_bearbeiten;
         std::function<void()> shop_oeffnen;
+        // The shop window of a browser profile at a start address, for a product page the
+        // change report opens.
+        std::function<void(const QString& profil, const QString& adresse)> shopfenster_zeigen;
         // The article list's search field, and selecting the first row with a cell equal to
         // `kennung`; false when none matches.
         std::function<QLineEdit*()> suchfeld;

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -98,6 +99,15 @@ QComboBox* filterfeld(Flussbereich* zeile, const QString& name, int abstand) {
     return liste;
 }
 
+void zeitraeume_fuellen(QComboBox* zeitraum) {
+    zeitraum->addItem(t("7 Tage"), 7);
+    zeitraum->addItem(t("30 Tage"), 30);
+    zeitraum->addItem(t("90 Tage"), 90);
+    zeitraum->addItem(t("12 Monate"), 365);
+    zeitraum->addItem(t("Gesamter Verlauf"), 0);
+    zeitraum->setCurrentIndex(1);
+}
+
 void filter_fuellen(db::Datenbank& db, QComboBox* bereich, QComboBox* shop, QComboBox* profil) {
     bereich->addItem(t("Alle Bereiche"), QString());
     for (const QString& name : db.alle_bereiche()) bereich->addItem(name, name);
@@ -105,6 +115,13 @@ void filter_fuellen(db::Datenbank& db, QComboBox* bereich, QComboBox* shop, QCom
     for (const auto& [domain, anzahl] : db.alle_domains()) shop->addItem(domain, domain);
     profil->addItem(t("Alle Profile"), QString());
     for (const QString& name : db.profilnamen()) profil->addItem(name, name);
+}
+
+void karten_legen(QGridLayout* raster, const QList<QFrame*>& karten, int spalten, int hoechstens) {
+    while (QLayoutItem* eintrag = raster->takeAt(0)) delete eintrag;
+    for (qsizetype i = 0; i < karten.size(); ++i)
+        raster->addWidget(karten[i], static_cast<int>(i) / spalten, static_cast<int>(i) % spalten);
+    for (int s = 0; s < hoechstens; ++s) raster->setColumnStretch(s, s < spalten ? 1 : 0);
 }
 
 }  // namespace auswertungsteile

@@ -4,6 +4,7 @@
 // tables, captioned filter lists in a filter row, and the area, retailer and profile lists
 // filled from the database. Texts are translated by the caller.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@
 class Flussbereich;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QAbstractItemModel;
 class QTableView;
@@ -55,8 +57,17 @@ Filterleiste filterleiste(QWidget* eltern);
 // `zeile`; `abstand` between them, the style's default when negative. Returns the list.
 QComboBox* filterfeld(Flussbereich* zeile, const QString& name, int abstand = -1);
 
+// Fills an empty period list with "7 Tage", "30 Tage", "90 Tage", "12 Monate" and "Gesamter
+// Verlauf" (the number of days as data, 0 for the whole history) and selects "30 Tage".
+void zeitraeume_fuellen(QComboBox* zeitraum);
+
 // Fills empty lists: "Alle Bereiche", "Alle Händler" and "Alle Profile" with the empty text as
 // data, then every area, retailer domain and browser profile name as text and data.
 void filter_fuellen(db::Datenbank& db, QComboBox* bereich, QComboBox* shop, QComboBox* profil);
+
+// Lays the card frames out in `spalten` columns of `raster`, row by row, after taking every item
+// out; the frames stay alive and are reused. The used columns share the width equally, the
+// others up to `hoechstens` get no stretch.
+void karten_legen(QGridLayout* raster, const QList<QFrame*>& karten, int spalten, int hoechstens);
 
 }  // namespace auswertungsteile

@@ -63,6 +63,7 @@ std::vector<mainwindow::BandSeite> mainwindow::_bandinhalt() {
          {k("btn_auswertungshub", t("Auswertungs-Cockpit"), "bericht", true),
           k("btn_zuverlaessigkeit", t("Datenqualität"), "bericht"),
           k("btn_marktposition", t("Marktposition"), "markt"),
+          k("btn_aenderungsbericht", t("Preisänderungen"), "bericht"),
           k("btn_quittieren", t("Änderungen gesehen"), "haken")}},
         {QStringLiteral("import"),
          t("Import / Export"),
@@ -111,6 +112,8 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
           "Preisänderungen), druck- und mailbar.")));
     machen("btn_zuverlaessigkeit", "zuverlaessigkeit_zeigen", [this] { zuverlaessigkeit_zeigen(); });
     machen("btn_marktposition", "marktposition_zeigen", [this] { marktposition_zeigen(); });
+    // The change report has no other way in.
+    machen("btn_aenderungsbericht", "bericht_zeigen", [this] { bericht_zeigen(); });
     machen("btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
     QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
     rundgang->setToolTip(theme::fremdtext_tooltip(

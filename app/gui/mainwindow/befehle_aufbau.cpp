@@ -151,6 +151,7 @@ void Hauptfenster::_abschnitt_befehle() {
     w.vorlagen_verwalten = [this](const QString& domain) { shopbefehle_->vorlagen_verwalten(domain); };
     w.shopsuchvorlage_bearbeiten = [this] { haendlerseite_->shopsuchvorlage_bearbeiten(); };
     w.shop_oeffnen = [this] { shopbefehle_->shop_oeffnen(); };
+    w.shopfenster_zeigen = [this](const QString& profil, const QString& adresse) { _shop_fenster_zeigen(profil, adresse); };
     w.suchfeld = [this] { return liste_->suchfeld(); };
     w.zeile_waehlen = [this](const QString& kennung) { return liste_->zeile_waehlen(kennung); };
     w.einstellungen = [this](const std::optional<QString>& reiter) { offen_->einstellungen(reiter); };

@@ -142,10 +142,7 @@ void MarktpositionDialog::_karten_anordnen() {
     const int spalten = spalten_fuer(width());
     if (spalten == _karten_spalten) return;
     _karten_spalten = spalten;
-    while (QLayoutItem* eintrag = kennzahlenraster->takeAt(0)) delete eintrag;
-    for (qsizetype i = 0; i < kartenrahmen.size(); ++i)
-        kennzahlenraster->addWidget(kartenrahmen[i], static_cast<int>(i) / spalten, static_cast<int>(i) % spalten);
-    for (int s = 0; s < 6; ++s) kennzahlenraster->setColumnStretch(s, s < spalten ? 1 : 0);
+    auswertungsteile::karten_legen(kennzahlenraster, kartenrahmen, spalten, 6);
 }
 
 void MarktpositionDialog::resizeEvent(QResizeEvent* ereignis) {

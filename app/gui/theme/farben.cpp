@@ -268,7 +268,7 @@ QPushButton[rolle="filterchip"]:hover {{ border-color: {akzent}; }}
 QPushButton:focus, QCheckBox:focus, QTabBar::tab:selected:focus {{ outline: none; border-color: {akzent}; }}
 
 /* Tables and headers */
-QTableWidget, QTableView#fixierteArtikelspalten {{
+QTableWidget, QTableView#fixierteArtikelspalten, QTableView[rolle="lesetabelle"] {{
     background-color: {flaeche};
     alternate-background-color: {flaeche_alt};
     border: 1px solid {rand};
@@ -276,19 +276,19 @@ QTableWidget, QTableView#fixierteArtikelspalten {{
     gridline-color: {rand};
     outline: none;
 }}
-QTableWidget::item, QTableView#fixierteArtikelspalten::item {{ padding: 8px 8px; border: none; }}
+QTableWidget::item, QTableView#fixierteArtikelspalten::item, QTableView[rolle="lesetabelle"]::item {{ padding: 8px 8px; border: none; }}
 /* Leads the eye along the row of a wide list. */
-QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover {{ background-color: {hinweis_grund}; }}
-QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected {{ background-color: {auswahl}; color: {schrift}; }}
-QTableWidget::indicator, QTableView#fixierteArtikelspalten::indicator {{
+QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover, QTableView[rolle="lesetabelle"]::item:hover {{ background-color: {hinweis_grund}; }}
+QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected, QTableView[rolle="lesetabelle"]::item:selected {{ background-color: {auswahl}; color: {schrift}; }}
+QTableWidget::indicator, QTableView#fixierteArtikelspalten::indicator, QTableView[rolle="lesetabelle"]::indicator {{
     width: 16px;
     height: 16px;
     border: 1.5px solid {rand_stark};
     border-radius: 4px;
     background-color: {flaeche};
 }}
-QTableWidget::indicator:hover, QTableView#fixierteArtikelspalten::indicator:hover {{ border-color: {akzent}; }}
-QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked {{
+QTableWidget::indicator:hover, QTableView#fixierteArtikelspalten::indicator:hover, QTableView[rolle="lesetabelle"]::indicator:hover {{ border-color: {akzent}; }}
+QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked, QTableView[rolle="lesetabelle"]::indicator:checked {{
     background-color: {akzent};
     border-color: {akzent};
     image: {haken};

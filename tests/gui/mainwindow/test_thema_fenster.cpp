@@ -1,5 +1,6 @@
 // The main window's theme application across open windows and its own painted parts, the
 // ribbon page switch, and the navigation the evaluation windows ask of the main window.
+#include "aenderungsbericht/aenderungsbericht_dialog.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
@@ -378,8 +379,9 @@ private slots:
         Hauptfenster f(false);
         f.bericht_zeigen();
         f.zuverlaessigkeit_zeigen();
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut("Preisänderungen")});
-        // The reliability command opens its cockpit as a work window.
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        // Both commands open their dialogs as work windows.
+        QVERIFY(f.findChild<aenderungsbericht::AenderungsberichtDialog*>());
         QVERIFY(f.findChild<zuverlaessigkeit::ZuverlaessigkeitsDialog*>());
     }
 

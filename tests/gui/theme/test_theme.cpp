@@ -248,8 +248,8 @@ private slots:
         zeile("QPushButton[rolle=\"gefahr\"]:hover", "background-color", "{fehler_grund}");
         zeile("QPushButton[rolle=\"filterchip\"]", "border-radius", "12px");
         zeile("QPushButton:focus, QCheckBox:focus, QTabBar::tab:selected:focus", "border-color", "{akzent}");
-        zeile("QTableWidget, QTableView#fixierteArtikelspalten", "alternate-background-color", "{flaeche_alt}");
-        zeile("QTableWidget::indicator, QTableView#fixierteArtikelspalten::indicator", "border",
+        zeile("QTableWidget, QTableView#fixierteArtikelspalten, QTableView[rolle=\"lesetabelle\"]", "alternate-background-color", "{flaeche_alt}");
+        zeile("QTableWidget::indicator, QTableView#fixierteArtikelspalten::indicator, QTableView[rolle=\"lesetabelle\"]::indicator", "border",
               "1.5px solid {rand_stark}");
         zeile("QHeaderView::section", "border-right", "1px solid {rand}");
         zeile("QHeaderView::section", "padding", "11px 8px");
@@ -303,8 +303,8 @@ private slots:
         zeile("QLabel[rolle=\"kopfstatus\"]", "padding", "6px 8px");
         zeile("QPushButton[rolle=\"gefahr\"]", "color", "{fehler}");
         zeile("QPushButton[rolle=\"filterchip\"]:hover", "border-color", "{akzent}");
-        zeile("QTableWidget, QTableView#fixierteArtikelspalten", "gridline-color", "{rand}");
-        zeile("QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected", "background-color",
+        zeile("QTableWidget, QTableView#fixierteArtikelspalten, QTableView[rolle=\"lesetabelle\"]", "gridline-color", "{rand}");
+        zeile("QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected, QTableView[rolle=\"lesetabelle\"]::item:selected", "background-color",
               "{auswahl}");
         zeile("QHeaderView::section:hover", "background-color", "{hinweis_grund}");
         zeile("QTableCornerButton::section", "background-color", "{flaeche_alt}");
@@ -423,13 +423,13 @@ private slots:
             "QPushButton[rolle=\"filterchip\"]",
             "QPushButton[rolle=\"filterchip\"]:hover",
             "QPushButton:focus, QCheckBox:focus, QTabBar::tab:selected:focus",
-            "QTableWidget, QTableView#fixierteArtikelspalten",
-            "QTableWidget::item, QTableView#fixierteArtikelspalten::item",
-            "QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover",
-            "QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected",
-            "QTableWidget::indicator, QTableView#fixierteArtikelspalten::indicator",
-            "QTableWidget::indicator:hover, QTableView#fixierteArtikelspalten::indicator:hover",
-            "QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked",
+            "QTableWidget, QTableView#fixierteArtikelspalten, QTableView[rolle=\"lesetabelle\"]",
+            "QTableWidget::item, QTableView#fixierteArtikelspalten::item, QTableView[rolle=\"lesetabelle\"]::item",
+            "QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover, QTableView[rolle=\"lesetabelle\"]::item:hover",
+            "QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected, QTableView[rolle=\"lesetabelle\"]::item:selected",
+            "QTableWidget::indicator, QTableView#fixierteArtikelspalten::indicator, QTableView[rolle=\"lesetabelle\"]::indicator",
+            "QTableWidget::indicator:hover, QTableView#fixierteArtikelspalten::indicator:hover, QTableView[rolle=\"lesetabelle\"]::indicator:hover",
+            "QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked, QTableView[rolle=\"lesetabelle\"]::indicator:checked",
             "QHeaderView",
             "QHeaderView::section",
             "QHeaderView::section:hover",
@@ -477,8 +477,8 @@ private slots:
         QTest::addColumn<QString>("spaeter");
         QTest::newRow("gefahr über disabled") << "QPushButton:disabled" << "QPushButton[rolle=\"gefahr\"]";
         QTest::newRow("haupt über hover") << "QPushButton:hover" << "QPushButton[rolle=\"haupt\"]";
-        QTest::newRow("zeile gewählt über hover") << "QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover"
-                                                  << "QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected";
+        QTest::newRow("zeile gewählt über hover") << "QTableWidget::item:hover, QTableView#fixierteArtikelspalten::item:hover, QTableView[rolle=\"lesetabelle\"]::item:hover"
+                                                  << "QTableWidget::item:selected, QTableView#fixierteArtikelspalten::item:selected, QTableView[rolle=\"lesetabelle\"]::item:selected";
         QTest::newRow("reiter gewählt über hover") << "QTabBar::tab:hover" << "QTabBar::tab:selected";
         QTest::newRow("liste gewählt über hover") << "QComboBox QAbstractItemView::item:hover"
                                                   << "QComboBox QAbstractItemView::item:selected";
@@ -513,7 +513,7 @@ private slots:
                      QStringLiteral("url(%1/plus_%2.png)").arg(ordner(), leise));
             QCOMPARE(wert(liste, "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QTimeEdit::down-arrow", "image"),
                      QStringLiteral("url(%1/minus_%2.png)").arg(ordner(), leise));
-            QCOMPARE(wert(liste, "QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked",
+            QCOMPARE(wert(liste, "QTableWidget::indicator:checked, QTableView#fixierteArtikelspalten::indicator:checked, QTableView[rolle=\"lesetabelle\"]::indicator:checked",
                           "image"),
                      QStringLiteral("url(%1/haken_ffffff.png)").arg(ordner()));
         }

@@ -1,0 +1,195 @@
+// The change report window's frame: heading, hint, filter bar, the cards and their reflow, the
+// change table and the buttons; the filter lists, filled once.
+#include "aenderungsbericht/aenderungsbericht_dialog.h"
+
+#include "auswertungsteile/auswertungsteile.h"
+#include "basis/fehler.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/fluss.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using sprache::t;
+
+namespace aenderungsbericht {
+
+using auswertungsteile::beschriftung;
+
+AenderungsberichtDialog::AenderungsberichtDialog(db::Datenbank& datenbank, std::optional<bool> dunkel,
+                                                 QWidget* parent, Shopoeffner oeffner)
+    : QDialog(parent), db(datenbank), shop_oeffnen(std::move(oeffner)) {
+    farben = theme::palette(dunkel.value_or(theme::ist_dunkel()));
+    setWindowTitle(t("Preisänderungen"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(1180, 700);
+    _bauen();
+    _filter_fuellen();
+    _aktualisieren();
+}
+
+void AenderungsberichtDialog::farben_setzen(const theme::Palette& neue) {
+    farben = neue;
+    if (modell) modell->farben_geaendert();
+    if (!karten.isEmpty()) _karten_fuellen();
+}
+
+void AenderungsberichtDialog::_bauen() {
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(18, 16, 18, 18);
+    aussen->addWidget(beschriftung(t("Preisänderungen"), "gross", this));
+    auto* hinweis = beschriftung(t("Zeigt belegbare Änderungen zwischen zwei erfolgreichen Abfragen. Filter und Ansicht "
+                                   "verändern keine Artikeldaten. Eine Zeile doppelt anklicken, um den Preis direkt beim "
+                                   "Händler zu prüfen."),
+                                 "hinweis", this);
+    hinweis->setWordWrap(true);
+    aussen->addWidget(hinweis);
+
+    const auto [leiste, zeile] = auswertungsteile::filterleiste(this);
+    zeitraum = _filter(zeile, t("Zeitraum"));
+    zeitraum->setObjectName(QStringLiteral("zeitraum"));
+    bereich = _filter(zeile, t("Bereich"));
+    bereich->setObjectName(QStringLiteral("bereich"));
+    haendler = _filter(zeile, t("Händler"));
+    haendler->setObjectName(QStringLiteral("haendler"));
+    profil = _filter(zeile, t("Profil"));
+    profil->setObjectName(QStringLiteral("profil"));
+    aussen->addWidget(leiste);
+
+    kennzahlenraster = new QGridLayout();
+    kennzahlenraster->setHorizontalSpacing(10);
+    kennzahlenraster->setVerticalSpacing(10);
+    const QStringList beschriftungen = {t("Preisänderungen"), t("Teurer geworden"), t("Günstiger geworden"),
+                                        t("Größte Änderung")};
+    for (qsizetype i = 0; i < KARTEN.size(); ++i) {
+        auto [rahmen, wert] = _karte(beschriftungen[i]);
+        rahmen->setObjectName(QStringLiteral("karte_") + KARTEN[i]);
+        wert->setObjectName(QStringLiteral("kennzahl_") + KARTEN[i]);
+        karten.insert(KARTEN[i], wert);
+        kartenrahmen.append(rahmen);
+        kennzahlenraster->addWidget(rahmen, 0, static_cast<int>(i));
+    }
+    aussen->addLayout(kennzahlenraster);
+
+    tabelle = new QTableView(this);
+    tabelle->setObjectName(QStringLiteral("tabelle"));
+    // The style sheet dresses it as the other windows' read-only tables.
+    tabelle->setProperty("rolle", QStringLiteral("lesetabelle"));
+    modell = new Ereignismodell(_daten, farben, this);
+    tabelle->setModel(modell);
+    tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabelle->setAlternatingRowColors(true);
+    tabelle->setWordWrap(false);
+    tabelle->verticalHeader()->setVisible(false);
+    // Rows of one height: the view need not measure each of tens of thousands of rows.
+    tabelle->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* kopf = tabelle->horizontalHeader();
+    kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The name takes the rest of the width, as a stretched column would, but never shrinks to
+    // a few letters on a small screen (see _bezeichnung_einpassen).
+    kopf->setSectionResizeMode(2, QHeaderView::Interactive);
+    connect(kopf, &QHeaderView::sectionResized, this,
+            basis::geschuetzt_als("AenderungsberichtDialog._bezeichnung_einpassen", [this](int spalte, int, int) {
+                if (spalte != 2) _bezeichnung_einpassen();
+            }));
+    tabelle->viewport()->installEventFilter(this);
+    connect(tabelle->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._auswahl_geaendert",
+                                             [this] { _auswahl_geaendert(); }));
+    connect(tabelle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._auswahl_geaendert",
+                                             [this] { _auswahl_geaendert(); }));
+    connect(tabelle, &QAbstractItemView::doubleClicked, this,
+            basis::geschuetzt_als("AenderungsberichtDialog._haendler_oeffnen",
+                                  [this](const QModelIndex& index) { _haendler_oeffnen(index.row()); }));
+    aussen->addWidget(tabelle, 1);
+
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    knoepfe->setObjectName(QStringLiteral("knoepfe"));
+    knoepfe->button(QDialogButtonBox::Close)->setText(t("Schließen"));
+    btn_oeffnen = knoepfe->addButton(t("Beim Händler öffnen"), QDialogButtonBox::ActionRole);
+    btn_oeffnen->setObjectName(QStringLiteral("btn_oeffnen"));
+    btn_oeffnen->setEnabled(false);
+    btn_oeffnen->setToolTip(t("Öffnet die konkrete Produktseite im zugehörigen Browserprofil."));
+    // The button's checked flag is no row: the current row is opened.
+    connect(btn_oeffnen, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._haendler_oeffnen", [this] { _haendler_oeffnen(); }));
+    connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    aussen->addWidget(knoepfe);
+
+    _karten_spalten = 0;
+    _karten_anordnen();
+}
+
+QComboBox* AenderungsberichtDialog::_filter(Flussbereich* zeile, const QString& name) {
+    QComboBox* liste = auswertungsteile::filterfeld(zeile, name);
+    connect(liste, &QComboBox::currentIndexChanged, this,
+            basis::geschuetzt_ohne_argumente("AenderungsberichtDialog._aktualisieren", [this] { _aktualisieren(); }));
+    return liste;
+}
+
+std::pair<QFrame*, QLabel*> AenderungsberichtDialog::_karte(const QString& text) {
+    return auswertungsteile::karte(text, 14);
+}
+
+int spalten_fuer(int dialogbreite) {
+    const int nutzbar = std::max(1, dialogbreite - 36);
+    if (nutzbar >= 850) return 4;
+    if (nutzbar >= 520) return 2;
+    return 1;
+}
+
+void AenderungsberichtDialog::_karten_anordnen() {
+    if (!kennzahlenraster) return;
+    const int spalten = spalten_fuer(width());
+    // Dragging the window's edge changes the count only now and then: the grid is rebuilt then.
+    if (spalten == _karten_spalten) return;
+    _karten_spalten = spalten;
+    auswertungsteile::karten_legen(kennzahlenraster, kartenrahmen, spalten, 4);
+}
+
+void AenderungsberichtDialog::resizeEvent(QResizeEvent* ereignis) {
+    QDialog::resizeEvent(ereignis);
+    _karten_anordnen();
+}
+
+bool AenderungsberichtDialog::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (tabelle && objekt == tabelle->viewport() && ereignis->type() == QEvent::Resize) _bezeichnung_einpassen();
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void AenderungsberichtDialog::_bezeichnung_einpassen() {
+    QHeaderView* kopf = tabelle->horizontalHeader();
+    int andere = 0;
+    for (int spalte = 0; spalte < kopf->count(); ++spalte)
+        if (spalte != 2) andere += kopf->sectionSize(spalte);
+    const int breite = std::max(BEZEICHNUNG_MINDESTENS, tabelle->viewport()->width() - andere);
+    // Resizing it reports column 2, which the connection passes over: no loop.
+    if (kopf->sectionSize(2) != breite) kopf->resizeSection(2, breite);
+}
+
+void AenderungsberichtDialog::_filter_fuellen() {
+    // Filling would set off a read per list whose first entry arrives; the constructor's own
+    // refresh reads once.
+    const QSignalBlocker z(zeitraum), b(bereich), h(haendler), p(profil);
+    auswertungsteile::zeitraeume_fuellen(zeitraum);
+    auswertungsteile::filter_fuellen(db, bereich, haendler, profil);
+    theme::klappliste_einrichten({zeitraum, bereich, haendler, profil});
+}
+
+}  // namespace aenderungsbericht
