@@ -84,22 +84,14 @@ void AenderungsberichtDialog::_bauen() {
     }
     aussen->addLayout(kennzahlenraster);
 
-    tabelle = new QTableView(this);
-    tabelle->setObjectName(QStringLiteral("tabelle"));
-    // The style sheet dresses it as the other windows' read-only tables.
-    tabelle->setProperty("rolle", QStringLiteral("lesetabelle"));
     modell = new Ereignismodell(_daten, farben, this);
-    tabelle->setModel(modell);
-    tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabelle = auswertungsteile::leseansicht(modell, 0, this);
+    tabelle->setObjectName(QStringLiteral("tabelle"));
     tabelle->setSelectionMode(QAbstractItemView::SingleSelection);
-    tabelle->setAlternatingRowColors(true);
     tabelle->setWordWrap(false);
-    tabelle->verticalHeader()->setVisible(false);
-    // Rows of one height: the view need not measure each of tens of thousands of rows.
-    tabelle->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* kopf = tabelle->horizontalHeader();
-    kopf->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Not stretched: the name column takes the rest (see _bezeichnung_einpassen).
+    kopf->setStretchLastSection(false);
     // The name takes the rest of the width, as a stretched column would, but never shrinks to
     // a few letters on a small screen (see _bezeichnung_einpassen).
     kopf->setSectionResizeMode(2, QHeaderView::Interactive);

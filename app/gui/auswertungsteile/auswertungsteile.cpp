@@ -68,10 +68,14 @@ QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe) {
     return tabelle;
 }
 
-QTableView* leseansicht(QAbstractItemModel* modell, int mindesthoehe) {
-    auto* tabelle = new QTableView();
+QTableView* leseansicht(QAbstractItemModel* modell, int mindesthoehe, QWidget* eltern) {
+    auto* tabelle = new QTableView(eltern);
+    // The style sheet dresses it as the read-only tables of item widgets.
+    tabelle->setProperty("rolle", QStringLiteral("lesetabelle"));
     tabelle->setModel(modell);
     lesend_einrichten(tabelle, mindesthoehe);
+    // Rows of one height: the view need not measure each of thousands of rows.
+    tabelle->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     return tabelle;
 }
 

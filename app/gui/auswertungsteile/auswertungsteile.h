@@ -41,9 +41,10 @@ QFrame* gruppe(const QString& titel, QWidget* inhalt);
 // A parentless read-only table with these headers: whole rows selected, alternating rows, no
 // row numbers, columns sized to their contents with the last one stretched.
 QTableWidget* lesetabelle(const QStringList& spalten, int mindesthoehe);
-// The same over a model, whose headers it shows: for tables of many rows made when shown.
-// The model is not taken over.
-QTableView* leseansicht(QAbstractItemModel* modell, int mindesthoehe);
+// The same over a model, whose headers it shows, for tables of many rows made when shown:
+// rows of one height, the style of the read-only tables (role "lesetabelle"). The model is
+// not taken over.
+QTableView* leseansicht(QAbstractItemModel* modell, int mindesthoehe, QWidget* eltern = nullptr);
 
 // The filter bar: a frame (role "filterleiste", margins 12, 8) under `eltern` holding one
 // wrapping row (gap 10) for the filters and buttons.
