@@ -8,6 +8,7 @@
 #include "benachrichtigungen/mailbericht.h"
 #include "bib/auswertungen_fixture.h"
 #include "bib/datenordner.h"
+#include "bib/fehler_von.h"
 #include "bib/mappe_lesen.h"
 #include "db/datenbank.h"
 
@@ -37,16 +38,6 @@ QByteArray bytes_von(const Json& binaer) {
     return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
-// The error text of `arbeit`, or "<kein Fehler>".
-template <typename F>
-QString fehler_von(F arbeit) {
-    try {
-        arbeit();
-    } catch (const basis::Eingabefehler& e) {
-        return e.meldung();
-    }
-    return s("<kein Fehler>");
-}
 
 }  // namespace
 
@@ -253,7 +244,7 @@ private slots:
         QFETCH(QString, wert);
         QFETCH(QString, meldung);
         db->einstellung_setzen(name, wert);
-        QCOMPARE(fehler_von([&] { vorbereiten(); }), meldung);
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { vorbereiten(); }), meldung);
         QCOMPARE(db->einstellung(s("mail_letzter_versand")), QString());
     }
 
@@ -266,7 +257,7 @@ private slots:
         QCOMPARE(text((*j)["config"], "absender"), s("max@x.test"));
         QCOMPARE(text((*j)["config"], "benutzer"), s("max@x.test"));
         setzen("mail_benutzer", QString());
-        QCOMPARE(fehler_von([&] { vorbereiten(); }), s("Absender fehlt."));
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { vorbereiten(); }), s("Absender fehlt."));
     }
 
     // The period ends at now to the millisecond while stored times are cut to the second,

@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "benachrichtigungen/smtp_versand.h"
 #include "bib/datenordner.h"
+#include "bib/fehler_von.h"
 #include "bib/smtp_gegenstelle.h"
 #include "bib/testzertifikat.h"
 
@@ -22,6 +23,7 @@
 using basis::Json;
 using benachrichtigungen::pdf_bericht_senden;
 using benachrichtigungen::senden;
+using testbib::fehler_von;
 using testbib::Gegenstelle;
 
 namespace {
@@ -68,16 +70,6 @@ Json job(const Json& config) {
             {"nur_wichtige", true}};
 }
 
-// The error text of `arbeit`, or "<kein Fehler>".
-template <typename F>
-QString fehler_von(F arbeit) {
-    try {
-        arbeit();
-    } catch (const basis::Fehler& e) {
-        return e.meldung();
-    }
-    return s("<kein Fehler>");
-}
 
 }  // namespace
 
