@@ -225,6 +225,9 @@ void liste_wie_angezeigt(Messlauf& lauf);
 void aenderungsbericht_oeffnen(Messlauf& lauf);
 void aenderungsbericht_haendler(Messlauf& lauf);
 void aenderungsbericht_gesamt(Messlauf& lauf);
+// The weekly mail report's job with its workbook, due and complete, over the last seven days
+// up to the newest reading (mailbericht.cpp); checks that the workbook lists the job's events.
+void mail_vorbereiten(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -435,6 +435,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("export_csv"), export_csv},
         {QStringLiteral("export_maschinell"), export_maschinell},
         {QStringLiteral("liste_wie_angezeigt"), liste_wie_angezeigt},
+        // The mail report after a run.
+        {QStringLiteral("mail_vorbereiten"), mail_vorbereiten},
     };
     return tabelle;
 }

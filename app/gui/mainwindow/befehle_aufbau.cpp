@@ -10,6 +10,7 @@
 #include "artikelliste/artikelliste.h"
 #include "auswertungsbefehle/auswertungsbefehle.h"
 #include "benachrichtigungen/mail_einstellungen.h"
+#include "benachrichtigungen/mailauftrag.h"
 #include "benachrichtigungen/smtp_versand.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -138,6 +139,7 @@ void Hauptfenster::_abschnitt_befehle() {
     x.paket_erzeugen = [this](bool sicherung) { offen_->paket_erzeugen(sicherung); };
     x.sicherung_erstellen = [this] { offen_->sicherung_erstellen(); };
     x.vollpaket_erzeugen = [this] { offen_->vollpaket_erzeugen(); };
+    x.versand_vorbereiten = [this] { return benachrichtigungen::versand_vorbereiten(*db, db::data_dir()); };
     exportbefehle_ = new exportbefehle::Exportbefehle(*db, std::move(x), this);
 
     auswertungsbefehle::Auswertungsbefehle::Anbindung w;

@@ -21,8 +21,8 @@ namespace basis {
 
 bool Zellformat::operator<(const Zellformat& b) const {
     auto teile = [](const Zellformat& f) {
-        return std::tie(f.schriftfarbe, f.fett, f.kursiv, f.groesse, f.fuellung, f.waagrecht, f.senkrecht_mitte,
-                        f.zahlformat, f.rand_unten);
+        return std::tie(f.schriftfarbe, f.fett, f.kursiv, f.unterstrichen, f.groesse, f.fuellung, f.waagrecht,
+                        f.senkrecht_mitte, f.zahlformat, f.rand_unten);
     };
     return teile(*this) < teile(b);
 }
@@ -68,6 +68,44 @@ void Arbeitsblatt::filter(int erste_zeile, int erste_spalte, int letzte_zeile, i
     filter_ = std::array<int, 4>{erste_zeile, erste_spalte, letzte_zeile, letzte_spalte};
 }
 
+namespace {
+
+bool hexziffer(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A link target as the relationship stores it: what a URI cannot hold as it stands
+// percent-encoded; letters outside ASCII stay, as Excel keeps them.
+QString linkziel(const QString& adresse) {
+    static const QString UNSICHER = QStringLiteral(" \"<>[]`^{}|\\");
+    QString aus;
+    aus.reserve(adresse.size());
+    for (qsizetype i = 0; i < adresse.size(); ++i) {
+        const QChar c = adresse.at(i);
+        const bool escape =
+            c == u'%' && i + 2 < adresse.size() && hexziffer(adresse.at(i + 1)) && hexziffer(adresse.at(i + 2));
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || UNSICHER.contains(c) || (c == u'%' && !escape))
+            aus += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            aus += c;
+    }
+    return aus;
+}
+
+}  // namespace
+
+bool Arbeitsblatt::verweis(int zeile, int spalte, const QString& adresse) {
+    if (!adresse.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !adresse.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return false;
+    QString ziel = linkziel(adresse);
+    if (ziel.size() > VERWEIS_HOECHSTENS) return false;
+    const auto schluessel = std::make_pair(zeile, spalte);
+    if (!verweise_.count(schluessel) && int(verweise_.size()) >= VERWEISE_JE_BLATT) return false;
+    verweise_[schluessel] = std::move(ziel);
+    return true;
+}
+
 Arbeitsblatt& Arbeitsmappe::blatt(const QString& titel) {
     blaetter_.push_back(Arbeitsblatt(titel.left(31), &formate_));
     return blaetter_.back();
@@ -104,6 +142,14 @@ QString xml(const QString& text) {
     return aus;
 }
 
+// Text as an XML attribute value outside SpreadsheetML's own strings (a relationship's
+// target): the markup characters escaped, nothing else touched.
+QString xml_attribut(const QString& text) {
+    QString aus = text;
+    aus.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+    return aus.replace(u'"', QStringLiteral("&quot;"));
+}
+
 QString zelladresse(int zeile, int spalte) {
     QString buchstaben;
     for (int n = spalte + 1; n > 0; n = (n - 1) / 26) buchstaben.prepend(QChar(u'A' + (n - 1) % 26));
@@ -134,6 +180,7 @@ QString stile(const std::map<Zellformat, int>& formate) {
         QString x = QStringLiteral("<font>");
         if (f.fett) x += QStringLiteral("<b/>");
         if (f.kursiv) x += QStringLiteral("<i/>");
+        if (f.unterstrichen) x += QStringLiteral("<u/>");
         x += QStringLiteral("<sz val=\"%1\"/>").arg(zahltext(f.groesse > 0 ? f.groesse : 11));
         x += f.schriftfarbe.isEmpty() ? QStringLiteral("<color theme=\"1\"/>")
                                       : QStringLiteral("<color rgb=\"FF%1\"/>").arg(f.schriftfarbe.toUpper());
@@ -307,9 +354,34 @@ struct Blattzugriff {
             const auto& f = *b.filter_;
             x += QStringLiteral("<autoFilter ref=\"%1:%2\"/>").arg(zelladresse(f[0], f[1]), zelladresse(f[2], f[3]));
         }
+        // The schema puts the links after the filter and before the page margins; the n-th
+        // link (in row and column order) is relationship rIdn of the sheet's part.
+        if (!b.verweise_.empty()) {
+            x += QStringLiteral("<hyperlinks>");
+            int n = 0;
+            for (const auto& [zelle, ziel] : b.verweise_)
+                x += QStringLiteral("<hyperlink ref=\"%1\" r:id=\"rId%2\"/>")
+                         .arg(zelladresse(zelle.first, zelle.second))
+                         .arg(++n);
+            x += QStringLiteral("</hyperlinks>");
+        }
         x += QStringLiteral("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
                             "footer=\"0.3\"/></worksheet>");
         return x.toUtf8();
+    }
+
+    // The sheet's relationships (its link targets); empty when it has no link.
+    static QByteArray bezuege(const Arbeitsblatt& b) {
+        if (b.verweise_.empty()) return {};
+        QString x = QString::fromLatin1(KOPF) +
+                    QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+        int n = 0;
+        for (const auto& [zelle, ziel] : b.verweise_)
+            x += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                "relationships/hyperlink\" Target=\"%2\" TargetMode=\"External\"/>")
+                     .arg(++n)
+                     .arg(xml_attribut(ziel));
+        return (x + QStringLiteral("</Relationships>")).toUtf8();
     }
 
     static QString filterbereich(const Arbeitsblatt& b) {
@@ -368,6 +440,9 @@ std::optional<QByteArray> Arbeitsmappe::bytes(QString* fehler) const {
     for (const Arbeitsblatt& b : blaetter_) {
         ++n;
         if (!eintragen(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n), Blattzugriff::teil(b, n == 1, geteilt, texte)))
+            return scheitern();
+        if (const QByteArray links = Blattzugriff::bezuege(b);
+            !links.isEmpty() && !eintragen(zip, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(n), links))
             return scheitern();
         typen += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/vnd."
                                 "openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")

@@ -9,7 +9,8 @@
 // - a cell's look is one `Zellformat` value; each distinct combination becomes one format of
 //   the file, made once however many cells share it;
 // - the file is written under a temporary name and renamed over the target at the end, so a
-//   failed write never leaves half a workbook under the target's name.
+//   failed write never leaves half a workbook under the target's name;
+// - a cell may carry an external hyperlink (http and https only, within Excel's limits).
 //
 //   basis::Arbeitsmappe mappe;
 //   basis::Arbeitsblatt& blatt = mappe.blatt(QStringLiteral("Kelvaro"));
@@ -32,6 +33,9 @@ struct Blattzugriff;
 
 // Excel's limit of characters in one cell.
 inline constexpr int ZELLE_HOECHSTENS = 32767;
+// Excel's limits of hyperlinks: per sheet, and characters of one address.
+inline constexpr int VERWEISE_JE_BLATT = 65530;
+inline constexpr int VERWEIS_HOECHSTENS = 2079;
 
 struct Zellformat {
     enum class Waagrecht { keine, links, rechts };
@@ -39,6 +43,7 @@ struct Zellformat {
     QString schriftfarbe;
     bool fett = false;
     bool kursiv = false;
+    bool unterstrichen = false;  // single underline
     double groesse = 0;  // points; 0: the workbook's default
     QString fuellung;    // solid fill in this colour
     Waagrecht waagrecht = Waagrecht::keine;
@@ -67,6 +72,13 @@ public:
     // Rows above `zeile` and columns left of `spalte` stay in view ("D2" is 1, 3).
     void fixieren(int zeile, int spalte);
     void filter(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte);
+    // An external hyperlink on the cell (its value and look are written as usual). Only an
+    // http or https address (scheme in any case) of at most VERWEIS_HOECHSTENS characters as
+    // stored becomes a link, and at most VERWEISE_JE_BLATT cells of a sheet get one; false, with
+    // nothing set, for any other. Characters a link target cannot hold as they are (blanks,
+    // control characters, quotes, brackets, a "%" that starts no escape) are stored
+    // percent-encoded, as Excel itself does. A later link on the same cell replaces the earlier.
+    bool verweis(int zeile, int spalte, const QString& adresse);
 
     const QString& titel() const { return titel_; }
     // The highest row and column written (-1 while nothing is).
@@ -96,6 +108,7 @@ private:
     std::map<int, double> spaltenbreiten_;
     std::optional<std::pair<int, int>> fixiert_;
     std::optional<std::array<int, 4>> filter_;
+    std::map<std::pair<int, int>, QString> verweise_;  // (row, column) -> stored target
     int letzte_zeile_ = -1;
     int letzte_spalte_ = -1;
 };

@@ -7,6 +7,8 @@
 #include "basis/fehler.h"
 #include "benachrichtigungen/smtp_versand.h"
 #include "bib/datenordner.h"
+#include "bib/fehler_von.h"
+#include "bib/smtp_gegenstelle.h"
 #include "bib/testzertifikat.h"
 
 #include <QElapsedTimer>
@@ -21,77 +23,19 @@
 using basis::Json;
 using benachrichtigungen::pdf_bericht_senden;
 using benachrichtigungen::senden;
+using testbib::fehler_von;
+using testbib::Gegenstelle;
 
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 std::string u8(const QString& text) { return text.toStdString(); }
 
-// The first Python that has aiosmtpd (the Debian package python3-aiosmtpd).
-QString python() {
-    static const QString gefunden = [] {
-        for (const QString& kandidat : {s("/usr/bin/python3"), s("python3")}) {
-            QProcess p;
-            p.start(kandidat, {s("-c"), s("import aiosmtpd")});
-            if (p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return kandidat;
-        }
-        return QString();
-    }();
-    return gefunden;
-}
-
 void schreiben(const QString& pfad, const QByteArray& inhalt) {
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(inhalt);
 }
-
-// One peer process; it ends when its standard input closes.
-class Gegenstelle {
-public:
-    QTemporaryDir ordner;
-    quint16 port = 0;
-
-    // `host`: the name its certificate is made for.
-    Gegenstelle(const QString& modus, const QStringList& mehr = {}, const QString& host = s("127.0.0.1")) {
-        QStringList argumente{s(KELVARO_TESTDATEN "/../bib/smtp_gegenstelle.py"), s("--ordner"), ordner.path(),
-                              s("--modus"), modus};
-        if (modus != s("klar")) {
-            const auto z = testbib::zertifikat_fuer(host);
-            schreiben(ordner.filePath(s("zert.pem")), z.zertifikat_pem);
-            schreiben(ordner.filePath(s("schluessel.pem")), z.schluessel_pem);
-            argumente << s("--zertifikat") << ordner.filePath(s("zert.pem")) << s("--schluessel")
-                      << ordner.filePath(s("schluessel.pem"));
-        }
-        prozess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        prozess.start(python(), argumente + mehr);
-        QByteArray zeile;
-        while (!zeile.contains('\n') && prozess.waitForReadyRead(20000)) zeile += prozess.readAll();
-        if (zeile.startsWith("PORT ")) port = static_cast<quint16>(zeile.mid(5).trimmed().toUInt());
-    }
-    ~Gegenstelle() {
-        prozess.closeWriteChannel();
-        if (!prozess.waitForFinished(10000)) {
-            prozess.kill();
-            prozess.waitForFinished(5000);
-        }
-    }
-
-    QStringList protokoll() const {
-        QFile f(ordner.filePath(s("protokoll.txt")));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    // The n-th accepted message as the peer parsed it.
-    std::optional<Json> nachricht(int n = 1) const {
-        QFile f(ordner.filePath(QString::number(n) + s(".json")));
-        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-        return Json::parse(f.readAll().toStdString());
-    }
-
-private:
-    QProcess prozess;
-};
 
 QString text(const Json& j, const char* schluessel) {
     const auto it = j.find(schluessel);
@@ -126,16 +70,6 @@ Json job(const Json& config) {
             {"nur_wichtige", true}};
 }
 
-// The error text of `arbeit`, or "<kein Fehler>".
-template <typename F>
-QString fehler_von(F arbeit) {
-    try {
-        arbeit();
-    } catch (const basis::Fehler& e) {
-        return e.meldung();
-    }
-    return s("<kein Fehler>");
-}
 
 }  // namespace
 
@@ -147,7 +81,7 @@ class TestSmtpVersand : public QObject {
 
 private slots:
     void initTestCase() {
-        if (python().isEmpty()) QFAIL("python3 mit aiosmtpd fehlt (Debian-Paket python3-aiosmtpd)");
+        if (testbib::smtp_python().isEmpty()) QFAIL("python3 mit aiosmtpd fehlt (Debian-Paket python3-aiosmtpd)");
         auftraege::netz_vorbereiten();
         schreiben(ca.filePath(s("ca.pem")), testbib::test_ca_pem());
     }

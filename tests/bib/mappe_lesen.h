@@ -1,0 +1,69 @@
+#pragma once
+// A workbook's bytes read back as a spreadsheet program sees them: sheet names, cells (text or
+// number, with their style's number format, font and fill), frozen pane, filter, column
+// widths, and hyperlinks with their targets from the sheet's relationships. Parsed with
+// QuaZip and QXmlStreamReader; a part that is missing or not well-formed leaves `fehler` set.
+//
+//   const testbib::Gelesen m = testbib::mappe_lesen(bytes);
+//   QCOMPARE(m.blaetter[0].zelle("E7").text, "shop-a.test");
+//   QCOMPARE(m.blaetter[0].links.at("E7").ziel, "https://www.shop-a.test/p/1");
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace testbib {
+
+struct Stil {
+    QString zahlformat;   // "" for General
+    bool fett = false;
+    bool unterstrichen = false;
+    QString schriftfarbe; // "FF0563C1"; "" for a theme colour
+    QString fuellung;     // a solid fill's foreground colour, "" without
+};
+
+struct Gelesene_zelle {
+    bool gibt_es = false;
+    bool ist_text = false;  // a shared or inline string
+    bool formel = false;    // an <f> element
+    QString text;
+    std::optional<double> zahl;
+    Stil stil;
+};
+
+struct Link {
+    QString ziel;
+    QString modus;  // TargetMode
+};
+
+struct Gelesenes_blatt {
+    QString titel;
+    std::map<QString, Gelesene_zelle> zellen;  // by reference ("A1")
+    QString fixiert;                           // the pane's topLeftCell; "" without
+    int fixiert_zeilen = 0;                    // ySplit
+    int fixiert_spalten = 0;                   // xSplit
+    QString filter;                            // the autoFilter's ref
+    std::map<int, double> breiten;             // column (1-based) -> stored width
+    std::map<QString, Link> links;             // by cell reference
+    QStringList teile;                         // the worksheet's child elements in file order
+    int letzte_zeile = 0;                      // highest row number with a cell
+
+    const Gelesene_zelle& zelle(const QString& ref) const;
+    // The texts (numbers as shortest text, "" for an empty cell) of row `zeile` from column A
+    // to column `spalten`.
+    QStringList zeile(int zeile, int spalten) const;
+};
+
+struct Gelesen {
+    QString fehler;  // empty when every part was read
+    std::vector<Gelesenes_blatt> blaetter;
+    QStringList titel() const;
+};
+
+Gelesen mappe_lesen(const QByteArray& xlsx);
+
+}  // namespace testbib
