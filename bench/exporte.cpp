@@ -78,6 +78,41 @@ void export_xlsx(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Die Mappe hat kein gefülltes Auswertungsblatt."));
 }
 
+// The export after a run with the format "beides" and sources marked changed: all four files
+// in one folder, each checked for its rows.
+void automatischer_export(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    QTemporaryDir ordner;
+    const QString pfad = ordner_pfad(ordner, QStringLiteral("auto"));
+    datenbank.einstellung_setzen(QStringLiteral("auto_export"), QStringLiteral("1"));
+    datenbank.einstellung_setzen(QStringLiteral("auto_export_ordner"), pfad);
+    datenbank.einstellung_setzen(QStringLiteral("auto_export_format"), QStringLiteral("beides"));
+    if (datenbank.anzahl_geaendert() == 0) {
+        datenbank.con.ausfuehren(u"UPDATE artikel SET geaendert = 1 WHERE id % 10 = 0");
+        datenbank.con.commit();
+    }
+    const qint64 geaendert = datenbank.anzahl_geaendert();
+    QStringList fehler;
+    QStringList dateien;
+    lauf.messen([&] {
+        dateien = exporte::automatischer_export(
+            datenbank, [&](const QString& ziel, const QString& text) { fehler << ziel + QStringLiteral(": ") + text; });
+    });
+    if (!fehler.isEmpty()) throw basis::Laufzeitfehler(fehler.join(u'\n'));
+    if (dateien.size() != 4)
+        throw basis::Laufzeitfehler(QStringLiteral("%1 statt 4 Dateien geschrieben.").arg(dateien.size()));
+    const qint64 n = datenbank.anzahl_artikel();
+    QuaZip zip(dateien[0]);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("xl/worksheets/sheet1.xml")))
+        throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht öffnen."));
+    QuaZipFile blatt(&zip);
+    if (!blatt.open(QIODevice::ReadOnly)) throw basis::Laufzeitfehler(QStringLiteral("Das Datenblatt fehlt."));
+    zeilen_pruefen("automatischer_export (xlsx)", blatt.readAll().count("<row "), n + 1);
+    zeilen_pruefen("automatischer_export (csv)", csv_zeilen(dateien[1]), n + 1);
+    zeilen_pruefen("automatischer_export (aktuell)", csv_zeilen(dateien[2]), n + 1);
+    zeilen_pruefen("automatischer_export (aenderungen)", csv_zeilen(dateien[3]), geaendert + 1);
+}
+
 void export_csv(Messlauf& lauf) { csv_messen(lauf, "export_csv", false); }
 void export_maschinell(Messlauf& lauf) { csv_messen(lauf, "export_maschinell", true); }
 
