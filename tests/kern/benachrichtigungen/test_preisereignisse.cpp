@@ -90,6 +90,25 @@ private slots:
         QVERIFY(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-7), JETZT, 0.0, true).empty());
     }
 
+    // A source without an address or profile: empty retailer and address, profile "Standard".
+    void leere_adresse() {
+        const qint64 q = quelle(*db, "L-1", "Leer", "", "", "", 1, db::Wert(), 2.0);
+        lesung(*db, q, vor_tagen(3), 1.0);
+        lesung(*db, q, vor_tagen(2), 2.0);
+        db->con.commit();
+        std::vector<benachrichtigungen::Preisereignis> nur_l;
+        for (auto& e : benachrichtigungen::preisereignisse(*db, JETZT.addDays(-7), JETZT, 0.0))
+            if (e.eigene_nummer == u"L-1") nur_l.push_back(e);
+        QCOMPARE(nur_l.size(), std::size_t(1));
+        QCOMPARE(nur_l[0].shop, QString());
+        QCOMPARE(nur_l[0].url, QString());
+        QCOMPARE(nur_l[0].profil, QStringLiteral("Standard"));
+        QCOMPARE(nur_l[0].bereich, QString());
+        QCOMPARE(nur_l[0].eigener_preis, std::optional<double>());
+        QVERIFY(!nur_l[0].wichtig);
+        QCOMPARE(nur_l[0].prozent, 100.0);
+    }
+
     // Both ends of the period count, compared as texts.
     void grenzen() {
         const QDateTime genau = JETZT.addDays(-2);

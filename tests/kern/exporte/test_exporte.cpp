@@ -626,6 +626,34 @@ private slots:
         QCOMPARE(exporte::aenderungsbericht(*db, 0), QStringList{s("… und 4 weitere")});
     }
 
+    // The cut at `hoechstens` with and without the closing line; equal prices count as a
+    // fall of 0 % and sort behind every non-zero change.
+    void aenderungsbericht_schnitt_data() {
+        QTest::addColumn<int>("quellen");
+        QTest::addColumn<int>("hoechstens");
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<QString>("letzte");
+        QTest::newRow("11 von 8") << 11 << 8 << 9 << s("… und 3 weitere");
+        QTest::newRow("genau 8") << 8 << 8 << 8 << s("↓ e.test  N0: 3,00 → 3,00  (+0,0 %)");
+        QTest::newRow("9 von 8") << 9 << 8 << 9 << s("… und 1 weitere");
+        QTest::newRow("keine zeile") << 3 << 0 << 1 << s("… und 3 weitere");
+        QTest::newRow("nichts geändert") << 0 << 8 << 0 << QString();
+    }
+    void aenderungsbericht_schnitt() {
+        QFETCH(int, quellen);
+        QFETCH(int, hoechstens);
+        QFETCH(int, zeilen);
+        QFETCH(QString, letzte);
+        quelle(s("X"), s("https://www.x.test/x"), {{s("letzter_preis"), 2.0}, {s("vorheriger_preis"), 1.0}});
+        if (quellen > 0) geaendert(s("N0"), s("https://www.e.test/0"), 3.0, 3.0);
+        for (int i = 1; i < quellen; ++i)
+            geaendert(s("N%1").arg(i), s("https://www.a.test/%1").arg(i), 10.0, 10.0 + i);
+        const QStringList bericht = exporte::aenderungsbericht(*db, hoechstens);
+        QCOMPARE(bericht.size(), zeilen);
+        if (zeilen > 0) QCOMPARE(bericht.last(), letzte);
+        if (zeilen > 1) QVERIFY(bericht.first().startsWith(s("↑ a.test  N%1: ").arg(quellen - 1)));
+    }
+
     void faellig_data() {
         QTest::addColumn<QString>("aktiv");
         QTest::addColumn<QString>("intervall");
@@ -691,6 +719,27 @@ private slots:
         QVERIFY(exporte::automatischer_export(*db, melden).isEmpty());
         QCOMPARE(fehler.size(), 1);
         QVERIFY(fehler[0].startsWith(aktuell + s("/unter: ")));
+    }
+
+    // One file that cannot be written is reported with its path and left out; the files
+    // after it are still written.
+    void eine_datei_scheitert() {
+        const basis::TestUhr uhr(QDateTime(QDate(2024, 5, 3), QTime(7, 4, 9)));
+        const QString ordner_pfad = pfad(s("ausgabe"));
+        QVERIFY(QDir().mkpath(QDir(ordner_pfad).filePath(s("kelvaro_aktuell.csv"))));  // a folder in its place
+        db->einstellung_setzen(s("auto_export"), s("1"));
+        db->einstellung_setzen(s("auto_export_ordner"), ordner_pfad);
+        db->einstellung_setzen(s("auto_export_format"), s("csv"));
+        geaendert(s("B-1"), s("https://www.shop-b.test/x"), 1.0, 2.0);
+        QStringList fehler;
+        const QStringList dateien = exporte::automatischer_export(
+            *db, [&](const QString& ziel, const QString& text) { fehler << ziel + s(": ") + text; });
+        const QDir d(ordner_pfad);
+        QCOMPARE(dateien, (QStringList{d.filePath(s("kelvaro_2024-05-03_0704.csv")),
+                                       d.filePath(s("aenderungen_2024-05-03_0704.csv"))}));
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler[0].startsWith(d.filePath(s("kelvaro_aktuell.csv")) + s(": ")), qPrintable(fehler[0]));
+        QVERIFY(fehler[0].size() > d.filePath(s("kelvaro_aktuell.csv")).size() + 2);
     }
 
     // "kelvaro_aktuell.csv" is replaced, not rewritten in place: a program that has the old
