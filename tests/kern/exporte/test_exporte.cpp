@@ -514,6 +514,57 @@ private slots:
         QCOMPARE(m.blaetter[1].breiten.at(2), breite_gespeichert(48));
     }
 
+    // An empty store: the styled header row alone, widths from the headers, the filter
+    // ending in row 1, no sheet of changes.
+    void voll_xlsx_leer() {
+        const QString ziel = pfad(s("leer.xlsx"));
+        QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
+        const Mappe m = mappe_lesen(ziel);
+        QCOMPARE(m.titel, (QStringList{s("Kelvaro"), s("Auswertung")}));
+        QCOMPARE(m.blaetter[0].filter, s("A1:S1"));
+        QCOMPARE(m.blaetter[0].fixiert, s("D2"));
+        QCOMPARE(m.zelle(0, s("O1")).text, s("Shop"));
+        QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Shop": 4 + 3, raised to 11
+        QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(26));   // "Abstand zum Günstigsten": 23 + 3
+        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("S1")).stil)), s("FF1F6FEB"));
+        QCOMPARE(m.blaetter[0].zellen.size(), std::size_t(19));
+    }
+
+    // A page field that bears a fixed header's name: the number and percent formats go to
+    // the first column of that name only.
+    void voll_xlsx_doppelter_kopf() {
+        const qint64 a = quelle(s("D-1"), s("https://www.shop-a.test/1"),
+                                {{s("eigener_preis"), 5.0}, {s("geaendert"), qint64(1)}, {s("vorheriger_preis"), 4.0},
+                                 {s("letzter_preis"), 4.0}});
+        testbib::zeile_einfuegen(db->con, s("feld"),
+                                 {{s("artikel_id"), a}, {s("name"), s("Eigener VK")}, {s("ist_preis"), qint64(1)},
+                                  {s("letzter_wert"), s("7,00 €")}, {s("letzte_zahl"), 7.0}});
+        testbib::zeile_einfuegen(db->con, s("feld"),
+                                 {{s("artikel_id"), a}, {s("name"), s("Änderung %")}, {s("ist_preis"), qint64(0)},
+                                  {s("letzter_wert"), s("12")}});
+        db->con.commit();
+        const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
+        QCOMPARE(d.kopf.count(s("Eigener VK")), 2);
+        QCOMPARE(d.kopf.count(s("Änderung %")), 2);
+        const QString ziel = pfad(s("doppelt.xlsx"));
+        QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
+        const Mappe m = mappe_lesen(ziel);
+        auto ref = [&](int spalte) {  // 0-based column of the header list, row 2
+            QString buchstaben;
+            for (int n = spalte + 1; n > 0; n = (n - 1) / 26) buchstaben.prepend(QChar(u'A' + (n - 1) % 26));
+            return buchstaben + u'2';
+        };
+        const int vk1 = int(d.kopf.indexOf(s("Eigener VK"))), vk2 = int(d.kopf.lastIndexOf(s("Eigener VK")));
+        const int pr1 = int(d.kopf.indexOf(s("Änderung %"))), pr2 = int(d.kopf.lastIndexOf(s("Änderung %")));
+        QCOMPARE(m.format(0, ref(vk1)), s("#,##0.00"));
+        QCOMPARE(m.zelle(0, ref(vk2)).zahl, std::optional<double>(7.0));
+        QCOMPARE(m.format(0, ref(vk2)), QString());
+        QCOMPARE(m.format(0, ref(pr1)), s("+0.00\" %\";-0.00\" %\";\"—\""));
+        QCOMPARE(m.zelle(0, ref(pr2)).text, s("12"));
+        QCOMPARE(m.format(0, ref(pr2)), QString());
+        QCOMPARE(m.format(1, ref(pr1)), s("#,##0.00"));  // the sheet of changes: money format there
+    }
+
     // A text longer than a cell holds is cut at Excel's limit, not refused.
     void zelle_gekuerzt() {
         basis::Arbeitsmappe mappe;
