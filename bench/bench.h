@@ -158,6 +158,8 @@ void verlaufsdiagramm(Messlauf& lauf);
 void dashboard_daten_30(Messlauf& lauf);
 void dashboard_daten_365(Messlauf& lauf);
 void preisereignisse_30(Messlauf& lauf);
+// The price events of the whole history at threshold 0, checked against a count in SQL.
+void preisereignisse_gesamt(Messlauf& lauf);
 void dashboard_sichtbar_30(Messlauf& lauf);
 void dashboard_aufbau_30(Messlauf& lauf);
 // The PDF report of the dashboard (overview preset, 30 days), gathering not timed; prints its
@@ -217,6 +219,9 @@ void cockpit_gesamt(Messlauf& lauf);
 void export_xlsx(Messlauf& lauf);
 void export_csv(Messlauf& lauf);
 void export_maschinell(Messlauf& lauf);
+// The automatic export after a run with the format "beides": workbook, full-data CSV,
+// machine-readable CSV and changes CSV in a temporary folder, each checked for its rows.
+void automatischer_export(Messlauf& lauf);
 void liste_wie_angezeigt(Messlauf& lauf);
 
 // The change report window built offscreen until it shows the last 30 days (one read), the

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace bench {
 
@@ -71,6 +72,29 @@ void preisereignisse_30(Messlauf& lauf) {
     for (const auto& e : ev) viertel[static_cast<size_t>(std::clamp<qint64>((e.artikel_id - erste) * 4 / spanne, 0, 3))] = true;
     if (std::find(viertel.begin(), viertel.end(), false) != viertel.end())
         throw basis::Laufzeitfehler(QStringLiteral("Die Preisänderungen fehlen für einen Teil der Quellen."));
+}
+
+// The whole history at threshold 0, as the change report asks for "all": every change of the
+// generated file; checked against the number of good readings that differ from the one before.
+void preisereignisse_gesamt(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    const auto uhr = uhr_auf_neueste(datenbank);
+    const QDateTime bis = basis::jetzt();
+    const QDateTime seit(QDate(1900, 1, 1), QTime(0, 0));
+    std::vector<benachrichtigungen::Preisereignis> ev;
+    lauf.messen([&] { ev = benachrichtigungen::preisereignisse(datenbank, seit, bis, 0.0); });
+    if (ev.empty()) throw basis::Laufzeitfehler(QStringLiteral("Keine Preisänderung gefunden."));
+    const qint64 soll = db::als_ganz(datenbank.con.wert(uR"(
+        SELECT COUNT(*) FROM (
+          SELECT v.preis, LAG(v.preis) OVER (PARTITION BY v.artikel_id ORDER BY v.zeitpunkt, v.id) AS vorher
+            FROM verlauf v JOIN artikel a ON a.id = v.artikel_id
+           WHERE a.aktiv = 1 AND v.status = 'ok' AND v.preis IS NOT NULL)
+         WHERE vorher IS NOT NULL AND vorher != 0 AND ABS(preis - vorher) > 0.0001 + 1e-9)")).value_or(-1);
+    if (qint64(ev.size()) != soll)
+        throw basis::Laufzeitfehler(QStringLiteral("%1 Preisänderungen statt %2.").arg(ev.size()).arg(soll));
+    for (std::size_t i = 1; i < ev.size(); ++i)
+        if (std::abs(ev[i].prozent) > std::abs(ev[i - 1].prozent))
+            throw basis::Laufzeitfehler(QStringLiteral("Die Preisänderungen sind nicht nach Größe geordnet."));
 }
 
 void dashboard_abwarten(auswertungen::AuswertungenFenster& fenster) {

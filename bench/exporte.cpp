@@ -37,6 +37,15 @@ qsizetype csv_zeilen(const QString& pfad) {
     return f.readAll().count("\r\n");
 }
 
+// One part of a workbook's package; the empty array when it is missing.
+QByteArray mappen_teil(const QString& pfad, const QString& name) {
+    QuaZip zip(pfad);
+    if (!zip.open(QuaZip::mdUnzip)) throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht öffnen."));
+    if (!zip.setCurrentFile(name)) return {};
+    QuaZipFile datei(&zip);
+    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
+}
+
 void zeilen_pruefen(const char* name, qsizetype hat, qsizetype soll) {
     if (hat != soll)
         throw basis::Laufzeitfehler(QStringLiteral("%1: %2 Zeilen statt %3.").arg(QLatin1String(name)).arg(hat).arg(soll));
@@ -64,18 +73,43 @@ void export_xlsx(Messlauf& lauf) {
     lauf.messen([&] { fehler = exporte::xlsx_schreiben(datenbank, ziel); });
     if (fehler) throw basis::Laufzeitfehler(*fehler);
     // The data sheet holds the header and a row per source; the evaluation sheet is the last.
-    QuaZip zip(ziel);
-    if (!zip.open(QuaZip::mdUnzip)) throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht öffnen."));
-    auto teil = [&](const QString& name) {
-        if (!zip.setCurrentFile(name)) return QByteArray();
-        QuaZipFile datei(&zip);
-        return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
-    };
+    auto teil = [&](const QString& name) { return mappen_teil(ziel, name); };
     const QByteArray daten = teil(QStringLiteral("xl/worksheets/sheet1.xml"));
     zeilen_pruefen("export_xlsx", daten.count("<row "), datenbank.anzahl_artikel() + 1);
     const QByteArray buch = teil(QStringLiteral("xl/workbook.xml"));
     if (!buch.contains("name=\"Auswertung\"") || teil(QStringLiteral("xl/worksheets/sheet3.xml")).count("<row ") < 20)
         throw basis::Laufzeitfehler(QStringLiteral("Die Mappe hat kein gefülltes Auswertungsblatt."));
+}
+
+// The export after a run with the format "beides" and sources marked changed: all four files
+// in one folder, each checked for its rows.
+void automatischer_export(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    QTemporaryDir ordner;
+    const QString pfad = ordner_pfad(ordner, QStringLiteral("auto"));
+    datenbank.einstellung_setzen(QStringLiteral("auto_export"), QStringLiteral("1"));
+    datenbank.einstellung_setzen(QStringLiteral("auto_export_ordner"), pfad);
+    datenbank.einstellung_setzen(QStringLiteral("auto_export_format"), QStringLiteral("beides"));
+    if (datenbank.anzahl_geaendert() == 0) {
+        datenbank.con.ausfuehren(u"UPDATE artikel SET geaendert = 1 WHERE id % 10 = 0");
+        datenbank.con.commit();
+    }
+    const qint64 geaendert = datenbank.anzahl_geaendert();
+    QStringList fehler;
+    QStringList dateien;
+    lauf.messen([&] {
+        dateien = exporte::automatischer_export(
+            datenbank, [&](const QString& ziel, const QString& text) { fehler << ziel + QStringLiteral(": ") + text; });
+    });
+    if (!fehler.isEmpty()) throw basis::Laufzeitfehler(fehler.join(u'\n'));
+    if (dateien.size() != 4)
+        throw basis::Laufzeitfehler(QStringLiteral("%1 statt 4 Dateien geschrieben.").arg(dateien.size()));
+    const qint64 n = datenbank.anzahl_artikel();
+    zeilen_pruefen("automatischer_export (xlsx)",
+                   mappen_teil(dateien[0], QStringLiteral("xl/worksheets/sheet1.xml")).count("<row "), n + 1);
+    zeilen_pruefen("automatischer_export (csv)", csv_zeilen(dateien[1]), n + 1);
+    zeilen_pruefen("automatischer_export (aktuell)", csv_zeilen(dateien[2]), n + 1);
+    zeilen_pruefen("automatischer_export (aenderungen)", csv_zeilen(dateien[3]), geaendert + 1);
 }
 
 void export_csv(Messlauf& lauf) { csv_messen(lauf, "export_csv", false); }

@@ -419,6 +419,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("dashboard_daten_30"), dashboard_daten_30},
         {QStringLiteral("dashboard_daten_365"), dashboard_daten_365},
         {QStringLiteral("preisereignisse_30"), preisereignisse_30},
+        {QStringLiteral("preisereignisse_gesamt"), preisereignisse_gesamt},
         {QStringLiteral("dashboard_sichtbar_30"), dashboard_sichtbar_30},
         {QStringLiteral("dashboard_aufbau_30"), dashboard_aufbau_30},
         {QStringLiteral("bericht_pdf"), bericht_pdf},
@@ -434,6 +435,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("export_xlsx"), export_xlsx},
         {QStringLiteral("export_csv"), export_csv},
         {QStringLiteral("export_maschinell"), export_maschinell},
+        {QStringLiteral("automatischer_export"), automatischer_export},
         {QStringLiteral("liste_wie_angezeigt"), liste_wie_angezeigt},
         // The mail report after a run.
         {QStringLiteral("mail_vorbereiten"), mail_vorbereiten},

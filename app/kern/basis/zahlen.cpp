@@ -168,6 +168,8 @@ double runden(double x, int stellen) {
     return runden_links(x, -stellen);
 }
 
+bool preise_gleich(double a, double b) { return std::abs(a - b) <= 0.0001 + 1e-9; }
+
 long long runden_ganz(double x) {
     if (!std::isfinite(x))
         throw Eingabefehler(QStringLiteral("Der Wert %1 lässt sich nicht zu einer ganzen Zahl runden.")

@@ -17,6 +17,12 @@ namespace basis {
 // Throws Eingabefehler when the rounded value does not fit a double.
 double runden(double x, int stellen = 0);
 
+// Whether two prices count as the same: within 0.0001 of each other. Prices are decimal
+// amounts held in binary, so 2.0001 - 2.0 comes out a trace above 0.0001; the bound allows for
+// that rounding (far below any price's last decimal), and a step of exactly 0.0001 is none at
+// any price level.
+bool preise_gleich(double a, double b);
+
 // Half to even to a whole number; Eingabefehler for inf, nan or a value outside long long.
 long long runden_ganz(double x);
 

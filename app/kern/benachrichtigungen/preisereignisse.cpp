@@ -1,5 +1,6 @@
 #include "benachrichtigungen/preisereignisse.h"
 
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -86,11 +87,14 @@ const QString& shop_von(Quelle& q) {
     return *q.shop;
 }
 
-// An event's time: the reading's to the second.
-QString ereigniszeit(std::string_view zeit) {
-    QString text = text_von(zeit);
-    text.truncate(19);
-    return text;
+// An event's time: the reading's, exactly as stored.
+QString ereigniszeit(std::string_view zeit) { return text_von(zeit); }
+
+// A bound of the period as the stored times are compared with it: to the second, with six
+// fraction digits only when it has a fraction. A reading in the same second as a lower bound
+// with a fraction is then before the period, one in the second of such an upper bound inside.
+QString grenze(const QDateTime& zeit) {
+    return zeit.time().msec() != 0 ? basis::iso_mikro(zeit) : basis::iso_sekunden(zeit);
 }
 
 Preisereignis ereignis_von(Quelle& q, QString zeitpunkt, double vorher, double jetzt) {
@@ -223,10 +227,10 @@ private:
     std::vector<Lesung> gruppe_;
 };
 
-// Left out: prices within 0.0001 of each other, an earlier price of 0, a change below the
-// threshold.
+// Left out: prices within 0.0001 of each other (the same rule as the change mark of a
+// reading), an earlier price of 0, a change below the threshold.
 bool zaehlt_als_ereignis(double vorher, double jetzt, double schwelle) {
-    if (std::abs(jetzt - vorher) <= 0.0001 || vorher == 0.0) return false;
+    if (basis::preise_gleich(jetzt, vorher) || vorher == 0.0) return false;
     return !(std::abs((jetzt - vorher) / vorher * 100.0) < schwelle);
 }
 
@@ -391,7 +395,7 @@ std::vector<Preisereignis> preisereignisse(db::Datenbank& db, const QDateTime& s
                                            double schwelle, bool nur_wichtige) {
     const std::vector<Bereich> bereiche = bereiche_von(db.con);
     if (bereiche.empty()) return {};
-    const Paarleser leser(basis::iso_sekunden(seit), basis::iso_sekunden(bis), schwelle);
+    const Paarleser leser(grenze(seit), grenze(bis), schwelle);
     // The first part and the sources' fields are read on this connection.
     std::vector<std::vector<Paar>> teile(bereiche.size());
     Quellen quellen;
@@ -438,7 +442,7 @@ struct Ereignissammlung::Stand {
                 muster.zeitpunkt.clear();
                 q.zaehlt = behalten(muster);
             }
-            if (*q.zaehlt && text_von(zeit).left(19) < seit_text) ++ergebnis.vorperiode;
+            if (*q.zaehlt && zeit < seit_roh) ++ergebnis.vorperiode;
         }
     }
 };
@@ -447,12 +451,12 @@ Ereignissammlung::Ereignissammlung(db::Datenbank& db, const QDateTime& vor_seit,
                                    const QDateTime& bis, double schwelle,
                                    std::function<bool(const Preisereignis&)> behalten)
     : s_(std::make_unique<Stand>()) {
-    s_->seit_text = basis::iso_sekunden(seit);
+    s_->seit_text = grenze(seit);
     s_->seit_bytes = s_->seit_text.toStdString();
     s_->schwelle = schwelle;
     s_->behalten = std::move(behalten);
     Stand* stand = s_.get();
-    s_->paarung.emplace(db, basis::iso_sekunden(vor_seit), basis::iso_sekunden(bis),
+    s_->paarung.emplace(db, grenze(vor_seit), grenze(bis),
                         [stand](Quelle& q, std::string_view zeit, double vorher, double jetzt) {
                             stand->paar(q, zeit, vorher, jetzt);
                         });

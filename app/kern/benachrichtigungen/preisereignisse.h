@@ -38,7 +38,9 @@ struct Preisereignis {
 
 // Pairs of consecutive readings (status "ok", a price) of one active source, ordered per source
 // by time and id, whose later reading lies from `seit` to `bis` (both included, compared as
-// ISO texts). Left out: prices within 0.0001 of each other, an earlier price of 0, an absolute
+// ISO texts; a bound with a fraction of a second keeps it, so a reading in the second of such
+// a lower bound lies before the period). Left out: prices the same by basis::preise_gleich
+// (within 0.0001), an earlier price of 0, an absolute
 // change below `schwelle` per cent, and with `nur_wichtige` sources not marked important.
 // Ordered by falling absolute `prozent`, then `eigene_nummer`, then time. Reads only.
 std::vector<Preisereignis> preisereignisse(db::Datenbank& db, const QDateTime& seit, const QDateTime& bis,

@@ -8,6 +8,7 @@
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "messnachweis/messnachweis.h"
 
@@ -59,7 +60,7 @@ bool Datenbank::ergebnis_speichern(const Lesung& lesung) {
     const std::optional<double> alter_preis = vorher ? als_zahl((*vorher)[u"letzter_preis"]) : std::nullopt;
     const bool preis_geaendert = vorher && als_text((*vorher)[u"letzter_status"]) == u"ok" &&
                                  lesung.status == u"ok" && lesung.preis && alter_preis &&
-                                 std::fabs(*lesung.preis - *alter_preis) > 0.0001;
+                                 !basis::preise_gleich(*lesung.preis, *alter_preis);
     const qint64 geaendert_setzen = preis_geaendert || lesung.feld_geaendert ? 1 : 0;
 
     Transaktion t(con);

@@ -78,7 +78,11 @@ std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const QString& zi
 
 std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const Grundlage& grundlage, const QString& ziel,
                                      bool nur_geaendert) {
-    const Exportdaten daten = exportdaten(datenbank, grundlage);
+    return csv_schreiben(datenbank, exportdaten(datenbank, grundlage), ziel, nur_geaendert);
+}
+
+std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const Exportdaten& daten, const QString& ziel,
+                                     bool nur_geaendert) {
     basis::CsvOptionen optionen;
     optionen.trenner = csv_trenner(datenbank);
     QList<QStringList> zeilen;
@@ -214,7 +218,10 @@ void kopfzeile(basis::Arbeitsblatt& blatt, const QStringList& kopf, const Zellfo
 }  // namespace
 
 void xlsx_fuellen(db::Datenbank& datenbank, const Grundlage& grundlage, basis::Arbeitsmappe& mappe) {
-    const Exportdaten daten = exportdaten(datenbank, grundlage);
+    xlsx_fuellen(grundlage, exportdaten(datenbank, grundlage), mappe);
+}
+
+void xlsx_fuellen(const Grundlage& grundlage, const Exportdaten& daten, basis::Arbeitsmappe& mappe) {
     const int spalten = int(daten.kopf.size());
     const Zellformat kopf_format = kopf_fuellung_und_schrift();
 
@@ -302,8 +309,12 @@ std::optional<QString> xlsx_schreiben(db::Datenbank& datenbank, const QString& z
 }
 
 std::optional<QString> xlsx_schreiben(db::Datenbank& datenbank, const Grundlage& grundlage, const QString& ziel) {
+    return xlsx_schreiben(grundlage, exportdaten(datenbank, grundlage), ziel);
+}
+
+std::optional<QString> xlsx_schreiben(const Grundlage& grundlage, const Exportdaten& daten, const QString& ziel) {
     basis::Arbeitsmappe mappe;
-    xlsx_fuellen(datenbank, grundlage, mappe);
+    xlsx_fuellen(grundlage, daten, mappe);
     return mappe.speichern(ziel);
 }
 
@@ -418,22 +429,31 @@ QStringList automatischer_export(db::Datenbank& datenbank, const Schreibfehler& 
             geschrieben.append(ziel);
         }
     };
-    const bool voll = formate == u"beides" || formate == u"xlsx" || formate == u"csv";
-    // The full data files of one export share one read of the store.
-    const Grundlage grundlage = voll ? grundlage_lesen(datenbank) : Grundlage{};
+    // The files of one export share one read of the store and one table of its rows, built
+    // when the first file that needs it is written.
+    std::optional<Grundlage> grundlage;
+    std::optional<Exportdaten> daten;
+    auto tabelle = [&]() -> const Exportdaten& {
+        if (!grundlage) grundlage = grundlage_lesen(datenbank);
+        if (!daten) daten = exportdaten(datenbank, *grundlage);
+        return *daten;
+    };
+    auto datei = [&](const QString& name) { return QDir::toNativeSeparators(dir.filePath(name)); };
     if (formate == u"beides" || formate == u"xlsx") {
-        const QString ziel = QDir::toNativeSeparators(dir.filePath(QStringLiteral("kelvaro_") + stempel + QStringLiteral(".xlsx")));
-        versuchen(ziel, xlsx_schreiben(datenbank, grundlage, ziel));
+        const QString ziel = datei(QStringLiteral("kelvaro_") + stempel + QStringLiteral(".xlsx"));
+        const Exportdaten& d = tabelle();
+        versuchen(ziel, xlsx_schreiben(*grundlage, d, ziel));
     }
     if (formate == u"beides" || formate == u"csv") {
-        const QString ziel = QDir::toNativeSeparators(dir.filePath(QStringLiteral("kelvaro_") + stempel + QStringLiteral(".csv")));
-        versuchen(ziel, csv_schreiben(datenbank, grundlage, ziel));
+        const QString ziel = datei(QStringLiteral("kelvaro_") + stempel + QStringLiteral(".csv"));
+        versuchen(ziel, csv_schreiben(datenbank, tabelle(), ziel));
     }
-    const QString fest = QDir::toNativeSeparators(dir.filePath(QStringLiteral("kelvaro_aktuell.csv")));
-    versuchen(fest, voll ? maschinen_csv_schreiben(datenbank, grundlage, fest) : maschinen_csv_schreiben(datenbank, fest));
+    // Read by other programs while it is replaced: written beside it and renamed over it.
+    const QString fest = datei(QStringLiteral("kelvaro_aktuell.csv"));
+    versuchen(fest, grundlage ? maschinen_csv_schreiben(datenbank, *grundlage, fest) : maschinen_csv_schreiben(datenbank, fest));
     if (datenbank.anzahl_geaendert() != 0) {
-        const QString ziel = QDir::toNativeSeparators(dir.filePath(QStringLiteral("aenderungen_") + stempel + QStringLiteral(".csv")));
-        versuchen(ziel, voll ? csv_schreiben(datenbank, grundlage, ziel, true) : csv_schreiben(datenbank, ziel, true));
+        const QString ziel = datei(QStringLiteral("aenderungen_") + stempel + QStringLiteral(".csv"));
+        versuchen(ziel, csv_schreiben(datenbank, tabelle(), ziel, true));
     }
     return geschrieben;
 }

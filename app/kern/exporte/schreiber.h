@@ -48,6 +48,8 @@ QString csv_zelle(const Zelle& wert);
 std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const QString& ziel, bool nur_geaendert = false);
 std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const Grundlage& grundlage, const QString& ziel,
                                      bool nur_geaendert = false);
+std::optional<QString> csv_schreiben(db::Datenbank& datenbank, const Exportdaten& daten, const QString& ziel,
+                                     bool nur_geaendert = false);
 
 // Header vokabular::MASCHINEN_SPALTEN(), one line per source.
 std::optional<QString> maschinen_csv_schreiben(db::Datenbank& datenbank, const QString& ziel);
@@ -58,8 +60,11 @@ std::optional<QString> maschinen_csv_schreiben(db::Datenbank& datenbank, const G
 // rows are marked changed, and the evaluation sheet.
 std::optional<QString> xlsx_schreiben(db::Datenbank& datenbank, const QString& ziel);
 std::optional<QString> xlsx_schreiben(db::Datenbank& datenbank, const Grundlage& grundlage, const QString& ziel);
+// With the rows already built from `grundlage` (the files of one export share them).
+std::optional<QString> xlsx_schreiben(const Grundlage& grundlage, const Exportdaten& daten, const QString& ziel);
 // The workbook itself (for writers that want its bytes).
 void xlsx_fuellen(db::Datenbank& datenbank, const Grundlage& grundlage, basis::Arbeitsmappe& mappe);
+void xlsx_fuellen(const Grundlage& grundlage, const Exportdaten& daten, basis::Arbeitsmappe& mappe);
 
 // The header look of the full-data sheets, handed to the evaluation sheet.
 basis::Zellformat kopf_fuellung_und_schrift();

@@ -90,11 +90,97 @@ private slots:
         QVERIFY(benachrichtigungen::preisereignisse(*db, JETZT.addDays(-7), JETZT, 0.0, true).empty());
     }
 
+    // A source without an address or profile: empty retailer and address, profile "Standard".
+    void leere_adresse() {
+        const qint64 q = quelle(*db, "L-1", "Leer", "", "", "", 1, db::Wert(), 2.0);
+        lesung(*db, q, vor_tagen(3), 1.0);
+        lesung(*db, q, vor_tagen(2), 2.0);
+        db->con.commit();
+        std::vector<benachrichtigungen::Preisereignis> nur_l;
+        for (auto& e : benachrichtigungen::preisereignisse(*db, JETZT.addDays(-7), JETZT, 0.0))
+            if (e.eigene_nummer == u"L-1") nur_l.push_back(e);
+        QCOMPARE(nur_l.size(), std::size_t(1));
+        QCOMPARE(nur_l[0].shop, QString());
+        QCOMPARE(nur_l[0].url, QString());
+        QCOMPARE(nur_l[0].profil, QStringLiteral("Standard"));
+        QCOMPARE(nur_l[0].bereich, QString());
+        QCOMPARE(nur_l[0].eigener_preis, std::optional<double>());
+        QVERIFY(!nur_l[0].wichtig);
+        QCOMPARE(nur_l[0].prozent, 100.0);
+    }
+
     // Both ends of the period count, compared as texts.
     void grenzen() {
         const QDateTime genau = JETZT.addDays(-2);
         QCOMPARE(benachrichtigungen::preisereignisse(*db, genau, genau, 0.0).size(), std::size_t(1));
         QCOMPARE(benachrichtigungen::preisereignisse(*db, genau.addSecs(1), JETZT, 0.0).size(), std::size_t(0));
+    }
+
+    // Periods as the callers take them from the clock ("the last day", "the last week",
+    // "since midnight"): a bound with a fraction of a second leaves a reading in the same
+    // second before the period when it is the lower bound and inside when it is the upper one;
+    // midnight has no fraction; a change of 0.0001 is none at any price level, one of 0.0002 is.
+    void grenzfaelle_data() {
+        QTest::addColumn<QDateTime>("uhr");
+        QTest::addColumn<QString>("zeitraum");
+        QTest::addColumn<QStringList>("lesungen");  // "zeit preis", in the order stored
+        QTest::addColumn<double>("schwelle");
+        QTest::addColumn<QString>("erwartet");      // "zeit prozent" per event
+        const QDateTime mittag(QDate(2026, 6, 30), QTime(12, 0));
+        QTest::newRow("untere grenze mit bruchteil") << mittag.addMSecs(500) << "tag"
+            << QStringList{"2026-06-29T11:00:00 10", "2026-06-29T12:00:00 11", "2026-06-30T12:00:00 12"} << 0.0
+            << "2026-06-30T12:00:00 9.09091";
+        QTest::newRow("untere grenze ganz") << mittag << "tag"
+            << QStringList{"2026-06-29T11:00:00 10", "2026-06-29T12:00:00 11", "2026-06-30T12:00:00 12",
+                           "2026-06-30T12:00:01 20"}
+            << 0.0 << "2026-06-29T12:00:00 10 | 2026-06-30T12:00:00 9.09091";
+        QTest::newRow("obere grenze mit bruchteil") << mittag.addMSecs(999) << "woche"
+            << QStringList{"2026-06-20T08:00:00 10", "2026-06-30T12:00:00 15", "2026-06-30T12:00:01 20"} << 0.0
+            << "2026-06-30T12:00:00 50";
+        QTest::newRow("tageswechsel ab mitternacht") << QDateTime(QDate(2026, 7, 1), QTime(0, 0, 0, 250)) << "mitternacht"
+            << QStringList{"2026-06-30T23:59:59 10", "2026-07-01T00:00:00 12"} << 0.0 << "2026-07-01T00:00:00 20";
+        QTest::newRow("tageswechsel letzter tag") << QDateTime(QDate(2026, 7, 1), QTime(0, 0, 0, 250)) << "tag"
+            << QStringList{"2026-06-29T23:00:00 8", "2026-06-30T00:00:00 10", "2026-06-30T00:00:01 12"} << 0.0
+            << "2026-06-30T00:00:01 20";
+        QTest::newRow("jahreswechsel") << QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5)) << "tag"
+            << QStringList{"2026-12-31T00:00:04 10", "2026-12-31T23:59:59 11", "2027-01-01T00:00:00 13.2"} << 0.0
+            << "2027-01-01T00:00:00 20 | 2026-12-31T23:59:59 10";
+        // 1.0001 - 1 comes out a trace below 0.0001, 2.0001 - 2 and 100.0001 - 100 a trace above.
+        QTest::newRow("0.0001 bei 1") << mittag << "woche"
+            << QStringList{"2026-06-25T00:00:00 1", "2026-06-26T00:00:00 1.0001", "2026-06-27T00:00:00 1.0003"} << 0.0
+            << "2026-06-27T00:00:00 0.019998";
+        QTest::newRow("0.0001 bei 2") << mittag << "woche"
+            << QStringList{"2026-06-25T00:00:00 2", "2026-06-26T00:00:00 2.0001", "2026-06-27T00:00:00 2.0003"} << 0.0
+            << "2026-06-27T00:00:00 0.0099995";
+        QTest::newRow("0.0001 abwärts") << mittag << "woche"
+            << QStringList{"2026-06-25T00:00:00 4.99", "2026-06-26T00:00:00 4.9899", "2026-06-27T00:00:00 4.9897"} << 0.0
+            << "2026-06-27T00:00:00 -0.0040081";
+        QTest::newRow("0.0001 bei 100") << mittag << "woche"
+            << QStringList{"2026-06-25T00:00:00 100", "2026-06-26T00:00:00 100.0001", "2026-06-27T00:00:00 100.0003"}
+            << 0.0 << "2026-06-27T00:00:00 0.0002";
+        QTest::newRow("schwelle genau") << mittag << "woche"
+            << QStringList{"2026-06-25T00:00:00 10", "2026-06-26T00:00:00 10.5", "2026-06-27T00:00:00 10",
+                           "2026-06-28T00:00:00 9.5"}
+            << 5.0 << "2026-06-26T00:00:00 5 | 2026-06-28T00:00:00 -5";
+    }
+    void grenzfaelle() {
+        QFETCH(QDateTime, uhr);
+        QFETCH(QString, zeitraum);
+        QFETCH(QStringList, lesungen);
+        QFETCH(double, schwelle);
+        QFETCH(QString, erwartet);
+        const basis::TestUhr zeit(uhr);
+        const qint64 g = quelle(*db, "G-1", "Grenze", "Obst", "https://shop-g.test/g", "Standard", 1, db::Wert(), 1.0);
+        for (const QString& l : lesungen) lesung(*db, g, l.section(u' ', 0, 0), l.section(u' ', 1).toDouble());
+        db->con.commit();
+        const QDateTime bis = basis::jetzt();
+        const QDateTime seit = zeitraum == u"tag"    ? bis.addDays(-1)
+                               : zeitraum == u"woche" ? bis.addDays(-7)
+                                                      : QDateTime(bis.date(), QTime(0, 0));
+        QStringList gefunden;
+        for (const auto& e : benachrichtigungen::preisereignisse(*db, seit, bis, schwelle))
+            if (e.eigene_nummer == u"G-1") gefunden << e.zeitpunkt + u' ' + QString::number(e.prozent);
+        QCOMPARE(gefunden.join(QStringLiteral(" | ")), erwartet);
     }
 
     void daten_data() {

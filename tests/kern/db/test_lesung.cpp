@@ -73,29 +73,35 @@ private slots:
 
     void preisaenderung_data() {
         QTest::addColumn<QString>("alter_status");
+        QTest::addColumn<double>("alt");
         QTest::addColumn<double>("neu");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("geaendert");
-        QTest::newRow("unter schwelle") << s("ok") << 10.00004 << s("ok") << false;
-        QTest::newRow("genau schwelle") << s("ok") << 10.0001 << s("ok") << false;
-        QTest::newRow("ueber schwelle") << s("ok") << 10.0002 << s("ok") << true;
-        QTest::newRow("alter status fehler") << s("Preis nicht gefunden") << 11.0 << s("ok") << false;
-        QTest::newRow("neuer status fehler") << s("ok") << 11.0 << s("Captcha") << false;
-        QTest::newRow("neu") << s("neu") << 11.0 << s("ok") << false;
+        QTest::newRow("unter schwelle") << s("ok") << 10.0 << 10.00004 << s("ok") << false;
+        QTest::newRow("genau schwelle") << s("ok") << 10.0 << 10.0001 << s("ok") << false;
+        QTest::newRow("ueber schwelle") << s("ok") << 10.0 << 10.0002 << s("ok") << true;
+        // 2.0001 - 2.0 and 100.0 - 99.9999 come out a trace above 0.0001 in binary.
+        QTest::newRow("genau schwelle bei 2") << s("ok") << 2.0 << 2.0001 << s("ok") << false;
+        QTest::newRow("ueber schwelle bei 2") << s("ok") << 2.0 << 2.0002 << s("ok") << true;
+        QTest::newRow("genau schwelle abwärts bei 100") << s("ok") << 100.0 << 99.9999 << s("ok") << false;
+        QTest::newRow("alter status fehler") << s("Preis nicht gefunden") << 10.0 << 11.0 << s("ok") << false;
+        QTest::newRow("neuer status fehler") << s("ok") << 10.0 << 11.0 << s("Captcha") << false;
+        QTest::newRow("neu") << s("neu") << 10.0 << 11.0 << s("ok") << false;
     }
     void preisaenderung() {
         QFETCH(QString, alter_status);
+        QFETCH(double, alt);
         QFETCH(double, neu);
         QFETCH(QString, status);
         QFETCH(bool, geaendert);
-        stand(10.0, alter_status.toUtf8().constData());
+        stand(alt, alter_status.toUtf8().constData());
         // What the store reports is what it marked.
         QCOMPARE(db->ergebnis_speichern(lesung(a, neu, status)), geaendert);
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(spalte("letzter_preis"), Wert(neu));
         QCOMPARE(spalte("letzter_status"), Wert(status));
         QCOMPARE(spalte("geaendert"), Wert(qint64(geaendert ? 1 : 0)));
-        QCOMPARE(spalte("vorheriger_preis"), geaendert ? Wert(10.0) : Wert());
+        QCOMPARE(spalte("vorheriger_preis"), geaendert ? Wert(alt) : Wert());
         QCOMPARE(spalte("letzte_pruefung"), Wert(s("2026-03-01T08:00:05")));
     }
 

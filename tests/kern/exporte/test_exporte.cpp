@@ -27,6 +27,8 @@ using db::Benannt;
 using db::Datenbank;
 using db::Wert;
 
+Q_DECLARE_METATYPE(db::Benannt)
+
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -319,6 +321,167 @@ private slots:
         QCOMPARE(d.geaendert_zeilen, (std::vector<bool>{true, false}));
     }
 
+    // The full data CSV with each separator: a field holding it is quoted (a German amount
+    // under ","), and only then.
+    void voll_csv_trenner_data() {
+        QTest::addColumn<QString>("trenner");
+        QTest::addColumn<QByteArray>("zeile");
+        QTest::newRow("semikolon") << s(";") << QByteArray("A;x,y;;;;1.234,50;");
+        QTest::newRow("komma") << s(",") << QByteArray("A,\"x,y\",,,,\"1.234,50\",");
+        QTest::newRow("tab") << s("\t") << QByteArray("A\tx,y\t\t\t\t1.234,50\t");
+    }
+    void voll_csv_trenner() {
+        QFETCH(QString, trenner);
+        QFETCH(QByteArray, zeile);
+        db->einstellung_setzen(s("csv_trenner"), trenner);
+        quelle(s("A"), s("https://www.shop-a.test/x"), {{s("bezeichnung"), s("x,y")}, {s("eigener_preis"), 1234.5}});
+        const QString ziel = pfad(s("t.csv"));
+        QVERIFY(!exporte::csv_schreiben(*db, ziel));
+        const QList<QByteArray> zeilen = lesen(ziel).split('\n');
+        QCOMPARE(zeilen.size(), 3);  // header, row, nothing after the last CR LF
+        QVERIFY2(zeilen[1].startsWith(zeile), zeilen[1].constData());
+        QCOMPARE(zeilen[0].count(trenner.toUtf8().at(0)), 18);  // 19 headers
+    }
+
+    // One source per row of the machine-readable CSV: the price step whether or not it is
+    // still marked, the factor's fallback, the action kind, the group found through the
+    // folded own number.
+    void maschinen_zeilen_data() {
+        QTest::addColumn<Benannt>("werte");
+        QTest::addColumn<QString>("erwartet");  // price..factor, status, checked_at, action_type
+        QTest::newRow("nie gelesen") << Benannt{} << s(",EUR,,,,,,1,neu,,");
+        QTest::newRow("10 auf 12") << Benannt{{s("vorheriger_preis"), 10.0}, {s("letzter_preis"), 12.0}, {s("geaendert"), qint64(1)}}
+                                   << s("12,EUR,10,2,20,,,1,neu,,");
+        QTest::newRow("vorher 0") << Benannt{{s("vorheriger_preis"), 0.0}, {s("letzter_preis"), 3.0}}
+                                  << s("3,EUR,0,,,,,1,neu,,");
+        QTest::newRow("markierung weg") << Benannt{{s("vorheriger_preis"), 10.0}, {s("letzter_preis"), 9.0}, {s("geaendert"), qint64(0)}}
+                                        << s("9,EUR,10,-1,-10,,,1,neu,,");
+        QTest::newRow("faktor halb") << Benannt{{s("faktor"), 0.5}, {s("letzte_waehrung"), s("CHF")}} << s(",CHF,,,,,,0.5,neu,,");
+        QTest::newRow("faktor null") << Benannt{{s("faktor"), 0.0}} << s(",EUR,,,,,,1,neu,,");
+        QTest::newRow("aktion und staffel") << Benannt{{s("letzte_aktion"), qint64(1)}, {s("letzte_staffel"), qint64(1)}}
+                                            << s(",EUR,,,,,,1,neu,,promotion");
+        QTest::newRow("nur staffel") << Benannt{{s("letzte_staffel"), qint64(1)}, {s("letzter_status"), s("Seite fehlt")},
+                                                {s("letzte_pruefung"), s("2024-05-03T07:04:09")}}
+                                     << s(",EUR,,,,,,1,Seite fehlt,2024-05-03T07:04:09,bulk");
+    }
+    void maschinen_zeilen() {
+        QFETCH(Benannt, werte);
+        QFETCH(QString, erwartet);
+        quelle(s("M-1"), s("https://www.shop-m.test/1"), werte);
+        const QString ziel = pfad(s("m.csv"));
+        QVERIFY(!exporte::maschinen_csv_schreiben(*db, ziel));
+        const QStringList zeilen = QString::fromUtf8(lesen(ziel)).split(s("\r\n"));
+        QCOMPARE(zeilen.size(), 3);
+        QCOMPARE(zeilen[1].section(u',', 6), erwartet);
+    }
+
+    // "gap_to_cheapest" of two spellings of one own number is the group's, found for both.
+    void maschinen_gruppe_gefaltet() {
+        quelle(s(" ab-1"), s("https://www.shop-a.test/1"),
+               {{s("eigener_preis"), 10.0}, {s("letzter_preis"), 8.0}, {s("letzter_status"), s("ok")}});
+        quelle(s("AB-1 "), s("https://www.shop-b.test/1"), {{s("letzter_preis"), 9.0}, {s("letzter_status"), s("ok")}});
+        const QString ziel = pfad(s("m.csv"));
+        QVERIFY(!exporte::maschinen_csv_schreiben(*db, ziel));
+        const QStringList zeilen = QString::fromUtf8(lesen(ziel)).split(s("\r\n"));
+        QCOMPARE(zeilen.size(), 4);
+        QCOMPARE(zeilen[1].section(u',', 12, 12), s("2"));
+        QCOMPARE(zeilen[2].section(u',', 12, 12), s("2"));
+    }
+
+    // The page fields as columns: a name that is a price at one source and a text at another
+    // stands once among the price fields; the tier fields give the tier columns instead,
+    // as many as the source with most tiers has.
+    void exportdaten_felder() {
+        const qint64 a = quelle(s("F-1"), s("https://www.shop-a.test/1"));
+        const qint64 b = quelle(s("F-2"), s("https://www.shop-b.test/2"));
+        auto feld = [&](qint64 id, const char* name, bool preis, const char* wert, Wert zahl = {}) {
+            testbib::zeile_einfuegen(db->con, s("feld"),
+                                     {{s("artikel_id"), id}, {s("name"), s(name)}, {s("ist_preis"), qint64(preis)},
+                                      {s("letzter_wert"), s(wert)}, {s("letzte_zahl"), zahl}});
+        };
+        feld(a, "Grundpreis", true, "1,20 €/kg", 1.2);
+        feld(a, "Staffelpreis", true, "ab 10 Stück 4,99 €|ab 20 Stück 4,50 €|ab 50 Stück 3,99 €");
+        feld(a, "Staffelmenge", false, "");
+        feld(a, "Marke", false, "Hausmarke");
+        feld(b, "Grundpreis", false, "auf Anfrage");
+        feld(b, "Staffelpreis", true, "ab 5 Stück 2,00 €");
+        db->con.commit();
+        const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
+        QCOMPARE(d.feldnamen, (QStringList{s("Grundpreis"), s("Staffelpreis"), s("Staffelmenge"), s("Marke")}));
+        const QStringList mitte = d.kopf.mid(d.kopf.indexOf(s("Änderung %")) + 1, 8);
+        QCOMPARE(mitte, (QStringList{s("Grundpreis"), s("Händler-Staffelmenge 1"), s("Händler-Staffelpreis 1"),
+                                     s("Händler-Staffelmenge 2"), s("Händler-Staffelpreis 2"), s("Händler-Staffelmenge 3"),
+                                     s("Händler-Staffelpreis 3"), s("VK-Preisbasis")}));
+        QCOMPARE(d.kopf.count(s("Grundpreis")), 1);
+        QVERIFY(!d.kopf.contains(s("Staffelpreis")) && !d.kopf.contains(s("Staffelmenge")));
+        QCOMPARE(d.kopf.at(d.kopf.indexOf(s("Händlerpreisbasis")) + 1), s("Marke"));
+        auto zelle = [&](int zeile, const char* name) { return d.zeilen[std::size_t(zeile)][std::size_t(d.kopf.indexOf(s(name)))]; };
+        QCOMPARE(zelle(0, "Grundpreis"), Wert(1.2));
+        QCOMPARE(zelle(1, "Grundpreis"), Wert(s("auf Anfrage")));
+        QCOMPARE(zelle(0, "Händler-Staffelpreis 3"), Wert(3.99));
+        QCOMPARE(zelle(1, "Händler-Staffelpreis 1"), Wert(2.0));
+        QCOMPARE(zelle(1, "Händler-Staffelmenge 2"), Wert(s("")));
+        QCOMPARE(zelle(1, "Marke"), Wert(s("")));
+        QVERIFY(d.zahl_spalten.contains(s("Grundpreis")));
+    }
+
+    // The last check time as the export files show it.
+    void exportzeit_data() {
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("iso") << s("2024-05-03T07:04:09") << s("03.05.2024 07:04");
+        QTest::newRow("mit blank") << s("2024-05-03 07:04:09") << s("03.05.2024 07:04");
+        QTest::newRow("mit bruchteil") << s("2024-05-03T23:59:59.999") << s("03.05.2024 23:59");
+        QTest::newRow("kein datum") << s("gestern") << s("gestern");
+        QTest::newRow("unmöglich") << s("2024-02-30T07:04:09") << s("2024-02-30T07:04:09");
+        QTest::newRow("leer") << QString() << QString();
+    }
+    void exportzeit() {
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, gezeigt);
+        QCOMPARE(exporte::exportzeit(gespeichert), gezeigt);
+    }
+
+    // No text leaves a workbook as a formula, on any sheet, whatever it begins with; the text
+    // is kept exactly; numbers and formatted empty cells keep their kind; the same workbook
+    // gives the same bytes when saved again.
+    void texte_bleiben_texte_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("summe") << s("=1+2");
+        QTest::newRow("blank davor") << s(" =1+2");
+        QTest::newRow("gleich mittendrin") << s("a=b");
+        QTest::newRow("plus") << s("+1+1");
+        QTest::newRow("minus") << s("-A1");
+        QTest::newRow("at") << s("@SUMME(A1)");
+        QTest::newRow("hyperlink") << s("=HYPERLINK(\"http://127.0.0.1/\";\"x\")");
+        QTest::newRow("tab") << s("\t=1");
+        QTest::newRow("nur gleich") << s("=");
+    }
+    void texte_bleiben_texte() {
+        QFETCH(QString, text);
+        basis::Arbeitsmappe mappe;
+        basis::Zellformat geld;
+        geld.zahlformat = s("#,##0.00 €");
+        basis::Arbeitsblatt& eins = mappe.blatt(s("Eins"));
+        eins.zahl(0, 0, 12.5, geld);
+        eins.leer(0, 1, geld);
+        basis::Arbeitsblatt& zwei = mappe.blatt(s("Zwei"));
+        zwei.text(0, 0, s("Kopf"));
+        zwei.text(1, 0, text);
+        const QString ziel = pfad(s("texte.xlsx"));
+        QVERIFY(!mappe.speichern(ziel));
+        const Mappe m = mappe_lesen(ziel);
+        QCOMPARE(m.zelle(1, s("A2")).text, text);
+        QVERIFY(!m.zelle(1, s("A2")).formel);
+        QVERIFY(!eintrag(ziel, s("xl/worksheets/sheet2.xml")).contains("<f"));
+        QVERIFY(eintrag(ziel, s("xl/worksheets/sheet2.xml")).contains("<c r=\"A2\" t=\"s\">"));
+        QCOMPARE(m.zelle(0, s("A1")).zahl, std::optional<double>(12.5));
+        QCOMPARE(m.format(0, s("A1")), s("#,##0.00 €"));
+        QCOMPARE(m.format(0, s("B1")), s("#,##0.00 €"));
+        QVERIFY(!m.zelle(0, s("B1")).zahl && m.zelle(0, s("B1")).text.isEmpty());
+        QVERIFY(mappe.bytes() == mappe.bytes());
+    }
+
     // The full-data workbook as Excel reads it back: no formula anywhere, money and percent
     // formats, frozen panes at D2, the filter over the used range, fitted widths, the changed
     // rows once more on "Änderungen", the evaluation sheet last.
@@ -349,6 +512,57 @@ private slots:
         QCOMPARE(m.blaetter[0].breiten.at(2), breite_gespeichert(48));
         QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(16));
         QCOMPARE(m.blaetter[1].breiten.at(2), breite_gespeichert(48));
+    }
+
+    // An empty store: the styled header row alone, widths from the headers, the filter
+    // ending in row 1, no sheet of changes.
+    void voll_xlsx_leer() {
+        const QString ziel = pfad(s("leer.xlsx"));
+        QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
+        const Mappe m = mappe_lesen(ziel);
+        QCOMPARE(m.titel, (QStringList{s("Kelvaro"), s("Auswertung")}));
+        QCOMPARE(m.blaetter[0].filter, s("A1:S1"));
+        QCOMPARE(m.blaetter[0].fixiert, s("D2"));
+        QCOMPARE(m.zelle(0, s("O1")).text, s("Shop"));
+        QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Shop": 4 + 3, raised to 11
+        QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(26));   // "Abstand zum Günstigsten": 23 + 3
+        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("S1")).stil)), s("FF1F6FEB"));
+        QCOMPARE(m.blaetter[0].zellen.size(), std::size_t(19));
+    }
+
+    // A page field that bears a fixed header's name: the number and percent formats go to
+    // the first column of that name only.
+    void voll_xlsx_doppelter_kopf() {
+        const qint64 a = quelle(s("D-1"), s("https://www.shop-a.test/1"),
+                                {{s("eigener_preis"), 5.0}, {s("geaendert"), qint64(1)}, {s("vorheriger_preis"), 4.0},
+                                 {s("letzter_preis"), 4.0}});
+        testbib::zeile_einfuegen(db->con, s("feld"),
+                                 {{s("artikel_id"), a}, {s("name"), s("Eigener VK")}, {s("ist_preis"), qint64(1)},
+                                  {s("letzter_wert"), s("7,00 €")}, {s("letzte_zahl"), 7.0}});
+        testbib::zeile_einfuegen(db->con, s("feld"),
+                                 {{s("artikel_id"), a}, {s("name"), s("Änderung %")}, {s("ist_preis"), qint64(0)},
+                                  {s("letzter_wert"), s("12")}});
+        db->con.commit();
+        const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
+        QCOMPARE(d.kopf.count(s("Eigener VK")), 2);
+        QCOMPARE(d.kopf.count(s("Änderung %")), 2);
+        const QString ziel = pfad(s("doppelt.xlsx"));
+        QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
+        const Mappe m = mappe_lesen(ziel);
+        auto ref = [&](int spalte) {  // 0-based column of the header list, row 2
+            QString buchstaben;
+            for (int n = spalte + 1; n > 0; n = (n - 1) / 26) buchstaben.prepend(QChar(u'A' + (n - 1) % 26));
+            return buchstaben + u'2';
+        };
+        const int vk1 = int(d.kopf.indexOf(s("Eigener VK"))), vk2 = int(d.kopf.lastIndexOf(s("Eigener VK")));
+        const int pr1 = int(d.kopf.indexOf(s("Änderung %"))), pr2 = int(d.kopf.lastIndexOf(s("Änderung %")));
+        QCOMPARE(m.format(0, ref(vk1)), s("#,##0.00"));
+        QCOMPARE(m.zelle(0, ref(vk2)).zahl, std::optional<double>(7.0));
+        QCOMPARE(m.format(0, ref(vk2)), QString());
+        QCOMPARE(m.format(0, ref(pr1)), s("+0.00\" %\";-0.00\" %\";\"—\""));
+        QCOMPARE(m.zelle(0, ref(pr2)).text, s("12"));
+        QCOMPARE(m.format(0, ref(pr2)), QString());
+        QCOMPARE(m.format(1, ref(pr1)), s("#,##0.00"));  // the sheet of changes: money format there
     }
 
     // A text longer than a cell holds is cut at Excel's limit, not refused.
@@ -463,6 +677,34 @@ private slots:
         QCOMPARE(exporte::aenderungsbericht(*db, 0), QStringList{s("… und 4 weitere")});
     }
 
+    // The cut at `hoechstens` with and without the closing line; equal prices count as a
+    // fall of 0 % and sort behind every non-zero change.
+    void aenderungsbericht_schnitt_data() {
+        QTest::addColumn<int>("quellen");
+        QTest::addColumn<int>("hoechstens");
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<QString>("letzte");
+        QTest::newRow("11 von 8") << 11 << 8 << 9 << s("… und 3 weitere");
+        QTest::newRow("genau 8") << 8 << 8 << 8 << s("↓ e.test  N0: 3,00 → 3,00  (+0,0 %)");
+        QTest::newRow("9 von 8") << 9 << 8 << 9 << s("… und 1 weitere");
+        QTest::newRow("keine zeile") << 3 << 0 << 1 << s("… und 3 weitere");
+        QTest::newRow("nichts geändert") << 0 << 8 << 0 << QString();
+    }
+    void aenderungsbericht_schnitt() {
+        QFETCH(int, quellen);
+        QFETCH(int, hoechstens);
+        QFETCH(int, zeilen);
+        QFETCH(QString, letzte);
+        quelle(s("X"), s("https://www.x.test/x"), {{s("letzter_preis"), 2.0}, {s("vorheriger_preis"), 1.0}});
+        if (quellen > 0) geaendert(s("N0"), s("https://www.e.test/0"), 3.0, 3.0);
+        for (int i = 1; i < quellen; ++i)
+            geaendert(s("N%1").arg(i), s("https://www.a.test/%1").arg(i), 10.0, 10.0 + i);
+        const QStringList bericht = exporte::aenderungsbericht(*db, hoechstens);
+        QCOMPARE(bericht.size(), zeilen);
+        if (zeilen > 0) QCOMPARE(bericht.last(), letzte);
+        if (zeilen > 1) QVERIFY(bericht.first().startsWith(s("↑ a.test  N%1: ").arg(quellen - 1)));
+    }
+
     void faellig_data() {
         QTest::addColumn<QString>("aktiv");
         QTest::addColumn<QString>("intervall");
@@ -528,6 +770,50 @@ private slots:
         QVERIFY(exporte::automatischer_export(*db, melden).isEmpty());
         QCOMPARE(fehler.size(), 1);
         QVERIFY(fehler[0].startsWith(aktuell + s("/unter: ")));
+    }
+
+    // One file that cannot be written is reported with its path and left out; the files
+    // after it are still written.
+    void eine_datei_scheitert() {
+        const basis::TestUhr uhr(QDateTime(QDate(2024, 5, 3), QTime(7, 4, 9)));
+        const QString ordner_pfad = pfad(s("ausgabe"));
+        QVERIFY(QDir().mkpath(QDir(ordner_pfad).filePath(s("kelvaro_aktuell.csv"))));  // a folder in its place
+        db->einstellung_setzen(s("auto_export"), s("1"));
+        db->einstellung_setzen(s("auto_export_ordner"), ordner_pfad);
+        db->einstellung_setzen(s("auto_export_format"), s("csv"));
+        geaendert(s("B-1"), s("https://www.shop-b.test/x"), 1.0, 2.0);
+        QStringList fehler;
+        const QStringList dateien = exporte::automatischer_export(
+            *db, [&](const QString& ziel, const QString& text) { fehler << ziel + s(": ") + text; });
+        const QDir d(ordner_pfad);
+        QCOMPARE(dateien, (QStringList{d.filePath(s("kelvaro_2024-05-03_0704.csv")),
+                                       d.filePath(s("aenderungen_2024-05-03_0704.csv"))}));
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler[0].startsWith(d.filePath(s("kelvaro_aktuell.csv")) + s(": ")), qPrintable(fehler[0]));
+        QVERIFY(fehler[0].size() > d.filePath(s("kelvaro_aktuell.csv")).size() + 2);
+    }
+
+    // "kelvaro_aktuell.csv" is replaced, not rewritten in place: a program that has the old
+    // file open keeps reading the old whole file, the folder holds no other file afterwards.
+    void aktuell_ersetzt() {
+        const basis::TestUhr uhr(QDateTime(QDate(2024, 5, 3), QTime(7, 4, 9)));
+        const QString ordner_pfad = pfad(s("ausgabe"));
+        db->einstellung_setzen(s("auto_export"), s("1"));
+        db->einstellung_setzen(s("auto_export_ordner"), ordner_pfad);
+        db->einstellung_setzen(s("auto_export_format"), s("maschine"));
+        quelle(s("A-1"), s("https://www.shop-a.test/x"));
+        const auto ohne_fehler = [](const QString& ziel, const QString& text) { QFAIL(qPrintable(ziel + text)); };
+        QCOMPARE(exporte::automatischer_export(*db, ohne_fehler).size(), 1);
+        const QString aktuell = QDir(ordner_pfad).filePath(s("kelvaro_aktuell.csv"));
+        const QByteArray vorher = lesen(aktuell);
+        QFile offen(aktuell);
+        QVERIFY(offen.open(QIODevice::ReadOnly));
+
+        quelle(s("B-2"), s("https://www.shop-b.test/y"));
+        QCOMPARE(exporte::automatischer_export(*db, ohne_fehler).size(), 1);
+        QCOMPARE(offen.readAll(), vorher);
+        QCOMPARE(lesen(aktuell).count("\r\n"), 3);
+        QCOMPARE(QDir(ordner_pfad).entryList(QDir::Files | QDir::Hidden), QStringList{s("kelvaro_aktuell.csv")});
     }
 };
 
