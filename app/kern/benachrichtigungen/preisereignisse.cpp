@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace benachrichtigungen {
 
@@ -267,10 +266,7 @@ struct Paar {
 };
 
 // Sources by id, `erste` to `letzte`.
-struct Bereich {
-    qint64 erste = 0;
-    qint64 letzte = 0;
-};
+using Bereich = db::IdBereich;
 
 // Finds the pairs that count among the readings of the active sources in a range of ids, on
 // the connection it is handed. It keeps no state between calls, so that parts of the sources
@@ -352,57 +348,21 @@ private:
     double schwelle_ = 0.0;
 };
 
-// The history is the bulk of the work, and SQLite reads on one thread per connection: the
-// sources are cut into ranges of ids of equal width, up to one per processor and at most four,
-// read at once on second connections.
-std::vector<Bereich> bereiche_von(db::Verbindung& con) {
-    const qint64 TEILE = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 4);
-    const auto erste = db::als_ganz(con.wert(u"SELECT MIN(id) FROM artikel"));
-    const auto letzte = db::als_ganz(con.wert(u"SELECT MAX(id) FROM artikel"));
-    if (!erste || !letzte) return {};
-    // Counted without sign, so that any span of ids fits.
-    const quint64 spanne = static_cast<quint64>(*letzte) - static_cast<quint64>(*erste);
-    const quint64 breite = spanne / TEILE + 1;
-    std::vector<Bereich> bereiche;
-    quint64 anfang = 0;
-    for (qint64 i = 1; i < TEILE && static_cast<quint64>(i) * breite <= spanne; ++i) {
-        const quint64 ende = static_cast<quint64>(i) * breite;
-        bereiche.push_back({static_cast<qint64>(static_cast<quint64>(*erste) + anfang),
-                            static_cast<qint64>(static_cast<quint64>(*erste) + ende - 1)});
-        anfang = ende;
-    }
-    bereiche.push_back({static_cast<qint64>(static_cast<quint64>(*erste) + anfang), *letzte});
-    return bereiche;
-}
-
-// Part `i` and those after it: each on a second connection while this one reads the later
-// parts and at last `hier`. A part that cannot be read beside is read here after the others.
-void teile_lesen(db::Datenbank& db, const Paarleser& leser, const std::vector<Bereich>& bereiche, size_t i,
-                 std::vector<std::vector<Paar>>& teile, const std::function<void()>& hier) {
-    if (i == bereiche.size()) {
-        hier();
-        return;
-    }
-    auto neben = db::nebenher_lesen(
-        db, {"artikel", "verlauf"}, [&leser, b = bereiche[i]](db::Verbindung& con) { return leser.lesen(con, b); },
-        [&] { teile_lesen(db, leser, bereiche, i + 1, teile, hier); });
-    teile[i] = neben ? std::move(*neben) : leser.lesen(db.con, bereiche[i]);
-}
-
 }  // namespace
 
 std::vector<Preisereignis> preisereignisse(db::Datenbank& db, const QDateTime& seit, const QDateTime& bis,
                                            double schwelle, bool nur_wichtige) {
-    const std::vector<Bereich> bereiche = bereiche_von(db.con);
+    // The history is the bulk of the work, and SQLite reads on one thread per connection:
+    // the sources are read in ranges of ids at once on second connections.
+    const std::vector<Bereich> bereiche = db::id_bereiche(db.con, "artikel");
     if (bereiche.empty()) return {};
     const Paarleser leser(grenze(seit), grenze(bis), schwelle);
     // The first part and the sources' fields are read on this connection.
-    std::vector<std::vector<Paar>> teile(bereiche.size());
     Quellen quellen;
-    teile_lesen(db, leser, bereiche, 1, teile, [&] {
-        quellen = quellen_lesen(db);
-        teile[0] = leser.lesen(db.con, bereiche[0]);
-    });
+    std::vector<std::vector<Paar>> teile = db::in_teilen_lesen(
+        db, {"artikel", "verlauf"}, bereiche,
+        [&leser](db::Verbindung& con, const Bereich& b) { return leser.lesen(con, b); },
+        [&] { quellen = quellen_lesen(db); });
 
     std::vector<Preisereignis> ergebnis;
     for (std::vector<Paar>& teil : teile)

@@ -75,8 +75,8 @@ void teile_ab(Datenbank& datenbank, std::initializer_list<std::string_view> tabe
 }
 }  // namespace detail
 
-// What `lesen(Verbindung&, const IdBereich&)` gives for every range, read at once: the first
-// range and then `hier()` on the own connection, each other range on a second connection
+// What `lesen(Verbindung&, const IdBereich&)` gives for every range, read at once: `hier()`
+// and then the first range on the own connection, each other range on a second connection
 // (nebenher_lesen, with its checks on `tabellen`); a range that cannot be read beside is read
 // on the own connection after the others. The parts in the order of `bereiche`.
 template <typename Leser>
@@ -89,8 +89,8 @@ auto in_teilen_lesen(Datenbank& datenbank, std::initializer_list<std::string_vie
         return teile;
     }
     detail::teile_ab(datenbank, tabellen, lesen, bereiche, 1, teile, [&] {
-        teile[0] = lesen(datenbank.con, bereiche[0]);
         hier();
+        teile[0] = lesen(datenbank.con, bereiche[0]);
     });
     return teile;
 }
