@@ -137,6 +137,20 @@ QVariant skript(QWebEnginePage& seite, const QString& js, int zeit_ms, bool* fer
     return skript_in(seite, js, QWebEngineScript::MainWorld, zeit_ms, fertig);
 }
 
+bool taste_an_seite(QWebEnginePage& seite, QWidget* ziel, Qt::Key taste) {
+    // Counted in the capture phase of the document, before any handler of the page.
+    const QString zaehler = QStringLiteral(
+        "(function(){ if (window.__kvTastenZaehler === undefined) { window.__kvTastenZaehler = 0;"
+        " document.addEventListener('keydown', function(){ window.__kvTastenZaehler++; }, true); }"
+        " return window.__kvTastenZaehler; })()");
+    const int vorher = skript(seite, zaehler).toInt();
+    for (int versuch = 0; versuch < 3; ++versuch) {
+        QTest::keyClick(ziel, taste);
+        if (warten_bis([&] { return skript(seite, zaehler).toInt() > vorher; }, 2000)) return true;
+    }
+    return false;
+}
+
 QVariant skript_in_welt(QWebEnginePage& seite, const QString& js, int zeit_ms) {
     return skript_in(seite, js, webjs::DATEN_WELT, zeit_ms, nullptr);
 }

@@ -98,6 +98,13 @@ QVariant skript_in_welt(QWebEnginePage& seite, const QString& js, int zeit_ms = 
 // `zeit_ms`. For prices that a page writes late.
 bool warten_auf(QWebEnginePage& seite, const QString& bedingung, int zeit_ms = 10000);
 
+// Presses `taste` on the view's input widget `ziel` (the view's focusProxy()) until the page's
+// document has seen its keydown: now and then the engine drops a key sent right after a page
+// or its focus changed. Up to three presses, each waited for up to two seconds; false when none
+// arrived. A press that arrives late after a second one was sent counts twice, which the
+// caller's check of the outcome then shows.
+bool taste_an_seite(QWebEnginePage& seite, QWidget* ziel, Qt::Key taste);
+
 // Runs the event loop until `bedingung()` holds; false after `zeit_ms`. For what the engine
 // reports in its own time (cookies, storage).
 template <typename F>
