@@ -233,6 +233,9 @@ void aenderungsbericht_gesamt(Messlauf& lauf);
 // The weekly mail report's job with its workbook, due and complete, over the last seven days
 // up to the newest reading (mailbericht.cpp); checks that the workbook lists the job's events.
 void mail_vorbereiten(Messlauf& lauf);
+// The settings dialog's preview of the weekly report at the default threshold, over the
+// seven days up to the newest reading, shown offscreen with its table filled (mailvorschau.cpp).
+void mail_vorschau_7(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -26,7 +26,7 @@ QString smtp_python();
 class Gegenstelle {
 public:
     // `modus`: "klar", "starttls" or "tls"; `mehr`: further arguments of the script
-    // ("--benutzer", "--passwort", "--ablehnen"); `host`: the name its certificate is made for.
+    // ("--benutzer", "--passwort", "--ablehnen", "--halten"); `host`: the name its certificate is made for.
     explicit Gegenstelle(const QString& modus, const QStringList& mehr = {},
                          const QString& host = QStringLiteral("127.0.0.1"));
     ~Gegenstelle();

@@ -2,7 +2,7 @@
 """A real SMTP peer for the mail tests (aiosmtpd), on 127.0.0.1 only.
 
     smtp_gegenstelle.py --ordner DIR [--modus klar|starttls|tls] [--zertifikat PEM --schluessel PEM]
-                        [--benutzer U --passwort P] [--ablehnen ADRESSE]
+                        [--benutzer U --passwort P] [--ablehnen ADRESSE] [--halten DATEI]
 
 Prints "PORT <n>" once it listens, then serves until its standard input closes. Every accepted
 message is parsed with Python's own e-mail parser and written as DIR/<n>.json; DIR/protokoll.txt
@@ -12,7 +12,8 @@ gets one line per command seen ("EHLO tls=0", "STARTTLS", "AUTH max tls=1", "RCP
   starttls  STARTTLS offered and required before anything else
   tls       TLS from the first byte
 With --benutzer, AUTH is required and offered only over TLS. --ablehnen refuses that recipient
-with 550.
+with 550. --halten keeps the answer to the message's data back until DATEI exists (the
+protocol already shows "DATA"), so a test can act while the sender waits.
 """
 
 import argparse
@@ -43,6 +44,7 @@ def main():
     p.add_argument("--benutzer")
     p.add_argument("--passwort")
     p.add_argument("--ablehnen")
+    p.add_argument("--halten")
     a = p.parse_args()
 
     kontext = None
@@ -76,6 +78,8 @@ def main():
 
         async def handle_DATA(self, server, session, envelope):
             protokoll.write("DATA\n")
+            while a.halten and not os.path.exists(a.halten):
+                await asyncio.sleep(0.02)
             roh = envelope.original_content or envelope.content
             m = email.message_from_bytes(roh, policy=email.policy.default)
             teile = list(m.iter_parts()) if m.is_multipart() else []

@@ -76,6 +76,17 @@ std::optional<basis::Json> versand_vorbereiten(db::Datenbank& db, const QString&
     Aenderungsbericht bericht = excel_erstellen(db, seit, bis, schwelle, nur_wichtige);
 
     const bool woche = db.einstellung(QStringLiteral("mail_intervall"), QStringLiteral("taeglich")) == u"woechentlich";
+    return auftrag_zusammenstellen(
+        std::move(config), bericht, bis,
+        t("Kelvaro {art} – {datum}", {{u"art", woche ? t("Wochenbericht") : t("Tagesbericht")},
+                                      {u"datum", bis.toString(QStringLiteral("dd.MM.yyyy"))}}),
+        QStringLiteral("kelvaro_aenderungen_") + bis.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx"),
+        schwelle, nur_wichtige);
+}
+
+basis::Json auftrag_zusammenstellen(basis::Json config, const Aenderungsbericht& bericht, const QDateTime& zeitpunkt,
+                                    const QString& betreff, const QString& dateiname, double schwelle,
+                                    bool nur_wichtige) {
     basis::Json ereignisse = basis::Json::array();
     for (const Preisereignis& e : bericht.ereignisse) ereignisse.push_back(ereignis_json(e));
     const auto* anfang = reinterpret_cast<const std::uint8_t*>(bericht.xlsx.constData());
@@ -84,11 +95,9 @@ std::optional<basis::Json> versand_vorbereiten(db::Datenbank& db, const QString&
     auftrag["config"] = std::move(config);
     auftrag["xlsx"] = basis::Json::binary(std::vector<std::uint8_t>(anfang, anfang + bericht.xlsx.size()));
     auftrag["ereignisse"] = std::move(ereignisse);
-    auftrag["zeitpunkt"] = u8(basis::iso_sekunden(bis));
-    auftrag["betreff"] = u8(t("Kelvaro {art} – {datum}", {{u"art", woche ? t("Wochenbericht") : t("Tagesbericht")},
-                                                          {u"datum", bis.toString(QStringLiteral("dd.MM.yyyy"))}}));
-    auftrag["dateiname"] = u8(QStringLiteral("kelvaro_aenderungen_") + bis.toString(QStringLiteral("yyyy-MM-dd")) +
-                              QStringLiteral(".xlsx"));
+    auftrag["zeitpunkt"] = u8(basis::iso_sekunden(zeitpunkt));
+    auftrag["betreff"] = u8(betreff);
+    auftrag["dateiname"] = u8(dateiname);
     auftrag["schwelle"] = schwelle;
     auftrag["nur_wichtige"] = nur_wichtige;
     return auftrag;

@@ -4,6 +4,7 @@
 // and decrypted password included, so the worker never touches the database. GUI thread only.
 
 #include "basis/json.h"
+#include "benachrichtigungen/aenderungsbericht_mappe.h"
 #include "benachrichtigungen/preisereignisse.h"
 
 #include <QDateTime>
@@ -35,6 +36,12 @@ namespace benachrichtigungen {
 // and excel_erstellen pass up unchanged. Nothing is written.
 std::optional<basis::Json> versand_vorbereiten(db::Datenbank& db, const QString& datenordner,
                                                std::optional<QDateTime> jetzt = std::nullopt);
+
+// A complete mail job from its parts, with the keys in the order above: the workbook as a JSON
+// binary value, the events as records (ereignis_json), `zeitpunkt` cut to the second.
+basis::Json auftrag_zusammenstellen(basis::Json config, const Aenderungsbericht& bericht, const QDateTime& zeitpunkt,
+                                    const QString& betreff, const QString& dateiname, double schwelle,
+                                    bool nur_wichtige);
 
 // One event as a record with the event's fields in their order (artikel_id, zeitpunkt,
 // eigene_nummer, bezeichnung, bereich, shop, url, vorher, jetzt, aenderung, prozent,
