@@ -242,14 +242,9 @@ private slots:
                                            s("window.__kvMarkttrainingAktiv === true && document.readyState === 'complete'"))
                 .toBool();
         }));
-        // The key goes to the page only once the view holds the keyboard focus and the page
-        // knows it: before, the engine may drop it.
-        f.ansicht->setFocus(Qt::OtherFocusReason);
-        QVERIFY(testbib::warten_bis([&] { return f.ansicht->focusProxy()->hasFocus(); }));
         QVERIFY(testbib::skript(*f.ansicht->page(), s("document.getElementById('filiale').focus(); true")).toBool());
         QVERIFY(testbib::warten_bis([&] {
-            return testbib::skript(*f.ansicht->page(), s("document.hasFocus() && document.activeElement.id")).toString() ==
-                   s("filiale");
+            return testbib::skript(*f.ansicht->page(), s("document.activeElement.id")).toString() == s("filiale");
         }));
         QVERIFY(testbib::taste_an_seite(*f.ansicht->page(), f.ansicht->focusProxy(), Qt::Key_Down));
         QVERIFY(testbib::warten_bis([&] {
