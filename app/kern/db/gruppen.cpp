@@ -685,7 +685,10 @@ std::vector<Gruppe> Datenbank::gruppen_bilden(const std::vector<Zeile>& artikel_
             Gruppe& g = gruppen[k];
             g.quellen.reserve(beginn[k + 1] - beginn[k]);
             g.ids.reserve(beginn[k + 1] - beginn[k]);
-            for (size_t j = beginn[k]; j < beginn[k + 1]; ++j) quelle_aufnehmen(g, sp, merker, artikel_liste[glieder[j]], kurz, streng[glieder[j]], historisch);
+            for (size_t j = beginn[k]; j < beginn[k + 1]; ++j) {
+                const size_t i = glieder[j];
+                quelle_aufnehmen(g, sp, merker, artikel_liste[i], kurz, streng[i], historisch);
+            }
             gruppe_abschliessen(g);
             schluessel[k] = basis::klein(g.eigene_nummer);
         }
