@@ -47,11 +47,14 @@ void felder_pruefen(const Updatedatei& d, qint64 max_bytes) {
     if (!gut) throw basis::Eingabefehler(t("Die Angaben zur Update-Datei sind ungültig."));
 }
 
-void umbenennen(const QString& von, const QString& nach) {
+// Puts `von` in the place of `nach`, replacing a file there in one step (on Windows too); on
+// failure `von` is removed and the operating system's error passes on.
+void an_seinen_platz(const QString& von, const QString& nach) {
     std::error_code fehler;
-    // Replaces a file of that name in one step, on Windows too.
     std::filesystem::rename(std::filesystem::path(von.toStdWString()), std::filesystem::path(nach.toStdWString()), fehler);
-    if (fehler) throw basis::Laufzeitfehler(QString::fromLocal8Bit(fehler.message().c_str()));
+    if (!fehler) return;
+    QFile::remove(von);
+    throw basis::Laufzeitfehler(QString::fromLocal8Bit(fehler.message().c_str()));
 }
 
 }  // namespace
@@ -175,12 +178,7 @@ QString herunterladen(const Updatedatei& d, const Fortschritt& fortschritt, cons
         QFile::remove(teil);
         throw basis::Eingabefehler(t("Prüfsumme oder Größe des Updates stimmt nicht. Die Datei wurde verworfen."));
     }
-    try {
-        umbenennen(teil, ziel);
-    } catch (...) {
-        QFile::remove(teil);
-        throw;
-    }
+    an_seinen_platz(teil, ziel);
     return ziel;
 }
 
@@ -214,12 +212,7 @@ QString datenbank_sichern(db::Datenbank& datenbank) {
     if (schritt != SQLITE_DONE) abbrechen(schritt);
     if (ende != SQLITE_OK) abbrechen(ende);
     sqlite3_close(kopie);
-    try {
-        umbenennen(temp, ziel);
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
+    an_seinen_platz(temp, ziel);
     return ziel;
 }
 

@@ -1,14 +1,13 @@
 // Deleting all data clears the cookies of an opened browser profile through the engine: a
 // shop cookie set before the deletion is gone in the next process, with a new profile object
 // on the same folder, and so are the database's rows.
+#include "bib/kindprozess.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
 #include "einstellungen/alles_loeschen.h"
 #include "plattform/geheimnisse_attrappe.h"
-
-#include <QProcess>
 
 #include <memory>
 
@@ -46,16 +45,7 @@ private slots:
 
     void cookie_nach_neustart_weg() {
         QTemporaryDir daten;
-        const auto kind = [&](const char* schritt) {
-            QProcess p;
-            QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-            umgebung.insert(s("KELVARO_KIND_SCHRITT"), s(schritt));
-            umgebung.insert(s("KELVARO_KIND_DATEN"), daten.path());
-            p.setProcessEnvironment(umgebung);
-            p.start(QCoreApplication::applicationFilePath(), {s("kind")});
-            if (!p.waitForFinished(90000)) p.kill();
-            return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
-        };
+        const auto kind = [&](const char* schritt) { return testbib::kindprozess(s("kind"), s(schritt), daten.path()); };
         for (const char* schritt : {"waehlen", "loeschen", "pruefen"}) {
             const auto [code, text] = kind(schritt);
             QVERIFY2(code == 0, qPrintable(s(schritt) + s(": ") + text.right(2000)));

@@ -4,6 +4,7 @@
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
+#include "bib/fehler_von.h"
 #include "bib/netzweb.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
@@ -79,18 +80,19 @@ class TestUpdateHerunterladen : public QObject {
         a.kopf.setzen(s("Content-Type"), s("application/octet-stream"));
         return a;
     }
-    // The failure's message and kind ("Eingabe"/"Laufzeit"), or "<kein Fehler>".
+    // The failure's message, or "<kein Fehler>", with its kind ("Eingabe"/"Laufzeit") in `art`.
     static QString fehler_von(const std::function<void()>& f, QString* art = nullptr) {
-        try {
-            f();
-        } catch (const basis::Eingabefehler& e) {
-            if (art) *art = s("Eingabe");
-            return e.meldung();
-        } catch (const basis::Laufzeitfehler& e) {
-            if (art) *art = s("Laufzeit");
-            return e.meldung();
-        }
-        return s("<kein Fehler>");
+        return testbib::fehler_von([&] {
+            try {
+                f();
+            } catch (const basis::Eingabefehler&) {
+                if (art) *art = s("Eingabe");
+                throw;
+            } catch (const basis::Laufzeitfehler&) {
+                if (art) *art = s("Laufzeit");
+                throw;
+            }
+        });
     }
 
 private slots:
