@@ -63,6 +63,13 @@ QMap<QString, qint64> Datenbank::alles_loeschen(bool auch_einstellungen) {
             anzahl[tabelle] = n;
         }
 
+        // Own tier prices and the own selling-price history are data of the own articles, and
+        // the last run's reset point holds copies of the deleted rows: left behind, its undo
+        // would bring the articles back. The report names none of them.
+        con.ausfuehren(u"DELETE FROM eigene_staffel");
+        con.ausfuehren(u"DELETE FROM vk_verlauf");
+        con.ausfuehren(u"DELETE FROM abruf_ruecksetzung");
+
         anzahl[QStringLiteral("abkuerzung")] = zaehlen(QStringLiteral("SELECT COUNT(*) AS n FROM abkuerzung WHERE eigen = 1"));
         con.ausfuehren(u"DELETE FROM abkuerzung WHERE eigen = 1");
 

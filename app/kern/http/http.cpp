@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 
 namespace http {
@@ -30,12 +31,28 @@ struct Sammler {
     QByteArray daten;
     qint64 grenze = 0;
     bool gekappt = false;
+    CURL* griff = nullptr;
+    const std::function<void(const char*, qint64)>* ziel = nullptr;
+    std::exception_ptr fehler;  // thrown by `ziel`; no exception may cross the library
 };
 
 // Keeps at most `grenze` bytes; a short count then ends the transfer, the rest stays unread.
+// With a body target, a success answer's bytes go there instead.
 size_t koerper_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) {
     auto* s = static_cast<Sammler*>(ziel);
     const size_t n = groesse * anzahl;
+    if (s->ziel && *s->ziel) {
+        long status = 0;
+        curl_easy_getinfo(s->griff, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299) return n;  // an error page is no part of the file
+        try {
+            (*s->ziel)(zeiger, qint64(n));
+        } catch (...) {
+            s->fehler = std::current_exception();
+            return 0;
+        }
+        return n;
+    }
     const qint64 frei = s->grenze - s->daten.size();
     if (qint64(n) <= frei) {
         s->daten.append(zeiger, qsizetype(n));
@@ -274,6 +291,8 @@ Antwort abrufen(const Anfrage& anfrage) {
 
     Sammler sammler;
     sammler.grenze = std::max<qint64>(0, anfrage.max_bytes);
+    sammler.griff = h;
+    sammler.ziel = &anfrage.koerper_ziel;
     Antwort antwort;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, koerper_sammeln);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sammler);
@@ -285,6 +304,7 @@ Antwort abrufen(const Anfrage& anfrage) {
     if (char* ende = nullptr; curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &ende) == CURLE_OK && ende)
         antwort.url = QString::fromUtf8(ende);
 
+    if (sammler.fehler) std::rethrow_exception(sammler.fehler);
     const bool gekappt = code == CURLE_WRITE_ERROR && sammler.gekappt;
     if (code == CURLE_ABORTED_BY_CALLBACK && !pruefung.verweigert.isEmpty()) {
         if (pruefung.verweigert == QString::fromUtf8(url))

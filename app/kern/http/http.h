@@ -37,6 +37,11 @@ struct Anfrage {
     // When set, asked for the address of every request of the transfer, the first and each
     // redirect's, before it is sent; false (or a throw) ends the transfer with an error.
     std::function<bool(const QString& adresse)> ziel_erlaubt;
+    // When set, the body of a final answer with a status 200-299 is handed here piece by piece
+    // as it arrives, instead of being kept (max_bytes and entpacken then do not apply; the body
+    // of any other answer is dropped). For files too large to hold in memory. An exception it
+    // throws ends the transfer and leaves abrufen unchanged.
+    std::function<void(const char* daten, qint64 laenge)> koerper_ziel;
 };
 
 // A final status outside 200-299; the status travels with the message.

@@ -2,6 +2,7 @@
 // storage, refused folder names, pages and engine settings, the cookie mirror, and a login
 // that survives the end of the process.
 #include "basis/fehler.h"
+#include "bib/kindprozess.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkCookie>
-#include <QProcess>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -334,16 +334,7 @@ private slots:
     // its cookies (the session cookie included) before the process ends.
     void anmeldung_ueberlebt_das_ende() {
         QTemporaryDir daten;
-        const auto kind = [&](const char* schritt) {
-            QProcess p;
-            QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-            umgebung.insert(s("KELVARO_KIND_SCHRITT"), s(schritt));
-            umgebung.insert(s("KELVARO_KIND_DATEN"), daten.path());
-            p.setProcessEnvironment(umgebung);
-            p.start(QCoreApplication::applicationFilePath(), {s("kind")});
-            if (!p.waitForFinished(90000)) p.kill();
-            return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()));
-        };
+        const auto kind = [&](const char* schritt) { return testbib::kindprozess(s("kind"), s(schritt), daten.path()); };
         const auto [erst, erst_text] = kind("anmelden");
         QVERIFY2(erst == 0, qPrintable(erst_text.right(2000)));
         const auto [dann, dann_text] = kind("pruefen");

@@ -153,11 +153,12 @@ private slots:
         QCOMPARE(ergebnis, erwartet);
         QVERIFY(!con.in_transaktion());
 
+        // The own tiers, the own price history and the reset point go too: the reset point's
+        // undo would otherwise bring the deleted articles back.
         for (const char* t : {"artikel", "feld", "verlauf", "produkt_snapshot", "produkt_ereignis", "preisbeleg",
-                              "vorlage_variante", "shop_vorlage", "match_entscheidung", "shop_suche"})
+                              "vorlage_variante", "shop_vorlage", "match_entscheidung", "shop_suche", "vk_verlauf",
+                              "eigene_staffel", "abruf_ruecksetzung"})
             QCOMPARE(anzahl(con, s("SELECT COUNT(*) FROM ") + s(t)), 0);
-        for (const char* t : {"vk_verlauf", "eigene_staffel", "abruf_ruecksetzung"})
-            QCOMPARE(anzahl(con, s("SELECT COUNT(*) FROM ") + s(t)), 1);
         QCOMPARE(anzahl(con, s("SELECT COUNT(*) FROM abkuerzung WHERE eigen = 1")), 0);
         QCOMPARE(anzahl(con, s("SELECT COUNT(*) FROM abkuerzung WHERE eigen = 0")), grundstock);
         QCOMPARE(anzahl(con, s("SELECT COUNT(*) FROM abkuerzung WHERE kurz = 'zz3'")), 1);
@@ -173,7 +174,8 @@ private slots:
 
         // Durable, and ids are not handed out again.
         Verbindung leser = Verbindung::nur_lesen(datei);
-        QCOMPARE(anzahl(leser, s("SELECT COUNT(*) FROM artikel")), 0);
+        for (const char* t : {"artikel", "eigene_staffel", "vk_verlauf", "abruf_ruecksetzung"})
+            QCOMPARE(anzahl(leser, s("SELECT COUNT(*) FROM ") + s(t)), 0);
         QVERIFY(quelle(d, s("neu")) > hoechste);
     }
 

@@ -1,0 +1,124 @@
+#include "einstellungen/speicherbereich.h"
+
+#include "basis/fehler.h"
+#include "basis/zahlen.h"
+#include "bilder/bilder.h"
+#include "browser/verwerfen.h"
+#include "db/wert.h"
+#include "db/zeile.h"
+#include "rueckfrage/rueckfrage.h"
+#include "speicher/speicher.h"
+#include "sprache/sprache.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <filesystem>
+#include <optional>
+
+namespace einstellungen {
+
+using sprache::t;
+
+namespace {
+
+// The wait cursor and the disabled button for exactly as long as the object lives, however
+// the work ends.
+class Wartezeit {
+public:
+    explicit Wartezeit(QPushButton* knopf) : knopf_(knopf) {
+        if (knopf_) knopf_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Wartezeit() { beenden(); }
+    void beenden() {
+        if (!aktiv_) return;
+        aktiv_ = false;
+        QApplication::restoreOverrideCursor();
+        if (knopf_) knopf_->setEnabled(true);
+    }
+    Wartezeit(const Wartezeit&) = delete;
+    Wartezeit& operator=(const Wartezeit&) = delete;
+
+private:
+    QPointer<QPushButton> knopf_;
+    bool aktiv_ = true;
+};
+
+}  // namespace
+
+void speicher_aktualisieren(db::Datenbank& db, QLabel* speicher_stand) {
+    const QString text = speicher::uebersicht(speicher::stand(db));
+    if (speicher_stand) speicher_stand->setText(text);
+}
+
+void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf, QLabel* speicher_stand) {
+    const auto antwort = rueckfrage::frage(
+        eltern, t("Speicher sicher optimieren"),
+        t("Kelvaro entfernt ausschließlich erneut ladbare Cachedateien, verwaiste Produktvorschaubilder und freien "
+          "Platz innerhalb der Datenbank.\n\nArtikel, Preisverlauf, Preisnachweise, Cookies, Anmeldungen und "
+          "Einstellungen bleiben erhalten.\n\nJetzt optimieren?"));
+    if (antwort != QMessageBox::Yes) return;
+
+    const speicher::Stand vorher = speicher::stand(db);
+    std::optional<speicher::Stand> nachher;
+    {
+        Wartezeit warten(knopf);
+        QString fehler;
+        try {
+            QStringList adressen;
+            for (const db::Zeile& zeile : db.alle_artikel())
+                adressen << (zeile.hat(u"bild_url") ? db::als_text(zeile[u"bild_url"]) : QString());
+            bilder::bereinigen(adressen);
+            browser::cache_leeren();
+            db.preisbelege_platz();  // for its tidying of stray evidence files only
+            db.datenbank_optimieren();
+            nachher = speicher::stand(db);
+        } catch (const basis::Laufzeitfehler& e) {
+            fehler = e.meldung();
+        } catch (const std::filesystem::filesystem_error& e) {
+            fehler = QString::fromLocal8Bit(e.what());
+        }
+        if (!nachher) {
+            // The warning comes while the wait cursor is still up; both go back after it.
+            rueckfrage::warnung(eltern, t("Optimierung nicht abgeschlossen"), fehler);
+            return;
+        }
+    }
+    speicher_aktualisieren(db, speicher_stand);
+    const qint64 frei = std::max<qint64>(0, vorher.gesamt - nachher->gesamt);
+    rueckfrage::information(eltern, t("Speicher optimiert"),
+                            t("Freigegeben: {groesse}\n\nAlle dauerhaft gespeicherten Daten sind erhalten geblieben.",
+                              {{u"groesse", speicher::lesbar(double(frei))}}));
+}
+
+QString preisbeleg_stand_text(const db::Datenbank::Belegplatz& platz) {
+    const double mib = basis::runden(double(platz.bytes) / 1048576.0, 1);
+    return t("Derzeit: {eintraege} Nachweise, {bilder} Bilder, {groesse} MB",
+             {{u"eintraege", QString::number(platz.eintraege)},
+              {u"bilder", QString::number(platz.bilder)},
+              {u"groesse", QString::number(mib, 'f', 1)}});
+}
+
+void preisbelege_loeschen(QWidget* eltern, db::Datenbank& db, QLabel* preisbeleg_stand) {
+    // Reading the figures also removes stray evidence files.
+    if (db.preisbelege_platz().eintraege == 0) {
+        rueckfrage::information(eltern, t("Preisnachweise"), t("Es sind keine Preisnachweise gespeichert."));
+        return;
+    }
+    const auto antwort = rueckfrage::frage(
+        eltern, t("Alle Preisnachweise löschen"),
+        t("Alle gespeicherten Text- und Bildnachweise löschen?\n\nPreisverlauf und aktuelle Preise bleiben unverändert."));
+    if (antwort != QMessageBox::Yes) return;
+    const int entfernt = db.preisbelege_loeschen();
+    // Not measured again: a picture that could not be removed is no entry any more.
+    if (preisbeleg_stand) preisbeleg_stand->setText(preisbeleg_stand_text({}));
+    rueckfrage::information(eltern, t("Preisnachweise gelöscht"),
+                            t("{anzahl} Preisnachweise wurden gelöscht.", {{u"anzahl", QString::number(entfernt)}}));
+}
+
+void ordner_oeffnen() { rueckfrage::lokal_oeffnen(db::data_dir()); }
+
+}  // namespace einstellungen

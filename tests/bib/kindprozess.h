@@ -1,0 +1,30 @@
+#pragma once
+// A test that spans program starts runs its steps as child processes of its own executable:
+// the child runs only the test function `funktion`, reads its step from KELVARO_KIND_SCHRITT
+// and its data folder from KELVARO_KIND_DATEN, and skips itself when neither is set.
+//
+//   const auto [code, text] = testbib::kindprozess(s("kind"), s("anmelden"), daten.path());
+//   QVERIFY2(code == 0, qPrintable(text.right(2000)));
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+
+#include <utility>
+
+namespace testbib {
+
+// (exit code, standard output and error); a child still running after `zeit_ms` is killed.
+inline std::pair<int, QString> kindprozess(const QString& funktion, const QString& schritt, const QString& daten,
+                                           int zeit_ms = 90000) {
+    QProcess p;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("KELVARO_KIND_SCHRITT"), schritt);
+    umgebung.insert(QStringLiteral("KELVARO_KIND_DATEN"), daten);
+    p.setProcessEnvironment(umgebung);
+    p.start(QCoreApplication::applicationFilePath(), {funktion});
+    if (!p.waitForFinished(zeit_ms)) p.kill();
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+}
+
+}  // namespace testbib

@@ -1,0 +1,223 @@
+// Deleting all data from the settings dialog: the three gates (each way out deletes nothing),
+// the refusal during a run, the missing backup command, and a full deletion of a small data
+// folder with own tiers, a reset point, web logins, profile folders and images, checked on a
+// database opened anew on the same file.
+#include "anmeldedaten/anmeldedaten.h"
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+#include "browser/profile.h"
+#include "db/datenbank.h"
+#include "einstellungen/alles_loeschen.h"
+#include "plattform/geheimnisse_attrappe.h"
+#include "rueckgaengig/schrittverlauf.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+qint64 anzahl(db::Datenbank& d, const QString& tabelle) {
+    return db::als_ganz(d.con.wert(s("SELECT COUNT(*) FROM ") + tabelle)).value_or(-1);
+}
+
+void schreiben(const QString& pfad) {
+    QDir().mkpath(QFileInfo(pfad).path());
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+
+// A small data folder: two sources of one own article with tiers and own price history, a
+// template, a market profile with its folder, a reset point and an image.
+void fuellen(db::Datenbank& d) {
+    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A1', 'https://a.test/1'), ('A1', 'https://b.test/1')");
+    d.con.ausfuehren(u"INSERT INTO eigene_staffel (eigene_nummer, ab_menge, preis) VALUES ('A1', 10, 1.5), ('A1', 50, 1.2)");
+    d.con.ausfuehren(u"INSERT INTO vk_verlauf (eigene_nummer, zeitpunkt, vk) VALUES ('A1', '2025-01-01T00:00:00', 2.0)");
+    d.con.ausfuehren(u"INSERT INTO abruf_ruecksetzung (id, kennung, gestartet, daten) VALUES (1, 'k', 'z', x'00')");
+    d.con.ausfuehren(u"INSERT INTO shop_vorlage (domain, felder_json) VALUES ('a.test', '[]')");
+    d.con.ausfuehren(u"INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('a.test', 'v1', '[]'), ('a.test', 'v2', '[]')");
+    d.con.ausfuehren(u"INSERT INTO browserprofil (name, ordner) VALUES ('Filiale', 'browser_filiale')");
+    d.con.commit();
+    d.einstellung_setzen(s("sprache"), s("en"));
+    d.einstellung_setzen(s("warte_ms"), s("9999"));
+    schreiben(QDir(db::data_dir()).filePath("browser/Default/Cookies"));
+    schreiben(QDir(db::data_dir()).filePath("browser_filiale/Cookies"));
+    schreiben(QDir(db::data_dir()).filePath("bilder/abc.png"));
+}
+
+}  // namespace
+
+class TestAllesLoeschen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<testbib::Antworten> antworten;
+    plattform::Geheimnisattrappe* tresor = nullptr;
+
+    void tresor_neu() {
+        auto neu = std::make_unique<plattform::Geheimnisattrappe>();
+        tresor = neu.get();
+        plattform::geheimnisspeicher_setzen(std::move(neu));
+    }
+    QStringList titel() const {
+        QStringList t;
+        for (const auto& g : antworten->gefragt()) t << g.titel;
+        return t;
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        antworten = std::make_unique<testbib::Antworten>();
+        tresor_neu();
+    }
+    void cleanup() {
+        antworten.reset();
+        tresor = nullptr;
+        plattform::geheimnisspeicher_setzen(std::make_unique<plattform::Geheimnisattrappe>());
+        browser::ordnerzuordnung_setzen({});
+        ordner.reset();
+    }
+
+    // Every way out before the deletion leaves the data as it was; only the confirmation word
+    // says so.
+    void tore_data() {
+        QTest::addColumn<QList<int>>("knoepfe");
+        QTest::addColumn<std::optional<QString>>("eingabe");
+        QTest::addColumn<QStringList>("gefragt");
+        const QStringList bis_wort{s("Alle Daten löschen"), s("Vorher sichern?"), s("Letzte Sicherheitsfrage"), s("Abgebrochen")};
+        QTest::newRow("Warnung abgebrochen") << QList<int>{1} << std::optional<QString>() << QStringList{s("Alle Daten löschen")};
+        QTest::newRow("Warnung mit Escape") << QList<int>{-1} << std::optional<QString>() << QStringList{s("Alle Daten löschen")};
+        QTest::newRow("Sicherung abgebrochen") << QList<int>{0, 2} << std::optional<QString>() << bis_wort.mid(0, 2);
+        QTest::newRow("Sicherung mit Escape") << QList<int>{0, -1} << std::optional<QString>() << bis_wort.mid(0, 2);
+        QTest::newRow("Wort ohne Umlaut") << QList<int>{0, 1} << std::optional<QString>(s("LOESCHEN")) << bis_wort;
+        QTest::newRow("Eingabe abgebrochen") << QList<int>{0, 1} << std::optional<QString>() << bis_wort;
+    }
+    void tore() {
+        QFETCH(QList<int>, knoepfe);
+        QFETCH(std::optional<QString>, eingabe);
+        QFETCH(QStringList, gefragt);
+        db::Datenbank d;
+        fuellen(d);
+        for (int k : knoepfe) antworten->knopf_nummer(k);
+        antworten->text(eingabe);
+        QDialog dialog;
+        bool geladen = false;
+        const bool geloescht = einstellungen::alles_loeschen(
+            &dialog, {&d, [] { return false; }, [] {}, nullptr, [&] { geladen = true; }});
+        QVERIFY(!geloescht);
+        QVERIFY(!geladen);
+        QCOMPARE(titel(), gefragt);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(anzahl(d, s("artikel")), 2);
+        QCOMPARE(anzahl(d, s("eigene_staffel")), 2);
+        QVERIFY(QFileInfo::exists(QDir(db::data_dir()).filePath("browser_filiale/Cookies")));
+        if (gefragt.last() == s("Abgebrochen")) QCOMPARE(antworten->gefragt().last().text, s("Es wurde nichts gelöscht."));
+        // Enter in the warning cancels: its default is the cancel button.
+        QCOMPARE(antworten->gefragt().first().vorgabe_knopf, 1);
+    }
+
+    void waehrend_eines_laufs_abgelehnt() {
+        db::Datenbank d;
+        fuellen(d);
+        QDialog dialog;
+        QVERIFY(!einstellungen::alles_loeschen(&dialog, {&d, [] { return true; }, [] {}, nullptr, {}}));
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt().first().meldungsart, rueckfrage::Art::information);
+        QCOMPARE(anzahl(d, s("artikel")), 2);
+    }
+
+    // Choosing the backup while the backup command is missing deletes nothing.
+    void sicherung_gewaehlt_aber_nicht_verfuegbar() {
+        db::Datenbank d;
+        fuellen(d);
+        antworten->knopf_nummer(0);
+        antworten->knopf_nummer(0);
+        QDialog dialog;
+        QVERIFY(!einstellungen::alles_loeschen(&dialog, {&d, {}, {}, nullptr, {}}));
+        QCOMPARE(antworten->nicht_gebaut().size(), 1);
+        QCOMPARE(anzahl(d, s("artikel")), 2);
+        QVERIFY(!titel().contains(s("Letzte Sicherheitsfrage")));
+    }
+
+    void ohne_artikel_kein_sicherungsangebot() {
+        db::Datenbank d;
+        antworten->knopf_nummer(0);
+        antworten->text(s("  löschen "));
+        QDialog dialog;
+        QVERIFY(einstellungen::alles_loeschen(&dialog, {&d, {}, {}, nullptr, {}}));
+        QCOMPARE(titel(), (QStringList{s("Alle Daten löschen"), s("Letzte Sicherheitsfrage"), s("Alles gelöscht")}));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void alles_geloescht_auch_nach_neustart() {
+        const QString datei = db::Datenbank::_datenbankpfad();
+        browser::ordnerzuordnung_setzen({{s("Standard"), s("browser")}, {s("Filiale"), s("browser_filiale")}});
+        anmeldedaten::speichern(s("filiale"), s("shop-a.test"), s("ich"), s("geheim"));
+        anmeldedaten::speichern(s("standard"), s("shop-b.test"), s("du"), s("auch"));
+        {
+            db::Datenbank d;
+            fuellen(d);
+            rueckgaengig::Schrittverlauf schritte(d);
+            schritte.merken(s("Bearbeiten"), QList<qint64>{1});
+            QVERIFY(schritte.moeglich());
+
+            antworten->knopf_nummer(0);
+            antworten->knopf_nummer(0);
+            antworten->text(s("LÖSCHEN"));
+            int gesichert = 0;
+            int geladen = 0;
+            QDialog dialog;
+            QVERIFY(einstellungen::alles_loeschen(
+                &dialog, {&d, [] { return false; }, [&] { ++gesichert; }, &schritte, [&] { ++geladen; }}));
+            QCOMPARE(gesichert, 1);
+            QCOMPARE(geladen, 1);
+            QVERIFY(!schritte.moeglich());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+            const auto& gefragt = antworten->gefragt();
+            QVERIFY(gefragt.first().informativ.contains(s("   •  2 Artikel samt Feldeinrichtung")));
+            QVERIFY(gefragt.first().informativ.contains(s("   •  1 Händler-Vorlagen")));
+            const QString bericht = gefragt.last().text;
+            QCOMPARE(gefragt.last().titel, s("Alles gelöscht"));
+            QVERIFY2(bericht.startsWith(s("Gelöscht:\n   •  2 Artikel\n   •  2 Vorlagen\n   •  0 Verlaufseinträge\n"
+                                          "   •  0 Preisnachweise\n   •  1 Märkte\n   •  2 sicher gespeicherte Web-Zugänge")),
+                     qPrintable(bericht));
+            QVERIFY(bericht.endsWith(s("\n\nBitte das Programm jetzt neu starten.")));
+            QVERIFY(!bericht.contains(s("⚠")));
+        }
+        QVERIFY(anmeldedaten::auflisten().empty());
+        QVERIFY(!QFileInfo::exists(QDir(db::data_dir()).filePath("browser_filiale")));
+        QVERIFY(!QFileInfo::exists(QDir(db::data_dir()).filePath("browser/Default/Cookies")));
+        QVERIFY(!QFileInfo::exists(QDir(db::data_dir()).filePath("bilder/abc.png")));
+
+        // Opened anew on the same file: nothing came back, the reset point included.
+        db::Datenbank neu(datei);
+        for (const char* t : {"artikel", "eigene_staffel", "vk_verlauf", "abruf_ruecksetzung", "shop_vorlage", "vorlage_variante"})
+            QCOMPARE(anzahl(neu, s(t)), 0);
+        QCOMPARE(neu.einstellung(s("sprache")), s("en"));
+        QCOMPARE(neu.einstellung(s("warte_ms")), s("2500"));
+    }
+
+    // A store that cannot list counts nothing and adds the paragraph that names it.
+    void tresor_nicht_erreichbar() {
+        tresor->erreichbar = false;
+        db::Datenbank d;
+        const einstellungen::Loeschbericht b = einstellungen::alles_loeschen_ausfuehren({&d, {}, {}, nullptr, {}});
+        QCOMPARE(b.web_zugaenge, 0);
+        QCOMPARE(b.web_zugang_fehler.size(), 1);
+        const QString text = einstellungen::loeschbericht_text(b);
+        QVERIFY(text.contains(s("   •  0 sicher gespeicherte Web-Zugänge")));
+        QVERIFY(text.contains(s("⚠ Mindestens ein Web-Zugang konnte nicht aus dem ") + anmeldedaten::speichername()));
+    }
+};
+
+QTEST_MAIN(TestAllesLoeschen)
+#include "test_alles_loeschen.moc"
