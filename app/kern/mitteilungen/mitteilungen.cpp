@@ -159,17 +159,12 @@ basis::Json aktive(const basis::Json& eintraege, const QString& heute, const QSt
 }
 
 basis::Json laden(const Quelle& quelle) {
-    signatur::Abruf abruf;
-    abruf.url = quelle.url;
-    abruf.kopf = signatur::dienst_kopf(true, true);
-    abruf.max_bytes = MAX_BYTES;
-    abruf.laenge_pruefen = true;
-    abruf.zeitlimit_ms = quelle.zeitlimit_ms;
-    signatur::Abrufmeldungen meldungen;
-    meldungen.status = [](long status) { return s("Mitteilungsserver antwortet mit Fehler ") + QString::number(status) + s("."); };
-    meldungen.unerreichbar = s("Mitteilungsserver ist nicht erreichbar.");
-    meldungen.zu_gross = s("Mitteilungsdatei ist unerwartet groß.");
-    const std::optional<QByteArray> koerper = signatur::abrufen(abruf, meldungen);
+    const std::optional<QByteArray> koerper = signatur::abrufen(
+        {.url = quelle.url, .kopf = signatur::dienst_kopf(true, true), .max_bytes = MAX_BYTES, .laenge_pruefen = true,
+         .zeitlimit_ms = quelle.zeitlimit_ms},
+        {.status_anfang = s("Mitteilungsserver antwortet mit Fehler "),
+         .unerreichbar = s("Mitteilungsserver ist nicht erreichbar."),
+         .zu_gross = s("Mitteilungsdatei ist unerwartet groß.")});
     if (!koerper) return basis::Json::array();
     basis::Json dokument;
     try {

@@ -14,15 +14,9 @@ QByteArray kanonisch(const basis::Json& daten) {
 }
 
 std::optional<QByteArray> b64url_lesen(QStringView text) {
-    // Padded and unpadded forms stand for the same bytes; padding only ever fills up to four.
-    qsizetype ende = text.size();
-    int gleich = 0;
-    while (ende > 0 && text[ende - 1] == QLatin1Char('=') && gleich < 2) {
-        --ende;
-        ++gleich;
-    }
-    if (gleich > 0 && text.size() % 4 != 0) return std::nullopt;
-    return base64url_lesen(text.first(ende));
+    // Padded and unpadded forms stand for the same bytes.
+    while (text.endsWith(QLatin1Char('='))) text.chop(1);
+    return base64url_lesen(text);
 }
 
 bool dokument_signiert(const basis::Json& daten, QStringView schluessel_hex) {
@@ -82,7 +76,8 @@ std::optional<QByteArray> abrufen(const Abruf& abruf, const Abrufmeldungen& meld
             if (meldungen.nicht_gefunden) throw basis::Laufzeitfehler(*meldungen.nicht_gefunden);
             return std::nullopt;
         }
-        throw basis::Laufzeitfehler(meldungen.status(f.status));
+        throw basis::Laufzeitfehler(meldungen.status ? meldungen.status(f.status)
+                                                     : meldungen.status_anfang + QString::number(f.status) + QLatin1Char('.'));
     } catch (const http::Laengenfehler&) {
         throw basis::Eingabefehler(meldungen.zu_gross);
     } catch (const basis::Laufzeitfehler&) {

@@ -47,7 +47,10 @@ struct Abruf {
 
 // A kind's messages for the failures of the common fetch.
 struct Abrufmeldungen {
-    std::function<QString(long status)> status;  // an error status other than 404
+    // An error status other than 404: this text, the number and "."; or, when set, what
+    // `status` makes of the number.
+    QString status_anfang;
+    std::function<QString(long status)> status = {};
     QString unerreichbar;
     QString zu_gross;
     // Set: 404 is a runtime error with this text instead of "nothing published".

@@ -71,16 +71,11 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
 }
 
 std::optional<basis::Json> laden(const Quelle& quelle) {
-    signatur::Abruf abruf;
-    abruf.url = quelle.url;
-    abruf.kopf = signatur::dienst_kopf(true, false);
-    abruf.max_bytes = MAX_BYTES;
-    abruf.zeitlimit_ms = quelle.zeitlimit_ms;
-    signatur::Abrufmeldungen meldungen;
-    meldungen.status = [](long status) { return s("MwSt-Server antwortet mit Fehler ") + QString::number(status) + s("."); };
-    meldungen.unerreichbar = s("MwSt-Server ist nicht erreichbar.");
-    meldungen.zu_gross = s("MwSt-Dokument ist unerwartet groß.");
-    const std::optional<QByteArray> koerper = signatur::abrufen(abruf, meldungen);
+    const std::optional<QByteArray> koerper = signatur::abrufen(
+        {.url = quelle.url, .kopf = signatur::dienst_kopf(true, false), .max_bytes = MAX_BYTES, .zeitlimit_ms = quelle.zeitlimit_ms},
+        {.status_anfang = s("MwSt-Server antwortet mit Fehler "),
+         .unerreichbar = s("MwSt-Server ist nicht erreichbar."),
+         .zu_gross = s("MwSt-Dokument ist unerwartet groß.")});
     if (!koerper) return std::nullopt;
     const std::optional<basis::Json> daten = signatur::json_lesen(*koerper);
     if (!daten) ungueltig(s("MwSt-Dokument ist kein gültiges JSON."));

@@ -140,22 +140,16 @@ basis::Json manifest_pruefen(const basis::Json& daten, const QString& schluessel
 }
 
 basis::Json manifest_laden(const Quelle& quelle) {
-    signatur::Abruf abruf;
-    abruf.url = quelle.url;
     // The manifest is fetched without cache-control headers.
-    abruf.kopf = signatur::dienst_kopf(false, false);
-    abruf.max_bytes = MAX_MANIFEST_BYTES;
-    abruf.laenge_pruefen = true;
-    abruf.zeitlimit_ms = quelle.zeitlimit_ms;
-    signatur::Abrufmeldungen meldungen;
-    meldungen.status = [](long status) {
-        return sprache::t("Der Updateserver antwortet mit Fehler {code}.", {{u"code", QString::number(status)}});
-    };
-    meldungen.unerreichbar = sprache::t("Der Updateserver ist momentan nicht erreichbar. Kelvaro funktioniert unverändert weiter.");
-    meldungen.zu_gross = sprache::t("Die Update-Information ist unerwartet groß.");
-    meldungen.nicht_gefunden = sprache::t("Derzeit ist noch kein Update veröffentlicht.");
-
-    const std::optional<QByteArray> koerper = signatur::abrufen(abruf, meldungen);
+    const std::optional<QByteArray> koerper = signatur::abrufen(
+        {.url = quelle.url, .kopf = signatur::dienst_kopf(false, false), .max_bytes = MAX_MANIFEST_BYTES,
+         .laenge_pruefen = true, .zeitlimit_ms = quelle.zeitlimit_ms},
+        {.status = [](long status) {
+             return sprache::t("Der Updateserver antwortet mit Fehler {code}.", {{u"code", QString::number(status)}});
+         },
+         .unerreichbar = sprache::t("Der Updateserver ist momentan nicht erreichbar. Kelvaro funktioniert unverändert weiter."),
+         .zu_gross = sprache::t("Die Update-Information ist unerwartet groß."),
+         .nicht_gefunden = sprache::t("Derzeit ist noch kein Update veröffentlicht.")});
     const std::optional<basis::Json> daten = signatur::json_lesen(koerper.value_or(QByteArray()));
     if (!daten) ungueltig(sprache::t("Der Updateserver hat keine gültige Information geliefert."));
     return manifest_pruefen(*daten, quelle.schluessel_hex, quelle.endung);

@@ -14,15 +14,14 @@
 
 using basis::Json;
 using testdokumente::fehlerart;
+constexpr auto e = testdokumente::eingabe;
+constexpr auto l = testdokumente::laufzeit;
 
-using Aenderung = std::function<void(Json&)>;
-Q_DECLARE_METATYPE(Aenderung)
+using testdokumente::Aenderung;
 
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-QString e(const char* text) { return s("Eingabe: ") + s(text); }
-QString l(const char* text) { return s("Laufzeit: ") + s(text); }
 
 Json konfig_dokument(const char* min = "", const char* empfohlen = "", bool vollpaket = false) {
     return Json{{"schema", 2},
@@ -189,38 +188,34 @@ private slots:
     }
 
     void laden_data() {
+        using namespace testdokumente;
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("gültig") << 0 << s("<kein Fehler>");
-        QTest::newRow("404") << 1 << s("<kein Fehler>");
-        QTest::newRow("500") << 2 << l("Konfig-Server antwortet mit Fehler 500.");
-        QTest::newRow("genau 16384 Bytes") << 3 << s("<kein Fehler>");
-        QTest::newRow("16385 Bytes") << 4 << e("Konfigurationsdatei ist unerwartet groß.");
-        QTest::newRow("falsche Signatur") << 5 << e("Konfigurationsdatei ist ungültig.");
-        QTest::newRow("kein JSON") << 6 << e("Konfigurationsdatei ist ungültig.");
-        QTest::newRow("BOM") << 7 << e("Konfigurationsdatei ist ungültig.");
-        QTest::newRow("langsam") << 8 << l("Konfig-Server ist nicht erreichbar.");
-        QTest::newRow("umgeleitet auf http") << 9 << l("Konfig-Server ist nicht erreichbar.");
-        // The announced length is not consulted for the configuration.
-        QTest::newRow("groß angekündigt") << 10 << l("Konfig-Server ist nicht erreichbar.");
+        const QString weg = l("Konfig-Server ist nicht erreichbar.");
+        QTest::newRow("gültig") << int(gueltig) << s("<kein Fehler>");
+        QTest::newRow("404") << int(nicht_da) << s("<kein Fehler>");
+        QTest::newRow("500") << int(status_500) << l("Konfig-Server antwortet mit Fehler 500.");
+        QTest::newRow("genau 16384 Bytes") << int(genau_grenze) << s("<kein Fehler>");
+        QTest::newRow("16385 Bytes") << int(grenze_plus_eins) << e("Konfigurationsdatei ist unerwartet groß.");
+        // The announced length is not consulted: the short body then ends as a broken transfer.
+        QTest::newRow("16385 angekündigt") << int(angekuendigt_plus_eins) << weg;
+        QTest::newRow("langsam") << int(langsam) << weg;
+        QTest::newRow("abgebrochen") << int(abgebrochen) << weg;
+        QTest::newRow("BOM") << int(mit_bom) << e("Konfigurationsdatei ist ungültig.");
+        QTest::newRow("umgeleitet auf http") << int(umleitung_http) << weg;
+        QTest::newRow("falsche Signatur") << eigen + 0 << e("Konfigurationsdatei ist ungültig.");
+        QTest::newRow("kein JSON") << eigen + 1 << e("Konfigurationsdatei ist ungültig.");
     }
     void laden() {
         QFETCH(int, fall);
         QFETCH(QString, meldung);
-        testdokumente::Dokumentweb web(s("/v1/konfig"));
+        const QString pfad = s("/v1/konfig");
+        testdokumente::Dokumentweb web(pfad);
         const Json d = paar.signiert(konfig_dokument("0.9.0"));
-        testbib::Antwort a = testbib::Antwort::json(QByteArray::fromStdString(d.dump()));
-        switch (fall) {
-        case 1: a = testbib::Antwort::status_nur(404); break;
-        case 2: a = testbib::Antwort::status_nur(500); break;
-        case 3: a.koerper = testdokumente::auf_laenge(d, konfig::MAX_BYTES); break;
-        case 4: a.koerper = testdokumente::auf_laenge(d, konfig::MAX_BYTES + 1); break;
-        case 5: { Json f = d; f["vollpaket_erlaubt"] = true; a.koerper = QByteArray::fromStdString(f.dump()); break; }
-        case 6: a.koerper = "<html>Wartung</html>"; break;
-        case 7: a.koerper.prepend("\xef\xbb\xbf"); break;
-        case 8: a.verzoegerung_ms = 3500; break;
-        case 9: a = testbib::Antwort::umleitung(s("http://dienste.test/v1/konfig")); break;
-        case 10: a.angekuendigt = konfig::MAX_BYTES + 1; break;
+        testbib::Antwort a = testdokumente::antwort_fuer(fall, d, konfig::MAX_BYTES, pfad);
+        switch (fall - testdokumente::eigen) {
+        case 0: { Json f = d; f["vollpaket_erlaubt"] = true; a.koerper = QByteArray::fromStdString(f.dump()); break; }
+        case 1: a.koerper = "<html>Wartung</html>"; break;
         }
         web.antworten(a);
         konfig::Quelle q;
@@ -229,9 +224,9 @@ private slots:
         q.zeitlimit_ms = 1000;
         std::optional<Json> geladen;
         QCOMPARE(fehlerart([&] { geladen = konfig::laden(q); }), meldung);
-        if (fall == 0 || fall == 3) QCOMPARE(geladen, std::optional<Json>(d));
-        if (fall == 1) QCOMPARE(geladen, std::optional<Json>());
-        if (fall == 0) {
+        if (fall == testdokumente::gueltig || fall == testdokumente::genau_grenze) QCOMPARE(geladen, std::optional<Json>(d));
+        if (fall == testdokumente::nicht_da) QCOMPARE(geladen, std::optional<Json>());
+        if (fall == testdokumente::gueltig) {
             const testbib::Anfrage r = web.letzte();
             QVERIFY(r.tls);
             QCOMPARE(r.kopf.wert(s("Accept")), s("application/json"));

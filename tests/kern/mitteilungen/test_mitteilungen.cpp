@@ -11,15 +11,14 @@
 
 using basis::Json;
 using testdokumente::fehlerart;
+constexpr auto e = testdokumente::eingabe;
+constexpr auto l = testdokumente::laufzeit;
 
-using Aenderung = std::function<void(Json&)>;
-Q_DECLARE_METATYPE(Aenderung)
+using testdokumente::Aenderung;
 
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-QString e(const char* text) { return s("Eingabe: ") + s(text); }
-QString l(const char* text) { return s("Laufzeit: ") + s(text); }
 
 Json eintrag(const char* id, const char* wichtigkeit = "info", const char* von = "2026-12-01", const char* bis = "2026-12-31") {
     return Json{{"id", id},   {"titel", "Wartung"}, {"text", "Am Sonntag ist der Dienst kurz weg."},
@@ -180,37 +179,35 @@ private slots:
     }
 
     void laden_data() {
+        using namespace testdokumente;
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("meldung");
         const QString ungueltig = e("Mitteilungsdatei ist ungültig.");
-        QTest::newRow("gültig") << 0 << s("<kein Fehler>");
-        QTest::newRow("404") << 1 << s("<kein Fehler>");
-        QTest::newRow("500") << 2 << l("Mitteilungsserver antwortet mit Fehler 500.");
-        QTest::newRow("genau 262144 Bytes") << 3 << s("<kein Fehler>");
-        QTest::newRow("262145 Bytes") << 4 << e("Mitteilungsdatei ist unerwartet groß.");
-        QTest::newRow("262145 angekündigt") << 5 << e("Mitteilungsdatei ist unerwartet groß.");
-        QTest::newRow("Prüffehler") << 6 << ungueltig;
-        QTest::newRow("BOM") << 7 << ungueltig;
-        QTest::newRow("doppelter Schlüssel, letzter gilt") << 8 << s("<kein Fehler>");
-        QTest::newRow("abgebrochen") << 9 << l("Mitteilungsserver ist nicht erreichbar.");
+        const QString weg = l("Mitteilungsserver ist nicht erreichbar.");
+        QTest::newRow("gültig") << int(gueltig) << s("<kein Fehler>");
+        QTest::newRow("404") << int(nicht_da) << s("<kein Fehler>");
+        QTest::newRow("500") << int(status_500) << l("Mitteilungsserver antwortet mit Fehler 500.");
+        QTest::newRow("genau 262144 Bytes") << int(genau_grenze) << s("<kein Fehler>");
+        QTest::newRow("262145 Bytes") << int(grenze_plus_eins) << e("Mitteilungsdatei ist unerwartet groß.");
+        QTest::newRow("262145 angekündigt") << int(angekuendigt_plus_eins) << e("Mitteilungsdatei ist unerwartet groß.");
+        QTest::newRow("langsam") << int(langsam) << weg;
+        QTest::newRow("abgebrochen") << int(abgebrochen) << weg;
+        QTest::newRow("BOM") << int(mit_bom) << ungueltig;
+        QTest::newRow("umgeleitet auf http") << int(umleitung_http) << weg;
+        QTest::newRow("Prüffehler") << eigen + 0 << ungueltig;
+        QTest::newRow("doppelter Schlüssel, letzter gilt") << eigen + 1 << s("<kein Fehler>");
     }
     void laden() {
         QFETCH(int, fall);
         QFETCH(QString, meldung);
-        testdokumente::Dokumentweb web(s("/v1/mitteilungen"));
+        const QString pfad = s("/v1/mitteilungen");
+        testdokumente::Dokumentweb web(pfad);
         const Json d = notiz.signiert(dokument(2, Json::array({eintrag("a"), eintrag("b", "kritisch")})));
-        testbib::Antwort a = testbib::Antwort::json(QByteArray::fromStdString(d.dump()));
-        switch (fall) {
-        case 1: a = testbib::Antwort::status_nur(404); break;
-        case 2: a = testbib::Antwort::status_nur(500); break;
-        case 3: a.koerper = testdokumente::auf_laenge(d, mitteilungen::MAX_BYTES); break;
-        case 4: a.koerper = testdokumente::auf_laenge(d, mitteilungen::MAX_BYTES + 1); break;
-        case 5: a.angekuendigt = mitteilungen::MAX_BYTES + 1; break;
-        case 6: { Json f = d; f["mitteilungen"][0]["wichtigkeit"] = "hoch"; a.koerper = QByteArray::fromStdString(notiz.signiert(f).dump()); break; }
-        case 7: a.koerper.prepend("\xef\xbb\xbf"); break;
+        testbib::Antwort a = testdokumente::antwort_fuer(fall, d, mitteilungen::MAX_BYTES, pfad);
+        switch (fall - testdokumente::eigen) {
+        case 0: { Json f = d; f["mitteilungen"][0]["wichtigkeit"] = "hoch"; a.koerper = QByteArray::fromStdString(notiz.signiert(f).dump()); break; }
         // A forged first "produkt" is overridden by the signed last one.
-        case 8: a.koerper.insert(1, "\"produkt\":\"Fremd\","); break;
-        case 9: a.abbrechen = true; break;
+        case 1: a.koerper.insert(1, "\"produkt\":\"Fremd\","); break;
         }
         web.antworten(a);
         mitteilungen::Quelle q;
@@ -221,9 +218,9 @@ private slots:
         q.version = s("0.9.3");
         Json geladen;
         QCOMPARE(fehlerart([&] { geladen = mitteilungen::laden(q); }), meldung);
-        if (fall == 1) QCOMPARE(geladen, Json::array());
-        if (fall == 0 || fall == 3 || fall == 8) QCOMPARE(ids(geladen), (QStringList{"b", "a"}));
-        if (fall == 0) {
+        if (fall == testdokumente::nicht_da) QCOMPARE(geladen, Json::array());
+        if (meldung == s("<kein Fehler>") && fall != testdokumente::nicht_da) QCOMPARE(ids(geladen), (QStringList{"b", "a"}));
+        if (fall == testdokumente::gueltig) {
             const testbib::Anfrage r = web.letzte();
             QCOMPARE(r.kopf.wert(s("Cache-Control")), s("no-cache"));
             QCOMPARE(r.kopf.wert(s("Pragma")), s("no-cache"));

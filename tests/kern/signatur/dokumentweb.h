@@ -8,7 +8,10 @@
 #include "basis/fehler.h"
 #include "bib/netzweb.h"
 
+#include <QMetaType>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 #include <mutex>
@@ -44,11 +47,40 @@ private:
     testbib::Antwort antwort_;
 };
 
+// A change to a document, for tables of cases.
+using Aenderung = std::function<void(basis::Json&)>;
+
+// The expected results of fehlerart() for a fixed message.
+inline QString eingabe(const char* meldung) { return QStringLiteral("Eingabe: ") + QString::fromUtf8(meldung); }
+inline QString laufzeit(const char* meldung) { return QStringLiteral("Laufzeit: ") + QString::fromUtf8(meldung); }
+
 // The document's text with blanks after the opening brace, to exactly `laenge` bytes.
 inline QByteArray auf_laenge(const basis::Json& dokument, qsizetype laenge) {
     QByteArray text = QByteArray::fromStdString(dokument.dump());
     text.insert(1, QByteArray(laenge - text.size(), ' '));
     return text;
+}
+
+// The answers that every document fetch is tested against; `eigen` and above are a test's own
+// cases, which start from the document.
+enum Fall : int { gueltig, nicht_da, status_500, genau_grenze, grenze_plus_eins, angekuendigt_plus_eins, langsam,
+                  abgebrochen, mit_bom, umleitung_http, eigen };
+
+inline testbib::Antwort antwort_fuer(int fall, const basis::Json& dokument, qint64 grenze, const QString& pfad) {
+    testbib::Antwort a = testbib::Antwort::json(QByteArray::fromStdString(dokument.dump()));
+    switch (fall) {
+    case nicht_da: return testbib::Antwort::status_nur(404);
+    case status_500: return testbib::Antwort::json("{}", 500);
+    case genau_grenze: a.koerper = auf_laenge(dokument, grenze); break;
+    case grenze_plus_eins: a.koerper = auf_laenge(dokument, grenze + 1); break;
+    case angekuendigt_plus_eins: a.angekuendigt = grenze + 1; break;
+    case langsam: a.verzoegerung_ms = 3500; break;  // the tests' time-out is one second
+    case abgebrochen: a.abbrechen = true; break;
+    case mit_bom: a.koerper.prepend("\xef\xbb\xbf"); break;
+    case umleitung_http: return testbib::Antwort::umleitung(QStringLiteral("http://") + HOST + pfad);
+    default: break;
+    }
+    return a;
 }
 
 // The kind of error `arbeit` throws and its message: "Eingabe: ...", "Laufzeit: ...", or
@@ -66,3 +98,5 @@ QString fehlerart(F arbeit) {
 }
 
 }  // namespace testdokumente
+
+Q_DECLARE_METATYPE(testdokumente::Aenderung)

@@ -16,15 +16,14 @@
 
 using basis::Json;
 using testdokumente::fehlerart;
+constexpr auto e = testdokumente::eingabe;
+constexpr auto l = testdokumente::laufzeit;
 
-using Aenderung = std::function<void(Json&)>;
-Q_DECLARE_METATYPE(Aenderung)
+using testdokumente::Aenderung;
 
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-QString e(const char* text) { return s("Eingabe: ") + s(text); }
-QString l(const char* text) { return s("Laufzeit: ") + s(text); }
 
 Json vat(double standard = 20.0, double ermaessigt = 10.0, Json bereiche = Json::array({" Obst ", "", "Backwaren"})) {
     return Json{{"schema", 1},
@@ -141,45 +140,46 @@ private slots:
     }
 
     void laden_data() {
+        using namespace testdokumente;
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("gültig") << 0 << s("<kein Fehler>");
-        QTest::newRow("404") << 1 << s("<kein Fehler>");
-        QTest::newRow("503") << 2 << l("MwSt-Server antwortet mit Fehler 503.");
-        QTest::newRow("genau 65536 Bytes") << 3 << s("<kein Fehler>");
-        QTest::newRow("65537 Bytes") << 4 << e("MwSt-Dokument ist unerwartet groß.");
-        QTest::newRow("kein JSON") << 5 << e("MwSt-Dokument ist kein gültiges JSON.");
-        QTest::newRow("Prüffehler kommt durch") << 6 << e("MwSt-Katalogversion ist ungültig.");
-        QTest::newRow("langsam") << 7 << l("MwSt-Server ist nicht erreichbar.");
+        const QString weg = l("MwSt-Server ist nicht erreichbar.");
+        QTest::newRow("gültig") << int(gueltig) << s("<kein Fehler>");
+        QTest::newRow("404") << int(nicht_da) << s("<kein Fehler>");
+        QTest::newRow("500") << int(status_500) << l("MwSt-Server antwortet mit Fehler 500.");
+        QTest::newRow("genau 65536 Bytes") << int(genau_grenze) << s("<kein Fehler>");
+        QTest::newRow("65537 Bytes") << int(grenze_plus_eins) << e("MwSt-Dokument ist unerwartet groß.");
+        QTest::newRow("langsam") << int(langsam) << weg;
+        QTest::newRow("BOM") << int(mit_bom) << e("MwSt-Dokument ist kein gültiges JSON.");
+        QTest::newRow("umgeleitet auf http") << int(umleitung_http) << weg;
+        QTest::newRow("kein JSON") << eigen + 0 << e("MwSt-Dokument ist kein gültiges JSON.");
+        QTest::newRow("Prüffehler kommt durch") << eigen + 1 << e("MwSt-Katalogversion ist ungültig.");
     }
     void laden() {
         QFETCH(int, fall);
         QFETCH(QString, meldung);
-        testdokumente::Dokumentweb web(s("/v1/steuersaetze"));
+        const QString pfad = s("/v1/steuersaetze");
+        testdokumente::Dokumentweb web(pfad);
         const Json d = paar.signiert(vat());
-        testbib::Antwort a = testbib::Antwort::json(QByteArray::fromStdString(d.dump()));
-        switch (fall) {
-        case 1: a = testbib::Antwort::status_nur(404); break;
-        case 2: a = testbib::Antwort::status_nur(503); break;
-        case 3: a.koerper = testdokumente::auf_laenge(d, steuersaetze::MAX_BYTES); break;
-        case 4: a.koerper = testdokumente::auf_laenge(d, steuersaetze::MAX_BYTES + 1); break;
-        case 5: a.koerper = "{\"schema\": 1,"; break;
-        case 6: { Json f = d; f["katalog"] = 0; a.koerper = QByteArray::fromStdString(paar.signiert(f).dump()); break; }
-        case 7: a.verzoegerung_ms = 3500; break;
+        testbib::Antwort a = testdokumente::antwort_fuer(fall, d, steuersaetze::MAX_BYTES, pfad);
+        switch (fall - testdokumente::eigen) {
+        case 0: a.koerper = "{\"schema\": 1,"; break;
+        case 1: { Json f = d; f["katalog"] = 0; a.koerper = QByteArray::fromStdString(paar.signiert(f).dump()); break; }
         }
         web.antworten(a);
+        const bool gut = fall == testdokumente::gueltig || fall == testdokumente::genau_grenze;
         std::optional<Json> geladen;
         QCOMPARE(fehlerart([&] { geladen = steuersaetze::laden(quelle(web)); }), meldung);
-        if (fall == 0 || fall == 3) QCOMPARE(geladen, std::optional<Json>(d));
-        if (fall == 1) QCOMPARE(geladen, std::optional<Json>());
-        if (fall == 0) {
+        if (gut) QCOMPARE(geladen, std::optional<Json>(d));
+        if (fall == testdokumente::nicht_da) QCOMPARE(geladen, std::optional<Json>());
+        if (fall == testdokumente::gueltig) {
             const testbib::Anfrage r = web.letzte();
             QCOMPARE(r.kopf.wert(s("Cache-Control")), s("no-cache"));
             QVERIFY(!r.kopf.hat(s("Pragma")));
         }
         // A failed or empty update leaves the rules as they were.
-        QCOMPARE(steuersaetze::aktualisieren(quelle(web)), fall == 0 || fall == 3);
-        QCOMPARE(steuer::satz_fuer_bereich(u"Haushalt"), fall == 0 || fall == 3 ? 20.0 : 19.0);
+        QCOMPARE(steuersaetze::aktualisieren(quelle(web)), gut);
+        QCOMPARE(steuer::satz_fuer_bereich(u"Haushalt"), gut ? 20.0 : 19.0);
     }
 
     // Applied rules hold until the next start; the stored copy brings them back then.

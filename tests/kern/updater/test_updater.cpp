@@ -13,8 +13,7 @@
 using basis::Json;
 using testdokumente::fehlerart;
 
-using Aenderung = std::function<void(Json&)>;
-Q_DECLARE_METATYPE(Aenderung)
+using testdokumente::Aenderung;
 Q_DECLARE_METATYPE(Json)
 
 namespace {
@@ -192,46 +191,39 @@ private slots:
     }
 
     void laden_data() {
+        using namespace testdokumente;
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("meldung");
         const QString weg = l("Der Updateserver ist momentan nicht erreichbar. Kelvaro funktioniert unverändert weiter.");
         const QString gross = e("Die Update-Information ist unerwartet groß.");
         const QString kaputt = e("Der Updateserver hat keine gültige Information geliefert.");
-        QTest::newRow("gültig") << 0 << s("<kein Fehler>");
-        QTest::newRow("404") << 1 << l("Derzeit ist noch kein Update veröffentlicht.");
-        QTest::newRow("500") << 2 << s("Laufzeit: ") + sprache::t("Der Updateserver antwortet mit Fehler {code}.", {{u"code", s("500")}});
-        QTest::newRow("genau 131072 Bytes") << 3 << s("<kein Fehler>");
-        QTest::newRow("131073 Bytes") << 4 << gross;
-        QTest::newRow("131073 angekündigt") << 5 << gross;
-        QTest::newRow("langsam") << 6 << weg;
-        QTest::newRow("abgebrochen") << 7 << weg;
-        QTest::newRow("BOM") << 8 << kaputt;
-        QTest::newRow("JSON-Text") << 9 << kaputt;
-        QTest::newRow("kein UTF-8") << 10 << kaputt;
-        QTest::newRow("umgeleitet auf http") << 11 << weg;
-        QTest::newRow("Feld falsch") << 12 << e("Der Update-Kanal wird nicht unterstützt.");
-        QTest::newRow("gzip an der Grenze") << 13 << s("<kein Fehler>");
+        QTest::newRow("gültig") << int(gueltig) << s("<kein Fehler>");
+        QTest::newRow("404") << int(nicht_da) << l("Derzeit ist noch kein Update veröffentlicht.");
+        QTest::newRow("500") << int(status_500) << s("Laufzeit: ") + sprache::t("Der Updateserver antwortet mit Fehler {code}.", {{u"code", s("500")}});
+        QTest::newRow("genau 131072 Bytes") << int(genau_grenze) << s("<kein Fehler>");
+        QTest::newRow("131073 Bytes") << int(grenze_plus_eins) << gross;
+        QTest::newRow("131073 angekündigt") << int(angekuendigt_plus_eins) << gross;
+        QTest::newRow("langsam") << int(langsam) << weg;
+        QTest::newRow("abgebrochen") << int(abgebrochen) << weg;
+        QTest::newRow("BOM") << int(mit_bom) << kaputt;
+        QTest::newRow("umgeleitet auf http") << int(umleitung_http) << weg;
+        QTest::newRow("JSON-Text") << eigen + 0 << kaputt;
+        QTest::newRow("kein UTF-8") << eigen + 1 << kaputt;
+        QTest::newRow("Feld falsch") << eigen + 2 << e("Der Update-Kanal wird nicht unterstützt.");
+        QTest::newRow("gzip an der Grenze") << eigen + 3 << s("<kein Fehler>");
     }
     void laden() {
         QFETCH(int, fall);
         QFETCH(QString, meldung);
-        testdokumente::Dokumentweb web(s("/v1/update/manifest"));
+        const QString pfad = s("/v1/update/manifest");
+        testdokumente::Dokumentweb web(pfad);
         const Json m = paar.signiert(manifest());
-        testbib::Antwort a = testbib::Antwort::json(QByteArray::fromStdString(m.dump()));
-        switch (fall) {
-        case 1: a = testbib::Antwort::status_nur(404); break;
-        case 2: a = testbib::Antwort::json("{}", 500); break;
-        case 3: a.koerper = testdokumente::auf_laenge(m, updater::MAX_MANIFEST_BYTES); break;
-        case 4: a.koerper = testdokumente::auf_laenge(m, updater::MAX_MANIFEST_BYTES + 1); break;
-        case 5: a.angekuendigt = updater::MAX_MANIFEST_BYTES + 1; break;
-        case 6: a.verzoegerung_ms = 3500; break;
-        case 7: a.abbrechen = true; break;
-        case 8: a.koerper.prepend("\xef\xbb\xbf"); break;
-        case 9: a.koerper = "\"manifest\""; break;
-        case 10: a.koerper = "{\"a\":\"\xff\"}"; break;
-        case 11: a = testbib::Antwort::umleitung(s("http://dienste.test/v1/update/manifest")); break;
-        case 12: { Json f = m; f["kanal"] = "beta"; a.koerper = QByteArray::fromStdString(paar.signiert(f).dump()); break; }
-        case 13: a.koerper = testdokumente::auf_laenge(m, updater::MAX_MANIFEST_BYTES); a.gzip = true; break;
+        testbib::Antwort a = testdokumente::antwort_fuer(fall, m, updater::MAX_MANIFEST_BYTES, pfad);
+        switch (fall - testdokumente::eigen) {
+        case 0: a.koerper = "\"manifest\""; break;
+        case 1: a.koerper = "{\"a\":\"\xff\"}"; break;
+        case 2: { Json f = m; f["kanal"] = "beta"; a.koerper = QByteArray::fromStdString(paar.signiert(f).dump()); break; }
+        case 3: a.koerper = testdokumente::auf_laenge(m, updater::MAX_MANIFEST_BYTES); a.gzip = true; break;
         }
         web.antworten(a);
         updater::Quelle q;
@@ -241,7 +233,7 @@ private slots:
         Json geladen;
         QCOMPARE(fehlerart([&] { geladen = updater::manifest_laden(q); }), meldung);
         if (meldung == s("<kein Fehler>")) QCOMPARE(geladen, m);
-        if (fall == 0) {
+        if (fall == testdokumente::gueltig) {
             const testbib::Anfrage r = web.letzte();
             QVERIFY(r.tls);
             QCOMPARE(r.kopf.wert(s("Accept")), s("application/json"));
