@@ -2,7 +2,7 @@
 // What every signed document of the maker's document service shares: the common fetch (caps,
 // time-outs, https only), the strict reading of its body, and the signature step over the
 // canonical bytes of the document without its "signatur". Each document kind keeps its own
-// form checks and messages; this file holds nothing kind-specific.
+// form checks and messages; nothing here belongs to one kind alone.
 
 #include "basis/json.h"
 #include "http/http.h"
