@@ -586,7 +586,10 @@ private:
         kopf.entfernen(QStringLiteral("Transfer-Encoding"));
         kopf.entfernen(QStringLiteral("Connection"));
         if (!ohne_koerper)
-            kopf.setzen(QStringLiteral("Content-Length"), QString::number(koerper.size()));
+            kopf.setzen(QStringLiteral("Content-Length"),
+                        QString::number(antwort.angekuendigt >= 0 ? antwort.angekuendigt : koerper.size()));
+        // After a false length the connection cannot carry another answer.
+        if (antwort.angekuendigt >= 0) schliessen_ = true;
         kopf.setzen(QStringLiteral("Connection"), schliessen_ ? QStringLiteral("close") : QStringLiteral("keep-alive"));
         for (const QString& cookie : antwort.cookies)
             kopf.anhaengen(QStringLiteral("Set-Cookie"), cookie);

@@ -135,6 +135,9 @@ struct Antwort {
     // Hold the answer until this gate opens (then `verzoegerung_ms` counts). Later requests on
     // the same connection wait behind it.
     std::shared_ptr<Tor> tor;
+    // When 0 or more: the Content-Length to announce instead of the body's size (a server that
+    // lies about its size); the connection closes after the answer.
+    qint64 angekuendigt = -1;
 
     // 200 with an HTML page (UTF-8).
     static Antwort html(const QString& text, int status = 200);

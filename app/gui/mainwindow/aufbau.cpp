@@ -22,6 +22,7 @@
 #include "ressourcen/ressourcen.h"
 #include "schrittleiste/schrittleiste.h"
 #include "shopregelpruefung/shopregelpruefung.h"
+#include "steuersaetze/steuersaetze.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
@@ -60,6 +61,9 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         browser::profile_vorwaermen(namen);
     }
     matcher::woerterbuch_aus(*db);
+    // The VAT rules live in memory: the last verified rate document applies again before any
+    // price is shown, so net and gross figures do not change from one start to the next.
+    steuersaetze::gespeichert_anwenden(*db);
     browser::user_agent_setzen(db->einstellung(QStringLiteral("user_agent"), QString()));
     browser::bilder_laden_setzen(db->einstellung(QStringLiteral("bilder_laden"), QStringLiteral("0")) == EIN);
     theme::regeln_anwenden(QCoreApplication::instance());

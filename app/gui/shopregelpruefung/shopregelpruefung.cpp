@@ -6,6 +6,7 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
+#include "steuersaetze/steuersaetze.h"
 
 #include <QThreadPool>
 
@@ -47,6 +48,8 @@ bool Shopregelpruefung::pruefen() {
 
 void Shopregelpruefung::_shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString&) {
     _shopregeln_auftrag.reset();
+    // The job refreshed the VAT rates first; a document it applied is kept for the next start.
+    steuersaetze::cache_schreiben(_db);
     // A failed check is not recorded, so the next start tries again; the text is not shown.
     if (!erfolg) return;
     _db.einstellung_setzen(LETZTE_PRUEFUNG, basis::iso_jetzt());

@@ -3,7 +3,11 @@
 #include "basis/fehler.h"
 #include "benachrichtigungen/smtp_versand.h"
 #include "http/http.h"
+#include "konfig/konfig.h"
+#include "mitteilungen/mitteilungen.h"
 #include "sprache/sprache.h"
+#include "steuersaetze/steuersaetze.h"
+#include "updater/updater.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -103,25 +107,19 @@ bool netz_vorbereiten() {
 Auftragsdienste standard_auftragsdienste() {
     Auftragsdienste d;
     d.mail_senden = [](const basis::Json& auftrag) { return benachrichtigungen::senden(auftrag); };
-    d.manifest_laden = []() -> basis::Json {
-        nicht_verfuegbar("Die Update-Suche ist in dieser Programmversion nicht verfügbar.");
-    };
+    d.manifest_laden = [] { return updater::manifest_laden(); };
     d.herunterladen = [](const basis::Json&, const std::function<void(qint64, qint64)>&) -> QString {
         nicht_verfuegbar("Der Update-Download ist in dieser Programmversion nicht verfügbar.");
     };
-    d.mitteilungen_laden = []() -> basis::Json {
-        nicht_verfuegbar("Die Mitteilungen sind in dieser Programmversion nicht verfügbar.");
-    };
-    d.steuersaetze_aktualisieren = [] { return false; };
+    d.mitteilungen_laden = [] { return mitteilungen::laden(); };
+    d.steuersaetze_aktualisieren = [] { return steuersaetze::aktualisieren(); };
     d.shopregeln_laden = []() -> std::optional<basis::Json> {
         nicht_verfuegbar("Die Händler-Regeln sind in dieser Programmversion nicht verfügbar.");
     };
     d.agb_laden = []() -> std::optional<basis::Json> {
         nicht_verfuegbar("Die AGB vom Server sind in dieser Programmversion nicht verfügbar.");
     };
-    d.konfig_laden = []() -> std::optional<basis::Json> {
-        nicht_verfuegbar("Die Konfiguration vom Server ist in dieser Programmversion nicht verfügbar.");
-    };
+    d.konfig_laden = [] { return konfig::laden(); };
     return d;
 }
 

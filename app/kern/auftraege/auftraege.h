@@ -38,9 +38,9 @@ namespace auftraege {
 
 // The services the jobs call. They run on a pool thread and touch neither widgets nor the
 // database; they throw basis::Fehler (or any std::exception) with the finished message.
-// The defaults say that the service is not part of this version (the VAT refresh returns
-// false). The units that provide them, and tests, put their own functions in on the GUI
-// thread. A job takes its copy of the table when it is built (on the GUI thread too), so a
+// The defaults are the real services (mail, update manifest, notices, VAT refresh,
+// configuration); the others say that the service is not part of this version. The units
+// that provide them, and tests, put their own functions in on the GUI thread. A job takes its copy of the table when it is built (on the GUI thread too), so a
 // pool thread never reads the table while the GUI thread replaces it, and a job already
 // built keeps the services it was built with.
 struct Auftragsdienste {

@@ -63,16 +63,38 @@ size_t koerper_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) 
     return 0;
 }
 
+struct Kopfsammler {
+    Kopfliste* kopf = nullptr;
+    CURL* h = nullptr;
+    qint64 max_angekuendigt = -1;
+    qint64 zu_gross = -1;  // the announced length that ended the transfer
+};
+
 // Header lines of every answer arrive here; a new status line starts a new answer (redirects,
-// "100 Continue"), so only the final answer's lines remain.
+// "100 Continue"), so only the final answer's lines remain. At the blank line that ends a
+// 2xx answer's head, an announced length above the limit stops the transfer before the body.
 size_t kopf_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) {
-    auto* kopf = static_cast<Kopfliste*>(ziel);
+    auto* s = static_cast<Kopfsammler*>(ziel);
     const size_t n = groesse * anzahl;
     const QByteArray zeile = QByteArray(zeiger, qsizetype(n)).trimmed();
     if (zeile.startsWith("HTTP/")) {
-        kopf->clear();
+        s->kopf->clear();
     } else if (const qsizetype dp = zeile.indexOf(':'); dp > 0) {
-        kopf->append({QString::fromLatin1(zeile.left(dp).trimmed()), QString::fromUtf8(zeile.mid(dp + 1).trimmed())});
+        s->kopf->append({QString::fromLatin1(zeile.left(dp).trimmed()), QString::fromUtf8(zeile.mid(dp + 1).trimmed())});
+    } else if (zeile.isEmpty() && s->max_angekuendigt >= 0) {
+        long status = 0;
+        curl_easy_getinfo(s->h, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 200 && status <= 299) {
+            for (const auto& [name, wert] : *s->kopf) {
+                if (name.compare(QStringLiteral("Content-Length"), Qt::CaseInsensitive) != 0 || wert.isEmpty()) continue;
+                bool zahl = false;
+                const qint64 laenge = wert.toLongLong(&zahl);
+                if (zahl && laenge > s->max_angekuendigt) {
+                    s->zu_gross = laenge;
+                    return 0;
+                }
+            }
+        }
     }
     return n;
 }
@@ -297,7 +319,8 @@ Antwort abrufen(const Anfrage& anfrage) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, koerper_sammeln);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sammler);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, kopf_sammeln);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &antwort.kopf);
+    Kopfsammler kopfsammler{&antwort.kopf, h, anfrage.max_angekuendigt, -1};
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &kopfsammler);
 
     const CURLcode code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &antwort.status);
@@ -305,6 +328,8 @@ Antwort abrufen(const Anfrage& anfrage) {
         antwort.url = QString::fromUtf8(ende);
 
     if (sammler.fehler) std::rethrow_exception(sammler.fehler);
+    if (kopfsammler.zu_gross >= 0)
+        throw Laengenfehler(sprache::t("{host} kündigt eine zu große Antwort an.", {{u"host", host}}), kopfsammler.zu_gross);
     const bool gekappt = code == CURLE_WRITE_ERROR && sammler.gekappt;
     if (code == CURLE_ABORTED_BY_CALLBACK && !pruefung.verweigert.isEmpty()) {
         if (pruefung.verweigert == QString::fromUtf8(url))

@@ -34,6 +34,9 @@ struct Anfrage {
     int max_umleitungen = 10;
     bool entpacken = true;           // inflate a gzip or deflate body (Content-Encoding)
     bool nur_https = false;          // speak https only, also for every redirect
+    // When 0 or more: a final 2xx answer whose Content-Length announces more bytes than this
+    // ends the transfer before its body is read (Laengenfehler).
+    qint64 max_angekuendigt = -1;
     // When set, asked for the address of every request of the transfer, the first and each
     // redirect's, before it is sent; false (or a throw) ends the transfer with an error.
     std::function<bool(const QString& adresse)> ziel_erlaubt;
@@ -51,6 +54,14 @@ public:
     long status;
 };
 
+// A final answer that announced a body larger than Anfrage::max_angekuendigt.
+class Laengenfehler : public basis::Laufzeitfehler {
+public:
+    Laengenfehler(const QString& meldung, qint64 angekuendigt)
+        : basis::Laufzeitfehler(meldung), angekuendigt(angekuendigt) {}
+    qint64 angekuendigt;
+};
+
 struct Antwort {
     long status = 0;
     QString url;          // the address answered last, after redirects
@@ -65,7 +76,8 @@ struct Antwort {
 // Sends a GET request. Throws basis::Laufzeitfehler with a German message for an address that
 // is not http(s) (not https with Anfrage::nur_https), a bad header, no connection, a failed name look-up, a time-out or low-speed
 // stop, a refused redirect (also one that Anfrage::ziel_erlaubt refuses), a final status outside 200-299
-// (as Statusfehler), or a damaged compressed body.
+// (as Statusfehler), an announced body above Anfrage::max_angekuendigt (as Laengenfehler), or a
+// damaged compressed body.
 Antwort abrufen(const Anfrage& anfrage);
 
 // Inflates `roh` as `kodierung` (a Content-Encoding value) says: one that contains "gzip" (any

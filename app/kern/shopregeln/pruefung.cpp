@@ -5,7 +5,7 @@
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/url.h"
-#include "signatur/signatur.h"
+#include "signatur/dokument.h"
 #include "sprache/sprache.h"
 
 #include <limits>
@@ -17,17 +17,7 @@ namespace {
 
 [[noreturn]] void ungueltig(const QString& meldung) { throw basis::Eingabefehler(meldung); }
 
-// Unicode code points of a UTF-8 text, as the limits count them.
-qsizetype zeichen(const std::string& utf8) {
-    qsizetype n = 0;
-    for (const unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-bool text_bis(const basis::Json& wert, qsizetype hoechstens) {
-    return wert.is_string() && zeichen(wert.get_ref<const std::string&>()) <= hoechstens;
-}
+using signatur::text_bis;
 
 // Exactly these keys, no more and no fewer.
 bool schluessel_genau(const basis::Json& objekt, const QSet<QString>& erwartet) {
@@ -85,19 +75,6 @@ void regel_pruefen(const basis::Json& regel, QSet<QString>& gesehen) {
     if (!text_bis(regel["hinweis"], 300)) ungueltig(sprache::t("Ein Händlerhinweis ist ungültig."));
 }
 
-bool signatur_gueltig(const basis::Json& daten, const QString& schluessel_hex) {
-    const std::optional<QByteArray> schluessel = signatur::schluessel_aus_hex(schluessel_hex);
-    if (!schluessel) return false;
-    // Padded and unpadded forms both stand for the same bytes.
-    QString text = QString::fromStdString(daten["signatur"].get<std::string>());
-    while (text.endsWith(QLatin1Char('='))) text.chop(1);
-    const std::optional<QByteArray> sig = signatur::base64url_lesen(text);
-    if (!sig) return false;
-    basis::Json ohne = daten;
-    ohne.erase("signatur");
-    return signatur::ed25519_gueltig(*schluessel, _kanonisch(ohne), *sig);
-}
-
 }  // namespace
 
 const QSet<QString>& FELDER() {
@@ -134,7 +111,7 @@ basis::Json dokument_pruefen(const basis::Json& daten, const QString& schluessel
     for (const basis::Json& regel : regeln) regel_pruefen(regel, gesehen);
 
     if (!text_bis(daten["signatur"], 200)) ungueltig(sprache::t("Händler-Regelsignatur fehlt."));
-    if (!signatur_gueltig(daten, schluessel_hex)) ungueltig(sprache::t("Händler-Regelsignatur ist ungültig."));
+    if (!signatur::dokument_signiert(daten, schluessel_hex)) ungueltig(sprache::t("Händler-Regelsignatur ist ungültig."));
     return daten;
 }
 

@@ -366,7 +366,8 @@ private slots:
         if (mit_dokument) QCOMPARE(json_von(erhalten), dokument);
     }
 
-    // Until the real services are put in, every other job ends with the finished message.
+    // The document fetchers are the real ones: in the tests no request leaves 127.0.0.1, so
+    // each reports its unreachable service. The services still missing end with their message.
     void standarddienste() {
         QVERIFY(!auftragsdienste().steuersaetze_aktualisieren());
         // The mail job sends for real (benachrichtigungen::senden): a job without settings ends
@@ -374,12 +375,13 @@ private slots:
         auto mail = ausfuehren(new MailAuftrag(Json::object()), &MailSignale::fertig);
         QCOMPARE(mail, (QList<QVariantList>{{false, s("E-Mail-Server oder Empfänger fehlt."), 0, s("")}}));
         auto pruef = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);
-        QCOMPARE(pruef.value(0).value(2).toString(), s("Die Update-Suche ist in dieser Programmversion nicht verfügbar."));
+        QCOMPARE(pruef.value(0).value(2).toString(),
+                 s("Der Updateserver ist momentan nicht erreichbar. Kelvaro funktioniert unverändert weiter."));
         auto download = ausfuehren(new UpdateDownloadAuftrag(Json::object()), &UpdateDownloadSignale::fertig);
         QCOMPARE(download,
                  (QList<QVariantList>{{false, s(""), s("Der Update-Download ist in dieser Programmversion nicht verfügbar.")}}));
         auto notizen = ausfuehren(new MitteilungsAuftrag, &MitteilungsSignale::fertig);
-        QCOMPARE(notizen.value(0).value(2).toString(), s("Die Mitteilungen sind in dieser Programmversion nicht verfügbar."));
+        QCOMPARE(notizen.value(0).value(2).toString(), s("Mitteilungsserver ist nicht erreichbar."));
         auto regeln = ausfuehren(new ShopRegelnAuftrag, &ShopRegelnSignale::fertig);
         // The German interface names retailers "Händler".
         QCOMPARE(regeln.value(0).value(2).toString(), s("Die Händler-Regeln sind in dieser Programmversion nicht verfügbar."));

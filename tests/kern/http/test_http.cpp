@@ -149,6 +149,51 @@ private slots:
         QCOMPARE(web->anzahl(SHOP, QStringLiteral("/ziel")), 1);
     }
 
+    // An announced length above the limit ends a 2xx answer before its body; the limit itself
+    // passes, and neither a redirect's head nor an error answer's is measured.
+    void angekuendigte_laenge_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<qint64>("angekuendigt");  // -1: the body's true length
+        QTest::addColumn<bool>("umweg");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("an der Grenze") << 200 << 100 << qint64(-1) << false << QStringLiteral("ok 100");
+        QTest::newRow("eins darüber") << 200 << 101 << qint64(-1) << false << QStringLiteral("Laenge 101");
+        QTest::newRow("klein, groß angekündigt") << 200 << 10 << qint64(5000) << false << QStringLiteral("Laenge 5000");
+        QTest::newRow("große Umleitung") << 200 << 100 << qint64(-1) << true << QStringLiteral("ok 100");
+        QTest::newRow("großer Fehlerstatus") << 404 << 500 << qint64(-1) << false << QStringLiteral("Status 404");
+    }
+    void angekuendigte_laenge() {
+        QFETCH(int, status);
+        QFETCH(int, laenge);
+        QFETCH(qint64, angekuendigt);
+        QFETCH(bool, umweg);
+        QFETCH(QString, ergebnis);
+        web->handler(SHOP, QStringLiteral("/doku"), [=](const testbib::Anfrage&) {
+            Antwort a = Antwort::text(QString(laenge, QLatin1Char('x')), status);
+            a.angekuendigt = angekuendigt;
+            return a;
+        });
+        web->handler(SHOP, QStringLiteral("/umweg"), [](const testbib::Anfrage&) {
+            Antwort a = Antwort::umleitung(QStringLiteral("/doku"));
+            a.koerper = QByteArray(500, 'u');
+            return a;
+        });
+        http::Anfrage a;
+        a.url = QStringLiteral("http://") + SHOP + (umweg ? QStringLiteral("/umweg") : QStringLiteral("/doku"));
+        a.max_bytes = 1000;
+        a.max_angekuendigt = 100;
+        QString erhalten;
+        try {
+            erhalten = QStringLiteral("ok ") + QString::number(http::abrufen(a).koerper.size());
+        } catch (const http::Laengenfehler& f) {
+            erhalten = QStringLiteral("Laenge ") + QString::number(f.angekuendigt);
+        } catch (const http::Statusfehler& f) {
+            erhalten = QStringLiteral("Status ") + QString::number(f.status);
+        }
+        QCOMPARE(erhalten, ergebnis);
+    }
+
     void umleitung_gefolgt() {
         web->handler(SHOP, QStringLiteral("/alt"), [](const testbib::Anfrage&) { return Antwort::umleitung(QStringLiteral("http://www.shop-b.test/neu"), 301); });
         web->handler(QStringLiteral("www.shop-b.test"), QStringLiteral("/neu"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });

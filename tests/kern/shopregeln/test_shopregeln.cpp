@@ -16,6 +16,8 @@
 #include "shopregelpruefung/shopregelpruefung.h"
 #include "signatur/signatur.h"
 #include "sprache/sprache.h"
+#include "steuer/steuer.h"
+#include "steuersaetze/steuersaetze.h"
 
 #include <QtTest>
 
@@ -511,6 +513,28 @@ private slots:
         QCOMPARE(wert("shopregeln_letzte_pruefung") != s("<fehlt>"), aufgezeichnet);
         QCOMPARE(eintraege(), eintraege_danach);
         QCOMPARE(wert("shopregeln_katalog"), eintraege_danach ? s("6") : s("<fehlt>"));
+    }
+
+    // The VAT rates the job applied first are kept for the next start, also when the shop
+    // rules then fail.
+    void pruefung_behaelt_steuersaetze() {
+        basis::TestUhr uhr(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        const Json mwst = paar->signiert(Json{{"schema", 1}, {"produkt", "Kelvaro"}, {"erstellt", ""}, {"katalog", 2},
+                                              {"mwst", {{"standard", 21.0}, {"ermaessigt", 9.0}, {"ermaessigte_bereiche", Json::array({"obst"})}}},
+                                              {"signatur", ""}});
+        const QString k = schluessel();
+        auftraege::auftragsdienste().steuersaetze_aktualisieren = [mwst, k] { return steuersaetze::anwenden(mwst, k); };
+        auftraege::auftragsdienste().shopregeln_laden = []() -> std::optional<Json> {
+            throw basis::Laufzeitfehler(QStringLiteral("Händler-Regelserver ist nicht erreichbar."));
+        };
+        shopregelpruefung::Shopregelpruefung pruefung(db(), nullptr, k);
+        QVERIFY(pruefung.pruefen());
+        QVERIFY(testbib::pumpen(uhr, [&] { return !pruefung.laeuft(); }));
+        QCOMPARE(wert("steuersaetze_dokument"), basis::json_qtext(mwst, basis::JsonStil::python_roh));
+        steuer::regeln_setzen(steuer::RegelnZeiger());
+        QVERIFY(steuersaetze::gespeichert_anwenden(db(), k));
+        QCOMPARE(steuer::satz_fuer_bereich(u"Haushalt"), 21.0);
+        steuer::regeln_setzen(steuer::RegelnZeiger());
     }
 };
 
