@@ -403,7 +403,6 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_einstellungen", "Einstellungen"},
             {"btn_mitteilungen", "Mitteilungen"},
             {"btn_hilfe", "Hilfe"},
             {"btn_import", "Importieren"},
