@@ -233,6 +233,9 @@ void aenderungsbericht_gesamt(Messlauf& lauf);
 // The weekly mail report's job with its workbook, due and complete, over the last seven days
 // up to the newest reading (mailbericht.cpp); checks that the workbook lists the job's events.
 void mail_vorbereiten(Messlauf& lauf);
+// The settings dialog built offscreen with every control loaded, the system task query and the
+// credential store faked (einstellungen.cpp); checks that the fields show the stored settings.
+void einstellungen_oeffnen(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

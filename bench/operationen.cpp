@@ -439,6 +439,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("liste_wie_angezeigt"), liste_wie_angezeigt},
         // The mail report after a run.
         {QStringLiteral("mail_vorbereiten"), mail_vorbereiten},
+        // The settings dialog.
+        {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
     };
     return tabelle;
 }
