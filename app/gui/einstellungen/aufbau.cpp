@@ -92,26 +92,17 @@ QWidget* zeile(QWidget* eltern, std::initializer_list<QWidget*> teile, bool dehn
     return w;
 }
 
-// The names of this system's task and autostart components.
-QString aufgabe_einrichten_text() {
+// The captions that name this system's task and autostart components.
+struct Systemtexte {
+    QString aufgabe_einrichten;
+    QString aufgabe_entfernen;
+    QString autostart;
+};
+Systemtexte systemtexte() {
 #ifdef Q_OS_WIN
-    return t("Windows-Aufgabe einrichten");
+    return {t("Windows-Aufgabe einrichten"), t("Aufgabe entfernen"), t("Mit Windows starten")};
 #else
-    return t("systemd-Timer einrichten");
-#endif
-}
-QString aufgabe_entfernen_text() {
-#ifdef Q_OS_WIN
-    return t("Aufgabe entfernen");
-#else
-    return t("Timer entfernen");
-#endif
-}
-QString autostart_text() {
-#ifdef Q_OS_WIN
-    return t("Mit Windows starten");
-#else
-    return t("Beim Anmelden automatisch starten (Autostart-Eintrag)");
+    return {t("systemd-Timer einrichten"), t("Timer entfernen"), t("Beim Anmelden automatisch starten (Autostart-Eintrag)")};
 #endif
 }
 
@@ -361,8 +352,8 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     selbst.voll(zeitplan_rhythmus_hinweis);
 
     Einstellungsblock ohne(t("Ohne laufendes Programm"));
-    btn_aufgabe = knopf(this, "btn_aufgabe", aufgabe_einrichten_text());
-    btn_aufgabe_weg = knopf(this, "btn_aufgabe_weg", aufgabe_entfernen_text());
+    btn_aufgabe = knopf(this, "btn_aufgabe", systemtexte().aufgabe_einrichten);
+    btn_aufgabe_weg = knopf(this, "btn_aufgabe_weg", systemtexte().aufgabe_entfernen);
     windows_aufgabe_status = statuszeile(this, "windows_aufgabe_status");
     ohne.hinweis(t("Startet die Abfrage zur gewählten Zeit auch, wenn das Programm geschlossen ist."));
     ohne.voll(zeile(this, {btn_aufgabe, btn_aufgabe_weg}, false));
@@ -374,7 +365,7 @@ QScrollArea* EinstellungenDialog::_reiter_automatik() {
     // 5. The autostart box shows the entry, not the setting.
     Einstellungsblock start(t("Programmstart"));
     ablage_haken = b.haken("ablage_haken", t("Beim Schließen in den Infobereich minimieren"), "in_ablage_minimieren", "1");
-    autostart_haken = new QCheckBox(autostart_text(), this);
+    autostart_haken = new QCheckBox(systemtexte().autostart, this);
     autostart_haken->setObjectName(QStringLiteral("autostart_haken"));
     autostart_haken->setChecked(zeitplan::autostart_gesetzt());
     start.voll(ablage_haken);
