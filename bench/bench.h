@@ -236,6 +236,9 @@ void mail_vorbereiten(Messlauf& lauf);
 // The settings dialog's preview of the weekly report at the default threshold, over the
 // seven days up to the newest reading, shown offscreen with its table filled (mailvorschau.cpp).
 void mail_vorschau_7(Messlauf& lauf);
+// The settings dialog built offscreen with every control loaded, the system task query and the
+// credential store faked (einstellungen.cpp); checks that the fields show the stored settings.
+void einstellungen_oeffnen(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -441,6 +441,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("mail_vorbereiten"), mail_vorbereiten},
         // The settings dialog's mail report preview.
         {QStringLiteral("mail_vorschau_7"), mail_vorschau_7},
+        // The settings dialog.
+        {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
     };
     return tabelle;
 }

@@ -1,13 +1,11 @@
 #include "einstellungen/einstellungen.h"
 
 #include "basis/text.h"
-#include "sprache/sprache.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace einstellungen {
@@ -75,32 +73,6 @@ QScrollArea* _reiter(const QList<Einstellungsblock*>& bloecke) {
     flaeche->setFrameShape(QFrame::NoFrame);
     flaeche->setWidget(seite);
     return flaeche;
-}
-
-EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* parent,
-                                         const std::optional<QString>& start_reiter)
-    : QDialog(parent), db(datenbank) {
-    setWindowTitle(sprache::t("Einstellungen"));
-    auto* aufbau = new QVBoxLayout(this);
-    reiter = new QTabWidget;
-    aufbau->addWidget(reiter);
-
-    // The titles are translated here, after the language was chosen.
-    const QString titel[] = {sprache::t("Abfrage"),   sprache::t("Automatik"),      sprache::t("Export"),
-                             sprache::t("Sicherung"), sprache::t("Aktualisierung"), sprache::t("Erweitert")};
-    int i = 0;
-    for (const char* schluessel : EINSTELLUNGS_REITER) {
-        QScrollArea* seite = _reiter({});
-        seite->setObjectName(QStringLiteral("reiter_") + QLatin1String(schluessel));
-        reiter->addTab(seite, titel[i++]);
-    }
-
-    if (start_reiter) {
-        const QString gesucht = basis::falten(*start_reiter);
-        for (int j = 0; j < reiter->count(); ++j)
-            if (gesucht == QLatin1String(EINSTELLUNGS_REITER[j]))
-                reiter->setCurrentIndex(j);
-    }
 }
 
 }  // namespace einstellungen

@@ -14,6 +14,7 @@
 #include "benachrichtigungen/smtp_versand.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "einstellungen/befehl.h"
 #include "exportbefehle/exportbefehle.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -27,6 +28,16 @@
 #include "tabellen/zoomtabelle.h"
 
 void Hauptfenster::_abschnitt_befehle() {
+    einstellungen::Einstellungsbefehl::Anbindung e;
+    e.eltern = this;
+    e.zeitplan_anzeigen = [this] {
+        if (steuerung_) steuerung_->zeitplan_anzeigen();
+    };
+    e.schritte_anzeigen = [this] {
+        if (schrittleiste_) schrittleiste_->schritte_anzeigen();
+    };
+    einstellungsbefehl_ = new einstellungen::Einstellungsbefehl(*db, std::move(e), this);
+
     schrittbefehle::Schrittbefehle::Anbindung u;
     u.eltern = this;
     u.melden = [this](const QString& text) { _melden(text); };
@@ -156,7 +167,7 @@ void Hauptfenster::_abschnitt_befehle() {
     w.shopfenster_zeigen = [this](const QString& profil, const QString& adresse) { _shop_fenster_zeigen(profil, adresse); };
     w.suchfeld = [this] { return liste_->suchfeld(); };
     w.zeile_waehlen = [this](const QString& kennung) { return liste_->zeile_waehlen(kennung); };
-    w.einstellungen = [this](const std::optional<QString>& reiter) { offen_->einstellungen(reiter); };
+    w.einstellungen = [this](const std::optional<QString>& reiter) { einstellungsbefehl_->einstellungen(reiter); };
     w.berichtversand = {benachrichtigungen::konfiguration, benachrichtigungen::pdf_bericht_senden};
     // Without a parent: the window destroys it before the database (see the member).
     auswertungsbefehle_ = std::make_unique<auswertungsbefehle::Auswertungsbefehle>(*db, std::move(w));

@@ -90,6 +90,9 @@ class Pruefmatrix;
 namespace schrittbefehle {
 class Schrittbefehle;
 }
+namespace einstellungen {
+class Einstellungsbefehl;
+}
 namespace schrittleiste {
 class Schrittleiste;
 }
@@ -232,6 +235,7 @@ private:
     // The undo, shop window and article editing commands (children of the window).
     schrittbefehle::Schrittbefehle* schrittbefehle_ = nullptr;
     shopbefehle::Shopbefehle* shopbefehle_ = nullptr;
+    einstellungen::Einstellungsbefehl* einstellungsbefehl_ = nullptr;
     // The retailer check matrix (child of the window).
     pruefmatrix::Pruefmatrix* pruefmatrix_ = nullptr;
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;

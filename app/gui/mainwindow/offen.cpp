@@ -35,7 +35,6 @@ void Offen::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_
 void Offen::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
 void Offen::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
 void Offen::menue_shops() { noch_nicht_gebaut(t("Händler")); }
-void Offen::einstellungen(const std::optional<QString>&) { noch_nicht_gebaut(t("Einstellungen")); }
 void Offen::import_menue() { noch_nicht_gebaut(t("Importieren")); }
 
 // Help menu and tours.

@@ -44,7 +44,6 @@ public:
     void menue_artikel();
     void menue_abfrage();
     void menue_shops();
-    void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
     void import_menue();
     // Help menu and tours.
     void _tour_beim_erststart();

@@ -4,6 +4,7 @@
 // are built. Every handler runs under the one guard, so no exception leaves a slot.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
+#include "einstellungen/befehl.h"
 #include "exportbefehle/exportbefehle.h"
 
 #include "artikelbefehle/artikelbefehle.h"
@@ -92,7 +93,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(knopf("btn_stopp"), "Abbrechen", [this] { steuerung_->abfrage_abbrechen(); });
     klick(knopf("btn_export"), "Exportmenü", [this] { exportbefehle_->export_menue(); });
     // A button click names no start page.
-    klick(btn_einstellungen, "Einstellungen", [this] { offen_->einstellungen(std::nullopt); });
+    klick(btn_einstellungen, "Einstellungen", [this] { einstellungsbefehl_->einstellungen(std::nullopt); });
     klick(btn_mitteilungen, "Mitteilungen", [this] { offen_->mitteilungen_anzeigen(); });
     klick(knopf("btn_thema"), "Thema wechseln", [this] { thema_wechseln(); });
 

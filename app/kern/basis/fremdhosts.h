@@ -29,4 +29,11 @@ inline const QString SMTP_GMX = QStringLiteral("mail.gmx.net");
 inline const QString SMTP_WEBDE = QStringLiteral("smtp.web.de");
 inline const QString SMTP_ICLOUD = QStringLiteral("smtp.mail.me.com");
 
+// The providers' own help pages on the password a mail program needs, opened in the user's
+// browser from the settings dialog (never fetched by the program).
+inline const QString HILFE_GMAIL = QStringLiteral("https://support.google.com/accounts/answer/185833?hl=de");
+inline const QString HILFE_ICLOUD = QStringLiteral("https://support.apple.com/de-de/102654");
+inline const QString HILFE_GMX = QStringLiteral("https://hilfe.gmx.net/pop-imap/imap/imap-serverdaten.html");
+inline const QString HILFE_WEBDE = QStringLiteral("https://hilfe.web.de/pop-imap/pop3/serverdaten.html");
+
 }  // namespace basis::fremdhosts

@@ -511,9 +511,18 @@ QString Datenbank::einstellung(const QString& schluessel, const QString& standar
 }
 
 void Datenbank::einstellung_setzen(const QString& schluessel, const QString& wert) {
-    con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES (?, ?) "
-                   u"ON CONFLICT(schluessel) DO UPDATE SET wert = excluded.wert",
-                   {schluessel, wert});
+    einstellungen_setzen({{schluessel, wert}});
+}
+
+void Datenbank::einstellungen_setzen(const std::vector<std::pair<QString, QString>>& werte) {
+    {
+        Transaktion t(con);
+        for (const auto& [schluessel, wert] : werte)
+            con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES (?, ?) "
+                           u"ON CONFLICT(schluessel) DO UPDATE SET wert = excluded.wert",
+                           {schluessel, wert});
+        t.fertig();
+    }
     con.commit();
 }
 

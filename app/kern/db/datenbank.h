@@ -120,6 +120,9 @@ public:
     void einstellung_setzen(const QString& schluessel, int wert);
     void einstellung_setzen(const QString& schluessel, double wert);
     void einstellung_setzen(const QString& schluessel, bool wert);
+    // Stores several texts in one transaction and commits once: a failing write leaves every
+    // key as it was.
+    void einstellungen_setzen(const std::vector<std::pair<QString, QString>>& werte);
 
     // "PRAGMA optimize" (errors ignored), then close without commit.
     void schliessen();

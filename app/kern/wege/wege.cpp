@@ -12,7 +12,7 @@ constexpr std::size_t ANZAHL = 3;
 // What this program version builds. The main window's stand-ins (mainwindow/offen.cpp) report
 // the rest as not available when their buttons are pressed.
 constexpr std::array<bool, ANZAHL> GEBAUT{{
-    false,  // einstellungen
+    true,   // einstellungen
     true,   // preisstelle
     false,  // haendler_oeffnen
 }};

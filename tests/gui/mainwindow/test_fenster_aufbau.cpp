@@ -7,6 +7,7 @@
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
+#include "einstellungen/einstellungen.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "matcher/tabellen.h"
@@ -30,6 +31,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -403,7 +405,6 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_einstellungen", "Einstellungen"},
             {"btn_mitteilungen", "Mitteilungen"},
             {"btn_hilfe", "Hilfe"},
             {"btn_import", "Importieren"},
@@ -479,6 +480,26 @@ private slots:
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl.toUtf8().constData())});
         // The user sees the caption, never a function name.
         QVERIFY2(!antworten.nicht_gebaut().constFirst().contains(u'_'), qPrintable(antworten.nicht_gebaut().constFirst()));
+    }
+
+    // The header button opens the settings dialog on the main window, on its first tab.
+    void einstellungen_knopf() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        int reiter = -1;
+        QWidget* eltern = nullptr;
+        QTimer::singleShot(0, &fenster, [&] {
+            auto* d = qobject_cast<einstellungen::EinstellungenDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            reiter = d->reiter->currentIndex();
+            eltern = d->parentWidget();
+            d->reject();
+        });
+        teil<QPushButton>(fenster, "btn_einstellungen")->click();
+        QCOMPARE(reiter, 0);
+        QCOMPARE(eltern, &fenster);
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
     }
 
     void preisabfrage_knopf() {

@@ -280,15 +280,17 @@ private slots:
         QCOMPARE(schritt->property("rolle").toString(), QStringLiteral("haupt"));
         QCOMPARE(schritt->minimumWidth(), 200);
         QCOMPARE(weg->text(), QStringLiteral("Ausblenden"));
-        // No way back is named while the settings cannot be opened.
-        QCOMPARE(weg->toolTip(), QStringLiteral("Blendet die Schrittleiste dauerhaft aus."));
+        // The way back through the settings is named.
+        QCOMPARE(weg->toolTip(),
+                 QStringLiteral("Blendet die Schrittleiste dauerhaft aus. Zurückholen lässt sie sich über Einstellungen."));
 
         weg->click();
         QCOMPARE(fenster.db->einstellung(QStringLiteral("schrittleiste")), QStringLiteral("0"));
         QVERIFY(leiste->isHidden());
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(meldung);
-        QCOMPARE(meldung->text(), QStringLiteral("Schrittleiste ausgeblendet."));
+        QCOMPARE(meldung->text(),
+                 QStringLiteral("Schrittleiste ausgeblendet – unter Einstellungen → Erweitert → Oberfläche wieder einschaltbar."));
     }
 
     // The first screen fits the data, and a page switch to the same page changes nothing of it.

@@ -104,10 +104,8 @@ QString attribut(ShopFenster& f, const QString& name) {
 QString tooltip_nicht_verfuegbar() {
     return s("Der ") + anmeldedaten_dialoge::speichername() + s(" ist nicht verfügbar.");
 }
-// The settings, where storing is allowed, are not part of this program version: no text sends
-// the user there.
-const QString TOOLTIP_AUS = QStringLiteral("Das Speichern von Login-Daten ist nicht freigegeben; die Freigabe ist in "
-                                           "dieser Programmversion noch nicht verfügbar.");
+// Storing is allowed in the settings, and the texts send the user there.
+const QString TOOLTIP_AUS = QStringLiteral("Zuerst unter Einstellungen → Erweitert ausdrücklich erlauben.");
 const QString TOOLTIP_OHNE_HOST = QStringLiteral("Zuerst die Anmeldeseite des Händlers öffnen.");
 const QString TOOLTIP_BEREIT = s("Sicher für die exakte Login-Domain login.anmelde-shop.test und das aktuell gewählte "
                                  "Marktprofil speichern. Das Formular wird niemals automatisch abgesendet.");
@@ -368,9 +366,8 @@ private slots:
         QTest::addColumn<QString>("titel");
         QTest::addColumn<QString>("text");
         QTest::newRow("ausgeschaltet") << s("0") << true << s("Anmeldedaten nicht aktiviert")
-                                       << s("Die sichere Speicherung ist nicht freigegeben. Die Freigabe gehört zu "
-                                            "den Einstellungen, die in dieser Programmversion noch nicht verfügbar "
-                                            "sind.");
+                                       << s("Aktivieren Sie die sichere Speicherung zuerst unter Einstellungen → "
+                                            "Erweitert.");
         QTest::newRow("ohne Seite") << s("1") << false << s("Keine Login-Domain")
                                     << s("Öffnen Sie zuerst die tatsächliche Anmeldeseite des Händlers und versuchen "
                                          "Sie es dort erneut.");

@@ -376,8 +376,11 @@ private slots:
         roh(_ziel(s("p"), s("a.de")), s("u"));
         speicher->fehler.insert(s("auflisten"), 1312);
         const QString t2 = s("Login-Daten: ") + plattform::geheimnisspeicher_kurzname() + s(" derzeit nicht lesbar.");
-        QCOMPARE(status_text(s("p"), s("a.de"), true), t2);
-        QCOMPARE(status_text(s("p"), s("a.de"), false), t2);
+        {
+            const testbib::Erreichbar weg(wege::Ziel::einstellungen, false);
+            QCOMPARE(status_text(s("p"), s("a.de"), true), t2);
+            QCOMPARE(status_text(s("p"), s("a.de"), false), t2);
+        }
         {
             const testbib::Erreichbar weg(wege::Ziel::einstellungen, true);
             QCOMPARE(status_text(s("p"), s("a.de"), true),

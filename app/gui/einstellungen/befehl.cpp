@@ -1,0 +1,21 @@
+#include "einstellungen/befehl.h"
+
+#include "einstellungen/einstellungen.h"
+
+namespace einstellungen {
+
+Einstellungsbefehl::Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent)
+    : QObject(parent), db_(datenbank), a_(std::move(anbindung)) {}
+
+void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reiter) {
+    // On the heap with a guard: a quit while the dialog runs may delete the window first.
+    QPointer<EinstellungenDialog> dialog = new EinstellungenDialog(&db_, a_.eltern, start_reiter);
+    const int ergebnis = dialog->exec();
+    if (!dialog) return;
+    delete dialog.data();
+    if (ergebnis != QDialog::Accepted) return;
+    if (a_.zeitplan_anzeigen) a_.zeitplan_anzeigen();
+    if (a_.schritte_anzeigen) a_.schritte_anzeigen();
+}
+
+}  // namespace einstellungen

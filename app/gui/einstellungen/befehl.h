@@ -1,0 +1,39 @@
+#pragma once
+// The main window's settings command: opens the settings dialog modally and, when it was
+// saved, refreshes what the window shows of the settings (the schedule line and the step bar).
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace db {
+class Datenbank;
+}
+
+namespace einstellungen {
+
+class Einstellungsbefehl : public QObject {
+    Q_OBJECT
+public:
+    struct Anbindung {
+        QWidget* eltern = nullptr;  // the dialog's parent, the main window
+        std::function<void()> zeitplan_anzeigen;
+        std::function<void()> schritte_anzeigen;
+    };
+
+    Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent = nullptr);
+
+    // `start_reiter`: the key of the tab to open on; none opens the first.
+    void einstellungen(const std::optional<QString>& start_reiter = std::nullopt);
+
+private:
+    db::Datenbank& db_;
+    Anbindung a_;
+};
+
+}  // namespace einstellungen
