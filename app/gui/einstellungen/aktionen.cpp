@@ -1,36 +1,79 @@
 // The immediate actions of the dialog's buttons and the status lines they keep current. Each
-// is one hook: the dialog calls it with its controls as they stand (saved or not), and the
-// unit that builds an action fills in its hook here and nowhere else. Until then a command
-// says in a box that it is not built yet, and a status line stays empty.
+// is one hook: the dialog calls it with its controls as they stand (saved or not) and hands
+// them to the unit that carries the action out. A command whose unit is not built yet says so
+// in a box, and its status line stays empty.
 #include "einstellungen/einstellungen.h"
 
+#include "benachrichtigungen/mailprobe.h"
 #include "db/datenbank.h"
+#include "einstellungen/alles_loeschen.h"
+#include "einstellungen/mailvorschau.h"
+#include "einstellungen/speicherbereich.h"
+#include "einstellungen/testmail.h"
+#include "einstellungen/zeitplanbereich.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace einstellungen {
 
 using sprache::t;
 
+namespace {
+
+// The mail fields as the dialog shows them, saved or not.
+benachrichtigungen::Mailfelder mailfelder(const EinstellungenDialog& d) {
+    benachrichtigungen::Mailfelder f;
+    f.server = d.mail_server->text();
+    f.port = d.mail_port->value();
+    f.sicherheit = d.mail_sicherheit->currentData().toString();
+    f.benutzer = d.mail_benutzer->text();
+    f.absender = d.mail_absender->text();
+    f.empfaenger = d.mail_empfaenger->text();
+    f.passwort = d.mail_passwort->text();
+    f.intervall = d.mail_intervall->currentData().toString();
+    f.schwelle = d.mail_schwelle->value();
+    f.nur_wichtige = d.mail_nur_wichtige->isChecked();
+    return f;
+}
+
+Zeitfelder zeitfelder(const EinstellungenDialog& d) {
+    return Zeitfelder{d.zeitplan_modus,         d.zeitplan_stunden, d.zeitplan_uhrzeit, d.beschriftung_abstand,
+                      d.beschriftung_uhrzeit,   d.zeitplan_rhythmus_hinweis, d.btn_aufgabe, d.btn_aufgabe_weg,
+                      d.windows_aufgabe_status};
+}
+
+}  // namespace
+
 // Mail: the test mail and the preview of the next report.
-void EinstellungenDialog::testmail_senden() { rueckfrage::noch_nicht_gebaut(this, t("Testmail mit Excel-Anhang senden")); }
-void EinstellungenDialog::mail_vorschau() { rueckfrage::noch_nicht_gebaut(this, t("Bericht vor dem Versand ansehen …")); }
+void EinstellungenDialog::testmail_senden() { einstellungen::testmail_senden(this, btn_mail_test, *db, mailfelder(*this)); }
+void EinstellungenDialog::mail_vorschau() { einstellungen::mail_vorschau(this, *db, mailfelder(*this)); }
 
 // Schedule: the hint line under the rhythm, the system task and its status line.
-void EinstellungenDialog::_zeitfelder_zeigen() {}
-void EinstellungenDialog::aufgabe_einrichten() { rueckfrage::noch_nicht_gebaut(this, btn_aufgabe->text()); }
-void EinstellungenDialog::aufgabe_entfernen() { rueckfrage::noch_nicht_gebaut(this, btn_aufgabe_weg->text()); }
-void EinstellungenDialog::_windows_aufgabe_status_aktualisieren(std::optional<bool>) {}
+void EinstellungenDialog::_zeitfelder_zeigen() { zeitfelder_zeigen(zeitfelder(*this)); }
+void EinstellungenDialog::aufgabe_einrichten() { einstellungen::aufgabe_einrichten(this, zeitfelder(*this)); }
+void EinstellungenDialog::aufgabe_entfernen() { einstellungen::aufgabe_entfernen(this, zeitfelder(*this)); }
+void EinstellungenDialog::_windows_aufgabe_status_aktualisieren(std::optional<bool> vorhanden) {
+    aufgabe_status_aktualisieren(zeitfelder(*this), vorhanden);
+}
 
 // Storage: the overview with the evidence line, the clean-up, the evidence deletion, the data
 // folder and the deletion of all data.
-void EinstellungenDialog::speicher_aktualisieren() {}
-void EinstellungenDialog::speicher_optimieren() { rueckfrage::noch_nicht_gebaut(this, t("Speicher sicher optimieren …")); }
-void EinstellungenDialog::preisbelege_loeschen() { rueckfrage::noch_nicht_gebaut(this, t("Alle Preisnachweise löschen …")); }
-void EinstellungenDialog::ordner_oeffnen() { rueckfrage::lokal_oeffnen(db::data_dir()); }
-void EinstellungenDialog::alles_loeschen() { rueckfrage::noch_nicht_gebaut(this, t("Alle Daten löschen …")); }
+void EinstellungenDialog::speicher_aktualisieren() {
+    einstellungen::speicher_aktualisieren(*db, speicher_stand);
+    preisbeleg_stand->setText(preisbeleg_stand_text(db->preisbelege_platz()));
+}
+void EinstellungenDialog::speicher_optimieren() { einstellungen::speicher_optimieren(this, *db, btn_speicher_opt, speicher_stand); }
+void EinstellungenDialog::preisbelege_loeschen() { einstellungen::preisbelege_loeschen(this, *db, preisbeleg_stand); }
+void EinstellungenDialog::ordner_oeffnen() { einstellungen::ordner_oeffnen(); }
+void EinstellungenDialog::alles_loeschen() { einstellungen::alles_loeschen(this, loeschumfeld); }
 
 // Backup and restore, and the line on the last backup.
 void EinstellungenDialog::sicherung_erstellen() { rueckfrage::noch_nicht_gebaut(this, t("Jetzt sichern …")); }

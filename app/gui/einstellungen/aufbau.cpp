@@ -516,6 +516,7 @@ void EinstellungenDialog::_woerterbuch_stand_aktualisieren() {
 EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* parent,
                                          const std::optional<QString>& start_reiter)
     : QDialog(parent), db(datenbank) {
+    loeschumfeld.db = datenbank;
     setWindowTitle(t("Einstellungen"));
     setObjectName(QStringLiteral("einstellungen_dialog"));
     auto* aufbau = new QVBoxLayout(this);

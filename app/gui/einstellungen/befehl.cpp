@@ -10,6 +10,9 @@ Einstellungsbefehl::Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbin
 void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reiter) {
     // On the heap with a guard: a quit while the dialog runs may delete the window first.
     QPointer<EinstellungenDialog> dialog = new EinstellungenDialog(&db_, a_.eltern, start_reiter);
+    dialog->loeschumfeld.lauf_aktiv = a_.lauf_aktiv;
+    dialog->loeschumfeld.schritte = a_.schritte;
+    dialog->loeschumfeld.neu_laden = a_.neu_laden;
     const int ergebnis = dialog->exec();
     if (!dialog) return;
     delete dialog.data();

@@ -14,6 +14,9 @@ class QWidget;
 namespace db {
 class Datenbank;
 }
+namespace rueckgaengig {
+class Schrittverlauf;
+}
 
 namespace einstellungen {
 
@@ -24,6 +27,11 @@ public:
         QWidget* eltern = nullptr;  // the dialog's parent, the main window
         std::function<void()> zeitplan_anzeigen;
         std::function<void()> schritte_anzeigen;
+        // For deleting all data: whether a run works on the data, the undo history and the
+        // reload of list and detail pane afterwards.
+        std::function<bool()> lauf_aktiv;
+        rueckgaengig::Schrittverlauf* schritte = nullptr;
+        std::function<void()> neu_laden;
     };
 
     Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent = nullptr);

@@ -4,6 +4,8 @@
 // web-login guard in webanmeldung.cpp, the mail provider coupling in mailanbieter.cpp and the
 // immediate actions of its buttons in aktionen.cpp.
 
+#include "einstellungen/alles_loeschen.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -114,6 +116,9 @@ public:
     void update_pruefen();
 
     db::Datenbank* db = nullptr;  // not owned
+    // What deleting all data needs of the main window; the command that opens the dialog
+    // sets it (its `db` is the dialog's).
+    AllesLoeschenUmfeld loeschumfeld;
     QTabWidget* reiter = nullptr;
 
     // Abfrage

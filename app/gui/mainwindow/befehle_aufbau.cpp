@@ -36,6 +36,12 @@ void Hauptfenster::_abschnitt_befehle() {
     e.schritte_anzeigen = [this] {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();
     };
+    e.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
+    e.schritte = schritte.get();
+    e.neu_laden = [this] {
+        tabelle_laden();
+        if (detail_) detail_->detail_anzeigen();
+    };
     einstellungsbefehl_ = new einstellungen::Einstellungsbefehl(*db, std::move(e), this);
 
     schrittbefehle::Schrittbefehle::Anbindung u;

@@ -566,11 +566,6 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         const std::pair<const char*, const char*> zeilen[] = {
-            {"btn_mail_test", "Testmail mit Excel-Anhang senden"},
-            {"btn_mail_vorschau", "Bericht vor dem Versand ansehen …"},
-            {"btn_speicher_opt", "Speicher sicher optimieren …"},
-            {"btn_preisbelege_loeschen", "Alle Preisnachweise löschen …"},
-            {"btn_alles_loeschen", "Alle Daten löschen …"},
             {"btn_sicherung_jetzt", "Jetzt sichern …"},
             {"btn_sicherung_laden", "Sicherung wiederherstellen …"},
             {"btn_update", "Nach Updates suchen"},
@@ -588,6 +583,40 @@ private slots:
         QCOMPARE(antworten.nicht_gebaut().size(), 1);
         QVERIFY2(antworten.nicht_gebaut().first().contains(befehl), qPrintable(antworten.nicht_gebaut().first()));
         QCOMPARE(d->result(), 0);
+    }
+
+    // The buttons whose actions are built reach them: each asks or reports in its own box
+    // first (here with the fields empty and nothing stored), and none is a stand-in.
+    void aktion_erreicht_data() {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("titel");
+        QTest::newRow("testmail") << s("btn_mail_test") << s("Testmail unvollständig");
+        QTest::newRow("speicher") << s("btn_speicher_opt") << s("Speicher sicher optimieren");
+        QTest::newRow("preisnachweise") << s("btn_preisbelege_loeschen") << s("Preisnachweise");
+        QTest::newRow("alles loeschen") << s("btn_alles_loeschen") << s("Alle Daten löschen");
+    }
+    void aktion_erreicht() {
+        QFETCH(QString, knopf);
+        QFETCH(QString, titel);
+        testbib::Antworten antworten;
+        auto d = dialog();
+        d->mail_server->clear();
+        d->mail_empfaenger->clear();
+        auto* k = d->findChild<QPushButton*>(knopf);
+        QVERIFY(k);
+        k->click();
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        QVERIFY(!antworten.gefragt().isEmpty());
+        QCOMPARE(antworten.gefragt().first().titel, titel);
+        // Escape on the first box: the dialog stays open.
+        QCOMPARE(d->result(), 0);
+    }
+
+    // The storage lines are filled when the dialog opens.
+    void speicherzeilen() {
+        auto d = dialog();
+        QVERIFY(d->speicher_stand->text().contains(s("Gesamt gespeichert")));
+        QVERIFY(d->preisbeleg_stand->text().startsWith(s("Derzeit: 0 Nachweise")));
     }
 
     void woerterbuch_oeffnet_dialog() {
