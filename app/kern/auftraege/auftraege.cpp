@@ -7,6 +7,7 @@
 #include "mitteilungen/mitteilungen.h"
 #include "sprache/sprache.h"
 #include "steuersaetze/steuersaetze.h"
+#include "updater/herunterladen.h"
 #include "updater/updater.h"
 
 #include <QBuffer>
@@ -108,8 +109,10 @@ Auftragsdienste standard_auftragsdienste() {
     Auftragsdienste d;
     d.mail_senden = [](const basis::Json& auftrag) { return benachrichtigungen::senden(auftrag); };
     d.manifest_laden = [] { return updater::manifest_laden(); };
-    d.herunterladen = [](const basis::Json&, const std::function<void(qint64, qint64)>&) -> QString {
-        nicht_verfuegbar("Der Update-Download ist in dieser Programmversion nicht verfügbar.");
+    d.herunterladen = [](const basis::Json& manifest, const std::function<void(qint64, qint64)>& melden) {
+        // The record the update check verified, checked again before its fields are used.
+        const updater::Manifest m = updater::manifest_lesen(updater::manifest_pruefen(manifest));
+        return updater::herunterladen({m.datei, m.url, m.groesse, m.sha256}, melden);
     };
     d.mitteilungen_laden = [] { return mitteilungen::laden(); };
     d.steuersaetze_aktualisieren = [] { return steuersaetze::aktualisieren(); };

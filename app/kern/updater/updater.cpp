@@ -2,6 +2,7 @@
 
 #include "basis/fehler.h"
 #include "basis/programm.h"
+#include "plattform/update.h"
 #include "shopregeln/shopregeln.h"
 #include "signatur/dokument.h"
 #include "sprache/sprache.h"
@@ -45,13 +46,7 @@ QString UPDATE_MANIFEST_URL() {
 
 QString UPDATE_PUBKEY_HEX() { return shopregeln::UPDATE_PUBKEY_HEX(); }
 
-QString INSTALLER_ENDUNG() {
-#ifdef Q_OS_WIN
-    return QStringLiteral(".exe");
-#else
-    return QStringLiteral(".deb");
-#endif
-}
+QString INSTALLER_ENDUNG() { return plattform::update_endung(); }
 
 Manifest manifest_lesen(const basis::Json& r) {
     Manifest m;

@@ -377,9 +377,9 @@ private slots:
         auto pruef = ausfuehren(new UpdatePruefAuftrag, &UpdatePruefSignale::fertig);
         QCOMPARE(pruef.value(0).value(2).toString(),
                  s("Der Updateserver ist momentan nicht erreichbar. Kelvaro funktioniert unverändert weiter."));
+        // The download checks the manifest it is handed again before it uses a field of it.
         auto download = ausfuehren(new UpdateDownloadAuftrag(Json::object()), &UpdateDownloadSignale::fertig);
-        QCOMPARE(download,
-                 (QList<QVariantList>{{false, s(""), s("Der Update-Download ist in dieser Programmversion nicht verfügbar.")}}));
+        QCOMPARE(download, (QList<QVariantList>{{false, s(""), s("Die Update-Information hat ein unbekanntes Format.")}}));
         auto notizen = ausfuehren(new MitteilungsAuftrag, &MitteilungsSignale::fertig);
         QCOMPARE(notizen.value(0).value(2).toString(), s("Mitteilungsserver ist nicht erreichbar."));
         auto regeln = ausfuehren(new ShopRegelnAuftrag, &ShopRegelnSignale::fertig);
