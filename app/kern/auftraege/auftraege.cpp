@@ -56,6 +56,9 @@ Logoantwort logo_holen(const QString& url, long zeitlimit_ms) {
     anfrage.max_bytes = LogoAuftrag::MAX_BYTES;
     anfrage.gesamt_ms = int(zeitlimit_ms);
     anfrage.max_umleitungen = 5;
+    // The bytes become the program's icon: only from the document service over https,
+    // never from a plain-http hop of a redirect.
+    anfrage.nur_https = true;
     Logoantwort a;
     try {
         http::Antwort antwort = http::abrufen(anfrage);

@@ -234,9 +234,9 @@ private:
     const Auftragsdienste dienste_;
 };
 
-// One HTTP(S) GET of the logo address. fertig(bytes, content type) when the body (at most
-// 1 MiB) decodes as an image of sane size; else fertig(no value, the content type as far as it
-// was read).
+// One HTTPS GET of the logo address (https also on every redirect). fertig(bytes, content
+// type) when the body (at most 1 MiB) decodes as an image of sane size; else fertig(no value,
+// the content type as far as it was read).
 class LogoAuftrag : public QRunnable {
 public:
     static constexpr qsizetype MAX_BYTES = 1'048'576;
