@@ -21,6 +21,8 @@
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
 #include "schrittleiste/schrittleiste.h"
+#include "serverdienste/serverdienste.h"
+#include "shopregeln/shopregeln.h"
 #include "shopregelpruefung/shopregelpruefung.h"
 #include "steuersaetze/steuersaetze.h"
 #include "sprache/sprache.h"
@@ -84,7 +86,8 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     setWindowIcon(ressourcen::programm_icon());
     // Registered before everything else, so the logo fetch fires before the backup check
     // although both wait 1500 ms.
-    basis::einmal(1500, this, [this] { offen_->_logo_vom_server_aktualisieren(); });
+    serverdienste_ = new serverdienste::Serverdienste(this, shopregeln::SERVER_URL(), this);
+    basis::einmal(1500, serverdienste_, [this] { serverdienste_->_logo_vom_server_aktualisieren(); });
 
     // The widget sections, in this order: each may use what the earlier ones created.
     _abschnitt_kopf();

@@ -96,6 +96,9 @@ class Einstellungsbefehl;
 namespace schrittleiste {
 class Schrittleiste;
 }
+namespace serverdienste {
+class Serverdienste;
+}
 namespace shopbefehle {
 class Shopbefehle;
 }
@@ -369,6 +372,10 @@ private:
 
     // Commands and checks of units that are not part of this edition yet (offen.h).
     std::unique_ptr<mainwindow::Offen> offen_;
+
+    // What the window fetches from the document service and applies (the brand logo);
+    // a child of the window, so no report arrives after the window is gone.
+    serverdienste::Serverdienste* serverdienste_ = nullptr;
 
     // The evaluation commands with the one evaluations window they keep: owned here and
     // declared after `db`, so that the window is destroyed before the database it reads.

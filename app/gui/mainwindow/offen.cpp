@@ -11,7 +11,6 @@ namespace mainwindow {
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
 // Main window services.
-void Offen::_logo_vom_server_aktualisieren() {}
 void Offen::_mitteilungen_pruefen(bool) {}
 void Offen::_agb_pruefen() {}
 void Offen::_konfig_pruefen() {}

@@ -25,7 +25,6 @@ public:
     void noch_nicht_gebaut(const QString& befehl);
 
     // Main window services.
-    void _logo_vom_server_aktualisieren();
     void _mitteilungen_pruefen(bool erzwingen = false);
     void _agb_pruefen();
     void _konfig_pruefen();

@@ -15,7 +15,7 @@
 //
 //   auto* auftrag = new auftraege::LogoAuftrag(url);
 //   _logo_auftrag = auftrag->signale;
-//   connect(auftrag->signale.get(), &auftraege::LogoSignale::fertig, this, &Hauptfenster::_logo_server_fertig);
+//   connect(auftrag->signale.get(), &auftraege::LogoSignale::fertig, this, &Serverdienste::_logo_server_fertig);
 //   QThreadPool::globalInstance()->start(auftrag);
 //
 // Always connect with a context object (`this`): a closed window then never gets the
