@@ -5,6 +5,7 @@
 #include "browser/profile.h"
 #include "datenpflege/uebernahme.h"
 #include "fenster/fenster.h"
+#include "http/http.h"
 #include "layouthilfe/layouthilfe.h"
 #include "auftraege/auftraege.h"
 #include "mainwindow/hauptfenster.h"
@@ -98,7 +99,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ressourcen::programm_icon());
     QObject* filter = fenster::taskleisten_dialoge_installieren(&anwendung);
     anwendung.setProperty("_taskleisten_dialogfilter", QVariant::fromValue(filter));
-    QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] { browser::daten_sichern(); });
+    QObject::connect(&anwendung, &QCoreApplication::aboutToQuit, [] {
+        // The application waits for its pool threads on the way out: no download may hold it.
+        http::stopp_setzen();
+        browser::daten_sichern();
+    });
     fehlermelder_einrichten(still);
     // No window or dialog opens with its buttons beyond a small screen.
     layouthilfe::im_bildschirm_halten(&anwendung);

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -125,6 +126,18 @@ int ziel_pruefen(void* daten, char*, char*, int, int) {
     return CURL_PREREQFUNC_ABORT;
 }
 
+std::atomic<bool>& stopp() {
+    static std::atomic<bool> flagge{false};
+    return flagge;
+}
+
+// Called by the library several times a second while a transfer runs, also while it waits.
+int stopp_pruefen(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return stopp().load() ? 1 : 0; }
+
+[[noreturn]] void gestoppt() {
+    throw basis::Laufzeitfehler(sprache::t("Die Übertragung wurde abgebrochen, weil Kelvaro beendet wird."));
+}
+
 struct Griff {
     CURL* h = curl_easy_init();
     curl_slist* kopf = nullptr;
@@ -237,6 +250,9 @@ QString cookie_kopf(const Kopfliste& paare) {
     return teile.join(QStringLiteral("; "));
 }
 
+void stopp_setzen(bool an) { stopp().store(an); }
+bool stopp_gesetzt() { return stopp().load(); }
+
 void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem) {
     Netzhaken& h = netzhaken();
     std::lock_guard<std::mutex> g(h.sperre);
@@ -256,6 +272,7 @@ Antwort abrufen(const Anfrage& anfrage) {
         if (!sauber(name) || !sauber(wert) || name.isEmpty() || name.contains(QLatin1Char(':')))
             fehler(sprache::t("Eine Kopfzeile der Anfrage an {host} ist ungültig.", {{u"host", host}}));
 
+    if (stopp().load()) gestoppt();
     auftraege::netz_vorbereiten();
     Griff g;
     if (!g.h) fehler(sprache::t("Die Anfrage an {host} konnte nicht vorbereitet werden.", {{u"host", host}}));
@@ -305,6 +322,9 @@ Antwort abrufen(const Anfrage& anfrage) {
         curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
     }
 
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stopp_pruefen);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+
     Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, {}};
     if (anfrage.ziel_erlaubt) {
         curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, ziel_pruefen);
@@ -327,6 +347,7 @@ Antwort abrufen(const Anfrage& anfrage) {
     if (char* ende = nullptr; curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &ende) == CURLE_OK && ende)
         antwort.url = QString::fromUtf8(ende);
 
+    if (code == CURLE_ABORTED_BY_CALLBACK && stopp().load()) gestoppt();
     if (sammler.fehler) std::rethrow_exception(sammler.fehler);
     if (kopfsammler.zu_gross >= 0)
         throw Laengenfehler(sprache::t("{host} kündigt eine zu große Antwort an.", {{u"host", host}}), kopfsammler.zu_gross);

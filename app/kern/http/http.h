@@ -93,6 +93,12 @@ QByteArray entpacken(const QByteArray& roh, const std::optional<QString>& kodier
 // cookie); it is never logged.
 QString cookie_kopf(const Kopfliste& paare);
 
+// The program is quitting: every transfer under way ends within about a second with an error,
+// and every later request fails at once, so leaving never waits on a slow download (the
+// application waits for its pool threads). `an` false lifts it again (tests).
+void stopp_setzen(bool an = true);
+bool stopp_gesetzt();
+
 // For tests: every later request goes through this proxy (e.g. the local test web,
 // "http://127.0.0.1:PORT") and trusts only this CA (PEM) instead of the system's. An empty proxy and CA
 // restore the default. The program never sets it.

@@ -9,6 +9,10 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include <zlib.h>
 
 using testbib::Antwort;
@@ -368,6 +372,42 @@ private slots:
         QFETCH(http::Kopfliste, paare);
         QFETCH(QString, erwartet);
         QCOMPARE(http::cookie_kopf(paare), erwartet);
+    }
+
+    // Quitting stops a transfer that waits on a held answer, without the answer ever being
+    // released, and refuses every later request until the flag is lifted.
+    void stopp_beendet_laufende_uebertragung() {
+        auto tor = std::make_shared<testbib::Tor>();
+        web->handler(SHOP, QStringLiteral("/gehalten"), [tor](const testbib::Anfrage&) {
+            Antwort a = Antwort::html(QStringLiteral("<p>spät</p>"));
+            a.tor = tor;
+            return a;
+        });
+        std::atomic<bool> fertig{false};
+        QString meldung;
+        std::thread faden([&] {
+            try {
+                http::Anfrage a;
+                a.url = QStringLiteral("http://") + SHOP + QStringLiteral("/gehalten");
+                a.langsam_s = 0;  // only the stop may end it
+                (void)http::abrufen(a);
+                meldung = QStringLiteral("kein Fehler");
+            } catch (const basis::Laufzeitfehler& e) {
+                meldung = basis::fehlertext(e);
+            }
+            fertig = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(tor->wartende() > 0, 10000);
+        QVERIFY(!fertig);
+        http::stopp_setzen();
+        QTRY_VERIFY_WITH_TIMEOUT(fertig.load(), 10000);
+        faden.join();
+        QVERIFY(!tor->offen());
+        QCOMPARE(meldung, QStringLiteral("Die Übertragung wurde abgebrochen, weil Kelvaro beendet wird."));
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, holen(QStringLiteral("/")));
+        http::stopp_setzen(false);
+        tor->oeffnen();
+        QVERIFY(!http::stopp_gesetzt());
     }
 };
 
