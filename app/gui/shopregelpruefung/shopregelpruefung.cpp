@@ -48,6 +48,8 @@ bool Shopregelpruefung::pruefen() {
 
 void Shopregelpruefung::_shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString&) {
     _shopregeln_auftrag.reset();
+    // Quitting closed the database before the job reported: nothing is left to keep.
+    if (!_db.con.offen()) return;
     // The job refreshed the VAT rates first; a document it applied is kept for the next start.
     steuersaetze::cache_schreiben(_db);
     // A failed check is not recorded, so the next start tries again; the text is not shown.

@@ -19,6 +19,7 @@
 #include "steuer/steuer.h"
 #include "steuersaetze/steuersaetze.h"
 
+#include <QSemaphore>
 #include <QtTest>
 
 #include <functional>
@@ -535,6 +536,27 @@ private slots:
         QVERIFY(steuersaetze::gespeichert_anwenden(db(), k));
         QCOMPARE(steuer::satz_fuer_bereich(u"Haushalt"), 21.0);
         steuer::regeln_setzen(steuer::RegelnZeiger());
+    }
+
+    // The window closes the database on quitting before the job has reported: the late
+    // handler writes nothing and reports no error.
+    void pruefung_nach_geschlossener_datenbank() {
+        basis::TestUhr uhr(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        const Json k = paar->signiert(katalog(6, zwei_regeln()));
+        auto halt = std::make_shared<QSemaphore>();
+        auftraege::auftragsdienste().shopregeln_laden = [halt, k]() -> std::optional<Json> {
+            halt->acquire();
+            return k;
+        };
+        shopregelpruefung::Shopregelpruefung pruefung(db(), nullptr, schluessel());
+        QVERIFY(pruefung.pruefen());
+        db().schliessen();
+        halt->release();
+        QVERIFY(testbib::pumpen(uhr, [&] { return !pruefung.laeuft(); }));
+        basis::fehlermelder_setzen({});
+        QCOMPARE(gemeldet, QStringList());
     }
 };
 
