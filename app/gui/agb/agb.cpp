@@ -7,6 +7,7 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "ressourcen/ressourcen.h"
+#include "rueckfrage/rueckfrage.h"
 #include "signatur/dokument.h"
 #include "sprache/sprache.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
@@ -26,11 +28,14 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextBrowser>
 #include <QTextEdit>
+#include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace agb {
 
@@ -106,6 +111,34 @@ QString info_text(std::optional<QString> Dokument::*feld, const char* name, cons
     if (const std::optional<QByteArray> roh = roh_lesen(rechtstext_pfad(dateiname)))
         if (const std::optional<QString> text = als_text(*roh)) return *text;
     return ersatz;
+}
+
+// A read-only view of terms Markdown: raw HTML stays text, nothing is loaded (no images, no
+// style sheets), and only http and https links open, in the system's browser.
+class Lesefeld : public QTextBrowser {
+public:
+    Lesefeld(const QString& markdown, QWidget* eltern) : QTextBrowser(eltern) {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
+        connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
+            const QString schema = ziel.scheme().toLower();
+            if (schema == QLatin1String("http") || schema == QLatin1String("https")) rueckfrage::web_oeffnen(ziel.toString());
+        });
+    }
+
+    // Not null: the document would otherwise read a local file itself.
+    QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
+};
+
+// A link label that calls `zeigen` and shows no address.
+QLabel* link(const QString& text, const QString& tipp, const QString& name, QWidget* eltern, std::function<void()> zeigen) {
+    auto* l = new QLabel(QStringLiteral("<a href='#'>") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::RichText);
+    l->setToolTip(tipp);
+    QObject::connect(l, &QLabel::linkActivated, eltern, [zeigen = std::move(zeigen)] { zeigen(); });
+    return l;
 }
 
 }  // namespace
@@ -218,7 +251,7 @@ void zustimmung_speichern(db::Datenbank& db, const Dokument& dokument) {
 
 // ---------------------------------------------------------------------------------------
 
-AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent) {
+AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent), dokument_(dokument) {
     setModal(true);
     // The desktop adds the program's name to the title (Qt appends the application's display
     // name on X11, Wayland and Windows), so the title itself does not carry it.
@@ -255,22 +288,27 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
         stand->setText(sprache::t("Stand: {stand}", {{u"stand", dokument.stand}}));
         layout->addWidget(stand);
     }
-    if (!basis::trimmen(dokument.aenderungshinweis).isEmpty()) {
+    // Only a renewed consent names what changed.
+    if (erneut && !basis::trimmen(dokument.aenderungshinweis).isEmpty()) {
         auto* hinweis = new QLabel(this);
         hinweis->setObjectName(QStringLiteral("agb_aenderungshinweis"));
         hinweis->setTextFormat(Qt::PlainText);
         hinweis->setWordWrap(true);
-        hinweis->setText(dokument.aenderungshinweis);
+        hinweis->setText(basis::trimmen(dokument.aenderungshinweis));
         layout->addWidget(hinweis);
     }
 
-    // Plain text: the document may come from outside, nothing in it is markup.
-    text_ = new QTextEdit(this);
+    // The English terms are offered for information; the German text is the one agreed to.
+    if (!basis::trimmen(agb_text_en(nullptr, &dokument_)).isEmpty())
+        layout->addWidget(link(QStringLiteral("Read these terms in English"),
+                               QStringLiteral("Convenience translation for information only – the German version remains legally binding."),
+                               QStringLiteral("link_agb_en"), this, [this] {
+                                   leser_zeigen(QStringLiteral("Terms and Conditions (English)"), agb_text_en(nullptr, &dokument_),
+                                                QStringLiteral("Close"));
+                               }));
+
+    text_ = new Lesefeld(dokument.text, this);
     text_->setObjectName(QStringLiteral("agb_text"));
-    text_->setReadOnly(true);
-    text_->setAcceptRichText(false);
-    text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    text_->setPlainText(dokument.text);
     layout->addWidget(text_, 1);
 
     lesehinweis_ = new QLabel(this);
@@ -284,6 +322,24 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     box_->setObjectName(QStringLiteral("agb_zustimmung_box"));
     box_->setEnabled(false);
     layout->addWidget(box_);
+
+    auto* links = new QHBoxLayout;
+    links->setSpacing(14);
+    links->addWidget(link(sprache::t("Datenschutzerklärung ansehen"),
+                          sprache::t("Zur Information – eine Zustimmung ist hier nicht erforderlich."),
+                          QStringLiteral("link_datenschutz"), this, [this] {
+                              leser_zeigen(sprache::t("Datenschutzerklärung"), datenschutz_text(nullptr, &dokument_),
+                                           sprache::t("Schließen"));
+                          }));
+    if (!basis::trimmen(datenschutz_text_en(nullptr, &dokument_)).isEmpty())
+        links->addWidget(link(QStringLiteral("View in English"),
+                              QStringLiteral("Convenience translation for information only – the German version remains authoritative."),
+                              QStringLiteral("link_datenschutz_en"), this, [this] {
+                                  leser_zeigen(QStringLiteral("Privacy Policy (English)"), datenschutz_text_en(nullptr, &dokument_),
+                                               QStringLiteral("Close"));
+                              }));
+    links->addStretch(1);
+    layout->addLayout(links);
 
     auto* knoepfe = new QDialogButtonBox(this);
     ablehnen_ = knoepfe->addButton(sprache::t("Ablehnen"), QDialogButtonBox::RejectRole);
@@ -302,6 +358,25 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
 
     // Sized for the parent's screen already, so the dialog is centred at its final size.
     in_bildschirm_einpassen();
+}
+
+void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QString& schliessen) {
+    QDialog leser(this);
+    leser.setObjectName(QStringLiteral("agb_leser"));
+    leser.setWindowTitle(titel);
+    leser.resize(700, 620);
+    auto* layout = new QVBoxLayout(&leser);
+    layout->setContentsMargins(16, 14, 16, 12);
+    auto* ansicht = new Lesefeld(text, &leser);
+    ansicht->setObjectName(QStringLiteral("agb_leser_text"));
+    layout->addWidget(ansicht, 1);
+    auto* zeile = new QHBoxLayout;
+    zeile->addStretch(1);
+    auto* zu = new QPushButton(schliessen, &leser);
+    connect(zu, &QPushButton::clicked, &leser, &QDialog::accept);
+    zeile->addWidget(zu);
+    layout->addLayout(zeile);
+    leser.exec();
 }
 
 void AGBDialog::in_bildschirm_einpassen() {

@@ -126,6 +126,8 @@ private:
     void in_bildschirm_einpassen();
     void ende_pruefen();
     void knopf_aktualisieren();
+    // A modal read-only window over the dialog for the privacy statement or an English text.
+    void leser_zeigen(const QString& titel, const QString& text, const QString& schliessen);
 
     QTextEdit* text_ = nullptr;
     QLabel* lesehinweis_ = nullptr;
@@ -133,6 +135,7 @@ private:
     QPushButton* zustimmen_ = nullptr;
     QPushButton* ablehnen_ = nullptr;
     bool ende_erreicht_ = false;
+    Dokument dokument_;  // for the texts the links show
 };
 
 }  // namespace agb

@@ -7,6 +7,7 @@
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -20,7 +21,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
+#include <QApplication>
 
 #include <memory>
 
@@ -411,11 +415,47 @@ private slots:
         }
     }
 
-    void text_bleibt_reiner_text() {
-        const QString roh = QStringLiteral("<b>fett</b> &amp; <a href=\"x\">Link</a>");
+    // Terms from outside: Markdown without raw HTML, nothing loaded, only web links leave.
+    void markdown_ohne_html_und_fremde_links() {
+        testbib::Antworten antworten;
+        const QString roh = QStringLiteral("# Titel\n\n<b>fett</b> <img src=\"file:///etc/passwd\"> "
+                                           "[Datei](file:///etc/passwd) [Web](https://kelvaro.test/agb)\n");
         agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), roh});
-        QCOMPARE(textfeld(dialog)->toPlainText(), roh);
-        QVERIFY(textfeld(dialog)->isReadOnly());
+        auto* feld = qobject_cast<QTextBrowser*>(textfeld(dialog));
+        QVERIFY(feld && feld->isReadOnly());
+        QVERIFY(feld->toPlainText().contains(QStringLiteral("<b>fett</b>")));
+        QVERIFY(!feld->toPlainText().contains(QStringLiteral("# Titel")));
+        QVERIFY(!feld->openExternalLinks());
+        QVERIFY(!feld->openLinks());
+        QVERIFY(feld->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd"))).toByteArray().isEmpty());
+        emit feld->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+        emit feld->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+        QVERIFY(antworten.geoeffnet().isEmpty());
+        emit feld->anchorClicked(QUrl(QStringLiteral("https://kelvaro.test/agb")));
+        QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl(QStringLiteral("https://kelvaro.test/agb"))});
+    }
+
+    // The privacy link is always there; the English ones only with an English text.
+    void links_und_leser() {
+        agb::Dokument mit{2, QString(), QString(), QStringLiteral("Text")};
+        mit.agb_en = QStringLiteral("# Terms EN");
+        mit.datenschutz = QStringLiteral("Privat aus dem Datensatz");
+        mit.datenschutz_en = QStringLiteral("Privacy EN");
+        agb::AGBDialog dialog(mit);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("link_agb_en")));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz_en")));
+        auto* link = dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz"));
+        QVERIFY(link);
+        QString gezeigt;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* leser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!leser) return;
+            if (auto* t = leser->findChild<QTextBrowser*>(QStringLiteral("agb_leser_text"))) gezeigt = t->toPlainText();
+            leser->reject();
+        });
+        emit link->linkActivated(QStringLiteral("#"));
+        QCOMPARE(gezeigt, QStringLiteral("Privat aus dem Datensatz"));
+
     }
 
     void ueberschrift_nach_erneut_data() {
@@ -431,9 +471,10 @@ private slots:
                                             QStringLiteral("Text")},
                               erneut);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_ueberschrift"))->text(), ueberschrift);
+        // Only a renewed consent shows what changed.
         auto* hinweis = dialog.findChild<QLabel*>(QStringLiteral("agb_aenderungshinweis"));
-        QVERIFY(hinweis);
-        QCOMPARE(hinweis->textFormat(), Qt::PlainText);
+        QCOMPARE(hinweis != nullptr, erneut);
+        if (hinweis) QCOMPARE(hinweis->textFormat(), Qt::PlainText);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_stand"))->text(), QStringLiteral("Stand: 1.1.2027"));
         QVERIFY(dialog.isModal());
     }
