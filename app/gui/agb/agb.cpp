@@ -121,6 +121,7 @@ public:
         setOpenLinks(false);
         setOpenExternalLinks(false);
         document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
+        moveCursor(QTextCursor::Start);  // reading starts at the top
         connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
             const QString schema = ziel.scheme().toLower();
             if (schema == QLatin1String("http") || schema == QLatin1String("https")) rueckfrage::web_oeffnen(ziel.toString());

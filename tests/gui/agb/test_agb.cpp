@@ -425,6 +425,7 @@ private slots:
         QVERIFY(feld && feld->isReadOnly());
         QVERIFY(feld->toPlainText().contains(QStringLiteral("<b>fett</b>")));
         QVERIFY(!feld->toPlainText().contains(QStringLiteral("# Titel")));
+        QCOMPARE(feld->textCursor().position(), 0);
         QVERIFY(!feld->openExternalLinks());
         QVERIFY(!feld->openLinks());
         QVERIFY(feld->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd"))).toByteArray().isEmpty());
