@@ -7,6 +7,8 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "ressourcen/ressourcen.h"
+#include "rueckfrage/rueckfrage.h"
+#include "signatur/dokument.h"
 #include "sprache/sprache.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
@@ -25,11 +28,14 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextBrowser>
 #include <QTextEdit>
+#include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace agb {
 
@@ -40,15 +46,100 @@ QString& ersatz_datei() {
     static QString pfad;
     return pfad;
 }
+QString& ersatz_schluessel() {
+    static QString hex;
+    return hex;
+}
 
-// The date line: "Stand: 21.12.2026" (German) or "As of: 21.12.2026" (English), also with
-// Markdown emphasis around the label.
-QString stand_aus_text(const QString& text) {
-    static const QRegularExpression muster(
-        QStringLiteral(R"(^[ \t]*[*_]*(?:Stand|As of):[*_]*[ \t]*(.*?)[*_ \t]*$)"),
-        QRegularExpression::MultilineOption);
-    const auto treffer = muster.match(text);
-    return treffer.hasMatch() ? treffer.captured(1) : QString();
+QString rechtstext_pfad(const QString& dateiname) {
+    return ressourcen::pfad({QStringLiteral("app"), QStringLiteral("rechtstexte"), dateiname});
+}
+
+// The whole file, or nullopt when it cannot be opened or read.
+std::optional<QByteArray> roh_lesen(const QString& pfad) {
+    QFile datei(pfad);
+    if (!QFileInfo(pfad).isFile() || !datei.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray roh = datei.readAll();
+    if (datei.error() != QFileDevice::NoError) return std::nullopt;
+    return roh;
+}
+
+// Strict UTF-8 with line ends as a text-mode read gives them; nullopt for anything else.
+std::optional<QString> als_text(const QByteArray& roh) {
+    QStringDecoder dekoder(QStringDecoder::Utf8);
+    QString text = dekoder(roh);
+    if (dekoder.hasError()) return std::nullopt;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+std::optional<basis::Json> cache_lesen(db::Datenbank& db) {
+    const QString wert = db.einstellung(QString::fromLatin1(CACHE_SCHLUESSEL));
+    if (wert.isEmpty()) return std::nullopt;
+    const std::optional<basis::Json> daten = signatur::json_lesen(wert.toUtf8());
+    if (!daten) return std::nullopt;
+    QString hex;
+    {
+        QMutexLocker lock(&ersatz_sperre);
+        hex = ersatz_schluessel();
+    }
+    try {
+        return dokument_pruefen(*daten, hex);
+    } catch (const basis::Eingabefehler&) {
+        return std::nullopt;
+    }
+}
+
+QString text_von(const basis::Json& wert) { return QString::fromStdString(wert.get<std::string>()); }
+
+std::optional<QString> info_feld(const basis::Json& dok, const char* name) {
+    if (dok.contains(name) && dok.at(name).is_string()) return text_von(dok.at(name));
+    return std::nullopt;
+}
+
+QString info_text(std::optional<QString> Dokument::*feld, const char* name, const QString& dateiname, db::Datenbank* db,
+                  const Dokument* dokument, const QString& ersatz) {
+    std::optional<QString> wert;
+    if (dokument) {
+        wert = dokument->*feld;
+    } else if (db) {
+        if (const std::optional<basis::Json> kopie = cache_lesen(*db)) wert = info_feld(*kopie, name);
+    }
+    if (wert && !basis::trimmen(*wert).isEmpty()) return *wert;
+    // A shipped file that is not UTF-8 counts as unreadable here: these texts are only shown.
+    if (const std::optional<QByteArray> roh = roh_lesen(rechtstext_pfad(dateiname)))
+        if (const std::optional<QString> text = als_text(*roh)) return *text;
+    return ersatz;
+}
+
+// A read-only view of terms Markdown: raw HTML stays text, nothing is loaded (no images, no
+// style sheets), and only http and https links open, in the system's browser.
+class Lesefeld : public QTextBrowser {
+public:
+    Lesefeld(const QString& markdown, QWidget* eltern) : QTextBrowser(eltern) {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
+        moveCursor(QTextCursor::Start);  // reading starts at the top
+        connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
+            const QString schema = ziel.scheme().toLower();
+            if (schema == QLatin1String("http") || schema == QLatin1String("https")) rueckfrage::web_oeffnen(ziel.toString());
+        });
+    }
+
+    // Not null: the document would otherwise read a local file itself.
+    QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
+};
+
+// A link label that calls `zeigen` and shows no address.
+QLabel* link(const QString& text, const QString& tipp, const QString& name, QWidget* eltern, std::function<void()> zeigen) {
+    auto* l = new QLabel(QStringLiteral("<a href='#'>") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::RichText);
+    l->setToolTip(tipp);
+    QObject::connect(l, &QLabel::linkActivated, eltern, [zeigen = std::move(zeigen)] { zeigen(); });
+    return l;
 }
 
 }  // namespace
@@ -58,42 +149,38 @@ void detail::datei_ersetzen(const QString& pfad) {
     ersatz_datei() = pfad;
 }
 
+void detail::schluessel_ersetzen(const QString& hex) {
+    QMutexLocker lock(&ersatz_sperre);
+    ersatz_schluessel() = hex;
+}
+
+QString stand_aus_text(const QString& text) {
+    static const QRegularExpression muster(QStringLiteral(R"(\*\*Stand:\s*([^*]+?)\s*\*\*)"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    const auto treffer = muster.match(text);
+    return treffer.hasMatch() ? basis::trimmen(treffer.captured(1)) : QString();
+}
+
 QString mitgelieferte_datei() {
     {
         QMutexLocker lock(&ersatz_sperre);
         if (!ersatz_datei().isEmpty()) return ersatz_datei();
     }
-    const QString name = sprache::aktuell() == QLatin1String("en") ? QStringLiteral("agb_en.md")
-                                                                   : QStringLiteral("agb_de.md");
-    return ressourcen::pfad({QStringLiteral("app"), QStringLiteral("rechtstexte"), name});
+    return rechtstext_pfad(QStringLiteral("agb_de.md"));
 }
 
 Dokument dokument_aus_datei(const QString& pfad) {
     Dokument dok;
     dok.version = MITGELIEFERTE_VERSION;
-
-    QByteArray roh;
-    bool gelesen = false;
-    QFile datei(pfad);
-    if (QFileInfo(pfad).isFile() && datei.open(QIODevice::ReadOnly)) {
-        roh = datei.readAll();
-        gelesen = datei.error() == QFileDevice::NoError;
-    }
-    if (!gelesen) {
+    const std::optional<QByteArray> roh = roh_lesen(pfad);
+    if (!roh) {
         dok.text = PLATZHALTER_TEXT;
         return dok;
     }
-
-    QStringDecoder dekoder(QStringDecoder::Utf8);
-    QString text = dekoder(roh);
-    if (dekoder.hasError())
-        throw basis::Eingabefehler(sprache::t("Die mitgelieferte AGB-Datei ist kein gültiger UTF-8-Text."));
-    // Line ends as a text-mode read gives them.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-
-    dok.stand = stand_aus_text(text);
-    dok.text = text;
+    const std::optional<QString> text = als_text(*roh);
+    if (!text) throw basis::Eingabefehler(sprache::t("Die mitgelieferte AGB-Datei ist kein gültiger UTF-8-Text."));
+    dok.stand = stand_aus_text(*text);
+    dok.text = *text;
     return dok;
 }
 
@@ -101,8 +188,28 @@ Dokument mitgeliefert() {
     return dokument_aus_datei(mitgelieferte_datei());
 }
 
-std::optional<Dokument> server_kopie(db::Datenbank&) {
-    return std::nullopt;
+std::optional<Dokument> server_kopie(db::Datenbank& db) {
+    const std::optional<basis::Json> kopie = cache_lesen(db);
+    if (!kopie) return std::nullopt;
+    Dokument dok;
+    dok.version = kopie->at("version").get<qint64>();
+    dok.stand = text_von(kopie->at("stand"));
+    dok.aenderungshinweis = text_von(kopie->at("aenderungshinweis"));
+    dok.text = text_von(kopie->at("text"));
+    dok.datenschutz = info_feld(*kopie, "datenschutz");
+    dok.agb_en = info_feld(*kopie, "agb_en");
+    dok.datenschutz_en = info_feld(*kopie, "datenschutz_en");
+    return dok;
+}
+
+void cache_schreiben(db::Datenbank& db, const basis::Json& dokument) {
+    if (!dokument.is_object() || dokument.empty()) return;
+    const auto version = [](const basis::Json& d) {
+        return d.contains("version") && d.at("version").is_number_integer() ? d.at("version").get<qint64>() : 0;
+    };
+    // A cached copy is never replaced by a lower version; an equal one replaces it.
+    if (const std::optional<basis::Json> alt = cache_lesen(db); alt && version(*alt) > version(dokument)) return;
+    db.einstellung_setzen(QString::fromLatin1(CACHE_SCHLUESSEL), basis::json_qtext(dokument, basis::JsonStil::python_roh));
 }
 
 Dokument aktuelle(db::Datenbank& db) {
@@ -111,8 +218,23 @@ Dokument aktuelle(db::Datenbank& db) {
     return eigen;
 }
 
+QString datenschutz_text(db::Datenbank* db, const Dokument* dokument) {
+    return info_text(&Dokument::datenschutz, "datenschutz", QStringLiteral("datenschutz_de.md"), db, dokument,
+                     QStringLiteral("# Datenschutzerklärung\n\n"
+                                    "Bitte sehen Sie die aktuelle Fassung auf der Website des Anbieters ein."));
+}
+
+QString agb_text_en(db::Datenbank* db, const Dokument* dokument) {
+    return info_text(&Dokument::agb_en, "agb_en", QStringLiteral("agb_en.md"), db, dokument, QString());
+}
+
+QString datenschutz_text_en(db::Datenbank* db, const Dokument* dokument) {
+    return info_text(&Dokument::datenschutz_en, "datenschutz_en", QStringLiteral("datenschutz_en.md"), db, dokument,
+                     QString());
+}
+
 qint64 zugestimmte_version(db::Datenbank& db) {
-    const QString wert = basis::trimmen(db.einstellung(QStringLiteral("agb_zugestimmt_version"), QStringLiteral("0")));
+    const QString wert = basis::trimmen(db.einstellung(QString::fromLatin1(ZUGESTIMMT_VERSION), QStringLiteral("0")));
     if (wert.isEmpty()) return 0;
     return basis::ganzzahl_lesen(wert).value_or(0);
 }
@@ -122,16 +244,15 @@ bool braucht_zustimmung(db::Datenbank& db) {
 }
 
 void zustimmung_speichern(db::Datenbank& db, const Dokument& dokument) {
-    // The version goes last: it alone decides whether the gate asks again, so a write that
-    // fails half-way leaves no consent behind.
-    db.einstellung_setzen(QStringLiteral("agb_zugestimmt_stand"), dokument.stand);
-    db.einstellung_setzen(QStringLiteral("agb_zugestimmt_am"), basis::iso_jetzt());
-    db.einstellung_setzen(QStringLiteral("agb_zugestimmt_version"), QString::number(dokument.version));
+    // One transaction: a failing write leaves no half consent behind.
+    db.einstellungen_setzen({{QString::fromLatin1(ZUGESTIMMT_VERSION), QString::number(dokument.version)},
+                             {QString::fromLatin1(ZUGESTIMMT_STAND), dokument.stand},
+                             {QString::fromLatin1(ZUGESTIMMT_ZEIT), basis::iso_jetzt()}});
 }
 
 // ---------------------------------------------------------------------------------------
 
-AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent) {
+AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent), dokument_(dokument) {
     setModal(true);
     // The desktop adds the program's name to the title (Qt appends the application's display
     // name on X11, Wayland and Windows), so the title itself does not carry it.
@@ -168,22 +289,27 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
         stand->setText(sprache::t("Stand: {stand}", {{u"stand", dokument.stand}}));
         layout->addWidget(stand);
     }
-    if (!basis::trimmen(dokument.aenderungshinweis).isEmpty()) {
+    // Only a renewed consent names what changed.
+    if (erneut && !basis::trimmen(dokument.aenderungshinweis).isEmpty()) {
         auto* hinweis = new QLabel(this);
         hinweis->setObjectName(QStringLiteral("agb_aenderungshinweis"));
         hinweis->setTextFormat(Qt::PlainText);
         hinweis->setWordWrap(true);
-        hinweis->setText(dokument.aenderungshinweis);
+        hinweis->setText(basis::trimmen(dokument.aenderungshinweis));
         layout->addWidget(hinweis);
     }
 
-    // Plain text: the document may come from outside, nothing in it is markup.
-    text_ = new QTextEdit(this);
+    // The English terms are offered for information; the German text is the one agreed to.
+    if (!basis::trimmen(agb_text_en(nullptr, &dokument_)).isEmpty())
+        layout->addWidget(link(QStringLiteral("Read these terms in English"),
+                               QStringLiteral("Convenience translation for information only – the German version remains legally binding."),
+                               QStringLiteral("link_agb_en"), this, [this] {
+                                   leser_zeigen(QStringLiteral("Terms and Conditions (English)"), agb_text_en(nullptr, &dokument_),
+                                                QStringLiteral("Close"));
+                               }));
+
+    text_ = new Lesefeld(dokument.text, this);
     text_->setObjectName(QStringLiteral("agb_text"));
-    text_->setReadOnly(true);
-    text_->setAcceptRichText(false);
-    text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    text_->setPlainText(dokument.text);
     layout->addWidget(text_, 1);
 
     lesehinweis_ = new QLabel(this);
@@ -197,6 +323,24 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     box_->setObjectName(QStringLiteral("agb_zustimmung_box"));
     box_->setEnabled(false);
     layout->addWidget(box_);
+
+    auto* links = new QHBoxLayout;
+    links->setSpacing(14);
+    links->addWidget(link(sprache::t("Datenschutzerklärung ansehen"),
+                          sprache::t("Zur Information – eine Zustimmung ist hier nicht erforderlich."),
+                          QStringLiteral("link_datenschutz"), this, [this] {
+                              leser_zeigen(sprache::t("Datenschutzerklärung"), datenschutz_text(nullptr, &dokument_),
+                                           sprache::t("Schließen"));
+                          }));
+    if (!basis::trimmen(datenschutz_text_en(nullptr, &dokument_)).isEmpty())
+        links->addWidget(link(QStringLiteral("View in English"),
+                              QStringLiteral("Convenience translation for information only – the German version remains authoritative."),
+                              QStringLiteral("link_datenschutz_en"), this, [this] {
+                                  leser_zeigen(QStringLiteral("Privacy Policy (English)"), datenschutz_text_en(nullptr, &dokument_),
+                                               QStringLiteral("Close"));
+                              }));
+    links->addStretch(1);
+    layout->addLayout(links);
 
     auto* knoepfe = new QDialogButtonBox(this);
     ablehnen_ = knoepfe->addButton(sprache::t("Ablehnen"), QDialogButtonBox::RejectRole);
@@ -215,6 +359,25 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
 
     // Sized for the parent's screen already, so the dialog is centred at its final size.
     in_bildschirm_einpassen();
+}
+
+void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QString& schliessen) {
+    QDialog leser(this);
+    leser.setObjectName(QStringLiteral("agb_leser"));
+    leser.setWindowTitle(titel);
+    leser.resize(700, 620);
+    auto* layout = new QVBoxLayout(&leser);
+    layout->setContentsMargins(16, 14, 16, 12);
+    auto* ansicht = new Lesefeld(text, &leser);
+    ansicht->setObjectName(QStringLiteral("agb_leser_text"));
+    layout->addWidget(ansicht, 1);
+    auto* zeile = new QHBoxLayout;
+    zeile->addStretch(1);
+    auto* zu = new QPushButton(schliessen, &leser);
+    connect(zu, &QPushButton::clicked, &leser, &QDialog::accept);
+    zeile->addWidget(zu);
+    layout->addLayout(zeile);
+    leser.exec();
 }
 
 void AGBDialog::in_bildschirm_einpassen() {

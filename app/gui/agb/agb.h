@@ -9,6 +9,9 @@
 //       if (dialog.exec() == QDialog::Accepted) agb::zustimmung_speichern(db, dok);
 //   }
 
+#include "agbdienst/agbdienst.h"
+#include "basis/json.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -26,12 +29,12 @@ class Datenbank;
 namespace agb {
 
 // Version of the terms shipped with this program.
-inline constexpr qint64 MITGELIEFERTE_VERSION = 1;
+inline constexpr qint64 MITGELIEFERTE_VERSION = BUNDLED_VERSION;
 
 // The body of the placeholder that stands in for a shipped terms file that cannot be read.
 // The start-up gate recognises the placeholder by "konnten nicht geladen".
 inline const QString PLATZHALTER_TEXT = QStringLiteral(
-    "Allgemeine Geschäftsbedingungen\n\n"
+    "# Allgemeine Geschäftsbedingungen\n\n"
     "Die AGB konnten nicht geladen werden. Bitte wenden Sie sich an den Anbieter.");
 
 // One version of the terms.
@@ -39,7 +42,12 @@ struct Dokument {
     qint64 version = 0;
     QString stand;              // the date line of the text, e.g. "21.12.2026"
     QString aenderungshinweis;  // what changed against the previous version (may be empty)
-    QString text;               // plain text, shown as it is
+    QString text;               // Markdown
+    // The privacy statement and the English texts, only in a record from the cached signed
+    // copy and only those it carries (an empty text counts as carried).
+    std::optional<QString> datenschutz;
+    std::optional<QString> agb_en;
+    std::optional<QString> datenschutz_en;
 };
 
 // True when the terms in force are newer than the agreed version. Errors reach the caller.
@@ -49,31 +57,49 @@ bool braucht_zustimmung(db::Datenbank& db);
 // at least the shipped one, else the shipped document.
 Dokument aktuelle(db::Datenbank& db);
 
-// The cached, verified server copy of the terms. Fetching and verifying signed documents is
-// a unit of its own; until it stores a copy there is none, and this answers nullopt.
+// The cached signed copy of the terms, verified again on every read; nullopt when none is
+// stored or the stored value no longer parses or verifies (it stays stored).
 std::optional<Dokument> server_kopie(db::Datenbank& db);
 
-// The shipped terms in the interface language (English for "en", else German). A missing or
-// unreadable file gives PLATZHALTER_TEXT; a file that is not valid UTF-8 throws
-// basis::Eingabefehler.
+// Stores a verified signed terms document as the cached copy, unless the stored copy that
+// still verifies has a higher version. Database errors reach the caller.
+void cache_schreiben(db::Datenbank& db, const basis::Json& dokument);
+
+// The German shipped terms: they alone are agreed to, in every interface language; the
+// English text is offered for information only. A missing or unreadable file gives
+// PLATZHALTER_TEXT; a file that is not valid UTF-8 throws basis::Eingabefehler.
 Dokument mitgeliefert();
+
+// The "**Stand: ...**" label of a terms text; empty when it names none.
+QString stand_aus_text(const QString& text);
+
+// The privacy statement (German and English) and the English terms: the field of `dokument`
+// when given, else of the cached copy when `db` is given, when it holds more than white space;
+// else the shipped file; else the German privacy fallback or empty text. A given `dokument`
+// that lacks the field is not completed from the cache.
+QString datenschutz_text(db::Datenbank* db = nullptr, const Dokument* dokument = nullptr);
+QString agb_text_en(db::Datenbank* db = nullptr, const Dokument* dokument = nullptr);
+QString datenschutz_text_en(db::Datenbank* db = nullptr, const Dokument* dokument = nullptr);
 
 // The shipped document read from `pfad` (same rules as mitgeliefert()).
 Dokument dokument_aus_datei(const QString& pfad);
 
-// Path of the shipped terms file for the current interface language.
+// Path of the shipped German terms file.
 QString mitgelieferte_datei();
 
 // The agreed version from the settings; 0 when none was stored or the value is not a whole
 // number. Database errors reach the caller.
 qint64 zugestimmte_version(db::Datenbank& db);
 
-// Records the consent to `dokument`: its version, its date line and the time of consent.
+// Records the consent to `dokument`: its version, its date line and the time of consent, in
+// one transaction.
 void zustimmung_speichern(db::Datenbank& db, const Dokument& dokument);
 
 namespace detail {
 // Makes mitgelieferte_datei() answer `pfad` (tests); the empty text restores the shipped one.
 void datei_ersetzen(const QString& pfad);
+// Makes the cached copy verify with the key `hex` (tests); the empty text restores the build's.
+void schluessel_ersetzen(const QString& hex);
 }  // namespace detail
 
 // The modal terms dialog. The consent box is enabled only once the text has been scrolled to
@@ -100,6 +126,8 @@ private:
     void in_bildschirm_einpassen();
     void ende_pruefen();
     void knopf_aktualisieren();
+    // A modal read-only window over the dialog for the privacy statement or an English text.
+    void leser_zeigen(const QString& titel, const QString& text, const QString& schliessen);
 
     QTextEdit* text_ = nullptr;
     QLabel* lesehinweis_ = nullptr;
@@ -107,6 +135,7 @@ private:
     QPushButton* zustimmen_ = nullptr;
     QPushButton* ablehnen_ = nullptr;
     bool ende_erreicht_ = false;
+    Dokument dokument_;  // for the texts the links show
 };
 
 }  // namespace agb

@@ -1,5 +1,6 @@
 #include "auftraege/auftraege.h"
 
+#include "agbdienst/agbdienst.h"
 #include "basis/fehler.h"
 #include "benachrichtigungen/smtp_versand.h"
 #include "http/http.h"
@@ -122,9 +123,7 @@ Auftragsdienste standard_auftragsdienste() {
     d.shopregeln_laden = []() -> std::optional<basis::Json> {
         nicht_verfuegbar("Die Händler-Regeln sind in dieser Programmversion nicht verfügbar.");
     };
-    d.agb_laden = []() -> std::optional<basis::Json> {
-        nicht_verfuegbar("Die AGB vom Server sind in dieser Programmversion nicht verfügbar.");
-    };
+    d.agb_laden = [] { return agb::laden(); };
     d.konfig_laden = [] { return konfig::laden(); };
     return d;
 }

@@ -1,9 +1,13 @@
 // Terms consent: reading the shipped document, the agreed version, recording the consent,
 // and the dialog that enables consent only after the text was read to its end.
+#include "kern/shopregeln/test_shopregeln_signatur.h"
+
 #include "agb/agb.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
+#include "basis/text.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -17,7 +21,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
+#include <QApplication>
 
 #include <memory>
 
@@ -40,6 +47,15 @@ QString langer_text() {
 
 QCheckBox* box(agb::AGBDialog& d) { return d.findChild<QCheckBox*>(QStringLiteral("agb_zustimmung_box")); }
 QPushButton* zustimmen(agb::AGBDialog& d) { return d.findChild<QPushButton*>(QStringLiteral("agb_zustimmen")); }
+// A signed terms document of the test key, without information fields.
+basis::Json signiert(const testregeln::Schluesselpaar& paar, qint64 version, basis::Json mehr = basis::Json::object()) {
+    basis::Json d{{"schema", 2}, {"signierer", "agbserver"}, {"produkt", "Kelvaro"}, {"version", version},
+                  {"stand", "01.03.2027"}, {"aenderungshinweis", "Neu gefasst."}, {"text", "# AGB " + std::to_string(version)},
+                  {"erstellt", "2027-03-01"}, {"signatur", ""}};
+    for (const auto& [k, v] : mehr.items()) d[k] = v;
+    return paar.signiert(d);
+}
+
 QTextEdit* textfeld(agb::AGBDialog& d) { return d.findChild<QTextEdit*>(QStringLiteral("agb_text")); }
 
 }  // namespace
@@ -48,10 +64,15 @@ class TestAgb : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testbib::Datenordner> ordner;
+    testregeln::Schluesselpaar paar;
 
 private slots:
-    void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        agb::detail::schluessel_ersetzen(paar.oeffentlich_hex());
+    }
     void cleanup() {
+        agb::detail::schluessel_ersetzen(QString());
         agb::detail::datei_ersetzen(QString());
         sprache::waehlen(QStringLiteral("de"));
         ordner.reset();
@@ -61,17 +82,11 @@ private slots:
         QTest::addColumn<QByteArray>("inhalt");
         QTest::addColumn<QString>("stand");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Standzeile") << QByteArray("Titel\n\nStand: 21.12.2026\n\nText")
-                                    << QStringLiteral("21.12.2026") << QStringLiteral("Titel\n\nStand: 21.12.2026\n\nText");
-        QTest::newRow("englisch") << QByteArray("Title\nAs of: 01.02.2027\n") << QStringLiteral("01.02.2027")
-                                  << QStringLiteral("Title\nAs of: 01.02.2027\n");
-        QTest::newRow("Markdown") << QByteArray("**Stand:** 3. März 2027  \nx") << QStringLiteral("3. März 2027")
-                                  << QStringLiteral("**Stand:** 3. März 2027  \nx");
+        QTest::newRow("Standzeile") << QByteArray("Titel\n\n**Stand: 21.12.2026**\n\nText")
+                                    << QStringLiteral("21.12.2026") << QStringLiteral("Titel\n\n**Stand: 21.12.2026**\n\nText");
         QTest::newRow("ohne Stand") << QByteArray("Nur Text") << QString() << QStringLiteral("Nur Text");
-        QTest::newRow("Stand im Satz zählt nicht") << QByteArray("Der Stand: alt") << QString()
-                                                  << QStringLiteral("Der Stand: alt");
-        QTest::newRow("CRLF") << QByteArray("a\r\nStand: 1.1.2027\r\nb\rc") << QStringLiteral("1.1.2027")
-                              << QStringLiteral("a\nStand: 1.1.2027\nb\nc");
+        QTest::newRow("CRLF") << QByteArray("a\r\n**Stand: 1.1.2027**\r\nb\rc") << QStringLiteral("1.1.2027")
+                              << QStringLiteral("a\n**Stand: 1.1.2027**\nb\nc");
         QTest::newRow("leer") << QByteArray() << QString() << QString();
     }
     void dokument_lesen() {
@@ -91,7 +106,7 @@ private slots:
         for (const QString& pfad : {tmp.filePath(QStringLiteral("fehlt.md")), tmp.path()}) {
             const agb::Dokument d = agb::dokument_aus_datei(pfad);
             QCOMPARE(d.version, agb::MITGELIEFERTE_VERSION);
-            QCOMPARE(d.text, QStringLiteral("Allgemeine Geschäftsbedingungen\n\nDie AGB konnten nicht geladen werden. "
+            QCOMPARE(d.text, QStringLiteral("# Allgemeine Geschäftsbedingungen\n\nDie AGB konnten nicht geladen werden. "
                                             "Bitte wenden Sie sich an den Anbieter."));
             QVERIFY(d.stand.isEmpty());
         }
@@ -111,12 +126,13 @@ private slots:
         QVERIFY(de.text.contains(QStringLiteral("Allgemeine Geschäftsbedingungen")));
         QCOMPARE(de.stand, QStringLiteral("21.12.2026"));
 
+        // The German text is agreed to in every language; English only through the links.
         sprache::waehlen(QStringLiteral("en"));
-        QVERIFY(agb::mitgelieferte_datei().endsWith(QStringLiteral("app/rechtstexte/agb_en.md")));
-        agb::Dokument en = agb::mitgeliefert();
-        QVERIFY(en.text.contains(QStringLiteral("Terms")));
-        QCOMPARE(en.stand, QStringLiteral("21.12.2026"));
-        QCOMPARE(en.version, de.version);
+        QVERIFY(agb::mitgelieferte_datei().endsWith(QStringLiteral("app/rechtstexte/agb_de.md")));
+        QCOMPARE(agb::mitgeliefert().text, de.text);
+        QVERIFY(agb::agb_text_en().contains(QStringLiteral("Terms")));
+        QVERIFY(agb::datenschutz_text().contains(QStringLiteral("Datenschutz")));
+        QVERIFY(!basis::trimmen(agb::datenschutz_text_en()).isEmpty());
 
         for (const char* name : {"datenschutz_de.md", "datenschutz_en.md"}) {
             QFile f(QFileInfo(agb::mitgelieferte_datei()).dir().filePath(QString::fromLatin1(name)));
@@ -178,6 +194,104 @@ private slots:
         const agb::Dokument d = agb::aktuelle(datenbank);
         QCOMPARE(d.version, agb::MITGELIEFERTE_VERSION);
         QCOMPARE(d.text, agb::mitgeliefert().text);
+    }
+
+    void stand_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stand");
+        QTest::newRow("Datum") << QStringLiteral("x **Stand: 21.12.2026** y") << QStringLiteral("21.12.2026");
+        QTest::newRow("Leerraum innen") << QStringLiteral("**Stand:\u00a0 3. März\n2027 **") << QStringLiteral("3. März\n2027");
+        QTest::newRow("nur Leerraum") << QStringLiteral("**Stand:   **") << QString();
+        QTest::newRow("Stern im Stand") << QStringLiteral("**Stand: 1*2**") << QString();
+        QTest::newRow("klein") << QStringLiteral("**stand: 1.1.2027**") << QString();
+        QTest::newRow("ohne Sterne") << QStringLiteral("Stand: 1.1.2027") << QString();
+        QTest::newRow("erstes zählt") << QStringLiteral("**Stand: A** **Stand: B**") << QStringLiteral("A");
+    }
+    void stand() {
+        QFETCH(QString, text);
+        QFETCH(QString, stand);
+        QCOMPARE(agb::stand_aus_text(text), stand);
+    }
+
+    // The cached copy: verified on every read, never replaced by a lower version, and the
+    // current terms while it verifies.
+    void cache_versionen_data() {
+        QTest::addColumn<qint64>("neu");
+        QTest::addColumn<qint64>("bleibt");
+        QTest::newRow("niedriger") << qint64(2) << qint64(3);
+        QTest::newRow("gleich") << qint64(3) << qint64(3);
+        QTest::newRow("höher") << qint64(4) << qint64(4);
+    }
+    void cache_versionen() {
+        QFETCH(qint64, neu);
+        QFETCH(qint64, bleibt);
+        db::Datenbank datenbank;
+        agb::cache_schreiben(datenbank, signiert(paar, 3));
+        agb::cache_schreiben(datenbank, signiert(paar, neu, {{"stand", "neu"}}));
+        QCOMPARE(agb::aktuelle(datenbank).version, bleibt);
+        QCOMPARE(agb::aktuelle(datenbank).stand, neu == bleibt ? QStringLiteral("neu") : QStringLiteral("01.03.2027"));
+        // The stored text keeps every key, the signature included, non-ASCII as itself.
+        const QString roh = datenbank.einstellung(QStringLiteral("agb_dokument"));
+        QVERIFY(roh.contains(QStringLiteral("\"signatur\": \"")));
+    }
+
+    void cache_beschaedigt() {
+        db::Datenbank datenbank;
+        agb::cache_schreiben(datenbank, signiert(paar, 3));
+        for (const QString& kaputt : {QStringLiteral("{kein json"), QStringLiteral("[]")}) {
+            datenbank.einstellung_setzen(QStringLiteral("agb_dokument"), kaputt);
+            QVERIFY(!agb::server_kopie(datenbank));
+            QCOMPARE(agb::aktuelle(datenbank).version, agb::MITGELIEFERTE_VERSION);
+            QCOMPARE(datenbank.einstellung(QStringLiteral("agb_dokument")), kaputt);
+        }
+        // A changed value no longer verifies; any new document replaces it.
+        basis::Json falsch = signiert(paar, 5);
+        falsch["text"] = "geändert";
+        datenbank.einstellung_setzen(QStringLiteral("agb_dokument"), QString::fromStdString(falsch.dump()));
+        QVERIFY(!agb::server_kopie(datenbank));
+        agb::cache_schreiben(datenbank, signiert(paar, 2));
+        QCOMPARE(agb::aktuelle(datenbank).version, qint64(2));
+        // Signed with another key: not the current terms.
+        testregeln::Schluesselpaar fremd;
+        datenbank.einstellung_setzen(QStringLiteral("agb_dokument"), QString::fromStdString(signiert(fremd, 9).dump()));
+        QCOMPARE(agb::aktuelle(datenbank).version, agb::MITGELIEFERTE_VERSION);
+    }
+
+    void cache_wird_aktuell_und_zustimmung() {
+        db::Datenbank datenbank;
+        datenbank.einstellung_setzen(QStringLiteral("agb_zugestimmt_version"), QStringLiteral("1"));
+        QVERIFY(!agb::braucht_zustimmung(datenbank));
+        agb::cache_schreiben(datenbank, signiert(paar, 2, {{"agb_en", ""}, {"datenschutz", "Privat."}}));
+        QVERIFY(agb::braucht_zustimmung(datenbank));
+        const agb::Dokument d = agb::aktuelle(datenbank);
+        QCOMPARE(d.version, qint64(2));
+        QCOMPARE(d.stand, QStringLiteral("01.03.2027"));
+        QCOMPARE(d.aenderungshinweis, QStringLiteral("Neu gefasst."));
+        QCOMPARE(d.text, QStringLiteral("# AGB 2"));
+        QCOMPARE(d.agb_en, std::optional<QString>(QString()));
+        QCOMPARE(d.datenschutz, std::optional<QString>(QStringLiteral("Privat.")));
+        QVERIFY(!d.datenschutz_en);
+        agb::zustimmung_speichern(datenbank, d);
+        QCOMPARE(datenbank.einstellung(QStringLiteral("agb_zugestimmt_version")), QStringLiteral("2"));
+        QCOMPARE(datenbank.einstellung(QStringLiteral("agb_zugestimmt_stand")), QStringLiteral("01.03.2027"));
+        QVERIFY(!agb::braucht_zustimmung(datenbank));
+    }
+
+    // Which source each information text comes from.
+    void informationstexte() {
+        db::Datenbank datenbank;
+        const QString datenschutz_datei = agb::datenschutz_text();
+        const QString en_datei = agb::agb_text_en();
+        QVERIFY(!basis::trimmen(datenschutz_datei).isEmpty());
+        agb::cache_schreiben(datenbank, signiert(paar, 2, {{"datenschutz", " Aus dem Cache "}, {"agb_en", " \n "}}));
+        // From the cache, unchanged; a blank field falls through to the shipped file.
+        QCOMPARE(agb::datenschutz_text(&datenbank), QStringLiteral(" Aus dem Cache "));
+        QCOMPARE(agb::agb_text_en(&datenbank), en_datei);
+        // A given record that lacks the field is not completed from the cache.
+        agb::Dokument ohne{2, QString(), QString(), QStringLiteral("x")};
+        QCOMPARE(agb::datenschutz_text(&datenbank, &ohne), datenschutz_datei);
+        ohne.datenschutz = QStringLiteral("Vom Datensatz");
+        QCOMPARE(agb::datenschutz_text(&datenbank, &ohne), QStringLiteral("Vom Datensatz"));
     }
 
     void dialog_erst_nach_lesen_zustimmbar() {
@@ -301,11 +415,48 @@ private slots:
         }
     }
 
-    void text_bleibt_reiner_text() {
-        const QString roh = QStringLiteral("<b>fett</b> &amp; <a href=\"x\">Link</a>");
+    // Terms from outside: Markdown without raw HTML, nothing loaded, only web links leave.
+    void markdown_ohne_html_und_fremde_links() {
+        testbib::Antworten antworten;
+        const QString roh = QStringLiteral("# Titel\n\n<b>fett</b> <img src=\"file:///etc/passwd\"> "
+                                           "[Datei](file:///etc/passwd) [Web](https://kelvaro.test/agb)\n");
         agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), roh});
-        QCOMPARE(textfeld(dialog)->toPlainText(), roh);
-        QVERIFY(textfeld(dialog)->isReadOnly());
+        auto* feld = qobject_cast<QTextBrowser*>(textfeld(dialog));
+        QVERIFY(feld && feld->isReadOnly());
+        QVERIFY(feld->toPlainText().contains(QStringLiteral("<b>fett</b>")));
+        QVERIFY(!feld->toPlainText().contains(QStringLiteral("# Titel")));
+        QCOMPARE(feld->textCursor().position(), 0);
+        QVERIFY(!feld->openExternalLinks());
+        QVERIFY(!feld->openLinks());
+        QVERIFY(feld->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/passwd"))).toByteArray().isEmpty());
+        emit feld->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+        emit feld->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+        QVERIFY(antworten.geoeffnet().isEmpty());
+        emit feld->anchorClicked(QUrl(QStringLiteral("https://kelvaro.test/agb")));
+        QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl(QStringLiteral("https://kelvaro.test/agb"))});
+    }
+
+    // The privacy link is always there; the English ones only with an English text.
+    void links_und_leser() {
+        agb::Dokument mit{2, QString(), QString(), QStringLiteral("Text")};
+        mit.agb_en = QStringLiteral("# Terms EN");
+        mit.datenschutz = QStringLiteral("Privat aus dem Datensatz");
+        mit.datenschutz_en = QStringLiteral("Privacy EN");
+        agb::AGBDialog dialog(mit);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("link_agb_en")));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz_en")));
+        auto* link = dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz"));
+        QVERIFY(link);
+        QString gezeigt;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* leser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!leser) return;
+            if (auto* t = leser->findChild<QTextBrowser*>(QStringLiteral("agb_leser_text"))) gezeigt = t->toPlainText();
+            leser->reject();
+        });
+        emit link->linkActivated(QStringLiteral("#"));
+        QCOMPARE(gezeigt, QStringLiteral("Privat aus dem Datensatz"));
+
     }
 
     void ueberschrift_nach_erneut_data() {
@@ -321,9 +472,10 @@ private slots:
                                             QStringLiteral("Text")},
                               erneut);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_ueberschrift"))->text(), ueberschrift);
+        // Only a renewed consent shows what changed.
         auto* hinweis = dialog.findChild<QLabel*>(QStringLiteral("agb_aenderungshinweis"));
-        QVERIFY(hinweis);
-        QCOMPARE(hinweis->textFormat(), Qt::PlainText);
+        QCOMPARE(hinweis != nullptr, erneut);
+        if (hinweis) QCOMPARE(hinweis->textFormat(), Qt::PlainText);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_stand"))->text(), QStringLiteral("Stand: 1.1.2027"));
         QVERIFY(dialog.isModal());
     }
