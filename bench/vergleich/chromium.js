@@ -11,11 +11,15 @@ const { chromium } = require(process.env.PLAYWRIGHT_CORE || 'playwright-core');
   const [proxy, ...urls] = process.argv.slice(2);
   const laeufe = parseInt(process.env.PW_LAEUFE || '1', 10);
   const extra = (process.env.PW_FLAGS || '').split(' ').filter(Boolean);
+  // The sandbox goes only for the superuser, whom Chromium refuses it, as the program does for
+  // its own engine; playwright would leave it off for everyone by default.
+  const als_root = typeof process.getuid === 'function' && process.getuid() === 0;
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    chromiumSandbox: !als_root,
     proxy: { server: proxy },
-    args: ['--ignore-certificate-errors', '--no-sandbox', ...extra],
+    args: ['--ignore-certificate-errors', ...extra],
   });
   const context = await browser.newContext({ ignoreHTTPSErrors: true, viewport: { width: 1280, height: 900 } });
   const page = await context.newPage();
