@@ -159,6 +159,8 @@ Gelesenes_blatt blatt_lesen(const QByteArray& xml, const QStringList& texte, con
             b.filter = attr(x, "ref");
         } else if (n == u"col") {
             for (int c = attr(x, "min").toInt(); c <= attr(x, "max").toInt(); ++c) b.breiten[c] = attr(x, "width").toDouble();
+        } else if (n == u"row" && x.attributes().hasAttribute(QLatin1String("ht"))) {
+            b.hoehen[attr(x, "r").toInt()] = attr(x, "ht").toDouble();
         } else if (n == u"hyperlink") {
             const QString id = x.attributes().value(BEZUG_NS, QLatin1String("id")).toString();
             const auto it = bezuege.find(id);

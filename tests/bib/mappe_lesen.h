@@ -48,6 +48,7 @@ struct Gelesenes_blatt {
     int fixiert_spalten = 0;                   // xSplit
     QString filter;                            // the autoFilter's ref
     std::map<int, double> breiten;             // column (1-based) -> stored width
+    std::map<int, double> hoehen;              // row (1-based) -> stored height, rows that set one
     std::map<QString, Link> links;             // by cell reference
     QStringList teile;                         // the worksheet's child elements in file order
     int letzte_zeile = 0;                      // highest row number with a cell

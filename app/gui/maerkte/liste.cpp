@@ -65,8 +65,7 @@ QStringList maskiert(const QStringList& liste) {
 
 std::vector<db::Zeile> profilquellen(db::Datenbank& db, bool geordnet) {
     if (!geordnet) return db.con.abfrage(u"SELECT url, browserprofil FROM artikel");
-    return db.con.abfrage(
-        u"SELECT url, browserprofil FROM artikel ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+    return db.alle_artikel(u"url, browserprofil");
 }
 
 QStringList profiladressen(db::Datenbank& db, const QString& profilname) {

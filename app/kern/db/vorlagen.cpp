@@ -173,8 +173,7 @@ std::vector<Zeile> Datenbank::artikel_mit_domain(const QString& domain) {
             if (const std::optional<qint64> id = als_ganz(z[0])) ids.push_back(*id);
     if (ids.empty()) return {};
     // All ids travel in one parameter: no limit of bound parameters, and one sorted result.
-    return con.abfrage(u"SELECT * FROM artikel WHERE id IN (SELECT value FROM json_each(?)) "
-                       u"ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id",
+    return con.abfrage(QStringLiteral("SELECT * FROM artikel WHERE id IN (SELECT value FROM json_each(?)) ") + ARTIKELFOLGE,
                        {basis::json_qtext(ids, basis::JsonStil::kompakt)});
 }
 
@@ -192,7 +191,7 @@ std::vector<qint64> Datenbank::quellen_ids_mit_domain(const QString& domain) {
         sql += QStringLiteral(" WHERE url LIKE ? ESCAPE '\\'");
         parameter.emplace_back(QStringLiteral("%") + muster + QStringLiteral("%"));
     }
-    sql += QStringLiteral(" ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id");
+    sql += u' ' + ARTIKELFOLGE;
     std::vector<qint64> ids;
     for (const Zeile& z : con.abfrage(sql, parameter))
         if (domain_von(als_text(z[1])) == domain) ids.push_back(als_ganz(z[0]).value_or(0));

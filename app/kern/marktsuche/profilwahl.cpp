@@ -42,8 +42,7 @@ Profilbestand profilbestand_lesen(db::Datenbank& datenbank, const QString& kette
     QHash<QString, Zaehlung> zaehlungen;
     try {
         datenbank.con.abfrage_stroemen(
-            u"SELECT url, browserprofil FROM artikel "
-            u"ORDER BY sortierung, eigene_nummer COLLATE NOCASE, url COLLATE NOCASE, id",
+            QStringLiteral("SELECT url, browserprofil FROM artikel ") + db::Datenbank::ARTIKELFOLGE,
             {}, [&](const db::Zeilenblick& z) {
                 const std::string_view roh_url = z.text(0);
                 const std::string_view roh_profil = z.text(1);

@@ -8,6 +8,7 @@
 #include "exporte/exportdaten.h"
 #include "exporte/schreiber.h"
 #include "bib/datenordner.h"
+#include "bib/mappe_lesen.h"
 #include "bib/werte.h"
 #include "bib/zeile_einfuegen.h"
 
@@ -15,12 +16,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <quazip.h>
 #include <quazipfile.h>
 
-#include <map>
 #include <memory>
 
 using db::Benannt;
@@ -47,118 +46,8 @@ QByteArray eintrag(const QString& pfad, const QString& name) {
     return datei.readAll();
 }
 
-// A workbook as Excel reads it: per sheet the cells (text or number, style, formula flag),
-// and the styles' number formats.
-struct Zelle {
-    QString text;
-    std::optional<double> zahl;
-    int stil = 0;
-    bool formel = false;
-};
-struct Blatt {
-    std::map<QString, Zelle> zellen;
-    QString fixiert;  // the pane's topLeftCell
-    QString filter;   // the autoFilter's ref
-    std::map<int, double> breiten;  // column (1-based) -> width
-    std::map<int, double> hoehen;   // row (1-based) -> height
-};
-struct Mappe {
-    QStringList titel;
-    std::vector<Blatt> blaetter;
-    std::vector<QString> zahlformate;  // per cell style: its number format code ("" general)
-    std::vector<QString> fuellungen;   // per cell style: the fill's foreground colour
-
-    const Zelle& zelle(int blatt, const QString& ref) const {
-        static const Zelle LEER;
-        const auto it = blaetter[std::size_t(blatt)].zellen.find(ref);
-        return it == blaetter[std::size_t(blatt)].zellen.end() ? LEER : it->second;
-    }
-    QString format(int blatt, const QString& ref) const {
-        return zahlformate.at(std::size_t(zelle(blatt, ref).stil));
-    }
-};
-
-Mappe mappe_lesen(const QString& pfad) {
-    Mappe m;
-    QStringList geteilt;
-    QXmlStreamReader sst(eintrag(pfad, QStringLiteral("xl/sharedStrings.xml")));
-    while (!sst.atEnd())
-        if (sst.readNext() == QXmlStreamReader::StartElement && sst.name() == u"t") geteilt << sst.readElementText();
-
-    QXmlStreamReader stile(eintrag(pfad, QStringLiteral("xl/styles.xml")));
-    std::map<int, QString> codes{{0, QString()}};
-    std::vector<QString> fuellfarben;
-    bool in_xfs = false, in_fills = false;
-    while (!stile.atEnd()) {
-        const auto art = stile.readNext();
-        if (art == QXmlStreamReader::StartElement) {
-            if (stile.name() == u"numFmt")
-                codes[stile.attributes().value(QLatin1String("numFmtId")).toInt()] = stile.attributes().value(QLatin1String("formatCode")).toString();
-            else if (stile.name() == u"cellXfs")
-                in_xfs = true;
-            else if (stile.name() == u"fills")
-                in_fills = true;
-            else if (in_fills && stile.name() == u"fill")
-                fuellfarben.emplace_back();
-            else if (in_fills && stile.name() == u"fgColor")
-                fuellfarben.back() = stile.attributes().value(QLatin1String("rgb")).toString();
-            else if (in_xfs && stile.name() == u"xf") {
-                const int id = stile.attributes().value(QLatin1String("numFmtId")).toInt();
-                m.zahlformate.push_back(codes.count(id) ? codes[id] : QString::number(id));
-                const int fill = stile.attributes().value(QLatin1String("fillId")).toInt();
-                m.fuellungen.push_back(fill < int(fuellfarben.size()) ? fuellfarben[std::size_t(fill)] : QString());
-            }
-        } else if (art == QXmlStreamReader::EndElement) {
-            if (stile.name() == u"cellXfs") in_xfs = false;
-            if (stile.name() == u"fills") in_fills = false;
-        }
-    }
-
-    QXmlStreamReader buch(eintrag(pfad, QStringLiteral("xl/workbook.xml")));
-    while (!buch.atEnd())
-        if (buch.readNext() == QXmlStreamReader::StartElement && buch.name() == u"sheet")
-            m.titel << buch.attributes().value(QLatin1String("name")).toString();
-    for (int i = 1; i <= m.titel.size(); ++i) {
-        Blatt b;
-        QXmlStreamReader x(eintrag(pfad, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i)));
-        QString ref;
-        Zelle z;
-        while (!x.atEnd()) {
-            const auto art = x.readNext();
-            if (art == QXmlStreamReader::StartElement) {
-                const auto a = x.attributes();
-                if (x.name() == u"c") {
-                    ref = a.value(QLatin1String("r")).toString();
-                    z = Zelle{};
-                    z.stil = a.value(QLatin1String("s")).toInt();
-                    const QString typ = a.value(QLatin1String("t")).toString();
-                    b.zellen[ref] = z;
-                    if (typ == u"s") b.zellen[ref].text = QStringLiteral("\x01");  // marker: shared string follows
-                } else if (x.name() == u"v") {
-                    const QString v = x.readElementText();
-                    Zelle& c = b.zellen[ref];
-                    if (c.text == u"\x01")
-                        c.text = geteilt.value(v.toInt());
-                    else
-                        c.zahl = v.toDouble();
-                } else if (x.name() == u"f") {
-                    b.zellen[ref].formel = true;
-                } else if (x.name() == u"pane") {
-                    b.fixiert = a.value(QLatin1String("topLeftCell")).toString();
-                } else if (x.name() == u"autoFilter") {
-                    b.filter = a.value(QLatin1String("ref")).toString();
-                } else if (x.name() == u"col") {
-                    for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
-                        b.breiten[c] = a.value(QLatin1String("width")).toDouble();
-                } else if (x.name() == u"row" && a.hasAttribute(QLatin1String("ht"))) {
-                    b.hoehen[a.value(QLatin1String("r")).toInt()] = a.value(QLatin1String("ht")).toDouble();
-                }
-            }
-        }
-        m.blaetter.push_back(std::move(b));
-    }
-    return m;
-}
+// A workbook file as Excel reads it.
+testbib::Gelesen mappe_aus(const QString& pfad) { return testbib::mappe_lesen(lesen(pfad)); }
 
 // The width Excel stores for a column width in characters (libxlsxwriter adds the padding).
 double breite_gespeichert(double zeichen) { return std::floor((zeichen * 7.0 + 5.0) / 7.0 * 256.0) / 256.0; }
@@ -470,15 +359,15 @@ private slots:
         zwei.text(1, 0, text);
         const QString ziel = pfad(s("texte.xlsx"));
         QVERIFY(!mappe.speichern(ziel));
-        const Mappe m = mappe_lesen(ziel);
-        QCOMPARE(m.zelle(1, s("A2")).text, text);
-        QVERIFY(!m.zelle(1, s("A2")).formel);
+        const testbib::Gelesen m = mappe_aus(ziel);
+        QCOMPARE(m.blaetter[1].zelle(s("A2")).text, text);
+        QVERIFY(!m.blaetter[1].zelle(s("A2")).formel);
         QVERIFY(!eintrag(ziel, s("xl/worksheets/sheet2.xml")).contains("<f"));
         QVERIFY(eintrag(ziel, s("xl/worksheets/sheet2.xml")).contains("<c r=\"A2\" t=\"s\">"));
-        QCOMPARE(m.zelle(0, s("A1")).zahl, std::optional<double>(12.5));
-        QCOMPARE(m.format(0, s("A1")), s("#,##0.00 €"));
-        QCOMPARE(m.format(0, s("B1")), s("#,##0.00 €"));
-        QVERIFY(!m.zelle(0, s("B1")).zahl && m.zelle(0, s("B1")).text.isEmpty());
+        QCOMPARE(m.blaetter[0].zelle(s("A1")).zahl, std::optional<double>(12.5));
+        QCOMPARE(m.blaetter[0].zelle(s("A1")).stil.zahlformat, s("#,##0.00 €"));
+        QCOMPARE(m.blaetter[0].zelle(s("B1")).stil.zahlformat, s("#,##0.00 €"));
+        QVERIFY(!m.blaetter[0].zelle(s("B1")).zahl && m.blaetter[0].zelle(s("B1")).text.isEmpty());
         QVERIFY(mappe.bytes() == mappe.bytes());
     }
 
@@ -490,24 +379,24 @@ private slots:
         quelle(s("B-2"), s("https://www.shop-b.test/2"), {{s("bezeichnung"), QString(60, u'x')}});
         const QString ziel = pfad(s("voll.xlsx"));
         QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
-        const Mappe m = mappe_lesen(ziel);
-        QCOMPARE(m.titel, (QStringList{s("Kelvaro"), s("Änderungen"), s("Auswertung")}));
-        for (const Blatt& b : m.blaetter)
+        const testbib::Gelesen m = mappe_aus(ziel);
+        QCOMPARE(m.titel(), (QStringList{s("Kelvaro"), s("Änderungen"), s("Auswertung")}));
+        for (const testbib::Gelesenes_blatt& b : m.blaetter)
             for (const auto& [ref, z] : b.zellen) QVERIFY2(!z.formel, qPrintable(ref));
-        QCOMPARE(m.zelle(0, s("B2")).text, s("=1+2"));
+        QCOMPARE(m.blaetter[0].zelle(s("B2")).text, s("=1+2"));
         QCOMPARE(m.blaetter[0].fixiert, s("D2"));
         QCOMPARE(m.blaetter[0].filter, s("A1:S3"));
         QCOMPARE(m.blaetter[1].filter, s("A1:S2"));
         QCOMPARE(m.blaetter[1].fixiert, s("D2"));
         QCOMPARE(m.blaetter[0].hoehen.at(1), 24.0);
         // "Vorheriger Preis" is column I, "Änderung %" K.
-        QCOMPARE(m.format(0, s("I2")), s("#,##0.00"));
-        QCOMPARE(m.format(0, s("K2")), s("+0.00\" %\";-0.00\" %\";\"—\""));
-        QCOMPARE(m.format(1, s("K2")), s("#,##0.00"));
-        QCOMPARE(m.zelle(0, s("K2")).zahl, std::optional<double>(25.0));
-        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("A2")).stil)), s("FFFFF3D6"));
-        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("A1")).stil)), s("FF1F6FEB"));
-        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(1, s("A2")).stil)), QString());
+        QCOMPARE(m.blaetter[0].zelle(s("I2")).stil.zahlformat, s("#,##0.00"));
+        QCOMPARE(m.blaetter[0].zelle(s("K2")).stil.zahlformat, s("+0.00\" %\";-0.00\" %\";\"—\""));
+        QCOMPARE(m.blaetter[1].zelle(s("K2")).stil.zahlformat, s("#,##0.00"));
+        QCOMPARE(m.blaetter[0].zelle(s("K2")).zahl, std::optional<double>(25.0));
+        QCOMPARE(m.blaetter[0].zelle(s("A2")).stil.fuellung, s("FFFFF3D6"));
+        QCOMPARE(m.blaetter[0].zelle(s("A1")).stil.fuellung, s("FF1F6FEB"));
+        QCOMPARE(m.blaetter[1].zelle(s("A2")).stil.fuellung, QString());
         // Widths: 60 characters give 48, "Eigene Nummer" (13) gives 16, a 5-character text 11.
         QCOMPARE(m.blaetter[0].breiten.at(2), breite_gespeichert(48));
         QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(16));
@@ -519,14 +408,14 @@ private slots:
     void voll_xlsx_leer() {
         const QString ziel = pfad(s("leer.xlsx"));
         QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
-        const Mappe m = mappe_lesen(ziel);
-        QCOMPARE(m.titel, (QStringList{s("Kelvaro"), s("Auswertung")}));
+        const testbib::Gelesen m = mappe_aus(ziel);
+        QCOMPARE(m.titel(), (QStringList{s("Kelvaro"), s("Auswertung")}));
         QCOMPARE(m.blaetter[0].filter, s("A1:S1"));
         QCOMPARE(m.blaetter[0].fixiert, s("D2"));
-        QCOMPARE(m.zelle(0, s("O1")).text, s("Shop"));
+        QCOMPARE(m.blaetter[0].zelle(s("O1")).text, s("Shop"));
         QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Shop": 4 + 3, raised to 11
         QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(26));   // "Abstand zum Günstigsten": 23 + 3
-        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("S1")).stil)), s("FF1F6FEB"));
+        QCOMPARE(m.blaetter[0].zelle(s("S1")).stil.fuellung, s("FF1F6FEB"));
         QCOMPARE(m.blaetter[0].zellen.size(), std::size_t(19));
     }
 
@@ -548,7 +437,7 @@ private slots:
         QCOMPARE(d.kopf.count(s("Änderung %")), 2);
         const QString ziel = pfad(s("doppelt.xlsx"));
         QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
-        const Mappe m = mappe_lesen(ziel);
+        const testbib::Gelesen m = mappe_aus(ziel);
         auto ref = [&](int spalte) {  // 0-based column of the header list, row 2
             QString buchstaben;
             for (int n = spalte + 1; n > 0; n = (n - 1) / 26) buchstaben.prepend(QChar(u'A' + (n - 1) % 26));
@@ -556,13 +445,13 @@ private slots:
         };
         const int vk1 = int(d.kopf.indexOf(s("Eigener VK"))), vk2 = int(d.kopf.lastIndexOf(s("Eigener VK")));
         const int pr1 = int(d.kopf.indexOf(s("Änderung %"))), pr2 = int(d.kopf.lastIndexOf(s("Änderung %")));
-        QCOMPARE(m.format(0, ref(vk1)), s("#,##0.00"));
-        QCOMPARE(m.zelle(0, ref(vk2)).zahl, std::optional<double>(7.0));
-        QCOMPARE(m.format(0, ref(vk2)), QString());
-        QCOMPARE(m.format(0, ref(pr1)), s("+0.00\" %\";-0.00\" %\";\"—\""));
-        QCOMPARE(m.zelle(0, ref(pr2)).text, s("12"));
-        QCOMPARE(m.format(0, ref(pr2)), QString());
-        QCOMPARE(m.format(1, ref(pr1)), s("#,##0.00"));  // the sheet of changes: money format there
+        QCOMPARE(m.blaetter[0].zelle(ref(vk1)).stil.zahlformat, s("#,##0.00"));
+        QCOMPARE(m.blaetter[0].zelle(ref(vk2)).zahl, std::optional<double>(7.0));
+        QCOMPARE(m.blaetter[0].zelle(ref(vk2)).stil.zahlformat, QString());
+        QCOMPARE(m.blaetter[0].zelle(ref(pr1)).stil.zahlformat, s("+0.00\" %\";-0.00\" %\";\"—\""));
+        QCOMPARE(m.blaetter[0].zelle(ref(pr2)).text, s("12"));
+        QCOMPARE(m.blaetter[0].zelle(ref(pr2)).stil.zahlformat, QString());
+        QCOMPARE(m.blaetter[1].zelle(ref(pr1)).stil.zahlformat, s("#,##0.00"));  // the sheet of changes: money format there
     }
 
     // A text longer than a cell holds is cut at Excel's limit, not refused.
@@ -571,7 +460,7 @@ private slots:
         mappe.blatt(s("X")).text(0, 0, QString(40000, u'a'));
         const QString ziel = pfad(s("lang.xlsx"));
         QVERIFY(!mappe.speichern(ziel));
-        QCOMPARE(mappe_lesen(ziel).zelle(0, s("A1")).text.size(), 32767);
+        QCOMPARE(mappe_aus(ziel).blaetter[0].zelle(s("A1")).text.size(), 32767);
         QCOMPARE(basis::zellentext(QString(32766, u'a') + QString::fromUcs4(U"😀")).size(), 32766);
     }
 
@@ -584,15 +473,15 @@ private slots:
         liste.zeilen.push_back({7.0, s("1234567"), s("")});
         const QString ziel = pfad(s("liste.xlsx"));
         QVERIFY(!exporte::liste_xlsx_schreiben(liste, ziel));
-        const Mappe m = mappe_lesen(ziel);
-        QCOMPARE(m.titel, QStringList{s("Kelvaro")});
-        QCOMPARE(m.zelle(0, s("A2")).zahl, std::optional<double>(12.99));
-        QCOMPARE(m.format(0, s("A2")), s("#,##0.00"));
-        QCOMPARE(m.zelle(0, s("B2")).text, s("=A1*2"));
-        QVERIFY(!m.zelle(0, s("B2")).formel);
+        const testbib::Gelesen m = mappe_aus(ziel);
+        QCOMPARE(m.titel(), QStringList{s("Kelvaro")});
+        QCOMPARE(m.blaetter[0].zelle(s("A2")).zahl, std::optional<double>(12.99));
+        QCOMPARE(m.blaetter[0].zelle(s("A2")).stil.zahlformat, s("#,##0.00"));
+        QCOMPARE(m.blaetter[0].zelle(s("B2")).text, s("=A1*2"));
+        QVERIFY(!m.blaetter[0].zelle(s("B2")).formel);
         QCOMPARE(m.blaetter[0].fixiert, s("A2"));
         QCOMPARE(m.blaetter[0].filter, QString());
-        QCOMPARE(m.fuellungen.at(std::size_t(m.zelle(0, s("A1")).stil)), s("FF2B78C4"));
+        QCOMPARE(m.blaetter[0].zelle(s("A1")).stil.fuellung, s("FF2B78C4"));
         QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(8));
         QCOMPARE(m.blaetter[0].breiten.at(2), breite_gespeichert(9));
         QCOMPARE(m.blaetter[0].breiten.at(3), breite_gespeichert(40));
@@ -615,16 +504,16 @@ private slots:
         exporte::excel_auswertung(mappe, exporte::grundlage_lesen(*db), exporte::kopf_fuellung_und_schrift());
         const QString ziel = pfad(s("auswertung.xlsx"));
         QVERIFY(!mappe.speichern(ziel));
-        const Mappe m = mappe_lesen(ziel);
-        auto text = [&](const char* ref) { return m.zelle(0, s(ref)).text; };
-        auto zahl = [&](const char* ref) { return m.zelle(0, s(ref)).zahl.value_or(-999); };
+        const testbib::Gelesen m = mappe_aus(ziel);
+        auto text = [&](const char* ref) { return m.blaetter[0].zelle(s(ref)).text; };
+        auto zahl = [&](const char* ref) { return m.blaetter[0].zelle(s(ref)).zahl.value_or(-999); };
         QCOMPARE(text("A1"), s("Auswertung – Kelvaro"));
         QCOMPARE(text("A3"), s("Überblick"));
         QCOMPARE(zahl("B4"), 4.0);   // groups
         QCOMPARE(zahl("B5"), 4.0);   // with a market price
         QCOMPARE(text("B8"), s("1 / 2"));  // cheapest of those with an own price
         QCOMPARE(zahl("B9"), 5.18);  // (0.125 + 0.375 + 10.5234 + 9.7) / 4
-        QCOMPARE(m.format(0, s("B9")), s("#,##0.00"));
+        QCOMPARE(m.blaetter[0].zelle(s("B9")).stil.zahlformat, s("#,##0.00"));
         QCOMPARE(text("A11"), s("Nach Bereich"));
         QCOMPARE(m.blaetter[0].hoehen.at(11), 20.0);
         QCOMPARE(text("A13"), s("Obst"));
@@ -633,7 +522,7 @@ private slots:
         QCOMPARE(zahl("E13"), 0.38);
         QCOMPARE(zahl("B14"), 2.0);
         QCOMPARE(zahl("E14"), 10.52);
-        QCOMPARE(m.format(0, s("E14")), s("#,##0.00"));
+        QCOMPARE(m.blaetter[0].zelle(s("E14")).stil.zahlformat, s("#,##0.00"));
         QCOMPARE(text("A16"), s("Günstigster Händler"));
         QCOMPARE(text("A18"), s("shop-a.test"));
         QCOMPARE(zahl("B18"), 3.0);
@@ -642,7 +531,7 @@ private slots:
         QCOMPARE(zahl("B25"), 1.12);  // (5.234 - 3) / 2 = 1.117
         QCOMPARE(zahl("B26"), 5.23);
         QCOMPARE(zahl("B27"), -3.0);
-        QCOMPARE(m.format(0, s("B26")), s("+0.0\" %\";-0.0\" %\";\"—\""));
+        QCOMPARE(m.blaetter[0].zelle(s("B26")).stil.zahlformat, s("+0.0\" %\";-0.0\" %\";\"—\""));
         QVERIFY(text("A29").startsWith(s("Für eigene Auswertungen")));
         QCOMPARE(m.blaetter[0].breiten.at(1), breite_gespeichert(30));
         QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(12));
@@ -653,12 +542,12 @@ private slots:
         exporte::excel_auswertung(mappe, exporte::grundlage_lesen(*db), exporte::kopf_fuellung_und_schrift());
         const QString ziel = pfad(s("leer.xlsx"));
         QVERIFY(!mappe.speichern(ziel));
-        const Mappe m = mappe_lesen(ziel);
-        QCOMPARE(m.zelle(0, s("A8")).text, s("Ø bester Preis brutto"));  // no line "wir sind günstigster"
-        QCOMPARE(m.zelle(0, s("B8")).zahl, std::optional<double>(0.0));
-        QCOMPARE(m.zelle(0, s("A11")).text, s("Bereich"));
-        QCOMPARE(m.zelle(0, s("A17")).text, s("Keine Änderungen im letzten Lauf."));
-        QVERIFY(m.zelle(0, s("A19")).text.startsWith(s("Für eigene Auswertungen")));
+        const testbib::Gelesen m = mappe_aus(ziel);
+        QCOMPARE(m.blaetter[0].zelle(s("A8")).text, s("Ø bester Preis brutto"));  // no line "wir sind günstigster"
+        QCOMPARE(m.blaetter[0].zelle(s("B8")).zahl, std::optional<double>(0.0));
+        QCOMPARE(m.blaetter[0].zelle(s("A11")).text, s("Bereich"));
+        QCOMPARE(m.blaetter[0].zelle(s("A17")).text, s("Keine Änderungen im letzten Lauf."));
+        QVERIFY(m.blaetter[0].zelle(s("A19")).text.startsWith(s("Für eigene Auswertungen")));
     }
 
     // The change lines: largest relative change first, stable among equals, the cut after
