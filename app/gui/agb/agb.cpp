@@ -12,10 +12,9 @@
 #include "sprache/sprache.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
+#include <QFrame>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -252,52 +251,38 @@ void zustimmung_speichern(db::Datenbank& db, const Dokument& dokument) {
 
 // ---------------------------------------------------------------------------------------
 
-AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent), dokument_(dokument) {
+AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
+    : QDialog(parent), dokument_(dokument), farben_(theme::aktuelle_palette()) {
     setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The desktop adds the program's name to the title (Qt appends the application's display
     // name on X11, Wayland and Windows), so the title itself does not carry it.
     setWindowTitle(sprache::t("Allgemeine Geschäftsbedingungen"));
-    resize(760, 640);
+    setMinimumSize(520, 460);
+    resize(720, 640);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(12);
 
-    auto* ueberschrift = new QLabel(this);
+    auto* ueberschrift = new QLabel(sprache::t("Allgemeine Geschäftsbedingungen"), this);
     ueberschrift->setObjectName(QStringLiteral("agb_ueberschrift"));
     ueberschrift->setTextFormat(Qt::PlainText);
-    ueberschrift->setText(erneut ? sprache::t("Die AGB wurden aktualisiert")
-                                 : sprache::t("Allgemeine Geschäftsbedingungen"));
-    QFont gross = ueberschrift->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.4);
-    gross.setBold(true);
-    ueberschrift->setFont(gross);
+    ueberschrift->setProperty("rolle", QStringLiteral("ueberschrift"));
+    ueberschrift->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 700;"));
     layout->addWidget(ueberschrift);
 
-    auto* einleitung = new QLabel(this);
+    // The date line comes from the terms document: plain text.
+    QString einleitung_text = sprache::t("Bitte lesen Sie die AGB und stimmen Sie zu, um Kelvaro zu nutzen.");
+    if (!dokument.stand.isEmpty())
+        einleitung_text += QStringLiteral("   (") + sprache::t("Stand") + QStringLiteral(": ") + dokument.stand +
+                           QLatin1Char(')');
+    auto* einleitung = new QLabel(einleitung_text, this);
+    einleitung->setObjectName(QStringLiteral("agb_einleitung"));
     einleitung->setTextFormat(Qt::PlainText);
     einleitung->setWordWrap(true);
-    einleitung->setText(
-        erneut ? sprache::t("Bitte lesen Sie die neue Fassung und stimmen Sie ihr zu, um {programm} weiter zu nutzen.",
-                            {{u"programm", basis::PROGRAMM}})
-               : sprache::t("Bitte lesen Sie die Bedingungen und stimmen Sie ihnen zu, um {programm} zu nutzen.",
-                            {{u"programm", basis::PROGRAMM}}));
+    einleitung->setProperty("rolle", QStringLiteral("hinweis"));
     layout->addWidget(einleitung);
-
-    if (!dokument.stand.isEmpty()) {
-        auto* stand = new QLabel(this);
-        stand->setObjectName(QStringLiteral("agb_stand"));
-        stand->setTextFormat(Qt::PlainText);
-        stand->setText(sprache::t("Stand: {stand}", {{u"stand", dokument.stand}}));
-        layout->addWidget(stand);
-    }
-    // Only a renewed consent names what changed.
-    if (erneut && !basis::trimmen(dokument.aenderungshinweis).isEmpty()) {
-        auto* hinweis = new QLabel(this);
-        hinweis->setObjectName(QStringLiteral("agb_aenderungshinweis"));
-        hinweis->setTextFormat(Qt::PlainText);
-        hinweis->setWordWrap(true);
-        hinweis->setText(basis::trimmen(dokument.aenderungshinweis));
-        layout->addWidget(hinweis);
-    }
 
     // The English terms are offered for information; the German text is the one agreed to.
     if (!basis::trimmen(agb_text_en(nullptr, &dokument_)).isEmpty())
@@ -308,6 +293,34 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
                                                 QStringLiteral("Close"));
                                }));
 
+    // Only a renewed consent names what changed, in a frame of its own above the text.
+    const QString aenderung = basis::trimmen(dokument.aenderungshinweis);
+    if (erneut && !aenderung.isEmpty()) {
+        auto* feld = new QFrame(this);
+        feld->setObjectName(QStringLiteral("agb_aenderungsfeld"));
+        feld->setProperty("rolle", QStringLiteral("statusfeld"));
+        // By name, so the labels inside keep their own look.
+        feld->setStyleSheet(QStringLiteral("QFrame#agb_aenderungsfeld { background-color: %1; border: 1px solid %2; "
+                                           "border-radius: 6px; }")
+                                .arg(theme::farbtext(farben_, "hinweis_grund"), theme::farbtext(farben_, "warnung")));
+        auto* innen = new QVBoxLayout(feld);
+        innen->setContentsMargins(12, 9, 12, 9);
+        innen->setSpacing(3);
+        auto* titel = new QLabel(sprache::t("Die AGB wurden aktualisiert – das ist neu:"), feld);
+        titel->setObjectName(QStringLiteral("agb_aenderungstitel"));
+        titel->setTextFormat(Qt::PlainText);
+        titel->setWordWrap(true);
+        titel->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::farbtext(farben_, "warnung")));
+        innen->addWidget(titel);
+        auto* hinweis = new QLabel(aenderung, feld);
+        hinweis->setObjectName(QStringLiteral("agb_aenderungshinweis"));
+        hinweis->setTextFormat(Qt::PlainText);
+        hinweis->setWordWrap(true);
+        hinweis->setStyleSheet(QStringLiteral("color: %1;").arg(theme::farbtext(farben_, "schrift")));
+        innen->addWidget(hinweis);
+        layout->addWidget(feld);
+    }
+
     text_ = new Lesefeld(dokument.text, this);
     text_->setObjectName(QStringLiteral("agb_text"));
     layout->addWidget(text_, 1);
@@ -316,10 +329,12 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     lesehinweis_->setObjectName(QStringLiteral("agb_lesehinweis"));
     lesehinweis_->setTextFormat(Qt::PlainText);
     lesehinweis_->setWordWrap(true);
-    lesehinweis_->setText(sprache::t("Bitte lesen Sie den Text bis zum Ende, um zustimmen zu können."));
+    lesehinweis_->setProperty("rolle", QStringLiteral("hinweis"));
+    lesehinweis_setzen(sprache::t("Bitte lesen Sie die AGB vollständig – der Bestätigungshaken wird am Ende freigegeben."),
+                       "warnung");
     layout->addWidget(lesehinweis_);
 
-    box_ = new QCheckBox(sprache::t("Ich habe die Allgemeinen Geschäftsbedingungen gelesen und stimme ihnen zu."), this);
+    box_ = new QCheckBox(sprache::t("Ich habe die AGB gelesen und stimme ihnen zu."), this);
     box_->setObjectName(QStringLiteral("agb_zustimmung_box"));
     box_->setEnabled(false);
     layout->addWidget(box_);
@@ -342,16 +357,22 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     links->addStretch(1);
     layout->addLayout(links);
 
-    auto* knoepfe = new QDialogButtonBox(this);
-    ablehnen_ = knoepfe->addButton(sprache::t("Ablehnen"), QDialogButtonBox::RejectRole);
+    // Declining ends the program, so it sits apart at the left.
+    auto* knoepfe = new QHBoxLayout;
+    ablehnen_ = new QPushButton(sprache::t("Ablehnen und beenden"), this);
     ablehnen_->setObjectName(QStringLiteral("agb_ablehnen"));
-    zustimmen_ = knoepfe->addButton(sprache::t("Zustimmen"), QDialogButtonBox::AcceptRole);
+    knoepfe->addWidget(ablehnen_);
+    knoepfe->addStretch(1);
+    zustimmen_ = new QPushButton(sprache::t("Zustimmen und fortfahren"), this);
     zustimmen_->setObjectName(QStringLiteral("agb_zustimmen"));
+    zustimmen_->setProperty("rolle", QStringLiteral("haupt"));
+    zustimmen_->setDefault(true);
     zustimmen_->setEnabled(false);
-    layout->addWidget(knoepfe);
+    knoepfe->addWidget(zustimmen_);
+    layout->addLayout(knoepfe);
 
-    connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ablehnen_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(zustimmen_, &QPushButton::clicked, this, &QDialog::accept);
     connect(box_, &QCheckBox::toggled, this, [this] { knopf_aktualisieren(); });
     QScrollBar* leiste = text_->verticalScrollBar();
     connect(leiste, &QScrollBar::valueChanged, this, [this] { ende_pruefen(); });
@@ -359,6 +380,11 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
 
     // Sized for the parent's screen already, so the dialog is centred at its final size.
     in_bildschirm_einpassen();
+}
+
+void AGBDialog::lesehinweis_setzen(const QString& text, const char* rolle) {
+    lesehinweis_->setText(text);
+    lesehinweis_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::farbtext(farben_, rolle)));
 }
 
 void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QString& schliessen) {
@@ -426,16 +452,20 @@ void AGBDialog::ende_pruefen() {
     if (ende_erreicht_ || !isVisible()) return;
     const QRect sicht = text_->viewport()->rect();
     if (sicht.height() <= 0) return;
-    // The end of the text itself must be in view, not merely the scroll bar at its maximum:
-    // the layout of a long text may still grow the range.
+    // The last few pixels need no scrolling: the last line is readable ENDE_TOLERANZ short of
+    // the maximum. A text that fits has a maximum of 0.
+    const QScrollBar* leiste = text_->verticalScrollBar();
+    if (leiste->value() < leiste->maximum() - ENDE_TOLERANZ) return;
+    // The end of the text itself must be in view as well (within the same tolerance), not
+    // merely the scroll bar near its maximum: the layout of a long text may still grow the range.
     QTextCursor ende(text_->document());
     ende.movePosition(QTextCursor::End);
-    const QScrollBar* leiste = text_->verticalScrollBar();
-    if (leiste->value() < leiste->maximum() || text_->cursorRect(ende).bottom() > sicht.bottom()) return;
+    if (text_->cursorRect(ende).bottom() > sicht.bottom() + ENDE_TOLERANZ) return;
 
     ende_erreicht_ = true;
     box_->setEnabled(true);
-    lesehinweis_->setVisible(false);
+    lesehinweis_setzen(sprache::t("Sie sind am Ende angelangt. Bitte bestätigen Sie unten, dass Sie die AGB gelesen haben."),
+                       "gut");
     knopf_aktualisieren();
 }
 
