@@ -131,9 +131,13 @@ public:
     QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
 };
 
-// A link label that calls `zeigen` and shows no address.
-QLabel* link(const QString& text, const QString& tipp, const QString& name, QWidget* eltern, std::function<void()> zeigen) {
-    auto* l = new QLabel(QStringLiteral("<a href='#'>") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+// A link label that calls `zeigen` and shows no address. Drawn in `farbe`: the standard link
+// blue is hard to read on the dark theme's background.
+QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
+             std::function<void()> zeigen) {
+    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(farbe) + text.toHtmlEscaped() +
+                             QStringLiteral("</a>"),
+                         eltern);
     l->setObjectName(name);
     l->setTextFormat(Qt::RichText);
     l->setToolTip(tipp);
@@ -284,11 +288,12 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
     einleitung->setProperty("rolle", QStringLiteral("hinweis"));
     layout->addWidget(einleitung);
 
+    const QString linkfarbe = theme::farbtext(farben_, "akzent");
     // The English terms are offered for information; the German text is the one agreed to.
     if (!basis::trimmen(agb_text_en(nullptr, &dokument_)).isEmpty())
         layout->addWidget(link(QStringLiteral("Read these terms in English"),
                                QStringLiteral("Convenience translation for information only – the German version remains legally binding."),
-                               QStringLiteral("link_agb_en"), this, [this] {
+                               QStringLiteral("link_agb_en"), linkfarbe, this, [this] {
                                    leser_zeigen(QStringLiteral("Terms and Conditions (English)"), agb_text_en(nullptr, &dokument_),
                                                 QStringLiteral("Close"));
                                }));
@@ -343,14 +348,14 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
     links->setSpacing(14);
     links->addWidget(link(sprache::t("Datenschutzerklärung ansehen"),
                           sprache::t("Zur Information – eine Zustimmung ist hier nicht erforderlich."),
-                          QStringLiteral("link_datenschutz"), this, [this] {
+                          QStringLiteral("link_datenschutz"), linkfarbe, this, [this] {
                               leser_zeigen(sprache::t("Datenschutzerklärung"), datenschutz_text(nullptr, &dokument_),
                                            sprache::t("Schließen"));
                           }));
     if (!basis::trimmen(datenschutz_text_en(nullptr, &dokument_)).isEmpty())
         links->addWidget(link(QStringLiteral("View in English"),
                               QStringLiteral("Convenience translation for information only – the German version remains authoritative."),
-                              QStringLiteral("link_datenschutz_en"), this, [this] {
+                              QStringLiteral("link_datenschutz_en"), linkfarbe, this, [this] {
                                   leser_zeigen(QStringLiteral("Privacy Policy (English)"), datenschutz_text_en(nullptr, &dokument_),
                                                QStringLiteral("Close"));
                               }));
