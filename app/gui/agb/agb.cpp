@@ -131,6 +131,17 @@ public:
     QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
 };
 
+// A word-wrapped label of plain text: the date line and the change note come from the terms
+// document.
+QLabel* schild(const QString& text, const char* name, QWidget* eltern, const QString& stil = QString()) {
+    auto* l = new QLabel(text, eltern);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!stil.isEmpty()) l->setStyleSheet(stil);
+    return l;
+}
+
 // A link label that calls `zeigen` and shows no address. Drawn in `farbe`: the standard link
 // blue is hard to read on the dark theme's background.
 QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
@@ -269,22 +280,16 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(12);
 
-    auto* ueberschrift = new QLabel(sprache::t("Allgemeine Geschäftsbedingungen"), this);
-    ueberschrift->setObjectName(QStringLiteral("agb_ueberschrift"));
-    ueberschrift->setTextFormat(Qt::PlainText);
+    auto* ueberschrift = schild(sprache::t("Allgemeine Geschäftsbedingungen"), "agb_ueberschrift", this,
+                                QStringLiteral("font-size: 15pt; font-weight: 700;"));
     ueberschrift->setProperty("rolle", QStringLiteral("ueberschrift"));
-    ueberschrift->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 700;"));
     layout->addWidget(ueberschrift);
 
-    // The date line comes from the terms document: plain text.
     QString einleitung_text = sprache::t("Bitte lesen Sie die AGB und stimmen Sie zu, um Kelvaro zu nutzen.");
     if (!dokument.stand.isEmpty())
         einleitung_text += QStringLiteral("   (") + sprache::t("Stand") + QStringLiteral(": ") + dokument.stand +
                            QLatin1Char(')');
-    auto* einleitung = new QLabel(einleitung_text, this);
-    einleitung->setObjectName(QStringLiteral("agb_einleitung"));
-    einleitung->setTextFormat(Qt::PlainText);
-    einleitung->setWordWrap(true);
+    auto* einleitung = schild(einleitung_text, "agb_einleitung", this);
     einleitung->setProperty("rolle", QStringLiteral("hinweis"));
     layout->addWidget(einleitung);
 
@@ -311,18 +316,10 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
         auto* innen = new QVBoxLayout(feld);
         innen->setContentsMargins(12, 9, 12, 9);
         innen->setSpacing(3);
-        auto* titel = new QLabel(sprache::t("Die AGB wurden aktualisiert – das ist neu:"), feld);
-        titel->setObjectName(QStringLiteral("agb_aenderungstitel"));
-        titel->setTextFormat(Qt::PlainText);
-        titel->setWordWrap(true);
-        titel->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::farbtext(farben_, "warnung")));
-        innen->addWidget(titel);
-        auto* hinweis = new QLabel(aenderung, feld);
-        hinweis->setObjectName(QStringLiteral("agb_aenderungshinweis"));
-        hinweis->setTextFormat(Qt::PlainText);
-        hinweis->setWordWrap(true);
-        hinweis->setStyleSheet(QStringLiteral("color: %1;").arg(theme::farbtext(farben_, "schrift")));
-        innen->addWidget(hinweis);
+        innen->addWidget(schild(sprache::t("Die AGB wurden aktualisiert – das ist neu:"), "agb_aenderungstitel", feld,
+                                QStringLiteral("font-weight: 700; color: %1;").arg(theme::farbtext(farben_, "warnung"))));
+        innen->addWidget(schild(aenderung, "agb_aenderungshinweis", feld,
+                                QStringLiteral("color: %1;").arg(theme::farbtext(farben_, "schrift"))));
         layout->addWidget(feld);
     }
 
@@ -330,10 +327,7 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
     text_->setObjectName(QStringLiteral("agb_text"));
     layout->addWidget(text_, 1);
 
-    lesehinweis_ = new QLabel(this);
-    lesehinweis_->setObjectName(QStringLiteral("agb_lesehinweis"));
-    lesehinweis_->setTextFormat(Qt::PlainText);
-    lesehinweis_->setWordWrap(true);
+    lesehinweis_ = schild(QString(), "agb_lesehinweis", this);
     lesehinweis_->setProperty("rolle", QStringLiteral("hinweis"));
     lesehinweis_setzen(sprache::t("Bitte lesen Sie die AGB vollständig – der Bestätigungshaken wird am Ende freigegeben."),
                        "warnung");
