@@ -12,9 +12,9 @@
 #include "sprache/sprache.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,10 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextFragment>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QUrl>
@@ -112,14 +115,33 @@ QString info_text(std::optional<QString> Dokument::*feld, const char* name, cons
     return ersatz;
 }
 
+// Gives every link of `dokument` the colour `farbe`: Markdown links otherwise keep the standard
+// link blue, hard to read on the dark theme's background.
+void links_faerben(QTextDocument* dokument, const QColor& farbe) {
+    QList<std::pair<int, int>> stellen;
+    for (QTextBlock block = dokument->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment teil = it.fragment(); teil.isValid() && teil.charFormat().isAnchor())
+                stellen.append({teil.position(), teil.length()});
+    QTextCharFormat format;
+    format.setForeground(farbe);
+    QTextCursor cursor(dokument);
+    for (const auto& [anfang, laenge] : stellen) {
+        cursor.setPosition(anfang);
+        cursor.setPosition(anfang + laenge, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
 // A read-only view of terms Markdown: raw HTML stays text, nothing is loaded (no images, no
 // style sheets), and only http and https links open, in the system's browser.
 class Lesefeld : public QTextBrowser {
 public:
-    Lesefeld(const QString& markdown, QWidget* eltern) : QTextBrowser(eltern) {
+    Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* eltern) : QTextBrowser(eltern) {
         setOpenLinks(false);
         setOpenExternalLinks(false);
         document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
+        links_faerben(document(), QColor(linkfarbe));
         moveCursor(QTextCursor::Start);  // reading starts at the top
         connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
             const QString schema = ziel.scheme().toLower();
@@ -323,7 +345,7 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
         layout->addWidget(feld);
     }
 
-    text_ = new Lesefeld(dokument.text, this);
+    text_ = new Lesefeld(dokument.text, linkfarbe, this);
     text_->setObjectName(QStringLiteral("agb_text"));
     layout->addWidget(text_, 1);
 
@@ -393,7 +415,7 @@ void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QS
     leser.resize(700, 620);
     auto* layout = new QVBoxLayout(&leser);
     layout->setContentsMargins(16, 14, 16, 12);
-    auto* ansicht = new Lesefeld(text, &leser);
+    auto* ansicht = new Lesefeld(text, theme::farbtext(farben_, "akzent"), &leser);
     ansicht->setObjectName(QStringLiteral("agb_leser_text"));
     layout->addWidget(ansicht, 1);
     auto* zeile = new QHBoxLayout;

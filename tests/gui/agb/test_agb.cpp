@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QApplication>
@@ -545,6 +546,13 @@ private slots:
         QVERIFY(antworten.geoeffnet().isEmpty());
         emit feld->anchorClicked(QUrl(QStringLiteral("https://kelvaro.test/agb")));
         QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl(QStringLiteral("https://kelvaro.test/agb"))});
+
+        // Links are drawn in the palette's accent colour (the standard blue is unreadable on
+        // the dark background); the text around them keeps its own.
+        QTextCursor web = feld->document()->find(QStringLiteral("Web"));
+        QVERIFY(web.charFormat().isAnchor());
+        QCOMPARE(web.charFormat().foreground().color().name(), theme::aktuelle_palette().at("akzent"));
+        QVERIFY(!feld->document()->find(QStringLiteral("fett")).charFormat().hasProperty(QTextFormat::ForegroundBrush));
     }
 
     // The privacy link is always there; the English ones only with an English text.
