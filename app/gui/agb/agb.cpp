@@ -1,7 +1,6 @@
 #include "agb/agb.h"
 
 #include "basis/fehler.h"
-#include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -27,11 +26,11 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextFragment>
-#include <QTextBrowser>
 #include <QTextEdit>
+#include <QTextFragment>
 #include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
