@@ -13,6 +13,7 @@
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
 #include <QFrame>
@@ -449,8 +450,10 @@ private slots:
         dialog.resize(560, 480);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The whole text laid out, so the range no longer grows under the test.
+        textfeld(dialog)->document()->documentLayout()->documentSize();
         QScrollBar* leiste = textfeld(dialog)->verticalScrollBar();
-        QTRY_VERIFY(leiste->maximum() > 100);
+        QVERIFY(leiste->maximum() > 100);
         leiste->setValue(leiste->maximum() - abstand);
         QCOMPARE(leiste->value(), leiste->maximum() - abstand);
         QCOMPARE(box(dialog)->isEnabled(), frei);
