@@ -1,7 +1,6 @@
 #include "agb/agb.h"
 
 #include "basis/fehler.h"
-#include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -12,10 +11,9 @@
 #include "sprache/sprache.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +25,12 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStyle>
-#include <QTextCursor>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFragment>
 #include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -113,14 +114,33 @@ QString info_text(std::optional<QString> Dokument::*feld, const char* name, cons
     return ersatz;
 }
 
+// Gives every link of `dokument` the colour `farbe`: Markdown links otherwise keep the standard
+// link blue, hard to read on the dark theme's background.
+void links_faerben(QTextDocument* dokument, const QColor& farbe) {
+    QList<std::pair<int, int>> stellen;
+    for (QTextBlock block = dokument->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment teil = it.fragment(); teil.isValid() && teil.charFormat().isAnchor())
+                stellen.append({teil.position(), teil.length()});
+    QTextCharFormat format;
+    format.setForeground(farbe);
+    QTextCursor cursor(dokument);
+    for (const auto& [anfang, laenge] : stellen) {
+        cursor.setPosition(anfang);
+        cursor.setPosition(anfang + laenge, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
 // A read-only view of terms Markdown: raw HTML stays text, nothing is loaded (no images, no
 // style sheets), and only http and https links open, in the system's browser.
 class Lesefeld : public QTextBrowser {
 public:
-    Lesefeld(const QString& markdown, QWidget* eltern) : QTextBrowser(eltern) {
+    Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* eltern) : QTextBrowser(eltern) {
         setOpenLinks(false);
         setOpenExternalLinks(false);
         document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
+        links_faerben(document(), QColor(linkfarbe));
         moveCursor(QTextCursor::Start);  // reading starts at the top
         connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
             const QString schema = ziel.scheme().toLower();
@@ -132,9 +152,24 @@ public:
     QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
 };
 
-// A link label that calls `zeigen` and shows no address.
-QLabel* link(const QString& text, const QString& tipp, const QString& name, QWidget* eltern, std::function<void()> zeigen) {
-    auto* l = new QLabel(QStringLiteral("<a href='#'>") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+// A word-wrapped label of plain text: the date line and the change note come from the terms
+// document.
+QLabel* schild(const QString& text, const char* name, QWidget* eltern, const QString& stil = QString()) {
+    auto* l = new QLabel(text, eltern);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!stil.isEmpty()) l->setStyleSheet(stil);
+    return l;
+}
+
+// A link label that calls `zeigen` and shows no address. Drawn in `farbe`: the standard link
+// blue is hard to read on the dark theme's background.
+QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
+             std::function<void()> zeigen) {
+    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(farbe) + text.toHtmlEscaped() +
+                             QStringLiteral("</a>"),
+                         eltern);
     l->setObjectName(name);
     l->setTextFormat(Qt::RichText);
     l->setToolTip(tipp);
@@ -252,74 +287,74 @@ void zustimmung_speichern(db::Datenbank& db, const Dokument& dokument) {
 
 // ---------------------------------------------------------------------------------------
 
-AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : QDialog(parent), dokument_(dokument) {
+AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
+    : QDialog(parent), dokument_(dokument), farben_(theme::aktuelle_palette()) {
     setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The desktop adds the program's name to the title (Qt appends the application's display
     // name on X11, Wayland and Windows), so the title itself does not carry it.
     setWindowTitle(sprache::t("Allgemeine Geschäftsbedingungen"));
-    resize(760, 640);
+    setMinimumSize(520, 460);
+    resize(720, 640);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(12);
 
-    auto* ueberschrift = new QLabel(this);
-    ueberschrift->setObjectName(QStringLiteral("agb_ueberschrift"));
-    ueberschrift->setTextFormat(Qt::PlainText);
-    ueberschrift->setText(erneut ? sprache::t("Die AGB wurden aktualisiert")
-                                 : sprache::t("Allgemeine Geschäftsbedingungen"));
-    QFont gross = ueberschrift->font();
-    gross.setPointSizeF(gross.pointSizeF() * 1.4);
-    gross.setBold(true);
-    ueberschrift->setFont(gross);
+    auto* ueberschrift = schild(sprache::t("Allgemeine Geschäftsbedingungen"), "agb_ueberschrift", this,
+                                QStringLiteral("font-size: 15pt; font-weight: 700;"));
+    ueberschrift->setProperty("rolle", QStringLiteral("ueberschrift"));
     layout->addWidget(ueberschrift);
 
-    auto* einleitung = new QLabel(this);
-    einleitung->setTextFormat(Qt::PlainText);
-    einleitung->setWordWrap(true);
-    einleitung->setText(
-        erneut ? sprache::t("Bitte lesen Sie die neue Fassung und stimmen Sie ihr zu, um {programm} weiter zu nutzen.",
-                            {{u"programm", basis::PROGRAMM}})
-               : sprache::t("Bitte lesen Sie die Bedingungen und stimmen Sie ihnen zu, um {programm} zu nutzen.",
-                            {{u"programm", basis::PROGRAMM}}));
+    QString einleitung_text = sprache::t("Bitte lesen Sie die AGB und stimmen Sie zu, um Kelvaro zu nutzen.");
+    if (!dokument.stand.isEmpty())
+        einleitung_text += QStringLiteral("   (") + sprache::t("Stand") + QStringLiteral(": ") + dokument.stand +
+                           QLatin1Char(')');
+    auto* einleitung = schild(einleitung_text, "agb_einleitung", this);
+    einleitung->setProperty("rolle", QStringLiteral("hinweis"));
     layout->addWidget(einleitung);
 
-    if (!dokument.stand.isEmpty()) {
-        auto* stand = new QLabel(this);
-        stand->setObjectName(QStringLiteral("agb_stand"));
-        stand->setTextFormat(Qt::PlainText);
-        stand->setText(sprache::t("Stand: {stand}", {{u"stand", dokument.stand}}));
-        layout->addWidget(stand);
-    }
-    // Only a renewed consent names what changed.
-    if (erneut && !basis::trimmen(dokument.aenderungshinweis).isEmpty()) {
-        auto* hinweis = new QLabel(this);
-        hinweis->setObjectName(QStringLiteral("agb_aenderungshinweis"));
-        hinweis->setTextFormat(Qt::PlainText);
-        hinweis->setWordWrap(true);
-        hinweis->setText(basis::trimmen(dokument.aenderungshinweis));
-        layout->addWidget(hinweis);
-    }
-
+    const QString linkfarbe = theme::farbtext(farben_, "akzent");
     // The English terms are offered for information; the German text is the one agreed to.
     if (!basis::trimmen(agb_text_en(nullptr, &dokument_)).isEmpty())
         layout->addWidget(link(QStringLiteral("Read these terms in English"),
                                QStringLiteral("Convenience translation for information only – the German version remains legally binding."),
-                               QStringLiteral("link_agb_en"), this, [this] {
+                               QStringLiteral("link_agb_en"), linkfarbe, this, [this] {
                                    leser_zeigen(QStringLiteral("Terms and Conditions (English)"), agb_text_en(nullptr, &dokument_),
                                                 QStringLiteral("Close"));
                                }));
 
-    text_ = new Lesefeld(dokument.text, this);
+    // Only a renewed consent names what changed, in a frame of its own above the text.
+    const QString aenderung = basis::trimmen(dokument.aenderungshinweis);
+    if (erneut && !aenderung.isEmpty()) {
+        auto* feld = new QFrame(this);
+        feld->setObjectName(QStringLiteral("agb_aenderungsfeld"));
+        feld->setProperty("rolle", QStringLiteral("statusfeld"));
+        // By name, so the labels inside keep their own look.
+        feld->setStyleSheet(QStringLiteral("QFrame#agb_aenderungsfeld { background-color: %1; border: 1px solid %2; "
+                                           "border-radius: 6px; }")
+                                .arg(theme::farbtext(farben_, "hinweis_grund"), theme::farbtext(farben_, "warnung")));
+        auto* innen = new QVBoxLayout(feld);
+        innen->setContentsMargins(12, 9, 12, 9);
+        innen->setSpacing(3);
+        innen->addWidget(schild(sprache::t("Die AGB wurden aktualisiert – das ist neu:"), "agb_aenderungstitel", feld,
+                                QStringLiteral("font-weight: 700; color: %1;").arg(theme::farbtext(farben_, "warnung"))));
+        innen->addWidget(schild(aenderung, "agb_aenderungshinweis", feld,
+                                QStringLiteral("color: %1;").arg(theme::farbtext(farben_, "schrift"))));
+        layout->addWidget(feld);
+    }
+
+    text_ = new Lesefeld(dokument.text, linkfarbe, this);
     text_->setObjectName(QStringLiteral("agb_text"));
     layout->addWidget(text_, 1);
 
-    lesehinweis_ = new QLabel(this);
-    lesehinweis_->setObjectName(QStringLiteral("agb_lesehinweis"));
-    lesehinweis_->setTextFormat(Qt::PlainText);
-    lesehinweis_->setWordWrap(true);
-    lesehinweis_->setText(sprache::t("Bitte lesen Sie den Text bis zum Ende, um zustimmen zu können."));
+    lesehinweis_ = schild(QString(), "agb_lesehinweis", this);
+    lesehinweis_->setProperty("rolle", QStringLiteral("hinweis"));
+    lesehinweis_setzen(sprache::t("Bitte lesen Sie die AGB vollständig – der Bestätigungshaken wird am Ende freigegeben."),
+                       "warnung");
     layout->addWidget(lesehinweis_);
 
-    box_ = new QCheckBox(sprache::t("Ich habe die Allgemeinen Geschäftsbedingungen gelesen und stimme ihnen zu."), this);
+    box_ = new QCheckBox(sprache::t("Ich habe die AGB gelesen und stimme ihnen zu."), this);
     box_->setObjectName(QStringLiteral("agb_zustimmung_box"));
     box_->setEnabled(false);
     layout->addWidget(box_);
@@ -328,30 +363,36 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     links->setSpacing(14);
     links->addWidget(link(sprache::t("Datenschutzerklärung ansehen"),
                           sprache::t("Zur Information – eine Zustimmung ist hier nicht erforderlich."),
-                          QStringLiteral("link_datenschutz"), this, [this] {
+                          QStringLiteral("link_datenschutz"), linkfarbe, this, [this] {
                               leser_zeigen(sprache::t("Datenschutzerklärung"), datenschutz_text(nullptr, &dokument_),
                                            sprache::t("Schließen"));
                           }));
     if (!basis::trimmen(datenschutz_text_en(nullptr, &dokument_)).isEmpty())
         links->addWidget(link(QStringLiteral("View in English"),
                               QStringLiteral("Convenience translation for information only – the German version remains authoritative."),
-                              QStringLiteral("link_datenschutz_en"), this, [this] {
+                              QStringLiteral("link_datenschutz_en"), linkfarbe, this, [this] {
                                   leser_zeigen(QStringLiteral("Privacy Policy (English)"), datenschutz_text_en(nullptr, &dokument_),
                                                QStringLiteral("Close"));
                               }));
     links->addStretch(1);
     layout->addLayout(links);
 
-    auto* knoepfe = new QDialogButtonBox(this);
-    ablehnen_ = knoepfe->addButton(sprache::t("Ablehnen"), QDialogButtonBox::RejectRole);
+    // Declining ends the program, so it sits apart at the left.
+    auto* knoepfe = new QHBoxLayout;
+    ablehnen_ = new QPushButton(sprache::t("Ablehnen und beenden"), this);
     ablehnen_->setObjectName(QStringLiteral("agb_ablehnen"));
-    zustimmen_ = knoepfe->addButton(sprache::t("Zustimmen"), QDialogButtonBox::AcceptRole);
+    knoepfe->addWidget(ablehnen_);
+    knoepfe->addStretch(1);
+    zustimmen_ = new QPushButton(sprache::t("Zustimmen und fortfahren"), this);
     zustimmen_->setObjectName(QStringLiteral("agb_zustimmen"));
+    zustimmen_->setProperty("rolle", QStringLiteral("haupt"));
+    zustimmen_->setDefault(true);
     zustimmen_->setEnabled(false);
-    layout->addWidget(knoepfe);
+    knoepfe->addWidget(zustimmen_);
+    layout->addLayout(knoepfe);
 
-    connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ablehnen_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(zustimmen_, &QPushButton::clicked, this, &QDialog::accept);
     connect(box_, &QCheckBox::toggled, this, [this] { knopf_aktualisieren(); });
     QScrollBar* leiste = text_->verticalScrollBar();
     connect(leiste, &QScrollBar::valueChanged, this, [this] { ende_pruefen(); });
@@ -361,6 +402,11 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent) : Q
     in_bildschirm_einpassen();
 }
 
+void AGBDialog::lesehinweis_setzen(const QString& text, const char* rolle) {
+    lesehinweis_->setText(text);
+    lesehinweis_->setStyleSheet(QStringLiteral("color: %1;").arg(theme::farbtext(farben_, rolle)));
+}
+
 void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QString& schliessen) {
     QDialog leser(this);
     leser.setObjectName(QStringLiteral("agb_leser"));
@@ -368,7 +414,7 @@ void AGBDialog::leser_zeigen(const QString& titel, const QString& text, const QS
     leser.resize(700, 620);
     auto* layout = new QVBoxLayout(&leser);
     layout->setContentsMargins(16, 14, 16, 12);
-    auto* ansicht = new Lesefeld(text, &leser);
+    auto* ansicht = new Lesefeld(text, theme::farbtext(farben_, "akzent"), &leser);
     ansicht->setObjectName(QStringLiteral("agb_leser_text"));
     layout->addWidget(ansicht, 1);
     auto* zeile = new QHBoxLayout;
@@ -426,16 +472,20 @@ void AGBDialog::ende_pruefen() {
     if (ende_erreicht_ || !isVisible()) return;
     const QRect sicht = text_->viewport()->rect();
     if (sicht.height() <= 0) return;
-    // The end of the text itself must be in view, not merely the scroll bar at its maximum:
-    // the layout of a long text may still grow the range.
+    // The last few pixels need no scrolling: the last line is readable ENDE_TOLERANZ short of
+    // the maximum. A text that fits has a maximum of 0.
+    const QScrollBar* leiste = text_->verticalScrollBar();
+    if (leiste->value() < leiste->maximum() - ENDE_TOLERANZ) return;
+    // The end of the text itself must be in view as well (within the same tolerance), not
+    // merely the scroll bar near its maximum: the layout of a long text may still grow the range.
     QTextCursor ende(text_->document());
     ende.movePosition(QTextCursor::End);
-    const QScrollBar* leiste = text_->verticalScrollBar();
-    if (leiste->value() < leiste->maximum() || text_->cursorRect(ende).bottom() > sicht.bottom()) return;
+    if (text_->cursorRect(ende).bottom() > sicht.bottom() + ENDE_TOLERANZ) return;
 
     ende_erreicht_ = true;
     box_->setEnabled(true);
-    lesehinweis_->setVisible(false);
+    lesehinweis_setzen(sprache::t("Sie sind am Ende angelangt. Bitte bestätigen Sie unten, dass Sie die AGB gelesen haben."),
+                       "gut");
     knopf_aktualisieren();
 }
 

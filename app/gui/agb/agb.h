@@ -11,6 +11,7 @@
 
 #include "agbdienst/agbdienst.h"
 #include "basis/json.h"
+#include "theme/farben.h"
 
 #include <QDialog>
 #include <QString>
@@ -105,11 +106,14 @@ void schluessel_ersetzen(const QString& hex);
 // The modal terms dialog. The consent box is enabled only once the text has been scrolled to
 // its end (at once when it fits), and the consent button only while the box is ticked. Only
 // that button gives QDialog::Accepted (an accept() without consent is ignored); declining,
-// Escape and closing reject.
+// Escape and closing reject. The dialog records nothing: the caller stores the consent.
 class AGBDialog : public QDialog {
     Q_OBJECT
 public:
-    // `erneut`: an earlier version had been agreed, so the heading says the terms changed.
+    // Scroll-bar steps (pixels for the text view) short of the end that still count as the end.
+    static constexpr int ENDE_TOLERANZ = 4;
+
+    // `erneut`: an earlier version had been agreed, so the change note of `dokument` is shown.
     explicit AGBDialog(const Dokument& dokument, bool erneut = false, QWidget* parent = nullptr);
 
     bool ende_erreicht() const { return ende_erreicht_; }
@@ -128,6 +132,8 @@ private:
     void knopf_aktualisieren();
     // A modal read-only window over the dialog for the privacy statement or an English text.
     void leser_zeigen(const QString& titel, const QString& text, const QString& schliessen);
+    // The hint under the text in the colour of palette role `rolle`.
+    void lesehinweis_setzen(const QString& text, const char* rolle);
 
     QTextEdit* text_ = nullptr;
     QLabel* lesehinweis_ = nullptr;
@@ -135,7 +141,8 @@ private:
     QPushButton* zustimmen_ = nullptr;
     QPushButton* ablehnen_ = nullptr;
     bool ende_erreicht_ = false;
-    Dokument dokument_;  // for the texts the links show
+    Dokument dokument_;      // for the texts the links show
+    theme::Palette farben_;  // taken once: the dialog is not recoloured while open
 };
 
 }  // namespace agb

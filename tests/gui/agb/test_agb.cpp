@@ -11,9 +11,13 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
+#include "theme/farben.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QFile>
+#include <QFrame>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QApplication>
@@ -57,6 +62,20 @@ basis::Json signiert(const testregeln::Schluesselpaar& paar, qint64 version, bas
 }
 
 QTextEdit* textfeld(agb::AGBDialog& d) { return d.findChild<QTextEdit*>(QStringLiteral("agb_text")); }
+QLabel* lesehinweis(agb::AGBDialog& d) { return d.findChild<QLabel*>(QStringLiteral("agb_lesehinweis")); }
+
+// The colour a label is drawn in, as the style sheets leave it.
+QString schriftfarbe(QLabel* l) {
+    l->ensurePolished();
+    return l->palette().color(l->foregroundRole()).name();
+}
+
+const QString LESEN = QStringLiteral("Bitte lesen Sie die AGB vollständig – der Bestätigungshaken wird am Ende freigegeben.");
+const QString AM_ENDE =
+    QStringLiteral("Sie sind am Ende angelangt. Bitte bestätigen Sie unten, dass Sie die AGB gelesen haben.");
+
+// The position of `w` in the dialog's top-level layout; -1 when it is not there.
+int stelle(agb::AGBDialog& d, QWidget* w) { return w ? d.layout()->indexOf(w) : -1; }
 
 }  // namespace
 
@@ -74,6 +93,7 @@ private slots:
     void cleanup() {
         agb::detail::schluessel_ersetzen(QString());
         agb::detail::datei_ersetzen(QString());
+        sprache::programmordner_setzen(QString());
         sprache::waehlen(QStringLiteral("de"));
         ordner.reset();
     }
@@ -354,8 +374,11 @@ private slots:
             fenster.show();
             QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         }
-        agb::AGBDialog dialog(agb::Dokument{1, QStringLiteral("21.12.2026"), QString(), langer_text()}, false,
-                              eltern.isEmpty() ? nullptr : &fenster);
+        // The fullest layout: a renewed consent with a change note of several lines.
+        agb::AGBDialog dialog(agb::Dokument{2, QStringLiteral("21.12.2026"),
+                                            QStringLiteral("Ziffer 6 neu gefasst.\nZiffer 9 ergänzt um die Aufbewahrung."),
+                                            langer_text()},
+                              true, eltern.isEmpty() ? nullptr : &fenster);
         if (hoeher_als_der_bildschirm) dialog.resize(700, fenster.screen()->availableGeometry().height() + 200);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -363,6 +386,12 @@ private slots:
         QVERIFY2(dialog.frameGeometry().height() <= nutzbar.height(),
                  qPrintable(QStringLiteral("%1 > %2").arg(dialog.frameGeometry().height()).arg(nutzbar.height())));
         QVERIFY(nutzbar.contains(dialog.frameGeometry()));
+        // Nothing is cut off: every part of the window lies inside it, the text keeps room.
+        QVERIFY(dialog.findChild<QFrame*>(QStringLiteral("agb_aenderungsfeld")));
+        for (QWidget* teil : dialog.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (teil->isVisible())
+                QVERIFY2(dialog.rect().contains(teil->geometry()), qPrintable(teil->objectName()));
+        QVERIFY(textfeld(dialog)->height() >= 100);
 
         QScrollBar* leiste = textfeld(dialog)->verticalScrollBar();
         QTest::qWait(20);
@@ -394,25 +423,111 @@ private slots:
     void kurzer_text_ist_sofort_gelesen() {
         agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")});
         QVERIFY(!box(dialog)->isEnabled());  // nothing counts as read before it is shown
+        QCOMPARE(lesehinweis(dialog)->text(), LESEN);
+        QCOMPARE(schriftfarbe(lesehinweis(dialog)), theme::aktuelle_palette().at("warnung"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTRY_VERIFY(box(dialog)->isEnabled());
+        QVERIFY(textfeld(dialog)->verticalScrollBar()->maximum() == 0);
         QVERIFY(!zustimmen(dialog)->isEnabled());
+        QCOMPARE(lesehinweis(dialog)->text(), AM_ENDE);
+        QVERIFY(lesehinweis(dialog)->isVisible());
+        QCOMPARE(schriftfarbe(lesehinweis(dialog)), theme::aktuelle_palette().at("gut"));
     }
 
-    void ablehnen_und_schliessen_weisen_zurueck() {
-        for (int weg = 0; weg < 2; ++weg) {
-            agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")});
-            dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            QTRY_VERIFY(box(dialog)->isEnabled());
-            box(dialog)->setChecked(true);
-            if (weg == 0)
-                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("agb_ablehnen")), Qt::LeftButton);
-            else
-                dialog.close();
-            QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        }
+    // A few pixels short of the end count as the end; one more does not.
+    void ende_mit_toleranz_data() {
+        QTest::addColumn<int>("abstand");  // scroll-bar steps short of the maximum
+        QTest::addColumn<bool>("frei");
+        QTest::newRow("am Ende") << 0 << true;
+        QTest::newRow("an der Toleranz") << agb::AGBDialog::ENDE_TOLERANZ << true;
+        QTest::newRow("knapp davor") << agb::AGBDialog::ENDE_TOLERANZ + 1 << false;
+    }
+    void ende_mit_toleranz() {
+        QFETCH(int, abstand);
+        QFETCH(bool, frei);
+        agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), langer_text()});
+        dialog.resize(560, 480);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The whole text laid out, so the range no longer grows under the test.
+        textfeld(dialog)->document()->documentLayout()->documentSize();
+        QScrollBar* leiste = textfeld(dialog)->verticalScrollBar();
+        QVERIFY(leiste->maximum() > 100);
+        leiste->setValue(leiste->maximum() - abstand);
+        QCOMPARE(leiste->value(), leiste->maximum() - abstand);
+        QCOMPARE(box(dialog)->isEnabled(), frei);
+        QCOMPARE(lesehinweis(dialog)->text(), frei ? AM_ENDE : LESEN);
+        // Back at the top: a released box stays released, the hint stays.
+        leiste->setValue(0);
+        QCOMPARE(box(dialog)->isEnabled(), frei);
+        QCOMPARE(lesehinweis(dialog)->text(), frei ? AM_ENDE : LESEN);
+    }
+
+    void ablehnen_schliessen_und_escape_weisen_zurueck_data() {
+        QTest::addColumn<QString>("weg");
+        QTest::newRow("Ablehnen") << QStringLiteral("ablehnen");
+        QTest::newRow("Fenster schließen") << QStringLiteral("schliessen");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+    }
+    void ablehnen_schliessen_und_escape_weisen_zurueck() {
+        QFETCH(QString, weg);
+        agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(box(dialog)->isEnabled());
+        box(dialog)->setChecked(true);
+        QVERIFY(zustimmen(dialog)->isEnabled());
+        if (weg == QLatin1String("ablehnen"))
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("agb_ablehnen")), Qt::LeftButton);
+        else if (weg == QLatin1String("schliessen"))
+            dialog.close();
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // Return presses the consent button once it is free, and nothing before.
+    void eingabetaste_stimmt_nur_freigegeben_zu() {
+        agb::AGBDialog dialog(agb::Dokument{1, QString(), QString(), QStringLiteral("Kurz.")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(box(dialog)->isEnabled());
+        // The key goes to the widget in focus and, unused there, on to the dialog.
+        QTest::keyClick(box(dialog), Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        box(dialog)->setChecked(true);
+        QTest::keyClick(box(dialog), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // The button row: decline at the left, the main button at the right, with the texts that
+    // say what follows.
+    void knopfzeile_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("ablehnen");
+        QTest::addColumn<QString>("zustimmen");
+        QTest::newRow("de") << "de" << "Ablehnen und beenden" << "Zustimmen und fortfahren";
+        QTest::newRow("en") << "en" << "Decline and quit" << "Accept and continue";
+    }
+    void knopfzeile() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, ablehnen);
+        QFETCH(QString, zustimmen);
+        sprache::waehlen(sprache);
+        agb::AGBDialog dialog(agb::Dokument{1, QStringLiteral("21.12.2026"), QString(), QStringLiteral("Kurz.")});
+        auto* nein = dialog.findChild<QPushButton*>(QStringLiteral("agb_ablehnen"));
+        QCOMPARE(nein->text(), ablehnen);
+        QCOMPARE(::zustimmen(dialog)->text(), zustimmen);
+        QCOMPARE(::zustimmen(dialog)->property("rolle").toString(), QStringLiteral("haupt"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(nein->geometry().right() < dialog.width() / 2);
+        QVERIFY(::zustimmen(dialog)->geometry().left() > dialog.width() / 2);
+        QCOMPARE(dialog.windowTitle(), sprache::t("Allgemeine Geschäftsbedingungen"));
+        QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
     }
 
     // Terms from outside: Markdown without raw HTML, nothing loaded, only web links leave.
@@ -434,6 +549,13 @@ private slots:
         QVERIFY(antworten.geoeffnet().isEmpty());
         emit feld->anchorClicked(QUrl(QStringLiteral("https://kelvaro.test/agb")));
         QCOMPARE(antworten.geoeffnet(), QList<QUrl>{QUrl(QStringLiteral("https://kelvaro.test/agb"))});
+
+        // Links are drawn in the palette's accent colour (the standard blue is unreadable on
+        // the dark background); the text around them keeps its own.
+        QTextCursor web = feld->document()->find(QStringLiteral("Web"));
+        QVERIFY(web.charFormat().isAnchor());
+        QCOMPARE(web.charFormat().foreground().color().name(), theme::aktuelle_palette().at("akzent"));
+        QVERIFY(!feld->document()->find(QStringLiteral("fett")).charFormat().hasProperty(QTextFormat::ForegroundBrush));
     }
 
     // The privacy link is always there; the English ones only with an English text.
@@ -459,26 +581,68 @@ private slots:
 
     }
 
-    void ueberschrift_nach_erneut_data() {
+    // The heading stays; the introductory line carries the date line; only a renewed consent
+    // with a note shows the change-note frame, between the line (or the English link) and the
+    // text.
+    void kopf_und_aenderungshinweis_data() {
         QTest::addColumn<bool>("erneut");
-        QTest::addColumn<QString>("ueberschrift");
-        QTest::newRow("erstmals") << false << QStringLiteral("Allgemeine Geschäftsbedingungen");
-        QTest::newRow("erneut") << true << QStringLiteral("Die AGB wurden aktualisiert");
+        QTest::addColumn<QString>("stand");
+        QTest::addColumn<QString>("aenderung");
+        QTest::addColumn<bool>("englisch");  // the shipped English texts are there
+        QTest::addColumn<QString>("gezeigt");  // the change note shown; null: no frame
+        const QString hinweis = QStringLiteral(" \n<i>Neu</i>: Ziffer 6\n ");
+        QTest::newRow("erstmals, mit Hinweis") << false << "1.1.2027" << hinweis << true << QString();
+        QTest::newRow("erneut, mit Hinweis") << true << "1.1.2027" << hinweis << true << "<i>Neu</i>: Ziffer 6";
+        QTest::newRow("erneut, mit Hinweis, ohne Englisch") << true << "" << hinweis << false << "<i>Neu</i>: Ziffer 6";
+        QTest::newRow("erneut, Hinweis nur Leerraum") << true << "1.1.2027" << " \t\n " << true << QString();
+        QTest::newRow("erneut, ohne Hinweis, ohne Englisch") << true << "" << "" << false << QString();
     }
-    void ueberschrift_nach_erneut() {
+    void kopf_und_aenderungshinweis() {
         QFETCH(bool, erneut);
-        QFETCH(QString, ueberschrift);
-        agb::AGBDialog dialog(agb::Dokument{2, QStringLiteral("1.1.2027"), QStringLiteral("<i>Neu</i>: Ziffer 6"),
-                                            QStringLiteral("Text")},
-                              erneut);
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_ueberschrift"))->text(), ueberschrift);
-        // Only a renewed consent shows what changed.
-        auto* hinweis = dialog.findChild<QLabel*>(QStringLiteral("agb_aenderungshinweis"));
-        QCOMPARE(hinweis != nullptr, erneut);
-        if (hinweis) QCOMPARE(hinweis->textFormat(), Qt::PlainText);
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_stand"))->text(), QStringLiteral("Stand: 1.1.2027"));
+        QFETCH(QString, stand);
+        QFETCH(QString, aenderung);
+        QFETCH(bool, englisch);
+        QFETCH(QString, gezeigt);
+        QTemporaryDir leer;
+        if (!englisch) sprache::programmordner_setzen(leer.path());
+        agb::AGBDialog dialog(agb::Dokument{2, stand, aenderung, QStringLiteral("Text")}, erneut);
+        sprache::programmordner_setzen(QString());
         QVERIFY(dialog.isModal());
+
+        auto* ueberschrift = dialog.findChild<QLabel*>(QStringLiteral("agb_ueberschrift"));
+        QCOMPARE(ueberschrift->text(), QStringLiteral("Allgemeine Geschäftsbedingungen"));
+        QCOMPARE(ueberschrift->property("rolle").toString(), QStringLiteral("ueberschrift"));
+        auto* einleitung = dialog.findChild<QLabel*>(QStringLiteral("agb_einleitung"));
+        const QString satz = QStringLiteral("Bitte lesen Sie die AGB und stimmen Sie zu, um Kelvaro zu nutzen.");
+        QCOMPARE(einleitung->text(), stand.isEmpty() ? satz : satz + QStringLiteral("   (Stand: ") + stand + u')');
+        QCOMPARE(einleitung->textFormat(), Qt::PlainText);
+        QCOMPARE(stelle(dialog, einleitung), 1);
+        // The English links only with English texts; the privacy link always.
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("link_agb_en")) != nullptr, englisch);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz_en")) != nullptr, englisch);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz")));
+
+        auto* feld = dialog.findChild<QFrame*>(QStringLiteral("agb_aenderungsfeld"));
+        QCOMPARE(feld != nullptr, !gezeigt.isNull());
+        const int text_stelle = stelle(dialog, textfeld(dialog));
+        if (!feld) {
+            QCOMPARE(text_stelle, englisch ? 3 : 2);
+            return;
+        }
+        if (englisch) QCOMPARE(stelle(dialog, dialog.findChild<QLabel*>(QStringLiteral("link_agb_en"))), 2);
+        QCOMPARE(stelle(dialog, feld), text_stelle - 1);
+        QCOMPARE(text_stelle, englisch ? 4 : 3);
+        // The note arrives with the terms document: shown as it is, trimmed, never as markup.
+        auto* hinweis = feld->findChild<QLabel*>(QStringLiteral("agb_aenderungshinweis"));
+        QCOMPARE(hinweis->text(), gezeigt);
+        QCOMPARE(hinweis->textFormat(), Qt::PlainText);
+        QCOMPARE(feld->findChild<QLabel*>(QStringLiteral("agb_aenderungstitel"))->text(),
+                 QStringLiteral("Die AGB wurden aktualisiert – das ist neu:"));
+        const theme::Palette& farben = theme::aktuelle_palette();
+        QCOMPARE(schriftfarbe(feld->findChild<QLabel*>(QStringLiteral("agb_aenderungstitel"))), farben.at("warnung"));
+        QCOMPARE(schriftfarbe(hinweis), farben.at("schrift"));
     }
+
 };
 
 QTEST_MAIN(TestAgb)

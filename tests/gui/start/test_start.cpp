@@ -1,5 +1,7 @@
 // The start-up sequence: its single steps, the terms gate on a real main window, and the
 // built program started quietly as the scheduled task starts it.
+#include "kern/shopregeln/test_shopregeln_signatur.h"
+
 #include "agb/agb.h"
 #include "bib/umgebung.h"
 #include "basis/fehler.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -55,7 +58,7 @@ public:
         takt_.start(10);
     }
     int gesehen = 0;
-    bool erneut_ueberschrift = false;
+    bool aenderung_gezeigt = false;  // the change note of a renewed consent
 
 private:
     void pruefen() {
@@ -64,8 +67,7 @@ private:
         if (dialog != aktuell_) {
             aktuell_ = dialog;
             ++gesehen;
-            erneut_ueberschrift = dialog->findChild<QLabel*>(QStringLiteral("agb_ueberschrift"))->text() ==
-                                  QStringLiteral("Die AGB wurden aktualisiert");
+            aenderung_gezeigt = dialog->findChild<QFrame*>(QStringLiteral("agb_aenderungsfeld")) != nullptr;
         }
         if (aktion_ == Aktion::ablehnen) {
             dialog->findChild<QPushButton*>(QStringLiteral("agb_ablehnen"))->click();
@@ -141,6 +143,7 @@ class TestStart : public QObject {
 private slots:
     void cleanup() {
         agb::detail::datei_ersetzen(QString());
+        agb::detail::schluessel_ersetzen(QString());
         sprache::waehlen(QStringLiteral("de"));
         start::programmpfad_festlegen(QCoreApplication::applicationFilePath());
     }
@@ -452,7 +455,7 @@ private slots:
         Dialogfahrer fahrer(static_cast<Aktion>(aktion));
         QCOMPARE(start::_agb_zustimmung(fenster), weiter);
         QCOMPARE(fahrer.gesehen, dialog ? 1 : 0);
-        if (dialog) QVERIFY(!fahrer.erneut_ueberschrift);  // never agreed to a real version before
+        if (dialog) QVERIFY(!fahrer.aenderung_gezeigt);  // never agreed to a real version before
 
         if (meldung_endet.isEmpty()) {
             QCOMPARE(antworten.gefragt().size(), 0);
@@ -486,7 +489,7 @@ private slots:
         Dialogfahrer fahrer(Aktion::zustimmen);
         QVERIFY(!start::_agb_zustimmung(fenster));
         QCOMPARE(fahrer.gesehen, 1);
-        QVERIFY(!fahrer.erneut_ueberschrift);
+        QVERIFY(!fahrer.aenderung_gezeigt);
         QCOMPARE(antworten.gefragt().size(), 1);
         QCOMPARE(antworten.gefragt().at(0).titel, FEHLERTITEL);
         // SQLite's own words come after a sentence that says who reported them.
@@ -494,6 +497,40 @@ private slots:
         QVERIFY2(text.startsWith(FEHLERANFANG + QStringLiteral("Die Datenbank hat einen Fehler gemeldet:\n")),
                  qPrintable(text));
         QVERIFY2(text.endsWith(QStringLiteral("einstellungen")), qPrintable(text));
+    }
+
+    // Terms newer than the agreed version: the gate asks again, shows what changed, and
+    // records the newer version only on consent.
+    void agb_tor_erneute_zustimmung_data() {
+        QTest::addColumn<int>("aktion");
+        QTest::addColumn<bool>("weiter");
+        QTest::addColumn<QString>("danach");
+        QTest::newRow("zugestimmt") << int(Aktion::zustimmen) << true << "2";
+        QTest::newRow("abgelehnt") << int(Aktion::ablehnen) << false << "1";
+    }
+    void agb_tor_erneute_zustimmung() {
+        QFETCH(int, aktion);
+        QFETCH(bool, weiter);
+        QFETCH(QString, danach);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        testregeln::Schluesselpaar paar;
+        agb::detail::schluessel_ersetzen(paar.oeffentlich_hex());
+        Hauptfenster fenster(false);
+        fenster.db->einstellung_setzen(QStringLiteral("agb_zugestimmt_version"), QStringLiteral("1"));
+        agb::cache_schreiben(*fenster.db,
+                             paar.signiert({{"schema", 2}, {"signierer", "agbserver"}, {"produkt", "Kelvaro"}, {"version", 2},
+                                            {"stand", "01.03.2027"}, {"aenderungshinweis", "Ziffer 6 neu gefasst."},
+                                            {"text", "# AGB\n\nNeue Fassung."}, {"erstellt", "2027-03-01"}, {"signatur", ""}}));
+
+        Dialogfahrer fahrer(static_cast<Aktion>(aktion));
+        QCOMPARE(start::_agb_zustimmung(fenster), weiter);
+        QCOMPARE(fahrer.gesehen, 1);
+        QVERIFY(fahrer.aenderung_gezeigt);
+        QCOMPARE(antworten.gefragt().size(), 0);
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("agb_zugestimmt_version")), danach);
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("agb_zugestimmt_stand")),
+                 weiter ? QStringLiteral("01.03.2027") : QString());
     }
 
     // ---- neighbours of the start -------------------------------------------------------
