@@ -20,6 +20,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using basis::Json;
@@ -61,9 +62,8 @@ class TestServerdiensteMitteilungen : public QObject {
     Json gelesene() { return mitteilungen::gelesene_ids(db()); }
 
     // The service answers with `liste`, or fails with `fehler` when that is not empty.
-    void dienst(const Json& liste, const QString& fehler = QString(), std::shared_ptr<QSemaphore> halt = {}) {
-        auftraege::auftragsdienste().mitteilungen_laden = [liste, fehler, halt] {
-            if (halt) halt->acquire();
+    void dienst(const Json& liste, const QString& fehler = QString()) {
+        auftraege::auftragsdienste().mitteilungen_laden = [liste, fehler] {
             if (!fehler.isEmpty()) throw basis::Laufzeitfehler(fehler);
             return liste;
         };
@@ -247,7 +247,7 @@ private slots:
     // check ends neither a warning nor a list.
     void knopf_waehrend_automatischer_pruefung() {
         auto halt = std::make_shared<QSemaphore>();
-        int abrufe = 0;
+        std::atomic<int> abrufe{0};
         auftraege::auftragsdienste().mitteilungen_laden = [halt, &abrufe] {
             ++abrufe;
             halt->acquire();
@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(antworten->gefragt().at(0).text, s("Mitteilungen werden bereits abgerufen."));
         halt->release();
         QVERIFY(abwarten());
-        QCOMPARE(abrufe, 1);
+        QCOMPARE(abrufe.load(), 1);
         QCOMPARE(antworten->gefragt().size(), 1);
         QVERIFY(leistentext()->text().startsWith(s("ℹ  Eins")));
     }
