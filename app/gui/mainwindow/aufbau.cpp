@@ -23,7 +23,6 @@
 #include "schrittleiste/schrittleiste.h"
 #include "serverdienste/serverdienste.h"
 #include "shopregeln/shopregeln.h"
-#include "shopregelpruefung/shopregelpruefung.h"
 #include "steuersaetze/steuersaetze.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
@@ -86,7 +85,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     setWindowIcon(ressourcen::programm_icon());
     // Registered before everything else, so the logo fetch fires before the backup check
     // although both wait 1500 ms.
-    serverdienste_ = new serverdienste::Serverdienste(this, shopregeln::SERVER_URL(), this);
+    serverdienste_ = new serverdienste::Serverdienste(this, *db, shopregeln::SERVER_URL(), this);
     basis::einmal(1500, serverdienste_, [this] { serverdienste_->_logo_vom_server_aktualisieren(); });
 
     // The widget sections, in this order: each may use what the earlier ones created.
@@ -113,17 +112,16 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
 
     if (!still_) {
         basis::einmal(2500, this, [this] { steuerung_->_zugang_startpruefung(); });
-        basis::einmal(3000, this, [this] { offen_->_mitteilungen_pruefen(); });
-        auto* regelpruefung = new shopregelpruefung::Shopregelpruefung(*db, this);
-        basis::einmal(4500, regelpruefung, [regelpruefung] { regelpruefung->pruefen(); });
-        basis::einmal(7500, this, [this] { offen_->_agb_pruefen(); });
-        basis::einmal(8500, this, [this] { offen_->_konfig_pruefen(); });
+        basis::einmal(3000, serverdienste_, [this] { serverdienste_->_mitteilungen_pruefen(); });
+        basis::einmal(4500, serverdienste_, [this] { serverdienste_->_shopregeln_pruefen(); });
+        basis::einmal(7500, serverdienste_, [this] { serverdienste_->_agb_pruefen(); });
+        basis::einmal(8500, serverdienste_, [this] { serverdienste_->_konfig_pruefen(); });
         basis::einmal(1200, this, [this] { offen_->_versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);
         connect(_mitteilungswecker, &QTimer::timeout, this,
-                basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { offen_->_mitteilungen_pruefen(); }));
+                basis::geschuetzt_ohne_argumente("Mitteilungen prüfen", [this] { serverdienste_->_mitteilungen_pruefen(); }));
         _mitteilungswecker->start();
     }
     _zeitplanwecker = new QTimer(this);

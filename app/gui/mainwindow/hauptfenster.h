@@ -152,12 +152,10 @@ public:
     // Set by the tray's quit command when no run is active: closing then ends the program.
     bool beenden_erzwungen = false;
 
-    // --- Notices, which the background services fetch.
+    // --- Notices, which the background services fetch and hold (serverdienste/).
 
-    // Open notices (records with id, wichtigkeit, titel, text, link), first one shown, and
-    // the count of unread ones on the notices button.
-    std::vector<basis::Json> _mitteilungen_offen;
-    int _mitteilungen_anzahl = 0;
+    // The services of the document service: checks, notices, logo.
+    serverdienste::Serverdienste* serverdienste() const { return serverdienste_; }
     // Shows the first open notice in the notices bar, or hides the bar when none is open.
     void _mitteilung_anzeigen();
     // Repaints the window's icons in the current palette.
@@ -373,7 +371,7 @@ private:
     // Commands and checks of units that are not part of this edition yet (offen.h).
     std::unique_ptr<mainwindow::Offen> offen_;
 
-    // What the window fetches from the document service and applies (the brand logo);
+    // What the window fetches from the document service and applies (checks, notices, logo);
     // a child of the window, so no report arrives after the window is gone.
     serverdienste::Serverdienste* serverdienste_ = nullptr;
 

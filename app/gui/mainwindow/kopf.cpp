@@ -8,6 +8,7 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "db/datenbank.h"
+#include "serverdienste/serverdienste.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
 #include "theme/farben.h"
@@ -140,13 +141,9 @@ void Hauptfenster::_zeichen_setzen() {
     if (logo) logo->setPixmap(symbole::logo(26, f.at(QStringLiteral("akzent")), f.at(QStringLiteral("schrift"))));
     if (QPushButton* zurueck = knopf("btn_zurueck")) zurueck->setIcon(symbole::symbol(QStringLiteral("rueckgaengig"), leise, 17));
     if (btn_mitteilungen) {
-        const int anzahl = _mitteilungen_anzahl;
-        btn_mitteilungen->setIcon(symbole::symbol(QStringLiteral("mitteilungen"),
-                                                  anzahl != 0 ? f.at(QStringLiteral("akzent")) : leise, 17));
+        // Icon and tooltip follow the notices count of the services.
+        serverdienste_->_mitteilungsknopf_zeichnen();
         btn_mitteilungen->setText(QString());
-        btn_mitteilungen->setToolTip(anzahl != 0
-                                         ? t("Mitteilungen ({anzahl})", {{u"anzahl", QString::number(anzahl)}})
-                                         : t("Mitteilungen"));
         btn_mitteilungen->setFixedSize(34, 34);
         btn_mitteilungen->setIconSize(QSize(17, 17));
     }

@@ -7,6 +7,7 @@
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "mitteilungen/mitteilungsleiste.h"
+#include "serverdienste/serverdienste.h"
 #include "sprache/sprache.h"
 
 #include <QKeySequence>
@@ -16,9 +17,10 @@
 using sprache::t;
 
 void Hauptfenster::_abschnitt_leisten() {
-    // The bar shows the list the background services fill; the palette is read at every showing.
-    mitteilungsleiste_ = new mitteilungen::Mitteilungsleiste(
-        *db, _mitteilungen_offen, [this]() -> const theme::Palette& { return farben(); }, centralWidget());
+    // The services fill the bar and label the header's notices button; the palette is read at
+    // every showing.
+    mitteilungsleiste_ = serverdienste_->mitteilungen_einrichten(
+        centralWidget(), btn_mitteilungen, [this]() -> const theme::Palette& { return farben(); });
     aufbau->addWidget(mitteilungsleiste_);
 
     // The search field belongs to the article list, which the next section builds.
@@ -44,6 +46,4 @@ void Hauptfenster::_abschnitt_leisten() {
     _loser_knopf("btn_profil_zuweisen", t("Markt / Profil zuweisen"));
 }
 
-void Hauptfenster::_mitteilung_anzeigen() {
-    if (mitteilungsleiste_) mitteilungsleiste_->_mitteilung_anzeigen();
-}
+void Hauptfenster::_mitteilung_anzeigen() { serverdienste_->_mitteilung_anzeigen(); }

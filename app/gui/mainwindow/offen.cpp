@@ -11,11 +11,7 @@ namespace mainwindow {
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
 // Main window services.
-void Offen::_mitteilungen_pruefen(bool) {}
-void Offen::_agb_pruefen() {}
-void Offen::_konfig_pruefen() {}
 void Offen::_versionspflicht_pruefen() {}
-void Offen::mitteilungen_anzeigen() { noch_nicht_gebaut(t("Mitteilungen")); }
 
 // Data care.
 void Offen::paket_erzeugen(bool sicherung) {

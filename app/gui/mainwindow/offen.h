@@ -25,11 +25,7 @@ public:
     void noch_nicht_gebaut(const QString& befehl);
 
     // Main window services.
-    void _mitteilungen_pruefen(bool erzwingen = false);
-    void _agb_pruefen();
-    void _konfig_pruefen();
     void _versionspflicht_pruefen();
-    void mitteilungen_anzeigen();
     // Data care: the package commands of the export menu.
     void paket_erzeugen(bool sicherung);
     void sicherung_erstellen();

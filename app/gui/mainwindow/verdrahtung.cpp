@@ -14,6 +14,7 @@
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "schrittbefehle/schrittbefehle.h"
+#include "serverdienste/serverdienste.h"
 #include "shopbefehle/shopbefehle.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
@@ -94,7 +95,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(knopf("btn_export"), "Exportmenü", [this] { exportbefehle_->export_menue(); });
     // A button click names no start page.
     klick(btn_einstellungen, "Einstellungen", [this] { einstellungsbefehl_->einstellungen(std::nullopt); });
-    klick(btn_mitteilungen, "Mitteilungen", [this] { offen_->mitteilungen_anzeigen(); });
+    klick(btn_mitteilungen, "Mitteilungen", [this] { serverdienste_->mitteilungen_anzeigen(); });
     klick(knopf("btn_thema"), "Thema wechseln", [this] { thema_wechseln(); });
 
     connect(listenzoom, &QSlider::valueChanged, this,

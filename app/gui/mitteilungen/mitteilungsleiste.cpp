@@ -22,7 +22,8 @@ namespace {
 // The read-notice ids kept in the settings; older ones drop out.
 constexpr std::size_t GELESEN_BEHALTEN = 500;
 
-// A field of a notice record as text: missing or null gives the empty text.
+}  // namespace
+
 QString feld(const basis::Json& mitteilung, const char* name) {
     if (!mitteilung.is_object()) return QString();
     const auto it = mitteilung.find(name);
@@ -37,7 +38,12 @@ basis::Json kennung(const basis::Json& mitteilung) {
     return nullptr;
 }
 
-}  // namespace
+basis::Json gelesene_ids(db::Datenbank& db) {
+    QString roh = db.einstellung(QStringLiteral("mitteilungen_gelesen"), QStringLiteral("[]"));
+    if (roh.isEmpty()) roh = QStringLiteral("[]");
+    const auto gelesen = basis::json_versuchen(roh.toStdString());
+    return gelesen && gelesen->is_array() ? *gelesen : basis::Json::array();
+}
 
 Mitteilungsleiste::Mitteilungsleiste(db::Datenbank& db, std::vector<basis::Json>& offen,
                                      std::function<const theme::Palette&()> farben, QWidget* eltern)
@@ -133,13 +139,10 @@ void Mitteilungsleiste::_mitteilung_link_oeffnen() {
 }
 
 void Mitteilungsleiste::_mitteilung_gelesen() {
-    if (!aktuelle_) return;
+    if (!aktuelle_ || aktuelle_->empty()) return;
     const basis::Json id = kennung(*aktuelle_);
 
-    basis::Json gelesen = basis::Json::array();
-    const auto gelesen_roh = basis::json_versuchen(
-        db_.einstellung(QStringLiteral("mitteilungen_gelesen"), QStringLiteral("[]")).toStdString());
-    if (gelesen_roh && gelesen_roh->is_array()) gelesen = *gelesen_roh;
+    const basis::Json gelesen = gelesene_ids(db_);
 
     basis::Json neu = basis::Json::array();
     for (const basis::Json& eintrag : gelesen)

@@ -1,7 +1,7 @@
 #pragma once
 // The notices bar under the main window's header: one notice at a time, with its link and
 // the "Gelesen" button. The background services fill the list of open notices, which the
-// window owns; the bar shows its first entry, asks once per window life about a critical
+// window's services own; the bar shows its first entry, asks once per check about a critical
 // notice, opens a notice's web link and remembers read notices in the settings.
 
 #include "basis/json.h"
@@ -22,6 +22,14 @@ class Datenbank;
 
 namespace mitteilungen {
 
+// The ids marked read (`mitteilungen_gelesen`), oldest first, as a JSON array; an absent,
+// empty or unreadable value, or one that is no list, gives an empty array.
+basis::Json gelesene_ids(db::Datenbank& db);
+// A notice's id as stored; null when it has none.
+basis::Json kennung(const basis::Json& mitteilung);
+// A field of a notice record as text; missing or null gives the empty text.
+QString feld(const basis::Json& mitteilung, const char* name);
+
 class Mitteilungsleiste : public QFrame {
     Q_OBJECT
 
@@ -38,6 +46,9 @@ public:
     void _mitteilung_link_oeffnen();
     // Remembers the current notice as read and shows the next one.
     void _mitteilung_gelesen();
+    // Forgets which critical notices had their box: after a new successful check an unread
+    // critical notice asks again.
+    void kritische_vergessen() { kritische_gezeigt_.clear(); }
 
 private:
     db::Datenbank& db_;
@@ -47,7 +58,7 @@ private:
     QPushButton* link_ = nullptr;
     QPushButton* schliessen_ = nullptr;
     std::optional<basis::Json> aktuelle_;
-    // Ids of critical notices already shown in a box during this window's life.
+    // Ids of critical notices already shown in a box since the last successful check.
     std::vector<basis::Json> kritische_gezeigt_;
 };
 

@@ -1,16 +1,13 @@
 #include "shopregelpruefung/shopregelpruefung.h"
 
 #include "auftraege/auftraege.h"
+#include "auftraege/platz.h"
 #include "basis/fehler.h"
-#include "basis/uhr.h"
+#include "basis/stempel.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "steuersaetze/steuersaetze.h"
-
-#include <QThreadPool>
-
-#include <optional>
 
 namespace shopregelpruefung {
 
@@ -27,23 +24,12 @@ Shopregelpruefung::Shopregelpruefung(db::Datenbank& db, QObject* eltern, QString
 }
 
 bool Shopregelpruefung::pruefen() {
-    const QString letzte = _db.einstellung(LETZTE_PRUEFUNG);
-    if (const std::optional<QDateTime> zeit = basis::iso_lesen(letzte)) {
-        const qint64 alter = zeit->secsTo(basis::jetzt());
-        // A stamp ahead of the clock (the clock was set back) must not hold the check off.
-        if (alter >= 0 && alter < TAG_S) return false;
-    }
-    if (_shopregeln_auftrag) return false;
-
-    auto* auftrag = new auftraege::ShopRegelnAuftrag();
-    _shopregeln_auftrag = auftrag->signale;
-    connect(auftrag->signale.get(), &auftraege::ShopRegelnSignale::fertig, this,
-            basis::geschuetzt_als("Shop-Regeln anwenden",
-                                  [this](bool erfolg, const QVariant& dokument, const QString& fehler) {
-                                      _shopregeln_fertig(erfolg, dokument, fehler);
-                                  }));
-    QThreadPool::globalInstance()->start(auftrag);
-    return true;
+    if (!basis::stempel_faellig(_db.einstellung(LETZTE_PRUEFUNG), TAG_S)) return false;
+    return auftraege::im_platz_starten<auftraege::ShopRegelnAuftrag>(
+        _shopregeln_auftrag, this, &auftraege::ShopRegelnSignale::fertig,
+        basis::geschuetzt_als("Shop-Regeln anwenden", [this](bool erfolg, const QVariant& dokument, const QString& fehler) {
+            _shopregeln_fertig(erfolg, dokument, fehler);
+        }));
 }
 
 void Shopregelpruefung::_shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString&) {

@@ -26,9 +26,8 @@ public:
     Shopregelpruefung(db::Datenbank& db, QObject* eltern,
                       QString schluessel_hex = shopregeln::UPDATE_PUBKEY_HEX());
 
-    // Starts the job when the last successful check (`shopregeln_letzte_pruefung`) is missing,
-    // unreadable, at least a day old or in the future, and no job is running. True when it
-    // started one.
+    // Starts the job when the last successful check (`shopregeln_letzte_pruefung`) is due
+    // by basis::stempel_faellig (a day) and no job is running. True when it started one.
     bool pruefen();
 
     // Whether a job has been started and has not reported back yet.

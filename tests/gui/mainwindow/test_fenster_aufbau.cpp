@@ -1,6 +1,7 @@
 // Building the main window: the services it primes from the stored settings, its owned
 // objects, the start-up schedule in both modes, the closing messages, and the wiring of the
 // main commands to their handlers.
+#include "auftraege/auftraege.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -405,11 +406,26 @@ private slots:
             {"btn_artikel", "Artikel"},
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
-            {"btn_mitteilungen", "Mitteilungen"},
             {"btn_hilfe", "Hilfe"},
             {"btn_import", "Importieren"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
+    }
+    // The notices button runs a manual check: disabled while it runs, then the list.
+    void mitteilungen_knopf_ruft_ab() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        auftraege::auftragsdienste().mitteilungen_laden = [] { return basis::Json::array(); };
+        Hauptfenster fenster(false);
+        QPushButton* k = ::knopf(fenster, s("btn_mitteilungen"));
+        QVERIFY(k);
+        k->click();
+        QVERIFY(!k->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(k->isEnabled(), 10000);
+        auftraege::auftragsdienste() = auftraege::standard_auftragsdienste();
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().at(0).text, s("Derzeit gibt es keine aktiven Mitteilungen."));
     }
     // The export button and Ctrl+E open the export menu, Ctrl+E on the page with the button.
     void export_erreicht_menue() {

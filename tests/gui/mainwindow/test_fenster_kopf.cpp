@@ -8,6 +8,7 @@
 #include "artikelliste/artikelliste.h"
 #include "mainwindow/hauptfenster.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "serverdienste/serverdienste.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 #include "theme/schalter.h"
@@ -49,6 +50,13 @@ Json mitteilung(const char* id, const char* wichtigkeit, const char* titel, cons
     m["text"] = text;
     if (link) m["link"] = link;
     return m;
+}
+
+// A successful notices check that delivered `liste`, as the job reports it.
+void melden(Hauptfenster& f, const std::vector<Json>& liste) {
+    Json eintraege = Json::array();
+    for (const Json& m : liste) eintraege.push_back(m);
+    f.serverdienste()->_mitteilungen_fertig(true, QVariant::fromValue(eintraege), QString());
 }
 
 Json gelesene_ids(Hauptfenster& f) {
@@ -382,9 +390,8 @@ private slots:
         auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");
         fenster.show();
         const QByteArray w = wichtigkeit.toUtf8();
-        fenster._mitteilungen_offen = {mitteilung("m1", wichtigkeit == "-" ? nullptr : w.constData(),
-                                                  "<b>Titel</b>", "Zeile", nullptr),
-                                       mitteilung("m2", "info", "Zweite", "", "https://example.org/")};
+        melden(fenster, {mitteilung("m1", wichtigkeit == "-" ? nullptr : w.constData(), "<b>Titel</b>", "Zeile", nullptr),
+                         mitteilung("m2", "info", "Zweite", "", "https://example.org/")});
         fenster._mitteilung_anzeigen();
         QVERIFY(mitteilungsleiste->isVisible());
         QCOMPARE(mitteilungs_text->text(), zeichen + QStringLiteral("  <b>Titel</b>\nZeile"));
@@ -412,8 +419,7 @@ private slots:
         QVERIFY(mitteilungs_text->text().startsWith(QStringLiteral("ℹ  Zweite")));
 
         // Empty list: hidden, nothing current ("Gelesen" records nothing).
-        fenster._mitteilungen_offen.clear();
-        fenster._mitteilung_anzeigen();
+        melden(fenster, {});
         QVERIFY(mitteilungsleiste->isHidden());
         btn_mitteilung_schliessen->click();
         QVERIFY(gelesene_ids(fenster) == Json::array({"m1"}));
@@ -434,7 +440,7 @@ private slots:
         Hauptfenster fenster(false);
         fenster.show();
         antworten.knopf_nummer(wahl);
-        fenster._mitteilungen_offen = {mitteilung("k", "kritisch", "T", "X", "https://example.org/info")};
+        melden(fenster, {mitteilung("k", "kritisch", "T", "X", "https://example.org/info")});
         fenster._mitteilung_anzeigen();
         QVERIFY(teil<QPushButton>(fenster, "btn_mitteilung_link")->isVisible());
         QCOMPARE(antworten.gefragt().size(), 1);
@@ -464,7 +470,7 @@ private slots:
         QVERIFY(antworten.geoeffnet().isEmpty());
 
         const QByteArray l = link.toUtf8();
-        fenster._mitteilungen_offen = {mitteilung("a", "info", "T", "X", l.constData())};
+        melden(fenster, {mitteilung("a", "info", "T", "X", l.constData())});
         fenster._mitteilung_anzeigen();
         btn_mitteilung_link->click();
         QCOMPARE(antworten.geoeffnet().size(), offen ? 1 : 0);
@@ -487,15 +493,14 @@ private slots:
         auto* btn_mitteilung_schliessen = teil<QPushButton>(fenster, "btn_mitteilung_schliessen");
         auto* mitteilungsleiste = teil<QFrame>(fenster, "mitteilungsleiste");
         fenster.show();
+        melden(fenster, {mitteilung("a", "info", "Erste", "", nullptr), mitteilung("b", "warnung", "Zweite", "", nullptr),
+                         mitteilung("a", "info", "Doppelt", "", nullptr)});
+        // Stored after the check, so that it decides only what marking read keeps.
         fenster.db->einstellung_setzen(QStringLiteral("mitteilungen_gelesen"), vorher);
-        fenster._mitteilungen_offen = {mitteilung("a", "info", "Erste", "", nullptr),
-                                       mitteilung("b", "warnung", "Zweite", "", nullptr),
-                                       mitteilung("a", "info", "Doppelt", "", nullptr)};
-        fenster._mitteilung_anzeigen();
         btn_mitteilung_schliessen->click();
         QCOMPARE(fenster.db->einstellung(QStringLiteral("mitteilungen_gelesen")), nachher);
         // Every notice with that id is gone; the next one shows.
-        QCOMPARE(fenster._mitteilungen_offen.size(), std::size_t(1));
+        QCOMPARE(fenster.serverdienste()->mitteilungen_offen().size(), std::size_t(1));
         QVERIFY(teil<QLabel>(fenster, "mitteilungs_text")->text().startsWith(QStringLiteral("⚠  Zweite")));
         QVERIFY(mitteilungsleiste->isVisible());
 
@@ -518,8 +523,7 @@ private slots:
         Json m = Json::object();
         m["id"] = 1000;
         m["titel"] = "T";
-        fenster._mitteilungen_offen = {m};
-        fenster._mitteilung_anzeigen();
+        melden(fenster, {m});
         teil<QPushButton>(fenster, "btn_mitteilung_schliessen")->click();
         const Json neu = gelesene_ids(fenster);
         QCOMPARE(neu.size(), std::size_t(500));
@@ -543,7 +547,9 @@ private slots:
         auto* filterzeichen = teil<QLabel>(fenster, "filterzeichen");
         auto* btn_mitteilungen = teil<QPushButton>(fenster, "btn_mitteilungen");
         auto* btn_einstellungen = teil<QPushButton>(fenster, "btn_einstellungen");
-        fenster._mitteilungen_anzahl = anzahl;
+        std::vector<Json> liste;
+        for (int i = 0; i < anzahl; ++i) liste.push_back(mitteilung(std::to_string(i).c_str(), "info", "T", "X", nullptr));
+        melden(fenster, liste);
         QSignalSpy umgeschaltet(schalter_thema, &QAbstractButton::toggled);
         schalter_thema->setChecked(!fenster.dunkel());
         umgeschaltet.clear();

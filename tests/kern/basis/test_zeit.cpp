@@ -2,6 +2,7 @@
 // forms back, and the interface form. Runs in Europe/Berlin so that
 // local time has an offset and a summer time.
 #include "basis/uhr.h"
+#include "basis/stempel.h"
 #include "basis/zeit.h"
 
 #include <QScopeGuard>
@@ -253,6 +254,40 @@ private slots:
         QCOMPARE(basis::iso_jetzt(), QStringLiteral("2026-12-21T19:36:22"));
         uhr.vorspulen(1);
         QCOMPARE(basis::iso_jetzt(), QStringLiteral("2026-12-21T19:36:23"));
+    }
+
+    // The due test of the periodic fetches: now is 2026-01-15 10:00 local; the interval is
+    // six hours unless the row says a day.
+    void stempel_faellig_data() {
+        QTest::addColumn<QDateTime>("jetzt");
+        QTest::addColumn<QString>("stempel");
+        QTest::addColumn<qint64>("intervall");
+        QTest::addColumn<bool>("faellig");
+        const QDateTime jetzt = lokal(2026, 1, 15, 10, 0, 0);
+        const qint64 sechs = 6 * 3600;
+        QTest::newRow("leer") << jetzt << "" << sechs << true;
+        QTest::newRow("kein Datum") << jetzt << "gestern" << sechs << true;
+        QTest::newRow("5 h 59 min") << jetzt << "2026-01-15T04:01:00" << sechs << false;
+        QTest::newRow("1 s zu früh") << jetzt << "2026-01-15T04:00:01" << sechs << false;
+        QTest::newRow("genau 6 h") << jetzt << "2026-01-15T04:00:00" << sechs << true;
+        QTest::newRow("eben jetzt") << jetzt << "2026-01-15T10:00:00" << sechs << false;
+        QTest::newRow("in der Zukunft") << jetzt << "2026-01-15T10:00:01" << sechs << true;
+        QTest::newRow("mit Versatz") << jetzt << "2026-01-15T09:00:00+01:00" << sechs << true;
+        QTest::newRow("UTC") << jetzt << "2026-01-15T09:00:00Z" << sechs << true;
+        QTest::newRow("mit Bruchteil") << jetzt << "2026-01-15T04:00:00.500" << sechs << false;
+        // One day is 24 hours, not a change of date: the autumn night has 25 of them.
+        QTest::newRow("Tag über die Umstellung, 23 h") << lokal(2026, 10, 25, 11, 0, 0) << "2026-10-24T13:00:00"
+                                                       << qint64(86400) << false;
+        QTest::newRow("Tag über die Umstellung, 24 h") << lokal(2026, 10, 25, 11, 0, 0) << "2026-10-24T12:00:00"
+                                                       << qint64(86400) << true;
+    }
+    void stempel_faellig() {
+        QFETCH(QDateTime, jetzt);
+        QFETCH(QString, stempel);
+        QFETCH(qint64, intervall);
+        QFETCH(bool, faellig);
+        basis::TestUhr uhr(jetzt);
+        QCOMPARE(basis::stempel_faellig(stempel, intervall), faellig);
     }
 };
 
