@@ -66,6 +66,20 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
         stand = Stand::satzanfang;
     };
 
+    // Outside quotes a delimiter ends the field, a line end the field and the record.
+    auto grenze = [&](QChar c, qsizetype& i) {
+        if (c == d.trenner) {
+            feld_ende();
+            stand = Stand::feldanfang;
+        } else if (zeilenende(c)) {
+            feld_ende();
+            satz_ende(i);
+        } else {
+            return false;
+        }
+        return true;
+    };
+
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         switch (stand) {
@@ -80,26 +94,13 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
             if (d.leer_nach_trenner && c == u' ') break;
             if (c == d.anfuehrung) {
                 stand = Stand::zitat;
-            } else if (c == d.trenner) {
-                feld_ende();
-            } else if (zeilenende(c)) {
-                feld_ende();
-                satz_ende(i);
-            } else {
+            } else if (!grenze(c, i)) {
                 feld += c;
                 stand = Stand::feld;
             }
             break;
         case Stand::feld:
-            if (c == d.trenner) {
-                feld_ende();
-                stand = Stand::feldanfang;
-            } else if (zeilenende(c)) {
-                feld_ende();
-                satz_ende(i);
-            } else {
-                feld += c;
-            }
+            if (!grenze(c, i)) feld += c;
             break;
         case Stand::zitat:
             if (c == d.anfuehrung)
@@ -111,13 +112,7 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
             if (c == d.anfuehrung && d.doppelte_anfuehrung) {
                 feld += c;
                 stand = Stand::zitat;
-            } else if (c == d.trenner) {
-                feld_ende();
-                stand = Stand::feldanfang;
-            } else if (zeilenende(c)) {
-                feld_ende();
-                satz_ende(i);
-            } else {
+            } else if (!grenze(c, i)) {
                 // Text after a closing quote belongs to the field, as spreadsheets read it.
                 feld += c;
                 stand = Stand::feld;
