@@ -229,7 +229,8 @@ Zellwert datum_aus_zahl(double serie, bool basis_1904) {
     qint64 tage = qint64(std::floor(serie));
     qint64 ms = qint64(std::llround((serie - double(tage)) * 86400000.0));
     if (ms >= 86400000) { ++tage; ms -= 86400000; }
-    if (!basis_1904 && tage == 0 && ms > 0) return QTime::fromMSecsSinceStartOfDay(int(ms));
+    // A fraction of a day alone is a time of day, in either system.
+    if (tage == 0 && ms > 0) return QTime::fromMSecsSinceStartOfDay(int(ms));
     QDate datum;
     if (basis_1904) {
         datum = QDate(1904, 1, 1).addDays(tage);

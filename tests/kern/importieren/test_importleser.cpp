@@ -162,6 +162,35 @@ private slots:
         QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
     }
 
+    // Numbers under a date or time format are dates and times; Excel's phantom 29 February
+    // 1900 shifts the days before it; the 1904 system counts from 1904.
+    void datumszellen_data() {
+        QTest::addColumn<QByteArray>("buchansicht");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("1900") << QByteArray() << s("t:2024-03-01|t:12:00:00|t:2024-03-01 06:00:00|t:1900-01-01|d:45352.5");
+        QTest::newRow("1904") << QByteArray("<workbookPr date1904=\"1\"/>")
+                              << s("t:2028-03-02|t:12:00:00|t:2028-03-02 06:00:00|t:1904-01-02|d:45352.5");
+    }
+    void datumszellen() {
+        QFETCH(QByteArray, buchansicht);
+        QFETCH(QString, erwartet);
+        Teile teile = mappe("<row r=\"1\"><c s=\"1\"><v>45352</v></c><c s=\"2\"><v>0.5</v></c><c s=\"3\"><v>45352.25</v>"
+                            "</c><c s=\"1\"><v>1</v></c><c s=\"4\"><v>45352.5</v></c></row>");
+        teile[s("xl/workbook.xml")].replace("<bookViews>", buchansicht + "<bookViews>");
+        teile[s("xl/_rels/workbook.xml.rels")].replace(
+            "</Relationships>",
+            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"styles.xml\"/></Relationships>");
+        teile[s("xl/styles.xml")] =
+            "<styleSheet " + NS + "><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"[$-407]hh:mm\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00 &quot;Stk&quot;\"/></numFmts><cellXfs>"
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"165\"/>"
+            "</cellXfs></styleSheet>";
+        const QString ziel = pfad(s("daten.xlsx"));
+        paket_schreiben(ziel, teile);
+        QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
+    }
+
     // Every damaged or foreign package gives the one message; nothing else escapes.
     void mappe_beschaedigt_data() {
         QTest::addColumn<QString>("fall");
