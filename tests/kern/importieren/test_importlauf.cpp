@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "importieren/eintraege.h"
 #include "importieren/lauf.h"
+#include "sprache/sprache.h"
 
 #include "importdaten.h"
 
@@ -155,6 +156,17 @@ private slots:
         QCOMPARE(ergebnis.text, s("0 Artikel angelegt, 0 aktualisiert."));
         QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
         QCOMPARE(importieren::importieren(*b.db, {}).text, s("0 Artikel angelegt, 0 aktualisiert."));
+    }
+
+    // The result line in the English interface; the stored outcome texts stay German.
+    void englisch() {
+        importtest::Bestand b;
+        const auto e = bilden(b, "SAP;URL\nN-1;https://www.shop-c.test/1\n");
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        const auto ergebnis = importieren::importieren(*b.db, e);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(ergebnis.text, s("Articles created: 1, updated: 0."));
+        QCOMPARE(e[0].status, s("neu"));
     }
 
     // Two new rows of one new number: the second source gets the group the first made.
