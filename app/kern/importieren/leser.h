@@ -10,7 +10,8 @@
 // - basis::Eingabefehler: a damaged workbook or one that is none (no ZIP package, a required
 //   part missing, XML that does not parse or carries a DTD, a package beyond the size caps),
 //   or a text file that is not valid UTF-8.
-// Nothing partial is returned.
+// Nothing partial is returned. The spreadsheet component is linked into the program; a dialog
+// that asks bibliotheken::sicherstellen before reading a workbook gets true at once.
 
 #include "importieren/zellen.h"
 
