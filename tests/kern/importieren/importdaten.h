@@ -1,8 +1,9 @@
 #pragma once
 // A small article store for the import's tests: two retailers, shop-a with a stored shop
-// template, shop-b with a set-up source only, and tables written as semicolon text.
+// template, shop-b with a set-up source only; tables written as semicolon text, and their entries.
 
 #include "db/datenbank.h"
+#include "importieren/eintraege.h"
 #include "importieren/leser.h"
 
 #include "bib/datenordner.h"
@@ -49,5 +50,12 @@ struct Bestand {
 
 // A table from semicolon text, as the reader gives it.
 inline importieren::Tabelle tabelle(const char* text) { return importieren::csv_lesen(QByteArray(text)); }
+
+// The entries of such a table against the store; none when the table is not accepted.
+inline std::vector<importieren::Importeintrag> bilden(Bestand& b, const char* text, bool aktualisieren = true) {
+    const auto annahme = importieren::datei_annehmen(tabelle(text));
+    if (annahme.ergebnis != importieren::Dateipruefung::angenommen) return {};
+    return importieren::eintraege_bilden(*b.db, annahme.datei, aktualisieren);
+}
 
 }  // namespace importtest

@@ -10,15 +10,10 @@
 using importieren::Importeintrag;
 using importieren::Zellwert;
 using importieren::Zeile;
+using importtest::bilden;
 using importtest::s;
 
 namespace {
-
-std::vector<Importeintrag> bilden(importtest::Bestand& b, const char* text, bool aktualisieren = true) {
-    const auto annahme = importieren::datei_annehmen(importtest::tabelle(text));
-    if (annahme.ergebnis != importieren::Dateipruefung::angenommen) return {};
-    return importieren::eintraege_bilden(*b.db, annahme.datei, aktualisieren);
-}
 
 QString stati(const std::vector<Importeintrag>& e) {
     QStringList l;

@@ -13,14 +13,10 @@
 #include <QtTest>
 
 using importieren::Importeintrag;
+using importtest::bilden;
 using importtest::s;
 
 namespace {
-
-std::vector<Importeintrag> bilden(importtest::Bestand& b, const char* text, bool aktualisieren = true) {
-    const auto annahme = importieren::datei_annehmen(importtest::tabelle(text));
-    return importieren::eintraege_bilden(*b.db, annahme.datei, aktualisieren);
-}
 
 // The fields of a source as "name=selector" without the image field.
 QString felder(importtest::Bestand& b, qint64 id) {
