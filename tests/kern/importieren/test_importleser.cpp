@@ -6,6 +6,8 @@
 
 #include "bib/datenordner.h"
 
+#include "importdaten.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -129,6 +131,30 @@ private slots:
                    "s:A-1|s:www.shop-a.test/p/1|d:0.899|i:19|b:True|i:2|t:2024-03-01\n"
                    "\n"
                    "s:A-2|s:https://www.shop-b.test/p/2|d:1234.5|d:7.5|b:False"));
+    }
+
+    // The same workbook through to the preview entries: the price cell 0.899 stays 0.899
+    // (not 899 as its text would read), the address gets its scheme, TRUE is a yes.
+    void mappe_bis_zum_eintrag() {
+        const QString ziel = pfad(s("Liste.xlsx"));
+        QProcess p;
+        p.start(s(KELVARO_TESTMAPPE), {ziel});
+        QVERIFY(p.waitForFinished(30000));
+        importtest::Bestand b;
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
+        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
+        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        QCOMPARE(int(e.size()), 2);
+        QCOMPARE(e[0].url, s("https://www.shop-a.test/p/1"));
+        QCOMPARE(e[0].eigener_preis.value_or(-1), 0.899);
+        QCOMPARE(e[0].mwst_satz.value_or(-1), 19.0);
+        QCOMPARE(e[0].wichtig.value_or(false), true);
+        QCOMPARE(e[0].status, importieren::STATUS_AKTUALISIERT);
+        QCOMPARE(e[0].vorhanden_id.value_or(-1), b.a1);
+        QCOMPARE(e[1].eigener_preis.value_or(-1), 1234.5);
+        QCOMPARE(e[1].mwst_satz.value_or(-1), 7.5);
+        QCOMPARE(e[1].wichtig.value_or(true), false);
+        QCOMPARE(e[1].status, importieren::STATUS_NEU);
     }
 
     void mappe_von_hand_data() {
