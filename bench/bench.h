@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace auswertungen {
@@ -239,6 +240,20 @@ void mail_vorschau_7(Messlauf& lauf);
 // The settings dialog built offscreen with every control loaded, the system task query and the
 // credential store faked (einstellungen.cpp); checks that the fields show the stored settings.
 void einstellungen_oeffnen(Messlauf& lauf);
+
+// The import table of a generated file (importe.cpp): `zeilen` rows, half of them the first
+// stored sources by id (number and address as stored, new master data), half new own articles
+// at the stored retailers; written as workbook and as semicolon CSV with decimal commas.
+// erzeugen writes it beside the database (importtabellen_pfade).
+inline constexpr qint64 IMPORT_ZEILEN = 20000;
+std::pair<QString, QString> importtabellen_pfade(const QString& datei);
+void importtabellen_schreiben(db::Datenbank& datenbank, const QString& xlsx, const QString& csv,
+                              qint64 zeilen = IMPORT_ZEILEN);
+// The workbook form of that table read into rows; checks the row and column counts.
+void import_lesen(Messlauf& lauf);
+// An import run of 2,500 updates (stored address kept) and 2,500 new articles, templates taken
+// over; checks the counts and the new sources.
+void import_ausfuehren(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

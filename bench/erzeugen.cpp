@@ -905,7 +905,10 @@ Erzeugt erzeugen(const ErzeugenOptionen& optionen) {
         }
         // The next start of the program: its opening settles whatever it would add, so
         // that every opening measured later is a repeated one.
-        db::Datenbank(optionen.datei).schliessen();
+        db::Datenbank naechster(optionen.datei);
+        const auto [xlsx, csv] = importtabellen_pfade(optionen.datei);
+        importtabellen_schreiben(naechster, xlsx, csv);
+        naechster.schliessen();
     } catch (...) {
         dateien_entfernen(optionen.datei);
         throw;

@@ -36,6 +36,7 @@ QString nutzungstext() {
                "  kelvaro-bench erzeugen DATEI [--quellen N] [--verlauf H] [--seed S]\n"
                "      legt eine neue Datenbank DATEI mit N Quellen (Standard 20000) und H Verlaufszeilen\n"
                "      je Quelle (Standard 200) an; gleicher Startwert S (Standard 1), gleiche Datei.\n"
+               "      Daneben eine Importtabelle DATEI-import.xlsx und .csv (20000 Zeilen).\n"
                "  kelvaro-bench messen DATEI [NAME ...] [--laeufe R]\n"
                "      misst die genannten Vorgänge (ohne Namen alle) R-mal (Standard 7) auf einer Kopie\n"
                "      von DATEI; DATEI selbst bleibt unverändert.\n"
@@ -108,6 +109,8 @@ int erzeugen_befehl(const QStringList& argumente) {
         throw Aufruffehler{QStringLiteral("Quellen mal Verlaufszeilen ergeben mehr als 2 Milliarden Zeilen.")};
     const bench::Erzeugt e = bench::erzeugen(o);
     ausgeben(stdout, bench::zusammenfassung(e, o.datei));
+    const auto [xlsx, csv] = bench::importtabellen_pfade(o.datei);
+    ausgeben(stdout, QStringLiteral("Importtabelle: %1, %2").arg(xlsx, csv));
     return 0;
 }
 

@@ -443,6 +443,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("mail_vorschau_7"), mail_vorschau_7},
         // The settings dialog.
         {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
+        {QStringLiteral("import_lesen"), import_lesen},
+        {QStringLiteral("import_ausfuehren"), import_ausfuehren},
     };
     return tabelle;
 }

@@ -1,0 +1,112 @@
+#pragma once
+// The import's preview entries: what the import would do with every data row of a table,
+// decided before anything is written. Functions over a table and the article store (which
+// they only read); the dialog shows the entries and hands them to importieren() (lauf.h).
+//
+//   const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
+//   if (annahme.ergebnis == importieren::Dateipruefung::spalten_fehlen) ... annahme.gefunden ...
+//   auto eintraege = importieren::eintraege_bilden(db, annahme.datei, aktualisieren);
+
+#include "importieren/spalten.h"
+#include "importieren/zellen.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Datenbank;
+}
+
+namespace importieren {
+
+// Outcome texts, stored and compared in German (translated only for display). The dash is
+// U+2013 with one blank on each side. Readers classify by them: see the functions below.
+inline const QString STATUS_NEU = QStringLiteral("neu");
+inline const QString STATUS_WEITERE_QUELLE = QStringLiteral("neu – weitere Quelle");
+inline const QString STATUS_AKTUALISIERT = QStringLiteral("wird aktualisiert");
+inline const QString STATUS_UEBERSPRUNGEN = QStringLiteral("übersprungen – ");
+inline const QString GRUND_KEINE_NUMMER = QStringLiteral("keine Nummer");
+inline const QString GRUND_KEINE_ADRESSE = QStringLiteral("keine Adresse");
+// An address with a scheme other than http or https: nothing the program may load.
+inline const QString GRUND_KEINE_WEBADRESSE = QStringLiteral("keine Webadresse");
+inline const QString GRUND_DOPPELT = QStringLiteral("doppelt in der Datei");
+inline const QString GRUND_VORHANDEN = QStringLiteral("Shop bereits hinterlegt");
+inline const QString FEHLER_PREISBASIS = QStringLiteral("Preisbasis muss netto, brutto oder automatisch sein.");
+inline const QString FEHLER_STAFFEL =
+    QStringLiteral("Staffelmenge muss eine ganze Zahl ab 2 sein; Staffelpreis muss positiv sein.");
+
+bool ist_uebersprungen(const QString& status);  // begins with "übersprungen"
+bool ist_neu(const QString& status);            // begins with "neu"
+bool ist_aktualisierung(const QString& status); // exactly "wird aktualisiert"
+
+// One data row of the table with its values read and checked, and its outcome.
+struct Importeintrag {
+    QString eigene_nummer;                 // trimmed cell text; may be empty
+    QString url;                           // trimmed; "https://" put before an address without scheme
+    QString bereich;
+    QString bezeichnung;
+    std::optional<double> eigener_preis;   // nullopt: empty cell or no number in it
+    std::optional<QString> vk_preisbasis;  // "netto" or "brutto"; nullopt: not accepted
+    std::optional<double> mwst_satz;       // 19.0 for an empty cell or no VAT column
+    std::optional<QString> quell_preisbasis;  // "netto", "brutto" or "auto"; nullopt: not accepted
+    bool hat_vk_preisbasis = false;        // the value beside it was read from the file
+    bool hat_mwst_satz = false;
+    bool hat_quell_preisbasis = false;
+    bool hat_bereich = false;              // the table has an area column
+    QString notiz;
+    QString ean;
+    QString marke;
+    QString hersteller_nr;
+    QString inhalt;
+    std::optional<bool> wichtig;           // nullopt: no priority column, or a word neither yes nor no
+    std::vector<std::pair<int, double>> eigene_staffel;  // the valid tiers 1 to 3, in order
+    QStringList import_fehler;             // German messages; empty without errors
+    QString status;
+    std::optional<qint64> vorhanden_id;    // the source to update, with "wird aktualisiert" only
+};
+
+// A table that passed the column check, kept for rebuilding the entries.
+struct Importdatei {
+    std::vector<Zeile> rohzeilen;
+    Zuordnung zuordnung;
+    // A purchase-price column ("EK", "Einkaufspreis", ...) is there: the dialog says that it is
+    // not taken as the own selling price.
+    bool einkaufspreis_spalte = false;
+};
+
+enum class Dateipruefung {
+    angenommen,
+    keine_daten,     // the heading row has no cells (an empty file)
+    spalten_fehlen,  // no column for the own number or the address
+};
+
+struct Dateiannahme {
+    Dateipruefung ergebnis = Dateipruefung::keine_daten;
+    Importdatei datei;  // filled when angenommen
+    QString gefunden;   // with spalten_fehlen: the non-empty headings as they stand, joined by ", "
+};
+
+// The checks after reading a file: data there, both required columns recognised.
+Dateiannahme datei_annehmen(Tabelle tabelle);
+
+// The trimmed text of field `feld` in `zeile`; empty when the table has no such column, the
+// row is shorter, or the cell is empty.
+QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
+
+// An amount from a cell: a cell stored as a number is that number; a text cell is read with
+// the price reader. nullopt when the cell is empty or holds no (finite) number.
+std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
+
+// Tier `i` (1 to 3) of a row: (quantity, price) when the quantity is a whole number of at least
+// 2 and the price is above 0; nullopt otherwise.
+std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnung& zuordnung, int i);
+
+// One entry per data row that has an own number or an address, in file order, with its
+// outcome against the store (one lookup per row that gets that far).
+std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei, bool aktualisieren);
+
+}  // namespace importieren

@@ -1,0 +1,128 @@
+#include "importieren/lauf.h"
+
+#include "db/datenbank.h"
+#include "db/domain.h"
+#include "sprache/sprache.h"
+
+#include <map>
+#include <optional>
+
+namespace importieren {
+
+namespace {
+
+using db::Wert;
+
+Wert als_wert(const std::optional<double>& zahl) { return zahl ? Wert(*zahl) : Wert(); }
+
+std::vector<std::pair<Wert, Wert>> stufen(const Importeintrag& e) {
+    std::vector<std::pair<Wert, Wert>> s;
+    for (const auto& [menge, preis] : e.eigene_staffel) s.emplace_back(Wert(qint64(menge)), Wert(preis));
+    return s;
+}
+
+basis::Json standardfelder() {
+    basis::Json felder = basis::Json::array();
+    felder.push_back({{"name", "Preis"}, {"selektor", ""}, {"ist_preis", true}});
+    return felder;
+}
+
+void aktualisieren(db::Datenbank& datenbank, const Importeintrag& e) {
+    const qint64 id = *e.vorhanden_id;
+    const auto vorher = datenbank.artikel(id);
+    std::vector<std::pair<QString, Wert>> quelle = {{QStringLiteral("url"), e.url}};
+    if (e.hat_quell_preisbasis)
+        quelle.emplace_back(QStringLiteral("quell_preisbasis"), e.quell_preisbasis.value_or(QStringLiteral("auto")));
+
+    std::vector<std::pair<QString, Wert>> gruppe;
+    auto text = [&](const char* name, const QString& wert) {
+        if (!wert.isEmpty()) gruppe.emplace_back(QString::fromLatin1(name), wert);
+    };
+    text("bezeichnung", e.bezeichnung);
+    if (e.eigener_preis) gruppe.emplace_back(QStringLiteral("eigener_preis"), *e.eigener_preis);
+    if (e.hat_vk_preisbasis)
+        gruppe.emplace_back(QStringLiteral("vk_preisbasis"), e.vk_preisbasis.value_or(QStringLiteral("brutto")));
+    if (e.hat_mwst_satz && e.mwst_satz) gruppe.emplace_back(QStringLiteral("mwst_satz"), *e.mwst_satz);
+    text("notiz", e.notiz);
+    text("ean", e.ean);
+    text("marke", e.marke);
+    text("hersteller_nr", e.hersteller_nr);
+    text("inhalt", e.inhalt);
+    // Only a table with an area column speaks about the area; there an empty cell clears it.
+    if (e.hat_bereich) gruppe.emplace_back(QStringLiteral("bereich"), e.bereich);
+
+    datenbank.artikel_aktualisieren(id, quelle);
+    // The readings of the old address belong to another page.
+    if (vorher && db::als_text((*vorher)[u"url"]).trimmed() != e.url) datenbank.artikel_daten_zuruecksetzen(id);
+    datenbank.gruppen_stammdaten_teilsetzen(e.eigene_nummer, gruppe);
+    if (!e.eigene_staffel.empty()) datenbank.eigene_staffel_setzen(e.eigene_nummer, stufen(e));
+    if (e.wichtig) datenbank.gruppen_prioritaet_setzen(e.eigene_nummer, *e.wichtig);
+}
+
+void anlegen(db::Datenbank& datenbank, const Importeintrag& e, const Importoptionen& optionen,
+             std::map<QString, std::optional<basis::Json>>& vorlagen) {
+    basis::Json felder = standardfelder();
+    if (optionen.vorlage_uebernehmen) {
+        const QString domain = db::domain_von(e.url);
+        auto it = vorlagen.find(domain);
+        if (it == vorlagen.end()) {
+            std::optional<basis::Json> liste = datenbank.vorlage_holen(domain);
+            if (!liste || !liste->is_array() || liste->empty()) {
+                basis::Json eingerichtet = datenbank.vorlage_fuer_domain(domain);
+                liste = eingerichtet.is_array() ? std::optional<basis::Json>(eingerichtet) : std::nullopt;
+            }
+            it = vorlagen.emplace(domain, std::move(liste)).first;
+        }
+        // A copy: the cached list is never handed to the store.
+        if (it->second && it->second->is_array() && !it->second->empty()) felder = *it->second;
+    }
+
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = e.eigene_nummer;
+    neu.bezeichnung = e.bezeichnung;
+    neu.url = e.url;
+    neu.felder = std::move(felder);
+    neu.bereich = e.bereich;
+    neu.browserprofil = optionen.browserprofil.isEmpty() ? QStringLiteral("Standard") : optionen.browserprofil;
+    neu.eigener_preis = als_wert(e.eigener_preis);
+    neu.vk_preisbasis = e.vk_preisbasis.value_or(QStringLiteral("brutto"));
+    neu.mwst_satz = als_wert(e.mwst_satz);
+    neu.quell_preisbasis = e.quell_preisbasis.value_or(QStringLiteral("auto"));
+    neu.notiz = e.notiz;
+    neu.ean = e.ean;
+    neu.marke = e.marke;
+    neu.hersteller_nr = e.hersteller_nr;
+    neu.inhalt = e.inhalt;
+    neu.wichtig = e.wichtig.value_or(false);
+    datenbank.artikel_anlegen(neu);
+    if (e.wichtig) datenbank.gruppen_prioritaet_setzen(e.eigene_nummer, *e.wichtig);
+    if (!e.eigene_staffel.empty()) datenbank.eigene_staffel_setzen(e.eigene_nummer, stufen(e));
+}
+
+}  // namespace
+
+Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
+                           const Importoptionen& optionen) {
+    Importergebnis ergebnis;
+    // Retailer key -> its template (nullopt: none), looked up once per run.
+    std::map<QString, std::optional<basis::Json>> vorlagen;
+    {
+        db::Arbeitseinheit einheit(datenbank.con);
+        for (const Importeintrag& e : eintraege) {
+            if (ist_aktualisierung(e.status) && e.vorhanden_id) {
+                aktualisieren(datenbank, e);
+                ++ergebnis.aktualisiert;
+            } else if (ist_neu(e.status)) {
+                anlegen(datenbank, e, optionen, vorlagen);
+                ++ergebnis.angelegt;
+            }
+        }
+        einheit.abschliessen();
+    }
+    ergebnis.text = sprache::t("{angelegt} Artikel angelegt, {aktualisiert} aktualisiert.",
+                               {{u"angelegt", QString::number(ergebnis.angelegt)},
+                                {u"aktualisiert", QString::number(ergebnis.aktualisiert)}});
+    return ergebnis;
+}
+
+}  // namespace importieren

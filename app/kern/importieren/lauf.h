@@ -1,0 +1,36 @@
+#pragma once
+// Carrying out the preview entries (eintraege.h) on the article store: new sources for the
+// entries marked new, the matched source and its own article group updated for the entries
+// marked for update, skipped entries passed over. The whole run is one unit of work: when a
+// store call fails, nothing of the run stays and the error reaches the caller.
+
+#include "importieren/eintraege.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace db {
+class Datenbank;
+}
+
+namespace importieren {
+
+struct Importoptionen {
+    // A new source takes the field layout of its retailer's shop template, or of an already
+    // set-up source of that retailer.
+    bool vorlage_uebernehmen = true;
+    // The browser profile of every new source; empty: "Standard".
+    QString browserprofil;
+};
+
+struct Importergebnis {
+    int angelegt = 0;
+    int aktualisiert = 0;
+    QString text;  // the translated result line for the status bar
+};
+
+Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
+                           const Importoptionen& optionen = {});
+
+}  // namespace importieren

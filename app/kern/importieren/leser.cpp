@@ -1,0 +1,44 @@
+#include "importieren/leser.h"
+
+#include "basis/fehler.h"
+#include "sprache/sprache.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace importieren {
+
+QString dateiendung(const QString& pfad) {
+    const QString name = QFileInfo(pfad).fileName();
+    qsizetype anfang = 0;
+    while (anfang < name.size() && name[anfang] == u'.') ++anfang;
+    const qsizetype punkt = name.lastIndexOf(u'.');
+    return punkt < anfang ? QString() : name.mid(punkt).toLower();
+}
+
+Tabelle datei_lesen(const QString& pfad) {
+    const QString endung = dateiendung(pfad);
+    const bool mappe = endung == u".xlsx" || endung == u".xlsm";
+    const bool text = endung == u".csv" || endung == u".txt";
+    if (!mappe && !text)
+        // Stays German in every interface language.
+        throw basis::Laufzeitfehler(QStringLiteral("Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv"));
+
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        throw basis::Laufzeitfehler(
+            sprache::t("Die Datei „{datei}“ lässt sich nicht öffnen: {grund}",
+                       {{u"datei", QFileInfo(pfad).fileName()}, {u"grund", datei.errorString()}}));
+    if (mappe) {
+        datei.close();
+        return xlsx_lesen(pfad);
+    }
+    const QByteArray bytes = datei.readAll();
+    if (datei.error() != QFileDevice::NoError)
+        throw basis::Laufzeitfehler(
+            sprache::t("Die Datei „{datei}“ lässt sich nicht öffnen: {grund}",
+                       {{u"datei", QFileInfo(pfad).fileName()}, {u"grund", datei.errorString()}}));
+    return csv_lesen(bytes);
+}
+
+}  // namespace importieren

@@ -1,0 +1,73 @@
+#pragma once
+// The import file reader: an Excel workbook (".xlsx", ".xlsm": its active sheet) or a
+// delimited text (".csv", ".txt": UTF-8, delimiter ";", "," or TAB guessed from the start of
+// the file) turned into a plain table, heading row first. Pure parsing: no database, no
+// widgets, so it may run in a worker. It interprets nothing (see spalten.h for that).
+//
+// Failures, each with the finished message for the user:
+// - basis::Laufzeitfehler: an extension the import does not read, or a file that cannot be
+//   opened (the operating system's description);
+// - basis::Eingabefehler: a damaged workbook or one that is none (no ZIP package, a required
+//   part missing, XML that does not parse or carries a DTD, a package beyond the size caps),
+//   or a text file that is not valid UTF-8.
+// Nothing partial is returned. The spreadsheet component is linked into the program; a dialog
+// that asks bibliotheken::sicherstellen before reading a workbook gets true at once.
+
+#include "importieren/zellen.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+namespace importieren {
+
+// The file kind by the extension: the name from its last full stop on, lower case; a full
+// stop at the very start of the name does not count ("Liste.XLSX" -> ".xlsx", ".csv" -> "").
+QString dateiendung(const QString& pfad);
+
+Tabelle datei_lesen(const QString& pfad);
+
+// Delimited text -----------------------------------------------------------------------
+
+struct CsvDialekt {
+    QChar trenner = u';';
+    QChar anfuehrung = u'"';
+    bool doppelte_anfuehrung = true;  // "" inside a quoted field stands for one "
+    bool leer_nach_trenner = false;   // blanks right after a delimiter are skipped
+};
+
+// How many characters of the decoded text the dialect guess looks at.
+inline constexpr int CSV_PROBE = 4096;
+
+// The dialect of a text sample, the delimiter chosen among ";", "," and TAB: the one that
+// splits the sample's records into the same number (more than one) of fields most often;
+// ties go to that order. nullopt when no candidate splits any record (an empty sample, one
+// column).
+std::optional<CsvDialekt> dialekt_raten(QStringView probe);
+
+// Records of a text: CR LF, LF and CR end a record outside quotes; line breaks inside quotes
+// stay in the field; a blank line is a record without fields.
+std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& dialekt);
+
+// The whole reading of a text file's bytes (for tests and the reader): strict UTF-8, a
+// leading byte-order mark skipped, dialect guessed (semicolon and standard quoting when the
+// guess fails), records into a table.
+Tabelle csv_lesen(const QByteArray& bytes);
+
+// Workbooks ---------------------------------------------------------------------------
+
+// Limits of a workbook package, beyond which it counts as damaged: entries in the package,
+// unpacked bytes of one part, unpacked bytes of all parts read. A sheet of a million cells
+// unpacks to far less than one part may.
+struct Paketgrenzen {
+    int eintraege = 10000;
+    qint64 teil = 512LL * 1024 * 1024;
+    qint64 gesamt = 1024LL * 1024 * 1024;
+};
+
+// The active sheet of the workbook at `pfad` (the file must be readable).
+Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen = {});
+
+}  // namespace importieren

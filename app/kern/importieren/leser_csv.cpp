@@ -1,0 +1,203 @@
+// Delimited text files: strict UTF-8, the dialect guessed from the first characters, records
+// parsed as spreadsheet programs write them.
+#include "importieren/leser.h"
+
+#include "basis/fehler.h"
+#include "sprache/sprache.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace importieren {
+
+using sprache::t;
+
+namespace {
+
+bool zeilenende(QChar c) { return c == u'\n' || c == u'\r'; }
+
+// Offset of the first byte that starts no valid UTF-8 sequence (overlong forms, surrogates
+// and values above U+10FFFF included); -1 when every byte is valid.
+qsizetype erster_fehler(const QByteArray& b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int laenge = 0;
+        char32_t wert = 0;
+        if (c < 0x80) { ++i; continue; }
+        if (c >= 0xC2 && c <= 0xDF) { laenge = 2; wert = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { laenge = 3; wert = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { laenge = 4; wert = c & 0x07; }
+        else return i;
+        if (i + laenge > n) return i;
+        for (int k = 1; k < laenge; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return i;
+            wert = (wert << 6) | (p[i + k] & 0x3F);
+        }
+        if ((laenge == 3 && (wert < 0x800 || (wert >= 0xD800 && wert <= 0xDFFF))) ||
+            (laenge == 4 && (wert < 0x10000 || wert > 0x10FFFF)))
+            return i;
+        i += laenge;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
+    std::vector<QStringList> saetze;
+    QStringList felder;
+    QString feld;
+    enum class Stand { satzanfang, feldanfang, feld, zitat, nach_zitat };
+    Stand stand = Stand::satzanfang;
+    const qsizetype n = text.size();
+
+    auto feld_ende = [&] {
+        felder << feld;
+        feld.clear();
+    };
+    auto satz_ende = [&](qsizetype& i) {
+        saetze.push_back(felder);
+        felder.clear();
+        // CR LF is one record end.
+        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        stand = Stand::satzanfang;
+    };
+
+    // Outside quotes a delimiter ends the field, a line end the field and the record.
+    auto grenze = [&](QChar c, qsizetype& i) {
+        if (c == d.trenner) {
+            feld_ende();
+            stand = Stand::feldanfang;
+        } else if (zeilenende(c)) {
+            feld_ende();
+            satz_ende(i);
+        } else {
+            return false;
+        }
+        return true;
+    };
+
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        switch (stand) {
+        case Stand::satzanfang:
+            if (zeilenende(c)) {  // a blank line: a record without fields
+                satz_ende(i);
+                break;
+            }
+            stand = Stand::feldanfang;
+            [[fallthrough]];
+        case Stand::feldanfang:
+            if (d.leer_nach_trenner && c == u' ') break;
+            if (c == d.anfuehrung) {
+                stand = Stand::zitat;
+            } else if (!grenze(c, i)) {
+                feld += c;
+                stand = Stand::feld;
+            }
+            break;
+        case Stand::feld:
+            if (!grenze(c, i)) feld += c;
+            break;
+        case Stand::zitat:
+            if (c == d.anfuehrung)
+                stand = Stand::nach_zitat;
+            else
+                feld += c;
+            break;
+        case Stand::nach_zitat:
+            if (c == d.anfuehrung && d.doppelte_anfuehrung) {
+                feld += c;
+                stand = Stand::zitat;
+            } else if (!grenze(c, i)) {
+                // Text after a closing quote belongs to the field, as spreadsheets read it.
+                feld += c;
+                stand = Stand::feld;
+            }
+            break;
+        }
+    }
+    // The last record without a line end (an open quote runs to the end of the file).
+    if (stand != Stand::satzanfang) {
+        feld_ende();
+        saetze.push_back(felder);
+    }
+    return saetze;
+}
+
+std::optional<CsvDialekt> dialekt_raten(QStringView probe) {
+    static constexpr std::array<char16_t, 3> KANDIDATEN = {u';', u',', u'\t'};
+    std::optional<CsvDialekt> bester;
+    qsizetype beste_treffer = 0;
+    for (const char16_t trenner : KANDIDATEN) {
+        CsvDialekt d;
+        d.trenner = QChar(trenner);
+        std::vector<QStringList> saetze = csv_zerlegen(probe, d);
+        // The sample may end inside a record; that one does not count.
+        if (saetze.size() > 1 && probe.size() >= CSV_PROBE) saetze.pop_back();
+        std::erase_if(saetze, [](const QStringList& s) { return s.isEmpty(); });
+        if (saetze.empty() || saetze.front().size() < 2) continue;
+        // Records that split like the heading row: a delimiter that only occurs inside
+        // values ("1,99" in a semicolon file) splits them unevenly.
+        const qsizetype breite = saetze.front().size();
+        const qsizetype treffer =
+            std::count_if(saetze.begin(), saetze.end(), [&](const QStringList& s) { return s.size() == breite; });
+        if (treffer > beste_treffer) {
+            beste_treffer = treffer;
+            bester = d;
+        }
+    }
+    if (!bester) return std::nullopt;
+
+    // Blanks after the delimiter are skipped when every delimiter outside quotes has one.
+    bool in_zitat = false;
+    qsizetype trenner = 0;
+    qsizetype mit_blank = 0;
+    for (qsizetype i = 0; i < probe.size(); ++i) {
+        const QChar c = probe[i];
+        if (c == bester->anfuehrung) in_zitat = !in_zitat;
+        else if (!in_zitat && c == bester->trenner) {
+            ++trenner;
+            if (i + 1 < probe.size() && probe[i + 1] == u' ') ++mit_blank;
+        }
+    }
+    bester->leer_nach_trenner = trenner > 0 && mit_blank == trenner;
+    return bester;
+}
+
+Tabelle csv_lesen(const QByteArray& roh) {
+    QByteArray bytes = roh;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    if (const qsizetype fehler = erster_fehler(bytes); fehler >= 0) {
+        const qsizetype zeile = bytes.left(fehler).count('\n') + 1;
+        throw basis::Eingabefehler(
+            t("Die Datei ist nicht als UTF-8 gespeichert (unlesbares Zeichen in Zeile {zeile}). Speichern Sie sie "
+              "in Ihrem Tabellenprogramm als „CSV UTF-8“ und wählen Sie sie erneut.",
+              {{u"zeile", QString::number(zeile)}}));
+    }
+    QStringDecoder dekoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = dekoder.decode(bytes);
+
+    const CsvDialekt dialekt = dialekt_raten(QStringView(text).left(CSV_PROBE)).value_or(CsvDialekt{});
+    const std::vector<QStringList> saetze = csv_zerlegen(text, dialekt);
+
+    Tabelle tabelle;
+    auto zeile_von = [](const QStringList& satz) {
+        Zeile z;
+        z.reserve(size_t(satz.size()));
+        for (const QString& feld : satz) z.emplace_back(feld);
+        return z;
+    };
+    for (size_t i = 0; i < saetze.size(); ++i) {
+        if (i == 0)
+            tabelle.kopf = zeile_von(saetze[i]);
+        else
+            tabelle.zeilen.push_back(zeile_von(saetze[i]));
+    }
+    return tabelle;
+}
+
+}  // namespace importieren

@@ -1,0 +1,39 @@
+#pragma once
+// What an import file holds: rows of cell values. A workbook cell keeps the kind it was
+// stored as (text, whole or decimal number, truth value, date and time, an error as its
+// text); a delimited text file gives texts only. The readers pad, trim and drop nothing.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <variant>
+#include <vector>
+
+namespace importieren {
+
+// Empty cell (monostate), text, whole number, decimal number, truth value, date, time,
+// date and time.
+using Zellwert = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime, QDateTime>;
+using Zeile = std::vector<Zellwert>;
+
+struct Tabelle {
+    Zeile kopf;                  // the first row; empty for a table without rows
+    std::vector<Zeile> zeilen;   // every further row in file order
+};
+
+// The text form of a cell: a text unchanged, a whole number in decimal digits ("19"), a
+// decimal number as its shortest round-trip text ("5.99"), a truth value as "True" or
+// "False", dates and times in ISO form ("2024-03-01", "12:30:00", "2024-03-01 12:30:00");
+// the empty text for an empty cell.
+QString zelltext(const Zellwert& wert);
+
+// Whether a cell counts as empty for the readers: an empty cell, the empty text, the number
+// zero or false.
+bool zelle_nichtig(const Zellwert& wert);
+
+// The number a cell was stored as (whole or decimal); nullopt for every other kind.
+std::optional<double> zellzahl(const Zellwert& wert);
+
+}  // namespace importieren

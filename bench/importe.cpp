@@ -1,0 +1,178 @@
+// The article import on the generated data: an import table (half its rows the stored
+// sources, half new articles at the stored retailers) as workbook and CSV, read back into
+// rows, and an import run of updates and new articles on the working copy.
+
+#include "bench.h"
+
+#include "basis/csv.h"
+#include "basis/fehler.h"
+#include "basis/mappe.h"
+#include "basis/zahlen.h"
+#include "importieren/eintraege.h"
+#include "importieren/lauf.h"
+#include "importieren/leser.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace bench {
+
+namespace {
+
+// The headings of the import template, in its order.
+const QStringList& KOPF() {
+    static const QStringList k = {
+        QStringLiteral("Artikelnummer"), QStringLiteral("URL"), QStringLiteral("Bezeichnung"), QStringLiteral("Bereich"),
+        QStringLiteral("Eigener VK"), QStringLiteral("VK-Preisbasis"), QStringLiteral("MwSt. %"),
+        QString::fromUtf8("Händlerpreisbasis"), QStringLiteral("EAN"), QStringLiteral("Marke"),
+        QStringLiteral("Herstellernummer"), QStringLiteral("Inhalt"), QStringLiteral("Wichtig"), QStringLiteral("Notiz"),
+        QStringLiteral("Staffelmenge 1"), QStringLiteral("Staffelpreis 1"), QStringLiteral("Staffelmenge 2"),
+        QStringLiteral("Staffelpreis 2"), QStringLiteral("Staffelmenge 3"), QStringLiteral("Staffelpreis 3")};
+    return k;
+}
+
+// Positions of the number columns: own price, VAT, tiers.
+bool zahlspalte(int spalte) { return spalte == 4 || spalte == 6 || spalte >= 14; }
+
+struct Tabellenzeile {
+    QStringList texte;          // one per heading; numbers as point decimals, "" empty
+};
+
+std::vector<Tabellenzeile> zeilen_bilden(db::Datenbank& datenbank, qint64 anzahl) {
+    const qint64 vorhanden = anzahl / 2;
+    std::vector<Tabellenzeile> zeilen;
+    zeilen.reserve(size_t(anzahl));
+    Zufall zufall(65);
+    const auto preis = [&](double von, double bis) { return basis::float_text(std::round(zufall.zahl(von, bis) * 100) / 100); };
+
+    // The first sources by id, each once: their number and address as stored, new master data.
+    const std::vector<db::Zeile> quellen = datenbank.con.abfrage(
+        u"SELECT eigene_nummer, url, bezeichnung, bereich FROM artikel ORDER BY id LIMIT ?", {vorhanden});
+    for (const db::Zeile& q : quellen) {
+        Tabellenzeile z;
+        z.texte = {db::als_text(q[0]), db::als_text(q[1]), db::als_text(q[2]) + QStringLiteral(" (neu)"),
+                   db::als_text(q[3]), preis(1, 80), QStringLiteral("netto"), QStringLiteral("7"), QString(), QString(),
+                   QString(), QString(), QString(), zufall.chance(0.2) ? QStringLiteral("ja") : QString(), QString(),
+                   QStringLiteral("10"), preis(1, 50), QString(), QString(), QString(), QString()};
+        zeilen.push_back(std::move(z));
+    }
+    // New own articles at the stored retailers.
+    std::vector<QString> domains;
+    for (const auto& [domain, n] : datenbank.alle_domains()) domains.push_back(domain);
+    if (domains.empty()) throw basis::Laufzeitfehler(QStringLiteral("Die Datenbank hat keine Händler."));
+    for (qint64 i = 0; qint64(zeilen.size()) < anzahl; ++i) {
+        Tabellenzeile z;
+        const QString nummer = QStringLiteral("IMP-%1").arg(i, 6, 10, QLatin1Char('0'));
+        z.texte = {nummer, QStringLiteral("https://www.%1/import/%2").arg(zufall.waehle(domains)).arg(i),
+                   QStringLiteral("Importartikel %1").arg(i), QStringLiteral("Import"), preis(1, 80), QString(),
+                   QStringLiteral("19"), QString(), ean13(QStringLiteral("40%1").arg(i, 10, 10, QLatin1Char('0'))),
+                   QStringLiteral("Marke %1").arg(i % 50), QString(), QStringLiteral("1 kg"),
+                   i % 10 == 0 ? QStringLiteral("x") : QString(), QString(), QStringLiteral("5"), preis(1, 50),
+                   QStringLiteral("20"), preis(1, 40), QString(), QString()};
+        zeilen.push_back(std::move(z));
+    }
+    return zeilen;
+}
+
+QString temp_pfad(QTemporaryDir& ordner, const QString& name) {
+    if (!ordner.isValid()) throw basis::Laufzeitfehler(QStringLiteral("Es lässt sich kein temporärer Ordner anlegen."));
+    return ordner.filePath(name);
+}
+
+void zeilen_pruefen(const char* name, qint64 hat, qint64 soll) {
+    if (hat != soll)
+        throw basis::Laufzeitfehler(QStringLiteral("%1: %2 statt %3.").arg(QLatin1String(name)).arg(hat).arg(soll));
+}
+
+}  // namespace
+
+std::pair<QString, QString> importtabellen_pfade(const QString& datei) {
+    const QFileInfo info(datei);
+    const QString stamm = info.dir().filePath(info.completeBaseName() + QStringLiteral("-import"));
+    return {stamm + QStringLiteral(".xlsx"), stamm + QStringLiteral(".csv")};
+}
+
+void importtabellen_schreiben(db::Datenbank& datenbank, const QString& xlsx, const QString& csv, qint64 zeilen) {
+    const std::vector<Tabellenzeile> tabelle = zeilen_bilden(datenbank, zeilen);
+
+    basis::Arbeitsmappe mappe;
+    basis::Arbeitsblatt& blatt = mappe.blatt(QStringLiteral("Artikel"));
+    for (int s = 0; s < KOPF().size(); ++s) blatt.text(0, s, KOPF()[s]);
+    QList<QStringList> csv_zeilen = {KOPF()};
+    for (size_t r = 0; r < tabelle.size(); ++r) {
+        QStringList csv_zeile;
+        for (int s = 0; s < KOPF().size(); ++s) {
+            const QString& wert = tabelle[r].texte[s];
+            if (!wert.isEmpty()) {
+                if (zahlspalte(s))
+                    blatt.zahl(int(r) + 1, s, wert.toDouble());
+                else
+                    blatt.text(int(r) + 1, s, wert);
+            }
+            // A German spreadsheet writes decimal commas.
+            csv_zeile << (zahlspalte(s) ? QString(wert).replace(u'.', u',') : wert);
+        }
+        csv_zeilen << csv_zeile;
+    }
+    if (auto fehler = mappe.speichern(xlsx)) throw basis::Laufzeitfehler(*fehler);
+    if (auto fehler = basis::csv_schreiben(csv, csv_zeilen, {u';', true, false})) throw basis::Laufzeitfehler(*fehler);
+}
+
+void import_lesen(Messlauf& lauf) {
+    QTemporaryDir ordner;
+    const QString xlsx = temp_pfad(ordner, QStringLiteral("import.xlsx"));
+    importtabellen_schreiben(lauf.datenbank(), xlsx, temp_pfad(ordner, QStringLiteral("import.csv")));
+    importieren::Tabelle tabelle;
+    lauf.messen([&] { tabelle = importieren::datei_lesen(xlsx); });
+    zeilen_pruefen("import_lesen", qint64(tabelle.zeilen.size()), IMPORT_ZEILEN);
+    zeilen_pruefen("import_lesen Spalten", qint64(tabelle.kopf.size()), KOPF().size());
+}
+
+void import_ausfuehren(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    // The table and its entries once per operation (not timed): 2,500 updates of stored
+    // sources at their stored address, 2,500 new articles.
+    static std::vector<importieren::Importeintrag> vorrat;
+    static QString vorrat_von;
+    static int nummer = 0;
+    if (vorrat_von != lauf.datei()) {
+        vorrat_von = lauf.datei();
+        nummer = 0;
+        QTemporaryDir ordner;
+        const QString xlsx = temp_pfad(ordner, QStringLiteral("import.xlsx"));
+        importtabellen_schreiben(datenbank, xlsx, temp_pfad(ordner, QStringLiteral("import.csv")));
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(xlsx));
+        const auto alle = importieren::eintraege_bilden(datenbank, annahme.datei, true);
+        std::vector<importieren::Importeintrag> auswahl;
+        int neu = 0, aktualisiert = 0;
+        for (const auto& e : alle) {
+            if (importieren::ist_aktualisierung(e.status) && aktualisiert < 2500) {
+                auswahl.push_back(e);
+                ++aktualisiert;
+            } else if (e.status == importieren::STATUS_NEU && neu < 2500) {
+                auswahl.push_back(e);
+                ++neu;
+            }
+        }
+        zeilen_pruefen("import_ausfuehren Aktualisierungen", aktualisiert, 2500);
+        zeilen_pruefen("import_ausfuehren neue Zeilen", neu, 2500);
+        vorrat = std::move(auswahl);
+    }
+    // The working copy stays open over the runs: each run's new articles get numbers of
+    // their own, so that every run creates 2,500 and updates 2,500.
+    ++nummer;
+    std::vector<importieren::Importeintrag> eintraege = vorrat;
+    for (auto& e : eintraege)
+        if (importieren::ist_neu(e.status)) e.eigene_nummer += QStringLiteral("-L%1").arg(nummer);
+
+    const qint64 vorher = datenbank.anzahl_artikel();
+    importieren::Importergebnis ergebnis;
+    lauf.messen([&] { ergebnis = importieren::importieren(datenbank, eintraege, {true, QString()}); });
+    zeilen_pruefen("import_ausfuehren angelegt", ergebnis.angelegt, 2500);
+    zeilen_pruefen("import_ausfuehren aktualisiert", ergebnis.aktualisiert, 2500);
+    zeilen_pruefen("import_ausfuehren Quellen", datenbank.anzahl_artikel() - vorher, 2500);
+}
+
+}  // namespace bench

@@ -1,0 +1,207 @@
+// The import's preview entries: the checks of a read table, every row's values, and its
+// outcome against a small store (new, further source, update, skipped with its reason).
+
+#include "importieren/eintraege.h"
+
+#include "importdaten.h"
+
+#include <QtTest>
+
+using importieren::Importeintrag;
+using importieren::Zellwert;
+using importieren::Zeile;
+using importtest::bilden;
+using importtest::s;
+
+namespace {
+
+QString stati(const std::vector<Importeintrag>& e) {
+    QStringList l;
+    for (const auto& x : e) l << x.status;
+    return l.join(u'\n');
+}
+
+QString opt(const std::optional<double>& d) { return d ? QString::number(*d) : s("-"); }
+QString opt(const std::optional<QString>& t) { return t.value_or(s("-")); }
+QString opt(const std::optional<bool>& b) { return b ? (*b ? s("ja") : s("nein")) : s("-"); }
+
+QString staffel(const Importeintrag& e) {
+    QStringList l;
+    for (const auto& [m, p] : e.eigene_staffel) l << QStringLiteral("%1:%2").arg(m).arg(p);
+    return l.join(u' ');
+}
+
+}  // namespace
+
+class TestImporteintraege : public QObject {
+    Q_OBJECT
+
+private slots:
+    void datei_pruefen() {
+        using importieren::Dateipruefung;
+        QCOMPARE(importieren::datei_annehmen(importtest::tabelle("")).ergebnis, Dateipruefung::keine_daten);
+
+        auto ohne = importieren::datei_annehmen(importtest::tabelle("Nr; Name ;;Preis\nA;b;c;d\n"));
+        QCOMPARE(ohne.ergebnis, Dateipruefung::spalten_fehlen);
+        QCOMPARE(ohne.gefunden, s("Nr,  Name , Preis"));
+        QVERIFY(ohne.datei.rohzeilen.empty());
+        QCOMPARE(importieren::datei_annehmen(importtest::tabelle(";;\n")).gefunden, QString());
+
+        auto mit = importieren::datei_annehmen(importtest::tabelle("SAP;Link;Ek;VK\nA;b;1;2\n"));
+        QCOMPARE(mit.ergebnis, Dateipruefung::angenommen);
+        QVERIFY(mit.datei.einkaufspreis_spalte);
+        QCOMPARE(int(mit.datei.rohzeilen.size()), 1);
+        QVERIFY(!importieren::datei_annehmen(importtest::tabelle("SAP;Link;EK-Preis\n")).datei.einkaufspreis_spalte);
+        QVERIFY(importieren::datei_annehmen(importtest::tabelle("SAP;Link;Einkaufspreis\n")).datei.einkaufspreis_spalte);
+        // A header row only: accepted, no entries.
+        importtest::Bestand b;
+        QVERIFY(bilden(b, "SAP;Link\n").empty());
+    }
+
+    void status_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("aktualisieren");
+        QTest::addColumn<QString>("erwartet");
+        const QString kopf = s("Nr;Link;Staffelmenge 1;Staffelpreis 1;VK-Preisbasis;Händlerpreisbasis\n");
+        QTest::newRow("vorhanden aktualisieren") << kopf + s("A-1;https://www.shop-a.test/p/anders\n") << true
+                                                 << s("wird aktualisiert");
+        QTest::newRow("vorhanden nicht aktualisieren") << kopf + s("A-1;https://shop-a.test/p/anders\n") << false
+                                                       << s("übersprungen – Shop bereits hinterlegt");
+        QTest::newRow("weitere quelle und neu") << kopf + s("A-1;https://www.shop-c.test/p\nN-1;www.shop-c.test/p/9\n")
+                                                << true << s("neu – weitere Quelle\nneu");
+        QTest::newRow("doppelt ohne gross und klein")
+            << kopf + s("n-1;https://www.shop-c.test/a\nN-1;https://shop-c.test/b\nN-1;https://www.shop-d.test/b\n")
+            << true << s("neu\nübersprungen – doppelt in der Datei\nneu");
+        QTest::newRow("vorhanden dann doppelt") << kopf + s("A-1;https://www.shop-a.test/1\nA-1;https://www.shop-a.test/2\n")
+                                                << false
+                                                << s("übersprungen – Shop bereits hinterlegt\nübersprungen – doppelt in der Datei");
+        QTest::newRow("fehler zaehlt nicht als schluessel")
+            << kopf + s("N-1;https://www.shop-c.test/a;1;2\nN-1;https://www.shop-c.test/b\n") << true
+            << s("übersprungen – Staffelmenge muss eine ganze Zahl ab 2 sein; Staffelpreis muss positiv sein.\nneu");
+        QTest::newRow("fehlendes feld") << kopf + s(";https://www.shop-c.test/a\nN-2;\n;\n") << true
+                                        << s("übersprungen – keine Nummer\nübersprungen – keine Adresse");
+        QTest::newRow("fehler vor fehlendem feld") << kopf + s(";https://www.shop-c.test/a;2;\nN-2;;;;auto\n") << true
+                                                   << s("übersprungen – Staffelmenge muss eine ganze Zahl ab 2 sein; "
+                                                        "Staffelpreis muss positiv sein.\n"
+                                                        "übersprungen – Preisbasis muss netto, brutto oder automatisch sein.");
+        QTest::newRow("zwei fehler") << kopf + s("N-3;https://x.test/a;1;1;brutto;x\n") << true
+                                     << s("übersprungen – Preisbasis muss netto, brutto oder automatisch sein. "
+                                          "Staffelmenge muss eine ganze Zahl ab 2 sein; Staffelpreis muss positiv sein.");
+        QTest::newRow("keine webadresse")
+            << kopf + s("N-4;ftp://www.shop-c.test/a\nN-4;javascript:alert(1)\nN-4;https://www.shop-c.test/a\n") << true
+            << s("übersprungen – keine Webadresse\nübersprungen – keine Webadresse\nneu");
+    }
+    void status() {
+        QFETCH(QString, text);
+        QFETCH(bool, aktualisieren);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        QCOMPARE(stati(bilden(b, text.toUtf8().constData(), aktualisieren)), erwartet);
+    }
+
+    // The matched source is the stored one at the same retailer, whatever its page.
+    void vorhandene_quelle() {
+        importtest::Bestand b;
+        const auto e = bilden(b, "SAP;URL\n a-1 ;https://shop-a.test/p/2\nB-1; www.shop-b.test/x \n");
+        QCOMPARE(int(e.size()), 2);
+        QCOMPARE(e[0].vorhanden_id.value_or(-1), b.a1);
+        QCOMPARE(e[0].eigene_nummer, s("a-1"));
+        QCOMPARE(e[1].vorhanden_id.value_or(-1), b.b1);
+        QCOMPARE(e[1].url, s("https://www.shop-b.test/x"));
+        const auto ohne = bilden(b, "SAP;URL\nA-1;https://shop-a.test/p/2\n", false);
+        QVERIFY(!ohne[0].vorhanden_id);
+    }
+
+    void werte_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");  // preis vk mwst quell hat_vk hat_mwst hat_quell wichtig staffel
+        const QString kopf = s("Nr;Link;VK;VK-Basis;MwSt;Händlerpreisbasis;Wichtig;Staffelmenge 1;Staffelpreis 1;"
+                               "Staffelmenge 2;Staffelpreis 2\n");
+        QTest::newRow("leer") << kopf + s("A;https://x.test/a\n") << s("- brutto 19 auto 0 0 0 nein ");
+        QTest::newRow("gefuellt") << kopf + s("A;https://x.test/a;12,50 €;NETTO;7;automatic;x;10;5,99;20;5\n")
+                                  << s("12.5 netto 7 auto 1 1 1 ja 10:5.99 20:5");
+        QTest::newRow("mwst ohne zahl") << kopf + s("A;https://x.test/a;kein;;frei;net;vielleicht\n")
+                                        << s("- brutto - netto 0 1 1 - ");
+        QTest::newRow("auto beim eigenen vk") << kopf + s("A;https://x.test/a;;auto\n") << s("- - 19 auto 1 0 0 nein ");
+        QTest::newRow("staffel grenzen") << kopf + s("A;https://x.test/a;;;;;;2;0,01;2,5;3\n")
+                                         << s("- brutto 19 auto 0 0 0 nein 2:0.01");
+        QTest::newRow("ohne wichtig spalte") << s("Nr;Link\nA;https://x.test/a\n") << s("- brutto 19 auto 0 0 0 - ");
+    }
+    void werte() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        const auto e = bilden(b, text.toUtf8().constData());
+        QCOMPARE(int(e.size()), 1);
+        const Importeintrag& x = e[0];
+        const QString ist = QStringList{opt(x.eigener_preis), opt(x.vk_preisbasis), opt(x.mwst_satz), opt(x.quell_preisbasis),
+                                        QString::number(x.hat_vk_preisbasis), QString::number(x.hat_mwst_satz),
+                                        QString::number(x.hat_quell_preisbasis), opt(x.wichtig), staffel(x)}
+                                .join(u' ');
+        QCOMPARE(ist, erwartet);
+    }
+
+    // Cells stored as numbers are those numbers (0.899 stays 0.899, not 899 under the price
+    // reader's thousands rule); text cells go through the price reader.
+    void zahlzellen_data() {
+        QTest::addColumn<Zellwert>("zelle");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("zahl 0.899") << Zellwert(0.899) << s("0.899");
+        QTest::newRow("ganz 19") << Zellwert(qint64(19)) << s("19");
+        QTest::newRow("text 5,99") << Zellwert(s("5,99")) << s("5.99");
+        // A text keeps the price reader's rules, its thousands rule included.
+        QTest::newRow("text 0.899") << Zellwert(s("0.899")) << s("899");
+        QTest::newRow("text 1.234,50 €") << Zellwert(s("1.234,50 €")) << s("1234.5");
+        QTest::newRow("wahrheitswert") << Zellwert(true) << s("-");
+        QTest::newRow("leer") << Zellwert() << s("-");
+        QTest::newRow("unendlich") << Zellwert(std::numeric_limits<double>::infinity()) << s("-");
+    }
+    void zahlzellen() {
+        QFETCH(Zellwert, zelle);
+        QFETCH(QString, erwartet);
+        const importieren::Zuordnung karte = {{s("eigener_preis"), 0}};
+        QCOMPARE(opt(importieren::betrag(Zeile{zelle}, karte, s("eigener_preis"))), erwartet);
+    }
+
+    // A workbook row: numbers for price, VAT and tiers, a truth value for the priority.
+    void mappenzeile() {
+        importtest::Bestand b;
+        importieren::Importdatei datei;
+        datei.zuordnung = importieren::_spalten_zuordnen(
+            Zeile{s("SAP"), s("Link"), s("VK"), s("MwSt"), s("Wichtig"), s("Staffelmenge 1"), s("Staffelpreis 1")});
+        datei.rohzeilen = {Zeile{qint64(4711), s("shop-c.test/p"), 0.899, qint64(19), true, qint64(10), 0.5},
+                           Zeile{s("4712"), s("shop-c.test/q"), Zellwert(), Zellwert(), false, 2.5, qint64(1)}};
+        const auto e = importieren::eintraege_bilden(*b.db, datei, true);
+        QCOMPARE(int(e.size()), 2);
+        QCOMPARE(e[0].eigene_nummer, s("4711"));
+        QCOMPARE(e[0].eigener_preis.value_or(-1), 0.899);
+        QCOMPARE(e[0].mwst_satz.value_or(-1), 19.0);
+        QCOMPARE(opt(e[0].wichtig), s("ja"));
+        QCOMPARE(staffel(e[0]), s("10:0.5"));
+        QCOMPARE(e[0].status, s("neu"));
+        QCOMPARE(opt(e[1].wichtig), s("nein"));
+        QCOMPARE(e[1].import_fehler, QStringList{importieren::FEHLER_STAFFEL});
+    }
+
+    // Switching the update option switches only the rows with a stored source, from the same
+    // kept rows.
+    void umschalten() {
+        importtest::Bestand b;
+        const auto annahme = importieren::datei_annehmen(
+            importtest::tabelle("SAP;Link\nA-1;https://www.shop-a.test/neu\nN-1;https://www.shop-a.test/n\n"));
+        const auto an = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        const auto aus = importieren::eintraege_bilden(*b.db, annahme.datei, false);
+        QCOMPARE(stati(an), s("wird aktualisiert\nneu"));
+        QCOMPARE(stati(aus), s("übersprungen – Shop bereits hinterlegt\nneu"));
+    }
+
+    void klassen() {
+        QVERIFY(importieren::ist_neu(s("neu – weitere Quelle")));
+        QVERIFY(importieren::ist_neu(s("neu")));
+        QVERIFY(!importieren::ist_aktualisierung(s("wird aktualisiert ")));
+        QVERIFY(importieren::ist_uebersprungen(s("übersprungen – keine Webadresse")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImporteintraege)
+#include "test_importeintraege.moc"

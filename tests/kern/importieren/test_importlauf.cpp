@@ -1,0 +1,199 @@
+// The import run over the preview entries: new sources with the retailer's field layout,
+// updates of the matched source and its group, and one unit of work that a failure undoes.
+
+#include "basis/fehler.h"
+#include "importieren/eintraege.h"
+#include "importieren/lauf.h"
+#include "sprache/sprache.h"
+
+#include "importdaten.h"
+
+#include "bib/werte.h"
+
+#include <QtTest>
+
+using importieren::Importeintrag;
+using importtest::bilden;
+using importtest::s;
+
+namespace {
+
+// The fields of a source as "name=selector" without the image field.
+QString felder(importtest::Bestand& b, qint64 id) {
+    QStringList l;
+    for (const db::Zeile& f : b.db->felder(id)) {
+        const QString name = db::als_text(f[u"name"]);
+        if (name != db::PRODUKTBILD_NAME) l << name + u'=' + db::als_text(f[u"selektor"]);
+    }
+    return l.join(u' ');
+}
+
+qint64 id_von(importtest::Bestand& b, const char* url) {
+    return db::als_ganz(b.db->con.wert(u"SELECT id FROM artikel WHERE url = ?", {s(url)})).value_or(-1);
+}
+
+db::Wert spalte(importtest::Bestand& b, qint64 id, const char* name) {
+    return b.db->con.wert(QStringLiteral("SELECT %1 FROM artikel WHERE id = ?").arg(QLatin1String(name)), {id});
+}
+
+qint64 zahl(importtest::Bestand& b, const char* sql) { return db::als_ganz(b.db->con.wert(QString::fromUtf8(sql))).value_or(-1); }
+
+}  // namespace
+
+class TestImportlauf : public QObject {
+    Q_OBJECT
+
+private slots:
+    // New sources start with the shop template of their retailer, else the layout of a set-up
+    // source there, else the single empty price field; the profile is the one chosen.
+    void neue_quellen_mit_feldern_data() {
+        QTest::addColumn<bool>("vorlage");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("mit vorlage") << true
+                                     << s("Preis=.vorlage-preis Grundpreis=.gp|Preis=.vorlage-preis Grundpreis=.gp|"
+                                          "Preis=.preis|Preis=");
+        QTest::newRow("ohne vorlage") << false << s("Preis=|Preis=|Preis=|Preis=");
+    }
+    void neue_quellen_mit_feldern() {
+        QFETCH(bool, vorlage);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        const auto e = bilden(b,
+                              "SAP;URL;Bezeichnung\nN-1;www.shop-a.test/1;Eins\nN-2;https://shop-a.test/2;Zwei\n"
+                              "N-3;https://www.shop-b.test/3;Drei\nN-4;https://www.shop-c.test/4;Vier\n");
+        const auto ergebnis = importieren::importieren(*b.db, e, {vorlage, s("Einkauf")});
+        QCOMPARE(ergebnis.angelegt, 4);
+        QCOMPARE(ergebnis.aktualisiert, 0);
+        QCOMPARE(ergebnis.text, s("4 Artikel angelegt, 0 aktualisiert."));
+        const qint64 n1 = id_von(b, "https://www.shop-a.test/1");
+        QVERIFY(n1 > 0);
+        QStringList ist;
+        for (const char* url : {"https://www.shop-a.test/1", "https://shop-a.test/2", "https://www.shop-b.test/3",
+                                "https://www.shop-c.test/4"})
+            ist << felder(b, id_von(b, url));
+        QCOMPARE(ist.join(u'|'), erwartet);
+        QCOMPARE(db::als_text(spalte(b, n1, "browserprofil")), s("Einkauf"));
+        QCOMPARE(db::als_text(spalte(b, n1, "bezeichnung")), s("Eins"));
+        // The stored template is untouched by the copies handed on.
+        QCOMPARE(b.db->vorlage_holen(s("shop-a.test"))->size(), size_t(3));
+    }
+
+    // A further source of a known number takes the group's master data; priority and tiers
+    // of the row apply to the whole group.
+    void weitere_quelle() {
+        importtest::Bestand b;
+        const auto e = bilden(b, "SAP;URL;Bezeichnung;VK;Wichtig;Staffelmenge 1;Staffelpreis 1\n"
+                                 "A-1;https://www.shop-c.test/9;Anders;99;nein;10;3,5\n");
+        QCOMPARE(e[0].status, importieren::STATUS_WEITERE_QUELLE);
+        importieren::importieren(*b.db, e, {true, QString()});
+        const qint64 neu = id_von(b, "https://www.shop-c.test/9");
+        QCOMPARE(db::als_text(spalte(b, neu, "bezeichnung")), s("Schraube"));
+        QCOMPARE(spalte(b, neu, "eigener_preis"), db::Wert(4.5));
+        QCOMPARE(db::als_text(spalte(b, neu, "browserprofil")), s("Standard"));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'A-1' AND wichtig = 1"), 0);
+        QCOMPARE(b.db->eigene_staffel_holen(s("A-1")), (std::vector<std::pair<int, double>>{{10, 3.5}}));
+    }
+
+    // An update writes the new address (and forgets the old page's readings), the given master
+    // data on the group, the area only when the table has an area column.
+    void aktualisieren_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");  // url bereich bezeichnung preis vk mwst marke wichtig quell verlauf
+        QTest::newRow("nur adresse")
+            << s("SAP;URL\nA-1;https://www.shop-a.test/p/2\n")
+            << s("https://www.shop-a.test/p/2|Eisenwaren|Schraube|4.5|netto|7.0|Alt|1|auto|0");
+        QTest::newRow("gleiche adresse behaelt lesungen")
+            << s("SAP;URL;Marke\nA-1;https://www.shop-a.test/p/1;Neu\n")
+            << s("https://www.shop-a.test/p/1|Eisenwaren|Schraube|4.5|netto|7.0|Neu|1|auto|1");
+        QTest::newRow("leerer bereich leert")
+            << s("SAP;URL;Bereich;Bezeichnung;Wichtig\nA-1;https://www.shop-a.test/p/1;;;\n")
+            << s("https://www.shop-a.test/p/1||Schraube|4.5|netto|7.0|Alt|0|auto|1");
+        QTest::newRow("alle werte")
+            << s("SAP;URL;Bereich;Bezeichnung;VK;VK-Basis;MwSt;Händlerpreisbasis;Marke\n"
+                 "A-1;shop-a.test/q;Neu;Bolzen;5,5;brutto;19;netto;Neu\n")
+            << s("https://shop-a.test/q|Neu|Bolzen|5.5|brutto|19.0|Neu|1|netto|0");
+        QTest::newRow("mwst ohne zahl bleibt") << s("SAP;URL;MwSt\nA-1;https://www.shop-a.test/p/1;frei\n")
+                                               << s("https://www.shop-a.test/p/1|Eisenwaren|Schraube|4.5|netto|7.0|Alt|1|auto|1");
+    }
+    void aktualisieren() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        b.db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (?, '2026-01-01T08:00:00', 4.2)",
+                             {b.a1});
+        b.db->con.commit();
+        const auto e = bilden(b, text.toUtf8().constData());
+        QCOMPARE(e[0].status, importieren::STATUS_AKTUALISIERT);
+        const auto ergebnis = importieren::importieren(*b.db, e);
+        QCOMPARE(ergebnis.aktualisiert, 1);
+        QCOMPARE(ergebnis.text, s("0 Artikel angelegt, 1 aktualisiert."));
+        QStringList ist;
+        for (const char* name : {"url", "bereich", "bezeichnung", "eigener_preis", "vk_preisbasis", "mwst_satz", "marke",
+                                 "wichtig", "quell_preisbasis"})
+            ist << db::als_text(spalte(b, b.a1, name));
+        ist << QString::number(zahl(b, "SELECT COUNT(*) FROM verlauf"));
+        QCOMPARE(ist.join(u'|'), erwartet);
+    }
+
+    // A replaced own price is kept in the own-price history.
+    void preis_verlauf() {
+        importtest::Bestand b;
+        importieren::importieren(*b.db, bilden(b, "SAP;URL;VK\nA-1;https://www.shop-a.test/p/1;6\n"));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM vk_verlauf WHERE eigene_nummer = 'A-1' AND vk = 4.5"), 1);
+    }
+
+    // Skipped entries are passed over; nothing to do still gives the result line.
+    void nur_uebersprungene() {
+        importtest::Bestand b;
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        const auto e = bilden(b, "SAP;URL\nA-1;https://www.shop-a.test/x\n;https://y.test\n", false);
+        const auto ergebnis = importieren::importieren(*b.db, e);
+        QCOMPARE(ergebnis.angelegt + ergebnis.aktualisiert, 0);
+        QCOMPARE(ergebnis.text, s("0 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+        QCOMPARE(importieren::importieren(*b.db, {}).text, s("0 Artikel angelegt, 0 aktualisiert."));
+    }
+
+    // The result line in the English interface; the stored outcome texts stay German.
+    void englisch() {
+        importtest::Bestand b;
+        const auto e = bilden(b, "SAP;URL\nN-1;https://www.shop-c.test/1\n");
+        QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
+        const auto ergebnis = importieren::importieren(*b.db, e);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(ergebnis.text, s("Articles created: 1, updated: 0."));
+        QCOMPARE(e[0].status, s("neu"));
+    }
+
+    // Two new rows of one new number: the second source gets the group the first made.
+    void neue_gruppe_zweimal() {
+        importtest::Bestand b;
+        const auto e = bilden(b, "SAP;URL;Bezeichnung;Wichtig\nN-1;https://www.shop-c.test/1;Erste;ja\n"
+                                 "N-1;https://www.shop-d.test/1;Zweite;nein\n");
+        QCOMPARE(importieren::importieren(*b.db, e).angelegt, 2);
+        QCOMPARE(db::als_text(spalte(b, id_von(b, "https://www.shop-d.test/1"), "bezeichnung")), s("Erste"));
+        QCOMPARE(zahl(b, "SELECT SUM(wichtig) FROM artikel WHERE eigene_nummer = 'N-1'"), 0);
+    }
+
+    // A store call that fails half-way undoes the whole run: the update before it included.
+    void fehler_nimmt_alles_zurueck() {
+        importtest::Bestand b;
+        b.db->con.skript(u"CREATE TRIGGER kaputt BEFORE INSERT ON artikel WHEN NEW.eigene_nummer = 'X-3' "
+                         u"BEGIN SELECT RAISE(ABORT, 'kaputt'); END;");
+        const qint64 vorher = zahl(b, "SELECT COUNT(*) FROM artikel");
+        const auto e = bilden(b, "SAP;URL;Bezeichnung\nA-1;https://www.shop-a.test/neu;Neu\n"
+                                 "X-2;https://www.shop-c.test/2;Zwei\nX-3;https://www.shop-c.test/3;Drei\n");
+        QCOMPARE(int(e.size()), 3);
+        QVERIFY_THROWS_EXCEPTION(std::exception, importieren::importieren(*b.db, e));
+        QCOMPARE(zahl(b, "SELECT COUNT(*) FROM artikel"), vorher);
+        QCOMPARE(db::als_text(spalte(b, b.a1, "url")), s("https://www.shop-a.test/p/1"));
+        QCOMPARE(db::als_text(spalte(b, b.a1, "bezeichnung")), s("Schraube"));
+        QVERIFY(!b.db->con.in_transaktion());
+        // The connection stays usable: the next run goes through.
+        b.db->con.skript(u"DROP TRIGGER kaputt;");
+        QCOMPARE(importieren::importieren(*b.db, e).angelegt, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportlauf)
+#include "test_importlauf.moc"

@@ -1,0 +1,378 @@
+// The import file reader: workbooks written by libxlsxwriter and built part by part, delimited
+// texts in their dialects, and the errors a user sees for files it cannot read.
+
+#include "basis/fehler.h"
+#include "importieren/leser.h"
+
+#include "bib/datenordner.h"
+
+#include "importdaten.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <map>
+
+using importieren::Tabelle;
+using importieren::Zellwert;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+const QString BESCHAEDIGT = s("Die Excel-Datei ist beschädigt oder kein gültiges Excel-Dokument.");
+
+// A cell as kind and text: "s:Nr", "i:19", "d:0.899", "b:True", "t:2024-03-01", "-" when empty.
+QString zelle(const Zellwert& w) {
+    switch (w.index()) {
+    case 0: return s("-");
+    case 1: return s("s:") + std::get<QString>(w);
+    case 2: return s("i:") + importieren::zelltext(w);
+    case 3: return s("d:") + importieren::zelltext(w);
+    case 4: return s("b:") + importieren::zelltext(w);
+    default: return s("t:") + importieren::zelltext(w);
+    }
+}
+
+// The table as lines "cell|cell", the heading first.
+QString darstellung(const Tabelle& t) {
+    QStringList zeilen;
+    auto zeile = [](const importieren::Zeile& z) {
+        QStringList teile;
+        for (const Zellwert& w : z) teile << zelle(w);
+        return teile.join(u'|');
+    };
+    if (!t.kopf.empty() || !t.zeilen.empty()) zeilen << zeile(t.kopf);
+    for (const auto& z : t.zeilen) zeilen << zeile(z);
+    return zeilen.join(u'\n');
+}
+
+using Teile = std::map<QString, QByteArray>;
+
+void paket_schreiben(const QString& pfad, const Teile& teile) {
+    QuaZip zip(pfad);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, inhalt] : teile) {
+        QuaZipFile datei(&zip);
+        QVERIFY(datei.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        datei.write(inhalt);
+        datei.close();
+    }
+    zip.close();
+}
+
+const QByteArray NS = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+QByteArray blatt(const QByteArray& zeilen) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + NS + "><sheetData>" + zeilen +
+           "</sheetData></worksheet>";
+}
+
+// A workbook of two sheets (the first active unless `aktiv` says otherwise), with shared
+// strings "Nr", "Link", "A-1".
+Teile mappe(const QByteArray& erstes, const QByteArray& aktiv = "0") {
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    return {
+        {s("[Content_Types].xml"), "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {s("_rels/.rels"), "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                           "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                           "</Relationships>"},
+        {s("xl/workbook.xml"), "<workbook " + NS + "><bookViews><workbookView activeTab=\"" + aktiv +
+                                   "\"/></bookViews><sheets><sheet name=\"Eins\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                   "<sheet name=\"Zwei\" sheetId=\"2\" r:id=\"rId2\"/></sheets></workbook>"},
+        {s("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + rel + "worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+         "<Relationship Id=\"rId3\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+         "</Relationships>"},
+        {s("xl/sharedStrings.xml"), "<sst " + NS + "><si><t>Nr</t></si><si><r><t>Li</t></r><r><t>nk</t></r>"
+                                    "<rPh><t>phon</t></rPh></si><si><t xml:space=\"preserve\"> A-1 </t></si></sst>"},
+        {s("xl/worksheets/sheet1.xml"), blatt(erstes)},
+        {s("xl/worksheets/sheet2.xml"), blatt("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>zweites</t></is></c></row>")},
+    };
+}
+
+}  // namespace
+
+class TestImportleser : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+
+    QString pfad(const QString& name) { return QDir(ordner->pfad()).filePath(name); }
+    QString datei(const QString& name, const QByteArray& inhalt) {
+        QFile f(pfad(name));
+        if (f.open(QIODevice::WriteOnly)) f.write(inhalt);
+        return f.fileName();
+    }
+
+private slots:
+    void init() { ordner = std::make_unique<testbib::Datenordner>(); }
+    void cleanup() { ordner.reset(); }
+
+    // The active second sheet of a workbook libxlsxwriter wrote: shared strings, numbers as
+    // numbers (0.899 stays 0.899, 19 a whole number), truth values, a formula's stored result,
+    // a date; the empty third row comes back as an empty row.
+    void mappe_von_libxlsxwriter() {
+        const QString ziel = pfad(s("Liste.XLSX"));
+        QProcess p;
+        p.start(s(KELVARO_TESTMAPPE), {ziel});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const Tabelle t = importieren::datei_lesen(ziel);
+        QCOMPARE(darstellung(t),
+                 s("s:Artikelnummer|s:URL|s:Eigener VK|s:MwSt. %|s:Wichtig|s:Summe|s:Datum\n"
+                   "s:A-1|s:www.shop-a.test/p/1|d:0.899|i:19|b:True|i:2|t:2024-03-01\n"
+                   "\n"
+                   "s:A-2|s:https://www.shop-b.test/p/2|d:1234.5|d:7.5|b:False"));
+    }
+
+    // The same workbook through to the preview entries: the price cell 0.899 stays 0.899
+    // (not 899 as its text would read), the address gets its scheme, TRUE is a yes.
+    void mappe_bis_zum_eintrag() {
+        const QString ziel = pfad(s("Liste.xlsx"));
+        QProcess p;
+        p.start(s(KELVARO_TESTMAPPE), {ziel});
+        QVERIFY(p.waitForFinished(30000));
+        importtest::Bestand b;
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
+        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
+        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        QCOMPARE(int(e.size()), 2);
+        QCOMPARE(e[0].url, s("https://www.shop-a.test/p/1"));
+        QCOMPARE(e[0].eigener_preis.value_or(-1), 0.899);
+        QCOMPARE(e[0].mwst_satz.value_or(-1), 19.0);
+        QCOMPARE(e[0].wichtig.value_or(false), true);
+        QCOMPARE(e[0].status, importieren::STATUS_AKTUALISIERT);
+        QCOMPARE(e[0].vorhanden_id.value_or(-1), b.a1);
+        QCOMPARE(e[1].eigener_preis.value_or(-1), 1234.5);
+        QCOMPARE(e[1].mwst_satz.value_or(-1), 7.5);
+        QCOMPARE(e[1].wichtig.value_or(true), false);
+        QCOMPARE(e[1].status, importieren::STATUS_NEU);
+    }
+
+    void mappe_von_hand_data() {
+        QTest::addColumn<QByteArray>("zeilen");
+        QTest::addColumn<QByteArray>("aktiv");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("geteilte und eingebettete texte")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                          "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c><c r=\"B2\" t=\"inlineStr\"><is><r><t>x</t></r>"
+                          "<r><t>y</t></r></is></c></row>")
+            << QByteArray("0") << s("s:Nr|s:Link\ns: A-1 |s:xy");
+        QTest::newRow("formel ohne gespeicherten wert")
+            << QByteArray("<row r=\"1\"><c r=\"A1\"><f>B1*2</f></c><c r=\"B1\" t=\"str\"><f>\"a\"</f><v>a</v></c></row>")
+            << QByteArray("0") << s("-|s:a");
+        QTest::newRow("luecken in zeilen und spalten")
+            << QByteArray("<row r=\"1\"><c r=\"C1\"><v>3</v></c></row><row r=\"3\"><c><v>-1.5</v></c><c t=\"b\"><v>0</v>"
+                          "</c><c t=\"e\"><v>#DIV/0!</v></c></row>")
+            << QByteArray("0") << s("-|-|i:3\n\nd:-1.5|b:False|s:#DIV/0!");
+        QTest::newRow("zweites blatt aktiv") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")
+                                             << QByteArray("1") << s("s:zweites");
+        QTest::newRow("aktiv zeigt ins leere") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")
+                                               << QByteArray("7") << s("i:1");
+        QTest::newRow("leeres blatt") << QByteArray() << QByteArray("0") << QString();
+    }
+    void mappe_von_hand() {
+        QFETCH(QByteArray, zeilen);
+        QFETCH(QByteArray, aktiv);
+        QFETCH(QString, erwartet);
+        const QString ziel = pfad(s("mappe.xlsx"));
+        paket_schreiben(ziel, mappe(zeilen, aktiv));
+        QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
+    }
+
+    // Numbers under a date or time format are dates and times; Excel's phantom 29 February
+    // 1900 shifts the days before it; the 1904 system counts from 1904.
+    void datumszellen_data() {
+        QTest::addColumn<QByteArray>("buchansicht");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("1900") << QByteArray() << s("t:2024-03-01|t:12:00:00|t:2024-03-01 06:00:00|t:1900-01-01|d:45352.5");
+        QTest::newRow("1904") << QByteArray("<workbookPr date1904=\"1\"/>")
+                              << s("t:2028-03-02|t:12:00:00|t:2028-03-02 06:00:00|t:1904-01-02|d:45352.5");
+    }
+    void datumszellen() {
+        QFETCH(QByteArray, buchansicht);
+        QFETCH(QString, erwartet);
+        Teile teile = mappe("<row r=\"1\"><c s=\"1\"><v>45352</v></c><c s=\"2\"><v>0.5</v></c><c s=\"3\"><v>45352.25</v>"
+                            "</c><c s=\"1\"><v>1</v></c><c s=\"4\"><v>45352.5</v></c></row>");
+        teile[s("xl/workbook.xml")].replace("<bookViews>", buchansicht + "<bookViews>");
+        teile[s("xl/_rels/workbook.xml.rels")].replace(
+            "</Relationships>",
+            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"styles.xml\"/></Relationships>");
+        teile[s("xl/styles.xml")] =
+            "<styleSheet " + NS + "><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"[$-407]hh:mm\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00 &quot;Stk&quot;\"/></numFmts><cellXfs>"
+            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"165\"/>"
+            "</cellXfs></styleSheet>";
+        const QString ziel = pfad(s("daten.xlsx"));
+        paket_schreiben(ziel, teile);
+        QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
+    }
+
+    // Every damaged or foreign package gives the one message; nothing else escapes.
+    void mappe_beschaedigt_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("text unter xlsx") << s("text");
+        QTest::newRow("blatt fehlt") << s("ohne_blatt");
+        QTest::newRow("beziehungen fehlen") << s("ohne_beziehungen");
+        QTest::newRow("arbeitsmappe fehlt") << s("ohne_mappe");
+        QTest::newRow("xml kaputt") << s("xml");
+        QTest::newRow("dtd") << s("dtd");
+        QTest::newRow("text index ausserhalb") << s("index");
+        QTest::newRow("spalte jenseits") << s("spalte");
+        QTest::newRow("teil zu gross") << s("gross");
+        QTest::newRow("zu viele eintraege") << s("viele");
+        QTest::newRow("ziel oberhalb der wurzel") << s("pfad");
+    }
+    void mappe_beschaedigt() {
+        QFETCH(QString, fall);
+        const QString ziel = pfad(s("kaputt.xlsx"));
+        Teile teile = mappe("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+        importieren::Paketgrenzen grenzen;
+        if (fall == u"text") {
+            datei(s("kaputt.xlsx"), "Nr;Link\nA;b\n");
+        } else {
+            if (fall == u"ohne_blatt") teile.erase(s("xl/worksheets/sheet1.xml"));
+            if (fall == u"ohne_beziehungen") teile.erase(s("xl/_rels/workbook.xml.rels"));
+            if (fall == u"ohne_mappe") teile.erase(s("xl/workbook.xml"));
+            if (fall == u"xml") teile[s("xl/worksheets/sheet1.xml")] = "<worksheet><sheetData><row>";
+            if (fall == u"dtd")
+                teile[s("xl/worksheets/sheet1.xml")] =
+                    "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]><worksheet " + NS +
+                    "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a;</t></is></c></row></sheetData>"
+                    "</worksheet>";
+            if (fall == u"index") teile[s("xl/worksheets/sheet1.xml")] = blatt("<row><c t=\"s\"><v>3</v></c></row>");
+            if (fall == u"spalte") teile[s("xl/worksheets/sheet1.xml")] = blatt("<row><c r=\"XFE1\"><v>1</v></c></row>");
+            if (fall == u"gross") {
+                teile[s("xl/worksheets/sheet1.xml")] = blatt(QByteArray(5000, ' '));
+                grenzen.teil = 4096;
+            }
+            if (fall == u"viele") grenzen.eintraege = int(teile.size()) - 1;
+            if (fall == u"pfad") {
+                QByteArray& rels = teile[s("xl/_rels/workbook.xml.rels")];
+                rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../worksheets/sheet1.xml\"");
+            }
+            paket_schreiben(ziel, teile);
+        }
+        try {
+            importieren::xlsx_lesen(ziel, grenzen);
+            QFAIL("no error");
+        } catch (const basis::Eingabefehler& e) {
+            QCOMPARE(e.meldung(), BESCHAEDIGT);
+        }
+    }
+
+    void csv_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("bom semikolon zitierte kommas")
+            << QByteArray("\xEF\xBB\xBFNr;Link;Name\r\nA1;https://x;\"Schraube, verzinkt\"\r\nA2;y;\"1,99 \"\"Top\"\"\"\r\n")
+            << s("s:Nr|s:Link|s:Name\ns:A1|s:https://x|s:Schraube, verzinkt\ns:A2|s:y|s:1,99 \"Top\"");
+        QTest::newRow("komma") << QByteArray("Nr,Link\nA1,\"x;y\"\n") << s("s:Nr|s:Link\ns:A1|s:x;y");
+        QTest::newRow("tab") << QByteArray("Nr\tLink\nA1\tx, y; z\n") << s("s:Nr|s:Link\ns:A1|s:x, y; z");
+        QTest::newRow("zeilenumbruch im zitat") << QByteArray("Nr;Notiz\nA;\"zwei\r\nZeilen\"\nB;c\n")
+                                                << s("s:Nr|s:Notiz\ns:A|s:zwei\r\nZeilen\ns:B|s:c");
+        QTest::newRow("leere datei") << QByteArray() << QString();
+        QTest::newRow("nur bom") << QByteArray("\xEF\xBB\xBF") << QString();
+        QTest::newRow("eine zeile") << QByteArray("Nr;Link") << s("s:Nr|s:Link");
+        QTest::newRow("leerzeilen am ende") << QByteArray("Nr;Link\nA;b\n\n\r\n") << s("s:Nr|s:Link\ns:A|s:b\n\n");
+        QTest::newRow("nur cr") << QByteArray("Nr;Link\rA;b\r") << s("s:Nr|s:Link\ns:A|s:b");
+        QTest::newRow("leere felder") << QByteArray("Nr;Link;\nA;;\n") << s("s:Nr|s:Link|s:\ns:A|s:|s:");
+        QTest::newRow("blank nach trenner") << QByteArray("Nr, Link\nA, \"x, y\"\n") << s("s:Nr|s:Link\ns:A|s:x, y");
+        QTest::newRow("eine spalte") << QByteArray("Nr\nA1\n") << s("s:Nr\ns:A1");
+        QTest::newRow("komma im wert semikolon trennt")
+            << QByteArray("Nr;VK;Name\nA;1,99;x\nB;2,49;y,z\n") << s("s:Nr|s:VK|s:Name\ns:A|s:1,99|s:x\ns:B|s:2,49|s:y,z");
+        QTest::newRow("offenes zitat bis zum ende") << QByteArray("Nr;Name\nA;\"offen\nweiter") << s("s:Nr|s:Name\ns:A|s:offen\nweiter");
+    }
+    void csv() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, erwartet);
+        QCOMPARE(darstellung(importieren::csv_lesen(bytes)), erwartet);
+    }
+
+    // The guess looks at the start only: a delimiter that shows first after 4,096 characters
+    // does not count.
+    void dialekt_nur_aus_der_probe() {
+        QByteArray text = "Nr;Link\n";
+        while (text.size() < importieren::CSV_PROBE + 100) text += "A;b\n";
+        text += "C,d;e\n";
+        const Tabelle t = importieren::csv_lesen(text);
+        QCOMPARE(zelle(t.zeilen.back()[0]), s("s:C,d"));
+        QVERIFY(!importieren::dialekt_raten(u""));
+        QCOMPARE(importieren::dialekt_raten(u"a\tb\nc\td\n")->trenner, QChar(u'\t'));
+    }
+
+    // Windows-1252 umlauts are refused, not read as other letters; the message names the line.
+    void csv_nicht_utf8() {
+        try {
+            importieren::csv_lesen(QByteArray("Nr;Name\nA;M\xfc" "ller\n"));
+            QFAIL("no error");
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(e.meldung().contains(s("UTF-8")) && e.meldung().contains(s("Zeile 2")), qPrintable(e.meldung()));
+        }
+    }
+
+    void endung_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("endung");
+        QTest::newRow("gross") << s("Liste.XLSX") << s(".xlsx");
+        QTest::newRow("txt") << s("artikel.TXT") << s(".txt");
+        QTest::newRow("zwei punkte") << s("a.b.csv") << s(".csv");
+        QTest::newRow("nur punktname") << s(".csv") << QString();
+        QTest::newRow("punkte vorn") << s("..csv") << QString();
+        QTest::newRow("ohne") << s("artikel") << QString();
+        QTest::newRow("ordner mit punkt") << s("ordner.x/artikel") << QString();
+    }
+    void endung() {
+        QFETCH(QString, name);
+        QFETCH(QString, endung);
+        QCOMPARE(importieren::dateiendung(name), endung);
+    }
+
+    void datei_lesen_nach_endung_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("erwartet");  // the table, or "!" and the error text
+        QTest::newRow("xlsm") << s("Artikel.XLSM") << s("i:1");
+        QTest::newRow("txt") << s("artikel.TXT") << s("s:Nr|s:Link");
+        QTest::newRow("xls") << s("artikel.xls") << s("!Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv");
+        QTest::newRow("ods") << s("artikel.ods") << s("!Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv");
+        QTest::newRow("ohne endung") << s("artikel") << s("!Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv");
+        QTest::newRow("nur .csv") << s(".csv") << s("!Nicht unterstütztes Dateiformat. Erwartet: .xlsx oder .csv");
+    }
+    void datei_lesen_nach_endung() {
+        QFETCH(QString, name);
+        QFETCH(QString, erwartet);
+        if (importieren::dateiendung(name).startsWith(s(".xls")) && !name.endsWith(s(".xls")))
+            paket_schreiben(pfad(name), mappe("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+        else
+            datei(name, "Nr;Link");
+        try {
+            QCOMPARE(darstellung(importieren::datei_lesen(pfad(name))), erwartet);
+        } catch (const basis::Laufzeitfehler& e) {
+            QCOMPARE(s("!") + e.meldung(), erwartet);
+        }
+    }
+
+    // A file that is not there: the operating system's reason, for both families.
+    void datei_fehlt() {
+        for (const char* name : {"fehlt.csv", "fehlt.xlsx"}) {
+            try {
+                importieren::datei_lesen(pfad(s(name)));
+                QFAIL("no error");
+            } catch (const basis::Laufzeitfehler& e) {
+                QVERIFY2(e.meldung().contains(s(name)), qPrintable(e.meldung()));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportleser)
+#include "test_importleser.moc"
