@@ -126,7 +126,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         basis::einmal(4500, serverdienste_, [this] { serverdienste_->_shopregeln_pruefen(); });
         basis::einmal(7500, serverdienste_, [this] { serverdienste_->_agb_pruefen(); });
         basis::einmal(8500, serverdienste_, [this] { serverdienste_->_konfig_pruefen(); });
-        basis::einmal(1200, this, [this] { offen_->_versionspflicht_pruefen(); });
+        basis::einmal(1200, aktualisierung_, [this] { aktualisierung_->_versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);

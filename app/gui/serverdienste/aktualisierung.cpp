@@ -4,6 +4,7 @@
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
+#include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "plattform/update.h"
@@ -223,6 +224,11 @@ void Aktualisierung::_update_download_fertig(bool erfolg, const QString& pfad, c
 void Aktualisierung::_ende(bool installiert) {
     zustand_ = installiert ? Zustand::installieren : Zustand::bereit;
     emit beendet(installiert);
+    if (installiert || !sperre_wartet_) return;
+    // The block asked for this update and it did not happen: the window is still disabled,
+    // so the block comes back, with its way to quit.
+    sperre_wartet_ = false;
+    basis::einmal(0, this, [this] { _versionssperre_zeigen(); });
 }
 
 }  // namespace serverdienste

@@ -1,5 +1,6 @@
 #pragma once
-// The program update from the main window.
+// The program update from the main window, and the version obligation of the stored remote
+// configuration that leads onto it (versionspflicht.cpp).
 //
 // One update road at a time: checking the signed manifest, telling the result, downloading
 // under a progress dialog, then the database copy and handing the checked file on (Windows
@@ -8,6 +9,7 @@
 // job: two downloads would write one partial file.
 
 #include "basis/json.h"
+#include "konfig/konfig.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +37,8 @@ class Aktualisierung : public QObject {
     Q_OBJECT
 public:
     struct Anbindung {
-        // The main window: the boxes' parent unless a dialog started the check.
+        // The main window: the boxes' parent unless a dialog started the check; the version
+        // block disables it.
         QWidget* fenster = nullptr;
         // Copied before an installation. Once it is closed (the program quits), a job's
         // report does nothing.
@@ -45,6 +48,8 @@ public:
         // Sets the main window's forced-quit flag and closes it on the next turn of the event
         // loop, without any question.
         std::function<void()> erzwungen_beenden;
+        // The key that verifies the stored configuration; tests pass their own.
+        QString konfig_schluessel = konfig::SCHLUESSEL_HEX();
     };
 
     enum class Zustand { bereit, pruefen, mitgeteilt, herunterladen, installieren };
@@ -61,6 +66,11 @@ public:
     QWidget* _update_eltern();
     Zustand zustand() const { return zustand_; }
 
+    // Version obligation (versionspflicht.cpp): once, shortly after the window was built.
+    void _versionspflicht_pruefen();
+    void _versionssperre_zeigen();
+    void _versionswarnung_zeigen();
+
 signals:
     // The road is back at rest (`installiert` false) or the installer was started (true).
     void beendet(bool installiert);
@@ -69,7 +79,7 @@ private:
     void _update_pruefung_fertig(bool erfolg, const QVariant& manifest, const QString& fehler);
     void _update_herunterladen(const basis::Json& manifest);
     void _update_download_fertig(bool erfolg, const QString& pfad, const QString& fehler);
-    // Back to rest, or the installer was started.
+    // Back to rest; the version block comes back when it led here.
     void _ende(bool installiert);
     void _ausloeser_zuruecksetzen();
     // Runs a job's handler under the program's guard.
@@ -85,6 +95,8 @@ private:
     basis::Json _update_manifest;
     QPointer<QProgressDialog> _update_fortschritt;
     std::shared_ptr<auftraege::UpdateDownloadSignale> _update_downloadauftrag;
+    // The version block chose to update and waits for the road's end.
+    bool sperre_wartet_ = false;
 };
 
 }  // namespace serverdienste

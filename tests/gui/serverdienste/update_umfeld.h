@@ -72,6 +72,7 @@ public:
         a.db = datenbank.get();
         a.lauf_aktiv = [this] { return lauf_aktiv ? lauf_aktiv() : false; };
         a.erzwungen_beenden = [this] { ++beendet_erzwungen; };
+        a.konfig_schluessel = paar.oeffentlich_hex();
         dienst = std::make_unique<serverdienste::Aktualisierung>(std::move(a));
     }
     ~Umfeld() {
