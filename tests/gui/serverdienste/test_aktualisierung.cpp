@@ -32,10 +32,7 @@ class TestAktualisierung : public QObject {
     static QStringList teile() { return QDir(updater::update_ordner()).entryList({s("*.part")}, QDir::Files); }
 
 private slots:
-    void init() {
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
-        u = std::make_unique<Umfeld>();
-    }
+    void init() { u = std::make_unique<Umfeld>(); }
     void cleanup() { u.reset(); }
 
     // What the check tells, and that its button is busy only while it runs. Nothing is

@@ -29,7 +29,9 @@ class TestVersionspflicht : public QObject {
 
     std::unique_ptr<Umfeld> u;
 
-    void speichern(const char* min, const char* empfohlen, const char* hinweis = "Bitte <i>bald</i> aktualisieren.") {
+    // Stores a configuration signed with the test's key, or with `fremd` when given.
+    void speichern(const char* min, const char* empfohlen, const char* hinweis = "Bitte <i>bald</i> aktualisieren.",
+                   const testregeln::Schluesselpaar* fremd = nullptr) {
         const basis::Json d{{"schema", 2},
                             {"signierer", "konfigserver"},
                             {"produkt", "Kelvaro"},
@@ -39,14 +41,11 @@ class TestVersionspflicht : public QObject {
                             {"update_hinweis", hinweis},
                             {"vollpaket_erlaubt", false},
                             {"signatur", ""}};
-        konfig::cache_schreiben(*u->datenbank, u->paar.signiert(d));
+        konfig::cache_schreiben(*u->datenbank, (fremd ? *fremd : u->paar).signiert(d));
     }
 
 private slots:
-    void init() {
-        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
-        u = std::make_unique<Umfeld>();
-    }
+    void init() { u = std::make_unique<Umfeld>(); }
     void cleanup() { u.reset(); }
 
     // Which box the stored configuration brings, and what is recorded as seen.
@@ -75,18 +74,9 @@ private slots:
         QFETCH(bool, fremd);
         QFETCH(QString, titel);
         QFETCH(QString, gesehen_danach);
-        if (!min.isEmpty() || !empfohlen.isEmpty()) {
-            if (fremd) {
-                testregeln::Schluesselpaar anderes;
-                konfig::cache_schreiben(*u->datenbank,
-                                        anderes.signiert({{"schema", 2}, {"signierer", "konfigserver"}, {"produkt", "Kelvaro"},
-                                                          {"erstellt", "2026-12-01T10:00:00Z"}, {"min_version", min.toStdString()},
-                                                          {"empfohlene_version", empfohlen.toStdString()}, {"update_hinweis", ""},
-                                                          {"vollpaket_erlaubt", false}, {"signatur", ""}}));
-            } else {
-                speichern(min.toUtf8().constData(), empfohlen.toUtf8().constData());
-            }
-        }
+        const testregeln::Schluesselpaar anderes;
+        if (!min.isEmpty() || !empfohlen.isEmpty())
+            speichern(min.toUtf8().constData(), empfohlen.toUtf8().constData(), "", fremd ? &anderes : nullptr);
         if (!gesehen.isEmpty()) u->datenbank->einstellung_setzen(GESEHEN, gesehen);
         // "Später" / "Beenden": the second button.
         u->antworten.knopf_nummer(1);

@@ -41,6 +41,8 @@ inline QByteArray inhalt(qint64 laenge) {
 class Umfeld {
 public:
     Umfeld() {
+        // The test web's proxy only: the build's proxy variables would catch its requests.
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
         auftraege::netz_vorbereiten();
         netz.web.handler(HOST, MANIFEST_PFAD, [this](const testbib::Anfrage&) {
             std::lock_guard<std::mutex> g(sperre_);
