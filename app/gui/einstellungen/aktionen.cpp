@@ -81,6 +81,12 @@ void EinstellungenDialog::sicherung_wiederherstellen() { rueckfrage::noch_nicht_
 void EinstellungenDialog::_sicherung_stand_aktualisieren() {}
 
 // The program update.
-void EinstellungenDialog::update_pruefen() { rueckfrage::noch_nicht_gebaut(this, t("Nach Updates suchen")); }
+void EinstellungenDialog::update_pruefen() {
+    if (!update_suchen) {
+        rueckfrage::noch_nicht_gebaut(this, t("Nach Updates suchen"));
+        return;
+    }
+    update_suchen(this, btn_update);
+}
 
 }  // namespace einstellungen

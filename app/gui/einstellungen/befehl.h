@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class QWidget;
 
 namespace db {
@@ -32,6 +33,9 @@ public:
         std::function<bool()> lauf_aktiv;
         rueckgaengig::Schrittverlauf* schritte = nullptr;
         std::function<void()> neu_laden;
+        // The main window's update check, given the dialog and its button; empty where the
+        // dialog has no such parent.
+        std::function<void(QWidget* dialog, QPushButton* ausloeser)> update_suchen;
     };
 
     Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent = nullptr);

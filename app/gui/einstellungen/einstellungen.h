@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -113,7 +114,9 @@ public:
     void sicherung_erstellen();
     void sicherung_wiederherstellen();
     void _sicherung_stand_aktualisieren();
+    // Asks the main window's update check, this dialog and its button passed along.
     void update_pruefen();
+    std::function<void(QWidget* dialog, QPushButton* ausloeser)> update_suchen;
 
     db::Datenbank* db = nullptr;  // not owned
     // What deleting all data needs of the main window; the command that opens the dialog

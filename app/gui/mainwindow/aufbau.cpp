@@ -21,6 +21,7 @@
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
 #include "schrittleiste/schrittleiste.h"
+#include "serverdienste/aktualisierung.h"
 #include "serverdienste/serverdienste.h"
 #include "shopregeln/shopregeln.h"
 #include "steuersaetze/steuersaetze.h"
@@ -87,6 +88,15 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     // although both wait 1500 ms.
     serverdienste_ = new serverdienste::Serverdienste(this, *db, shopregeln::SERVER_URL(), this);
     basis::einmal(1500, serverdienste_, [this] { serverdienste_->_logo_vom_server_aktualisieren(); });
+    serverdienste::Aktualisierung::Anbindung update;
+    update.fenster = this;
+    update.db = db.get();
+    update.lauf_aktiv = [this] { return !lauf.isNull(); };
+    update.erzwungen_beenden = [this] {
+        beenden_erzwungen = true;
+        basis::einmal(0, this, [this] { close(); });
+    };
+    aktualisierung_ = new serverdienste::Aktualisierung(std::move(update), this);
 
     // The widget sections, in this order: each may use what the earlier ones created.
     _abschnitt_kopf();
@@ -116,7 +126,7 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         basis::einmal(4500, serverdienste_, [this] { serverdienste_->_shopregeln_pruefen(); });
         basis::einmal(7500, serverdienste_, [this] { serverdienste_->_agb_pruefen(); });
         basis::einmal(8500, serverdienste_, [this] { serverdienste_->_konfig_pruefen(); });
-        basis::einmal(1200, this, [this] { offen_->_versionspflicht_pruefen(); });
+        basis::einmal(1200, aktualisierung_, [this] { aktualisierung_->_versionspflicht_pruefen(); });
         _mitteilungswecker = new QTimer(this);
         _mitteilungswecker->setObjectName(QStringLiteral("mitteilungswecker"));
         _mitteilungswecker->setInterval(1800000);

@@ -8,6 +8,7 @@
 #include "haendlerseite/haendlerseite.h"
 #include "layouthilfe/layouthilfe.h"
 #include "pruefmatrix/pruefmatrix.h"
+#include "serverdienste/aktualisierung.h"
 #include "shopbefehle/shopbefehle.h"
 
 #include "basis/fehler.h"
@@ -122,7 +123,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     rechtliches->setToolTip(theme::fremdtext_tooltip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
                                   "englischer Übersetzung).")));
     // The update check gets no dialog parent and no trigger button.
-    machen("btn_update", "nach_updates_suchen", offen(t("Nach Updates suchen")));
+    machen("btn_update", "nach_updates_suchen", [this] { aktualisierung_->nach_updates_suchen(); });
 
     // 2. Construction made this one without a connection of its own.
     if (QPushButton* profil_zuweisen = knopf("btn_profil_zuweisen"))

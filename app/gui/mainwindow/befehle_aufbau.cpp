@@ -24,6 +24,7 @@
 #include "picker/beschriftung.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
+#include "serverdienste/aktualisierung.h"
 #include "shopbefehle/shopbefehle.h"
 #include "tabellen/zoomtabelle.h"
 
@@ -42,6 +43,7 @@ void Hauptfenster::_abschnitt_befehle() {
         tabelle_laden();
         if (detail_) detail_->detail_anzeigen();
     };
+    e.update_suchen = [this](QWidget* dialog, QPushButton* ausloeser) { aktualisierung_->nach_updates_suchen(dialog, ausloeser); };
     einstellungsbefehl_ = new einstellungen::Einstellungsbefehl(*db, std::move(e), this);
 
     schrittbefehle::Schrittbefehle::Anbindung u;

@@ -97,6 +97,7 @@ namespace schrittleiste {
 class Schrittleiste;
 }
 namespace serverdienste {
+class Aktualisierung;
 class Serverdienste;
 }
 namespace shopbefehle {
@@ -374,6 +375,7 @@ private:
     // What the window fetches from the document service and applies (checks, notices, logo);
     // a child of the window, so no report arrives after the window is gone.
     serverdienste::Serverdienste* serverdienste_ = nullptr;
+    serverdienste::Aktualisierung* aktualisierung_ = nullptr;
 
     // The evaluation commands with the one evaluations window they keep: owned here and
     // declared after `db`, so that the window is destroyed before the database it reads.

@@ -10,9 +10,6 @@ namespace mainwindow {
 
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
-// Main window services.
-void Offen::_versionspflicht_pruefen() {}
-
 // Data care.
 void Offen::paket_erzeugen(bool sicherung) {
     noch_nicht_gebaut(sicherung ? t("Vollständige Sicherung erstellen (mit Preisen) …")

@@ -24,8 +24,6 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Main window services.
-    void _versionspflicht_pruefen();
     // Data care: the package commands of the export menu.
     void paket_erzeugen(bool sicherung);
     void sicherung_erstellen();

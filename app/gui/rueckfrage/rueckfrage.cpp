@@ -32,6 +32,7 @@ QMessageBox::Icon symbol_fuer(Art art) {
 
 // Outside data may stand in any of the texts: never let Qt guess rich text.
 void einrichten(QMessageBox& box, const Meldung& m) {
+    bedienbar_machen(&box);
     box.setTextFormat(Qt::PlainText);
     if (!m.informativ.isEmpty()) {
         box.setInformativeText(m.informativ);
@@ -79,6 +80,7 @@ public:
         kasten->setLabelText(e.beschriftung);
         kasten->setTextEchoMode(e.echo);
         kasten->setTextValue(e.vorgabe);
+        bedienbar_machen(kasten);
         for (QLabel* marke : kasten->findChildren<QLabel*>()) marke->setTextFormat(Qt::PlainText);
         const int antwort = kasten->exec();
         // The parent may have gone while the box was open, and the box with it.
@@ -90,10 +92,20 @@ public:
     }
 
     std::optional<QString> auswahl(QWidget* eltern, const Auswahl& a) override {
-        bool ok = false;
-        const QString wert =
-            QInputDialog::getItem(eltern, a.titel, a.beschriftung, a.eintraege, a.aktuell, a.editierbar, &ok);
-        if (!ok) return std::nullopt;
+        // The same dialog as QInputDialog::getItem, made here so that it can enable itself.
+        QPointer<QInputDialog> kasten = new QInputDialog(eltern);
+        kasten->setWindowTitle(a.titel);
+        kasten->setLabelText(a.beschriftung);
+        kasten->setComboBoxItems(a.eintraege);
+        kasten->setComboBoxEditable(a.editierbar);
+        if (a.aktuell >= 0 && a.aktuell < a.eintraege.size()) kasten->setTextValue(a.eintraege.at(a.aktuell));
+        kasten->setInputMethodHints(Qt::ImhNone);
+        bedienbar_machen(kasten);
+        const int antwort = kasten->exec();
+        if (!kasten) return std::nullopt;
+        const QString wert = kasten->textValue();
+        delete kasten.data();
+        if (antwort != QDialog::Accepted) return std::nullopt;
         return wert;
     }
 
@@ -111,6 +123,7 @@ public:
         QPointer<QFileDialog> dialog = new QFileDialog(eltern, d.titel, d.ordner, d.filter);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(d.endung);
+        bedienbar_machen(dialog);
         const int antwort = dialog->exec();
         // The parent may have gone while the dialog was open, and the dialog with it.
         if (!dialog) return QString();
@@ -144,6 +157,10 @@ void zeigen(QWidget* eltern, Art art, const QString& titel, const QString& text)
 }
 
 }  // namespace
+
+void bedienbar_machen(QWidget* kasten) {
+    if (kasten) kasten->setEnabled(true);
+}
 
 Dienst& dienst() {
     return aktiver ? *aktiver : echte_dialoge();

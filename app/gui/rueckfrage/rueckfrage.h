@@ -90,6 +90,13 @@ public:
     virtual bool desktop_oeffnen(const QUrl& adresse) = 0;
 };
 
+// A window made as the child of a disabled window starts disabled and takes no input; the
+// version block keeps the main window disabled while boxes still arrive over it (a critical
+// notice, the update's boxes). Enabled explicitly, a box stays usable there. Every prompt of
+// the real service passes through here, and so does any other dialog that may open over the
+// disabled window (the update's progress dialog).
+void bedienbar_machen(QWidget* kasten);
+
 // The active service (the real dialogs unless one was installed).
 Dienst& dienst();
 // Installs a service; nullptr restores the real dialogs. The caller keeps ownership.

@@ -585,6 +585,18 @@ private slots:
         QCOMPARE(d->result(), 0);
     }
 
+    // Where the main window's update check is wired in, the update button asks it with the
+    // dialog and the button itself, and no stand-in box comes.
+    void update_knopf_fragt_das_hauptfenster() {
+        testbib::Antworten antworten;
+        auto d = dialog();
+        QList<QPair<QWidget*, QPushButton*>> rufe;
+        d->update_suchen = [&](QWidget* dialog, QPushButton* ausloeser) { rufe.append({dialog, ausloeser}); };
+        d->btn_update->click();
+        QCOMPARE(rufe, (QList<QPair<QWidget*, QPushButton*>>{{d.get(), d->btn_update}}));
+        QVERIFY(antworten.gefragt().isEmpty());
+    }
+
     // The buttons whose actions are built reach them: each asks or reports in its own box
     // first (here with the fields empty and nothing stored), and none is a stand-in.
     void aktion_erreicht_data() {

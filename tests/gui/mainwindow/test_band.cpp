@@ -1,6 +1,8 @@
 // The ribbon: its content table, how it is built into the tool area (tabs, rows, the leading
 // undo button or placeholder, the selection label), its own buttons' commands, and the
 // selection-dependent captions and enabled states.
+#include "auftraege/auftraege.h"
+#include "basis/fehler.h"
 #include "bib/antworten.h"
 #include "bib/bildpruefung.h"
 #include "maerkte/profiledialog.h"
@@ -379,7 +381,6 @@ private slots:
         QTest::addColumn<QString>("befehl");
         QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
         QTest::newRow("recht") << "btn_rechtliches" << "AGB & Datenschutz";
-        QTest::newRow("update") << "btn_update" << "Nach Updates suchen";
         QTest::newRow("profil") << "btn_profil_zuweisen" << "Markt / Profil";
     }
 
@@ -396,6 +397,28 @@ private slots:
         b->click();
         // In a box, where the user looks, not only in the status line.
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
+    }
+
+    // The update button starts the check: its result comes in a box over the window.
+    void update_knopf_prueft() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        auftraege::auftragsdienste().manifest_laden = []() -> basis::Json {
+            throw basis::Laufzeitfehler(s("Derzeit ist noch kein Update veröffentlicht."));
+        };
+        Hauptfenster fenster(false);
+        QPushButton* b = fenster._bandknopf(s("btn_update"));
+        QVERIFY(b);
+        b->setEnabled(true);
+        b->click();
+        const auto gezeigt = [&] {
+            for (const auto& g : antworten.gefragt())
+                if (g.titel == s("Aktualisierung nicht möglich")) return g.text;
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(gezeigt(), s("Derzeit ist noch kein Update veröffentlicht."), 20000);
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        auftraege::auftragsdienste() = auftraege::standard_auftragsdienste();
     }
 
     // Adding retailers opens the onboarding for the active market country; closing it

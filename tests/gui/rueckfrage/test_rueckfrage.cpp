@@ -141,6 +141,40 @@ private slots:
         QCOMPARE(angehakt, ankreuzen);
     }
 
+    // Over a disabled window every real prompt takes input: a child window of a disabled
+    // window would start disabled, with nothing the user could click.
+    void echte_rueckfrage_ueber_gesperrtem_fenster_data() {
+        QTest::addColumn<QString>("art");
+        for (const char* art : {"meldung", "meldung_wahl", "eingabe", "auswahl"}) QTest::newRow(art) << QString::fromUtf8(art);
+    }
+    void echte_rueckfrage_ueber_gesperrtem_fenster() {
+        QFETCH(QString, art);
+        QWidget fenster;
+        fenster.show();
+        fenster.setEnabled(false);
+        bool gesehen = false;
+        bool bedienbar = false;
+        QTimer::singleShot(0, [&] {
+            auto* kasten = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            gesehen = kasten != nullptr;
+            if (!kasten) return;
+            bedienbar = kasten->isEnabled();
+            kasten->reject();
+        });
+        rueckfrage::Meldung m;
+        m.titel = QStringLiteral("Aktualisierung erforderlich");
+        m.text = QStringLiteral("Bitte aktualisieren.");
+        m.eigene_knoepfe = {{QStringLiteral("Jetzt"), QMessageBox::AcceptRole}, {QStringLiteral("Beenden"), QMessageBox::RejectRole}};
+        if (art == QLatin1String("meldung")) rueckfrage::dienst().meldung(&fenster, m);
+        if (art == QLatin1String("meldung_wahl")) rueckfrage::dienst().meldung_wahl(&fenster, m);
+        if (art == QLatin1String("eingabe")) QVERIFY(!rueckfrage::dienst().text_eingabe(&fenster, {m.titel, m.text}));
+        if (art == QLatin1String("auswahl"))
+            QVERIFY(!rueckfrage::dienst().auswahl(&fenster, {m.titel, m.text, {QStringLiteral("a"), QStringLiteral("b")}}));
+        QVERIFY(gesehen);
+        QVERIFY(bedienbar);
+        QVERIFY(!fenster.isEnabled());
+    }
+
     void menue_waehlt_aktion() {
         testbib::Antworten antworten;
         QMenu menue;
