@@ -5,6 +5,7 @@
 #include "browser/folgekarte.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
+#include "plattform/offene_dateien.h"
 #include "plattform/rechte.h"
 #include "sprache/sprache.h"
 
@@ -12,10 +13,12 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineCookieStore>
@@ -29,6 +32,9 @@ using sprache::t;
 namespace browser {
 
 namespace {
+
+// The longest the end of the process waits for the engine to write its cookie files.
+constexpr qint64 ABBAU_MAX_MS = 5000;
 
 // GUI thread only, like the profiles themselves.
 struct Register {
@@ -313,10 +319,25 @@ void profile_abbauen() {
     detail::seiten_abbauen();
     Register& r = reg();
     std::vector<QPointer<QWebEngineProfile>> objekte;
-    for (const auto& [name, objekt] : r.profile) objekte.push_back(objekt);
+    QStringList cookiedateien;
+    for (const auto& [name, objekt] : r.profile) {
+        objekte.push_back(objekt);
+        if (objekt) cookiedateien.append(QDir(objekt->persistentStoragePath()).filePath(QStringLiteral("Cookies")));
+    }
     r.profile.clear();
     r.standard_kennung.clear();
     for (const QPointer<QWebEngineProfile>& objekt : objekte) delete objekt.data();
+    // The engine writes a profile's last cookie changes only once the profile has gone, on its
+    // own threads, and closes the cookie file after that write; a process that ended sooner
+    // lost the login. Where the system shows this process's open files, wait (bounded) until
+    // the engine has let go of every cookie file.
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < ABBAU_MAX_MS) {
+        const std::optional<QStringList> offen = plattform::selbst_offen(cookiedateien);
+        if (!offen || offen->isEmpty()) break;
+        QThread::msleep(5);
+    }
 }
 
 namespace detail {

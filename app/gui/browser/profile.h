@@ -96,6 +96,8 @@ void daten_sichern(int wartezeit_ms = 1200);
 
 // The end of the process: deletes the pages still made on the profiles, then the profiles,
 // while the application object still lives; only then does the engine write every cookie.
+// Where the system shows the process's open files (Linux), it then waits, at most 5 s, until
+// the engine has closed every profile's cookie file, which it does after that last write.
 void profile_abbauen();
 
 // --- Engine settings for all profiles

@@ -6,6 +6,7 @@
 #include "benachrichtigungen/mail_passwort.h"
 #include "bibliotheken/bibliotheken.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "fenster/fenster.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -34,7 +35,8 @@ QString fehlgeschlagen_text(const QString& fehler) {
 // own share of the signal holder and ends normally.
 class Testmaillauf : public QObject {
 public:
-    Testmaillauf(QWidget* dialog, QPushButton* knopf) : QObject(dialog), dialog_(dialog), knopf_(knopf) {
+    Testmaillauf(QWidget* dialog, QPushButton* knopf, db::Datenbank& db)
+        : QObject(dialog), dialog_(dialog), knopf_(knopf), db_(db) {
         setObjectName(LAUF_NAME);
     }
 
@@ -50,6 +52,12 @@ private:
     void fertig(bool erfolg, const QString& fehler) {
         signale_.reset();
         setObjectName(QString());  // a new test may start at once
+        // Quitting closed the database while the mail was under way: the dialog is going
+        // away with the program, so nothing is shown or touched any more.
+        if (!db_.con.offen()) {
+            deleteLater();
+            return;
+        }
         if (knopf_) {
             knopf_->setEnabled(true);
             knopf_->setText(t("Testmail mit Excel-Anhang senden"));
@@ -66,6 +74,7 @@ private:
 
     QPointer<QWidget> dialog_;
     QPointer<QPushButton> knopf_;
+    db::Datenbank& db_;
     std::shared_ptr<auftraege::MailSignale> signale_;
 };
 
@@ -115,7 +124,7 @@ void testmail_senden(QWidget* dialog, QPushButton* knopf, db::Datenbank& db,
         knopf->setEnabled(false);
         knopf->setText(t("Testmail wird versendet …"));
     }
-    (new Testmaillauf(dialog, knopf))->starten(std::move(auftrag));
+    (new Testmaillauf(dialog, knopf, db))->starten(std::move(auftrag));
 }
 
 }  // namespace einstellungen

@@ -7,6 +7,7 @@
 #include "benachrichtigungen/mailbericht.h"
 #include "bibliotheken/bibliotheken.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
@@ -311,6 +312,9 @@ laufsteuerung::Mailstart Exportbefehle::_mailbericht_starten() {
 
 void Exportbefehle::_mailbericht_fertig(bool erfolg, const QString& fehler, int anzahl, const QString& zeitpunkt) {
     mailauftrag_.reset();
+    // Quitting closed the database while the mail was under way: the program is ending, so
+    // there is nothing left to store or report.
+    if (!db_.con.offen()) return;
     QString text;
     if (erfolg) {
         db_.einstellung_setzen(QStringLiteral("mail_letzter_versand"), zeitpunkt);

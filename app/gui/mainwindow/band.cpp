@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using sprache::t;
@@ -234,8 +235,9 @@ void Hauptfenster::_bandzeichen_setzen() {
             QFont schriftart = tab->font();
             schriftart.setWeight(QFont::DemiBold);
             tab->setFont(schriftart);
-            // Icon 16, gap 8, padding 13 on each side, 6 to spare.
-            tab->setMinimumWidth(QFontMetrics(schriftart).horizontalAdvance(tab->text()) + 56);
+            // Icon 16, gap 8, padding 13 on each side, 6 to spare; a reserve only ever grows.
+            tab->setMinimumWidth(
+                std::max(tab->minimumWidth(), QFontMetrics(schriftart).horizontalAdvance(tab->text()) + 56));
         }
         for (const mainwindow::BandKnopf& eintrag : seite.knoepfe) {
             QPushButton* knopf = _bandknopf(eintrag.attribut);

@@ -27,17 +27,19 @@ bool Shopregelpruefung::pruefen() {
     if (!basis::stempel_faellig(_db.einstellung(LETZTE_PRUEFUNG), TAG_S)) return false;
     return auftraege::im_platz_starten<auftraege::ShopRegelnAuftrag>(
         _shopregeln_auftrag, this, &auftraege::ShopRegelnSignale::fertig,
-        basis::geschuetzt_als("Shop-Regeln anwenden", [this](bool erfolg, const QVariant& dokument, const QString& fehler) {
-            _shopregeln_fertig(erfolg, dokument, fehler);
+        basis::geschuetzt_als("Shop-Regeln anwenden", [this](bool erfolg, const QVariant& dokument, const QString& fehler,
+                                                       const QVariant& mwst) {
+            _shopregeln_fertig(erfolg, dokument, fehler, mwst);
         }));
 }
 
-void Shopregelpruefung::_shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString&) {
+void Shopregelpruefung::_shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString&,
+                                           const QVariant& mwst) {
     _shopregeln_auftrag.reset();
     // Quitting closed the database before the job reported: nothing is left to keep.
     if (!_db.con.offen()) return;
     // The job refreshed the VAT rates first; a document it applied is kept for the next start.
-    steuersaetze::cache_schreiben(_db);
+    if (mwst.isValid()) steuersaetze::cache_schreiben(_db, mwst.value<basis::Json>());
     // A failed check is not recorded, so the next start tries again; the text is not shown.
     if (!erfolg) return;
     _db.einstellung_setzen(LETZTE_PRUEFUNG, basis::iso_jetzt());

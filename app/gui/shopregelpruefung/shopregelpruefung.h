@@ -34,7 +34,7 @@ public:
     bool laeuft() const { return static_cast<bool>(_shopregeln_auftrag); }
 
 private:
-    void _shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString& fehler);
+    void _shopregeln_fertig(bool erfolg, const QVariant& dokument, const QString& fehler, const QVariant& mwst);
 
     db::Datenbank& _db;
     const QString _schluessel_hex;

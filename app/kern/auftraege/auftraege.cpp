@@ -119,7 +119,7 @@ Auftragsdienste standard_auftragsdienste() {
         return updater::herunterladen({m.datei, m.url, m.groesse, m.sha256}, melden);
     };
     d.mitteilungen_laden = [] { return mitteilungen::laden(); };
-    d.steuersaetze_aktualisieren = [] { return steuersaetze::aktualisieren(); };
+    d.steuersaetze_aktualisieren = [] { return steuersaetze::aktualisieren_dokument(); };
     d.shopregeln_laden = []() -> std::optional<basis::Json> {
         nicht_verfuegbar("Die Händler-Regeln sind in dieser Programmversion nicht verfügbar.");
     };
@@ -265,9 +265,11 @@ ShopRegelnAuftrag::ShopRegelnAuftrag() : signale(detail::signale_neu<ShopRegelnS
 
 void ShopRegelnAuftrag::run() {
     // A failed VAT refresh must not keep the catalogue from being fetched.
+    QVariant mwst;
     try {
-        (void)dienste_.steuersaetze_aktualisieren();
+        mwst = als_variant(dienste_.steuersaetze_aktualisieren());
     } catch (...) {
+        mwst = QVariant();
     }
     bool erfolg = false;
     QVariant dokument;
@@ -279,7 +281,7 @@ void ShopRegelnAuftrag::run() {
         dokument = QVariant();
         fehler = fehler_von(std::current_exception());
     }
-    emit signale->fertig(erfolg, dokument, fehler);
+    emit signale->fertig(erfolg, dokument, fehler, mwst);
 }
 
 AGBAuftrag::AGBAuftrag() : signale(detail::signale_neu<AGBSignale>()), dienste_(beim_bau()) {}

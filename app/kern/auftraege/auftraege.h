@@ -54,9 +54,9 @@ struct Auftragsdienste {
         herunterladen;
     // The active notices (a JSON array), an empty array when none are published.
     std::function<basis::Json()> mitteilungen_laden;
-    // Fetches and applies the VAT rates; true when they were applied. Never throws by contract,
-    // but the job tolerates it.
-    std::function<bool()> steuersaetze_aktualisieren;
+    // Fetches and applies the VAT rates; the verified document when it was applied, nullopt
+    // otherwise. Never throws by contract, but the job tolerates it.
+    std::function<std::optional<basis::Json>()> steuersaetze_aktualisieren;
     // The verified shop-rule catalogue, nullopt when none is published.
     std::function<std::optional<basis::Json>()> shopregeln_laden;
     // The verified terms document, nullopt when none is published.
@@ -134,7 +134,9 @@ signals:
 class ShopRegelnSignale : public QObject {
     Q_OBJECT
 signals:
-    void fertig(bool erfolg, const QVariant& dokument, const QString& fehler);
+    // `mwst`: the VAT document the job applied, for the handler to keep; no value when none was
+    // applied. It says nothing about the shop rules.
+    void fertig(bool erfolg, const QVariant& dokument, const QString& fehler, const QVariant& mwst);
 };
 
 class AGBSignale : public QObject {
@@ -251,8 +253,9 @@ public:
     const std::shared_ptr<LogoSignale> signale;
 };
 
-// Refreshes the VAT rates (result and errors ignored), then fetches the shop rules:
-// fertig(true, catalogue or no value, "") or fertig(false, no value, error text).
+// Refreshes the VAT rates (errors ignored), then fetches the shop rules:
+// fertig(true, catalogue or no value, "", VAT) or fertig(false, no value, error text, VAT),
+// VAT being the applied VAT document or no value, whatever the shop rules did.
 class ShopRegelnAuftrag : public QRunnable {
 public:
     ShopRegelnAuftrag();

@@ -3,6 +3,7 @@
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "http/http.h"
 #include "sprache/sprache.h"
 
 #include <QRandomGenerator>
@@ -340,7 +341,12 @@ QString fehlermeldung(CURLcode code, const char* puffer, const Konto& k) {
     return t("Der Versand über den E-Mail-Server {server} ist gescheitert ({detail}).", werte);
 }
 
+// Called by the library several times a second, also while it waits for the server's reply:
+// a quit ends the conversation instead of waiting out a slow server's time-outs.
+int stopp_pruefen(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return http::stopp_gesetzt() ? 1 : 0; }
+
 void uebertragen(const Konto& k, const QString& absender, const QByteArray& daten) {
+    if (http::stopp_gesetzt()) http::stopp_melden();
     auftraege::netz_vorbereiten();
     const Versandgrenzen g = grenzen();
     Griff griff;
@@ -366,6 +372,8 @@ void uebertragen(const Konto& k, const QString& absender, const QByteArray& date
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, g.antwort_s)));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(std::max(1, g.langsam_s)));
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stopp_pruefen);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
     const QByteArray benutzer = k.benutzer.toUtf8();
     if (!benutzer.isEmpty()) {
@@ -388,6 +396,7 @@ void uebertragen(const Konto& k, const QString& absender, const QByteArray& date
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, puffer);
 
     const CURLcode code = curl_easy_perform(h);
+    if (code == CURLE_ABORTED_BY_CALLBACK && http::stopp_gesetzt()) http::stopp_melden();
     if (code != CURLE_OK) throw basis::Laufzeitfehler(fehlermeldung(code, puffer, k));
 }
 

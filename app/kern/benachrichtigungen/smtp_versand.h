@@ -4,6 +4,8 @@
 // Both functions BLOCK their thread for the whole conversation. The network library's global
 // set-up (auftraege::netz_vorbereiten) must have run on the GUI thread before; the jobs of
 // auftraege do that when they are built. They touch neither the database nor any widget.
+// The quit's stop flag (http::stopp_setzen) ends a conversation under way within about a
+// second, and a send asked for after it fails at once, with http's stop message.
 //
 // Safety: the server's certificate and host name are always verified; "starttls" insists on
 // STARTTLS; a login (a user name is set) is refused before connecting unless the mode is "ssl"

@@ -134,10 +134,6 @@ std::atomic<bool>& stopp() {
 // Called by the library several times a second while a transfer runs, also while it waits.
 int stopp_pruefen(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return stopp().load() ? 1 : 0; }
 
-[[noreturn]] void gestoppt() {
-    throw basis::Laufzeitfehler(sprache::t("Die Übertragung wurde abgebrochen, weil Kelvaro beendet wird."));
-}
-
 struct Griff {
     CURL* h = curl_easy_init();
     curl_slist* kopf = nullptr;
@@ -253,6 +249,10 @@ QString cookie_kopf(const Kopfliste& paare) {
 void stopp_setzen(bool an) { stopp().store(an); }
 bool stopp_gesetzt() { return stopp().load(); }
 
+void stopp_melden() {
+    throw basis::Laufzeitfehler(sprache::t("Die Übertragung wurde abgebrochen, weil Kelvaro beendet wird."));
+}
+
 void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem) {
     Netzhaken& h = netzhaken();
     std::lock_guard<std::mutex> g(h.sperre);
@@ -272,7 +272,7 @@ Antwort abrufen(const Anfrage& anfrage) {
         if (!sauber(name) || !sauber(wert) || name.isEmpty() || name.contains(QLatin1Char(':')))
             fehler(sprache::t("Eine Kopfzeile der Anfrage an {host} ist ungültig.", {{u"host", host}}));
 
-    if (stopp().load()) gestoppt();
+    if (stopp().load()) stopp_melden();
     auftraege::netz_vorbereiten();
     Griff g;
     if (!g.h) fehler(sprache::t("Die Anfrage an {host} konnte nicht vorbereitet werden.", {{u"host", host}}));
@@ -347,7 +347,7 @@ Antwort abrufen(const Anfrage& anfrage) {
     if (char* ende = nullptr; curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &ende) == CURLE_OK && ende)
         antwort.url = QString::fromUtf8(ende);
 
-    if (code == CURLE_ABORTED_BY_CALLBACK && stopp().load()) gestoppt();
+    if (code == CURLE_ABORTED_BY_CALLBACK && stopp().load()) stopp_melden();
     if (sammler.fehler) std::rethrow_exception(sammler.fehler);
     if (kopfsammler.zu_gross >= 0)
         throw Laengenfehler(sprache::t("{host} kündigt eine zu große Antwort an.", {{u"host", host}}), kopfsammler.zu_gross);

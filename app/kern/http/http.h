@@ -98,6 +98,9 @@ QString cookie_kopf(const Kopfliste& paare);
 // application waits for its pool threads). `an` false lifts it again (tests).
 void stopp_setzen(bool an = true);
 bool stopp_gesetzt();
+// Throws the error of a transfer that the quit ended (basis::Laufzeitfehler). Other transfers
+// of the program (the mail sender) end with this same message.
+[[noreturn]] void stopp_melden();
 
 // For tests: every later request goes through this proxy (e.g. the local test web,
 // "http://127.0.0.1:PORT") and trusts only this CA (PEM) instead of the system's. An empty proxy and CA

@@ -8,7 +8,6 @@
 #include "steuer/steuer.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace steuersaetze {
 
@@ -17,16 +16,6 @@ namespace {
 [[noreturn]] void ungueltig(const QString& meldung) { throw basis::Eingabefehler(meldung); }
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-struct Zuletzt {
-    std::mutex sperre;
-    std::optional<basis::Json> dokument;
-};
-
-Zuletzt& zuletzt() {
-    static Zuletzt z;
-    return z;
-}
 
 bool satz_gut(const basis::Json& wert) {
     if (!wert.is_number()) return false;  // true and false are no numbers here
@@ -86,28 +75,24 @@ bool anwenden(const std::optional<basis::Json>& dokument, const QString& schlues
     if (!dokument || dokument->is_null() || dokument->empty()) return false;
     const basis::Json geprueft = dokument_pruefen(*dokument, schluessel_hex);
     steuer::regeln_setzen(geprueft.at("mwst"));
-    std::lock_guard<std::mutex> g(zuletzt().sperre);
-    zuletzt().dokument = geprueft;
     return true;
 }
 
-bool aktualisieren(const Quelle& quelle) {
+bool aktualisieren(const Quelle& quelle) { return aktualisieren_dokument(quelle).has_value(); }
+
+std::optional<basis::Json> aktualisieren_dokument(const Quelle& quelle) {
     try {
-        return anwenden(laden(quelle), quelle.schluessel_hex);
+        std::optional<basis::Json> dokument = laden(quelle);
+        if (!anwenden(dokument, quelle.schluessel_hex)) return std::nullopt;
+        return dokument;
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
 }
 
-std::optional<basis::Json> zuletzt_angewandt() {
-    std::lock_guard<std::mutex> g(zuletzt().sperre);
-    return zuletzt().dokument;
-}
-
-void cache_schreiben(db::Datenbank& db) {
-    const std::optional<basis::Json> dokument = zuletzt_angewandt();
-    if (!dokument) return;
-    const QString text = basis::json_qtext(*dokument, basis::JsonStil::python_roh);
+void cache_schreiben(db::Datenbank& db, const basis::Json& dokument) {
+    if (dokument.is_null() || dokument.empty()) return;
+    const QString text = basis::json_qtext(dokument, basis::JsonStil::python_roh);
     if (db.einstellung(CACHE_SCHLUESSEL, QString()) != text) db.einstellung_setzen(CACHE_SCHLUESSEL, text);
 }
 

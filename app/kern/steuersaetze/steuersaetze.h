@@ -45,20 +45,20 @@ struct Quelle {
 std::optional<basis::Json> laden(const Quelle& quelle = {});
 
 // False for nothing or an empty record; else verifies the document again (its errors pass on),
-// applies its "mwst" record to the active VAT rules, notes it as the document applied last and
-// returns true.
+// applies its "mwst" record to the active VAT rules and returns true.
 bool anwenden(const std::optional<basis::Json>& dokument, const QString& schluessel_hex = SCHLUESSEL_HEX());
 
 // laden() and anwenden(); false for 404 and for every failure, which leaves the rules as they
 // were. Never throws.
 bool aktualisieren(const Quelle& quelle = {});
 
-// The document anwenden() applied last in this process (any thread), nullopt before.
-std::optional<basis::Json> zuletzt_angewandt();
+// aktualisieren() that hands back the verified document it applied (nullopt whenever
+// aktualisieren() gives false), so that the job's handler can store it. Never throws.
+std::optional<basis::Json> aktualisieren_dokument(const Quelle& quelle = {});
 
-// Stores the document applied last, when there is one and it differs from the stored copy.
-// GUI thread.
-void cache_schreiben(db::Datenbank& db);
+// Stores a verified document that was applied, when it differs from the stored copy. GUI
+// thread.
+void cache_schreiben(db::Datenbank& db, const basis::Json& dokument);
 
 // Applies the stored copy when it still verifies; false when there is none or it does not.
 // Never throws for a bad copy. GUI thread.

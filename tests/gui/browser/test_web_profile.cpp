@@ -6,6 +6,7 @@
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
+#include "browser/shops.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
 
@@ -355,6 +356,11 @@ private slots:
             browser::daten_sichern(300);
             browser::profile_abbauen();
             QVERIFY(browser::profil_eingerichtet());
+            // Written by the time the profiles are gone, not at some point after: the process
+            // may end right here.
+            const browser::Shopliste in_der_datei = browser::detail::shops_aus_datei();
+            QVERIFY2(!in_der_datei.empty() && in_der_datei.front().first == s("anmelde-shop.test"),
+                     qPrintable(QString::number(in_der_datei.size())));
         } else {
             QVERIFY(testbib::laden(*seite, QUrl(s("http://www.anmelde-shop.test/konto"))));
             QCOMPARE(seitentext(*seite), s("angemeldet"));

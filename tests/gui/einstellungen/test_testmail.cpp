@@ -3,6 +3,7 @@
 // or as stored, refusals by the peer and by the sender, the checks that stop before anything
 // is built, and a dialog closed or destroyed while the peer holds back its answer.
 #include "auftraege/auftraege.h"
+#include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "benachrichtigungen/mail_passwort.h"
 #include "benachrichtigungen/smtp_versand.h"
@@ -312,6 +313,28 @@ private slots:
             QCOMPARE(beobachtet->text(), KNOPF);
             QVERIFY(!einstellungen::testmail_laeuft(dialog.get()));
         }
+    }
+
+    // A test mail that comes back after quitting closed the database shows nothing and leaves
+    // the dialog alone; the job still ends normally.
+    void antwort_nach_geschlossener_datenbank() {
+        QTemporaryDir tor;
+        const QString frei = tor.filePath(s("frei"));
+        testbib::Gegenstelle peer(s("starttls"), {s("--halten"), frei});
+        QVERIFY(peer.port);
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        einstellungen::testmail_senden(dialog.get(), knopf, *db, felder(peer.port));
+        QTRY_VERIFY_WITH_TIMEOUT(peer.protokoll().contains(s("DATA")), 30000);
+        db->schliessen();
+        QFile(frei).open(QIODevice::WriteOnly);
+        jobs_abwarten();
+        QTRY_VERIFY(!einstellungen::testmail_laeuft(dialog.get()));
+        basis::fehlermelder_setzen({});
+        QVERIFY(peer.nachricht().has_value());
+        QCOMPARE(antworten->gefragt().size(), 0);
+        QCOMPARE(gemeldet, QStringList());
+        QCOMPARE(knopf->text(), s("Testmail wird versendet …"));
     }
 };
 

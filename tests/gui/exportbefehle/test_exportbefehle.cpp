@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSemaphore>
 #include <QTableWidget>
 #include <QTest>
 #include <QTemporaryFile>
@@ -426,6 +427,39 @@ private slots:
         QCOMPARE(konsole, still_ ? text + u'\n' : QString());
         QCOMPARE(meldung, still_ ? QString() : text);
         QCOMPARE(db->einstellung(s("mail_letzter_versand")), QString());
+    }
+
+    // A report that comes back after quitting closed the database stores nothing, reports
+    // nothing and asks no quiet quit; the guard sees no error either.
+    void mailbericht_nach_geschlossener_datenbank_data() {
+        QTest::addColumn<bool>("gesendet");
+        QTest::newRow("gesendet") << true;
+        QTest::newRow("gescheitert") << false;
+    }
+    void mailbericht_nach_geschlossener_datenbank() {
+        QFETCH(bool, gesendet);
+        db->einstellung_setzen(s("mail_aktiv"), s("1"));
+        db->einstellung_setzen(s("mail_letzter_versand"), s("2024-05-01T07:00:00"));
+        vorbereiten = []() -> std::optional<basis::Json> { return basis::Json{{"zeitpunkt", "2024-05-06T07:30:00"}}; };
+        fertig_beenden = true;
+        bauen();
+        auto halt = std::make_shared<QSemaphore>();
+        auftraege::auftragsdienste().mail_senden = [halt, gesendet](const basis::Json&) -> int {
+            halt->acquire();
+            if (!gesendet) throw basis::Laufzeitfehler(QStringLiteral("Server antwortet nicht."));
+            return 3;
+        };
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        QVERIFY(befehle->_mailbericht_starten().gestartet);
+        db->schliessen();
+        halt->release();
+        QTRY_VERIFY(!befehle->mail_unterwegs());
+        basis::fehlermelder_setzen({});
+        QCOMPARE(gemeldet, QStringList());
+        QCOMPARE(meldung, QString());
+        QCOMPARE(beenden_ms, QList<int>());
+        QCOMPARE(db::Datenbank().einstellung(s("mail_letzter_versand")), s("2024-05-01T07:00:00"));
     }
 
     // Until the mail unit arrives the preparation says that it is not part of this version.

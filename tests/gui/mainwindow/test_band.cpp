@@ -65,6 +65,22 @@ QString nicht_gebaut(const QString& name) {
 
 const QString GRUND = s("Dafür zuerst eine Zeile in der Liste auswählen.");
 
+// The colour of an icon's most opaque pixel: antialiased edges say little.
+QColor kernfarbe(const QPixmap& bild) {
+    const QImage b = bild.toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor beste(0, 0, 0, 0);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (const QColor c = b.pixelColor(x, y); c.alpha() > beste.alpha()) beste = c;
+    beste.setAlpha(255);
+    return beste;
+}
+QColor kernfarbe(const QIcon& symbol, int groesse) { return kernfarbe(symbol.pixmap(QSize(groesse, groesse))); }
+
+bool nah(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+}
+
 void vorher_einstellen(const QString& schluessel, const QString& wert) {
     db::Datenbank d;
     d.einstellung_setzen(schluessel, wert);
@@ -261,6 +277,56 @@ private slots:
         }
     }
 
+    // Every repaint paints the header and ribbon icons in the palette roles of their state: the
+    // checked tab in `schrift` and the others quieter, following a tab switch; primary buttons
+    // on the accent in `akzent_schrift`; the notices button in `akzent` only while there are
+    // notices. A tab's width reserve never shrinks.
+    void zeichenfarben_data() {
+        QTest::addColumn<bool>("dunkel");
+        QTest::newRow("hell") << false;
+        QTest::newRow("dunkel") << true;
+    }
+    void zeichenfarben() {
+        QFETCH(bool, dunkel);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        if (dunkel) teil<QPushButton>(fenster, "btn_thema")->click();
+        const theme::Palette& f = fenster.farben();
+        QCOMPARE(f, theme::palette(dunkel));
+        const auto rolle = [&f](const char* name) { return QColor(f.at(s(name))); };
+        const auto pruefen = [&](const QIcon& symbol, int groesse, const char* erwartet, const QString& wo) {
+            const QColor c = kernfarbe(symbol, groesse);
+            QVERIFY2(nah(c, rolle(erwartet)), qPrintable(wo + u' ' + c.name() + s(" statt ") + rolle(erwartet).name()));
+        };
+        auto* mitteilungen = teil<QPushButton>(fenster, "btn_mitteilungen");
+        for (const int anzahl : {0, 3, 0}) {
+            fenster._mitteilungen_anzahl = anzahl;
+            fenster._zeichen_setzen();
+            pruefen(mitteilungen->icon(), 17, anzahl ? "akzent" : "schrift_leise", s("Mitteilungen %1").arg(anzahl));
+        }
+        pruefen(teil<QPushButton>(fenster, "btn_einstellungen")->icon(), 17, "schrift_leise", s("Einstellungen"));
+
+        for (const QString& gewaehlt : {s("shops"), s("artikel")}) {
+            fenster.reiter_waehlen(gewaehlt);
+            for (const auto& seite : mainwindow::_bandinhalt()) {
+                QPushButton* tab = reiterknopf(fenster, seite.schluessel);
+                QCOMPARE(tab->isChecked(), seite.schluessel == gewaehlt);
+                pruefen(tab->icon(), 16, tab->isChecked() ? "schrift" : "schrift_leise", gewaehlt + u'/' + seite.schluessel);
+                for (const auto& k : seite.knoepfe) {
+                    QPushButton* knopf = fenster._bandknopf(k.attribut);
+                    const bool haupt = knopf->property("rolle").toString() == QLatin1String("haupt");
+                    pruefen(knopf->icon(), 16, haupt ? "akzent_schrift" : "schrift_leise", k.attribut);
+                }
+            }
+        }
+
+        QPushButton* tab = reiterknopf(fenster, s("hilfe"));
+        const int breiter = tab->minimumWidth() + 40;
+        tab->setMinimumWidth(breiter);
+        fenster._zeichen_setzen();
+        QCOMPARE(tab->minimumWidth(), breiter);
+    }
+
     // The tab opened at start is checked before the style sheet reaches it; shown, it is still
     // wide enough for its text in the style sheet's bolder font, its icon and its padding.
     // The platform's default font is smaller than the style sheet's, as under X11.
@@ -354,24 +420,12 @@ private slots:
         const theme::Palette& f = fenster.farben();
         QCOMPARE(f, theme::palette(wechseln || thema == s("dunkel")));
         const QColor zart(f.at(s("schrift_zart")));
-        // The colour of the most opaque pixel: antialiased edges say little.
-        const auto kernfarbe = [](const QPixmap& bild) {
-            const QImage b = bild.toImage().convertToFormat(QImage::Format_ARGB32);
-            QColor beste(0, 0, 0, 0);
-            for (int y = 0; y < b.height(); ++y)
-                for (int x = 0; x < b.width(); ++x)
-                    if (const QColor c = b.pixelColor(x, y); c.alpha() > beste.alpha()) beste = c;
-            beste.setAlpha(255);
-            return beste;
-        };
         const QStringList namen{s("btn_neu"), s("btn_bearbeiten"), s("btn_loeschen"), s("btn_export")};
         for (const QString& name : namen) {
             QPushButton* knopf = fenster._bandknopf(name);
             QVERIFY(knopf);
             const QColor aus = kernfarbe(knopf->icon().pixmap(QSize(16, 16), QIcon::Disabled));
-            QVERIFY2(qAbs(aus.red() - zart.red()) <= 2 && qAbs(aus.green() - zart.green()) <= 2 &&
-                         qAbs(aus.blue() - zart.blue()) <= 2,
-                     qPrintable(name + u' ' + aus.name()));
+            QVERIFY2(nah(aus, zart), qPrintable(name + u' ' + aus.name()));
             QVERIFY2(kernfarbe(knopf->icon().pixmap(QSize(16, 16), QIcon::Normal)) != aus, qPrintable(name));
         }
     }

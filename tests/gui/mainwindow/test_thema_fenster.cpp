@@ -3,8 +3,10 @@
 #include "aenderungsbericht/aenderungsbericht_dialog.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
+#include "auswertungen/auswertungen_fenster.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/auswertungen_warten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "haendlerseite/haendlerseite.h"
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVariant>
 
@@ -383,6 +386,33 @@ private slots:
         // Both commands open their dialogs as work windows.
         QVERIFY(f.findChild<aenderungsbericht::AenderungsberichtDialog*>());
         QVERIFY(f.findChild<zuverlaessigkeit::ZuverlaessigkeitsDialog*>());
+    }
+
+    // One evaluations window: the cockpit button shows it; after the user closed it, the next
+    // call shows that same window again with its data gathered anew.
+    void auswertungsfenster_nur_einmal() {
+        // A window of its own on the taskbar: no child of the main window.
+        const auto offene = [] {
+            QList<auswertungen::AuswertungenFenster*> liste;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* a = qobject_cast<auswertungen::AuswertungenFenster*>(w)) liste << a;
+            return liste;
+        };
+        Hauptfenster f(false);
+        f.auswertungen_zeigen();
+        const auto fenster = offene();
+        QCOMPARE(fenster.size(), 1);
+        auswertungen::AuswertungenFenster* cockpit = fenster.at(0);
+        QVERIFY(testbib::geladen(*cockpit));
+        QVERIFY(cockpit->isVisible());
+        cockpit->close();
+        QVERIFY(!cockpit->isVisible());
+
+        QSignalSpy gesammelt(cockpit, &auswertungen::AuswertungenFenster::ladung_beendet);
+        f.auswertungen_zeigen();
+        QCOMPARE(offene(), fenster);
+        QVERIFY(cockpit->isVisible());
+        QVERIFY(gesammelt.count() > 0 || gesammelt.wait(60000));
     }
 
     // ---- reliability repair

@@ -264,6 +264,7 @@ private slots:
         QTest::newRow("Steuer nicht angewandt") << 1 << 0 << true << true << s("");
         QTest::newRow("kein Katalog") << 0 << 1 << true << false << s("");
         QTest::newRow("Katalog scheitert") << 2 << 2 << false << false << s("Katalog ungültig signiert.");
+        QTest::newRow("Katalog scheitert, Steuer angewandt") << 0 << 2 << false << false << s("Katalog ungültig signiert.");
     }
     void shopregeln() {
         QFETCH(int, steuer);
@@ -272,10 +273,12 @@ private slots:
         QFETCH(bool, mit_dokument);
         QFETCH(QString, fehler);
         QStringList reihenfolge;  // only touched on the one pool thread, read after waitForDone
-        auftragsdienste().steuersaetze_aktualisieren = [&] {
+        const Json mwst = Json::parse(R"({"katalog":3,"mwst":{"standard":20.0}})");
+        auftragsdienste().steuersaetze_aktualisieren = [&]() -> std::optional<Json> {
             reihenfolge << s("steuer");
             if (steuer == 2) throw basis::Laufzeitfehler(s("MwSt-Dokument ungültig."));
-            return steuer == 0;
+            if (steuer == 1) return std::nullopt;
+            return mwst;
         };
         auftragsdienste().shopregeln_laden = [&]() -> std::optional<Json> {
             reihenfolge << s("regeln");
@@ -291,6 +294,10 @@ private slots:
         QCOMPARE(dokument.isValid(), mit_dokument);
         if (mit_dokument) QCOMPARE(json_von(dokument), Json::parse(R"({"shops":{}})"));
         QCOMPARE(rufe[0][2].toString(), fehler);
+        // The applied VAT document travels back for storing, whatever the shop rules did.
+        const QVariant steuerdokument = rufe[0][3].value<QVariant>();
+        QCOMPARE(steuerdokument.isValid(), steuer == 0);
+        if (steuer == 0) QCOMPARE(json_von(steuerdokument), mwst);
     }
 
     // Terms and configuration: not published and not reachable look the same.

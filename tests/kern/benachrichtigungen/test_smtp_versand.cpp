@@ -10,6 +10,7 @@
 #include "bib/fehler_von.h"
 #include "bib/smtp_gegenstelle.h"
 #include "bib/testzertifikat.h"
+#include "http/http.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,6 +18,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -92,6 +95,7 @@ private slots:
         benachrichtigungen::versandgrenzen_setzen(g);
     }
     void cleanup() {
+        http::stopp_setzen(false);
         benachrichtigungen::versandgrenzen_setzen({});
         daten.reset();
     }
@@ -364,6 +368,42 @@ private slots:
         const QString f = fehler_von([&] { senden(job(konto(stumm.serverPort(), "keine"))); });
         QVERIFY2(f.contains(s("antwortet nicht")), qPrintable(f));
         QVERIFY2(uhr.elapsed() < 15000, qPrintable(QString::number(uhr.elapsed())));
+    }
+
+    // Quitting must not wait on a mail server that keeps the sender waiting (the default limits
+    // are 25 s per step): the stop flag ends the conversation where it waits, and a send asked
+    // for after the flag never connects.
+    void quit_beendet_den_versand_data() {
+        QTest::addColumn<QString>("wo");
+        QTest::newRow("auf den Gruss") << s("gruss");
+        QTest::newRow("auf die Antwort zu den Daten") << s("daten");
+        QTest::newRow("schon vorher") << s("vorher");
+    }
+    void quit_beendet_den_versand() {
+        QFETCH(QString, wo);
+        QTcpServer stumm;  // accepts and never says a word
+        QVERIFY(stumm.listen(QHostAddress::LocalHost));
+        QTemporaryDir tor;
+        Gegenstelle peer(s("starttls"), {s("--halten"), tor.filePath(s("frei"))});
+        QVERIFY(peer.port);
+        const quint16 port = wo == u"gruss" ? stumm.serverPort() : peer.port;
+        const char* sicherheit = wo == u"gruss" ? "keine" : "starttls";
+        if (wo == u"vorher") http::stopp_setzen();
+
+        auto versand = std::async(std::launch::async, [&] { return fehler_von([&] { senden(job(konto(port, sicherheit))); }); });
+        if (wo == u"gruss") {
+            QVERIFY(stumm.waitForNewConnection(20000));
+        } else if (wo == u"daten") {
+            QTRY_VERIFY_WITH_TIMEOUT(peer.protokoll().contains(s("DATA")), 20000);
+        }
+        QElapsedTimer uhr;
+        uhr.start();
+        http::stopp_setzen();
+        QVERIFY(versand.wait_for(std::chrono::seconds(20)) == std::future_status::ready);
+        QVERIFY2(uhr.elapsed() < 5000, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(versand.get(), s("Die Übertragung wurde abgebrochen, weil Kelvaro beendet wird."));
+        QVERIFY(!peer.nachricht());
+        if (wo == u"vorher") QVERIFY(peer.protokoll().isEmpty());
     }
 
     // The mail job of the main window sends through this sender by default.

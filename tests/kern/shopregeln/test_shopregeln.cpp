@@ -524,7 +524,9 @@ private slots:
                                               {"mwst", {{"standard", 21.0}, {"ermaessigt", 9.0}, {"ermaessigte_bereiche", Json::array({"obst"})}}},
                                               {"signatur", ""}});
         const QString k = schluessel();
-        auftraege::auftragsdienste().steuersaetze_aktualisieren = [mwst, k] { return steuersaetze::anwenden(mwst, k); };
+        auftraege::auftragsdienste().steuersaetze_aktualisieren = [mwst, k]() -> std::optional<Json> {
+            return steuersaetze::anwenden(mwst, k) ? std::optional<Json>(mwst) : std::nullopt;
+        };
         auftraege::auftragsdienste().shopregeln_laden = []() -> std::optional<Json> {
             throw basis::Laufzeitfehler(QStringLiteral("Händler-Regelserver ist nicht erreichbar."));
         };

@@ -177,7 +177,9 @@ private slots:
             QCOMPARE(r.kopf.wert(s("Cache-Control")), s("no-cache"));
             QVERIFY(!r.kopf.hat(s("Pragma")));
         }
-        // A failed or empty update leaves the rules as they were.
+        // A failed or empty update leaves the rules as they were and hands back no document.
+        QCOMPARE(steuersaetze::aktualisieren_dokument(quelle(web)), gut ? std::optional<Json>(d) : std::nullopt);
+        steuer::regeln_setzen(steuer::RegelnZeiger());
         QCOMPARE(steuersaetze::aktualisieren(quelle(web)), gut);
         QCOMPARE(steuer::satz_fuer_bereich(u"Haushalt"), gut ? 20.0 : 19.0);
     }
@@ -187,8 +189,9 @@ private slots:
         testdokumente::Dokumentweb web(s("/v1/steuersaetze"));
         const Json d = paar.signiert(vat(20.0, 10.0, Json::array({" Obst ", "", "Käse"})));
         web.antworten(d);
-        QVERIFY(steuersaetze::aktualisieren(quelle(web)));
-        steuersaetze::cache_schreiben(*datenbank);
+        const std::optional<Json> angewandt = steuersaetze::aktualisieren_dokument(quelle(web));
+        QCOMPARE(angewandt, std::optional<Json>(d));
+        steuersaetze::cache_schreiben(*datenbank, *angewandt);
         const QString gespeichert = datenbank->einstellung(steuersaetze::CACHE_SCHLUESSEL);
         QCOMPARE(gespeichert,
                  s("{\"schema\": 1, \"produkt\": \"Kelvaro\", \"erstellt\": \"2026-12-01\", \"katalog\": 4, \"mwst\": "
