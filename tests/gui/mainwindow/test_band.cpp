@@ -10,6 +10,7 @@
 #include "db/datenbank.h"
 #include "mainwindow/band.h"
 #include "mainwindow/hauptfenster.h"
+#include "serverdienste/serverdienste.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/farben.h"
@@ -300,7 +301,11 @@ private slots:
         };
         auto* mitteilungen = teil<QPushButton>(fenster, "btn_mitteilungen");
         for (const int anzahl : {0, 3, 0}) {
-            fenster._mitteilungen_anzahl = anzahl;
+            // The count comes from a completed notices check, as in the program.
+            basis::Json eintraege = basis::Json::array();
+            for (int i = 0; i < anzahl; ++i)
+                eintraege.push_back(basis::Json{{"id", std::to_string(i)}, {"wichtigkeit", "info"}, {"titel", "T"}});
+            fenster.serverdienste()->_mitteilungen_fertig(true, QVariant::fromValue(eintraege), QString());
             fenster._zeichen_setzen();
             pruefen(mitteilungen->icon(), 17, anzahl ? "akzent" : "schrift_leise", s("Mitteilungen %1").arg(anzahl));
         }
