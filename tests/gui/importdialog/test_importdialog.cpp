@@ -11,6 +11,7 @@
 #include "bib/antworten.h"
 #include "kern/importieren/importdaten.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using importieren::Importeintrag;
 using importtest::s;
@@ -189,6 +191,33 @@ private slots:
         QCOMPARE(d->tabelle->rowCount(), 6);
         QCOMPARE(d->dateiname->text(), s("liste.csv"));
         QVERIFY(d->status->text().startsWith(s("2 neu")));
+    }
+
+    // The read runs in the pool under the wait cursor; the window takes it over afterwards.
+    void lesen_im_hintergrund() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QSignalSpy fertig(d, &importdialog::ImportDialog::datei_verarbeitet);
+        d->datei_laden(f.datei(s("liste.csv"), CSV));
+        QVERIFY(d->liest());
+        QVERIFY(!d->btn_datei->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        d->btn_import->click();  // nothing to import while reading
+        QVERIFY(fertig.wait(20000));
+        QVERIFY(!d->liest());
+        QVERIFY(d->btn_datei->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+
+        // A window closed while its file is read: the job ends into nothing, the cursor is back.
+        d->datei_laden(f.datei(s("zwei.csv"), CSV));
+        QVERIFY(d->liest());
+        f.dialog.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void vorschau_einer_arbeitsmappe() {
