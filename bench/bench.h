@@ -251,6 +251,12 @@ void importtabellen_schreiben(db::Datenbank& datenbank, const QString& xlsx, con
                               qint64 zeilen = IMPORT_ZEILEN);
 // The workbook form of that table read into rows; checks the row and column counts.
 void import_lesen(Messlauf& lauf);
+// The import dialog's preview of the workbook form: file read in the pool, entries built, table
+// filled; checks the rows of the table.
+void import_vorschau(Messlauf& lauf);
+// A flip of the dialog's update option on that preview (rebuild and refill); checks the rows
+// and the number of updates.
+void import_vorschau_umschalten(Messlauf& lauf);
 // An import run of 2,500 updates (stored address kept) and 2,500 new articles, templates taken
 // over; checks the counts and the new sources.
 void import_ausfuehren(Messlauf& lauf);

@@ -8,11 +8,15 @@
 #include "basis/fehler.h"
 #include "basis/mappe.h"
 #include "basis/zahlen.h"
+#include "importdialog/importdialog.h"
 #include "importieren/eintraege.h"
 #include "importieren/lauf.h"
 #include "importieren/leser.h"
 
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -86,6 +90,34 @@ void zeilen_pruefen(const char* name, qint64 hat, qint64 soll) {
         throw basis::Laufzeitfehler(QStringLiteral("%1: %2 statt %3.").arg(QLatin1String(name)).arg(hat).arg(soll));
 }
 
+// The workbook form of the import table for the preview operations, written once per
+// measured file (not timed).
+QString vorschau_mappe(Messlauf& lauf) {
+    static std::unique_ptr<QTemporaryDir> ordner;
+    static QString von;
+    if (von != lauf.datei() || !ordner) {
+        ordner = std::make_unique<QTemporaryDir>();
+        importtabellen_schreiben(lauf.datenbank(), temp_pfad(*ordner, QStringLiteral("import.xlsx")),
+                                 temp_pfad(*ordner, QStringLiteral("import.csv")));
+        von = lauf.datei();
+    }
+    return ordner->filePath(QStringLiteral("import.xlsx"));
+}
+
+// The dialog's own way: the file read in a pool job, the window waiting for its signal.
+void laden_und_warten(importdialog::ImportDialog& dialog, const QString& pfad) {
+    QEventLoop warten;
+    QObject::connect(&dialog, &importdialog::ImportDialog::datei_verarbeitet, &warten, &QEventLoop::quit);
+    dialog.datei_laden(pfad);
+    if (dialog.liest()) warten.exec();
+}
+
+int aktualisierungen(const importdialog::ImportDialog& dialog) {
+    int n = 0;
+    for (const auto& e : dialog.eintraege) n += importieren::ist_aktualisierung(e.status) ? 1 : 0;
+    return n;
+}
+
 }  // namespace
 
 std::pair<QString, QString> importtabellen_pfade(const QString& datei) {
@@ -128,6 +160,25 @@ void import_lesen(Messlauf& lauf) {
     lauf.messen([&] { tabelle = importieren::datei_lesen(xlsx); });
     zeilen_pruefen("import_lesen", qint64(tabelle.zeilen.size()), IMPORT_ZEILEN);
     zeilen_pruefen("import_lesen Spalten", qint64(tabelle.kopf.size()), KOPF().size());
+}
+
+void import_vorschau(Messlauf& lauf) {
+    const QString xlsx = vorschau_mappe(lauf);
+    importdialog::ImportDialog dialog(lauf.datenbank());
+    lauf.messen([&] { laden_und_warten(dialog, xlsx); });
+    zeilen_pruefen("import_vorschau", dialog.tabelle->rowCount(), IMPORT_ZEILEN);
+    zeilen_pruefen("import_vorschau Einträge", qint64(dialog.eintraege.size()), IMPORT_ZEILEN);
+}
+
+void import_vorschau_umschalten(Messlauf& lauf) {
+    // A preview of the table (not timed), then one flip of the option: rebuild and refill.
+    // Half the table's rows are stored sources.
+    importdialog::ImportDialog dialog(lauf.datenbank());
+    laden_und_warten(dialog, vorschau_mappe(lauf));
+    zeilen_pruefen("import_vorschau_umschalten vorher", aktualisierungen(dialog), 0);
+    lauf.messen([&] { dialog.opt_aktualisieren->setChecked(true); });
+    zeilen_pruefen("import_vorschau_umschalten", dialog.tabelle->rowCount(), IMPORT_ZEILEN);
+    zeilen_pruefen("import_vorschau_umschalten Aktualisierungen", aktualisierungen(dialog), IMPORT_ZEILEN / 2);
 }
 
 void import_ausfuehren(Messlauf& lauf) {

@@ -444,6 +444,8 @@ const std::vector<Operation>& operationen() {
         // The settings dialog.
         {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
         {QStringLiteral("import_lesen"), import_lesen},
+        {QStringLiteral("import_vorschau"), import_vorschau},
+        {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},
     };
     return tabelle;

@@ -26,6 +26,9 @@ class QWidget;
 namespace arbeitsfenster {
 class Register;
 }
+namespace importdialog {
+class ImportDialog;
+}
 namespace stammdaten_dialoge {
 class StammdatenDialog;
 }
@@ -113,6 +116,8 @@ public:
         std::function<picker::ArtikelDialog*(const picker::ArtikelDialog::Vorgaben&)> artikeldialog;
         // Makes the master-data dialog of an own number (parent `eltern`); unset: the real one.
         std::function<stammdaten_dialoge::StammdatenDialog*(const QString&)> stammdatendialog;
+        // Makes the import dialog (parent `eltern`), without showing it; unset: the real one.
+        std::function<importdialog::ImportDialog*()> importdialog;
         // Runs the competitor search for a source row, modally, and gives the hit the user
         // adopted (nothing when the search ended otherwise); unset: the real search dialog.
         std::function<std::optional<basis::Json>(const db::Zeile&)> suchdialog;
@@ -164,6 +169,10 @@ public:
     // Price basis, VAT rate and source price basis of every own article the marked rows belong
     // to, in one modal dialog, as one undo step over the sources' rows.
     void preisangaben_sammelbearbeiten();
+    // Own articles and sources from an Excel or CSV table, after a preview, in the modal
+    // import dialog: one undo step "Import aus Datei" over the article rows and the own tiers,
+    // dropped again when the dialog ends without an import.
+    void artikel_importieren();
     // Deletes the marked sources with their fields and history after a question, as one undo
     // step; in the grouped view a marked row stands for all sources of its own article.
     void artikel_loeschen();

@@ -22,7 +22,6 @@ void Offen::_automatische_speicherpflege_pruefen() {}
 
 // Main window commands.
 void Offen::aenderungen_quittieren() { noch_nicht_gebaut(t("Änderungen gesehen")); }
-void Offen::artikel_importieren() { noch_nicht_gebaut(t("Aus Excel übernehmen")); }
 void Offen::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(t("Artikelmenü")); }
 void Offen::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
 void Offen::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }

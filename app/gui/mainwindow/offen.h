@@ -32,7 +32,6 @@ public:
     void _automatische_speicherpflege_pruefen();
     // Main window commands.
     void aenderungen_quittieren();
-    void artikel_importieren();
     void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
     void menue_artikel();
     void menue_abfrage();

@@ -146,5 +146,5 @@ void Hauptfenster::_abschnitt_seiten() {
     connect(start_begriff, &QLineEdit::returnPressed, this,
             basis::geschuetzt_ohne_argumente("_start_suche", [this] { befehle_->_start_suche(start_begriff); }));
     connect(start_import, &QPushButton::clicked, this,
-            basis::geschuetzt_ohne_argumente("artikel_importieren", [this] { offen_->artikel_importieren(); }));
+            basis::geschuetzt_ohne_argumente("artikel_importieren", [this] { befehle_->artikel_importieren(); }));
 }

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -790,7 +792,20 @@ private slots:
         meldung->clear();
         if (wie == QStringLiteral("suchen")) knopf_mit_text(leer, QStringLiteral("Suchen"))->click();
         if (wie == QStringLiteral("enter")) QTest::keyClick(teil<QLineEdit>(fenster, "start_begriff"), Qt::Key_Return);
-        if (wie == QStringLiteral("import")) knopf_mit_text(leer, QStringLiteral("Aus Excel übernehmen"))->click();
+        if (wie == QStringLiteral("import")) {
+            // The import opens its modal dialog; closing it again ends the command quietly.
+            QString offen;
+            QTimer::singleShot(0, &fenster, [&offen] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    offen = dialog->windowTitle();
+                    dialog->reject();
+                }
+            });
+            knopf_mit_text(leer, QStringLiteral("Aus Excel übernehmen"))->click();
+            QCOMPARE(offen, QStringLiteral("Artikel importieren"));
+            QVERIFY(antworten.nicht_gebaut().isEmpty());
+            return;
+        }
         // The command behind it may be a later unit: its box names it; once built, the command
         // answers otherwise, but it answers.
         QVERIFY(!meldung->text().isEmpty() || !antworten.gefragt().isEmpty());

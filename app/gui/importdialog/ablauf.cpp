@@ -1,0 +1,137 @@
+// The import window's commands: choosing and reading a file, the checks on its table, the
+// preview entries, and the import run.
+#include "importdialog/importdialog.h"
+
+#include "basis/fehler.h"
+#include "bibliotheken/bibliotheken.h"
+#include "fenster/fenster.h"
+#include "importieren/lauf.h"
+#include "importieren/leser.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThreadPool>
+
+using sprache::t;
+
+namespace importdialog {
+
+void ImportDialog::datei_waehlen() {
+    if (liest()) return;
+    rueckfrage::Dateiwahl wahl;
+    wahl.titel = t("Datei auswählen");
+    wahl.ordner = QDir::homePath();
+    wahl.filter = t("Tabellen (*.xlsx *.xlsm *.csv *.txt)");
+    const QString pfad = rueckfrage::dienst().datei_oeffnen(this, wahl);
+    if (pfad.isEmpty()) return;
+    datei_laden(pfad);
+}
+
+void ImportDialog::datei_laden(const QString& pfad) {
+    if (liest()) return;
+    eintraege.clear();
+    datei_ = importieren::Importdatei{};
+    tabelle->setRowCount(0);
+    btn_import->setEnabled(false);
+    dateiname->setText(QFileInfo(pfad).fileName());
+    status->clear();
+    _import_hinweis.clear();
+
+    const QString endung = importieren::dateiendung(pfad);
+    if ((endung == QLatin1String(".xlsx") || endung == QLatin1String(".xlsm")) &&
+        !bibliotheken::sicherstellen(bibliotheken::XLSX, nullptr, t("Excel-Dateien lesen"))) {
+        // The component check has told the user what is missing.
+        emit datei_verarbeitet();
+        return;
+    }
+
+    bote_ = std::make_shared<Lesebote>();
+    connect(bote_.get(), &Lesebote::gelesen, this,
+            basis::geschuetzt_ohne_argumente("datei_gelesen", [this] { _gelesen(); }));
+    sanduhr_ = std::make_unique<fenster::Sanduhr>();
+    btn_datei->setEnabled(false);
+    // Pure parsing: a large workbook must not freeze the window.
+    QThreadPool::globalInstance()->start([bote = bote_, pfad]() mutable {
+        try {
+            bote->tabelle = importieren::datei_lesen(pfad);
+        } catch (...) {
+            bote->fehler = std::current_exception();
+        }
+        emit bote->gelesen();
+        // The messenger belongs to the GUI thread: its last share is let go there.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [b = std::move(bote)] {}, Qt::QueuedConnection);
+    });
+}
+
+void ImportDialog::_gelesen() {
+    const std::shared_ptr<Lesebote> bote = std::move(bote_);
+    sanduhr_.reset();
+    btn_datei->setEnabled(true);
+    if (!bote) return;
+    // Also when an unforeseen error leaves through the guard: the waiting side learns of the end.
+    struct Ende {
+        ImportDialog* d;
+        ~Ende() { emit d->datei_verarbeitet(); }
+    } ende{this};
+    if (bote->fehler) {
+        try {
+            std::rethrow_exception(bote->fehler);
+        } catch (const basis::Fehler& f) {
+            rueckfrage::kritisch(this, t("Datei konnte nicht gelesen werden"), f.meldung());
+            return;
+        }
+    }
+    tabelle_uebernehmen(std::move(bote->tabelle));
+}
+
+void ImportDialog::tabelle_uebernehmen(importieren::Tabelle gelesen) {
+    importieren::Dateiannahme annahme = importieren::datei_annehmen(std::move(gelesen));
+    if (annahme.ergebnis == importieren::Dateipruefung::keine_daten) {
+        status->setText(t("Die Datei enthält keine Daten."));
+        return;
+    }
+    if (annahme.ergebnis == importieren::Dateipruefung::spalten_fehlen) {
+        rueckfrage::warnung(this, t("Spalten nicht erkannt"),
+                            t("In der Datei fehlen Pflichtspalten.\n\nBenötigt werden eine Spalte für die Artikelnummer "
+                              "(Überschrift „SAP“ oder „Artikelnummer“) und eine für die Adresse (Überschrift „Link“ "
+                              "oder „URL“).\n\nGefundene Überschriften: {gefunden}",
+                              {{u"gefunden", annahme.gefunden}}));
+        return;
+    }
+    datei_ = std::move(annahme.datei);
+    if (datei_->einkaufspreis_spalte)
+        _import_hinweis = t("Einkaufspreis (EK) wird nicht als eigener VK übernommen. Verwenden Sie dafür eine eigene "
+                            "VK-Spalte.");
+    _vorschau_aufbauen();
+}
+
+void ImportDialog::_vorschau_aufbauen() {
+    // Before any file was chosen there is nothing to rebuild.
+    if (!datei_) return;
+    eintraege = importieren::eintraege_bilden(db, *datei_, opt_aktualisieren->isChecked());
+    _tabelle_fuellen();
+}
+
+void ImportDialog::importieren() {
+    if (liest()) return;
+    if (vor_dem_import) vor_dem_import(eintraege);
+    ::importieren::Importoptionen optionen;
+    optionen.vorlage_uebernehmen = opt_vorlage->isChecked();
+    optionen.browserprofil = profilwahl->currentData().toString();
+    // One unit of work: when it fails, nothing of it stays and the dialog stays open.
+    const ::importieren::Importergebnis ergebnis = ::importieren::importieren(db, eintraege, optionen);
+    ergebnis_text = ergebnis.text;
+    accept();
+}
+
+void ImportDialog::vorlage_erstellen() { rueckfrage::noch_nicht_gebaut(this, t("Excel-Vorlage erstellen …")); }
+
+}  // namespace importdialog

@@ -1,0 +1,200 @@
+// The import window: its widgets from top to bottom, their start state and the guided tour.
+#include "importdialog/importdialog.h"
+
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "fenster/fenster.h"
+#include "picker/beschriftung.h"
+#include "rundgang/tour_knopf.h"
+#include "sprache/sprache.h"
+#include "theme/einrichtung.h"
+#include "theme/fluss.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using sprache::t;
+
+namespace importdialog {
+
+const QStringList& VORSCHAU_SPALTEN() {
+    static const QStringList spalten = {t("Nummer"),    t("Bezeichnung"),  t("Bereich"),
+                                        t("Eigener VK"), t("VK-Basis"),    t("MwSt. %"),
+                                        t("Händlerbasis"), t("Adresse"),   t("Status")};
+    return spalten;
+}
+
+namespace {
+
+constexpr int SPALTE_ADRESSE = 7;
+
+QString aufbau_text() {
+    return t("•  SAP  oder  Artikelnummer  –  die eigene Nummer (Pflicht)\n"
+             "•  Link  oder  URL  –  Adresse der Produktseite (Pflicht)\n"
+             "•  Bereich  –  freie Einteilung, etwa Warengruppe (optional)\n"
+             "•  Bezeichnung  –  Klartextname (optional)\n"
+             "•  VK  oder  Verkaufspreis  –  eigener Preis für den Abstand (optional)\n"
+             "•  VK-Preisbasis  –  brutto oder netto (optional)\n"
+             "•  MwSt. %  –  etwa 7 oder 19 (optional)\n"
+             "•  Händlerpreisbasis  –  auto, brutto oder netto (optional)\n"
+             "•  Notiz  –  freie Bemerkung (optional)\n"
+             "•  EAN, Marke, Herstellernummer, Inhalt  –  verbessern die Artikelsuche erheblich (optional)\n"
+             "•  Wichtig oder Priorität – für gefilterte E-Mail-Berichte (optional)");
+}
+
+QLabel* hinweis(const QString& text) { return picker::beschriftung(text, QStringLiteral("hinweis")); }
+
+}  // namespace
+
+ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(parent), db(datenbank) {
+    setWindowTitle(t("Artikel importieren"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(1000, 720);
+
+    auto* aufbau = new QVBoxLayout(this);
+    aufbau->setContentsMargins(16, 14, 16, 14);
+    aufbau->setSpacing(11);
+
+    auto* kopf = new QHBoxLayout;
+    auto* ueberschrift = new QLabel(t("Artikel importieren"), this);
+    ueberschrift->setTextFormat(Qt::PlainText);
+    ueberschrift->setProperty("rolle", QStringLiteral("ueberschrift"));
+    kopf->addWidget(ueberschrift);
+    kopf->addStretch();
+    QPointer<ImportDialog> selbst(this);
+    btn_tour = rundgang::tour_knopf(this, &db, [selbst] {
+        return selbst ? selbst->_tour_schritte() : std::vector<rundgang::Schritt>{};
+    });
+    kopf->addWidget(btn_tour);
+    aufbau->addLayout(kopf);
+
+    auto* rollbereich = new QScrollArea(this);
+    rollbereich->setFrameShape(QFrame::NoFrame);
+    rollbereich->setWidgetResizable(true);
+    rollbereich->setMinimumHeight(90);
+    rollbereich->setMaximumHeight(190);
+    auto* aufbau_kasten = new QGroupBox(t("Aufbau der Datei"));
+    auto* kasten_aufbau = new QVBoxLayout(aufbau_kasten);
+    kasten_aufbau->addWidget(hinweis(t("Die erste Zeile muss die Überschriften enthalten. Erkannt werden:")));
+    kasten_aufbau->addWidget(hinweis(aufbau_text()));
+    rollbereich->setWidget(aufbau_kasten);
+    aufbau->addWidget(rollbereich);
+
+    auto* dateizeile = new Flussbereich(nullptr, 0, 8);
+    btn_datei = new QPushButton(t("Datei auswählen …"), dateizeile);
+    btn_datei->setProperty("rolle", QStringLiteral("haupt"));
+    btn_vorlage = new QPushButton(t("Excel-Vorlage erstellen …"), dateizeile);
+    btn_vorlage->setToolTip(
+        t("Erstellt eine leere Importdatei mit passenden Überschriften, Auswahllisten und einer kurzen Anleitung."));
+    dateiname = new QLabel(t("Noch keine Datei gewählt."), dateizeile);
+    dateiname->setTextFormat(Qt::PlainText);
+    dateiname->setProperty("rolle", QStringLiteral("hinweis"));
+    dateiname->setWordWrap(false);
+    dateizeile->addWidget(btn_datei);
+    dateizeile->addWidget(btn_vorlage);
+    dateizeile->addWidget(dateiname);
+    aufbau->addWidget(dateizeile);
+
+    opt_aktualisieren = new QCheckBox(t("Vorhandene Artikel aktualisieren"), this);
+    aufbau->addWidget(opt_aktualisieren);
+    aufbau->addWidget(hinweis(t("Dabei werden Adresse und Bereich vorhandener Artikel überschrieben.")));
+    opt_vorlage = new QCheckBox(t("Vorhandene Händler-Vorlage übernehmen"), this);
+    opt_vorlage->setChecked(true);
+    opt_vorlage->setToolTip(t("Spart viel Arbeit: Ist für einen Händler bereits ein Artikel eingerichtet,\n"
+                              "erhalten neue Artikel derselben Adresse dieselben Markierungen.\n"
+                              "Anschließend mit „Felder erkennen und testen“ prüfen."));
+    aufbau->addWidget(opt_vorlage);
+    aufbau->addWidget(hinweis(t("Ist für diesen Händler bereits ein Artikel eingerichtet, werden dessen Markierungen "
+                                "übernommen. Anschließend mit „Felder erkennen und testen“ prüfen.")));
+
+    auto* profilzeile = new QHBoxLayout;
+    profilzeile->addWidget(picker::beschriftung(t("Markt / Profil für die neuen Artikel"), QStringLiteral("feldname")));
+    profilwahl = new QComboBox(this);
+    // Profile names are the user's own: shown as stored.
+    for (const QString& name : db.profilnamen()) profilwahl->addItem(name, name);
+    if (profilwahl->count() > 0) profilwahl->setCurrentIndex(0);
+    profilwahl->setMinimumWidth(220);
+    theme::klappliste_einrichten({profilwahl});
+    profilzeile->addWidget(profilwahl);
+    profilzeile->addStretch();
+    aufbau->addLayout(profilzeile);
+
+    aufbau->addWidget(picker::beschriftung(t("Vorschau"), QStringLiteral("feldname")));
+    tabelle = new QTableWidget(0, int(VORSCHAU_SPALTEN().size()), this);
+    tabelle->setHorizontalHeaderLabels(VORSCHAU_SPALTEN());
+    tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabelle->setAlternatingRowColors(true);
+    tabelle->setShowGrid(false);
+    tabelle->verticalHeader()->hide();
+    tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
+    aufbau->addWidget(tabelle, 1);
+
+    statusfeld = new QFrame(this);
+    statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
+    auto* status_aufbau = new QVBoxLayout(statusfeld);
+    status_aufbau->setContentsMargins(12, 9, 12, 9);
+    status = new QLabel(t("Bitte zuerst eine Datei auswählen."), statusfeld);
+    // File names and headings of a foreign table end up here: never read as markup.
+    status->setTextFormat(Qt::PlainText);
+    status->setWordWrap(true);
+    status_aufbau->addWidget(status);
+    aufbau->addWidget(statusfeld);
+
+    auto* unten = new QHBoxLayout;
+    unten->addStretch();
+    auto* abbrechen = new QPushButton(t("Abbrechen"), this);
+    btn_import = new QPushButton(t("Importieren"), this);
+    btn_import->setProperty("rolle", QStringLiteral("haupt"));
+    btn_import->setEnabled(false);
+    unten->addWidget(abbrechen);
+    unten->addWidget(btn_import);
+    aufbau->addLayout(unten);
+
+    connect(btn_datei, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("datei_waehlen", [this] { datei_waehlen(); }));
+    connect(btn_vorlage, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("vorlage_erstellen", [this] { vorlage_erstellen(); }));
+    connect(btn_import, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("importieren", [this] { importieren(); }));
+    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(opt_aktualisieren, &QCheckBox::stateChanged, this,
+            basis::geschuetzt_ohne_argumente("_vorschau_aufbauen", [this] { _vorschau_aufbauen(); }));
+}
+
+ImportDialog::~ImportDialog() = default;
+
+std::vector<rundgang::Schritt> ImportDialog::_tour_schritte() {
+    QPointer<ImportDialog> selbst(this);
+    // Each step looks its widget up when shown, so it lights up what the dialog holds then.
+    const auto ziel = [selbst](QWidget* (*holen)(ImportDialog&)) {
+        return std::function<QWidget*()>([selbst, holen]() -> QWidget* { return selbst ? holen(*selbst) : nullptr; });
+    };
+    return {
+        {ziel([](ImportDialog& d) -> QWidget* { return d.btn_datei; }), t("Datei auswählen"),
+         t("Wählen Sie Ihre Excel- oder CSV-Datei. Die erste Zeile muss die Spaltenüberschriften enthalten "
+           "(Artikelnummer und Adresse sind Pflicht)."),
+         {}},
+        {ziel([](ImportDialog& d) -> QWidget* { return d.btn_vorlage; }), t("Excel-Vorlage erstellen"),
+         t("Haben Sie noch keine Datei? Erzeugen Sie hier eine leere Vorlage mit den richtigen Spalten und füllen Sie "
+           "sie aus."),
+         {}},
+        {ziel([](ImportDialog& d) -> QWidget* { return d.tabelle; }), t("Vorschau"),
+         t("Zeigt, welche Spalten erkannt wurden und wie die Artikel eingelesen werden – vor dem eigentlichen Import."),
+         {}},
+        {ziel([](ImportDialog& d) -> QWidget* { return d.btn_import; }), t("Importieren"),
+         t("Übernimmt die Artikel in die Liste. Vorhandene lassen sich dabei aktualisieren."), {}},
+    };
+}
+
+}  // namespace importdialog

@@ -1,0 +1,119 @@
+#pragma once
+// The article import window: the expected file structure, the file choice, the two import
+// options and the profile for new articles, a preview of what the import does with every row
+// of the chosen table, and the import itself. The reading, the entries and the run are the
+// functions of the kern unit `importieren`; the window shows them and holds their state.
+
+#include "importieren/eintraege.h"
+
+#include "rundgang/rundgang.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace db {
+class Datenbank;
+}
+namespace fenster {
+class Sanduhr;
+}
+
+namespace importdialog {
+
+// The preview's nine column titles, translated once when first asked for.
+const QStringList& VORSCHAU_SPALTEN();
+
+// What a pool job reading a file hands back to the window.
+class Lesebote : public QObject {
+    Q_OBJECT
+
+public:
+    importieren::Tabelle tabelle;
+    std::exception_ptr fehler;
+
+signals:
+    void gelesen();
+};
+
+class ImportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ImportDialog(db::Datenbank& datenbank, QWidget* parent = nullptr);
+    ~ImportDialog() override;
+
+    db::Datenbank& db;
+    std::vector<importieren::Importeintrag> eintraege;
+
+    QPushButton* btn_tour = nullptr;
+    QPushButton* btn_datei = nullptr;
+    QPushButton* btn_vorlage = nullptr;
+    QLabel* dateiname = nullptr;
+    QCheckBox* opt_aktualisieren = nullptr;
+    QCheckBox* opt_vorlage = nullptr;
+    QComboBox* profilwahl = nullptr;
+    QTableWidget* tabelle = nullptr;
+    QFrame* statusfeld = nullptr;
+    QLabel* status = nullptr;
+    QPushButton* btn_import = nullptr;
+
+    // Set once the import has run: the result line for the main window's status line.
+    std::optional<QString> ergebnis_text;
+    // Runs right before the import writes, with the entries it is about to carry out (the
+    // caller's undo step notes the own tiers of their numbers there). Its errors stop the
+    // import before anything is written.
+    std::function<void(const std::vector<importieren::Importeintrag>&)> vor_dem_import;
+
+    // The four steps of the guided tour, made afresh at each start.
+    std::vector<rundgang::Schritt> _tour_schritte();
+
+    // Asks for a file and loads it (see datei_laden); a cancelled choice changes nothing.
+    void datei_waehlen();
+    // Resets the preview and reads `pfad` in a pool job under the wait cursor; the window
+    // takes the result over when the job is done (signal datei_verarbeitet).
+    void datei_laden(const QString& pfad);
+    // True while a file is being read.
+    bool liest() const { return bool(bote_); }
+    // A read table: checks it for data and both required columns, notes the purchase-price
+    // hint and builds the preview. Runs on the GUI thread.
+    void tabelle_uebernehmen(importieren::Tabelle gelesen);
+    // The entries afresh from the kept rows, with the update option as it stands now.
+    void _vorschau_aufbauen();
+    // Table, summary and import button from `eintraege` and the hint.
+    void _tabelle_fuellen();
+    // Carries the entries out in one unit of work and accepts the dialog; a failure leaves
+    // the store as it was, keeps the dialog open and reaches the caller.
+    void importieren();
+    void vorlage_erstellen();
+
+signals:
+    // A chosen file has been read and handled (taken over, or refused with its message).
+    void datei_verarbeitet();
+
+private:
+    void _gelesen();
+
+    // The rows and column map of the last file that passed the checks; nullopt until a file
+    // has been chosen (an empty table after a choice that failed).
+    std::optional<importieren::Importdatei> datei_;
+    QString _import_hinweis;
+    std::shared_ptr<Lesebote> bote_;
+    std::unique_ptr<fenster::Sanduhr> sanduhr_;
+};
+
+}  // namespace importdialog

@@ -1,0 +1,87 @@
+// The preview table and its summary: one row per entry, the status of skipped rows in gray,
+// the counts of new, updated and skipped rows, and the import button.
+#include "importdialog/importdialog.h"
+
+#include "basis/zahlen.h"
+#include "sprache/sprache.h"
+
+#include <QColor>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using sprache::t;
+
+namespace importdialog {
+
+namespace {
+
+const QString FEHLT = QStringLiteral("—");
+const QString BLEIBT = QStringLiteral("— (bleibt)");
+
+QString zahl(const std::optional<double>& wert) { return wert ? basis::float_text(*wert) : FEHLT; }
+QString text_oder_fehlt(const QString& wert) { return wert.isEmpty() ? FEHLT : wert; }
+QString basis_text(const std::optional<QString>& wert) { return wert ? text_oder_fehlt(*wert) : FEHLT; }
+
+// The stored outcome as the user reads it: a skip reason and the messages are translated one
+// by one, never the stored text as a whole.
+QString status_anzeige(const importieren::Importeintrag& e) {
+    if (!e.status.startsWith(importieren::STATUS_UEBERSPRUNGEN)) return t(e.status);
+    QString grund;
+    if (!e.import_fehler.isEmpty()) {
+        QStringList teile;
+        for (const QString& meldung : e.import_fehler) teile << t(meldung);
+        grund = teile.join(u' ');
+    } else {
+        const QString gespeichert = e.status.mid(e.status.indexOf(QStringLiteral(" – ")) + 3);
+        // The stored reason keeps its word "Shop"; the interface names the retailer "Händler".
+        grund = gespeichert == importieren::GRUND_VORHANDEN ? t("Händler bereits hinterlegt") : t(gespeichert);
+    }
+    return t("Übersprungen – {grund}", {{u"grund", grund}});
+}
+
+}  // namespace
+
+void ImportDialog::_tabelle_fuellen() {
+    tabelle->setRowCount(int(eintraege.size()));
+    int neu = 0, aktualisiert = 0, uebersprungen = 0;
+    for (int zeile = 0; zeile < int(eintraege.size()); ++zeile) {
+        const importieren::Importeintrag& e = eintraege[size_t(zeile)];
+        const bool update = importieren::ist_aktualisierung(e.status);
+        const QString werte[] = {
+            e.eigene_nummer,
+            text_oder_fehlt(e.bezeichnung),
+            text_oder_fehlt(e.bereich),
+            zahl(e.eigener_preis),
+            update && !e.hat_vk_preisbasis ? BLEIBT : basis_text(e.vk_preisbasis),
+            update && !e.hat_mwst_satz ? BLEIBT : zahl(e.mwst_satz),
+            update && !e.hat_quell_preisbasis ? BLEIBT : basis_text(e.quell_preisbasis),
+            e.url,
+            status_anzeige(e),
+        };
+        for (int spalte = 0; spalte < 9; ++spalte) {
+            auto* zelle = new QTableWidgetItem(werte[spalte]);
+            if (spalte == 8 && importieren::ist_uebersprungen(e.status)) zelle->setForeground(QColor(Qt::gray));
+            tabelle->setItem(zeile, spalte, zelle);
+        }
+        if (importieren::ist_neu(e.status))
+            ++neu;
+        else if (update)
+            ++aktualisiert;
+        else if (importieren::ist_uebersprungen(e.status))
+            ++uebersprungen;
+    }
+    tabelle->resizeColumnsToContents();
+    tabelle->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+
+    QString zusammenfassung = t("{neu} neu, {aktualisiert} zu aktualisieren, {uebersprungen} übersprungen.",
+                                {{u"neu", QString::number(neu)},
+                                 {u"aktualisiert", QString::number(aktualisiert)},
+                                 {u"uebersprungen", QString::number(uebersprungen)}});
+    if (!_import_hinweis.isEmpty()) zusammenfassung += u'\n' + _import_hinweis;
+    status->setText(zusammenfassung);
+    btn_import->setEnabled(neu + aktualisiert > 0);
+}
+
+}  // namespace importdialog

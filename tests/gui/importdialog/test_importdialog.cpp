@@ -1,0 +1,421 @@
+// The import window: its start state, the preview of a chosen CSV or workbook (cells, gray
+// skip statuses, summary, hint, import button), the update option, the refusals of a file,
+// and the import run through the article command with its undo step.
+#include "importdialog/importdialog.h"
+
+#include "artikelbefehle/artikelbefehle.h"
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "rueckgaengig/schrittverlauf.h"
+
+#include "bib/antworten.h"
+#include "kern/importieren/importdaten.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+using importieren::Importeintrag;
+using importtest::s;
+
+namespace {
+
+QString zeile(QTableWidget* tabelle, int r) {
+    QStringList zellen;
+    for (int c = 0; c < tabelle->columnCount(); ++c) {
+        const QTableWidgetItem* item = tabelle->item(r, c);
+        zellen << (item ? item->text() : s("<leer>"));
+    }
+    return zellen.join(u'|');
+}
+
+bool grau(QTableWidget* tabelle, int r, int c) {
+    return tabelle->item(r, c)->foreground().color() == QColor(Qt::gray);
+}
+
+struct Fenster {
+    importtest::Bestand bestand;
+    testbib::Antworten antworten;
+    QTemporaryDir ordner;
+    std::unique_ptr<importdialog::ImportDialog> dialog = std::make_unique<importdialog::ImportDialog>(*bestand.db);
+
+    QString datei(const QString& name, const QByteArray& inhalt) {
+        const QString pfad = ordner.filePath(name);
+        QFile f(pfad);
+        if (!f.open(QIODevice::WriteOnly)) qFatal("Testdatei lässt sich nicht schreiben");
+        f.write(inhalt);
+        return pfad;
+    }
+    // Chooses `pfad` in the (scripted) file dialog and waits until the window has handled it.
+    bool waehlen(const QString& pfad) {
+        antworten.datei(pfad);
+        QSignalSpy fertig(dialog.get(), &importdialog::ImportDialog::datei_verarbeitet);
+        dialog->btn_datei->click();
+        return fertig.count() > 0 || fertig.wait(20000);
+    }
+};
+
+// Headings with a purchase-price column; rows: a new article, a further source of B-1, the
+// stored A-1 at its retailer with another page, a bad price basis, a number without address,
+// and a duplicate of the first row in other letter case.
+const QByteArray CSV = QByteArray(
+    "Artikelnummer;URL;Bezeichnung;Bereich;VK;VK-Preisbasis;MwSt. %;EK\n"
+    "N-1;www.shop-c.test/n1;Neu;;12,5;;;3\n"
+    "B-1;https://www.shop-c.test/b1;;Werkzeug;0;netto;7;\n"
+    "A-1;https://www.shop-a.test/anders;Schraube neu;;;;;\n"
+    "X-1;https://www.shop-c.test/x;;;;auto;;\n"
+    "Y-1;;;;;;;\n"
+    "n-1;https://www.shop-c.test/n1b;;;;;;\n");
+
+// The article command with a real undo history and the dialog from the factory, run by a
+// script in place of the user.
+struct Befehl {
+    Fenster fenster;
+    std::unique_ptr<rueckgaengig::Schrittverlauf> verlauf =
+        std::make_unique<rueckgaengig::Schrittverlauf>(*fenster.bestand.db);
+    QStringList meldungen;
+    QStringList beschreibungen;
+    int abgeschlossen = 0;
+    int verworfen = 0;
+    int geladen = 0;
+    std::function<int(importdialog::ImportDialog&)> ablauf;
+    std::unique_ptr<artikelbefehle::Artikelbefehle> befehle;
+
+    Befehl() {
+        artikelbefehle::Artikelbefehle::Dienste d;
+        d.melden = [this](const QString& t) { meldungen << t; };
+        d.schritt_merken = [this](const QString& beschreibung, const std::optional<QList<qint64>>& ids, bool alle,
+                                  bool mit_vorlagen, bool nur_artikel) {
+            beschreibungen << beschreibung;
+            return verlauf->merken(beschreibung, ids, alle, mit_vorlagen, nur_artikel);
+        };
+        d.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) {
+            ++abgeschlossen;
+            verlauf->abschliessen(e);
+        };
+        d.schritt_verwerfen = [this](const rueckgaengig::Eintrag&) { ++verworfen; };
+        d.tabelle_laden = [this] { ++geladen; };
+        d.importdialog = [this] { return new importdialog::ImportDialog(*fenster.bestand.db); };
+        d.modal_ausfuehren = [this](QDialog& dialog) { return ablauf(static_cast<importdialog::ImportDialog&>(dialog)); };
+        befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*fenster.bestand.db, std::move(d));
+    }
+};
+
+}  // namespace
+
+class TestImportdialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startzustand() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QCOMPARE(d->windowTitle(), s("Artikel importieren"));
+        QCOMPARE(d->tabelle->rowCount(), 0);
+        QCOMPARE(d->tabelle->columnCount(), 9);
+        QCOMPARE(d->tabelle->horizontalHeaderItem(4)->text(), s("VK-Basis"));
+        QCOMPARE(d->tabelle->horizontalHeaderItem(8)->text(), s("Status"));
+        QCOMPARE(d->tabelle->horizontalHeader()->sectionResizeMode(7), QHeaderView::Stretch);
+        QCOMPARE(d->dateiname->text(), s("Noch keine Datei gewählt."));
+        QCOMPARE(d->status->text(), s("Bitte zuerst eine Datei auswählen."));
+        QVERIFY(!d->btn_import->isEnabled());
+        QVERIFY(!d->opt_aktualisieren->isChecked());
+        QVERIFY(d->opt_vorlage->isChecked());
+        QCOMPARE(d->profilwahl->count(), 1);
+        QCOMPARE(d->profilwahl->currentData().toString(), s("Standard"));
+        QCOMPARE(d->btn_import->property("rolle").toString(), s("haupt"));
+        // No file yet: the option changes nothing.
+        d->opt_aktualisieren->setChecked(true);
+        QCOMPARE(d->tabelle->rowCount(), 0);
+        QCOMPARE(d->status->text(), s("Bitte zuerst eine Datei auswählen."));
+        // The tour's targets are the dialog's widgets, the disabled import button included.
+        const auto schritte = d->_tour_schritte();
+        QCOMPARE(int(schritte.size()), 4);
+        QCOMPARE(schritte[0].ziel(), static_cast<QWidget*>(d->btn_datei));
+        QCOMPARE(schritte[3].ziel(), static_cast<QWidget*>(d->btn_import));
+        QVERIFY(!schritte[1].text.contains(s("du ")));
+    }
+
+    void vorschau_einer_csv_und_die_option() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), CSV)));
+        QCOMPARE(f.antworten.gefragt().size(), 1);  // the file dialog only
+        QCOMPARE(f.antworten.gefragt()[0].art, s("datei_oeffnen"));
+        QCOMPARE(d->dateiname->text(), s("liste.csv"));
+        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12.5|brutto|19.0|auto|https://www.shop-c.test/n1|neu"));
+        QCOMPARE(zeile(d->tabelle, 1),
+                 s("B-1|—|Werkzeug|0.0|netto|7.0|auto|https://www.shop-c.test/b1|neu – weitere Quelle"));
+        QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|brutto|19.0|auto|https://www.shop-a.test/anders|"
+                                         "Übersprungen – Händler bereits hinterlegt"));
+        QCOMPARE(zeile(d->tabelle, 3), s("X-1|—|—|—|—|19.0|auto|https://www.shop-c.test/x|"
+                                         "Übersprungen – Preisbasis muss netto, brutto oder automatisch sein."));
+        QCOMPARE(zeile(d->tabelle, 4), s("Y-1|—|—|—|brutto|19.0|auto||Übersprungen – keine Adresse"));
+        QCOMPARE(zeile(d->tabelle, 5), s("n-1|—|—|—|brutto|19.0|auto|https://www.shop-c.test/n1b|"
+                                         "Übersprungen – doppelt in der Datei"));
+        // Only the status cell of a skipped row is gray.
+        QVERIFY(!grau(d->tabelle, 1, 8));
+        QVERIFY(grau(d->tabelle, 2, 8));
+        QVERIFY(!grau(d->tabelle, 2, 7));
+        QCOMPARE(d->status->text(), s("2 neu, 0 zu aktualisieren, 4 übersprungen.\nEinkaufspreis (EK) wird nicht als "
+                                      "eigener VK übernommen. Verwenden Sie dafür eine eigene VK-Spalte."));
+        QVERIFY(d->btn_import->isEnabled());
+
+        // The update option: only the stored source's row changes, without reading again; the
+        // values the file leaves empty stay as stored.
+        d->opt_aktualisieren->setChecked(true);
+        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|— (bleibt)|— (bleibt)|— (bleibt)|"
+                                         "https://www.shop-a.test/anders|wird aktualisiert"));
+        QVERIFY(!grau(d->tabelle, 2, 8));
+        QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12.5|brutto|19.0|auto|https://www.shop-c.test/n1|neu"));
+        QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
+        d->opt_aktualisieren->setChecked(false);
+        QVERIFY(d->status->text().startsWith(s("2 neu, 0 zu aktualisieren, 4 übersprungen.\n")));
+
+        // A cancelled file dialog keeps everything (and starts no reading).
+        f.antworten.datei(QString());
+        d->btn_datei->click();
+        QVERIFY(!d->liest());
+        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(d->dateiname->text(), s("liste.csv"));
+        QVERIFY(d->status->text().startsWith(s("2 neu")));
+    }
+
+    // The read runs in the pool under the wait cursor; the window takes it over afterwards.
+    void lesen_im_hintergrund() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QSignalSpy fertig(d, &importdialog::ImportDialog::datei_verarbeitet);
+        d->datei_laden(f.datei(s("liste.csv"), CSV));
+        QVERIFY(d->liest());
+        QVERIFY(!d->btn_datei->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        d->btn_import->click();  // nothing to import while reading
+        QVERIFY(fertig.wait(20000));
+        QVERIFY(!d->liest());
+        QVERIFY(d->btn_datei->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(d->tabelle->rowCount(), 6);
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+
+        // A window closed while its file is read: the job ends into nothing, the cursor is back.
+        d->datei_laden(f.datei(s("zwei.csv"), CSV));
+        QVERIFY(d->liest());
+        f.dialog.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void vorschau_einer_arbeitsmappe() {
+        Fenster f;
+        const QString ziel = f.ordner.filePath(s("mappe.xlsx"));
+        QProcess p;
+        p.start(s(KELVARO_TESTMAPPE), {ziel});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(f.waehlen(ziel));
+        auto* d = f.dialog.get();
+        QCOMPARE(d->tabelle->rowCount(), 2);
+        // Number cells are their numbers: 0.899 stays 0.899, not 899.
+        QCOMPARE(zeile(d->tabelle, 0), s("A-1|—|—|0.899|brutto|19.0|auto|https://www.shop-a.test/p/1|"
+                                         "Übersprungen – Händler bereits hinterlegt"));
+        QCOMPARE(zeile(d->tabelle, 1), s("A-2|—|—|1234.5|brutto|7.5|auto|https://www.shop-b.test/p/2|neu"));
+        QCOMPARE(d->status->text(), s("1 neu, 0 zu aktualisieren, 1 übersprungen."));
+    }
+
+    void abgewiesene_dateien_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<QString>("box");     // title of the box shown, empty for none
+        QTest::addColumn<QString>("boxtext");  // its text, or the status line without a box
+        QTest::newRow("leer") << s("leer.csv") << QByteArray() << QString() << s("Die Datei enthält keine Daten.");
+        QTest::newRow("ohne Adressspalte")
+            << s("a.csv") << QByteArray("Artikelnummer; Preis ;;Bereich\nA;1;;x\n") << s("Spalten nicht erkannt")
+            << s("Gefundene Überschriften: Artikelnummer,  Preis , Bereich");
+        QTest::newRow("leere Kopfzeile") << s("b.csv") << QByteArray(";;\nA;B;C\n") << s("Spalten nicht erkannt")
+                                         << s("Gefundene Überschriften: ");
+        QTest::newRow("Text als Mappe") << s("c.xlsx") << QByteArray("kein Zip") << s("Datei konnte nicht gelesen werden")
+                                        << QString();
+    }
+    void abgewiesene_dateien() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, inhalt);
+        QFETCH(QString, box);
+        QFETCH(QString, boxtext);
+        Fenster f;
+        auto* d = f.dialog.get();
+        QVERIFY(f.waehlen(f.datei(s("gut.csv"), CSV)));
+        QVERIFY(f.waehlen(f.datei(name, inhalt)));
+        QCOMPARE(d->dateiname->text(), name);
+        QCOMPARE(d->tabelle->rowCount(), 0);
+        QVERIFY(d->eintraege.empty());
+        QVERIFY(!d->btn_import->isEnabled());
+        QVERIFY(d->btn_datei->isEnabled());
+        const auto& gefragt = f.antworten.gefragt();
+        if (box.isEmpty()) {
+            QCOMPARE(gefragt.size(), 2);  // the two file dialogs
+            QCOMPARE(d->status->text(), boxtext);
+            return;
+        }
+        QCOMPARE(gefragt.size(), 3);
+        QCOMPARE(gefragt[2].titel, box);
+        if (!boxtext.isEmpty()) QVERIFY2(gefragt[2].text.endsWith(boxtext), qPrintable(gefragt[2].text));
+        QCOMPARE(d->status->text(), QString());
+        // After a refused file the option rebuilds an empty preview.
+        d->opt_aktualisieren->setChecked(true);
+        QCOMPARE(d->status->text(), s("0 neu, 0 zu aktualisieren, 0 übersprungen."));
+    }
+
+    // The cells of single entries: number text, missing and kept values, translated reasons.
+    void zellen_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("fehler");
+        QTest::addColumn<double>("preis");   // -1: none
+        QTest::addColumn<bool>("hat_basis");
+        QTest::addColumn<QString>("erwartet");  // columns 3 to 6 and 8
+        QTest::addColumn<bool>("grau_");
+        const QString fb = importieren::FEHLER_PREISBASIS, fs = importieren::FEHLER_STAFFEL;
+        QTest::newRow("neu, Preis 0") << s("neu") << QStringList{} << 0.0 << false << s("0.0|netto|19.0|auto|neu") << false;
+        QTest::newRow("neu, großer Preis") << s("neu") << QStringList{} << 1e16 << false
+                                           << s("1e+16|netto|19.0|auto|neu") << false;
+        QTest::newRow("neu, kleiner Preis") << s("neu") << QStringList{} << 5e-05 << false
+                                            << s("5e-05|netto|19.0|auto|neu") << false;
+        QTest::newRow("Update ohne Basis") << s("wird aktualisiert") << QStringList{} << -1.0 << false
+                                           << s("—|— (bleibt)|— (bleibt)|— (bleibt)|wird aktualisiert") << false;
+        QTest::newRow("Update mit Basis") << s("wird aktualisiert") << QStringList{} << 1234.5 << true
+                                          << s("1234.5|netto|— (bleibt)|— (bleibt)|wird aktualisiert") << false;
+        QTest::newRow("zwei Meldungen") << (s("übersprungen – ") + fb + u' ' + fs) << QStringList{fb, fs} << 0.99
+                                        << false << (s("0.99|netto|19.0|auto|Übersprungen – ") + fb + u' ' + fs) << true;
+        QTest::newRow("keine Webadresse") << s("übersprungen – keine Webadresse") << QStringList{} << -1.0 << false
+                                          << s("—|netto|19.0|auto|Übersprungen – keine Webadresse") << true;
+    }
+    void zellen() {
+        QFETCH(QString, status);
+        QFETCH(QStringList, fehler);
+        QFETCH(double, preis);
+        QFETCH(bool, hat_basis);
+        QFETCH(QString, erwartet);
+        QFETCH(bool, grau_);
+        Fenster f;
+        auto* d = f.dialog.get();
+        Importeintrag e;
+        e.eigene_nummer = s("N");
+        e.url = s("https://www.shop-c.test/n");
+        if (preis >= 0) e.eigener_preis = preis;
+        e.vk_preisbasis = s("netto");
+        e.hat_vk_preisbasis = hat_basis;
+        e.mwst_satz = 19.0;
+        e.quell_preisbasis = s("auto");
+        e.import_fehler = fehler;
+        e.status = status;
+        // An earlier fill with more rows leaves nothing behind.
+        d->eintraege = {e, e, e};
+        d->_tabelle_fuellen();
+        d->eintraege = {e};
+        d->_tabelle_fuellen();
+        QCOMPARE(d->tabelle->rowCount(), 1);
+        const QStringList z = zeile(d->tabelle, 0).split(u'|');
+        QCOMPARE(QStringList(z.mid(3, 4) + z.mid(8)).join(u'|'), erwartet);
+        QCOMPARE(grau(d->tabelle, 0, 8), grau_);
+        QCOMPARE(d->btn_import->isEnabled(), !grau_);
+    }
+
+    void importieren_und_zuruecknehmen() {
+        Befehl b;
+        const QString pfad = b.fenster.datei(
+            s("import.csv"),
+            "Artikelnummer;URL;Bezeichnung;Staffelmenge 1;Staffelpreis 1\n"
+            "A-1;https://www.shop-a.test/p/neu;Schraube neu;;\n"
+            "N-1;https://www.shop-b.test/n1;Neu;10;5,99\n");
+        b.ablauf = [&](importdialog::ImportDialog& d) {
+            d.datei_laden(pfad);
+            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
+            d.opt_aktualisieren->setChecked(true);
+            d.btn_import->click();
+            return d.result();
+        };
+        b.befehle->artikel_importieren();
+        QCOMPARE(b.beschreibungen, QStringList{s("Import aus Datei")});
+        QCOMPARE(b.abgeschlossen, 1);
+        QCOMPARE(b.verworfen, 0);
+        QCOMPARE(b.geladen, 1);
+        QCOMPARE(b.meldungen, QStringList{s("1 Artikel angelegt, 1 aktualisiert.")});
+        db::Datenbank& db = *b.fenster.bestand.db;
+        QCOMPARE(db.anzahl_artikel(), 3);
+        QCOMPARE(db::als_text((*db.artikel(b.fenster.bestand.a1))[u"url"]), s("https://www.shop-a.test/p/neu"));
+        QCOMPARE(db.eigene_staffel_holen(s("N-1")), (std::vector<std::pair<int, double>>{{10, 5.99}}));
+
+        // Undo takes the new article, its tiers and the update back.
+        QCOMPARE(b.verlauf->zuruecknehmen(), s("Import aus Datei"));
+        QCOMPARE(db.anzahl_artikel(), 2);
+        QVERIFY(db.quellen_der_nummer(s("N-1")).empty());
+        QVERIFY(db.eigene_staffel_holen(s("N-1")).empty());
+        const db::Zeile a1 = *db.artikel(b.fenster.bestand.a1);
+        QCOMPARE(db::als_text(a1[u"url"]), s("https://www.shop-a.test/p/1"));
+        QCOMPARE(db::als_text(a1[u"bezeichnung"]), s("Schraube"));
+    }
+
+    void fehlschlag_und_abbruch_verwerfen_den_schritt_data() {
+        QTest::addColumn<bool>("fehlschlag");
+        QTest::newRow("Import scheitert, dann Abbrechen") << true;
+        QTest::newRow("Abbrechen ohne Import") << false;
+    }
+    void fehlschlag_und_abbruch_verwerfen_den_schritt() {
+        QFETCH(bool, fehlschlag);
+        Befehl b;
+        db::Datenbank& db = *b.fenster.bestand.db;
+        // The store refuses the second new source: the first one must not stay either.
+        db.con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON artikel WHEN NEW.eigene_nummer = 'N-2' "
+                          u"BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        const QString pfad = b.fenster.datei(s("import.csv"),
+                                             "Artikelnummer;URL\nN-1;https://www.shop-b.test/n1\n"
+                                             "N-2;https://www.shop-b.test/n2\n");
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        bool offen_nach_fehler = false;
+        b.ablauf = [&](importdialog::ImportDialog& d) {
+            d.datei_laden(pfad);
+            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
+            if (fehlschlag) {
+                d.btn_import->click();
+                offen_nach_fehler = d.result() != QDialog::Accepted && !d.ergebnis_text && d.btn_import->isEnabled();
+            }
+            d.reject();
+            return d.result();
+        };
+        b.befehle->artikel_importieren();
+        basis::fehlermelder_setzen({});
+        QCOMPARE(b.abgeschlossen, 0);
+        QCOMPARE(b.verworfen, 1);
+        QCOMPARE(b.geladen, 0);
+        QVERIFY(b.meldungen.isEmpty());
+        QCOMPARE(db.anzahl_artikel(), 2);
+        QVERIFY(db.quellen_der_nummer(s("N-1")).empty());
+        if (fehlschlag) {
+            QVERIFY(offen_nach_fehler);
+            QCOMPARE(gemeldet.size(), 1);
+            QVERIFY2(gemeldet[0].contains(s("gesperrt")), qPrintable(gemeldet[0]));
+        } else {
+            QVERIFY(gemeldet.isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestImportdialog)
+#include "test_importdialog.moc"
