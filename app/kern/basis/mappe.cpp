@@ -81,29 +81,15 @@ bool Arbeitsblatt::liste(int erste_zeile, int erste_spalte, int letzte_zeile, in
     if (werte.isEmpty() || werte.join(u',').size() > LISTE_HOECHSTENS) return false;
     for (const QString& w : werte)
         if (w.isEmpty() || w.contains(u',') || w.contains(u'"')) return false;
-    Gueltigkeit g;
-    g.art = Gueltigkeit::Art::liste;
-    g.erste_zeile = erste_zeile;
-    g.erste_spalte = erste_spalte;
-    g.letzte_zeile = letzte_zeile;
-    g.letzte_spalte = letzte_spalte;
-    g.werte = werte;
-    gueltigkeiten_.push_back(std::move(g));
+    gueltigkeiten_.push_back({Gueltigkeit::Art::liste, erste_zeile, erste_spalte, letzte_zeile, letzte_spalte, werte});
     return true;
 }
 
 bool Arbeitsblatt::dezimal_zwischen(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte,
                                     double von, double bis) {
     if (!std::isfinite(von) || !std::isfinite(bis) || von > bis) return false;
-    Gueltigkeit g;
-    g.art = Gueltigkeit::Art::dezimal_zwischen;
-    g.erste_zeile = erste_zeile;
-    g.erste_spalte = erste_spalte;
-    g.letzte_zeile = letzte_zeile;
-    g.letzte_spalte = letzte_spalte;
-    g.von = von;
-    g.bis = bis;
-    gueltigkeiten_.push_back(std::move(g));
+    gueltigkeiten_.push_back(
+        {Gueltigkeit::Art::dezimal_zwischen, erste_zeile, erste_spalte, letzte_zeile, letzte_spalte, {}, von, bis});
     return true;
 }
 
