@@ -51,7 +51,7 @@ struct Zellformat {
     QString fuellung;    // solid fill in this colour
     Waagrecht waagrecht = Waagrecht::keine;
     bool senkrecht_mitte = false;
-    bool senkrecht_oben = false;
+    bool senkrecht_oben = false;  // ignored when senkrecht_mitte is set
     bool umbruch = false;     // wrap text
     QString zahlformat;       // number format code; empty: general
     QString rand_unten;       // thin bottom border in this colour

@@ -1,5 +1,7 @@
 #include "importieren/vorlage.h"
 
+#include <iterator>
+
 namespace importieren {
 
 namespace {
