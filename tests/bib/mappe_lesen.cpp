@@ -65,6 +65,7 @@ std::vector<Stil> stile_lesen(const QByteArray& xml, QString& fehler) {
                 if (n == u"b") schriften.back().fett = attr(x, "val") != u"0";
                 if (n == u"u") schriften.back().unterstrichen = attr(x, "val") != u"none";
                 if (n == u"color") schriften.back().schriftfarbe = attr(x, "rgb");
+                if (n == u"sz") schriften.back().groesse = attr(x, "val").toDouble();
             } else if (bereich == u"fills") {
                 if (n == u"fill") fuellungen.emplace_back();
                 if (n == u"fgColor") fuellungen.back().fuellung = attr(x, "rgb");
@@ -76,6 +77,10 @@ std::vector<Stil> stile_lesen(const QByteArray& xml, QString& fehler) {
                 s.fuellung = fill < fuellungen.size() ? fuellungen[fill].fuellung : QString();
                 s.zahlformat = codes.count(code) ? codes[code] : QString::number(code);
                 xfs.push_back(s);
+            } else if (bereich == u"cellXfs" && n == u"alignment" && !xfs.empty()) {
+                xfs.back().senkrecht = attr(x, "vertical");
+                xfs.back().waagrecht = attr(x, "horizontal");
+                xfs.back().umbruch = attr(x, "wrapText") == u"1";
             }
         } else if (art == QXmlStreamReader::EndElement) {
             const auto n = x.name();
@@ -158,7 +163,31 @@ Gelesenes_blatt blatt_lesen(const QByteArray& xml, const QStringList& texte, con
         } else if (n == u"autoFilter") {
             b.filter = attr(x, "ref");
         } else if (n == u"col") {
-            for (int c = attr(x, "min").toInt(); c <= attr(x, "max").toInt(); ++c) b.breiten[c] = attr(x, "width").toDouble();
+            for (int c = attr(x, "min").toInt(); c <= attr(x, "max").toInt(); ++c) {
+                b.breiten[c] = attr(x, "width").toDouble();
+                b.breite_eigen[c] = attr(x, "customWidth") == u"1";
+                if (x.attributes().hasAttribute(QLatin1String("style"))) {
+                    const auto st = std::size_t(attr(x, "style").toInt());
+                    b.spaltenstile[c] = st < stile.size() ? stile[st] : Stil{};
+                }
+            }
+        } else if (n == u"sheetView") {
+            b.gitternetz = attr(x, "showGridLines") != u"0" && attr(x, "showGridLines") != u"false";
+            b.gewaehlt = attr(x, "tabSelected") == u"1";
+        } else if (n == u"dataValidation") {
+            Gueltigkeit g;
+            g.art = attr(x, "type");
+            g.operator_ = attr(x, "operator");
+            g.bereich = attr(x, "sqref");
+            g.leer_erlaubt = attr(x, "allowBlank") == u"1";
+            g.fehlermeldung = attr(x, "showErrorMessage") == u"1";
+            g.eingabehinweis = attr(x, "showInputMessage") == u"1";
+            g.ohne_auswahl = attr(x, "showDropDown") == u"1";
+            b.gueltigkeiten.push_back(g);
+        } else if ((n == u"formula1" || n == u"formula2") && !b.gueltigkeiten.empty()) {
+            const bool erste = n == u"formula1";
+            (erste ? b.gueltigkeiten.back().formel1 : b.gueltigkeiten.back().formel2) = x.readElementText();
+            --tiefe;
         } else if (n == u"row" && x.attributes().hasAttribute(QLatin1String("ht"))) {
             b.hoehen[attr(x, "r").toInt()] = attr(x, "ht").toDouble();
         } else if (n == u"hyperlink") {
@@ -208,7 +237,9 @@ Gelesen mappe_lesen(const QByteArray& xlsx) {
     const std::map<QString, Link> buchbezuege = bezuege_lesen(teil(QStringLiteral("xl/_rels/workbook.xml.rels")), m.fehler);
     QXmlStreamReader buch(teil(QStringLiteral("xl/workbook.xml")));
     while (!buch.atEnd()) {
-        if (buch.readNext() != QXmlStreamReader::StartElement || buch.name() != u"sheet") continue;
+        if (buch.readNext() != QXmlStreamReader::StartElement) continue;
+        if (buch.name() == u"workbookView") m.aktiv = buch.attributes().value(QLatin1String("activeTab")).toInt();
+        if (buch.name() != u"sheet") continue;
         const QString id = buch.attributes().value(BEZUG_NS, QLatin1String("id")).toString();
         const QString titel = buch.attributes().value(QLatin1String("name")).toString();
         const auto it = buchbezuege.find(id);

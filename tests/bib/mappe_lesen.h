@@ -24,6 +24,21 @@ struct Stil {
     bool unterstrichen = false;
     QString schriftfarbe; // "FF0563C1"; "" for a theme colour
     QString fuellung;     // a solid fill's foreground colour, "" without
+    double groesse = 0;   // font size in points
+    QString senkrecht;    // vertical alignment, "" when not set
+    QString waagrecht;    // horizontal alignment, "" when not set
+    bool umbruch = false; // wrap text
+};
+
+struct Gueltigkeit {
+    QString art;       // type: "list", "decimal", ...
+    QString operator_; // "" when not set (between)
+    QString bereich;   // sqref
+    QString formel1, formel2;
+    bool leer_erlaubt = false;     // allowBlank
+    bool fehlermeldung = false;    // showErrorMessage
+    bool eingabehinweis = false;   // showInputMessage
+    bool ohne_auswahl = false;     // showDropDown (which hides the drop-down)
 };
 
 struct Gelesene_zelle {
@@ -48,6 +63,11 @@ struct Gelesenes_blatt {
     int fixiert_spalten = 0;                   // xSplit
     QString filter;                            // the autoFilter's ref
     std::map<int, double> breiten;             // column (1-based) -> stored width
+    std::map<int, bool> breite_eigen;          // column (1-based) -> customWidth
+    std::map<int, Stil> spaltenstile;          // column (1-based) -> the column's default style
+    std::vector<Gueltigkeit> gueltigkeiten;    // data validations in file order
+    bool gitternetz = true;                    // the view's showGridLines
+    bool gewaehlt = false;                     // the view's tabSelected
     std::map<int, double> hoehen;              // row (1-based) -> stored height, rows that set one
     std::map<QString, Link> links;             // by cell reference
     QStringList teile;                         // the worksheet's child elements in file order
@@ -62,6 +82,7 @@ struct Gelesenes_blatt {
 struct Gelesen {
     QString fehler;  // empty when every part was read
     std::vector<Gelesenes_blatt> blaetter;
+    int aktiv = 0;   // the workbook view's activeTab
     QStringList titel() const;
 };
 

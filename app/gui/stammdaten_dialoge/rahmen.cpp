@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +50,10 @@ QDialogButtonBox* knopfleiste(QDialog* dialog, const QString& speichern_text, co
     auto* speichern = knoepfe->button(QDialogButtonBox::Save);
     speichern->setText(speichern_text);
     speichern->setProperty("rolle", QStringLiteral("haupt"));
+    // The button box polished its buttons when it made them, before the role existed: the
+    // style sheet's main-action rule only takes hold after a fresh polish.
+    speichern->style()->unpolish(speichern);
+    speichern->style()->polish(speichern);
     knoepfe->button(QDialogButtonBox::Cancel)->setText(sprache::t("Abbrechen"));
     QObject::connect(knoepfe, &QDialogButtonBox::accepted, dialog,
                      basis::geschuetzt_ohne_argumente(ort, std::move(pruefen)));

@@ -115,7 +115,7 @@ void StammdatenDialog::_bauen() {
     vk_zeile->addWidget(vk_basis);
 
     const double satz = daten_.mwst_satz;
-    mwst = mwst_feld(QStringLiteral(" % MwSt."), satz);
+    mwst = mwst_feld(t(" % MwSt."), satz);
     mwst_anfang_ = mwst->value();
     // The box shows one decimal; a rate stored with more is handed back as stored.
     if (satz >= 0.0 && satz <= 100.0) mwst_gespeichert_ = satz;

@@ -22,7 +22,7 @@ namespace basis {
 bool Zellformat::operator<(const Zellformat& b) const {
     auto teile = [](const Zellformat& f) {
         return std::tie(f.schriftfarbe, f.fett, f.kursiv, f.unterstrichen, f.groesse, f.fuellung, f.waagrecht,
-                        f.senkrecht_mitte, f.zahlformat, f.rand_unten);
+                        f.senkrecht_mitte, f.senkrecht_oben, f.umbruch, f.zahlformat, f.rand_unten);
     };
     return teile(*this) < teile(b);
 }
@@ -66,6 +66,31 @@ void Arbeitsblatt::spaltenbreite(int spalte, double breite) { spaltenbreiten_[sp
 void Arbeitsblatt::fixieren(int zeile, int spalte) { fixiert_ = std::make_pair(zeile, spalte); }
 void Arbeitsblatt::filter(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte) {
     filter_ = std::array<int, 4>{erste_zeile, erste_spalte, letzte_zeile, letzte_spalte};
+}
+
+void Arbeitsblatt::spaltenformat(int spalte, const Zellformat& format) {
+    const int n = format_nummer(format);
+    if (n < 0)
+        spaltenformate_.erase(spalte);
+    else
+        spaltenformate_[spalte] = n;
+}
+
+bool Arbeitsblatt::liste(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte,
+                         const QStringList& werte) {
+    if (werte.isEmpty() || werte.join(u',').size() > LISTE_HOECHSTENS) return false;
+    for (const QString& w : werte)
+        if (w.isEmpty() || w.contains(u',') || w.contains(u'"')) return false;
+    gueltigkeiten_.push_back({Gueltigkeit::Art::liste, erste_zeile, erste_spalte, letzte_zeile, letzte_spalte, werte});
+    return true;
+}
+
+bool Arbeitsblatt::dezimal_zwischen(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte,
+                                    double von, double bis) {
+    if (!std::isfinite(von) || !std::isfinite(bis) || von > bis) return false;
+    gueltigkeiten_.push_back(
+        {Gueltigkeit::Art::dezimal_zwischen, erste_zeile, erste_spalte, letzte_zeile, letzte_spalte, {}, von, bis});
+    return true;
 }
 
 namespace {
@@ -166,6 +191,12 @@ double gespeicherte_breite(double zeichen) {
 // The shortest text that reads back as the same number ("5.0", "0.1", "1e-05").
 QString zahltext(double x) { return float_text(x); }
 
+// A number as a formula writes it: whole numbers without ".0" ("100"), others shortest.
+QString zahlformel(double x) {
+    if (std::floor(x) == x && std::fabs(x) < 1e15) return QString::number(qint64(x));
+    return float_text(x);
+}
+
 const char* KOPF = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 const char* HAUPT = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* BEZUG = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -233,6 +264,8 @@ QString stile(const std::map<Zellformat, int>& formate) {
         if (f->waagrecht == Zellformat::Waagrecht::links) ausrichtung += QStringLiteral(" horizontal=\"left\"");
         if (f->waagrecht == Zellformat::Waagrecht::rechts) ausrichtung += QStringLiteral(" horizontal=\"right\"");
         if (f->senkrecht_mitte) ausrichtung += QStringLiteral(" vertical=\"center\"");
+        else if (f->senkrecht_oben) ausrichtung += QStringLiteral(" vertical=\"top\"");
+        if (f->umbruch) ausrichtung += QStringLiteral(" wrapText=\"1\"");
         if (ausrichtung.isEmpty())
             xf += QStringLiteral("/>");
         else
@@ -276,6 +309,7 @@ struct Blattzugriff {
         else
             x += QStringLiteral("<dimension ref=\"A1\"/>");
         x += QStringLiteral("<sheetViews><sheetView workbookViewId=\"0\"%1").arg(erstes ? QStringLiteral(" tabSelected=\"1\"") : QString());
+        if (!b.gitternetz_) x += QStringLiteral(" showGridLines=\"0\"");
         if (b.fixiert_ && (b.fixiert_->first > 0 || b.fixiert_->second > 0)) {
             const int zeile = b.fixiert_->first;
             const int spalte = b.fixiert_->second;
@@ -292,12 +326,22 @@ struct Blattzugriff {
             x += QStringLiteral("/>");
         }
         x += QStringLiteral("</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
-        if (!b.spaltenbreiten_.empty()) {
+        // One column definition per column that has a width or a default format; a column
+        // with a format only keeps Excel's standard width (8.43 characters).
+        std::map<int, std::pair<std::optional<double>, int>> spalten;
+        for (const auto& [spalte, breite] : b.spaltenbreiten_) spalten[spalte] = {breite, -1};
+        for (const auto& [spalte, format] : b.spaltenformate_) spalten[spalte].second = format;
+        if (!spalten.empty()) {
             x += QStringLiteral("<cols>");
-            for (const auto& [spalte, breite] : b.spaltenbreiten_)
-                x += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
+            for (const auto& [spalte, art] : spalten) {
+                const auto& [breite, format] = art;
+                x += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\"")
                          .arg(spalte + 1)
-                         .arg(zahltext(gespeicherte_breite(breite)));
+                         .arg(zahltext(gespeicherte_breite(breite.value_or(8.43))));
+                if (format >= 0) x += QStringLiteral(" style=\"%1\"").arg(format + 1);
+                if (breite) x += QStringLiteral(" customWidth=\"1\"");
+                x += QStringLiteral("/>");
+            }
             x += QStringLiteral("</cols>");
         }
         x += QStringLiteral("<sheetData>");
@@ -353,6 +397,23 @@ struct Blattzugriff {
         if (b.filter_) {
             const auto& f = *b.filter_;
             x += QStringLiteral("<autoFilter ref=\"%1:%2\"/>").arg(zelladresse(f[0], f[1]), zelladresse(f[2], f[3]));
+        }
+        // Validations stand between the filter and the links.
+        if (!b.gueltigkeiten_.empty()) {
+            x += QStringLiteral("<dataValidations count=\"%1\">").arg(b.gueltigkeiten_.size());
+            for (const Gueltigkeit& g : b.gueltigkeiten_) {
+                const QString bereich =
+                    zelladresse(g.erste_zeile, g.erste_spalte) + u':' + zelladresse(g.letzte_zeile, g.letzte_spalte);
+                if (g.art == Gueltigkeit::Art::liste)
+                    x += QStringLiteral("<dataValidation type=\"list\" allowBlank=\"1\" sqref=\"%1\"><formula1>%2"
+                                        "</formula1></dataValidation>")
+                             .arg(bereich, xml_attribut(u'"' + g.werte.join(u',') + u'"'));
+                else
+                    x += QStringLiteral("<dataValidation type=\"decimal\" operator=\"between\" allowBlank=\"1\" "
+                                        "sqref=\"%1\"><formula1>%2</formula1><formula2>%3</formula2></dataValidation>")
+                             .arg(bereich, zahlformel(g.von), zahlformel(g.bis));
+            }
+            x += QStringLiteral("</dataValidations>");
         }
         // The schema puts the links after the filter and before the page margins; the n-th
         // link (in row and column order) is relationship rIdn of the sheet's part.

@@ -10,7 +10,9 @@
 //   the file, made once however many cells share it;
 // - the file is written under a temporary name and renamed over the target at the end, so a
 //   failed write never leaves half a workbook under the target's name;
-// - a cell may carry an external hyperlink (http and https only, within Excel's limits).
+// - a cell may carry an external hyperlink (http and https only, within Excel's limits);
+// - a column may carry a default format (what the user types there later takes it), and a
+//   range may offer a drop-down list or accept decimals between two bounds (data validation).
 //
 //   basis::Arbeitsmappe mappe;
 //   basis::Arbeitsblatt& blatt = mappe.blatt(QStringLiteral("Kelvaro"));
@@ -20,6 +22,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <deque>
@@ -48,12 +51,27 @@ struct Zellformat {
     QString fuellung;    // solid fill in this colour
     Waagrecht waagrecht = Waagrecht::keine;
     bool senkrecht_mitte = false;
+    bool senkrecht_oben = false;  // ignored when senkrecht_mitte is set
+    bool umbruch = false;     // wrap text
     QString zahlformat;       // number format code; empty: general
     QString rand_unten;       // thin bottom border in this colour
 
     bool operator==(const Zellformat&) const = default;
     bool operator<(const Zellformat& b) const;
 };
+
+// A data validation over one range. It allows blank cells and sets no input message and no
+// error alert: a list is offered as an in-cell drop-down, other entries are not rejected.
+struct Gueltigkeit {
+    enum class Art { liste, dezimal_zwischen };
+    Art art = Art::liste;
+    int erste_zeile = 0, erste_spalte = 0, letzte_zeile = 0, letzte_spalte = 0;
+    QStringList werte;        // liste
+    double von = 0, bis = 0;  // dezimal_zwischen
+};
+
+// Excel's limit of characters of a list written inline (the values and their commas).
+inline constexpr int LISTE_HOECHSTENS = 255;
 
 // A text as it fits one cell: at most ZELLE_HOECHSTENS characters, never ending in half a
 // surrogate pair.
@@ -79,6 +97,20 @@ public:
     // control characters, quotes, brackets, a "%" that starts no escape) are stored
     // percent-encoded, as Excel itself does. A later link on the same cell replaces the earlier.
     bool verweis(int zeile, int spalte, const QString& adresse);
+
+    // The default format of a whole column (cells written into it keep their own).
+    void spaltenformat(int spalte, const Zellformat& format);
+    void gitternetz_zeigen(bool an) { gitternetz_ = an; }
+    // A drop-down list of `werte` on the range. The values stand inline in the validation, so
+    // none may hold a comma or a double quotation mark, and together they fit
+    // LISTE_HOECHSTENS; false, with nothing added, for any other list or an empty one.
+    bool liste(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte, const QStringList& werte);
+    // Decimals from `von` to `bis` (both included) on the range; false for bounds that are not
+    // finite or not in order.
+    bool dezimal_zwischen(int erste_zeile, int erste_spalte, int letzte_zeile, int letzte_spalte, double von,
+                          double bis);
+    // In the order they were added, which is the order of the file.
+    const std::vector<Gueltigkeit>& gueltigkeiten() const { return gueltigkeiten_; }
 
     const QString& titel() const { return titel_; }
     // The highest row and column written (-1 while nothing is).
@@ -106,6 +138,9 @@ private:
     std::vector<Zelle> zellen_;
     std::map<int, double> zeilenhoehen_;
     std::map<int, double> spaltenbreiten_;
+    std::map<int, int> spaltenformate_;  // column -> format index
+    std::vector<Gueltigkeit> gueltigkeiten_;
+    bool gitternetz_ = true;
     std::optional<std::pair<int, int>> fixiert_;
     std::optional<std::array<int, 4>> filter_;
     std::map<std::pair<int, int>, QString> verweise_;  // (row, column) -> stored target

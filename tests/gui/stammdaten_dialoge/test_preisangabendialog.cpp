@@ -1,14 +1,17 @@
 // The bulk dialog for price basis and VAT: start values and the mixed-values hint, the
-// automatic ticking, the check on apply and the changes record.
+// automatic ticking, the check on apply and the changes record; the main-action look of the
+// confirming button under the program's style sheet.
 #include "bib/antworten.h"
 #include "db/datenbank.h"
 #include "stammdaten_dialoge/preisangabendialog.h"
+#include "theme/farben.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 #include <QtTest>
 
@@ -149,6 +152,26 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(!dlg.isVisible());
         QCOMPARE(antworten->gefragt().size(), 0);
+    }
+
+    // The confirming button is painted in the accent colour, the other one is not (the
+    // button box had polished its buttons before they got their role).
+    void hauptknopf_gefaerbt() {
+        theme::anwenden(qApp, false);
+        PreisangabenMehrfachDialog dlg(2);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto farbe = [&](QDialogButtonBox::StandardButton art) {
+            QPushButton* knopf = dlg.findChild<QDialogButtonBox*>()->button(art);
+            const QImage bild = knopf->grab().toImage();
+            return bild.pixelColor(bild.width() / 2, 3).name();
+        };
+        const QString akzent = theme::aktuelle_palette().at(s("akzent"));
+        const QString haupt = farbe(QDialogButtonBox::Save);
+        const QString neben = farbe(QDialogButtonBox::Cancel);
+        qApp->setStyleSheet(QString());
+        QCOMPARE(haupt, akzent);
+        QVERIFY(neben != akzent);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "bib/datenordner.h"
 #include "bib/werte.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 #include "stammdaten_dialoge/stammdatendialog.h"
 
 #include <QCheckBox>
@@ -413,6 +414,18 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(gespeichert, 0);
         QCOMPARE(antworten->gefragt().size(), 0);
+    }
+
+    // In English the VAT box says so too, while the stored rate and its German number
+    // display stay as they are.
+    void englisch() {
+        quelle(s("F-1"), {{s("mwst_satz"), 7.0}});
+        sprache::waehlen(QStringLiteral("en"));
+        StammdatenDialog dlg(*d, s("F-1"));
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(dlg.windowTitle(), s("Edit article master data"));
+        QCOMPARE(feld<QDoubleSpinBox>(dlg, "mwst")->text(), s("7,0 % VAT"));
+        QCOMPARE(wert_von(dlg.werte(), "mwst_satz"), Wert(7.0));
     }
 };
 

@@ -1,6 +1,6 @@
 // The workbook layer's hyperlinks and link font, read back from the bytes: which addresses
 // become links, how targets are stored, where the links stand in the sheet, and the per-sheet
-// limit.
+// limit. Then data validations, column default formats and the sheet view's grid lines.
 #include "basis/mappe.h"
 #include "bib/mappe_lesen.h"
 
@@ -110,6 +110,138 @@ private slots:
         QVERIFY(!a.fett);
         QCOMPARE(a.schriftfarbe, s("FF0563C1"));
         QVERIFY(!m.blaetter.at(0).zelle(s("B1")).stil.unterstrichen);
+    }
+
+    // Which lists can stand inline in a validation: no comma or quotation mark inside a value
+    // (either would split or end the list), no empty value, at most 255 characters in all.
+    void liste_data() {
+        QTest::addColumn<QStringList>("werte");
+        QTest::addColumn<bool>("angenommen");
+        QTest::addColumn<QString>("formel");
+        QTest::newRow("zwei") << QStringList{s("brutto"), s("netto")} << true << s("\"brutto,netto\"");
+        QTest::newRow("umlaut und blank") << QStringList{s("für alle"), s("&<>")} << true << s("\"für alle,&<>\"");
+        QTest::newRow("leer") << QStringList{} << false << QString();
+        QTest::newRow("leerer wert") << QStringList{s("a"), QString()} << false << QString();
+        QTest::newRow("komma") << QStringList{s("a,b")} << false << QString();
+        QTest::newRow("anfuehrung") << QStringList{s("a\"b")} << false << QString();
+        // 127 + 1 + 127 = 255 characters with the comma; one more is too many.
+        QTest::newRow("255") << QStringList{QString(127, u'a'), QString(127, u'b')} << true
+                             << u'"' + QString(127, u'a') + u',' + QString(127, u'b') + u'"';
+        QTest::newRow("256") << QStringList{QString(128, u'a'), QString(127, u'b')} << false << QString();
+    }
+    void liste() {
+        QFETCH(QStringList, werte);
+        QFETCH(bool, angenommen);
+        QFETCH(QString, formel);
+        basis::Arbeitsmappe mappe;
+        basis::Arbeitsblatt& blatt = mappe.blatt(s("Eins"));
+        QCOMPARE(blatt.liste(1, 2, 9, 2, werte), angenommen);
+        const testbib::Gelesen m = testbib::mappe_lesen(*mappe.bytes());
+        QCOMPARE(m.fehler, QString());
+        const auto& g = m.blaetter.at(0).gueltigkeiten;
+        if (!angenommen) {
+            QVERIFY(g.empty());
+            QVERIFY(!m.blaetter.at(0).teile.contains(s("dataValidations")));
+            return;
+        }
+        QCOMPARE(g.size(), std::size_t(1));
+        QCOMPARE(g[0].art, s("list"));
+        QCOMPARE(g[0].bereich, s("C2:C10"));
+        QCOMPARE(g[0].formel1, formel);
+        QVERIFY(g[0].leer_erlaubt);
+        QVERIFY(!g[0].fehlermeldung);
+        QVERIFY(!g[0].ohne_auswahl);
+    }
+
+    // Validations keep the order they were added in and stand where the schema wants them
+    // (after the filter, before the links); a decimal rule writes its bounds as formulas.
+    void gueltigkeiten_reihenfolge() {
+        basis::Arbeitsmappe mappe;
+        basis::Arbeitsblatt& blatt = mappe.blatt(s("Eins"));
+        blatt.text(0, 0, s("Kopf"));
+        blatt.filter(0, 0, 5, 3);
+        QVERIFY(blatt.verweis(0, 0, s("https://x.test/")));
+        QVERIFY(blatt.liste(1, 1, 5, 1, {s("ja"), s("nein")}));
+        QVERIFY(blatt.dezimal_zwischen(1, 0, 5, 0, 0, 100));
+        QVERIFY(blatt.dezimal_zwischen(1, 3, 5, 3, -2.5, 7.25));
+        QVERIFY(!blatt.dezimal_zwischen(1, 3, 5, 3, 5, 4));
+        QVERIFY(!blatt.dezimal_zwischen(1, 3, 5, 3, 0, std::numeric_limits<double>::infinity()));
+        const testbib::Gelesen m = testbib::mappe_lesen(*mappe.bytes());
+        QCOMPARE(m.fehler, QString());
+        const testbib::Gelesenes_blatt& b = m.blaetter.at(0);
+        QCOMPARE(b.gueltigkeiten.size(), std::size_t(3));
+        QCOMPARE(b.gueltigkeiten[0].art, s("list"));
+        QCOMPARE(b.gueltigkeiten[1].art, s("decimal"));
+        QCOMPARE(b.gueltigkeiten[1].operator_, s("between"));
+        QCOMPARE(b.gueltigkeiten[1].bereich, s("A2:A6"));
+        QCOMPARE(b.gueltigkeiten[1].formel1, s("0"));
+        QCOMPARE(b.gueltigkeiten[1].formel2, s("100"));
+        QVERIFY(b.gueltigkeiten[1].leer_erlaubt);
+        QCOMPARE(b.gueltigkeiten[2].formel1, s("-2.5"));
+        QCOMPARE(b.gueltigkeiten[2].formel2, s("7.25"));
+        const qsizetype stelle = b.teile.indexOf(s("dataValidations"));
+        QCOMPARE(b.teile.at(stelle - 1), s("autoFilter"));
+        QCOMPARE(b.teile.at(stelle + 1), s("hyperlinks"));
+    }
+
+    // A column's default format is its definition's style, apart from the cells' own styles;
+    // a column with a format but no width keeps the standard width, not a custom one.
+    void spaltenformat() {
+        basis::Arbeitsmappe mappe;
+        basis::Arbeitsblatt& blatt = mappe.blatt(s("Eins"));
+        basis::Zellformat geld;
+        geld.zahlformat = s("#,##0.00");
+        basis::Zellformat kopf;
+        kopf.fett = true;
+        blatt.text(0, 1, s("Preis"), kopf);
+        blatt.spaltenbreite(1, 14);
+        blatt.spaltenformat(1, geld);
+        blatt.spaltenformat(3, geld);
+        blatt.spaltenbreite(4, 20);
+        basis::Zellformat ganz;
+        ganz.zahlformat = s("0");
+        blatt.spaltenformat(5, ganz);
+        blatt.spaltenformat(5, {});  // taken back
+        const testbib::Gelesen m = testbib::mappe_lesen(*mappe.bytes());
+        QCOMPARE(m.fehler, QString());
+        const testbib::Gelesenes_blatt& b = m.blaetter.at(0);
+        QCOMPARE(b.spaltenstile.size(), std::size_t(2));
+        QCOMPARE(b.spaltenstile.at(2).zahlformat, s("#,##0.00"));
+        QCOMPARE(b.spaltenstile.at(4).zahlformat, s("#,##0.00"));
+        QVERIFY(b.breite_eigen.at(2));
+        QVERIFY(!b.breite_eigen.at(4));
+        QCOMPARE(b.breiten.at(4), 9.140625);
+        QVERIFY(b.breite_eigen.at(5));
+        QVERIFY(!b.breiten.count(6));
+        QCOMPARE(b.zelle(s("B1")).stil.zahlformat, QString());
+        QVERIFY(b.zelle(s("B1")).stil.fett);
+    }
+
+    // Grid lines hidden on one sheet only; wrap text and top alignment reach the cell style.
+    void ansicht_und_ausrichtung() {
+        basis::Arbeitsmappe mappe;
+        basis::Arbeitsblatt& eins = mappe.blatt(s("Eins"));
+        basis::Arbeitsblatt& zwei = mappe.blatt(s("Zwei"));
+        zwei.gitternetz_zeigen(false);
+        basis::Zellformat oben;
+        oben.umbruch = true;
+        oben.senkrecht_oben = true;
+        oben.groesse = 14;
+        zwei.text(0, 0, s("lang"), oben);
+        eins.text(0, 0, s("mitte"), basis::Zellformat{.senkrecht_mitte = true});
+        const testbib::Gelesen m = testbib::mappe_lesen(*mappe.bytes());
+        QCOMPARE(m.fehler, QString());
+        QVERIFY(m.blaetter.at(0).gitternetz);
+        QVERIFY(m.blaetter.at(0).gewaehlt);
+        QVERIFY(!m.blaetter.at(1).gitternetz);
+        QVERIFY(!m.blaetter.at(1).gewaehlt);
+        const testbib::Stil a = m.blaetter.at(1).zelle(s("A1")).stil;
+        QVERIFY(a.umbruch);
+        QCOMPARE(a.senkrecht, s("top"));
+        QCOMPARE(a.groesse, 14.0);
+        const testbib::Stil b = m.blaetter.at(0).zelle(s("A1")).stil;
+        QVERIFY(!b.umbruch);
+        QCOMPARE(b.senkrecht, s("center"));
     }
 
 private:
