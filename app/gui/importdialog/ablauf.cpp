@@ -7,6 +7,7 @@
 #include "fenster/fenster.h"
 #include "importieren/lauf.h"
 #include "importieren/leser.h"
+#include "importieren/vorlage.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -132,6 +133,23 @@ void ImportDialog::importieren() {
     accept();
 }
 
-void ImportDialog::vorlage_erstellen() { rueckfrage::noch_nicht_gebaut(this, t("Excel-Vorlage erstellen …")); }
+void ImportDialog::vorlage_erstellen() {
+    if (!bibliotheken::sicherstellen(bibliotheken::XLSX, this, t("Excel-Importvorlage erstellen"))) return;
+    rueckfrage::Dateiwahl wahl;
+    wahl.titel = t("Excel-Importvorlage speichern");
+    wahl.ordner = QDir(QDir::homePath()).filePath(QString::fromLatin1(::importieren::VORLAGE_DATEINAME));
+    wahl.filter = t("Excel-Datei (*.xlsx)");
+    // The ending is settled below: "liste.xls" becomes "liste.xls.xlsx", not "liste.xls".
+    const QString pfad = ::importieren::vorlage_pfad(rueckfrage::dienst().datei_speichern(this, wahl));
+    if (pfad.isEmpty()) return;
+    if (const std::optional<QString> fehler = ::importieren::vorlage_schreiben(pfad)) {
+        rueckfrage::kritisch(this, t("Vorlage konnte nicht gespeichert werden"), *fehler);
+        return;
+    }
+    rueckfrage::information(this, t("Excel-Vorlage erstellt"),
+                            t("Die Vorlage wurde gespeichert und kann direkt ausgefüllt und anschließend hier "
+                              "eingelesen werden.\n\n") +
+                                QDir::toNativeSeparators(pfad));
+}
 
 }  // namespace importdialog

@@ -10,10 +10,13 @@
 
 #include "bib/antworten.h"
 #include "kern/importieren/importdaten.h"
+#include "importieren/leser.h"
+#include "importieren/spalten.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -144,6 +147,48 @@ private slots:
         QCOMPARE(schritte[0].ziel(), static_cast<QWidget*>(d->btn_datei));
         QCOMPARE(schritte[3].ziel(), static_cast<QWidget*>(d->btn_import));
         QVERIFY(!schritte[1].text.contains(s("du ")));
+    }
+
+    // The template command: the save dialog's answer gets its ending, the file is written and
+    // reads back as an import table; a cancelled dialog writes nothing, a missing folder says so.
+    void vorlage_erstellen_data() {
+        QTest::addColumn<QString>("antwort");   // relative to the test folder; "-" cancels
+        QTest::addColumn<QString>("erwartet");  // the file written, empty for none
+        QTest::newRow("Endung angehängt") << s("vorlage") << s("vorlage.xlsx");
+        QTest::newRow("Endung in Großbuchstaben bleibt") << s("V.XLSX") << s("V.XLSX");
+        QTest::newRow(".xls wird ergänzt") << s("alt.xls") << s("alt.xls.xlsx");
+        QTest::newRow("abgebrochen") << s("-") << QString();
+        QTest::newRow("Ordner fehlt") << s("fehlt/vorlage.xlsx") << QString();
+    }
+    void vorlage_erstellen() {
+        QFETCH(QString, antwort);
+        QFETCH(QString, erwartet);
+        Fenster f;
+        f.antworten.datei(antwort == s("-") ? QString() : f.ordner.filePath(antwort));
+        f.dialog->btn_vorlage->click();
+        const auto& gefragt = f.antworten.gefragt();
+        QVERIFY(!gefragt.isEmpty());
+        QCOMPARE(gefragt[0].art, s("datei_speichern"));
+        QCOMPARE(gefragt[0].titel, s("Excel-Importvorlage speichern"));
+        if (antwort == s("-")) {
+            QCOMPARE(gefragt.size(), 1);
+            QCOMPARE(QDir(f.ordner.path()).entryList(QDir::Files), QStringList());
+            return;
+        }
+        QCOMPARE(gefragt.size(), 2);
+        if (erwartet.isEmpty()) {
+            QCOMPARE(gefragt[1].meldungsart, rueckfrage::Art::kritisch);
+            QCOMPARE(gefragt[1].titel, s("Vorlage konnte nicht gespeichert werden"));
+            QVERIFY(!gefragt[1].text.isEmpty());
+            return;
+        }
+        const QString pfad = f.ordner.filePath(erwartet);
+        QCOMPARE(gefragt[1].meldungsart, rueckfrage::Art::information);
+        QCOMPARE(gefragt[1].titel, s("Excel-Vorlage erstellt"));
+        QVERIFY2(gefragt[1].text.endsWith(s("\n\n") + QDir::toNativeSeparators(pfad)), qPrintable(gefragt[1].text));
+        const importieren::Tabelle tabelle = importieren::datei_lesen(pfad);
+        QVERIFY(tabelle.zeilen.empty());
+        QCOMPARE(int(importieren::_spalten_zuordnen(tabelle.kopf).size()), 20);
     }
 
     void vorschau_einer_csv_und_die_option() {
