@@ -12,6 +12,7 @@
 #include "importieren/eintraege.h"
 #include "importieren/lauf.h"
 #include "importieren/leser.h"
+#include "rueckgaengig/schrittverlauf.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -220,10 +221,27 @@ void import_ausfuehren(Messlauf& lauf) {
 
     const qint64 vorher = datenbank.anzahl_artikel();
     importieren::Importergebnis ergebnis;
-    lauf.messen([&] { ergebnis = importieren::importieren(datenbank, eintraege, {true, QString()}); });
+    // What the import command does: the undo step over every article row (no child
+    // tables), the tiers of the numbers the import writes noted, the run, the step closed.
+    rueckgaengig::Schrittverlauf verlauf(datenbank);
+    rueckgaengig::Eintrag schritt;
+    lauf.messen([&] {
+        schritt = verlauf.merken(QStringLiteral("Import aus Datei"), std::nullopt, true, false, true);
+        QStringList nummern;
+        for (const importieren::Importeintrag& e : eintraege)
+            if (!e.eigene_staffel.empty() && !importieren::ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
+        if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(datenbank, schritt, nummern);
+        ergebnis = importieren::importieren(datenbank, eintraege, {true, QString()});
+        verlauf.abschliessen(schritt);
+    });
     zeilen_pruefen("import_ausfuehren angelegt", ergebnis.angelegt, 2500);
     zeilen_pruefen("import_ausfuehren aktualisiert", ergebnis.aktualisiert, 2500);
     zeilen_pruefen("import_ausfuehren Quellen", datenbank.anzahl_artikel() - vorher, 2500);
+    // The step holds every source before the run and the run's new ones.
+    if (!schritt || !schritt->is_object())
+        throw basis::Laufzeitfehler(QStringLiteral("import_ausfuehren: kein Rückgängig-Schritt."));
+    zeilen_pruefen("import_ausfuehren Schritt vorher", qint64((*schritt)["artikel"].size()), vorher);
+    zeilen_pruefen("import_ausfuehren Schritt neu", qint64((*schritt)["nachher_neu"].size()), 2500);
 }
 
 }  // namespace bench
