@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <vector>
+
 using sprache::t;
 
 namespace importdialog {
@@ -39,6 +42,41 @@ QString status_anzeige(const importieren::Importeintrag& e) {
         grund = gespeichert == importieren::GRUND_VORHANDEN ? t("Händler bereits hinterlegt") : t(gespeichert);
     }
     return t("Übersprungen – {grund}", {{u"grund", grund}});
+}
+
+constexpr int SPALTE_ADRESSE = 7;
+
+// Long names or reasons would push the stretched address column down to a few letters: the
+// other columns keep their content width only while the address keeps at least a third of
+// the table; beyond that the widest of them are cut to one common width (the user can still
+// widen any column by hand).
+void spalten_begrenzen(QTableWidget& tabelle) {
+    // Before the window is first shown the table has no width of its own yet: the dialog's
+    // width less its margins stands in for it.
+    const QWidget* fenster = tabelle.window();
+    const int breite = tabelle.isVisible() ? tabelle.viewport()->width() : fenster->width() - 40;
+    const int platz = breite - std::max(breite / 3, 120);
+    std::vector<int> breiten;
+    for (int s = 0; s < tabelle.columnCount(); ++s)
+        if (s != SPALTE_ADRESSE) breiten.push_back(tabelle.columnWidth(s));
+    int summe = 0;
+    for (const int b : breiten) summe += b;
+    if (summe <= platz || breiten.empty()) return;
+    // The common width: the narrow columns stay whole, the rest share what is left.
+    std::sort(breiten.begin(), breiten.end());
+    int deckel = 0, rest = std::max(platz, 0);
+    for (size_t i = 0; i < breiten.size(); ++i) {
+        const int anteil = rest / int(breiten.size() - i);
+        if (breiten[i] > anteil) {
+            deckel = anteil;
+            break;
+        }
+        rest -= breiten[i];
+    }
+    // Never narrower than a header's few letters.
+    deckel = std::max(deckel, tabelle.fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")));
+    for (int s = 0; s < tabelle.columnCount(); ++s)
+        if (s != SPALTE_ADRESSE && tabelle.columnWidth(s) > deckel) tabelle.setColumnWidth(s, deckel);
 }
 
 }  // namespace
@@ -73,7 +111,8 @@ void ImportDialog::_tabelle_fuellen() {
             ++uebersprungen;
     }
     tabelle->resizeColumnsToContents();
-    tabelle->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    spalten_begrenzen(*tabelle);
+    tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
 
     QString zusammenfassung = t("{neu} neu, {aktualisiert} zu aktualisieren, {uebersprungen} übersprungen.",
                                 {{u"neu", QString::number(neu)},
