@@ -67,7 +67,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     QSize groesse(1000, 720);
     const QScreen* schirm = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (schirm) groesse = groesse.boundedTo(schirm->availableGeometry().size());
-    const bool knapp = groesse.height() < 720;
+    // Title bar and borders come on top of the window's own height.
+    const bool knapp = schirm && schirm->availableGeometry().height() < 720 + 40;
     resize(groesse);
 
     auto* aufbau = new QVBoxLayout(this);
@@ -160,6 +161,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     aufbau->addWidget(picker::beschriftung(t("Vorschau"), QStringLiteral("feldname")));
     tabelle = new QTableWidget(0, int(VORSCHAU_SPALTEN().size()), this);
     tabelle->setHorizontalHeaderLabels(VORSCHAU_SPALTEN());
+    // A column narrowed for the address may cut its title: the tooltip still names it.
+    for (int s = 0; s < tabelle->columnCount(); ++s) tabelle->horizontalHeaderItem(s)->setToolTip(VORSCHAU_SPALTEN()[s]);
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabelle->setAlternatingRowColors(true);
     tabelle->setShowGrid(false);

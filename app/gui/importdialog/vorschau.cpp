@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -47,15 +48,20 @@ QString status_anzeige(const importieren::Importeintrag& e) {
 constexpr int SPALTE_ADRESSE = 7;
 
 // Long names or reasons would push the stretched address column down to a few letters: the
-// other columns keep their content width only while the address keeps at least a third of
-// the table; beyond that the widest of them are cut to one common width (the user can still
-// widen any column by hand).
+// other columns keep their content width only while the address keeps its own, up to a third
+// of the table; beyond that the widest of them are cut to one common width (the user can
+// still widen any column by hand).
 void spalten_begrenzen(QTableWidget& tabelle) {
     // Before the window is first shown the table has no width of its own yet: the dialog's
     // width less its margins stands in for it.
     const QWidget* fenster = tabelle.window();
-    const int breite = tabelle.isVisible() ? tabelle.viewport()->width() : fenster->width() - 40;
-    const int platz = breite - std::max(breite / 3, 120);
+    int breite = tabelle.isVisible() ? tabelle.viewport()->width() : fenster->width() - 40;
+    // The rows just filled in may bring the vertical scroll bar, which takes its width then.
+    if (!tabelle.verticalScrollBar()->isVisible()) breite -= tabelle.verticalScrollBar()->sizeHint().width();
+    // The address column stretches, so its content width is asked for, not its section's.
+    const int adresse = std::max(static_cast<const QAbstractItemView&>(tabelle).sizeHintForColumn(SPALTE_ADRESSE),
+                                 tabelle.horizontalHeader()->sectionSizeHint(SPALTE_ADRESSE));
+    const int platz = breite - std::min(adresse, std::max(breite / 3, 120));
     std::vector<int> breiten;
     for (int s = 0; s < tabelle.columnCount(); ++s)
         if (s != SPALTE_ADRESSE) breiten.push_back(tabelle.columnWidth(s));

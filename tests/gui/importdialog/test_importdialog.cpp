@@ -262,14 +262,15 @@ private slots:
         // The screen here is smaller than the full window: it starts bounded and folded.
         const QSize schirm = QGuiApplication::primaryScreen()->availableGeometry().size();
         QCOMPARE(d->size(), QSize(1000, 720).boundedTo(schirm));
-        QCOMPARE(hilfe->isChecked(), schirm.height() >= 720);
+        QCOMPARE(hilfe->isChecked(), schirm.height() >= 760);
         hilfe->setChecked(hilfe_offen);
         d->resize(groesse);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QByteArray csv = CSV;
         for (int i = 0; i < 10; ++i)
-            csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/lang/" + QByteArray::number(i) +
+            csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/werkzeug/akkuschrauber/zubehoer/" +
+                   QByteArray::number(i) +
                    ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;"
                    "Werkzeug und Zubehör für Haus und Garten;;auto;;\n";
         QVERIFY(f.waehlen(f.datei(s("liste.csv"), csv)));
@@ -277,8 +278,9 @@ private slots:
         QTableWidget* t = d->tabelle;
         QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
                  qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))));
+        // The address keeps its content's width, up to a third of the table.
         const int adresse = t->columnWidth(7);
-        QVERIFY2(adresse >= t->viewport()->width() / 4,
+        QVERIFY2(adresse >= std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(7), t->viewport()->width() / 3) - 1,
                  qPrintable(s("Adresse %1 px von %2 px").arg(adresse).arg(t->viewport()->width())));
         // The help unfolds again with its full text, the preview keeps its rows.
         hilfe->setChecked(true);
