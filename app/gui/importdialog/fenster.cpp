@@ -73,7 +73,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
 
     auto* aufbau = new QVBoxLayout(this);
     aufbau->setContentsMargins(16, 14, 16, 14);
-    aufbau->setSpacing(11);
+    // A small screen gives the rows' gaps to the preview.
+    aufbau->setSpacing(knapp ? 6 : 11);
 
     auto* kopf = new QHBoxLayout;
     auto* ueberschrift = new QLabel(t("Artikel importieren"), this);
@@ -107,10 +108,13 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
         erste_zeile->setVisible(offen);
         spaltenliste->setVisible(offen);
         if (offen) {
+            rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             rollbereich->setMinimumHeight(90);
             rollbereich->setMaximumHeight(190);
         } else {
-            const int titel = aufbau_kasten->minimumSizeHint().height();
+            // Only the title line stays in view; the empty frame below it would hold nothing.
+            const int titel = aufbau_kasten->fontMetrics().height() + 12;
+            rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             rollbereich->setMinimumHeight(titel);
             rollbereich->setMaximumHeight(titel);
         }
