@@ -242,6 +242,10 @@ void import_ausfuehren(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("import_ausfuehren: kein Rückgängig-Schritt."));
     zeilen_pruefen("import_ausfuehren Schritt vorher", qint64((*schritt)["artikel"].size()), vorher);
     zeilen_pruefen("import_ausfuehren Schritt neu", qint64((*schritt)["nachher_neu"].size()), 2500);
+    // Taken back (not timed), so that every run starts from the same sources and its step
+    // copies as many rows as the first one did; it also shows the step holds the import.
+    verlauf.zuruecknehmen();
+    zeilen_pruefen("import_ausfuehren zurückgenommen", datenbank.anzahl_artikel(), vorher);
 }
 
 }  // namespace bench
