@@ -1,6 +1,7 @@
 // The article import on the generated data: an import table (half its rows the stored
 // sources, half new articles at the stored retailers) as workbook and CSV, read back into
-// rows, and an import run of updates and new articles on the working copy.
+// rows, and an import run of updates and new articles on the working copy inside the undo
+// step the import command takes.
 
 #include "bench.h"
 
