@@ -1,6 +1,7 @@
 // The article import on the generated data: an import table (half its rows the stored
 // sources, half new articles at the stored retailers) as workbook and CSV, read back into
-// rows, and an import run of updates and new articles on the working copy.
+// rows, and an import run of updates and new articles on the working copy inside the undo
+// step the import command takes.
 
 #include "bench.h"
 
@@ -12,6 +13,7 @@
 #include "importieren/eintraege.h"
 #include "importieren/lauf.h"
 #include "importieren/leser.h"
+#include "rueckgaengig/schrittverlauf.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -220,10 +222,31 @@ void import_ausfuehren(Messlauf& lauf) {
 
     const qint64 vorher = datenbank.anzahl_artikel();
     importieren::Importergebnis ergebnis;
-    lauf.messen([&] { ergebnis = importieren::importieren(datenbank, eintraege, {true, QString()}); });
+    // What the import command does: the undo step over every article row (no child
+    // tables), the tiers of the numbers the import writes noted, the run, the step closed.
+    rueckgaengig::Schrittverlauf verlauf(datenbank);
+    rueckgaengig::Eintrag schritt;
+    lauf.messen([&] {
+        schritt = verlauf.merken(QStringLiteral("Import aus Datei"), std::nullopt, true, false, true);
+        QStringList nummern;
+        for (const importieren::Importeintrag& e : eintraege)
+            if (!e.eigene_staffel.empty() && !importieren::ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
+        if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(datenbank, schritt, nummern);
+        ergebnis = importieren::importieren(datenbank, eintraege, {true, QString()});
+        verlauf.abschliessen(schritt);
+    });
     zeilen_pruefen("import_ausfuehren angelegt", ergebnis.angelegt, 2500);
     zeilen_pruefen("import_ausfuehren aktualisiert", ergebnis.aktualisiert, 2500);
     zeilen_pruefen("import_ausfuehren Quellen", datenbank.anzahl_artikel() - vorher, 2500);
+    // The step holds every source before the run and the run's new ones.
+    if (!schritt || !schritt->is_object())
+        throw basis::Laufzeitfehler(QStringLiteral("import_ausfuehren: kein Rückgängig-Schritt."));
+    zeilen_pruefen("import_ausfuehren Schritt vorher", qint64((*schritt)["artikel"].size()), vorher);
+    zeilen_pruefen("import_ausfuehren Schritt neu", qint64((*schritt)["nachher_neu"].size()), 2500);
+    // Taken back (not timed), so that every run starts from the same sources and its step
+    // copies as many rows as the first one did; it also shows the step holds the import.
+    verlauf.zuruecknehmen();
+    zeilen_pruefen("import_ausfuehren zurückgenommen", datenbank.anzahl_artikel(), vorher);
 }
 
 }  // namespace bench

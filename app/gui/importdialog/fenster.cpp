@@ -13,12 +13,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -60,11 +62,19 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     setWindowTitle(t("Artikel importieren"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(1000, 720);
+    // The full size where the screen holds it; on a smaller one the window starts as large as
+    // the screen allows and the file-structure help starts folded, so the preview keeps rows.
+    QSize groesse(1000, 720);
+    const QScreen* schirm = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (schirm) groesse = groesse.boundedTo(schirm->availableGeometry().size());
+    // Title bar and borders come on top of the window's own height.
+    const bool knapp = schirm && schirm->availableGeometry().height() < 720 + 40;
+    resize(groesse);
 
     auto* aufbau = new QVBoxLayout(this);
     aufbau->setContentsMargins(16, 14, 16, 14);
-    aufbau->setSpacing(11);
+    // A small screen gives the rows' gaps to the preview.
+    aufbau->setSpacing(knapp ? 6 : 11);
 
     auto* kopf = new QHBoxLayout;
     auto* ueberschrift = new QLabel(t("Artikel importieren"), this);
@@ -86,10 +96,32 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     rollbereich->setMaximumHeight(190);
     auto* aufbau_kasten = new QGroupBox(t("Aufbau der Datei"));
     auto* kasten_aufbau = new QVBoxLayout(aufbau_kasten);
-    kasten_aufbau->addWidget(hinweis(t("Die erste Zeile muss die Überschriften enthalten. Erkannt werden:")));
-    kasten_aufbau->addWidget(hinweis(aufbau_text()));
+    QLabel* erste_zeile = hinweis(t("Die erste Zeile muss die Überschriften enthalten. Erkannt werden:"));
+    QLabel* spaltenliste = hinweis(aufbau_text());
+    kasten_aufbau->addWidget(erste_zeile);
+    kasten_aufbau->addWidget(spaltenliste);
     rollbereich->setWidget(aufbau_kasten);
     aufbau->addWidget(rollbereich);
+    // The box's tick folds the help to its title line, which gives its height to the preview.
+    aufbau_kasten->setCheckable(true);
+    const auto aufklappen = [rollbereich, aufbau_kasten, erste_zeile, spaltenliste](bool offen) {
+        erste_zeile->setVisible(offen);
+        spaltenliste->setVisible(offen);
+        if (offen) {
+            rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            rollbereich->setMinimumHeight(90);
+            rollbereich->setMaximumHeight(190);
+        } else {
+            // Only the title line stays in view; the empty frame below it would hold nothing.
+            const int titel = aufbau_kasten->fontMetrics().height() + 12;
+            rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            rollbereich->setMinimumHeight(titel);
+            rollbereich->setMaximumHeight(titel);
+        }
+    };
+    aufbau_kasten->setChecked(!knapp);
+    aufklappen(!knapp);
+    connect(aufbau_kasten, &QGroupBox::toggled, this, aufklappen);
 
     auto* dateizeile = new Flussbereich(nullptr, 0, 8);
     btn_datei = new QPushButton(t("Datei auswählen …"), dateizeile);
@@ -133,6 +165,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     aufbau->addWidget(picker::beschriftung(t("Vorschau"), QStringLiteral("feldname")));
     tabelle = new QTableWidget(0, int(VORSCHAU_SPALTEN().size()), this);
     tabelle->setHorizontalHeaderLabels(VORSCHAU_SPALTEN());
+    // A column narrowed for the address may cut its title: the tooltip still names it.
+    for (int s = 0; s < tabelle->columnCount(); ++s) tabelle->horizontalHeaderItem(s)->setToolTip(VORSCHAU_SPALTEN()[s]);
     tabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabelle->setAlternatingRowColors(true);
     tabelle->setShowGrid(false);

@@ -9,7 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <vector>
 
 using sprache::t;
 
@@ -39,6 +43,46 @@ QString status_anzeige(const importieren::Importeintrag& e) {
         grund = gespeichert == importieren::GRUND_VORHANDEN ? t("Händler bereits hinterlegt") : t(gespeichert);
     }
     return t("Übersprungen – {grund}", {{u"grund", grund}});
+}
+
+constexpr int SPALTE_ADRESSE = 7;
+
+// Long names or reasons would push the stretched address column down to a few letters: the
+// other columns keep their content width only while the address keeps its own, up to a third
+// of the table; beyond that the widest of them are cut to one common width (the user can
+// still widen any column by hand).
+void spalten_begrenzen(QTableWidget& tabelle) {
+    // Before the window is first shown the table has no width of its own yet: the dialog's
+    // width less its margins stands in for it.
+    const QWidget* fenster = tabelle.window();
+    int breite = tabelle.isVisible() ? tabelle.viewport()->width() : fenster->width() - 40;
+    // The rows just filled in may bring the vertical scroll bar, which takes its width then.
+    if (!tabelle.verticalScrollBar()->isVisible()) breite -= tabelle.verticalScrollBar()->sizeHint().width();
+    // The address column stretches, so its content width is asked for, not its section's.
+    const int adresse = std::max(static_cast<const QAbstractItemView&>(tabelle).sizeHintForColumn(SPALTE_ADRESSE),
+                                 tabelle.horizontalHeader()->sectionSizeHint(SPALTE_ADRESSE));
+    const int platz = breite - std::min(adresse, std::max(breite / 3, 120));
+    std::vector<int> breiten;
+    for (int s = 0; s < tabelle.columnCount(); ++s)
+        if (s != SPALTE_ADRESSE) breiten.push_back(tabelle.columnWidth(s));
+    int summe = 0;
+    for (const int b : breiten) summe += b;
+    if (summe <= platz || breiten.empty()) return;
+    // The common width: the narrow columns stay whole, the rest share what is left.
+    std::sort(breiten.begin(), breiten.end());
+    int deckel = 0, rest = std::max(platz, 0);
+    for (size_t i = 0; i < breiten.size(); ++i) {
+        const int anteil = rest / int(breiten.size() - i);
+        if (breiten[i] > anteil) {
+            deckel = anteil;
+            break;
+        }
+        rest -= breiten[i];
+    }
+    // Never narrower than a header's few letters.
+    deckel = std::max(deckel, tabelle.fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")));
+    for (int s = 0; s < tabelle.columnCount(); ++s)
+        if (s != SPALTE_ADRESSE && tabelle.columnWidth(s) > deckel) tabelle.setColumnWidth(s, deckel);
 }
 
 }  // namespace
@@ -73,7 +117,8 @@ void ImportDialog::_tabelle_fuellen() {
             ++uebersprungen;
     }
     tabelle->resizeColumnsToContents();
-    tabelle->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
+    spalten_begrenzen(*tabelle);
+    tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
 
     QString zusammenfassung = t("{neu} neu, {aktualisiert} zu aktualisieren, {uebersprungen} übersprungen.",
                                 {{u"neu", QString::number(neu)},

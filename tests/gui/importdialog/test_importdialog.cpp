@@ -18,10 +18,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -239,6 +242,55 @@ private slots:
     }
 
     // The read runs in the pool under the wait cursor; the window takes it over afterwards.
+    // A small screen: the window within it, the help folded to its title, the preview with
+    // rows to see and an address column that long names and reasons cannot squeeze away.
+    void kleiner_bildschirm_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::addColumn<bool>("hilfe_offen");
+        QTest::addColumn<int>("zeilen");  // at least this many preview rows in view
+        QTest::newRow("1024x600") << QSize(1024, 570) << false << 5;
+        QTest::newRow("1366x768") << QSize(1000, 720) << true << 4;
+    }
+    void kleiner_bildschirm() {
+        QFETCH(QSize, groesse);
+        QFETCH(bool, hilfe_offen);
+        QFETCH(int, zeilen);
+        Fenster f;
+        auto* d = f.dialog.get();
+        auto* hilfe = d->findChild<QGroupBox*>();
+        QVERIFY(hilfe);
+        // The screen here is smaller than the full window: it starts bounded and folded.
+        const QSize schirm = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(d->size(), QSize(1000, 720).boundedTo(schirm));
+        QCOMPARE(hilfe->isChecked(), schirm.height() >= 760);
+        hilfe->setChecked(hilfe_offen);
+        d->resize(groesse);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QByteArray csv = CSV;
+        for (int i = 0; i < 10; ++i)
+            csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/werkzeug/akkuschrauber/zubehoer/" +
+                   QByteArray::number(i) +
+                   ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;"
+                   "Werkzeug und Zubehör für Haus und Garten;;auto;;\n";
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), csv)));
+        QCoreApplication::processEvents();
+        QTableWidget* t = d->tabelle;
+        QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
+                 qPrintable(s("%1 px für Zeilen von %2 px").arg(t->viewport()->height()).arg(t->rowHeight(0))));
+        // The address keeps its content's width, up to a third of the table.
+        const int adresse = t->columnWidth(7);
+        QVERIFY2(adresse >= std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(7), t->viewport()->width() / 3) - 1,
+                 qPrintable(s("Adresse %1 px von %2 px").arg(adresse).arg(t->viewport()->width())));
+        // The help unfolds again with its full text, the preview keeps its rows.
+        hilfe->setChecked(true);
+        QCoreApplication::processEvents();
+        const QList<QLabel*> texte = hilfe->findChildren<QLabel*>();
+        QVERIFY(!texte.isEmpty());
+        for (const QLabel* l : texte) QVERIFY(l->isVisible());
+        QVERIFY(t->viewport()->height() >= t->rowHeight(0));
+    }
+
     void lesen_im_hintergrund() {
         Fenster f;
         auto* d = f.dialog.get();
