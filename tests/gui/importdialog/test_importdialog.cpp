@@ -112,6 +112,18 @@ struct Befehl {
         d.modal_ausfuehren = [this](QDialog& dialog) { return ablauf(static_cast<importdialog::ImportDialog&>(dialog)); };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*fenster.bestand.db, std::move(d));
     }
+    // Runs the command on `pfad` with updates switched on and the import button pressed.
+    void mit_aktualisierung_importieren(const QString& pfad) {
+        ablauf = [pfad](importdialog::ImportDialog& d) {
+            d.datei_laden(pfad);
+            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
+            d.opt_aktualisieren->setChecked(true);
+            d.btn_import->click();
+            return d.result();
+        };
+        befehle->artikel_importieren();
+    }
 };
 
 }  // namespace
@@ -386,15 +398,7 @@ private slots:
             "Artikelnummer;URL;Bezeichnung;Staffelmenge 1;Staffelpreis 1\n"
             "A-1;https://www.shop-a.test/p/neu;Schraube neu;;\n"
             "N-1;https://www.shop-b.test/n1;Neu;10;5,99\n");
-        b.ablauf = [&](importdialog::ImportDialog& d) {
-            d.datei_laden(pfad);
-            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
-            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
-            d.opt_aktualisieren->setChecked(true);
-            d.btn_import->click();
-            return d.result();
-        };
-        b.befehle->artikel_importieren();
+        b.mit_aktualisierung_importieren(pfad);
         QCOMPARE(b.beschreibungen, QStringList{s("Import aus Datei")});
         QCOMPARE(b.abgeschlossen, 1);
         QCOMPARE(b.verworfen, 0);
@@ -465,15 +469,7 @@ private slots:
                                              "Artikelnummer;URL;Bezeichnung\n"
                                              "A-1;https://www.shop-a.test/p/neu;Schraube neu\n"
                                              "B-1;https://www.shop-b.test/p/1;Mutter neu\n");
-        b.ablauf = [&](importdialog::ImportDialog& d) {
-            d.datei_laden(pfad);
-            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
-            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
-            d.opt_aktualisieren->setChecked(true);
-            d.btn_import->click();
-            return d.result();
-        };
-        b.befehle->artikel_importieren();
+        b.mit_aktualisierung_importieren(pfad);
         QCOMPARE(b.meldungen, QStringList{s("0 Artikel angelegt, 2 aktualisiert.")});
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a1})), qint64(0));
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM preisbeleg WHERE artikel_id = ?", {a1})), qint64(0));
