@@ -2,6 +2,7 @@
 #include "artikelbefehle/artikelbefehle.h"
 
 #include "importdialog/importdialog.h"
+#include "importieren/lauf.h"
 #include "sprache/sprache.h"
 
 #include <QPointer>
@@ -28,6 +29,10 @@ void Artikelbefehle::artikel_importieren() {
         for (const importieren::Importeintrag& e : eintraege)
             if (!e.eigene_staffel.empty() && !importieren::ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
         if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(db_, schritt, nummern);
+        // The step holds the article rows only; a source that moves to another page loses its
+        // readings, so the step notes them first, for those sources alone.
+        if (schritt)
+            rueckgaengig::zuruecksetzen_vormerken(db_, schritt, importieren::quellen_mit_neuer_adresse(db_, eintraege));
     };
     QPointer<Artikelbefehle> selbst(this);
     const int ausgang = d_.modal_ausfuehren ? d_.modal_ausfuehren(*dialog) : dialog->exec();

@@ -1,5 +1,6 @@
 #include "importieren/lauf.h"
 
+#include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "sprache/sprache.h"
@@ -53,7 +54,7 @@ void aktualisieren(db::Datenbank& datenbank, const Importeintrag& e) {
 
     datenbank.artikel_aktualisieren(id, quelle);
     // The readings of the old address belong to another page.
-    if (vorher && db::als_text((*vorher)[u"url"]).trimmed() != e.url) datenbank.artikel_daten_zuruecksetzen(id);
+    if (vorher && adresse_wechselt(db::als_text((*vorher)[u"url"]), e)) datenbank.artikel_daten_zuruecksetzen(id);
     datenbank.gruppen_stammdaten_teilsetzen(e.eigene_nummer, gruppe);
     if (!e.eigene_staffel.empty()) datenbank.eigene_staffel_setzen(e.eigene_nummer, stufen(e));
     if (e.wichtig) datenbank.gruppen_prioritaet_setzen(e.eigene_nummer, *e.wichtig);
@@ -100,6 +101,34 @@ void anlegen(db::Datenbank& datenbank, const Importeintrag& e, const Importoptio
 }
 
 }  // namespace
+
+bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e) { return gespeichert.trimmed() != e.url; }
+
+QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege) {
+    // Several rows may update one source: it counts when any of them differs from the stored
+    // address, since the first such row is the one that clears it.
+    std::map<qint64, std::vector<const Importeintrag*>> je_quelle;
+    for (const Importeintrag& e : eintraege)
+        if (ist_aktualisierung(e.status) && e.vorhanden_id) je_quelle[*e.vorhanden_id].push_back(&e);
+    QList<qint64> ids;
+    if (je_quelle.empty()) return ids;
+    basis::Json liste = basis::Json::array();
+    for (const auto& [id, _] : je_quelle) liste.push_back(id);
+    for (const db::Zeile& z : datenbank.con.abfrage(
+             u"SELECT id, url FROM artikel WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
+             {QString::fromStdString(basis::json_text(liste, basis::JsonStil::kompakt))})) {
+        const qint64 id = db::als_ganz(z.wert(0)).value_or(0);
+        const QString url = db::als_text(z.wert(1));
+        const auto it = je_quelle.find(id);
+        if (it == je_quelle.end()) continue;
+        for (const Importeintrag* e : it->second)
+            if (adresse_wechselt(url, *e)) {
+                ids.append(id);
+                break;
+            }
+    }
+    return ids;
+}
 
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
                            const Importoptionen& optionen) {

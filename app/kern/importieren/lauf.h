@@ -6,6 +6,7 @@
 
 #include "importieren/eintraege.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -32,5 +33,12 @@ struct Importergebnis {
 
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
                            const Importoptionen& optionen = {});
+
+// Whether the update `e` moves a source stored with address `gespeichert` to another page:
+// the run then clears the source's readings.
+bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e);
+// The sources whose readings a run of `eintraege` would clear, ascending, read in one query
+// before the run. Only reads.
+QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege);
 
 }  // namespace importieren

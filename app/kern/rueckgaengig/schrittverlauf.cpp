@@ -217,22 +217,24 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
     return eintrag;
 }
 
-Eintrag Schrittverlauf::abruf_merken(const QString& beschreibung, const QList<qint64>& artikel_ids) {
-    // Read first: a failed read pushes nothing.
+namespace {
+
+// The run's part of a step: the newest id of each child table now, and empty maps for what
+// the run notes on its way.
+Json abruf_teil(db::Datenbank& datenbank) {
     Json abruf = Json::object();
     Json& marken = abruf["marken"] = Json::object();
     for (const Abruftabelle& t : ABRUFTABELLEN)
         marken[t.schluessel] =
-            db::als_ganz(db->con.wert(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1")
-                                          .arg(kopie::bezeichner(QString::fromUtf16(t.tabelle)))))
+            db::als_ganz(datenbank.con.wert(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM %1")
+                                                .arg(kopie::bezeichner(QString::fromUtf16(t.tabelle)))))
                 .value_or(0);
     for (const Abruftabelle& t : ABRUFTABELLEN) abruf[t.schluessel] = Json::object();
-    Eintrag eintrag = merken(beschreibung, artikel_ids, false, false, true);
-    (*eintrag)["abruf"] = std::move(abruf);
-    return eintrag;
+    return abruf;
 }
 
-void Schrittverlauf::vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
+// What vor_ergebnis() notes, for any caller that holds the store.
+void vor_ergebnis_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
     if (!eintrag || !eintrag->is_object()) return;
     Json& e = *eintrag;
     const auto a = e.find("abruf");
@@ -250,7 +252,8 @@ void Schrittverlauf::vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qin
     auto karte_von = [&](const char* name) -> Json& { return abruf[name]; };
     auto lesen = [&](const QString& sql, const std::vector<db::Wert>& parameter) {
         Json liste = Json::array();
-        kopie::zeilen_lesen(db->con, sql, parameter, nullptr, [&](qint64, Json&& satz) { liste.push_back(std::move(satz)); });
+        kopie::zeilen_lesen(datenbank.con, sql, parameter, nullptr,
+                            [&](qint64, Json&& satz) { liste.push_back(std::move(satz)); });
         return liste;
     };
 
@@ -290,6 +293,31 @@ void Schrittverlauf::vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qin
         if (id != r.end() && id->is_number_integer() && schon.count(id->get<qint64>())) continue;
         stelle->push_back(std::move(r));
     }
+}
+
+}  // namespace
+
+Eintrag Schrittverlauf::abruf_merken(const QString& beschreibung, const QList<qint64>& artikel_ids) {
+    // Read first: a failed read pushes nothing.
+    Json abruf = abruf_teil(*db);
+    Eintrag eintrag = merken(beschreibung, artikel_ids, false, false, true);
+    (*eintrag)["abruf"] = std::move(abruf);
+    return eintrag;
+}
+
+void Schrittverlauf::vor_ergebnis(const Eintrag& eintrag, qint64 artikel_id, qint64 verlauf_max) {
+    vor_ergebnis_vormerken(*db, eintrag, artikel_id, verlauf_max);
+}
+
+void zuruecksetzen_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QList<qint64>& artikel_ids) {
+    if (!eintrag || artikel_ids.isEmpty()) return;
+    if (!eintrag->is_object()) *eintrag = Json::object();
+    // The marks are taken now, before the command writes: what it adds to a covered source
+    // after them goes again with undo, as after a price run.
+    if (const auto a = eintrag->find("abruf"); a == eintrag->end() || !a->is_object())
+        (*eintrag)["abruf"] = abruf_teil(datenbank);
+    // A history limit of one row notes every history row from before the marks.
+    for (const qint64 id : artikel_ids) vor_ergebnis_vormerken(datenbank, eintrag, id, 1);
 }
 
 void Schrittverlauf::abschliessen(const Eintrag& eintrag) {

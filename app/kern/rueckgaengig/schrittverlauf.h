@@ -104,4 +104,13 @@ public:
 // caller.
 void staffel_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QStringList& nummern);
 
+// Notes in an open step what clearing the readings of `artikel_ids` removes (a source whose
+// address changed): each covered source's fields, receipts, identity rows and every history
+// row, as vor_ergebnis() does for a price run; undo gives exactly those back. The first call
+// gives the step the newest id of each child table, so it must come before the command
+// writes child rows: undo takes away what was added to a covered source after it. Nothing for
+// an absent entry or an empty list; sources the step does not cover are passed over. Only
+// reads; errors reach the caller.
+void zuruecksetzen_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QList<qint64>& artikel_ids);
+
 }  // namespace rueckgaengig

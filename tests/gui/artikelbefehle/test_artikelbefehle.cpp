@@ -499,6 +499,39 @@ private slots:
         QVERIFY(!st.befehle->_quelle_gespeichert(id, QDialog::Rejected, e, EINZEL, QString()));
     }
 
+    // Undo of an edit that moved the source to another page gives back the readings the move
+    // cleared, unchanged: the edit's step copies the source with all its rows.
+    void quelle_neue_adresse_zuruecknehmen() {
+        Stand st(true);
+        db::Datenbank& db = *st.datenbank;
+        const qint64 id = st.quelle(s("https://www.shop.test/d1"), EINZEL);
+        const qint64 feld = db::als_ganz(db.felder(id).front()["id"]).value_or(0);
+        db.feldwert_speichern(feld, s("2,00"), 2.0, s("ok"));
+        db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (?, '2026-03-01T10:00:00', 2.0)",
+                          {id});
+        db.con.ausfuehren(
+            u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean) VALUES (?, 'a', 'b', '4001')", {id});
+        db.con.commit();
+        const Json beleg = {{"alter_preis", 1.0}, {"neuer_preis", 2.0}, {"aenderung_prozent", 100.0}, {"titel", "Ware"}};
+        db.preisbeleg_speichern(id, beleg, QByteArray(), 100, 250);
+        auto abzug = [&] {
+            QStringList zeilen;
+            for (const char* tabelle : {"artikel", "feld", "verlauf", "preisbeleg", "produkt_snapshot"})
+                for (const db::Zeile& z :
+                     db.con.abfrage(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(tabelle))))
+                    zeilen << QString::fromStdString(
+                        basis::json_text(rueckgaengig::_zeile_zu_dict(z), basis::JsonStil::kompakt));
+            return zeilen;
+        };
+        const QStringList vorher = abzug();
+
+        artikelbefehle::Dialogergebnis e = dialogergebnis("N1", "https://www.shop.test/d2");
+        QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
+        QVERIFY(db.verlauf(id, 10).empty());
+        QCOMPARE(st.verlauf->zuruecknehmen(), s("Quelle N1 geändert"));
+        QCOMPARE(abzug(), vorher);
+    }
+
     // One more retailer: one undo step over all sources, linked to its variant, the group's
     // master data kept.
     void weitere_quelle() {

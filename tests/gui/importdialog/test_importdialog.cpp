@@ -115,6 +115,18 @@ struct Befehl {
         d.modal_ausfuehren = [this](QDialog& dialog) { return ablauf(static_cast<importdialog::ImportDialog&>(dialog)); };
         befehle = std::make_unique<artikelbefehle::Artikelbefehle>(*fenster.bestand.db, std::move(d));
     }
+    // Runs the command on `pfad` with updates switched on and the import button pressed.
+    void mit_aktualisierung_importieren(const QString& pfad) {
+        ablauf = [pfad](importdialog::ImportDialog& d) {
+            d.datei_laden(pfad);
+            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
+            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
+            d.opt_aktualisieren->setChecked(true);
+            d.btn_import->click();
+            return d.result();
+        };
+        befehle->artikel_importieren();
+    }
 };
 
 }  // namespace
@@ -438,15 +450,7 @@ private slots:
             "Artikelnummer;URL;Bezeichnung;Staffelmenge 1;Staffelpreis 1\n"
             "A-1;https://www.shop-a.test/p/neu;Schraube neu;;\n"
             "N-1;https://www.shop-b.test/n1;Neu;10;5,99\n");
-        b.ablauf = [&](importdialog::ImportDialog& d) {
-            d.datei_laden(pfad);
-            QSignalSpy fertig(&d, &importdialog::ImportDialog::datei_verarbeitet);
-            if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
-            d.opt_aktualisieren->setChecked(true);
-            d.btn_import->click();
-            return d.result();
-        };
-        b.befehle->artikel_importieren();
+        b.mit_aktualisierung_importieren(pfad);
         QCOMPARE(b.beschreibungen, QStringList{s("Import aus Datei")});
         QCOMPARE(b.abgeschlossen, 1);
         QCOMPARE(b.verworfen, 0);
@@ -465,6 +469,70 @@ private slots:
         const db::Zeile a1 = *db.artikel(b.fenster.bestand.a1);
         QCOMPARE(db::als_text(a1[u"url"]), s("https://www.shop-a.test/p/1"));
         QCOMPARE(db::als_text(a1[u"bezeichnung"]), s("Schraube"));
+    }
+
+    // An update that moves a source to another page clears its readings; undo brings every
+    // one of them back unchanged. The step notes only that source, not the one whose address
+    // stays.
+    void neue_adresse_zuruecknehmen() {
+        Befehl b;
+        db::Datenbank& db = *b.fenster.bestand.db;
+        const qint64 a1 = b.fenster.bestand.a1, b1 = b.fenster.bestand.b1;
+        for (const qint64 id : {a1, b1}) {
+            const qint64 feld = db::als_ganz(db.felder(id).front()["id"]).value_or(0);
+            db.feldwert_speichern(feld, s("4,20"), 4.2, s("ok"));
+            for (const char* zeit : {"2026-01-01T08:00:00", "2026-01-02T08:00:00"})
+                db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, 4.2, 'ok')",
+                                  {id, s(zeit)});
+            db.con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean) "
+                              u"VALUES (?, 'a', 'b', '4001')",
+                              {id});
+            db.con.ausfuehren(u"INSERT INTO produkt_ereignis (artikel_id, zeitpunkt, art, schwere, schluessel, titel) "
+                              u"VALUES (?, 'a', 'ean', 'hoch', 'k', 'EAN geändert')",
+                              {id});
+            db.con.commit();
+            db::Datenbank::Lesung lesung;
+            lesung.artikel_id = id;
+            lesung.preis = 4.2;
+            lesung.status = s("ok");
+            db.ergebnis_speichern(lesung);
+            const basis::Json beleg = {
+                {"alter_preis", 4.0}, {"neuer_preis", 4.2}, {"aenderung_prozent", 5.0}, {"titel", "Schraube"}};
+            db.preisbeleg_speichern(id, beleg, QByteArray(), 100, 250);
+        }
+        // Every row of the source and its readings, with their stored types.
+        auto abzug = [&](qint64 id) {
+            QStringList zeilen;
+            auto text = [](const db::Zeile& z) {
+                return QString::fromStdString(basis::json_text(rueckgaengig::_zeile_zu_dict(z), basis::JsonStil::kompakt));
+            };
+            for (const char* tabelle : {"feld", "verlauf", "preisbeleg", "produkt_snapshot", "produkt_ereignis"})
+                for (const db::Zeile& z :
+                     db.con.abfrage(QStringLiteral("SELECT * FROM %1 WHERE artikel_id = ? ORDER BY id").arg(QLatin1String(tabelle)),
+                                    {id}))
+                    zeilen << text(z);
+            zeilen << text(*db.artikel(id));
+            return zeilen;
+        };
+        const QStringList vorher_a1 = abzug(a1), vorher_b1 = abzug(b1);
+        QVERIFY(vorher_a1.size() >= 8);
+
+        const QString pfad = b.fenster.datei(s("import.csv"),
+                                             "Artikelnummer;URL;Bezeichnung\n"
+                                             "A-1;https://www.shop-a.test/p/neu;Schraube neu\n"
+                                             "B-1;https://www.shop-b.test/p/1;Mutter neu\n");
+        b.mit_aktualisierung_importieren(pfad);
+        QCOMPARE(b.meldungen, QStringList{s("0 Artikel angelegt, 2 aktualisiert.")});
+        QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a1})), qint64(0));
+        QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM preisbeleg WHERE artikel_id = ?", {a1})), qint64(0));
+        QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {b1})), qint64(3));
+        const basis::Json& notiert = (*b.verlauf->stapel.back())["abruf"]["felder"];
+        QCOMPARE(notiert.size(), std::size_t(1));
+        QVERIFY(notiert.contains(std::to_string(a1)));
+
+        QCOMPARE(b.verlauf->zuruecknehmen(), s("Import aus Datei"));
+        QCOMPARE(abzug(a1), vorher_a1);
+        QCOMPARE(abzug(b1), vorher_b1);
     }
 
     void fehlschlag_und_abbruch_verwerfen_den_schritt_data() {

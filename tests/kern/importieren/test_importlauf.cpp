@@ -135,6 +135,41 @@ private slots:
         QCOMPARE(ist.join(u'|'), erwartet);
     }
 
+    // Before the run, the sources it will clear are known: exactly those that lose their
+    // history in it.
+    void neue_adressen_vorab_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");  // numbers of the sources cleared
+        QTest::newRow("eine neue adresse, eine gleiche, eine neue quelle")
+            << s("SAP;URL\nA-1;https://www.shop-a.test/p/2\nB-1;https://www.shop-b.test/p/1\nN-1;https://www.shop-c.test/1\n")
+            << s("A-1");
+        QTest::newRow("gleiche adressen") << s("SAP;URL\nA-1;https://www.shop-a.test/p/1\nB-1;https://www.shop-b.test/p/1\n")
+                                          << QString();
+        QTest::newRow("beide neu") << s("SAP;URL\nA-1;https://www.shop-a.test/p/2\nB-1;https://www.shop-b.test/p/9\n")
+                                   << s("A-1 B-1");
+    }
+    void neue_adressen_vorab() {
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        for (const qint64 id : {b.a1, b.b1})
+            b.db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (?, '2026-01-01T08:00:00', 4.2)",
+                                 {id});
+        b.db->con.commit();
+        const auto e = bilden(b, text.toUtf8().constData());
+        const QList<qint64> vorab = importieren::quellen_mit_neuer_adresse(*b.db, e);
+        importieren::importieren(*b.db, e);
+        QList<qint64> geleert;
+        QStringList nummern;
+        for (const qint64 id : {b.a1, b.b1})
+            if (!db::als_ganz(b.db->con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {id})).value_or(0)) {
+                geleert << id;
+                nummern << db::als_text(spalte(b, id, "eigene_nummer"));
+            }
+        QCOMPARE(nummern.join(u' '), erwartet);
+        QCOMPARE(vorab, geleert);
+    }
+
     // A replaced own price is kept in the own-price history.
     void preis_verlauf() {
         importtest::Bestand b;

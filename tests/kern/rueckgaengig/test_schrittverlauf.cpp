@@ -490,6 +490,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(Datenbank::_preisbeleg_ordner()).filePath(s("preisbeleg-3.jpg"))));
     }
 
+    // A step over the article rows only that notes the sources whose readings are cleared:
+    // undo gives those back whole (every history row, receipt, field value, identity row and
+    // the last reading on the row); a second note of the same source keeps the first copy;
+    // what was added after the first note goes.
+    void zuruecksetzen_vorgemerkt() {
+        const qint64 a = anlegen(s("A-1"));
+        const qint64 b = anlegen(s("B-2"), s("https://www.shop-b.test/p"));
+        db->felder_ersetzen(a, Json::array({{{"name", "Preis"}, {"selektor", ".p"}, {"ist_preis", true}},
+                                            {{"name", "Grundpreis"}, {"selektor", ".gp"}, {"ist_preis", false}}}));
+        const qint64 pa = db::als_ganz(db->felder(a).front()["id"]).value_or(0);
+        db->feldwert_speichern(pa, s("3,00"), 3.0, s("ok"));
+        for (int i = 0; i < 3; ++i) verlauf_dazu(a, 1.0 + i);
+        db::Datenbank::Lesung lesung;
+        lesung.artikel_id = a;
+        lesung.preis = 3.0;
+        lesung.status = s("ok");
+        db->ergebnis_speichern(lesung);
+        beleg_dazu(a, QByteArray());
+        kennzeichen_dazu(a);
+        verlauf_dazu(b, 7.0);
+        const QStringList vorher = abzug();
+
+        const auto eintrag = schritte->merken(s("Import"), std::nullopt, true, false, true);
+        // Nothing to clear: the step stays the plain one.
+        rueckgaengig::zuruecksetzen_vormerken(*db, eintrag, {});
+        QVERIFY(!eintrag->contains("abruf"));
+        rueckgaengig::zuruecksetzen_vormerken(*db, eintrag, {a, 9999});
+        QCOMPARE((*eintrag)["abruf"]["verlauf"][std::to_string(a)].size(), std::size_t(4));
+        QCOMPARE((*eintrag)["abruf"]["preisbelege"][std::to_string(a)].size(), std::size_t(1));
+        QVERIFY(!(*eintrag)["abruf"]["felder"].contains(std::to_string(b)));
+        QVERIFY(!(*eintrag)["abruf"]["felder"].contains("9999"));
+        db->feldwert_speichern(pa, s("4,00"), 4.0, s("ok"));
+        rueckgaengig::zuruecksetzen_vormerken(*db, eintrag, {a});
+
+        db->artikel_aktualisieren(a, {{s("url"), Wert(s("https://www.shop-a.test/anders"))}});
+        db->artikel_daten_zuruecksetzen(a);
+        QCOMPARE(db::als_ganz(db->con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a})), qint64(0));
+        // Rows that came after the note, on the noted source and on a new one.
+        verlauf_dazu(a, 8.0);
+        anlegen(s("N-1"), s("https://www.shop-c.test/n"));
+        schritte->abschliessen(eintrag);
+
+        QCOMPARE(undo(), s("Import"));
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(abzug(), vorher);
+    }
+
     // A reset point still "laufend" from a process that is gone is closed as interrupted at
     // start; the one a run of this process keeps open stays.
     void unterbrochene_abrufe_data() {
