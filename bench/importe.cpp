@@ -223,15 +223,12 @@ void import_ausfuehren(Messlauf& lauf) {
     const qint64 vorher = datenbank.anzahl_artikel();
     importieren::Importergebnis ergebnis;
     // What the import command does: the undo step over every article row (no child
-    // tables), the tiers of the numbers the import writes noted, the run, the step closed.
+    // tables), what the run changes beyond them noted, the run, the step closed.
     rueckgaengig::Schrittverlauf verlauf(datenbank);
     rueckgaengig::Eintrag schritt;
     lauf.messen([&] {
         schritt = verlauf.merken(QStringLiteral("Import aus Datei"), std::nullopt, true, false, true);
-        QStringList nummern;
-        for (const importieren::Importeintrag& e : eintraege)
-            if (!e.eigene_staffel.empty() && !importieren::ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
-        if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(datenbank, schritt, nummern);
+        importieren::im_schritt_vormerken(datenbank, schritt, eintraege);
         ergebnis = importieren::importieren(datenbank, eintraege, {true, QString()});
         verlauf.abschliessen(schritt);
     });

@@ -22,17 +22,8 @@ void Artikelbefehle::artikel_importieren() {
     } weg{dialog};
 
     const rueckgaengig::Eintrag schritt = schritt_oeffnen(QStringLiteral("Import aus Datei"), std::nullopt, true, true);
-    // Numbers that have no source yet hold no tiers the step knows of: noted before the
-    // import writes theirs, so that undo takes them away again.
     dialog->vor_dem_import = [this, schritt](const std::vector<importieren::Importeintrag>& eintraege) {
-        QStringList nummern;
-        for (const importieren::Importeintrag& e : eintraege)
-            if (!e.eigene_staffel.empty() && !importieren::ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
-        if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(db_, schritt, nummern);
-        // The step holds the article rows only; a source that moves to another page loses its
-        // readings, so the step notes them first, for those sources alone.
-        if (schritt)
-            rueckgaengig::zuruecksetzen_vormerken(db_, schritt, importieren::quellen_mit_neuer_adresse(db_, eintraege));
+        importieren::im_schritt_vormerken(db_, schritt, eintraege);
     };
     QPointer<Artikelbefehle> selbst(this);
     const int ausgang = d_.modal_ausfuehren ? d_.modal_ausfuehren(*dialog) : dialog->exec();

@@ -154,4 +154,14 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
     return ergebnis;
 }
 
+void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag& schritt,
+                          const std::vector<Importeintrag>& eintraege) {
+    if (!schritt) return;
+    QStringList nummern;
+    for (const Importeintrag& e : eintraege)
+        if (!e.eigene_staffel.empty() && !ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
+    if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(datenbank, schritt, nummern);
+    rueckgaengig::zuruecksetzen_vormerken(datenbank, schritt, quellen_mit_neuer_adresse(datenbank, eintraege));
+}
+
 }  // namespace importieren

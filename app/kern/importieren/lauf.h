@@ -5,6 +5,7 @@
 // store call fails, nothing of the run stays and the error reaches the caller.
 
 #include "importieren/eintraege.h"
+#include "rueckgaengig/schrittverlauf.h"
 
 #include <QList>
 #include <QString>
@@ -40,5 +41,12 @@ bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e);
 // The sources whose readings a run of `eintraege` would clear, ascending, read in one query
 // before the run. Only reads.
 QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege);
+
+// Just before a run of `eintraege`, notes in the undo step `schritt` (over the article rows)
+// what the run changes beyond them: the own tiers of the numbers it writes (numbers without a
+// source yet hold none the step knows of) and the readings of the sources it moves to another
+// page. Nothing for an empty step. Only reads.
+void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag& schritt,
+                          const std::vector<Importeintrag>& eintraege);
 
 }  // namespace importieren
