@@ -171,6 +171,9 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     tabelle->setAlternatingRowColors(true);
     tabelle->setShowGrid(false);
     tabelle->verticalHeader()->hide();
+    // The empty table's titles in full, measured under the style sheet (upper case, bold).
+    tabelle->horizontalHeader()->ensurePolished();
+    tabelle->resizeColumnsToContents();
     tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
     aufbau->addWidget(tabelle, 1);
 
