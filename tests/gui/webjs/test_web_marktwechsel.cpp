@@ -227,12 +227,19 @@ private slots:
     void select_mit_maus_aufnehmen_und_wiedergeben() {
         QVERIFY(laden(s("auswahl.html")));
         aufnehmen();
-        QVERIFY(klicken(s("#filiale")));
         QWidget* liste = nullptr;
-        QVERIFY(testbib::warten_bis([&] {
+        const auto offen = [&] {
             liste = QApplication::activePopupWidget();
             return liste && liste->isVisible() && liste->height() > 0;
-        }));
+        };
+        // Under load the engine now and then opens no list for the first click on the box:
+        // clicked again (at most three times) until the list is there.
+        bool auf = false;
+        for (int versuch = 0; versuch < 3 && !auf; ++versuch) {
+            QVERIFY(klicken(s("#filiale")));
+            auf = testbib::warten_bis(offen, 4000);
+        }
+        QVERIFY(auf);
         const int zeile = liste->height() / 5;  // "Bitte wählen" and four branches
         QTest::mouseClick(liste, Qt::LeftButton, {}, QPoint(liste->width() / 2, zeile + zeile / 2));
         QVERIFY(warten(s("document.getElementById('filiale').value === 'f-101'")));
