@@ -349,26 +349,28 @@ Datenbank::Datenbank(const QString& pfad_) : pfad(pfad_.isEmpty() ? _datenbankpf
         // sources), so a reload finds their pages in memory instead of asking the file again.
         con.ausfuehren(u"PRAGMA cache_size = -65536");
         nummer_schluessel_registrieren(con);
-        con.skript(SCHEMA);
-        _nachruesten();
-        schluessel_waechter(con);
-        woerterbuch_grundstock();
-        {
-            Transaktion t(con);
-            con.ausfuehren(u"INSERT OR IGNORE INTO browserprofil (name, ordner, beschreibung, angelegt_am) "
-                           u"VALUES ('Standard', 'browser', 'Ursprüngliche Anmeldungen und Marktauswahl', ?)",
-                           {basis::iso_jetzt()});
-            std::vector<std::vector<Wert>> saetze;
-            for (const auto& [schluessel, wert] : STANDARD_EINSTELLUNGEN()) saetze.push_back({schluessel, wert});
-            con.ausfuehren_viele(u"INSERT OR IGNORE INTO einstellungen (schluessel, wert) VALUES (?, ?)", saetze);
-            t.fertig();
-        }
-        con.commit();
+        oeffnungspflege();
         wiederhergestellte_preise = letzte_werte_wiederherstellen();
         bereinigte_seitenhinweise = seitenhinweise_bereinigen();
     } catch (const SqlFehler& f) {
         throw oeffnungsfehler(pfad, f);
     }
+}
+
+void Datenbank::oeffnungspflege() {
+    con.skript(SCHEMA);
+    _nachruesten();
+    schluessel_waechter(con);
+    woerterbuch_grundstock();
+    Transaktion t(con);
+    con.ausfuehren(u"INSERT OR IGNORE INTO browserprofil (name, ordner, beschreibung, angelegt_am) "
+                   u"VALUES ('Standard', 'browser', 'Ursprüngliche Anmeldungen und Marktauswahl', ?)",
+                   {basis::iso_jetzt()});
+    std::vector<std::vector<Wert>> saetze;
+    for (const auto& [schluessel, wert] : STANDARD_EINSTELLUNGEN()) saetze.push_back({schluessel, wert});
+    con.ausfuehren_viele(u"INSERT OR IGNORE INTO einstellungen (schluessel, wert) VALUES (?, ?)", saetze);
+    t.fertig();
+    con.commit();
 }
 
 Datenbank::Datenbank(NurLesen, const QString& pfad_) : pfad(pfad_), con(Verbindung::nur_lesen(pfad_)), nur_lesen_(true) {

@@ -99,6 +99,12 @@ public:
     Datenbank(const Datenbank&) = delete;
     Datenbank& operator=(const Datenbank&) = delete;
 
+    // The upkeep every opening runs: schema script, added columns and indexes, dictionary
+    // seed, the record "Standard" and missing default settings; commits. Also for content
+    // that was put into the open file from elsewhere (a restored backup), which may be of an
+    // earlier program version.
+    void oeffnungspflege();
+
     // Path of "kelvaro.db" in the data folder after a takeover of an earlier file.
     static QString _datenbankpfad();
 
