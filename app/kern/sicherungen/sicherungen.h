@@ -1,0 +1,103 @@
+#pragma once
+// Complete copies of the program's database file: made, pruned, listed, checked and put back.
+// Free functions without state of their own; the settings hold the configuration and the
+// time of the last automatic copy. Nothing here shows a message: errors go to the caller.
+//
+// A copy is read from a second, read-only connection to the file (the write-ahead log gives
+// it one committed snapshot), so the copying itself can run in a pool job:
+//   auto plan = sicherungen::planen(db, jetzt, true);        // GUI thread: settings
+//   sicherungen::kopieren_und_begrenzen(plan);                // any thread: files only
+//   sicherungen::vermerken(db, plan);                         // GUI thread: the record
+// erstellen() does the three in a row. Only the restore writes on the GUI connection.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Datenbank;
+}
+
+namespace sicherungen {
+
+// How many automatic copies a folder keeps when nothing usable is set, and the bounds.
+inline constexpr int STANDARD_MAXIMUM = 14;
+inline constexpr int KLEINSTES_MAXIMUM = 2;
+inline constexpr int GROESSTES_MAXIMUM = 100;
+
+struct Eintrag {
+    QString pfad;
+    qint64 bytes = 0;
+    QDateTime zeit;  // last modification
+};
+
+// The backup folder: `eingetragen` when given (an explicit empty text counts as blank),
+// else the stored `sicherung_ordner`; blank means <data folder>/sicherungen/automatisch.
+// Not created.
+QString ordner(db::Datenbank& db, const std::optional<QString>& eingetragen = std::nullopt);
+
+// The recorded time of the last automatic copy; none when empty or no date.
+std::optional<QDateTime> letzte_sicherung(db::Datenbank& db);
+// Whether an automatic copy is due at `jetzt` (default: the program's clock).
+bool faellig(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
+
+// The limit as a whole number within 2..100; a text that is no whole number gives 14.
+int grenze(const QString& maximum);
+
+// Copies the whole database of the file `quelle` to `ziel`, through `ziel` + ".tmp", which
+// replaces `ziel` only when complete. On failure nothing is left at the temporary name.
+// Any thread; opens its own read-only connection. Returns `ziel`.
+QString datei_sichern(const QString& quelle, const QString& ziel);
+
+// Everything a copy needs from the settings, taken on the GUI thread.
+struct Plan {
+    QString quelle;  // the database file
+    QString ordner;
+    QString ziel;
+    QDateTime zeit;
+    bool automatisch = true;
+    int maximum = STANDARD_MAXIMUM;
+};
+Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt, bool automatisch = true,
+            const std::optional<QString>& zielordner = std::nullopt,
+            const std::optional<QVariant>& maximum = std::nullopt);
+// Writes the copy and, for an automatic one, prunes the folder. Any thread.
+void kopieren_und_begrenzen(const Plan& plan);
+// For an automatic copy: records its time in `sicherung_letzte`. GUI thread.
+void vermerken(db::Datenbank& db, const Plan& plan);
+
+// One copy made at once on the calling thread; returns its path. A manual copy ("manuell")
+// neither records its time nor prunes.
+QString erstellen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt, bool automatisch = true,
+                  const std::optional<QString>& zielordner = std::nullopt,
+                  const std::optional<QVariant>& maximum = std::nullopt);
+
+// Keeps the newest automatic copies ("kelvaro-auto-*.db") of the folder up to the limit
+// (`maximum`, else `sicherung_max`) and deletes the rest; other files are never touched.
+void begrenzen(db::Datenbank& db, const std::optional<QString>& zielordner = std::nullopt,
+               const std::optional<QVariant>& maximum = std::nullopt);
+// Folder-only form for a pool job.
+void ordner_begrenzen(const QString& ordner, int maximum);
+
+// The files "kelvaro-*.db" of the stored backup folder, newest first.
+std::vector<Eintrag> liste(db::Datenbank& db);
+
+// Checks that `pfad` is a usable backup: opened read-only (nothing is created), the tables
+// artikel, verlauf, feld and einstellungen present, the integrity check answering "ok".
+// basis::Eingabefehler with a finished message, or SQLite's error for a file that cannot be
+// opened or is no database. Any thread.
+void pruefen(const QString& pfad);
+
+// The emergency copy of the current data before a restore, in the stored backup folder.
+QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
+// Puts the whole content of the checked backup `pfad` into the open database (GUI thread),
+// then runs the opening upkeep, since the copy may be of an earlier version. On a failed
+// copy the open database keeps its previous content.
+void einspielen(db::Datenbank& db, const QString& pfad);
+// pruefen, notkopie and einspielen in a row; returns the emergency copy's path.
+QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt = std::nullopt);
+
+}  // namespace sicherungen

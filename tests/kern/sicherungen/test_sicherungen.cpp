@@ -1,0 +1,408 @@
+// Copies of the database file: when one is due, writing and pruning, the check of a file
+// before it is put back, and the restore over the open connection.
+#include "basis/fehler.h"
+#include "basis/zeit.h"
+#include "bib/datenordner.h"
+#include "db/datenbank.h"
+#include "sicherungen/sicherungen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <future>
+
+using db::Datenbank;
+using db::Verbindung;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+qint64 zahl(Verbindung& con, const QString& sql) { return db::als_ganz(con.wert(sql)).value_or(-1); }
+
+void quelle(Datenbank& d, const QString& nummer) {
+    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)", {nummer, s("https://shop.test/") + nummer});
+    const qint64 id = d.con.letzte_id();
+    for (int i = 0; i < 3; ++i)
+        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                         {id, QStringLiteral("2026-01-0%1T10:00:00").arg(i + 1), 9.99 + i});
+    d.con.commit();
+}
+
+qint64 artikel_in(const QString& datei) {
+    Verbindung con = Verbindung::nur_lesen(datei);
+    return zahl(con, s("SELECT COUNT(*) FROM artikel"));
+}
+
+void alter_setzen(const QString& datei, const QDateTime& zeit) {
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+}
+
+void anlegen(const QString& datei, const QByteArray& inhalt = "x") {
+    QDir().mkpath(QFileInfo(datei).path());
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+}
+
+QString meldung_von(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const basis::Eingabefehler& e) {
+        return e.meldung();
+    } catch (const std::exception& e) {
+        return s("anderer Fehler: ") + QString::fromUtf8(e.what());
+    }
+    return s("kein Fehler");
+}
+
+}  // namespace
+
+class TestSicherungen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    QString datei;
+    QString sicherungsordner;
+
+    // A finished backup of a small database, for the file checks.
+    QString gute_sicherung() {
+        Datenbank d(ordner->datei(s("quelle.db")));
+        quelle(d, s("A-1"));
+        quelle(d, s("B-2"));
+        return sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        datei = ordner->datei(s("kelvaro.db"));
+        sicherungsordner = ordner->datei(s("sich"));
+    }
+    void cleanup() { ordner.reset(); }
+
+    // ---- when a copy is due
+
+    void faellig_data() {
+        QTest::addColumn<QString>("aktiv");
+        QTest::addColumn<QString>("intervall");
+        QTest::addColumn<QString>("letzte");
+        QTest::addColumn<QDateTime>("jetzt");
+        QTest::addColumn<bool>("erwartet");
+        const QDateTime zehn(QDate(2026, 3, 2), QTime(10, 0));
+        QTest::newRow("aus") << "0" << "taeglich" << "" << zehn << false;
+        QTest::newRow("eins mit blanks") << " 1 " << "taeglich" << "" << zehn << false;
+        QTest::newRow("noch keine") << "1" << "taeglich" << "" << zehn << true;
+        QTest::newRow("kein datum") << "1" << "taeglich" << "gestern" << zehn << true;
+        QTest::newRow("eine sekunde davor") << "1" << "taeglich" << "2026-03-01T10:00:00" << zehn.addSecs(-1) << false;
+        QTest::newRow("genau ein tag") << "1" << "taeglich" << "2026-03-01T10:00:00" << zehn << true;
+        QTest::newRow("abends, nicht um mitternacht") << "1" << "" << "2026-03-01T23:00:00"
+                                                     << QDateTime(QDate(2026, 3, 2), QTime(0, 0)) << false;
+        QTest::newRow("woche davor") << "1" << "woechentlich" << "2026-02-23T10:00:00" << zehn.addSecs(-1) << false;
+        QTest::newRow("woche genau") << "1" << "woechentlich" << "2026-02-23T10:00:00" << zehn << true;
+        QTest::newRow("nur datum ist mitternacht") << "1" << "taeglich" << "2026-03-01"
+                                                  << QDateTime(QDate(2026, 3, 2), QTime(0, 0)) << true;
+        QTest::newRow("zukunft") << "1" << "taeglich" << "2026-03-05T10:00:00" << zehn << false;
+    }
+    void faellig() {
+        QFETCH(QString, aktiv);
+        QFETCH(QString, intervall);
+        QFETCH(QString, letzte);
+        QFETCH(QDateTime, jetzt);
+        QFETCH(bool, erwartet);
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_aktiv"), aktiv);
+        d.einstellung_setzen(s("sicherung_intervall"), intervall);
+        d.einstellung_setzen(s("sicherung_letzte"), letzte);
+        QCOMPARE(sicherungen::faellig(d, jetzt), erwartet);
+    }
+
+    void grenze_data() {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<int>("erwartet");
+        QTest::newRow("0") << "0" << 2;
+        QTest::newRow("1") << "1" << 2;
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("7 mit blanks") << " 7 " << 7;
+        QTest::newRow("100") << "100" << 100;
+        QTest::newRow("101") << "101" << 100;
+        QTest::newRow("500") << "500" << 100;
+        QTest::newRow("wort") << "viele" << 14;
+        QTest::newRow("leer") << "" << 14;
+        QTest::newRow("bruch") << "7.5" << 14;
+    }
+    void grenze() {
+        QFETCH(QString, wert);
+        QFETCH(int, erwartet);
+        QCOMPARE(sicherungen::grenze(wert), erwartet);
+    }
+
+    // ---- folder
+
+    void ordner_regeln() {
+        Datenbank d(datei);
+        const QString standard = QDir(db::data_dir()).filePath(s("sicherungen/automatisch"));
+        d.einstellung_setzen(s("sicherung_ordner"), s("   "));
+        QCOMPARE(sicherungen::ordner(d), standard);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        QCOMPARE(sicherungen::ordner(d), sicherungsordner);
+        QCOMPARE(sicherungen::ordner(d, QString()), standard);
+        QCOMPARE(sicherungen::ordner(d, s(" anders ")), s("anders"));
+        // Nothing is created by asking; the first copy creates both levels.
+        d.einstellung_setzen(s("sicherung_ordner"), QString());
+        QVERIFY(!QDir(standard).exists());
+        const QString kopie = sicherungen::erstellen(d);
+        QCOMPARE(QFileInfo(kopie).absolutePath(), standard);
+    }
+
+    // ---- writing a copy
+
+    void automatische_kopie() {
+        Datenbank d(datei);
+        quelle(d, s("A-1"));
+        const QDateTime zeit(QDate(2026, 3, 1), QTime(8, 5, 9));
+        const QString a = sicherungen::erstellen(d, zeit, true, sicherungsordner);
+        const QString b = sicherungen::erstellen(d, zeit, true, sicherungsordner);
+        QVERIFY(a != b);
+        static const QRegularExpression muster(s("^kelvaro-auto-2026-03-01_08-05-09-[0-9a-f]{32}\\.db$"));
+        QVERIFY2(muster.match(QFileInfo(a).fileName()).hasMatch(), qPrintable(a));
+        QCOMPARE(d.einstellung(s("sicherung_letzte")), s("2026-03-01T08:05:09"));
+        QCOMPARE(artikel_in(a), 1);
+        // One file of its own: no log or temporary file beside it.
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files).size(), 2);
+        Verbindung kopie = Verbindung::nur_lesen(a);
+        QCOMPARE(db::als_text(kopie.wert(u"PRAGMA journal_mode")), s("delete"));
+    }
+
+    void manuelle_kopie_vermerkt_und_loescht_nichts() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_letzte"), s("2026-01-01T00:00:00"));
+        for (int i = 0; i < 3; ++i) anlegen(QDir(sicherungsordner).filePath(QStringLiteral("kelvaro-auto-alt-%1.db").arg(i)));
+        const QString kopie = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner, QVariant(2));
+        QVERIFY(QFileInfo(kopie).fileName().startsWith(s("kelvaro-manuell-")));
+        QCOMPARE(d.einstellung(s("sicherung_letzte")), s("2026-01-01T00:00:00"));
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files).size(), 4);
+    }
+
+    // The copy reads the committed state on a connection of its own, so it can run in a
+    // worker while the program's connection holds writes that are not committed yet.
+    void kopie_im_hintergrund_sieht_nur_festes() {
+        Datenbank d(datei);
+        quelle(d, s("A-1"));
+        const sicherungen::Plan plan = sicherungen::planen(d, std::nullopt, true, sicherungsordner);
+        d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('offen', 'https://shop.test/offen')");
+        QVERIFY(d.con.in_transaktion());
+        auto job = std::async(std::launch::async, [&plan] { sicherungen::kopieren_und_begrenzen(plan); });
+        job.get();
+        d.con.commit();
+        sicherungen::vermerken(d, plan);
+        QCOMPARE(artikel_in(plan.ziel), 1);
+        QCOMPARE(d.einstellung(s("sicherung_letzte")), basis::iso_sekunden(plan.zeit));
+    }
+
+    void fehlschlag_hinterlaesst_nichts() {
+        Datenbank d(datei);
+        // A file where the folder should be.
+        anlegen(sicherungsordner);
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, sicherungen::erstellen(d, std::nullopt, true, sicherungsordner));
+        QCOMPARE(d.einstellung(s("sicherung_letzte")), QString());
+        // A copy whose source is no database leaves no temporary file.
+        const QString ziel = ordner->datei(s("ziel/kelvaro-auto-x.db"));
+        anlegen(ordner->datei(s("text.db")), "kein sqlite");
+        QVERIFY_THROWS_EXCEPTION(std::exception, sicherungen::datei_sichern(ordner->datei(s("text.db")), ziel));
+        QVERIFY(!QFileInfo::exists(ziel));
+        QVERIFY(!QFileInfo::exists(ziel + s(".tmp")));
+    }
+
+    // ---- pruning
+
+    void begrenzen_data() {
+        QTest::addColumn<QVariant>("maximum");
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<int>("bleiben");
+        QTest::newRow("sieben") << QVariant(7) << "" << 7;
+        QTest::newRow("eins heisst zwei") << QVariant(1) << "" << 2;
+        QTest::newRow("text") << QVariant(s("3")) << "" << 3;
+        QTest::newRow("gespeichert") << QVariant() << "4" << 4;
+        QTest::newRow("gespeichert leer") << QVariant() << "" << 14;
+        QTest::newRow("kein wert") << QVariant(s("x")) << "4" << 14;
+    }
+    void begrenzen() {
+        QFETCH(QVariant, maximum);
+        QFETCH(QString, gespeichert);
+        QFETCH(int, bleiben);
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_max"), gespeichert);
+        const QDateTime basis(QDate(2026, 1, 1), QTime(12, 0));
+        QStringList autos;
+        for (int i = 0; i < 20; ++i) {
+            const QString p = QDir(sicherungsordner).filePath(QStringLiteral("kelvaro-auto-%1.db").arg(i, 2, 10, QChar(u'0')));
+            anlegen(p);
+            // Names and ages run against each other, so only the age can decide.
+            alter_setzen(p, basis.addSecs(-60 * i));
+            autos << p;
+        }
+        const QStringList andere = {s("kelvaro-manuell-1.db"), s("kelvaro-vor-wiederherstellung-1.db"),
+                                    s("kelvaro-auto-1.db.tmp"), s("unter/kelvaro-auto-9.db")};
+        for (const QString& a : andere) {
+            anlegen(QDir(sicherungsordner).filePath(a));
+            alter_setzen(QDir(sicherungsordner).filePath(a), basis.addDays(-30));
+        }
+        const std::optional<QVariant> m = maximum.isValid() ? std::optional<QVariant>(maximum) : std::nullopt;
+        sicherungen::begrenzen(d, sicherungsordner, m);
+        for (int i = 0; i < autos.size(); ++i) QCOMPARE(QFileInfo::exists(autos[i]), i < bleiben);
+        for (const QString& a : andere) QVERIFY2(QFileInfo::exists(QDir(sicherungsordner).filePath(a)), qPrintable(a));
+    }
+
+    void liste_neueste_zuerst() {
+        Datenbank d(datei);
+        QVERIFY(sicherungen::liste(d).empty());
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        anlegen(QDir(sicherungsordner).filePath(s("kelvaro-manuell-a.db")), "12345");
+        anlegen(QDir(sicherungsordner).filePath(s("kelvaro-auto-b.db")));
+        anlegen(QDir(sicherungsordner).filePath(s("fremd.db")));
+        alter_setzen(QDir(sicherungsordner).filePath(s("kelvaro-manuell-a.db")), QDateTime(QDate(2026, 1, 1), QTime(1, 0)));
+        alter_setzen(QDir(sicherungsordner).filePath(s("kelvaro-auto-b.db")), QDateTime(QDate(2026, 1, 2), QTime(1, 0)));
+        const auto l = sicherungen::liste(d);
+        QCOMPARE(l.size(), std::size_t(2));
+        QCOMPARE(QFileInfo(l[0].pfad).fileName(), s("kelvaro-auto-b.db"));
+        QCOMPARE(QFileInfo(l[1].pfad).fileName(), s("kelvaro-manuell-a.db"));
+        QCOMPARE(l[1].bytes, 5);
+        QCOMPARE(l[1].zeit, QDateTime(QDate(2026, 1, 1), QTime(1, 0)));
+    }
+
+    // ---- checking a file
+
+    void pruefen_nimmt_gute_sicherung() { sicherungen::pruefen(gute_sicherung()); }
+
+    void pruefen_lehnt_ab_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("meldung");
+        const QString unvollstaendig = s("Die Datei ist keine vollständige Kelvaro-Sicherung.");
+        const QString beschaedigt = s("Die Sicherungsdatei ist beschädigt.");
+        QTest::newRow("abgeschnitten") << "abgeschnitten" << beschaedigt;
+        QTest::newRow("text") << "text" << unvollstaendig;
+        QTest::newRow("ohne feld") << "ohne feld" << unvollstaendig;
+        QTest::newRow("kaputte seite") << "kaputte seite" << beschaedigt;
+    }
+    void pruefen_lehnt_ab() {
+        QFETCH(QString, art);
+        QFETCH(QString, meldung);
+        QString pfad;
+        if (art == u"text") {
+            pfad = ordner->datei(s("notiz.db"));
+            anlegen(pfad, QByteArray("Einkaufsliste\nMilch\n").repeated(300));
+        } else if (art == u"ohne feld") {
+            pfad = gute_sicherung();
+            Verbindung con(pfad);
+            con.ausfuehren(u"DROP TABLE feld");
+        } else {
+            {
+                Datenbank d(ordner->datei(s("gross.db")));
+                quelle(d, s("A-1"));
+                d.con.ausfuehren(u"CREATE TABLE ballast (x TEXT)");
+                for (int i = 0; i < 400; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
+                d.con.commit();
+                pfad = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+            }
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 groesse = f.size();
+            if (art == u"abgeschnitten") {
+                QVERIFY(f.resize(groesse / 2));
+            } else {
+                // The head of the last page (a leaf of the padding table) turned to rubbish.
+                QVERIFY(f.seek(groesse - 4096));
+                f.write(QByteArray(64, char(0x5a)));
+            }
+        }
+        QCOMPARE(meldung_von([&] { sicherungen::pruefen(pfad); }), meldung);
+    }
+
+    void pruefen_fehlende_datei_legt_nichts_an() {
+        const QString pfad = ordner->datei(s("gibt es nicht.db"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, sicherungen::pruefen(pfad));
+        QVERIFY(!QFileInfo::exists(pfad));
+    }
+
+    // ---- restoring
+
+    void wiederherstellen_mit_notkopie() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        quelle(d, s("A-1"));
+        const QString sicherung = sicherungen::erstellen(d, std::nullopt, false);
+        quelle(d, s("B-2"));
+        d.einstellung_setzen(s("sicherung_ordner"), ordner->datei(s("spaeter")));
+        const QString notkopie = sicherungen::wiederherstellen(d, sicherung, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM verlauf")), 3);
+        // The backup's settings came back with it.
+        QCOMPARE(d.einstellung(s("sicherung_ordner")), sicherungsordner);
+        QVERIFY(QFileInfo(notkopie).fileName().startsWith(s("kelvaro-vor-wiederherstellung-2026-04-01_09-00-00-")));
+        QCOMPARE(QFileInfo(notkopie).absolutePath(), ordner->datei(s("spaeter")));
+        QCOMPARE(artikel_in(notkopie), 2);
+        // Writing goes on as usual on the restored content.
+        quelle(d, s("C-3"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+    }
+
+    void wiederherstellen_liste_zeigt_notkopie() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        const QString sicherung = sicherungen::erstellen(d, std::nullopt, false);
+        const QString notkopie = sicherungen::wiederherstellen(d, sicherung);
+        QStringList namen;
+        for (const auto& e : sicherungen::liste(d)) namen << QFileInfo(e.pfad).fileName();
+        QCOMPARE(namen.size(), 2);
+        QVERIFY(namen.contains(QFileInfo(notkopie).fileName()));
+        QVERIFY(namen.contains(QFileInfo(sicherung).fileName()));
+    }
+
+    // A copy from an earlier version gets the upkeep of an opening: columns, indexes and
+    // default settings it lacks.
+    void wiederherstellen_hebt_altes_schema_an() {
+        QString alt;
+        QString fehlende_einstellung;
+        {
+            Datenbank d(ordner->datei(s("alt.db")));
+            quelle(d, s("A-1"));
+            fehlende_einstellung = db::STANDARD_EINSTELLUNGEN().front().first;
+        }
+        {
+            Verbindung con(ordner->datei(s("alt.db")));
+            con.ausfuehren(u"ALTER TABLE artikel DROP COLUMN notiz");
+            con.ausfuehren(u"DROP INDEX idx_feld_name");
+            con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = ?", {fehlende_einstellung});
+            con.commit();
+        }
+        alt = ordner->datei(s("alt.db"));
+        sicherungen::pruefen(alt);
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        sicherungen::wiederherstellen(d, alt);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM pragma_table_info('artikel') WHERE name = 'notiz'")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_feld_name'")), 1);
+        QCOMPARE(db::als_ganz(d.con.wert(u"SELECT COUNT(*) FROM einstellungen WHERE schluessel = ?", {fehlende_einstellung})), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+    }
+
+    void wiederherstellen_abgelehnt_aendert_nichts() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        quelle(d, s("A-1"));
+        const QString text = ordner->datei(s("text.db"));
+        anlegen(text, QByteArray("kein sqlite\n").repeated(100));
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, sicherungen::wiederherstellen(d, text));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QVERIFY(!QDir(sicherungsordner).exists());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSicherungen)
+#include "test_sicherungen.moc"
