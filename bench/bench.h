@@ -240,6 +240,9 @@ void mail_vorschau_7(Messlauf& lauf);
 // The settings dialog built offscreen with every control loaded, the system task query and the
 // credential store faked (einstellungen.cpp); checks that the fields show the stored settings.
 void einstellungen_oeffnen(Messlauf& lauf);
+// The automatic database copy (sicherungen.cpp): the copy and the pruning of 20 older copies to
+// 14 in a pool job while the GUI thread's event loop runs; checks the copy and the folder.
+void sicherung_erstellen(Messlauf& lauf);
 
 // The import table of a generated file (importe.cpp): `zeilen` rows, half of them the first
 // stored sources by id (number and address as stored, new master data), half new own articles

@@ -443,6 +443,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("mail_vorschau_7"), mail_vorschau_7},
         // The settings dialog.
         {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
+        // The automatic database copy.
+        {QStringLiteral("sicherung_erstellen"), sicherung_erstellen},
         {QStringLiteral("import_lesen"), import_lesen},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
