@@ -173,12 +173,14 @@ std::vector<Eintrag> liste(db::Datenbank& db) {
     return ergebnis;
 }
 
-void pruefen(const QString& pfad) {
+void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) {
     const QFileInfo info(pfad);
     const QString echt = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const QString unvollstaendig = sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung.");
     const QString beschaedigt = sprache::t("Die Sicherungsdatei ist beschädigt.");
     db::Verbindung con = db::Verbindung::nur_lesen(echt);
+    // The full integrity check reads the whole file: a large one takes a while.
+    con.abbruch_bei(abbruch);
     try {
         QStringList tabellen;
         for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table'"))

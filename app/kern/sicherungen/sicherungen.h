@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -88,8 +89,9 @@ std::vector<Eintrag> liste(db::Datenbank& db);
 // Checks that `pfad` is a usable backup: opened read-only (nothing is created), the tables
 // artikel, verlauf, feld and einstellungen present, the integrity check answering "ok".
 // basis::Eingabefehler with a finished message, or SQLite's error for a file that cannot be
-// opened or is no database. Any thread.
-void pruefen(const QString& pfad);
+// opened or is no database. Any thread. While `*abbruch` is true the check ends soon with
+// SQLite's interrupt error (db::SqlFehler, SQLITE_INTERRUPT); nothing is written either way.
+void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 
 // The emergency copy of the current data before a restore, in the stored backup folder.
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);

@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <future>
 
 using db::Datenbank;
@@ -74,6 +77,16 @@ class TestSicherungen : public QObject {
         Datenbank d(ordner->datei(s("quelle.db")));
         quelle(d, s("A-1"));
         quelle(d, s("B-2"));
+        return sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+    }
+
+    // One with some hundred pages of padding.
+    QString grosse_sicherung() {
+        Datenbank d(ordner->datei(s("gross.db")));
+        quelle(d, s("A-1"));
+        d.con.ausfuehren(u"CREATE TABLE ballast (x TEXT)");
+        for (int i = 0; i < 2000; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
+        d.con.commit();
         return sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
     }
 
@@ -301,14 +314,7 @@ private slots:
             Verbindung con(pfad);
             con.ausfuehren(u"DROP TABLE feld");
         } else {
-            {
-                Datenbank d(ordner->datei(s("gross.db")));
-                quelle(d, s("A-1"));
-                d.con.ausfuehren(u"CREATE TABLE ballast (x TEXT)");
-                for (int i = 0; i < 400; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
-                d.con.commit();
-                pfad = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
-            }
+            pfad = grosse_sicherung();
             QFile f(pfad);
             QVERIFY(f.open(QIODevice::ReadWrite));
             const qint64 groesse = f.size();
@@ -321,6 +327,19 @@ private slots:
             }
         }
         QCOMPARE(meldung_von([&] { sicherungen::pruefen(pfad); }), meldung);
+    }
+
+    void pruefen_abbrechen() {
+        const QString pfad = grosse_sicherung();
+        const std::atomic<bool> abbruch = true;
+        try {
+            sicherungen::pruefen(pfad, &abbruch);
+            QFAIL("the check ran to its end");
+        } catch (const db::SqlFehler& f) {
+            QCOMPARE(f.grundcode(), SQLITE_INTERRUPT);
+        }
+        const std::atomic<bool> weiter = false;
+        sicherungen::pruefen(pfad, &weiter);
     }
 
     void pruefen_fehlende_datei_legt_nichts_an() {
