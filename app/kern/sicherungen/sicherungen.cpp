@@ -197,11 +197,20 @@ void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) {
     }
 }
 
-QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
-    // Always the stored folder, never one a caller chose for its copies.
-    const QString ziel = QDir(ordner(db)).filePath(dateiname(QStringLiteral("vor-wiederherstellung"), zeitpunkt(jetzt)));
+Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
+    Plan plan;
+    plan.quelle = db.pfad;
+    plan.zeit = zeitpunkt(jetzt);
+    plan.automatisch = false;
+    plan.ordner = ordner(db);
+    plan.ziel = QDir(plan.ordner).filePath(dateiname(QStringLiteral("vor-wiederherstellung"), plan.zeit));
     db.con.commit();
-    return datei_sichern(db.pfad, ziel);
+    return plan;
+}
+
+QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
+    const Plan plan = notkopie_planen(db, jetzt);
+    return datei_sichern(plan.quelle, plan.ziel);
 }
 
 void einspielen(db::Datenbank& db, const QString& pfad) {

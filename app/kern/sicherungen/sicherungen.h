@@ -93,7 +93,12 @@ std::vector<Eintrag> liste(db::Datenbank& db);
 // SQLite's interrupt error (db::SqlFehler, SQLITE_INTERRUPT); nothing is written either way.
 void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 
-// The emergency copy of the current data before a restore, in the stored backup folder.
+// The emergency copy of the current data before a restore, in the stored backup folder
+// (never a folder a caller chose). The plan commits the open connection first, so that the
+// copy holds what the restore would replace; kopieren_und_begrenzen then writes it in a job
+// and prunes nothing.
+Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
+// Plan and copy at once on the calling thread; returns the copy's path.
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
 // Puts the whole content of the checked backup `pfad` into the open database (GUI thread),
 // then runs the opening upkeep, since the copy may be of an earlier version. On a failed

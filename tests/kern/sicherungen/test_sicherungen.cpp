@@ -370,6 +370,25 @@ private slots:
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
     }
 
+    // As a job: the open writes are committed when planning and so are in the copy; the
+    // stored folder is used and nothing there is pruned.
+    void notkopie_im_hintergrund() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        d.einstellung_setzen(s("sicherung_letzte"), s("2026-01-01T00:00:00"));
+        for (int i = 0; i < 3; ++i) anlegen(QDir(sicherungsordner).filePath(QStringLiteral("kelvaro-auto-alt-%1.db").arg(i)));
+        d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('offen', 'https://shop.test/offen')");
+        const sicherungen::Plan plan = sicherungen::notkopie_planen(d);
+        QVERIFY(!d.con.in_transaktion());
+        std::async(std::launch::async, [&plan] { sicherungen::kopieren_und_begrenzen(plan); }).get();
+        QVERIFY(QFileInfo(plan.ziel).fileName().startsWith(s("kelvaro-vor-wiederherstellung-")));
+        QCOMPARE(QFileInfo(plan.ziel).absolutePath(), sicherungsordner);
+        QCOMPARE(artikel_in(plan.ziel), 1);
+        QCOMPARE(QDir(sicherungsordner).entryList(QDir::Files).size(), 4);
+        sicherungen::vermerken(d, plan);
+        QCOMPARE(d.einstellung(s("sicherung_letzte")), s("2026-01-01T00:00:00"));
+    }
+
     void wiederherstellen_liste_zeigt_notkopie() {
         Datenbank d(datei);
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
