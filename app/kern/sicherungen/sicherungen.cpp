@@ -50,9 +50,17 @@ void neueste_zuerst(QFileInfoList& dateien) {
     });
 }
 
-std::optional<QString> grenze_text(const std::optional<QVariant>& wert) {
-    if (!wert || !wert->isValid() || wert->isNull()) return std::nullopt;
-    return wert->toString();
+// The caller's limit, else the stored one.
+int gesetzte_grenze(db::Datenbank& db, const std::optional<QVariant>& maximum) {
+    if (maximum && maximum->isValid() && !maximum->isNull()) return grenze(maximum->toString());
+    return grenze(db.einstellung(QStringLiteral("sicherung_max"), QStringLiteral("14")));
+}
+
+// The absolute path with links resolved, as far as the file exists.
+QString echter_pfad(const QString& pfad) {
+    const QFileInfo info(pfad);
+    const QString echt = info.canonicalFilePath();
+    return echt.isEmpty() ? info.absoluteFilePath() : echt;
 }
 
 }  // namespace
@@ -122,8 +130,7 @@ Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool autom
     plan.automatisch = automatisch;
     plan.ordner = ordner(db, zielordner);
     plan.ziel = QDir(plan.ordner).filePath(dateiname(automatisch ? QStringLiteral("auto") : QStringLiteral("manuell"), plan.zeit));
-    const std::optional<QString> text = grenze_text(maximum);
-    plan.maximum = grenze(text ? *text : db.einstellung(QStringLiteral("sicherung_max"), QStringLiteral("14")));
+    plan.maximum = gesetzte_grenze(db, maximum);
     return plan;
 }
 
@@ -156,8 +163,7 @@ void ordner_begrenzen(const QString& ordner_pfad, int maximum) {
 }
 
 void begrenzen(db::Datenbank& db, const std::optional<QString>& zielordner, const std::optional<QVariant>& maximum) {
-    const std::optional<QString> text = grenze_text(maximum);
-    ordner_begrenzen(ordner(db, zielordner), grenze(text ? *text : db.einstellung(QStringLiteral("sicherung_max"), QStringLiteral("14"))));
+    ordner_begrenzen(ordner(db, zielordner), gesetzte_grenze(db, maximum));
 }
 
 std::vector<Eintrag> liste(db::Datenbank& db) {
@@ -174,8 +180,7 @@ std::vector<Eintrag> liste(db::Datenbank& db) {
 }
 
 void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) {
-    const QFileInfo info(pfad);
-    const QString echt = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QString echt = echter_pfad(pfad);
     const QString unvollstaendig = sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung.");
     const QString beschaedigt = sprache::t("Die Sicherungsdatei ist beschädigt.");
     db::Verbindung con = db::Verbindung::nur_lesen(echt);
@@ -214,8 +219,7 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
 }
 
 void einspielen(db::Datenbank& db, const QString& pfad) {
-    const QFileInfo info(pfad);
-    const QString echt = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QString echt = echter_pfad(pfad);
     db.con.commit();
     {
         db::Verbindung quelle = db::Verbindung::nur_lesen(echt);
