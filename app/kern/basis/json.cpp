@@ -264,10 +264,10 @@ private:
                 ++spalte;
             }
         }
-        throw Eingabefehler(QStringLiteral("Ungültiges JSON: %1 (Zeile %2, Spalte %3).")
-                                .arg(QString::fromUtf8(was))
-                                .arg(zeile)
-                                .arg(spalte));
+        const QString beschreibung = QString::fromUtf8(was);
+        throw JsonLesefehler(
+            QStringLiteral("Ungültiges JSON: %1 (Zeile %2, Spalte %3).").arg(beschreibung).arg(zeile).arg(spalte),
+            zeile, spalte, beschreibung);
     }
 
     void leer() {

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "basis/fehler.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +54,25 @@ struct JsonLesen {
     int max_tiefe = 200;        // arrays and objects nested deeper are refused
 };
 
+// A syntax fault of json_lesen, with where it stands, for readers that word their own
+// message (a file's line rather than the whole sentence).
+class JsonLesefehler : public Eingabefehler {
+public:
+    JsonLesefehler(const QString& meldung, size_t zeile, size_t spalte, QString beschreibung)
+        : Eingabefehler(meldung), zeile_(zeile), spalte_(spalte), beschreibung_(std::move(beschreibung)) {}
+    size_t zeile() const noexcept { return zeile_; }    // 1-based
+    size_t spalte() const noexcept { return spalte_; }  // 1-based, in characters
+    const QString& beschreibung() const noexcept { return beschreibung_; }  // without position
+
+private:
+    size_t zeile_;
+    size_t spalte_;
+    QString beschreibung_;
+};
+
 // Reads one JSON document: duplicate keys keep the last value at the place of the first,
 // integers stay integers, NaN/Infinity/-Infinity are accepted, control characters inside
-// strings are not. Throws Eingabefehler ("Ungültiges JSON: ..."). Integers beyond 64 bits
+// strings are not. Throws JsonLesefehler ("Ungültiges JSON: ..."). Integers beyond 64 bits
 // become floats.
 Json json_lesen(std::string_view text, JsonLesen optionen = {});
 
