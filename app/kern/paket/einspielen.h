@@ -1,0 +1,94 @@
+#pragma once
+// Taking an article package over into the database: the one rule that decides what becomes
+// of a record (shared by the import and its preview), and the import itself.
+
+#include "basis/abbruch.h"
+#include "basis/json.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace db {
+class Datenbank;
+}
+
+namespace paket {
+
+// A package as the reader keeps it: every key of the file, with the article records
+// stripped of their `verlauf` rows (a large package holds millions of them). `artikel_
+// durchgehen` hands out the complete records one by one, from the file when it came from
+// one, else from `daten` itself.
+struct Paketinhalt {
+    basis::Json daten;  // the package object; `artikel` without `verlauf` when `pfad` is set
+    QString pfad;       // the file for the second pass; empty: `daten` is complete
+    // Whether the record at `index` brought history rows (so the import takes the direct path
+    // for its last values even though `daten` no longer holds them).
+    std::vector<bool> mit_verlauf;
+
+    // Calls `je_satz(index, record)` for every article record in package order, the record
+    // complete with its history. Throws what reading the file throws.
+    void artikel_durchgehen(const std::function<void(size_t, const basis::Json&)>& je_satz) const;
+};
+
+// Reads and checks the file in one streaming pass (the rules of paket_lesen, same messages)
+// and keeps everything but the history rows. `fortschritt(bytes gelesen, bytes gesamt)` may
+// be empty; while `*abbruch` is true reading ends with basis::Abgebrochen. Any thread.
+Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt = {},
+                           const std::atomic<bool>* abbruch = nullptr);
+
+struct Einspieloptionen {
+    bool aktualisieren = false;
+    bool vorlagen_uebernehmen = true;
+    std::optional<QString> profil_ziel;  // none or empty: each record's own profile
+    bool fehlende_profile_anlegen = true;
+    bool einstellungen_uebernehmen = false;
+    bool preise_uebernehmen = true;
+};
+
+struct Bericht {
+    int neu = 0;
+    int aktualisiert = 0;
+    int uebersprungen = 0;      // incomplete, refused address, or present while not updating
+    int adresse_abgelehnt = 0;  // of those: an address that is no web address (javascript:, file:, ...)
+    int vorlagen = 0;
+    int einstellungen = 0;
+    int einstellungen_ausgelassen = 0;  // machine, account and consent keys left out
+    int preise = 0;
+    int verlauf = 0;
+    QStringList profile;  // created, in order, each once
+};
+
+// What the import will do with one record.
+enum class Urteil { unvollstaendig, adresse_abgelehnt, neu, ueberschreiben, vorhanden };
+
+// The one matching rule of import and preview. `profile` is the set of existing profiles
+// (Datenbank::profilnamen()); the target profile is `profil_ziel`, else the record's own,
+// else "Standard", and "Standard" when it does not exist and may not be created. A record is
+// the same source as a stored one of its own number (compared trimmed, case-blind) at the
+// same retailer domain in the same profile; the lowest id wins.
+struct Zuordnung {
+    Urteil urteil = Urteil::unvollstaendig;
+    QString nummer;  // trimmed
+    QString url;     // completed and checked (http/https)
+    QString profil;  // the target profile
+    std::optional<qint64> quelle;  // the same-shop source, when one is stored
+};
+Zuordnung zuordnen(db::Datenbank& db, const basis::Json& satz, const Einspieloptionen& optionen,
+                   const QSet<QString>& profile);
+
+// Whether a settings key of a package is taken over at all: machine, account and consent
+// keys (backup and export folders, mail account, terms consent, cached signed documents, run
+// marks, window state) stay as they are on this computer.
+bool einstellung_uebernehmbar(const QString& schluessel);
+
+// Takes the package over in one unit of work: on an error nothing stays written and the error
+// reaches the caller. `fortschritt(erledigt, gesamt)` per article record may be empty.
+Bericht paket_einspielen(db::Datenbank& db, const Paketinhalt& paket, const Einspieloptionen& optionen = {},
+                         const std::function<void(size_t, size_t)>& fortschritt = {});
+
+}  // namespace paket
