@@ -43,6 +43,29 @@ class TestEinspielen : public QObject {
         return db->artikel_anlegen(neu);
     }
 
+
+    qint64 zahl(QStringView sql, const std::vector<db::Wert>& p = {}) {
+        return db::als_ganz(db->con.wert(sql, p)).value_or(-1);
+    }
+    QString text(QStringView sql, const std::vector<db::Wert>& p = {}) { return db::als_text(db->con.wert(sql, p)); }
+    paket::Bericht einspielen(const Json& artikel, const paket::Einspieloptionen& optionen = {},
+                              const Json& rest = Json::object()) {
+        paket::Paketinhalt inhalt;
+        inhalt.daten = {{"art", "kelvaro-artikelpaket"}, {"fassung", 1}, {"artikel", artikel}};
+        for (const auto& [k, v] : rest.items()) inhalt.daten[k] = v;
+        return paket::paket_einspielen(*db, inhalt, optionen);
+    }
+    // The history of a source as "zeitpunkt|preis|status|nachweis" in id order.
+    QStringList verlauf(qint64 id) {
+        QStringList zeilen;
+        for (const db::Zeile& z : db->con.abfrage(u"SELECT zeitpunkt, preis, status, nachweis_json FROM verlauf "
+                                                  u"WHERE artikel_id = ? ORDER BY id",
+                                                  {id}))
+            zeilen << QStringList{db::als_text(z[0]), db::beschreibung(z[1]), db::als_text(z[2]), db::als_text(z[3])}
+                          .join(u'|');
+        return zeilen;
+    }
+
 private slots:
     void init() {
         ordner = std::make_unique<testbib::Datenordner>();
@@ -53,6 +76,15 @@ private slots:
         a_zweit = quelle("A-100", "https://www.shop-a.test/p/1", "Zweit");
         // A second source of the number at the same retailer in the same profile: the lower id wins.
         a_doppelt = quelle("a-100", "https://shop-a.test/p/2", "");
+        // History already stored at the source the packages update: one row without evidence,
+        // one with.
+        db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status) "
+                           u"VALUES (?, '2026-01-01T10:00:00', 9.99, 'EUR', 'alt', 'ok')",
+                           {a_standard});
+        db->con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status, "
+                           u"nachweis_json) VALUES (?, '2026-01-02T10:00:00', 10.49, 'EUR', 'alt', 'ok', '{\"alt\":1}')",
+                           {a_standard});
+        db->con.commit();
     }
     void cleanup() {
         db.reset();
@@ -163,6 +195,229 @@ private slots:
         QCOMPARE(testbib::fehler_von<basis::Eingabefehler>(
                      [&] { paket::zuordnen(*db, wert, {}, {QStringLiteral("Standard")}); }),
                  meldung);
+    }
+
+    // New, updated, refused and incomplete records side by side: the counts add up to the
+    // records, only web addresses become sources, and a missing profile is made once.
+    void neu_aktualisiert_uebersprungen() {
+        const qint64 quellen_vorher = zahl(u"SELECT COUNT(*) FROM artikel");
+        Json artikel = Json::array();
+        artikel.push_back({{"eigene_nummer", "A-100"}, {"url", "https://www.shop-a.test/p/neu"},
+                           {"bezeichnung", "Käse neu"}, {"bild_url", "javascript:alert(1)"}, {"sortierung", "4"},
+                           {"aktiv", 0}, {"vorlage_name", "Hell"}});
+        artikel.push_back({{"eigene_nummer", "A-100"}, {"url", "javascript:alert(document.cookie)"}});
+        artikel.push_back({{"eigene_nummer", "  "}, {"url", "https://shop-a.test/"}, {"browserprofil", "Leer"}});
+        for (int i = 0; i < 3; ++i)
+            artikel.push_back({{"eigene_nummer", "B-" + std::to_string(i)}, {"url", "shop-c.test/" + std::to_string(i)},
+                               {"browserprofil", "Neu"}, {"bild_url", "https://img.shop-c.test/b.png"},
+                               {"felder", Json::array({Json{{"selektor", ".p"}, {"ist_preis", 1}}})}});
+        paket::Einspieloptionen optionen;
+        optionen.aktualisieren = true;
+        size_t zuletzt = 0, aufrufe = 0;
+        paket::Paketinhalt inhalt;
+        inhalt.daten = {{"art", "kelvaro-artikelpaket"}, {"artikel", artikel}};
+        const auto b = paket::paket_einspielen(*db, inhalt, optionen, [&](size_t erledigt, size_t gesamt) {
+            QCOMPARE(gesamt, size_t(6));
+            QCOMPARE(erledigt, zuletzt + 1);
+            zuletzt = erledigt;
+            ++aufrufe;
+        });
+        QCOMPARE(aufrufe, size_t(6));
+        QCOMPARE(b.neu, 3);
+        QCOMPARE(b.aktualisiert, 1);
+        QCOMPARE(b.uebersprungen, 2);
+        QCOMPARE(b.adresse_abgelehnt, 1);
+        QCOMPARE(b.profile, QStringList{QStringLiteral("Neu")});
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM artikel"), quellen_vorher + 3);
+        QCOMPARE(text(u"SELECT beschreibung FROM browserprofil WHERE name = 'Neu'"),
+                 s("Aus einem Artikelpaket übernommen"));
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM browserprofil WHERE name = 'Leer'"), 0);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM artikel WHERE url LIKE 'javascript:%'"), 0);
+
+        // The same-shop source took the record's address; the refused picture address went.
+        const auto a = db->artikel(a_standard);
+        QCOMPARE(db::als_text((*a)[u"url"]), s("https://www.shop-a.test/p/neu"));
+        QCOMPARE(db::als_text((*a)[u"bild_url"]), QString());
+        QCOMPARE(db::als_ganz((*a)[u"sortierung"]), std::optional<qint64>(4));
+        QCOMPARE(db::als_ganz((*a)[u"aktiv"]), std::optional<qint64>(0));
+        QCOMPARE(db::als_text((*a)[u"vorlage_name"]), s("Hell"));
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM artikel WHERE id = ? AND url = 'https://shop-b.test/x'", {b_standard}), 1);
+
+        const qint64 neu = zahl(u"SELECT id FROM artikel WHERE eigene_nummer = 'B-1'");
+        QCOMPARE(text(u"SELECT url FROM artikel WHERE id = ?", {neu}), s("https://shop-c.test/1"));
+        QCOMPARE(text(u"SELECT browserprofil FROM artikel WHERE id = ?", {neu}), s("Neu"));
+        QCOMPARE(text(u"SELECT bild_url FROM artikel WHERE id = ?", {neu}), s("https://img.shop-c.test/b.png"));
+        const auto felder = db->felder(neu);
+        QVERIFY(!felder.empty());
+        QCOMPARE(db::als_text(felder[0][u"name"]), s("Preis"));
+        QCOMPARE(db::als_text(felder[0][u"selektor"]), s(".p"));
+    }
+
+    // History given newest first goes in oldest first; prices as text, number and null; a
+    // comma price skips its row; rows present already are not doubled and gain evidence only
+    // where they had none.
+    void verlauf_uebernehmen() {
+        Json zeilen = Json::array();
+        zeilen.push_back({{"zeitpunkt", "2026-02-03T10:00:00"}, {"preis", "12.50"}, {"status", "ok"},
+                          {"waehrung", "EUR"}, {"werte_json", {{"Preis", "12,50 €"}, {"x", 1}}}});  // C
+        zeilen.push_back({{"zeitpunkt", "2026-02-02T10:00:00"}, {"preis", 12.5}, {"status", "ok"},
+                          {"waehrung", "EUR"}, {"nachweis_json", "[1, 2]"}});  // B
+        zeilen.push_back({{"zeitpunkt", "2026-02-01T10:00:00"}, {"preis", nullptr}, {"status", "fehler"},
+                          {"nachweis_json", "kein JSON"}});  // A
+        zeilen.push_back({{"zeitpunkt", "2026-01-31T10:00:00"}, {"preis", "12,50"}, {"status", "ok"}});
+        zeilen.push_back({{"zeitpunkt", "  "}, {"preis", 1}, {"status", "ok"}});
+        zeilen.push_back("keine Zeile");
+        zeilen.push_back({{"zeitpunkt", "2026-01-02T10:00:00"}, {"preis", 10.49}, {"status", "ok"}, {"waehrung", "EUR"},
+                          {"nachweis_json", {{"neu", 2}}}});
+        zeilen.push_back({{"zeitpunkt", "2026-01-01T10:00:00"}, {"preis", "9.99"}, {"status", "ok"}, {"waehrung", "EUR"},
+                          {"nachweis_json", R"({"neu":1})"}});
+        Json satz = {{"eigene_nummer", "A-100"}, {"url", "https://www.shop-a.test/p/1"}, {"verlauf", zeilen},
+                     {"letzter_preis", "12.50"}, {"letzte_waehrung", "EUR"}, {"letzte_pruefung", "2026-02-03T10:00:00"},
+                     {"letzter_aktion_text", std::string(100, 'x')}, {"letzte_aktion", true}};
+        paket::Einspieloptionen optionen;
+        optionen.aktualisieren = true;
+        const auto b = einspielen(Json::array({satz}), optionen);
+        QCOMPARE(b.verlauf, 3);
+        QCOMPARE(b.preise, 1);
+        const QStringList erwartet{
+            s("2026-01-01T10:00:00|9.99|ok|{\"neu\":1}"),   // present without evidence: gains it
+            s("2026-01-02T10:00:00|10.49|ok|{\"alt\":1}"),  // present with evidence: keeps it
+            s("2026-02-01T10:00:00|NULL|fehler|"),          // A
+            s("2026-02-02T10:00:00|12.5|ok|"),              // B
+            s("2026-02-03T10:00:00|12.5|ok|"),              // C
+        };
+        QCOMPARE(verlauf(a_standard), erwartet);
+        QCOMPARE(text(u"SELECT werte_json FROM verlauf WHERE artikel_id = ? AND zeitpunkt = '2026-02-03T10:00:00'",
+                      {a_standard}),
+                 s("{\"Preis\":\"12,50 €\",\"x\":1}"));
+        // The history came along, so the last values are the package's, not a reading made now.
+        const auto a = db->artikel(a_standard);
+        QCOMPARE(db::als_text((*a)[u"letzte_pruefung"]), s("2026-02-03T10:00:00"));
+        QCOMPARE(db::als_zahl((*a)[u"letzter_preis"]), std::optional<double>(12.5));
+        QCOMPARE(db::als_text((*a)[u"letzter_aktion_text"]), QString(60, u'x'));
+        QCOMPARE(db::als_ganz((*a)[u"letzte_aktion"]), std::optional<qint64>(1));
+
+        // Again: every row is found, nothing is doubled.
+        const auto zweimal = einspielen(Json::array({satz}), optionen);
+        QCOMPARE(zweimal.verlauf, 0);
+        QCOMPARE(zweimal.aktualisiert, 1);
+        QCOMPARE(zweimal.preise, 1);
+        QCOMPARE(verlauf(a_standard), erwartet);
+    }
+
+    // Without history the last price is a reading made now (one new row each time); without
+    // prices nothing of the sort is written.
+    void preis_ohne_verlauf() {
+        const Json satz = {{"eigene_nummer", "P-1"}, {"url", "https://shop-b.test/p"}, {"letzter_preis", 3.5},
+                           {"letzte_waehrung", "EUR"}, {"feldwerte", {{"Preis", {{"wert", "3,50 €"}, {"zahl", 3.5}}}}}};
+        paket::Einspieloptionen optionen;
+        optionen.aktualisieren = true;
+        QCOMPARE(einspielen(Json::array({satz}), optionen).preise, 1);
+        const qint64 id = zahl(u"SELECT id FROM artikel WHERE eigene_nummer = 'P-1'");
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {id}), 1);
+        QCOMPARE(text(u"SELECT letzter_wert FROM feld WHERE artikel_id = ? AND name = 'Preis'", {id}), s("3,50 €"));
+        QCOMPARE(einspielen(Json::array({satz}), optionen).verlauf, 0);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {id}), 2);
+
+        optionen.preise_uebernehmen = false;
+        const auto ohne = einspielen(Json::array({satz}), optionen);
+        QCOMPARE(ohne.preise, 0);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {id}), 2);
+    }
+
+    // Settings: the machine, account and consent keys stay, everything else is written.
+    void einstellungen() {
+        db->einstellung_setzen(QStringLiteral("mail_server"), QStringLiteral("smtp.hier.test"));
+        db->einstellung_setzen(QStringLiteral("sicherung_ordner"), QStringLiteral("/home/ich/sicher"));
+        const Json rest = {{"einstellungen",
+                            {{"mail_server", "smtp.fremd.test"}, {"mail_benutzer", "fremd"},
+                             {"sicherung_ordner", "/tmp/fremd"}, {"auto_export_ordner", "/tmp/fremd"},
+                             {"agb_zugestimmt_version", "9"}, {"letzter_lauf", "2030-01-01T00:00:00"},
+                             {"warte_ms", 4000}, {"mwst_faktor", 1.5}, {"bilder_laden", true}}}};
+        paket::Einspieloptionen optionen;
+        QCOMPARE(einspielen(Json::array(), optionen, rest).einstellungen, 0);  // not asked for
+        QCOMPARE(db->einstellung(QStringLiteral("warte_ms")) == u"4000", false);
+        optionen.einstellungen_uebernehmen = true;
+        const auto b = einspielen(Json::array(), optionen, rest);
+        QCOMPARE(b.einstellungen, 3);
+        QCOMPARE(b.einstellungen_ausgelassen, 6);
+        QCOMPARE(db->einstellung(QStringLiteral("mail_server")), s("smtp.hier.test"));
+        QCOMPARE(db->einstellung(QStringLiteral("sicherung_ordner")), s("/home/ich/sicher"));
+        QCOMPARE(db->einstellung(QStringLiteral("warte_ms")), s("4000"));
+        QCOMPARE(db->einstellung(QStringLiteral("mwst_faktor")), s("1.5"));
+        QCOMPARE(db->einstellung(QStringLiteral("bilder_laden")), s("True"));
+    }
+
+    // Variants win over plain shop templates; a variant without fields is not counted;
+    // without the option neither is written and assignments are emptied.
+    void vorlagen() {
+        const Json felder = Json::array({Json{{"name", "Preis"}, {"selektor", ".preis"}, {"ist_preis", true}}});
+        const Json rest = {{"shop_varianten",
+                            {{"shop-a.test", Json::array({Json{{"name", "Hell"}, {"felder", felder}},
+                                                          Json{{"name", "Leer"}, {"felder", Json::array()}}, "x"})},
+                             {"shop-b.test", "keine Liste"}}},
+                           {"shop_vorlagen", {{"shop-z.test", felder}}}};
+        const Json satz = {{"eigene_nummer", "V-1"}, {"url", "https://shop-a.test/v"}, {"vorlage_name", "Hell"}};
+        paket::Einspieloptionen optionen;
+        optionen.vorlagen_uebernehmen = false;
+        QCOMPARE(einspielen(Json::array({satz}), optionen, rest).vorlagen, 0);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM vorlage_variante"), 0);
+        QCOMPARE(text(u"SELECT vorlage_name FROM artikel WHERE eigene_nummer = 'V-1'"), QString());
+
+        optionen.vorlagen_uebernehmen = true;
+        optionen.aktualisieren = true;
+        QCOMPARE(einspielen(Json::array({satz}), optionen, rest).vorlagen, 1);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM vorlage_variante WHERE domain = 'shop-a.test' AND name = 'Hell'"), 1);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM shop_vorlage WHERE domain = 'shop-z.test'"), 0);
+        QCOMPARE(text(u"SELECT vorlage_name FROM artikel WHERE eigene_nummer = 'V-1'"), s("Hell"));
+
+        // Without variants, every shop template counts.
+        const Json nur_vorlagen = {{"shop_vorlagen", {{"shop-z.test", felder}, {"shop-y.test", Json::array()}}}};
+        QCOMPARE(einspielen(Json::array(), optionen, nur_vorlagen).vorlagen, 2);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM shop_vorlage WHERE domain = 'shop-z.test'"), 1);
+    }
+
+    // A record the import cannot take ends it with the message, and nothing of the import
+    // stays: not the records before it, not the profile it made, not their history.
+    void fehler_laesst_nichts_zurueck_data() {
+        QTest::addColumn<QByteArray>("schluessel");
+        QTest::addColumn<QByteArray>("wert_json");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("Position ohne ganze Zahl")
+            << QByteArray("sortierung") << QByteArray("\"abc\"")
+            << s("Das Paket hat bei „sortierung“ einen unbrauchbaren Wert: \"abc\"");
+        QTest::newRow("Felder ohne Liste") << QByteArray("felder") << QByteArray("{\"a\":1}")
+                                           << s("Das Paket hat bei „felder“ einen unbrauchbaren Wert: {\"a\":1}");
+        QTest::newRow("letzter Preis ohne Zahl")
+            << QByteArray("letzter_preis") << QByteArray("\"zwölf\"")
+            << s("Das Paket hat bei „letzter_preis“ einen unbrauchbaren Wert: \"zwölf\"");
+    }
+    void fehler_laesst_nichts_zurueck() {
+        QFETCH(QByteArray, schluessel);
+        QFETCH(QByteArray, wert_json);
+        QFETCH(QString, meldung);
+        const qint64 quellen = zahl(u"SELECT COUNT(*) FROM artikel");
+        const qint64 zeilen = zahl(u"SELECT COUNT(*) FROM verlauf");
+        const QString url_vorher = text(u"SELECT url FROM artikel WHERE id = ?", {a_standard});
+        Json artikel = Json::array();
+        artikel.push_back({{"eigene_nummer", "N-1"}, {"url", "https://shop-c.test/1"}, {"browserprofil", "Neu"},
+                           {"letzter_preis", 1.0}});
+        artikel.push_back({{"eigene_nummer", "A-100"}, {"url", "https://www.shop-a.test/p/anders"},
+                           {"verlauf", Json::array({Json{{"zeitpunkt", "2026-03-01T00:00:00"}, {"preis", 1}}})}});
+        Json schlecht = {{"eigene_nummer", "N-2"}, {"url", "https://shop-c.test/2"}};
+        schlecht[schluessel.toStdString()] = basis::json_lesen(wert_json.toStdString());
+        artikel.push_back(schlecht);
+        paket::Einspieloptionen optionen;
+        optionen.aktualisieren = true;
+        optionen.einstellungen_uebernehmen = true;
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { einspielen(artikel, optionen); }), meldung);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM artikel"), quellen);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM verlauf"), zeilen);
+        QCOMPARE(zahl(u"SELECT COUNT(*) FROM browserprofil WHERE name = 'Neu'"), 0);
+        QCOMPARE(text(u"SELECT url FROM artikel WHERE id = ?", {a_standard}), url_vorher);
+        // The connection is usable and holds no open work of the failed import.
+        QVERIFY(!db->con.in_transaktion() || !db->con.commit_gehalten());
+        QCOMPARE(einspielen(Json::array({artikel[0]}), optionen).neu, 1);
     }
 
     void einstellung_uebernehmbar_data() {
