@@ -375,7 +375,6 @@ public:
     Json daten;
     std::vector<bool> mit_verlauf;
     size_t artikel_vorkommen = 0;
-    bool verlauf_weggelassen = false;
 
     bool null() { return verworfen() || wert(Json(nullptr), false); }
     bool boolean(bool b) { return verworfen() || wert(Json(b), false); }
@@ -511,7 +510,6 @@ private:
             satz.schluessel = "verlauf";
             einfuegen(satz, e.nicht_leer ? Json(nullptr) : Json::array());
             satz.platzhalter = e.nicht_leer;
-            if (e.nicht_leer) verlauf_weggelassen = true;
         } else if (e.rolle == Rolle::satz && e.platzhalter) {
             e.ziel->erase("verlauf");
         }
@@ -580,7 +578,8 @@ Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64,
     Paketinhalt inhalt;
     inhalt.daten = std::move(aufbau.daten);
     inhalt.mit_verlauf = std::move(aufbau.mit_verlauf);
-    if (aufbau.verlauf_weggelassen) {
+    // Rows were left out only where a record of the `artikel` that counts still lacks them.
+    if (std::find(inhalt.mit_verlauf.begin(), inhalt.mit_verlauf.end(), true) != inhalt.mit_verlauf.end()) {
         inhalt.pfad = pfad;
         inhalt.groesse = quelle.gesamt();
         inhalt.geaendert = info.lastModified();

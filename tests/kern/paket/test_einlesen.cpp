@@ -17,7 +17,10 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 
 using basis::Json;
 
@@ -121,14 +124,14 @@ class TestEinlesen : public QObject {
     // Both readers on one file: the same verdict, the same message (a syntax message up to
     // the parser's own words, so with the same line), and for an accepted file the same
     // content: the kept object without history, then the complete records of the second pass.
-    void vergleichen(const QString& pfad, bool erwartet_angenommen) {
+    void vergleichen(const QString& pfad, std::optional<bool> erwartet_angenommen) {
         const Ausgang ganz = ausgang([&] { return paket::paket_lesen(pfad); });
         paket::Paketinhalt inhalt;
         const Ausgang strom = ausgang([&] {
             inhalt = paket::paket_einlesen(pfad);
             return inhalt.daten;
         });
-        QVERIFY2(ganz.angenommen == erwartet_angenommen, qPrintable(ganz.meldung));
+        if (erwartet_angenommen) QVERIFY2(ganz.angenommen == *erwartet_angenommen, qPrintable(ganz.meldung));
         QVERIFY2(strom.angenommen == ganz.angenommen, qPrintable(strom.meldung + QStringLiteral(" / ") + ganz.meldung));
         QCOMPARE(strom.art, ganz.art);
         QCOMPARE(ohne_beschreibung(strom.meldung), ohne_beschreibung(ganz.meldung));
@@ -266,6 +269,72 @@ private slots:
                 }
             }
         }
+    }
+
+    // Generated files, many of them broken on purpose: the same verdicts, lines and contents
+    // as paket_lesen. Values the stream bridges, repeated keys, several `artikel` and
+    // `verlauf` members, line breaks and a byte order mark are mixed in.
+    void zufaellige_dateien() {
+        std::mt19937 zufall(20260101);
+        const auto zahl = [&](int bis) { return int(zufall() % unsigned(bis)); };
+        const std::vector<QByteArray> werte = {
+            "NaN", "Infinity", "-Infinity", "1e999", "-1E+999", "1e-999", "0", "-0", "12.5", "1.5e3", "\"x\"",
+            "\"\\ud800\"", "\"\\udc00\"", "\"\\ud83d\\ude00\"", "\"a\\\"b\"", "true", "false", "null", "[]", "{}",
+            "123456789012345678901234567890", "\"\\u00e4\"", "\"\xc3\xa4\""};
+        const std::vector<QByteArray> schluessel = {"a", "verlauf", "eigene_nummer", "x"};
+        std::function<QByteArray(int)> wert = [&](int tiefe) -> QByteArray {
+            const int w = zahl(4);
+            if (tiefe > 3 || w < 2) return werte[size_t(zahl(int(werte.size())))];
+            QByteArrayList teile;
+            for (int i = zahl(4); i > 0; --i)
+                teile << (w == 2 ? wert(tiefe + 1)
+                                 : "\"" + schluessel[size_t(zahl(4))] + "\":" + wert(tiefe + 1));
+            return w == 2 ? "[" + teile.join(',') + "]" : "{" + teile.join(',') + "}";
+        };
+        const std::vector<QByteArray> leer = {"", " ", "\n", "\r\n", "\t"};
+        const std::vector<QByteArray> einschub = {"N", "a", "0", "-", "\"", "\\", "\n", ",", "]", "}",
+                                                   "e", ".", "NaN", ":", "[", "\\u", "\x01", "\xff"};
+        const QString pfad = datei(QStringLiteral("z.kvpaket"));
+        int angenommen = 0, abgelehnt = 0;
+        for (int n = 0; n < 400; ++n) {
+            QByteArrayList teile{R"("art":"kelvaro-artikelpaket")"};
+            if (zahl(3) == 0) teile << "\"fassung\":" + werte[size_t(zahl(int(werte.size())))];
+            for (int k = zahl(4) == 0 ? 2 : 1; k > 0; --k) {
+                QByteArrayList saetze;
+                for (int i = zahl(4); i > 0; --i) {
+                    QByteArrayList glieder;
+                    for (int j = zahl(5); j > 0; --j) glieder << "\"" + schluessel[size_t(zahl(4))] + "\":" + wert(2);
+                    saetze << "{" + glieder.join(',') + "}";
+                }
+                teile << "\"artikel\":[" + saetze.join(',') + "]";
+            }
+            std::shuffle(teile.begin(), teile.end(), zufall);
+            const QByteArray zwischen = leer[size_t(zahl(int(leer.size())))];
+            QByteArray text = (zahl(10) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + "{" + zwischen +
+                              teile.join("," + zwischen) + zwischen + "}";
+            for (int m = zahl(3); m > 0 && text.size() > 3; --m) {
+                const int stelle = zahl(int(text.size()));
+                switch (zahl(3)) {
+                case 0: text.remove(stelle, 1 + zahl(3)); break;
+                case 1: text.insert(stelle, einschub[size_t(zahl(int(einschub.size())))]); break;
+                default: text.insert(stelle, text.mid(stelle, 5)); break;
+                }
+            }
+            schreiben(pfad, text);
+            vergleichen(pfad, std::nullopt);
+            if (QTest::currentTestFailed()) {
+                qWarning("Datei: %s", text.constData());
+                return;
+            }
+            try {
+                paket::paket_lesen(pfad);
+                ++angenommen;
+            } catch (const basis::Fehler&) {
+                ++abgelehnt;
+            }
+        }
+        // The generator gives both kinds in numbers.
+        QVERIFY2(angenommen > 50 && abgelehnt > 50, qPrintable(QStringLiteral("%1 / %2").arg(angenommen).arg(abgelehnt)));
     }
 
     // Progress counts the bytes read up to the file's size; a cancel, before the start or on
