@@ -569,7 +569,8 @@ void Paketinhalt::artikel_durchgehen(const std::function<void(size_t, const Json
 
 Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt,
                            const std::atomic<bool>* abbruch) {
-    const QFileInfo info(pfad);
+    // Taken before reading, so that a change while reading shows in the second pass.
+    const QDateTime geaendert = QFileInfo(pfad).lastModified();
     Paketquelle quelle(pfad, fortschritt, abbruch);
     Aufbau aufbau(quelle, false, 0);
     durchlaufen(quelle, aufbau);
@@ -582,7 +583,7 @@ Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64,
     if (std::find(inhalt.mit_verlauf.begin(), inhalt.mit_verlauf.end(), true) != inhalt.mit_verlauf.end()) {
         inhalt.pfad = pfad;
         inhalt.groesse = quelle.gesamt();
-        inhalt.geaendert = info.lastModified();
+        inhalt.geaendert = geaendert;
         inhalt.artikel_stelle = aufbau.artikel_vorkommen;
     }
     return inhalt;
