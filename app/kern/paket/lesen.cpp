@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <deque>
 #include <istream>
@@ -63,14 +64,21 @@ public:
     // How many bytes the parser has taken so far.
     qint64 verbraucht() const { return puffer_anfang_ + (gptr() - eback()); }
 
-    // The 1-based line of the byte at `stelle` (a position the parser has reached).
+    // The 1-based line of the byte at `stelle` (a position the parser has reached). Only a
+    // fault asks, so the file is counted again from its start: replaced tokens hold no line
+    // breaks, so the file's lines are the stream's.
     size_t zeile_bei(qint64 stelle) const {
-        if (stelle >= puffer_anfang_) {
-            const auto k = static_cast<size_t>(std::min<qint64>(stelle - puffer_anfang_, qint64(aus_.size())));
-            return 1 + zeilen_vor_ + static_cast<size_t>(std::count(aus_.begin(), aus_.begin() + static_cast<std::ptrdiff_t>(k), '\n'));
+        QFile datei(pfad_);
+        size_t zeile = 1;
+        if (!datei.open(QIODevice::ReadOnly)) return zeile;
+        std::string stueck(size_t(STUECK), '\0');
+        for (qint64 rest = stelle; rest > 0;) {
+            const qint64 n = datei.read(stueck.data(), std::min(rest, STUECK));
+            if (n <= 0) break;
+            zeile += static_cast<size_t>(std::count(stueck.begin(), stueck.begin() + static_cast<std::ptrdiff_t>(n), '\n'));
+            rest -= n;
         }
-        // The parser looked back one byte, over the start of this piece.
-        return 1 + zeilen_vor_ - (vorher_zeilenumbruch_ ? 1 : 0);
+        return zeile;
     }
 
     // At a number callback: the true value when the parser's number is a replaced token.
@@ -89,18 +97,17 @@ protected:
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
         // The piece handed out is used up; so are replacements the parser has passed
         // without asking (values nobody keeps).
-        puffer_anfang_ += qint64(aus_.size());
-        while (!ersatz_.empty() && ersatz_.front().ende < puffer_anfang_) ersatz_.pop_front();
-        zeilen_vor_ += static_cast<size_t>(std::count(aus_.begin(), aus_.end(), '\n'));
-        if (!aus_.empty()) vorher_zeilenumbruch_ = aus_.back() == '\n';
-        aus_.clear();
+        puffer_anfang_ += qint64(fertig_);
+        roh_.erase(0, fertig_);
+        fertig_ = 0;
         setg(nullptr, nullptr, nullptr);
+        while (!ersatz_.empty() && ersatz_.front().ende < puffer_anfang_) ersatz_.pop_front();
         while (true) {
             if (dateiende_ && roh_.empty()) return traits_type::eof();
             if (!dateiende_) nachlesen();
-            filtern();
-            if (!aus_.empty()) {
-                setg(aus_.data(), aus_.data(), aus_.data() + aus_.size());
+            fertig_ = filtern();
+            if (fertig_ > 0) {
+                setg(roh_.data(), roh_.data(), roh_.data() + fertig_);
                 return traits_type::to_int_type(*gptr());
             }
         }
@@ -177,34 +184,32 @@ private:
         return i;
     }
 
-    // Turns as much of `roh_` into `aus_` as can be judged now; the rest (an unfinished token)
-    // waits for the next read.
-    void filtern() {
+    // Makes as much of `roh_` ready for the parser as can be judged now, in place, and
+    // returns how much; the rest (an unfinished token) waits for the next read.
+    size_t filtern() {
         const bool ende = dateiende_;
         const size_t n = roh_.size();
         size_t r = 0;
-        aus_.clear();
-        aus_.reserve(n);
-        const auto weiter = [&](size_t k) {
-            aus_.append(roh_, r, k);
-            r += k;
-        };
+        const auto weiter = [&](size_t k) { r += k; };
         const auto ersetzen = [&](std::string_view text, std::optional<Json> wert) {
-            aus_.append(text);
+            roh_.replace(r, text.size(), text);
             r += text.size();
-            if (wert) ersatz_.push_back({puffer_anfang_ + qint64(aus_.size()), std::move(*wert)});
+            if (wert) ersatz_.push_back({puffer_anfang_ + qint64(r), std::move(*wert)});
         };
         if (anfang_) {
-            if (n < 3 && !ende) return;
+            if (n < 3 && !ende) return 0;
             anfang_ = false;
             if (roh_.compare(0, 3, "\xEF\xBB\xBF") == 0) weiter(3);
         }
         while (r < n) {
             if (im_text_) {
-                size_t k = r;
-                while (k < n && roh_[k] != '"' && roh_[k] != '\\') ++k;
-                weiter(k - r);
-                if (k == n) break;
+                const char* const von = roh_.data() + r;
+                const char* const bis = roh_.data() + n;
+                const char* k = static_cast<const char*>(std::memchr(von, '"', size_t(bis - von)));
+                if (!k) k = bis;
+                if (const void* escape = std::memchr(von, '\\', size_t(k - von))) k = static_cast<const char*>(escape);
+                weiter(size_t(k - von));
+                if (r == n) break;
                 if (roh_[r] == '"') {
                     weiter(1);
                     im_text_ = false;
@@ -307,7 +312,7 @@ private:
             wertanfang_ = false;
             weiter(1);
         }
-        roh_.erase(0, r);
+        return r;
     }
 
     QFile datei_;
@@ -316,11 +321,9 @@ private:
     const std::atomic<bool>* abbruch_;
     qint64 gesamt_ = 0;
     qint64 gelesen_ = 0;
-    std::string roh_;  // read, not yet handed out
-    std::string aus_;  // the piece the parser reads
-    qint64 puffer_anfang_ = 0;  // stream position of aus_[0]
-    size_t zeilen_vor_ = 0;     // line breaks before aus_
-    bool vorher_zeilenumbruch_ = false;
+    std::string roh_;  // read, not yet used up by the parser
+    size_t fertig_ = 0;  // the start of `roh_` that the parser reads
+    qint64 puffer_anfang_ = 0;  // stream position of roh_[0]
     bool dateiende_ = false;
     bool anfang_ = true;  // a byte order mark may stand here
     bool im_text_ = false;
