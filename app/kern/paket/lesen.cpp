@@ -40,7 +40,7 @@ bool leerraum(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 bool trenner(char c) { return leerraum(c) || c == ',' || c == ']' || c == '}'; }
 bool ziffer(char c) { return c >= '0' && c <= '9'; }
 
-// The file as a stream for the SAX parser: reads piece by piece, reports the bytes read,
+// The file as a stream for the SAX parser: reads chunk by chunk, reports the bytes read,
 // checks the cancel flag before every read and knows the line of any position.
 //
 // paket_lesen reads with the program's own JSON reader, which takes a little more than strict
@@ -95,7 +95,7 @@ public:
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        // The piece handed out is used up; so are replacements the parser has passed
+        // The chunk handed out is used up; so are replacements the parser has passed
         // without asking (values nobody keeps).
         puffer_anfang_ += qint64(fertig_);
         roh_.erase(0, fertig_);

@@ -231,7 +231,7 @@ private slots:
     }
 
     // Tokens that the stream bridges or must keep whole, placed on every position around the
-    // end of the first piece read (1 MiB), after many lines: verdict, values and lines agree.
+    // end of the first chunk read (1 MiB), after many lines: verdict, values and lines agree.
     void stueckgrenzen_data() {
         QTest::addColumn<QByteArray>("wert");
         QTest::addColumn<bool>("angenommen");
@@ -258,7 +258,7 @@ private slots:
                                      QByteArray(R"("artikel":[{"eigene_nummer":"A","verlauf":[{"preis":)")}) {
             const QByteArray nach = vor.contains("verlauf") ? "}]}]}" : "}]}";
             for (qsizetype vorher = 0; vorher <= 12; ++vorher) {
-                // The value starts `vorher` bytes before the end of the first piece.
+                // The value starts `vorher` bytes before the end of the first chunk.
                 const qsizetype luecke = STUECK - vorher - kopf.size() - vor.size();
                 QVERIFY(luecke >= 0);
                 schreiben(pfad, kopf + QByteArray(luecke, ' ') + vor + wert + nach);
