@@ -412,14 +412,38 @@ private slots:
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), 3);
     }
 
-    // A file changed between reading and import is refused, and nothing of the import stays.
+    // A file changed between reading and import is refused, and nothing of the import stays:
+    // a change of size, and one that keeps size and time but drops a record (the import has
+    // taken the first record over already when the second pass runs short).
+    void datei_geaendert_zwischen_den_durchgaengen_data() {
+        QTest::addColumn<bool>("gleich_gross");
+        QTest::newRow("andere Größe") << false;
+        QTest::newRow("gleiche Größe und Zeit, ein Satz weniger") << true;
+    }
     void datei_geaendert_zwischen_den_durchgaengen() {
+        QFETCH(bool, gleich_gross);
         db::Datenbank db;
         const QString pfad = datei(QStringLiteral("v.kvpaket"));
-        schreiben(pfad, paket_mit(Json::array({satz_mit_verlauf("A-100", "https://www.shop-a.test/k")})));
+        const Json zwei = Json::array({satz_mit_verlauf("A-100", "https://www.shop-a.test/k"),
+                                       satz_mit_verlauf("B-200", "https://www.shop-a.test/b")});
+        const QByteArray vorher = paket_mit(zwei);
+        schreiben(pfad, vorher);
+        const QDateTime zeit = QFileInfo(pfad).lastModified();
         const paket::Paketinhalt inhalt = paket::paket_einlesen(pfad);
-        schreiben(pfad, paket_mit(Json::array({satz_mit_verlauf("A-100", "https://www.shop-a.test/k"),
-                                               satz_mit_verlauf("B-200", "https://www.shop-a.test/b")})));
+        QCOMPARE(inhalt.daten["artikel"].size(), size_t(2));
+        if (gleich_gross) {
+            Json einer = Json::array({satz_mit_verlauf("A-100", "https://www.shop-a.test/k")});
+            const qsizetype fehlt = vorher.size() - paket_mit(einer).size();
+            einer[0]["notiz"] = std::string(size_t(fehlt) - std::string(R"(,"notiz":"")").size(), 'x');
+            const QByteArray nachher = paket_mit(einer);
+            QCOMPARE(nachher.size(), vorher.size());
+            schreiben(pfad, nachher);
+            QFile datei(pfad);
+            QVERIFY(datei.open(QIODevice::ReadWrite));
+            QVERIFY(datei.setFileTime(zeit, QFileDevice::FileModificationTime));
+        } else {
+            schreiben(pfad, paket_mit(Json::array({zwei[0]})));
+        }
         try {
             paket::paket_einspielen(db, inhalt);
             QFAIL("eingespielt");
