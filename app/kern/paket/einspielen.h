@@ -5,6 +5,7 @@
 #include "basis/abbruch.h"
 #include "basis/json.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,11 +25,19 @@ namespace paket {
 // durchgehen` hands out the complete records one by one, from the file when it came from
 // one, else from `daten` itself.
 struct Paketinhalt {
-    basis::Json daten;  // the package object; `artikel` without `verlauf` when `pfad` is set
-    QString pfad;       // the file for the second pass; empty: `daten` is complete
+    // The package object; when `pfad` is set, the records' non-empty `verlauf` arrays are
+    // left out (an empty one, or a `verlauf` that is no array, stays).
+    basis::Json daten;
+    QString pfad;  // the file for the second pass; empty: `daten` is complete
     // Whether the record at `index` brought history rows (so the import takes the direct path
     // for its last values even though `daten` no longer holds them).
     std::vector<bool> mit_verlauf;
+
+    // Set by paket_einlesen: what the second pass checks the file against, so that a file
+    // changed in between is refused instead of imported in a form nobody previewed.
+    qint64 groesse = -1;
+    QDateTime geaendert;
+    size_t artikel_stelle = 0;  // which `artikel` key of the file counts (a repeated key: the last)
 
     // Calls `je_satz(index, record)` for every article record in package order, the record
     // complete with its history. Throws what reading the file throws.
@@ -36,8 +45,9 @@ struct Paketinhalt {
 };
 
 // Reads and checks the file in one streaming pass (the rules of paket_lesen, same messages)
-// and keeps everything but the history rows. `fortschritt(bytes gelesen, bytes gesamt)` may
-// be empty; while `*abbruch` is true reading ends with basis::Abgebrochen. Any thread.
+// and keeps everything but the history rows. A file without history rows needs no second
+// pass (`pfad` stays empty). `fortschritt(bytes gelesen, bytes gesamt)` may be empty; once
+// `*abbruch` is true reading ends with basis::Abgebrochen. Any thread.
 Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt = {},
                            const std::atomic<bool>* abbruch = nullptr);
 

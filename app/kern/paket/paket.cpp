@@ -77,23 +77,33 @@ void paket_pruefen(const Json& daten) {
         throw basis::Eingabefehler(sprache::t("Das Paket enthält keine Artikel."));
 }
 
+basis::Eingabefehler paket_syntaxfehler(size_t zeile, const QString& beschreibung) {
+    return basis::Eingabefehler(
+        sprache::t("Die Datei ließ sich nicht lesen – sie ist beschädigt oder gar keine Paketdatei.\n\n"
+                   "Technische Angabe: Zeile {zeile}, {beschreibung}",
+                   {{u"zeile", QString::number(zeile)}, {u"beschreibung", beschreibung}}));
+}
+
+basis::Laufzeitfehler paket_oeffnen_fehler(const QString& pfad, const QString& grund) {
+    return basis::Laufzeitfehler(
+        sprache::t("Die Datei „{pfad}“ ließ sich nicht öffnen: {grund}", {{u"pfad", pfad}, {u"grund", grund}}));
+}
+
+basis::Laufzeitfehler paket_lesen_fehler(const QString& pfad, const QString& grund) {
+    return basis::Laufzeitfehler(
+        sprache::t("Die Datei „{pfad}“ ließ sich nicht lesen: {grund}", {{u"pfad", pfad}, {u"grund", grund}}));
+}
+
 Json paket_lesen(const QString& pfad) {
     QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw basis::Laufzeitfehler(sprache::t("Die Datei „{pfad}“ ließ sich nicht öffnen: {grund}",
-                                               {{u"pfad", pfad}, {u"grund", datei.errorString()}}));
+    if (!datei.open(QIODevice::ReadOnly)) throw paket_oeffnen_fehler(pfad, datei.errorString());
     const QByteArray bytes = datei.readAll();
-    if (datei.error() != QFileDevice::NoError)
-        throw basis::Laufzeitfehler(sprache::t("Die Datei „{pfad}“ ließ sich nicht lesen: {grund}",
-                                               {{u"pfad", pfad}, {u"grund", datei.errorString()}}));
+    if (datei.error() != QFileDevice::NoError) throw paket_lesen_fehler(pfad, datei.errorString());
     Json daten;
     try {
         daten = basis::json_lesen(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     } catch (const basis::JsonLesefehler& fehler) {
-        throw basis::Eingabefehler(
-            sprache::t("Die Datei ließ sich nicht lesen – sie ist beschädigt oder gar keine Paketdatei.\n\n"
-                       "Technische Angabe: Zeile {zeile}, {beschreibung}",
-                       {{u"zeile", QString::number(fehler.zeile())}, {u"beschreibung", fehler.beschreibung()}}));
+        throw paket_syntaxfehler(fehler.zeile(), fehler.beschreibung());
     }
     paket_pruefen(daten);
     return daten;

@@ -3,6 +3,7 @@
 // retailer sources (and, by choice, prices, history, templates and settings) to another
 // installation or into the user's own safety copy.
 
+#include "basis/fehler.h"
 #include "basis/json.h"
 
 #include <QSaveFile>
@@ -27,6 +28,13 @@ void paket_pruefen(const basis::Json& daten);
 // The package format version of `daten` as the reader counts it: 0 when missing, a number cut
 // toward zero, text holding a whole number. Throws basis::Eingabefehler for anything else.
 long long paket_fassung(const basis::Json& daten);
+
+// The reader's messages, one wording for every reader of package files: a file that is no
+// JSON (with the 1-based line of the fault and the parser's short description), and a file
+// that cannot be opened or read at all.
+basis::Eingabefehler paket_syntaxfehler(size_t zeile, const QString& beschreibung);
+basis::Laufzeitfehler paket_oeffnen_fehler(const QString& pfad, const QString& grund);
+basis::Laufzeitfehler paket_lesen_fehler(const QString& pfad, const QString& grund);
 
 // Reads and checks the package at `pfad` (UTF-8, a leading byte order mark skipped, any JSON
 // layout). Throws basis::Eingabefehler for a damaged or foreign file, basis::Laufzeitfehler
