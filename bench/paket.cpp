@@ -14,10 +14,12 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 namespace bench {
 
@@ -40,17 +42,25 @@ void spitze_zuruecksetzen() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-// How often `muster` occurs in the file, read in blocks.
-qint64 vorkommen(const QString& pfad, const QByteArray& muster) {
+// How often each of `muster` occurs in the file, read in blocks. A pattern that begins
+// with '{' and a quoted key cannot stand inside a JSON text (its quotes would be escaped),
+// so it counts the records themselves.
+std::vector<qint64> vorkommen(const QString& pfad, const std::vector<QByteArray>& muster) {
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly)) throw basis::Laufzeitfehler(QStringLiteral("Das Paket lässt sich nicht lesen."));
-    qint64 anzahl = 0;
+    std::vector<qint64> anzahl(muster.size(), 0);
+    qsizetype laengstes = 1;
+    for (const QByteArray& m : muster) laengstes = std::max(laengstes, m.size());
     QByteArray rest;
     while (!f.atEnd()) {
-        QByteArray block = rest + f.read(64 << 20);
-        for (qsizetype i = block.indexOf(muster); i >= 0; i = block.indexOf(muster, i + muster.size())) ++anzahl;
-        // A match split across two blocks is found in the next one.
-        rest = block.right(muster.size() - 1);
+        const QByteArray block = rest + f.read(64 << 20);
+        for (size_t k = 0; k < muster.size(); ++k) {
+            const QByteArray& m = muster[k];
+            // A match that reaches into the carried-over tail was counted in the last block.
+            for (qsizetype i = block.indexOf(m); i >= 0; i = block.indexOf(m, i + m.size()))
+                if (i + m.size() > rest.size()) ++anzahl[k];
+        }
+        rest = block.right(laengstes - 1);
     }
     return anzahl;
 }
@@ -103,9 +113,13 @@ void paket_bauen_voll(Messlauf& lauf) {
     if (geschrieben != zeilen.size() || zuletzt_gemeldet != zeilen.size())
         throw basis::Laufzeitfehler(QStringLiteral("Das Paket hält nicht alle Quellen."));
     const qint64 verlauf = db::als_ganz(datenbank.con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1);
-    const qint64 im_paket = vorkommen(ziel, QByteArrayLiteral("{\"zeitpunkt\":"));
-    if (im_paket != verlauf)
-        throw basis::Laufzeitfehler(QStringLiteral("Das Paket hält %1 von %2 Verlaufszeilen.").arg(im_paket).arg(verlauf));
+    const std::vector<qint64> im_paket =
+        vorkommen(ziel, {QByteArrayLiteral("{\"eigene_nummer\":"), QByteArrayLiteral("{\"zeitpunkt\":")});
+    if (im_paket[0] != static_cast<qint64>(zeilen.size()))
+        throw basis::Laufzeitfehler(
+            QStringLiteral("Das Paket hält %1 von %2 Quellen.").arg(im_paket[0]).arg(zeilen.size()));
+    if (im_paket[1] != verlauf)
+        throw basis::Laufzeitfehler(QStringLiteral("Das Paket hält %1 von %2 Verlaufszeilen.").arg(im_paket[1]).arg(verlauf));
     QFile f(ziel);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(f.size() - 96) ||
         !f.readAll().endsWith(R"("enthaelt":{"preise":true,"verlauf":true,"vorlagen":true,"einstellungen":true}})"))

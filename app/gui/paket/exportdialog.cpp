@@ -136,6 +136,8 @@ PaketExportLauf::~PaketExportLauf() {
     if (fortschritt_) fortschritt_->deleteLater();
 }
 
+QProgressDialog* PaketExportLauf::fortschrittsdialog() const { return fortschritt_.data(); }
+
 void PaketExportLauf::starten() {
     if (gestartet_) return;
     gestartet_ = true;

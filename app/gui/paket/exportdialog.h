@@ -99,7 +99,7 @@ public:
     void abbrechen();
 
     bool laeuft() const { return laeuft_; }
-    QProgressDialog* fortschrittsdialog() const { return fortschritt_.data(); }
+    QProgressDialog* fortschrittsdialog() const;
 
 signals:
     // Once, on the GUI thread. `text`: for the status line ("{zahl} Artikel gespeichert unter

@@ -226,12 +226,14 @@ private:
 
 Json paket_bauen(db::Datenbank& db, const std::vector<Zeile>& artikel_liste, const QString& absender,
                  const Bauoptionen& optionen) {
+    // The time of building is taken once, when building begins, as the streamed form must
+    // (its head is written first): both forms then give the same package.
+    const QString erstellt = basis::iso_jetzt();
     Bauer bauer(db, optionen);
     Json artikel = Json::array();
     for (const Zeile& a : artikel_liste) artikel.push_back(bauer.satz(a));
     Json rest = bauer.rest();
-    // The time of building is taken once everything is gathered.
-    Json paket = bauer.kopf(absender, basis::iso_jetzt());
+    Json paket = bauer.kopf(absender, erstellt);
     paket["artikel"] = std::move(artikel);
     for (auto& [schluessel, wert] : rest.items()) paket[schluessel] = std::move(wert);
     return paket;

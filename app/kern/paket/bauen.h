@@ -40,13 +40,13 @@ basis::Json paket_bauen(db::Datenbank& db, const std::vector<db::Zeile>& artikel
                         const QString& absender = QString(), const Bauoptionen& optionen = {});
 
 // The same package written straight into `ziel`, record by record, with the bytes of
-// json_text(paket_bauen(...), kompakt) except that `erstellt` is taken when writing begins
-// (the keys before the articles come first). Opens its own read-only connection to the
-// database file `datenbankpfad`, so it may run in a pool job while the program's connection
-// stays on the GUI thread; the rows may come from that connection. `fortschritt(fertig,
-// gesamt)` is called after every source (may be empty). A set `*abbruch` ends the work
-// with basis::Abgebrochen; then, and on any error, no file is left and an earlier file
-// under `ziel` stays as it was. Returns the number of records written.
+// json_text(paket_bauen(...), kompakt); in both `erstellt` is the time building began.
+// Opens its own read-only connection to the database file `datenbankpfad`, so it may run
+// in a pool job while the program's connection stays on the GUI thread; the rows may come
+// from that connection. `fortschritt(fertig, gesamt)` is called after every source (may be
+// empty). A set `*abbruch` ends the work with basis::Abgebrochen; then, and on any error,
+// no file is left and an earlier file under `ziel` stays as it was. Returns the number of
+// records written.
 size_t paket_bauen_in_datei(const QString& datenbankpfad, const std::vector<db::Zeile>& artikel_liste,
                             const QString& absender, const Bauoptionen& optionen, const QString& ziel,
                             const std::function<void(size_t fertig, size_t gesamt)>& fortschritt = {},

@@ -304,6 +304,16 @@ private slots:
         QCOMPARE(schritte, (std::vector<std::pair<size_t, size_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     }
 
+    // The time of building is the time it began, also when writing takes a while.
+    void erstellt_beim_beginn() {
+        const QString ziel = datei(QStringLiteral("paket.kvpaket"));
+        const auto spaeter = [this](size_t fertig, size_t) {
+            if (fertig == 1) uhr_->stellen(QDateTime(QDate(2026, 3, 1), QTime(15, 0, 0)));
+        };
+        QCOMPARE(paket::paket_bauen_in_datei(db_->pfad, alle(), QString(), {}, ziel, spaeter), size_t(4));
+        QCOMPARE(kompakt(paket::paket_lesen(ziel)["erstellt"]), kompakt(Json("2026-03-01T14:05:09")));
+    }
+
     // A cancel or an error leaves no file, and an earlier package under the target as it was.
     void strom_abbruch_data() {
         QTest::addColumn<int>("abbrechen_nach");  // -1: before the start
