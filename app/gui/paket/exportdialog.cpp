@@ -76,7 +76,7 @@ PaketExportDialog::PaketExportDialog(qint64 anzahl, QWidget* parent, Beschriftun
     haken_stamm = new QCheckBox(t("Artikel mit Feldmarkierungen, eigenem VK und Notizen"), inhalt);
     haken_stamm->setChecked(true);
     haken_stamm->setEnabled(false);
-    haken_vorlagen = new QCheckBox(t("Shop-Vorlagen"), inhalt);
+    haken_vorlagen = new QCheckBox(t("Händler-Vorlagen"), inhalt);
     haken_vorlagen->setChecked(true);
     haken_preise = new QCheckBox(t("Zuletzt gelesene Preise"), inhalt);
     haken_preise->setChecked(sicherung);

@@ -262,7 +262,7 @@ private slots:
         sprache::waehlen(QStringLiteral("en"));
         PaketExportDialog d(7, nullptr, {}, true);
         QCOMPARE(d.windowTitle(), s("Create backup"));
-        QCOMPARE(d.haken_vorlagen->text(), s("Shop templates"));
+        QCOMPARE(d.haken_vorlagen->text(), s("Retailer templates"));
         QCOMPARE(labels_mit_rolle(&d, QStringLiteral("hinweis"))[0]->text(),
                  s("7 articles will be written to a file. What should it contain?"));
         QCOMPARE(knopf(d, QDialogButtonBox::Ok)->text(), s("Save file …"));
