@@ -1,5 +1,6 @@
 #include "paket/bauen.h"
 
+#include "basis/json_puffer.h"
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/zeit.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 
 namespace paket {
 
@@ -54,6 +56,17 @@ bool wahr(const db::Zeilenblick& z, int stelle) {
     case db::Typ::blob: return !z.text(stelle).empty();
     }
     return false;
+}
+
+// A column as als_json(z, stelle) writes in the compact form, straight into `aus`.
+void wert_schreiben(const db::Zeilenblick& z, int stelle, std::string& aus) {
+    switch (z.typ(stelle)) {
+    case db::Typ::null: aus += "null"; return;
+    case db::Typ::ganz: aus += std::to_string(z.ganz(stelle)); return;
+    case db::Typ::zahl: basis::json_anhaengen(aus, Json(z.zahl(stelle)), basis::JsonStil::kompakt); return;
+    case db::Typ::text:
+    case db::Typ::blob: basis::json_zeichenkette_anhaengen(aus, z.text(stelle), basis::JsonStil::kompakt); return;
+    }
 }
 
 // The column, or `standard` when the row lacks it or holds NULL.
@@ -100,7 +113,9 @@ public:
         return k;
     }
 
-    Json satz(const Zeile& a) {
+    // The record of one source; its history only when `verlauf_mit` (the streamed form
+    // writes the history itself, see satz_schreiben).
+    Json satz(const Zeile& a, bool verlauf_mit = true) {
         const qint64 id = db::als_ganz(a[u"id"]).value_or(0);
         const std::vector<Zeile> felder = db_.felder(id);
         Json liste = Json::array();
@@ -148,12 +163,13 @@ public:
             s["feldwerte"] = std::move(werte);
         }
 
-        if (o_.mit_verlauf.value_or(false)) {
+        if (verlauf_mit && o_.mit_verlauf.value_or(false)) {
             Json verlauf = Json::array();
             db_.con.abfrage_stroemen(u"SELECT zeitpunkt, preis, waehrung, rohtext, status, werte_json, aktion, "
                                      u"nachweis_json FROM verlauf WHERE artikel_id = ? ORDER BY zeitpunkt DESC, id DESC",
                                      {id}, [&](const db::Zeilenblick& z) {
                                          Json r = Json::object();
+                                         r.get_ref<Json::object_t&>().reserve(8);
                                          r["zeitpunkt"] = als_json(z, 0);
                                          r["preis"] = als_json(z, 1);
                                          r["waehrung"] = als_json(z, 2);
@@ -171,6 +187,38 @@ public:
         const QString domain = db::domain_von(db::text_oder(a, u"url", QStringLiteral("")));
         if (!domain.isEmpty()) domains_.insert(domain);
         return s;
+    }
+
+    // The record of satz(a) as its compact JSON text into `aus` (emptied first). The
+    // history rows go from the statement straight into the text: a safety copy holds
+    // millions of them, and a value object for each would cost more than the rest.
+    void satz_schreiben(const Zeile& a, std::string& aus) {
+        aus.clear();
+        basis::json_anhaengen(aus, satz(a, false), basis::JsonStil::kompakt);
+        if (!o_.mit_verlauf.value_or(false)) return;
+        // The history is the record's last key: it goes in before the closing brace.
+        aus.pop_back();
+        aus += ",\"verlauf\":[";
+        bool erste = true;
+        const qint64 id = db::als_ganz(a[u"id"]).value_or(0);
+        db_.con.abfrage_stroemen(u"SELECT zeitpunkt, preis, waehrung, rohtext, status, werte_json, aktion, "
+                                 u"nachweis_json FROM verlauf WHERE artikel_id = ? ORDER BY zeitpunkt DESC, id DESC",
+                                 {id}, [&](const db::Zeilenblick& z) {
+                                     aus += erste ? "{" : ",{";
+                                     erste = false;
+                                     static constexpr const char* namen[] = {
+                                         "\"zeitpunkt\":", ",\"preis\":", ",\"waehrung\":", ",\"rohtext\":",
+                                         ",\"status\":", ",\"werte_json\":", ",\"aktion\":", ",\"nachweis_json\":"};
+                                     for (int i = 0; i < 8; ++i) {
+                                         aus += namen[i];
+                                         if (i == 6)
+                                             aus += wahr(z, 6) ? "true" : "false";
+                                         else
+                                             wert_schreiben(z, i, aus);
+                                     }
+                                     aus += '}';
+                                 });
+        aus += "]}";
     }
 
     // The keys after `artikel`.
@@ -257,9 +305,12 @@ size_t paket_bauen_in_datei(const QString& datenbankpfad, const std::vector<Zeil
         Paketschreiber schreiber(ziel);
         schreiber.anfang(bauer.kopf(absender, basis::iso_jetzt()));
         const size_t gesamt = artikel_liste.size();
+        std::string text;
         for (size_t i = 0; i < gesamt; ++i) {
             basis::abbruch_pruefen(abbruch);
-            schreiber.artikel(bauer.satz(artikel_liste[i]));
+            bauer.satz_schreiben(artikel_liste[i], text);
+            schreiber.artikel_text(text);
+            if (text.capacity() > (std::size_t(64) << 20)) std::string().swap(text);
             if (fortschritt) fortschritt(i + 1, gesamt);
         }
         Json rest = bauer.rest();

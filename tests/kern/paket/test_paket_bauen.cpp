@@ -122,6 +122,14 @@ private slots:
         lesung(a1_, "2026-02-03T10:00:00", 3.3);
         lesung(a1_, "2026-01-15T08:00:00", 2.9, db::Wert());
         lesung(a2_, "2026-02-02T09:00:00", 5.0);
+        // Values the streamed form writes without a value object: a whole-number price,
+        // texts with quotes, line breaks, control characters and umlauts, a text "0" as
+        // promotion flag, a real as status.
+        testbib::zeile_einfuegen(con, QStringLiteral("verlauf"),
+                                 {{"artikel_id", a2_}, {"zeitpunkt", tx("2026-02-01T09:00:00")}, {"preis", qint64(5)},
+                                  {"waehrung", db::Wert()}, {"rohtext", tx("5 €\n\"Aktion\"\t\x01 ß")},
+                                  {"status", 19.0}, {"werte_json", tx(R"({"Preis":"5,00 €","x":"\u00e4"})")},
+                                  {"nachweis_json", tx(R"({"quelle":"Ä "q""})")}, {"aktion", tx("0")}});
         con.ausfuehren(u"INSERT INTO einstellungen (schluessel, wert) VALUES ('leer', NULL)");
         con.commit();
 
