@@ -243,6 +243,9 @@ void einstellungen_oeffnen(Messlauf& lauf);
 // The automatic database copy (sicherungen.cpp): the copy and the pruning of 20 older copies to
 // 14 in a pool job while the GUI thread's event loop runs; checks the copy and the folder.
 void sicherung_erstellen(Messlauf& lauf);
+// The full article package (paket.cpp): every source with prices, history, templates and
+// settings streamed into a file in a pool job; checks every source and history row is in it.
+void paket_bauen_voll(Messlauf& lauf);
 
 // The import table of a generated file (importe.cpp): `zeilen` rows, half of them the first
 // stored sources by id (number and address as stored, new master data), half new own articles

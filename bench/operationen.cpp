@@ -445,6 +445,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
         // The automatic database copy.
         {QStringLiteral("sicherung_erstellen"), sicherung_erstellen},
+        // The full article package.
+        {QStringLiteral("paket_bauen_voll"), paket_bauen_voll},
         {QStringLiteral("import_lesen"), import_lesen},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},

@@ -1,4 +1,5 @@
 #include "basis/json.h"
+#include "basis/json_puffer.h"
 
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
@@ -81,17 +82,15 @@ void u_escape(std::string& aus, unsigned einheit) {
 
 class Schreiber {
 public:
-    explicit Schreiber(JsonStil stil) {
+    Schreiber(JsonStil stil, std::string& aus) : aus_(aus) {
         ascii_ = stil == JsonStil::python;
         weit_ = stil == JsonStil::python || stil == JsonStil::python_roh;
         einzug_ = stil == JsonStil::eingerueckt;
         sortiert_ = stil == JsonStil::kanonisch;
     }
 
-    std::string ergebnis(const Json& wert) {
-        schreiben(wert, 0);
-        return std::move(aus_);
-    }
+    void wert(const Json& w) { schreiben(w, 0); }
+    void text(std::string_view s) { zeichenkette(s); }
 
 private:
     void neue_zeile(int ebene) {
@@ -209,28 +208,33 @@ private:
             aus_ += "{}";
             return;
         }
-        std::vector<const Json::object_t::value_type*> reihe;
-        reihe.reserve(paare.size());
-        for (const auto& paar : paare) reihe.push_back(&paar);
-        // Byte order of UTF-8 is code point order.
-        if (sortiert_)
-            std::sort(reihe.begin(), reihe.end(), [](auto* x, auto* y) { return x->first < y->first; });
         aus_.push_back('{');
         if (einzug_) neue_zeile(ebene + 1);
         bool erst = true;
-        for (const auto* paar : reihe) {
+        const auto paar_schreiben = [&](const Json::object_t::value_type& paar) {
             if (!erst) trenner(ebene + 1);
             erst = false;
-            zeichenkette(paar->first);
+            zeichenkette(paar.first);
             aus_ += (weit_ || einzug_) ? ": " : ":";
-            schreiben(paar->second, ebene + 1);
+            schreiben(paar.second, ebene + 1);
+        };
+        if (sortiert_) {
+            std::vector<const Json::object_t::value_type*> reihe;
+            reihe.reserve(paare.size());
+            for (const auto& paar : paare) reihe.push_back(&paar);
+            // Byte order of UTF-8 is code point order.
+            std::sort(reihe.begin(), reihe.end(), [](auto* x, auto* y) { return x->first < y->first; });
+            for (const auto* paar : reihe) paar_schreiben(*paar);
+        } else {
+            // Insertion order needs no list of its own: large exports write millions of records.
+            for (const auto& paar : paare) paar_schreiben(paar);
         }
         if (einzug_) neue_zeile(ebene);
         aus_.push_back('}');
     }
 
     bool ascii_ = false, weit_ = false, einzug_ = false, sortiert_ = false;
-    std::string aus_;
+    std::string& aus_;
 };
 
 // ---------------------------------------------------------------- reader
@@ -520,7 +524,17 @@ private:
 
 }  // namespace
 
-std::string json_text(const Json& wert, JsonStil stil) { return Schreiber(stil).ergebnis(wert); }
+std::string json_text(const Json& wert, JsonStil stil) {
+    std::string aus;
+    Schreiber(stil, aus).wert(wert);
+    return aus;
+}
+
+void json_anhaengen(std::string& aus, const Json& wert, JsonStil stil) { Schreiber(stil, aus).wert(wert); }
+
+void json_zeichenkette_anhaengen(std::string& aus, std::string_view text, JsonStil stil) {
+    Schreiber(stil, aus).text(text);
+}
 
 QString json_qtext(const Json& wert, JsonStil stil) { return QString::fromStdString(json_text(wert, stil)); }
 

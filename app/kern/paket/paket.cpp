@@ -1,6 +1,7 @@
 #include "paket/paket.h"
 
 #include "basis/fehler.h"
+#include "basis/json_puffer.h"
 #include "basis/programm.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
@@ -120,7 +121,7 @@ Paketschreiber::~Paketschreiber() {
     if (!abgeschlossen_) datei_->cancelWriting();
 }
 
-void Paketschreiber::schreiben(const std::string& bytes) {
+void Paketschreiber::schreiben(std::string_view bytes) {
     if (datei_->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
         const QString grund = datei_->errorString();
         datei_->cancelWriting();
@@ -146,9 +147,20 @@ void Paketschreiber::anfang(const Json& kopf) {
 }
 
 void Paketschreiber::artikel(const Json& satz) {
-    std::string teil = erster_artikel_ ? std::string() : std::string(",");
-    teil += basis::json_text(satz, basis::JsonStil::kompakt);
-    schreiben(teil);
+    // One buffer for all records: a record with its whole history is large, and growing a
+    // new text for each of thousands costs more than writing it.
+    puffer_.clear();
+    if (!erster_artikel_) puffer_.push_back(',');
+    basis::json_anhaengen(puffer_, satz, basis::JsonStil::kompakt);
+    schreiben(puffer_);
+    erster_artikel_ = false;
+    // A single huge record does not keep its memory for the rest of the file.
+    if (puffer_.capacity() > (std::size_t(64) << 20)) std::string().swap(puffer_);
+}
+
+void Paketschreiber::artikel_text(std::string_view text) {
+    if (!erster_artikel_) schreiben(",");
+    schreiben(text);
     erster_artikel_ = false;
 }
 

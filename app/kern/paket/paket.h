@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace paket {
 
@@ -56,15 +58,18 @@ public:
     void anfang(const basis::Json& kopf);
     // One article record.
     void artikel(const basis::Json& satz);
+    // One article record given as its compact JSON text (json_text(satz, kompakt)).
+    void artikel_text(std::string_view text);
     // The keys after `artikel` (an object); then the file replaces the target.
     void abschliessen(const basis::Json& rest);
 
 private:
-    void schreiben(const std::string& bytes);
+    void schreiben(std::string_view bytes);
     void schluessel_schreiben(const basis::Json& objekt);
 
     QString pfad_;
     std::unique_ptr<QSaveFile> datei_;
+    std::string puffer_;
     bool erster_artikel_ = true;
     bool abgeschlossen_ = false;
 };
