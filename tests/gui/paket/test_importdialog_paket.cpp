@@ -526,6 +526,35 @@ private slots:
         QCOMPARE(f.bestand.quellen("N-1"), 1);
     }
 
+    // The same with the real import failing at its last record: the profile and sources it
+    // wrote before are gone again.
+    void fehlschlag_im_echten_import() {
+        Json artikel = artikel_gemischt();
+        Json sued = satz("S-1", "https://www.shop-c.test/s1");
+        sued["browserprofil"] = "Markt Süd";
+        artikel.insert(artikel.begin(), sued);
+        artikel.push_back(satz("Z-9", "https://www.shop-c.test/z9"));
+        Fenster f(paket_mit(artikel));
+        if (!import_gebaut(*f.bestand.db)) QSKIP("the import itself is not part of this build yet");
+        auto* d = f.dialog.get();
+        f.bestand.db->con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON artikel WHEN NEW.eigene_nummer = 'Z-9' "
+                                     u"BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        d->opt_aktualisieren->setChecked(true);
+        QStringList gemeldet;
+        basis::fehlermelder_setzen([&](const QString&, const QString& m) { gemeldet << m; });
+        d->btn_ok->click();
+        basis::fehlermelder_setzen({});
+
+        QCOMPARE(gemeldet.size(), 1);
+        QVERIFY2(gemeldet[0].contains(s("gesperrt")), qPrintable(gemeldet[0]));
+        QVERIFY(d->result() != QDialog::Accepted);
+        QVERIFY(d->ergebnis_text.isEmpty());
+        QCOMPARE(f.bestand.db->anzahl_artikel(), 2);
+        QCOMPARE(db::als_text(f.bestand.db->quellen_der_nummer(s("A-1"))[0][u"url"]), s("https://www.shop-a.test/p/1"));
+        QVERIFY(!f.bestand.db->profilnamen().contains(s("Markt Süd")));
+        QVERIFY(d->btn_ok->isEnabled());
+    }
+
     // A record the import would stop at (no record, a number that is no text) is shown as
     // faulty with the reason, and the package cannot be taken over as it is.
     void fehlerhafte_saetze_data() {
