@@ -715,6 +715,28 @@ private slots:
         QVERIFY(antworten.gefragt().isEmpty());
     }
 
+    // In the English interface the composed texts are English throughout, package content
+    // inserted as it stands.
+    void englisch() {
+        QCOMPARE(sprache::waehlen(s("en")), s("en"));
+        struct Zurueck {
+            ~Zurueck() { sprache::waehlen(s("de")); }
+        } zurueck;
+        Json daten = paket_mit(Json::array({satz("A-1", "https://www.shop-a.test/x"), satz("N-2", "https://x.test/n")}));
+        daten["shop_vorlagen"] = {{"shop-a.test", Json::array()}};
+        Fenster f(daten);
+        auto* d = f.dialog.get();
+        QCOMPARE(d->kopfzeile->text(), s("File: /ablage/paket.kvpaket\nCreated: 2025-03-14 at 09:41   ·   From: Anna   ·   "
+                                        "2 articles   ·   1 retailer template"));
+        QCOMPARE(d->tabelle->horizontalHeaderItem(3)->text(), s("Retailer"));
+        QCOMPARE(d->tabelle->item(0, 5)->text(), s("skipped – number exists"));
+        QCOMPARE(d->status->text(), s("1 new, 1 already present. Existing ones stay unchanged."));
+        paket::Bericht b;
+        b.neu = 1;
+        b.vorlagen = 2;
+        QCOMPARE(paket::ergebnis_zeile(b), s("1 created, 0 updated, 2 retailer templates taken over."));
+    }
+
     void fenstergroesse() {
         Fenster f;
         const QSize schirm = QGuiApplication::primaryScreen()->availableGeometry().size();
