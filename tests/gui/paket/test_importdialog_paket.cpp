@@ -162,7 +162,9 @@ struct Scheineinspielen {
 // Whether the real import is in this build (a stand-in throws before doing anything).
 bool import_gebaut(db::Datenbank& db) {
     try {
-        paket::paket_einspielen(db, paket::Paketinhalt{Json::object({{"artikel", Json::array()}}), {}, {}});
+        paket::Paketinhalt leer;
+        leer.daten = Json::object({{"artikel", Json::array()}});
+        paket::paket_einspielen(db, leer);
         return true;
     } catch (const basis::Laufzeitfehler&) {
         return false;
