@@ -148,7 +148,12 @@ private slots:
         bauen();
     }
     void cleanup() {
-        if (befehle && befehle->beschaeftigt()) ruhig_abwarten();
+        // Jobs still under way report before their objects go.
+        if (befehle) {
+            db->einstellung_setzen(s("sicherung_aktiv"), s("0"));
+            befehle->_automatische_sicherung_pruefen();
+            ruhig_abwarten();
+        }
         befehle.reset();
         fenster.reset();
         antworten.reset();
@@ -313,8 +318,9 @@ private slots:
         QVERIFY(!befehle->datenbank_wiederherstellen(sicherung));
         QStringList titel;
         for (const auto& g : antworten->gefragt()) titel << g.titel;
-        QCOMPARE(titel, gefragt ? QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung nicht möglich")}
-                                : QStringList{s("Wiederherstellung nicht möglich")});
+        const QStringList erwartet = gefragt ? QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung nicht möglich")}
+                                             : QStringList{s("Wiederherstellung nicht möglich")};
+        QCOMPARE(titel, erwartet);
         QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
         QVERIFY(dateien(sicherungsordner).isEmpty());
         QVERIFY(gerufen.isEmpty());
