@@ -54,4 +54,16 @@ bool Register::offen_mit(const QString& praefix) const {
     return false;
 }
 
+void Register::alle_schliessen() {
+    // A copy: each window's end takes its key out of the register.
+    const QList<QPointer<QWidget>> offen = fenster_.values();
+    for (const QPointer<QWidget>& fenster : offen) {
+        if (!fenster) continue;
+        if (auto* dialog = qobject_cast<QDialog*>(fenster.data()))
+            dialog->reject();
+        else
+            fenster->close();
+    }
+}
+
 }  // namespace arbeitsfenster

@@ -32,6 +32,9 @@ public:
                                     std::function<void(int ergebnis, QDialog* fenster)> beendet = {});
     // Whether a window is open under a key that begins with `praefix`.
     bool offen_mit(const QString& praefix) const;
+    // Closes every open window as cancelled (each reports its end as usual), for a change
+    // that replaces the data they show.
+    void alle_schliessen();
 
 private:
     QMap<QString, QPointer<QWidget>> fenster_;

@@ -12,11 +12,14 @@
 #include "einstellungen/testmail.h"
 #include "einstellungen/zeitplanbereich.h"
 #include "rueckfrage/rueckfrage.h"
+#include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
+#include "updater/herunterladen.h"
 
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,9 +79,53 @@ void EinstellungenDialog::ordner_oeffnen() { einstellungen::ordner_oeffnen(); }
 void EinstellungenDialog::alles_loeschen() { einstellungen::alles_loeschen(this, loeschumfeld); }
 
 // Backup and restore, and the line on the last backup.
-void EinstellungenDialog::sicherung_erstellen() { rueckfrage::noch_nicht_gebaut(this, t("Jetzt sichern …")); }
-void EinstellungenDialog::sicherung_wiederherstellen() { rueckfrage::noch_nicht_gebaut(this, t("Sicherung wiederherstellen …")); }
-void EinstellungenDialog::_sicherung_stand_aktualisieren() {}
+// They act with the folder and count the fields show, saved or not.
+void EinstellungenDialog::sicherung_erstellen() {
+    if (!sicherungsknoepfe.sicherung_jetzt) {
+        rueckfrage::noch_nicht_gebaut(this, t("Jetzt sichern …"));
+        return;
+    }
+    if (sicherungsknoepfe.sicherung_jetzt(this, sicherung_ordner->text().trimmed(), sicherung_max->value()))
+        _sicherung_stand_aktualisieren();
+}
+void EinstellungenDialog::sicherung_wiederherstellen() {
+    if (!sicherungsknoepfe.sicherung_wiederherstellen) {
+        rueckfrage::noch_nicht_gebaut(this, t("Sicherung wiederherstellen …"));
+        return;
+    }
+    sicherungsknoepfe.sicherung_wiederherstellen(this, sicherung_ordner->text().trimmed());
+}
+void EinstellungenDialog::sicherungsordner_oeffnen() {
+    if (!sicherungsknoepfe.sicherungsordner_oeffnen) {
+        rueckfrage::noch_nicht_gebaut(this, t("Sicherungsordner öffnen"));
+        return;
+    }
+    sicherungsknoepfe.sicherungsordner_oeffnen(sicherung_ordner->text().trimmed());
+}
+void EinstellungenDialog::update_stand_wiederherstellen() {
+    if (!sicherungsknoepfe.datenbank_wiederherstellen) {
+        rueckfrage::noch_nicht_gebaut(this, t("Datenstand vor dem letzten Update wiederherstellen …"));
+        return;
+    }
+    sicherungsknoepfe.datenbank_wiederherstellen(updater::datenbank_sicherung_pfad(), this);
+}
+void EinstellungenDialog::_sicherung_stand_aktualisieren() {
+    if (sicherung_stand) {
+        const std::optional<QDateTime> letzte = sicherungen::letzte_sicherung(*db);
+        sicherung_stand->setText(letzte ? t("Letzte automatische Sicherung: {zeit}",
+                                            {{u"zeit", letzte->toString(QStringLiteral("dd.MM.yyyy  HH:mm"))}})
+                                        : t("Noch keine automatische Sicherung."));
+    }
+    if (update_sicherung_stand) {
+        const QFileInfo kopie(updater::datenbank_sicherung_pfad());
+        const bool da = kopie.isFile();
+        update_sicherung_stand->setText(
+            da ? t("Datenstand vor dem letzten Update vom {zeit}",
+                   {{u"zeit", kopie.lastModified().toString(QStringLiteral("dd.MM.yyyy  HH:mm"))}})
+               : t("Es gibt keinen Datenstand von vor einem Update."));
+        if (btn_update_wiederherstellen) btn_update_wiederherstellen->setEnabled(da);
+    }
+}
 
 // The program update.
 void EinstellungenDialog::update_pruefen() {

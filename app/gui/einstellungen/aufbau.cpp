@@ -426,10 +426,13 @@ QScrollArea* EinstellungenDialog::_reiter_sicherung() {
     btn_sicherung_laden = knopf(this, "btn_sicherung_laden", t("Sicherung wiederherstellen …"));
     connect(btn_sicherung_jetzt, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("Sichern", [this] { sicherung_erstellen(); }));
+    btn_sicherungsordner = knopf(this, "btn_sicherungsordner", t("Sicherungsordner öffnen"));
     connect(btn_sicherung_laden, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("Wiederherstellen", [this] { sicherung_wiederherstellen(); }));
+    connect(btn_sicherungsordner, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("Sicherungsordner", [this] { sicherungsordner_oeffnen(); }));
     hand.voll(sicherung_stand);
-    hand.voll(zeile(this, {btn_sicherung_jetzt, btn_sicherung_laden}, false));
+    hand.voll(zeile(this, {btn_sicherung_jetzt, btn_sicherung_laden, btn_sicherungsordner}, false));
     _sicherung_stand_aktualisieren();
     return _reiter({&block, &hand});
 }
@@ -443,7 +446,17 @@ QScrollArea* EinstellungenDialog::_reiter_aktualisierung() {
             basis::geschuetzt_ohne_argumente("Update", [this] { update_pruefen(); }));
     block.voll(version_stand);
     block.voll(zeile(this, {btn_update}, false));
-    return _reiter({&block});
+
+    Einstellungsblock vorher(t("Datenstand vor dem letzten Update"));
+    update_sicherung_stand = statuszeile(this, "update_sicherung_stand");
+    btn_update_wiederherstellen =
+        knopf(this, "btn_update_wiederherstellen", t("Datenstand vor dem letzten Update wiederherstellen …"));
+    connect(btn_update_wiederherstellen, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("Update-Stand", [this] { update_stand_wiederherstellen(); }));
+    vorher.voll(update_sicherung_stand);
+    vorher.voll(zeile(this, {btn_update_wiederherstellen}, false));
+    _sicherung_stand_aktualisieren();
+    return _reiter({&block, &vorher});
 }
 
 QScrollArea* EinstellungenDialog::_reiter_erweitert() {

@@ -14,6 +14,8 @@ void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reite
     dialog->loeschumfeld.schritte = a_.schritte;
     dialog->loeschumfeld.neu_laden = a_.neu_laden;
     dialog->update_suchen = a_.update_suchen;
+    dialog->sicherungsknoepfe = a_.sicherung;
+    dialog->_sicherung_stand_aktualisieren();
     const int ergebnis = dialog->exec();
     if (!dialog) return;
     delete dialog.data();

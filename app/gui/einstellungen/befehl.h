@@ -2,6 +2,8 @@
 // The main window's settings command: opens the settings dialog modally and, when it was
 // saved, refreshes what the window shows of the settings (the schedule line and the step bar).
 
+#include "einstellungen/sicherungsknoepfe.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,6 +38,8 @@ public:
         // The main window's update check, given the dialog and its button; empty where the
         // dialog has no such parent.
         std::function<void(QWidget* dialog, QPushButton* ausloeser)> update_suchen;
+        // The main window's backup commands for the backup and update tabs.
+        Sicherungsknoepfe sicherung;
     };
 
     Einstellungsbefehl(db::Datenbank& datenbank, Anbindung anbindung, QObject* parent = nullptr);

@@ -5,6 +5,7 @@
 // immediate actions of its buttons in aktionen.cpp.
 
 #include "einstellungen/alles_loeschen.h"
+#include "einstellungen/sicherungsknoepfe.h"
 
 #include <QDialog>
 #include <QList>
@@ -113,7 +114,13 @@ public:
     void alles_loeschen();
     void sicherung_erstellen();
     void sicherung_wiederherstellen();
+    void sicherungsordner_oeffnen();
+    void update_stand_wiederherstellen();
+    // The line on the last automatic backup and the update tab's line on the copy taken
+    // before the last update, with its button.
     void _sicherung_stand_aktualisieren();
+    // What the backup buttons ask of the main window; the command that opens the dialog sets it.
+    Sicherungsknoepfe sicherungsknoepfe;
     // Asks the main window's update check, this dialog and its button passed along.
     void update_pruefen();
     std::function<void(QWidget* dialog, QPushButton* ausloeser)> update_suchen;
@@ -188,10 +195,13 @@ public:
     QLabel* sicherung_stand = nullptr;
     QPushButton* btn_sicherung_jetzt = nullptr;
     QPushButton* btn_sicherung_laden = nullptr;
+    QPushButton* btn_sicherungsordner = nullptr;
 
     // Aktualisierung
     QLabel* version_stand = nullptr;
     QPushButton* btn_update = nullptr;
+    QLabel* update_sicherung_stand = nullptr;
+    QPushButton* btn_update_wiederherstellen = nullptr;
 
     // Erweitert
     QCheckBox* schrittleiste_an = nullptr;

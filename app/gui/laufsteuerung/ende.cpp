@@ -39,7 +39,25 @@ void schritt(const char* ort, const std::function<void()>& arbeit) { basis::gesc
 
 QString zahl(qint64 n) { return QString::number(n); }
 
+QString ergebniszeile(bool abgebrochen, const QStringList& teile) {
+    if (abgebrochen) {
+        QString zeile = t("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten.");
+        if (!teile.isEmpty()) zeile += QLatin1Char(' ') + teile.join(QStringLiteral(", "));
+        return zeile;
+    }
+    if (!teile.isEmpty()) return t("Abfrage fertig – ") + teile.join(QStringLiteral(", "));
+    return t("Abfrage abgeschlossen – keine Änderungen.");
+}
+
 }  // namespace
+
+void Laufsteuerung::ergebnis_nachtragen(const QString& teil) {
+    // Only while the line is still the run's own: a later message is not overwritten.
+    if (!a_.meldung || _letzte_zeile.isEmpty() || a_.meldung->text() != _letzte_zeile) return;
+    _letzte_teile.append(teil);
+    _letzte_zeile = ergebniszeile(_letzte_abgebrochen, _letzte_teile);
+    melden(_letzte_zeile);
+}
 
 void Laufsteuerung::_lauf_beendet() {
     // 1. The run's facts, taken before the run object goes.
@@ -185,16 +203,10 @@ void Laufsteuerung::_lauf_beendet() {
     if (gesichert) teile.append(t("lokale Sicherung erstellt"));
 
     // 13. and 14. The result line and its causes.
-    QString zeile;
-    if (abgebrochen) {
-        zeile = t("Abfrage abgebrochen. Bereits gelesene Ergebnisse bleiben erhalten.");
-        if (!teile.isEmpty()) zeile += QLatin1Char(' ') + teile.join(QStringLiteral(", "));
-    } else if (!teile.isEmpty()) {
-        zeile = t("Abfrage fertig – ") + teile.join(QStringLiteral(", "));
-    } else {
-        zeile = t("Abfrage abgeschlossen – keine Änderungen.");
-    }
-    melden(zeile);
+    _letzte_teile = teile;
+    _letzte_abgebrochen = abgebrochen;
+    _letzte_zeile = ergebniszeile(abgebrochen, teile);
+    melden(_letzte_zeile);
     if (a_.meldung) {
         QString tipp;
         if (problemquellen > 0) {

@@ -184,7 +184,8 @@ struct Anbindung {
     std::function<void()> bericht_melden;
     std::function<QStringList()> automatischer_export;
     std::function<Mailstart()> mailbericht_starten;
-    // True when an automatic backup was made.
+    // True when an automatic backup was made before it returned. A copy that is still being
+    // written reports later through Laufsteuerung::ergebnis_nachtragen.
     std::function<bool()> automatische_sicherung_pruefen;
     // Quits the quiet run after `ms` milliseconds with the exit code `code`.
     std::function<void(int ms, int code)> still_beenden;
@@ -254,6 +255,9 @@ public:
     void _laufzusammenfassung_anzeigen();
     // The categories of the last run that processed sources (key -> source ids).
     const std::map<QString, QSet<qint64>>& _letzte_lauf_kategorien() const;
+    // Adds a part that a follow-up job reports after the run end (a background backup) to
+    // the last result line, while the status line still shows that line.
+    void ergebnis_nachtragen(const QString& teil);
 
     // --- The run summary bar's category filter (lauffilter.cpp)
     // A chip restricts the list to one category of the last run (connected to the bar's
@@ -310,6 +314,10 @@ private:
     int _beschleunigt = 0;
     int _vorab_uebersprungen = 0;
     std::map<QString, QSet<qint64>> kategorien_;
+    // The last result line and what it was made of, for ergebnis_nachtragen.
+    QString _letzte_zeile;
+    QStringList _letzte_teile;
+    bool _letzte_abgebrochen = false;
 
     std::map<qint64, basis::Json> _zugangscheck_meta;
     Problemkarte _zugangscheck_probleme;

@@ -15,6 +15,7 @@
 #include "basis/uhr.h"
 #include "browser/profile.h"
 #include "datenpflege/startpflege.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 #include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -141,8 +142,10 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     _zeitplanwecker->start();
 
     _ablage_einrichten();
-    basis::einmal(1500, this, [this] { offen_->_automatische_sicherung_pruefen(); });
-    basis::einmal(11000, this, [this] { offen_->_automatische_speicherpflege_pruefen(); });
+    basis::einmal(1500, this, [this] { datenpflege_->_automatische_sicherung_pruefen(); });
+    basis::einmal(11000, this, [this] {
+        basis::geschuetzt("_automatische_speicherpflege_pruefen", [this] { datenpflege_->_automatische_speicherpflege_pruefen(); });
+    });
     // Leftovers of a process that ended mid-work, once the window is up: the receipt folder
     // is walked, which must not hold the first paint.
     basis::einmal(2000, this, [this] {

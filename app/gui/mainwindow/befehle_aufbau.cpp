@@ -12,6 +12,7 @@
 #include "benachrichtigungen/mail_einstellungen.h"
 #include "benachrichtigungen/mailauftrag.h"
 #include "benachrichtigungen/smtp_versand.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "einstellungen/befehl.h"
@@ -29,6 +30,31 @@
 #include "tabellen/zoomtabelle.h"
 
 void Hauptfenster::_abschnitt_befehle() {
+    datenpflegebefehle::Datenpflegebefehle::Anbindung dp;
+    dp.fenster = this;
+    dp.still = still_;
+    dp.melden = [this](const QString& text) { _melden(text); };
+    dp.schritte = schritte.get();
+    dp.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
+    dp.arbeitsfenster_schliessen = [this] { arbeitsfenster_->alle_schliessen(); };
+    dp.filterlisten_fuellen = [this] { liste_->_filterlisten_fuellen(); };
+    dp.tabelle_laden = [this] { tabelle_laden(); };
+    dp.shopliste_laden = [this] {
+        if (shoptabelle) shopliste_laden();
+    };
+    dp.detail_anzeigen = [this] {
+        if (detail_) detail_->detail_anzeigen();
+    };
+    dp.zeitplan_anzeigen = [this] {
+        if (steuerung_) steuerung_->zeitplan_anzeigen();
+    };
+    dp.schritte_anzeigen = [this] {
+        if (schrittleiste_) schrittleiste_->schritte_anzeigen();
+    };
+    dp.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
+    datenpflege_ = new datenpflegebefehle::Datenpflegebefehle(*db, std::move(dp), this);
+    connect(datenpflege_, &datenpflegebefehle::Datenpflegebefehle::ruhig, this, [this] { _still_fortsetzen(); });
+
     einstellungen::Einstellungsbefehl::Anbindung e;
     e.eltern = this;
     e.zeitplan_anzeigen = [this] {
@@ -44,6 +70,16 @@ void Hauptfenster::_abschnitt_befehle() {
         if (detail_) detail_->detail_anzeigen();
     };
     e.update_suchen = [this](QWidget* dialog, QPushButton* ausloeser) { aktualisierung_->nach_updates_suchen(dialog, ausloeser); };
+    e.sicherung.sicherung_jetzt = [this](QWidget* dialog, const QString& ordner, int maximum) {
+        return sicherung_jetzt(dialog, ordner, maximum);
+    };
+    e.sicherung.sicherung_wiederherstellen = [this](QWidget* dialog, const QString& ordner) {
+        return sicherung_wiederherstellen(dialog, ordner);
+    };
+    e.sicherung.sicherungsordner_oeffnen = [this](const QString& ordner) { sicherungsordner_oeffnen(ordner); };
+    e.sicherung.datenbank_wiederherstellen = [this](const QString& pfad, QWidget* dialog) {
+        return datenbank_wiederherstellen(pfad, dialog);
+    };
     einstellungsbefehl_ = new einstellungen::Einstellungsbefehl(*db, std::move(e), this);
 
     schrittbefehle::Schrittbefehle::Anbindung u;
@@ -157,7 +193,7 @@ void Hauptfenster::_abschnitt_befehle() {
     x.still_beenden = [this](int ms, int code) { _still_beenden(ms, code); };
     x.paket_erzeugen = [this](bool sicherung) { offen_->paket_erzeugen(sicherung); };
     x.sicherung_erstellen = [this] { offen_->sicherung_erstellen(); };
-    x.vollpaket_erzeugen = [this] { offen_->vollpaket_erzeugen(); };
+    x.vollpaket_erzeugen = [this] { vollpaket_erzeugen(); };
     x.versand_vorbereiten = [this] { return benachrichtigungen::versand_vorbereiten(*db, db::data_dir()); };
     exportbefehle_ = new exportbefehle::Exportbefehle(*db, std::move(x), this);
 
@@ -188,3 +224,22 @@ void Hauptfenster::_zurueck_anzeigen() {
 void Hauptfenster::_shop_fenster_zeigen(const QString& profilname, const QString& start_url) {
     shopbefehle_->_shop_fenster_zeigen(profilname, start_url);
 }
+
+std::optional<QString> Hauptfenster::sicherung_jetzt(QWidget* dialog_eltern, const std::optional<QString>& zielordner,
+                                                     std::optional<int> maximum) {
+    return datenpflege_->sicherung_jetzt(dialog_eltern, zielordner, maximum);
+}
+
+bool Hauptfenster::sicherung_wiederherstellen(QWidget* dialog_eltern, const std::optional<QString>& zielordner) {
+    return datenpflege_->sicherung_wiederherstellen(dialog_eltern, zielordner);
+}
+
+void Hauptfenster::sicherungsordner_oeffnen(const std::optional<QString>& zielordner) {
+    datenpflege_->sicherungsordner_oeffnen(zielordner);
+}
+
+bool Hauptfenster::datenbank_wiederherstellen(const QString& pfad, QWidget* dialog_eltern) {
+    return datenpflege_->datenbank_wiederherstellen(pfad, dialog_eltern);
+}
+
+void Hauptfenster::vollpaket_erzeugen() { datenpflege_->vollpaket_erzeugen(); }

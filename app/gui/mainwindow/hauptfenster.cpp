@@ -3,8 +3,19 @@
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
+
+// A quit that waited for the data care, once that is done.
+void Hauptfenster::_still_fortsetzen() {
+    if (!_beenden_wartet || (datenpflege_ && datenpflege_->beschaeftigt())) return;
+    const int code = *_beenden_wartet;
+    _beenden_wartet.reset();
+    _still_beenden(0, code);
+}
 
 // Marks that the application quits once the run and its follow-up work are done, and starts
 // the run over all articles 500 ms later. When that starts no run, the application quits at
@@ -26,6 +37,12 @@ void Hauptfenster::stiller_lauf() {
 // `code`: 0, or 1 when the run could not start.
 void Hauptfenster::_still_beenden(int verzoegerung_ms, int code) {
     if (!lauf_fertig_beenden || _beenden_geplant) return;
+    // The automatic backup is one of the quiet start's follow-ups: the quit waits until it
+    // was checked and a copy under way has reported. A failure code wins over a clean one.
+    if (datenpflege_ && datenpflege_->beschaeftigt()) {
+        _beenden_wartet = std::max(_beenden_wartet.value_or(0), code);
+        return;
+    }
     _beenden_geplant = true;
     basis::einmal(verzoegerung_ms, this, [this, code] {
         emit beenden_angefordert(code);

@@ -61,6 +61,7 @@ class Artikelliste;
 namespace auswertungsbefehle {
 class Auswertungsbefehle;
 }
+namespace datenpflegebefehle { class Datenpflegebefehle; }
 namespace db {
 class Datenbank;
 }
@@ -196,6 +197,13 @@ public:
     // Start-up help step; nothing to do.
     void _hilfe_beim_start();
 
+    // Data care as the settings dialog and the export menu call it (datenpflegebefehle/).
+    std::optional<QString> sicherung_jetzt(QWidget* dialog_eltern = nullptr, const std::optional<QString>& zielordner = {},
+                                           std::optional<int> maximum = {});
+    bool sicherung_wiederherstellen(QWidget* dialog_eltern = nullptr, const std::optional<QString>& zielordner = {});
+    void sicherungsordner_oeffnen(const std::optional<QString>& zielordner = {});
+    bool datenbank_wiederherstellen(const QString& pfad, QWidget* dialog_eltern = nullptr);
+    void vollpaket_erzeugen();
 signals:
     // A price run and its follow-up work have ended.
     void lauf_beendet();
@@ -243,6 +251,7 @@ private:
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // The export menu and its commands, and the run-end reports (child of the window).
     exportbefehle::Exportbefehle* exportbefehle_ = nullptr;
+    datenpflegebefehle::Datenpflegebefehle* datenpflege_ = nullptr;  // backups, restore, upkeep
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;
@@ -338,6 +347,7 @@ private:
     // Set only by stiller_lauf: the application quits once the run and its follow-ups are done.
     bool lauf_fertig_beenden = false;
     bool _beenden_geplant = false;
+    std::optional<int> _beenden_wartet;  // exit code of a quiet quit waiting for the data care
     // Restores the stored geometry, else a default size centred in the usable screen area.
     void _fenstergroesse_anwenden();
     // The window's screen, else the primary one; null without any screen.
@@ -353,6 +363,7 @@ private:
     void _schliessen(QCloseEvent* ereignis);
     // After a quiet run only: quits with `code` after the delay, once per process.
     void _still_beenden(int verzoegerung_ms, int code = 0);
+    void _still_fortsetzen();  // the waiting quit, once the data care is done
 
     // The ribbon: construction and enabled states (band.cpp, bandzustand.cpp).
     // Page key -> tab button, and page key -> band row (a Flussbereich); both empty until the

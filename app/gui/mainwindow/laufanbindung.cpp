@@ -8,6 +8,7 @@
 #include "ablage/ablage.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
+#include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "exportbefehle/exportbefehle.h"
@@ -77,6 +78,15 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.automatischer_export = [this] { return exportbefehle_ ? exportbefehle_->automatischer_export() : QStringList{}; };
     a.mailbericht_starten = [this] {
         return exportbefehle_ ? exportbefehle_->_mailbericht_starten() : laufsteuerung::Mailstart{};
+    };
+    // The copy is written in a job; its part of the result line follows when it reports.
+    a.automatische_sicherung_pruefen = [this] {
+        if (!datenpflege_) return false;
+        QPointer<laufsteuerung::Laufsteuerung> steuerung(steuerung_);
+        datenpflege_->_automatische_sicherung_pruefen([steuerung](const QString&) {
+            if (steuerung) steuerung->ergebnis_nachtragen(t("lokale Sicherung erstellt"));
+        });
+        return false;
     };
     a.lauf_filter_setzen = [this](const QSet<qint64>& ids, const QString& name) { liste_->lauf_filter_setzen(ids, name); };
     a.lauf_filter_aktiv = [this] { return liste_->lauf_filter_ids().has_value(); };

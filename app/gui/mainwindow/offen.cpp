@@ -16,9 +16,6 @@ void Offen::paket_erzeugen(bool sicherung) {
                                 : t("Artikel weitergeben (Paket für Kollegen) …"));
 }
 void Offen::sicherung_erstellen() { paket_erzeugen(true); }
-void Offen::vollpaket_erzeugen() { noch_nicht_gebaut(t("Alles an Kollegen übergeben – inkl. Anmeldungen …")); }
-void Offen::_automatische_sicherung_pruefen() {}
-void Offen::_automatische_speicherpflege_pruefen() {}
 
 // Main window commands.
 void Offen::aenderungen_quittieren() { noch_nicht_gebaut(t("Änderungen gesehen")); }

@@ -27,9 +27,6 @@ public:
     // Data care: the package commands of the export menu.
     void paket_erzeugen(bool sicherung);
     void sicherung_erstellen();
-    void vollpaket_erzeugen();
-    void _automatische_sicherung_pruefen();
-    void _automatische_speicherpflege_pruefen();
     // Main window commands.
     void aenderungen_quittieren();
     void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);

@@ -135,6 +135,11 @@ public:
 
     // Maintenance.
     Groessen datenbank_optimieren();
+    // Whether free pages make up more than a tenth of the file's pages.
+    bool verdichten_lohnt();
+    static bool verdichten_lohnt(qint64 freie_seiten, qint64 seiten) { return seiten > 0 && freie_seiten * 10 > seiten; }
+    // datenbank_optimieren when verdichten_lohnt, else only "PRAGMA optimize".
+    Groessen verdichten_wenn_noetig();
     QMap<QString, qint64> alles_loeschen(bool auch_einstellungen = true);
 
     // Start-up repairs and receipts of the reading store.

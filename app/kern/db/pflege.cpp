@@ -37,6 +37,23 @@ Groessen Datenbank::datenbank_optimieren() {
     return g;
 }
 
+bool Datenbank::verdichten_lohnt() {
+    const qint64 frei = als_ganz(con.wert(u"PRAGMA freelist_count")).value_or(0);
+    const qint64 seiten = als_ganz(con.wert(u"PRAGMA page_count")).value_or(0);
+    return verdichten_lohnt(frei, seiten);
+}
+
+Groessen Datenbank::verdichten_wenn_noetig() {
+    // Rebuilding the file costs time in proportion to its size and only gives back free
+    // pages: below a tenth of the file they are left for later writes to reuse.
+    if (verdichten_lohnt()) return datenbank_optimieren();
+    con.commit();
+    Groessen g;
+    g.vorher = g.nachher = dateigroesse(pfad);
+    con.ausfuehren(u"PRAGMA optimize");
+    return g;
+}
+
 QMap<QString, qint64> Datenbank::alles_loeschen(bool auch_einstellungen) {
     QMap<QString, qint64> anzahl;
     auto zaehlen = [&](const QString& sql) {

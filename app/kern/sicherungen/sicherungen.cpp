@@ -218,13 +218,15 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
     return datei_sichern(plan.quelle, plan.ziel);
 }
 
-void einspielen(db::Datenbank& db, const QString& pfad) {
+void einspielen(db::Datenbank& db, const QString& pfad, bool* kopiert) {
+    if (kopiert) *kopiert = false;
     const QString echt = echter_pfad(pfad);
     db.con.commit();
     {
         db::Verbindung quelle = db::Verbindung::nur_lesen(echt);
         seiten_kopieren(db.con.roh(), quelle.roh());
     }
+    if (kopiert) *kopiert = true;
     db.con.commit();
     // The copy may come from an earlier version: its schema is brought up as at opening.
     db.oeffnungspflege();

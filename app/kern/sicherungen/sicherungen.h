@@ -102,8 +102,9 @@ Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = 
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
 // Puts the whole content of the checked backup `pfad` into the open database (GUI thread),
 // then runs the opening upkeep, since the copy may be of an earlier version. On a failed
-// copy the open database keeps its previous content.
-void einspielen(db::Datenbank& db, const QString& pfad);
+// copy the open database keeps its previous content. `kopiert`, when given, tells whether
+// the content was replaced, also when the upkeep after it failed.
+void einspielen(db::Datenbank& db, const QString& pfad, bool* kopiert = nullptr);
 // pruefen, notkopie and einspielen in a row; returns the emergency copy's path.
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt = std::nullopt);
 

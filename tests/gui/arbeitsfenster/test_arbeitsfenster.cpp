@@ -90,6 +90,23 @@ private slots:
         auto* neu = new QDialog(eltern.get());
         QCOMPARE(fenster->_arbeitsfenster_zeigen(QStringLiteral("stammdaten:A-1"), neu), neu);
     }
+
+    // Before a restore every open window closes as cancelled, each callback runs once, and
+    // the keys are free again.
+    void alle_schliessen() {
+        QList<int> ergebnisse;
+        QPointer<QDialog> a = new QDialog(eltern.get());
+        QPointer<QDialog> b = new QDialog(eltern.get());
+        fenster->_arbeitsfenster_zeigen(QStringLiteral("artikel:1"), a, [&](int e, QDialog*) { ergebnisse << e; });
+        fenster->_arbeitsfenster_zeigen(QStringLiteral("auswertung"), b, [&](int e, QDialog*) { ergebnisse << e; });
+        fenster->alle_schliessen();
+        QCOMPARE(ergebnisse, (QList<int>{QDialog::Rejected, QDialog::Rejected}));
+        QVERIFY(!fenster->offen_mit(QString()));
+        QTRY_VERIFY(a.isNull() && b.isNull());
+        // Nothing open: nothing to do.
+        fenster->alle_schliessen();
+        QCOMPARE(ergebnisse.size(), 2);
+    }
 };
 
 QTEST_MAIN(TestArbeitsfenster)

@@ -9,12 +9,15 @@
 #include "einstellungen/befehl.h"
 #include "einstellungen/einstellungen.h"
 #include "plattform/geheimnisse_attrappe.h"
+#include "updater/herunterladen.h"
 #include "vokabular/vokabular.h"
 #include "wege/wege.h"
 #include "zeitplan/zeitplan.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -568,6 +571,7 @@ private slots:
         const std::pair<const char*, const char*> zeilen[] = {
             {"btn_sicherung_jetzt", "Jetzt sichern …"},
             {"btn_sicherung_laden", "Sicherung wiederherstellen …"},
+            {"btn_sicherungsordner", "Sicherungsordner öffnen"},
             {"btn_update", "Nach Updates suchen"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
@@ -583,6 +587,48 @@ private slots:
         QCOMPARE(antworten.nicht_gebaut().size(), 1);
         QVERIFY2(antworten.nicht_gebaut().first().contains(befehl), qPrintable(antworten.nicht_gebaut().first()));
         QCOMPARE(d->result(), 0);
+    }
+
+    // Where the main window's backup commands are wired in, the buttons pass them the folder
+    // and count the fields show (unsaved, trimmed); a made copy renews the last-backup line,
+    // and the update tab's restore button is usable only while the pre-update copy exists.
+    void sicherungsknoepfe_reichen_felder_weiter() {
+        testbib::Antworten antworten;
+        auto d = dialog();
+        QStringList rufe;
+        d->sicherungsknoepfe.sicherung_jetzt = [&](QWidget* w, const QString& ordner, int maximum) -> std::optional<QString> {
+            rufe << s("jetzt|%1|%2|%3").arg(w == d.get()).arg(ordner).arg(maximum);
+            datenbank->einstellung_setzen(s("sicherung_letzte"), s("2026-03-07T08:09:00"));
+            return s("/x/kopie.db");
+        };
+        d->sicherungsknoepfe.sicherung_wiederherstellen = [&](QWidget* w, const QString& ordner) {
+            rufe << s("laden|%1|%2").arg(w == d.get()).arg(ordner);
+            return false;
+        };
+        d->sicherungsknoepfe.sicherungsordner_oeffnen = [&](const QString& ordner) { rufe << s("ordner|") + ordner; };
+        d->sicherungsknoepfe.datenbank_wiederherstellen = [&](const QString& pfad, QWidget* w) {
+            rufe << s("update|%1|%2").arg(w == d.get()).arg(pfad);
+            return false;
+        };
+        d->sicherung_ordner->setText(s("  /mein/ordner  "));
+        d->sicherung_max->setValue(7);
+        d->btn_sicherung_jetzt->click();
+        d->btn_sicherung_laden->click();
+        d->btn_sicherungsordner->click();
+        QCOMPARE(rufe, (QStringList{s("jetzt|1|/mein/ordner|7"), s("laden|1|/mein/ordner"), s("ordner|/mein/ordner")}));
+        QCOMPARE(d->sicherung_stand->text(), s("Letzte automatische Sicherung: 07.03.2026  08:09"));
+
+        QVERIFY(!d->btn_update_wiederherstellen->isEnabled());
+        const QString kopie = updater::datenbank_sicherung_pfad();
+        QDir().mkpath(QFileInfo(kopie).path());
+        QFile f(kopie);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        d->_sicherung_stand_aktualisieren();
+        QVERIFY(d->btn_update_wiederherstellen->isEnabled());
+        d->btn_update_wiederherstellen->click();
+        QCOMPARE(rufe.last(), s("update|1|") + kopie);
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
     }
 
     // Where the main window's update check is wired in, the update button asks it with the

@@ -1016,6 +1016,32 @@ private slots:
         QVERIFY(fehler.isEmpty());
     }
 
+    // A backup copied in a job reports after the run end: its part joins the result line
+    // while that line is still shown, and never overwrites a later message.
+    void sicherung_nachgetragen_data() {
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<bool>("spaeter_gemeldet");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("ohne andere teile") << QStringList{} << false << s("Abfrage fertig – lokale Sicherung erstellt");
+        QTest::newRow("nach den dateien") << QStringList{"/x/a.csv"} << false
+                                          << s("Abfrage fertig – 1 Datei abgelegt, lokale Sicherung erstellt");
+        QTest::newRow("andere meldung inzwischen") << QStringList{"/x/a.csv"} << true << s("Etwas anderes.");
+    }
+    void sicherung_nachgetragen() {
+        QFETCH(QStringList, dateien);
+        QFETCH(bool, spaeter_gemeldet);
+        QFETCH(QString, zeile);
+        exportdateien = dateien;
+        sicherung = false;
+        const qint64 id = quelle(s("S1"), s("https://a.test/s"));
+        steuerung->abfragen(true, false, QList<qint64>{id});
+        ergebnis(id, Json::array());
+        ende();
+        if (spaeter_gemeldet) meldung->setText(s("Etwas anderes."));
+        steuerung->ergebnis_nachtragen(s("lokale Sicherung erstellt"));
+        QCOMPARE(meldung->text(), zeile);
+    }
+
     // A mail report that could not be prepared says so in the summary, which would otherwise
     // replace the failure text at once; a quiet run still quits after the run.
     void mailfehler_in_zusammenfassung() {

@@ -111,6 +111,29 @@ private slots:
         QCOMPARE(beenden.count(), 1);
     }
 
+    // A quiet start with nothing to read still makes its due backup: the quit waits for the
+    // start-up check and for the copy's report, then follows at once.
+    void stiller_start_wartet_auf_die_sicherung() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr;
+        Hauptfenster fenster(true);
+        fenster.db->einstellung_setzen(QStringLiteral("sicherung_aktiv"), QStringLiteral("1"));
+        QSignalSpy beenden(&fenster, &Hauptfenster::beenden_angefordert);
+        fenster.stiller_lauf();
+        // No run starts at 500 ms; the quit waits for the check at 1500 ms, which starts the copy.
+        uhr.vorspulen(1499);
+        QCOMPARE(beenden.count(), 0);
+        uhr.vorspulen(1);
+        QCOMPARE(beenden.count(), 0);
+        QCOMPARE(fenster.db->einstellung(QStringLiteral("sicherung_letzte"), QString()), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!fenster.db->einstellung(QStringLiteral("sicherung_letzte"), QString()).isEmpty(), 20000);
+        uhr.vorspulen(1);
+        QCOMPARE(beenden.count(), 1);
+        QCOMPARE(beenden.at(0).at(0).toInt(), 0);
+        const QDir sicherungen(db::data_dir() + QStringLiteral("/sicherungen/automatisch"));
+        QCOMPARE(sicherungen.entryList({QStringLiteral("kelvaro-auto-*.db")}, QDir::Files).size(), 1);
+    }
+
     void stiller_lauf_endet_mit_exitcode_data() {
         QTest::addColumn<bool>("start_wirft");
         QTest::addColumn<int>("code");

@@ -1,0 +1,398 @@
+// The data-care commands of the main window: backups, restore, storage upkeep.
+#include "datenpflegebefehle/datenpflegebefehle.h"
+
+#include "auftraege/auftraege.h"
+#include "basis/fehler.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
+#include "bilder/bilder.h"
+#include "browser/profile.h"
+#include "browser/verwerfen.h"
+#include "db/datenbank.h"
+#include "matcher/tabellen.h"
+#include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/schrittverlauf.h"
+#include "sicherungen/sicherungen.h"
+#include "sprache/sprache.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <memory>
+
+using sprache::t;
+
+namespace datenpflegebefehle {
+
+namespace {
+
+const QString EIN = QStringLiteral("1");
+// The upkeep's interval: 30 times 24 hours from the stored instant.
+constexpr qint64 PFLEGE_ABSTAND_S = 30LL * 24 * 3600;
+
+QString absaetze(std::initializer_list<QString> teile) {
+    QStringList liste(teile);
+    return liste.join(QStringLiteral("\n\n"));
+}
+
+// Whether the upkeep last completed at `zuletzt` (stored text) is due again at `jetzt`. The
+// difference is taken between the two wall times, as they are stored, without a zone; a
+// text that is no local time (a word, an offset) counts as no earlier run.
+bool pflege_faellig(const QString& zuletzt, const QDateTime& jetzt) {
+    if (zuletzt.isEmpty()) return true;
+    const std::optional<QDateTime> damals = basis::iso_lesen(zuletzt);
+    if (!damals || damals->timeSpec() != Qt::LocalTime) return true;
+    const QDateTime a(damals->date(), damals->time(), Qt::UTC);
+    const QDateTime b(jetzt.date(), jetzt.time(), Qt::UTC);
+    return a.secsTo(b) >= PFLEGE_ABSTAND_S;
+}
+
+// The picture address of every article row, one entry per row, in row order.
+QStringList bildadressen(db::Datenbank& db) {
+    QStringList adressen;
+    for (const db::Zeile& zeile : db.alle_artikel())
+        adressen << (zeile.hat(u"bild_url") ? db::als_text(zeile[u"bild_url"]) : QString());
+    return adressen;
+}
+
+// Starts `arbeit` on the pool; `signale` reports its error text.
+void starten(std::function<void()> arbeit, std::shared_ptr<Jobsignale> signale) {
+    QThreadPool::globalInstance()->start([arbeit = std::move(arbeit), signale = std::move(signale)] {
+        QString fehler;
+        try {
+            arbeit();
+        } catch (const std::exception& e) {
+            fehler = basis::fehlertext(e);
+            if (fehler.isEmpty()) fehler = QStringLiteral("?");
+        } catch (...) {
+            fehler = QStringLiteral("?");
+        }
+        emit signale->fertig(fehler);
+    });
+}
+
+}  // namespace
+
+Datenpflegebefehle::Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern)
+    : QObject(eltern), db_(db), a_(std::move(anbindung)) {}
+
+Datenpflegebefehle::~Datenpflegebefehle() = default;
+
+void Datenpflegebefehle::melden(const QString& text) {
+    if (a_.melden) a_.melden(text);
+}
+
+void Datenpflegebefehle::automatikfehler(const QString& text) {
+    melden(text);
+    // A quiet start has no one looking at the window: its failures go to standard error.
+    if (a_.still) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+QWidget* Datenpflegebefehle::eltern(QWidget* dialog_eltern) const { return dialog_eltern ? dialog_eltern : a_.fenster; }
+
+// --- jobs ------------------------------------------------------------------------------------
+
+Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten(QWidget* eltern, const QString& text,
+                                                        std::function<void(const std::atomic<bool>*)> arbeit,
+                                                        bool abbrechbar) {
+    auto abbruch = std::make_shared<std::atomic<bool>>(false);
+    auto signale = auftraege::detail::signale_neu<Jobsignale>();
+    Ausgang ausgang;
+    bool fertig = false;
+    QEventLoop schleife;
+    connect(signale.get(), &Jobsignale::fertig, &schleife, [&](const QString& fehler) {
+        ausgang.fehler = fehler;
+        fertig = true;
+        schleife.quit();
+    });
+
+    QProgressDialog fortschritt(text, abbrechbar ? t("Abbrechen") : QString(), 0, 0, eltern);
+    fortschritt.setObjectName(QStringLiteral("datenpflege_fortschritt"));
+    fortschritt.setWindowTitle(t("Datenpflege"));
+    // The whole program waits: nothing may write while the file is copied or replaced.
+    fortschritt.setWindowModality(Qt::ApplicationModal);
+    fortschritt.setMinimumDuration(0);
+    fortschritt.setAutoClose(false);
+    fortschritt.setAutoReset(false);
+    if (!abbrechbar) fortschritt.setCancelButton(nullptr);
+    connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
+        abbruch->store(true);
+        fortschritt.setLabelText(t("Wird abgebrochen …"));
+        // The box stays until the job has stopped.
+        fortschritt.show();
+    });
+    rueckfrage::bedienbar_machen(&fortschritt);
+    fortschritt.show();
+
+    starten([arbeit = std::move(arbeit), abbruch] { arbeit(abbruch.get()); }, signale);
+    if (!fertig) schleife.exec();
+    fortschritt.hide();
+    // A cancelled job may still have finished its work; its result is not taken.
+    ausgang.abgebrochen = abbruch->load();
+    return ausgang;
+}
+
+void Datenpflegebefehle::_im_hintergrund(std::function<void()> arbeit, std::function<void(const QString&)> fertig) {
+    ++laufend_;
+    auto signale = auftraege::detail::signale_neu<Jobsignale>();
+    connect(signale.get(), &Jobsignale::fertig, this, [this, signale, fertig = std::move(fertig)](const QString& fehler) {
+        basis::geschuetzt("Datenpflege", [&] { fertig(fehler); });
+        _job_beendet();
+    });
+    starten(std::move(arbeit), signale);
+}
+
+void Datenpflegebefehle::_job_beendet() {
+    if (--laufend_ == 0 && geprueft_) emit ruhig();
+}
+
+// --- automatic backup --------------------------------------------------------------------------
+
+bool Datenpflegebefehle::_automatische_sicherung_pruefen(std::function<void(const QString&)> gemacht) {
+    const bool erste = !geprueft_;
+    geprueft_ = true;
+    bool gestartet = false;
+    basis::geschuetzt("_automatische_sicherung_pruefen", [&] { gestartet = _sicherung_starten(std::move(gemacht)); });
+    if (erste && !gestartet && laufend_ == 0) emit ruhig();
+    return gestartet;
+}
+
+bool Datenpflegebefehle::_sicherung_starten(std::function<void(const QString&)> gemacht) {
+    if (sicherung_laeuft_) return false;
+    if (!sicherungen::faellig(db_)) return false;
+    const sicherungen::Plan plan = sicherungen::planen(db_, std::nullopt, true);
+    sicherung_laeuft_ = true;
+    _im_hintergrund([plan] { sicherungen::kopieren_und_begrenzen(plan); },
+                    [this, plan, gemacht = std::move(gemacht)](const QString& fehler) {
+                        sicherung_laeuft_ = false;
+                        if (!fehler.isEmpty()) {
+                            // No time recorded: the next check tries again.
+                            _letzter_sicherungsfehler = fehler;
+                            automatikfehler(t("Automatische Sicherung fehlgeschlagen: {fehler}", {{u"fehler", fehler}}));
+                            return;
+                        }
+                        try {
+                            sicherungen::vermerken(db_, plan);
+                        } catch (const std::exception& e) {
+                            _letzter_sicherungsfehler = basis::fehlertext(e);
+                            automatikfehler(t("Automatische Sicherung fehlgeschlagen: {fehler}",
+                                              {{u"fehler", _letzter_sicherungsfehler}}));
+                            return;
+                        }
+                        _letzter_sicherungsfehler.clear();
+                        if (gemacht) gemacht(plan.ziel);
+                    });
+    return true;
+}
+
+// --- backup on demand and the folder ------------------------------------------------------------
+
+std::optional<QString> Datenpflegebefehle::sicherung_jetzt(QWidget* dialog_eltern, const std::optional<QString>& zielordner,
+                                                           std::optional<int> maximum) {
+    QWidget* fenster = eltern(dialog_eltern);
+    std::optional<sicherungen::Plan> plan;
+    Ausgang ausgang;
+    try {
+        plan = sicherungen::planen(db_, std::nullopt, true, zielordner,
+                                   maximum ? std::optional<QVariant>(QVariant(*maximum)) : std::nullopt);
+        ausgang = _warten(fenster, t("Die Datenbanksicherung wird erstellt …"),
+                          [p = *plan](const std::atomic<bool>*) { sicherungen::kopieren_und_begrenzen(p); }, false);
+        if (ausgang.fehler.isEmpty()) sicherungen::vermerken(db_, *plan);
+    } catch (const std::exception& e) {
+        ausgang.fehler = basis::fehlertext(e);
+    }
+    if (!ausgang.fehler.isEmpty()) {
+        rueckfrage::warnung(fenster, t("Sicherung fehlgeschlagen"), ausgang.fehler);
+        return std::nullopt;
+    }
+    rueckfrage::information(fenster, t("Sicherung erstellt"),
+                            absaetze({t("Die kompakte Datenbanksicherung wurde gespeichert unter:"), plan->ziel,
+                                      t("Browser-Anmeldungen und Kennwörter sind nicht enthalten.")}));
+    return plan->ziel;
+}
+
+void Datenpflegebefehle::sicherungsordner_oeffnen(const std::optional<QString>& zielordner) {
+    QString ordner;
+    try {
+        ordner = sicherungen::ordner(db_, zielordner);
+        if (!QDir().mkpath(ordner) || !QFileInfo(ordner).isDir())
+            throw basis::Laufzeitfehler(t("Der Sicherungsordner kann nicht angelegt werden: {pfad}", {{u"pfad", ordner}}));
+    } catch (const std::exception& e) {
+        rueckfrage::warnung(a_.fenster, t("Sicherungsordner"), basis::fehlertext(e));
+        return;
+    }
+    // Only folders inside the program's own folders go to the desktop; for one elsewhere
+    // the status line says where it is.
+    if (!rueckfrage::lokal_oeffnen(ordner))
+        melden(t("Der Sicherungsordner liegt unter: {pfad}", {{u"pfad", QDir::toNativeSeparators(ordner)}}));
+}
+
+// --- restore ---------------------------------------------------------------------------------------
+
+bool Datenpflegebefehle::sicherung_wiederherstellen(QWidget* dialog_eltern, const std::optional<QString>& zielordner) {
+    rueckfrage::Dateiwahl wahl;
+    wahl.titel = t("Sicherung wiederherstellen");
+    wahl.ordner = sicherungen::ordner(db_, zielordner);
+    wahl.filter = t("Kelvaro-Datenbank (*.db);;Alle Dateien (*)");
+    const QString pfad = rueckfrage::dienst().datei_oeffnen(eltern(dialog_eltern), wahl);
+    if (pfad.isEmpty()) return false;
+    return datenbank_wiederherstellen(pfad, dialog_eltern);
+}
+
+bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget* dialog_eltern) {
+    QWidget* fenster = eltern(dialog_eltern);
+    // A dialog that closes meanwhile (a quit) must not be touched afterwards.
+    QPointer<QWidget> dialog(dialog_eltern);
+    QPointer<Datenpflegebefehle> selbst(this);
+    if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
+        rueckfrage::warnung(fenster, t("Sicherung nicht gefunden"), t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
+        return false;
+    }
+    auto lauf_verweigert = [&] {
+        if (!a_.lauf_aktiv || !a_.lauf_aktiv()) return false;
+        rueckfrage::warnung(fenster, t("Wiederherstellung nicht möglich"),
+                            t("Während einer Preisabfrage kann kein Datenstand wiederhergestellt werden. Warten Sie, bis "
+                              "die Abfrage beendet ist, oder brechen Sie sie ab, und versuchen Sie es dann erneut."));
+        return true;
+    };
+    if (lauf_verweigert()) return false;
+    const auto antwort = rueckfrage::frage(
+        fenster, t("Datenstand wiederherstellen"),
+        absaetze({t("Artikel, Einstellungen und Preisverlauf werden auf den Stand dieser Sicherung zurückgesetzt. Vorher "
+                    "legt Kelvaro automatisch eine Notfallkopie des jetzigen Stands an."),
+                  t("Fortfahren?")}),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (antwort != QMessageBox::Yes) return false;
+
+    auto fehlgeschlagen = [&](const QString& text) {
+        rueckfrage::warnung(dialog ? dialog.data() : a_.fenster, t("Wiederherstellung fehlgeschlagen"), text);
+        return false;
+    };
+
+    // 1. The check reads the whole file: a job that can be cancelled.
+    Ausgang pruefung = _warten(fenster, t("Die Sicherungsdatei wird geprüft …"),
+                               [pfad](const std::atomic<bool>* abbruch) { sicherungen::pruefen(pfad, abbruch); }, true);
+    if (!selbst) return false;
+    if (pruefung.abgebrochen) return false;
+    if (!pruefung.fehler.isEmpty()) return fehlgeschlagen(pruefung.fehler);
+
+    // 2. The emergency copy of the current data, planned here, written in a job. A
+    // cancelled one is removed: no half-made safety copy is left to be mistaken for one.
+    sicherungen::Plan plan;
+    try {
+        plan = sicherungen::notkopie_planen(db_);
+    } catch (const std::exception& e) {
+        return fehlgeschlagen(basis::fehlertext(e));
+    }
+    Ausgang kopie = _warten(fenster, t("Die Notfallkopie des jetzigen Stands wird angelegt …"),
+                            [plan](const std::atomic<bool>*) { sicherungen::kopieren_und_begrenzen(plan); }, true);
+    if (!selbst) return false;
+    if (kopie.abgebrochen) {
+        QFile::remove(plan.ziel);
+        return false;
+    }
+    if (!kopie.fehler.isEmpty()) return fehlgeschlagen(kopie.fehler);
+
+    // 3. A scheduled run may have started while the jobs ran.
+    if (lauf_verweigert()) {
+        QFile::remove(plan.ziel);
+        return false;
+    }
+
+    // 4. The restore itself, on the window's connection. Work windows show data that is
+    // about to be replaced; they close first.
+    if (a_.arbeitsfenster_schliessen) a_.arbeitsfenster_schliessen();
+    bool kopiert = false;
+    try {
+        sicherungen::einspielen(db_, pfad, &kopiert);
+    } catch (const std::exception& e) {
+        // Replaced data whose upkeep failed still must not meet the window's old state:
+        // undo steps of the replaced rows would write them into the restored ones.
+        if (kopiert) _nach_wiederherstellung();
+        return fehlgeschlagen(basis::fehlertext(e));
+    }
+    _nach_wiederherstellung();
+
+    rueckfrage::information(dialog ? dialog.data() : a_.fenster, t("Datenstand wiederhergestellt"),
+                            absaetze({t("Die Daten wurden wiederhergestellt. Ihre vorherigen Daten liegen als Notfallkopie unter:"),
+                                      plan.ziel,
+                                      t("Die Programmversion wurde nicht verändert. Starten Sie Kelvaro neu, damit alle "
+                                        "wiederhergestellten Einstellungen gelten.")}));
+    // The calling dialog's fields still show the settings from before: closed as accepted,
+    // without its own saving.
+    if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->accept();
+    return true;
+}
+
+void Datenpflegebefehle::_nach_wiederherstellung() {
+    auto schritt = [](const char* ort, const std::function<void()>& f) { basis::geschuetzt(ort, f); };
+    schritt("ordnerzuordnung", [this] { browser::ordnerzuordnung_aus(db_); });
+    schritt("woerterbuch", [this] { matcher::woerterbuch_aus(db_); });
+    schritt("user_agent", [this] { browser::user_agent_setzen(db_.einstellung(QStringLiteral("user_agent"), QString())); });
+    schritt("bilder_laden", [this] {
+        browser::bilder_laden_setzen(db_.einstellung(QStringLiteral("bilder_laden"), QStringLiteral("0")) == EIN);
+    });
+    // Steps recorded before the restore name rows of the replaced data.
+    if (a_.schritte) a_.schritte->leeren();
+    const std::pair<const char*, const std::function<void()>*> ansichten[] = {
+        {"_filterlisten_fuellen", &a_.filterlisten_fuellen}, {"tabelle_laden", &a_.tabelle_laden},
+        {"shopliste_laden", &a_.shopliste_laden},           {"detail_anzeigen", &a_.detail_anzeigen},
+        {"zeitplan_anzeigen", &a_.zeitplan_anzeigen},       {"schritte_anzeigen", &a_.schritte_anzeigen},
+        {"_zurueck_anzeigen", &a_.zurueck_anzeigen},
+    };
+    for (const auto& [ort, f] : ansichten)
+        if (*f) schritt(ort, *f);
+}
+
+// --- hand-over package ---------------------------------------------------------------------------
+
+void Datenpflegebefehle::vollpaket_erzeugen() {
+    rueckfrage::noch_nicht_gebaut(a_.fenster, t("Alles an Kollegen übergeben – inkl. Anmeldungen …"));
+}
+
+void Datenpflegebefehle::vollpaket_einlesen() {
+    rueckfrage::noch_nicht_gebaut(a_.fenster, t("Vollständiges Paket eines Kollegen einlesen (.kvvoll) …"));
+}
+
+// --- storage upkeep ------------------------------------------------------------------------------
+
+void Datenpflegebefehle::_automatische_speicherpflege_pruefen() {
+    if (db_.einstellung(QStringLiteral("speicher_auto"), EIN) != EIN) return;
+    if (!pflege_faellig(db_.einstellung(QStringLiteral("speicher_auto_zuletzt"), QString()), basis::jetzt())) return;
+    auto misslungen = [this](const QString& fehler) {
+        _letzter_speicherfehler = fehler;
+        automatikfehler(t("Automatische Speicherpflege fehlgeschlagen: {fehler}", {{u"fehler", fehler}}));
+    };
+    QStringList adressen;
+    try {
+        adressen = bildadressen(db_);
+    } catch (const std::exception& e) {
+        misslungen(basis::fehlertext(e));
+        return;
+    }
+    // The image cache is files only: its trimming runs in a job. The browser caches, the
+    // evidence folder (whose rows decide) and the database follow on this thread.
+    _im_hintergrund([adressen] { bilder::bereinigen(adressen); }, [this, misslungen](const QString& fehler) {
+        if (!fehler.isEmpty()) {
+            misslungen(fehler);
+            return;
+        }
+        try {
+            browser::cache_leeren();
+            db_.preisbelege_platz();
+            db_.verdichten_wenn_noetig();
+            db_.einstellung_setzen(QStringLiteral("speicher_auto_zuletzt"), basis::iso_jetzt());
+            _letzter_speicherfehler.clear();
+        } catch (const std::exception& e) {
+            misslungen(basis::fehlertext(e));
+        }
+    });
+}
+
+}  // namespace datenpflegebefehle

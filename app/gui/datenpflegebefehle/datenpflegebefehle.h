@@ -1,0 +1,135 @@
+#pragma once
+// The main window's data-care commands: the automatic backup at start and after price runs,
+// a backup on demand, opening the backup folder, restoring a backup, the monthly storage
+// upkeep and the entries of the hand-over package. The backup unit (sicherungen) shows
+// nothing; every message and question of these commands comes from here.
+//
+// Copies and checks of the database file run in pool jobs on a second, read-only
+// connection; only the restore step itself writes on the window's connection. The
+// automatic work reports when it is done (`ruhig`), so that a quiet start does not quit
+// while a copy is still being written.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace db {
+class Datenbank;
+}
+namespace rueckgaengig {
+class Schrittverlauf;
+}
+
+namespace datenpflegebefehle {
+
+// The report of one pool job: its error text, empty on success.
+class Jobsignale : public QObject {
+    Q_OBJECT
+signals:
+    void fertig(const QString& fehler);
+};
+
+class Datenpflegebefehle : public QObject {
+    Q_OBJECT
+public:
+    struct Anbindung {
+        QWidget* fenster = nullptr;  // the main window: parent of messages without a dialog
+        bool still = false;          // quiet scheduled start
+        std::function<void(const QString&)> melden;  // the status line
+        // The undo history that other units hold by reference: a restore empties it.
+        rueckgaengig::Schrittverlauf* schritte = nullptr;
+        std::function<bool()> lauf_aktiv;
+        // Closes the open work windows, whose content a restore replaces.
+        std::function<void()> arbeitsfenster_schliessen;
+        // The views a restore refreshes, in this order.
+        std::function<void()> filterlisten_fuellen;
+        std::function<void()> tabelle_laden;
+        std::function<void()> shopliste_laden;
+        std::function<void()> detail_anzeigen;
+        std::function<void()> zeitplan_anzeigen;
+        std::function<void()> schritte_anzeigen;
+        // The undo button, after the history was emptied.
+        std::function<void()> zurueck_anzeigen;
+    };
+
+    Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern = nullptr);
+    ~Datenpflegebefehle() override;
+
+    // --- Automatic backup: starts the copy in a pool job when one is due and returns true,
+    // else false. When the copy is made, its time is recorded and `gemacht` gets its path;
+    // a failure is kept in `_letzter_sicherungsfehler` and shown in the status line. A check
+    // while a copy is still being written starts nothing.
+    bool _automatische_sicherung_pruefen(std::function<void(const QString& pfad)> gemacht = {});
+
+    // --- Commands the settings dialog calls. `dialog_eltern` owns the messages when given.
+    // A copy of the kind "auto" in `zielordner` (none: the stored folder; empty: the default
+    // folder), pruned to `maximum`; its path, or nullopt after a failure (with a warning).
+    std::optional<QString> sicherung_jetzt(QWidget* dialog_eltern = nullptr,
+                                           const std::optional<QString>& zielordner = std::nullopt,
+                                           std::optional<int> maximum = std::nullopt);
+    // Creates the backup folder when missing and hands it to the desktop.
+    void sicherungsordner_oeffnen(const std::optional<QString>& zielordner = std::nullopt);
+    // Asks for a file in the backup folder and restores it; false when none was chosen.
+    bool sicherung_wiederherstellen(QWidget* dialog_eltern = nullptr,
+                                    const std::optional<QString>& zielordner = std::nullopt);
+    // Checks `pfad`, asks, writes the emergency copy and restores; true after a completed
+    // restore. Refused while a price run works on the data.
+    bool datenbank_wiederherstellen(const QString& pfad, QWidget* dialog_eltern = nullptr);
+
+    // --- Hand-over package: not built in this edition.
+    void vollpaket_erzeugen();
+    void vollpaket_einlesen();
+
+    // --- Monthly storage upkeep: when switched on and due, trims the image cache in a pool
+    // job, then empties the browser caches, tidies the evidence folder and compacts the
+    // database, and records the time. A failure is kept in `_letzter_speicherfehler` and
+    // shown in the status line; nothing is recorded then.
+    void _automatische_speicherpflege_pruefen();
+
+    // Whether automatic work is ahead or under way: the first backup check (at start) has
+    // not run yet, or a copy or the upkeep has not reported.
+    bool beschaeftigt() const { return !geprueft_ || laufend_ > 0; }
+
+    QString _letzter_sicherungsfehler;
+    QString _letzter_speicherfehler;
+
+signals:
+    // beschaeftigt() has become false.
+    void ruhig();
+
+private:
+    struct Ausgang {
+        bool abgebrochen = false;
+        QString fehler;  // empty on success
+    };
+    // Runs `arbeit` in a pool job while a modal busy indicator with `text` is shown over
+    // `eltern`; with `abbrechbar` it has a cancel button that sets the flag the work gets.
+    // Returns when the job has reported.
+    Ausgang _warten(QWidget* eltern, const QString& text, std::function<void(const std::atomic<bool>*)> arbeit,
+                    bool abbrechbar);
+    // Runs `arbeit` in a pool job and calls `fertig` with its error text (empty on success)
+    // on this object's thread; counts as automatic work until then.
+    void _im_hintergrund(std::function<void()> arbeit, std::function<void(const QString& fehler)> fertig);
+    void _job_beendet();
+    bool _sicherung_starten(std::function<void(const QString& pfad)> gemacht);
+    // What the window keeps from the database, re-derived after a restore.
+    void _nach_wiederherstellung();
+    void melden(const QString& text);
+    // A failure of the automatic work: the status line, and standard error in quiet mode.
+    void automatikfehler(const QString& text);
+    QWidget* eltern(QWidget* dialog_eltern) const;
+
+    db::Datenbank& db_;
+    Anbindung a_;
+    int laufend_ = 0;
+    bool sicherung_laeuft_ = false;
+    bool geprueft_ = false;
+};
+
+}  // namespace datenpflegebefehle

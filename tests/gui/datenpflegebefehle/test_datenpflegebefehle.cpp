@@ -1,0 +1,563 @@
+// The main window's data-care commands: the automatic backup written in a job and recorded
+// when it reports, the backup on demand and the folder, the restore (refused during a run,
+// an older file brought up to date, the window's state renewed, bad files refused), the
+// monthly storage upkeep and its compaction threshold, and failures in the status line.
+#include "datenpflegebefehle/datenpflegebefehle.h"
+
+#include "basis/uhr.h"
+#include "db/datenbank.h"
+#include "rueckgaengig/schrittverlauf.h"
+#include "sicherungen/sicherungen.h"
+#include "bib/antworten.h"
+#include "bib/datenordner.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using datenpflegebefehle::Datenpflegebefehle;
+using db::Datenbank;
+using db::Verbindung;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+qint64 zahl(Verbindung& con, const QString& sql) { return db::als_ganz(con.wert(sql)).value_or(-1); }
+
+void quelle(Datenbank& d, const QString& nummer) {
+    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)", {nummer, s("https://shop.test/") + nummer});
+    const qint64 id = d.con.letzte_id();
+    for (int i = 0; i < 3; ++i)
+        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                         {id, QStringLiteral("2026-01-0%1T10:00:00").arg(i + 1), 9.99 + i});
+    d.con.commit();
+}
+
+qint64 artikel_in(const QString& datei) {
+    Verbindung con = Verbindung::nur_lesen(datei);
+    return zahl(con, s("SELECT COUNT(*) FROM artikel"));
+}
+
+QStringList dateien(const QString& ordner, const QString& muster = s("kelvaro-*.db")) {
+    return QDir(ordner).entryList({muster}, QDir::Files, QDir::Name);
+}
+
+void schreiben(const QString& datei, const QByteArray& inhalt) {
+    QDir().mkpath(QFileInfo(datei).path());
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+}
+
+}  // namespace
+
+class TestDatenpflegebefehle : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<basis::TestUhr> uhr;
+    std::unique_ptr<Datenbank> db;
+    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<QWidget> fenster;
+    std::unique_ptr<rueckgaengig::Schrittverlauf> schritte;
+    std::unique_ptr<Datenpflegebefehle> befehle;
+    QStringList meldungen;
+    QStringList gerufen;
+    std::function<bool()> lauf;
+    bool still = false;
+    QString sicherungsordner;
+
+    void bauen() {
+        Datenpflegebefehle::Anbindung a;
+        a.fenster = fenster.get();
+        a.still = still;
+        a.melden = [this](const QString& text) { meldungen << text; };
+        a.schritte = schritte.get();
+        a.lauf_aktiv = [this] { return lauf && lauf(); };
+        a.arbeitsfenster_schliessen = [this] { gerufen << s("arbeitsfenster_schliessen"); };
+        // The first refresh notes whether the restored file was already brought up to date.
+        a.filterlisten_fuellen = [this] {
+            gerufen << s("filterlisten_fuellen");
+            gerufen << s("notiz:%1").arg(zahl(db->con, s("SELECT COUNT(*) FROM pragma_table_info('artikel') WHERE name = 'notiz'")));
+        };
+        a.tabelle_laden = [this] { gerufen << s("tabelle_laden"); };
+        a.shopliste_laden = [this] { gerufen << s("shopliste_laden"); };
+        a.detail_anzeigen = [this] { gerufen << s("detail_anzeigen"); };
+        a.zeitplan_anzeigen = [this] { gerufen << s("zeitplan_anzeigen"); };
+        a.schritte_anzeigen = [this] { gerufen << s("schritte_anzeigen"); };
+        a.zurueck_anzeigen = [this] { gerufen << s("zurueck_anzeigen:%1").arg(schritte->moeglich()); };
+        befehle = std::make_unique<Datenpflegebefehle>(*db, std::move(a));
+    }
+
+    // Until the automatic work has reported (a command's own jobs wait by themselves).
+    void ruhig_abwarten() {
+        if (!befehle->beschaeftigt()) return;
+        QSignalSpy ruhig(befehle.get(), &Datenpflegebefehle::ruhig);
+        QVERIFY(ruhig.wait(20000));
+        QVERIFY(!befehle->beschaeftigt());
+    }
+    // The start-up check with backups off: afterwards only jobs make the commands busy.
+    void erste_pruefung_ohne_sicherung() {
+        db->einstellung_setzen(s("sicherung_aktiv"), s("0"));
+        QVERIFY(!befehle->_automatische_sicherung_pruefen());
+        QVERIFY(!befehle->beschaeftigt());
+    }
+    QString einstellung(const char* schluessel) { return db->einstellung(s(schluessel), QString()); }
+
+    // A finished backup of a database with one source; with `alt`, written by an earlier
+    // version: a column, an index and a default setting are missing.
+    QString sicherung_mit_einem_artikel(bool alt) {
+        const QString pfad = ordner->datei(alt ? s("alt.db") : s("eins.db"));
+        QString fehlend;
+        {
+            Datenbank d(pfad);
+            quelle(d, s("Z-9"));
+            fehlend = db::STANDARD_EINSTELLUNGEN().front().first;
+        }
+        if (alt) {
+            Verbindung con(pfad);
+            con.ausfuehren(u"ALTER TABLE artikel DROP COLUMN notiz");
+            con.ausfuehren(u"DROP INDEX idx_feld_name");
+            con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = ?", {fehlend});
+            con.commit();
+        }
+        return pfad;
+    }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        uhr = std::make_unique<basis::TestUhr>(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+        db = std::make_unique<Datenbank>();
+        quelle(*db, s("A-1"));
+        quelle(*db, s("B-2"));
+        sicherungsordner = ordner->datei(s("roaming/sicherungen_test"));
+        db->einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        antworten = std::make_unique<testbib::Antworten>();
+        fenster = std::make_unique<QWidget>();
+        schritte = std::make_unique<rueckgaengig::Schrittverlauf>(*db);
+        meldungen.clear();
+        gerufen.clear();
+        lauf = nullptr;
+        still = false;
+        bauen();
+    }
+    void cleanup() {
+        // Jobs still under way report before their objects go.
+        if (befehle) {
+            db->einstellung_setzen(s("sicherung_aktiv"), s("0"));
+            befehle->_automatische_sicherung_pruefen();
+            ruhig_abwarten();
+        }
+        befehle.reset();
+        fenster.reset();
+        antworten.reset();
+        schritte.reset();
+        db.reset();
+        uhr.reset();
+        ordner.reset();
+    }
+
+    // --- automatic backup -------------------------------------------------------------------
+
+    // The copy is written in a job: nothing is recorded before it reports, a second check
+    // meanwhile starts no second copy, and the record and `gemacht` follow its report.
+    void automatische_sicherung_data() {
+        QTest::addColumn<QString>("aktiv");
+        QTest::addColumn<QString>("letzte");
+        QTest::addColumn<bool>("erwartet");
+        QTest::newRow("ausgeschaltet") << s("0") << QString() << false;
+        QTest::newRow("noch nie gesichert") << s("1") << QString() << true;
+        QTest::newRow("genau ein Tag her") << s("1") << s("2026-01-14T10:00:00") << true;
+        QTest::newRow("eine Sekunde zu früh") << s("1") << s("2026-01-14T10:00:01") << false;
+    }
+    void automatische_sicherung() {
+        QFETCH(QString, aktiv);
+        QFETCH(QString, letzte);
+        QFETCH(bool, erwartet);
+        db->einstellung_setzen(s("sicherung_aktiv"), aktiv);
+        db->einstellung_setzen(s("sicherung_letzte"), letzte);
+        QSignalSpy ruhig(befehle.get(), &Datenpflegebefehle::ruhig);
+        QStringList gemacht;
+        const bool gestartet = befehle->_automatische_sicherung_pruefen([&](const QString& pfad) { gemacht << pfad; });
+        QCOMPARE(gestartet, erwartet);
+        if (!erwartet) {
+            // Nothing ahead: a quiet start may quit at once.
+            QCOMPARE(ruhig.size(), 1);
+            QVERIFY(!befehle->beschaeftigt());
+            QVERIFY(dateien(sicherungsordner).isEmpty());
+            QCOMPARE(einstellung("sicherung_letzte"), letzte);
+            return;
+        }
+        QVERIFY(befehle->beschaeftigt());
+        QCOMPARE(einstellung("sicherung_letzte"), letzte);
+        QVERIFY(gemacht.isEmpty());
+        QVERIFY(!befehle->_automatische_sicherung_pruefen());
+        QVERIFY(ruhig.wait(20000));
+        QCOMPARE(ruhig.size(), 1);
+        const QStringList kopien = dateien(sicherungsordner);
+        QCOMPARE(kopien.size(), 1);
+        QVERIFY(kopien[0].startsWith(s("kelvaro-auto-")));
+        QCOMPARE(gemacht, QStringList{QDir(sicherungsordner).filePath(kopien[0])});
+        QCOMPARE(artikel_in(gemacht[0]), 2);
+        QCOMPARE(einstellung("sicherung_letzte"), s("2026-01-15T10:00:00"));
+        QVERIFY(befehle->_letzter_sicherungsfehler.isEmpty());
+        QVERIFY(meldungen.isEmpty());
+        QVERIFY(antworten->gefragt().isEmpty());
+        // Recorded, so the same day's next check makes no copy.
+        QVERIFY(!befehle->_automatische_sicherung_pruefen());
+    }
+
+    // A failed copy shows no box; its text stays as the last error and goes to the status
+    // line (and standard error in quiet mode), nothing is recorded, and the next successful
+    // copy clears it.
+    void automatische_sicherung_fehler_in_statuszeile() {
+        const QString datei = ordner->datei(s("roaming/eine_datei"));
+        schreiben(datei, "x");
+        db->einstellung_setzen(s("sicherung_ordner"), datei + s("/unter"));
+        db->einstellung_setzen(s("sicherung_aktiv"), s("1"));
+        int gemacht = 0;
+        QVERIFY(befehle->_automatische_sicherung_pruefen([&](const QString&) { ++gemacht; }));
+        ruhig_abwarten();
+        QCOMPARE(gemacht, 0);
+        QVERIFY(!befehle->_letzter_sicherungsfehler.isEmpty());
+        QCOMPARE(meldungen.size(), 1);
+        QVERIFY2(meldungen[0].startsWith(s("Automatische Sicherung fehlgeschlagen: ")), qPrintable(meldungen[0]));
+        QVERIFY(meldungen[0].contains(befehle->_letzter_sicherungsfehler));
+        QVERIFY(antworten->gefragt().isEmpty());
+        QCOMPARE(einstellung("sicherung_letzte"), QString());
+
+        db->einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        QVERIFY(befehle->_automatische_sicherung_pruefen([&](const QString&) { ++gemacht; }));
+        ruhig_abwarten();
+        QCOMPARE(gemacht, 1);
+        QVERIFY(befehle->_letzter_sicherungsfehler.isEmpty());
+    }
+
+    // --- backup on demand and the folder ----------------------------------------------------
+
+    // With automatic backups off, a copy of the kind "auto" lands in the folder the dialog
+    // shows, that folder is pruned to the count shown, and the time is recorded.
+    void sicherung_jetzt_im_gezeigten_ordner() {
+        const QString gezeigt = ordner->datei(s("roaming/gezeigt"));
+        for (const char* alt : {"kelvaro-auto-20250101-000000-a.db", "kelvaro-auto-20250102-000000-b.db",
+                                "kelvaro-auto-20250103-000000-c.db"}) {
+            schreiben(QDir(gezeigt).filePath(s(alt)), "alt");
+            QFile f(QDir(gezeigt).filePath(s(alt)));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        }
+        antworten->knopf(QMessageBox::Ok);
+        const std::optional<QString> pfad = befehle->sicherung_jetzt(nullptr, gezeigt, 2);
+        QVERIFY(pfad);
+        QCOMPARE(QFileInfo(*pfad).absolutePath(), QFileInfo(gezeigt).absoluteFilePath());
+        QCOMPARE(dateien(gezeigt, s("kelvaro-auto-*.db")).size(), 2);
+        QVERIFY(QFileInfo::exists(*pfad));
+        QCOMPARE(artikel_in(*pfad), 2);
+        QCOMPARE(einstellung("sicherung_letzte"), s("2026-01-15T10:00:00"));
+        QVERIFY(dateien(sicherungsordner).isEmpty());
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt()[0].titel, s("Sicherung erstellt"));
+        QVERIFY(antworten->gefragt()[0].text.contains(*pfad));
+    }
+
+    void sicherung_jetzt_fehlgeschlagen() {
+        const QString datei = ordner->datei(s("roaming/eine_datei"));
+        schreiben(datei, "x");
+        const std::optional<QString> pfad = befehle->sicherung_jetzt(nullptr, datei + s("/unter"), 5);
+        QVERIFY(!pfad);
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt()[0].titel, s("Sicherung fehlgeschlagen"));
+        QCOMPARE(antworten->gefragt()[0].meldungsart, rueckfrage::Art::warnung);
+        QVERIFY(!antworten->gefragt()[0].text.isEmpty());
+        QCOMPARE(einstellung("sicherung_letzte"), QString());
+    }
+
+    // A missing folder is created; one inside the program's folders goes to the desktop,
+    // another one is named in the status line instead.
+    void sicherungsordner_oeffnen_data() {
+        QTest::addColumn<bool>("im_datenordner");
+        QTest::newRow("im Datenordner") << true;
+        QTest::newRow("anderswo") << false;
+    }
+    void sicherungsordner_oeffnen() {
+        QFETCH(bool, im_datenordner);
+        const QString ziel = im_datenordner ? QDir(db::data_dir()).filePath(s("neu/tief"))
+                                            : ordner->datei(s("home/eigene_sicherungen"));
+        befehle->sicherungsordner_oeffnen(ziel);
+        QVERIFY(QFileInfo(ziel).isDir());
+        QCOMPARE(antworten->geoeffnet().size(), im_datenordner ? 1 : 0);
+        if (im_datenordner) QCOMPARE(antworten->geoeffnet()[0].toLocalFile(), QFileInfo(ziel).canonicalFilePath());
+        QCOMPARE(meldungen.size(), im_datenordner ? 0 : 1);
+        QVERIFY(antworten->gefragt().isEmpty());
+    }
+
+    // --- restore ------------------------------------------------------------------------------
+
+    // A price run refuses the restore: before the question, or when one started while the
+    // file was checked and copied (the emergency copy then goes again).
+    void wiederherstellen_waehrend_lauf_data() {
+        QTest::addColumn<int>("lauf_ab_frage");  // the call of lauf_aktiv from which a run is active
+        QTest::addColumn<bool>("gefragt");
+        QTest::newRow("lauf vorher") << 1 << false;
+        QTest::newRow("lauf während der Prüfung") << 2 << true;
+    }
+    void wiederherstellen_waehrend_lauf() {
+        QFETCH(int, lauf_ab_frage);
+        QFETCH(bool, gefragt);
+        const QString sicherung = sicherung_mit_einem_artikel(false);
+        int fragen = 0;
+        lauf = [&] { return ++fragen >= lauf_ab_frage; };
+        schritte->merken(s("Schritt"), std::nullopt, true);
+        if (gefragt) antworten->knopf(QMessageBox::Yes);
+        QVERIFY(!befehle->datenbank_wiederherstellen(sicherung));
+        QStringList titel;
+        for (const auto& g : antworten->gefragt()) titel << g.titel;
+        const QStringList erwartet = gefragt ? QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung nicht möglich")}
+                                             : QStringList{s("Wiederherstellung nicht möglich")};
+        QCOMPARE(titel, erwartet);
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+        QVERIFY(dateien(sicherungsordner).isEmpty());
+        QVERIFY(gerufen.isEmpty());
+        QCOMPARE(schritte->stapel.size(), size_t(1));
+    }
+
+    // A backup of an earlier version: the work windows close first, the open-time upkeep
+    // runs before the first view is refreshed, the undo history is emptied, the views follow
+    // in order, the emergency copy holds the former data and the settings dialog closes as
+    // accepted.
+    void wiederherstellen_altes_schema() {
+        const QString sicherung = sicherung_mit_einem_artikel(true);
+        schritte->merken(s("Schritt vorher"), std::nullopt, true);
+        QVERIFY(schritte->moeglich());
+        QDialog dialog(fenster.get());
+        antworten->knopf(QMessageBox::Yes);
+        antworten->knopf(QMessageBox::Ok);
+        QVERIFY(befehle->datenbank_wiederherstellen(sicherung, &dialog));
+
+        QCOMPARE(gerufen, (QStringList{s("arbeitsfenster_schliessen"), s("filterlisten_fuellen"), s("notiz:1"),
+                                       s("tabelle_laden"), s("shopliste_laden"), s("detail_anzeigen"),
+                                       s("zeitplan_anzeigen"), s("schritte_anzeigen"), s("zurueck_anzeigen:0")}));
+        QVERIFY(schritte->stapel.empty());
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_feld_name'")), 1);
+        QCOMPARE(db::als_text(db->con.wert(u"PRAGMA integrity_check")), s("ok"));
+
+        const QStringList kopien = dateien(sicherungsordner);
+        QCOMPARE(kopien.size(), 1);
+        QVERIFY(kopien[0].startsWith(s("kelvaro-vor-wiederherstellung-")));
+        const QString notkopie = QDir(sicherungsordner).filePath(kopien[0]);
+        QCOMPARE(artikel_in(notkopie), 2);
+
+        QStringList titel;
+        for (const auto& g : antworten->gefragt()) titel << g.titel;
+        QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Datenstand wiederhergestellt")}));
+        QVERIFY(antworten->gefragt()[1].text.contains(notkopie));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // Files that are no usable backup: refused with the check's message, nothing written,
+    // the window's state and undo history untouched. A missing file is refused unasked.
+    void wiederherstellen_abgelehnt_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("text") << s("text") << s("Wiederherstellung fehlgeschlagen")
+                              << s("Die Datei ist keine vollständige Kelvaro-Sicherung.");
+        QTest::newRow("ohne feld") << s("ohne_feld") << s("Wiederherstellung fehlgeschlagen")
+                                   << s("Die Datei ist keine vollständige Kelvaro-Sicherung.");
+        QTest::newRow("abgeschnitten") << s("abgeschnitten") << s("Wiederherstellung fehlgeschlagen") << QString();
+        QTest::newRow("fehlt") << s("fehlt") << s("Sicherung nicht gefunden")
+                               << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
+        QTest::newRow("ordner") << s("ordner") << s("Sicherung nicht gefunden")
+                                << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
+    }
+    void wiederherstellen_abgelehnt() {
+        QFETCH(QString, art);
+        QFETCH(QString, titel);
+        QFETCH(QString, text);
+        QString pfad = ordner->datei(s("roaming/kaputt.db"));
+        if (art == u"text") {
+            schreiben(pfad, "Das ist keine Datenbank, nur Text.\n");
+        } else if (art == u"ohne_feld") {
+            pfad = sicherung_mit_einem_artikel(false);
+            Verbindung con(pfad);
+            con.ausfuehren(u"DROP TABLE feld");
+            con.commit();
+        } else if (art == u"abgeschnitten") {
+            const QString gut = sicherung_mit_einem_artikel(false);
+            QFile f(gut);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray inhalt = f.readAll();
+            schreiben(pfad, inhalt.left(inhalt.size() / 2));
+        } else if (art == u"ordner") {
+            QVERIFY(QDir().mkpath(pfad));
+        }
+        schritte->merken(s("Schritt"), std::nullopt, true);
+        const bool frage = titel == u"Wiederherstellung fehlgeschlagen";
+        if (frage) antworten->knopf(QMessageBox::Yes);
+        QDialog dialog(fenster.get());
+        QVERIFY(!befehle->datenbank_wiederherstellen(pfad, &dialog));
+        const QList<testbib::Antworten::Gefragt>& g = antworten->gefragt();
+        QCOMPARE(g.size(), frage ? 2 : 1);
+        QCOMPARE(g.last().titel, titel);
+        QCOMPARE(g.last().meldungsart, rueckfrage::Art::warnung);
+        if (!text.isEmpty()) QCOMPARE(g.last().text, text);
+        QVERIFY(!g.last().text.isEmpty());
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+        QVERIFY(gerufen.isEmpty());
+        QCOMPARE(schritte->stapel.size(), size_t(1));
+        QVERIFY(dateien(sicherungsordner).isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // Declining the question changes nothing; cancelling the file choice asks nothing more.
+    void wiederherstellen_nicht_bestaetigt() {
+        const QString sicherung = sicherung_mit_einem_artikel(false);
+        antworten->knopf(QMessageBox::No);
+        QVERIFY(!befehle->datenbank_wiederherstellen(sicherung));
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+        QVERIFY(dateien(sicherungsordner).isEmpty());
+
+        antworten->datei(QString());
+        QVERIFY(!befehle->sicherung_wiederherstellen());
+        QCOMPARE(antworten->gefragt().size(), 2);
+        QCOMPARE(antworten->gefragt()[1].art, s("datei_oeffnen"));
+        QCOMPARE(antworten->gefragt()[1].titel, s("Sicherung wiederherstellen"));
+    }
+
+    // --- storage upkeep --------------------------------------------------------------------------
+
+    // When it is switched on and 30 days (to the second, from the stored instant) have passed.
+    void speicherpflege_faellig_data() {
+        QTest::addColumn<QString>("schalter");  // "-": no key stored
+        QTest::addColumn<QString>("zuletzt");
+        QTest::addColumn<bool>("laeuft");
+        QTest::newRow("ohne Schlüssel, nie gelaufen") << s("-") << QString() << true;
+        QTest::newRow("aus") << s("0") << QString() << false;
+        QTest::newRow("1 mit Leerzeichen") << s(" 1") << QString() << false;
+        QTest::newRow("true") << s("true") << QString() << false;
+        QTest::newRow("genau 30 Tage") << s("1") << s("2025-12-16T10:00:00") << true;
+        QTest::newRow("eine Sekunde unter 30 Tagen") << s("1") << s("2025-12-16T10:00:01") << false;
+        QTest::newRow("nur ein Datum, lange her") << s("1") << s("2025-12-16") << true;
+        QTest::newRow("nur ein Datum, zu kurz") << s("1") << s("2025-12-17") << false;
+        QTest::newRow("ein Wort") << s("1") << s("gestern") << true;
+        QTest::newRow("in der Zukunft") << s("1") << s("2026-02-01T00:00:00") << false;
+    }
+    void speicherpflege_faellig() {
+        QFETCH(QString, schalter);
+        QFETCH(QString, zuletzt);
+        QFETCH(bool, laeuft);
+        if (schalter == u"-")
+            db->con.ausfuehren(u"DELETE FROM einstellungen WHERE schluessel = 'speicher_auto'");
+        else
+            db->einstellung_setzen(s("speicher_auto"), schalter);
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), zuletzt);
+        db->con.commit();
+        erste_pruefung_ohne_sicherung();
+        befehle->_automatische_speicherpflege_pruefen();
+        QCOMPARE(befehle->beschaeftigt(), laeuft);
+        ruhig_abwarten();
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), laeuft ? s("2026-01-15T10:00:00") : zuletzt);
+        QVERIFY(befehle->_letzter_speicherfehler.isEmpty());
+        QVERIFY(meldungen.isEmpty());
+    }
+
+    // The upkeep rebuilds the file only when free pages exceed a tenth of it.
+    void verdichten_grenze_data() {
+        QTest::addColumn<qint64>("frei");
+        QTest::addColumn<qint64>("seiten");
+        QTest::addColumn<bool>("lohnt");
+        QTest::newRow("leere Datei") << qint64(0) << qint64(0) << false;
+        QTest::newRow("keine freien") << qint64(0) << qint64(100) << false;
+        QTest::newRow("genau ein Zehntel") << qint64(10) << qint64(100) << false;
+        QTest::newRow("eine mehr") << qint64(11) << qint64(100) << true;
+        QTest::newRow("kleine Datei, genau") << qint64(1) << qint64(10) << false;
+        QTest::newRow("kleine Datei, darüber") << qint64(2) << qint64(10) << true;
+        QTest::newRow("alles frei") << qint64(50) << qint64(50) << true;
+    }
+    void verdichten_grenze() {
+        QFETCH(qint64, frei);
+        QFETCH(qint64, seiten);
+        QFETCH(bool, lohnt);
+        QCOMPARE(Datenbank::verdichten_lohnt(frei, seiten), lohnt);
+    }
+
+    // The whole upkeep on a file with many and with few free pages.
+    void speicherpflege_verdichtet_data() {
+        QTest::addColumn<int>("geloescht");  // of 200 filler rows of about one page each
+        QTest::addColumn<bool>("verdichtet");
+        QTest::newRow("viele freie Seiten") << 150 << true;
+        QTest::newRow("wenige freie Seiten") << 5 << false;
+    }
+    void speicherpflege_verdichtet() {
+        QFETCH(int, geloescht);
+        QFETCH(bool, verdichtet);
+        db->con.ausfuehren(u"CREATE TABLE fuellung (id INTEGER PRIMARY KEY, daten BLOB)");
+        for (int i = 0; i < 200; ++i)
+            db->con.ausfuehren(u"INSERT INTO fuellung (daten) VALUES (zeroblob(3000))");
+        db->con.commit();
+        db->einstellung_setzen(s("speicher_auto"), s("1"));
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), QString());
+        erste_pruefung_ohne_sicherung();
+        db->con.ausfuehren(u"DELETE FROM fuellung WHERE id <= ?", {qint64(geloescht)});
+        db->con.commit();
+        const qint64 frei_vorher = zahl(db->con, s("PRAGMA freelist_count"));
+        QVERIFY(frei_vorher >= geloescht);
+        QCOMPARE(db->verdichten_lohnt(), verdichtet);
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QVERIFY2(befehle->_letzter_speicherfehler.isEmpty(), qPrintable(befehle->_letzter_speicherfehler));
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
+        const qint64 frei_nachher = zahl(db->con, s("PRAGMA freelist_count"));
+        // Recording the time may take one of the free pages.
+        if (verdichtet)
+            QCOMPARE(frei_nachher, 0);
+        else
+            QVERIFY(frei_nachher > 0 && frei_nachher >= frei_vorher - 1);
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+    }
+
+    // A failing step: the time stays, the error is kept and shown in the status line, and
+    // the upkeep after the cause is gone records the time and clears it.
+    void speicherpflege_fehler_in_statuszeile() {
+        const QString bilder = QDir(db::data_dir()).filePath(s("bilder"));
+        QDir(bilder).removeRecursively();
+        schreiben(bilder, "kein Ordner");
+        db->einstellung_setzen(s("speicher_auto_zuletzt"), QString());
+        erste_pruefung_ohne_sicherung();
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), QString());
+        QVERIFY(!befehle->_letzter_speicherfehler.isEmpty());
+        QCOMPARE(meldungen.size(), 1);
+        QVERIFY2(meldungen[0].startsWith(s("Automatische Speicherpflege fehlgeschlagen: ")), qPrintable(meldungen[0]));
+        QVERIFY(meldungen[0].contains(befehle->_letzter_speicherfehler));
+        QVERIFY(antworten->gefragt().isEmpty());
+
+        QVERIFY(QFile::remove(bilder));
+        befehle->_automatische_speicherpflege_pruefen();
+        ruhig_abwarten();
+        QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
+        QVERIFY(befehle->_letzter_speicherfehler.isEmpty());
+    }
+
+    // --- hand-over package ----------------------------------------------------------------------
+
+    void vollpaket_noch_nicht_gebaut() {
+        befehle->vollpaket_erzeugen();
+        befehle->vollpaket_einlesen();
+        QCOMPARE(antworten->nicht_gebaut().size(), 2);
+        QVERIFY(antworten->nicht_gebaut()[0].contains(s("Alles an Kollegen übergeben")));
+        QVERIFY(antworten->nicht_gebaut()[1].contains(s(".kvvoll")));
+    }
+};
+
+QTEST_MAIN(TestDatenpflegebefehle)
+#include "test_datenpflegebefehle.moc"
