@@ -246,6 +246,13 @@ void sicherung_erstellen(Messlauf& lauf);
 // The full article package (paket.cpp): every source with prices, history, templates and
 // settings streamed into a file in a pool job; checks every source and history row is in it.
 void paket_bauen_voll(Messlauf& lauf);
+// The same package read, previewed and imported into an empty database (paket_einlesen.cpp).
+void paket_einlesen_voll(Messlauf& lauf);
+
+// Resident memory for the memory goals (Linux; paket.cpp): a line of /proc/self/status in kB
+// ("VmRSS", "VmHWM"), -1 where there is none; and the peak set back to the current size.
+qint64 speicher_kb(const char* schluessel);
+void speicherspitze_zuruecksetzen();
 
 // The import table of a generated file (importe.cpp): `zeilen` rows, half of them the first
 // stored sources by id (number and address as stored, new master data), half new own articles

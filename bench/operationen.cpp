@@ -447,6 +447,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("sicherung_erstellen"), sicherung_erstellen},
         // The full article package.
         {QStringLiteral("paket_bauen_voll"), paket_bauen_voll},
+        {QStringLiteral("paket_einlesen_voll"), paket_einlesen_voll},
         {QStringLiteral("import_lesen"), import_lesen},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},

@@ -25,23 +25,6 @@ namespace bench {
 
 namespace {
 
-// A line "VmRSS:   1234 kB" of /proc/self/status, in kB; -1 where there is none.
-qint64 status_kb(const char* schluessel) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray name = QByteArray(schluessel) + ':';
-    for (const QByteArray& zeile : f.readAll().split('\n'))
-        if (zeile.startsWith(name)) return zeile.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// Sets the peak resident size back to the current one (Linux), so that the peak after the
-// work is the work's own.
-void spitze_zuruecksetzen() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 // How often each of `muster` occurs in the file, read in blocks. A pattern that begins
 // with '{' and a quoted key cannot stand inside a JSON text (its quotes would be escaped),
 // so it counts the records themselves.
@@ -67,6 +50,23 @@ std::vector<qint64> vorkommen(const QString& pfad, const std::vector<QByteArray>
 
 }  // namespace
 
+// A line "VmRSS:   1234 kB" of /proc/self/status, in kB; -1 where there is none.
+qint64 speicher_kb(const char* schluessel) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray name = QByteArray(schluessel) + ':';
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith(name)) return zeile.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Sets the peak resident size back to the current one (Linux), so that the peak after the
+// work is the work's own.
+void speicherspitze_zuruecksetzen() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 void paket_bauen_voll(Messlauf& lauf) {
     db::Datenbank& datenbank = lauf.datenbank();
     const std::vector<db::Zeile> zeilen = datenbank.alle_artikel();
@@ -80,8 +80,8 @@ void paket_bauen_voll(Messlauf& lauf) {
 
     size_t geschrieben = 0;
     size_t zuletzt_gemeldet = 0;
-    spitze_zuruecksetzen();
-    const qint64 vorher_kb = status_kb("VmRSS");
+    speicherspitze_zuruecksetzen();
+    const qint64 vorher_kb = speicher_kb("VmRSS");
     lauf.messen([&] {
         std::atomic<bool> fertig = false;
         std::atomic<size_t> stand = 0;
@@ -107,7 +107,7 @@ void paket_bauen_voll(Messlauf& lauf) {
         zuletzt_gemeldet = stand;
         if (fehler) std::rethrow_exception(fehler);
     });
-    const qint64 spitze_kb = status_kb("VmHWM");
+    const qint64 spitze_kb = speicher_kb("VmHWM");
 
     // Every source and every history row in the file, and the file ends as a package does.
     if (geschrieben != zeilen.size() || zuletzt_gemeldet != zeilen.size())

@@ -74,6 +74,7 @@ std::optional<QString> Antworten::auswahl(QWidget*, const rueckfrage::Auswahl& a
 QStringList Antworten::naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d) {
     gefragt_.append({art, d.titel, d.ordner});
     gefragt_.last().endung = d.endung;
+    gefragt_.last().filter = d.filter;
     if (!dateien_.isEmpty()) return dateien_.dequeue();
     ++unbeantwortet_;
     return {};

@@ -37,6 +37,7 @@ public:
         QString vorgabe;  // preset text of an input
         int vorgabe_knopf = -1;  // index of a box's own default button
         QString endung;   // the suffix a save dialog adds
+        QString filter;   // a file dialog's filter text
     };
 
     Antworten();

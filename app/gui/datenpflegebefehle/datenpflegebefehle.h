@@ -9,6 +9,9 @@
 // automatic work reports when it is done (`ruhig`), so that a quiet start does not quit
 // while a copy is still being written.
 
+#include "rueckgaengig/schrittverlauf.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,13 +20,14 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QWidget;
 
 namespace db {
 class Datenbank;
 }
-namespace rueckgaengig {
-class Schrittverlauf;
+namespace paket {
+struct Paketinhalt;
 }
 
 namespace datenpflegebefehle {
@@ -56,6 +60,16 @@ public:
         std::function<void()> schritte_anzeigen;
         // The undo button, after the history was emptied.
         std::function<void()> zurueck_anzeigen;
+        // --- For the article package commands.
+        // The marked article rows (ticked, else selected).
+        std::function<QList<qint64>()> markierte_ids;
+        // The window's shared label factory for the package dialogs.
+        std::function<QLabel*(const QString& text, const QString& rolle)> beschriftung;
+        // Opens an undo step over all articles and the shop templates; closes it with the
+        // articles created since, or drops it from the history.
+        std::function<rueckgaengig::Eintrag(const QString& beschreibung)> schritt_merken;
+        std::function<void(const rueckgaengig::Eintrag&)> schritt_abschliessen;
+        std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
     };
 
     Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern = nullptr);
@@ -81,6 +95,19 @@ public:
     // Checks `pfad`, asks, writes the emergency copy and restores; true after a completed
     // restore. Refused while a price run works on the data.
     bool datenbank_wiederherstellen(const QString& pfad, QWidget* dialog_eltern = nullptr);
+
+    // --- Article packages. Writes the marked article rows (else all; in backup mode always
+    // all) into a package file after the export dialog; the file is built in a job with
+    // progress and cancel, and the command returns when it has reported. True when a file
+    // was written.
+    bool paket_erzeugen(bool sicherung = false);
+    // The safety copy: paket_erzeugen in backup mode.
+    bool sicherung_erstellen();
+    // Reads a package file in a job and hands it to the import dialog; the takeover is one
+    // undo step. Refused while a price run works on the data.
+    void paket_einlesen();
+    // The part after the file was read (also for tests): the undo step around the dialog.
+    void _paket_uebernehmen(const paket::Paketinhalt& inhalt, const QString& pfad);
 
     // --- Hand-over package: not built in this edition.
     void vollpaket_erzeugen();

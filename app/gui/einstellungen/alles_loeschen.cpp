@@ -133,7 +133,8 @@ bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
                 rueckfrage::noch_nicht_gebaut(dialog, t("Sicherung anlegen"));
                 return false;
             }
-            umfeld.sicherung_erstellen();
+            // A cancelled or failed copy is no way back either.
+            if (!umfeld.sicherung_erstellen()) return false;
         } else if (wahl != 1) {
             return false;
         }

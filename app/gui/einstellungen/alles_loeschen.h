@@ -26,9 +26,9 @@ struct AllesLoeschenUmfeld {
     // True while a run (price run, template run, market check) works on the data: then
     // nothing is deleted.
     std::function<bool()> lauf_aktiv;
-    // The backup command; empty while it is not available, and then "Ja, Sicherung anlegen"
-    // ends the command without deleting anything.
-    std::function<void()> sicherung_erstellen;
+    // The backup command, true when the safety copy was written; empty while it is not
+    // available. Without a written copy "Ja, Sicherung anlegen" deletes nothing.
+    std::function<bool()> sicherung_erstellen;
     // The undo history, emptied after the deletion: its steps name rows that are gone.
     rueckgaengig::Schrittverlauf* schritte = nullptr;
     // Reloads the article list and the detail pane after the deletion.

@@ -13,6 +13,7 @@ void Einstellungsbefehl::einstellungen(const std::optional<QString>& start_reite
     dialog->loeschumfeld.lauf_aktiv = a_.lauf_aktiv;
     dialog->loeschumfeld.schritte = a_.schritte;
     dialog->loeschumfeld.neu_laden = a_.neu_laden;
+    dialog->loeschumfeld.sicherung_erstellen = a_.sicherung_erstellen;
     dialog->update_suchen = a_.update_suchen;
     dialog->sicherungsknoepfe = a_.sicherung;
     dialog->_sicherung_stand_aktualisieren();

@@ -33,6 +33,8 @@ public:
         // For deleting all data: whether a run works on the data, the undo history and the
         // reload of list and detail pane afterwards.
         std::function<bool()> lauf_aktiv;
+        // The full safety copy that the deletion of all data offers first; true when written.
+        std::function<bool()> sicherung_erstellen;
         rueckgaengig::Schrittverlauf* schritte = nullptr;
         std::function<void()> neu_laden;
         // The main window's update check, given the dialog and its button; empty where the

@@ -12,6 +12,7 @@
 #include "benachrichtigungen/mail_einstellungen.h"
 #include "benachrichtigungen/mailauftrag.h"
 #include "benachrichtigungen/smtp_versand.h"
+#include "befehlsmenues/befehlsmenues.h"
 #include "datenpflegebefehle/datenpflegebefehle.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
@@ -52,6 +53,13 @@ void Hauptfenster::_abschnitt_befehle() {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();
     };
     dp.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
+    dp.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    dp.beschriftung = [](const QString& text, const QString& rolle) { return picker::beschriftung(text, rolle); };
+    dp.schritt_merken = [this](const QString& beschreibung) {
+        return schrittbefehle_->_schritt_merken(beschreibung, std::nullopt, true, true);
+    };
+    dp.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_abschliessen(e); };
+    dp.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
     datenpflege_ = new datenpflegebefehle::Datenpflegebefehle(*db, std::move(dp), this);
     connect(datenpflege_, &datenpflegebefehle::Datenpflegebefehle::ruhig, this, [this] { _still_fortsetzen(); });
 
@@ -64,6 +72,7 @@ void Hauptfenster::_abschnitt_befehle() {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();
     };
     e.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
+    e.sicherung_erstellen = [this] { return sicherung_erstellen(); };
     e.schritte = schritte.get();
     e.neu_laden = [this] {
         tabelle_laden();
@@ -191,11 +200,19 @@ void Hauptfenster::_abschnitt_befehle() {
     x.sichtbar = [this] { return isVisible(); };
     x.lauf_fertig_beenden = [this] { return lauf_fertig_beenden; };
     x.still_beenden = [this](int ms, int code) { _still_beenden(ms, code); };
-    x.paket_erzeugen = [this](bool sicherung) { offen_->paket_erzeugen(sicherung); };
-    x.sicherung_erstellen = [this] { offen_->sicherung_erstellen(); };
+    x.paket_erzeugen = [this](bool sicherung) { paket_erzeugen(sicherung); };
+    x.sicherung_erstellen = [this] { sicherung_erstellen(); };
     x.vollpaket_erzeugen = [this] { vollpaket_erzeugen(); };
     x.versand_vorbereiten = [this] { return benachrichtigungen::versand_vorbereiten(*db, db::data_dir()); };
     exportbefehle_ = new exportbefehle::Exportbefehle(*db, std::move(x), this);
+
+    befehlsmenues::Befehlsmenues::Anbindung m;
+    m.fenster = this;
+    m.btn_import = [this] { return knopf("btn_import"); };
+    m.artikel_importieren = [this] { befehle_->artikel_importieren(); };
+    m.paket_einlesen = [this] { paket_einlesen(); };
+    m.vollpaket_einlesen = [this] { datenpflege_->vollpaket_einlesen(); };
+    befehlsmenues_ = new befehlsmenues::Befehlsmenues(std::move(m), this);
 
     auswertungsbefehle::Auswertungsbefehle::Anbindung w;
     w.fenster = this;
@@ -243,3 +260,6 @@ bool Hauptfenster::datenbank_wiederherstellen(const QString& pfad, QWidget* dial
 }
 
 void Hauptfenster::vollpaket_erzeugen() { datenpflege_->vollpaket_erzeugen(); }
+void Hauptfenster::paket_erzeugen(bool sicherung) { datenpflege_->paket_erzeugen(sicherung); }
+bool Hauptfenster::sicherung_erstellen() { return datenpflege_->sicherung_erstellen(); }
+void Hauptfenster::paket_einlesen() { datenpflege_->paket_einlesen(); }

@@ -46,34 +46,17 @@ class QTableWidget;
 class QTimer;
 class QVBoxLayout;
 
-namespace ablage {
-class Ablage;
-}
-namespace arbeitsfenster {
-class Register;
-}
-namespace artikelbefehle {
-class Artikelbefehle;
-}
-namespace artikelliste {
-class Artikelliste;
-}
-namespace auswertungsbefehle {
-class Auswertungsbefehle;
-}
+namespace ablage { class Ablage; }
+namespace arbeitsfenster { class Register; }
+namespace artikelbefehle { class Artikelbefehle; }
+namespace artikelliste { class Artikelliste; }
+namespace auswertungsbefehle { class Auswertungsbefehle; }
 namespace datenpflegebefehle { class Datenpflegebefehle; }
-namespace db {
-class Datenbank;
-}
-namespace detailbereich {
-class Detailbereich;
-}
-namespace exportbefehle {
-class Exportbefehle;
-}
-namespace haendlerseite {
-class Haendlerseite;
-}
+namespace db { class Datenbank; }
+namespace detailbereich { class Detailbereich; }
+namespace befehlsmenues { class Befehlsmenues; }
+namespace exportbefehle { class Exportbefehle; }
+namespace haendlerseite { class Haendlerseite; }
 namespace laufsteuerung {
 class Laufleiste;
 class Laufsteuerung;
@@ -82,31 +65,17 @@ namespace mainwindow {
 class Offen;
 struct Markierung;
 }
-namespace mitteilungen {
-class Mitteilungsleiste;
-}
-namespace pruefmatrix {
-class Pruefmatrix;
-}
-namespace schrittbefehle {
-class Schrittbefehle;
-}
-namespace einstellungen {
-class Einstellungsbefehl;
-}
-namespace schrittleiste {
-class Schrittleiste;
-}
+namespace mitteilungen { class Mitteilungsleiste; }
+namespace pruefmatrix { class Pruefmatrix; }
+namespace schrittbefehle { class Schrittbefehle; }
+namespace einstellungen { class Einstellungsbefehl; }
+namespace schrittleiste { class Schrittleiste; }
 namespace serverdienste {
 class Aktualisierung;
 class Serverdienste;
 }
-namespace shopbefehle {
-class Shopbefehle;
-}
-namespace theme {
-class Themenschalter;
-}
+namespace shopbefehle { class Shopbefehle; }
+namespace theme { class Themenschalter; }
 
 class Hauptfenster : public QMainWindow {
     Q_OBJECT
@@ -204,6 +173,9 @@ public:
     void sicherungsordner_oeffnen(const std::optional<QString>& zielordner = {});
     bool datenbank_wiederherstellen(const QString& pfad, QWidget* dialog_eltern = nullptr);
     void vollpaket_erzeugen();
+    void paket_erzeugen(bool sicherung = false);
+    bool sicherung_erstellen();
+    void paket_einlesen();
 signals:
     // A price run and its follow-up work have ended.
     void lauf_beendet();
@@ -251,6 +223,7 @@ private:
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // The export menu and its commands, and the run-end reports (child of the window).
     exportbefehle::Exportbefehle* exportbefehle_ = nullptr;
+    befehlsmenues::Befehlsmenues* befehlsmenues_ = nullptr;  // the import menu
     datenpflegebefehle::Datenpflegebefehle* datenpflege_ = nullptr;  // backups, restore, upkeep
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.

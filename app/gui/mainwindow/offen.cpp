@@ -10,20 +10,12 @@ namespace mainwindow {
 
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
-// Data care.
-void Offen::paket_erzeugen(bool sicherung) {
-    noch_nicht_gebaut(sicherung ? t("Vollständige Sicherung erstellen (mit Preisen) …")
-                                : t("Artikel weitergeben (Paket für Kollegen) …"));
-}
-void Offen::sicherung_erstellen() { paket_erzeugen(true); }
-
 // Main window commands.
 void Offen::aenderungen_quittieren() { noch_nicht_gebaut(t("Änderungen gesehen")); }
 void Offen::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(t("Artikelmenü")); }
 void Offen::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
 void Offen::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
 void Offen::menue_shops() { noch_nicht_gebaut(t("Händler")); }
-void Offen::import_menue() { noch_nicht_gebaut(t("Importieren")); }
 
 // Help menu and tours.
 void Offen::_tour_beim_erststart() {}

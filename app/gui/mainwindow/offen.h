@@ -24,16 +24,12 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Data care: the package commands of the export menu.
-    void paket_erzeugen(bool sicherung);
-    void sicherung_erstellen();
     // Main window commands.
     void aenderungen_quittieren();
     void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
     void menue_artikel();
     void menue_abfrage();
     void menue_shops();
-    void import_menue();
     // Help menu and tours.
     void _tour_beim_erststart();
     void hilfe_menue();

@@ -4,6 +4,7 @@
 // are built. Every handler runs under the one guard, so no exception leaves a slot.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
+#include "befehlsmenues/befehlsmenues.h"
 #include "einstellungen/befehl.h"
 #include "exportbefehle/exportbefehle.h"
 
@@ -111,7 +112,7 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(knopf("btn_hilfe"), "Hilfemenü", [this] { offen_->hilfe_menue(); });
     auto* handbuch_taste = new QShortcut(QKeySequence(QStringLiteral("F1")), this);
     connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { offen_->handbuch_zeigen(); }));
-    klick(knopf("btn_import"), "Importmenü", [this] { offen_->import_menue(); });
+    klick(knopf("btn_import"), "Importmenü", [this] { befehlsmenues_->import_menue(); });
 
     // Bound to the pane, so that a selection change while the window is taken down reaches
     // no pane that is gone.

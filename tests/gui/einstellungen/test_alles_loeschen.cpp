@@ -111,7 +111,7 @@ private slots:
         QDialog dialog;
         bool geladen = false;
         const bool geloescht = einstellungen::alles_loeschen(
-            &dialog, {&d, [] { return false; }, [] {}, nullptr, [&] { geladen = true; }});
+            &dialog, {&d, [] { return false; }, [] { return true; }, nullptr, [&] { geladen = true; }});
         QVERIFY(!geloescht);
         QVERIFY(!geladen);
         QCOMPARE(titel(), gefragt);
@@ -128,7 +128,7 @@ private slots:
         db::Datenbank d;
         fuellen(d);
         QDialog dialog;
-        QVERIFY(!einstellungen::alles_loeschen(&dialog, {&d, [] { return true; }, [] {}, nullptr, {}}));
+        QVERIFY(!einstellungen::alles_loeschen(&dialog, {&d, [] { return true; }, [] { return true; }, nullptr, {}}));
         QCOMPARE(antworten->gefragt().size(), 1);
         QCOMPARE(antworten->gefragt().first().meldungsart, rueckfrage::Art::information);
         QCOMPARE(anzahl(d, s("artikel")), 2);
@@ -143,6 +143,23 @@ private slots:
         QDialog dialog;
         QVERIFY(!einstellungen::alles_loeschen(&dialog, {&d, {}, {}, nullptr, {}}));
         QCOMPARE(antworten->nicht_gebaut().size(), 1);
+        QCOMPARE(anzahl(d, s("artikel")), 2);
+        QVERIFY(!titel().contains(s("Letzte Sicherheitsfrage")));
+    }
+
+    // The safety copy was cancelled (export or save dialog) or failed: nothing is deleted.
+    void ohne_geschriebene_sicherung_nichts_geloescht() {
+        db::Datenbank d;
+        fuellen(d);
+        antworten->knopf_nummer(0);
+        antworten->knopf_nummer(0);
+        int gesichert = 0;
+        QDialog dialog;
+        QVERIFY(!einstellungen::alles_loeschen(&dialog, {&d, [] { return false; }, [&] {
+                                                             ++gesichert;
+                                                             return false;
+                                                         }, nullptr, {}}));
+        QCOMPARE(gesichert, 1);
         QCOMPARE(anzahl(d, s("artikel")), 2);
         QVERIFY(!titel().contains(s("Letzte Sicherheitsfrage")));
     }
@@ -176,7 +193,7 @@ private slots:
             int geladen = 0;
             QDialog dialog;
             QVERIFY(einstellungen::alles_loeschen(
-                &dialog, {&d, [] { return false; }, [&] { ++gesichert; }, &schritte, [&] { ++geladen; }}));
+                &dialog, {&d, [] { return false; }, [&] { return ++gesichert > 0; }, &schritte, [&] { ++geladen; }}));
             QCOMPARE(gesichert, 1);
             QCOMPARE(geladen, 1);
             QVERIFY(!schritte.moeglich());
