@@ -407,9 +407,27 @@ private slots:
             {"btn_abfrage", "Abfragen"},
             {"btn_shops", "Händler"},
             {"btn_hilfe", "Hilfe"},
-            {"btn_import", "Importieren"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
+    }
+    // The import button opens the import menu; its package entry asks for the file.
+    void import_knopf_zeigt_menue() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QPushButton* k = ::knopf(fenster, s("btn_import"));
+        QVERIFY(k);
+        k->setEnabled(true);
+        antworten.menue(s("Artikelpaket einlesen (.kvpaket) …"));
+        k->click();
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+        const auto& gefragt = antworten.gefragt();
+        QCOMPARE(gefragt.size(), 2);
+        QCOMPARE(gefragt[0].art, s("menue"));
+        QVERIFY2(gefragt[0].text.startsWith(s("Artikelliste aus Excel oder CSV …|Artikelpaket einlesen (.kvpaket) …")),
+                 qPrintable(gefragt[0].text));
+        QCOMPARE(gefragt[1].art, s("datei_oeffnen"));
+        QCOMPARE(gefragt[1].titel, s("Artikelpaket auswählen"));
     }
     // The notices button runs a manual check: disabled while it runs, then the list.
     void mitteilungen_knopf_ruft_ab() {
