@@ -200,6 +200,8 @@ void PaketExportLauf::_beendet() {
     laeuft_ = false;
     if (takt_) takt_->stop();
     if (QProgressDialog* fortschritt = fortschritt_.data()) {
+        // reset() stops the timer that would still show a dialog not shown yet.
+        fortschritt->reset();
         fortschritt->close();
         // Later: the report may arrive while the dialog itself is delivering events.
         fortschritt->deleteLater();
