@@ -106,9 +106,15 @@ void Datenpflegebefehle::paket_einlesen() {
 
     QPointer<Datenpflegebefehle> selbst(this);
     paket::Paketlesen::starten(pfad, a_.fenster, [selbst, pfad, lauf_verweigert](paket::Paketinhalt inhalt) {
-        // A scheduled run may have started while the file was read.
-        if (!selbst || lauf_verweigert()) return;
-        selbst->_paket_uebernehmen(inhalt, pfad);
+        // Queued: the reader and its progress dialog are deleted first, else the dialog's
+        // show timer could still bring it up over the import window's modal loop.
+        QMetaObject::invokeMethod(
+            selbst, [selbst, pfad, lauf_verweigert, inhalt = std::move(inhalt)] {
+                // A scheduled run may have started while the file was read.
+                if (!selbst || lauf_verweigert()) return;
+                basis::geschuetzt_als("paket_einlesen", [&] { selbst->_paket_uebernehmen(inhalt, pfad); })();
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -133,9 +133,6 @@ void Paketlesen::fertig() {
     const std::shared_ptr<Bote> bote = std::move(bote_);
     if (!bote) return;
     if (fortschritt_) {
-        // reset() also stops the timer that shows a dialog not shown yet: the import window
-        // opens in a nested loop before the deferred delete, and would get it on top.
-        fortschritt_->reset();
         fortschritt_->hide();
         fortschritt_->deleteLater();
     }

@@ -9,6 +9,8 @@
 #include "db/jsonwert.h"
 #include "sprache/sprache.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace paket {
@@ -255,8 +257,15 @@ db::Wert nachweis_von(const Json* w) {
     return {};
 }
 
-int verlauf_uebernehmen(db::Datenbank& db, qint64 id, const Json& verlauf) {
+// `neu`: the source was created by this import, so only rows of this same record can be
+// stored already; they are remembered here instead of looked up (millions in a safety copy).
+int verlauf_uebernehmen(db::Datenbank& db, qint64 id, const Json& verlauf, bool neu) {
     int eingefuegt = 0;
+    struct Gespeichert {
+        qint64 id = 0;
+        bool mit_nachweis = false;
+    };
+    QHash<QString, Gespeichert> eigene;
     // Newest first in the package: the oldest goes in first, so ids ascend with time.
     for (auto it = verlauf.rbegin(); it != verlauf.rend(); ++it) {
         const Json& zeile = *it;
@@ -278,18 +287,36 @@ int verlauf_uebernehmen(db::Datenbank& db, qint64 id, const Json& verlauf) {
         const db::Wert nachweis = nachweis_von(feld(zeile, "nachweis_json"));
         const Json* aktion = feld(zeile, "aktion");
 
-        const auto vorhanden = db.con.erste(u"SELECT id, nachweis_json FROM verlauf WHERE artikel_id = ? AND "
-                                            u"zeitpunkt = ? AND preis IS ? AND waehrung IS ? AND status = ? LIMIT 1",
-                                            {id, zeitpunkt, preis, waehrung_wert, status});
-        if (vorhanden) {
-            if (!db::ist_null(nachweis) && db::als_text((*vorhanden)[u"nachweis_json"]).isEmpty())
-                db.con.ausfuehren(u"UPDATE verlauf SET nachweis_json = ? WHERE id = ?", {nachweis, (*vorhanden)[u"id"]});
-            continue;
+        // The same row: time, price, currency and status equal (NULL equal to NULL).
+        QString schluessel;
+        if (neu) {
+            const auto zahl = db::als_zahl(preis);
+            schluessel = zeitpunkt + QChar(0x1f) + (zahl ? QString::number(*zahl, 'g', 17) : QStringLiteral("-")) +
+                         QChar(0x1f) + (waehrung ? QStringLiteral("=") + *waehrung : QStringLiteral("-")) + QChar(0x1f) +
+                         status;
+            if (const auto it = eigene.constFind(schluessel); it != eigene.constEnd()) {
+                if (!db::ist_null(nachweis) && !it->mit_nachweis) {
+                    db.con.ausfuehren(u"UPDATE verlauf SET nachweis_json = ? WHERE id = ?", {nachweis, it->id});
+                    eigene[schluessel].mit_nachweis = true;
+                }
+                continue;
+            }
+        } else {
+            const auto vorhanden = db.con.erste(u"SELECT id, nachweis_json FROM verlauf WHERE artikel_id = ? AND "
+                                                u"zeitpunkt = ? AND preis IS ? AND waehrung IS ? AND status = ? LIMIT 1",
+                                                {id, zeitpunkt, preis, waehrung_wert, status});
+            if (vorhanden) {
+                if (!db::ist_null(nachweis) && db::als_text((*vorhanden)[u"nachweis_json"]).isEmpty())
+                    db.con.ausfuehren(u"UPDATE verlauf SET nachweis_json = ? WHERE id = ?",
+                                      {nachweis, (*vorhanden)[u"id"]});
+                continue;
+            }
         }
         db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status, werte_json, "
                           u"aktion, nachweis_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                           {id, zeitpunkt, preis, waehrung_wert, gesetzt_oder(zeile, "rohtext"), status, werte,
                            qint64(aktion && basis::json_wahr(*aktion) ? 1 : 0), nachweis});
+        if (neu) eigene.insert(schluessel, {db.con.letzte_id(), !db::als_text(nachweis).isEmpty()});
         ++eingefuegt;
     }
     return eingefuegt;
@@ -402,7 +429,7 @@ void satz_einspielen(db::Datenbank& db, const Json& satz, const Einspieloptionen
     const Json* verlauf = feld(satz, "verlauf");
     const bool mit_verlauf = verlauf && verlauf->is_array() && !verlauf->empty();
     if (mit_verlauf) {
-        bericht.verlauf += verlauf_uebernehmen(db, id, *verlauf);
+        bericht.verlauf += verlauf_uebernehmen(db, id, *verlauf, !z.quelle);
         db.con.commit();
     }
     if (const Json* preis = feld(satz, "letzter_preis"); preis && !preis->is_null()) {

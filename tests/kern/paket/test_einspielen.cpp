@@ -305,6 +305,34 @@ private slots:
         QCOMPARE(verlauf(a_standard), erwartet);
     }
 
+    // A source the import creates: a row that the record repeats goes in once (a price as
+    // text and as number is one price; NULL equals NULL), and the repeat's evidence fills a
+    // row without; another currency or status is another row.
+    void verlauf_neue_quelle_ohne_doppel() {
+        Json zeilen = Json::array();
+        zeilen.push_back({{"zeitpunkt", "2026-03-01T10:00:00"}, {"preis", 12.5}, {"status", "ok"}, {"waehrung", "EUR"},
+                          {"nachweis_json", R"({"spaet":1})"}});
+        zeilen.push_back({{"zeitpunkt", "2026-03-01T10:00:00"}, {"preis", "12.50"}, {"status", "ok"}, {"waehrung", "EUR"}});
+        zeilen.push_back({{"zeitpunkt", "2026-03-01T10:00:00"}, {"preis", 12.5}, {"status", "ok"}});
+        zeilen.push_back({{"zeitpunkt", "2026-03-01T10:00:00"}, {"preis", 12.5}, {"status", "alt"}, {"waehrung", "EUR"}});
+        zeilen.push_back({{"zeitpunkt", "2026-02-01T10:00:00"}, {"preis", nullptr}, {"status", "fehler"}});
+        zeilen.push_back({{"zeitpunkt", "2026-02-01T10:00:00"}, {"preis", nullptr}, {"status", "fehler"}});
+        const Json satz = {{"eigene_nummer", "N-1"}, {"url", "https://shop-b.test/neu"}, {"verlauf", zeilen}};
+        const auto b = einspielen(Json::array({satz}), {});
+        QCOMPARE(b.neu, 1);
+        QCOMPARE(b.verlauf, 4);
+        const qint64 id = db::als_ganz(db->con.wert(u"SELECT id FROM artikel WHERE eigene_nummer = 'N-1'")).value_or(-1);
+        const QStringList erwartet{
+            s("2026-02-01T10:00:00|NULL|fehler|"),
+            s("2026-03-01T10:00:00|12.5|alt|"),
+            s("2026-03-01T10:00:00|12.5|ok|"),             // without currency
+            s("2026-03-01T10:00:00|12.5|ok|{\"spaet\":1}"),  // EUR: the repeat brought the evidence
+        };
+        QStringList gespeichert = verlauf(id);
+        gespeichert.sort();
+        QCOMPARE(gespeichert, erwartet);
+    }
+
     // Without history the last price is a reading made now (one new row each time); without
     // prices nothing of the sort is written.
     void preis_ohne_verlauf() {
