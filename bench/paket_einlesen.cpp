@@ -9,6 +9,7 @@
 #include "paket/bauen.h"
 #include "paket/einspielen.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSet>
 #include <QFile>
@@ -46,9 +47,12 @@ void paket_einlesen_voll(Messlauf& lauf) {
     optionen.einstellungen_uebernehmen = true;
     paket::Bericht bericht;
     size_t vorschau_neu = 0;
+    qint64 lesen_ms = 0, vorschau_ms = 0, einspielen_ms = 0;
     speicherspitze_zuruecksetzen();
     const qint64 vorher_kb = speicher_kb("VmRSS");
     lauf.messen([&] {
+        QElapsedTimer uhr;
+        uhr.start();
         // Read in a pool job, the event loop turning meanwhile.
         paket::Paketinhalt inhalt;
         std::atomic<bool> fertig = false;
@@ -70,6 +74,7 @@ void paket_einlesen_voll(Messlauf& lauf) {
         });
         schleife.exec();
         if (fehler) std::rethrow_exception(fehler);
+        lesen_ms = uhr.restart();
 
         // The preview: one verdict per record against the target's profiles.
         const QStringList namen = leer->profilnamen();
@@ -77,7 +82,9 @@ void paket_einlesen_voll(Messlauf& lauf) {
         for (const basis::Json& satz : inhalt.daten.at("artikel"))
             if (paket::zuordnen(*leer, satz, optionen, profile).urteil == paket::Urteil::neu) ++vorschau_neu;
 
+        vorschau_ms = uhr.restart();
         bericht = paket::paket_einspielen(*leer, inhalt, optionen);
+        einspielen_ms = uhr.elapsed();
     });
     const qint64 spitze_kb = speicher_kb("VmHWM");
 
@@ -95,10 +102,13 @@ void paket_einlesen_voll(Messlauf& lauf) {
     if (verlauf_angekommen != verlauf)
         throw basis::Laufzeitfehler(
             QStringLiteral("Eingelesen: %1 von %2 Verlaufszeilen.").arg(verlauf_angekommen).arg(verlauf));
-    std::fprintf(stdout, "  paket_einlesen_voll: %lld Quellen, %lld Verlaufszeilen, %lld Bytes, Speicher +%lld MB\n",
+    std::fprintf(stdout,
+                 "  paket_einlesen_voll: %lld Quellen, %lld Verlaufszeilen, %lld Bytes, Speicher +%lld MB; "
+                 "lesen %lld ms, Vorschau %lld ms, einspielen %lld ms\n",
                  static_cast<long long>(quellen), static_cast<long long>(verlauf),
                  static_cast<long long>(QFileInfo(paketdatei).size()),
-                 static_cast<long long>((spitze_kb - vorher_kb) / 1024));
+                 static_cast<long long>((spitze_kb - vorher_kb) / 1024), static_cast<long long>(lesen_ms),
+                 static_cast<long long>(vorschau_ms), static_cast<long long>(einspielen_ms));
     std::fflush(stdout);
     leer.reset();
     for (const char* endung : {"", "-wal", "-shm"}) QFile::remove(ziel + QLatin1String(endung));

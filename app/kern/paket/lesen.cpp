@@ -15,13 +15,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <cmath>
 #include <deque>
 #include <istream>
 #include <limits>
+#include <mutex>
 #include <streambuf>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace paket {
@@ -559,14 +562,72 @@ void Paketinhalt::artikel_durchgehen(const std::function<void(size_t, const Json
     // The second pass must see the file the first one checked.
     const QFileInfo info(pfad);
     if (!info.exists() || info.size() != groesse || info.lastModified() != geaendert) veraendert(pfad);
-    Paketquelle quelle(pfad, {}, nullptr);
-    size_t gesehen = 0;
-    Aufbau aufbau(quelle, true, artikel_stelle, [&](size_t index, Json&& satz) {
-        if (index >= anzahl) veraendert(pfad);
-        je_satz(index, satz);
-        ++gesehen;
+
+    // The file is parsed on a thread of its own while the caller takes the records over, so
+    // that a large package costs the longer of the two, not their sum. A few records wait
+    // between them at most.
+    struct Kanal {
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<std::pair<size_t, Json>> schlange;
+        bool fertig = false;
+        bool halt = false;  // the caller stopped: the reader ends at its next record
+        std::exception_ptr fehler;
+    } k;
+    struct Halt {};
+    constexpr size_t PLAETZE = 32;
+    std::thread leser([&] {
+        try {
+            Paketquelle quelle(pfad, {}, nullptr);
+            Aufbau aufbau(quelle, true, artikel_stelle, [&](size_t index, Json&& satz) {
+                std::unique_lock sperre(k.m);
+                k.cv.wait(sperre, [&] { return k.schlange.size() < PLAETZE || k.halt; });
+                if (k.halt) throw Halt{};
+                k.schlange.emplace_back(index, std::move(satz));
+                k.cv.notify_all();
+            });
+            durchlaufen(quelle, aufbau);
+        } catch (const Halt&) {
+        } catch (...) {
+            std::lock_guard sperre(k.m);
+            k.fehler = std::current_exception();
+        }
+        std::lock_guard sperre(k.m);
+        k.fertig = true;
+        k.cv.notify_all();
     });
-    durchlaufen(quelle, aufbau);
+    const auto anhalten = [&] {
+        {
+            std::lock_guard sperre(k.m);
+            k.halt = true;
+        }
+        k.cv.notify_all();
+        leser.join();
+    };
+
+    size_t gesehen = 0;
+    try {
+        for (;;) {
+            std::pair<size_t, Json> satz;
+            {
+                std::unique_lock sperre(k.m);
+                k.cv.wait(sperre, [&] { return !k.schlange.empty() || k.fertig; });
+                // A reading error ends the pass before the records still waiting.
+                if (k.fehler || k.schlange.empty()) break;
+                satz = std::move(k.schlange.front());
+                k.schlange.pop_front();
+            }
+            k.cv.notify_all();
+            if (satz.first >= anzahl) veraendert(pfad);
+            je_satz(satz.first, satz.second);
+            ++gesehen;
+        }
+    } catch (...) {
+        anhalten();
+        throw;
+    }
+    anhalten();
+    if (k.fehler) std::rethrow_exception(k.fehler);
     if (gesehen != anzahl) veraendert(pfad);
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
 
@@ -376,6 +377,39 @@ private slots:
                                                           },
                                                           &abbruch));
         QCOMPARE(meldungen, 1);
+    }
+
+    // The second pass hands the records over in file order, and an error of the caller's
+    // (the import failing on a record) ends it at once, with the reader stopped.
+    void zweiter_durchgang_reihenfolge_und_abbruch() {
+        Json artikel = Json::array();
+        for (int i = 0; i < 200; ++i) {
+            Json verlauf = Json::array();
+            for (int j = 0; j < 50; ++j)
+                verlauf.push_back({{"zeitpunkt", "2025-01-01T00:00:00"}, {"preis", j * 0.5}, {"status", "ok"}});
+            artikel.push_back({{"eigene_nummer", "N-" + std::to_string(i)}, {"url", "https://a.test/"}, {"verlauf", verlauf}});
+        }
+        const QString pfad = datei(QStringLiteral("viele.kvpaket"));
+        schreiben(pfad, paket_mit(artikel));
+        const auto inhalt = paket::paket_einlesen(pfad);
+        QVERIFY(!inhalt.pfad.isEmpty());
+
+        std::vector<size_t> reihenfolge;
+        inhalt.artikel_durchgehen([&](size_t index, const Json& satz) {
+            QCOMPARE(satz["eigene_nummer"].get<std::string>(), "N-" + std::to_string(index));
+            QCOMPARE(satz["verlauf"].size(), size_t(50));
+            reihenfolge.push_back(index);
+        });
+        std::vector<size_t> erwartet(200);
+        std::iota(erwartet.begin(), erwartet.end(), size_t(0));
+        QCOMPARE(reihenfolge, erwartet);
+
+        size_t bis = 0;
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, inhalt.artikel_durchgehen([&](size_t index, const Json&) {
+            bis = index;
+            if (index == 3) throw basis::Laufzeitfehler(QStringLiteral("Satz 3"));
+        }));
+        QCOMPARE(bis, size_t(3));
     }
 
     void fehlende_datei() {
