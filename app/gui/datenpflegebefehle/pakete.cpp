@@ -108,6 +108,7 @@ void Datenpflegebefehle::paket_einlesen() {
     paket::Paketlesen::starten(pfad, a_.fenster, [selbst, pfad, lauf_verweigert](paket::Paketinhalt inhalt) {
         // Queued: the reader and its progress dialog are deleted first, else the dialog's
         // show timer could still bring it up over the import window's modal loop.
+        if (!selbst) return;
         QMetaObject::invokeMethod(
             selbst, [selbst, pfad, lauf_verweigert, inhalt = std::move(inhalt)] {
                 // A scheduled run may have started while the file was read.
