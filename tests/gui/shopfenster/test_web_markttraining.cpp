@@ -144,13 +144,19 @@ bool klicken(Pruefenster& f, const QString& selektor) {
 // Chooses row `zeile` of `zeilen` in the native selection box `selektor` as a user does: a
 // click opens the list the engine shows for it, a click on the row chooses.
 bool mit_maus_waehlen(Pruefenster& f, const QString& selektor, int zeile, int zeilen) {
-    if (!klicken(f, selektor)) return false;
     QWidget* liste = nullptr;
-    if (!testbib::warten_bis([&] {
-            liste = QApplication::activePopupWidget();
-            return liste && liste->isVisible() && liste->height() > 0;
-        }))
-        return false;
+    const auto offen = [&] {
+        liste = QApplication::activePopupWidget();
+        return liste && liste->isVisible() && liste->height() > 0;
+    };
+    // On a loaded machine the engine may take a click before the page can hit-test it and
+    // drop it; a user clicks again. Only while no list has opened, so none is closed.
+    bool gezeigt = false;
+    for (int versuch = 0; versuch < 3 && !gezeigt; ++versuch) {
+        if (!offen() && !klicken(f, selektor)) return false;
+        gezeigt = testbib::warten_bis(offen, 8000);
+    }
+    if (!gezeigt) return false;
     const int hoehe = liste->height() / zeilen;
     QTest::mouseClick(liste, Qt::LeftButton, {}, QPoint(liste->width() / 2, hoehe * zeile + hoehe / 2));
     return true;
