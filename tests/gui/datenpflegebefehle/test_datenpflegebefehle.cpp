@@ -10,6 +10,7 @@
 #include "sicherungen/sicherungen.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/sicherungsbestand.h"
 
 #include <QDialog>
 #include <QDir>
@@ -23,25 +24,12 @@ using datenpflegebefehle::Datenpflegebefehle;
 using db::Datenbank;
 using db::Verbindung;
 
+using testbib::artikel_in;
+using testbib::zahl;
+
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
-
-qint64 zahl(Verbindung& con, const QString& sql) { return db::als_ganz(con.wert(sql)).value_or(-1); }
-
-void quelle(Datenbank& d, const QString& nummer) {
-    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)", {nummer, s("https://shop.test/") + nummer});
-    const qint64 id = d.con.letzte_id();
-    for (int i = 0; i < 3; ++i)
-        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
-                         {id, QStringLiteral("2026-01-0%1T10:00:00").arg(i + 1), 9.99 + i});
-    d.con.commit();
-}
-
-qint64 artikel_in(const QString& datei) {
-    Verbindung con = Verbindung::nur_lesen(datei);
-    return zahl(con, s("SELECT COUNT(*) FROM artikel"));
-}
 
 QStringList dateien(const QString& ordner, const QString& muster = s("kelvaro-*.db")) {
     return QDir(ordner).entryList({muster}, QDir::Files, QDir::Name);
@@ -116,7 +104,7 @@ class TestDatenpflegebefehle : public QObject {
         QString fehlend;
         {
             Datenbank d(pfad);
-            quelle(d, s("Z-9"));
+            testbib::quelle_mit_verlauf(d, s("Z-9"));
             fehlend = db::STANDARD_EINSTELLUNGEN().front().first;
         }
         if (alt) {
@@ -134,8 +122,8 @@ private slots:
         ordner = std::make_unique<testbib::Datenordner>();
         uhr = std::make_unique<basis::TestUhr>(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
         db = std::make_unique<Datenbank>();
-        quelle(*db, s("A-1"));
-        quelle(*db, s("B-2"));
+        testbib::quelle_mit_verlauf(*db, s("A-1"));
+        testbib::quelle_mit_verlauf(*db, s("B-2"));
         sicherungsordner = ordner->datei(s("roaming/sicherungen_test"));
         db->einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
         antworten = std::make_unique<testbib::Antworten>();

@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/zeit.h"
 #include "bib/datenordner.h"
+#include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
 #include "sicherungen/sicherungen.h"
 
@@ -19,25 +20,12 @@
 using db::Datenbank;
 using db::Verbindung;
 
+using testbib::artikel_in;
+using testbib::zahl;
+
 namespace {
 
 QString s(const char* t) { return QString::fromUtf8(t); }
-
-qint64 zahl(Verbindung& con, const QString& sql) { return db::als_ganz(con.wert(sql)).value_or(-1); }
-
-void quelle(Datenbank& d, const QString& nummer) {
-    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)", {nummer, s("https://shop.test/") + nummer});
-    const qint64 id = d.con.letzte_id();
-    for (int i = 0; i < 3; ++i)
-        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
-                         {id, QStringLiteral("2026-01-0%1T10:00:00").arg(i + 1), 9.99 + i});
-    d.con.commit();
-}
-
-qint64 artikel_in(const QString& datei) {
-    Verbindung con = Verbindung::nur_lesen(datei);
-    return zahl(con, s("SELECT COUNT(*) FROM artikel"));
-}
 
 void alter_setzen(const QString& datei, const QDateTime& zeit) {
     QFile f(datei);
@@ -75,15 +63,15 @@ class TestSicherungen : public QObject {
     // A finished backup of a small database, for the file checks.
     QString gute_sicherung() {
         Datenbank d(ordner->datei(s("quelle.db")));
-        quelle(d, s("A-1"));
-        quelle(d, s("B-2"));
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        testbib::quelle_mit_verlauf(d, s("B-2"));
         return sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
     }
 
     // One with some hundred pages of padding.
     QString grosse_sicherung() {
         Datenbank d(ordner->datei(s("gross.db")));
-        quelle(d, s("A-1"));
+        testbib::quelle_mit_verlauf(d, s("A-1"));
         d.con.ausfuehren(u"CREATE TABLE ballast (x TEXT)");
         for (int i = 0; i < 2000; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
         d.con.commit();
@@ -176,7 +164,7 @@ private slots:
 
     void automatische_kopie() {
         Datenbank d(datei);
-        quelle(d, s("A-1"));
+        testbib::quelle_mit_verlauf(d, s("A-1"));
         const QDateTime zeit(QDate(2026, 3, 1), QTime(8, 5, 9));
         const QString a = sicherungen::erstellen(d, zeit, true, sicherungsordner);
         const QString b = sicherungen::erstellen(d, zeit, true, sicherungsordner);
@@ -205,7 +193,7 @@ private slots:
     // worker while the program's connection holds writes that are not committed yet.
     void kopie_im_hintergrund_sieht_nur_festes() {
         Datenbank d(datei);
-        quelle(d, s("A-1"));
+        testbib::quelle_mit_verlauf(d, s("A-1"));
         const sicherungen::Plan plan = sicherungen::planen(d, std::nullopt, true, sicherungsordner);
         d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('offen', 'https://shop.test/offen')");
         QVERIFY(d.con.in_transaktion());
@@ -353,9 +341,9 @@ private slots:
     void wiederherstellen_mit_notkopie() {
         Datenbank d(datei);
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
-        quelle(d, s("A-1"));
+        testbib::quelle_mit_verlauf(d, s("A-1"));
         const QString sicherung = sicherungen::erstellen(d, std::nullopt, false);
-        quelle(d, s("B-2"));
+        testbib::quelle_mit_verlauf(d, s("B-2"));
         d.einstellung_setzen(s("sicherung_ordner"), ordner->datei(s("spaeter")));
         const QString notkopie = sicherungen::wiederherstellen(d, sicherung, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
@@ -366,7 +354,7 @@ private slots:
         QCOMPARE(QFileInfo(notkopie).absolutePath(), ordner->datei(s("spaeter")));
         QCOMPARE(artikel_in(notkopie), 2);
         // Writing goes on as usual on the restored content.
-        quelle(d, s("C-3"));
+        testbib::quelle_mit_verlauf(d, s("C-3"));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
     }
 
@@ -408,7 +396,7 @@ private slots:
         QString fehlende_einstellung;
         {
             Datenbank d(ordner->datei(s("alt.db")));
-            quelle(d, s("A-1"));
+            testbib::quelle_mit_verlauf(d, s("A-1"));
             fehlende_einstellung = db::STANDARD_EINSTELLUNGEN().front().first;
         }
         {
@@ -433,7 +421,7 @@ private slots:
     void wiederherstellen_abgelehnt_aendert_nichts() {
         Datenbank d(datei);
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
-        quelle(d, s("A-1"));
+        testbib::quelle_mit_verlauf(d, s("A-1"));
         const QString text = ordner->datei(s("text.db"));
         anlegen(text, QByteArray("kein sqlite\n").repeated(100));
         QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, sicherungen::wiederherstellen(d, text));

@@ -1,0 +1,31 @@
+#pragma once
+// A small stock for the backup tests: sources with three history rows each, and counts read
+// from a database file or connection.
+
+#include "db/datenbank.h"
+#include "db/verbindung.h"
+
+#include <QString>
+
+namespace testbib {
+
+inline qint64 zahl(db::Verbindung& con, const QString& sql) { return db::als_ganz(con.wert(sql)).value_or(-1); }
+
+// A source of number `nummer` at shop.test with three prices on three January days.
+inline void quelle_mit_verlauf(db::Datenbank& d, const QString& nummer) {
+    d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, ?)",
+                     {nummer, QStringLiteral("https://shop.test/") + nummer});
+    const qint64 id = d.con.letzte_id();
+    for (int i = 0; i < 3; ++i)
+        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, ?, ?, 'ok')",
+                         {id, QStringLiteral("2026-01-0%1T10:00:00").arg(i + 1), 9.99 + i});
+    d.con.commit();
+}
+
+// The number of sources in the database file `datei`, read without writing.
+inline qint64 artikel_in(const QString& datei) {
+    db::Verbindung con = db::Verbindung::nur_lesen(datei);
+    return zahl(con, QStringLiteral("SELECT COUNT(*) FROM artikel"));
+}
+
+}  // namespace testbib
