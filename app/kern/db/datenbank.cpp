@@ -427,11 +427,7 @@ void Datenbank::_nachruesten() {
     // the index covers the queries' status term.
     con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_gute_preise ON verlauf(artikel_id, zeitpunkt, preis, status) "
                    u"WHERE status = 'ok' AND preis IS NOT NULL");
-    // The dashboard folds a period's readings into reliability counts and price changes at
-    // once: in time order from this index alone (db/zeitfolge.h), each reading read once. It
-    // also serves every query by time alone, and the reliability evaluation, which reads source
-    // and status of a period's readings, without visiting the wide history rows.
-    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeitfolge ON verlauf(zeitpunkt, artikel_id, status, preis)");
+    verlauf_zeitindex_anlegen();
     // Earlier files kept indexes whose columns lead one of the above: no query needs them, and
     // each costs every stored reading and every trimmed row one more index update.
     for (const char16_t* name : {u"idx_verlauf_artikel", u"idx_verlauf_zeit", u"idx_verlauf_zeit_status"})

@@ -658,6 +658,12 @@ public:
 
     // History length and change marks (verlaufspflege.cpp).
     // <verlaufspflege>
+    // The history's index by time, which the evaluations read in time order. A take-over of
+    // very many rows would put each row's entry at its own place all over the file, so inside
+    // its open transaction it drops the index (aussetzen throws outside one) and builds it
+    // again at the end in one sorted pass; a rollback brings the old index back.
+    void verlauf_zeitindex_aussetzen();
+    void verlauf_zeitindex_anlegen();
     // Keeps the source's `hoechstens` newest history rows (time, then id), deletes the rest
     // and commits; 0 keeps all without committing, a negative limit keeps all and commits.
     // The cost does not grow with the length of the history.

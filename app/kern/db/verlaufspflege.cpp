@@ -5,12 +5,27 @@
 
 #include "db/datenbank.h"
 
+#include "basis/fehler.h"
 #include "db/zeilen.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace db {
+
+void Datenbank::verlauf_zeitindex_anlegen() {
+    // The dashboard folds a period's readings into reliability counts and price changes at
+    // once: in time order from this index alone (db/zeitfolge.h), each reading read once. It
+    // also serves every query by time alone, and the reliability evaluation, which reads source
+    // and status of a period's readings, without visiting the wide history rows.
+    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeitfolge ON verlauf(zeitpunkt, artikel_id, status, preis)");
+}
+
+void Datenbank::verlauf_zeitindex_aussetzen() {
+    if (!con.in_transaktion())
+        throw basis::Laufzeitfehler(QStringLiteral("Der Zeitindex des Verlaufs lässt sich nur in einer offenen Transaktion aussetzen."));
+    con.ausfuehren(u"DROP INDEX IF EXISTS idx_verlauf_zeitfolge");
+}
 
 void Datenbank::verlauf_kuerzen(qint64 artikel_id, qint64 hoechstens) {
     if (hoechstens == 0) return;

@@ -257,66 +257,85 @@ db::Wert nachweis_von(const Json* w) {
     return {};
 }
 
-// `neu`: the source was created by this import, so only rows of this same record can be
-// stored already; they are remembered here instead of looked up (millions in a safety copy).
-int verlauf_uebernehmen(db::Datenbank& db, qint64 id, const Json& verlauf, bool neu) {
-    int eingefuegt = 0;
-    struct Gespeichert {
-        qint64 id = 0;
-        bool mit_nachweis = false;
-    };
-    QHash<QString, Gespeichert> eigene;
-    // Newest first in the package: the oldest goes in first, so ids ascend with time.
-    for (auto it = verlauf.rbegin(); it != verlauf.rend(); ++it) {
+// A record's history as the store takes it: the rows oldest first (so ids ascend with
+// time), each as the values of VERLAUF_EINFUEGEN with the source id still to be set, and
+// the same row twice (time, price, currency and status equal, NULL equal to NULL) merged
+// into its first occurrence, which keeps the first evidence any of them brought.
+struct Verlaufsvorrat {
+    bool vorhanden = false;  // the record brought a non-empty history array
+    std::vector<std::vector<db::Wert>> zeilen;
+};
+
+constexpr QStringView VERLAUF_EINFUEGEN =
+    u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status, werte_json, aktion, "
+    u"nachweis_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// From this many rows on, more than the store holds, the index by time is built once at the end.
+constexpr size_t VIELE_VERLAUFSZEILEN = 100'000;
+enum Verlaufsspalte : size_t { V_ID, V_ZEITPUNKT, V_PREIS, V_WAEHRUNG, V_ROHTEXT, V_STATUS, V_WERTE, V_AKTION, V_NACHWEIS };
+
+// No database here: it runs on the reading side of the import, beside the writing.
+Verlaufsvorrat verlauf_vorbereiten(const Json& satz) {
+    Verlaufsvorrat vorrat;
+    const Json* verlauf = feld(satz, "verlauf");
+    vorrat.vorhanden = verlauf && verlauf->is_array() && !verlauf->empty();
+    if (!vorrat.vorhanden) return vorrat;
+    QHash<QString, size_t> stellen;
+    // Newest first in the package.
+    for (auto it = verlauf->rbegin(); it != verlauf->rend(); ++it) {
         const Json& zeile = *it;
         if (!zeile.is_object()) continue;
         const QString zeitpunkt = basis::trimmen(gesetzt_oder(zeile, "zeitpunkt"));
         if (zeitpunkt.isEmpty()) continue;
-        db::Wert preis;
+        std::optional<double> preis;
         if (const Json* p = feld(zeile, "preis"); p && !p->is_null()) {
-            const auto zahl = als_zahl(*p);
-            if (!zahl) continue;
-            preis = *zahl;
+            preis = als_zahl(*p);
+            if (!preis) continue;
         }
         const auto waehrung = text_oder_nichts(feld(zeile, "waehrung"));
-        const db::Wert waehrung_wert = waehrung ? db::Wert(*waehrung) : db::Wert{};
         const QString status = gesetzt_oder(zeile, "status");
+        db::Wert nachweis = nachweis_von(feld(zeile, "nachweis_json"));
+
+        const QString schluessel = zeitpunkt + QChar(0x1f) +
+                                   (preis ? QString::number(*preis, 'g', 17) : QStringLiteral("-")) + QChar(0x1f) +
+                                   (waehrung ? QStringLiteral("=") + *waehrung : QStringLiteral("-")) + QChar(0x1f) +
+                                   status;
+        if (const auto gleich = stellen.constFind(schluessel); gleich != stellen.constEnd()) {
+            db::Wert& erster = vorrat.zeilen[*gleich][V_NACHWEIS];
+            if (db::ist_null(erster)) erster = std::move(nachweis);
+            continue;
+        }
         db::Wert werte;
         if (const Json* w = feld(zeile, "werte_json"); w && !w->is_null())
             werte = w->is_object() || w->is_array() ? basis::json_qtext(*w, basis::JsonStil::kompakt) : text_form(*w);
-        const db::Wert nachweis = nachweis_von(feld(zeile, "nachweis_json"));
         const Json* aktion = feld(zeile, "aktion");
+        stellen.insert(schluessel, vorrat.zeilen.size());
+        vorrat.zeilen.push_back({qint64(0), zeitpunkt, preis ? db::Wert(*preis) : db::Wert{},
+                                 waehrung ? db::Wert(*waehrung) : db::Wert{}, gesetzt_oder(zeile, "rohtext"), status,
+                                 std::move(werte), qint64(aktion && basis::json_wahr(*aktion) ? 1 : 0),
+                                 std::move(nachweis)});
+    }
+    return vorrat;
+}
 
-        // The same row: time, price, currency and status equal (NULL equal to NULL).
-        QString schluessel;
-        if (neu) {
-            const auto zahl = db::als_zahl(preis);
-            schluessel = zeitpunkt + QChar(0x1f) + (zahl ? QString::number(*zahl, 'g', 17) : QStringLiteral("-")) +
-                         QChar(0x1f) + (waehrung ? QStringLiteral("=") + *waehrung : QStringLiteral("-")) + QChar(0x1f) +
-                         status;
-            if (const auto it = eigene.constFind(schluessel); it != eigene.constEnd()) {
-                if (!db::ist_null(nachweis) && !it->mit_nachweis) {
-                    db.con.ausfuehren(u"UPDATE verlauf SET nachweis_json = ? WHERE id = ?", {nachweis, it->id});
-                    eigene[schluessel].mit_nachweis = true;
-                }
-                continue;
-            }
-        } else {
-            const auto vorhanden = db.con.erste(u"SELECT id, nachweis_json FROM verlauf WHERE artikel_id = ? AND "
-                                                u"zeitpunkt = ? AND preis IS ? AND waehrung IS ? AND status = ? LIMIT 1",
-                                                {id, zeitpunkt, preis, waehrung_wert, status});
-            if (vorhanden) {
-                if (!db::ist_null(nachweis) && db::als_text((*vorhanden)[u"nachweis_json"]).isEmpty())
-                    db.con.ausfuehren(u"UPDATE verlauf SET nachweis_json = ? WHERE id = ?",
-                                      {nachweis, (*vorhanden)[u"id"]});
-                continue;
-            }
+// `neu`: the source was created by this import, so no row of it is stored yet.
+int verlauf_uebernehmen(db::Datenbank& db, qint64 id, Verlaufsvorrat& vorrat, bool neu) {
+    for (auto& zeile : vorrat.zeilen) zeile[V_ID] = id;
+    if (neu) {
+        db.con.ausfuehren_viele(VERLAUF_EINFUEGEN, vorrat.zeilen);
+        return int(vorrat.zeilen.size());
+    }
+    int eingefuegt = 0;
+    for (const auto& zeile : vorrat.zeilen) {
+        const auto vorhanden = db.con.erste(u"SELECT id, nachweis_json FROM verlauf WHERE artikel_id = ? AND "
+                                            u"zeitpunkt = ? AND preis IS ? AND waehrung IS ? AND status = ? LIMIT 1",
+                                            {id, zeile[V_ZEITPUNKT], zeile[V_PREIS], zeile[V_WAEHRUNG], zeile[V_STATUS]});
+        if (vorhanden) {
+            if (!db::ist_null(zeile[V_NACHWEIS]) && db::als_text((*vorhanden)[u"nachweis_json"]).isEmpty())
+                db.con.ausfuehren(u"UPDATE verlauf SET nachweis_json = ? WHERE id = ?",
+                                  {zeile[V_NACHWEIS], (*vorhanden)[u"id"]});
+            continue;
         }
-        db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, waehrung, rohtext, status, werte_json, "
-                          u"aktion, nachweis_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                          {id, zeitpunkt, preis, waehrung_wert, gesetzt_oder(zeile, "rohtext"), status, werte,
-                           qint64(aktion && basis::json_wahr(*aktion) ? 1 : 0), nachweis});
-        if (neu) eigene.insert(schluessel, {db.con.letzte_id(), !db::als_text(nachweis).isEmpty()});
+        db.con.ausfuehren(VERLAUF_EINFUEGEN, zeile);
         ++eingefuegt;
     }
     return eingefuegt;
@@ -372,8 +391,8 @@ void letzte_werte_uebernehmen(db::Datenbank& db, qint64 id, const Json& satz, co
 }
 
 // One record; the counts go into `bericht`.
-void satz_einspielen(db::Datenbank& db, const Json& satz, const Einspieloptionen& optionen, QSet<QString>& profile,
-                     Bericht& bericht) {
+void satz_einspielen(db::Datenbank& db, const Json& satz, Verlaufsvorrat& verlauf, const Einspieloptionen& optionen,
+                     QSet<QString>& profile, Bericht& bericht) {
     Zuordnung z = zuordnen(db, satz, optionen, profile);
     if (z.urteil == Urteil::unvollstaendig || z.urteil == Urteil::adresse_abgelehnt) {
         ++bericht.uebersprungen;
@@ -426,14 +445,12 @@ void satz_einspielen(db::Datenbank& db, const Json& satz, const Einspieloptionen
     if (const Json* wichtig = feld(satz, "wichtig")) db.gruppen_prioritaet_setzen(z.nummer, basis::json_wahr(*wichtig));
 
     if (!optionen.preise_uebernehmen) return;
-    const Json* verlauf = feld(satz, "verlauf");
-    const bool mit_verlauf = verlauf && verlauf->is_array() && !verlauf->empty();
-    if (mit_verlauf) {
-        bericht.verlauf += verlauf_uebernehmen(db, id, *verlauf, !z.quelle);
+    if (verlauf.vorhanden) {
+        bericht.verlauf += verlauf_uebernehmen(db, id, verlauf, !z.quelle);
         db.con.commit();
     }
     if (const Json* preis = feld(satz, "letzter_preis"); preis && !preis->is_null()) {
-        letzte_werte_uebernehmen(db, id, satz, *preis, mit_verlauf);
+        letzte_werte_uebernehmen(db, id, satz, *preis, verlauf.vorhanden);
         ++bericht.preise;
     }
 }
@@ -495,10 +512,21 @@ Bericht paket_einspielen(db::Datenbank& db, const Paketinhalt& paket, const Eins
     QSet<QString> profile(namen.begin(), namen.end());
     const Json* artikel = feld(paket.daten, "artikel");
     const size_t gesamt = artikel && artikel->is_array() ? artikel->size() : 0;
-    paket.artikel_durchgehen([&](size_t index, const Json& satz) {
-        satz_einspielen(db, satz, optionen, profile, bericht);
+    const auto gespeichert = db::als_ganz(db.con.wert(u"SELECT MAX(rowid) FROM verlauf")).value_or(0);
+    const bool zeitindex_danach = optionen.preise_uebernehmen && paket.verlaufszeilen >= VIELE_VERLAUFSZEILEN &&
+                                  qint64(paket.verlaufszeilen) >= gespeichert;
+    if (zeitindex_danach) db.verlauf_zeitindex_aussetzen();
+    // The rows are made ready beside the writing; their tree leaves the record there too.
+    const auto vorarbeit = [&](Json& satz) -> std::any {
+        Verlaufsvorrat vorrat = optionen.preise_uebernehmen ? verlauf_vorbereiten(satz) : Verlaufsvorrat{};
+        if (satz.is_object()) satz.erase("verlauf");
+        return vorrat;
+    };
+    paket.artikel_durchgehen(vorarbeit, [&](size_t index, const Json& satz, std::any& beilage) {
+        satz_einspielen(db, satz, *std::any_cast<Verlaufsvorrat>(&beilage), optionen, profile, bericht);
         if (fortschritt) fortschritt(index + 1, gesamt);
     });
+    if (zeitindex_danach) db.verlauf_zeitindex_anlegen();
     if (optionen.vorlagen_uebernehmen) vorlagen_uebernehmen(db, paket.daten, bericht);
     if (optionen.einstellungen_uebernehmen) einstellungen_uebernehmen(db, paket.daten, bericht);
     einheit.abschliessen();

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Datenbank;
@@ -37,11 +39,28 @@ struct Paketinhalt {
     // changed in between is refused instead of imported in a form nobody previewed.
     qint64 groesse = -1;
     QDateTime geaendert;
-    size_t artikel_stelle = 0;  // which `artikel` key of the file counts (a repeated key: the last)
+    // Where the rows left out stand, record by record (beside `mit_verlauf`): the bytes of
+    // the `verlauf` array, the member's place among the record's members, the rows.
+    struct Verlaufsbereich {
+        qint64 von = 0;
+        qint64 bis = 0;
+        size_t platz = 0;
+        size_t zeilen = 0;
+    };
+    std::vector<Verlaufsbereich> verlauf_bereiche;
+
+    size_t verlaufszeilen = 0;  // the rows left out, in all
 
     // Calls `je_satz(index, record)` for every article record in package order, the record
     // complete with its history. Throws what reading the file throws.
     void artikel_durchgehen(const std::function<void(size_t, const basis::Json&)>& je_satz) const;
+
+    // The same with work done beforehand: `vorarbeit(record)` may change the record and returns
+    // what `je_satz` receives beside it. For a record from the file it runs on another thread
+    // than `je_satz`, a few records ahead, so it must not touch the database.
+    using Vorarbeit = std::function<std::any(basis::Json& satz)>;
+    using Satzannahme = std::function<void(size_t index, const basis::Json& satz, std::any& beilage)>;
+    void artikel_durchgehen(const Vorarbeit& vorarbeit, const Satzannahme& je_satz) const;
 };
 
 // Reads and checks the file in one streaming pass (the rules of paket_lesen, same messages)

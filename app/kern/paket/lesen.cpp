@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <any>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <istream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <streambuf>
 #include <string_view>
 #include <thread>
@@ -60,6 +62,14 @@ public:
         : datei_(pfad), pfad_(pfad), fortschritt_(std::move(fortschritt)), abbruch_(abbruch) {
         if (!datei_.open(QIODevice::ReadOnly)) throw paket_oeffnen_fehler(pfad_, datei_.errorString());
         gesamt_ = datei_.size();
+    }
+
+    // The bytes [von, bis) of the file alone, one value from its first byte (no byte order
+    // mark there); positions count from `von`.
+    Paketquelle(const QString& pfad, qint64 von, qint64 bis) : Paketquelle(pfad, {}, nullptr) {
+        if (!datei_.seek(von)) throw paket_lesen_fehler(pfad_, datei_.errorString());
+        rest_ = std::max<qint64>(0, bis - von);
+        anfang_ = false;
     }
 
     qint64 gesamt() const { return gesamt_; }
@@ -125,11 +135,13 @@ private:
     void nachlesen() {
         basis::abbruch_pruefen(abbruch_);
         const size_t alt = roh_.size();
-        roh_.resize(alt + size_t(STUECK));
-        const qint64 n = datei_.read(roh_.data() + alt, STUECK);
+        const qint64 wunsch = rest_ < 0 ? STUECK : std::min(STUECK, rest_);
+        roh_.resize(alt + size_t(wunsch));
+        const qint64 n = wunsch > 0 ? datei_.read(roh_.data() + alt, wunsch) : 0;
         if (n < 0) throw paket_lesen_fehler(pfad_, datei_.errorString());
         roh_.resize(alt + size_t(n));
         if (n == 0) dateiende_ = true;
+        if (rest_ > 0) rest_ -= n;
         gelesen_ += n;
         if (fortschritt_ && n > 0) fortschritt_(gelesen_, std::max(gesamt_, gelesen_));
     }
@@ -324,6 +336,7 @@ private:
     const std::atomic<bool>* abbruch_;
     qint64 gesamt_ = 0;
     qint64 gelesen_ = 0;
+    qint64 rest_ = -1;  // a range: the bytes still to read
     std::string roh_;  // read, not yet used up by the parser
     size_t fertig_ = 0;  // the start of `roh_` that the parser reads
     qint64 puffer_anfang_ = 0;  // stream position of roh_[0]
@@ -362,25 +375,24 @@ enum class Rolle { sonst, wurzel, artikelliste, satz, verlauf };
 struct Ebene {
     Json* ziel = nullptr;  // where the members go; null: not kept
     Rolle rolle = Rolle::sonst;
-    bool abgeben = false;   // second pass: a complete record, handed out when it closes
     bool nicht_leer = false;  // a skipped history had rows
+    size_t zeilen = 0;        // how many
+    qint64 anfang = 0;        // a skipped history: the position of its '['
     bool platzhalter = false;  // a record whose `verlauf` stands for rows left out
     std::string schluessel;   // objects: the member being read
     std::unordered_map<std::string, size_t> stellen;  // large objects: index by key
 };
 
-// Builds the package from the parser's callbacks. First pass: the whole object, but the
-// rows of every record's non-empty `verlauf` are only counted. Second pass: nothing but the
-// records of the `artikel` key that counts, each complete and handed to `je_satz`.
+// Builds the package from the parser's callbacks: the whole object, but the rows of every
+// record's non-empty `verlauf` are only counted, and where they stand is noted. `einzeln`:
+// the one value of a range, complete (a history read again for the import).
 class Aufbau {
 public:
-    Aufbau(Paketquelle& quelle, bool zweiter, size_t artikel_stelle,
-           std::function<void(size_t, Json&&)> je_satz = {})
-        : quelle_(quelle), zweiter_(zweiter), stelle_(artikel_stelle), je_satz_(std::move(je_satz)) {}
+    Aufbau(Paketquelle& quelle, bool einzeln) : quelle_(quelle), einzeln_(einzeln) {}
 
     Json daten;
     std::vector<bool> mit_verlauf;
-    size_t artikel_vorkommen = 0;
+    std::vector<Paketinhalt::Verlaufsbereich> bereiche;  // beside mit_verlauf
 
     bool null() { return verworfen() || wert(Json(nullptr), false); }
     bool boolean(bool b) { return verworfen() || wert(Json(b), false); }
@@ -398,17 +410,21 @@ public:
     bool end_object() { return schliessen(); }
     bool end_array() { return schliessen(); }
     bool parse_error(std::size_t stelle, const std::string&, const nlohmann::detail::exception& fehler) {
+        if (einzeln_) throw Bruch{};
         throw paket_syntaxfehler(quelle_.zeile_bei(qint64(stelle) - 1), beschreibung(fehler.what()));
     }
 
+    // A range that is no JSON value (the file changed since the first pass).
+    struct Bruch {};
+
 private:
-    // A plain value that nobody keeps (history rows in the first pass, everything but the
-    // records in the second) is not built at all.
+    // A plain value that nobody keeps (history rows) is not built at all.
     bool verworfen() {
         if (ebenen_.empty()) return false;
         Ebene& oben = ebenen_.back();
         if (oben.rolle == Rolle::verlauf) {
             oben.nicht_leer = true;
+            ++oben.zeilen;
             return true;
         }
         return oben.rolle == Rolle::sonst && !oben.ziel;
@@ -450,45 +466,35 @@ private:
     bool wert(Json w, bool behaelter) {
         Ebene neu;
         if (ebenen_.empty()) {
-            if (w.is_object()) neu.rolle = Rolle::wurzel;
-            if (!zweiter_) {
-                // Only an object is kept with its content; anything else fails the package
-                // checks by its kind alone (an array stays empty).
-                daten = std::move(w);
-                if (neu.rolle == Rolle::wurzel) neu.ziel = &daten;
-            }
+            if (w.is_object() && !einzeln_) neu.rolle = Rolle::wurzel;
+            // Only an object is kept with its content; anything else fails the package checks
+            // by its kind alone (an array stays empty). A range's value is kept whole.
+            daten = std::move(w);
+            if (neu.rolle == Rolle::wurzel || einzeln_) neu.ziel = &daten;
         } else {
             Ebene& oben = ebenen_.back();
             if (oben.rolle == Rolle::verlauf) {
                 oben.nicht_leer = true;
+                ++oben.zeilen;
             } else if (oben.rolle == Rolle::wurzel && oben.schluessel == "artikel") {
                 // A repeated key: the last one counts, as its value replaces the earlier.
-                ++artikel_vorkommen;
-                const bool zaehlt = !zweiter_ || artikel_vorkommen == stelle_;
-                if (w.is_array() && zaehlt) neu.rolle = Rolle::artikelliste;
-                if (!zweiter_) {
-                    mit_verlauf.clear();
-                    neu.ziel = einfuegen(oben, std::move(w));
-                }
+                if (w.is_array()) neu.rolle = Rolle::artikelliste;
+                mit_verlauf.clear();
+                bereiche.clear();
+                neu.ziel = einfuegen(oben, std::move(w));
             } else if (oben.rolle == Rolle::artikelliste) {
-                if (!zweiter_) {
-                    mit_verlauf.push_back(false);
-                    if (w.is_object()) neu.rolle = Rolle::satz;
-                    neu.ziel = einfuegen(oben, std::move(w));
-                } else {
-                    satz_ = std::move(w);
-                    if (!behaelter) {
-                        abgeben();
-                        return true;
-                    }
-                    neu.ziel = &satz_;
-                    neu.abgeben = true;
-                }
+                mit_verlauf.push_back(false);
+                bereiche.emplace_back();
+                if (w.is_object()) neu.rolle = Rolle::satz;
+                neu.ziel = einfuegen(oben, std::move(w));
             } else if (oben.rolle == Rolle::satz && oben.schluessel == "verlauf") {
                 if (behaelter && w.is_array()) {
-                    neu.rolle = Rolle::verlauf;  // its rows are read again in the second pass
+                    // Its rows are read again for the import, from the '[' just read on.
+                    neu.rolle = Rolle::verlauf;
+                    neu.anfang = quelle_.verbraucht() - 1;
                 } else {
                     mit_verlauf.back() = false;
+                    bereiche.back() = {};
                     oben.platzhalter = false;
                     neu.ziel = einfuegen(oben, std::move(w));
                 }
@@ -513,29 +519,24 @@ private:
             // that were left out leave a placeholder, removed when the record closes.
             Ebene& satz = ebenen_.back();
             mit_verlauf.back() = e.nicht_leer;
+            bereiche.back() = e.nicht_leer ? Paketinhalt::Verlaufsbereich{e.anfang, quelle_.verbraucht(), 0, e.zeilen}
+                                           : Paketinhalt::Verlaufsbereich{};
             satz.schluessel = "verlauf";
             einfuegen(satz, e.nicht_leer ? Json(nullptr) : Json::array());
             satz.platzhalter = e.nicht_leer;
         } else if (e.rolle == Rolle::satz && e.platzhalter) {
+            // Where the rows go back in (a repeated key keeps its first place).
+            const auto& paare = static_cast<const Json::object_t::Container&>(e.ziel->get_ref<const Json::object_t&>());
+            for (size_t i = 0; i < paare.size(); ++i)
+                if (paare[i].first == "verlauf") bereiche.back().platz = i;
             e.ziel->erase("verlauf");
         }
-        if (e.abgeben) abgeben();
         return true;
     }
 
-    void abgeben() {
-        Json satz = std::move(satz_);
-        satz_ = Json();
-        je_satz_(saetze_++, std::move(satz));
-    }
-
     Paketquelle& quelle_;
-    bool zweiter_;
-    size_t stelle_;
-    std::function<void(size_t, Json&&)> je_satz_;
+    bool einzeln_;
     std::vector<Ebene> ebenen_;
-    Json satz_;
-    size_t saetze_ = 0;
 };
 
 void durchlaufen(Paketquelle& quelle, Aufbau& aufbau) {
@@ -550,85 +551,135 @@ void durchlaufen(Paketquelle& quelle, Aufbau& aufbau) {
                    {{u"pfad", pfad}}));
 }
 
+// A record's history rows from their range of the file, put back at their place.
+Json mit_verlauf_aus(const QString& pfad, const Json& ohne, const Paketinhalt::Verlaufsbereich& bereich) {
+    Json verlauf;
+    try {
+        Paketquelle quelle(pfad, bereich.von, bereich.bis);
+        Aufbau aufbau(quelle, true);
+        durchlaufen(quelle, aufbau);
+        verlauf = std::move(aufbau.daten);
+    } catch (const Aufbau::Bruch&) {
+        veraendert(pfad);
+    }
+    if (!verlauf.is_array() || verlauf.size() != bereich.zeilen || !ohne.is_object()) veraendert(pfad);
+    Json satz = Json::object();
+    auto& paare = static_cast<Json::object_t::Container&>(satz.get_ref<Json::object_t&>());
+    paare.reserve(ohne.size() + 1);
+    for (auto it = ohne.begin(); it != ohne.end(); ++it) {
+        if (paare.size() == bereich.platz) paare.emplace_back("verlauf", std::move(verlauf));
+        paare.emplace_back(it.key(), it.value());
+    }
+    if (paare.size() == bereich.platz) paare.emplace_back("verlauf", std::move(verlauf));
+    return satz;
+}
+
 }  // namespace
 
 void Paketinhalt::artikel_durchgehen(const std::function<void(size_t, const Json&)>& je_satz) const {
+    artikel_durchgehen({}, [&](size_t index, const Json& satz, std::any&) { je_satz(index, satz); });
+}
+
+void Paketinhalt::artikel_durchgehen(const Vorarbeit& vorarbeit, const Satzannahme& je_satz) const {
     const auto it = daten.find("artikel");
     const size_t anzahl = it != daten.end() && it->is_array() ? it->size() : 0;
     if (pfad.isEmpty()) {
-        for (size_t i = 0; i < anzahl; ++i) je_satz(i, (*it)[i]);
+        for (size_t i = 0; i < anzahl; ++i) {
+            std::any beilage;
+            if (!vorarbeit) {
+                je_satz(i, (*it)[i], beilage);
+                continue;
+            }
+            Json satz = (*it)[i];
+            beilage = vorarbeit(satz);
+            je_satz(i, satz, beilage);
+        }
         return;
     }
     // The second pass must see the file the first one checked.
     const QFileInfo info(pfad);
     if (!info.exists() || info.size() != groesse || info.lastModified() != geaendert) veraendert(pfad);
+    if (mit_verlauf.size() != anzahl || verlauf_bereiche.size() != anzahl) veraendert(pfad);
 
-    // The file is parsed on a thread of its own while the caller takes the records over, so
-    // that a large package costs the longer of the two, not their sum. A few records wait
-    // between them at most.
-    struct Kanal {
+    // Helpers read the records' histories from their ranges of the file and do the work
+    // before each record, a window of records ahead of the caller, who takes them over in
+    // order: a large package costs about its writing, not its reading on top.
+    struct Bereit {
+        Json satz;
+        std::any beilage;
+    };
+    constexpr size_t FENSTER = 32;
+    struct Lage {
         std::mutex m;
         std::condition_variable cv;
-        std::deque<std::pair<size_t, Json>> schlange;
-        bool fertig = false;
-        bool halt = false;  // the caller stopped: the reader ends at its next record
+        std::vector<std::optional<Bereit>> plaetze = std::vector<std::optional<Bereit>>(FENSTER);
+        size_t naechster = 0;  // the next record a helper takes
+        size_t genommen = 0;   // the next record the caller takes
+        bool halt = false;
         std::exception_ptr fehler;
-    } k;
-    struct Halt {};
-    constexpr size_t PLAETZE = 32;
-    std::thread leser([&] {
-        try {
-            Paketquelle quelle(pfad, {}, nullptr);
-            Aufbau aufbau(quelle, true, artikel_stelle, [&](size_t index, Json&& satz) {
-                std::unique_lock sperre(k.m);
-                k.cv.wait(sperre, [&] { return k.schlange.size() < PLAETZE || k.halt; });
-                if (k.halt) throw Halt{};
-                k.schlange.emplace_back(index, std::move(satz));
-                k.cv.notify_all();
-            });
-            durchlaufen(quelle, aufbau);
-        } catch (const Halt&) {
-        } catch (...) {
-            std::lock_guard sperre(k.m);
-            k.fehler = std::current_exception();
+        std::vector<Bereit> verbraucht;  // freed by the helpers, where it was made
+    } lage;
+    const auto helfen = [&] {
+        for (;;) {
+            std::vector<Bereit> weg;
+            size_t i = 0;
+            {
+                std::unique_lock sperre(lage.m);
+                lage.cv.wait(sperre, [&] {
+                    return lage.halt || lage.fehler || lage.naechster >= anzahl || lage.naechster < lage.genommen + FENSTER;
+                });
+                if (lage.halt || lage.fehler || lage.naechster >= anzahl) return;
+                i = lage.naechster++;
+                weg.swap(lage.verbraucht);
+            }
+            weg.clear();
+            try {
+                Bereit b{mit_verlauf[i] ? mit_verlauf_aus(pfad, (*it)[i], verlauf_bereiche[i]) : (*it)[i], {}};
+                if (vorarbeit) b.beilage = vorarbeit(b.satz);
+                std::lock_guard sperre(lage.m);
+                lage.plaetze[i % FENSTER] = std::move(b);
+            } catch (...) {
+                std::lock_guard sperre(lage.m);
+                if (!lage.fehler) lage.fehler = std::current_exception();
+            }
+            lage.cv.notify_all();
         }
-        std::lock_guard sperre(k.m);
-        k.fertig = true;
-        k.cv.notify_all();
-    });
+    };
+    const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helfer;
+    for (unsigned k = 0; k < std::clamp(kerne - 1, 1u, 4u); ++k) helfer.emplace_back(helfen);
     const auto anhalten = [&] {
         {
-            std::lock_guard sperre(k.m);
-            k.halt = true;
+            std::lock_guard sperre(lage.m);
+            lage.halt = true;
         }
-        k.cv.notify_all();
-        leser.join();
+        lage.cv.notify_all();
+        for (std::thread& t : helfer) t.join();
     };
 
-    size_t gesehen = 0;
     try {
-        for (;;) {
-            std::pair<size_t, Json> satz;
+        for (size_t i = 0; i < anzahl; ++i) {
+            Bereit b;
             {
-                std::unique_lock sperre(k.m);
-                k.cv.wait(sperre, [&] { return !k.schlange.empty() || k.fertig; });
+                std::unique_lock sperre(lage.m);
+                lage.cv.wait(sperre, [&] { return lage.fehler || lage.plaetze[i % FENSTER].has_value(); });
                 // A reading error ends the pass before the records still waiting.
-                if (k.fehler || k.schlange.empty()) break;
-                satz = std::move(k.schlange.front());
-                k.schlange.pop_front();
+                if (lage.fehler) break;
+                b = std::move(*lage.plaetze[i % FENSTER]);
+                lage.plaetze[i % FENSTER].reset();
+                ++lage.genommen;
             }
-            k.cv.notify_all();
-            if (satz.first >= anzahl) veraendert(pfad);
-            je_satz(satz.first, satz.second);
-            ++gesehen;
+            lage.cv.notify_all();
+            je_satz(i, b.satz, b.beilage);
+            std::lock_guard sperre(lage.m);
+            lage.verbraucht.push_back(std::move(b));
         }
     } catch (...) {
         anhalten();
         throw;
     }
     anhalten();
-    if (k.fehler) std::rethrow_exception(k.fehler);
-    if (gesehen != anzahl) veraendert(pfad);
+    if (lage.fehler) std::rethrow_exception(lage.fehler);
 }
 
 Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt,
@@ -636,7 +687,7 @@ Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64,
     // Taken before reading, so that a change while reading shows in the second pass.
     const QDateTime geaendert = QFileInfo(pfad).lastModified();
     Paketquelle quelle(pfad, fortschritt, abbruch);
-    Aufbau aufbau(quelle, false, 0);
+    Aufbau aufbau(quelle, false);
     durchlaufen(quelle, aufbau);
     basis::abbruch_pruefen(abbruch);
     paket_pruefen(aufbau.daten);
@@ -648,7 +699,8 @@ Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64,
         inhalt.pfad = pfad;
         inhalt.groesse = quelle.gesamt();
         inhalt.geaendert = geaendert;
-        inhalt.artikel_stelle = aufbau.artikel_vorkommen;
+        inhalt.verlauf_bereiche = std::move(aufbau.bereiche);
+        for (const auto& b : inhalt.verlauf_bereiche) inhalt.verlaufszeilen += b.zeilen;
     }
     return inhalt;
 }

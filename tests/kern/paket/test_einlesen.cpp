@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -410,6 +411,95 @@ private slots:
             if (index == 3) throw basis::Laufzeitfehler(QStringLiteral("Satz 3"));
         }));
         QCOMPARE(bis, size_t(3));
+    }
+
+    // The work before each record runs beside the reading: its changes and its result reach
+    // the caller with the record, in order; a fault of it ends the pass at the caller. The
+    // first pass counts the rows it left out.
+    void vorarbeit_neben_dem_lesen() {
+        Json artikel = Json::array();
+        for (int i = 0; i < 120; ++i) {
+            Json verlauf = Json::array();
+            for (int j = 0; j <= i % 7; ++j) verlauf.push_back({{"zeitpunkt", "2025-01-01T00:00:00"}, {"preis", j}});
+            artikel.push_back({{"eigene_nummer", "N-" + std::to_string(i)}, {"url", "https://a.test/"}, {"verlauf", verlauf}});
+        }
+        artikel.push_back({{"eigene_nummer", "ohne"}, {"url", "https://a.test/"}});
+        const QString pfad = datei(QStringLiteral("vorarbeit.kvpaket"));
+        schreiben(pfad, paket_mit(artikel));
+        const auto inhalt = paket::paket_einlesen(pfad);
+        size_t zeilen = 0;
+        for (int i = 0; i < 120; ++i) zeilen += size_t(i % 7 + 1);
+        QCOMPARE(inhalt.verlaufszeilen, zeilen);
+
+        const auto zaehlen = [](Json& satz) -> std::any {
+            const size_t n = satz.contains("verlauf") ? satz["verlauf"].size() : 0;
+            satz.erase("verlauf");
+            return n;
+        };
+        size_t gesehen = 0;
+        inhalt.artikel_durchgehen(zaehlen, [&](size_t index, const Json& satz, std::any& beilage) {
+            QCOMPARE(index, gesehen++);
+            QVERIFY(!satz.contains("verlauf"));
+            QCOMPARE(std::any_cast<size_t>(beilage), index < 120 ? index % 7 + 1 : size_t(0));
+        });
+        QCOMPARE(gesehen, size_t(121));
+
+        size_t angenommen = 0;
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler,
+                                 inhalt.artikel_durchgehen(
+                                     [](Json& satz) -> std::any {
+                                         if (satz["eigene_nummer"] == "N-40")
+                                             throw basis::Eingabefehler(QStringLiteral("Satz 40"));
+                                         return {};
+                                     },
+                                     [&](size_t, const Json&, std::any&) { ++angenommen; }));
+        QVERIFY(angenommen <= 40);
+    }
+
+    // A package with many more history rows than the store holds takes them over with the
+    // index by time built at the end; a failing import leaves the index as it was.
+    void viele_zeilen_mit_zeitindex_danach() {
+        Json artikel = Json::array();
+        for (int i = 0; i < 400; ++i) {
+            Json verlauf = Json::array();
+            for (int j = 0; j < 250; ++j)
+                verlauf.push_back({{"zeitpunkt", QStringLiteral("2025-%1-%2T10:00:00")
+                                                     .arg(j / 28 + 1, 2, 10, QChar(u'0'))
+                                                     .arg(j % 28 + 1, 2, 10, QChar(u'0'))
+                                                     .toStdString()},
+                                   {"preis", 1.0 + i + j / 100.0},
+                                   {"status", "ok"}});
+            artikel.push_back({{"eigene_nummer", "N-" + std::to_string(i)},
+                               {"url", "https://www.shop-a.test/" + std::to_string(i)},
+                               {"verlauf", verlauf}});
+        }
+        const QString pfad = datei(QStringLiteral("gross.kvpaket"));
+        schreiben(pfad, paket_mit(artikel));
+        const auto inhalt = paket::paket_einlesen(pfad);
+        QCOMPARE(inhalt.verlaufszeilen, size_t(100'000));
+        db::Datenbank db;
+        const auto zeitindex = [&] {
+            return db::als_text(db.con.wert(u"SELECT sql FROM sqlite_master WHERE name = 'idx_verlauf_zeitfolge'"));
+        };
+        const QString vorher = zeitindex();
+        QVERIFY(!vorher.isEmpty());
+
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler,
+                                 paket::paket_einspielen(db, inhalt, {}, [](size_t erledigt, size_t) {
+                                     if (erledigt == 300) throw basis::Laufzeitfehler(QStringLiteral("halt"));
+                                 }));
+        QCOMPARE(zeitindex(), vorher);
+        QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf")).value_or(-1), 0);
+
+        const paket::Bericht bericht = paket::paket_einspielen(db, inhalt);
+        QCOMPARE(bericht.verlauf, 100'000);
+        QCOMPARE(zeitindex(), vorher);
+        QCOMPARE(db::als_text(db.con.wert(u"PRAGMA integrity_check")), s("ok"));
+        // The index answers by time: every source has a reading on the first day.
+        QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf INDEXED BY idx_verlauf_zeitfolge "
+                                          u"WHERE zeitpunkt = '2025-01-01T10:00:00'"))
+                     .value_or(-1),
+                 400);
     }
 
     void fehlende_datei() {
