@@ -66,7 +66,8 @@ public:
 
     // The bytes [von, bis) of the file alone, one value from its first byte (no byte order
     // mark there); positions count from `von`.
-    Paketquelle(const QString& pfad, qint64 von, qint64 bis) : Paketquelle(pfad, {}, nullptr) {
+    Paketquelle(const QString& pfad, qint64 von, qint64 bis, const std::atomic<bool>* abbruch = nullptr)
+        : Paketquelle(pfad, {}, abbruch) {
         if (!datei_.seek(von)) throw paket_lesen_fehler(pfad_, datei_.errorString());
         rest_ = std::max<qint64>(0, bis - von);
         anfang_ = false;
@@ -103,6 +104,59 @@ public:
         Json wert = std::move(ersatz_.front().wert);
         ersatz_.pop_front();
         return wert;
+    }
+
+    // Just after the '[' of an array: moves on to its matching ']' without handing the bytes
+    // in between to the parser, which reads that ']' next. Gives the position of the ']'
+    // and whether anything but white space stood before it; none when the file ends first.
+    // Only brackets outside texts count, so the bytes skipped must be checked on their own.
+    std::optional<std::pair<qint64, bool>> ueberspringen() {
+        size_t tiefe = 1;
+        bool text = false, escape = false, inhalt = false;
+        for (;;) {
+            if (gptr() == egptr() && underflow() == traits_type::eof()) return std::nullopt;
+            const char* p = gptr();
+            const char* const ende = egptr();
+            while (p < ende) {
+                if (text) {
+                    if (escape) {
+                        escape = false;
+                        ++p;
+                        continue;
+                    }
+                    const char* const zu = static_cast<const char*>(std::memchr(p, '"', size_t(ende - p)));
+                    const char* const bis = zu ? zu : ende;
+                    if (const void* e = std::memchr(p, '\\', size_t(bis - p))) {
+                        p = static_cast<const char*>(e) + 1;
+                        escape = true;
+                        continue;
+                    }
+                    if (!zu) {
+                        p = ende;
+                        break;
+                    }
+                    p = zu + 1;
+                    text = false;
+                    continue;
+                }
+                const char c = *p;
+                if (c == '"') {
+                    text = inhalt = true;
+                } else if (c == '[' || c == '{') {
+                    ++tiefe;
+                    inhalt = true;
+                } else if (c == ']' || c == '}') {
+                    if (--tiefe == 0) {
+                        setg(eback(), const_cast<char*>(p), egptr());
+                        return std::pair{puffer_anfang_ + (p - eback()), inhalt};
+                    }
+                } else if (!leerraum(c)) {
+                    inhalt = true;
+                }
+                ++p;
+            }
+            setg(eback(), egptr(), egptr());
+        }
     }
 
 protected:
@@ -372,6 +426,9 @@ QString beschreibung(std::string_view text) {
 
 enum class Rolle { sonst, wurzel, artikelliste, satz, verlauf };
 
+// The quick reading met something it cannot judge alone: the file is read the exact way.
+struct Umweg {};
+
 struct Ebene {
     Json* ziel = nullptr;  // where the members go; null: not kept
     Rolle rolle = Rolle::sonst;
@@ -383,12 +440,139 @@ struct Ebene {
     std::unordered_map<std::string, size_t> stellen;  // large objects: index by key
 };
 
+template <typename Sax>
+void durchlaufen(Paketquelle& quelle, Sax& sax) {
+    std::istream ein(&quelle);
+    // Faults end the pass by exception (the builder throws the reader's message).
+    Json::sax_parse(ein, &sax);
+}
+
+// Counts the rows of one skipped history and checks them as the whole pass would: any fault
+// (syntax, depth) sends the reading the exact way, which names the first fault of the file.
+struct Zeilenzaehler {
+    size_t aussen;  // the history's own depth in the file
+    size_t tiefe = 0;
+    size_t zeilen = 0;
+
+    bool kind() {
+        if (tiefe == 1) ++zeilen;
+        return true;
+    }
+    bool tiefer() {
+        if (aussen - 1 + ++tiefe > size_t(basis::JsonLesen{}.max_tiefe)) throw Umweg{};
+        return true;
+    }
+    bool null() { return kind(); }
+    bool boolean(bool) { return kind(); }
+    bool number_integer(std::int64_t) { return kind(); }
+    bool number_unsigned(std::uint64_t) { return kind(); }
+    bool number_float(double, const std::string&) { return kind(); }
+    bool string(std::string&) { return kind(); }
+    bool binary(Json::binary_t&) { return kind(); }
+    bool start_object(std::size_t) { return kind() && tiefer(); }
+    bool start_array(std::size_t) { return kind() && tiefer(); }
+    bool key(std::string&) { return true; }
+    bool end_object() { return --tiefe, true; }
+    bool end_array() { return --tiefe, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { throw Umweg{}; }
+};
+
+// Helper threads that check the skipped histories while the reading goes on.
+class Verlaufspruefung {
+public:
+    struct Auftrag {
+        qint64 von, bis;
+        size_t tiefe, folge, satz, zeilen;
+    };
+
+    Verlaufspruefung(const QString& pfad, const std::atomic<bool>* abbruch) : pfad_(pfad), abbruch_(abbruch) {
+        const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned k = 0; k < std::clamp(kerne - 1, 1u, 4u); ++k) helfer_.emplace_back([this] { pruefen(); });
+    }
+    ~Verlaufspruefung() { beenden(); }
+    Verlaufspruefung(const Verlaufspruefung&) = delete;
+    Verlaufspruefung& operator=(const Verlaufspruefung&) = delete;
+
+    void auftrag(const Auftrag& a) {
+        std::lock_guard sperre(m_);
+        offen_.push_back(a);
+        cv_.notify_one();
+    }
+
+    // Waits for every check; throws Umweg when one failed, else what a helper threw.
+    std::vector<Auftrag> abschliessen() {
+        {
+            std::lock_guard sperre(m_);
+            alles_da_ = true;
+        }
+        cv_.notify_all();
+        beenden();
+        if (fehler_) std::rethrow_exception(fehler_);
+        if (umweg_) throw Umweg{};
+        return std::move(fertig_);
+    }
+
+private:
+    void pruefen() {
+        for (;;) {
+            Auftrag a{};
+            {
+                std::unique_lock sperre(m_);
+                cv_.wait(sperre, [&] { return !offen_.empty() || alles_da_ || halt_; });
+                if (halt_ || offen_.empty()) return;
+                a = offen_.front();
+                offen_.pop_front();
+            }
+            try {
+                Paketquelle quelle(pfad_, a.von, a.bis, abbruch_);
+                Zeilenzaehler zaehler{a.tiefe};
+                durchlaufen(quelle, zaehler);
+                a.zeilen = zaehler.zeilen;
+                std::lock_guard sperre(m_);
+                fertig_.push_back(a);
+            } catch (const Umweg&) {
+                std::lock_guard sperre(m_);
+                umweg_ = halt_ = true;
+                cv_.notify_all();
+            } catch (...) {
+                std::lock_guard sperre(m_);
+                if (!fehler_) fehler_ = std::current_exception();
+                halt_ = true;
+                cv_.notify_all();
+            }
+        }
+    }
+
+    void beenden() {
+        {
+            std::lock_guard sperre(m_);
+            if (!alles_da_) halt_ = true;
+        }
+        cv_.notify_all();
+        for (std::thread& t : helfer_)
+            if (t.joinable()) t.join();
+    }
+
+    const QString pfad_;
+    const std::atomic<bool>* abbruch_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Auftrag> offen_;
+    std::vector<Auftrag> fertig_;
+    bool alles_da_ = false;
+    bool halt_ = false;
+    bool umweg_ = false;
+    std::exception_ptr fehler_;
+    std::vector<std::thread> helfer_;
+};
+
 // Builds the package from the parser's callbacks: the whole object, but the rows of every
 // record's non-empty `verlauf` are only counted, and where they stand is noted. `einzeln`:
 // the one value of a range, complete (a history read again for the import).
 class Aufbau {
 public:
-    Aufbau(Paketquelle& quelle, bool einzeln) : quelle_(quelle), einzeln_(einzeln) {}
+    Aufbau(Paketquelle& quelle, bool einzeln, Verlaufspruefung* pruefung = nullptr)
+        : quelle_(quelle), einzeln_(einzeln), pruefung_(pruefung) {}
 
     Json daten;
     std::vector<bool> mit_verlauf;
@@ -411,6 +595,7 @@ public:
     bool end_array() { return schliessen(); }
     bool parse_error(std::size_t stelle, const std::string&, const nlohmann::detail::exception& fehler) {
         if (einzeln_) throw Bruch{};
+        if (pruefung_) throw Umweg{};
         throw paket_syntaxfehler(quelle_.zeile_bei(qint64(stelle) - 1), beschreibung(fehler.what()));
     }
 
@@ -481,6 +666,7 @@ private:
                 if (w.is_array()) neu.rolle = Rolle::artikelliste;
                 mit_verlauf.clear();
                 bereiche.clear();
+                ++folge;
                 neu.ziel = einfuegen(oben, std::move(w));
             } else if (oben.rolle == Rolle::artikelliste) {
                 mit_verlauf.push_back(false);
@@ -504,11 +690,23 @@ private:
         }
         if (behaelter) {
             ebenen_.push_back(std::move(neu));
-            if (ebenen_.size() > size_t(basis::JsonLesen{}.max_tiefe))
+            if (ebenen_.size() > size_t(basis::JsonLesen{}.max_tiefe)) {
+                if (pruefung_) throw Umweg{};
                 throw paket_syntaxfehler(quelle_.zeile_bei(quelle_.verbraucht() - 1),
                                          QStringLiteral("zu tief verschachtelt"));
+            }
+            if (pruefung_ && ebenen_.back().rolle == Rolle::verlauf) ueberspringen();
         }
         return true;
+    }
+
+    // The rows go to the checker; the parser goes on at the array's end.
+    void ueberspringen() {
+        const auto ende = quelle_.ueberspringen();
+        if (!ende) throw Umweg{};
+        Ebene& e = ebenen_.back();
+        e.nicht_leer = ende->second;
+        if (e.nicht_leer) pruefung_->auftrag({e.anfang, ende->first + 1, ebenen_.size(), folge, bereiche.size() - 1, 0});
     }
 
     bool schliessen() {
@@ -534,16 +732,16 @@ private:
         return true;
     }
 
+public:
+    size_t folge = 0;  // counts the `artikel` members: a checker's result for an earlier one is stale
+
+private:
     Paketquelle& quelle_;
     bool einzeln_;
+    Verlaufspruefung* pruefung_;
     std::vector<Ebene> ebenen_;
 };
 
-void durchlaufen(Paketquelle& quelle, Aufbau& aufbau) {
-    std::istream ein(&quelle);
-    // Faults end the pass by exception (the builder throws the reader's message).
-    Json::sax_parse(ein, &aufbau);
-}
 
 [[noreturn]] void veraendert(const QString& pfad) {
     throw basis::Eingabefehler(
@@ -682,13 +880,25 @@ void Paketinhalt::artikel_durchgehen(const Vorarbeit& vorarbeit, const Satzannah
     if (lage.fehler) std::rethrow_exception(lage.fehler);
 }
 
-Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt,
-                           const std::atomic<bool>* abbruch) {
+namespace {
+
+// `schnell`: the histories' rows are skipped by bracket and checked on helper threads while
+// the reading goes on; a fault anywhere throws Umweg instead of a message.
+Paketinhalt einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt,
+                     const std::atomic<bool>* abbruch, bool schnell) {
     // Taken before reading, so that a change while reading shows in the second pass.
     const QDateTime geaendert = QFileInfo(pfad).lastModified();
     Paketquelle quelle(pfad, fortschritt, abbruch);
-    Aufbau aufbau(quelle, false);
+    std::optional<Verlaufspruefung> pruefung;
+    if (schnell) pruefung.emplace(pfad, abbruch);
+    Aufbau aufbau(quelle, false, pruefung ? &*pruefung : nullptr);
     durchlaufen(quelle, aufbau);
+    if (pruefung)
+        for (const Verlaufspruefung::Auftrag& a : pruefung->abschliessen()) {
+            if (a.folge != aufbau.folge || a.satz >= aufbau.bereiche.size()) continue;
+            Paketinhalt::Verlaufsbereich& b = aufbau.bereiche[a.satz];
+            if (aufbau.mit_verlauf[a.satz] && b.von == a.von) b.zeilen = a.zeilen;
+        }
     basis::abbruch_pruefen(abbruch);
     paket_pruefen(aufbau.daten);
     Paketinhalt inhalt;
@@ -703,6 +913,19 @@ Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64,
         for (const auto& b : inhalt.verlauf_bereiche) inhalt.verlaufszeilen += b.zeilen;
     }
     return inhalt;
+}
+
+}  // namespace
+
+Paketinhalt paket_einlesen(const QString& pfad, const std::function<void(qint64, qint64)>& fortschritt,
+                           const std::atomic<bool>* abbruch) {
+    try {
+        return einlesen(pfad, fortschritt, abbruch, true);
+    } catch (const Umweg&) {
+    }
+    // A fault somewhere: read again in one pass that meets the faults in file order and
+    // names the first, line included.
+    return einlesen(pfad, fortschritt, abbruch, false);
 }
 
 }  // namespace paket

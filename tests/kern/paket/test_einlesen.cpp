@@ -14,9 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <any>
 #include <functional>
 #include <memory>
@@ -215,6 +217,14 @@ private slots:
                                     << false;
         QTest::newRow("201 Ebenen im Verlauf")
             << KOPF + R"("artikel":[{"verlauf":)" + QByteArray(198, '[') + QByteArray(198, ']') + "}]}" << false;
+        // Faults in a history, which the quick reading skips by bracket: the first fault in
+        // file order is named, also with a later one behind it.
+        QTest::newRow("Fehler im Verlauf vor einem späteren")
+            << KOPF + "\"artikel\":[{\"verlauf\":[{\"a\":1,}]},\n{\"verlauf\":[1]}],\n\"x\":[,]}" << false;
+        QTest::newRow("offene Zeichenkette im Verlauf") << KOPF + "\"artikel\":[{\"verlauf\":[\"offen]}]}" << false;
+        QTest::newRow("Klammern im Text des Verlaufs")
+            << KOPF + "\"artikel\":[{\"verlauf\":[{\"a\":\"]}[{\\\"\\\\\"},[[]]],\"b\":2}]}" << true;
+        QTest::newRow("falsche schließende Klammer im Verlauf") << KOPF + R"("artikel":[{"verlauf":[1}]})" << false;
         QTest::newRow("Fehler in Zeile 3") << QByteArray("{\n\"art\": \"kelvaro-artikelpaket\",\n\"artikel\": [,]\n}")
                                            << false;
         QTest::newRow("Zeilenumbruch in Zeichenkette")
@@ -426,7 +436,12 @@ private slots:
         artikel.push_back({{"eigene_nummer", "ohne"}, {"url", "https://a.test/"}});
         const QString pfad = datei(QStringLiteral("vorarbeit.kvpaket"));
         schreiben(pfad, paket_mit(artikel));
-        const auto inhalt = paket::paket_einlesen(pfad);
+        // A sound file is read once: the bytes read only grow (reading it again after a
+        // fault would start over).
+        std::vector<qint64> gelesen;
+        const auto inhalt = paket::paket_einlesen(pfad, [&](qint64 n, qint64) { gelesen.push_back(n); });
+        QVERIFY(std::is_sorted(gelesen.begin(), gelesen.end()));
+        QCOMPARE(std::count(gelesen.begin(), gelesen.end(), QFileInfo(pfad).size()), 1);
         size_t zeilen = 0;
         for (int i = 0; i < 120; ++i) zeilen += size_t(i % 7 + 1);
         QCOMPARE(inhalt.verlaufszeilen, zeilen);
