@@ -18,7 +18,17 @@ void Datenbank::verlauf_zeitindex_anlegen() {
     // once: in time order from this index alone (db/zeitfolge.h), each reading read once. It
     // also serves every query by time alone, and the reliability evaluation, which reads source
     // and status of a period's readings, without visiting the wide history rows.
-    con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeitfolge ON verlauf(zeitpunkt, artikel_id, status, preis)");
+    // Building it over many rows sorts in memory as large as the page cache, on top of it:
+    // a smaller cache for that time keeps the peak down (the sort spills to temporary files).
+    const QString zurueck = QStringLiteral("PRAGMA cache_size = %1").arg(als_ganz(con.wert(u"PRAGMA cache_size")).value_or(-2000));
+    con.ausfuehren(u"PRAGMA cache_size = -16384");
+    try {
+        con.ausfuehren(u"CREATE INDEX IF NOT EXISTS idx_verlauf_zeitfolge ON verlauf(zeitpunkt, artikel_id, status, preis)");
+    } catch (...) {
+        con.ausfuehren(zurueck);
+        throw;
+    }
+    con.ausfuehren(zurueck);
 }
 
 void Datenbank::verlauf_zeitindex_aussetzen() {

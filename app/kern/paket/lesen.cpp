@@ -644,6 +644,14 @@ private:
             return &paare[gefunden].second;
         }
         if (!e.stellen.empty()) e.stellen.emplace(e.schluessel, paare.size());
+        if (paare.size() == paare.capacity()) {
+            // The members' key is const, so the vector's own growth would copy every value,
+            // a whole list of records included: the values are moved over here instead.
+            std::remove_reference_t<decltype(paare)> groesser;
+            groesser.reserve(std::max<size_t>(8, paare.size() * 2));
+            for (auto& [schluessel, wert] : paare) groesser.emplace_back(schluessel, std::move(wert));
+            paare.swap(groesser);
+        }
         paare.emplace_back(std::move(e.schluessel), std::move(w));
         return &paare.back().second;
     }
