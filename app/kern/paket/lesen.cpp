@@ -1,8 +1,9 @@
 // Reading a package file in one streaming pass, so that a backup-mode package of a large
 // database never has to stand in memory as one value: nlohmann's SAX parser over the file,
 // a builder that keeps everything but the article records' history rows, and the package
-// checks of paket_lesen on what it kept. A second pass hands out the complete records one by
-// one for the import.
+// checks of paket_lesen on what it kept. The history arrays are skipped by bracket and
+// checked on helper threads meanwhile; where they stand is noted, so that the import reads
+// each again from its range, on helper threads too, and gets the complete records in order.
 #include "paket/einspielen.h"
 
 #include "basis/abbruch.h"
