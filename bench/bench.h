@@ -249,6 +249,12 @@ void paket_bauen_voll(Messlauf& lauf);
 // The same package read, previewed and imported into an empty database (paket_einlesen.cpp).
 void paket_einlesen_voll(Messlauf& lauf);
 
+// The reset point of the last run taken back after a restart (ruecksetzpunkt.cpp): a run
+// over the first 2,000 sources (or all) writes a reading each, then the restore; checks the
+// history is as before the run and the reset point gone.
+void abruf_zuruecknehmen(Messlauf& lauf);
+void abruf_zuruecknehmen_alle(Messlauf& lauf);
+
 // Resident memory for the memory goals (Linux; paket.cpp): a line of /proc/self/status in kB
 // ("VmRSS", "VmHWM"), -1 where there is none; and the peak set back to the current size.
 qint64 speicher_kb(const char* schluessel);

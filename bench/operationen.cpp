@@ -448,6 +448,9 @@ const std::vector<Operation>& operationen() {
         // The full article package.
         {QStringLiteral("paket_bauen_voll"), paket_bauen_voll},
         {QStringLiteral("paket_einlesen_voll"), paket_einlesen_voll},
+        // The reset point of the last run.
+        {QStringLiteral("abruf_zuruecknehmen"), abruf_zuruecknehmen},
+        {QStringLiteral("abruf_zuruecknehmen_alle"), abruf_zuruecknehmen_alle},
         {QStringLiteral("import_lesen"), import_lesen},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},

@@ -2,14 +2,17 @@
 
 #include "rueckgaengig/schrittverlauf.h"
 
+#include "basis/fehler.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "rueckgaengig/kopie.h"
+#include "sprache/sprache.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -396,6 +399,104 @@ bool Schrittverlauf::unterbrochene_abrufe_schliessen() {
     const bool geaendert = db->con.geaendert() > 0;
     db->con.commit();
     return geaendert;
+}
+
+std::optional<db::Zeile> Schrittverlauf::abruf_info() {
+    return db->con.erste(u"SELECT kennung, gestartet, beendet, status, beschreibung, artikel_anzahl, automatisch "
+                         u"FROM abruf_ruecksetzung WHERE id = 1");
+}
+
+namespace {
+
+[[noreturn]] void punkt_beschaedigt(const QString& grund) {
+    throw basis::Eingabefehler(
+        sprache::t("Der Stand vor dem letzten Abruf lässt sich nicht wiederherstellen: {grund}", {{u"grund", grund}}));
+}
+
+// An id of the stored form: an integer, or an integral number or decimal text standing for one.
+qint64 id_von(const Json& wert) {
+    if (wert.is_number_integer()) return wert.get<qint64>();
+    if (wert.is_number_float()) {
+        const double d = wert.get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) return qint64(d);
+    } else if (wert.is_string()) {
+        bool ok = false;
+        const qint64 id = QString::fromStdString(wert.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok) return id;
+    }
+    punkt_beschaedigt(sprache::t("„{wert}“ ist keine Artikelnummer der Datenbank.",
+                                 {{u"wert", QString::fromStdString(basis::json_text(wert, basis::JsonStil::kompakt))}}));
+}
+
+// The map `schluessel` of `e` keyed by ids in decimal, as the take-back reads it; an empty
+// or missing one becomes an empty map. One id written twice: the later value at the first
+// place, as a JSON reader keeps a repeated key.
+void id_karte(Json& e, const char* schluessel) {
+    const auto it = e.find(schluessel);
+    if (it == e.end() || it->is_null() || (it->is_array() && it->empty())) {
+        e[schluessel] = Json::object();
+        return;
+    }
+    if (!it->is_object())
+        punkt_beschaedigt(sprache::t("„{teil}“ ist keine Zuordnung nach Artikeln.", {{u"teil", QString::fromLatin1(schluessel)}}));
+    Json karte = Json::object();
+    auto& paare = static_cast<Json::object_t::Container&>(karte.get_ref<Json::object_t&>());
+    paare.reserve(it->size());
+    std::unordered_map<qint64, size_t> stellen;
+    for (auto k = it->begin(); k != it->end(); ++k) {
+        const qint64 id = id_von(Json(k.key()));
+        if (const auto [platz, neu] = stellen.emplace(id, paare.size()); !neu)
+            paare[platz->second].second = std::move(k.value());
+        else
+            paare.emplace_back(std::to_string(id), std::move(k.value()));
+    }
+    *it = std::move(karte);
+}
+
+}  // namespace
+
+Json Schrittverlauf::_eintrag_aus_speicher(Json daten) {
+    Json e = daten.is_object() ? std::move(daten) : Json::object();
+    if (const auto z = e.find("zeit"); z == e.end() || !z->is_string() || !basis::iso_lesen(QString::fromStdString(z->get<std::string>())))
+        e["zeit"] = basis::iso_jetzt().toStdString();
+    for (const char* s : {"vorher_ids", "bestand_vorher", "nachher_neu"}) {
+        std::vector<qint64> ids;
+        if (const auto it = e.find(s); it != e.end() && it->is_array())
+            for (const Json& id : *it) ids.push_back(id_von(id));
+        e[s] = id_liste(std::move(ids));
+    }
+    for (const char* s : {"artikel", "felder", "verlauf", "preisbelege", "produkt_snapshots", "produkt_ereignisse"})
+        id_karte(e, s);
+    // A run's own notes are keyed by ids the same way ("marken" holds table marks).
+    if (const auto a = e.find("abruf"); a != e.end() && a->is_object())
+        for (const Abruftabelle& t : ABRUFTABELLEN)
+            if (a->contains(t.schluessel)) id_karte(*a, t.schluessel);
+    return e;
+}
+
+QString Schrittverlauf::abruf_zuruecknehmen() {
+    const auto zeile = db->con.erste(u"SELECT kennung, daten FROM abruf_ruecksetzung WHERE id = 1");
+    if (!zeile) return QString();
+    // The stored form is a plain zlib stream; qUncompress wants a length in front, which it
+    // takes as a first guess of the size and doubles while it is short.
+    const QByteArray gepackt = db::als_blob((*zeile)[u"daten"]);
+    QByteArray mit_laenge(4, '\0');
+    const quint32 schaetzung = quint32(std::min<qint64>(qint64(gepackt.size()) * 8 + 1024, 0x7fffffff));
+    for (int i = 0; i < 4; ++i) mit_laenge[i] = char((schaetzung >> (8 * (3 - i))) & 0xff);
+    const QByteArray json = gepackt.isEmpty() ? QByteArray() : qUncompress(mit_laenge + gepackt);
+    if (json.isEmpty()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind beschädigt."));
+    auto gelesen = basis::json_versuchen(std::string_view(json.constData(), size_t(json.size())));
+    if (!gelesen || !gelesen->is_object()) punkt_beschaedigt(sprache::t("Die gespeicherten Daten sind kein lesbarer Schritt."));
+    auto eintrag = std::make_shared<Json>(_eintrag_aus_speicher(std::move(*gelesen)));
+    const QString kennung = db::als_text((*zeile)[u"kennung"]);
+    // The run's own step, when still held, must not be taken back a second time later.
+    stapel.erase(std::remove_if(stapel.begin(), stapel.end(),
+                                [&](const Eintrag& e) { return e && text_von(*e, "abruf_kennung") == kennung; }),
+                 stapel.end());
+    // Taking it back also deletes the reset point (the entry carries its identifier).
+    (*eintrag)["abruf_kennung"] = kennung.toStdString();
+    stapel.push_back(std::move(eintrag));
+    return zuruecknehmen();
 }
 
 void staffel_vormerken(db::Datenbank& datenbank, const Eintrag& eintrag, const QStringList& nummern) {

@@ -88,9 +88,24 @@ public:
     // now, status "unterbrochen". A point that a run of this process keeps open stays.
     // Commits; returns whether a point was closed. Errors reach the caller.
     bool unterbrochene_abrufe_schliessen();
+    // The header of the reset point: `kennung`, `gestartet`, `beendet`, `status`,
+    // `beschreibung`, `artikel_anzahl` and `automatisch` as stored; none without a point.
+    // The compressed data are not read.
+    std::optional<db::Zeile> abruf_info();
+    // Restores the data as they were before the last started run and removes the reset
+    // point: the stored step, rebuilt, replaces every step of that run on the stack and is
+    // taken back at once. Returns its description; the empty text without a reset point.
+    // Damaged data (compression, UTF-8, JSON, an id that is no integer) fail before the stack
+    // or the database changed; errors of the take-back reach the caller as zuruecknehmen()'s do.
+    QString abruf_zuruecknehmen();
 
     // The stored form of an entry: a copy that always carries the three id arrays.
     static basis::Json _eintrag_fuer_speicher(const basis::Json& eintrag);
+    // An entry from its stored form: the id arrays as ascending integers (empty when missing),
+    // the per-article maps keyed by ids (empty when missing), "zeit" now when it is missing or
+    // no ISO time. Throws basis::Eingabefehler for an id or map key that is no integer.
+    // Taken by value: pass an rvalue to spare the copy of a large step.
+    static basis::Json _eintrag_aus_speicher(basis::Json daten);
 
     db::Datenbank* db;
     // Oldest first, newest last.

@@ -686,6 +686,114 @@ private slots:
         db->con.rollback();
         QCOMPARE((*punkt())["kennung"], Wert(kennung));
     }
+
+    // The header alone, exactly its seven fields; none without a reset point.
+    void abruf_info() {
+        QVERIFY(!schritte->abruf_info());
+        const QString kennung = schritte->abruf_vormerken(schritte->merken(s("Abfrage von 3 Artikeln")), 3, true);
+        const auto info = schritte->abruf_info();
+        QVERIFY(info);
+        QCOMPARE(info->spalten(), (QStringList{s("kennung"), s("gestartet"), s("beendet"), s("status"), s("beschreibung"),
+                                               s("artikel_anzahl"), s("automatisch")}));
+        QCOMPARE((*info)["kennung"], Wert(kennung));
+        QCOMPARE((*info)["status"], Wert(s("laufend")));
+        QCOMPARE((*info)["beschreibung"], Wert(s("Abfrage von 3 Artikeln")));
+        QCOMPARE((*info)["artikel_anzahl"], Wert(qint64(3)));
+        QCOMPARE((*info)["automatisch"], Wert(qint64(1)));
+    }
+
+    // After a restart (a new, empty history) the data come back as before the run, and the
+    // reset point is gone; without one nothing happens.
+    void abruf_zuruecknehmen_nach_neustart() {
+        QCOMPARE(schritte->abruf_zuruecknehmen(), QString());
+        QVERIFY(!schritte->moeglich());
+        const qint64 a = anlegen(s("A-1"));
+        verlauf_dazu(a, 2.0);
+        const QStringList vorher = abzug();
+        const auto eintrag = schritte->abruf_merken(s("Abfrage von 1 Artikeln"), QList<qint64>{a});
+        const QString kennung = schritte->abruf_vormerken(eintrag, 1, false);
+        schritte->vor_ergebnis(eintrag, a, 200);
+        db::Datenbank::Lesung lesung;
+        lesung.artikel_id = a;
+        lesung.preis = 2.5;
+        lesung.status = s("ok");
+        db->ergebnis_speichern(lesung);
+        db->artikel_aktualisieren(a, {{s("bezeichnung"), s("Geändert")}});
+        QVERIFY(schritte->abruf_abschliessen(kennung, s("abgeschlossen"), eintrag));
+        QVERIFY(abzug() != vorher);
+
+        rueckgaengig::Schrittverlauf neu(*db);
+        QCOMPARE(neu.abruf_zuruecknehmen(), s("Abfrage von 1 Artikeln"));
+        QVERIFY(!db->con.in_transaktion());
+        QCOMPARE(abzug(), vorher);
+        QVERIFY(!neu.abruf_info());
+        QVERIFY(!neu.moeglich());
+    }
+
+    // The run's own step still held is dropped, later steps keep their order.
+    void abruf_zuruecknehmen_ersetzt_eigenen_schritt() {
+        const qint64 a = anlegen(s("A-1"));
+        const auto frueher = schritte->merken(s("Vorher"), QList<qint64>{a});
+        schritte->abschliessen(frueher);
+        const auto lauf = schritte->abruf_merken(s("Abfrage von 1 Artikeln"), QList<qint64>{a});
+        schritte->abruf_vormerken(lauf, 1, false);
+        schritte->abschliessen(lauf);
+        const auto spaeter = schritte->merken(s("Danach"), QList<qint64>{a});
+        schritte->abschliessen(spaeter);
+        QCOMPARE(schritte->stapel.size(), size_t(3));
+        QCOMPARE(schritte->abruf_zuruecknehmen(), s("Abfrage von 1 Artikeln"));
+        QCOMPARE(schritte->stapel, (std::vector<rueckgaengig::Eintrag>{frueher, spaeter}));
+        QVERIFY(!schritte->abruf_info());
+    }
+
+    // Damaged data fail before the history or the database change, the point stays.
+    void abruf_zuruecknehmen_beschaedigt_data() {
+        QTest::addColumn<QByteArray>("daten");
+        const auto packen = [](const QByteArray& text) { return qCompress(text, 6).mid(4); };
+        QTest::newRow("kein zlib") << QByteArray("kaputt");
+        QTest::newRow("leer") << QByteArray();
+        QTest::newRow("kein UTF-8") << packen("{\"beschreibung\":\"\xff\"}");
+        QTest::newRow("kein JSON") << packen("{\"beschreibung\":");
+        QTest::newRow("Liste") << packen("[1]");
+        QTest::newRow("Schlüssel keine Zahl") << packen(R"({"beschreibung":"x","artikel":{"abc":{}}})");
+        QTest::newRow("Kennung keine Zahl") << packen(R"({"beschreibung":"x","vorher_ids":[1,"zwei"]})");
+        QTest::newRow("Abruf-Schlüssel keine Zahl") << packen(R"({"beschreibung":"x","abruf":{"felder":{"x1":[]}}})");
+    }
+    void abruf_zuruecknehmen_beschaedigt() {
+        QFETCH(QByteArray, daten);
+        const qint64 a = anlegen(s("A-1"));
+        const auto schritt = schritte->merken(s("Bearbeitung"), QList<qint64>{a});
+        schritte->abschliessen(schritt);
+        db->con.ausfuehren(u"INSERT INTO abruf_ruecksetzung (id, kennung, gestartet, daten) VALUES (1, 'k', 'x', ?)", {daten});
+        db->con.commit();
+        const QStringList vorher = abzug();
+        QVERIFY_THROWS_EXCEPTION(basis::Eingabefehler, schritte->abruf_zuruecknehmen());
+        QCOMPARE(schritte->stapel, std::vector<rueckgaengig::Eintrag>{schritt});
+        QCOMPARE(abzug(), vorher);
+        QVERIFY(schritte->abruf_info());
+    }
+
+    // Reading the stored form back: ids as ascending integers, map keys in decimal, a time that
+    // does not parse becomes now; the entry passed in stays as it was.
+    void eintrag_aus_speicher() {
+        const Json gespeichert = Json::parse(
+            R"({"zeit":"gestern","beschreibung":"Ä","vorher_ids":[3,"1",2.0],"artikel":{"007":{"id":7},"8":{"id":8}},)"
+            R"("abruf":{"marken":{"felder":4},"felder":{"09":[]}}})");
+        const Json kopie = gespeichert;
+        const Json e = rueckgaengig::Schrittverlauf::_eintrag_aus_speicher(gespeichert);
+        QCOMPARE(gespeichert, kopie);
+        QCOMPARE(e["zeit"], Json("2026-03-01T08:00:05"));
+        QCOMPARE(e["vorher_ids"], Json::array({1, 2, 3}));
+        QCOMPARE(e["bestand_vorher"], Json::array());
+        QCOMPARE(e["nachher_neu"], Json::array());
+        QCOMPARE(basis::json_text(e["artikel"], basis::JsonStil::kompakt), std::string(R"({"7":{"id":7},"8":{"id":8}})"));
+        QCOMPARE(e["felder"], Json::object());
+        QCOMPARE(e["abruf"]["felder"], Json::parse(R"({"9":[]})"));
+        QCOMPARE(e["abruf"]["marken"], Json::parse(R"({"felder":4})"));
+        QCOMPARE(e["beschreibung"], Json("Ä"));
+        const Json zeit = rueckgaengig::Schrittverlauf::_eintrag_aus_speicher(Json::parse(R"({"zeit":"2025-05-06T07:08:09"})"));
+        QCOMPARE(zeit["zeit"], Json("2025-05-06T07:08:09"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSchrittverlauf)
