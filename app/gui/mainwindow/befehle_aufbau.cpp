@@ -99,6 +99,7 @@ void Hauptfenster::_abschnitt_befehle() {
     u.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };
+    u.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
     schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, knopf("btn_zurueck"), std::move(u), this);
 
     shopbefehle::Shopbefehle::Anbindung s;

@@ -35,13 +35,19 @@ void Schrittbefehle::_schritt_verwerfen(const rueckgaengig::Eintrag& eintrag) {
 void Schrittbefehle::_zurueck_anzeigen() {
     if (!knopf_) return;
     const bool moeglich = schritte_.moeglich();
-    knopf_->setEnabled(moeglich);
+    knopf_->setEnabled(moeglich && !(a_.lauf_aktiv && a_.lauf_aktiv()));
     knopf_->setToolTip(moeglich ? t("Zurücknehmen: {name} (Strg+Z)", {{u"name", schritte_.naechste_beschreibung()}})
                                 : t("Es gibt nichts zurückzunehmen."));
 }
 
 void Schrittbefehle::schritt_zurueck() {
     if (!schritte_.moeglich()) return;
+    if (a_.lauf_aktiv && a_.lauf_aktiv()) {
+        rueckfrage::information(a_.eltern, t("Abruf läuft"),
+                                t("Während eine Preisabfrage läuft, lässt sich nichts zurücknehmen. Bitte warten Sie, bis "
+                                  "sie beendet ist."));
+        return;
+    }
     const QString beschreibung = schritte_.naechste_beschreibung();
     if (rueckfrage::frage(a_.eltern, t("Rückgängig"),
                           t("Diesen Vorgang zurücknehmen?\n\n  {beschreibung}", {{u"beschreibung", beschreibung}}),

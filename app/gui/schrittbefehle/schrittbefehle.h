@@ -29,6 +29,9 @@ public:
         std::function<void()> filterlisten_fuellen;
         std::function<void()> tabelle_laden;
         std::function<void()> detail_anzeigen;
+        // While a price run is going on nothing is taken back: the run writes into the same
+        // rows, and its own end sets the button again.
+        std::function<bool()> lauf_aktiv;
     };
 
     // Keeps `schritte` and `knopf` (neither owned; the button may be null).
@@ -43,9 +46,10 @@ public:
     void _schritt_abschliessen(const rueckgaengig::Eintrag& eintrag);
     // Takes an opened step off the history again (the command wrote nothing).
     void _schritt_verwerfen(const rueckgaengig::Eintrag& eintrag);
-    // Back button state and tooltip from the history.
+    // Back button state and tooltip from the history; disabled while a run is going on.
     void _zurueck_anzeigen();
-    // Takes the newest step back after a question and shows the data as they are again.
+    // Takes the newest step back after a question and shows the data as they are again;
+    // refused with a message while a run is going on.
     void schritt_zurueck();
 
 private:
