@@ -18,6 +18,8 @@ void Datenbank::verlauf_zeitindex_anlegen() {
     // once: in time order from this index alone (db/zeitfolge.h), each reading read once. It
     // also serves every query by time alone, and the reliability evaluation, which reads source
     // and status of a period's readings, without visiting the wide history rows.
+    // Present at nearly every open: nothing to do then.
+    if (con.erste(u"SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'idx_verlauf_zeitfolge'")) return;
     // Building it over many rows sorts in memory as large as the page cache, on top of it:
     // a smaller cache for that time keeps the peak down (the sort spills to temporary files).
     const QString zurueck = QStringLiteral("PRAGMA cache_size = %1").arg(als_ganz(con.wert(u"PRAGMA cache_size")).value_or(-2000));

@@ -512,9 +512,10 @@ Bericht paket_einspielen(db::Datenbank& db, const Paketinhalt& paket, const Eins
     QSet<QString> profile(namen.begin(), namen.end());
     const Json* artikel = feld(paket.daten, "artikel");
     const size_t gesamt = artikel && artikel->is_array() ? artikel->size() : 0;
-    const auto gespeichert = db::als_ganz(db.con.wert(u"SELECT MAX(rowid) FROM verlauf")).value_or(0);
-    const bool zeitindex_danach = optionen.preise_uebernehmen && paket.verlaufszeilen >= VIELE_VERLAUFSZEILEN &&
-                                  qint64(paket.verlaufszeilen) >= gespeichert;
+    const size_t zeilen = paket.verlaufszeilen();
+    const bool zeitindex_danach =
+        optionen.preise_uebernehmen && zeilen >= VIELE_VERLAUFSZEILEN &&
+        qint64(zeilen) >= db::als_ganz(db.con.wert(u"SELECT MAX(rowid) FROM verlauf")).value_or(0);
     if (zeitindex_danach) db.verlauf_zeitindex_aussetzen();
     // The rows are made ready beside the writing; their tree leaves the record there too.
     const auto vorarbeit = [&](Json& satz) -> std::any {

@@ -49,7 +49,8 @@ struct Paketinhalt {
     };
     std::vector<Verlaufsbereich> verlauf_bereiche;
 
-    size_t verlaufszeilen = 0;  // the rows left out, in all
+    // The rows left out, in all.
+    size_t verlaufszeilen() const;
 
     // Calls `je_satz(index, record)` for every article record in package order, the record
     // complete with its history. Throws what reading the file throws.

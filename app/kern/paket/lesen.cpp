@@ -441,6 +441,9 @@ struct Ebene {
     std::unordered_map<std::string, size_t> stellen;  // large objects: index by key
 };
 
+// Helper threads beside the one that reads or writes: a core each, four at most.
+unsigned helferzahl() { return std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1; }
+
 template <typename Sax>
 void durchlaufen(Paketquelle& quelle, Sax& sax) {
     std::istream ein(&quelle);
@@ -487,8 +490,7 @@ public:
     };
 
     Verlaufspruefung(const QString& pfad, const std::atomic<bool>* abbruch) : pfad_(pfad), abbruch_(abbruch) {
-        const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned k = 0; k < std::clamp(kerne - 1, 1u, 4u); ++k) helfer_.emplace_back([this] { pruefen(); });
+        for (unsigned k = 0; k < helferzahl(); ++k) helfer_.emplace_back([this] { pruefen(); });
     }
     ~Verlaufspruefung() { beenden(); }
     Verlaufspruefung(const Verlaufspruefung&) = delete;
@@ -783,6 +785,12 @@ Json mit_verlauf_aus(const QString& pfad, const Json& ohne, const Paketinhalt::V
 
 }  // namespace
 
+size_t Paketinhalt::verlaufszeilen() const {
+    size_t zeilen = 0;
+    for (const Verlaufsbereich& b : verlauf_bereiche) zeilen += b.zeilen;
+    return zeilen;
+}
+
 void Paketinhalt::artikel_durchgehen(const std::function<void(size_t, const Json&)>& je_satz) const {
     artikel_durchgehen({}, [&](size_t index, const Json& satz, std::any&) { je_satz(index, satz); });
 }
@@ -852,9 +860,8 @@ void Paketinhalt::artikel_durchgehen(const Vorarbeit& vorarbeit, const Satzannah
             lage.cv.notify_all();
         }
     };
-    const unsigned kerne = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> helfer;
-    for (unsigned k = 0; k < std::clamp(kerne - 1, 1u, 4u); ++k) helfer.emplace_back(helfen);
+    for (unsigned k = 0; k < helferzahl(); ++k) helfer.emplace_back(helfen);
     const auto anhalten = [&] {
         {
             std::lock_guard sperre(lage.m);
@@ -919,7 +926,6 @@ Paketinhalt einlesen(const QString& pfad, const std::function<void(qint64, qint6
         inhalt.groesse = quelle.gesamt();
         inhalt.geaendert = geaendert;
         inhalt.verlauf_bereiche = std::move(aufbau.bereiche);
-        for (const auto& b : inhalt.verlauf_bereiche) inhalt.verlaufszeilen += b.zeilen;
     }
     return inhalt;
 }

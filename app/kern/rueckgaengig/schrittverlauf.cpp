@@ -448,7 +448,7 @@ void id_karte(Json& e, const char* schluessel) {
         if (const auto [platz, neu] = stellen.emplace(id, paare.size()); !neu)
             paare[platz->second].second = std::move(k.value());
         else
-            paare.emplace_back(std::to_string(id), std::move(k.value()));
+            paare.emplace_back(kopie::id_text(id), std::move(k.value()));
     }
     *it = std::move(karte);
 }

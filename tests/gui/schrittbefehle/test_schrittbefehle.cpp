@@ -30,6 +30,11 @@ class TestSchrittbefehle : public QObject {
     qint64 id = 0;
 
     QString bezeichnung() { return db::als_text(db->con.wert(u"SELECT bezeichnung FROM artikel WHERE id = ?", {id})); }
+    static void mit_und_ohne_abruf() {
+        QTest::addColumn<bool>("lauf");
+        QTest::newRow("ohne Abruf") << false;
+        QTest::newRow("während eines Abrufs") << true;
+    }
 
 private slots:
     void init() {
@@ -58,11 +63,7 @@ private slots:
         ordner.reset();
     }
 
-    void knopf_folgt_dem_verlauf_data() {
-        QTest::addColumn<bool>("lauf");
-        QTest::newRow("ohne Abruf") << false;
-        QTest::newRow("während eines Abrufs") << true;
-    }
+    void knopf_folgt_dem_verlauf_data() { mit_und_ohne_abruf(); }
     void knopf_folgt_dem_verlauf() {
         QFETCH(bool, lauf);
         QVERIFY(!knopf->isEnabled());
@@ -77,11 +78,7 @@ private slots:
         QCOMPARE(knopf->toolTip(), s("Zurücknehmen: Bezeichnung geändert (Strg+Z)"));
     }
 
-    void zurueck_nur_ohne_abruf_data() {
-        QTest::addColumn<bool>("lauf");
-        QTest::newRow("ohne Abruf") << false;
-        QTest::newRow("während eines Abrufs") << true;
-    }
+    void zurueck_nur_ohne_abruf_data() { mit_und_ohne_abruf(); }
     void zurueck_nur_ohne_abruf() {
         QFETCH(bool, lauf);
         const auto e = befehle->_schritt_merken(s("Bezeichnung geändert"), QList<qint64>{id});

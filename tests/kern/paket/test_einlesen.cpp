@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(std::count(gelesen.begin(), gelesen.end(), QFileInfo(pfad).size()), 1);
         size_t zeilen = 0;
         for (int i = 0; i < 120; ++i) zeilen += size_t(i % 7 + 1);
-        QCOMPARE(inhalt.verlaufszeilen, zeilen);
+        QCOMPARE(inhalt.verlaufszeilen(), zeilen);
 
         const auto zaehlen = [](Json& satz) -> std::any {
             const size_t n = satz.contains("verlauf") ? satz["verlauf"].size() : 0;
@@ -491,7 +491,7 @@ private slots:
         const QString pfad = datei(QStringLiteral("gross.kvpaket"));
         schreiben(pfad, paket_mit(artikel));
         const auto inhalt = paket::paket_einlesen(pfad);
-        QCOMPARE(inhalt.verlaufszeilen, size_t(100'000));
+        QCOMPARE(inhalt.verlaufszeilen(), size_t(100'000));
         db::Datenbank db;
         const auto zeitindex = [&] {
             return db::als_text(db.con.wert(u"SELECT sql FROM sqlite_master WHERE name = 'idx_verlauf_zeitfolge'"));
