@@ -78,6 +78,15 @@ void Auswertungsbefehle::auswertungen_zeigen() {
     auswertungen_fenster_->activateWindow();
 }
 
+void Auswertungsbefehle::auswertungen_neu_laden() {
+    if (!auswertungen_fenster_) return;
+    try {
+        auswertungen_fenster_->neu_laden();
+    } catch (const std::exception&) {
+        auswertungen_fenster_.reset();
+    }
+}
+
 void Auswertungsbefehle::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster) {
     if (ergebnis != QDialog::Accepted || !fenster) return;
     const QStringList reparatur = fenster->property("reparatur").toStringList();

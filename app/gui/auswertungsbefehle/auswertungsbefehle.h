@@ -75,6 +75,9 @@ public:
     void marktposition_zeigen();
     // The dashboard: made once, then reloaded and brought to the front on every later call.
     void auswertungen_zeigen();
+    // Reloads the dashboard when it is open, after a change that replaced its data; one that
+    // cannot reload is closed.
+    void auswertungen_neu_laden();
     // End handler of the reliability cockpit: when accepted and its property "reparatur" holds
     // the pair (action, retailer domain) as a QStringList, carries out that repair.
     void _zuverlaessigkeit_beendet(int ergebnis, QWidget* fenster);

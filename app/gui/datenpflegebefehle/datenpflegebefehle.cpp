@@ -217,6 +217,15 @@ std::optional<QString> Datenpflegebefehle::sicherung_jetzt(QWidget* dialog_elter
     return plan->ziel;
 }
 
+QString Datenpflegebefehle::sicherung_vor_aenderung(QWidget* dialog_eltern) {
+    const sicherungen::Plan plan = sicherungen::planen(db_, std::nullopt, false);
+    const Ausgang ausgang = _warten(eltern(dialog_eltern), t("Die Sicherheitskopie wird erstellt …"),
+                                    [plan](const std::atomic<bool>*) { sicherungen::kopieren_und_begrenzen(plan); }, false);
+    if (!ausgang.fehler.isEmpty()) throw basis::Laufzeitfehler(ausgang.fehler);
+    sicherungen::vermerken(db_, plan);
+    return plan.ziel;
+}
+
 void Datenpflegebefehle::sicherungsordner_oeffnen(const std::optional<QString>& zielordner) {
     QString ordner;
     try {

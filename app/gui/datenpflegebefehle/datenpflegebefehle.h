@@ -87,6 +87,10 @@ public:
     std::optional<QString> sicherung_jetzt(QWidget* dialog_eltern = nullptr,
                                            const std::optional<QString>& zielordner = std::nullopt,
                                            std::optional<int> maximum = std::nullopt);
+    // A manual copy into the stored backup folder before a command replaces data, in a job
+    // under a busy indicator and without a message of its own; its path. Throws with the
+    // reason when it cannot be written.
+    QString sicherung_vor_aenderung(QWidget* dialog_eltern = nullptr);
     // Creates the backup folder when missing and hands it to the desktop.
     void sicherungsordner_oeffnen(const std::optional<QString>& zielordner = std::nullopt);
     // Asks for a file in the backup folder and restores it; false when none was chosen.

@@ -194,6 +194,8 @@ struct Anbindung {
     std::function<void(const QSet<qint64>& ids, const QString& name)> lauf_filter_setzen;
     std::function<bool()> lauf_filter_aktiv;
     std::function<void()> artikelseite_zeigen;
+    // The price-run menu's discard command (the undo commands carry it out).
+    std::function<void()> letzten_abruf_verwerfen;
 };
 
 // The settings a run is made with, as its constructor takes them.

@@ -4,6 +4,7 @@
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/schrittverlauf.h"
 #include "sprache/sprache.h"
 
 #include <QAction>
@@ -33,12 +34,12 @@ void Laufsteuerung::preisabfrage_menue(QWidget* knopf, const QPoint& punkt) {
     QAction* verwerfen = menue.addAction(t("Letzten Abruf verwerfen …"));
     verwerfen->setToolTip(
         t("Stellt Artikel, Felder, Preisverlauf und Nachweise auf den Stand vor dem letzten Abruf zurück."));
-    verwerfen->setEnabled(bereit);
+    // The reset point is asked only while no run is going on.
+    verwerfen->setEnabled(bereit && a_.schritte && a_.schritte->abruf_info().has_value());
     connect(alle, &QAction::triggered, this, basis::geschuetzt_als("abfragen", [this](bool) { abfragen(true); }));
     connect(auswahl, &QAction::triggered, this, basis::geschuetzt_als("abfragen", [this](bool) { abfragen(false); }));
-    // Discarding a run comes with the undo unit.
     connect(verwerfen, &QAction::triggered, this, basis::geschuetzt_als("letzten_abruf_verwerfen", [this](bool) {
-                rueckfrage::noch_nicht_gebaut(a_.fenster, t("Letzten Abruf verwerfen …"));
+                if (a_.letzten_abruf_verwerfen) a_.letzten_abruf_verwerfen();
             }));
     rueckfrage::dienst().menue(&menue, knopf ? knopf->mapToGlobal(punkt) : punkt);
 }

@@ -100,6 +100,18 @@ void Hauptfenster::_abschnitt_befehle() {
         if (detail_) detail_->detail_anzeigen();
     };
     u.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
+    u.db = db.get();
+    u.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    u.sicherung_anlegen = [this](QWidget* eltern) { return datenpflege_->sicherung_vor_aenderung(eltern); };
+    u.shopliste_laden = [this] {
+        if (shoptabelle) shopliste_laden();
+    };
+    u.schritte_anzeigen = [this] {
+        if (schrittleiste_) schrittleiste_->schritte_anzeigen();
+    };
+    u.auswertungen_neu_laden = [this] {
+        if (auswertungsbefehle_) auswertungsbefehle_->auswertungen_neu_laden();
+    };
     schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, knopf("btn_zurueck"), std::move(u), this);
 
     shopbefehle::Shopbefehle::Anbindung s;

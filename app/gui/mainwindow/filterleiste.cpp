@@ -9,6 +9,7 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
 #include "sprache/sprache.h"
 
@@ -52,7 +53,7 @@ void Hauptfenster::_abschnitt_filter() {
 
     QPushButton* quittieren = _loser_knopf("btn_quittieren", t("Änderungen gesehen"));
     connect(quittieren, &QPushButton::clicked, this,
-            basis::geschuetzt_ohne_argumente("aenderungen_quittieren", [this] { offen_->aenderungen_quittieren(); }));
+            basis::geschuetzt_ohne_argumente("aenderungen_quittieren", [this] { schrittbefehle_->aenderungen_quittieren(); }));
 
     // Every button the ribbon takes over exists by now.
     _band_bauen(leistenrahmen);

@@ -14,6 +14,7 @@
 #include "exportbefehle/exportbefehle.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
+#include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
 #include "sprache/sprache.h"
 
@@ -91,6 +92,9 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
     a.lauf_filter_setzen = [this](const QSet<qint64>& ids, const QString& name) { liste_->lauf_filter_setzen(ids, name); };
     a.lauf_filter_aktiv = [this] { return liste_->lauf_filter_ids().has_value(); };
     a.artikelseite_zeigen = [this] { reiter_waehlen(QStringLiteral("artikel")); };
+    a.letzten_abruf_verwerfen = [this] {
+        if (schrittbefehle_) schrittbefehle_->letzten_abruf_verwerfen();
+    };
     steuerung_ = new laufsteuerung::Laufsteuerung(std::move(a), this);
     connect(steuerung_, &laufsteuerung::Laufsteuerung::lauf_beendet, this, &Hauptfenster::lauf_beendet);
 }

@@ -11,7 +11,6 @@ namespace mainwindow {
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
 // Main window commands.
-void Offen::aenderungen_quittieren() { noch_nicht_gebaut(t("Änderungen gesehen")); }
 void Offen::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(t("Artikelmenü")); }
 void Offen::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
 void Offen::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }

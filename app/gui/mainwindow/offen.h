@@ -25,7 +25,6 @@ public:
     void noch_nicht_gebaut(const QString& befehl);
 
     // Main window commands.
-    void aenderungen_quittieren();
     void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
     void menue_artikel();
     void menue_abfrage();

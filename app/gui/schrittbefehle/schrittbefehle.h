@@ -1,6 +1,7 @@
 #pragma once
 // The main window's undo commands: opening and closing the undo steps of the window's
-// commands, the back button's state, and taking the newest step back after a question.
+// commands, the back button's state, taking the newest step back after a question,
+// acknowledging changes as one step, and discarding the last price run.
 
 #include "rueckgaengig/schrittverlauf.h"
 
@@ -14,6 +15,8 @@
 
 class QPushButton;
 class QWidget;
+
+namespace db { class Datenbank; }
 
 namespace schrittbefehle {
 
@@ -32,6 +35,17 @@ public:
         // While a price run is going on nothing is taken back: the run writes into the same
         // rows, and its own end sets the button again.
         std::function<bool()> lauf_aktiv;
+
+        // For acknowledging changes and discarding the last run.
+        db::Datenbank* db = nullptr;
+        std::function<QList<qint64>()> markierte_ids;
+        // A manual backup of the database before the discard; returns the file's path and
+        // throws with a finished message when it cannot be written.
+        std::function<QString(QWidget* eltern)> sicherung_anlegen;
+        std::function<void()> shopliste_laden;
+        std::function<void()> schritte_anzeigen;
+        // Reloads an open evaluations window; one that fails to reload is dropped there.
+        std::function<void()> auswertungen_neu_laden;
     };
 
     // Keeps `schritte` and `knopf` (neither owned; the button may be null).
@@ -51,6 +65,12 @@ public:
     // Takes the newest step back after a question and shows the data as they are again;
     // refused with a message while a run is going on.
     void schritt_zurueck();
+    // Clears the changed mark of the marked articles (all when none is marked) as one step.
+    void aenderungen_quittieren();
+    // Restores the data as before the last price run, after a question and a manual backup.
+    void letzten_abruf_verwerfen();
+    // The reset point's stored status as the discard question shows it.
+    static QString status_anzeige(const QString& status);
 
 private:
     rueckgaengig::Schrittverlauf& schritte_;

@@ -560,11 +560,17 @@ private slots:
             QCOMPARE(frage.text, s("Alle vollständig aktualisieren|Auswahl vollständig aktualisieren (0)|"
                                    "Letzten Abruf verwerfen …"));
         }
-        // Discarding the last run is a later unit: its entry says so in a box.
+        // Discarding the last run is offered only while a reset point exists; it asks first.
         antworten.menue(s("Letzten Abruf verwerfen …"));
         btn_alle->click();
-        QCOMPARE(antworten.nicht_gebaut(),
-                 QStringList{s("„Letzten Abruf verwerfen …“ ist in dieser Programmversion noch nicht verfügbar.")});
+        QCOMPARE(antworten.gefragt().size(), 3);
+        fenster.schritte->abruf_vormerken(fenster.schritte->merken(s("Abfrage von 0 Artikeln"), QList<qint64>{}), 0);
+        antworten.menue(s("Letzten Abruf verwerfen …"));
+        btn_alle->click();
+        QCOMPARE(antworten.gefragt().size(), 5);
+        QCOMPARE(antworten.gefragt().last().titel, s("Letzten Abruf verwerfen"));
+        QVERIFY(fenster.schritte->abruf_info());
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
 
         // Without sources a start says so and no run ends that never started.
         QSignalSpy fertig(&fenster, &Hauptfenster::lauf_beendet);

@@ -1,0 +1,101 @@
+// Acknowledging changes and discarding the last price run.
+#include "schrittbefehle/schrittbefehle.h"
+
+#include "basis/fehler.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "rueckfrage/rueckfrage.h"
+#include "sprache/sprache.h"
+
+#include <cmath>
+
+using sprache::t;
+
+namespace schrittbefehle {
+
+void Schrittbefehle::aenderungen_quittieren() {
+    if (!a_.db) return;
+    const QList<qint64> ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>{};
+    // Only the changed marks of article rows change: the step copies no history.
+    const rueckgaengig::Eintrag schritt = _schritt_merken(QStringLiteral("Änderungsmarkierungen zurückgesetzt"), ids,
+                                                          ids.isEmpty(), false, true);
+    a_.db->aenderungen_quittieren(ids);
+    if (a_.melden)
+        a_.melden(ids.isEmpty() ? t("Alle Änderungen als gesehen markiert.")
+                                : t("{zahl} Artikel als gesehen markiert.", {{u"zahl", QString::number(ids.size())}}));
+    _schritt_abschliessen(schritt);
+    if (a_.tabelle_laden) a_.tabelle_laden();
+}
+
+QString Schrittbefehle::status_anzeige(const QString& status) {
+    if (status.isEmpty() || status == u"abgeschlossen") return t("abgeschlossen");
+    if (status == u"abgebrochen") return t("abgebrochen");
+    if (status == u"laufend") return t("nicht vollständig beendet");
+    return status;
+}
+
+void Schrittbefehle::letzten_abruf_verwerfen() {
+    if (a_.lauf_aktiv && a_.lauf_aktiv()) {
+        rueckfrage::information(a_.eltern, t("Abruf läuft"), t("Ein laufender Abruf kann noch nicht verworfen werden."));
+        return;
+    }
+    const std::optional<db::Zeile> info = schritte_.abruf_info();
+    if (!info) {
+        rueckfrage::information(a_.eltern, t("Kein Rücksetzpunkt"),
+                                t("Es ist noch kein Abruf mit Rücksetzpunkt vorhanden."));
+        return;
+    }
+    QString zeit = db::als_text((*info)["beendet"]);
+    if (zeit.isEmpty()) zeit = db::als_text((*info)["gestartet"]);
+    // An unreadable stored time is shown as it is.
+    const QString zeit_text = zeit.isEmpty() ? QStringLiteral("—")
+                              : basis::iso_lesen(zeit) ? basis::gespeicherte_zeit_text(zeit)
+                                                       : zeit;
+    const std::optional<double> anzahl = db::als_zahl((*info)["artikel_anzahl"]);
+    const qint64 zahl = anzahl && std::fabs(*anzahl) < 9e18 ? static_cast<qint64>(*anzahl) : 0;
+
+    rueckfrage::Meldung frage;
+    frage.art = rueckfrage::Art::warnung;
+    frage.titel = t("Letzten Abruf verwerfen");
+    frage.text = t("Der letzte Preisabruf wird vollständig auf den vorherigen Datenstand zurückgesetzt.");
+    frage.informativ =
+        t("Zeitpunkt: {zeit}\nStatus: {status}\nArtikelquellen: {anzahl}\n\nPreise, Felder, Verlauf, Produktzuordnung und "
+          "Preisnachweise dieses Abrufs werden zurückgesetzt. Vorher erstellt Kelvaro automatisch eine Sicherheitskopie. "
+          "Spätere Änderungen an denselben Artikelquellen werden ebenfalls zurückgesetzt.",
+          {{u"zeit", zeit_text},
+           {u"status", status_anzeige(db::als_text((*info)["status"]))},
+           {u"anzahl", QString::number(zahl)}});
+    frage.eigene_knoepfe = {{t("Abruf verwerfen"), QMessageBox::DestructiveRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
+    frage.eigene_vorgabe = 1;
+    if (rueckfrage::dienst().meldung_wahl(a_.eltern, frage) != 0) return;
+
+    QString pfad;
+    QString beschreibung;
+    try {
+        // The backup comes first: when it cannot be written nothing is restored.
+        if (!a_.sicherung_anlegen) throw basis::Laufzeitfehler(t("Die Sicherheitskopie kann nicht erstellt werden."));
+        pfad = a_.sicherung_anlegen(a_.eltern);
+        beschreibung = schritte_.abruf_zuruecknehmen();
+    } catch (const std::exception& e) {
+        try {
+            if (a_.db) a_.db->con.rollback();
+        } catch (...) {
+        }
+        rueckfrage::warnung(a_.eltern, t("Abruf konnte nicht verworfen werden"), basis::fehlertext(e));
+        return;
+    }
+    schritte_.leeren();
+    if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
+    if (a_.tabelle_laden) a_.tabelle_laden();
+    if (a_.shopliste_laden) a_.shopliste_laden();
+    if (a_.detail_anzeigen) a_.detail_anzeigen();
+    if (a_.schritte_anzeigen) a_.schritte_anzeigen();
+    _zurueck_anzeigen();
+    if (a_.auswertungen_neu_laden) a_.auswertungen_neu_laden();
+    if (a_.melden) a_.melden(t("Der letzte Abruf wurde verworfen."));
+    rueckfrage::information(a_.eltern, t("Abruf verworfen"),
+                            t("Der Datenstand vor „{beschreibung}“ wurde wiederhergestellt.\n\nSicherheitskopie:\n{pfad}",
+                              {{u"beschreibung", beschreibung}, {u"pfad", pfad}}));
+}
+
+}  // namespace schrittbefehle
