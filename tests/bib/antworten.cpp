@@ -66,6 +66,8 @@ std::optional<QString> Antworten::text_eingabe(QWidget*, const rueckfrage::Einga
 
 std::optional<QString> Antworten::auswahl(QWidget*, const rueckfrage::Auswahl& a) {
     gefragt_.append({QStringLiteral("auswahl"), a.titel, a.beschriftung});
+    gefragt_.last().knoepfe = a.eintraege;
+    gefragt_.last().vorgabe_knopf = a.aktuell;
     if (!auswahlen_.isEmpty()) return auswahlen_.dequeue();
     ++unbeantwortet_;
     return std::nullopt;

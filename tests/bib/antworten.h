@@ -32,10 +32,10 @@ public:
         rueckfrage::Art meldungsart = rueckfrage::Art::information;
         QString informativ;  // informative and detailed text of a message box
         QString details;
-        QStringList knoepfe;  // texts of a box's own buttons
+        QStringList knoepfe;  // texts of a box's own buttons, or a choice's items
         QString kontrollkaestchen;  // text of a box's check box
         QString vorgabe;  // preset text of an input
-        int vorgabe_knopf = -1;  // index of a box's own default button
+        int vorgabe_knopf = -1;  // index of a box's own default button, or a choice's preset item
         QString endung;   // the suffix a save dialog adds
         QString filter;   // a file dialog's filter text
     };

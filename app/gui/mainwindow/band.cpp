@@ -129,7 +129,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // 2. Construction made this one without a connection of its own.
     if (QPushButton* profil_zuweisen = knopf("btn_profil_zuweisen"))
         connect(profil_zuweisen, &QPushButton::clicked, this,
-                [this] { basis::geschuetzt("profil_zuweisen", [this] { offen_->noch_nicht_gebaut(t("Markt / Profil")); }); });
+                [this] { basis::geschuetzt("profil_zuweisen", [this] { shopbefehle_->profil_zuweisen(); }); });
 
     // 3. Tab row.
     auto* reiterzeile = new QFrame(werkzeugleiste);

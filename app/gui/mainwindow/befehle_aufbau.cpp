@@ -137,6 +137,9 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     s.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_abschliessen(e); };
     s.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
+    s.artikelschritt_merken = [this](const QString& beschreibung, const QList<qint64>& ids) {
+        return schrittbefehle_->_schritt_merken(beschreibung, ids, false, false, true);
+    };
     s.detail_anzeigen = [this] {
         if (detail_) detail_->detail_anzeigen();
     };

@@ -77,6 +77,8 @@ public:
         std::function<rueckgaengig::Eintrag(const QString& beschreibung)> schritt_merken;
         std::function<void(const rueckgaengig::Eintrag&)> schritt_abschliessen;
         std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
+        // An undo step over the article rows of `ids` only (the profile assignment).
+        std::function<rueckgaengig::Eintrag(const QString& beschreibung, const QList<qint64>& ids)> artikelschritt_merken;
         std::function<void()> detail_anzeigen;
         std::function<bool(qint64 artikel_id, QDialog* dialog_parent)> haendlerquelle_bearbeiten;
         // Label factory of the template manager (text, style role).
@@ -107,6 +109,8 @@ public:
     // is kept only when the manager changed something; afterwards opens the article it was
     // left for in the editor.
     void vorlagen_verwalten(const QString& domain = QString());
+    // Lets the user choose one profile and assigns it to the marked sources as one undo step.
+    void profil_zuweisen();
 
     // The open market profiles dialog, null when none.
     QDialog* maerkte_dialog() const { return maerkte_dialog_; }

@@ -440,7 +440,6 @@ private slots:
         QTest::addColumn<QString>("befehl");
         QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
         QTest::newRow("recht") << "btn_rechtliches" << "AGB & Datenschutz";
-        QTest::newRow("profil") << "btn_profil_zuweisen" << "Markt / Profil";
     }
 
     // Commands whose unit is not part of this edition say so in a box when their button is clicked.
@@ -456,6 +455,20 @@ private slots:
         b->click();
         // In a box, where the user looks, not only in the status line.
         QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
+    }
+
+    // The assign button asks for a marked source first.
+    void profil_knopf() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QPushButton* b = fenster._bandknopf(s("btn_profil_zuweisen"));
+        QVERIFY(b);
+        b->setEnabled(true);
+        b->click();
+        QVERIFY(antworten.gefragt().isEmpty());
+        QCOMPARE(fenster.findChild<QLabel*>(s("meldung"))->text(),
+                 s("Bitte zuerst Artikel auswählen – etwa über „Alle angezeigten“."));
     }
 
     // The update button starts the check: its result comes in a box over the window.
