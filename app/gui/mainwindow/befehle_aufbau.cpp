@@ -224,10 +224,38 @@ void Hauptfenster::_abschnitt_befehle() {
 
     befehlsmenues::Befehlsmenues::Anbindung m;
     m.fenster = this;
-    m.btn_import = [this] { return knopf("btn_import"); };
+    m.db = db.get();
+    m.melden = [this](const QString& text) { _melden(text); };
+    m.knopf = [this](const QString& name) { return _bandknopf(name); };
+    m.tabelle = [this]() -> QTableWidget* { return liste_->tabelle(); };
+    m.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    m.eine_zeile_gewaehlt = [this] { return liste_->_eine_auswahlzeile().has_value(); };
+    m.gruppe_gewaehlt = [this] { return liste_->_gewaehlte_gruppe().has_value(); };
+    m.gruppiert = [this] { return liste_->_ansicht() == QLatin1String("gruppe"); };
+    m.detail_anzeigen = [this] {
+        if (detail_) detail_->detail_anzeigen();
+    };
+    m.tabelle_alles_markieren = [this] { liste_->tabelle_alles_markieren(); };
+    m.auswahl_aufheben = [this] { liste_->auswahl_aufheben(); };
+    m.markierung_umkehren = [this] { liste_->markierung_umkehren(); };
+    m.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
+    m.ruecksetzpunkt_da = [this] { return schritte->abruf_info().has_value(); };
+    m.abfragen = [this](bool alle) { abfragen(alle); };
+    m.aenderungen_quittieren = [this] { schrittbefehle_->aenderungen_quittieren(); };
+    m.letzten_abruf_verwerfen = [this] { schrittbefehle_->letzten_abruf_verwerfen(); };
+    m.artikel_anlegen = [this] { befehle_->artikel_anlegen(); };
+    m.marktvergleich = [this] { befehle_->marktvergleich(); };
+    m.quelle_hinzufuegen = [this] { befehle_->quelle_hinzufuegen(); };
     m.artikel_importieren = [this] { befehle_->artikel_importieren(); };
     m.paket_einlesen = [this] { paket_einlesen(); };
     m.vollpaket_einlesen = [this] { datenpflege_->vollpaket_einlesen(); };
+    m.artikel_bearbeiten = [this] { befehle_->artikel_bearbeiten(); };
+    m.preisangaben_sammelbearbeiten = [this] { befehle_->preisangaben_sammelbearbeiten(); };
+    m.profil_zuweisen = [this] { shopbefehle_->profil_zuweisen(); };
+    m.artikel_loeschen = [this] { befehle_->artikel_loeschen(); };
+    m.shop_oeffnen = [this] { shopbefehle_->shop_oeffnen(); };
+    m.maerkte_verwalten = [this] { shopbefehle_->maerkte_verwalten(); };
+    m.vorlagen_verwalten = [this] { shopbefehle_->vorlagen_verwalten(); };
     befehlsmenues_ = new befehlsmenues::Befehlsmenues(std::move(m), this);
 
     auswertungsbefehle::Auswertungsbefehle::Anbindung w;

@@ -10,12 +10,6 @@ namespace mainwindow {
 
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
-// Main window commands.
-void Offen::artikelmenue_zeigen(const QPoint&, QAbstractItemView*) { noch_nicht_gebaut(t("Artikelmenü")); }
-void Offen::menue_artikel() { noch_nicht_gebaut(t("Artikel")); }
-void Offen::menue_abfrage() { noch_nicht_gebaut(t("Abfragen")); }
-void Offen::menue_shops() { noch_nicht_gebaut(t("Händler")); }
-
 // Help menu and tours.
 void Offen::_tour_beim_erststart() {}
 void Offen::hilfe_menue() { noch_nicht_gebaut(t("Hilfe")); }

@@ -6,12 +6,10 @@
 // and makes its place reachable in wege/wege.cpp, so that messages and questions may lead
 // there.
 
-#include <QPoint>
 #include <QString>
 
 #include <optional>
 
-class QAbstractItemView;
 class QWidget;
 
 namespace mainwindow {
@@ -24,11 +22,6 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Main window commands.
-    void artikelmenue_zeigen(const QPoint& punkt, QAbstractItemView* ansicht = nullptr);
-    void menue_artikel();
-    void menue_abfrage();
-    void menue_shops();
     // Help menu and tours.
     void _tour_beim_erststart();
     void hilfe_menue();

@@ -12,6 +12,7 @@
 #include "haendlerseite/haendlerseite.h"
 #include "markt_onboarding/markt_onboarding.h"
 #include "shopbefehle/shopbefehle.h"
+#include "befehlsmenues/befehlsmenues.h"
 #include "tabellen/zoomtabelle.h"
 
 #include <QAbstractItemView>
@@ -25,10 +26,10 @@
 void Hauptfenster::_abschnitt_tabelle() {
     tabellen::ZoomTabelle* tabelle = liste_->tabelle_bauen(stapel);
     connect(tabelle, &QWidget::customContextMenuRequested, this, [this](const QPoint& punkt) {
-        basis::geschuetzt("Artikelmenü", [&] { offen_->artikelmenue_zeigen(punkt); });
+        basis::geschuetzt("Artikelmenü", [&] { befehlsmenues_->artikelmenue_zeigen(punkt); });
     });
     connect(tabelle->fixieransicht, &QWidget::customContextMenuRequested, this, [this, tabelle](const QPoint& punkt) {
-        basis::geschuetzt("Artikelmenü", [&] { offen_->artikelmenue_zeigen(punkt, tabelle->fixieransicht); });
+        basis::geschuetzt("Artikelmenü", [&] { befehlsmenues_->artikelmenue_zeigen(punkt, tabelle->fixieransicht); });
     });
 
     leer_rolle->setWidget(leer);

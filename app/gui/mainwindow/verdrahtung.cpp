@@ -72,9 +72,9 @@ void Hauptfenster::_abschnitt_verdrahtung() {
     klick(knopf("btn_bearbeiten"), "Bearbeiten", [this] { befehle_->artikel_bearbeiten(); });
     klick(knopf("btn_quelle"), "Quelle hinzufügen", [this] { befehle_->quelle_hinzufuegen(); });
     klick(knopf("btn_zurueck"), "Zurücknehmen", [this] { schrittbefehle_->schritt_zurueck(); });
-    klick(knopf("btn_artikel"), "Artikelmenü", [this] { offen_->menue_artikel(); });
-    klick(knopf("btn_abfrage"), "Abfragemenü", [this] { offen_->menue_abfrage(); });
-    klick(knopf("btn_shops"), "Händlermenü", [this] { offen_->menue_shops(); });
+    klick(knopf("btn_artikel"), "Artikelmenü", [this] { befehlsmenues_->menue_artikel(); });
+    klick(knopf("btn_abfrage"), "Abfragemenü", [this] { befehlsmenues_->menue_abfrage(); });
+    klick(knopf("btn_shops"), "Händlermenü", [this] { befehlsmenues_->menue_shops(); });
     klick(knopf("btn_suchen"), "Beim Wettbewerber suchen", [this] { befehle_->artikel_suchen(); });
     // The click's checked state must not become the search term.
     klick(knopf("btn_marktvergleich"), "Marktvergleich", [this] { befehle_->marktvergleich(); });

@@ -403,13 +403,34 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         const std::pair<const char*, const char*> zeilen[] = {
-            {"btn_artikel", "Artikel"},
-            {"btn_abfrage", "Abfragen"},
-            {"btn_shops", "Händler"},
             {"btn_hilfe", "Hilfe"},
         };
         for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
     }
+    // The article, query and retailer buttons open their menus under the button.
+    void knopf_zeigt_menue_data() {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("erster");
+        QTest::newRow("artikel") << s("btn_artikel") << s("Artikel anlegen …");
+        QTest::newRow("abfrage") << s("btn_abfrage") << s("Alle Preise aktualisieren");
+        QTest::newRow("shops") << s("btn_shops") << s("Händler öffnen und anmelden …");
+    }
+    void knopf_zeigt_menue() {
+        QFETCH(QString, knopf);
+        QFETCH(QString, erster);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        QPushButton* k = ::knopf(fenster, knopf);
+        QVERIFY(k);
+        k->setEnabled(true);
+        k->click();
+        QCOMPARE(antworten.gefragt().size(), 1);
+        QCOMPARE(antworten.gefragt().front().art, s("menue"));
+        QVERIFY2(antworten.gefragt().front().text.startsWith(erster + u'|'), qPrintable(antworten.gefragt().front().text));
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+    }
+
     // The import button opens the import menu; its package entry asks for the file.
     void import_knopf_zeigt_menue() {
         testbib::Datenordner ordner;

@@ -263,10 +263,12 @@ private slots:
                      qPrintable(antworten.gefragt().first().text));
             QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         } else {
-            // The article menu is a later unit: a box says so.
+            // The rows' article menu.
             QCOMPARE(antworten.gefragt().size(), 1);
-            QCOMPARE(antworten.nicht_gebaut(),
-                     QStringList{QStringLiteral("„Artikelmenü“ ist in dieser Programmversion noch nicht verfügbar.")});
+            QCOMPARE(antworten.gefragt().first().art, QStringLiteral("menue"));
+            QVERIFY2(antworten.gefragt().first().text.startsWith(QStringLiteral("Marktvergleich – Preise bei Händlern finden …|")),
+                     qPrintable(antworten.gefragt().first().text));
+            QVERIFY(antworten.nicht_gebaut().isEmpty());
             QCOMPARE(meldung->text(), QStringLiteral("Bereit."));
         }
     }
