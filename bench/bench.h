@@ -254,6 +254,7 @@ void paket_einlesen_voll(Messlauf& lauf);
 // history is as before the run and the reset point gone.
 void abruf_zuruecknehmen(Messlauf& lauf);
 void abruf_zuruecknehmen_alle(Messlauf& lauf);
+void aenderungen_quittieren(Messlauf& lauf);
 
 // Resident memory for the memory goals (Linux; paket.cpp): a line of /proc/self/status in kB
 // ("VmRSS", "VmHWM"), -1 where there is none; and the peak set back to the current size.

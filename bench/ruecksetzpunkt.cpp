@@ -2,6 +2,7 @@
 // first sources writes a reading for each (noting beforehand what trimming takes), closes its
 // reset point, and a fresh history (as after a restart) restores the data as before the run.
 // Checks that the run's readings are gone and the trimmed rows are back.
+// And the acknowledge command over every source, with its undo step.
 
 #include "bench.h"
 
@@ -9,6 +10,7 @@
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "schrittbefehle/schrittbefehle.h"
 
 #include <cstdio>
 
@@ -67,5 +69,25 @@ void zuruecknehmen_ueber(Messlauf& lauf, qint64 hoechstens, const char* name) {
 void abruf_zuruecknehmen(Messlauf& lauf) { zuruecknehmen_ueber(lauf, 2000, "abruf_zuruecknehmen"); }
 
 void abruf_zuruecknehmen_alle(Messlauf& lauf) { zuruecknehmen_ueber(lauf, -1, "abruf_zuruecknehmen_alle"); }
+
+void aenderungen_quittieren(Messlauf& lauf) {
+    db::Datenbank& db = lauf.datenbank();
+    db.con.ausfuehren(u"UPDATE artikel SET geaendert = 1");
+    db.con.commit();
+    const qint64 markiert = db.anzahl_geaendert();
+    rueckgaengig::Schrittverlauf schritte(db);
+    schrittbefehle::Schrittbefehle::Anbindung a;
+    a.db = &db;
+    schrittbefehle::Schrittbefehle befehle(schritte, nullptr, std::move(a));
+    lauf.messen([&] { befehle.aenderungen_quittieren(); });
+    if (markiert == 0 || db.anzahl_geaendert() != 0 || !schritte.moeglich())
+        throw basis::Laufzeitfehler(QStringLiteral("Die Änderungsmarkierungen wurden nicht zurückgesetzt."));
+    // The step brings every mark back.
+    schritte.zuruecknehmen();
+    if (db.anzahl_geaendert() != markiert)
+        throw basis::Laufzeitfehler(QStringLiteral("Der Schritt bringt die Markierungen nicht zurück."));
+    std::fprintf(stdout, "  aenderungen_quittieren: %lld Quellen quittiert\n", static_cast<long long>(markiert));
+    std::fflush(stdout);
+}
 
 }  // namespace bench

@@ -146,14 +146,17 @@ void staffel_dazu(db::Datenbank& datenbank, Json& e, const std::set<QString>& sc
 
 Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<QList<qint64>>& artikel_ids, bool alle,
                                bool mit_vorlagen, bool nur_artikel) {
-    const std::vector<db::Zeile> bestand = db->alle_artikel();
-    std::unordered_map<qint64, const db::Zeile*> nach_id;
+    // Every article row, in list order, read straight into its copy: one read serves the
+    // list of what exists and the copies of the rows the step covers.
+    std::vector<std::pair<qint64, Json>> bestand;
+    kopie::zeilen_lesen(db->con, QStringLiteral("SELECT * FROM artikel ") + db::Datenbank::ARTIKELFOLGE, {}, "id",
+                        [&](qint64 id, Json&& satz) { bestand.emplace_back(id, std::move(satz)); });
+    std::unordered_map<qint64, std::size_t> nach_id;
     std::vector<qint64> bestand_ids;
     bestand_ids.reserve(bestand.size());
-    for (const db::Zeile& z : bestand) {
-        const qint64 id = db::als_ganz(z.wert("id")).value_or(0);
-        bestand_ids.push_back(id);
-        nach_id.emplace(id, &z);
+    for (std::size_t i = 0; i < bestand.size(); ++i) {
+        bestand_ids.push_back(bestand[i].first);
+        nach_id.emplace(bestand[i].first, i);
     }
 
     std::vector<qint64> ids;
@@ -178,13 +181,20 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
     std::unordered_set<qint64> gesehen;
     std::set<QString> schluessel;
     Json& artikel = e["artikel"];
+    // An object's pairs have a const key, so growing their vector copies every row copied
+    // so far: room for all of them first.
+    artikel.get_ref<Json::object_t&>().reserve(ids.size());
     for (const qint64 id : ids) {
         const auto it = nach_id.find(id);
         if (it == nach_id.end() || !gesehen.insert(id).second) continue;
-        kopie::anhaengen(artikel, kopie::id_text(id), _zeile_zu_dict(*it->second));
-        kopiert.push_back(id);
-        const QString s = db::nummer_schluessel(db::als_text(it->second->wert("eigene_nummer")));
+        Json& satz = bestand[it->second].second;
+        const auto nummer = satz.find("eigene_nummer");
+        const QString s = nummer != satz.end() && nummer->is_string()
+                              ? db::nummer_schluessel(QString::fromStdString(nummer->get_ref<const std::string&>()))
+                              : QString();
         if (!s.isEmpty()) schluessel.insert(s);
+        kopie::anhaengen(artikel, kopie::id_text(id), std::move(satz));
+        kopiert.push_back(id);
     }
 
     if (!nur_artikel && !kopiert.empty()) {
@@ -192,6 +202,7 @@ Eintrag Schrittverlauf::merken(const QString& beschreibung, const std::optional<
             std::unordered_map<qint64, Json> gruppen =
                 kinder_lesen(db->con, k.tabelle, kopie::ganze_tabelle(kopiert.size(), bestand.size()), kopiert);
             Json& karte = e[k.schluessel];
+            karte.get_ref<Json::object_t&>().reserve(kopiert.size());
             for (const qint64 id : kopiert) {
                 auto g = gruppen.find(id);
                 Json liste = g == gruppen.end() ? Json::array() : std::move(g->second);
