@@ -451,6 +451,7 @@ const std::vector<Operation>& operationen() {
         // The reset point of the last run.
         {QStringLiteral("abruf_zuruecknehmen"), abruf_zuruecknehmen},
         {QStringLiteral("abruf_zuruecknehmen_alle"), abruf_zuruecknehmen_alle},
+        {QStringLiteral("diagnose_sammeln"), diagnose_sammeln},
         {QStringLiteral("import_lesen"), import_lesen},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
