@@ -175,18 +175,31 @@ basis::Json diagnose_sammeln(db::Datenbank& db) {
             nummern.insert(schluessel);
     }
 
+    // Variants and set-up counts of every domain in one pass: asking `varianten` and
+    // `domain_uebersicht` per domain reads every source's address twice per domain. The
+    // overview lists each domain's variants as `varianten` does, and splits the sources that
+    // `domain_uebersicht` counts as open into `offen` (not set up or unbound) and `ungeprueft`
+    // (set up and bound, never confirmed). A domain it does not list has neither.
+    std::map<QString, std::pair<qint64, qint64>, db::Datenbank::Codepunktfolge> je_domain;
+    for (const basis::Json& satz : db.variantenuebersicht()) {
+        const auto ganz = [&](const char* schluessel) {
+            const auto it = satz.find(schluessel);
+            return it != satz.end() && it->is_number_integer() ? it->get<qint64>() : qint64(0);
+        };
+        const auto varianten = satz.find("varianten");
+        je_domain[QString::fromStdString(satz.value("domain", std::string()))] = {
+            varianten != satz.end() && varianten->is_array() ? qint64(varianten->size()) : qint64(0),
+            ganz("offen") + ganz("ungeprueft")};
+    }
+
     basis::Json shops_json = basis::Json::object();
     for (const auto& [domain, shop] : shops) {
         basis::Json eintrag = basis::Json::object();
         eintrag["quellen"] = shop.quellen;
         eintrag["status"] = zaehlung_json(shop.status);
-        eintrag["vorlagen"] = qint64(db.varianten(domain).size());
-        const basis::Json uebersicht = db.domain_uebersicht(domain);
-        qint64 offen = 0;
-        if (uebersicht.is_object())
-            if (const auto it = uebersicht.find("offen"); it != uebersicht.end() && it->is_number_integer())
-                offen = it->get<qint64>();
-        eintrag["offene_einrichtung"] = offen;
+        const auto it = je_domain.find(domain);
+        eintrag["vorlagen"] = it == je_domain.end() ? qint64(0) : it->second.first;
+        eintrag["offene_einrichtung"] = it == je_domain.end() ? qint64(0) : it->second.second;
         shops_json[utf8(domain)] = std::move(eintrag);
     }
 

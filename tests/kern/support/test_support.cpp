@@ -80,13 +80,15 @@ void fixture(db::Datenbank& d) {
     artikel(d, "   ", "https://shop-b.co.uk/y", "Markt ausgewählt, Artikel nicht verfügbar");
     artikel(d, "C-3", "https://[::1/x", "   ");
     artikel(d, "c-3", "HTTPS://WWW.Shop-A.de/z", "PRÜFEN");
-    artikel(d, "D-4", "https://shop-a.de/n", nullptr);
+    const qint64 a8 = artikel(d, "D-4", "https://shop-a.de/n", nullptr);
     d.con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis) VALUES (?, 'Preis', '.preis', 1), "
-                     u"(?, 'Produktbild', '@image', 0)",
-                     {a1, a1});
+                     u"(?, 'Produktbild', '@image', 0), (?, 'Preis', '.p', 1)",
+                     {a1, a1, a8});
     d.con.ausfuehren(u"UPDATE artikel SET vorlage_name = 'Einzelpreis', vorlage_geprueft = '2026-01-01T00:00:00' "
                      u"WHERE id = ?",
                      {a1});
+    // Set up and bound, never confirmed: still open.
+    d.con.ausfuehren(u"UPDATE artikel SET vorlage_name = 'Staffelpreis', vorlage_geprueft = '' WHERE id = ?", {a8});
     for (const char* sql : {"INSERT INTO vorlage_variante (domain, name, felder_json) VALUES ('shop-a.de', "
                             "'Einzelpreis', '[]'), ('shop-a.de', 'Staffelpreis', '[]'), ('nur-vorlage.de', 'X', '[]')",
                             "INSERT INTO verlauf (artikel_id, zeitpunkt, preis) VALUES (1, '2026-01-01T00:00:00', 1.5), "
@@ -245,7 +247,7 @@ private slots:
   "bestand": {
     "oberartikel": 4,
     "haendlerquellen": 8,
-    "felder": 2,
+    "felder": 3,
     "verlaufseintraege": 3,
     "datenbank_bytes": 4096
   },
@@ -316,6 +318,22 @@ private slots:
             mit_standard.replace(QStringLiteral("%%1").arg(n++),
                                  support::_einstellungswert(d.einstellung(QString::fromUtf8(k), QStringLiteral(""))));
         QCOMPARE(QString::fromStdString(support::_mitgliedtext(festgelegt(satz))), mit_standard);
+    }
+
+    // The variants and open set-ups of each retailer are what the store's per-domain answers
+    // give, also for a source whose address carries user information.
+    void einrichtung_wie_je_domain() {
+        db::Datenbank d;
+        fixture(d);
+        artikel(d, "E-5", "https://kunde:pw@shop-c.de/x", "ok");
+        d.con.commit();
+        const basis::Json satz = support::diagnose_sammeln(d);
+        QVERIFY(satz["shops"].contains("shop-c.de"));
+        for (const auto& [domain, shop] : satz["shops"].items()) {
+            const QString name = QString::fromStdString(domain);
+            QCOMPARE(shop["vorlagen"].get<qint64>(), qint64(d.varianten(name).size()));
+            QCOMPARE(shop["offene_einrichtung"].get<qint64>(), d.domain_uebersicht(name)["offen"].get<qint64>());
+        }
     }
 
     // No name, number, address, login or status text of the store reaches the package.
