@@ -256,6 +256,10 @@ void abruf_zuruecknehmen(Messlauf& lauf);
 void abruf_zuruecknehmen_alle(Messlauf& lauf);
 void aenderungen_quittieren(Messlauf& lauf);
 
+// The diagnostics record of the support package over the whole store (support.cpp); checks
+// its counts of sources, own articles, fields and history rows against the store.
+void diagnose_sammeln(Messlauf& lauf);
+
 // Resident memory for the memory goals (Linux; paket.cpp): a line of /proc/self/status in kB
 // ("VmRSS", "VmHWM"), -1 where there is none; and the peak set back to the current size.
 qint64 speicher_kb(const char* schluessel);

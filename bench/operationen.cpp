@@ -453,6 +453,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("abruf_zuruecknehmen_alle"), abruf_zuruecknehmen_alle},
         // Acknowledging every change as one step.
         {QStringLiteral("aenderungen_quittieren"), aenderungen_quittieren},
+        // The diagnostics record of the support package.
+        {QStringLiteral("diagnose_sammeln"), diagnose_sammeln},
         {QStringLiteral("import_lesen"), import_lesen},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},

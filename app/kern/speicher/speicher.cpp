@@ -21,8 +21,10 @@ qint64 ordnergroesse(const QString& ordner) {
     const QFileInfoList eintraege =
         QDir(ordner).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : eintraege) {
-        // A link inside the tree is neither followed into a folder nor counted as a file.
-        if (info.isSymLink()) continue;
+        // A link inside the tree is neither followed into a folder nor counted as a file; nor
+        // is a junction (Windows), which Qt does not count as a link and which may point back
+        // up the tree.
+        if (info.isSymLink() || info.isJunction()) continue;
         if (info.isDir())
             summe += ordnergroesse(info.absoluteFilePath());
         else if (info.isFile())
@@ -84,11 +86,23 @@ Stand stand(db::Datenbank& db) {
     std::set<QString> profilordner{QStringLiteral("browser")};
     for (const auto& zeile : db.profile()) {
         const QString ordner = zeile.hat(u"ordner") ? db::als_text(zeile[u"ordner"]) : QString();
-        profilordner.insert(ordner.isEmpty() ? QStringLiteral("browser") : ordner);
+        // Restored backups and packages fill the profile table: a folder value that names no
+        // profile folder ("..", an absolute path) is not measured, so that nothing outside the
+        // data folder is walked. What such a record has in the data folder counts as the rest.
+        if (ordner.isEmpty())
+            profilordner.insert(QStringLiteral("browser"));
+        else if (db::Datenbank::profilordner_gueltig(ordner))
+            profilordner.insert(ordner);
     }
+    const QString daten_echt = QFileInfo(daten).canonicalFilePath();
     qint64 browser_gesamt = 0;
     for (const QString& name : profilordner) {
         const QString basis = d.filePath(name);
+        // A profile folder that is a link leading out of the data folder is not walked either.
+        if (const QFileInfo info(basis); info.isSymLink() || info.isJunction()) {
+            const QString ziel = info.canonicalFilePath();
+            if (ziel.isEmpty() || daten_echt.isEmpty() || !ziel.startsWith(daten_echt + u'/')) continue;
+        }
         browser_gesamt += pfadgroesse(basis);
         s.browser_cache += pfadgroesse(QDir(basis).filePath(QStringLiteral("cache")));
     }

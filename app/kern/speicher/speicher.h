@@ -16,8 +16,8 @@ namespace speicher {
 
 // Bytes under `pfad`: 0 for an empty text, a missing path or a broken link; a file's size;
 // for a folder the sum of the regular files below it. The start path is followed when it is
-// a link, links inside the tree are not (no loops, nothing outside counted twice). Unreadable
-// sizes and folders that cannot be listed count 0. Never fails.
+// a link; links and junctions inside the tree are not (no loops, nothing outside counted
+// twice). Unreadable sizes and folders that cannot be listed count 0. Never fails.
 qint64 pfadgroesse(const QString& pfad);
 
 // A byte count as display text ("0 B", "1023 B", "1 KB", "1.5 MB", "2048.0 GB"): B and KB
@@ -37,7 +37,11 @@ struct Stand {
     QString datenordner;           // absolute path of the data folder
 };
 
-// Measures every area anew (nothing is cached). Errors reading the profiles reach the caller.
+// Measures every area anew (nothing is cached). The profile folders are those of the profile
+// list (without internal training profiles no source uses) plus "browser"; a stored folder
+// value that is not "browser" or "browser_" + [a-z0-9_-] is not measured as browser data, nor
+// is a profile folder that is a link out of the data folder. Errors reading the profiles reach
+// the caller.
 Stand stand(db::Datenbank& db);
 
 // The overview as the settings dialog shows it: seven translated lines, the last one backups

@@ -40,6 +40,7 @@ private slots:
         QTest::newRow("1 MiB") << std::optional<double>(1048576) << "1.0 MB";
         QTest::newRow("1.5 MiB") << std::optional<double>(1572864) << "1.5 MB";
         QTest::newRow("1.5 GiB") << std::optional<double>(1.5 * std::pow(1024.0, 3)) << "1.5 GB";
+        QTest::newRow("2048 GiB") << std::optional<double>(2048 * std::pow(1024.0, 3)) << "2048.0 GB";
         QTest::newRow("5 TiB bleibt GB") << std::optional<double>(5 * std::pow(1024.0, 4)) << "5120.0 GB";
     }
     void lesbar() {
@@ -101,6 +102,61 @@ private slots:
         QCOMPARE(s.gesamt, speicher::pfadgroesse(db::data_dir()) + 23);
         QCOMPARE(s.sonstiges, s.gesamt - datenbank - 1357 - 11 - 13 - 17);
         QCOMPARE(s.datenordner, QDir(db::data_dir()).absolutePath());
+    }
+
+    // Folder values that name no profile folder are not walked as browser data: a way out of
+    // the data folder, an absolute path, a name the program never makes; nor is a profile
+    // folder that links out of the data folder, nor an internal training profile no source
+    // uses. What of them lies in the data folder counts as the rest.
+    void stand_misst_nur_echte_profilordner() {
+        testbib::Datenordner ordner;
+        const QDir draussen(ordner.datei("draussen"));
+        schreiben(draussen.filePath("gross.bin"), 5000);
+        db::Datenbank d;
+        d.con.ausfuehren(u"INSERT INTO browserprofil (name, ordner) VALUES ('Hoch', '../../draussen'), "
+                         u"('Absolut', ?), ('Gross', 'browser_Gross'), ('Verweis', 'browser_verweis'), "
+                         u"(?, 'browser_schulung_a')",
+                         {draussen.absolutePath(), QString::fromUtf8("Schulung – A")});
+        d.con.commit();
+        const QDir daten(db::data_dir());
+        schreiben(daten.filePath("browser/Cookies"), 300);
+        schreiben(daten.filePath("browser_Gross/Cookies"), 40);
+        schreiben(daten.filePath("browser_schulung_a/Cookies"), 60);
+        QVERIFY(QFile::link(draussen.absolutePath(), daten.filePath("browser_verweis")));
+
+        const speicher::Stand s = speicher::stand(d);
+        QCOMPARE(s.browser_dauerhaft, qint64(300));
+        QCOMPARE(s.browser_cache, qint64(0));
+        QCOMPARE(s.gesamt, speicher::pfadgroesse(db::data_dir()) + speicher::pfadgroesse(db::lokal_dir()));
+        QCOMPARE(s.sonstiges, s.gesamt - s.datenbank - 300);
+    }
+
+    // The local folder is the data folder (both fall back to the same place): counted once.
+    void stand_zaehlt_denselben_ordner_einmal() {
+        testbib::Datenordner ordner;
+        const QByteArray lokal_vorher = qgetenv("LOCALAPPDATA");
+        qputenv("LOCALAPPDATA", qgetenv("APPDATA"));
+        db::Datenbank d;
+        QCOMPARE(db::lokal_dir(), db::data_dir());
+        schreiben(QDir(db::data_dir()).filePath("anderes.txt"), 19);
+        const speicher::Stand s = speicher::stand(d);
+        qputenv("LOCALAPPDATA", lokal_vorher);
+        QCOMPARE(s.gesamt, speicher::pfadgroesse(db::data_dir()));
+        // Without pictures, receipts, backups and profile folders all but the database is the rest.
+        QCOMPARE(s.produktbilder + s.preisbelege + s.sicherungen + s.browser_dauerhaft + s.browser_cache, qint64(0));
+        QCOMPARE(s.sonstiges, s.gesamt - s.datenbank);
+        QVERIFY(s.sonstiges >= 19);
+    }
+
+    // A database kept outside the data folder counts as the database, not in the total; the
+    // rest is then held at 0.
+    void stand_mit_datenbank_ausserhalb() {
+        testbib::Datenordner ordner;
+        db::Datenbank d(ordner.datei("anderswo.db"));
+        const speicher::Stand s = speicher::stand(d);
+        QVERIFY(s.datenbank >= QFileInfo(ordner.datei("anderswo.db")).size());
+        QVERIFY(s.datenbank > s.gesamt);
+        QCOMPARE(s.sonstiges, qint64(0));
     }
 
     void uebersicht_mit_leerem_ordner_und_summe_der_letzten_zeile() {
