@@ -3,7 +3,6 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "browser/profile.h"
-#include "datenpflege/uebernahme.h"
 #include "fenster/fenster.h"
 #include "http/http.h"
 #include "layouthilfe/layouthilfe.h"
@@ -16,6 +15,7 @@
 #include "shopregeln/shopregeln.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
+#include "uebergabe/uebernahme.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        datenpflege::uebernahme_anwenden();
+        uebergabe::uebernahme_anwenden();
     } catch (...) {
         // The start goes on with the data folder as it is.
     }
