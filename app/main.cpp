@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     try {
         uebergabe::uebernahme_anwenden();
     } catch (...) {
-        // The start goes on with the data folder as it is.
+        // The start goes on with the data folder as it is; the main window reports the
+        // failure from the take-over record.
     }
     start::sprache_festlegen();
     start::taskleiste_vorbereiten();

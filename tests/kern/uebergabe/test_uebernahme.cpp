@@ -84,6 +84,7 @@ struct Bestand {
         schreiben(d(s("kelvaro.db")), "ALT");
         schreiben(d(s("kelvaro.db-wal")), "ALT-WAL");
         schreiben(d(s("kelvaro.db-shm")), "ALT-SHM");
+        schreiben(d(s("kelvaro.db-journal")), "ALT-JOURNAL");
         schreiben(d(s("browser/Cookies")), "alt-standard");
         schreiben(d(s("browser_eigen/Cookies")), "nur-hier");
         schreiben(d(s("sicherungen/kelvaro-auto-1.db")), "frühere-sicherung");
@@ -170,6 +171,7 @@ private slots:
         QCOMPARE(lesen(alt + s("/kelvaro.db")), QByteArray("ALT"));
         QCOMPARE(lesen(alt + s("/kelvaro.db-wal")), QByteArray("ALT-WAL"));
         QCOMPARE(lesen(alt + s("/kelvaro.db-shm")), QByteArray("ALT-SHM"));
+        QCOMPARE(lesen(alt + s("/kelvaro.db-journal")), QByteArray("ALT-JOURNAL"));
         QCOMPARE(lesen(alt + s("/browser/Cookies")), QByteArray("alt-standard"));
         QCOMPARE(lesen(alt + s("/preisbelege/alt.png")), QByteArray("alt-bild"));
         QVERIFY(!da(alt + s("/browser_lager")));
@@ -338,6 +340,7 @@ private slots:
         QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("ALT"));
         QCOMPARE(lesen(b.d(s("kelvaro.db-wal"))), QByteArray("ALT-WAL"));
         QCOMPARE(lesen(b.d(s("kelvaro.db-shm"))), QByteArray("ALT-SHM"));
+        QCOMPARE(lesen(b.d(s("kelvaro.db-journal"))), QByteArray("ALT-JOURNAL"));
         QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
         QVERIFY(!da(b.d(s("browser_lager"))));
         QCOMPARE(lesen(b.d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
@@ -380,8 +383,10 @@ private slots:
         QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("NEU"));
         QCOMPARE(lesen(b.stempelordner() + s("/kelvaro.db")), QByteArray("ALT"));
         // Beside the database that stayed, no old log: it would be replayed into it.
-        QVERIFY(!da(b.d(s("kelvaro.db-wal"))));
-        QCOMPARE(lesen(b.stempelordner() + s("/kelvaro.db-wal")), QByteArray("ALT-WAL"));
+        for (const char* endung : {"-wal", "-shm", "-journal"}) {
+            QVERIFY2(!da(b.d(s("kelvaro.db") + s(endung))), endung);
+            QVERIFY2(da(b.stempelordner() + s("/kelvaro.db") + s(endung)), endung);
+        }
         // The rest came back.
         QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
         QCOMPARE(lesen(b.d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
