@@ -3,7 +3,6 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "browser/profile.h"
-#include "datenpflege/uebernahme.h"
 #include "fenster/fenster.h"
 #include "http/http.h"
 #include "layouthilfe/layouthilfe.h"
@@ -16,6 +15,7 @@
 #include "shopregeln/shopregeln.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
+#include "uebergabe/uebernahme.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -78,14 +78,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    try {
-        datenpflege::uebernahme_anwenden();
-    } catch (...) {
-        // The start goes on with the data folder as it is.
+    // A staged package goes in only while no other instance has the data open: moved away
+    // under an open database, that instance would go on writing into the backup folder. The
+    // package then stays staged for a later start.
+    if (!marke) marke.emplace();
+    if (!marke->andere_instanz_laeuft()) {
+        try {
+            uebergabe::uebernahme_anwenden();
+        } catch (...) {
+            // The start goes on with the data folder as it is; the main window reports the
+            // failure from the take-over record.
+        }
     }
     start::sprache_festlegen();
     start::taskleiste_vorbereiten();
-    if (!marke) marke.emplace();
 
     QApplication anwendung(argc, argv);
     // Before any window can make a page: the engine reads its sandbox switches then.

@@ -16,11 +16,11 @@
 #include "browser/profile.h"
 #include "datenpflege/startpflege.h"
 #include "datenpflegebefehle/datenpflegebefehle.h"
-#include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "matcher/tabellen.h"
 #include "ressourcen/ressourcen.h"
+#include "rueckfrage/rueckfrage.h"
 #include "schrittleiste/schrittleiste.h"
 #include "serverdienste/aktualisierung.h"
 #include "serverdienste/serverdienste.h"
@@ -29,6 +29,7 @@
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
+#include "uebergabe/uebernahme.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -155,11 +156,36 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
     if (const auto text = mainwindow::_wiederherstellungsmeldung(db->wiederhergestellte_preise, db->wiederhergestellte_feldwerte))
         _melden(*text);
     // After the restored-values message, so a takeover's message replaces it.
-    if (const auto uebernahme = datenpflege::letzte_uebernahme_holen()) {
-        // Plain replacement: a path with braces is shown as it is.
-        QString text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
-        text.replace(QStringLiteral("{pfad}"), uebernahme->sicherung);
-        _melden(text);
+    if (const auto uebernahme = uebergabe::letzte_uebernahme_holen()) {
+        if (!uebernahme->misslungen()) {
+            // Plain replacement: a path with braces is shown as it is.
+            QString text = t("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: {pfad}");
+            text.replace(QStringLiteral("{pfad}"), uebernahme->sicherung);
+            _melden(text);
+        } else {
+            // The start goes on with the previous data, or with what came back of them: the
+            // user must learn that the package did not arrive, and where any leftovers lie.
+            QString text =
+                uebernahme->wiederhergestellt
+                    ? t("Das Übergabe-Paket konnte beim Start nicht eingespielt werden. Ihr bisheriger Stand ist "
+                        "unverändert in Gebrauch. Lesen Sie das Paket erneut ein, sobald die Ursache behoben ist.")
+                    : t("Das Übergabe-Paket konnte beim Start nicht eingespielt werden, und Ihr bisheriger Stand ließ "
+                        "sich nicht vollständig zurückholen. Die fehlenden Teile liegen unter: {pfad}");
+            text.replace(QStringLiteral("{pfad}"), uebernahme->sicherung);
+            QString ursache = t("Ursache: {grund}");
+            ursache.replace(QStringLiteral("{grund}"), uebernahme->fehler);
+            _melden(t("Das Übergabe-Paket konnte nicht eingespielt werden."));
+            if (still_) {
+                basis::fehler_melden(QStringLiteral("Übergabe-Paket"), text + QLatin1Char(' ') + ursache);
+            } else {
+                rueckfrage::Meldung m;
+                m.art = rueckfrage::Art::kritisch;
+                m.titel = t("Übergabe-Paket nicht eingespielt");
+                m.text = text;
+                m.informativ = ursache;
+                rueckfrage::dienst().meldung(this, m);
+            }
+        }
     }
 
     _fenstergroesse_anwenden();

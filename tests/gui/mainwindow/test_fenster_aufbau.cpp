@@ -6,7 +6,6 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "browser/profile.h"
-#include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
 #include "einstellungen/einstellungen.h"
 #include "mainwindow/hauptfenster.h"
@@ -18,6 +17,7 @@
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
 #include "theme/schalter.h"
+#include "uebergabe/uebernahme.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -359,7 +359,7 @@ private slots:
 
     void ohne_wiederherstellung_bleibt_die_meldung() {
         testbib::Datenordner ordner;
-        QVERIFY(!datenpflege::letzte_uebernahme_holen());
+        QVERIFY(!uebergabe::letzte_uebernahme_holen());
         Hauptfenster fenster(false);
         auto* meldung = teil<QLabel>(fenster, "meldung");
         QVERIFY(meldung);
@@ -380,21 +380,59 @@ private slots:
         }
         // Braces in the path stay as they are: the path is not a template.
         const QString pfad = s("/daten/{zahl}/Sicherung {pfad} 50%");
-        datenpflege::uebernahme_merken({pfad, {s("browser_a")}});
+        uebergabe::uebernahme_merken({pfad, {s("browser_a")}});
         {
             Hauptfenster fenster(true);
             QCOMPARE(teil<QLabel>(fenster, "meldung")->text(),
                      s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: ") + pfad);
         }
         // Taken once: the next window knows nothing of it.
-        QVERIFY(!datenpflege::letzte_uebernahme_holen());
+        QVERIFY(!uebergabe::letzte_uebernahme_holen());
     }
 
     void uebergabe_ohne_sicherung() {
         testbib::Datenordner ordner;
-        datenpflege::uebernahme_merken({});
+        uebergabe::uebernahme_merken({});
         Hauptfenster fenster(false);
         QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), s("Übergabe-Paket eingespielt. Ihr vorheriger Stand liegt als Sicherheitskopie unter: "));
+    }
+
+    // A take-over that failed at start is reported in a box (standard error in a quiet run),
+    // with its cause and, when the previous data did not all come back, where they lie.
+    void uebergabe_misslungen_data() {
+        QTest::addColumn<bool>("still");
+        QTest::addColumn<bool>("wiederhergestellt");
+        QTest::newRow("zurückgeholt") << false << true;
+        QTest::newRow("nicht zurückgeholt") << false << false;
+        QTest::newRow("still") << true << false;
+    }
+    void uebergabe_misslungen() {
+        QFETCH(bool, still);
+        QFETCH(bool, wiederhergestellt);
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        const QString pfad = s("/daten/sicherungen/vor-uebernahme-{x}");
+        uebergabe::Uebernahme satz;
+        satz.sicherung = pfad;
+        satz.fehler = s("„browser“ aus dem Übergabe-Paket ließ sich nicht in den Datenordner verschieben.");
+        satz.wiederhergestellt = wiederhergestellt;
+        uebergabe::uebernahme_merken(satz);
+
+        Hauptfenster fenster(still);
+        QCOMPARE(teil<QLabel>(fenster, "meldung")->text(), s("Das Übergabe-Paket konnte nicht eingespielt werden."));
+        QVERIFY(!uebergabe::letzte_uebernahme_holen());
+        if (still) {
+            QCOMPARE(antworten.gefragt().size(), 0);
+            return;
+        }
+        QCOMPARE(antworten.gefragt().size(), 1);
+        const auto& box = antworten.gefragt().front();
+        QCOMPARE(box.meldungsart, rueckfrage::Art::kritisch);
+        QCOMPARE(box.titel, s("Übergabe-Paket nicht eingespielt"));
+        QCOMPARE(box.informativ, s("Ursache: ") + satz.fehler);
+        QVERIFY(box.text.startsWith(s("Das Übergabe-Paket konnte beim Start nicht eingespielt werden")));
+        QCOMPARE(box.text.contains(pfad), !wiederhergestellt);
+        QCOMPARE(box.text.contains(s("unverändert in Gebrauch")), wiederhergestellt);
     }
 
     // ---- wiring

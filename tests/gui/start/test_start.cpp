@@ -9,7 +9,6 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "browser/profile.h"
-#include "datenpflege/uebernahme.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
@@ -17,6 +16,7 @@
 #include "plattform/rechte.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
+#include "uebergabe/uebernahme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -537,10 +537,57 @@ private slots:
 
     void nichts_zu_uebernehmen() {
         testbib::Datenordner ordner;
-        QCOMPARE(datenpflege::uebernahme_anwenden(), std::make_pair(false, QString()));
+        QCOMPARE(uebergabe::uebernahme_anwenden(), std::make_pair(false, QString()));
     }
 
     // ---- the built program -------------------------------------------------------------
+
+    // A staged package is in place before the program opens its database: the quiet run
+    // works on the package's data, the previous data lie in the take-over backup folder.
+    void gestuftes_paket_beim_start() {
+        testbib::Datenordner ordner;
+        const QString daten = ordner.datei(QStringLiteral("roaming/Kelvaro"));
+        const QString offen = daten + QStringLiteral("/_uebernahme_offen");
+        auto datenbank_mit = [&](const char* nummer) {
+            db::Datenbank d;
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, 'https://shop.test/a')",
+                             {QString::fromUtf8(nummer)});
+            d.con.commit();
+            d.schliessen();
+        };
+        datenbank_mit("AUS-DEM-PAKET");
+        QVERIFY(QDir().mkpath(offen + QStringLiteral("/profile/browser_lager")));
+        QVERIFY(QFile::rename(daten + QStringLiteral("/kelvaro.db"), offen + QStringLiteral("/kelvaro.db")));
+        datenbank_mit("BISHER");
+        // A log that is not the new file's: replayed into it, it would corrupt it.
+        for (const auto& [datei, inhalt] : {std::pair{QStringLiteral("/kelvaro.db-wal"), QByteArrayLiteral("alter Log")},
+                                            std::pair{QStringLiteral("/_uebernahme_offen/bereit.json"), QByteArrayLiteral("{}")},
+                                            std::pair{QStringLiteral("/_uebernahme_offen/profile/browser_lager/Cookies"),
+                                                      QByteArrayLiteral("aus dem Paket")}}) {
+            QFile f(daten + datei);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+
+        const Ergebnis e = starten(ordner, {QStringLiteral("--auto")});
+        QVERIFY2(e.code == 0, qPrintable(QStringLiteral("code %1: %2").arg(e.code).arg(e.fehler)));
+
+        QVERIFY(!QFileInfo::exists(offen));
+        QVERIFY(QFileInfo::exists(daten + QStringLiteral("/browser_lager/Cookies")));
+        const QStringList sicherungen = QDir(daten + QStringLiteral("/sicherungen"))
+                                            .entryList({QStringLiteral("vor-uebernahme-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(sicherungen.size(), 1);
+        const QString alt = daten + QStringLiteral("/sicherungen/") + sicherungen.front();
+        QVERIFY(QFileInfo::exists(alt + QStringLiteral("/kelvaro.db-wal")));
+        auto nummern = [](const QString& datei) {
+            db::Verbindung con = db::Verbindung::nur_lesen(datei);
+            QStringList n;
+            for (const db::Zeile& z : con.abfrage(u"SELECT eigene_nummer FROM artikel")) n << db::als_text(z[0]);
+            return n;
+        };
+        QCOMPARE(nummern(daten + QStringLiteral("/kelvaro.db")), QStringList{QStringLiteral("AUS-DEM-PAKET")});
+        QCOMPARE(nummern(alt + QStringLiteral("/kelvaro.db")), QStringList{QStringLiteral("BISHER")});
+    }
 
     void stiller_start_auf_frischem_ordner() {
         testbib::Datenordner ordner;
