@@ -20,7 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include <quazip.h>
 #include <quazipfileinfo.h>
@@ -43,6 +48,29 @@ void schreiben(const QString& datei, const QByteArray& inhalt) {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(inhalt);
 }
+
+// Runs `tun` on the first modal dialog of type T that opens (checked on every event-loop
+// turn), once.
+template <typename T>
+class BeimDialog : public QObject {
+public:
+    explicit BeimDialog(std::function<void(T*)> tun) : tun_(std::move(tun)) {
+        auto* takt = new QTimer(this);
+        takt->setInterval(0);
+        connect(takt, &QTimer::timeout, this, [this, takt] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                takt->stop();
+                ++gesehen;
+                tun_(dialog);
+            }
+        });
+        takt->start();
+    }
+    int gesehen = 0;
+
+private:
+    std::function<void(T*)> tun_;
+};
 
 }  // namespace
 
@@ -198,6 +226,35 @@ private slots:
         QCOMPARE(boxen()[1].meldungsart, rueckfrage::Art::kritisch);
         QVERIFY2(boxen()[1].text.startsWith(s("Im Ordner ")), qPrintable(boxen()[1].text));
         QVERIFY(meldungen.isEmpty());
+    }
+
+    // Cancelled in the progress dialog while the files are packed: no package, nothing left
+    // beside the target, a note in the status line.
+    void erstellen_abgebrochen() {
+        QByteArray zufall(24 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(zufall.data()), zufall.size() / 4);
+        schreiben(QDir(db::data_dir()).filePath(s("browser/gross")), zufall);
+        antworten->knopf_nummer(0);
+        const QString ziel = home(s("abbruch.kvvoll"));
+        antworten->datei(ziel);
+        QString titel;
+        bool mit_knopf = false;
+        Qt::WindowModality modal = Qt::NonModal;
+        BeimDialog<QProgressDialog> abbrechen([&](QProgressDialog* dialog) {
+            titel = dialog->windowTitle();
+            auto* knopf = dialog->findChild<QPushButton*>();
+            mit_knopf = knopf != nullptr;
+            modal = dialog->windowModality();
+            if (knopf) knopf->click();
+        });
+        befehle->vollpaket_erzeugen();
+        QCOMPARE(abbrechen.gesehen, 1);
+        QCOMPARE(titel, s("Übergabe-Paket"));
+        QVERIFY(mit_knopf);
+        QCOMPARE(modal, Qt::WindowModal);
+        QCOMPARE(meldungen, QStringList{s("Erstellen abgebrochen – es wurde keine Datei geschrieben.")});
+        QCOMPARE(boxen().size(), 1);
+        QCOMPARE(QDir(ordner->home()).entryList({s("abbruch*")}, QDir::Files | QDir::Dirs | QDir::Hidden), QStringList());
     }
 
     // --- reading ----------------------------------------------------------------------------------
