@@ -205,7 +205,25 @@ QByteArray manifest_bytes(const basis::Json& manifest) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+namespace {
+
+// The path with its folder's links resolved, as far as the folder exists.
+QString aufgeloest(const QString& pfad) {
+    const QFileInfo info(pfad);
+    const QString ordner = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return ordner.isEmpty() ? info.absoluteFilePath() : QDir(ordner).filePath(info.fileName());
+}
+
+}  // namespace
+
 Bauplan bau_planen(db::Datenbank& db, const QString& ziel, const QString& absender) {
+    // Renamed over the live database (or its log), the package would destroy what it is to
+    // carry.
+    const QString wohin = aufgeloest(ziel);
+    for (const char* endung : {"", "-wal", "-shm", "-journal"})
+        if (wohin == aufgeloest(db.pfad + QLatin1String(endung)))
+            throw basis::Eingabefehler(t("Das Übergabe-Paket kann nicht an der Stelle der Datenbank gespeichert werden. "
+                                         "Bitte wählen Sie einen anderen Ort."));
     Bauplan plan;
     // The copy is read through a second connection: it sees what is committed.
     db.con.commit();

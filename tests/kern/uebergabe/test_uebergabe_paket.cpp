@@ -312,6 +312,18 @@ private slots:
         QCOMPARE(QDir(ablage).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{s("ordner.kvvoll")});
     }
 
+    // The live database (or its log) as the target is refused before anything is written.
+    void nicht_ueber_die_datenbank() {
+        const QByteArray vorher = lesen(db->pfad);
+        for (const char* endung : {"", "-wal"}) {
+            const QString text = testbib::fehler_von<basis::Eingabefehler>(
+                [&] { uebergabe::paket_bauen(*db, db->pfad + QLatin1String(endung)); });
+            QVERIFY2(text.startsWith(s("Das Übergabe-Paket kann nicht an der Stelle der Datenbank")), qPrintable(text));
+        }
+        QCOMPARE(lesen(db->pfad), vorher);
+        QVERIFY(testbib::zahl(db->con, s("SELECT COUNT(*) FROM einstellungen")) > 0);
+    }
+
     void flush_zuerst_und_fehler_egal() {
         QStringList folge;
         const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
