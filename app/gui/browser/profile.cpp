@@ -302,13 +302,18 @@ QStringList profilnamen() {
     return namen;
 }
 
-void daten_sichern(int wartezeit_ms) {
+bool daten_sichern_anstossen() {
     Register& r = reg();
-    if (r.profile.empty()) return;
+    if (r.profile.empty()) return false;
     for (const auto& [name, objekt] : r.profile) {
         if (!objekt) continue;
         if (QWebEngineCookieStore* speicher = objekt->cookieStore()) speicher->loadAllCookies();
     }
+    return true;
+}
+
+void daten_sichern(int wartezeit_ms) {
+    if (!daten_sichern_anstossen()) return;
     // A real wait, not the injectable clock: the engine writes on its own threads meanwhile.
     QEventLoop schleife;
     QTimer::singleShot(wartezeit_ms < 0 ? 0 : wartezeit_ms, &schleife, &QEventLoop::quit);

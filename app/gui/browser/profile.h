@@ -93,6 +93,9 @@ void sandkasten_fuer_root();
 // `wartezeit_ms` milliseconds, so the engine writes its pending cookie work. Returns at once
 // when no profile exists.
 void daten_sichern(int wartezeit_ms = 1200);
+// Its first half, for callers that wait by a timer of their own: asks every profile's cookie
+// store to load all cookies. False when no profile exists: then there is nothing to wait for.
+bool daten_sichern_anstossen();
 
 // The end of the process: deletes the pages still made on the profiles, then the profiles,
 // while the application object still lives; only then does the engine write every cookie.

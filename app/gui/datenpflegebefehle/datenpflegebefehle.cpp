@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -135,6 +136,76 @@ Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten(QWidget* eltern, const Q
     fortschritt.hide();
     // A cancelled job may still have finished its work; its result is not taken.
     ausgang.abgebrochen = abbruch->load();
+    return ausgang;
+}
+
+Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit_fortschritt(
+    const QString& titel, const QString& text, int vorlauf_ms,
+    std::function<void(const std::atomic<bool>*, const std::function<void(qint64, qint64)>&)> arbeit) {
+    struct Stand {
+        std::atomic<bool> abbruch = false;
+        std::atomic<qint64> fertig = 0;
+        std::atomic<qint64> gesamt = 0;
+    };
+    auto stand = std::make_shared<Stand>();
+    auto signale = auftraege::detail::signale_neu<Jobsignale>();
+    Ausgang ausgang;
+    bool fertig = false;
+    QEventLoop schleife;
+    connect(signale.get(), &Jobsignale::fertig, &schleife, [&](const QString& fehler) {
+        ausgang.fehler = fehler;
+        fertig = true;
+        schleife.quit();
+    });
+
+    constexpr int STUFEN = 1000;
+    QProgressDialog fortschritt(text, t("Abbrechen"), 0, 0, a_.fenster);
+    fortschritt.setObjectName(QStringLiteral("vollpaket_fortschritt"));
+    fortschritt.setWindowTitle(titel);
+    fortschritt.setWindowModality(Qt::WindowModal);
+    fortschritt.setMinimumDuration(0);
+    fortschritt.setAutoClose(false);
+    fortschritt.setAutoReset(false);
+    connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
+        stand->abbruch.store(true);
+        fortschritt.setLabelText(t("Wird abgebrochen …"));
+        fortschritt.show();
+    });
+    // The job counts bytes; the dialog takes the count a few times a second.
+    QTimer takt(&fortschritt);
+    takt.setInterval(100);
+    connect(&takt, &QTimer::timeout, &fortschritt, [&] {
+        if (stand->abbruch.load()) return;
+        const qint64 gesamt = stand->gesamt.load();
+        if (gesamt <= 0) {
+            fortschritt.setMaximum(0);
+            return;
+        }
+        fortschritt.setMaximum(STUFEN);
+        fortschritt.setValue(int(std::min<qint64>(STUFEN, stand->fertig.load() * STUFEN / gesamt)));
+    });
+    takt.start();
+    rueckfrage::bedienbar_machen(&fortschritt);
+    fortschritt.show();
+
+    auto los = [arbeit = std::move(arbeit), stand, signale] {
+        starten(
+            [arbeit, stand] {
+                arbeit(&stand->abbruch, [stand](qint64 f, qint64 g) {
+                    stand->fertig.store(f);
+                    stand->gesamt.store(g);
+                });
+            },
+            signale);
+    };
+    if (vorlauf_ms > 0)
+        QTimer::singleShot(vorlauf_ms, &fortschritt, los);
+    else
+        los();
+    if (!fertig) schleife.exec();
+    takt.stop();
+    fortschritt.hide();
+    ausgang.abgebrochen = stand->abbruch.load();
     return ausgang;
 }
 
@@ -357,16 +428,6 @@ void Datenpflegebefehle::_nach_wiederherstellung() {
     };
     for (const auto& [ort, f] : ansichten)
         if (*f) schritt(ort, *f);
-}
-
-// --- hand-over package ---------------------------------------------------------------------------
-
-void Datenpflegebefehle::vollpaket_erzeugen() {
-    rueckfrage::noch_nicht_gebaut(a_.fenster, t("Alles an Kollegen übergeben – inkl. Anmeldungen …"));
-}
-
-void Datenpflegebefehle::vollpaket_einlesen() {
-    rueckfrage::noch_nicht_gebaut(a_.fenster, t("Vollständiges Paket eines Kollegen einlesen (.kvvoll) …"));
 }
 
 // --- storage upkeep ------------------------------------------------------------------------------

@@ -70,6 +70,12 @@ public:
         std::function<rueckgaengig::Eintrag(const QString& beschreibung)> schritt_merken;
         std::function<void(const rueckgaengig::Eintrag&)> schritt_abschliessen;
         std::function<void(const rueckgaengig::Eintrag&)> schritt_verwerfen;
+        // --- For the hand-over package.
+        // Whether the maker's configuration allows building one; unset: its stored copy
+        // decides (konfig::vollpaket_erlaubt), as for the export menu's entry.
+        std::function<bool()> vollpaket_erlaubt;
+        // Ends the program after a staging without asking anything (beenden_erzwungen).
+        std::function<void()> beenden;
     };
 
     Datenpflegebefehle(db::Datenbank& db, Anbindung anbindung, QObject* eltern = nullptr);
@@ -113,9 +119,17 @@ public:
     // The part after the file was read (also for tests): the undo step around the dialog.
     void _paket_uebernehmen(const paket::Paketinhalt& inhalt, const QString& pfad);
 
-    // --- Hand-over package: not built in this edition.
+    // --- Hand-over package. Builds the package of all data after the warning and the save
+    // dialog: the browser profiles get a moment to write their state (a timer), then the
+    // database copy and the packing run in a job with progress and cancel.
     void vollpaket_erzeugen();
+    // Checks a package in a job, shows its sender and asks, stages it in a job for the next
+    // start and ends the program.
     void vollpaket_einlesen();
+    // The size texts of both commands: "1.5 KB" for 1536.
+    static QString _groesse_lesbar(double bytes_zahl);
+    // How long the browser profiles are given to write their state before a build.
+    static constexpr int FLUSH_MS = 1200;
 
     // --- Monthly storage upkeep: when switched on and due, trims the image cache in a pool
     // job, then empties the browser caches, tidies the evidence folder and compacts the
@@ -146,6 +160,12 @@ private:
                     bool abbrechbar);
     // Runs `arbeit` in a pool job and calls `fertig` with its error text (empty on success)
     // on this object's thread; counts as automatic work until then.
+    // The same for the hand-over package: a window-modal dialog over the main window with a
+    // cancel button, showing the job's progress in bytes (a busy indicator while it reports
+    // none). The job starts after `vorlauf_ms` (a timer; the event loop runs on meanwhile).
+    Ausgang _warten_mit_fortschritt(const QString& titel, const QString& text, int vorlauf_ms,
+                                    std::function<void(const std::atomic<bool>*,
+                                                       const std::function<void(qint64, qint64)>&)> arbeit);
     void _im_hintergrund(std::function<void()> arbeit, std::function<void(const QString& fehler)> fertig);
     void _job_beendet();
     bool _sicherung_starten(std::function<void(const QString& pfad)> gemacht);

@@ -18,6 +18,7 @@
 #include "detailbereich/detailbereich.h"
 #include "einstellungen/befehl.h"
 #include "exportbefehle/exportbefehle.h"
+#include "konfig/konfig.h"
 #include "haendlerseite/haendlerseite.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "markt_onboarding/markt_onboarding.h"
@@ -60,6 +61,17 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     dp.schritt_abschliessen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_abschliessen(e); };
     dp.schritt_verwerfen = [this](const rueckgaengig::Eintrag& e) { schrittbefehle_->_schritt_verwerfen(e); };
+    dp.vollpaket_erlaubt = [this] { return konfig::vollpaket_erlaubt(*db); };
+    // After the command has returned: the close ends this window and its components.
+    dp.beenden = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                beenden_erzwungen = true;
+                close();
+            },
+            Qt::QueuedConnection);
+    };
     datenpflege_ = new datenpflegebefehle::Datenpflegebefehle(*db, std::move(dp), this);
     connect(datenpflege_, &datenpflegebefehle::Datenpflegebefehle::ruhig, this, [this] { _still_fortsetzen(); });
 
@@ -218,6 +230,7 @@ void Hauptfenster::_abschnitt_befehle() {
     x.still_beenden = [this](int ms, int code) { _still_beenden(ms, code); };
     x.paket_erzeugen = [this](bool sicherung) { paket_erzeugen(sicherung); };
     x.sicherung_erstellen = [this] { sicherung_erstellen(); };
+    x.vollpaket_erlaubt = [this] { return konfig::vollpaket_erlaubt(*db); };
     x.vollpaket_erzeugen = [this] { vollpaket_erzeugen(); };
     x.versand_vorbereiten = [this] { return benachrichtigungen::versand_vorbereiten(*db, db::data_dir()); };
     exportbefehle_ = new exportbefehle::Exportbefehle(*db, std::move(x), this);

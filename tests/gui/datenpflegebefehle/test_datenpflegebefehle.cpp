@@ -535,16 +535,6 @@ private slots:
         QCOMPARE(einstellung("speicher_auto_zuletzt"), s("2026-01-15T10:00:00"));
         QVERIFY(befehle->_letzter_speicherfehler.isEmpty());
     }
-
-    // --- hand-over package ----------------------------------------------------------------------
-
-    void vollpaket_noch_nicht_gebaut() {
-        befehle->vollpaket_erzeugen();
-        befehle->vollpaket_einlesen();
-        QCOMPARE(antworten->nicht_gebaut().size(), 2);
-        QVERIFY(antworten->nicht_gebaut()[0].contains(s("Alles an Kollegen übergeben")));
-        QVERIFY(antworten->nicht_gebaut()[1].contains(s(".kvvoll")));
-    }
 };
 
 QTEST_MAIN(TestDatenpflegebefehle)

@@ -1,0 +1,337 @@
+#include "uebergabe/paket.h"
+
+#include "basis/abbruch.h"
+#include "basis/fehler.h"
+#include "basis/text.h"
+#include "basis/zeit.h"
+#include "db/datenbank.h"
+#include "sicherungen/sicherungen.h"
+#include "sprache/sprache.h"
+#include "uebergabe/konstanten.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+using sprache::t;
+
+namespace uebergabe {
+
+namespace {
+
+const QString BELEGE = QStringLiteral("preisbelege");
+const QString PROFILE = QStringLiteral("profile");
+
+// Files up to this size are read whole before their member is opened, so that one the
+// system refuses half-way is simply left out; larger ones are streamed.
+constexpr qint64 GANZ_LESEN_BIS = 16LL * 1024 * 1024;
+constexpr qint64 BLOCK = 1024 * 1024;
+// Deflate level of every member.
+constexpr int STUFE = 6;
+
+std::filesystem::path fs_pfad(const QString& pfad) { return std::filesystem::path(pfad.toStdU16String()); }
+
+// Whether a file or folder name can stand in a member name that every reader takes: the
+// check refuses backslashes and drive letters, and control characters have no place there.
+bool name_tragbar(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (const QChar c : name) {
+        const char16_t z = c.unicode();
+        if (z < 0x20 || z == 0x7F || z == u'\\' || z == u':') return false;
+    }
+    return true;
+}
+
+// A real folder, not a link to one (which could lead anywhere).
+bool echter_ordner(const QString& pfad) {
+    const QFileInfo info(pfad);
+    return info.isDir() && !info.isSymLink();
+}
+
+void sammeln(const QString& ordner, const QString& praefix, std::vector<Packdatei>& aus) {
+    const QDir dir(ordner);
+    for (const QFileInfo& datei : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
+        if (!datei.isFile() || datei.isSymLink() || !name_tragbar(datei.fileName())) continue;
+        aus.push_back({datei.absoluteFilePath(), praefix + u'/' + datei.fileName(), datei.size()});
+    }
+    for (const QFileInfo& unter :
+         dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (unter.isSymLink() || _UEBERSPRINGEN.contains(unter.fileName()) || !name_tragbar(unter.fileName())) continue;
+        sammeln(unter.absoluteFilePath(), praefix + u'/' + unter.fileName(), aus);
+    }
+}
+
+// The error of the archive being written, in the operating system's words when it has some.
+[[noreturn]] void schreibfehler(QuaZip& zip, int code) {
+    QString grund = zip.getIoDevice() ? zip.getIoDevice()->errorString() : QString();
+    if (grund.isEmpty() || grund == u"Unknown error") grund = t("ZIP-Fehler {code}", {{u"code", QString::number(code)}});
+    throw basis::Laufzeitfehler(t("Das Übergabe-Paket kann nicht geschrieben werden: {fehler}", {{u"fehler", grund}}));
+}
+
+class Schreiber {
+public:
+    Schreiber(QuaZip& zip, qint64 gesamt, const Fortschritt& fortschritt, const std::atomic<bool>* abbruch)
+        : zip_(zip), gesamt_(gesamt), fortschritt_(fortschritt), abbruch_(abbruch) {}
+
+    void bytes(const QString& name, const QByteArray& inhalt, const QString& zeit_von = QString()) {
+        QuaZipNewInfo info = zeit_von.isEmpty() ? QuaZipNewInfo(name) : QuaZipNewInfo(name, zeit_von);
+        info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QuaZipFile aus(&zip_);
+        oeffnen(aus, info);
+        schreiben(aus, inhalt.constData(), inhalt.size());
+        schliessen(aus);
+    }
+
+    // A file of a packed folder: left out when the system will not let it be read.
+    void datei(const Packdatei& d) { datei_eintragen(d, false); }
+    // The database copy, which the package cannot do without.
+    void pflichtdatei(const Packdatei& d) { datei_eintragen(d, true); }
+
+private:
+    void datei_eintragen(const Packdatei& d, bool pflicht) {
+        basis::abbruch_pruefen(abbruch_);
+        QFile quelle(d.pfad);
+        if (!quelle.open(QIODevice::ReadOnly)) {
+            if (pflicht)
+                throw basis::Laufzeitfehler(t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                              {{u"pfad", QDir::toNativeSeparators(d.pfad)}, {u"fehler", quelle.errorString()}}));
+            return;
+        }
+        if (!pflicht && quelle.size() <= GANZ_LESEN_BIS) {
+            const QByteArray inhalt = quelle.readAll();
+            if (quelle.error() != QFileDevice::NoError) return;
+            bytes(d.name, inhalt, d.pfad);
+            return;
+        }
+        QuaZipNewInfo info(d.name, d.pfad);
+        QuaZipFile aus(&zip_);
+        oeffnen(aus, info);
+        QByteArray block(BLOCK, Qt::Uninitialized);
+        for (;;) {
+            basis::abbruch_pruefen(abbruch_);
+            const qint64 n = quelle.read(block.data(), BLOCK);
+            if (n < 0)
+                // Half a member is in the archive already: the build cannot go on without
+                // a damaged file in the package.
+                throw basis::Laufzeitfehler(t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                              {{u"pfad", QDir::toNativeSeparators(d.pfad)}, {u"fehler", quelle.errorString()}}));
+            if (n == 0) break;
+            schreiben(aus, block.constData(), n);
+        }
+        schliessen(aus);
+    }
+
+    void oeffnen(QuaZipFile& aus, const QuaZipNewInfo& info) {
+        if (!aus.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, STUFE)) schreibfehler(zip_, aus.getZipError());
+    }
+
+    void schreiben(QuaZipFile& aus, const char* daten, qint64 n) {
+        for (qint64 ab = 0; ab < n;) {
+            basis::abbruch_pruefen(abbruch_);
+            const qint64 stueck = std::min<qint64>(BLOCK, n - ab);
+            if (aus.write(daten + ab, stueck) != stueck) schreibfehler(zip_, aus.getZipError());
+            ab += stueck;
+            fertig_ += stueck;
+            if (fortschritt_) fortschritt_(std::min(fertig_, gesamt_), gesamt_);
+        }
+    }
+
+    void schliessen(QuaZipFile& aus) {
+        aus.close();
+        if (aus.getZipError() != ZIP_OK) schreibfehler(zip_, aus.getZipError());
+    }
+
+    QuaZip& zip_;
+    qint64 gesamt_;
+    qint64 fertig_ = 0;
+    const Fortschritt& fortschritt_;
+    const std::atomic<bool>* abbruch_;
+};
+
+}  // namespace
+
+QString _db_pfad() { return QDir(db::data_dir()).filePath(_DB_NAME); }
+
+QStringList _profilordner(db::Datenbank& db) {
+    std::set<QString> namen{QStringLiteral("browser")};
+    try {
+        for (const auto& [name, ordner] : db.profile_kurz()) {
+            const QString bereinigt = basis::trimmen(ordner);
+            if (!bereinigt.isEmpty()) namen.insert(bereinigt);
+        }
+    } catch (const std::exception&) {
+        // What was gathered before the error still goes along.
+    }
+    const QDir daten(db::data_dir());
+    QStringList aus;
+    for (const QString& name : namen)
+        if (db::Datenbank::profilordner_gueltig(name) && echter_ordner(daten.filePath(name))) aus << name;
+    return aus;
+}
+
+std::vector<Packdatei> _dateien(const QString& quelle, const QString& zielpraefix) {
+    std::vector<Packdatei> aus;
+    if (echter_ordner(quelle)) sammeln(quelle, zielpraefix, aus);
+    return aus;
+}
+
+basis::Json manifest(const QString& erstellt, const QString& absender, const QStringList& profile, bool hat_belege) {
+    basis::Json m = basis::Json::object();
+    m["typ"] = _TYP.toStdString();
+    m["version"] = 1;
+    m["erstellt"] = erstellt.toStdString();
+    m["absender"] = absender.toStdString();
+    m["profile"] = basis::json_liste(profile);
+    m["hat_belege"] = hat_belege;
+    m["enthaelt_anmeldungen"] = true;
+    return m;
+}
+
+QByteArray manifest_bytes(const basis::Json& manifest) {
+    const std::string text = basis::json_text(manifest, basis::JsonStil::eingerueckt);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+namespace {
+
+// The path with its folder's links resolved, as far as the folder exists.
+QString aufgeloest(const QString& pfad) {
+    const QFileInfo info(pfad);
+    const QString ordner = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return ordner.isEmpty() ? info.absoluteFilePath() : QDir(ordner).filePath(info.fileName());
+}
+
+}  // namespace
+
+Bauplan bau_planen(db::Datenbank& db, const QString& ziel, const QString& absender) {
+    // Renamed over the live database (or its log), the package would destroy what it is to
+    // carry.
+    const QString wohin = aufgeloest(ziel);
+    for (const char* endung : {"", "-wal", "-shm", "-journal"})
+        if (wohin == aufgeloest(db.pfad + QLatin1String(endung)))
+            throw basis::Eingabefehler(t("Das Übergabe-Paket kann nicht an der Stelle der Datenbank gespeichert werden. "
+                                         "Bitte wählen Sie einen anderen Ort."));
+    Bauplan plan;
+    // The copy is read through a second connection: it sees what is committed.
+    db.con.commit();
+    plan.datenordner = db::data_dir();
+    plan.datenbank = db.pfad;
+    plan.ziel = ziel;
+    plan.profile = _profilordner(db);
+    plan.hat_belege = echter_ordner(QDir(plan.datenordner).filePath(BELEGE));
+    plan.manifest = manifest(basis::iso_jetzt(), absender, plan.profile, plan.hat_belege);
+    return plan;
+}
+
+QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, const std::atomic<bool>* abbruch) {
+    basis::abbruch_pruefen(abbruch);
+    const QDir daten(plan.datenordner);
+    std::vector<Packdatei> dateien;
+    for (const QString& name : plan.profile) {
+        std::vector<Packdatei> teil = _dateien(daten.filePath(name), PROFILE + u'/' + name);
+        dateien.insert(dateien.end(), std::make_move_iterator(teil.begin()), std::make_move_iterator(teil.end()));
+    }
+    if (plan.hat_belege) {
+        std::vector<Packdatei> teil = _dateien(daten.filePath(BELEGE), BELEGE);
+        dateien.insert(dateien.end(), std::make_move_iterator(teil.begin()), std::make_move_iterator(teil.end()));
+    }
+    const QByteArray manifest_text = manifest_bytes(plan.manifest);
+    qint64 gesamt = manifest_text.size() + QFileInfo(plan.datenbank).size();
+    for (const Packdatei& d : dateien) gesamt += d.groesse;
+
+    // Both temporary files have names of their own beside the target, so that no file of
+    // the user's is ever taken for one of them.
+    const QFileInfo ziel_info(plan.ziel);
+    const QDir ordner(ziel_info.absolutePath());
+    auto anlegen_fehler = [&](const QString& grund) {
+        return basis::Laufzeitfehler(t("Im Ordner {ordner} kann keine Datei angelegt werden: {fehler}",
+                                       {{u"ordner", QDir::toNativeSeparators(ordner.path())}, {u"fehler", grund}}));
+    };
+    QTemporaryDir kopie_ordner(ordner.filePath(ziel_info.fileName() + QStringLiteral(".dbtmp-XXXXXX")));
+    if (!kopie_ordner.isValid()) throw anlegen_fehler(kopie_ordner.errorString());
+    QTemporaryFile archiv(ordner.filePath(ziel_info.fileName() + QStringLiteral(".tmp-XXXXXX")));
+    if (!archiv.open()) throw anlegen_fehler(archiv.errorString());
+    archiv.close();
+
+    const QString kopie = kopie_ordner.filePath(_DB_NAME);
+    sicherungen::datei_sichern(plan.datenbank, kopie);
+    basis::abbruch_pruefen(abbruch);
+    // The estimate counted the live file; the copy is what goes in.
+    gesamt += QFileInfo(kopie).size() - QFileInfo(plan.datenbank).size();
+    if (fortschritt) fortschritt(0, gesamt);
+
+    {
+        QuaZip zip(archiv.fileName());
+        zip.setUtf8Enabled(true);
+        zip.setZip64Enabled(plan.zip64 || gesamt >= ZIP64_AB);
+        if (!zip.open(QuaZip::mdCreate)) schreibfehler(zip, zip.getZipError());
+        Schreiber schreiber(zip, gesamt, fortschritt, abbruch);
+        schreiber.bytes(_MANIFEST, manifest_text);
+        schreiber.pflichtdatei({kopie, _DB_NAME, QFileInfo(kopie).size()});
+        for (const Packdatei& d : dateien) schreiber.datei(d);
+        zip.close();
+        if (zip.getZipError() != ZIP_OK) schreibfehler(zip, zip.getZipError());
+    }
+    basis::abbruch_pruefen(abbruch);
+
+    std::error_code fehler;
+    std::filesystem::rename(fs_pfad(archiv.fileName()), fs_pfad(plan.ziel), fehler);
+    if (fehler)
+        throw basis::Laufzeitfehler(t("Das Übergabe-Paket kann nicht unter {pfad} abgelegt werden: {fehler}",
+                                      {{u"pfad", QDir::toNativeSeparators(plan.ziel)},
+                                       {u"fehler", QString::fromStdString(fehler.message())}}));
+    archiv.setAutoRemove(false);
+    if (fortschritt) fortschritt(gesamt, gesamt);
+    return plan.ziel;
+}
+
+QString paket_bauen(db::Datenbank& db, const QString& ziel, const QString& absender, const std::function<void()>& flush) {
+    if (flush) {
+        try {
+            flush();
+        } catch (...) {
+            // The profiles' last moments are not worth a failed package.
+        }
+    }
+    return paket_schreiben(bau_planen(db, ziel, absender));
+}
+
+qint64 groessen_schaetzung(db::Datenbank& db) {
+    qint64 summe = 0;
+    const QFileInfo datenbank(_db_pfad());
+    if (datenbank.isFile()) summe += std::max<qint64>(0, datenbank.size());
+    const QDir daten(db::data_dir());
+    QStringList ordner = _profilordner(db);
+    ordner << BELEGE;
+    for (const QString& name : ordner)
+        for (const Packdatei& d : _dateien(daten.filePath(name), name)) summe += std::max<qint64>(0, d.groesse);
+    return summe;
+}
+
+QString groesse_lesbar(double bytes) {
+    static const char* const EINHEITEN[] = {"Bytes", "KB", "MB", "GB"};
+    double n = bytes;
+    for (int i = 0; i < 4; ++i) {
+        if (n < 1024 || i == 3) {
+            if (i == 0) return QString::number(qint64(std::trunc(n))) + QStringLiteral(" Bytes");
+            return QString::number(n, 'f', 1) + u' ' + QLatin1String(EINHEITEN[i]);
+        }
+        n /= 1024;
+    }
+    return QString();
+}
+
+}  // namespace uebergabe

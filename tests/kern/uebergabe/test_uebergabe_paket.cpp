@@ -1,0 +1,390 @@
+// Building the hand-over package: the manifest's exact bytes, which folders and files go in and
+// in which order (caches, links, foreign and invalid folder names stay out), the database copy,
+// the temporary files beside the target (unique, gone afterwards, a user's files of similar
+// names untouched), a cancelled or failed build that leaves the old target as it was, the
+// owner-only package, the flush, the size estimate and the size texts.
+#include "uebergabe/konstanten.h"
+#include "uebergabe/paket.h"
+#include "uebergabe/pruefung.h"
+
+#include "basis/abbruch.h"
+#include "basis/json.h"
+#include "basis/uhr.h"
+#include "db/datenbank.h"
+#include "db/verbindung.h"
+#include "bib/datenordner.h"
+#include "bib/fehler_von.h"
+#include "bib/sicherungsbestand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <unistd.h>
+
+#include <memory>
+
+using db::Datenbank;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+// JSON values compared as their compact text.
+QString j(const basis::Json& wert) { return basis::json_qtext(wert, basis::JsonStil::kompakt); }
+
+void schreiben(const QString& datei, const QByteArray& inhalt) {
+    QDir().mkpath(QFileInfo(datei).path());
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(inhalt);
+}
+
+QByteArray lesen(const QString& datei) {
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The member names of an archive in their stored order, and one member's bytes.
+QStringList mitglieder(const QString& pfad) {
+    QuaZip zip(pfad);
+    if (!zip.open(QuaZip::mdUnzip)) return {s("<kein ZIP>")};
+    return zip.getFileNameList();
+}
+
+QByteArray mitglied(const QString& pfad, const QString& name) {
+    QuaZip zip(pfad);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name)) return "<fehlt>";
+    QuaZipFile datei(&zip);
+    if (!datei.open(QIODevice::ReadOnly)) return "<unlesbar>";
+    return datei.readAll();
+}
+
+basis::Json manifest_von(const QString& pfad) { return basis::json_lesen(mitglied(pfad, uebergabe::_MANIFEST).toStdString()); }
+
+void profil(Datenbank& d, const QString& name, const QString& ordner) {
+    d.con.ausfuehren(u"INSERT INTO browserprofil (name, ordner) VALUES (?, ?)", {name, ordner});
+    d.con.commit();
+}
+
+}  // namespace
+
+class TestUebergabePaket : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testbib::Datenordner> ordner;
+    std::unique_ptr<basis::TestUhr> uhr;
+    std::unique_ptr<Datenbank> db;
+    QString daten;
+    QString ablage;  // where the tests put their packages
+
+    QString in_daten(const QString& relativ) const { return QDir(daten).filePath(relativ); }
+
+private slots:
+    void init() {
+        ordner = std::make_unique<testbib::Datenordner>();
+        uhr = std::make_unique<basis::TestUhr>(QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7)));
+        db = std::make_unique<Datenbank>();
+        daten = db::data_dir();
+        ablage = ordner->datei(s("ablage"));
+        QDir().mkpath(ablage);
+    }
+    void cleanup() {
+        db.reset();
+        uhr.reset();
+        ordner.reset();
+    }
+
+    void manifest_bytes_data() {
+        QTest::addColumn<QString>("absender");
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<bool>("belege");
+        QTest::addColumn<QByteArray>("erwartet");
+        QTest::newRow("mit allem") << s("Müller & Söhne") << QStringList{s("browser"), s("browser_lager")} << true
+                                   << QByteArray("{\n"
+                                                 "  \"typ\": \"kelvaro-vollpaket\",\n"
+                                                 "  \"version\": 1,\n"
+                                                 "  \"erstellt\": \"2025-03-14T09:05:07\",\n"
+                                                 "  \"absender\": \"M\xc3\xbcller & S\xc3\xb6hne\",\n"
+                                                 "  \"profile\": [\n"
+                                                 "    \"browser\",\n"
+                                                 "    \"browser_lager\"\n"
+                                                 "  ],\n"
+                                                 "  \"hat_belege\": true,\n"
+                                                 "  \"enthaelt_anmeldungen\": true\n"
+                                                 "}");
+        QTest::newRow("leer") << QString() << QStringList{} << false
+                              << QByteArray("{\n"
+                                            "  \"typ\": \"kelvaro-vollpaket\",\n"
+                                            "  \"version\": 1,\n"
+                                            "  \"erstellt\": \"2025-03-14T09:05:07\",\n"
+                                            "  \"absender\": \"\",\n"
+                                            "  \"profile\": [],\n"
+                                            "  \"hat_belege\": false,\n"
+                                            "  \"enthaelt_anmeldungen\": true\n"
+                                            "}");
+    }
+    void manifest_bytes() {
+        QFETCH(QString, absender);
+        QFETCH(QStringList, profile);
+        QFETCH(bool, belege);
+        QFETCH(QByteArray, erwartet);
+        QCOMPARE(uebergabe::manifest_bytes(uebergabe::manifest(s("2025-03-14T09:05:07"), absender, profile, belege)),
+                 erwartet);
+    }
+
+    // What goes in and in which order: manifest, database, the profile folders by name (files
+    // before sub-folders), the evidence pictures; nothing else of the data folder.
+    void inhalt_und_reihenfolge() {
+        testbib::quelle_mit_verlauf(*db, s("A-1"));
+        profil(*db, s("Lager"), s(" browser_lager "));
+        profil(*db, s("Zweit"), s("browser"));          // the same folder twice: packed once
+        profil(*db, s("Leer"), s("   "));               // no folder: ignored
+        profil(*db, s("Fehlt"), s("browser_fehlt"));    // no such folder: not listed
+        profil(*db, s("Fremd"), s("sicherungen"));      // not a profile folder name
+        profil(*db, s("Gross"), s("browser_Gross"));    // capitals are no profile folder name
+        schreiben(in_daten(s("browser/Cookies")), "keks");
+        schreiben(in_daten(s("browser/Default/Local Storage/leveldb/000003.log")), "speicher");
+        schreiben(in_daten(s("browser/cache/index")), "weg");
+        schreiben(in_daten(s("browser/Default/Code Cache/js/1")), "weg");
+        schreiben(in_daten(s("browser/Default/GPUCache/data_0")), "weg");
+        schreiben(in_daten(s("browser/Default/Cache/bleibt")), "gross geschrieben");
+        schreiben(in_daten(s("browser/Default/caches/bleibt")), "mehrzahl");
+        schreiben(in_daten(s("browser_lager/Cookies")), "lagerkeks");
+        schreiben(in_daten(s("browser_Gross/Cookies")), "nein");
+        schreiben(in_daten(s("sicherungen/Cookies")), "nein");
+        schreiben(in_daten(s("sicherungen/automatisch/kelvaro-auto-1.db")), "nein");
+        schreiben(in_daten(s("preisbelege/2025/beleg.png")), "bild");
+        schreiben(in_daten(s("notiz.txt")), "nein");
+
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        QCOMPARE(uebergabe::paket_bauen(*db, ziel), ziel);
+        QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/Cookies"),
+                                                s("profile/browser/Default/Cache/bleibt"),
+                                                s("profile/browser/Default/Local Storage/leveldb/000003.log"),
+                                                s("profile/browser/Default/caches/bleibt"),
+                                                s("profile/browser_lager/Cookies"), s("preisbelege/2025/beleg.png")}));
+        QCOMPARE(mitglied(ziel, s("profile/browser_lager/Cookies")), QByteArray("lagerkeks"));
+        QCOMPARE(mitglied(ziel, s("preisbelege/2025/beleg.png")), QByteArray("bild"));
+
+        const basis::Json m = manifest_von(ziel);
+        QCOMPARE(j(m["profile"]), j(basis::json_liste({s("browser"), s("browser_lager")})));
+        QCOMPARE(j(m["hat_belege"]), j(basis::Json(true)));
+        QCOMPARE(j(m["absender"]), j(basis::Json("")));
+        QCOMPARE(j(m["erstellt"]), j(basis::Json("2025-03-14T09:05:07")));
+
+        // The database member is a complete copy with everything committed.
+        const QString kopie = QDir(ablage).filePath(s("kopie.db"));
+        schreiben(kopie, mitglied(ziel, s("kelvaro.db")));
+        QCOMPARE(testbib::artikel_in(kopie), qint64(1));
+    }
+
+    // A change that is not committed yet is part of the copy: the build commits first.
+    void offene_aenderung_kommt_mit() {
+        db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('B-2', 'https://shop.test/b')");
+        QVERIFY(db->con.in_transaktion());
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel);
+        const QString kopie = QDir(ablage).filePath(s("kopie.db"));
+        schreiben(kopie, mitglied(ziel, s("kelvaro.db")));
+        QCOMPARE(testbib::artikel_in(kopie), qint64(1));
+    }
+
+    void ohne_profile_und_belege() {
+        QDir(in_daten(s("browser"))).removeRecursively();
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel);
+        QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db")}));
+        const basis::Json m = manifest_von(ziel);
+        QCOMPARE(j(m["profile"]), j(basis::Json::array()));
+        QCOMPARE(j(m["hat_belege"]), j(basis::Json(false)));
+    }
+
+    // Links are never followed, neither to files nor to folders: they could lead anywhere.
+    void links_bleiben_draussen() {
+        const QString draussen = ordner->datei(s("draussen"));
+        schreiben(QDir(draussen).filePath(s("geheim")), "fremd");
+        schreiben(in_daten(s("browser/Cookies")), "keks");
+        QVERIFY(QFile::link(QDir(draussen).filePath(s("geheim")), in_daten(s("browser/verweis"))));
+        QVERIFY(QFile::link(draussen, in_daten(s("browser/ordnerverweis"))));
+        QVERIFY(QFile::link(draussen, in_daten(s("browser_verweis"))));
+        profil(*db, s("Verweis"), s("browser_verweis"));
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel);
+        QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/Cookies")}));
+    }
+
+    // Names a package cannot carry (the receiving side refuses them) are left out.
+    void untragbare_namen_bleiben_draussen() {
+        schreiben(in_daten(s("browser/gut")), "1");
+        schreiben(in_daten(s("browser/a\\b")), "2");
+        schreiben(in_daten(s("browser/c:d")), "3");
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel);
+        QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/gut")}));
+        QCOMPARE(j(uebergabe::paket_pruefen(ziel)["typ"]), j(basis::Json("kelvaro-vollpaket")));
+    }
+
+    void unlesbare_datei_fehlt_nur() {
+        if (geteuid() == 0) QSKIP("the superuser reads every file");
+        schreiben(in_daten(s("browser/lesbar")), "ja");
+        schreiben(in_daten(s("browser/gesperrt")), "nein");
+        QVERIFY(QFile::setPermissions(in_daten(s("browser/gesperrt")), QFileDevice::Permissions()));
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel);
+        QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/lesbar")}));
+    }
+
+    // Temporary files have names of their own: a user's files that happen to bear the names
+    // derived from the target stay, also when the target itself ends in ".dbtmp".
+    void temporaere_dateien_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mit Endung") << s("paket.kvvoll");
+        QTest::newRow("ohne Endung") << s("paket");
+        QTest::newRow("endet auf dbtmp") << s("paket.dbtmp");
+    }
+    void temporaere_dateien() {
+        QFETCH(QString, name);
+        const QDir ort(ablage);
+        const QStringList fremde{name + s(".tmp"), QFileInfo(name).completeBaseName() + s(".dbtmp"), name + s(".dbtmp")};
+        for (const QString& f : fremde) schreiben(ort.filePath(f), "vom Benutzer");
+        const QString ziel = ort.filePath(name);
+        uebergabe::paket_bauen(*db, ziel);
+        QStringList erwartet = fremde;
+        erwartet << name;
+        erwartet.removeDuplicates();
+        erwartet.sort();
+        QCOMPARE(ort.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), erwartet);
+        for (const QString& f : fremde)
+            if (f != name) QCOMPARE(lesen(ort.filePath(f)), QByteArray("vom Benutzer"));
+        QCOMPARE(mitglieder(ziel).mid(0, 2), (QStringList{s("uebergabe.json"), s("kelvaro.db")}));
+    }
+
+    // The package holds logins: only its owner may read it, also when it replaced a file that
+    // others could read.
+    void nur_fuer_den_besitzer() {
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        schreiben(ziel, "alt");
+        QVERIFY(QFile::setPermissions(ziel, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        uebergabe::paket_bauen(*db, ziel);
+        const QFileDevice::Permissions rechte = QFileInfo(ziel).permissions();
+        QVERIFY(!(rechte & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
+        QVERIFY(rechte & QFileDevice::ReadOwner);
+    }
+
+    // Cancelled half-way (after the database, while the files are packed): the old target is
+    // as it was, and nothing of the build is left in its folder.
+    void abbruch_laesst_alles_wie_es_war() {
+        schreiben(in_daten(s("browser/gross")), QByteArray(3 * 1024 * 1024, 'x'));
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        schreiben(ziel, "altes Paket");
+        std::atomic<bool> abbruch = false;
+        const uebergabe::Bauplan plan = uebergabe::bau_planen(*db, ziel);
+        qint64 zuletzt = 0;
+        auto fortschritt = [&](qint64 fertig, qint64 gesamt) {
+            QVERIFY(fertig <= gesamt);
+            zuletzt = fertig;
+            if (fertig > gesamt / 2) abbruch = true;
+        };
+        QVERIFY_THROWS_EXCEPTION(basis::Abgebrochen, uebergabe::paket_schreiben(plan, fortschritt, &abbruch));
+        QVERIFY(zuletzt > 0);
+        QCOMPARE(lesen(ziel), QByteArray("altes Paket"));
+        QCOMPARE(QDir(ablage).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{s("paket.kvvoll")});
+    }
+
+    // A failure of the file system reaches the caller with its text; the target stays.
+    void fehler_erreicht_den_aufrufer() {
+        const QString ziel = ordner->datei(s("gibt/es/nicht/paket.kvvoll"));
+        const QString text = testbib::fehler_von<basis::Laufzeitfehler>([&] { uebergabe::paket_bauen(*db, ziel); });
+        QVERIFY2(text.startsWith(s("Im Ordner ")), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(ziel));
+
+        // A folder in the target's place: the rename fails, nothing else stays behind.
+        const QString verzeichnis = QDir(ablage).filePath(s("ordner.kvvoll"));
+        QDir().mkpath(QDir(verzeichnis).filePath(s("drin")));
+        const QString zweiter = testbib::fehler_von<basis::Laufzeitfehler>([&] { uebergabe::paket_bauen(*db, verzeichnis); });
+        QVERIFY2(zweiter.contains(s("kann nicht unter")), qPrintable(zweiter));
+        QCOMPARE(QDir(ablage).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{s("ordner.kvvoll")});
+    }
+
+    // The live database (or its log) as the target is refused before anything is written.
+    void nicht_ueber_die_datenbank() {
+        const QByteArray vorher = lesen(db->pfad);
+        for (const char* endung : {"", "-wal"}) {
+            const QString text = testbib::fehler_von<basis::Eingabefehler>(
+                [&] { uebergabe::paket_bauen(*db, db->pfad + QLatin1String(endung)); });
+            QVERIFY2(text.startsWith(s("Das Übergabe-Paket kann nicht an der Stelle der Datenbank")), qPrintable(text));
+        }
+        QCOMPARE(lesen(db->pfad), vorher);
+        QVERIFY(testbib::zahl(db->con, s("SELECT COUNT(*) FROM einstellungen")) > 0);
+    }
+
+    void flush_zuerst_und_fehler_egal() {
+        QStringList folge;
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel, s("Kasse 2"), [&] {
+            folge << s("flush");
+            QVERIFY(!QFileInfo::exists(ziel));
+            throw std::runtime_error("kaputt");
+        });
+        QCOMPARE(folge, QStringList{s("flush")});
+        QCOMPARE(j(manifest_von(ziel)["absender"]), j(basis::Json("Kasse 2")));
+    }
+
+    // ZIP64 records (for packages beyond 4 GiB) are read by the check like the plain ones.
+    void zip64_wird_gelesen() {
+        schreiben(in_daten(s("browser/Cookies")), "keks");
+        uebergabe::Bauplan plan = uebergabe::bau_planen(*db, QDir(ablage).filePath(s("gross.kvvoll")));
+        plan.zip64 = true;
+        uebergabe::paket_schreiben(plan);
+        QCOMPARE(mitglied(plan.ziel, s("profile/browser/Cookies")), QByteArray("keks"));
+        QCOMPARE(j(uebergabe::paket_pruefen(plan.ziel)["version"]), j(basis::Json(1)));
+    }
+
+    void schaetzung() {
+        // Nothing there: no database file at its place, no folders.
+        db.reset();
+        for (const char* endung : {"", "-wal", "-shm"}) QFile::remove(uebergabe::_db_pfad() + QLatin1String(endung));
+        {
+            Datenbank fremd(ordner->datei(s("anderswo.db")));
+            QDir(in_daten(s("browser"))).removeRecursively();
+            QCOMPARE(uebergabe::groessen_schaetzung(fremd), qint64(0));
+        }
+        db = std::make_unique<Datenbank>();
+        profil(*db, s("Lager"), s("browser_lager"));
+        schreiben(in_daten(s("browser/a")), QByteArray(100, 'a'));
+        schreiben(in_daten(s("browser/cache/b")), QByteArray(1000, 'b'));
+        schreiben(in_daten(s("browser_lager/tief/Code Cache/c")), QByteArray(1000, 'c'));
+        schreiben(in_daten(s("browser_lager/tief/d")), QByteArray(20, 'd'));
+        schreiben(in_daten(s("preisbelege/e")), QByteArray(3, 'e'));
+        schreiben(in_daten(s("sicherungen/f")), QByteArray(5000, 'f'));
+        QCOMPARE(uebergabe::groessen_schaetzung(*db), QFileInfo(uebergabe::_db_pfad()).size() + 123);
+    }
+
+    void groesse_lesbar_data() {
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << s("0 Bytes");
+        QTest::newRow("1023") << 1023.0 << s("1023 Bytes");
+        QTest::newRow("1024") << 1024.0 << s("1.0 KB");
+        QTest::newRow("1536") << 1536.0 << s("1.5 KB");
+        QTest::newRow("1048575") << 1048575.0 << s("1024.0 KB");
+        QTest::newRow("1048576") << 1048576.0 << s("1.0 MB");
+        QTest::newRow("5 GB") << 5.0 * 1024 * 1024 * 1024 << s("5.0 GB");
+        QTest::newRow("2 TB") << 2.0 * 1024 * 1024 * 1024 * 1024 << s("2048.0 GB");
+        QTest::newRow("Bruchteil") << 1023.9 << s("1023 Bytes");
+    }
+    void groesse_lesbar() {
+        QFETCH(double, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(uebergabe::groesse_lesbar(bytes), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUebergabePaket)
+#include "test_uebergabe_paket.moc"
