@@ -102,45 +102,32 @@ QWidget* Datenpflegebefehle::eltern(QWidget* dialog_eltern) const { return dialo
 Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten(QWidget* eltern, const QString& text,
                                                         std::function<void(const std::atomic<bool>*)> arbeit,
                                                         bool abbrechbar) {
-    auto abbruch = std::make_shared<std::atomic<bool>>(false);
-    auto signale = auftraege::detail::signale_neu<Jobsignale>();
-    Ausgang ausgang;
-    bool fertig = false;
-    QEventLoop schleife;
-    connect(signale.get(), &Jobsignale::fertig, &schleife, [&](const QString& fehler) {
-        ausgang.fehler = fehler;
-        fertig = true;
-        schleife.quit();
-    });
-
-    QProgressDialog fortschritt(text, abbrechbar ? t("Abbrechen") : QString(), 0, 0, eltern);
-    fortschritt.setObjectName(QStringLiteral("datenpflege_fortschritt"));
-    fortschritt.setWindowTitle(t("Datenpflege"));
+    Warteanzeige anzeige;
+    anzeige.eltern = eltern;
+    anzeige.titel = t("Datenpflege");
+    anzeige.text = text;
+    anzeige.name = QStringLiteral("datenpflege_fortschritt");
     // The whole program waits: nothing may write while the file is copied or replaced.
-    fortschritt.setWindowModality(Qt::ApplicationModal);
-    fortschritt.setMinimumDuration(0);
-    fortschritt.setAutoClose(false);
-    fortschritt.setAutoReset(false);
-    if (!abbrechbar) fortschritt.setCancelButton(nullptr);
-    connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
-        abbruch->store(true);
-        fortschritt.setLabelText(t("Wird abgebrochen …"));
-        // The box stays until the job has stopped.
-        fortschritt.show();
-    });
-    rueckfrage::bedienbar_machen(&fortschritt);
-    fortschritt.show();
-
-    starten([arbeit = std::move(arbeit), abbruch] { arbeit(abbruch.get()); }, signale);
-    if (!fertig) schleife.exec();
-    fortschritt.hide();
-    // A cancelled job may still have finished its work; its result is not taken.
-    ausgang.abgebrochen = abbruch->load();
-    return ausgang;
+    anzeige.modal = Qt::ApplicationModal;
+    anzeige.abbrechbar = abbrechbar;
+    return _warten_mit(anzeige, [arbeit = std::move(arbeit)](const std::atomic<bool>* abbruch,
+                                                             const std::function<void(qint64, qint64)>&) { arbeit(abbruch); });
 }
 
 Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit_fortschritt(
     const QString& titel, const QString& text, int vorlauf_ms,
+    std::function<void(const std::atomic<bool>*, const std::function<void(qint64, qint64)>&)> arbeit) {
+    Warteanzeige anzeige;
+    anzeige.eltern = a_.fenster;
+    anzeige.titel = titel;
+    anzeige.text = text;
+    anzeige.name = QStringLiteral("vollpaket_fortschritt");
+    anzeige.vorlauf_ms = vorlauf_ms;
+    return _warten_mit(anzeige, std::move(arbeit));
+}
+
+Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit(
+    const Warteanzeige& anzeige,
     std::function<void(const std::atomic<bool>*, const std::function<void(qint64, qint64)>&)> arbeit) {
     struct Stand {
         std::atomic<bool> abbruch = false;
@@ -159,13 +146,14 @@ Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit_fortschritt(
     });
 
     constexpr int STUFEN = 1000;
-    QProgressDialog fortschritt(text, t("Abbrechen"), 0, 0, a_.fenster);
-    fortschritt.setObjectName(QStringLiteral("vollpaket_fortschritt"));
-    fortschritt.setWindowTitle(titel);
-    fortschritt.setWindowModality(Qt::WindowModal);
+    QProgressDialog fortschritt(anzeige.text, anzeige.abbrechbar ? t("Abbrechen") : QString(), 0, 0, anzeige.eltern);
+    fortschritt.setObjectName(anzeige.name);
+    fortschritt.setWindowTitle(anzeige.titel);
+    fortschritt.setWindowModality(anzeige.modal);
     fortschritt.setMinimumDuration(0);
     fortschritt.setAutoClose(false);
     fortschritt.setAutoReset(false);
+    if (!anzeige.abbrechbar) fortschritt.setCancelButton(nullptr);
     connect(&fortschritt, &QProgressDialog::canceled, &fortschritt, [&] {
         stand->abbruch.store(true);
         fortschritt.setLabelText(t("Wird abgebrochen …"));
@@ -198,8 +186,8 @@ Datenpflegebefehle::Ausgang Datenpflegebefehle::_warten_mit_fortschritt(
             },
             signale);
     };
-    if (vorlauf_ms > 0)
-        QTimer::singleShot(vorlauf_ms, &fortschritt, los);
+    if (anzeige.vorlauf_ms > 0)
+        QTimer::singleShot(anzeige.vorlauf_ms, &fortschritt, los);
     else
         los();
     if (!fertig) schleife.exec();

@@ -158,14 +158,25 @@ private:
     // Returns when the job has reported.
     Ausgang _warten(QWidget* eltern, const QString& text, std::function<void(const std::atomic<bool>*)> arbeit,
                     bool abbrechbar);
-    // Runs `arbeit` in a pool job and calls `fertig` with its error text (empty on success)
-    // on this object's thread; counts as automatic work until then.
     // The same for the hand-over package: a window-modal dialog over the main window with a
     // cancel button, showing the job's progress in bytes (a busy indicator while it reports
     // none). The job starts after `vorlauf_ms` (a timer; the event loop runs on meanwhile).
     Ausgang _warten_mit_fortschritt(const QString& titel, const QString& text, int vorlauf_ms,
                                     std::function<void(const std::atomic<bool>*,
                                                        const std::function<void(qint64, qint64)>&)> arbeit);
+    // What both show: a progress dialog `name` over `eltern` with the given modality, a
+    // cancel button when `abbrechbar`, the job started after `vorlauf_ms`.
+    struct Warteanzeige {
+        QWidget* eltern = nullptr;
+        QString titel, text, name;
+        Qt::WindowModality modal = Qt::WindowModal;
+        bool abbrechbar = true;
+        int vorlauf_ms = 0;
+    };
+    Ausgang _warten_mit(const Warteanzeige& anzeige,
+                        std::function<void(const std::atomic<bool>*, const std::function<void(qint64, qint64)>&)> arbeit);
+    // Runs `arbeit` in a pool job and calls `fertig` with its error text (empty on success)
+    // on this object's thread; counts as automatic work until then.
     void _im_hintergrund(std::function<void()> arbeit, std::function<void(const QString& fehler)> fertig);
     void _job_beendet();
     bool _sicherung_starten(std::function<void(const QString& pfad)> gemacht);
