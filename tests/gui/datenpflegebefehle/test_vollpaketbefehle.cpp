@@ -12,6 +12,7 @@
 #include "uebergabe/konstanten.h"
 #include "uebergabe/paket.h"
 #include "uebergabe/pruefung.h"
+#include "bib/dateien.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
@@ -37,17 +38,12 @@ using db::Datenbank;
 
 namespace {
 
+using testbib::schreiben;
+
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // JSON values compared as their compact text.
 QString j(const basis::Json& wert) { return basis::json_qtext(wert, basis::JsonStil::kompakt); }
-
-void schreiben(const QString& datei, const QByteArray& inhalt) {
-    QDir().mkpath(QFileInfo(datei).path());
-    QFile f(datei);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhalt);
-}
 
 // Runs `tun` on the first modal dialog of type T that opens (checked on every event-loop
 // turn), once.

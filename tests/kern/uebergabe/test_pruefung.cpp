@@ -13,6 +13,7 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
+#include "bib/dateien.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
@@ -32,6 +33,9 @@ using db::Datenbank;
 
 namespace {
 
+using testbib::lesen;
+using testbib::schreiben;
+
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // JSON values compared as their compact text.
@@ -42,18 +46,6 @@ const QString UNVOLLSTAENDIG = s("Das Paket ist unvollständig.");
 const QString INHALTSVERZEICHNIS = s("Das Paket hat ein beschädigtes Inhaltsverzeichnis.");
 const QString DB_UNVOLLSTAENDIG = s("Die enthaltene Datenbank ist unvollständig.");
 const QString DB_BESCHAEDIGT = s("Die enthaltene Datenbank ist beschädigt.");
-
-void schreiben(const QString& datei, const QByteArray& inhalt) {
-    QDir().mkpath(QFileInfo(datei).path());
-    QFile f(datei);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhalt);
-}
-
-QByteArray lesen(const QString& datei) {
-    QFile f(datei);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray mitglied(const QString& pfad, const QString& name) {
     QuaZip zip(pfad);

@@ -6,6 +6,7 @@
 #include "uebergabe/pruefung.h"
 #include "uebergabe/uebernahme.h"
 
+#include "bib/dateien.h"
 #include "bib/datenordner.h"
 
 #include <QDir>
@@ -17,13 +18,6 @@
 
 namespace {
 QString s(const char* t) { return QString::fromUtf8(t); }
-
-void datei(const QString& pfad, const QByteArray& inhalt) {
-    QVERIFY(QDir().mkpath(QFileInfo(pfad).absolutePath()));
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
 
 QStringList nummern(db::Datenbank& db) {
     QStringList liste;
@@ -50,9 +44,9 @@ private slots:
             const QString ordner = db::data_dir();
             const QString profil = db::als_text(db.con.wert(u"SELECT ordner FROM browserprofil WHERE name = 'Lager'"));
             QVERIFY(!profil.isEmpty());
-            datei(ordner + u'/' + profil + s("/Cookies"), "keks");
-            datei(ordner + u'/' + profil + s("/cache/alt"), "weg");
-            datei(ordner + s("/preisbelege/1.png"), "bild");
+            testbib::schreiben(ordner + u'/' + profil + s("/Cookies"), "keks");
+            testbib::schreiben(ordner + u'/' + profil + s("/cache/alt"), "weg");
+            testbib::schreiben(ordner + s("/preisbelege/1.png"), "bild");
             QCOMPARE(uebergabe::paket_bauen(db, paket, s("Kasse 1")), QDir::toNativeSeparators(paket));
         }
 

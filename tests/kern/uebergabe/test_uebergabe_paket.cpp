@@ -12,6 +12,7 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
+#include "bib/dateien.h"
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
@@ -32,22 +33,13 @@ using db::Datenbank;
 
 namespace {
 
+using testbib::lesen;
+using testbib::schreiben;
+
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // JSON values compared as their compact text.
 QString j(const basis::Json& wert) { return basis::json_qtext(wert, basis::JsonStil::kompakt); }
-
-void schreiben(const QString& datei, const QByteArray& inhalt) {
-    QDir().mkpath(QFileInfo(datei).path());
-    QFile f(datei);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhalt);
-}
-
-QByteArray lesen(const QString& datei) {
-    QFile f(datei);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The member names of an archive in their stored order, and one member's bytes.
 QStringList mitglieder(const QString& pfad) {
