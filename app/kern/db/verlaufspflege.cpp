@@ -68,7 +68,8 @@ qint64 Datenbank::anzahl_geaendert() {
 void Datenbank::aenderungen_quittieren(const QList<qint64>& artikel_ids) {
     Transaktion t(con);
     if (artikel_ids.isEmpty()) {
-        con.ausfuehren(u"UPDATE artikel SET geaendert = 0");
+        // Rows already clear are not written again: a large list with few changes stays cheap.
+        con.ausfuehren(u"UPDATE artikel SET geaendert = 0 WHERE geaendert IS NOT 0");
     } else {
         // Blocks well below the parameter limit of every SQLite build, all in the one guard.
         constexpr qsizetype JE_ANWEISUNG = 500;
