@@ -223,7 +223,7 @@ private:
     artikelbefehle::Artikelbefehle* befehle_ = nullptr;
     // The export menu and its commands, and the run-end reports (child of the window).
     exportbefehle::Exportbefehle* exportbefehle_ = nullptr;
-    befehlsmenues::Befehlsmenues* befehlsmenues_ = nullptr;  // the import menu
+    befehlsmenues::Befehlsmenues* befehlsmenues_ = nullptr;  // the article, query, retailer and import menus
     datenpflegebefehle::Datenpflegebefehle* datenpflege_ = nullptr;  // backups, restore, upkeep
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
