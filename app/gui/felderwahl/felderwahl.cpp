@@ -2,10 +2,12 @@
 
 #include "db/feldliste.h"
 #include "sprache/sprache.h"
+#include "theme/fluss.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,8 +18,11 @@ namespace felderwahl {
 namespace {
 
 const char* const IST_PREIS = "ist_preis";
+const QString HINWEIS = QStringLiteral("hinweis");
 
-QLabel* eigene_beschriftung(const QString& text, const QString& rolle) {
+}  // namespace
+
+QLabel* FelderWaehlenDialog::beschriftung(const QString& text, const QString& rolle) {
     auto* marke = new QLabel(text);
     marke->setTextFormat(Qt::PlainText);
     marke->setWordWrap(true);
@@ -25,59 +30,92 @@ QLabel* eigene_beschriftung(const QString& text, const QString& rolle) {
     return marke;
 }
 
-}  // namespace
-
-FelderWaehlenDialog::FelderWaehlenDialog(QWidget* parent, const QStringList& vorhanden, Beschriftung beschriftung)
+FelderWaehlenDialog::FelderWaehlenDialog(QWidget* parent, const QStringList& vorhanden, Beschriftung fabrik)
     : QDialog(parent) {
-    if (!beschriftung) beschriftung = eigene_beschriftung;
+    using sprache::t;
+    setWindowTitle(t("Felder hinzufügen"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    setMinimumWidth(420);
+
     for (const QString& name : vorhanden) vorhanden_klein_ << name.toLower();
-    setWindowTitle(sprache::t("Felder hinzufügen"));
+    if (!fabrik) fabrik = [](const QString& text, const QString& rolle) { return beschriftung(text, rolle); };
 
     auto* aussen = new QVBoxLayout(this);
-    aussen->addWidget(beschriftung(sprache::t("Welche Felder sollen von der Seite gelesen werden?"), QStringLiteral("feldname")));
+    aussen->setContentsMargins(16, 14, 16, 14);
+    aussen->setSpacing(11);
 
+    auto* kopf = new QLabel(t("Felder hinzufügen"));
+    kopf->setTextFormat(Qt::PlainText);
+    kopf->setProperty("rolle", QStringLiteral("ueberschrift"));
+    aussen->addWidget(kopf);
+    aussen->addWidget(fabrik(t("Alles auswählen, was von der Seite gelesen werden soll. Bereits vorhandene Felder sind ausgegraut."), HINWEIS));
+
+    auto* vorschlaege = new QGroupBox(t("Vorschläge"));
+    auto* vorschlaege_innen = new QVBoxLayout(vorschlaege);
+    vorschlaege_innen->setContentsMargins(10, 6, 10, 8);
+    auto* fluss = new Flussbereich(vorschlaege, 0, 14);
     for (const auto& [name, ist_preis] : db::FELD_VORSCHLAEGE()) {
-        auto* k = new QCheckBox(name, this);
+        // Field names stay as stored: the box's text is the name the new field gets.
+        auto* k = new QCheckBox(name);
         k->setProperty(IST_PREIS, ist_preis);
         if (vorhanden_klein_.contains(name.toLower())) {
             k->setChecked(true);
             k->setEnabled(false);
-            k->setToolTip(sprache::t("Dieses Feld ist bereits angelegt. Entfernen lässt es sich in der Feldliste über „Feld entfernen“."));
+            k->setToolTip(t("Dieses Feld ist bereits angelegt. Entfernen lässt es sich in der Feldliste über „Feld entfernen“."));
         } else if (name == QLatin1String("Preis")) {
-            k->setChecked(true);
+            k->setChecked(true);  // a source without a price rarely wants to stay so
         }
-        aussen->addWidget(k);
+        fluss->addWidget(k);
         kaestchen_.push_back(k);
     }
-    // A tier price is useless without its quantities.
-    if (QCheckBox* staffelpreis = kaestchen_von(QStringLiteral("Staffelpreis"))) {
-        connect(staffelpreis, &QCheckBox::toggled, this, [this](bool an) {
-            QCheckBox* menge = kaestchen_von(QStringLiteral("Staffelmenge"));
-            if (an && menge && menge->isEnabled()) menge->setChecked(true);
-        });
+    staffelpreis_ = kaestchen_von(QStringLiteral("Staffelpreis"));
+    staffelmenge_ = kaestchen_von(QStringLiteral("Staffelmenge"));
+    if (staffelpreis_) {
+        connect(staffelpreis_, &QCheckBox::toggled, this, &FelderWaehlenDialog::_staffelmenge_bei_preis);
+        // The ticks above fired nothing: a source that has tier prices but no quantities
+        // starts with the quantities ticked.
+        _staffelmenge_bei_preis(staffelpreis_->isChecked());
     }
+    vorschlaege_innen->addWidget(fluss);
+    aussen->addWidget(vorschlaege);
 
-    auto* alle = new QPushButton(sprache::t("Alle auswählen"), this);
-    auto* keine = new QPushButton(sprache::t("Auswahl aufheben"), this);
-    auto* preise = new QPushButton(sprache::t("Nur Preisfelder"), this);
+    auto* alle = new QPushButton(t("Alle auswählen"));
+    auto* preise = new QPushButton(t("Nur Preisfelder"));
+    auto* keine = new QPushButton(t("Auswahl aufheben"));
     connect(alle, &QPushButton::clicked, this, &FelderWaehlenDialog::alle_waehlen);
-    connect(keine, &QPushButton::clicked, this, &FelderWaehlenDialog::keine_waehlen);
     connect(preise, &QPushButton::clicked, this, &FelderWaehlenDialog::nur_preisfelder);
-    auto* reihe = new QHBoxLayout;
-    reihe->addWidget(alle);
-    reihe->addWidget(keine);
-    reihe->addWidget(preise);
-    reihe->addStretch(1);
-    aussen->addLayout(reihe);
+    connect(keine, &QPushButton::clicked, this, &FelderWaehlenDialog::keine_waehlen);
+    Flussbereich* schnellwahl = theme::knopfzeile({alle, preise, keine}, 8);
+    schnellwahl->addStretch();
+    aussen->addWidget(schnellwahl);
 
-    aussen->addWidget(beschriftung(sprache::t("Eigene Felder (durch Kommas getrennt):"), QStringLiteral("feldname")));
-    eigene_ = new QLineEdit(this);
-    eigene_->setPlaceholderText(sprache::t("z. B. Mindestbestellmenge, Lieferzeit"));
-    aussen->addWidget(eigene_);
+    auto* eigene_gruppe = new QGroupBox(t("Eigene Felder"));
+    auto* eigene_innen = new QVBoxLayout(eigene_gruppe);
+    eigene_innen->setSpacing(4);
+    eigene_ = new QLineEdit;
+    eigene_->setPlaceholderText(t("z. B. Mindestbestellmenge, Lieferzeit"));
+    eigene_innen->addWidget(eigene_);
+    eigene_innen->addWidget(fabrik(t("Mehrere Namen mit Komma trennen. Diese Felder werden als Text gelesen; der Haken „als Preis "
+                                     "lesen“ lässt sich später in der Liste setzen."),
+                                   HINWEIS));
+    aussen->addWidget(eigene_gruppe);
 
-    auto* knoepfe = new QDialogButtonBox(this);
-    knoepfe->addButton(sprache::t("Hinzufügen"), QDialogButtonBox::AcceptRole);
-    knoepfe->addButton(sprache::t("Abbrechen"), QDialogButtonBox::RejectRole);
+    // Names the article dialog's detection button, which places all new fields at once.
+    auto* info = new QFrame;
+    info->setProperty("rolle", QStringLiteral("statusfeld"));
+    auto* info_innen = new QVBoxLayout(info);
+    info_innen->setContentsMargins(12, 9, 12, 9);
+    info_innen->addWidget(fabrik(t("Nach dem Hinzufügen lassen sich alle Felder mit einem Druck auf „Felder erkennen und testen“ auf "
+                                   "einmal zuordnen."),
+                                 HINWEIS));
+    aussen->addWidget(info);
+
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPushButton* ok = knoepfe->button(QDialogButtonBox::Ok);
+    ok->setText(t("Hinzufügen"));
+    ok->setProperty("rolle", QStringLiteral("haupt"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setText(t("Abbrechen"));
     connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
     aussen->addWidget(knoepfe);
@@ -89,23 +127,27 @@ QCheckBox* FelderWaehlenDialog::kaestchen_von(const QString& name) const {
     return nullptr;
 }
 
-void FelderWaehlenDialog::alle_waehlen() {
+void FelderWaehlenDialog::_staffelmenge_bei_preis(bool an) {
+    if (an && staffelmenge_ && staffelmenge_->isEnabled()) staffelmenge_->setChecked(true);
+}
+
+void FelderWaehlenDialog::_setzen(const std::function<bool(const QCheckBox*)>& regel) {
     for (QCheckBox* k : kaestchen_)
-        if (k->isEnabled()) k->setChecked(true);
+        if (k->isEnabled()) k->setChecked(regel(k));
+    // The loop may have unticked the quantities after their tier price was ticked.
+    _staffelmenge_bei_preis(staffelpreis_ && staffelpreis_->isChecked());
+}
+
+void FelderWaehlenDialog::alle_waehlen() {
+    _setzen([](const QCheckBox*) { return true; });
 }
 
 void FelderWaehlenDialog::keine_waehlen() {
-    for (QCheckBox* k : kaestchen_)
-        if (k->isEnabled()) k->setChecked(false);
+    _setzen([](const QCheckBox*) { return false; });
 }
 
 void FelderWaehlenDialog::nur_preisfelder() {
-    // Unticking first: ticking "Staffelpreis" ticks its quantities, which are no price.
-    keine_waehlen();
-    for (QCheckBox* k : kaestchen_)
-        if (k->isEnabled() && k->property(IST_PREIS).toBool()) k->setChecked(true);
-    for (QCheckBox* k : kaestchen_)
-        if (k->isEnabled() && !k->property(IST_PREIS).toBool()) k->setChecked(false);
+    _setzen([](const QCheckBox* k) { return k->property(IST_PREIS).toBool(); });
 }
 
 basis::Json FelderWaehlenDialog::auswahl() const {

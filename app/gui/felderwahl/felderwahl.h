@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace felderwahl {
 
-// Makes a label from a text and a style role; the chooser's caption and hint use it.
+// Makes a label from a text and a style role; the chooser's hints use it.
 using Beschriftung = std::function<QLabel*(const QString& text, const QString& rolle)>;
 
 class FelderWaehlenDialog : public QDialog {
@@ -26,7 +26,13 @@ class FelderWaehlenDialog : public QDialog {
 
 public:
     // `vorhanden`: the names of the fields already there (compared in lower case).
-    FelderWaehlenDialog(QWidget* parent, const QStringList& vorhanden, Beschriftung beschriftung = {});
+    // `beschriftung` makes the three hints (role "hinweis"); without one the dialog's own.
+    explicit FelderWaehlenDialog(QWidget* parent = nullptr, const QStringList& vorhanden = {},
+                                 Beschriftung beschriftung = {});
+
+    // The dialog's own label factory: a parentless word-wrapped plain-text label carrying the
+    // style role `rolle`.
+    static QLabel* beschriftung(const QString& text, const QString& rolle = QStringLiteral("feldname"));
 
     // The chosen fields as records {name, selektor "", ist_preis}: the ticked free
     // suggestions in suggestion order, then each own name (split at commas, trimmed) that is
@@ -38,13 +44,24 @@ public:
     QLineEdit* eigene() const { return eigene_; }
     QCheckBox* kaestchen_von(const QString& name) const;
 
+    // The quick-choice buttons.
     void alle_waehlen();
     void keine_waehlen();
     void nur_preisfelder();
 
+    // Ticks each enabled box exactly when `regel` says so; locked boxes keep their state.
+    // Afterwards the tier coupling is applied again, so a ticked tier price (also a locked
+    // one) always ends with its quantities ticked.
+    void _setzen(const std::function<bool(const QCheckBox*)>& regel);
+    // A tier price is useless without its quantities: `an` ticks the free tier quantity box.
+    // It only ever ticks.
+    void _staffelmenge_bei_preis(bool an);
+
 private:
     QStringList vorhanden_klein_;
     std::vector<QCheckBox*> kaestchen_;
+    QCheckBox* staffelpreis_ = nullptr;
+    QCheckBox* staffelmenge_ = nullptr;
     QLineEdit* eigene_ = nullptr;
 };
 

@@ -13,8 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -342,8 +345,9 @@ private slots:
         QCOMPARE(w.auswahl(), Json::array());  // a locked box is no choice
         w.kaestchen_von(s("Staffelpreis"))->setChecked(true);
         QVERIFY(w.kaestchen_von(s("Staffelmenge"))->isChecked());
+        // The tier price brings its quantities along, though they are no price.
         w.nur_preisfelder();
-        QCOMPARE(w.auswahl(), Json::parse("[{\"name\": \"Grundpreis\", \"selektor\": \"\", \"ist_preis\": true}, {\"name\": \"Staffelpreis\", \"selektor\": \"\", \"ist_preis\": true}]"));
+        QCOMPARE(w.auswahl(), Json::parse("[{\"name\": \"Grundpreis\", \"selektor\": \"\", \"ist_preis\": true}, {\"name\": \"Staffelpreis\", \"selektor\": \"\", \"ist_preis\": true}, {\"name\": \"Staffelmenge\", \"selektor\": \"\", \"ist_preis\": false}]"));
         w.keine_waehlen();
         QVERIFY(preis->isChecked());  // locked boxes stay as they are
         QCOMPARE(w.auswahl(), Json::array());
@@ -359,6 +363,175 @@ private slots:
         felderwahl::FelderWaehlenDialog frei(nullptr, {});
         QVERIFY(frei.kaestchen_von(s("Preis"))->isChecked() && frei.kaestchen_von(s("Preis"))->isEnabled());
         QCOMPARE(frei.auswahl(), Json::parse("[{\"name\": \"Preis\", \"selektor\": \"\", \"ist_preis\": true}]"));
+    }
+
+    // The chooser's frame: a resizable window, a heading, the three hints through the given
+    // label factory, the two groups, the info panel and the accent on "Hinzufügen".
+    void felderwahl_aufbau() {
+        QList<QPair<QString, QString>> bestellt;
+        felderwahl::FelderWaehlenDialog w(nullptr, {}, [&](const QString& text, const QString& rolle) {
+            bestellt << qMakePair(text, rolle);
+            return felderwahl::FelderWaehlenDialog::beschriftung(text, rolle);
+        });
+        QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w.isSizeGripEnabled());
+        QCOMPARE(w.minimumWidth(), 420);
+
+        const QString hinweis = s("hinweis");
+        QCOMPARE(bestellt, (QList<QPair<QString, QString>>{
+                               {s("Alles auswählen, was von der Seite gelesen werden soll. Bereits vorhandene Felder sind ausgegraut."), hinweis},
+                               {s("Mehrere Namen mit Komma trennen. Diese Felder werden als Text gelesen; der Haken „als Preis lesen“ "
+                                  "lässt sich später in der Liste setzen."),
+                                hinweis},
+                               {s("Nach dem Hinzufügen lassen sich alle Felder mit einem Druck auf „Felder erkennen und testen“ auf "
+                                  "einmal zuordnen."),
+                                hinweis},
+                           }));
+        QLabel* kopf = nullptr;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->property("rolle") == s("ueberschrift")) kopf = l;
+        QVERIFY(kopf);
+        QCOMPARE(kopf->text(), s("Felder hinzufügen"));
+
+        // The suggestions sit in their group, the own-names line in the other.
+        const QList<QGroupBox*> gruppen = w.findChildren<QGroupBox*>();
+        QCOMPARE(gruppen.size(), 2);
+        QCOMPARE(gruppen[0]->title(), s("Vorschläge"));
+        QCOMPARE(gruppen[1]->title(), s("Eigene Felder"));
+        for (QCheckBox* k : w.kaestchen()) QVERIFY(gruppen[0]->isAncestorOf(k));
+        QVERIFY(gruppen[1]->isAncestorOf(w.eigene()));
+
+        // The detection hint lies on the info panel.
+        QFrame* info = nullptr;
+        for (QFrame* f : w.findChildren<QFrame*>())
+            if (f->property("rolle") == s("statusfeld")) info = f;
+        QVERIFY(info);
+        QCOMPARE(info->findChildren<QLabel*>().size(), 1);
+        QVERIFY(info->findChild<QLabel*>()->text().contains(s("„Felder erkennen und testen“")));
+
+        auto* knoepfe = w.findChild<QDialogButtonBox*>();
+        QVERIFY(knoepfe);
+        QCOMPARE(knoepfe->button(QDialogButtonBox::Ok)->text(), s("Hinzufügen"));
+        QCOMPARE(knoepfe->button(QDialogButtonBox::Ok)->property("rolle"), QVariant(s("haupt")));
+        QCOMPARE(knoepfe->button(QDialogButtonBox::Cancel)->text(), s("Abbrechen"));
+
+        // Without a factory the dialog's own: plain text, word wrap, the role asked for.
+        felderwahl::FelderWaehlenDialog eigen;
+        int hinweise = 0;
+        for (QLabel* l : eigen.findChildren<QLabel*>()) {
+            if (l->property("rolle") != hinweis) continue;
+            ++hinweise;
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+            QVERIFY(l->wordWrap());
+        }
+        QCOMPARE(hinweise, 3);
+        std::unique_ptr<QLabel> marke(felderwahl::FelderWaehlenDialog::beschriftung(s("<b>x</b>")));
+        QCOMPARE(marke->property("rolle"), QVariant(s("feldname")));
+        QCOMPARE(marke->textFormat(), Qt::PlainText);
+    }
+
+    // In English the dialog's texts are translated; the suggestion names are the names the
+    // new fields get and stay as stored.
+    void felderwahl_englisch() {
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        felderwahl::FelderWaehlenDialog w;
+        const QString titel = w.windowTitle();
+        const QString gruppe = w.findChildren<QGroupBox*>().value(0)->title();
+        const QString ok = w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text();
+        QStringList namen;
+        for (QCheckBox* k : w.kaestchen()) namen << k->text();
+        const Json gewaehlt = w.auswahl();
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(s("de"));
+        QCOMPARE(titel, s("Add fields"));
+        QCOMPARE(gruppe, s("Suggestions"));
+        QCOMPARE(ok, s("Add"));
+        QCOMPARE(namen.value(0), s("Preis"));
+        QCOMPARE(namen.value(7), s("Verfügbarkeit"));
+        QCOMPARE(gewaehlt, Json::parse("[{\"name\": \"Preis\", \"selektor\": \"\", \"ist_preis\": true}]"));
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(s(" | "))));
+    }
+
+    // The boxes at opening and after each quick choice, one letter per suggestion in order:
+    // "x" ticked, "-" free, "X" locked (an existing field). A quick choice is a click on its
+    // button.
+    void felderwahl_haken_data() {
+        QTest::addColumn<QStringList>("vorhanden");
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("erwartet");
+        // Preis, Grundpreis, Staffelpreis, Staffelmenge, Bezeichnung, Artikelnummer, Inhalt, Verfügbarkeit
+        QTest::newRow("neu") << QStringList{} << QString() << s("x-------");
+        QTest::newRow("preis in anderer schreibung") << QStringList{s("pREIS")} << QString() << s("X-------");
+        QTest::newRow("name mit blank zaehlt nicht") << QStringList{s(" Preis")} << QString() << s("x-------");
+        QTest::newRow("staffelpreis ohne menge") << QStringList{s("Staffelpreis")} << QString() << s("x-Xx----");
+        QTest::newRow("staffel komplett") << QStringList{s("staffelpreis"), s("STAFFELMENGE")} << QString() << s("x-XX----");
+        QTest::newRow("nur menge") << QStringList{s("Staffelmenge")} << QString() << s("x--X----");
+        QTest::newRow("alle") << QStringList{s("Verfügbarkeit")} << s("Alle auswählen") << s("xxxxxxxX");
+        QTest::newRow("nur preise") << QStringList{} << s("Nur Preisfelder") << s("xxxx----");
+        QTest::newRow("nur preise bei fester menge") << QStringList{s("Staffelmenge")} << s("Nur Preisfelder") << s("xxxX----");
+        QTest::newRow("nur preise bei festem staffelpreis") << QStringList{s("Staffelpreis")} << s("Nur Preisfelder") << s("xxXx----");
+        QTest::newRow("aufheben") << QStringList{s("Preis")} << s("Auswahl aufheben") << s("X-------");
+        QTest::newRow("aufheben bei festem staffelpreis") << QStringList{s("Staffelpreis")} << s("Auswahl aufheben") << s("--Xx----");
+    }
+    void felderwahl_haken() {
+        QFETCH(QStringList, vorhanden);
+        QFETCH(QString, knopf);
+        QFETCH(QString, erwartet);
+        felderwahl::FelderWaehlenDialog w(nullptr, vorhanden);
+        if (!knopf.isEmpty()) {
+            QStringList reihe;
+            QPushButton* gedrueckt = nullptr;
+            for (QPushButton* b : w.findChildren<QPushButton*>()) {
+                if (qobject_cast<QDialogButtonBox*>(b->parentWidget())) continue;
+                reihe << b->text();
+                if (b->text() == knopf) gedrueckt = b;
+            }
+            QCOMPARE(reihe, (QStringList{s("Alle auswählen"), s("Nur Preisfelder"), s("Auswahl aufheben")}));
+            QVERIFY(gedrueckt);
+            // From a mixed start, so that every choice has something to change.
+            w.kaestchen_von(s("Inhalt / Einheit"))->setChecked(true);
+            if (w.kaestchen_von(s("Grundpreis"))->isEnabled()) w.kaestchen_von(s("Grundpreis"))->setChecked(false);
+            gedrueckt->click();
+        }
+        QString zustand;
+        for (QCheckBox* k : w.kaestchen())
+            zustand += !k->isEnabled() ? (k->isChecked() ? u'X' : u'?') : (k->isChecked() ? u'x' : u'-');
+        QCOMPARE(zustand, erwartet);
+        // Locked boxes carry the hint, free ones none.
+        for (QCheckBox* k : w.kaestchen()) QCOMPARE(k->toolTip().isEmpty(), k->isEnabled());
+    }
+
+    // The coupling only ticks: taking the tier price away, or ticking the quantities alone,
+    // leaves the other box as it is.
+    void felderwahl_staffelkopplung() {
+        felderwahl::FelderWaehlenDialog w;
+        QCheckBox* preis = w.kaestchen_von(s("Staffelpreis"));
+        QCheckBox* menge = w.kaestchen_von(s("Staffelmenge"));
+        menge->setChecked(true);
+        QVERIFY(!preis->isChecked());
+        menge->setChecked(false);
+        preis->setChecked(true);
+        QVERIFY(menge->isChecked());
+        preis->setChecked(false);
+        QVERIFY(menge->isChecked());
+        // A locked quantity box is never touched.
+        felderwahl::FelderWaehlenDialog fest(nullptr, {s("Staffelmenge")});
+        fest._staffelmenge_bei_preis(true);
+        QVERIFY(fest.kaestchen_von(s("Staffelmenge"))->isChecked());
+        QVERIFY(!fest.kaestchen_von(s("Staffelmenge"))->isEnabled());
+        QCOMPARE(fest.auswahl(), Json::parse("[{\"name\": \"Preis\", \"selektor\": \"\", \"ist_preis\": true}]"));
+        // A rule of one's own sees every free box and none of the locked ones.
+        QStringList gefragt;
+        fest._setzen([&](const QCheckBox* k) {
+            gefragt << k->text();
+            return k->text() == s("Verfügbarkeit");
+        });
+        QCOMPARE(gefragt.size(), 7);
+        QVERIFY(!gefragt.contains(s("Staffelmenge")));
+        QCOMPARE(fest.auswahl(), Json::parse("[{\"name\": \"Verfügbarkeit\", \"selektor\": \"\", \"ist_preis\": false}]"));
     }
 
     // The menu through the real chooser, without its modal run.
