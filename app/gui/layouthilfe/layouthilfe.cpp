@@ -39,13 +39,34 @@ void layout_leeren(QLayout* layout) {
 }
 
 std::optional<QByteArray> hex_lesen(const QString& text) {
-    if (text.isEmpty() || text.size() % 2 != 0) return std::nullopt;
-    for (QChar z : text) {
-        const char16_t c = z.unicode();
-        const bool ziffer = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (!ziffer) return std::nullopt;
+    // Strict: QByteArray::fromHex would skip any stray character and hand Qt a shifted blob.
+    auto ziffer = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        return -1;
+    };
+    auto leerraum = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+    };
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (leerraum(text.at(i).unicode())) {
+            ++i;
+            continue;
+        }
+        // Blanks may stand between byte pairs, never inside one.
+        if (i + 1 >= text.size()) return std::nullopt;
+        const int hoch = ziffer(text.at(i).unicode());
+        const int tief = ziffer(text.at(i + 1).unicode());
+        if (hoch < 0 || tief < 0) return std::nullopt;
+        bytes.append(static_cast<char>(hoch * 16 + tief));
+        i += 2;
     }
-    return QByteArray::fromHex(text.toLatin1());
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
 }
 
 namespace {
@@ -105,7 +126,7 @@ void fenster_groesse_merken(QDialog* fenster, db::Datenbank* db, const QString& 
     QObject::connect(fenster, &QDialog::finished, fenster, [fenster, db, schluessel](int) {
         try {
             db->einstellung_setzen(schluessel, QString::fromLatin1(fenster->saveGeometry().toHex()));
-        } catch (const std::exception&) {
+        } catch (...) {
             // Losing the remembered size is no reason to disturb the user.
         }
     });
@@ -122,12 +143,15 @@ void teiler_merken(QSplitter* teiler, db::Datenbank* db, const QString& schluess
     if (auto bytes = hex_lesen(db->einstellung(schluessel, QString()))) wiederhergestellt = teiler->restoreState(*bytes);
     if (!wiederhergestellt && standard) teiler->setSizes(*standard);
 
-    // Every move starts the wait anew; only the wait of the last move stores the state.
+    // Every move starts the wait anew; only the wait of the last move stores the state. The
+    // wait belongs to the splitter: gone with it, the last move is not stored.
+    auto* takt = new QObject(teiler);
+    takt->setObjectName(QStringLiteral("_merk_takt"));
     auto stand = std::make_shared<quint64>(0);
     QPointer<QSplitter> ziel(teiler);
-    QObject::connect(teiler, &QSplitter::splitterMoved, teiler, [stand, ziel, db, schluessel](int, int) {
+    QObject::connect(teiler, &QSplitter::splitterMoved, takt, [stand, ziel, takt, db, schluessel](int, int) {
         const quint64 mein_stand = ++*stand;
-        basis::einmal(400, ziel, [stand, mein_stand, ziel, db, schluessel] {
+        basis::einmal(400, takt, [stand, mein_stand, ziel, db, schluessel] {
             if (!ziel || *stand != mein_stand) return;
             db->einstellung_setzen(schluessel, QString::fromLatin1(ziel->saveState().toHex()));
         });

@@ -41,12 +41,14 @@ void im_bildschirm_halten(QObject* ziel);
 // Without a database only `standard` is applied (when given). Otherwise the state stored under
 // `schluessel` is restored; when there is none, it is no hexadecimal text or the splitter
 // refuses it, `standard` is applied (when given). From then on the state is stored 400 ms after
-// the last move of a handle (through the program's clock). `db` must outlive the splitter.
+// the last move of a handle (through the program's clock; the wait is the splitter's child
+// "_merk_takt"). `db` must outlive the splitter.
 void teiler_merken(QSplitter* teiler, db::Datenbank* db, const QString& schluessel,
                    const std::optional<QList<int>>& standard = std::nullopt);
 
-// The bytes of a hexadecimal text; nullopt for an empty text, an odd length or a character
-// that is no hexadecimal digit (QByteArray::fromHex would skip those silently).
+// The bytes of a hexadecimal text: digit pairs in either case, ASCII whitespace only before,
+// between and after pairs. nullopt for a text without pairs (nothing stored), a lone digit, a
+// blank inside a pair or any other character (QByteArray::fromHex would skip those silently).
 std::optional<QByteArray> hex_lesen(const QString& text);
 
 // Raises the button's minimum width to its size-hint width when it has a text; never

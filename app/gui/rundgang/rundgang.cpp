@@ -1,16 +1,21 @@
 #include "rundgang/rundgang.h"
 
 #include "basis/fehler.h"
+#include "basis/uhr.h"
 #include "sprache/sprache.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,53 +26,80 @@ using sprache::t;
 
 namespace {
 
-constexpr int RAND = 6;            // space between the target and its frame
-constexpr int BLASE_BREITE = 340;  // width of the speech bubble
-constexpr int ABSTAND = 14;        // gap between frame and bubble
+constexpr int RAND = 6;             // space between the target and its frame
+constexpr int BLASE_BREITE = 360;   // width of the speech bubble
+constexpr int ABSTAND = 16;         // gap between frame and bubble, and the bubble's least distance to the edges
+constexpr int TEXT_HOECHSTENS = 220;  // taller explanations scroll inside the bubble
+constexpr int NACHMESSEN_FRUEH = 0;   // after the events the step's preparation posted
+constexpr int NACHMESSEN_SPAET = 80;  // after a page switch or a scroll has settled
 
 QString farbe(const theme::Palette& farben, const char* rolle, const char* ersatz) {
     const auto da = farben.find(QString::fromLatin1(rolle));
     return da == farben.end() || da->second.isEmpty() ? QString::fromLatin1(ersatz) : da->second;
 }
 
+// Division rounding towards minus infinity, also for a host narrower than the bubble.
+int halb_abgerundet(int wert) { return wert >= 0 ? wert / 2 : -((1 - wert) / 2); }
+
 }  // namespace
 
 Rundgang::Rundgang(QWidget* wirt, std::vector<Schritt> schritte, const theme::Palette& farben,
                    std::function<void()> fertig)
     : QWidget(wirt), wirt_(wirt), schritte_(std::move(schritte)), farben_(farben), fertig_(std::move(fertig)) {
+    // paintEvent draws the whole veil; the application's style sheet paints nothing here.
+    setAttribute(Qt::WA_StyledBackground, false);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The overlay takes the keyboard while it runs, so Escape ends the tour instead of closing
+    // a dialog and Return pages on instead of pressing the host's default button.
     setFocusPolicy(Qt::StrongFocus);
     hide();
 
     blase = new QFrame(this);
-    blase->setObjectName(QStringLiteral("rundgang_blase"));
-    blase->setStyleSheet(QStringLiteral("QFrame#rundgang_blase { background: %1; border: 2px solid %2; border-radius: 8px; }"
-                                        "QFrame#rundgang_blase QLabel { color: %3; background: transparent; border: none; }")
+    blase->setObjectName(QStringLiteral("rundgangBlase"));
+    blase->setFrameShape(QFrame::NoFrame);
+    blase->setStyleSheet(QStringLiteral("QFrame#rundgangBlase { background: %1; border: 1px solid %2; border-radius: 10px; } "
+                                        "QLabel { color: %3; }")
                              .arg(farbe(farben_, "flaeche", "#ffffff"), farbe(farben_, "akzent", "#0b62d4"),
                                   farbe(farben_, "schrift", "#0f1319")));
     auto* spalte = new QVBoxLayout(blase);
-    spalte->setContentsMargins(14, 12, 14, 12);
-    spalte->setSpacing(6);
+    spalte->setContentsMargins(16, 14, 16, 12);
+    spalte->setSpacing(8);
     titel_label = new QLabel(blase);
     titel_label->setTextFormat(Qt::PlainText);
     titel_label->setWordWrap(true);
-    titel_label->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    text_label = new QLabel(blase);
+    titel_label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+
+    text_rolle = new QScrollArea(blase);
+    text_rolle->setWidgetResizable(true);
+    text_rolle->setFrameShape(QFrame::NoFrame);
+    text_rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_rolle->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    text_rolle->setMaximumHeight(TEXT_HOECHSTENS);
+    // Arrow keys page the tour; they must not scroll the text instead.
+    text_rolle->setFocusPolicy(Qt::NoFocus);
+    // The text lies on the bubble's surface, not on the window colour of the style sheet.
+    text_rolle->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QLabel { background: transparent; }"));
+    text_rolle->viewport()->setAutoFillBackground(false);
+    text_label = new QLabel;
     text_label->setTextFormat(Qt::PlainText);
     text_label->setWordWrap(true);
+    text_label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    text_rolle->setWidget(text_label);
+
     zaehler = new QLabel(blase);
     zaehler->setTextFormat(Qt::PlainText);
+    zaehler->setStyleSheet(QStringLiteral("opacity: 0.7;"));
     spalte->addWidget(titel_label);
-    spalte->addWidget(text_label);
+    spalte->addWidget(text_rolle);
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(6);
     knoepfe->addWidget(zaehler);
     knoepfe->addStretch(1);
+    btn_beenden = new QPushButton(t("Beenden"), blase);
     btn_zurueck = new QPushButton(t("◂ Zurück"), blase);
     btn_weiter = new QPushButton(t("Weiter ▸"), blase);
-    btn_beenden = new QPushButton(t("Beenden"), blase);
-    for (QPushButton* knopf : {btn_zurueck, btn_weiter, btn_beenden}) {
+    for (QPushButton* knopf : {btn_beenden, btn_zurueck, btn_weiter}) {
         // The overlay keeps the keyboard: Return must page on, never press a host's default button.
         knopf->setFocusPolicy(Qt::NoFocus);
         knopf->setAutoDefault(false);
@@ -125,6 +157,7 @@ void Rundgang::zurueck() {
 }
 
 void Rundgang::_zeigen() {
+    QPointer<Rundgang> selbst(this);
     const Schritt& schritt = schritte_[static_cast<std::size_t>(nummer_)];
     if (schritt.vor) {
         try {
@@ -133,17 +166,40 @@ void Rundgang::_zeigen() {
             // A preparation that fails leaves the step as it is.
         }
     }
+    // The preparation may have closed the host, and the tour with it.
+    if (!selbst || beendet_) return;
+    text_rolle->verticalScrollBar()->setValue(0);
     titel_label->setText(schritt.titel);
     text_label->setText(schritt.text);
+    _texthoehe_setzen();
     zaehler->setText(t("{a} von {b}", {{u"a", QString::number(nummer_ + 1)}, {u"b", QString::number(anzahl())}}));
     btn_zurueck->setEnabled(nummer_ > 0);
     btn_weiter->setText(nummer_ + 1 >= anzahl() ? t("Fertig") : t("Weiter ▸"));
+    if (wirt_) setGeometry(wirt_->rect());
+    // Lets the layout follow what the preparation changed (a page switch, a shown tab).
+    QCoreApplication::processEvents();
+    if (!selbst || beendet_) return;
     _messen();
+    // Layouts that settle later are caught by two more measurements.
+    basis::einmal(NACHMESSEN_FRUEH, this, [this] { _messen(); });
+    basis::einmal(NACHMESSEN_SPAET, this, [this] { _messen(); });
+}
+
+void Rundgang::_texthoehe_setzen() {
+    blase->ensurePolished();
+    const QMargins rand = blase->layout()->contentsMargins();
+    const int breite = BLASE_BREITE - rand.left() - rand.right();
+    int hoehe = text_label->heightForWidth(breite);
+    if (hoehe < 0) hoehe = text_label->sizeHint().height();
+    text_rolle->setFixedHeight(std::clamp(hoehe, 0, TEXT_HOECHSTENS));
 }
 
 void Rundgang::_messen() {
-    loch_ = QRect();
-    if (beendet_ || nummer_ >= anzahl()) return;
+    // Not started yet, or ended: a late measurement does nothing. A measurement that the
+    // events let through during another one waits for the next.
+    if (beendet_ || misst_ || !isVisible() || nummer_ >= anzahl()) return;
+    misst_ = true;
+    QPointer<Rundgang> selbst(this);
     QWidget* ziel = nullptr;
     const Schritt& schritt = schritte_[static_cast<std::size_t>(nummer_)];
     if (schritt.ziel) {
@@ -153,34 +209,60 @@ void Rundgang::_messen() {
             ziel = nullptr;
         }
     }
-    if (ziel && wirt_ && ziel->isVisible() && ziel->window() == wirt_->window() && ziel != this) {
-        const QPoint oben_links = mapFromGlobal(ziel->mapToGlobal(QPoint(0, 0)));
-        loch_ = QRect(oben_links, ziel->size()).adjusted(-RAND, -RAND, RAND, RAND).intersected(rect());
-    }
+    _sichtbar_machen(ziel);
+    if (!selbst) return;
+    misst_ = false;
+    if (beendet_) return;
+    loch_ = _rect_von(ziel);
     _blase_setzen();
     update();
 }
 
+void Rundgang::_sichtbar_machen(QWidget* ziel) {
+    // Only inside the host: scroll areas around it, or in another window, stay as they are.
+    if (!ziel || !wirt_ || ziel == wirt_ || !wirt_->isAncestorOf(ziel)) return;
+    for (QWidget* oben = ziel->parentWidget(); oben && oben != wirt_; oben = oben->parentWidget()) {
+        if (auto* rolle = qobject_cast<QScrollArea*>(oben)) {
+            rolle->ensureWidgetVisible(ziel, 40, 60);
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+}
+
+QRect Rundgang::_rect_von(QWidget* ziel) const {
+    if (!ziel || !wirt_ || ziel == this || !ziel->isVisible() || ziel->window() != wirt_->window()) return {};
+    if (ziel->width() <= 0 || ziel->height() <= 0) return {};
+    const QPoint oben_links = mapFromGlobal(ziel->mapToGlobal(QPoint(0, 0)));
+    // Not clipped: a control partly outside the host is framed partly off the overlay.
+    return QRect(oben_links, ziel->size()).adjusted(-RAND, -RAND, RAND, RAND);
+}
+
 void Rundgang::_blase_setzen() {
     blase->adjustSize();
-    const QSize masse = blase->size();
-    const QRect flaeche = rect();
-    QPoint ort;
-    if (loch_.isEmpty()) {
-        ort = flaeche.center() - QPoint(masse.width() / 2, masse.height() / 2);
-    } else if (loch_.bottom() + ABSTAND + masse.height() <= flaeche.bottom()) {
-        ort = QPoint(loch_.left(), loch_.bottom() + ABSTAND);
-    } else if (loch_.top() - ABSTAND - masse.height() >= flaeche.top()) {
-        ort = QPoint(loch_.left(), loch_.top() - ABSTAND - masse.height());
-    } else if (loch_.right() + ABSTAND + masse.width() <= flaeche.right()) {
-        ort = QPoint(loch_.right() + ABSTAND, loch_.top());
+    const int W = width();
+    const int H = height();
+    const int bw = blase->width();
+    const int bh = blase->height();
+    const QRect& r = loch_;
+    int x = 0;
+    int y = 0;
+    if (r.isNull()) {
+        x = halb_abgerundet(W - bw);
+        y = halb_abgerundet(H - bh);
+    } else if (r.bottom() + ABSTAND + bh <= H) {
+        // Below the frame, its left edge in line with the frame's.
+        y = r.bottom() + ABSTAND;
+        x = std::min(std::max(ABSTAND, r.left()), W - bw - ABSTAND);
+    } else if (r.top() - ABSTAND - bh >= 0) {
+        y = r.top() - ABSTAND - bh;
+        x = std::min(std::max(ABSTAND, r.left()), W - bw - ABSTAND);
     } else {
-        ort = QPoint(loch_.left() - ABSTAND - masse.width(), loch_.top());
+        // No room above or below: at the bottom of the host, centred.
+        y = H - bh - ABSTAND;
+        x = halb_abgerundet(W - bw);
     }
-    // Always wholly inside the host.
-    ort.setX(std::clamp(ort.x(), 0, std::max(0, flaeche.width() - masse.width())));
-    ort.setY(std::clamp(ort.y(), 0, std::max(0, flaeche.height() - masse.height())));
-    blase->move(ort);
+    blase->move(std::max(ABSTAND, x), std::max(ABSTAND, y));
     blase->raise();
 }
 
@@ -190,8 +272,11 @@ bool Rundgang::eventFilter(QObject* gegenstand, QEvent* ereignis) {
         case QEvent::Resize:
         case QEvent::Move:
         case QEvent::LayoutRequest:
+        case QEvent::Show:
             setGeometry(wirt_->rect());
             _messen();
+            // The host's layout moves its children only after this filter has seen the event.
+            basis::einmal(NACHMESSEN_FRUEH, this, [this] { _messen(); });
             break;
         default:
             break;
@@ -205,18 +290,27 @@ void Rundgang::paintEvent(QPaintEvent*) {
     maler.setRenderHint(QPainter::Antialiasing);
     QPainterPath schleier;
     schleier.addRect(rect());
-    if (!loch_.isEmpty()) {
+    if (!loch_.isNull()) {
         QPainterPath aussparung;
-        aussparung.addRoundedRect(loch_, 6, 6);
+        aussparung.addRoundedRect(loch_, 8, 8);
         schleier = schleier.subtracted(aussparung);
     }
-    maler.fillPath(schleier, QColor(0, 0, 0, 140));
-    if (!loch_.isEmpty()) {
-        maler.setPen(QPen(QColor(farbe(farben_, "akzent", "#0b62d4")), 3));
+    // The same veil in both themes.
+    maler.fillPath(schleier, QColor(0, 0, 0, 150));
+    if (!loch_.isNull()) {
+        maler.setPen(QPen(QColor(farbe(farben_, "akzent", "#0b62d4")), 2));
         maler.setBrush(Qt::NoBrush);
-        maler.drawRoundedRect(loch_, 6, 6);
+        maler.drawRoundedRect(loch_, 8, 8);
     }
 }
+
+void Rundgang::mousePressEvent(QMouseEvent* ereignis) {
+    // The hole is only a window to look through: neither the target nor the host behind the
+    // veil takes a click during the tour.
+    ereignis->accept();
+}
+
+bool Rundgang::focusNextPrevChild(bool) { return false; }
 
 void Rundgang::keyPressEvent(QKeyEvent* ereignis) {
     switch (ereignis->key()) {
@@ -230,6 +324,10 @@ void Rundgang::keyPressEvent(QKeyEvent* ereignis) {
         break;
     case Qt::Key_Left:
         zurueck();
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Kept here: passed up, the host would move the focus to a control behind the veil.
         break;
     default:
         QWidget::keyPressEvent(ereignis);

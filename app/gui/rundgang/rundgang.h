@@ -1,9 +1,10 @@
 #pragma once
 // The guided-tour overlay: laid over a whole host window, it dims everything but the control
 // of the current step, frames that control in the accent colour and explains it in a speech
-// bubble with a step counter and the buttons back, forward (on the last step "Fertig") and
-// end. It follows the host's size. The host's attributes are asked for the target anew at
-// every measurement, so a step may point at a control that is made or replaced later.
+// bubble with a step counter and the buttons end, back and forward (on the last step
+// "Fertig"). It follows the host's size. The host's attributes are asked for the target anew
+// at every measurement (at once, and again 0 and 80 ms after a step is shown, on the program's
+// clock), so a step may point at a control that is made, shown or replaced later.
 //
 //   auto* tour = new rundgang::Rundgang(dialog, {{[dialog] { return dialog->feld_nummer; },
 //                                                 t("Nummer"), t("Hier die Nummer eintragen.")}},
@@ -23,6 +24,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace rundgang {
 
@@ -65,6 +67,8 @@ public:
 
     QFrame* blase = nullptr;
     QLabel* titel_label = nullptr;
+    // A long explanation scrolls in here instead of making the bubble taller than 220 px.
+    QScrollArea* text_rolle = nullptr;
     QLabel* text_label = nullptr;
     QLabel* zaehler = nullptr;
     QPushButton* btn_zurueck = nullptr;
@@ -74,12 +78,18 @@ public:
 protected:
     bool eventFilter(QObject* gegenstand, QEvent* ereignis) override;
     void paintEvent(QPaintEvent* ereignis) override;
+    void mousePressEvent(QMouseEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
+    // Tab stays with the tour: it must not hand the keyboard to a control behind the veil.
+    bool focusNextPrevChild(bool weiter) override;
 
 private:
     void _zeigen();
     void _messen();
+    void _sichtbar_machen(QWidget* ziel);
+    QRect _rect_von(QWidget* ziel) const;
     void _blase_setzen();
+    void _texthoehe_setzen();
 
     QPointer<QWidget> wirt_;
     std::vector<Schritt> schritte_;
@@ -88,6 +98,7 @@ private:
     int nummer_ = 0;
     QRect loch_;
     bool beendet_ = false;
+    bool misst_ = false;
 };
 
 }  // namespace rundgang

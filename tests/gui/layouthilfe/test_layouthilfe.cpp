@@ -44,8 +44,14 @@ private slots:
         QTest::newRow("ungerade") << QStringLiteral("abc") << false;
         QTest::newRow("fremdes zeichen") << QStringLiteral("0g") << false;
         QTest::newRow("blank") << QStringLiteral("00 1") << false;
+        QTest::newRow("nur leerraum") << QStringLiteral(" \t\n") << false;
+        QTest::newRow("leerraum im paar") << QStringLiteral("0 0ff") << false;
+        QTest::newRow("trenner") << QStringLiteral("00-ff") << false;
+        QTest::newRow("vollbreite ziffern") << QString::fromUtf8("００ｆｆ") << false;
         QTest::newRow("klein") << QStringLiteral("00ff") << true;
         QTest::newRow("gross") << QStringLiteral("00FF") << true;
+        QTest::newRow("leerraum zwischen paaren") << QStringLiteral("00 ff") << true;
+        QTest::newRow("leerraum davor und danach") << QStringLiteral("\t00fF\r\n") << true;
     }
     void hex_lesen() {
         QFETCH(QString, text);
@@ -186,6 +192,79 @@ private slots:
         layouthilfe::teiler_merken(teiler, datenbank.get(), QStringLiteral("test_teiler"), QList<int>{120, 480});
         fenster.show();
         QTRY_VERIFY(qAbs(teiler->sizes().value(0) - 120) <= 5);
+    }
+
+    // Closing by the title bar's button ends the dialog as well and stores its geometry.
+    void fenster_schliessen_speichert() {
+        QDialog dialog;
+        dialog.resize(500, 400);
+        layouthilfe::fenster_groesse_merken(&dialog, datenbank.get(), QStringLiteral("test_fenster"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.close());
+        const QString gespeichert = datenbank->einstellung(QStringLiteral("test_fenster"));
+        QCOMPARE(gespeichert, QString::fromLatin1(dialog.saveGeometry().toHex()));
+        QCOMPARE(gespeichert, gespeichert.toLower());
+    }
+
+    // A stored state in capitals or with blanks between the byte pairs comes back like the
+    // lower-case form.
+    void teiler_gespeicherte_schreibweisen_data() {
+        QTest::addColumn<bool>("gross");
+        QTest::addColumn<bool>("blanks");
+        QTest::newRow("klein") << false << false;
+        QTest::newRow("gross") << true << false;
+        QTest::newRow("blanks") << false << true;
+        QTest::newRow("gross mit blanks") << true << true;
+    }
+    void teiler_gespeicherte_schreibweisen() {
+        QFETCH(bool, gross);
+        QFETCH(bool, blanks);
+        QWidget vorlage;
+        auto* muster = teiler_mit_zwei(&vorlage);
+        muster->setGeometry(0, 0, 600, 300);
+        muster->setSizes({123, 477});
+        const QByteArray zustand = muster->saveState();
+        QString text = QString::fromLatin1(zustand.toHex());
+        if (gross) text = text.toUpper();
+        if (blanks) {
+            QString mit;
+            for (qsizetype i = 0; i < text.size(); i += 2) mit += text.mid(i, 2) + (i % 4 == 0 ? u' ' : u'\n');
+            text = QStringLiteral(" ") + mit;
+        }
+        datenbank->einstellung_setzen(QStringLiteral("test_teiler"), text);
+        QWidget fenster;
+        auto* teiler = teiler_mit_zwei(&fenster);
+        teiler->setGeometry(0, 0, 600, 300);
+        layouthilfe::teiler_merken(teiler, datenbank.get(), QStringLiteral("test_teiler"), QList<int>{300, 300});
+        QCOMPARE(teiler->saveState(), zustand);
+    }
+
+    // A pause longer than the wait in the middle of a drag stores the state of that moment
+    // too; each store is one write, and the wait belongs to the splitter.
+    void teiler_pause_mitten_im_ziehen() {
+        basis::TestUhr uhr;
+        QWidget fenster;
+        auto* teiler = teiler_mit_zwei(&fenster);
+        teiler->setGeometry(0, 0, 600, 300);
+        layouthilfe::teiler_merken(teiler, datenbank.get(), QStringLiteral("test_teiler"), QList<int>{300, 300});
+        QVERIFY(teiler->findChild<QObject*>(QStringLiteral("_merk_takt"), Qt::FindDirectChildrenOnly));
+        QVERIFY(datenbank->einstellung(QStringLiteral("test_teiler")).isEmpty());
+
+        teiler->setSizes({200, 400});
+        emit teiler->splitterMoved(200, 1);
+        uhr.vorspulen(400);
+        const QString zwischen = datenbank->einstellung(QStringLiteral("test_teiler"));
+        QCOMPARE(zwischen, QString::fromLatin1(teiler->saveState().toHex()));
+
+        teiler->setSizes({450, 150});
+        emit teiler->splitterMoved(450, 1);
+        uhr.vorspulen(399);
+        QCOMPARE(datenbank->einstellung(QStringLiteral("test_teiler")), zwischen);
+        uhr.vorspulen(1);
+        QCOMPARE(datenbank->einstellung(QStringLiteral("test_teiler")), QString::fromLatin1(teiler->saveState().toHex()));
+        QVERIFY(datenbank->einstellung(QStringLiteral("test_teiler")) != zwischen);
+        QCOMPARE(uhr.offene(), 0);
     }
 
     // A splitter gone before its wait ends stores nothing and does not crash.
