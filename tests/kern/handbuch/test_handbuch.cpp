@@ -29,7 +29,8 @@ QString lesen(const QString& pfad) {
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = datei.readAll();
-    QStringDecoder dekoder(QStringDecoder::Utf8);
+    // A byte-order mark is kept as a character, as the manual's reader keeps it.
+    QStringDecoder dekoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = dekoder(bytes);
     return dekoder.hasError() ? QString() : text;
 }
@@ -129,7 +130,8 @@ private slots:
                                          << "1|Ohne Blank|ohne-blank\n1|im Code|im-code";
         QTest::newRow("closing run stays") << "## Titel ##" << "2|Titel ##|titel";
         QTest::newRow("only marks") << "#\n###   \n# \t\n" << "";
-        QTest::newRow("bom hides first line") << QString::fromUtf8("\uFEFF# Anfang\n# Weiter")
+        // QString::fromUtf8 would drop the mark; the manual's reader keeps it.
+        QTest::newRow("bom hides first line") << QString(QChar(0xFEFF)) + QStringLiteral("# Anfang\n# Weiter")
                                               << "1|Weiter|weiter";
         QTest::newRow("line ends") << "# A\r\n## B\r### C\n" << "1|A|a\n2|B|b\n3|C|c";
         QTest::newRow("repeated titles") << "# Hilfe\n## Hilfe\n# Hilfe 1\n# Hilfe"
