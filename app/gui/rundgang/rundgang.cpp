@@ -187,10 +187,15 @@ void Rundgang::_zeigen() {
 
 void Rundgang::_texthoehe_setzen() {
     blase->ensurePolished();
+    text_label->ensurePolished();
     const QMargins rand = blase->layout()->contentsMargins();
     const int breite = BLASE_BREITE - rand.left() - rand.right();
     int hoehe = text_label->heightForWidth(breite);
     if (hoehe < 0) hoehe = text_label->sizeHint().height();
+    // A text that fits shows no scroll bar: one that appears narrows the text, which then
+    // wraps once more and needs the bar it made room for.
+    const bool passt = hoehe <= TEXT_HOECHSTENS;
+    text_rolle->setVerticalScrollBarPolicy(passt ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     text_rolle->setFixedHeight(std::clamp(hoehe, 0, TEXT_HOECHSTENS));
 }
 
