@@ -280,8 +280,8 @@ QString Datenpflegebefehle::sicherung_vor_aenderung(QWidget* dialog_eltern) {
     const sicherungen::Plan plan = sicherungen::planen(db_, std::nullopt, false);
     const Ausgang ausgang = _warten(eltern(dialog_eltern), t("Die Sicherheitskopie wird erstellt …"),
                                     [plan](const std::atomic<bool>*) { sicherungen::kopieren_und_begrenzen(plan); }, false);
+    // A manual copy leaves no record of the last automatic backup.
     if (!ausgang.fehler.isEmpty()) throw basis::Laufzeitfehler(ausgang.fehler);
-    sicherungen::vermerken(db_, plan);
     return plan.ziel;
 }
 

@@ -47,10 +47,8 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
     }
     QString zeit = db::als_text((*info)["beendet"]);
     if (zeit.isEmpty()) zeit = db::als_text((*info)["gestartet"]);
-    // An unreadable stored time is shown as it is.
-    const QString zeit_text = zeit.isEmpty() ? QStringLiteral("—")
-                              : basis::iso_lesen(zeit) ? basis::gespeicherte_zeit_text(zeit)
-                                                       : zeit;
+    // An unreadable stored time comes back as it is.
+    const QString zeit_text = zeit.isEmpty() ? QStringLiteral("—") : basis::gespeicherte_zeit_text(zeit);
     const std::optional<double> anzahl = db::als_zahl((*info)["artikel_anzahl"]);
     const qint64 zahl = anzahl && std::fabs(*anzahl) < 9e18 ? static_cast<qint64>(*anzahl) : 0;
 

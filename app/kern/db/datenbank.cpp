@@ -45,9 +45,6 @@ bool belegt(const QString& pfad) {
     return info.exists() || info.isSymLink();
 }
 
-// The files SQLite keeps beside a database; they belong to it and move with it.
-const char* const BEGLEITER[] = {"-wal", "-shm", "-journal"};
-
 // Moves a database file together with its companion files. On any failure everything moved
 // so far goes back, so the file is never separated from its journal.
 bool datenbank_umziehen(const QString& von, const QString& nach) {

@@ -51,6 +51,10 @@ void nummer_schluessel_registrieren(Verbindung& con);
 QString data_dir();
 QString lokal_dir();
 
+// The files SQLite keeps beside a database ("-wal", "-shm", "-journal"): they belong to it and
+// move, copy and go with it, since a stale journal beside another file is replayed into it.
+inline constexpr const char* BEGLEITER[] = {"-wal", "-shm", "-journal"};
+
 namespace detail {
 // The program folder inside `basis`, with the takeover of an earlier folder.
 QString _ordner_mit_umzug(const QString& basis);

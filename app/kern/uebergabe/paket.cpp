@@ -220,8 +220,10 @@ Bauplan bau_planen(db::Datenbank& db, const QString& ziel, const QString& absend
     // Renamed over the live database (or its log), the package would destroy what it is to
     // carry.
     const QString wohin = aufgeloest(ziel);
-    for (const char* endung : {"", "-wal", "-shm", "-journal"})
-        if (wohin == aufgeloest(db.pfad + QLatin1String(endung)))
+    QStringList belegt{db.pfad};
+    for (const char* endung : db::BEGLEITER) belegt << db.pfad + QLatin1String(endung);
+    for (const QString& datei : belegt)
+        if (wohin == aufgeloest(datei))
             throw basis::Eingabefehler(t("Das Übergabe-Paket kann nicht an der Stelle der Datenbank gespeichert werden. "
                                          "Bitte wählen Sie einen anderen Ort."));
     Bauplan plan;

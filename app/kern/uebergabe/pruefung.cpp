@@ -198,7 +198,7 @@ void platz_pruefen(const QString& ordner, qint64 noetig) {
 
 // The files SQLite may keep beside a database; the check leaves none of its own behind.
 void nebendateien_entfernen(const QString& datei) {
-    for (const char* endung : {"-wal", "-shm", "-journal"}) QFile::remove(datei + QLatin1String(endung));
+    for (const char* endung : db::BEGLEITER) QFile::remove(datei + QLatin1String(endung));
 }
 
 // The package's database, opened read-only: the four tables, and the integrity check.

@@ -25,10 +25,6 @@ namespace {
 const QString PROFILE = QStringLiteral("profile");
 const QString BELEGE = QStringLiteral("preisbelege");
 
-// The files SQLite keeps beside a database. A journal left beside the new file would be taken
-// for its own and replayed into it, so they leave the data folder with the live database.
-const char* const BEGLEITER[] = {"-wal", "-shm", "-journal"};
-
 struct Merker {
     QMutex sperre;
     std::optional<Uebernahme> letzte;
@@ -260,7 +256,7 @@ std::pair<bool, QString> uebernahme_anwenden() {
         const bool mit_belegen = echter_ordner(gestuft.filePath(BELEGE));
 
         QStringList namen{_DB_NAME};
-        for (const char* endung : BEGLEITER) namen << _DB_NAME + QString::fromLatin1(endung);
+        for (const char* endung : db::BEGLEITER) namen << _DB_NAME + QString::fromLatin1(endung);
         namen << profile;
         if (mit_belegen) namen << BELEGE;
         lauf.beiseitelegen(namen);
