@@ -132,26 +132,6 @@ void links_faerben(QTextDocument* dokument, const QColor& farbe) {
     }
 }
 
-// A read-only view of terms Markdown: raw HTML stays text, nothing is loaded (no images, no
-// style sheets), and only http and https links open, in the system's browser.
-class Lesefeld : public QTextBrowser {
-public:
-    Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* eltern) : QTextBrowser(eltern) {
-        setOpenLinks(false);
-        setOpenExternalLinks(false);
-        document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
-        links_faerben(document(), QColor(linkfarbe));
-        moveCursor(QTextCursor::Start);  // reading starts at the top
-        connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
-            const QString schema = ziel.scheme().toLower();
-            if (schema == QLatin1String("http") || schema == QLatin1String("https")) rueckfrage::web_oeffnen(ziel.toString());
-        });
-    }
-
-    // Not null: the document would otherwise read a local file itself.
-    QVariant loadResource(int, const QUrl&) override { return QByteArray(); }
-};
-
 // A word-wrapped label of plain text: the date line and the change note come from the terms
 // document.
 QLabel* schild(const QString& text, const char* name, QWidget* eltern, const QString& stil = QString()) {
@@ -178,6 +158,24 @@ QLabel* link(const QString& text, const QString& tipp, const QString& name, cons
 }
 
 }  // namespace
+
+Lesefeld::Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* eltern) : QTextBrowser(eltern) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+#if QT_CONFIG(textmarkdownreader)
+    document()->setMarkdown(markdown, QTextDocument::MarkdownNoHTML);
+#else
+    setPlainText(markdown);
+#endif
+    links_faerben(document(), QColor(linkfarbe));
+    moveCursor(QTextCursor::Start);  // reading starts at the top
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& ziel) {
+        const QString schema = ziel.scheme().toLower();
+        if (schema == QLatin1String("http") || schema == QLatin1String("https")) rueckfrage::web_oeffnen(ziel.toString());
+    });
+}
+
+QVariant Lesefeld::loadResource(int, const QUrl&) { return QByteArray(); }
 
 void detail::datei_ersetzen(const QString& pfad) {
     QMutexLocker lock(&ersatz_sperre);

@@ -14,6 +14,7 @@
 #include "theme/farben.h"
 
 #include <QDialog>
+#include <QTextBrowser>
 #include <QString>
 
 #include <optional>
@@ -102,6 +103,17 @@ void datei_ersetzen(const QString& pfad);
 // Makes the cached copy verify with the key `hex` (tests); the empty text restores the build's.
 void schluessel_ersetzen(const QString& hex);
 }  // namespace detail
+
+// A read-only view of a legal text in Markdown: raw HTML stays text, nothing is loaded (no
+// images, no style sheets), and a clicked link opens only when it is an http or https address,
+// in the system's browser. Links are drawn in `linkfarbe`.
+class Lesefeld : public QTextBrowser {
+public:
+    Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* eltern);
+
+    // Not null: the document would otherwise read a local file itself.
+    QVariant loadResource(int typ, const QUrl& name) override;
+};
 
 // The modal terms dialog. The consent box is enabled only once the text has been scrolled to
 // its end (at once when it fits), and the consent button only while the box is ticked. Only

@@ -6,6 +6,7 @@
 #include "mainwindow/offen.h"
 
 #include "haendlerseite/haendlerseite.h"
+#include "hilfebefehle/hilfebefehle.h"
 #include "layouthilfe/layouthilfe.h"
 #include "pruefmatrix/pruefmatrix.h"
 #include "serverdienste/aktualisierung.h"
@@ -116,11 +117,11 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     machen("btn_marktposition", "marktposition_zeigen", [this] { marktposition_zeigen(); });
     // The change report has no other way in.
     machen("btn_aenderungsbericht", "bericht_zeigen", [this] { bericht_zeigen(); });
-    machen("btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
+    machen("btn_handbuch", "handbuch_zeigen", [this] { hilfebefehle_->handbuch_zeigen(); });
     QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
     rundgang->setToolTip(theme::fremdtext_tooltip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile).")));
-    QPushButton* rechtliches = machen("btn_rechtliches", "rechtstexte_zeigen", offen(t("AGB & Datenschutz")));
+    QPushButton* rechtliches = machen("btn_rechtliches", "rechtstexte_zeigen", [this] { hilfebefehle_->rechtstexte_zeigen(); });
     rechtliches->setToolTip(theme::fremdtext_tooltip(t("Die zugestimmten AGB und die Datenschutzerklärung jederzeit nachlesen (auch in "
                                   "englischer Übersetzung).")));
     // The update check gets no dialog parent and no trigger button.

@@ -20,6 +20,7 @@
 #include "exportbefehle/exportbefehle.h"
 #include "konfig/konfig.h"
 #include "haendlerseite/haendlerseite.h"
+#include "hilfebefehle/hilfebefehle.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "markt_onboarding/markt_onboarding.h"
 #include "marktsuche/marktsuche_dialog.h"
@@ -29,7 +30,10 @@
 #include "schrittleiste/schrittleiste.h"
 #include "serverdienste/aktualisierung.h"
 #include "shopbefehle/shopbefehle.h"
+#include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
+
+using sprache::t;
 
 void Hauptfenster::_abschnitt_befehle() {
     datenpflegebefehle::Datenpflegebefehle::Anbindung dp;
@@ -270,6 +274,26 @@ void Hauptfenster::_abschnitt_befehle() {
     m.maerkte_verwalten = [this] { shopbefehle_->maerkte_verwalten(); };
     m.vorlagen_verwalten = [this] { shopbefehle_->vorlagen_verwalten(); };
     befehlsmenues_ = new befehlsmenues::Befehlsmenues(std::move(m), this);
+
+    hilfebefehle::Hilfebefehle::Anbindung h;
+    h.fenster = this;
+    h.db = db.get();
+    h.arbeitsfenster = arbeitsfenster_;
+    h.hilfeknopf = [this]() -> QWidget* { return knopf("btn_hilfe"); };
+    h.menue_zeigen = [this](QWidget* knopf, const befehlsmenues::Eintraege& eintraege) {
+        befehlsmenues_->_menue_zeigen(knopf, eintraege);
+    };
+    h.artikel_anlegen = [this] { befehle_->artikel_anlegen(); };
+    h.shop_oeffnen = [this] { shopbefehle_->shop_oeffnen(); };
+    h.marktvergleich = [this] { befehle_->marktvergleich(); };
+    h.reiter_waehlen = [this](const QString& seite) { reiter_waehlen(seite); };
+    h.abfragen = [this](bool alle) { abfragen(alle); };
+    h.nach_updates_suchen = [this] { aktualisierung_->nach_updates_suchen(); };
+    h.schritte_anzeigen = [this] {
+        if (schrittleiste_) schrittleiste_->schritte_anzeigen();
+    };
+    h.tutorial_hub = [this] { offen_->noch_nicht_gebaut(t("Tutorials")); };
+    hilfebefehle_ = new hilfebefehle::Hilfebefehle(std::move(h), this);
 
     auswertungsbefehle::Auswertungsbefehle::Anbindung w;
     w.fenster = this;

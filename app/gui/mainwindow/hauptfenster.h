@@ -57,6 +57,7 @@ namespace detailbereich { class Detailbereich; }
 namespace befehlsmenues { class Befehlsmenues; }
 namespace exportbefehle { class Exportbefehle; }
 namespace haendlerseite { class Haendlerseite; }
+namespace hilfebefehle { class Hilfebefehle; }
 namespace laufsteuerung {
 class Laufleiste;
 class Laufsteuerung;
@@ -225,6 +226,7 @@ private:
     exportbefehle::Exportbefehle* exportbefehle_ = nullptr;
     befehlsmenues::Befehlsmenues* befehlsmenues_ = nullptr;  // the article, query, retailer and import menus
     datenpflegebefehle::Datenpflegebefehle* datenpflege_ = nullptr;  // backups, restore, upkeep
+    hilfebefehle::Hilfebefehle* hilfebefehle_ = nullptr;  // help menu, manual, guide, legal texts
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;

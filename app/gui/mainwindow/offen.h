@@ -22,10 +22,8 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Help menu and tours.
+    // Tours.
     void _tour_beim_erststart();
-    void hilfe_menue();
-    void handbuch_zeigen();
 
 private:
     QWidget* eltern_ = nullptr;

@@ -13,6 +13,7 @@
 #include "basis/fehler.h"
 #include "detailbereich/detailbereich.h"
 #include "haendlerseite/haendlerseite.h"
+#include "hilfebefehle/hilfebefehle.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "serverdienste/serverdienste.h"
@@ -109,9 +110,9 @@ void Hauptfenster::_abschnitt_verdrahtung() {
 
     connect(schalter_thema, &QAbstractButton::toggled, this,
             bewacht_mit<bool>("Themenschalter", [this](bool dunkel) { _thema_geschaltet(dunkel); }));
-    klick(knopf("btn_hilfe"), "Hilfemenü", [this] { offen_->hilfe_menue(); });
+    klick(knopf("btn_hilfe"), "Hilfemenü", [this] { hilfebefehle_->hilfe_menue(); });
     auto* handbuch_taste = new QShortcut(QKeySequence(QStringLiteral("F1")), this);
-    connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { offen_->handbuch_zeigen(); }));
+    connect(handbuch_taste, &QShortcut::activated, this, basis::geschuetzt_ohne_argumente("Handbuch", [this] { hilfebefehle_->handbuch_zeigen(); }));
     klick(knopf("btn_import"), "Importmenü", [this] { befehlsmenues_->import_menue(); });
 
     // Bound to the pane, so that a selection change while the window is taken down reaches

@@ -439,7 +439,6 @@ private slots:
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
         QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
-        QTest::newRow("recht") << "btn_rechtliches" << "AGB & Datenschutz";
     }
 
     // Commands whose unit is not part of this edition say so in a box when their button is clicked.
