@@ -1,0 +1,178 @@
+#include "hilfe/einrichtungshilfe.h"
+
+#include "basis/fehler.h"
+#include "db/datenbank.h"
+#include "hilfe/handbuchfenster.h"
+#include "sprache/sprache.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace hilfe {
+
+using sprache::t;
+
+QList<EinrichtungsHilfe::Schritt> EinrichtungsHilfe::_schritte() {
+    return {
+        {t("Willkommen bei Kelvaro"),
+         t("Kelvaro liest Preise von Händlerseiten aus und schreibt sie in eine Liste – so sehen Sie auf einen Blick, wo Ihr "
+           "Artikel am günstigsten ist. Diese kurze Tour zeigt die Reihenfolge. Sie können jederzeit „Später“ drücken und sie "
+           "über „Hilfe → Erste Schritte“ erneut öffnen.\n\nLieber direkt im Programm geführt werden? Öffnen Sie die "
+           "interaktiven Tutorials (einzeln startbar)."),
+         t("Interaktive Tutorials öffnen"), QStringLiteral("__rundgang__")},
+        {t("Schritt 2 — Ersten Artikel anlegen"),
+         t("Eigene Artikelnummer und die Adresse der Produktseite beim Händler eintragen. Die Adresse müssen Sie nicht "
+           "kennen: im Artikelfenster gibt es „Im Web suchen“."),
+         t("Artikel anlegen …"), QStringLiteral("artikel_anlegen")},
+        {t("Schritt 3 — Festlegen, wo der Preis steht"),
+         t("Im selben Fenster auf „Felder erkennen und testen“ drücken. Liefert der Händler seine Produktdaten "
+           "maschinenlesbar mit (die meisten tun das), ist es erledigt. Sonst ein Feld auswählen und die Stelle auf der "
+           "Seite anklicken.\n\nDas ist nur beim ERSTEN Artikel eines Händlers nötig – daraus wird eine Vorlage für alle "
+           "weiteren Artikel desselben Händlers."),
+         QString(), QString()},
+        {t("Schritt 4 — Preise aktualisieren"),
+         t("Über „Artikel → Preise aktualisieren“ öffnet das Programm jede Seite und schreibt die aktuellen Preise in die "
+           "Liste. Danach zeigt die Übersicht den günstigsten Händler und den Abstand zu Ihrem eigenen Preis."),
+         QString(), QString()},
+        {t("Schritt 5 — Nur bei Bedarf: anmelden"),
+         t("Zeigt ein Händler ohne Anmeldung keine Preise (viele Großhändler) oder verlangt er die Wahl eines Marktes, "
+           "dann einmal „Händler → Händler öffnen“ und dort anmelden/Markt wählen. Das bleibt gespeichert."),
+         t("Händler öffnen …"), QStringLiteral("shop_oeffnen")},
+    };
+}
+
+EinrichtungsHilfe::EinrichtungsHilfe(db::Datenbank& datenbank, QWidget* eltern, hilfe::Aktionen aktionen)
+    : QDialog(eltern), db_(datenbank), aktionen_(std::move(aktionen)), schritte_(_schritte()) {
+    setWindowTitle(t("Erste Schritte"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    resize(640, 460);
+
+    auto* wurzel = new QVBoxLayout(this);
+    wurzel->setContentsMargins(20, 18, 20, 14);
+    wurzel->setSpacing(12);
+
+    fortschritt_ = new QLabel(this);
+    fortschritt_->setProperty("rolle", QStringLiteral("hinweis"));
+    wurzel->addWidget(fortschritt_);
+
+    stapel_ = new QStackedWidget(this);
+    for (const Schritt& schritt : schritte_) {
+        auto* seite = new QWidget(stapel_);
+        auto* lay = new QVBoxLayout(seite);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(10);
+        auto* titel = new QLabel(schritt.ueberschrift, seite);
+        titel->setProperty("rolle", QStringLiteral("ueberschrift"));
+        titel->setWordWrap(true);
+        lay->addWidget(titel);
+        auto* text = new QLabel(schritt.text, seite);
+        text->setWordWrap(true);
+        text->setProperty("rolle", QStringLiteral("hinweis"));
+        lay->addWidget(text);
+        if (!schritt.cta.isEmpty() && !schritt.schluessel.isEmpty()) {
+            auto* knopf = new QPushButton(QStringLiteral("▶  ") + schritt.cta, seite);
+            knopf->setProperty("rolle", QStringLiteral("haupt"));
+            knopf->setToolTip(t("Bringt Sie direkt an diese Stelle im Programm."));
+            const QString schluessel = schritt.schluessel;
+            connect(knopf, &QPushButton::clicked, this,
+                    basis::geschuetzt_ohne_argumente("erste_schritte_cta", [this, schluessel] { _jetzt_zeigen(schluessel); }));
+            auto* reihe = new QHBoxLayout();
+            reihe->addWidget(knopf);
+            reihe->addStretch();
+            lay->addLayout(reihe);
+        }
+        lay->addStretch();
+        stapel_->addWidget(seite);
+    }
+    wurzel->addWidget(stapel_, 1);
+
+    auto* fuss = new QHBoxLayout();
+    btn_handbuch_ = new QPushButton(t("Handbuch"), this);
+    connect(btn_handbuch_, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("erste_schritte_handbuch", [this] { _handbuch(); }));
+    fuss->addWidget(btn_handbuch_);
+    fuss->addStretch();
+    btn_zurueck_ = new QPushButton(t("◂ Zurück"), this);
+    connect(btn_zurueck_, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("erste_schritte_zurueck", [this] { _blaettern(-1); }));
+    fuss->addWidget(btn_zurueck_);
+    btn_weiter_ = new QPushButton(t("Weiter ▸"), this);
+    btn_weiter_->setProperty("rolle", QStringLiteral("haupt"));
+    connect(btn_weiter_, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("erste_schritte_weiter", [this] { _blaettern(1); }));
+    fuss->addWidget(btn_weiter_);
+    btn_spaeter_ = new QPushButton(t("Später"), this);
+    connect(btn_spaeter_, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("erste_schritte_spaeter", [this] { accept(); }));
+    fuss->addWidget(btn_spaeter_);
+    wurzel->addLayout(fuss);
+
+    stapel_->setCurrentIndex(0);
+    _stand_zeigen();
+}
+
+void EinrichtungsHilfe::_stand_zeigen() {
+    const int i = stapel_->currentIndex();
+    const int n = stapel_->count();
+    fortschritt_->setText(t("Schritt {a} von {b}", {{u"a", QString::number(i + 1)}, {u"b", QString::number(n)}}));
+    btn_zurueck_->setEnabled(i > 0);
+    btn_weiter_->setText(i == n - 1 ? t("Fertig") : t("Weiter ▸"));
+}
+
+void EinrichtungsHilfe::_blaettern(int richtung) {
+    const int i = stapel_->currentIndex() + richtung;
+    if (i < 0) return;
+    if (i >= stapel_->count()) {
+        accept();
+        return;
+    }
+    stapel_->setCurrentIndex(i);
+    _stand_zeigen();
+}
+
+void EinrichtungsHilfe::_jetzt_zeigen(const QString& schluessel) {
+    _merken();
+    if (schluessel == u"__rundgang__") {
+        done(ERGEBNIS_RUNDGANG);
+        return;
+    }
+    const auto it = aktionen_.find(schluessel);
+    if (it != aktionen_.end() && it->second) {
+        const std::function<void()> aktion = it->second;
+        aktion();
+    }
+    // The action has usually opened a window over the guide.
+    raise();
+    activateWindow();
+    _blaettern(1);
+}
+
+void EinrichtungsHilfe::_handbuch() {
+    if (handbuch_) {
+        handbuch_->raise();
+        handbuch_->activateWindow();
+        return;
+    }
+    // Non-modal beside the guide, so that the windows its links open take input; its parent
+    // is the guide's own, so it outlives a guide that closes meanwhile.
+    auto* fenster = new HandbuchFenster(parentWidget(), QString(), aktionen_);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    handbuch_ = fenster;
+    fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
+}
+
+void EinrichtungsHilfe::_merken() { db_.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1")); }
+
+void EinrichtungsHilfe::accept() {
+    _merken();
+    QDialog::accept();
+}
+
+void EinrichtungsHilfe::reject() {
+    _merken();
+    QDialog::reject();
+}
+
+}  // namespace hilfe
