@@ -248,7 +248,7 @@ private slots:
         const QString pfad = ziel.filePath(ergebnis);
         QVERIFY(QFileInfo(pfad).isFile());
         QCOMPARE(QDir(ziel.path()).entryList(QDir::Files), QStringList{ergebnis});
-        QCOMPARE(support::paket_lesen(pfad)["produkt"], basis::Json("Kelvaro"));
+        QVERIFY(support::paket_lesen(pfad)["produkt"] == basis::Json("Kelvaro"));
 
         QCOMPARE(antworten.gefragt().size(), 2);
         const auto& meldung = antworten.gefragt().last();
