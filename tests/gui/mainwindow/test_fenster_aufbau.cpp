@@ -8,6 +8,7 @@
 #include "browser/profile.h"
 #include "db/datenbank.h"
 #include "einstellungen/einstellungen.h"
+#include "hilfe/handbuchfenster.h"
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/rahmen.h"
 #include "matcher/tabellen.h"
@@ -51,10 +52,6 @@ void vorher_einstellen(const Einstellungen& werte) {
     db::Datenbank d;
     for (const auto& [schluessel, wert] : werte) d.einstellung_setzen(schluessel, wert);
     d.schliessen();
-}
-
-QString nicht_gebaut(const char* name) {
-    return sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", sprache::t(s(name))}});
 }
 
 // A part of the window by its object name; null when there is none.
@@ -437,21 +434,14 @@ private slots:
 
     // ---- wiring
 
-    void knopf_erreicht_befehl_data() {
-        QTest::addColumn<QString>("knopf");
-        QTest::addColumn<QString>("befehl");
-        const std::pair<const char*, const char*> zeilen[] = {
-            {"btn_hilfe", "Hilfe"},
-        };
-        for (const auto& [k, b] : zeilen) QTest::newRow(k) << s(k) << s(b);
-    }
-    // The article, query and retailer buttons open their menus under the button.
+    // The article, query, retailer and help buttons open their menus under the button.
     void knopf_zeigt_menue_data() {
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("erster");
         QTest::newRow("artikel") << s("btn_artikel") << s("Artikel anlegen …");
         QTest::newRow("abfrage") << s("btn_abfrage") << s("Alle Preise aktualisieren");
         QTest::newRow("shops") << s("btn_shops") << s("Händler öffnen und anmelden …");
+        QTest::newRow("hilfe") << s("btn_hilfe") << s("Benutzerhandbuch …");
     }
     void knopf_zeigt_menue() {
         QFETCH(QString, knopf);
@@ -559,22 +549,6 @@ private slots:
         QVERIFY(antworten.nicht_gebaut().isEmpty());
         QCOMPARE(aufrufe, QStringList{s("vorlagen:")});
     }
-    void knopf_erreicht_befehl() {
-        QFETCH(QString, knopf);
-        QFETCH(QString, befehl);
-        testbib::Datenordner ordner;
-        testbib::Antworten antworten;
-        Hauptfenster fenster(false);
-        QPushButton* k = ::knopf(fenster, knopf);
-        QVERIFY(k);
-        // Hidden and disabled buttons are wired all the same.
-        k->setEnabled(true);
-        k->click();
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl.toUtf8().constData())});
-        // The user sees the caption, never a function name.
-        QVERIFY2(!antworten.nicht_gebaut().constFirst().contains(u'_'), qPrintable(antworten.nicht_gebaut().constFirst()));
-    }
-
     // The header button opens the settings dialog on the main window, on its first tab.
     void einstellungen_knopf() {
         testbib::Datenordner ordner;
@@ -679,7 +653,10 @@ private slots:
         {
             testbib::Antworten antworten;
             emit handbuch->activated();
-            QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut("Benutzerhandbuch")});
+            QVERIFY(antworten.nicht_gebaut().isEmpty());
+            auto* fenster_handbuch = fenster.findChild<hilfe::HandbuchFenster*>();
+            QVERIFY(fenster_handbuch && fenster_handbuch->isVisible());
+            fenster_handbuch->close();
         }
 
         QShortcut* zoom = kuerzel(fenster, "Ctrl+0");
