@@ -28,9 +28,12 @@ namespace {
 QString linkfarbe() { return theme::farbtext(theme::aktuelle_palette(), "akzent"); }
 
 // A link label that runs `zeigen`, whatever its target. The caption is escaped: it is a text,
-// not markup.
+// not markup. Drawn in the accent colour, as the text views draw their links: the standard link
+// blue is hard to read on the dark theme's background.
 QLabel* link(const QString& name, const QString& text, QWidget* eltern, std::function<void()> zeigen) {
-    auto* l = new QLabel(QStringLiteral("<a href='#'>") + text.toHtmlEscaped() + QStringLiteral("</a>"), eltern);
+    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(linkfarbe()) + text.toHtmlEscaped() +
+                             QStringLiteral("</a>"),
+                         eltern);
     l->setObjectName(name);
     l->setTextFormat(Qt::RichText);
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <memory>
@@ -52,6 +53,9 @@ basis::Json signiert(const testregeln::Schluesselpaar& paar, qint64 version, con
     for (const auto& [k, v] : mehr.items()) d[k] = v;
     return paar.signiert(d);
 }
+
+// The text a rich-text label shows.
+QString sichtbar(QLabel* l) { return QTextDocumentFragment::fromHtml(l->text()).toPlainText(); }
 
 // What a modal reading dialog showed before the test closed it with its own button.
 struct Gelesen {
@@ -404,10 +408,14 @@ private slots:
         QCOMPARE(gefunden, links);
         // The links stand in one row in this order, left-aligned.
         auto* erster = d->findChild<QLabel*>(s("link_ds"));
-        QCOMPARE(erster->text(), s("<a href='#'>Datenschutzerklärung ansehen</a>"));
-        if (auto* en = d->findChild<QLabel*>(s("link_agb_en"))) QCOMPARE(en->text(), s("<a href='#'>Terms in English</a>"));
-        if (auto* en = d->findChild<QLabel*>(s("link_ds_en")))
-            QCOMPARE(en->text(), s("<a href='#'>Privacy Policy (English)</a>"));
+        QCOMPARE(sichtbar(erster), s("Datenschutzerklärung ansehen"));
+        if (auto* en = d->findChild<QLabel*>(s("link_agb_en"))) QCOMPARE(sichtbar(en), s("Terms in English"));
+        if (auto* en = d->findChild<QLabel*>(s("link_ds_en"))) QCOMPARE(sichtbar(en), s("Privacy Policy (English)"));
+        for (const QString& name : gefunden) {
+            auto* l = d->findChild<QLabel*>(name);
+            QVERIFY(l->text().startsWith(s("<a href='#'")));
+            QCOMPARE(l->textFormat(), Qt::RichText);
+        }
 
         // The privacy link is always there and opens a text, also when none is shipped.
         const Gelesen g = lesen([&] { emit erster->linkActivated(s("#")); });
