@@ -102,6 +102,20 @@ private slots:
         QCOMPARE(hilfe.stapel()->currentIndex(), qMax(0, seite - 1));
     }
 
+    // Extra height goes to the pages; the progress line and the footer keep theirs.
+    void hoehe_geht_an_die_seiten() {
+        EinrichtungsHilfe hilfe(*db);
+        hilfe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&hilfe));
+        const int fortschritt = hilfe.fortschritt()->height();
+        const int fuss = hilfe.btn_weiter()->height();
+        const int seiten = hilfe.stapel()->height();
+        hilfe.resize(hilfe.width(), hilfe.height() + 300);
+        QTRY_COMPARE(hilfe.stapel()->height(), seiten + 300);
+        QCOMPARE(hilfe.fortschritt()->height(), fortschritt);
+        QCOMPARE(hilfe.btn_weiter()->height(), fuss);
+    }
+
     // Every way out: its result, once, and "tour_gemacht" = "1".
     void ausgaenge_data() {
         QTest::addColumn<QString>("weg");

@@ -177,6 +177,33 @@ private slots:
         QCOMPARE(fenster.text()->textCursor().position(), 0);
     }
 
+    // The shipped manuals: every chapter of the list stands at its own heading.
+    void mitgeliefertes_handbuch_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::newRow("de") << "de";
+        QTest::newRow("en") << "en";
+    }
+    void mitgeliefertes_handbuch() {
+        QFETCH(QString, sprache);
+        sprache::waehlen(sprache);
+        const HandbuchFenster fenster;
+        const QString pfad = hilfe::_handbuchpfad();
+        sprache::waehlen(s("de"));
+        QCOMPARE(QFileInfo(pfad).fileName(), s("handbuch_%1.md").arg(sprache));
+        QVERIFY(fenster.inhalt()->count() > 10);
+        const QTextDocument& dok = *fenster.text()->document();
+        int vorher = -1;
+        for (int i = 0; i < fenster.inhalt()->count(); ++i) {
+            const QListWidgetItem* e = fenster.inhalt()->item(i);
+            const QTextBlock block = dok.findBlock(stelle(e));
+            QCOMPARE(block.position(), stelle(e));
+            QVERIFY2(block.blockFormat().headingLevel() > 0, qPrintable(e->text()));
+            QCOMPARE(block.text().trimmed(), e->data(Qt::UserRole).toString());
+            QVERIFY(stelle(e) > vorher);
+            vorher = stelle(e);
+        }
+    }
+
     // A byte-order mark is the first character of the first line, so that line is no heading.
     void bom_vor_erster_ueberschrift() {
         const Programmordner programm;
@@ -301,7 +328,9 @@ private slots:
         programm.schreiben(s("handbuch_de.md"), kapitel_handbuch());
         HandbuchFenster fenster;
         fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        // The keyboard starts in the search field.
+        QCOMPARE(QApplication::focusWidget(), fenster.feld_suche());
         for (QPushButton* knopf : fenster.findChildren<QPushButton*>()) {
             QVERIFY(!knopf->isDefault());
             QVERIFY(!knopf->autoDefault());
