@@ -189,6 +189,24 @@ private slots:
         QCOMPARE(gemacht(), s("1"));
     }
 
+    // An action during which the guide was closed (it is not modal) leaves it closed: it
+    // neither pages on nor ends a second time.
+    void waehrend_der_aktion_geschlossen() {
+        EinrichtungsHilfe* zeiger = nullptr;
+        hilfe::Aktionen aktionen{{s("shop_oeffnen"), [&] { zeiger->btn_spaeter()->click(); }}};
+        auto* hilfe = new EinrichtungsHilfe(*db, nullptr, aktionen);
+        zeiger = hilfe;
+        hilfe->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<EinrichtungsHilfe> lebt(hilfe);
+        QSignalSpy beendet(hilfe, &QDialog::finished);
+        hilfe->show();
+        weiter_bis(*hilfe, 4);
+        cta(*hilfe, 4)->click();
+        QCOMPARE(beendet.size(), 1);
+        QCOMPARE(beendet.first().first().toInt(), int(QDialog::Accepted));
+        QTRY_VERIFY(!lebt);
+    }
+
     // A failing action is reported; the guide stays on its page with the setting written.
     void fehlschlagende_aktion() {
         QStringList gemeldet;

@@ -250,9 +250,16 @@ private slots:
         QCOMPARE(fenster.text()->textCursor().position(), 0);
         QVERIFY(!fenster.text()->textCursor().hasSelection());
 
-        const HandbuchFenster mit_kapitel(nullptr, s("Zweites Kapitel"));
+        // Built with a chapter title, the window opens with that chapter in view.
+        HandbuchFenster mit_kapitel(nullptr, s("Zweites Kapitel"));
         QCOMPARE(mit_kapitel.inhalt()->currentItem()->data(Qt::UserRole).toString(), s("Zweites Kapitel"));
-        QCOMPARE(mit_kapitel.text()->textCursor().position(), kopfstelle(*mit_kapitel.text()->document(), s("Zweites Kapitel")));
+        const int ziel = kopfstelle(*mit_kapitel.text()->document(), s("Zweites Kapitel"));
+        QCOMPARE(mit_kapitel.text()->textCursor().position(), ziel);
+        mit_kapitel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mit_kapitel));
+        QTextBrowser* browser = mit_kapitel.text();
+        QVERIFY(browser->verticalScrollBar()->value() > 0);
+        QVERIFY(browser->viewport()->rect().contains(browser->cursorRect().center()));
     }
 
     // kv links run a known action after the window closed; web links go to the desktop, also
