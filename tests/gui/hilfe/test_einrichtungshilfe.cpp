@@ -102,6 +102,18 @@ private slots:
         QCOMPARE(hilfe.stapel()->currentIndex(), qMax(0, seite - 1));
     }
 
+    // The English interface shows the guide in English, numbers filled in after translating.
+    void englisch() {
+        sprache::waehlen(s("en"));
+        EinrichtungsHilfe hilfe(*db);
+        sprache::waehlen(s("de"));
+        QCOMPARE(hilfe.windowTitle(), s("First steps"));
+        QCOMPARE(hilfe.fortschritt()->text(), s("Step 1 of 5"));
+        QCOMPARE(hilfe.stapel()->widget(0)->findChildren<QLabel*>().first()->text(), s("Welcome to Kelvaro"));
+        QCOMPARE(cta(hilfe, 4)->text(), s("▶  Open retailer …"));
+        QCOMPARE(hilfe.btn_handbuch()->text(), s("Manual"));
+    }
+
     // Extra height goes to the pages; the progress line and the footer keep theirs.
     void hoehe_geht_an_die_seiten() {
         EinrichtungsHilfe hilfe(*db);

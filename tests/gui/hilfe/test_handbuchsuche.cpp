@@ -240,6 +240,20 @@ private slots:
         QVERIFY(fenster->text()->extraSelections().isEmpty());
     }
 
+    // The counter and the no-hit tip in the English interface.
+    void englisch() {
+        // The catalogue lies in the real program folder; the manual has been read already.
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(s("en"));
+        suchen(*fenster, s("preis"));
+        const QString zaehler = fenster->treffer_zahl()->text();
+        suchen(*fenster, s("Walross"));
+        const QString tipp = fenster->feld_suche()->toolTip();
+        sprache::waehlen(s("de"));
+        QCOMPARE(zaehler, s("1 of 4"));
+        QCOMPARE(tipp, s("No match in the manual."));
+    }
+
     // A chapter chosen in the list does not change the current hit.
     void kapitelwahl_laesst_treffer() {
         suchen(*fenster, s("preis"));
