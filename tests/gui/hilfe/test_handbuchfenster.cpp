@@ -19,7 +19,6 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include <unistd.h>
 
 using hilfe::HandbuchFenster;
 using hilfetest::Programmordner;
@@ -63,6 +62,8 @@ int kopfstelle(const QTextDocument& dokument, const QString& text, int nr = 1) {
 
 class TestHandbuchfenster : public QObject {
     Q_OBJECT
+
+    const testbib::Datenordner ordner;  // nothing of a test reaches the user's folders
 
 private slots:
     // The file of the interface language, else German, else English; the first entry that
@@ -127,11 +128,14 @@ private slots:
     void unlesbare_datei() {
         QFETCH(QByteArray, inhalt);
         QFETCH(bool, gesperrt);
-        if (gesperrt && geteuid() == 0) QSKIP("root reads every file");
         const Programmordner programm;
         programm.schreiben(s("handbuch_de.md"), inhalt);
         programm.schreiben(s("handbuch_en.md"), s("# English\n"));
-        if (gesperrt) QVERIFY(QFile::setPermissions(programm.pfad(s("handbuch_de.md")), QFileDevice::Permissions()));
+        if (gesperrt) {
+            QVERIFY(QFile::setPermissions(programm.pfad(s("handbuch_de.md")), QFileDevice::Permissions()));
+            QFile probe(programm.pfad(s("handbuch_de.md")));
+            if (probe.open(QIODevice::ReadOnly)) QSKIP("an administrator reads every file");
+        }
         QCOMPARE(hilfe::handbuch_text(), QString());
         const HandbuchFenster fenster;
         QCOMPARE(fenster.text()->toPlainText().trimmed(), FEHLT);

@@ -2,6 +2,7 @@
 // the counter, the highlights, the no-hit look, and blanking the field.
 #include "gui/hilfe/handbuch_fixture.h"
 
+#include "bib/datenordner.h"
 #include "hilfe/handbuchfenster.h"
 
 #include <QLabel>
@@ -54,6 +55,8 @@ QSet<QString> schriftfarben(const HandbuchFenster& f) {
 
 class TestHandbuchsuche : public QObject {
     Q_OBJECT
+
+    const testbib::Datenordner ordner;  // nothing of a test reaches the user's folders
 
     std::unique_ptr<Programmordner> programm;
     std::unique_ptr<HandbuchFenster> fenster;
