@@ -56,6 +56,7 @@ EinrichtungsHilfe::EinrichtungsHilfe(db::Datenbank& datenbank, QWidget* eltern, 
     wurzel->setSpacing(12);
 
     fortschritt_ = new QLabel(this);
+    fortschritt_->setTextFormat(Qt::PlainText);
     fortschritt_->setProperty("rolle", QStringLiteral("hinweis"));
     wurzel->addWidget(fortschritt_);
 
@@ -66,10 +67,12 @@ EinrichtungsHilfe::EinrichtungsHilfe(db::Datenbank& datenbank, QWidget* eltern, 
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(10);
         auto* titel = new QLabel(schritt.ueberschrift, seite);
+        titel->setTextFormat(Qt::PlainText);
         titel->setProperty("rolle", QStringLiteral("ueberschrift"));
         titel->setWordWrap(true);
         lay->addWidget(titel);
         auto* text = new QLabel(schritt.text, seite);
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setProperty("rolle", QStringLiteral("hinweis"));
         lay->addWidget(text);
@@ -139,7 +142,11 @@ void EinrichtungsHilfe::_jetzt_zeigen(const QString& schluessel) {
     const auto it = aktionen_.find(schluessel);
     if (it != aktionen_.end() && it->second) {
         const std::function<void()> aktion = it->second;
+        // The guide is not modal: while the action waits on a prompt the user may close it.
+        const QPointer<EinrichtungsHilfe> selbst(this);
+        beendet_ = false;
         aktion();
+        if (!selbst || beendet_) return;
     }
     // The action has usually opened a window over the guide.
     raise();
@@ -164,6 +171,11 @@ void EinrichtungsHilfe::_handbuch() {
 }
 
 void EinrichtungsHilfe::_merken() { db_.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1")); }
+
+void EinrichtungsHilfe::done(int ergebnis) {
+    beendet_ = true;
+    QDialog::done(ergebnis);
+}
 
 void EinrichtungsHilfe::accept() {
     _merken();

@@ -42,6 +42,7 @@ public:
 
     static QList<Schritt> _schritte();
 
+    void done(int ergebnis) override;
     void accept() override;
     void reject() override;
 
@@ -72,6 +73,7 @@ private:
     QPushButton* btn_weiter_ = nullptr;
     QPushButton* btn_spaeter_ = nullptr;
     QPointer<HandbuchFenster> handbuch_;
+    bool beendet_ = false;  // set by every way out, so an action that closed the guide ends there
 };
 
 }  // namespace hilfe

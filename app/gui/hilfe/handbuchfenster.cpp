@@ -89,7 +89,7 @@ QString handbuch_text() {
     const QByteArray bytes = datei.readAll();
     if (datei.error() != QFileDevice::NoError) return {};
     // A byte-order mark stays the first character, as the file holds it.
-    QStringDecoder dekodierer(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder dekodierer(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text = dekodierer.decode(bytes);
     // Bytes that are no UTF-8 would show as replacement characters: treated as unreadable.
     if (dekodierer.hasError()) return {};
