@@ -452,6 +452,30 @@ private slots:
         QCOMPARE(d->findChild<QTextBrowser*>(s("rechtstexte_ansicht"))->toPlainText(), s("AGB 2"));
     }
 
+    // In the English interface every German caption is translated, the fixed English ones stay.
+    void englische_oberflaeche() {
+        QTemporaryDir tmp;
+        agb::detail::datei_ersetzen(datei_schreiben(tmp.filePath(s("agb.md")), "# AGB\n\n**Stand: 21.12.2026**\n"));
+        db->einstellung_setzen(QString::fromLatin1(agb::ZUGESTIMMT_VERSION), s("1"));
+        db->einstellung_setzen(QString::fromLatin1(agb::ZUGESTIMMT_ZEIT), s("2026-12-21T10:11:12"));
+        sprache::waehlen(s("en"));
+        auto hb = befehle();
+        QStringList texte;
+        for (const auto& e : hb->_eintraege_hilfe()) texte << (e ? e->text : s("—"));
+        const std::unique_ptr<QDialog> d = hb->_rechtstexte_dialog();
+        const QString titel = d->windowTitle();
+        const QString zeile = kopf(*d)->text();
+        const QString link_ds = sichtbar(d->findChild<QLabel*>(s("link_ds")));
+        const QString link_en = sichtbar(d->findChild<QLabel*>(s("link_agb_en")));
+        sprache::waehlen(s("de"));
+        QCOMPARE(texte, (QStringList{s("User manual …"), s("First steps …"), s("—"), s("Check for updates …"), s("—"),
+                                     s("Create a privacy-friendly support package …")}));
+        QCOMPARE(titel, s("Terms & privacy"));
+        QCOMPARE(zeile, s("As of: 21.12.2026   Agreed on 2026-12-21"));
+        QCOMPARE(link_ds, s("View privacy policy"));
+        QCOMPARE(link_en, s("Terms in English"));
+    }
+
     void schliessen_knopf() {
         auto hb = befehle();
         const std::unique_ptr<QDialog> d = hb->_rechtstexte_dialog();
