@@ -371,6 +371,12 @@ private slots:
         QVERIFY(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")));
         teil<QPushButton>(fenster, "btn_schritt")->click();
         QCOMPARE(geladen.count(), 1);
+        // The bar counts every source, whatever the list shows.
+        auto* zustand = teil<QComboBox>(fenster, "filter_zustand");
+        zustand->setCurrentIndex(zustand->findData(s("geaendert")));
+        QCOMPARE(geladen.count(), 2);
+        QCOMPARE(liste->tabelle()->rowCount(), 0);
+        QVERIFY(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")));
     }
 
     // The first source in list order that still needs set-up, by the broader test (a
