@@ -63,8 +63,6 @@ QDialog* Tutorials::_hub_bauen() {
         knopf->setObjectName(QStringLiteral("tutorial_%1").arg(++nummer));
         knopf->setProperty("rolle", QStringLiteral("haupt"));
         knopf->setToolTip(theme::fremdtext_tooltip(eintrag.beschreibung));
-        // Return in the dialog must not start the first entry by itself.
-        knopf->setAutoDefault(false);
         spalte->addWidget(knopf);
         spalte->addWidget(beschriftung(eintrag.beschreibung, "hinweis", true));
         // The dialog ends its modal run first; the tour or the article window comes once it

@@ -4,6 +4,7 @@
 #include "tutorials_umfeld.h"
 
 #include "rundgang/rundgang.h"
+#include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/tooltip.h"
 
@@ -337,6 +338,31 @@ private slots:
         QVERIFY(zweite != erste.data());
         QCOMPARE(zweite->anzahl(), 7);
         QCOMPARE(u.mark(), s("1"));
+    }
+
+    // The English interface: texts from the catalogue, the arrow before the translated title.
+    void englisch() {
+        Umfeld u;
+        struct Zurueck {
+            ~Zurueck() { sprache::waehlen(s("de")); }
+        } zurueck;
+        QCOMPARE(sprache::waehlen(s("en")), s("en"));
+        QStringList texte;
+        Dialogwache wache([&](QDialog* d) {
+            texte << d->windowTitle();
+            for (QLabel* l : d->findChildren<QLabel*>()) texte << l->text();
+            for (QPushButton* k : d->findChildren<QPushButton*>()) texte << k->text();
+            box_schliessen(d);
+        });
+        u.fenster->tutorial_hub();
+        u.tutorials->programm_rundgang(s("haendler"));
+        QVERIFY(u.tutorials->laufender_rundgang());
+        const QString tourtitel = u.tutorials->laufender_rundgang()->titel_label->text();
+        QCOMPARE(wache.geoeffnet, 1);
+        for (const char* erwartet : {"Tutorials", "What would you like to learn?", "▶  Overview of the program",
+                                     "▶  Add your first article (guided)", "Close"})
+            QVERIFY2(texte.contains(s(erwartet)), erwartet);
+        QCOMPARE(tourtitel, s("The retailer list"));
     }
 
     // ---- the first start
