@@ -117,7 +117,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // The change report has no other way in.
     machen("btn_aenderungsbericht", "bericht_zeigen", [this] { bericht_zeigen(); });
     machen("btn_handbuch", "handbuch_zeigen", [this] { offen_->handbuch_zeigen(); });
-    QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
+    QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", [this] { tutorial_hub(); });
     rundgang->setToolTip(theme::fremdtext_tooltip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile).")));
     QPushButton* rechtliches = machen("btn_rechtliches", "rechtstexte_zeigen", offen(t("AGB & Datenschutz")));

@@ -76,6 +76,7 @@ class Serverdienste;
 }
 namespace shopbefehle { class Shopbefehle; }
 namespace theme { class Themenschalter; }
+namespace tutorials { class Tutorials; }
 
 class Hauptfenster : public QMainWindow {
     Q_OBJECT
@@ -165,6 +166,8 @@ public:
 
     // Start-up help step; nothing to do.
     void _hilfe_beim_start();
+    // The tutorials dialog (see tutorials::Tutorials), also as the first-steps guide asks for it.
+    void tutorial_hub();
 
     // Data care as the settings dialog and the export menu call it (datenpflegebefehle/).
     std::optional<QString> sicherung_jetzt(QWidget* dialog_eltern = nullptr, const std::optional<QString>& zielordner = {},
@@ -225,6 +228,7 @@ private:
     exportbefehle::Exportbefehle* exportbefehle_ = nullptr;
     befehlsmenues::Befehlsmenues* befehlsmenues_ = nullptr;  // the article, query, retailer and import menus
     datenpflegebefehle::Datenpflegebefehle* datenpflege_ = nullptr;  // backups, restore, upkeep
+    tutorials::Tutorials* tutorials_ = nullptr;  // the tutorials dialog, the tours, the first-start offer
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;

@@ -11,7 +11,6 @@ namespace mainwindow {
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
 // Help menu and tours.
-void Offen::_tour_beim_erststart() {}
 void Offen::hilfe_menue() { noch_nicht_gebaut(t("Hilfe")); }
 void Offen::handbuch_zeigen() { noch_nicht_gebaut(t("Benutzerhandbuch")); }
 

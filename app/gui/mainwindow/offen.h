@@ -23,7 +23,6 @@ public:
     void noch_nicht_gebaut(const QString& befehl);
 
     // Help menu and tours.
-    void _tour_beim_erststart();
     void hilfe_menue();
     void handbuch_zeigen();
 

@@ -438,7 +438,6 @@ private slots:
     void offene_befehle_data() {
         QTest::addColumn<QString>("knopf");
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
         QTest::newRow("recht") << "btn_rechtliches" << "AGB & Datenschutz";
     }
 
