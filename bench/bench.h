@@ -285,6 +285,10 @@ void import_vorschau_umschalten(Messlauf& lauf);
 // over; checks the counts and the new sources.
 void import_ausfuehren(Messlauf& lauf);
 
+// One refresh of the main window's step bar right after a reload of the article list
+// (schrittleiste.cpp); checks that the bar determined a stage it shows.
+void schritte_anzeigen(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

@@ -459,6 +459,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},
+        // The step bar after a reload of the list.
+        {QStringLiteral("schritte_anzeigen"), schritte_anzeigen},
     };
     return tabelle;
 }

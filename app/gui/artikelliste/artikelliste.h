@@ -76,6 +76,8 @@ public:
     // The parts the window places and the ones its commands act on.
     QWidget* filterleiste() const { return filterleiste_; }
     QLineEdit* suchfeld() const { return suche_; }
+    // The state filter ("Alle Zustände", ..., data "fehler" for "Nur mit Problemen").
+    QComboBox* zustandsfilter() const { return filter_zustand_; }
     // Null until tabelle_bauen.
     tabellen::ZoomTabelle* tabelle() const { return tabelle_; }
 

@@ -7,6 +7,7 @@
 #include "db/domain.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QComboBox>
 
@@ -69,10 +70,7 @@ bool Artikelliste::_passt_zum_filter(const db::Zeile& eintrag, const std::vector
     // The state key is written without umlaut, the stored status with it.
     const QString status = text_von(eintrag, QLatin1String("letzter_status"));
     if (zustand == u"pruefen") return status == u"prüfen";
-    if (zustand == u"fehler") {
-        const QString s = status.isEmpty() ? QStringLiteral("neu") : status;
-        return s != u"ok" && s != u"neu" && s != u"prüfen";
-    }
+    if (zustand == u"fehler") return vokabular::status_mit_problem(status);
     if (zustand == u"unmarkiert") return db_.artikel_einrichtung_offen(eintrag, &felder);
     return true;
 }

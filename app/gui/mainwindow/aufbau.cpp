@@ -29,6 +29,7 @@
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 #include "theme/farben.h"
+#include "tutorials/tutorials.h"
 #include "uebergabe/uebernahme.h"
 
 #include <QApplication>
@@ -200,7 +201,9 @@ Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), s
         band_zustand();
     }
     if (!still_ && db->einstellung(QStringLiteral("tour_gemacht"), QStringLiteral("0")) != EIN)
-        basis::einmal(1400, this, [this] { offen_->_tour_beim_erststart(); });
+        basis::einmal(1400, this, [this] {
+            if (tutorials_) tutorials_->_tour_beim_erststart();
+        });
 }
 
 Hauptfenster::~Hauptfenster() = default;

@@ -86,16 +86,11 @@ std::vector<mainwindow::BandSeite> mainwindow::_bandinhalt() {
 QPushButton* Hauptfenster::_bandknopf(const QString& attribut) const { return knoepfe_.value(attribut, nullptr); }
 
 void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
-    // 1. The buttons only the ribbon has. Commands whose unit is not part of this edition say
-    // so in a box.
+    // 1. The buttons only the ribbon has.
     auto machen = [this](const char* name, const char* befehl, auto arbeit) {
         QPushButton* knopf = _loser_knopf(name);
         connect(knopf, &QPushButton::clicked, this, [befehl, arbeit] { basis::geschuetzt(befehl, arbeit); });
         return knopf;
-    };
-    // The message names the command by its caption, as the user knows it.
-    auto offen = [this](const QString& befehl) {
-        return [this, befehl] { offen_->noch_nicht_gebaut(befehl); };
     };
     // The long explanations wrap instead of spanning the screen.
     QPushButton* maerkte = machen("btn_maerkte", "maerkte_verwalten", [this] { shopbefehle_->maerkte_verwalten(); });
@@ -118,7 +113,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
     // The change report has no other way in.
     machen("btn_aenderungsbericht", "bericht_zeigen", [this] { bericht_zeigen(); });
     machen("btn_handbuch", "handbuch_zeigen", [this] { hilfebefehle_->handbuch_zeigen(); });
-    QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", offen(t("Tutorials")));
+    QPushButton* rundgang = machen("btn_rundgang", "tutorial_hub", [this] { tutorial_hub(); });
     rundgang->setToolTip(theme::fremdtext_tooltip(
         t("Interaktive Tutorials – einzeln startbar (Überblick, Artikel anlegen, Händler, Märkte/Profile).")));
     QPushButton* rechtliches = machen("btn_rechtliches", "rechtstexte_zeigen", [this] { hilfebefehle_->rechtstexte_zeigen(); });

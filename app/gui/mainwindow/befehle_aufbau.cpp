@@ -30,10 +30,8 @@
 #include "schrittleiste/schrittleiste.h"
 #include "serverdienste/aktualisierung.h"
 #include "shopbefehle/shopbefehle.h"
-#include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
-
-using sprache::t;
+#include "tutorials/tutorials.h"
 
 void Hauptfenster::_abschnitt_befehle() {
     datenpflegebefehle::Datenpflegebefehle::Anbindung dp;
@@ -219,6 +217,20 @@ void Hauptfenster::_abschnitt_befehle() {
     d.dunkel = [this] { return dunkel_; };
     befehle_ = new artikelbefehle::Artikelbefehle(*db, std::move(d), this);
 
+    tutorials::Tutorials::Anbindung tu;
+    tu.fenster = this;
+    tu.db = db.get();
+    tu.still = still_;
+    tu.beenden_erzwungen = [this] { return beenden_erzwungen; };
+    tu.farben = [this] { return farben(); };
+    tu.reiterknopf = [this](const QString& seite) -> QWidget* { return reiter.value(seite, nullptr); };
+    tu.bandknopf = [this](const QString& name) -> QWidget* { return _bandknopf(name); };
+    tu.tabelle = [this]() -> QWidget* { return liste_ ? liste_->tabelle() : nullptr; };
+    tu.shoptabelle = [this]() -> QWidget* { return shoptabelle; };
+    tu.reiter_waehlen = [this](const QString& seite) { reiter_waehlen(seite); };
+    tu.artikel_anlegen = [this](bool tutorial) { befehle_->artikel_anlegen(tutorial); };
+    tutorials_ = new tutorials::Tutorials(std::move(tu), this);
+
     exportbefehle::Exportbefehle::Anbindung x;
     x.fenster = this;
     x.still = still_;
@@ -292,7 +304,7 @@ void Hauptfenster::_abschnitt_befehle() {
     h.schritte_anzeigen = [this] {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();
     };
-    h.tutorial_hub = [this] { offen_->noch_nicht_gebaut(t("Tutorials")); };
+    h.tutorial_hub = [this] { tutorial_hub(); };
     hilfebefehle_ = new hilfebefehle::Hilfebefehle(std::move(h), this);
 
     auswertungsbefehle::Auswertungsbefehle::Anbindung w;
@@ -313,6 +325,10 @@ void Hauptfenster::_abschnitt_befehle() {
     w.berichtversand = {benachrichtigungen::konfiguration, benachrichtigungen::pdf_bericht_senden};
     // Without a parent: the window destroys it before the database (see the member).
     auswertungsbefehle_ = std::make_unique<auswertungsbefehle::Auswertungsbefehle>(*db, std::move(w));
+}
+
+void Hauptfenster::tutorial_hub() {
+    if (tutorials_) tutorials_->tutorial_hub();
 }
 
 void Hauptfenster::_zurueck_anzeigen() {

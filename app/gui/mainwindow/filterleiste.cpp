@@ -4,10 +4,12 @@
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/offen.h"
 
+#include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "einstellungen/befehl.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "schrittbefehle/schrittbefehle.h"
 #include "schrittleiste/schrittleiste.h"
@@ -49,6 +51,23 @@ void Hauptfenster::_abschnitt_filter() {
 
     schrittleiste_ = new schrittleiste::Schrittleiste(
         *db, [this](const QString& text) { _melden(text); }, centralWidget());
+    schrittleiste::Schrittleiste::Anbindung sl;
+    sl.quellen = [this] { return liste_->alle_quellen(); };
+    sl.felder = [this] { return liste_->alle_felder(); };
+    sl.farben = [this]() -> const theme::Palette& { return farben(); };
+    // The commands exist once construction is through; the bar's button is pressed later.
+    sl.artikel_anlegen = [this] {
+        if (befehle_) befehle_->artikel_anlegen();
+    };
+    sl.zu_artikel_springen = [this](qint64 id) {
+        if (befehle_) befehle_->zu_artikel_springen(id);
+    };
+    sl.alle_abfragen = [this] { abfragen(true); };
+    sl.einstellungen = [this] {
+        if (einstellungsbefehl_) einstellungsbefehl_->einstellungen();
+    };
+    sl.filter_zustand = [this] { return liste_->zustandsfilter(); };
+    schrittleiste_->anbinden(std::move(sl));
     aufbau->addWidget(schrittleiste_);
 
     QPushButton* quittieren = _loser_knopf("btn_quittieren", t("Änderungen gesehen"));

@@ -77,6 +77,7 @@ class Serverdienste;
 }
 namespace shopbefehle { class Shopbefehle; }
 namespace theme { class Themenschalter; }
+namespace tutorials { class Tutorials; }
 
 class Hauptfenster : public QMainWindow {
     Q_OBJECT
@@ -166,6 +167,8 @@ public:
 
     // Start-up help step; nothing to do.
     void _hilfe_beim_start();
+    // The tutorials dialog (see tutorials::Tutorials), also as the first-steps guide asks for it.
+    void tutorial_hub();
 
     // Data care as the settings dialog and the export menu call it (datenpflegebefehle/).
     std::optional<QString> sicherung_jetzt(QWidget* dialog_eltern = nullptr, const std::optional<QString>& zielordner = {},
@@ -227,6 +230,7 @@ private:
     befehlsmenues::Befehlsmenues* befehlsmenues_ = nullptr;  // the article, query, retailer and import menus
     datenpflegebefehle::Datenpflegebefehle* datenpflege_ = nullptr;  // backups, restore, upkeep
     hilfebefehle::Hilfebefehle* hilfebefehle_ = nullptr;  // help menu, manual, guide, legal texts
+    tutorials::Tutorials* tutorials_ = nullptr;  // the tutorials dialog, the tours, the first-start offer
     // Recurring checks: notices every 30 minutes (interactive mode only, else null) and the
     // schedule every minute.
     QTimer* _mitteilungswecker = nullptr;

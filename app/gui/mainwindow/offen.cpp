@@ -10,7 +10,4 @@ namespace mainwindow {
 
 void Offen::noch_nicht_gebaut(const QString& befehl) { rueckfrage::noch_nicht_gebaut(eltern_, befehl); }
 
-// Tours.
-void Offen::_tour_beim_erststart() {}
-
 }  // namespace mainwindow

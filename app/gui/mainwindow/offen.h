@@ -22,9 +22,6 @@ public:
     // Tells the user in a box that the command `befehl` (its translated caption) is not built yet.
     void noch_nicht_gebaut(const QString& befehl);
 
-    // Tours.
-    void _tour_beim_erststart();
-
 private:
     QWidget* eltern_ = nullptr;
 };

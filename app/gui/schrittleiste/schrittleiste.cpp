@@ -1,11 +1,13 @@
-// The step bar: its row, when it shows, and hiding it for good.
+// The step bar: its row, the stage it shows, the stages' actions and hiding it for good.
 #include "schrittleiste/schrittleiste.h"
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
+#include "db/wert.h"
 #include "sprache/sprache.h"
 #include "wege/wege.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -41,15 +43,97 @@ Schrittleiste::Schrittleiste(db::Datenbank& db, std::function<void(const QString
     aufbau->addWidget(weg);
     connect(weg, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("schrittleiste_ausblenden", [this] { schrittleiste_ausblenden(); }));
+    // Until the first refresh shows it, there is nothing to show.
+    hide();
+}
+
+void Schrittleiste::anbinden(Anbindung anbindung) { a_ = std::move(anbindung); }
+
+Schrittleiste::Gelesen Schrittleiste::_lesen() {
+    // What the article list has just read, not one query per source: the bar follows every
+    // reload of the list.
+    Gelesen g;
+    g.quellen = a_.quellen ? a_.quellen() : std::make_shared<const std::vector<db::Zeile>>(db_.alle_artikel());
+    g.felder = a_.felder ? a_.felder() : std::make_shared<const db::Datenbank::Felderkarte>(db_.felder_je_quelle());
+    if (!g.quellen) g.quellen = std::make_shared<const std::vector<db::Zeile>>();
+    if (!g.felder) g.felder = std::make_shared<const db::Datenbank::Felderkarte>();
+    return g;
+}
+
+Schrittleiste::Stufenstand Schrittleiste::_stand_ermitteln() {
+    const Gelesen g = _lesen();
+    Stufenstand ergebnis{stand_bestimmen(*g.quellen, *g.felder), {}};
+    switch (ergebnis.stand.stufe) {
+        case Stufe::artikel_anlegen:
+            ergebnis.aktion = a_.artikel_anlegen;
+            break;
+        case Stufe::preis_festlegen:
+            ergebnis.aktion = [this] { _ersten_offenen_oeffnen(); };
+            break;
+        case Stufe::abfragen:
+            ergebnis.aktion = a_.alle_abfragen;
+            break;
+        case Stufe::pflegen:
+            ergebnis.aktion = [this] { _problemfilter(); };
+            break;
+        case Stufe::eingerichtet:
+            ergebnis.aktion = a_.einstellungen;
+            break;
+    }
+    return ergebnis;
 }
 
 void Schrittleiste::schritte_anzeigen() {
-    // Hidden for good once the user hid it, across restarts. Without a step to show it would
-    // be a blank button taking a row of the list's height: then it waits hidden too.
-    const bool gewuenscht =
-        db_.einstellung(QStringLiteral("schrittleiste"), QStringLiteral("1")) == QLatin1String("1");
-    const bool hat_schritt = !text_->text().isEmpty() || !schritt_->text().isEmpty();
-    setVisible(gewuenscht && hat_schritt);
+    // Hidden for good once the user hid it, across restarts; then nothing else is read.
+    if (db_.einstellung(QStringLiteral("schrittleiste"), QStringLiteral("1")) != QLatin1String("1")) {
+        hide();
+        return;
+    }
+    Stufenstand stufe = _stand_ermitteln();
+    // Without articles the window shows its start page instead of the list, and once
+    // everything is set up there is no next step to offer.
+    if (db_.anzahl_artikel() == 0 || stufe.stand.stufe == Stufe::eingerichtet) {
+        hide();
+        return;
+    }
+    show();
+    const theme::Palette& farben = a_.farben ? a_.farben() : theme::aktuelle_palette();
+    text_->setText(leistentext(stufe.stand, farben));
+    setToolTip(stufe.stand.hinweis);
+    text_->setToolTip(stufe.stand.hinweis);
+    schritt_->setText(stufe.stand.knopf);
+    schritt_aktion_ = std::move(stufe.aktion);
+    if (!schritt_verdrahtet_) {
+        connect(schritt_, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente("schritt_ausfuehren", [this] {
+                    // A copy: the action may refresh the bar (the problem filter reloads the
+                    // list), which replaces the stored one while it runs.
+                    const std::function<void()> aktion = schritt_aktion_;
+                    if (aktion) aktion();
+                }));
+        schritt_verdrahtet_ = true;
+    }
+}
+
+void Schrittleiste::_ersten_offenen_oeffnen() {
+    const Gelesen g = _lesen();
+    const std::vector<db::Zeile> keine;
+    for (const db::Zeile& quelle : *g.quellen) {
+        const std::optional<qint64> id = db::als_ganz(quelle[u"id"]);
+        if (!id) continue;
+        const auto eintrag = g.felder->find(*id);
+        if (!db_.artikel_einrichtung_offen(quelle, eintrag == g.felder->end() ? &keine : &eintrag->second)) continue;
+        if (a_.zu_artikel_springen) a_.zu_artikel_springen(*id);
+        return;
+    }
+    melden_(t("Es gibt keinen offenen Artikel mehr."));
+}
+
+void Schrittleiste::_problemfilter() {
+    QComboBox* filter = a_.filter_zustand ? a_.filter_zustand() : nullptr;
+    if (!filter) return;
+    const int stelle = filter->findData(QStringLiteral("fehler"));
+    // Choosing the item that is already current changes nothing and reloads nothing.
+    if (stelle >= 0) filter->setCurrentIndex(stelle);
 }
 
 void Schrittleiste::schrittleiste_ausblenden() {

@@ -22,12 +22,32 @@ QString text_von(const Zeile& feld, QAnyStringView spalte) {
     return feld.hat(spalte) ? als_text(feld[spalte]) : QString();
 }
 
-bool ist_bildname(const QString& name) {
-    static const QString bild = basis::falten(PRODUKTBILD_NAME);
-    return !name.isEmpty() && basis::falten(basis::trimmen(name)) == bild;
+// The text without the white space around it, as basis::trimmen cuts it (every white-space
+// character lies in the BMP), without a copy.
+QStringView getrimmt(QStringView text) {
+    qsizetype a = 0, e = text.size();
+    while (a < e && basis::ist_leerraum(text[a].unicode())) ++a;
+    while (e > a && basis::ist_leerraum(text[e - 1].unicode())) --e;
+    return text.mid(a, e - a);
 }
 
-bool selektor_gesetzt(const QString& selektor) { return !basis::trimmen(selektor).isEmpty(); }
+bool nur_ascii(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// Asked for every field of every source at each reload of the list: an ASCII name is compared
+// without folding a copy (ASCII folds to its lower case), any other is folded in full.
+bool ist_bildname(const QString& name) {
+    static const QString bild = basis::falten(PRODUKTBILD_NAME);
+    if (name.isEmpty()) return false;
+    const QStringView kern = getrimmt(name);
+    if (nur_ascii(kern)) return kern.compare(bild, Qt::CaseInsensitive) == 0;
+    return basis::falten(kern) == bild;
+}
+
+bool selektor_gesetzt(const QString& selektor) { return !getrimmt(selektor).isEmpty(); }
 
 // A list must be an array of records; null stands for no list.
 const basis::Json& pruefen(const basis::Json& felder) {
@@ -121,8 +141,19 @@ bool hat_eingerichtete_nutzfelder(const basis::Json& felder) {
 }
 
 bool hat_eingerichtete_nutzfelder(const std::vector<Zeile>& felder) {
-    for (const Zeile& f : felder)
-        if (!ist_produktbild_feld(f) && selektor_gesetzt(text_von(f, u"selektor"))) return true;
+    // The step bar asks this of every source at every reload of the list: the columns are
+    // looked up once per query's rows, and the name is folded only for a field with a selector.
+    const QStringList* spalten = nullptr;
+    int name = -1, selektor = -1;
+    for (const Zeile& f : felder) {
+        if (spalten != &f.spalten()) {
+            spalten = &f.spalten();
+            name = f.stelle_von(u"name");
+            selektor = f.stelle_von(u"selektor");
+        }
+        if (selektor < 0 || !selektor_gesetzt(als_text(f.wert(selektor)))) continue;
+        if (!ist_bildname(name < 0 ? QString() : als_text(f.wert(name)))) return true;
+    }
     return false;
 }
 

@@ -287,6 +287,12 @@ QString status_mit_symbol(const QString& status) {
     return zeichen + QStringLiteral("  ") + STATUS_TEXT().wert(s, s);
 }
 
+bool status_nie_gelesen(const QString& status) { return status.isEmpty() || status == u"neu"; }
+
+bool status_mit_problem(const QString& status) {
+    return !status_nie_gelesen(status) && status != u"ok" && status != u"prüfen";
+}
+
 QString prozent_de(double wert, bool mit_vorzeichen) {
     // to_chars rounds the exact binary value correctly (ties to even) and knows no locale.
     std::array<char, 400> puffer{};

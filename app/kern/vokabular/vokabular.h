@@ -115,6 +115,13 @@ const Texttabelle& STATUS_TEXT();
 // itself after "!".
 QString status_mit_symbol(const QString& status);
 
+// Whether a source was never read: its status is "neu" or empty.
+bool status_nie_gelesen(const QString& status);
+// Whether the last reading had a problem: the status is none of "ok", "neu" (an empty one
+// counts as "neu") and "prüfen". The list's state filter "Nur mit Problemen" and the step bar
+// both judge by it, so what the bar counts is what the filter shows.
+bool status_mit_problem(const QString& status);
+
 // "12,5 %", "−3,0 %", "+0,0 %": one decimal, rounded half to even on the exact double, minus
 // sign U+2212, blank before the percent sign. No value gives "—" alone.
 QString prozent_de(std::optional<double> wert, bool mit_vorzeichen = false);

@@ -60,10 +60,6 @@ QWidget* bandzeile(const Hauptfenster& f, const QString& seite) {
     return f.findChild<QWidget*>(QStringLiteral("band_") + seite);
 }
 
-QString nicht_gebaut(const QString& name) {
-    return sprache::t("„{befehl}“ ist in dieser Programmversion noch nicht verfügbar.", {{u"befehl", sprache::t(name)}});
-}
-
 const QString GRUND = s("Dafür zuerst eine Zeile in der Liste auswählen.");
 
 // The colour of an icon's most opaque pixel: antialiased edges say little.
@@ -433,27 +429,6 @@ private slots:
             QVERIFY2(nah(aus, zart), qPrintable(name + u' ' + aus.name()));
             QVERIFY2(kernfarbe(knopf->icon().pixmap(QSize(16, 16), QIcon::Normal)) != aus, qPrintable(name));
         }
-    }
-
-    void offene_befehle_data() {
-        QTest::addColumn<QString>("knopf");
-        QTest::addColumn<QString>("befehl");
-        QTest::newRow("rundgang") << "btn_rundgang" << "Tutorials";
-    }
-
-    // Commands whose unit is not part of this edition say so in a box when their button is clicked.
-    void offene_befehle() {
-        QFETCH(QString, knopf);
-        QFETCH(QString, befehl);
-        testbib::Datenordner ordner;
-        testbib::Antworten antworten;
-        Hauptfenster fenster(false);
-        QPushButton* b = fenster._bandknopf(knopf);
-        QVERIFY(b);
-        b->setEnabled(true);
-        b->click();
-        // In a box, where the user looks, not only in the status line.
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{nicht_gebaut(befehl)});
     }
 
     // The assign button asks for a marked source first.

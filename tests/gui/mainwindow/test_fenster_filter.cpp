@@ -72,12 +72,6 @@ QPushButton* knopf_mit_text(QWidget* wurzel, const QString& text) {
     return nullptr;
 }
 
-// A step for the step bar, as a tour would give it; the next page choice shows it.
-void schritt_geben(Hauptfenster& fenster) {
-    teil<QPushButton>(fenster, "btn_schritt")->setText(QStringLiteral("Weiter"));
-    fenster.reiter_waehlen(QStringLiteral("artikel"));
-}
-
 QLabel* label_mit_text(QWidget* wurzel, const QString& text) {
     for (QLabel* label : wurzel->findChildren<QLabel*>())
         if (label->text() == text) return label;
@@ -365,23 +359,26 @@ private slots:
             }
             Hauptfenster fenster(false);
             fenster.show();
-            // Without a step the bar is never shown.
-            QVERIFY(!teil<QFrame>(fenster, "schrittleiste")->isVisible());
-            schritt_geben(fenster);
-            QCOMPARE(teil<QFrame>(fenster, "schrittleiste")->isVisible(), sichtbar);
+            // Without an article the bar is never shown; the new article still lacks its
+            // price location, a step to show.
+            QCOMPARE(teil<QFrame>(fenster, "schrittleiste")->isVisible(), mit_artikel && sichtbar);
             // A later page switch adapts the window again and keeps the choice.
             fenster.reiter_waehlen(QStringLiteral("auswertung"));
             fenster.reiter_waehlen(QStringLiteral("artikel"));
-            QCOMPARE(teil<QFrame>(fenster, "schrittleiste")->isVisible(), sichtbar);
+            QCOMPARE(teil<QFrame>(fenster, "schrittleiste")->isVisible(), mit_artikel && sichtbar);
         }
     }
 
     // A hiding that cannot be stored leaves the bar in place and says why.
     void schrittleiste_speichern_scheitert() {
         testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            artikel_anlegen(datenbank);
+        }
         Hauptfenster fenster(false);
         fenster.show();
-        schritt_geben(fenster);
+        QVERIFY(teil<QFrame>(fenster, "schrittleiste")->isVisible());
         fenster.db->con.ausfuehren(u"CREATE TEMP TRIGGER sperre BEFORE UPDATE ON einstellungen "
                                    u"WHEN NEW.schluessel = 'schrittleiste' BEGIN SELECT RAISE(ABORT, 'readonly'); END");
         teil<QPushButton>(fenster, "btn_schritt_weg")->click();

@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("klein mit Blanks") << q("{'name': '  produktbild\\t'}") << true;
         QTest::newRow("gross") << q("{'name': 'PRODUKTBILD'}") << true;
         QTest::newRow("Unicode-Leerraum") << q("{'name': '\\u00a0Produktbild\\u2003'}") << true;
+        // Folded in full, not only ASCII: the Kelvin sign folds to "k".
+        QTest::newRow("Kelvin-Zeichen") << q("{'name': 'PRODU\u212aTBILD'}") << true;
+        QTest::newRow("Umlaut dazu") << q("{'name': 'Produktbild\u00e4'}") << false;
         QTest::newRow("mehr dazu") << q("{'name': 'Produktbild 2'}") << false;
         QTest::newRow("anderes Feld") << q("{'name': 'Preis', 'selektor': '@image'}") << false;
         QTest::newRow("leer") << q("{'name': ''}") << false;
@@ -135,6 +138,15 @@ private slots:
         QVERIFY(!db::hat_eingerichtete_nutzfelder(
             zeilen("SELECT 'Produktbild' AS name, '@image' AS selektor UNION ALL SELECT 'Preis', ' '")));
         QVERIFY(db::hat_eingerichtete_nutzfelder(zeilen("SELECT 'Preis' AS name, '.p' AS selektor")));
+        // Rows of two queries in one list, each read by its own column names.
+        std::vector<db::Zeile> gemischt = zeilen("SELECT ' produktbild\t' AS name, 'img' AS selektor");
+        for (db::Zeile& z : zeilen("SELECT '\u00a0' AS selektor, 'Preis' AS name")) gemischt.push_back(std::move(z));
+        QVERIFY(!db::hat_eingerichtete_nutzfelder(gemischt));
+        for (db::Zeile& z : zeilen("SELECT '.p' AS selektor, 'PRODUKTBILDER' AS name")) gemischt.push_back(std::move(z));
+        QVERIFY(db::hat_eingerichtete_nutzfelder(gemischt));
+        // Without a name column the field is no image field; without a selector column it has none.
+        QVERIFY(db::hat_eingerichtete_nutzfelder(zeilen("SELECT '.p' AS selektor")));
+        QVERIFY(!db::hat_eingerichtete_nutzfelder(zeilen("SELECT 'Preis' AS name")));
     }
 
     void ergaenzen_data() {

@@ -193,6 +193,29 @@ private slots:
         QCOMPARE(vokabular::status_mit_symbol(status), erwartet);
     }
 
+    // Never read, or read with a problem: the problem filter and the step bar judge by these.
+    void status_klassen_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("nie_gelesen");
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("ok") << "ok" << false << false;
+        QTest::newRow("neu") << "neu" << true << false;
+        QTest::newRow("leer") << "" << true << false;
+        QTest::newRow("kein wert") << QString() << true << false;
+        QTest::newRow("pruefen") << "prüfen" << false << false;
+        QTest::newRow("fehlertext") << "Timeout nach 30 s" << false << true;
+        QTest::newRow("gross") << "OK" << false << true;
+        QTest::newRow("Pruefen gross") << "Prüfen" << false << true;
+        QTest::newRow("blank") << " " << false << true;
+    }
+    void status_klassen() {
+        QFETCH(QString, status);
+        QFETCH(bool, nie_gelesen);
+        QFETCH(bool, problem);
+        QCOMPARE(vokabular::status_nie_gelesen(status), nie_gelesen);
+        QCOMPARE(vokabular::status_mit_problem(status), problem);
+    }
+
     void status_text() {
         QCOMPARE(STATUS_TEXT().groesse(), 3);
         QCOMPARE(STATUS_TEXT().wert("prüfen"), QStringLiteral("auffällig – bitte prüfen"));

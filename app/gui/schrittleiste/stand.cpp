@@ -1,0 +1,134 @@
+#include "schrittleiste/stand.h"
+
+#include "db/feldliste.h"
+#include "db/wert.h"
+#include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
+
+#include <array>
+#include <optional>
+
+using sprache::t;
+
+namespace schrittleiste {
+
+namespace {
+
+const std::vector<db::Zeile> KEINE_FELDER;
+
+// A column's position, looked up again only when a row comes from another query.
+class Spalte {
+public:
+    explicit Spalte(const char16_t* name) : name_(name) {}
+    QString text(const db::Zeile& zeile) {
+        if (spalten_ != &zeile.spalten()) {
+            spalten_ = &zeile.spalten();
+            stelle_ = zeile.stelle_von(name_);
+        }
+        return stelle_ < 0 ? QString() : db::als_text(zeile.wert(stelle_));
+    }
+    std::optional<qint64> ganz(const db::Zeile& zeile) {
+        if (spalten_ != &zeile.spalten()) {
+            spalten_ = &zeile.spalten();
+            stelle_ = zeile.stelle_von(name_);
+        }
+        return stelle_ < 0 ? std::nullopt : db::als_ganz(zeile.wert(stelle_));
+    }
+
+private:
+    const char16_t* name_;
+    const QStringList* spalten_ = nullptr;
+    int stelle_ = -1;
+};
+
+// The title with a count: the singular exactly for one, the plural with {zahl} otherwise.
+QString gezaehlt(qint64 anzahl, const char* eins, const char* mehr) {
+    return anzahl == 1 ? t(eins) : t(mehr, {{u"zahl", QString::number(anzahl)}});
+}
+
+}  // namespace
+
+Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder) {
+    Stand stand;
+    if (quellen.empty()) {
+        stand.stufe = Stufe::artikel_anlegen;
+        stand.titel = t("Als Erstes einen Artikel anlegen");
+        stand.hinweis = t("Sie tragen Ihre eigene Artikelnummer und die Adresse der Produktseite beim Händler ein. "
+                          "Die Adresse muss man nicht kennen – im Fenster gibt es „Im Web suchen …“.");
+        stand.knopf = t("Artikel anlegen");
+        return stand;
+    }
+
+    // All three counts in one pass; the first stage that finds sources decides.
+    qint64 ohne_preisstelle = 0, nie_gelesen = 0, mit_problem = 0;
+    Spalte id(u"id"), status(u"letzter_status");
+    for (const db::Zeile& quelle : quellen) {
+        const std::optional<qint64> kennung = id.ganz(quelle);
+        const auto eintrag = kennung ? felder.find(*kennung) : felder.end();
+        if (!db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second))
+            ++ohne_preisstelle;
+        const QString s = status.text(quelle);
+        if (vokabular::status_nie_gelesen(s))
+            ++nie_gelesen;
+        else if (vokabular::status_mit_problem(s))
+            ++mit_problem;
+    }
+
+    if (ohne_preisstelle > 0) {
+        stand.stufe = Stufe::preis_festlegen;
+        stand.anzahl = ohne_preisstelle;
+        stand.titel = gezaehlt(ohne_preisstelle, "Ein Artikel weiß noch nicht, wo der Preis steht",
+                               "{zahl} Artikel wissen noch nicht, wo der Preis steht");
+        stand.hinweis = t("Artikel auswählen und „Bearbeiten“ drücken, dort „Felder erkennen und testen“. "
+                          "Liefert der Händler seine Produktdaten mit, ist es damit erledigt.");
+        stand.knopf = t("Ersten offenen Artikel öffnen");
+    } else if (nie_gelesen > 0) {
+        stand.stufe = Stufe::abfragen;
+        stand.anzahl = nie_gelesen;
+        stand.titel = gezaehlt(nie_gelesen, "Bereit – ein Artikel wurde noch nie abgefragt",
+                               "Bereit – {zahl} Artikel wurden noch nie abgefragt");
+        stand.hinweis = t("Die Abfrage öffnet jede Seite und schreibt die Preise in die Liste. Fehlt danach etwas, "
+                          "hilft meist „Händler öffnen und anmelden …“.");
+        stand.knopf = t("Jetzt alle abfragen");
+    } else if (mit_problem > 0) {
+        stand.stufe = Stufe::pflegen;
+        stand.anzahl = mit_problem;
+        stand.titel = gezaehlt(mit_problem, "Ein Artikel liefert keinen Wert", "{zahl} Artikel liefern keinen Wert");
+        stand.hinweis = t("Meist ist die Anmeldung beim Händler abgelaufen oder die Seite wurde umgebaut. "
+                          "Zuerst den Händler öffnen und anmelden, dann erneut abfragen.");
+        stand.knopf = t("Nur die Problemfälle zeigen");
+    } else {
+        stand.stufe = Stufe::eingerichtet;
+        stand.titel = t("Alles eingerichtet");
+        stand.hinweis = t("Die Preise sind aktuell. Sinnvoll als Nächstes: unter Einstellungen die automatische "
+                          "Abfrage einschalten, damit die Liste sich von selbst auf Stand hält.");
+        stand.knopf = t("Automatische Abfrage einrichten");
+    }
+    return stand;
+}
+
+QString leistentext(const Stand& stand, const theme::Palette& farben) {
+    const std::array<QString, 4> namen{t("Artikel anlegen"), t("Preis festlegen"), t("Abfragen"), t("Pflegen")};
+    const QString gut = theme::farbtext(farben, "gut");
+    const QString leise = theme::farbtext(farben, "schrift_leise");
+    const int aktuell = static_cast<int>(stand.stufe);
+    QStringList teile;
+    for (int n = 1; n <= 4; ++n) {
+        // The catalogue is a file beside the program: its texts go into the markup escaped.
+        const QString name = namen[n - 1].toHtmlEscaped();
+        const QString nummer = QString::number(n);
+        if (n < aktuell)
+            teile << QStringLiteral("<span style='color:") + gut + QStringLiteral("'>&#10003; ") + name +
+                         QStringLiteral("</span>");
+        else if (n == aktuell)
+            teile << QStringLiteral("<b>") + nummer + QStringLiteral(". ") + name + QStringLiteral("</b>");
+        else
+            teile << QStringLiteral("<span style='color:") + leise + QStringLiteral("'>") + nummer +
+                         QStringLiteral(". ") + name + QStringLiteral("</span>");
+    }
+    return QStringLiteral("<span style='color:") + leise + QStringLiteral("'>") +
+           teile.join(QStringLiteral("  &#8250;  ")) + QStringLiteral("</span><br><b>") +
+           stand.titel.toHtmlEscaped() + QStringLiteral("</b>");
+}
+
+}  // namespace schrittleiste
