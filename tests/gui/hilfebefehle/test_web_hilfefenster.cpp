@@ -220,6 +220,38 @@ private slots:
         hilfe->reject();
     }
 
+    // The guide's welcome button opens the main window's tutorials dialog once the guide has gone.
+    void tutorials_nach_der_einrichtung() {
+        {
+            db::Datenbank vorher;
+            vorher.einstellung_setzen(s("tour_gemacht"), s("1"));
+        }
+        basis::TestUhr uhr;
+        testbib::Antworten antworten;
+        Hauptfenster haupt(false);
+        auto* hb = haupt.findChild<hilfebefehle::Hilfebefehle*>(s("hilfebefehle"));
+        hb->einrichtungshilfe_zeigen();
+        QPointer<QDialog> hilfe = hb->einrichtungshilfe();
+        seitenknopf(*qobject_cast<hilfe::EinrichtungsHilfe*>(hilfe.data()), 0)->click();
+        QVERIFY(!hilfe || !hilfe->isVisible());
+        uhr.vorspulen(hilfebefehle::Hilfebefehle::RUNDGANG_VERZOEGERUNG_MS - 1);
+        QVERIFY(!haupt.findChild<QDialog*>(s("tutorials")));
+
+        QString titel;
+        QTimer takt;
+        connect(&takt, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->objectName() != s("tutorials")) return;
+            takt.stop();
+            titel = d->windowTitle();
+            d->reject();
+        });
+        takt.start(5);
+        uhr.vorspulen(1);
+        QCOMPARE(titel, s("Tutorials"));
+        QVERIFY(antworten.nicht_gebaut().isEmpty());
+    }
+
     void wege_zum_handbuch() {
         testbib::Antworten antworten;
         Hauptfenster haupt(false);
