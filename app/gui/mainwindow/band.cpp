@@ -75,7 +75,9 @@ std::vector<mainwindow::BandSeite> mainwindow::_bandinhalt() {
         {QStringLiteral("hilfe"),
          t("Hilfe"),
          QStringLiteral("hilfe"),
-         {k("btn_handbuch", t("Benutzerhandbuch"), "hilfe", true), k("btn_rundgang", t("Tutorials"), "artikel"),
+         {k("btn_handbuch", t("Benutzerhandbuch"), "hilfe", true),
+          // The help menu is the only way to the first steps and the support package.
+          k("btn_hilfe", t("Erste Schritte & Support  ▾"), "hilfe"), k("btn_rundgang", t("Tutorials"), "artikel"),
           k("btn_rechtliches", t("AGB & Datenschutz"), "hilfe"),
           k("btn_update", t("Nach Updates suchen"), "abfragen")}},
     };

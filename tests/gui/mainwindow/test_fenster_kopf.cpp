@@ -149,7 +149,6 @@ private slots:
         QTest::addColumn<QString>("rolle");
         // Buttons no ribbon page shows: they keep their caption and stay hidden for good. "-": the
         // tooltip comes from the signal wiring.
-        QTest::newRow("hilfe") << "btn_hilfe" << "Hilfe" << "Benutzerhandbuch und erste Schritte (F1)" << "";
         QTest::newRow("artikel") << "btn_artikel" << "Artikel  ▾" << "Anlegen, suchen, importieren, bearbeiten"
                                  << "haupt";
         QTest::newRow("abfrage") << "btn_abfrage" << "Abfragen  ▾" << "Preise jetzt abrufen" << "haupt";
@@ -159,6 +158,22 @@ private slots:
         QTest::newRow("suchen") << "btn_suchen" << "Bei Händler suchen" << "-" << "";
         QTest::newRow("shop") << "btn_shop" << "Händler öffnen" << "-" << "";
         QTest::newRow("auswahl") << "btn_auswahl" << "Auswahl abfragen" << "-" << "";
+    }
+    // The help menu is the only way to the first steps and the support package: the ribbon's
+    // help page shows its button.
+    void hilfeknopf_auf_der_hilfeseite() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.show();
+        fenster.reiter_waehlen(QStringLiteral("hilfe"));
+        QPushButton* b = knopf(fenster, QStringLiteral("btn_hilfe"));
+        QVERIFY(b);
+        QVERIFY(b->isVisible());
+        // "&&": the caption shows a plain ampersand, no mnemonic.
+        QCOMPARE(b->text(), QString::fromUtf8("Erste Schritte && Support  ▾"));
+        QCOMPARE(b->toolTip(), QStringLiteral("Benutzerhandbuch und erste Schritte (F1)"));
+        fenster.reiter_waehlen(QStringLiteral("artikel"));
+        QVERIFY(!b->isVisible());
     }
     void knoepfe_ausserhalb_der_zeilen() {
         QFETCH(QString, name);
