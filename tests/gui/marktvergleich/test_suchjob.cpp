@@ -367,7 +367,14 @@ private slots:
         QCOMPARE(sprache::waehlen(QStringLiteral("en")), QStringLiteral("en"));
         const QString ok = marktvergleich::ampel_text(u"ok", QStringLiteral("Alpha"));
         const QString fremd = marktvergleich::ampel_text(u"neu", QStringLiteral("Beta"));
+        // The table's texts are no literals the catalogue test can see: each needs its entry.
+        QStringList unuebersetzt;
+        for (const marktvergleich::Ampel& a : marktvergleich::AMPEL)
+            if (marktvergleich::ampel_text(a.status, QStringLiteral("X")) ==
+                QString(a.vorlage.toString()).replace(QStringLiteral("{name}"), QStringLiteral("X")))
+                unuebersetzt << a.vorlage.toString();
         sprache::waehlen(QStringLiteral("de"));
+        QVERIFY2(unuebersetzt.isEmpty(), qPrintable(unuebersetzt.join(u'\n')));
         QCOMPARE(ok, QStringLiteral("Alpha: searched"));
         QCOMPARE(fremd, QStringLiteral("Beta: neu"));
     }
