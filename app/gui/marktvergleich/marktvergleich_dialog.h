@@ -86,7 +86,7 @@ public:
     bool _nur_bestaetigt = false;
     Beschriftung _beschriftung;
     Suchfunktion suche;
-    QString _startbegriff_roh;  // the trimmed start term as handed in
+    QString _startbegriff;  // the trimmed start term; the first show puts it in and searches
 
     // Retailers the catalogue seeding added when this window opened (once, before the
     // retailer list is first read).

@@ -56,7 +56,7 @@ MarktvergleichDialog::MarktvergleichDialog(db::Datenbank& datenbank, QWidget* pa
     _beschriftung = beschriftung_ ? std::move(beschriftung_) : Beschriftung([](const QString& text, const QString& rolle) {
         return beschriftung(text, rolle);
     });
-    _startbegriff_roh = basis::trimmen(begriff);
+    _startbegriff = basis::trimmen(begriff);
 
     _fenster_einrichten();
     _kopf_bauen();
@@ -67,8 +67,9 @@ MarktvergleichDialog::MarktvergleichDialog(db::Datenbank& datenbank, QWidget* pa
     // user has just removed.
     _neu_angelegt = haendler::grundstock_anlegen(db);
 
-    // The retailer column and its check boxes (filling `kreuze`) and the result area with its
-    // footer go here, between the head area and the status line.
+    // Retailer column and its check boxes (they fill `kreuze`, which the opening actions
+    // read): built here, after the seeding.
+    // Result area with its footer: built here, above the status line.
 
     _statuszeile_bauen();
     _knoepfe_bauen();

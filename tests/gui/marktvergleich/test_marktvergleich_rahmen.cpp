@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(d->feld_begriff->text(), erwartet.isEmpty() ? QString() : erwartet.front());
         QCOMPARE(d->status->text(), erwartet.isEmpty() ? t("Suchbegriff eintragen und „Suchen“ drücken.")
                                                        : t("Suchbegriff prüfen und „Suchen“ drücken."));
-        QCOMPARE(d->_startbegriff_roh, begriff.trimmed());
+        QCOMPARE(d->_startbegriff, begriff.trimmed());
     }
 
     void gespeicherter_artikel_oeffnet() {
