@@ -135,6 +135,9 @@ public:
     // each, whatever its state was before.
     void _sperren(bool laeuft);
 
+    // A column of the article row as stored; no article, a missing column or NULL give "".
+    QString _artikel_text(const char* spalte) const;
+
     // The keys of the ticked property boxes, in box order.
     QStringList _gewuenschte_eigenschaften() const;
 

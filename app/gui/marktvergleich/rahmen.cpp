@@ -32,12 +32,6 @@ const theme::Palette& palette_fuer(std::optional<bool> dunkel) {
     return theme::palette(dunkel.has_value() ? *dunkel : theme::ist_dunkel());
 }
 
-// A column of the article row as text; a missing column or NULL gives "".
-QString spalte(const std::optional<db::Zeile>& zeile, const char* name) {
-    if (!zeile || !zeile->hat(QLatin1String(name))) return QString();
-    return db::als_text(zeile->wert(QLatin1String(name)));
-}
-
 }  // namespace
 
 QLabel* beschriftung(const QString& text, const QString& rolle) {
@@ -80,6 +74,11 @@ MarktvergleichDialog::MarktvergleichDialog(db::Datenbank& datenbank, QWidget* pa
 MarktvergleichDialog::~MarktvergleichDialog() = default;
 
 void MarktvergleichDialog::suche_setzen(Suchfunktion suche_) { suche = std::move(suche_); }
+
+QString MarktvergleichDialog::_artikel_text(const char* spalte) const {
+    if (!artikel || !artikel->hat(QLatin1String(spalte))) return QString();
+    return db::als_text(artikel->wert(QLatin1String(spalte)));
+}
 
 void MarktvergleichDialog::_fenster_einrichten() {
     setWindowTitle(t("Marktvergleich – bei mehreren Händlern suchen"));
@@ -157,15 +156,15 @@ void MarktvergleichDialog::_eroeffnen() {
     _begriff_nummer = 0;
     if (artikel) {
         basis::Json angaben = basis::Json::object();
-        angaben["ean"] = spalte(artikel, "ean").toStdString();
-        angaben["hersteller_nr"] = spalte(artikel, "hersteller_nr").toStdString();
-        angaben["marke"] = spalte(artikel, "marke").toStdString();
-        angaben["bezeichnung"] = spalte(artikel, "bezeichnung").toStdString();
+        angaben["ean"] = _artikel_text("ean").toStdString();
+        angaben["hersteller_nr"] = _artikel_text("hersteller_nr").toStdString();
+        angaben["marke"] = _artikel_text("marke").toStdString();
+        angaben["bezeichnung"] = _artikel_text("bezeichnung").toStdString();
         _begriffe = matcher::suchbegriffe(angaben);
         if (!_begriffe.isEmpty()) feld_begriff->setText(_begriffe.front());
 
         // The article's own retailer is not searched by default; only the box changes.
-        const QString eigene = db::domain_von(spalte(artikel, "url"));
+        const QString eigene = db::domain_von(_artikel_text("url"));
         if (!eigene.isEmpty()) {
             for (const auto& [domain, kreuz] : kreuze)
                 if (domain == eigene && kreuz) kreuz->setChecked(false);

@@ -146,14 +146,11 @@ void MarktvergleichDialog::_suchleiste_bauen() {
 
 void MarktvergleichDialog::_kriterien_vorbelegen() {
     if (!artikel) return;
-    // As stored, untrimmed; a missing column or NULL leaves the field empty.
-    const auto lesen = [this](const char* name) {
-        return artikel->hat(QLatin1String(name)) ? db::als_text(artikel->wert(QLatin1String(name))) : QString();
-    };
-    feld_marke->setText(lesen("marke"));
-    const QString ean = lesen("ean");
-    feld_modell->setText(!ean.isEmpty() ? ean : lesen("hersteller_nr"));
-    feld_menge->setText(lesen("inhalt"));
+    // As stored, untrimmed: the search trims when it reads the fields.
+    feld_marke->setText(_artikel_text("marke"));
+    const QString ean = _artikel_text("ean");
+    feld_modell->setText(!ean.isEmpty() ? ean : _artikel_text("hersteller_nr"));
+    feld_menge->setText(_artikel_text("inhalt"));
 }
 
 QStringList MarktvergleichDialog::_gewuenschte_eigenschaften() const {
