@@ -143,20 +143,6 @@ QLabel* schild(const QString& text, const char* name, QWidget* eltern, const QSt
     return l;
 }
 
-// A link label that calls `zeigen` and shows no address. Drawn in `farbe`: the standard link
-// blue is hard to read on the dark theme's background.
-QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
-             std::function<void()> zeigen) {
-    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(farbe) + text.toHtmlEscaped() +
-                             QStringLiteral("</a>"),
-                         eltern);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::RichText);
-    l->setToolTip(tipp);
-    QObject::connect(l, &QLabel::linkActivated, eltern, [zeigen = std::move(zeigen)] { zeigen(); });
-    return l;
-}
-
 }  // namespace
 
 Lesefeld::Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* eltern) : QTextBrowser(eltern) {
@@ -176,6 +162,18 @@ Lesefeld::Lesefeld(const QString& markdown, const QString& linkfarbe, QWidget* e
 }
 
 QVariant Lesefeld::loadResource(int, const QUrl&) { return QByteArray(); }
+
+QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
+             std::function<void()> zeigen) {
+    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(farbe) + text.toHtmlEscaped() +
+                             QStringLiteral("</a>"),
+                         eltern);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::RichText);
+    l->setToolTip(tipp);
+    QObject::connect(l, &QLabel::linkActivated, eltern, [zeigen = std::move(zeigen)] { zeigen(); });
+    return l;
+}
 
 void detail::datei_ersetzen(const QString& pfad) {
     QMutexLocker lock(&ersatz_sperre);

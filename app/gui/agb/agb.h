@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -114,6 +115,11 @@ public:
     // Not null: the document would otherwise read a local file itself.
     QVariant loadResource(int typ, const QUrl& name) override;
 };
+
+// A link label that calls `zeigen` and shows no address: `text` is escaped, it is no markup.
+// Drawn in `farbe`: the standard link blue is hard to read on the dark theme's background.
+QLabel* link(const QString& text, const QString& tipp, const QString& name, const QString& farbe, QWidget* eltern,
+             std::function<void()> zeigen);
 
 // The modal terms dialog. The consent box is enabled only once the text has been scrolled to
 // its end (at once when it fits), and the consent button only while the box is ticked. Only

@@ -27,18 +27,11 @@ namespace {
 
 QString linkfarbe() { return theme::farbtext(theme::aktuelle_palette(), "akzent"); }
 
-// A link label that runs `zeigen`, whatever its target. The caption is escaped: it is a text,
-// not markup. Drawn in the accent colour, as the text views draw their links: the standard link
-// blue is hard to read on the dark theme's background.
+// A link label that runs `zeigen`, whatever its target, reachable by mouse and keyboard.
 QLabel* link(const QString& name, const QString& text, QWidget* eltern, std::function<void()> zeigen) {
-    auto* l = new QLabel(QStringLiteral("<a href='#' style='color: %1;'>").arg(linkfarbe()) + text.toHtmlEscaped() +
-                             QStringLiteral("</a>"),
-                         eltern);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::RichText);
+    QLabel* l = agb::link(text, QString(), name, linkfarbe(), eltern,
+                          basis::geschuetzt_ohne_argumente("Rechtstext", std::move(zeigen)));
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    QObject::connect(l, &QLabel::linkActivated, eltern,
-                     basis::geschuetzt_als("Rechtstext", [zeigen = std::move(zeigen)](const QString&) { zeigen(); }));
     return l;
 }
 

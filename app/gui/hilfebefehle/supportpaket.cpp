@@ -37,10 +37,8 @@ void Hilfebefehle::supportpaket_erstellen() {
     QString pfad;
     try {
         pfad = support::paket_erstellen(*a_.db, gewaehlt).first;
-    } catch (const basis::Eingabefehler& e) {
-        rueckfrage::warnung(a_.fenster, t("Supportpaket nicht erstellt"), basis::fehlertext(e));
-        return;
-    } catch (const basis::Laufzeitfehler& e) {
+    } catch (const basis::Fehler& e) {
+        // Too large a record or a file that cannot be written: the package's own text says which.
         rueckfrage::warnung(a_.fenster, t("Supportpaket nicht erstellt"), basis::fehlertext(e));
         return;
     }

@@ -90,9 +90,9 @@ void Schrittleiste::schritte_anzeigen() {
         return;
     }
     Stufenstand stufe = _stand_ermitteln();
-    // Without articles the window shows its start page instead of the list, and once
-    // everything is set up there is no next step to offer.
-    if (db_.anzahl_artikel() == 0 || stufe.stand.stufe == Stufe::eingerichtet) {
+    // Without articles (the first stage) the window shows its start page instead of the list,
+    // and once everything is set up there is no next step to offer.
+    if (stufe.stand.stufe == Stufe::artikel_anlegen || stufe.stand.stufe == Stufe::eingerichtet) {
         hide();
         return;
     }

@@ -16,31 +16,6 @@ namespace {
 
 const std::vector<db::Zeile> KEINE_FELDER;
 
-// A column's position, looked up again only when a row comes from another query.
-class Spalte {
-public:
-    explicit Spalte(const char16_t* name) : name_(name) {}
-    QString text(const db::Zeile& zeile) {
-        if (spalten_ != &zeile.spalten()) {
-            spalten_ = &zeile.spalten();
-            stelle_ = zeile.stelle_von(name_);
-        }
-        return stelle_ < 0 ? QString() : db::als_text(zeile.wert(stelle_));
-    }
-    std::optional<qint64> ganz(const db::Zeile& zeile) {
-        if (spalten_ != &zeile.spalten()) {
-            spalten_ = &zeile.spalten();
-            stelle_ = zeile.stelle_von(name_);
-        }
-        return stelle_ < 0 ? std::nullopt : db::als_ganz(zeile.wert(stelle_));
-    }
-
-private:
-    const char16_t* name_;
-    const QStringList* spalten_ = nullptr;
-    int stelle_ = -1;
-};
-
 // The title with a count: the singular exactly for one, the plural with {zahl} otherwise.
 QString gezaehlt(qint64 anzahl, const char* eins, const char* mehr) {
     return anzahl == 1 ? t(eins) : t(mehr, {{u"zahl", QString::number(anzahl)}});
@@ -61,13 +36,15 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
 
     // All three counts in one pass; the first stage that finds sources decides.
     qint64 ohne_preisstelle = 0, nie_gelesen = 0, mit_problem = 0;
-    Spalte id(u"id"), status(u"letzter_status");
+    db::Spalte id(u"id"), status(u"letzter_status");
     for (const db::Zeile& quelle : quellen) {
-        const std::optional<qint64> kennung = id.ganz(quelle);
+        const int id_stelle = id.stelle(quelle);
+        const std::optional<qint64> kennung = id_stelle < 0 ? std::nullopt : db::als_ganz(quelle.wert(id_stelle));
         const auto eintrag = kennung ? felder.find(*kennung) : felder.end();
         if (!db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second))
             ++ohne_preisstelle;
-        const QString s = status.text(quelle);
+        const int status_stelle = status.stelle(quelle);
+        const QString s = status_stelle < 0 ? QString() : db::als_text(quelle.wert(status_stelle));
         if (vokabular::status_nie_gelesen(s))
             ++nie_gelesen;
         else if (vokabular::status_mit_problem(s))

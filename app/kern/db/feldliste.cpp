@@ -143,15 +143,11 @@ bool hat_eingerichtete_nutzfelder(const basis::Json& felder) {
 bool hat_eingerichtete_nutzfelder(const std::vector<Zeile>& felder) {
     // The step bar asks this of every source at every reload of the list: the columns are
     // looked up once per query's rows, and the name is folded only for a field with a selector.
-    const QStringList* spalten = nullptr;
-    int name = -1, selektor = -1;
+    Spalte name_spalte(u"name"), selektor_spalte(u"selektor");
     for (const Zeile& f : felder) {
-        if (spalten != &f.spalten()) {
-            spalten = &f.spalten();
-            name = f.stelle_von(u"name");
-            selektor = f.stelle_von(u"selektor");
-        }
+        const int selektor = selektor_spalte.stelle(f);
         if (selektor < 0 || !selektor_gesetzt(als_text(f.wert(selektor)))) continue;
+        const int name = name_spalte.stelle(f);
         if (!ist_bildname(name < 0 ? QString() : als_text(f.wert(name)))) return true;
     }
     return false;

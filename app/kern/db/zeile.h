@@ -43,4 +43,25 @@ private:
     std::shared_ptr<const std::vector<Wert>> werte_;  // null only for an empty row
 };
 
+// A column read by name from many rows: its position is looked up once for all rows of one
+// query (they share their column list) and again only when a row of another query comes.
+// `name` must outlive the object (a literal).
+class Spalte {
+public:
+    explicit Spalte(QAnyStringView name) : name_(name) {}
+    // The column's position in `zeile`, -1 when it has none.
+    int stelle(const Zeile& zeile) {
+        if (spalten_ != &zeile.spalten()) {
+            spalten_ = &zeile.spalten();
+            stelle_ = zeile.stelle_von(name_);
+        }
+        return stelle_;
+    }
+
+private:
+    QAnyStringView name_;
+    const QStringList* spalten_ = nullptr;
+    int stelle_ = -1;
+};
+
 }  // namespace db
