@@ -52,21 +52,13 @@ private:
 
 }  // namespace
 
-Shopliste gespeicherte_shops(const QString& name, double wartezeit_ms) {
-    QPointer<QWebEngineCookieStore> speicher = profil(name)->cookieStore();
-    // Each cookie counts once, by the mirror's key: the store reports a cookie again on a
-    // load request and once more when a page sets it meanwhile.
-    Folgekarte<Cookieschluessel, bool> gemeldet;
-    if (speicher) {
-        QEventLoop schleife;
-        const QMetaObject::Connection merken = QObject::connect(
-            speicher.data(), &QWebEngineCookieStore::cookieAdded, &schleife,
-            [&gemeldet](const QNetworkCookie& cookie) { gemeldet.setzen(cookieschluessel(cookie), true); });
-        speicher->loadAllCookies();
-        basis::einmal(wartezeit(wartezeit_ms, 200), &schleife, [&schleife] { schleife.quit(); });
-        schleife.exec();
-        QObject::disconnect(merken);
-    }
+namespace {
+
+using Gemeldet = Folgekarte<Cookieschluessel, bool>;
+
+// The list from the profile's mirror and what the store reported, each cookie once; the
+// profile's cookie file when both are empty.
+Shopliste auswerten(const QString& name, const Gemeldet& gemeldet) {
     // The engine answers a load request of a store only once; after that the mirror, which
     // follows every change of the store, holds what the store would report.
     Zaehler zaehler;
@@ -79,6 +71,48 @@ Shopliste gespeicherte_shops(const QString& name, double wartezeit_ms) {
     for (const auto& [schluessel, ja] : gemeldet) zaehlen(schluessel);
     if (!zaehler.leer()) return zaehler.ergebnis();
     return detail::shops_aus_datei(name);
+}
+
+// Collects what the store reports into `gemeldet` for as long as `sammler` lives.
+void mithoeren(QWebEngineCookieStore* speicher, QObject* sammler, const std::shared_ptr<Gemeldet>& gemeldet) {
+    // Each cookie counts once, by the mirror's key: the store reports a cookie again on a
+    // load request and once more when a page sets it meanwhile.
+    QObject::connect(speicher, &QWebEngineCookieStore::cookieAdded, sammler,
+                     [gemeldet](const QNetworkCookie& cookie) { gemeldet->setzen(cookieschluessel(cookie), true); });
+    speicher->loadAllCookies();
+}
+
+}  // namespace
+
+Shopliste gespeicherte_shops(const QString& name, double wartezeit_ms) {
+    QPointer<QWebEngineCookieStore> speicher = profil(name)->cookieStore();
+    const auto gemeldet = std::make_shared<Gemeldet>();
+    if (speicher) {
+        QEventLoop schleife;
+        mithoeren(speicher.data(), &schleife, gemeldet);
+        basis::einmal(wartezeit(wartezeit_ms, 200), &schleife, [&schleife] { schleife.quit(); });
+        schleife.exec();
+    }
+    return auswerten(name, *gemeldet);
+}
+
+void gespeicherte_shops_lesen(const QString& name, QObject* kontext, std::function<void(const Shopliste&)> antwort,
+                              double wartezeit_ms) {
+    QPointer<QWebEngineCookieStore> speicher = profil(name)->cookieStore();
+    const auto gemeldet = std::make_shared<Gemeldet>();
+    // The collector dies with `kontext`, and with it the connection and the pending answer.
+    auto* sammler = new QObject(kontext);
+    if (speicher) mithoeren(speicher.data(), sammler, gemeldet);
+    basis::einmal(wartezeit(wartezeit_ms, 200), sammler, [sammler, name, gemeldet, antwort = std::move(antwort)] {
+        sammler->deleteLater();
+        Shopliste liste;
+        try {
+            liste = auswerten(name, *gemeldet);
+        } catch (const std::exception&) {
+            // A cookie file that cannot be read counts as no stored shops.
+        }
+        antwort(liste);
+    });
 }
 
 bool shop_eingerichtet(const QString& domain, const QString& name, const std::optional<Shopliste>& shops) {

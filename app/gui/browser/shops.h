@@ -7,8 +7,11 @@
 #include "browser/profile.h"
 
 #include <QString>
+
+class QObject;
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +28,12 @@ using Shopliste = std::vector<std::pair<QString, qint64>>;
 // from the profile's cookie file instead.
 // Throws when no temporary folder can be made for that file.
 Shopliste gespeicherte_shops(const QString& name = STANDARD, double wartezeit_ms = 800);
+
+// The same reading without a nested event loop: `antwort` gets the list once the wait is
+// over, on the thread of `kontext`, and never when `kontext` is gone by then. A cookie file
+// that cannot be read gives an empty list here.
+void gespeicherte_shops_lesen(const QString& name, QObject* kontext, std::function<void(const Shopliste&)> antwort,
+                              double wartezeit_ms = 800);
 
 // Whether `domain` counts as set up in profile `name`: its cookies and those of its
 // sub-domains (and of a parent domain the list holds) number three or more. `shops` is a

@@ -4,10 +4,15 @@
 // ones over as competitor sources of an own article.
 //
 // One class spread over one file per concern: rahmen.cpp (construction, state, status line,
-// close path), suchleiste.cpp (search bar and product criteria). Everything runs on the GUI
-// thread; the automatic product search is handed in as a callable so that tests pass a fake.
+// close path), suchleiste.cpp (search bar and product criteria), haendlerspalte.cpp (retailer
+// column), haendlerwahl.cpp (retailer boxes and readiness), ergebnisbereich.cpp (hits,
+// preview, footer), haendlerpflege.cpp (adding and removing retailers), adresspruefung.cpp
+// (one retailer's search-address check), reparatur.cpp (the repair run before a search),
+// einrichten.cpp (shop window and set-up wizard). Everything runs on the GUI thread; the
+// automatic product search is handed in as a callable so that tests pass a fake.
 
 #include "basis/json.h"
+#include "browser/shops.h"
 #include "db/zeile.h"
 #include "marktvergleich/suchjob.h"
 #include "theme/farben.h"
@@ -18,6 +23,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,9 +35,17 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QShowEvent;
+class QSpinBox;
+class QSplitter;
+class QTableWidget;
 class QVBoxLayout;
+class QWebEngineView;
 
 namespace db {
 class Datenbank;
@@ -53,17 +67,28 @@ public:
     // The automatic product search over many retailers, run by the background job.
     using Suchfunktion = marktvergleich::Suche;
 
+    // Reads the stored shops of a browser profile and answers once through `antwort`, later
+    // or at once; the dialog passes itself as `kontext`, and an answer after it is gone is
+    // dropped. The default reads the profile's cookie store without a nested event loop.
+    using Shopleser = std::function<void(const QString& profil, QObject* kontext,
+                                         std::function<void(const browser::Shopliste&)> antwort)>;
+
     // `artikel`: the own article the window is opened for, none for a free search. `dunkel`
     // unset: the mode the theme applied last. `begriff` is trimmed and kept as start term.
     // Builds the whole window and returns it unshown; nothing opens or searches here.
     explicit MarktvergleichDialog(db::Datenbank& datenbank, QWidget* parent = nullptr,
                                   std::optional<db::Zeile> artikel = std::nullopt,
                                   std::optional<bool> dunkel = std::nullopt, Beschriftung beschriftung = {},
-                                  const QString& begriff = QString(), Suchfunktion suche = {});
+                                  const QString& begriff = QString(), Suchfunktion suche = {},
+                                  Shopleser shopleser = {});
     ~MarktvergleichDialog() override;
 
     // Replaces the automatic product search (tests pass a fake).
     void suche_setzen(Suchfunktion suche);
+
+    // Replaces the stored-shop reader (tests and the benchmark answer at once); takes effect
+    // at the next readiness pass.
+    void shopleser_setzen(Shopleser leser);
 
     // ---- State ------------------------------------------------------------------------------
     db::Datenbank& db;
@@ -93,6 +118,17 @@ public:
     QStringList _begriffe;
     int _begriff_nummer = 0;
 
+    // Retailer readiness: no value while not determined, else the domains set up in the
+    // dialog's browser profile (possibly none).
+    std::optional<QSet<QString>> _eingerichtet;
+    bool _stand_nachgetragen = false;
+
+    // Search side: the background job while one runs, the browser search's flag above.
+    std::shared_ptr<EngineAuftrag> _engine_auftrag;
+
+    // Repair run: retailers started whose check has not ended (0 when none runs).
+    int _repair_aktiv = 0;
+
     // ---- Widgets ----------------------------------------------------------------------------
     QVBoxLayout* _wurzel = nullptr;
     QWidget* _kopf_bereich = nullptr;
@@ -113,9 +149,40 @@ public:
     QCheckBox* opt_nur_bestaetigt = nullptr;
     QGroupBox* _eigkasten = nullptr;
 
+    // Retailer column.
+    QSplitter* teiler = nullptr;
+    QGroupBox* _haendler_kasten = nullptr;
+    QPushButton* btn_haendler_zu = nullptr;
+    QPushButton* btn_haendler_auf = nullptr;
+    QPushButton* btn_alle = nullptr;
+    QPushButton* btn_keine = nullptr;
+    QPushButton* btn_einzel = nullptr;
+    QListWidget* haendlerstand = nullptr;
+    QPushButton* btn_haendler_neu = nullptr;
+    QPushButton* btn_adresse = nullptr;
+    QPushButton* btn_haendler_weg = nullptr;
+    QVBoxLayout* haendlerwahl = nullptr;
+    QCheckBox* opt_suchmaschine = nullptr;
+    QLineEdit* feld_plz = nullptr;
     // Retailer domain -> its check box, in the order of the stored retailer list; filled by
-    // the retailer column.
+    // `_haendler_aufbauen`.
     std::vector<std::pair<QString, QCheckBox*>> kreuze;
+
+    // Result column and footer.
+    QWidget* rechts = nullptr;
+    QSpinBox* feld_mindest = nullptr;
+    QLineEdit* feld_ausschluss = nullptr;
+    QCheckBox* opt_merch = nullptr;
+    QTableWidget* tabelle = nullptr;
+    QCheckBox* opt_vorschau = nullptr;
+    QPushButton* btn_vollseite = nullptr;
+    QWebEngineView* vorschau = nullptr;
+    QWidget* _fussbereich = nullptr;
+    QPushButton* btn_oeffnen = nullptr;
+    QPushButton* btn_uebernehmen = nullptr;
+    QPushButton* btn_neuer_artikel = nullptr;
+    QPushButton* btn_ablehnen = nullptr;
+    QProgressBar* balken = nullptr;
 
     // Status line.
     QFrame* statusfeld = nullptr;
@@ -144,12 +211,64 @@ public:
     void abbrechen();
     void naechster_begriff();
 
+    // Whether a search of any kind or the repair run is under way.
+    bool _suche_laeuft() const;
+    // The one-run search over all ticked retailers.
+    void suchen();
+
+    // ---- Retailer column --------------------------------------------------------------------
+    // A flat 18 x 18 arrow button with the named icon.
+    static QPushButton* _klapp_pfeil(const QString& icon_name, const QString& tooltip = QString());
+    void _haendler_umschalten(bool an);
+    void _alle_setzen(bool an);
+    void _nur_einzelhandel();
+    void _plz_sichern();
+
+    // ---- Retailer boxes and readiness -------------------------------------------------------
+    // Rebuilds every retailer box from the stored list (read without seeding): ticked by
+    // `angekreuzt` when given, else by each retailer's stored flag. Boxes built while a search
+    // runs come locked.
+    void _haendler_aufbauen(const std::optional<QSet<QString>>& angekreuzt = std::nullopt);
+    // The domains of the ticked boxes, in box order.
+    QStringList _angekreuzt() const;
+    // Asks for the readiness afresh; when the answer differs from `_eingerichtet`, the boxes
+    // are rebuilt with their ticks. A request while a read is pending is served by a second
+    // read after it, never by a nested one.
+    void _stand_ermitteln();
+    void _stand_nachtragen();
+    // The rebuild alone, without asking for the readiness.
+    void _boxen_bauen(const std::optional<QSet<QString>>& angekreuzt);
+    // The browser profile the dialog's searches use: the article's, else "Standard".
+    QString _profil() const;
+
+    // ---- Result area ------------------------------------------------------------------------
+    void _vollseite(bool an);
+    // Search-side handlers of the result area.
+    void _engine_filtern_anzeigen();
+    void treffer_oeffnen();
+    void treffer_uebernehmen();
+    void treffer_ablehnen();
+    void als_neuen_artikel();
+    void _auswahl_geaendert();
+    void _stand_erklaeren(QListWidgetItem* eintrag);
+
+    // ---- Retailer upkeep --------------------------------------------------------------------
+    void haendler_hinzufuegen();
+    void haendler_entfernen();
+    void suchadresse_pruefen();
+    // Checks the search addresses of the open ones among `domains` (at most three at once),
+    // then calls `danach`.
+    void _adressen_reparieren(const QStringList& domains, std::function<void()> danach);
+    void _shop_einrichten(QListWidgetItem* eintrag);
+    void shops_einrichten(const QStringList& domains);
+
     // Every way out ("Schließen", Escape, accept/reject, the window's close) passes here:
     // whatever still runs is stopped first.
     void done(int ergebnis) override;
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
+    void showEvent(QShowEvent* ereignis) override;
     // Stops every search, page and job the window still runs; safe to call repeatedly.
     virtual void _alles_stoppen();
 
@@ -158,6 +277,8 @@ private:
     void _kopf_bauen();
     void _suchleiste_bauen();
     void _kriterien_vorbelegen();
+    void _haendlerspalte_bauen();
+    void _ergebnisbereich_bauen();
     void _statuszeile_bauen();
     void _knoepfe_bauen();
     void _verbinden();
@@ -166,6 +287,12 @@ private:
     void _noch_nicht(const QString& befehl);
 
     QVBoxLayout* _kopf = nullptr;
+    QWidget* _trefferkopf = nullptr;  // the result header row; its first item is btn_haendler_auf
+
+    Shopleser _shopleser;
+    bool _stand_liest = false;    // a readiness read is pending
+    bool _stand_erneut = false;   // asked again while it was pending
+    bool _gesperrt = false;       // the state of the last _sperren
 };
 
 }  // namespace marktvergleich

@@ -18,8 +18,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace marktvergleich {
@@ -44,13 +47,15 @@ QLabel* beschriftung(const QString& text, const QString& rolle) {
 
 MarktvergleichDialog::MarktvergleichDialog(db::Datenbank& datenbank, QWidget* parent,
                                            std::optional<db::Zeile> artikel_, std::optional<bool> dunkel,
-                                           Beschriftung beschriftung_, const QString& begriff, Suchfunktion suche_)
+                                           Beschriftung beschriftung_, const QString& begriff, Suchfunktion suche_,
+                                           Shopleser shopleser)
     : QDialog(parent), db(datenbank), artikel(std::move(artikel_)), farben(palette_fuer(dunkel)),
       suche(std::move(suche_)) {
     _beschriftung = beschriftung_ ? std::move(beschriftung_) : Beschriftung([](const QString& text, const QString& rolle) {
         return beschriftung(text, rolle);
     });
     _startbegriff = basis::trimmen(begriff);
+    shopleser_setzen(std::move(shopleser));
 
     _fenster_einrichten();
     _kopf_bauen();
@@ -61,10 +66,8 @@ MarktvergleichDialog::MarktvergleichDialog(db::Datenbank& datenbank, QWidget* pa
     // user has just removed.
     _neu_angelegt = haendler::grundstock_anlegen(db);
 
-    // Retailer column and its check boxes (they fill `kreuze`, which the opening actions
-    // read): built here, after the seeding.
-    // Result area with its footer: built here, above the status line.
-
+    _haendlerspalte_bauen();
+    _ergebnisbereich_bauen();
     _statuszeile_bauen();
     _knoepfe_bauen();
     _verbinden();
@@ -113,7 +116,7 @@ void MarktvergleichDialog::_statuszeile_bauen() {
     statusfeld = new QFrame(this);
     statusfeld->setProperty("rolle", QStringLiteral("statusfeld"));
     auto* aufbau = new QVBoxLayout(statusfeld);
-    aufbau->setContentsMargins(10, 6, 10, 6);
+    aufbau->setContentsMargins(12, 8, 12, 8);
     status = new QLabel(statusfeld);
     // Messages carry retailer names and page texts: never read as markup.
     status->setTextFormat(Qt::PlainText);
@@ -134,10 +137,38 @@ void MarktvergleichDialog::_verbinden() {
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::accept);
     // Enter in the term field starts the search; no button may take it as the dialog's
     // default (the close button would end the window, the proposal button swap the term).
-    for (QPushButton* knopf : {btn_begriff, btn_suchen, btn_browser, btn_stopp, knoepfe->button(QDialogButtonBox::Close)})
-        knopf->setAutoDefault(false);
+    for (QPushButton* knopf : findChildren<QPushButton*>()) knopf->setAutoDefault(false);
 
-    // The retailer column's and the result area's connections are made where they are built.
+    const auto knopf = [this](QPushButton* k, const char* ort, void (MarktvergleichDialog::*handler)()) {
+        connect(k, &QPushButton::clicked, this, basis::geschuetzt_ohne_argumente(ort, [this, handler] { (this->*handler)(); }));
+    };
+    connect(btn_alle, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("marktvergleich.alle", [this] { _alle_setzen(true); }));
+    connect(btn_keine, &QPushButton::clicked, this,
+            basis::geschuetzt_ohne_argumente("marktvergleich.keine", [this] { _alle_setzen(false); }));
+    knopf(btn_einzel, "marktvergleich.nur_einzelhandel", &MarktvergleichDialog::_nur_einzelhandel);
+    knopf(btn_haendler_neu, "marktvergleich.haendler_hinzufuegen", &MarktvergleichDialog::haendler_hinzufuegen);
+    knopf(btn_haendler_weg, "marktvergleich.haendler_entfernen", &MarktvergleichDialog::haendler_entfernen);
+    knopf(btn_adresse, "marktvergleich.suchadresse_pruefen", &MarktvergleichDialog::suchadresse_pruefen);
+    connect(haendlerstand, &QListWidget::currentItemChanged, this,
+            basis::geschuetzt_als("marktvergleich.stand_erklaeren",
+                              [this](QListWidgetItem* eintrag, QListWidgetItem*) { _stand_erklaeren(eintrag); }));
+    connect(haendlerstand, &QListWidget::itemDoubleClicked, this,
+            basis::geschuetzt_als("marktvergleich.shop_einrichten", [this](QListWidgetItem* eintrag) { _shop_einrichten(eintrag); }));
+
+    // The filters pass whatever their signals carry; the handler takes none of it.
+    const auto filtern = basis::geschuetzt_ohne_argumente("marktvergleich.filtern", [this] { _engine_filtern_anzeigen(); });
+    connect(feld_mindest, &QSpinBox::valueChanged, this, filtern);
+    connect(feld_ausschluss, &QLineEdit::textChanged, this, filtern);
+    connect(opt_merch, &QCheckBox::toggled, this, filtern);
+    knopf(btn_oeffnen, "marktvergleich.treffer_oeffnen", &MarktvergleichDialog::treffer_oeffnen);
+    knopf(btn_uebernehmen, "marktvergleich.treffer_uebernehmen", &MarktvergleichDialog::treffer_uebernehmen);
+    knopf(btn_ablehnen, "marktvergleich.treffer_ablehnen", &MarktvergleichDialog::treffer_ablehnen);
+    knopf(btn_neuer_artikel, "marktvergleich.als_neuen_artikel", &MarktvergleichDialog::als_neuen_artikel);
+    connect(tabelle, &QTableWidget::itemSelectionChanged, this,
+            basis::geschuetzt_ohne_argumente("marktvergleich.auswahl", [this] { _auswahl_geaendert(); }));
+    connect(tabelle, &QTableWidget::doubleClicked, this,
+            basis::geschuetzt_ohne_argumente("marktvergleich.treffer_oeffnen", [this] { treffer_oeffnen(); }));
 
     connect(btn_suchen, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("marktvergleich.browser_suche", [this] { browser_suche(); }));
@@ -205,9 +236,23 @@ void MarktvergleichDialog::browser_suche() { _noch_nicht(t("Suchen")); }
 void MarktvergleichDialog::browser_nachladen() { _noch_nicht(t("Im Browser laden")); }
 void MarktvergleichDialog::abbrechen() { _noch_nicht(t("Abbrechen")); }
 void MarktvergleichDialog::naechster_begriff() { _noch_nicht(t("Nächster Vorschlag")); }
+void MarktvergleichDialog::suchen() { _noch_nicht(t("Suchen")); }
+void MarktvergleichDialog::_engine_filtern_anzeigen() { _noch_nicht(t("Trefferfilter")); }
+void MarktvergleichDialog::treffer_oeffnen() { _noch_nicht(t("Im Browser ansehen")); }
+void MarktvergleichDialog::treffer_uebernehmen() { _noch_nicht(t("Als Quelle übernehmen")); }
+void MarktvergleichDialog::treffer_ablehnen() { _noch_nicht(t("Passt nicht")); }
+void MarktvergleichDialog::als_neuen_artikel() { _noch_nicht(t("Als neuen Artikel …")); }
+void MarktvergleichDialog::_auswahl_geaendert() { _noch_nicht(t("Trefferauswahl")); }
+void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
+    if (eintrag) _noch_nicht(t("Ergebnis je Händler"));
+}
+
+bool MarktvergleichDialog::_suche_laeuft() const {
+    return _browser_aktiv || _engine_auftrag != nullptr || _repair_aktiv > 0;
+}
 
 void MarktvergleichDialog::_alles_stoppen() {
-    // Nothing runs yet: the searches, pages and the job stop here once they exist.
+    if (_engine_auftrag) _engine_auftrag->abbrechen();
 }
 
 void MarktvergleichDialog::done(int ergebnis) {

@@ -161,6 +161,7 @@ QStringList MarktvergleichDialog::_gewuenschte_eigenschaften() const {
 }
 
 void MarktvergleichDialog::_sperren(bool laeuft) {
+    _gesperrt = laeuft;
     for (QWidget* w : std::initializer_list<QWidget*>{btn_suchen, btn_browser, feld_begriff, feld_marke, feld_modell,
                                                       feld_menge})
         w->setEnabled(!laeuft);

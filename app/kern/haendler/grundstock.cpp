@@ -91,6 +91,10 @@ QString haendlername(db::Datenbank& db, const QString& domain) {
 
 std::vector<Eintrag> aus_datenbank(db::Datenbank& db) {
     grundstock_anlegen(db);
+    return eintraege(db);
+}
+
+std::vector<Eintrag> eintraege(db::Datenbank& db) {
     std::vector<Eintrag> liste;
     for (const db::Zeile& zeile : db.haendler_liste()) {
         Eintrag e;

@@ -64,6 +64,9 @@ struct Eintrag {
 };
 // Seeds, then lists the table in the store's order (own entries first, then by name).
 std::vector<Eintrag> aus_datenbank(db::Datenbank& db);
+// The same list without seeding: for a window that seeded once when it opened and must not
+// bring back a retailer the user has removed since.
+std::vector<Eintrag> eintraege(db::Datenbank& db);
 // The name a retailer is shown under: the name stored with its entry (`gespeichert`), else
 // the catalogue's, else the domain itself. Eintrag::name is made by it, so a window that
 // names a retailer by its domain alone shows the same name as the retailer's box.

@@ -140,7 +140,8 @@ private slots:
             return l;
         };
         auto d = dialog(std::nullopt, false, fabrik);
-        QCOMPARE(gerufen, QStringList{s("hinweis")});
+        // The hint of the head area, then the three labels of the result area.
+        QCOMPARE(gerufen, (QStringList{s("hinweis"), s("feldname"), s("feldname"), s("feldname")}));
 
         auto* kopf = qobject_cast<QVBoxLayout*>(d->_kopf_bereich->layout());
         QVERIFY(kopf);
