@@ -2,6 +2,7 @@
 // their pre-fill, term proposals and first message, the status line, the input lock, the
 // handlers that are not built yet, and every way of closing.
 #include "marktvergleich/marktvergleich_dialog.h"
+#include "dialoghilfe.h"
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -71,7 +72,8 @@ class TestMarktvergleichRahmen : public QObject {
     std::unique_ptr<ZaehlDialog> dialog(std::optional<db::Zeile> a = std::nullopt,
                                         std::optional<bool> dunkel = false,
                                         MarktvergleichDialog::Beschriftung b = {}, const QString& begriff = {}) {
-        return std::make_unique<ZaehlDialog>(*datenbank, nullptr, std::move(a), dunkel, std::move(b), begriff);
+        return std::make_unique<ZaehlDialog>(*datenbank, nullptr, std::move(a), dunkel, std::move(b), begriff,
+                                             MarktvergleichDialog::Suchfunktion{}, testhilfe::sofort());
     }
     db::Zeile gespeicherter_artikel() {
         db::Datenbank::NeuerArtikel neu;
