@@ -261,6 +261,11 @@ public:
     void _adressen_reparieren(const QStringList& domains, std::function<void()> danach);
     void _shop_einrichten(QListWidgetItem* eintrag);
     void shops_einrichten(const QStringList& domains);
+    // -- Shop window hand-off --
+    // Opens the shop window modally at `start` in the browser profile `profil` and returns
+    // once it is closed; unset: the program's shop window. Tests record the call instead.
+    using Shopoeffner = std::function<void(const QString& start, const QString& profil)>;
+    void shopfenster_setzen(Shopoeffner oeffner);
 
     // Every way out ("Schließen", Escape, accept/reject, the window's close) passes here:
     // whatever still runs is stopped first.
@@ -288,6 +293,10 @@ private:
 
     QVBoxLayout* _kopf = nullptr;
     QWidget* _trefferkopf = nullptr;  // the result header row; its first item is btn_haendler_auf
+
+    // -- Shop window hand-off --
+    Shopoeffner _shopoeffner;
+    void _shopfenster_oeffnen(const QString& start, const QString& profil);
 
     Shopleser _shopleser;
     bool _stand_liest = false;    // a readiness read is pending
