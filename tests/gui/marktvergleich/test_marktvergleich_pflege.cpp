@@ -111,6 +111,9 @@ private slots:
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
         antworten = std::make_unique<testbib::Antworten>();
         assistent_fabrik_setzen({});
+        // A set-up market whose built-in offers were all declined: the window's seeding adds
+        // nothing, and the list holds exactly the retailers a test stores.
+        haendler::onboarding_abschliessen(*datenbank, s("DE"), s("food"), {});
     }
     void cleanup() {
         assistent_fabrik_setzen({});
