@@ -85,6 +85,9 @@ void MarktvergleichDialog::_ergebnisbereich_bauen() {
     tabelle->setShowGrid(false);
     tabelle->verticalHeader()->setVisible(false);
     tabelle->setSortingEnabled(false);
+    // Until the first hits come, the captions set the widths; the name takes what is left.
+    tabelle->resizeColumnsToContents();
+    tabelle->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     rechts_aufbau->addWidget(tabelle, 2);
 
     auto* vorschaukopf = new Flussbereich(nullptr, 0, 7);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -103,7 +104,9 @@ private slots:
     void fenster_und_aufbau() {
         auto d = dialog();
         QCOMPARE(d->windowTitle(), t("Marktvergleich – bei mehreren Händlern suchen"));
-        QCOMPARE(d->size(), QSize(1280, 820));
+        // The full size where the screen holds it, never more than the screen's free area.
+        const QSize schirm = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(d->size(), QSize(1280, 820).boundedTo(schirm));
         QVERIFY(d->isSizeGripEnabled());
         QVERIFY(d->windowFlags() & Qt::WindowMinMaxButtonsHint);
         QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
