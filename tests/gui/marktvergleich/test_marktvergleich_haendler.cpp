@@ -6,8 +6,6 @@
 #include "dialoghilfe.h"
 
 #include "basis/uhr.h"
-#include "bib/antworten.h"
-#include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
 #include "haendler/markt.h"
@@ -69,9 +67,8 @@ QStringList beschriftungen(const MarktvergleichDialog& d) {
 class TestMarktvergleichHaendler : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<db::Datenbank> datenbank;
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testhilfe::Umgebung> umgebung;
+    db::Datenbank* datenbank = nullptr;
 
     std::unique_ptr<MarktvergleichDialog> dialog(MarktvergleichDialog::Shopleser leser = testhilfe::sofort(),
                                                  std::optional<db::Zeile> artikel = std::nullopt,
@@ -106,14 +103,12 @@ class TestMarktvergleichHaendler : public QObject {
 
 private slots:
     void init() {
-        ordner = std::make_unique<testbib::Datenordner>();
-        datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
-        antworten = std::make_unique<testbib::Antworten>();
+        umgebung = std::make_unique<testhilfe::Umgebung>();
+        datenbank = &umgebung->datenbank;
     }
     void cleanup() {
-        antworten.reset();
-        datenbank.reset();
-        ordner.reset();
+        datenbank = nullptr;
+        umgebung.reset();
     }
 
     // Only the exact stored "1" ticks the fallback; no stored value counts as "1".
