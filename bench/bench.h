@@ -289,6 +289,11 @@ void import_ausfuehren(Messlauf& lauf);
 // (schrittleiste.cpp); checks that the bar determined a stage it shows.
 void schritte_anzeigen(Messlauf& lauf);
 
+// The comparison window for an own article built and shown, the stored-shop read answered at
+// once; one rebuild of its retailer boxes there (marktvergleich.cpp).
+void vergleich_oeffnen(Messlauf& lauf);
+void vergleich_haendler_aufbauen(Messlauf& lauf);
+
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();
 

@@ -461,6 +461,9 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},
         // The step bar after a reload of the list.
         {QStringLiteral("schritte_anzeigen"), schritte_anzeigen},
+        // The comparison window and one rebuild of its retailer boxes.
+        {QStringLiteral("vergleich_oeffnen"), vergleich_oeffnen},
+        {QStringLiteral("vergleich_haendler_aufbauen"), vergleich_haendler_aufbauen},
     };
     return tabelle;
 }

@@ -34,13 +34,6 @@ namespace {
 // Column captions of the hit table, translated when a table is built.
 constexpr const char* SPALTEN[] = {"Händler", "Preis", "Passt zu", "Bezeichnung", "Begründung"};
 
-QPushButton* knopf(const QString& text, const QString& tooltip = QString()) {
-    auto* k = new QPushButton(text);
-    k->setAutoDefault(false);
-    if (!tooltip.isEmpty()) k->setToolTip(theme::fremdtext_tooltip(tooltip));
-    return k;
-}
-
 }  // namespace
 
 void MarktvergleichDialog::_ergebnisbereich_bauen() {
@@ -85,6 +78,9 @@ void MarktvergleichDialog::_ergebnisbereich_bauen() {
     tabelle->setShowGrid(false);
     tabelle->verticalHeader()->setVisible(false);
     tabelle->setSortingEnabled(false);
+    // Until the first hits come, the captions set the widths; the name takes what is left.
+    tabelle->resizeColumnsToContents();
+    tabelle->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     rechts_aufbau->addWidget(tabelle, 2);
 
     auto* vorschaukopf = new Flussbereich(nullptr, 0, 7);
@@ -97,7 +93,7 @@ void MarktvergleichDialog::_ergebnisbereich_bauen() {
         t("Lädt die Seite des angeklickten Treffers gleich hier. Ausgeschaltet spart es Datenverkehr.")));
     vorschaukopf->addWidget(opt_vorschau);
     vorschaukopf->addStretch();
-    btn_vollseite = knopf(t("Ganze Seite"),
+    btn_vollseite = _knopf(t("Ganze Seite"),
                           t("Blendet alles außer der Webseite aus, damit Sie die Seite in voller Größe ansehen und "
                             "bedienen können. Erneut klicken holt die Bedienelemente zurück."));
     btn_vollseite->setIcon(symbole::symbol(QStringLiteral("vollbild"), QStringLiteral("#8a94a6"), 16));
@@ -121,15 +117,15 @@ void MarktvergleichDialog::_ergebnisbereich_bauen() {
 
     auto* fussbereich = new Flussbereich(this, 0, 8);
     _fussbereich = fussbereich;
-    btn_oeffnen = knopf(t("Im Browser ansehen"));
-    btn_uebernehmen = knopf(t("Als Quelle übernehmen"),
+    btn_oeffnen = _knopf(t("Im Browser ansehen"));
+    btn_uebernehmen = _knopf(t("Als Quelle übernehmen"),
                             t("Legt aus dem markierten Treffer einen Artikel mit derselben eigenen Nummer an. Ab "
                               "dann läuft er bei jeder Abfrage mit."));
     btn_uebernehmen->setProperty("rolle", QStringLiteral("haupt"));
-    btn_neuer_artikel = knopf(t("Als neuen Artikel …"),
+    btn_neuer_artikel = _knopf(t("Als neuen Artikel …"),
                               t("Legt aus dem markierten Treffer einen eigenen Artikel an.\nSie vergeben dafür Ihre "
                                 "eigene Artikelnummer; Bezeichnung, Adresse,\nMarke und EAN kommen aus dem Treffer."));
-    btn_ablehnen = knopf(t("Passt nicht"),
+    btn_ablehnen = _knopf(t("Passt nicht"),
                          artikel ? t("Merkt dauerhaft, dass dieser Treffer für diesen Artikel nicht passt – er wird "
                                      "künftig nicht wieder vorgeschlagen.")
                                  : t("Blendet den gewählten Treffer nur für diese Suchrunde aus. Die Ablehnung wird "

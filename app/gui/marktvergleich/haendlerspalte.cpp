@@ -27,16 +27,12 @@ namespace marktvergleich {
 
 using sprache::t;
 
-namespace {
-
-QPushButton* knopf(const QString& text, const QString& tooltip = QString()) {
+QPushButton* MarktvergleichDialog::_knopf(const QString& text, const QString& tooltip) {
     auto* k = new QPushButton(text);
     k->setAutoDefault(false);
     if (!tooltip.isEmpty()) k->setToolTip(theme::fremdtext_tooltip(tooltip));
     return k;
 }
-
-}  // namespace
 
 QPushButton* MarktvergleichDialog::_klapp_pfeil(const QString& icon_name, const QString& tooltip) {
     auto* pfeil = new QPushButton();
@@ -67,9 +63,9 @@ void MarktvergleichDialog::_haendlerspalte_bauen() {
     kasten_aufbau->addLayout(hkopf);
 
     auto* wahlbereich = new Flussbereich(nullptr, 0, 6);
-    btn_alle = knopf(t("alle"));
-    btn_keine = knopf(t("keine"));
-    btn_einzel = knopf(t("nur Einzelhandel"));
+    btn_alle = _knopf(t("alle"));
+    btn_keine = _knopf(t("keine"));
+    btn_einzel = _knopf(t("nur Einzelhandel"));
     for (QPushButton* k : {btn_alle, btn_keine, btn_einzel}) wahlbereich->addWidget(k);
     kasten_aufbau->addWidget(wahlbereich);
 
@@ -82,12 +78,12 @@ void MarktvergleichDialog::_haendlerspalte_bauen() {
     kasten_aufbau->addWidget(haendlerstand);
 
     auto* pflegebereich = new Flussbereich(nullptr, 0, 6);
-    btn_haendler_neu = knopf(t("Hinzufügen …"), t("Einen weiteren Händler in den Vergleich aufnehmen – Adresse der\n"
+    btn_haendler_neu = _knopf(t("Hinzufügen …"), t("Einen weiteren Händler in den Vergleich aufnehmen – Adresse der\n"
                                                   "Suchseite eintragen, den Suchbegriff durch {suche} ersetzen."));
-    btn_adresse = knopf(t("Adresse prüfen …"), t("Ruft die Startseite des Händlers auf und liest aus seinem eigenen\n"
+    btn_adresse = _knopf(t("Adresse prüfen …"), t("Ruft die Startseite des Händlers auf und liest aus seinem eigenen\n"
                                                  "Suchformular ab, welchen Parameter die Suche erwartet.\n"
                                                  "Damit lässt sich eine veraltete Suchadresse reparieren."));
-    btn_haendler_weg = knopf(t("Entfernen"), t("Nimmt den zuletzt angeklickten Händler aus dem Vergleich.\n"
+    btn_haendler_weg = _knopf(t("Entfernen"), t("Nimmt den zuletzt angeklickten Händler aus dem Vergleich.\n"
                                                "Artikel dieses Händlers bleiben unberührt."));
     for (QPushButton* k : {btn_haendler_neu, btn_adresse, btn_haendler_weg}) pflegebereich->addWidget(k);
     kasten_aufbau->addWidget(pflegebereich);

@@ -217,6 +217,9 @@ public:
     void suchen();
 
     // ---- Retailer column --------------------------------------------------------------------
+    // A push button that never takes Enter as the dialog's default; the tooltip, when given,
+    // as plain text.
+    static QPushButton* _knopf(const QString& text, const QString& tooltip = QString());
     // A flat 18 x 18 arrow button with the named icon.
     static QPushButton* _klapp_pfeil(const QString& icon_name, const QString& tooltip = QString());
     void _haendler_umschalten(bool an);

@@ -10,6 +10,7 @@
 #include "haendler/markt.h"
 #include "matcher/suchbegriffe.h"
 #include "sprache/sprache.h"
+#include "theme/einrichtung.h"
 #include "vokabular/vokabular.h"
 
 #include <QCheckBox>
@@ -87,7 +88,7 @@ void MarktvergleichDialog::_fenster_einrichten() {
     setWindowTitle(t("Marktvergleich – bei mehreren Händlern suchen"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(1280, 820);
+    resize(theme::auf_bildschirm(QSize(1280, 820), parentWidget()));
 
     _wurzel = new QVBoxLayout(this);
     _wurzel->setContentsMargins(16, 14, 16, 14);

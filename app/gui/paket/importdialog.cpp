@@ -79,9 +79,8 @@ PaketImportDialog::PaketImportDialog(db::Datenbank& datenbank, const Paketinhalt
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     // The full size where the screen holds it, else as large as the screen allows.
-    QSize groesse(1000, 680);
+    const QSize groesse = theme::auf_bildschirm(QSize(1000, 680), parent);
     const QScreen* schirm = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (schirm) groesse = groesse.boundedTo(schirm->availableGeometry().size());
     // Title bar and borders come on top of the window's own height.
     const bool knapp = schirm && schirm->availableGeometry().height() < 680 + 40;
     resize(groesse);

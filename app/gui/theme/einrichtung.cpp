@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QVariant>
 #include <QWidget>
@@ -215,6 +216,11 @@ void Massregel::platz_sichern(QAbstractButton* knopf) {
         knopf->setMinimumWidth(wunsch.width());
     if (knopf->minimumHeight() < wunsch.height())
         knopf->setMinimumHeight(wunsch.height());
+}
+
+QSize auf_bildschirm(QSize wunsch, const QWidget* eltern) {
+    const QScreen* schirm = eltern ? eltern->screen() : QGuiApplication::primaryScreen();
+    return schirm ? wunsch.boundedTo(schirm->availableGeometry().size()) : wunsch;
 }
 
 }  // namespace theme

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 
 #include <initializer_list>
 
@@ -35,6 +36,10 @@ void klappliste_einrichten(const QList<QComboBox*>& felder);
 // aimed at in the same window (the next field takes the focus, a button is pressed), where
 // QCompleter alone would swallow it and leave the focus in the completed field. Null: nothing.
 void vervollstaendigung_einrichten(QCompleter* vervollstaendigung);
+
+// `wunsch` bounded to the available area of the screen `eltern` stands on (the primary one
+// without a parent), so a window's first size never runs off a small screen.
+QSize auf_bildschirm(QSize wunsch, const QWidget* eltern = nullptr);
 
 // Raises each control's minimum width to its size-hint width + 10 px (never lowers it).
 void beschriftung_sichern(std::initializer_list<QWidget*> bedienelemente);

@@ -150,6 +150,36 @@ private slots:
         QCOMPARE(uhr.registrierte().value(0), erwartet);
     }
 
+    // Without a nested loop: the call returns at once, the answer comes when the program's
+    // clock has run the wait, with the same list as the waiting form; a gone context gets none.
+    void lesen_ohne_schleife() {
+        std::unique_ptr<browser::BrowserSeite> seite(browser::neue_seite(nullptr, s("Spaeter")));
+        QVERIFY(testbib::laden(*seite, QUrl(s("http://www.shop.test/"))));
+        QWebEngineCookieStore* speicher = browser::profil(s("Spaeter"))->cookieStore();
+        cookie_setzen(speicher, ".shop.test", "a");
+        cookie_setzen(speicher, ".shop.test", "b");
+        QTRY_COMPARE(browser::gespeicherte_shops(s("Spaeter"), 200).size(), std::size_t(1));
+
+        basis::TestUhr uhr;
+        QObject kontext;
+        std::optional<Liste> antwort;
+        browser::gespeicherte_shops_lesen(s("Spaeter"), &kontext, [&](const Liste& l) { antwort = l; }, 300);
+        QVERIFY(!antwort);
+        QCOMPARE(uhr.registrierte().value(0), 300);
+        uhr.vorspulen(299);
+        QVERIFY(!antwort);
+        uhr.vorspulen(1);
+        QVERIFY(antwort);
+        QCOMPARE(*antwort, (Liste{{s("shop.test"), 2}}));
+
+        bool gerufen = false;
+        auto vergaenglich = std::make_unique<QObject>();
+        browser::gespeicherte_shops_lesen(s("Spaeter"), vergaenglich.get(), [&](const Liste&) { gerufen = true; });
+        vergaenglich.reset();
+        uhr.vorspulen(1000);
+        QVERIFY(!gerufen);
+    }
+
     // An empty store: the engine's own file is the answer; nothing of the copy stays behind.
     void leerer_speicher() {
         const Liste shops = browser::gespeicherte_shops(s("Leer"), 200);

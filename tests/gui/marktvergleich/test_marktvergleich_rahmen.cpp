@@ -4,8 +4,6 @@
 #include "marktvergleich/marktvergleich_dialog.h"
 #include "dialoghilfe.h"
 
-#include "bib/antworten.h"
-#include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "db/wert.h"
 #include "haendler/katalog.h"
@@ -22,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -65,9 +64,8 @@ db::Zeile zeile(const QStringList& spalten, const QStringList& werte) {
 class TestMarktvergleichRahmen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testbib::Datenordner> ordner;
-    std::unique_ptr<db::Datenbank> datenbank;
-    std::unique_ptr<testbib::Antworten> antworten;
+    std::unique_ptr<testhilfe::Umgebung> umgebung;
+    db::Datenbank* datenbank = nullptr;
 
     std::unique_ptr<ZaehlDialog> dialog(std::optional<db::Zeile> a = std::nullopt,
                                         std::optional<bool> dunkel = false,
@@ -90,20 +88,20 @@ class TestMarktvergleichRahmen : public QObject {
 
 private slots:
     void init() {
-        ordner = std::make_unique<testbib::Datenordner>();
-        datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
-        antworten = std::make_unique<testbib::Antworten>();
+        umgebung = std::make_unique<testhilfe::Umgebung>();
+        datenbank = &umgebung->datenbank;
     }
     void cleanup() {
-        antworten.reset();
-        datenbank.reset();
-        ordner.reset();
+        datenbank = nullptr;
+        umgebung.reset();
     }
 
     void fenster_und_aufbau() {
         auto d = dialog();
         QCOMPARE(d->windowTitle(), t("Marktvergleich – bei mehreren Händlern suchen"));
-        QCOMPARE(d->size(), QSize(1280, 820));
+        // The full size where the screen holds it, never more than the screen's free area.
+        const QSize schirm = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(d->size(), QSize(1280, 820).boundedTo(schirm));
         QVERIFY(d->isSizeGripEnabled());
         QVERIFY(d->windowFlags() & Qt::WindowMinMaxButtonsHint);
         QVERIFY(d->windowFlags() & Qt::WindowCloseButtonHint);
