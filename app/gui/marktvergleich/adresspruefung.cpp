@@ -128,7 +128,7 @@ void MarktvergleichDialog::_pruefung_stoppen() {
     _pruefstempel.neu();
     QWebEngineView* ansicht = _pruefansicht.data();
     _pruefansicht = nullptr;
-    ansicht_freigeben(ansicht);
+    ansicht_freigeben(ansicht, this);
 }
 
 }  // namespace marktvergleich

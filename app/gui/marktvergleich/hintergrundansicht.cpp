@@ -18,13 +18,10 @@ QWebEngineView* hintergrundansicht(QObject* besitzer, const QString& name) {
     return ansicht;
 }
 
-void ansicht_freigeben(QWebEngineView* ansicht) {
+void ansicht_freigeben(QWebEngineView* ansicht, QObject* empfaenger) {
     if (!ansicht) return;
-    QObject::disconnect(ansicht, nullptr, nullptr, nullptr);
-    if (QWebEnginePage* seite = ansicht->page()) {
-        QObject::disconnect(seite, nullptr, nullptr, nullptr);
-        seite->triggerAction(QWebEnginePage::Stop);
-    }
+    if (empfaenger) QObject::disconnect(ansicht, nullptr, empfaenger, nullptr);
+    if (QWebEnginePage* seite = ansicht->page()) seite->triggerAction(QWebEnginePage::Stop);
     ansicht->hide();
     ansicht->deleteLater();
 }

@@ -13,8 +13,9 @@ namespace marktvergleich {
 // nested loop in which the view may go.
 QWebEngineView* hintergrundansicht(QObject* besitzer, const QString& name);
 
-// Lets such a view go: no further signal, loading stopped, deleted once control is back in
-// the event loop (it may be called from within its own page's callback), its page with it.
-void ansicht_freigeben(QWebEngineView* ansicht);
+// Lets such a view go: no further signal of it reaches `empfaenger`, loading stops, and it is
+// deleted once control is back in the event loop (it may be called from within its own
+// page's callback), its page with it.
+void ansicht_freigeben(QWebEngineView* ansicht, QObject* empfaenger);
 
 }  // namespace marktvergleich

@@ -163,7 +163,7 @@ void MarktvergleichDialog::_repair_ende(const std::shared_ptr<Reparaturstand>& s
     _repair_views.erase(std::remove_if(_repair_views.begin(), _repair_views.end(),
                                        [ansicht](const QPointer<QWebEngineView>& v) { return !v || v == ansicht; }),
                         _repair_views.end());
-    ansicht_freigeben(ansicht);
+    ansicht_freigeben(ansicht, this);
     _repair_naechste();
 }
 
@@ -174,7 +174,7 @@ void MarktvergleichDialog::_repair_stoppen(bool schliessen) {
     if (!schliessen || _repair_aktiv == 0) return;
     // Every timer, load report and answer of the run is stale from here on.
     _repair_stempel.neu();
-    for (const QPointer<QWebEngineView>& ansicht : _repair_views) ansicht_freigeben(ansicht.data());
+    for (const QPointer<QWebEngineView>& ansicht : _repair_views) ansicht_freigeben(ansicht.data(), this);
     _repair_views.clear();
     _repair_aktiv = 0;
     _sperren(false);
