@@ -348,6 +348,34 @@ private slots:
         QTRY_VERIFY(!zweite);
     }
 
+    // A check replaced while its reading waits: the pause of the first one must not read the
+    // second retailer's page (still loading) on the first one's behalf.
+    void pruefung_ersetzt_verwirft_alte_lesung() {
+        haendler(s("f-get.test"), alte_adresse(s("f-get.test")));
+        haendler(s("haengt.test"), alte_adresse(s("haengt.test")));
+        auto d = dialog();
+        ankreuzen(*d, {s("f-get.test")});
+        d->suchadresse_pruefen();
+        QSignalSpy erste_geladen(d->_pruefansicht.data(), &QWebEngineView::loadFinished);
+        QVERIFY(erste_geladen.wait(30000) || !erste_geladen.isEmpty());
+
+        ankreuzen(*d, {s("haengt.test")});
+        d->suchadresse_pruefen();
+        QSignalSpy zweite_geladen(d->_pruefansicht.data(), &QWebEngineView::loadFinished);
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }, 30000));
+        uhr->vorspulen(2500);  // the first check's pause ends here
+
+        tor->oeffnen();
+        QVERIFY(zweite_geladen.wait(30000) || !zweite_geladen.isEmpty());
+        antworten->knopf(QMessageBox::No);
+        uhr->vorspulen(2500);
+        QVERIFY(testbib::warten_bis([&] { return !antworten->gefragt().isEmpty(); }, 30000));
+        QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(antworten->gefragt().front().titel, t("Andere Suchadresse gefunden"));
+        QVERIFY(antworten->gefragt().front().text.contains(s("https://www.haengt.test/s?q={suche}")));
+        QCOMPARE(gespeichert(s("haengt.test")), alte_adresse(s("haengt.test")));
+    }
+
     // ---- The repair run ---------------------------------------------------------------------
 
     // Five open retailers: three pages at once for the last three of the list, then the
@@ -476,6 +504,26 @@ private slots:
         QVERIFY(fahren(*d, [&] { return danach > 0; }));
         QCOMPARE(danach, 1);
         QCOMPARE(gespeichert(domains[0]), s("https://www.reihe-1.test/such-1?q1={suche}"));
+    }
+
+    // A store that refuses one retailer's address: no box, the old address stays, and the run
+    // goes on with the others to its follow-up.
+    void reparatur_datenbankfehler() {
+        haendler(s("reihe-1.test"), alte_adresse(s("reihe-1.test")));
+        haendler(s("reihe-2.test"), alte_adresse(s("reihe-2.test")));
+        datenbank->con.ausfuehren(u"CREATE TRIGGER sperre BEFORE UPDATE ON shop_suche WHEN OLD.domain = 'reihe-1.test' "
+                                  u"BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        datenbank->con.commit();
+        auto d = dialog();
+        int danach = 0;
+        d->_adressen_reparieren({s("reihe-1.test"), s("reihe-2.test")}, [&] { ++danach; });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("reihe-1\\.test")));
+        QVERIFY(fahren(*d, [&] { return danach > 0; }));
+        QCOMPARE(danach, 1);
+        QVERIFY(antworten->gefragt().isEmpty());
+        QCOMPARE(gespeichert(s("reihe-1.test")), alte_adresse(s("reihe-1.test")));
+        QCOMPARE(gespeichert(s("reihe-2.test")), s("https://www.reihe-2.test/such-2?q2={suche}"));
+        QVERIFY(d->btn_suchen->isEnabled());
     }
 
     // Closing mid-run: the active retailers end at once, their views go, no follow-up, and
