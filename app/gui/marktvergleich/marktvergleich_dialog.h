@@ -13,14 +13,17 @@
 
 #include "basis/json.h"
 #include "browser/shops.h"
+#include "browser/stempel.h"
 #include "db/zeile.h"
 #include "marktvergleich/suchjob.h"
 #include "theme/farben.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -269,6 +272,39 @@ public:
     // once it is closed; unset: the program's shop window. Tests record the call instead.
     using Shopoeffner = std::function<void(const QString& start, const QString& profil)>;
     void shopfenster_setzen(Shopoeffner oeffner);
+
+    // ---- Search-address check and repair run (adresspruefung.cpp, reparatur.cpp) -------------
+    // One retailer's check: load report and script answer of the view in `_pruefansicht`.
+    void _pruefseite_geladen(bool erfolg);
+    void _suchformular_da(const QVariant& rohdaten);
+    // Drops a running check (its view, every pending reading and answer); for the close path.
+    void _pruefung_stoppen();
+    QString _pruef_domain;
+    QPointer<QWebEngineView> _pruefansicht;
+    browser::Stempel _pruefstempel;
+
+    // The repair run. One record per started retailer, shared by its load report, timers and
+    // script answer; `beendet` makes it end exactly once.
+    struct Reparaturstand {
+        QString domain;
+        QPointer<QWebEngineView> ansicht;
+        bool fertig = false;   // the page script has been requested
+        bool beendet = false;  // the retailer's place is free again
+    };
+    // How long a retailer may wait for its page script's answer before its place is freed.
+    static constexpr int REPARATUR_WACHE_MS = 15000;
+    void _repair_naechste();
+    void _repair_form(const std::shared_ptr<Reparaturstand>& stand);
+    void _repair_uebernehmen(const QString& domain, const QVariant& rohdaten);
+    void _repair_ende(const std::shared_ptr<Reparaturstand>& stand);
+    // `schliessen` false (the stop button): no further retailer starts and the follow-up is
+    // dropped; the active ones finish. True (the window closes): the active ones end at once
+    // as well, their views go, and nothing of the run acts any more.
+    void _repair_stoppen(bool schliessen);
+    QStringList _repair_todo;
+    std::function<void()> _repair_danach;
+    std::vector<QPointer<QWebEngineView>> _repair_views;
+    browser::Stempel _repair_stempel;
 
     // Every way out ("Schließen", Escape, accept/reject, the window's close) passes here:
     // whatever still runs is stopped first.

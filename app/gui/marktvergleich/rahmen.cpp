@@ -254,6 +254,8 @@ bool MarktvergleichDialog::_suche_laeuft() const {
 
 void MarktvergleichDialog::_alles_stoppen() {
     if (_engine_auftrag) _engine_auftrag->abbrechen();
+    _repair_stoppen(true);
+    _pruefung_stoppen();
 }
 
 void MarktvergleichDialog::done(int ergebnis) {
