@@ -8,7 +8,8 @@
 // column), haendlerwahl.cpp (retailer boxes and readiness), ergebnisbereich.cpp (hits,
 // preview, footer), haendlerpflege.cpp (adding and removing retailers), adresspruefung.cpp
 // (one retailer's search-address check), reparatur.cpp (the repair run before a search),
-// einrichten.cpp (shop window and set-up wizard). Everything runs on the GUI thread; the
+// hintergrundansicht.* (the hidden views both read start pages in), einrichten.cpp and
+// assistent.h (shop window and set-up wizard). Everything runs on the GUI thread; the
 // automatic product search is handed in as a callable so that tests pass a fake.
 
 #include "basis/json.h"

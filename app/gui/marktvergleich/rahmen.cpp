@@ -235,7 +235,6 @@ void MarktvergleichDialog::_noch_nicht(const QString& befehl) {
 // Stand-ins until the search side is built.
 void MarktvergleichDialog::browser_suche() { _noch_nicht(t("Suchen")); }
 void MarktvergleichDialog::browser_nachladen() { _noch_nicht(t("Im Browser laden")); }
-void MarktvergleichDialog::abbrechen() { _noch_nicht(t("Abbrechen")); }
 void MarktvergleichDialog::naechster_begriff() { _noch_nicht(t("Nächster Vorschlag")); }
 void MarktvergleichDialog::suchen() { _noch_nicht(t("Suchen")); }
 void MarktvergleichDialog::_engine_filtern_anzeigen() { _noch_nicht(t("Trefferfilter")); }
@@ -250,6 +249,13 @@ void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
 
 bool MarktvergleichDialog::_suche_laeuft() const {
     return _browser_aktiv || _engine_auftrag != nullptr || _repair_aktiv > 0;
+}
+
+void MarktvergleichDialog::abbrechen() {
+    // The running retailers of a repair run finish, but none starts and its search stays
+    // away; the job stops at its next check. Neither unlocks anything: their ends do.
+    if (_repair_aktiv > 0) _repair_stoppen(false);
+    if (_engine_auftrag) _engine_auftrag->abbrechen();
 }
 
 void MarktvergleichDialog::_alles_stoppen() {

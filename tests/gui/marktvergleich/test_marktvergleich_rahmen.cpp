@@ -358,9 +358,34 @@ private slots:
         QTest::newRow("suchen") << s("suchen") << s("Suchen");
         QTest::newRow("enter") << s("enter") << s("Suchen");
         QTest::newRow("browser") << s("browser") << s("Im Browser laden");
-        QTest::newRow("abbrechen") << s("stopp") << s("Abbrechen");
         QTest::newRow("vorschlag") << s("vorschlag") << s("Nächster Vorschlag");
     }
+    // "Abbrechen" and every way of closing ask a running job to stop; the job is neither
+    // dropped nor waited for (its end report does that).
+    void auftrag_stoppen_data() {
+        QTest::addColumn<QString>("weg");
+        QTest::newRow("abbrechen") << s("abbrechen");
+        QTest::newRow("schliessen") << s("schliessen");
+        QTest::newRow("escape") << s("escape");
+    }
+    void auftrag_stoppen() {
+        QFETCH(QString, weg);
+        auto d = dialog();
+        d->show();
+        const auto auftrag = EngineAuftrag::neu(basis::Json::object(), {}, basis::Json::object(), {});
+        d->_engine_auftrag = auftrag;
+        d->_sperren(true);
+        const QString vorher = d->status->text();
+        if (weg == s("abbrechen")) QTest::mouseClick(d->btn_stopp, Qt::LeftButton);
+        else if (weg == s("schliessen")) d->knoepfe->button(QDialogButtonBox::Close)->click();
+        else QTest::keyClick(d.get(), Qt::Key_Escape);
+        QVERIFY(auftrag->abgebrochen());
+        QCOMPARE(d->_engine_auftrag, auftrag);
+        QCOMPARE(d->status->text(), vorher);
+        QCOMPARE(d->isVisible(), weg == s("abbrechen"));
+        QVERIFY(d->btn_stopp->isEnabled());
+    }
+
     void noch_nicht_gebaut() {
         QFETCH(QString, weg);
         QFETCH(QString, befehl);

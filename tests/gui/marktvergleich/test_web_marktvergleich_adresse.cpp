@@ -484,7 +484,8 @@ private slots:
         auto d = dialog();
         int danach = 0;
         d->_adressen_reparieren(domains, [&] { ++danach; });
-        d->_repair_stoppen(false);
+        QVERIFY(d->btn_stopp->isEnabled());
+        QTest::mouseClick(d->btn_stopp, Qt::LeftButton);
         QVERIFY(d->_repair_todo.isEmpty());
         QCOMPARE(d->_repair_aktiv, 3);
         QVERIFY(!d->btn_suchen->isEnabled());
