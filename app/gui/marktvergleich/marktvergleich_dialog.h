@@ -16,6 +16,8 @@
 #include "browser/shops.h"
 #include "browser/stempel.h"
 #include "db/zeile.h"
+#include "einheiten/einheiten.h"
+#include "marktlauf/lauf.h"
 #include "marktvergleich/suchjob.h"
 #include "theme/farben.h"
 
@@ -100,16 +102,19 @@ public:
     // The theme's own palette object (light or dark), kept by identity.
     const theme::Palette& farben;
     int uebernommen = 0;  // hits taken over since opening; the opener reads it at the end
-    std::vector<basis::Json> alle_treffer;
-    std::vector<basis::Json> _roh_treffer;
+    // The hits shown (row i of the table is hit i) and the unfiltered ones the filters work
+    // on; one hit object may stand in both and in the retailer result that brought it.
+    marktlauf::Trefferliste alle_treffer;
+    marktlauf::Trefferliste _roh_treffer;
     QStringList _browser_offen;
     bool _browser_aktiv = false;
     QSet<QString> _adresse_geprueft;
     QSet<QString> _frisch_eingerichtet;
-    std::vector<basis::Json> _abgelehnte;
+    marktlauf::Trefferliste _abgelehnte;
     QString _such_identitaet;
     QStringList _eigenschaften;
     bool _nur_bestaetigt = false;
+    std::optional<einheiten::Inhaltsangabe> _menge_ziel;
     Beschriftung _beschriftung;
     Suchfunktion suche;
     QString _startbegriff;  // the trimmed start term; the first show puts it in and searches
@@ -127,8 +132,17 @@ public:
     std::optional<QSet<QString>> _eingerichtet;
     bool _stand_nachgetragen = false;
 
-    // Search side: the background job while one runs, the browser search's flag above.
+    // Search side: the single run, the parallel browser search's runs (its flag above) and
+    // the background job, each while it runs.
+    QPointer<marktlauf::Lauf> lauf;
+    std::vector<QPointer<marktlauf::Lauf>> _browser_laeufe;
     std::shared_ptr<EngineAuftrag> _engine_auftrag;
+    // Every search start begins a generation; reports of an earlier search's runs and jobs
+    // carry a stale one and are dropped.
+    browser::Stempel _such_stempel;
+    // Retailer domain -> its line in `haendlerstand`, in the order the lines came; emptied
+    // together with the list (clearing the list deletes the items).
+    std::vector<std::pair<QString, QListWidgetItem*>> _ampel_items;
 
     // Repair run: retailers started whose check has not ended (0 when none runs).
     int _repair_aktiv = 0;
@@ -250,6 +264,10 @@ public:
 
     // ---- Result area ------------------------------------------------------------------------
     void _vollseite(bool an);
+    // Writes `alle_treffer` into the table, sorted, one row per hit.
+    void _tabelle_fuellen();
+    // The hit of the selected row, null without a selection.
+    marktlauf::Treffer _gewaehlter_treffer() const;
     // Search-side handlers of the result area.
     void _engine_filtern_anzeigen();
     void treffer_oeffnen();

@@ -237,12 +237,6 @@ void MarktvergleichDialog::browser_suche() { _noch_nicht(t("Suchen")); }
 void MarktvergleichDialog::browser_nachladen() { _noch_nicht(t("Im Browser laden")); }
 void MarktvergleichDialog::naechster_begriff() { _noch_nicht(t("Nächster Vorschlag")); }
 void MarktvergleichDialog::suchen() { _noch_nicht(t("Suchen")); }
-void MarktvergleichDialog::_engine_filtern_anzeigen() { _noch_nicht(t("Trefferfilter")); }
-void MarktvergleichDialog::treffer_oeffnen() { _noch_nicht(t("Im Browser ansehen")); }
-void MarktvergleichDialog::treffer_uebernehmen() { _noch_nicht(t("Als Quelle übernehmen")); }
-void MarktvergleichDialog::treffer_ablehnen() { _noch_nicht(t("Passt nicht")); }
-void MarktvergleichDialog::als_neuen_artikel() { _noch_nicht(t("Als neuen Artikel …")); }
-void MarktvergleichDialog::_auswahl_geaendert() { _noch_nicht(t("Trefferauswahl")); }
 void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
     if (eintrag) _noch_nicht(t("Ergebnis je Händler"));
 }
