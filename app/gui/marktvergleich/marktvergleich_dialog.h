@@ -233,6 +233,13 @@ public:
     bool _suche_laeuft() const;
     // The one-run search over all ticked retailers.
     void suchen();
+    // One market run over `domains` with the window's options, neither started nor
+    // connected; null without a search text (or without a market run in this version).
+    marktlauf::Lauf* _baue_marktlauf(const QStringList& domains);
+    // The own article as the searches judge hits against it: the six keys eigene_nummer,
+    // bezeichnung, marke, ean, hersteller_nr, inhalt from the typed fields with the article
+    // row as fall-back; an empty object without an article.
+    basis::Json _eigenes_dict() const;
 
     // ---- Retailer column --------------------------------------------------------------------
     // A push button that never takes Enter as the dialog's default; the tooltip, when given,
