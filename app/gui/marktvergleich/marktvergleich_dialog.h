@@ -63,6 +63,23 @@ namespace marktvergleich {
 // property "rolle" is `rolle`, for the application style sheet.
 QLabel* beschriftung(const QString& text, const QString& rolle = QStringLiteral("feldname"));
 
+// The line a finished retailer gets in the status list: mark, colour role and message.
+struct Statuszeile {
+    QString zeichen;
+    QString rolle;
+    QString text;
+};
+Statuszeile statuszeile(const marktlauf::Shopergebnis& ergebnis, bool eigenschaften_gewuenscht);
+
+// The retailers of a run's end that delivered nothing, by why: set-up would help (`offen`),
+// nothing to set up (`erledigt`), only the time limit (`budget`); and the fold-out text with
+// the reasons of the last two.
+struct Nachbereitung {
+    std::vector<marktlauf::Shopergebnis> offen, erledigt, budget;
+    QString details;
+};
+Nachbereitung nachbereitung(const marktlauf::Zusammenfassung& zusammenfassung, const QSet<QString>& frisch_eingerichtet);
+
 class MarktvergleichDialog : public QDialog {
     Q_OBJECT
 
@@ -229,6 +246,18 @@ public:
     void abbrechen();
     void naechster_begriff();
 
+    // The single run's progress: bar value and format, the run's text in the status line.
+    void _fortschritt(int erledigt, int gesamt, const QString& text);
+    // One finished retailer of a run: its best hits into the table, its line into the list.
+    void _shop_fertig(const marktlauf::Shopergebnis& ergebnis);
+    // The single run's end; `_nachbereiten` explains or offers set-up for retailers without hits.
+    void _lauf_fertig(marktlauf::Lauf* beendet, const marktlauf::Zusammenfassung& zusammenfassung);
+    void _nachbereiten(const marktlauf::Zusammenfassung& zusammenfassung);
+    // Empties the retailer status list together with the lines it keeps per retailer.
+    void _stand_leeren();
+    // A hit's fit to the search term, 0 to 100.
+    int _passgenauigkeit(const basis::Json& treffer) const;
+
     // Whether a search of any kind or the repair run is under way.
     bool _suche_laeuft() const;
     // The one-run search over all ticked retailers.
@@ -358,6 +387,27 @@ private:
 
     QVBoxLayout* _kopf = nullptr;
     QWidget* _trefferkopf = nullptr;  // the result header row; its first item is btn_haendler_auf
+
+    // What a search start reads from the search bar.
+    struct Suchangaben {
+        QStringList woerter;        // identity words of the term
+        QStringList eigenschaften;  // wanted property tags
+        QString marke, modell;
+        QString produkt;            // the identity words joined by blanks
+        QString text;               // the search text: words, brand, model
+    };
+    Suchangaben _suchangaben() const;
+    // Stores a launch's search state (text, properties, confirmed-only, wanted content).
+    void _suche_merken(const Suchangaben& angaben);
+    marktlauf::Lauf* _lauf_bauen(const Suchangaben& angaben, const QStringList& domains);
+    // Connects a run's reports, each checked against the search generation `marke`.
+    void _lauf_verbinden(marktlauf::Lauf* lauf, quint64 marke,
+                         std::function<void(const marktlauf::Zusammenfassung&)> ende);
+
+    // Stops the single run, the browser runs and the job (each reports its own end).
+    void _laeufe_abbrechen();
+    // The window is closing: end handlers open no boxes and start nothing.
+    bool _schliesst = false;
 
     // -- Shop window hand-off --
     Shopoeffner _shopoeffner;

@@ -235,27 +235,9 @@ void MarktvergleichDialog::_noch_nicht(const QString& befehl) {
 // Stand-ins until the search side is built.
 void MarktvergleichDialog::browser_suche() { _noch_nicht(t("Suchen")); }
 void MarktvergleichDialog::browser_nachladen() { _noch_nicht(t("Im Browser laden")); }
-void MarktvergleichDialog::naechster_begriff() { _noch_nicht(t("Nächster Vorschlag")); }
-void MarktvergleichDialog::suchen() { _noch_nicht(t("Suchen")); }
-void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
-    if (eintrag) _noch_nicht(t("Ergebnis je Händler"));
-}
 
 bool MarktvergleichDialog::_suche_laeuft() const {
-    return _browser_aktiv || _engine_auftrag != nullptr || _repair_aktiv > 0;
-}
-
-void MarktvergleichDialog::abbrechen() {
-    // The running retailers of a repair run finish, but none starts and its search stays
-    // away; the job stops at its next check. Neither unlocks anything: their ends do.
-    if (_repair_aktiv > 0) _repair_stoppen(false);
-    if (_engine_auftrag) _engine_auftrag->abbrechen();
-}
-
-void MarktvergleichDialog::_alles_stoppen() {
-    if (_engine_auftrag) _engine_auftrag->abbrechen();
-    _repair_stoppen(true);
-    _pruefung_stoppen();
+    return lauf || _browser_aktiv || _engine_auftrag != nullptr || _repair_aktiv > 0;
 }
 
 void MarktvergleichDialog::done(int ergebnis) {
