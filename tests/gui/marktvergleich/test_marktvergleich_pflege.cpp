@@ -493,6 +493,8 @@ private slots:
         });
         basis::TestUhr uhr;
         auto d = dialog();
+        // A term to search for: the restart reaches the search, which has no market run here.
+        d->feld_begriff->setText(s("Milch"));
         // The user's own choice of the moment: A ticked, D (ticked by default) not.
         box(*d, s("laden-a.test"))->setChecked(true);
         box(*d, s("laden-d.test"))->setChecked(false);

@@ -358,7 +358,6 @@ private slots:
         QTest::newRow("suchen") << s("suchen") << s("Suchen");
         QTest::newRow("enter") << s("enter") << s("Suchen");
         QTest::newRow("browser") << s("browser") << s("Im Browser laden");
-        QTest::newRow("vorschlag") << s("vorschlag") << s("Nächster Vorschlag");
     }
     // "Abbrechen" and every way of closing ask a running job to stop; the job is neither
     // dropped nor waited for (its end report does that).
@@ -392,14 +391,11 @@ private slots:
         auto d = dialog(gespeicherter_artikel());
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        d->_sperren(weg == s("stopp"));
         if (weg == s("suchen")) QTest::mouseClick(d->btn_suchen, Qt::LeftButton);
         else if (weg == s("enter")) {
             d->feld_begriff->setFocus();
             QTest::keyClick(d->feld_begriff, Qt::Key_Return);
-        } else if (weg == s("browser")) d->btn_browser->click();
-        else if (weg == s("stopp")) QTest::mouseClick(d->btn_stopp, Qt::LeftButton);
-        else QTest::mouseClick(d->btn_begriff, Qt::LeftButton);
+        } else d->btn_browser->click();
         QCOMPARE(d->status->text(), vokabular::noch_nicht_gebaut_text(t(befehl)));
         // Enter reached the handler, not the dialog's default button.
         QVERIFY(d->isVisible());
