@@ -80,6 +80,10 @@ struct Nachbereitung {
 };
 Nachbereitung nachbereitung(const marktlauf::Zusammenfassung& zusammenfassung, const QSet<QString>& frisch_eingerichtet);
 
+// The retailers of a browser search in at most three interleaved groups (empty entries and
+// repeats dropped): seven give (1, 4, 7), (2, 5), (3, 6).
+QList<QStringList> browser_gruppen(const QStringList& domains);
+
 class MarktvergleichDialog : public QDialog {
     Q_OBJECT
 
@@ -388,6 +392,7 @@ private:
     QVBoxLayout* _kopf = nullptr;
     QWidget* _trefferkopf = nullptr;  // the result header row; its first item is btn_haendler_auf
 
+public:
     // What a search start reads from the search bar.
     struct Suchangaben {
         QStringList woerter;        // identity words of the term
@@ -401,8 +406,26 @@ private:
     void _suche_merken(const Suchangaben& angaben);
     marktlauf::Lauf* _lauf_bauen(const Suchangaben& angaben, const QStringList& domains);
     // Connects a run's reports, each checked against the search generation `marke`.
-    void _lauf_verbinden(marktlauf::Lauf* lauf, quint64 marke,
+    void _lauf_verbinden(marktlauf::Lauf* lauf, quint64 marke, std::function<void(int, int, const QString&)> fortschritt,
                          std::function<void(const marktlauf::Zusammenfassung&)> ende);
+
+    // ---- Parallel browser search (parallel.cpp) ----------------------------------------------
+    static constexpr int BROWSER_WACHE_MS = 260000;
+    void _browser_starten(const QStringList& domains, bool frisch = false);
+    void _browser_fortschritt(const QString& meldung);
+    void _browser_gruppe_fertig(marktlauf::Lauf* beendet);
+    void _browser_notaus(quint64 marke);
+    void _browser_abschluss(bool abgelaufen = false);
+    // What the filters work on: the raw hits and those a running browser search has brought
+    // so far (merged into the raw hits at its end), so a filter change loses none.
+    marktlauf::Trefferliste _filterbasis() const;
+    int _browser_offen_zahl = 0;
+    int _browser_fertig_zahl = 0;
+    bool _browser_notaus_laeuft = false;
+    // Hits the running browser search took into the table, in arrival order.
+    marktlauf::Trefferliste _browser_eingang;
+
+private:
 
     // Stops the single run, the browser runs and the job (each reports its own end).
     void _laeufe_abbrechen();

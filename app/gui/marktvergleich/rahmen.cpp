@@ -232,10 +232,6 @@ void MarktvergleichDialog::_noch_nicht(const QString& befehl) {
     _melden(vokabular::noch_nicht_gebaut_text(befehl), QStringLiteral("warnung"));
 }
 
-// Stand-ins until the search side is built.
-void MarktvergleichDialog::browser_suche() { _noch_nicht(t("Suchen")); }
-void MarktvergleichDialog::browser_nachladen() { _noch_nicht(t("Im Browser laden")); }
-
 bool MarktvergleichDialog::_suche_laeuft() const {
     return lauf || _browser_aktiv || _engine_auftrag != nullptr || _repair_aktiv > 0;
 }

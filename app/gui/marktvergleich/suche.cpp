@@ -158,17 +158,22 @@ void MarktvergleichDialog::suchen() {
     db.einstellung_setzen(QStringLiteral("vergleich_suchmaschine"),
                           opt_suchmaschine->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     const quint64 marke = _such_stempel.neu();
-    _lauf_verbinden(neu, marke, [this, neu](const marktlauf::Zusammenfassung& z) { _lauf_fertig(neu, z); });
+    _lauf_verbinden(
+        neu, marke, [this](int erledigt, int gesamt, const QString& text) { _fortschritt(erledigt, gesamt, text); },
+        [this, neu](const marktlauf::Zusammenfassung& z) { _lauf_fertig(neu, z); });
     neu->starten();
 }
 
 void MarktvergleichDialog::_lauf_verbinden(marktlauf::Lauf* l, quint64 marke,
+                                           std::function<void(int, int, const QString&)> fortschritt,
                                            std::function<void(const marktlauf::Zusammenfassung&)> ende) {
     // Every report carries the search it belongs to; one of an earlier search is dropped.
     connect(l, &marktlauf::Lauf::fortschritt, this,
-            basis::geschuetzt_als("marktvergleich.fortschritt", [this, marke](int erledigt, int gesamt, const QString& text) {
-                if (_such_stempel.gilt(marke)) _fortschritt(erledigt, gesamt, text);
-            }));
+            basis::geschuetzt_als("marktvergleich.fortschritt",
+                                  [this, marke, fortschritt = std::move(fortschritt)](int erledigt, int gesamt,
+                                                                                      const QString& text) {
+                                      if (_such_stempel.gilt(marke)) fortschritt(erledigt, gesamt, text);
+                                  }));
     connect(l, &marktlauf::Lauf::shop_fertig, this,
             basis::geschuetzt_als("marktvergleich.shop_fertig", [this, marke](const marktlauf::Shopergebnis& e) {
                 if (_such_stempel.gilt(marke)) _shop_fertig(e);

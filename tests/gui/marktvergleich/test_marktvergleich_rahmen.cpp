@@ -11,7 +11,6 @@
 #include "matcher/suchbegriffe.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
-#include "vokabular/vokabular.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -352,12 +351,12 @@ private slots:
         QCOMPARE(&d->farben, &theme::palette(theme::ist_dunkel()));
     }
 
-    void noch_nicht_gebaut_data() {
+    // The search bar's ways in reach their handlers (the store has no retailer to tick), and
+    // Enter is never taken by a default button that would end the window.
+    void suchleiste_wege_data() {
         QTest::addColumn<QString>("weg");
-        QTest::addColumn<QString>("befehl");
-        QTest::newRow("suchen") << s("suchen") << s("Suchen");
-        QTest::newRow("enter") << s("enter") << s("Suchen");
-        QTest::newRow("browser") << s("browser") << s("Im Browser laden");
+        QTest::newRow("suchen") << s("suchen");
+        QTest::newRow("enter") << s("enter");
     }
     // "Abbrechen" and every way of closing ask a running job to stop; the job is neither
     // dropped nor waited for (its end report does that).
@@ -385,18 +384,17 @@ private slots:
         QVERIFY(d->btn_stopp->isEnabled());
     }
 
-    void noch_nicht_gebaut() {
+    void suchleiste_wege() {
         QFETCH(QString, weg);
-        QFETCH(QString, befehl);
         auto d = dialog(gespeicherter_artikel());
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         if (weg == s("suchen")) QTest::mouseClick(d->btn_suchen, Qt::LeftButton);
-        else if (weg == s("enter")) {
+        else {
             d->feld_begriff->setFocus();
             QTest::keyClick(d->feld_begriff, Qt::Key_Return);
-        } else d->btn_browser->click();
-        QCOMPARE(d->status->text(), vokabular::noch_nicht_gebaut_text(t(befehl)));
+        }
+        QCOMPARE(d->status->text(), t("Kein Händler angekreuzt."));
         // Enter reached the handler, not the dialog's default button.
         QVERIFY(d->isVisible());
         QCOMPARE(d->stopps, 0);

@@ -532,6 +532,131 @@ private slots:
                                               : t("{anzahl} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
                                                   {{u"anzahl", s("1")}, {u"mit", s("1")}, {u"geprueft", s("2")}}));
     }
+
+    // ---- Parallel browser search -----------------------------------------------------------
+
+    void gruppen_data() {
+        QTest::addColumn<QStringList>("domains");
+        QTest::addColumn<QList<QStringList>>("gruppen");
+        QTest::newRow("eins") << QStringList{s("a")} << QList<QStringList>{{s("a")}};
+        QTest::newRow("drei") << QStringList{s("a"), s("b"), s("c")} << QList<QStringList>{{s("a")}, {s("b")}, {s("c")}};
+        QTest::newRow("vier") << QStringList{s("a"), s("b"), s("c"), s("d")}
+                              << QList<QStringList>{{s("a"), s("d")}, {s("b")}, {s("c")}};
+        QTest::newRow("sieben") << QStringList{s("1"), s("2"), s("3"), s("4"), s("5"), s("6"), s("7")}
+                                << QList<QStringList>{{s("1"), s("4"), s("7")}, {s("2"), s("5")}, {s("3"), s("6")}};
+        QTest::newRow("leer und doppelt") << QStringList{s("a"), QString(), s("a"), s("b")}
+                                          << QList<QStringList>{{s("a")}, {s("b")}};
+        QTest::newRow("nichts") << QStringList{QString()} << QList<QStringList>{};
+    }
+    void gruppen() {
+        QFETCH(QStringList, domains);
+        QFETCH(QList<QStringList>, gruppen);
+        QCOMPARE(browser_gruppen(domains), gruppen);
+    }
+
+    // "Suchen": address test first (every retailer here already tested), then one run per
+    // group side by side; hits arrive per retailer and are merged into the raw list at the end.
+    void browser_suche_ablauf() {
+        haendler("gamma.test");
+        haendler("delta.test");
+        auto d = dialog();
+        d->_adresse_geprueft = {s("alpha.test"), s("beta.test"), s("gamma.test"), s("delta.test")};
+        d->feld_begriff->setText(s("Hafermilch"));
+        d->btn_suchen->click();
+        QCOMPARE(int(laeufe.size()), 3);
+        QVERIFY(d->_browser_aktiv);
+        QCOMPARE(d->status->text(), t("{k} Händler werden im Browser durchsucht (mit Ihrer Sitzung) …", {{u"k", s("4")}}));
+        QCOMPARE(laeufe[0]->optionen.domains.size(), 2);
+        for (const auto& l : laeufe) QVERIFY(l->gestartet);
+        QVERIFY(!d->btn_suchen->isEnabled());
+        QCOMPARE(d->balken->maximum(), 0);
+        // A second request while it runs is ignored.
+        d->btn_suchen->click();
+        QCOMPARE(int(laeufe.size()), 3);
+
+        laeufe[1]->fortschritt(0, 1, s("Beta wird durchsucht …"));
+        QCOMPARE(d->status->text(), s("Beta wird durchsucht …"));
+        laeufe[1]->melden(ergebnis("beta.test", "ok", {hit("Milch A", 1.5, 80, {{"url", "https://www.beta.test/a"}})}));
+        laeufe[1]->fortschritt(1, 1, s("1 von 1 Händlern geprüft"));
+        QCOMPARE(d->status->text(), s("1 von 1 Händlern geprüft   ·   ") + t("{zahl} Treffer bisher", {{u"zahl", s("1")}}));
+        laeufe[1]->fortschritt(1, 1, QString());
+        QVERIFY(d->status->text().endsWith(t("{zahl} Treffer bisher", {{u"zahl", s("1")}})));
+        // What the filters work on already holds it.
+        QCOMPARE(d->_filterbasis().size(), std::size_t(1));
+
+        laeufe[0]->beenden({});
+        laeufe[1]->beenden({});
+        QVERIFY(d->_browser_aktiv);
+        laeufe[2]->melden(ergebnis("gamma.test", "ok", {hit("Milch B", 1.0, 0, {{"url", "https://www.gamma.test/b"}})}));
+        laeufe[2]->beenden({});
+        QVERIFY(!d->_browser_aktiv);
+        QCOMPARE(d->_roh_treffer.size(), std::size_t(2));
+        QVERIFY(d->_roh_treffer[0] == d->alle_treffer[0] || d->_roh_treffer[0] == d->alle_treffer[1]);
+        for (const auto& tr : d->_roh_treffer) QVERIFY(tr->contains("passgenauigkeit"));
+        QCOMPARE(d->status->text(), t("Fertig – {n} Treffer insgesamt.", {{u"n", s("2")}}));
+        QVERIFY(d->btn_suchen->isEnabled());
+        QVERIFY(d->btn_browser->isHidden());
+        // A stray end report changes nothing.
+        laeufe[2]->beenden({});
+        QCOMPARE(d->_roh_treffer.size(), std::size_t(2));
+    }
+
+    // A run that hangs: the watchdog ends the search at 260 s, the hits so far stay; the
+    // watchdog of an earlier search does not end a later one.
+    void waechter() {
+        basis::TestUhr uhr;
+        auto d = dialog();
+        d->_adresse_geprueft = {s("alpha.test"), s("beta.test")};
+        d->feld_begriff->setText(s("Hafermilch"));
+        d->browser_suche();
+        QCOMPARE(int(laeufe.size()), 2);
+        laeufe[0]->melden(ergebnis("alpha.test", "ok", {hit("Milch", 1.0, 0, {{"url", "https://www.alpha.test/m"}})}));
+        laeufe[0]->beenden({});
+        uhr.vorspulen(MarktvergleichDialog::BROWSER_WACHE_MS - 1);
+        QVERIFY(d->_browser_aktiv);
+        uhr.vorspulen(1);
+        QVERIFY(!d->_browser_aktiv);
+        QCOMPARE(laeufe[1]->abbrueche, 1);
+        QCOMPARE(d->status->text(), t("Browser-Suche nach Zeitlimit beendet – {n} Treffer.", {{u"n", s("1")}}));
+        QCOMPARE(d->_roh_treffer.size(), std::size_t(1));
+
+        // Second search 100 s later: the first watchdog's time passes without effect.
+        uhr.vorspulen(100000);
+        d->browser_suche();
+        QCOMPARE(int(laeufe.size()), 4);
+        uhr.vorspulen(MarktvergleichDialog::BROWSER_WACHE_MS - 1);
+        QVERIFY(d->_browser_aktiv);
+        uhr.vorspulen(1);
+        QVERIFY(!d->_browser_aktiv);
+    }
+
+    // Without a search text the test's lock is released and the term field gets the focus;
+    // "Im Browser laden" keeps the hits and works on the retailers the plain search left.
+    void browser_ohne_text_und_nachladen() {
+        auto d = dialog();
+        d->show();
+        d->_adresse_geprueft = {s("alpha.test"), s("beta.test")};
+        d->feld_begriff->clear();
+        d->_sperren(true);
+        d->browser_suche();
+        QVERIFY(laeufe.empty());
+        QCOMPARE(d->status->text(), t("Bitte ein Produkt eintragen."));
+        QVERIFY(d->feld_begriff->isEnabled());
+
+        d->feld_begriff->setText(s("Hafermilch"));
+        d->alle_treffer = {hit("Alt", 1.0)};
+        d->_browser_offen = {s("beta.test"), s("beta.test")};
+        d->btn_browser->show();
+        d->browser_nachladen();
+        QCOMPARE(int(laeufe.size()), 1);
+        QCOMPARE(laeufe[0]->optionen.domains, QStringList{s("beta.test")});
+        QCOMPARE(d->alle_treffer.size(), std::size_t(1));
+        QVERIFY(d->btn_browser->isHidden());
+        d->_browser_offen.clear();
+        laeufe[0]->beenden({});
+        d->browser_nachladen();
+        QCOMPARE(int(laeufe.size()), 1);
+    }
 };
 
 }  // namespace marktvergleich
