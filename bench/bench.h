@@ -293,6 +293,8 @@ void schritte_anzeigen(Messlauf& lauf);
 // once; one rebuild of its retailer boxes there (marktvergleich.cpp).
 void vergleich_oeffnen(Messlauf& lauf);
 void vergleich_haendler_aufbauen(Messlauf& lauf);
+// One finished retailer of 25 hits into a table of 144, six of them taken (marktvergleich.cpp).
+void vergleich_shop_fertig(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 
 #include <cstdio>
 #include <memory>
@@ -86,6 +88,44 @@ void vergleich_haendler_aufbauen(Messlauf& lauf) {
     lauf.messen([&] { dialog->_haendler_aufbauen(QSet<QString>(haken.begin(), haken.end())); });
     if (dialog->_angekreuzt() != haken) throw basis::Laufzeitfehler(QStringLiteral("Die Haken gingen beim Neuaufbau verloren."));
     pruefen(*dialog, datenbank, "vergleich_haendler_aufbauen");
+    dialog->close();
+}
+
+namespace {
+
+// A hit as a market run delivers it: title with a content, price, address, fit.
+marktlauf::Treffer bench_treffer(int i) {
+    basis::Json satz = basis::Json::object();
+    satz["titel"] = QStringLiteral("Hafermilch Barista %1 1 l").arg(i).toStdString();
+    satz["preis"] = 1.19 + (i % 37) * 0.07;
+    satz["url"] = QStringLiteral("https://www.haendler%1.test/p/%2").arg(i % 25).arg(i).toStdString();
+    satz["passgenauigkeit"] = 40 + i % 60;
+    return marktlauf::treffer(std::move(satz));
+}
+
+}  // namespace
+
+void vergleich_shop_fertig(Messlauf& lauf) {
+    db::Datenbank& datenbank = lauf.datenbank();
+    motor_aufwaermen();
+    std::unique_ptr<MarktvergleichDialog> dialog(new MarktvergleichDialog(
+        datenbank, nullptr, std::nullopt, false, MarktvergleichDialog::Beschriftung{}, QString(),
+        MarktvergleichDialog::Suchfunktion{}, sofort_leser(datenbank)));
+    dialog->show();
+    dialog->feld_begriff->setText(QStringLiteral("Hafermilch Barista"));
+    dialog->feld_menge->setText(QStringLiteral("1 l"));
+    dialog->_suche_merken(dialog->_suchangaben());
+    for (int i = 0; i < 144; ++i) dialog->alle_treffer.push_back(bench_treffer(i));
+    marktlauf::Shopergebnis ergebnis;
+    ergebnis.domain = QStringLiteral("haendler7.test");
+    ergebnis.shop = QStringLiteral("Händler 7");
+    ergebnis.zustand = QStringLiteral("ok");
+    for (int i = 0; i < 25; ++i) ergebnis.treffer.push_back(bench_treffer(1000 + i));
+    lauf.messen([&] { dialog->_shop_fertig(ergebnis); });
+    if (dialog->alle_treffer.size() != 150 || dialog->haendlerstand->count() != 1 || dialog->tabelle->rowCount() != 150)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Tabelle zeigt %1 statt 150 Treffer.").arg(dialog->tabelle->rowCount()));
+    std::fprintf(stdout, "  vergleich_shop_fertig: %d Zeilen\n", dialog->tabelle->rowCount());
+    std::fflush(stdout);
     dialog->close();
 }
 
