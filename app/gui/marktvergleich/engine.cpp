@@ -28,6 +28,9 @@ using sprache::t;
 
 namespace {
 
+// Marks a line as the light of the domain it holds.
+constexpr int AMPEL_ROLLE = Qt::UserRole + 1;
+
 // The non-empty ones of `teile`, joined by single blanks.
 QString verbunden(std::initializer_list<QString> teile) {
     QStringList liste;
@@ -197,13 +200,16 @@ void MarktvergleichDialog::_engine_haendler(const QString& domain, const QString
     auto it = std::find_if(_ampel_items.begin(), _ampel_items.end(), [&](const auto& p) { return p.first == domain; });
     if (it != _ampel_items.end()) {
         // Only a line that still stands in the list is rewritten; one a clearing removed is
-        // replaced by a new one (compared by address, never dereferenced).
+        // replaced by a new one. The address is compared, never dereferenced, and the line
+        // must carry this light's mark (a new line may reuse a deleted one's address).
         for (int i = 0; i < haendlerstand->count(); ++i)
-            if (haendlerstand->item(i) == it->second) eintrag = it->second;
+            if (haendlerstand->item(i) == it->second && it->second->data(AMPEL_ROLLE).toString() == domain)
+                eintrag = it->second;
         if (!eintrag) _ampel_items.erase(it);
     }
     if (!eintrag) {
         eintrag = new QListWidgetItem(haendlerstand);
+        eintrag->setData(AMPEL_ROLLE, domain);
         _ampel_items.emplace_back(domain, eintrag);
     }
     eintrag->setText(ampel_zeile(status, name, anzahl));

@@ -162,8 +162,8 @@ private slots:
             p.tor.acquire();
             f(s("laden-a.test"), s("ok"), 2);
             return json(R"({"treffer": [
-                {"titel": "Milch 1 l", "url": "https://www.laden-a.test/p/1", "preis": 1.19, "punkte": 80},
-                {"titel": "Milch 0,5 l", "url": "https://www.laden-a.test/p/2", "preis": 0.79, "punkte": 60}],
+                {"titel": "Milch 1 l", "url": "https:\/\/www.laden-a.test/p/1", "preis": 1.19, "punkte": 80},
+                {"titel": "Milch 0,5 l", "url": "https:\/\/www.laden-a.test/p/2", "preis": 0.79, "punkte": 60}],
               "haendler_status": {"laden-a.test": ["ok", 2], "laden-b.test": ["braucht_browser", 0]},
               "browser_offen": ["laden-b.test"], "begriff": "Milch"})");
         }));
@@ -292,30 +292,36 @@ private slots:
         QTest::addColumn<QString>("timeout_s");  // "-" leaves the setting unset
         QTest::addColumn<QString>("plz_feld");
         QTest::addColumn<QString>("plz_gespeichert");
-        QTest::addColumn<bool>("mit_artikel");
+        QTest::addColumn<QString>("artikel");  // empty: free search; else typed product ("-" none)
         QTest::addColumn<QString>("anfrage");
         QTest::addColumn<int>("timeout");
         QTest::addColumn<int>("haendler_timeout");
         QTest::addColumn<QString>("plz");
 
         const QString frei = s(R"({"begriff": "Milch Marke M-1"})");
-        QTest::newRow("timeout 45") << s("45") << s("31134") << QString() << false << frei << 10 << 45 << s("31134");
-        QTest::newRow("timeout 5") << s("5") << QString() << s("10115") << false << frei << 5 << 8 << s("10115");
-        QTest::newRow("timeout leer") << QString() << QString() << QString() << false << frei << 8 << 8 << QString();
-        QTest::newRow("timeout 12") << s("12") << s("8080") << s("10115") << false << frei << 10 << 12 << s("8080");
-        QTest::newRow("timeout ungesetzt") << s("-") << QString() << QString() << false << frei << 8 << 8 << QString();
-        QTest::newRow("timeout keine zahl") << s("zehn") << QString() << QString() << false << frei << 8 << 8 << QString();
+        QTest::newRow("timeout 45") << s("45") << s("31134") << QString() << QString() << frei << 10 << 45 << s("31134");
+        QTest::newRow("timeout 5") << s("5") << QString() << s("10115") << QString() << frei << 5 << 8 << s("10115");
+        QTest::newRow("timeout leer") << QString() << QString() << QString() << QString() << frei << 8 << 8 << QString();
+        QTest::newRow("timeout 12") << s("12") << s("8080") << s("10115") << QString() << frei << 10 << 12 << s("8080");
+        // A fresh database stores 45 seconds.
+        QTest::newRow("timeout ungesetzt") << s("-") << QString() << QString() << QString() << frei << 10 << 45 << QString();
+        QTest::newRow("timeout keine zahl") << s("zehn") << QString() << QString() << QString() << frei << 8 << 8
+                                            << QString();
         QTest::newRow("plz gespeichert mit zeichen")
-            << s("8") << QString() << s("D-101155") << false << frei << 8 << 8 << s("10115");
-        // An own article whose fields give no term: the typed brand stands in.
-        QTest::newRow("artikel ohne angaben") << s("8") << QString() << QString() << true
-                                              << s(R"({"begriff": "Marke"})") << 8 << 8 << QString();
+            << s("8") << QString() << s("D-101155") << QString() << frei << 8 << 8 << s("10115");
+        // An own article: its record; one whose fields give no term sends an empty term.
+        QTest::newRow("artikel") << s("8") << QString() << QString() << s("Vollmilch")
+                                 << s(R"({"eigene_nummer": "A-1", "bezeichnung": "Vollmilch", "marke": "", "ean": "",
+                                         "hersteller_nr": "", "inhalt": ""})")
+                                 << 8 << 8 << QString();
+        QTest::newRow("artikel ohne angaben") << s("8") << QString() << QString() << s("-") << s(R"({"begriff": ""})")
+                                              << 8 << 8 << QString();
     }
     void anfrage_und_optionen() {
         QFETCH(QString, timeout_s);
         QFETCH(QString, plz_feld);
         QFETCH(QString, plz_gespeichert);
-        QFETCH(bool, mit_artikel);
+        QFETCH(QString, artikel);
         QFETCH(QString, anfrage);
         QFETCH(int, timeout);
         QFETCH(int, haendler_timeout);
@@ -324,15 +330,15 @@ private slots:
         if (timeout_s != s("-")) dbk().einstellung_setzen(s("timeout_s"), timeout_s);
         dbk().einstellung_setzen(s("standort_plz"), plz_gespeichert);
         auto probe = std::make_shared<Probe>();
-        std::optional<db::Zeile> artikel;
-        if (mit_artikel)
-            artikel = db::Zeile(std::make_shared<const QStringList>(QStringList{s("id")}),
-                                std::vector<db::Wert>{db::Wert(qint64(1))});
+        std::optional<db::Zeile> zeile;
+        if (!artikel.isEmpty())
+            zeile = db::Zeile(std::make_shared<const QStringList>(QStringList{s("id"), s("eigene_nummer")}),
+                              std::vector<db::Wert>{db::Wert(qint64(1)), db::Wert(s("A-1"))});
         auto d = dialog(aufzeichnend(probe, [](int, const Fortschritt&, const Abbruchfrage&, Probe&) { return json("{}"); }),
-                        artikel);
+                        zeile);
         d->feld_plz->setText(plz_feld);
-        if (mit_artikel) {
-            d->feld_marke->setText(s("Marke"));
+        if (!artikel.isEmpty()) {
+            d->feld_begriff->setText(artikel == s("-") ? QString() : artikel);
         } else {
             d->feld_begriff->setText(s("Milch"));
             d->feld_marke->setText(s(" Marke "));
@@ -593,12 +599,13 @@ private slots:
             {"titel": "Bio Vollmilch", "punkte": 70, "preis": 1.0},
             {"titel": "Vollmilch laktosefrei", "punkte": 45, "preis": 1.0},
             {"titel": "Milchaufschäumer", "punkte": 80, "merch": true, "preis": 1.0},
-            {"titel": "Schwach", "punkte": 44, "preis": 100.0}])");
+            {"titel": "Schwach", "punkte": 44, "preis": 1.0},
+            {"titel": "Teuer", "punkte": 30, "preis": 100.0}])");
         const auto roh = d->_roh_treffer;
         d->_engine_filtern_anzeigen();
         QCOMPARE(titel(d->alle_treffer), (QStringList{s("Bio Vollmilch"), s("Vollmilch laktosefrei")}));
         // The outlier mark went into the shared record.
-        QCOMPARE(roh[3]->value("preis_ausreisser", false), true);
+        QCOMPARE(roh[4]->value("preis_ausreisser", false), true);
 
         d->opt_merch->setChecked(true);
         QCOMPARE(titel(d->alle_treffer), (QStringList{s("Bio Vollmilch"), s("Vollmilch laktosefrei"), s("Milchaufschäumer")}));
