@@ -317,6 +317,23 @@ public:
     void _auswahl_geaendert();
     void _stand_erklaeren(QListWidgetItem* eintrag);
 
+    // ---- Automatic search (engine.cpp, engine_filter.cpp) ----------------------------------
+    // Starts the automatic product search for the ticked retailers as a pool job; refuses
+    // while any search runs, without ticks or (free search) without a product.
+    void engine_suche();
+    // One retailer's light in `haendlerstand`, made at its first report, rewritten in place.
+    void _engine_haendler(const QString& domain, const QString& status, int anzahl);
+    // The job's end: nullopt when the search failed.
+    void _engine_fertig(const std::optional<basis::Json>& ergebnis);
+    // The options record handed to the search (time-outs from the stored settings).
+    basis::Json _engine_optionen() const;
+    // The hit filter the filter controls apply (list, minimum, excluded words, accessories
+    // shown, prices checked); unset: the built-in one.
+    using Filterfunktion = std::function<marktlauf::Trefferliste(const marktlauf::Trefferliste&, int, const QStringList&, bool, bool)>;
+    void filter_setzen(Filterfunktion filter);
+    Filterfunktion _filtern;
+    QMetaObject::Connection _engine_schluss;  // the running job's stop on close
+
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();
     void haendler_entfernen();
