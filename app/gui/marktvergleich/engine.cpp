@@ -179,16 +179,6 @@ void MarktvergleichDialog::engine_suche() {
         [this, aktuell](const std::optional<basis::Json>& ergebnis) {
             if (aktuell()) _engine_fertig(ergebnis);
         });
-    // Closing the window stops the job; what it still delivers afterwards is not shown.
-    disconnect(_engine_schluss);
-    _engine_schluss = connect(this, &QDialog::finished, this, [this, roh] {
-        if (_engine_auftrag.get() != roh) return;
-        roh->abbrechen();
-        _engine_auftrag.reset();
-        _sperren(false);
-        balken->setVisible(false);
-        balken->setRange(0, 1);
-    });
     starten(auftrag);
 }
 
@@ -225,7 +215,6 @@ void MarktvergleichDialog::_engine_haendler(const QString& domain, const QString
 
 void MarktvergleichDialog::_engine_fertig(const std::optional<basis::Json>& ergebnis) {
     _engine_auftrag.reset();
-    disconnect(_engine_schluss);
     _sperren(false);
     balken->setVisible(false);
     balken->setRange(0, 1);
@@ -283,7 +272,8 @@ void MarktvergleichDialog::_engine_fertig(const std::optional<basis::Json>& erge
 
 void MarktvergleichDialog::_engine_filtern_anzeigen() {
     if (!feld_mindest || !tabelle) return;
-    if (_roh_treffer.empty()) {
+    const marktlauf::Trefferliste basis = _filterbasis();
+    if (basis.empty()) {
         alle_treffer.clear();
         tabelle->setRowCount(0);
         _tabelle_fuellen();
@@ -295,8 +285,7 @@ void MarktvergleichDialog::_engine_filtern_anzeigen() {
         if (!stueck.isEmpty()) woerter << stueck;
     const int mindest = feld_mindest->value();
     const bool merch = opt_merch->isChecked();
-    alle_treffer = _filtern ? _filtern(_roh_treffer, mindest, woerter, merch, true)
-                            : filtern(_roh_treffer, mindest, woerter, merch, true);
+    alle_treffer = _filtern ? _filtern(basis, mindest, woerter, merch, true) : filtern(basis, mindest, woerter, merch, true);
     _tabelle_fuellen();
 }
 

@@ -41,6 +41,7 @@ void MarktvergleichDialog::_lauf_fertig(marktlauf::Lauf* beendet, const marktlau
     lauf = nullptr;
     // Not inside its own report: the run is still emitting, and a box below may wait long.
     if (beendet) beendet->deleteLater();
+    _eingang_uebernehmen();
     _sperren(false);
     balken->setVisible(false);
     QString text = t("{anzahl} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",

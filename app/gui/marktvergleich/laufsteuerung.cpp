@@ -54,6 +54,15 @@ void MarktvergleichDialog::_alles_stoppen() {
     // opens no box.
     _schliesst = true;
     _laeufe_abbrechen();
+    if (_engine_auftrag) {
+        // The job ends on its own later; what it still delivers is no longer this window's,
+        // which is idle again when it is shown anew.
+        _engine_auftrag.reset();
+        _sperren(false);
+        balken->setVisible(false);
+        balken->setRange(0, 1);
+    }
+    _schliesst = false;
     _repair_stoppen(true);
     _pruefung_stoppen();
 }

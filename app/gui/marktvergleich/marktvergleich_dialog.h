@@ -332,7 +332,6 @@ public:
     using Filterfunktion = std::function<marktlauf::Trefferliste(const marktlauf::Trefferliste&, int, const QStringList&, bool, bool)>;
     void filter_setzen(Filterfunktion filter);
     Filterfunktion _filtern;
-    QMetaObject::Connection _engine_schluss;  // the running job's stop on close
 
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();
@@ -433,14 +432,15 @@ public:
     void _browser_gruppe_fertig(marktlauf::Lauf* beendet);
     void _browser_notaus(quint64 marke);
     void _browser_abschluss(bool abgelaufen = false);
-    // What the filters work on: the raw hits and those a running browser search has brought
-    // so far (merged into the raw hits at its end), so a filter change loses none.
+    // What the filters work on: the raw hits and those the runs have brought so far (merged
+    // into the raw hits at a search's end), so a filter change loses none.
     marktlauf::Trefferliste _filterbasis() const;
+    void _eingang_uebernehmen();
     int _browser_offen_zahl = 0;
     int _browser_fertig_zahl = 0;
     bool _browser_notaus_laeuft = false;
-    // Hits the running browser search took into the table, in arrival order.
-    marktlauf::Trefferliste _browser_eingang;
+    // Hits the runs took into the table and the raw list does not hold yet, in arrival order.
+    marktlauf::Trefferliste _eingang;
 
 private:
 

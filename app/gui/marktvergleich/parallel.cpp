@@ -66,6 +66,7 @@ void MarktvergleichDialog::_browser_starten(const QStringList& domains, bool fri
     if (frisch) {
         alle_treffer.clear();
         _roh_treffer.clear();
+        _eingang.clear();
         _abgelehnte.clear();
         tabelle->setRowCount(0);
         _stand_leeren();
@@ -91,7 +92,6 @@ void MarktvergleichDialog::_browser_starten(const QStringList& domains, bool fri
     _browser_offen_zahl = int(laeufe.size());
     _browser_fertig_zahl = 0;
     _browser_aktiv = true;
-    _browser_eingang.clear();
     btn_browser->setEnabled(false);
     btn_browser->hide();
     haendlerstand->show();
@@ -146,12 +146,24 @@ void MarktvergleichDialog::_browser_notaus(quint64 marke) {
     _browser_abschluss(true);
 }
 
+void MarktvergleichDialog::_eingang_uebernehmen() {
+    // Every hit the runs brought, also one a filter change hid meanwhile; an address the raw
+    // list holds already is not taken twice.
+    QSet<QString> bekannt;
+    for (const marktlauf::Treffer& tr : _roh_treffer) bekannt.insert(url_von(*tr));
+    const marktlauf::Trefferliste eingang = std::exchange(_eingang, {});
+    for (const marktlauf::Treffer& tr : eingang) {
+        if (bekannt.contains(url_von(*tr))) continue;
+        if (!tr->contains("passgenauigkeit")) (*tr)["passgenauigkeit"] = _passgenauigkeit(*tr);
+        _roh_treffer.push_back(tr);
+    }
+}
+
 marktlauf::Trefferliste MarktvergleichDialog::_filterbasis() const {
     marktlauf::Trefferliste basis = _roh_treffer;
-    if (!_browser_aktiv) return basis;
     std::set<const basis::Json*> schon;
     for (const marktlauf::Treffer& tr : basis) schon.insert(tr.get());
-    for (const marktlauf::Treffer& tr : _browser_eingang)
+    for (const marktlauf::Treffer& tr : _eingang)
         if (schon.insert(tr.get()).second) basis.push_back(tr);
     return basis;
 }
@@ -161,15 +173,7 @@ void MarktvergleichDialog::_browser_abschluss(bool abgelaufen) {
     _browser_aktiv = false;
     _browser_laeufe.clear();
 
-    // Every hit the search brought, also one a filter change hid meanwhile.
-    QSet<QString> bekannt;
-    for (const marktlauf::Treffer& tr : _roh_treffer) bekannt.insert(url_von(*tr));
-    const marktlauf::Trefferliste eingang = std::exchange(_browser_eingang, {});
-    for (const marktlauf::Treffer& tr : eingang) {
-        if (bekannt.contains(url_von(*tr))) continue;
-        if (!tr->contains("passgenauigkeit")) (*tr)["passgenauigkeit"] = _passgenauigkeit(*tr);
-        _roh_treffer.push_back(tr);
-    }
+    _eingang_uebernehmen();
 
     btn_browser->setEnabled(true);
     btn_browser->hide();

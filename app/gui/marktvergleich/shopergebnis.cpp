@@ -111,7 +111,7 @@ void MarktvergleichDialog::_shop_fertig(const marktlauf::Shopergebnis& ergebnis)
         // The same record the run's result holds: the mark shows there too.
         (*liste[i])["gross"] = ergebnis.gross;
         alle_treffer.push_back(liste[i]);
-        if (_browser_aktiv) _browser_eingang.push_back(liste[i]);
+        _eingang.push_back(liste[i]);
     }
     _tabelle_fuellen();
 

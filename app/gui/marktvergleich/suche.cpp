@@ -144,7 +144,11 @@ void MarktvergleichDialog::suchen() {
     }
     _suche_merken(a);
 
+    // A fresh search: what the filters work on starts empty too, and the run's hits join it
+    // at its end.
     alle_treffer.clear();
+    _roh_treffer.clear();
+    _eingang.clear();
     _abgelehnte.clear();
     tabelle->setRowCount(0);
     _stand_leeren();

@@ -358,8 +358,7 @@ private slots:
         QTest::newRow("suchen") << s("suchen");
         QTest::newRow("enter") << s("enter");
     }
-    // "Abbrechen" and every way of closing ask a running job to stop; the job is neither
-    // dropped nor waited for (its end report does that).
+    // "Abbrechen" and every way of closing ask a running job to stop.
     void auftrag_stoppen_data() {
         QTest::addColumn<QString>("weg");
         QTest::newRow("abbrechen") << s("abbrechen");
@@ -378,10 +377,13 @@ private slots:
         else if (weg == s("schliessen")) d->knoepfe->button(QDialogButtonBox::Close)->click();
         else QTest::keyClick(d.get(), Qt::Key_Escape);
         QVERIFY(auftrag->abgebrochen());
-        QCOMPARE(d->_engine_auftrag, auftrag);
         QCOMPARE(d->status->text(), vorher);
-        QCOMPARE(d->isVisible(), weg == s("abbrechen"));
-        QVERIFY(d->btn_stopp->isEnabled());
+        // The stop waits for the job's end report; a closed window lets the job go at once
+        // and is idle again.
+        const bool gestoppt = weg == s("abbrechen");
+        QCOMPARE(d->isVisible(), gestoppt);
+        QCOMPARE(d->_engine_auftrag == auftrag, gestoppt);
+        QCOMPARE(d->btn_stopp->isEnabled(), gestoppt);
     }
 
     void suchleiste_wege() {
