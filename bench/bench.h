@@ -293,6 +293,9 @@ void schritte_anzeigen(Messlauf& lauf);
 // once; one rebuild of its retailer boxes there (marktvergleich.cpp).
 void vergleich_oeffnen(Messlauf& lauf);
 void vergleich_haendler_aufbauen(Messlauf& lauf);
+// One fill of its result table with 180 hits of a free search, every fit worked out
+// (marktvergleich_tabelle.cpp); checks the rows and their order.
+void vergleich_tabelle(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

@@ -464,6 +464,8 @@ const std::vector<Operation>& operationen() {
         // The comparison window and one rebuild of its retailer boxes.
         {QStringLiteral("vergleich_oeffnen"), vergleich_oeffnen},
         {QStringLiteral("vergleich_haendler_aufbauen"), vergleich_haendler_aufbauen},
+        // One fill of its result table.
+        {QStringLiteral("vergleich_tabelle"), vergleich_tabelle},
     };
     return tabelle;
 }

@@ -284,6 +284,14 @@ public:
     void _auswahl_geaendert();
     void _stand_erklaeren(QListWidgetItem* eintrag);
 
+    // -- Result table --
+    // The tax note of a hit's price and its tooltip, either possibly empty.
+    std::pair<QString, QString> _steuerangabe(const basis::Json& treffer) const;
+    // A hit's fit to the search term, 0 to 100: its stored `passgenauigkeit`, else computed.
+    int _passgenauigkeit(const basis::Json& treffer) const;
+    // Enables the four hit actions as they apply to `treffer` (null: none is selected).
+    void _aktionen_freigeben(const marktlauf::Treffer& treffer);
+
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();
     void haendler_entfernen();
