@@ -135,7 +135,13 @@ int MarktvergleichDialog::_passgenauigkeit(const basis::Json& treffer) const {
 void MarktvergleichDialog::_tabelle_fuellen() {
     // The selection follows the hit, not the row number: a refill during a search reorders
     // the rows, and the actions must act on the hit the user actually picked.
-    const marktlauf::Treffer vorher = _gewaehlter_treffer();
+    marktlauf::Treffer vorher;
+    if (const QItemSelectionModel* modell = tabelle->selectionModel()) {
+        const QModelIndexList zeilen = modell->selectedRows();
+        if (!zeilen.isEmpty() && zeilen.front().row() >= 0 &&
+            zeilen.front().row() < static_cast<int>(_gezeigte_treffer.size()))
+            vorher = _gezeigte_treffer[static_cast<std::size_t>(zeilen.front().row())];
+    }
 
     // Sort keys once per fill; the matcher is the costly part.
     const std::size_t anzahl = alle_treffer.size();
@@ -205,7 +211,6 @@ void MarktvergleichDialog::_tabelle_fuellen() {
     {
         const QSignalBlocker sperre(tabelle);
         tabelle->setUpdatesEnabled(false);
-        tabelle->clearSelection();
         tabelle->setRowCount(static_cast<int>(anzahl));
         for (std::size_t i = 0; i < anzahl; ++i) {
             const int r = static_cast<int>(i);
@@ -296,9 +301,12 @@ void MarktvergleichDialog::_tabelle_fuellen() {
 
             tabelle->setItem(r, 4, zelle(begruendung.join(QStringLiteral(" · "))));
         }
+        // Removing rows may move the selection onto a neighbour: set it afresh once all rows stand.
+        tabelle->clearSelection();
         if (neue_zeile >= 0) tabelle->selectRow(neue_zeile);
         tabelle->setUpdatesEnabled(true);
     }
+    _gezeigte_treffer = alle_treffer;
     tabelle->resizeColumnsToContents();
     tabelle->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 

@@ -291,6 +291,9 @@ public:
     int _passgenauigkeit(const basis::Json& treffer) const;
     // Enables the four hit actions as they apply to `treffer` (null: none is selected).
     void _aktionen_freigeben(const marktlauf::Treffer& treffer);
+    // The hits as the last fill showed them, row by row: the list may have changed since, but
+    // the selected row still means the hit the user saw there.
+    marktlauf::Trefferliste _gezeigte_treffer;
 
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();

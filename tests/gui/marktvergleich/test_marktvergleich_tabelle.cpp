@@ -34,7 +34,10 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-marktlauf::Treffer hit(const QString& json) { return marktlauf::treffer(basis::json_lesen(json.toStdString())); }
+// A hit from JSON written with single quotes, so that the rows read without escapes.
+marktlauf::Treffer hit(QString json) {
+    return marktlauf::treffer(basis::json_lesen(json.replace(u'\'', u'"').toStdString()));
+}
 
 // One hit per line of `zeilen` (each a JSON object).
 marktlauf::Trefferliste hits(const QStringList& zeilen) {
@@ -106,28 +109,28 @@ private slots:
 
         QTest::newRow("suchbegriff: bessere passung zuerst")
             << false
-            << QStringList{s(R"({"titel":"a","passgenauigkeit":40,"preis":1})"),
-                           s(R"({"titel":"b","passgenauigkeit":90,"preis":9})"),
-                           s(R"({"titel":"c","passgenauigkeit":60})")}
+            << QStringList{s("{'titel':'a','passgenauigkeit':40,'preis':1}"),
+                           s("{'titel':'b','passgenauigkeit':90,'preis':9}"),
+                           s("{'titel':'c','passgenauigkeit':60}")}
             << QStringList{s("b"), s("c"), s("a")};
         QTest::newRow("gleiche passung: mit preis vor ohne, billiger zuerst")
             << false
-            << QStringList{s(R"({"titel":"ohne","passgenauigkeit":50})"),
-                           s(R"({"titel":"teuer","passgenauigkeit":50,"preis":5.5})"),
-                           s(R"({"titel":"null","passgenauigkeit":50,"preis":0})"),
-                           s(R"({"titel":"billig","passgenauigkeit":50,"preis":2})")}
+            << QStringList{s("{'titel':'ohne','passgenauigkeit':50}"),
+                           s("{'titel':'teuer','passgenauigkeit':50,'preis':5.5}"),
+                           s("{'titel':'null','passgenauigkeit':50,'preis':0}"),
+                           s("{'titel':'billig','passgenauigkeit':50,'preis':2}")}
             << QStringList{s("null"), s("billig"), s("teuer"), s("ohne")};
         QTest::newRow("gleiche schluessel behalten ihre folge")
             << false
-            << QStringList{s(R"({"titel":"x1","passgenauigkeit":50,"preis":2})"),
-                           s(R"({"titel":"x2","passgenauigkeit":50,"preis":2})"),
-                           s(R"({"titel":"x3","passgenauigkeit":50,"preis":2})")}
+            << QStringList{s("{'titel':'x1','passgenauigkeit':50,'preis':2}"),
+                           s("{'titel':'x2','passgenauigkeit':50,'preis':2}"),
+                           s("{'titel':'x3','passgenauigkeit':50,'preis':2}")}
             << QStringList{s("x1"), s("x2"), s("x3")};
         QTest::newRow("eigener artikel: punkte, hoechste zuerst, fehlende als 0")
             << true
-            << QStringList{s(R"({"titel":"ohne1","passgenauigkeit":99})"), s(R"({"titel":"p50","punkte":50})"),
-                           s(R"({"titel":"p0","punkte":0,"preis":1})"), s(R"({"titel":"p80","punkte":80})"),
-                           s(R"({"titel":"ohne2"})")}
+            << QStringList{s("{'titel':'ohne1','passgenauigkeit':99}"), s("{'titel':'p50','punkte':50}"),
+                           s("{'titel':'p0','punkte':0,'preis':1}"), s("{'titel':'p80','punkte':80}"),
+                           s("{'titel':'ohne2'}")}
             << QStringList{s("p80"), s("p50"), s("ohne1"), s("p0"), s("ohne2")};
     }
     void reihenfolge() {
@@ -159,39 +162,39 @@ private slots:
         QTest::addColumn<QString>("tooltip");  // a part of the tooltip; empty: no tooltip
 
         const QString seite = s("So steht es auf der Seite, direkt an diesem Preis.");
-        QTest::newRow("ohne alles") << s(R"({})") << s("—") << QString();
+        QTest::newRow("ohne alles") << s("{}") << s("—") << QString();
         QTest::newRow("standort vor anmeldung vor status")
-            << s(R"({"standort_noetig":true,"anmeldung_noetig":true,"preis_status":"nicht_verfuegbar"})")
+            << s("{'standort_noetig':true,'anmeldung_noetig':true,'preis_status':'nicht_verfuegbar'}")
             << t("Standort wählen") << s("Markt/Standort");
         QTest::newRow("anmeldung vor status")
-            << s(R"({"anmeldung_noetig":1,"preis_status":"nicht_verfuegbar"})") << t("Anmeldung erforderlich")
+            << s("{'anmeldung_noetig':1,'preis_status':'nicht_verfuegbar'}") << t("Anmeldung erforderlich")
             << s("erst nach Anmeldung");
-        QTest::newRow("nicht verfuegbar") << s(R"({"preis_status":"nicht_verfuegbar"})") << t("Preis nicht verfügbar")
+        QTest::newRow("nicht verfuegbar") << s("{'preis_status':'nicht_verfuegbar'}") << t("Preis nicht verfügbar")
                                           << s("kein Preis abrufbar");
         QTest::newRow("ohne preis keine steuer und keine aktion")
-            << s(R"({"preis_netto":true,"gross":true,"aktion":true,"rabatt":10,"ist_staffel":true})") << s("—")
+            << s("{'preis_netto':true,'gross':true,'aktion':true,'rabatt':10,'ist_staffel':true}") << s("—")
             << QString();
-        QTest::newRow("null ist ein preis") << s(R"({"preis":0,"standort_noetig":true})") << s("0,00") << QString();
-        QTest::newRow("tausenderpunkt") << s(R"({"preis":1234.5})") << s("1.234,50") << QString();
-        QTest::newRow("unklar vor netto") << s(R"({"preis":2.5,"steuer_unklar":true,"preis_netto":true})")
+        QTest::newRow("null ist ein preis") << s("{'preis':0,'standort_noetig':true}") << s("0,00") << QString();
+        QTest::newRow("tausenderpunkt") << s("{'preis':1234.5}") << s("1.234,50") << QString();
+        QTest::newRow("unklar vor netto") << s("{'preis':2.5,'steuer_unklar':true,'preis_netto':true}")
                                           << s("2,50  netto/brutto?") << s("widersprechen sich");
-        QTest::newRow("netto") << s(R"({"preis":2.5,"preis_netto":true,"gross":true})") << s("2,50  netto") << seite;
+        QTest::newRow("netto") << s("{'preis':2.5,'preis_netto':true,'gross':true}") << s("2,50  netto") << seite;
         QTest::newRow("grosshandel mit bruttoangabe")
-            << s(R"({"preis":2.5,"preis_brutto":true,"gross":true})") << s("2,50  brutto") << seite;
-        QTest::newRow("grosshandel angenommen") << s(R"({"preis":2.5,"gross":true})") << s("2,50  netto?")
+            << s("{'preis':2.5,'preis_brutto':true,'gross':true}") << s("2,50  brutto") << seite;
+        QTest::newRow("grosshandel angenommen") << s("{'preis':2.5,'gross':true}") << s("2,50  netto?")
                                                 << s("als Großhandel geführt");
-        QTest::newRow("aktion ohne rabatt") << s(R"({"preis":2.5,"aktion":true})") << s("2,50  · Aktion") << QString();
-        QTest::newRow("aktion rabatt 0") << s(R"({"preis":2.5,"aktion":true,"rabatt":0})") << s("2,50  · Aktion")
+        QTest::newRow("aktion ohne rabatt") << s("{'preis':2.5,'aktion':true}") << s("2,50  · Aktion") << QString();
+        QTest::newRow("aktion rabatt 0") << s("{'preis':2.5,'aktion':true,'rabatt':0}") << s("2,50  · Aktion")
                                          << QString();
-        QTest::newRow("aktion mit rabatt") << s(R"({"preis":2.5,"aktion":true,"rabatt":20.7})")
+        QTest::newRow("aktion mit rabatt") << s("{'preis':2.5,'aktion':true,'rabatt':20.7}")
                                            << s("2,50  · Aktion −20 %") << QString();
-        QTest::newRow("aktion schlaegt staffel") << s(R"({"preis":2.5,"aktion":true,"ist_staffel":true})")
+        QTest::newRow("aktion schlaegt staffel") << s("{'preis':2.5,'aktion':true,'ist_staffel':true}")
                                                  << s("2,50  · Aktion") << QString();
-        QTest::newRow("staffel") << s(R"({"preis":2.5,"ist_staffel":true})") << s("2,50  · Staffel") << QString();
-        QTest::newRow("null mit steuer und aktion") << s(R"({"preis":0,"preis_brutto":true,"aktion":true})")
+        QTest::newRow("staffel") << s("{'preis':2.5,'ist_staffel':true}") << s("2,50  · Staffel") << QString();
+        QTest::newRow("null mit steuer und aktion") << s("{'preis':0,'preis_brutto':true,'aktion':true}")
                                                     << s("0,00  brutto  · Aktion") << seite;
         QTest::newRow("falsche flaggen zaehlen nicht")
-            << s(R"({"preis":3,"steuer_unklar":false,"preis_netto":0,"preis_brutto":"","aktion":null})")
+            << s("{'preis':3,'steuer_unklar':false,'preis_netto':0,'preis_brutto':'','aktion':null}")
             << s("3,00") << QString();
     }
     void preis() {
@@ -217,21 +220,21 @@ private slots:
 
         const QString begriff = s("gegen den Suchbegriff");
         const QString eigen = s("gegen den eigenen Artikel");
-        QTest::newRow("70 gut") << false << s(R"({"passgenauigkeit":70})") << 70 << s("gut") << begriff;
-        QTest::newRow("69 warnung") << false << s(R"({"passgenauigkeit":69})") << 69 << s("warnung") << begriff;
-        QTest::newRow("45 warnung") << false << s(R"({"passgenauigkeit":45})") << 45 << s("warnung") << begriff;
-        QTest::newRow("44 fehler") << false << s(R"({"passgenauigkeit":44})") << 44 << s("fehler") << begriff;
+        QTest::newRow("70 gut") << false << s("{'passgenauigkeit':70}") << 70 << s("gut") << begriff;
+        QTest::newRow("69 warnung") << false << s("{'passgenauigkeit':69}") << 69 << s("warnung") << begriff;
+        QTest::newRow("45 warnung") << false << s("{'passgenauigkeit':45}") << 45 << s("warnung") << begriff;
+        QTest::newRow("44 fehler") << false << s("{'passgenauigkeit':44}") << 44 << s("fehler") << begriff;
         QTest::newRow("0 gespeichert wird nicht neu berechnet")
-            << false << s(R"({"passgenauigkeit":0,"titel":"Vollmilch"})") << 0 << s("fehler") << begriff;
+            << false << s("{'passgenauigkeit':0,'titel':'Vollmilch'}") << 0 << s("fehler") << begriff;
         QTest::newRow("punkte ohne artikel zaehlen nicht")
-            << false << s(R"({"punkte":90,"passgenauigkeit":44})") << 44 << s("fehler") << begriff;
+            << false << s("{'punkte':90,'passgenauigkeit':44}") << 44 << s("fehler") << begriff;
         QTest::newRow("artikel: punkte, bruchteil faellt weg")
-            << true << s(R"({"punkte":69.9,"passgenauigkeit":95})") << 69 << s("warnung") << eigen;
-        QTest::newRow("artikel: punkte 70") << true << s(R"({"punkte":70})") << 70 << s("gut") << eigen;
-        QTest::newRow("artikel: punkte 0") << true << s(R"({"punkte":0,"passgenauigkeit":80})") << 0 << s("fehler")
+            << true << s("{'punkte':69.9,'passgenauigkeit':95}") << 69 << s("warnung") << eigen;
+        QTest::newRow("artikel: punkte 70") << true << s("{'punkte':70}") << 70 << s("gut") << eigen;
+        QTest::newRow("artikel: punkte 0") << true << s("{'punkte':0,'passgenauigkeit':80}") << 0 << s("fehler")
                                            << eigen;
         QTest::newRow("artikel ohne punkte: suchbegriff")
-            << true << s(R"({"passgenauigkeit":45})") << 45 << s("warnung") << begriff;
+            << true << s("{'passgenauigkeit':45}") << 45 << s("warnung") << begriff;
     }
     void passung() {
         QFETCH(bool, mit_artikel);
@@ -251,8 +254,8 @@ private slots:
     void passung_berechnet() {
         // Without a stored value the fit is the matcher's, against the search identity when
         // there is one, else the trimmed term; it is not written into the hit.
-        const marktlauf::Treffer passend = hit(s(R"({"titel":"Weihenstephan Frische Vollmilch 3,5 % 1 l"})"));
-        const marktlauf::Treffer fremd = hit(s(R"({"titel":"Gartenschlauch 20 m grün"})"));
+        const marktlauf::Treffer passend = hit(s("{'titel':'Weihenstephan Frische Vollmilch 3,5 % 1 l'}"));
+        const marktlauf::Treffer fremd = hit(s("{'titel':'Gartenschlauch 20 m grün'}"));
         auto d = dialog();
         d->feld_begriff->setText(s("  Vollmilch  "));
         const int gut = d->_passgenauigkeit(*passend);
@@ -272,9 +275,9 @@ private slots:
     void zellen() {
         const QString lang = QString(130, u'x');
         const marktlauf::Treffer h = hit(QStringLiteral(
-            R"({"shop":"Laden <b>A</b>","titel":"%1","url":"https://laden.test/p?a=<i>1</i>&b=2",
-                "quelle_merkmale":"Suchmaschine, Bing","stufe":"prüfen","entscheidung":"bestaetigt",
-                "gruende":["Marke stimmt <überein>","Menge fehlt"],"passgenauigkeit":80})").arg(lang));
+            "{'shop':'Laden <b>A</b>','titel':'%1','url':'https://laden.test/p?a=<i>1</i>&b=2',"
+            "'quelle_merkmale':'Suchmaschine, Bing','stufe':'prüfen','entscheidung':'bestaetigt',"
+            "'gruende':['Marke stimmt <überein>','Menge fehlt'],'passgenauigkeit':80}").arg(lang));
         auto d = gefuellt({h});
         QTableWidgetItem* shop = d->tabelle->item(0, 0);
         QCOMPARE(shop->text(), s("Laden <b>A</b>  ⌕"));
@@ -292,7 +295,7 @@ private slots:
         QVERIFY(fit_tip.indexOf(s("Einstufung")) < fit_tip.indexOf(s("• Menge fehlt")));
 
         // A shop's own hit: no mark, no colour, no tooltip; no reasons give an empty cell.
-        const marktlauf::Treffer eigen = hit(s(R"({"shop":"Laden B","titel":"kurz","passgenauigkeit":80})"));
+        const marktlauf::Treffer eigen = hit(s("{'shop':'Laden B','titel':'kurz','passgenauigkeit':80}"));
         d->alle_treffer = {eigen};
         d->_tabelle_fuellen();
         QCOMPARE(d->tabelle->rowCount(), 1);
@@ -305,7 +308,7 @@ private slots:
     }
 
     void leere_liste() {
-        auto d = gefuellt(hits({s(R"({"titel":"a"})"), s(R"({"titel":"b"})")}));
+        auto d = gefuellt(hits({s("{'titel':'a'}"), s("{'titel':'b'}")}));
         QCOMPARE(d->tabelle->rowCount(), 2);
         d->alle_treffer.clear();
         d->_tabelle_fuellen();
@@ -317,15 +320,15 @@ private slots:
     // ---- Selection ------------------------------------------------------------------------
 
     void auswahl_folgt_dem_treffer() {
-        const marktlauf::Treffer mittel = hit(s(R"({"titel":"mittel","passgenauigkeit":60,"url":"https://a.test/1"})"));
-        const marktlauf::Treffer schwach = hit(s(R"({"titel":"schwach","passgenauigkeit":30,"url":"https://a.test/2"})"));
+        const marktlauf::Treffer mittel = hit(s("{'titel':'mittel','punkte':60,'url':'https://a.test/1'}"));
+        const marktlauf::Treffer schwach = hit(s("{'titel':'schwach','punkte':30,'url':'https://a.test/2'}"));
         auto d = gefuellt({mittel, schwach}, true);
         d->opt_vorschau->setChecked(false);
         d->tabelle->selectRow(0);
         QCOMPARE(d->_gewaehlter_treffer().get(), mittel.get());
 
         // A better hit arrives during the search and takes row 0: the selection moves along.
-        const marktlauf::Treffer besser = hit(s(R"({"titel":"besser","passgenauigkeit":95})"));
+        const marktlauf::Treffer besser = hit(s("{'titel':'besser','punkte':95}"));
         d->alle_treffer.push_back(besser);
         d->_tabelle_fuellen();
         QCOMPARE(titel(d->alle_treffer.front()), s("besser"));
@@ -344,8 +347,8 @@ private slots:
     }
 
     void mehrere_zeilen() {
-        auto d = gefuellt(hits({s(R"({"titel":"a","passgenauigkeit":90})"), s(R"({"titel":"b","passgenauigkeit":80})"),
-                                s(R"({"titel":"c","passgenauigkeit":70})")}));
+        auto d = gefuellt(hits({s("{'titel':'a','passgenauigkeit':90}"), s("{'titel':'b','passgenauigkeit':80}"),
+                                s("{'titel':'c','passgenauigkeit':70}")}));
         d->tabelle->setSelectionMode(QAbstractItemView::MultiSelection);
         d->tabelle->selectRow(2);
         d->tabelle->selectRow(0);
@@ -361,11 +364,11 @@ private slots:
         QTest::addColumn<bool>("uebernehmen");
         QTest::addColumn<bool>("neuer_artikel");
 
-        const QString mit_url = s(R"({"titel":"a","url":"https://laden.test/p"})");
-        const QString ohne_url = s(R"({"titel":"a"})");
+        const QString mit_url = s("{'titel':'a','url':'https://laden.test/p'}");
+        const QString ohne_url = s("{'titel':'a'}");
         QTest::newRow("artikel, adresse") << true << mit_url << true << true << true;
         QTest::newRow("artikel, ohne adresse") << true << ohne_url << true << false << false;
-        QTest::newRow("artikel, leere adresse") << true << s(R"({"titel":"a","url":"  "})") << true << false << false;
+        QTest::newRow("artikel, leere adresse") << true << s("{'titel':'a','url':'  '}") << true << false << false;
         QTest::newRow("ohne artikel, adresse") << false << mit_url << true << false << true;
         QTest::newRow("ohne artikel, ohne adresse") << false << ohne_url << true << false << false;
         QTest::newRow("nichts gewaehlt") << true << QString() << false << false << false;
@@ -376,7 +379,7 @@ private slots:
         QFETCH(bool, oeffnen_ablehnen);
         QFETCH(bool, uebernehmen);
         QFETCH(bool, neuer_artikel);
-        auto d = gefuellt({hit(json.isEmpty() ? s(R"({"titel":"a","url":"https://laden.test/p"})") : json)},
+        auto d = gefuellt({hit(json.isEmpty() ? s("{'titel':'a','url':'https://laden.test/p'}") : json)},
                           mit_artikel);
         d->opt_vorschau->setChecked(false);
         // Select first so that the "nothing" row really goes from something to nothing.
