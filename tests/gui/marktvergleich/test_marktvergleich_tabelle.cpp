@@ -337,7 +337,14 @@ private slots:
         QCOMPARE(d->tabelle->selectionModel()->selectedRows().front().row(), 1);
         QVERIFY(d->btn_uebernehmen->isEnabled());
 
-        // The selected hit leaves the list: nothing stays selected and the actions go off.
+        // A hit above it leaves the list (as after a rejection): the selection moves up with it.
+        std::erase(d->alle_treffer, besser);
+        d->_tabelle_fuellen();
+        QCOMPARE(d->_gewaehlter_treffer().get(), mittel.get());
+        QCOMPARE(d->tabelle->selectionModel()->selectedRows().front().row(), 0);
+
+        // The selected hit leaves the list and another takes its row: nothing stays selected
+        // and the actions go off.
         std::erase(d->alle_treffer, mittel);
         d->_tabelle_fuellen();
         QVERIFY(!d->_gewaehlter_treffer());
