@@ -295,6 +295,9 @@ void vergleich_oeffnen(Messlauf& lauf);
 void vergleich_haendler_aufbauen(Messlauf& lauf);
 // One finished retailer of 25 hits into a table of 144, six of them taken (marktvergleich.cpp).
 void vergleich_shop_fertig(Messlauf& lauf);
+// One fill of its result table with 180 hits of a free search, every fit worked out
+// (marktvergleich_tabelle.cpp); checks the rows and their order.
+void vergleich_tabelle(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

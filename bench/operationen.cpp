@@ -465,6 +465,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("vergleich_oeffnen"), vergleich_oeffnen},
         {QStringLiteral("vergleich_haendler_aufbauen"), vergleich_haendler_aufbauen},
         {QStringLiteral("vergleich_shop_fertig"), vergleich_shop_fertig},
+        // One fill of its result table.
+        {QStringLiteral("vergleich_tabelle"), vergleich_tabelle},
     };
     return tabelle;
 }

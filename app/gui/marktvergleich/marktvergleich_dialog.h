@@ -259,8 +259,6 @@ public:
     void _nachbereiten(const marktlauf::Zusammenfassung& zusammenfassung);
     // Empties the retailer status list together with the lines it keeps per retailer.
     void _stand_leeren();
-    // A hit's fit to the search term, 0 to 100.
-    int _passgenauigkeit(const basis::Json& treffer) const;
 
     // Whether a search of any kind or the repair run is under way.
     bool _suche_laeuft() const;
@@ -332,6 +330,16 @@ public:
     using Filterfunktion = std::function<marktlauf::Trefferliste(const marktlauf::Trefferliste&, int, const QStringList&, bool, bool)>;
     void filter_setzen(Filterfunktion filter);
     Filterfunktion _filtern;
+    // -- Result table --
+    // The tax note of a hit's price and its tooltip, either possibly empty.
+    std::pair<QString, QString> _steuerangabe(const basis::Json& treffer) const;
+    // A hit's fit to the search term, 0 to 100: its stored `passgenauigkeit`, else computed.
+    int _passgenauigkeit(const basis::Json& treffer) const;
+    // Enables the four hit actions as they apply to `treffer` (null: none is selected).
+    void _aktionen_freigeben(const marktlauf::Treffer& treffer);
+    // The hits as the last fill showed them, row by row: the list may have changed since, but
+    // the selected row still means the hit the user saw there.
+    marktlauf::Trefferliste _gezeigte_treffer;
 
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();

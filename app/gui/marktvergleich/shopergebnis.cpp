@@ -150,10 +150,5 @@ void MarktvergleichDialog::_stand_leeren() {
     haendlerstand->clear();
 }
 
-// Until the table's own fit rule is in: the fit a hit brings along.
-int MarktvergleichDialog::_passgenauigkeit(const basis::Json& treffer) const {
-    const auto it = treffer.find("passgenauigkeit");
-    return it != treffer.end() && it->is_number() ? it->get<int>() : 0;
-}
 
 }  // namespace marktvergleich
