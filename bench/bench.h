@@ -293,6 +293,8 @@ void schritte_anzeigen(Messlauf& lauf);
 // once; one rebuild of its retailer boxes there (marktvergleich.cpp).
 void vergleich_oeffnen(Messlauf& lauf);
 void vergleich_haendler_aufbauen(Messlauf& lauf);
+// Taking a hit over as a source at the retailer with most sources (vergleich_uebernehmen.cpp).
+void vergleich_uebernehmen(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

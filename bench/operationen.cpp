@@ -464,6 +464,7 @@ const std::vector<Operation>& operationen() {
         // The comparison window and one rebuild of its retailer boxes.
         {QStringLiteral("vergleich_oeffnen"), vergleich_oeffnen},
         {QStringLiteral("vergleich_haendler_aufbauen"), vergleich_haendler_aufbauen},
+        {QStringLiteral("vergleich_uebernehmen"), vergleich_uebernehmen},
     };
     return tabelle;
 }

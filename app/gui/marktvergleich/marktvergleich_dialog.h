@@ -284,6 +284,14 @@ public:
     void _auswahl_geaendert();
     void _stand_erklaeren(QListWidgetItem* eintrag);
 
+    // ---- Taking hits over (uebernehmen.cpp) ----
+    // The id of the source the last "Als Quelle übernehmen" or "Als neuen Artikel …" created;
+    // 0 when it stopped before creating one.
+    qint64 _neue_quelle = 0;
+    // Asks whether to add one more source when `nummer` has one at `domain` already; true
+    // when there is none or the user says Yes.
+    bool _trotzdem_anlegen(const QString& nummer, const QString& domain);
+
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();
     void haendler_entfernen();
