@@ -10,6 +10,7 @@
 #include "marktlauf/lauf.h"
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include <QLabel>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -25,6 +26,11 @@ void vergleich_uebernehmen(Messlauf& lauf) {
     for (const auto& d : domains)
         if (d.second > groesste.second) groesste = d;
     const QString domain = groesste.first;
+    // Without a shop template the lookup goes on to the layout of a set-up source there, the
+    // longer way; the working copy is this operation's own.
+    if (datenbank.vorlage_holen(domain)) datenbank.vorlage_loeschen(domain);
+    if (!datenbank.vorlage_fuer_domain(domain).is_array())
+        throw basis::Laufzeitfehler(QStringLiteral("%1 hat keine eingerichtete Quelle.").arg(domain));
 
     // The own article: a source at that retailer, so the duplicate question comes as well
     // (answered at once by the scripted prompt service).
@@ -65,9 +71,11 @@ void vergleich_uebernehmen(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Der Treffer bei %1 wurde nicht übernommen.").arg(domain));
     const std::optional<db::Zeile> m = datenbank.con.erste(
         u"SELECT entscheidung FROM match_entscheidung WHERE domain = ? AND url = ?", {domain, url});
-    if (!m || db::text_oder(*m, u"entscheidung") != QLatin1String("bestaetigt"))
+    if (!m || db::text_oder(*m, u"entscheidung") != QLatin1String("bestaetigt") ||
+        dialog->status->text().isEmpty())
         throw basis::Laufzeitfehler(QStringLiteral("Keine Entscheidung zu %1.").arg(url));
     const std::size_t felder = datenbank.felder(id).size();
+    if (felder < 2) throw basis::Laufzeitfehler(QStringLiteral("Die Quelle hat die Felder der Händlerquelle nicht."));
 
     // The next run finds the file as this one did.
     {
