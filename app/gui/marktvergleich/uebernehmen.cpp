@@ -263,14 +263,23 @@ void MarktvergleichDialog::treffer_ablehnen() {
         liste.push_back(std::move(*h));
         verliehen.push_back(h);
     }
-    matcher::nach_ablehnung(liste, abgelehnte);
     marktlauf::Trefferliste geordnet;
-    for (basis::Json& satz : liste) {
-        const std::size_t i = satz[STELLE].get<std::size_t>();
-        satz.erase(STELLE);
-        *verliehen[i] = std::move(satz);
-        geordnet.push_back(verliehen[i]);
+    const auto zurueckgeben = [&] {
+        for (basis::Json& satz : liste) {
+            const std::size_t i = satz[STELLE].get<std::size_t>();
+            satz.erase(STELLE);
+            *verliehen[i] = std::move(satz);
+            geordnet.push_back(verliehen[i]);
+        }
+    };
+    try {
+        matcher::nach_ablehnung(liste, abgelehnte);
+    } catch (...) {
+        // No hit may be left empty behind its handle.
+        zurueckgeben();
+        throw;
     }
+    zurueckgeben();
     geordnet.insert(geordnet.end(), uebrige.begin(), uebrige.end());
     alle_treffer = std::move(geordnet);
 
