@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<int>("antwort");               // answer to "Schon vorhanden"
         QTest::addColumn<bool>("frage");                // whether that question comes
         QTest::addColumn<QString>("haendler");          // retailer of the new source, empty: none made
-        QTest::addColumn<QString>("meldung_enthaelt");  // part of the status text
+        QTest::addColumn<QString>("meldung_enthaelt");  // text the status line contains
 
         const int ja = QMessageBox::Yes, nein = QMessageBox::No;
         QTest::newRow("andere domain: ohne frage")
