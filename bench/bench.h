@@ -298,6 +298,8 @@ void vergleich_shop_fertig(Messlauf& lauf);
 // One fill of its result table with 180 hits of a free search, every fit worked out
 // (marktvergleich_tabelle.cpp); checks the rows and their order.
 void vergleich_tabelle(Messlauf& lauf);
+// Taking a hit over as a source at the retailer with most sources (vergleich_uebernehmen.cpp).
+void vergleich_uebernehmen(Messlauf& lauf);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

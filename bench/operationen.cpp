@@ -467,6 +467,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("vergleich_shop_fertig"), vergleich_shop_fertig},
         // One fill of its result table.
         {QStringLiteral("vergleich_tabelle"), vergleich_tabelle},
+        {QStringLiteral("vergleich_uebernehmen"), vergleich_uebernehmen},
     };
     return tabelle;
 }

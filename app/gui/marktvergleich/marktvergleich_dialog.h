@@ -340,6 +340,13 @@ public:
     // The hits as the last fill showed them, row by row: the list may have changed since, but
     // the selected row still means the hit the user saw there.
     marktlauf::Trefferliste _gezeigte_treffer;
+    // ---- Taking hits over (uebernehmen.cpp) ----
+    // The id of the source the last "Als Quelle übernehmen" or "Als neuen Artikel …" created;
+    // 0 when it stopped before creating one.
+    qint64 _neue_quelle = 0;
+    // Asks whether to add one more source when `nummer` has one at `domain` already; true
+    // when there is none or the user says Yes.
+    bool _trotzdem_anlegen(const QString& nummer, const QString& domain);
 
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();

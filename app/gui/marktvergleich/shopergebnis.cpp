@@ -150,5 +150,4 @@ void MarktvergleichDialog::_stand_leeren() {
     haendlerstand->clear();
 }
 
-
 }  // namespace marktvergleich
