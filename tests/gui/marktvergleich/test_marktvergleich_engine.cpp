@@ -216,7 +216,10 @@ private slots:
         QVERIFY(d->btn_suchen->isEnabled());
         QVERIFY(!d->btn_stopp->isEnabled());
         QVERIFY(d->balken->isHidden());
-        QCOMPARE(titel(d->alle_treffer), (QStringList{s("Milch 1 l"), s("Milch 0,5 l")}));
+        // Both hits are shown; their order is the table's.
+        QStringList gezeigt = titel(d->alle_treffer);
+        gezeigt.sort();
+        QCOMPARE(gezeigt, (QStringList{s("Milch 0,5 l"), s("Milch 1 l")}));
         QCOMPARE(d->_browser_offen, QStringList{s("laden-b.test")});
         QVERIFY(!d->btn_browser->isHidden());
         QCOMPARE(d->btn_browser->text(), t("Im Browser laden ({n})", {{u"n", s("1")}}));

@@ -88,7 +88,7 @@ class TestMarktvergleichUebernehmen : public QObject {
         if (d.tabelle->columnCount() < 1) d.tabelle->setColumnCount(1);
         d.tabelle->clearSelection();
         const int i = int(std::find(d.alle_treffer.begin(), d.alle_treffer.end(), treffer) - d.alle_treffer.begin());
-        d.tabelle->setRangeSelected(QTableWidgetSelectionRange(i, 0, i, 0), true);
+        d.tabelle->selectRow(i);
         QCOMPARE(d._gewaehlter_treffer(), treffer);
     }
     int quellen(const QString& nummer) { return int(datenbank->quellen_der_nummer(nummer).size()); }
