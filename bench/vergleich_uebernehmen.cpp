@@ -57,9 +57,7 @@ void vergleich_uebernehmen(Messlauf& lauf) {
     satz["punkte"] = 80;
     dialog->alle_treffer = {marktlauf::treffer(satz)};
     dialog->_tabelle_fuellen();
-    if (dialog->tabelle->rowCount() < 1) dialog->tabelle->setRowCount(1);
-    if (dialog->tabelle->columnCount() < 1) dialog->tabelle->setColumnCount(1);
-    dialog->tabelle->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), true);
+    dialog->tabelle->selectRow(0);
     if (!dialog->_gewaehlter_treffer()) throw basis::Laufzeitfehler(QStringLiteral("Kein Treffer gewählt."));
 
     lauf.messen([&] { dialog->treffer_uebernehmen(); });
