@@ -31,16 +31,7 @@ namespace {
 const QString BESTAETIGT = QStringLiteral("bestaetigt");
 const QString ABGELEHNT = QStringLiteral("abgelehnt");
 
-// A text member of a hit; a missing one reads as empty. Whole numbers count as their digits
-// (a GTIN read from structured data may come as a number).
-QString text_von(const basis::Json& treffer, const char* name) {
-    if (!treffer.is_object()) return QString();
-    const auto it = treffer.find(name);
-    if (it == treffer.end()) return QString();
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    if (it->is_number_integer()) return basis::json_wert_text(*it, basis::JsonStil::kompakt);
-    return QString();
-}
+using marktsuche::feld_text;
 
 // The matcher's score for the decision; anything that is no finite number counts as 0, so a
 // damaged hit cannot make the store refuse the decision.
@@ -58,7 +49,7 @@ double punkte_von(const basis::Json& treffer) {
 // there is.
 QString haendler_von(const basis::Json& treffer) {
     const QString url = marktsuche::treffer_adresse(treffer);
-    const QString erfasst = basis::trimmen(text_von(treffer, "domain"));
+    const QString erfasst = basis::trimmen(feld_text(treffer, "domain"));
     if (url.isEmpty()) return erfasst;
     if (!erfasst.isEmpty() && basis::host_gehoert_zu(basis::url_host(url), erfasst)) return erfasst;
     const QString aus_adresse = db::domain_von(url);
@@ -75,7 +66,7 @@ qint64 quelle_anlegen(db::Datenbank& db, db::Datenbank::NeuerArtikel neu, const 
     mit_vorlage = vorlage.has_value();
     neu.felder = vorlage ? *vorlage : basis::Json();
     const qint64 id = db.artikel_anlegen(neu);
-    db.match_merken(neu.eigene_nummer, domain, neu.url, BESTAETIGT, text_von(treffer, "titel"), punkte_von(treffer));
+    db.match_merken(neu.eigene_nummer, domain, neu.url, BESTAETIGT, feld_text(treffer, "titel"), punkte_von(treffer));
     einheit.abschliessen();
     return id;
 }
@@ -128,7 +119,7 @@ void MarktvergleichDialog::treffer_uebernehmen() {
     const QString domain = haendler_von(*treffer);
     if (!_trotzdem_anlegen(nummer, domain)) return;
 
-    const QString titel = text_von(*treffer, "titel");
+    const QString titel = feld_text(*treffer, "titel");
     db::Datenbank::NeuerArtikel neu;
     neu.eigene_nummer = nummer;
     neu.bezeichnung = _artikel_text("bezeichnung");
@@ -136,9 +127,9 @@ void MarktvergleichDialog::treffer_uebernehmen() {
     neu.url = marktsuche::treffer_adresse(*treffer);
     neu.bereich = _artikel_text("bereich");
     neu.browserprofil = _profil();
-    neu.ean = text_von(*treffer, "ean");
+    neu.ean = feld_text(*treffer, "ean");
     if (neu.ean.isEmpty()) neu.ean = _artikel_text("ean");
-    neu.marke = text_von(*treffer, "marke");
+    neu.marke = feld_text(*treffer, "marke");
     if (neu.marke.isEmpty()) neu.marke = _artikel_text("marke");
     neu.inhalt = _artikel_text("inhalt");
 
@@ -174,8 +165,8 @@ void MarktvergleichDialog::als_neuen_artikel() {
     }
     const QString domain = haendler_von(*treffer);
     const QString name = haendler::haendlername(db, domain);
-    const QString titel = text_von(*treffer, "titel");
-    const QString artikelnummer = basis::trimmen(text_von(*treffer, "artikelnummer"));
+    const QString titel = feld_text(*treffer, "titel");
+    const QString artikelnummer = basis::trimmen(feld_text(*treffer, "artikelnummer"));
 
     rueckfrage::Eingabe frage;
     frage.titel = t("Als neuen Artikel anlegen");
@@ -199,8 +190,8 @@ void MarktvergleichDialog::als_neuen_artikel() {
     neu.eigene_nummer = nummer;
     neu.bezeichnung = basis::anfang_codepunkte(titel, 160);
     neu.url = marktsuche::treffer_adresse(*treffer);
-    neu.ean = text_von(*treffer, "ean");
-    neu.marke = text_von(*treffer, "marke");
+    neu.ean = feld_text(*treffer, "ean");
+    neu.marke = feld_text(*treffer, "marke");
     neu.hersteller_nr = artikelnummer;
 
     bool mit_vorlage = false;
@@ -236,7 +227,7 @@ void MarktvergleichDialog::treffer_ablehnen() {
         const QString domain = haendler_von(*treffer);
         if (!nummer.isEmpty() && !domain.isEmpty()) {
             db.match_merken(nummer, domain, marktsuche::treffer_adresse(*treffer), ABGELEHNT,
-                            text_von(*treffer, "titel"), punkte_von(*treffer));
+                            feld_text(*treffer, "titel"), punkte_von(*treffer));
             gemerkt = true;
         }
     }

@@ -19,10 +19,6 @@ using sprache::t;
 
 namespace marktsuche {
 
-namespace {
-
-// A text member of a hit; a missing one reads as empty. Whole numbers count as their digits
-// (a GTIN read from structured data may come as a number).
 QString feld_text(const basis::Json& treffer, const char* name) {
     if (!treffer.is_object()) return QString();
     const auto it = treffer.find(name);
@@ -31,6 +27,8 @@ QString feld_text(const basis::Json& treffer, const char* name) {
     if (it->is_number_integer()) return basis::json_wert_text(*it, basis::JsonStil::kompakt);
     return QString();
 }
+
+namespace {
 
 double feld_zahl(const basis::Json& treffer, const char* name) {
     if (!treffer.is_object()) return 0.0;

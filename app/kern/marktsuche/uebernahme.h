@@ -28,6 +28,9 @@ struct Uebernahme {
 };
 
 // The hit's address, trimmed; empty when missing or no text.
+// A text member of a hit; a missing one reads as empty. Whole numbers count as their digits
+// (a GTIN read from structured data may come as a number).
+QString feld_text(const basis::Json& treffer, const char* name);
 QString treffer_adresse(const basis::Json& treffer);
 
 // The hit's retailer domain: `shop`, unless that is empty or the address's host does not
