@@ -137,6 +137,8 @@ void MarktvergleichDialog::_ergebnisbereich_bauen() {
     theme::beschriftung_sichern({btn_oeffnen, btn_uebernehmen, btn_neuer_artikel, btn_ablehnen});
     balken = new QProgressBar();
     balken->hide();
+    // Wide enough for its count text in a footer row that gives it no stretch.
+    balken->setMinimumWidth(200);
     balken->setMaximumWidth(320);
     balken->setFormat(t("%v von %m Händlern"));
     fussbereich->addWidget(balken);
