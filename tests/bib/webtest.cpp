@@ -40,8 +40,12 @@ Webumgebung::Webumgebung() {
         gesichert_.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
 
     ordner_ = std::make_unique<Datenordner>();
+    // As in the program: only the superuser runs the engine without its sandbox; a variable
+    // inherited by anyone else goes.
     if (plattform::als_root())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    else
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Without a GPU the view's scene graph paints nothing unless it renders in software.

@@ -6,7 +6,8 @@
 //      - gives the whole process a temporary data folder (testbib::Datenordner), so whatever
 //        the engine writes under HOME, the runtime folder or the temporary folder lands there,
 //      - sets QTWEBENGINE_DISABLE_SANDBOX=1 when running as root (Chromium refuses its sandbox
-//        as root; only tests do this), QT_QPA_PLATFORM=offscreen when no platform is set, and
+//        as root) and removes it for anyone else, as the program does,
+//        QT_QPA_PLATFORM=offscreen when no platform is set, and
 //        QT_QUICK_BACKEND=software when unset (without it a shown QWebEngineView paints nothing
 //        offscreen),
 //      - sets Qt::AA_ShareOpenGLContexts (Qt WebEngine wants it before QApplication exists);
