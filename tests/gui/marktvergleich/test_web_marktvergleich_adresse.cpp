@@ -127,6 +127,16 @@ class TestWebMarktvergleichAdresse : public QObject {
         return true;
     }
 
+    // Five stored retailers reihe-1.test .. reihe-5.test with their old addresses.
+    QStringList fuenf_haendler() {
+        QStringList domains;
+        for (int i = 1; i <= 5; ++i) {
+            domains << QStringLiteral("reihe-%1.test").arg(i);
+            haendler(domains.back(), alte_adresse(domains.back()));
+        }
+        return domains;
+    }
+
     // One check of the single ticked retailer up to its first box (or its error message).
     bool pruefen(MarktvergleichDialog& d) {
         d.suchadresse_pruefen();
@@ -382,11 +392,7 @@ private slots:
     // second, then the first; each page read once; every address stored; then the controls
     // are freed and the follow-up runs once.
     void reparatur_drei_zugleich() {
-        QStringList domains;
-        for (int i = 1; i <= 5; ++i) {
-            domains << QStringLiteral("reihe-%1.test").arg(i);
-            haendler(domains.back(), alte_adresse(domains.back()));
-        }
+        const QStringList domains = fuenf_haendler();
         auto d = dialog();
         int danach = 0;
         bool gesperrt_im_danach = true;
@@ -476,11 +482,7 @@ private slots:
     // controls are freed without the follow-up; the retailers left in the queue count as
     // unchecked.
     void reparatur_stopp() {
-        QStringList domains;
-        for (int i = 1; i <= 5; ++i) {
-            domains << QStringLiteral("reihe-%1.test").arg(i);
-            haendler(domains.back(), alte_adresse(domains.back()));
-        }
+        const QStringList domains = fuenf_haendler();
         auto d = dialog();
         int danach = 0;
         d->_adressen_reparieren(domains, [&] { ++danach; });
@@ -547,9 +549,11 @@ private slots:
         for (const auto& ansicht : ansichten) QTRY_VERIFY(!ansicht);
 
         d.reset();
+        // The held start page goes out only now; once it has, nothing of the run is left but
+        // its timers, and the clock runs them all.
         tor->oeffnen();
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() == 0; }, 30000));
         uhr->vorspulen(60000);
-        QTest::qWait(50);
         QCOMPARE(danach, 0);
         QCOMPARE(gespeichert(s("reihe-1.test")), alte_adresse(s("reihe-1.test")));
     }
