@@ -347,6 +347,8 @@ public:
     // Asks whether to add one more source when `nummer` has one at `domain` already; true
     // when there is none or the user says Yes.
     bool _trotzdem_anlegen(const QString& nummer, const QString& domain);
+    // After a source `id` was made of `treffer`: the hit marks it, it counts, the table shows it.
+    void _angelegt(const marktlauf::Treffer& treffer, qint64 id);
 
     // ---- Retailer upkeep --------------------------------------------------------------------
     void haendler_hinzufuegen();

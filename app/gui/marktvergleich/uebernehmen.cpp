@@ -45,15 +45,13 @@ double punkte_von(const basis::Json& treffer) {
 
 // The retailer a hit's page belongs to. A hit found through a web search records the searched
 // retailer in `domain`, while its address may lie at another one: the recorded domain counts
-// only when the address's host belongs to it. Without an address the recorded one is all
-// there is.
+// only when the address's host belongs to it. Without a usable address the recorded one is
+// all there is.
 QString haendler_von(const basis::Json& treffer) {
-    const QString url = marktsuche::treffer_adresse(treffer);
     const QString erfasst = basis::trimmen(feld_text(treffer, "domain"));
-    if (url.isEmpty()) return erfasst;
-    if (!erfasst.isEmpty() && basis::host_gehoert_zu(basis::url_host(url), erfasst)) return erfasst;
-    const QString aus_adresse = db::domain_von(url);
-    return aus_adresse.isEmpty() ? erfasst : aus_adresse;
+    if (marktsuche::treffer_adresse(treffer).isEmpty()) return erfasst;
+    const QString domain = marktsuche::treffer_domain(treffer, "domain");
+    return domain.isEmpty() ? erfasst : domain;
 }
 
 // Creates the source and stores its confirmed decision as one unit: a failure of either
@@ -72,6 +70,14 @@ qint64 quelle_anlegen(db::Datenbank& db, db::Datenbank::NeuerArtikel neu, const 
 }
 
 }  // namespace
+
+void MarktvergleichDialog::_angelegt(const marktlauf::Treffer& treffer, qint64 id) {
+    // The shared record: the table and the run's result show the decision alike.
+    (*treffer)["entscheidung"] = BESTAETIGT.toStdString();
+    ++uebernommen;
+    _neue_quelle = id;
+    _tabelle_fuellen();
+}
 
 bool MarktvergleichDialog::_trotzdem_anlegen(const QString& nummer, const QString& domain) {
     const std::vector<db::Zeile> quellen = db.quellen_der_nummer(nummer);
@@ -134,12 +140,7 @@ void MarktvergleichDialog::treffer_uebernehmen() {
     neu.inhalt = _artikel_text("inhalt");
 
     bool mit_vorlage = false;
-    const qint64 id = quelle_anlegen(db, neu, *treffer, domain, mit_vorlage);
-
-    (*treffer)["entscheidung"] = BESTAETIGT.toStdString();
-    ++uebernommen;
-    _neue_quelle = id;
-    _tabelle_fuellen();
+    _angelegt(treffer, quelle_anlegen(db, neu, *treffer, domain, mit_vorlage));
 
     const std::initializer_list<sprache::Platzhalter> werte = {
         {u"artikel", marktsuche::artikel_benennung(*artikel)}, {u"shop", haendler::haendlername(db, domain)}};
@@ -195,12 +196,7 @@ void MarktvergleichDialog::als_neuen_artikel() {
     neu.hersteller_nr = artikelnummer;
 
     bool mit_vorlage = false;
-    const qint64 id = quelle_anlegen(db, neu, *treffer, domain, mit_vorlage);
-
-    (*treffer)["entscheidung"] = BESTAETIGT.toStdString();
-    ++uebernommen;
-    _neue_quelle = id;
-    _tabelle_fuellen();
+    _angelegt(treffer, quelle_anlegen(db, neu, *treffer, domain, mit_vorlage));
 
     const std::initializer_list<sprache::Platzhalter> werte = {{u"nummer", nummer}, {u"shop", name}};
     if (mit_vorlage)

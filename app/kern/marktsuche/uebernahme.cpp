@@ -44,9 +44,9 @@ bool nicht_leer(const std::optional<basis::Json>& liste) {
 
 QString treffer_adresse(const basis::Json& treffer) { return basis::trimmen(feld_text(treffer, "url")); }
 
-QString treffer_domain(const basis::Json& treffer) {
+QString treffer_domain(const basis::Json& treffer, const char* feld) {
     const QString url = treffer_adresse(treffer);
-    const QString shop = basis::trimmen(feld_text(treffer, "shop"));
+    const QString shop = basis::trimmen(feld_text(treffer, feld));
     // A page reached from another host (a web-search click, a redirect) belongs to the
     // retailer of its own address, not to the one being searched.
     if (!shop.isEmpty() && basis::host_gehoert_zu(basis::url_host(url), shop)) return shop;

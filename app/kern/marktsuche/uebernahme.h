@@ -33,9 +33,9 @@ struct Uebernahme {
 QString feld_text(const basis::Json& treffer, const char* name);
 QString treffer_adresse(const basis::Json& treffer);
 
-// The hit's retailer domain: `shop`, unless that is empty or the address's host does not
-// belong to it; then the registrable domain of the address.
-QString treffer_domain(const basis::Json& treffer);
+// The hit's retailer domain: the member `feld` (the searched retailer), unless that is empty
+// or the address's host does not belong to it; then the registrable domain of the address.
+QString treffer_domain(const basis::Json& treffer, const char* feld = "shop");
 
 // What the dialog checks before it asks anything: nullopt when the hit can be adopted;
 // otherwise the outcome to report (an empty text for a hit without address, a refusal for

@@ -141,8 +141,7 @@ class TestMarktvergleichEngine : public QObject {
 private slots:
     void init() {
         umgebung = std::make_unique<testhilfe::Umgebung>();
-        // A set-up market whose offers were all declined: only the retailers stored here.
-        haendler::onboarding_abschliessen(dbk(), s("DE"), s("food"), {});
+        testhilfe::ohne_grundstock(dbk());
         haendler(s("laden-a.test"), s("Laden A"));
         haendler(s("laden-b.test"), s("Laden B"));
         haendler(s("laden-c.test"), s("Laden C"), false);

@@ -99,11 +99,7 @@ class TestMarktvergleichPflege : public QObject {
         const auto zeile = datenbank->suchvorlage_holen(domain);
         return zeile ? db::als_text(zeile->wert(QLatin1String(name))) : QStringLiteral("<keine>");
     }
-    QStringList titel() const {
-        QStringList liste;
-        for (const auto& g : antworten->gefragt()) liste << g.titel;
-        return liste;
-    }
+    QStringList titel() const { return testhilfe::titel(*antworten); }
 
 private slots:
     void init() {
@@ -111,9 +107,7 @@ private slots:
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
         antworten = std::make_unique<testbib::Antworten>();
         assistent_fabrik_setzen({});
-        // A set-up market whose built-in offers were all declined: the window's seeding adds
-        // nothing, and the list holds exactly the retailers a test stores.
-        haendler::onboarding_abschliessen(*datenbank, s("DE"), s("food"), {});
+        testhilfe::ohne_grundstock(*datenbank);
     }
     void cleanup() {
         assistent_fabrik_setzen({});

@@ -108,8 +108,7 @@ private slots:
     void init() {
         umgebung = std::make_unique<testhilfe::Umgebung>();
         datenbank = &umgebung->datenbank;
-        // A set-up market whose offers were all declined: the list holds what a test stores.
-        haendler::onboarding_abschliessen(*datenbank, s("DE"), s("food"), {});
+        testhilfe::ohne_grundstock(*datenbank);
         haendler("alpha.test");
         haendler("beta.test");
         laeufe.clear();

@@ -96,7 +96,7 @@ private slots:
     void init() {
         umgebung = std::make_unique<testhilfe::Umgebung>();
         // No seeded retailers: the window opens quickly and holds nothing a test did not add.
-        haendler::onboarding_abschliessen(umgebung->datenbank, s("DE"), s("food"), {});
+        testhilfe::ohne_grundstock(umgebung->datenbank);
     }
     void cleanup() { umgebung.reset(); }
 

@@ -101,11 +101,7 @@ class TestMarktvergleichUebernehmen : public QObject {
         for (const db::Zeile& f : datenbank->felder(id)) namen << db::text_oder(f, u"name");
         return namen;
     }
-    QStringList titel() const {
-        QStringList liste;
-        for (const auto& g : antworten->gefragt()) liste << g.titel;
-        return liste;
-    }
+    QStringList titel() const { return testhilfe::titel(*antworten); }
 
 private slots:
     void init() {
@@ -113,7 +109,7 @@ private slots:
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
         antworten = std::make_unique<testbib::Antworten>();
         // The window's seeding adds no retailers: names are the domains themselves.
-        haendler::onboarding_abschliessen(*datenbank, s("DE"), s("food"), {});
+        testhilfe::ohne_grundstock(*datenbank);
     }
     void cleanup() {
         antworten.reset();
