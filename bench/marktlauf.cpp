@@ -88,27 +88,43 @@ double dauer_ms(const Strecken& s) {
 // run only when it moved the run on (registered a timer, emitted a signal, started a load);
 // a stale firing (a stopped time-out, a guard whose script had answered, the budget of a
 // closed retailer) is dropped by the run and waited for nothing. The wait is the span from
-// the timer's start to its firing.
+// the timer's start to its firing. One instance for the process that is never destroyed:
+// a worker thread may still hold it for a moment after it was taken out.
 class Messuhr final : public basis::Uhr {
 public:
-    Messuhr(const QObject* lauf, const QElapsedTimer& bezug)
-        : echt_(basis::uhr()), stand_(std::make_shared<Stand>()), lauf_(lauf), bezug_(bezug) {
+    static Messuhr& instanz() {
+        static Messuhr* u = new Messuhr;
+        return *u;
+    }
+
+    // Installs the clock for `lauf`, spans measured on `bezug` (both live until beenden()).
+    void beobachten(const QObject* lauf, const QElapsedTimer* bezug) {
+        lauf_ = lauf;
+        bezug_ = bezug;
+        stand_ = std::make_shared<Stand>();
         basis::uhr_setzen(this);
     }
-    ~Messuhr() override { basis::uhr_setzen(nullptr); }
+    // Takes the clock out; returns the waits recorded.
+    Strecken beenden() {
+        basis::uhr_setzen(nullptr);
+        lauf_ = nullptr;
+        Strecken aus = stand_ ? stand_->wartezeiten : Strecken();
+        stand_.reset();
+        return aus;
+    }
 
     QDateTime jetzt() const override { return echt_.jetzt(); }
     qint64 monoton_ms() const override { return echt_.monoton_ms(); }
 
     void einmal(int ms, QObject* kontext, std::function<void()> arbeit) override {
-        if (kontext != lauf_) {
+        if (!lauf_ || kontext != lauf_ || !stand_) {
             echt_.einmal(ms, kontext, std::move(arbeit));
             return;
         }
         bewegt();
-        const qint64 ab = bezug_.nsecsElapsed();
-        // The state outlives this clock: a timer of the run that fires later only records.
-        echt_.einmal(ms, kontext, [stand = stand_, bezug = &bezug_, ab, arbeit = std::move(arbeit)] {
+        const qint64 ab = bezug_->nsecsElapsed();
+        // Bound to the run: it fires only while the run and so the reference timer live.
+        echt_.einmal(ms, kontext, [stand = stand_, bezug = bezug_, ab, arbeit = std::move(arbeit)] {
             const qint64 feuer = bezug->nsecsElapsed();
             bool hat_bewegt = false;
             bool* const vorher = stand->aktuell;
@@ -125,19 +141,20 @@ public:
 
     // Called by the watchers of the run's signals and page: the firing under way did something.
     void bewegt() const {
-        if (stand_->aktuell) *stand_->aktuell = true;
+        if (stand_ && stand_->aktuell) *stand_->aktuell = true;
     }
-    const Strecken& wartezeiten() const { return stand_->wartezeiten; }
 
 private:
     struct Stand {
         bool* aktuell = nullptr;
         Strecken wartezeiten;
     };
+    Messuhr() : echt_(basis::uhr()) {}
+
     basis::Uhr& echt_;
     std::shared_ptr<Stand> stand_;
-    const QObject* lauf_;
-    const QElapsedTimer& bezug_;
+    const QObject* lauf_ = nullptr;
+    const QElapsedTimer* bezug_ = nullptr;
 };
 
 // The page's loads (start to end report) and the spans in which the GUI thread slept in its
@@ -277,15 +294,24 @@ void marktlauf_messen(Messlauf& lauf) {
     motor_aufwaermen();
 
     QElapsedTimer bezug;
+    bezug.start();
     Seitenbeobachter beobachter;
     std::vector<marktlauf::Shopergebnis> ergebnisse;
     std::optional<marktlauf::Zusammenfassung> ende;
     QEventLoop schleife;
 
-    // The clock before the run: it must outlive every timer the run registers.
-    std::unique_ptr<Messuhr> uhr;
     auto run = std::make_unique<marktlauf::Marktlauf>(datenbank, optionen_fuer(eigen, domains));
-    uhr = std::make_unique<Messuhr>(run.get(), bezug);
+    Messuhr* const uhr = &Messuhr::instanz();
+    uhr->beobachten(run.get(), &bezug);
+    // Taken out on every way out, after the run is gone (the run first: its timers must not
+    // outlive the reference timer).
+    struct Ausbau {
+        std::unique_ptr<marktlauf::Marktlauf>& run;
+        ~Ausbau() {
+            run.reset();
+            Messuhr::instanz().beenden();
+        }
+    } ausbau{run};
     QObject::connect(run.get(), &marktlauf::Lauf::fortschritt, [&] { uhr->bewegt(); });
     QObject::connect(run.get(), &marktlauf::Lauf::shop_fertig, [&](const marktlauf::Shopergebnis& e) {
         uhr->bewegt();
@@ -307,11 +333,12 @@ void marktlauf_messen(Messlauf& lauf) {
         beobachter.laden_ab.reset();
         ++beobachter.ladungen_fertig;
     });
+    // Both watchers go with `schlafwache`, whichever way this function is left.
     QAbstractEventDispatcher* verteiler = QAbstractEventDispatcher::instance();
-    const QMetaObject::Connection vor_schlaf = QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, [&] {
-        beobachter.schlaf_ab = bezug.nsecsElapsed();
-    });
-    const QMetaObject::Connection nach_schlaf = QObject::connect(verteiler, &QAbstractEventDispatcher::awake, [&] {
+    auto schlafwache = std::make_unique<QObject>();
+    QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, schlafwache.get(),
+                     [&] { beobachter.schlaf_ab = bezug.nsecsElapsed(); });
+    QObject::connect(verteiler, &QAbstractEventDispatcher::awake, schlafwache.get(), [&] {
         if (beobachter.schlaf_ab) beobachter.schlaf.emplace_back(*beobachter.schlaf_ab, bezug.nsecsElapsed());
         beobachter.schlaf_ab.reset();
     });
@@ -323,11 +350,9 @@ void marktlauf_messen(Messlauf& lauf) {
         if (!ende) schleife.exec();
         gesamt_ns = bezug.nsecsElapsed();
     });
-    QObject::disconnect(vor_schlaf);
-    QObject::disconnect(nach_schlaf);
-    const Strecken wartezeiten = uhr->wartezeiten();
+    schlafwache.reset();
     run.reset();
-    uhr.reset();
+    const Strecken wartezeiten = uhr->beenden();
 
     // The run must have done its work before its time means anything.
     if (!ende || ende->abgebrochen || ende->geprueft != HAENDLER)
