@@ -4,7 +4,8 @@
 // loads, of the run's own timer waits (settle wait after every search page) and of its own
 // work (everything else: reading scripts, evaluation, scoring, closing), and the own work per
 // retailer against its goal. And one evaluation of 25 read hits for an own article with stored
-// match decisions, as it closes a retailer.
+// match decisions, as it closes a retailer. With KELVARO_BENCH_ZEITLEISTE set, the market run
+// also prints the spans it recorded (steps, loads, waits, closes; ms) to standard error.
 
 #include "bench.h"
 #include "lokales_web.h"
@@ -16,7 +17,6 @@
 #include "db/zeilen.h"
 #include "marktlauf/marktlauf.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -104,11 +104,18 @@ public:
         stand_ = std::make_shared<Stand>();
         basis::uhr_setzen(this);
     }
-    // Takes the clock out; returns the waits recorded.
-    Strecken beenden() {
+    // What the clock saw of the run: the waits, and each firing that moved the run on (from its
+    // start to the return of its work).
+    struct Aufzeichnung {
+        Strecken wartezeiten;
+        Strecken schritte;
+    };
+    // Takes the clock out; returns what it recorded.
+    Aufzeichnung beenden() {
         basis::uhr_setzen(nullptr);
         lauf_ = nullptr;
-        Strecken aus = stand_ ? stand_->wartezeiten : Strecken();
+        Aufzeichnung aus;
+        if (stand_) aus = {stand_->wartezeiten, stand_->schritte};
         stand_.reset();
         return aus;
     }
@@ -135,7 +142,10 @@ public:
                 ~Zurueck() { s.aktuell = v; }
             } zurueck{*stand, vorher};
             arbeit();
-            if (hat_bewegt) stand->wartezeiten.emplace_back(ab, feuer);
+            if (hat_bewegt) {
+                stand->wartezeiten.emplace_back(ab, feuer);
+                stand->schritte.emplace_back(feuer, bezug->nsecsElapsed());
+            }
         });
     }
 
@@ -148,6 +158,7 @@ private:
     struct Stand {
         bool* aktuell = nullptr;
         Strecken wartezeiten;
+        Strecken schritte;
     };
     Messuhr() : echt_(basis::uhr()) {}
 
@@ -157,15 +168,31 @@ private:
     const QElapsedTimer* bezug_ = nullptr;
 };
 
-// The page's loads (start to end report) and the spans in which the GUI thread slept in its
-// event loop.
+// The page's loads (the engine's start to its end report) and when each retailer closed.
 struct Seitenbeobachter {
     Strecken ladungen;
-    Strecken schlaf;
     std::optional<qint64> laden_ab;
-    std::optional<qint64> schlaf_ab;
     int ladungen_fertig = 0;
+    std::vector<qint64> abschluesse;
 };
+
+// The last of `schritte` (in time order) that began at or before `zeit`.
+const std::pair<qint64, qint64>* letzter_schritt(const Strecken& schritte, qint64 zeit) {
+    const auto nach = std::upper_bound(schritte.begin(), schritte.end(), zeit,
+                                       [](qint64 z, const std::pair<qint64, qint64>& s) { return z < s.first; });
+    return nach == schritte.begin() ? nullptr : &*std::prev(nach);
+}
+
+// A load counts from the run's call, as the price run counts it: the engine reports its start
+// only after the step that asked for the page has returned.
+Strecken ab_aufruf(const Strecken& ladungen, const Strecken& schritte) {
+    Strecken aus;
+    for (auto [von, bis] : ladungen) {
+        if (const auto* s = letzter_schritt(schritte, von); s && s->second <= von) von = s->second;
+        aus.emplace_back(von, bis);
+    }
+    return aus;
+}
 
 // ---------------------------------------------------------------------------------------
 // The retailers and their search pages
@@ -315,6 +342,7 @@ void marktlauf_messen(Messlauf& lauf) {
     QObject::connect(run.get(), &marktlauf::Lauf::fortschritt, [&] { uhr->bewegt(); });
     QObject::connect(run.get(), &marktlauf::Lauf::shop_fertig, [&](const marktlauf::Shopergebnis& e) {
         uhr->bewegt();
+        beobachter.abschluesse.push_back(bezug.nsecsElapsed());
         ergebnisse.push_back(e);
     });
     QObject::connect(run.get(), &marktlauf::Lauf::fertig, [&](const marktlauf::Zusammenfassung& z) {
@@ -333,26 +361,21 @@ void marktlauf_messen(Messlauf& lauf) {
         beobachter.laden_ab.reset();
         ++beobachter.ladungen_fertig;
     });
-    // Both watchers go with `schlafwache`, whichever way this function is left.
-    QAbstractEventDispatcher* verteiler = QAbstractEventDispatcher::instance();
-    auto schlafwache = std::make_unique<QObject>();
-    QObject::connect(verteiler, &QAbstractEventDispatcher::aboutToBlock, schlafwache.get(),
-                     [&] { beobachter.schlaf_ab = bezug.nsecsElapsed(); });
-    QObject::connect(verteiler, &QAbstractEventDispatcher::awake, schlafwache.get(), [&] {
-        if (beobachter.schlaf_ab) beobachter.schlaf.emplace_back(*beobachter.schlaf_ab, bezug.nsecsElapsed());
-        beobachter.schlaf_ab.reset();
-    });
 
     qint64 gesamt_ns = 0;
+    qint64 start_ende = 0;
     lauf.messen([&] {
         bezug.start();
         run->starten();
+        start_ende = bezug.nsecsElapsed();
         if (!ende) schleife.exec();
         gesamt_ns = bezug.nsecsElapsed();
     });
-    schlafwache.reset();
     run.reset();
-    const Strecken wartezeiten = uhr->beenden();
+    Messuhr::Aufzeichnung aufgezeichnet = uhr->beenden();
+    // The start opens the first retailer's page as a timer's step opens the others.
+    aufgezeichnet.schritte.insert(aufgezeichnet.schritte.begin(), {0, start_ende});
+    const Strecken& wartezeiten = aufgezeichnet.wartezeiten;
 
     // The run must have done its work before its time means anything.
     if (!ende || ende->abgebrochen || ende->geprueft != HAENDLER)
@@ -384,14 +407,31 @@ void marktlauf_messen(Messlauf& lauf) {
 
     const Strecken alles = {{0, gesamt_ns}};
     const double gesamt = static_cast<double>(gesamt_ns) / 1e6;
-    const double laden = dauer_ms(schnitt(beobachter.ladungen, alles));
-    const Strecken warten_strecken = ohne(schnitt(wartezeiten, alles), beobachter.ladungen);
+    const Strecken ladungen = ab_aufruf(beobachter.ladungen, aufgezeichnet.schritte);
+    if (qEnvironmentVariableIsSet("KELVARO_BENCH_ZEITLEISTE")) {
+        for (auto [a, b] : aufgezeichnet.schritte) std::fprintf(stderr, "schritt %.2f %.2f\n", a / 1e6, b / 1e6);
+        for (auto [a, b] : beobachter.ladungen) std::fprintf(stderr, "laden %.2f %.2f\n", a / 1e6, b / 1e6);
+        for (auto [a, b] : wartezeiten) std::fprintf(stderr, "warten %.2f %.2f\n", a / 1e6, b / 1e6);
+        for (auto a : beobachter.abschluesse) std::fprintf(stderr, "abschluss %.2f\n", a / 1e6);
+    }
+    const double laden = dauer_ms(schnitt(ladungen, alles));
+    const Strecken warten_strecken = ohne(schnitt(wartezeiten, alles), ladungen);
     const double warten = dauer_ms(warten_strecken);
-    const Strecken eigen_strecken = ohne(ohne(alles, beobachter.ladungen), warten_strecken);
+    const Strecken eigen_strecken = ohne(ohne(alles, ladungen), warten_strecken);
     const double eigen_ms = dauer_ms(eigen_strecken);
-    // Own work split: the GUI thread busy, and asleep until a script's answer came.
-    const double skriptwarten = dauer_ms(schnitt(eigen_strecken, beobachter.schlaf));
-    const double programm = eigen_ms - skriptwarten;
+    // Own work split: from the settle wait's end to the retailer's close (the reading script in
+    // the page, checking its answer, evaluation, closing), with and without a search template,
+    // and the rest.
+    Strecken lesen_vorlage, lesen_generisch;
+    for (size_t i = 0; i < beobachter.abschluesse.size(); ++i) {
+        const qint64 ende = beobachter.abschluesse[i];
+        if (const auto* s = letzter_schritt(aufgezeichnet.schritte, ende))
+            (mit_vorlage(static_cast<int>(i)) ? lesen_vorlage : lesen_generisch).emplace_back(s->first, ende);
+    }
+    const double mit_vorlage_ms = dauer_ms(schnitt(lesen_vorlage, eigen_strecken));
+    const double generisch_ms = dauer_ms(schnitt(lesen_generisch, eigen_strecken));
+    const double uebrige = eigen_ms - mit_vorlage_ms - generisch_ms;
+    const double halb = HAENDLER / 2.0;
     const double je = eigen_ms / HAENDLER;
     eigen_je_haendler_ms().push_back(je);
     const auto anteil = [&](double ms) { return 100.0 * ms / gesamt; };
@@ -402,11 +442,11 @@ void marktlauf_messen(Messlauf& lauf) {
                  anteil(eigen_ms));
     std::fprintf(stdout,
                  "    je Händler: %.1f ms gesamt, Seitenladen %.1f ms, Wartezeiten %.1f ms, eigene Arbeit %.1f ms (Ziel "
-                 "höchstens %.0f ms: %s; davon Programm %.1f ms, Warten auf Skriptantworten %.1f ms); %d Treffer mit "
-                 "Preis und Bewertung, %d Seitenladungen\n",
+                 "höchstens %.0f ms: %s; davon Lesen bis Händlerende mit Suchvorlage %.1f ms, ohne %.1f ms, übrige "
+                 "%.1f ms); %d Treffer mit Preis und Bewertung, %d Seitenladungen\n",
                  gesamt / HAENDLER, laden / HAENDLER, warten / HAENDLER, je, ZIEL_EIGEN_JE_HAENDLER_MS,
-                 qUtf8Printable(ziel_text(je, ZIEL_EIGEN_JE_HAENDLER_MS)), programm / HAENDLER, skriptwarten / HAENDLER,
-                 treffer, beobachter.ladungen_fertig);
+                 qUtf8Printable(ziel_text(je, ZIEL_EIGEN_JE_HAENDLER_MS)), mit_vorlage_ms / halb, generisch_ms / halb,
+                 uebrige / HAENDLER, treffer, beobachter.ladungen_fertig);
     std::fflush(stdout);
 }
 
