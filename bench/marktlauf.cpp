@@ -23,6 +23,7 @@
 #include <QWebEngineLoadingInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -99,9 +100,9 @@ public:
 
     // Installs the clock for `lauf`, spans measured on `bezug` (both live until beenden()).
     void beobachten(const QObject* lauf, const QElapsedTimer* bezug) {
-        lauf_ = lauf;
         bezug_ = bezug;
         stand_ = std::make_shared<Stand>();
+        lauf_ = lauf;
         basis::uhr_setzen(this);
     }
     // What the clock saw of the run: the waits, and each firing that moved the run on (from its
@@ -124,7 +125,7 @@ public:
     qint64 monoton_ms() const override { return echt_.monoton_ms(); }
 
     void einmal(int ms, QObject* kontext, std::function<void()> arbeit) override {
-        if (!lauf_ || kontext != lauf_ || !stand_) {
+        if (!kontext || kontext != lauf_.load()) {
             echt_.einmal(ms, kontext, std::move(arbeit));
             return;
         }
@@ -164,7 +165,8 @@ private:
 
     basis::Uhr& echt_;
     std::shared_ptr<Stand> stand_;
-    const QObject* lauf_ = nullptr;
+    // Read by timers registered from any thread; the rest only on the GUI thread.
+    std::atomic<const QObject*> lauf_{nullptr};
     const QElapsedTimer* bezug_ = nullptr;
 };
 
