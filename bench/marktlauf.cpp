@@ -22,6 +22,8 @@
 #include <QEventLoop>
 #include <QWebEngineLoadingInfo>
 
+#include <ctime>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -76,6 +78,15 @@ Strecken ohne(const Strecken& a_roh, const Strecken& b_roh) {
 
 Strecken schnitt(const Strecken& a, const Strecken& b) { return ohne(a, ohne(a, b)); }
 
+// CPU time of the calling thread in ns; -1 where the system does not tell.
+qint64 faden_cpu_ns() {
+#if defined(Q_OS_UNIX)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+#endif
+    return -1;
+}
+
 double dauer_ms(const Strecken& s) {
     qint64 ns = 0;
     for (const auto& [von, bis] : vereinigt(s)) ns += bis - von;
@@ -110,13 +121,14 @@ public:
     struct Aufzeichnung {
         Strecken wartezeiten;
         Strecken schritte;
+        std::vector<qint64> schritt_cpu;  // the GUI thread's CPU time at each step's start
     };
     // Takes the clock out; returns what it recorded.
     Aufzeichnung beenden() {
         basis::uhr_setzen(nullptr);
         lauf_ = nullptr;
         Aufzeichnung aus;
-        if (stand_) aus = {stand_->wartezeiten, stand_->schritte};
+        if (stand_) aus = {stand_->wartezeiten, stand_->schritte, stand_->schritt_cpu};
         stand_.reset();
         return aus;
     }
@@ -134,6 +146,7 @@ public:
         // Bound to the run: it fires only while the run and so the reference timer live.
         echt_.einmal(ms, kontext, [stand = stand_, bezug = bezug_, ab, arbeit = std::move(arbeit)] {
             const qint64 feuer = bezug->nsecsElapsed();
+            const qint64 cpu = faden_cpu_ns();
             bool hat_bewegt = false;
             bool* const vorher = stand->aktuell;
             stand->aktuell = &hat_bewegt;
@@ -146,6 +159,7 @@ public:
             if (hat_bewegt) {
                 stand->wartezeiten.emplace_back(ab, feuer);
                 stand->schritte.emplace_back(feuer, bezug->nsecsElapsed());
+                stand->schritt_cpu.push_back(cpu);
             }
         });
     }
@@ -160,6 +174,7 @@ private:
         bool* aktuell = nullptr;
         Strecken wartezeiten;
         Strecken schritte;
+        std::vector<qint64> schritt_cpu;
     };
     Messuhr() : echt_(basis::uhr()) {}
 
@@ -176,6 +191,7 @@ struct Seitenbeobachter {
     std::optional<qint64> laden_ab;
     int ladungen_fertig = 0;
     std::vector<qint64> abschluesse;
+    std::vector<qint64> abschluss_cpu;
 };
 
 // The last of `schritte` (in time order) that began at or before `zeit`.
@@ -345,6 +361,7 @@ void marktlauf_messen(Messlauf& lauf) {
     QObject::connect(run.get(), &marktlauf::Lauf::shop_fertig, [&](const marktlauf::Shopergebnis& e) {
         uhr->bewegt();
         beobachter.abschluesse.push_back(bezug.nsecsElapsed());
+        beobachter.abschluss_cpu.push_back(faden_cpu_ns());
         ergebnisse.push_back(e);
     });
     QObject::connect(run.get(), &marktlauf::Lauf::fertig, [&](const marktlauf::Zusammenfassung& z) {
@@ -366,7 +383,9 @@ void marktlauf_messen(Messlauf& lauf) {
 
     qint64 gesamt_ns = 0;
     qint64 start_ende = 0;
+    qint64 start_cpu = -1;
     lauf.messen([&] {
+        start_cpu = faden_cpu_ns();
         bezug.start();
         run->starten();
         start_ende = bezug.nsecsElapsed();
@@ -377,6 +396,7 @@ void marktlauf_messen(Messlauf& lauf) {
     Messuhr::Aufzeichnung aufgezeichnet = uhr->beenden();
     // The start opens the first retailer's page as a timer's step opens the others.
     aufgezeichnet.schritte.insert(aufgezeichnet.schritte.begin(), {0, start_ende});
+    aufgezeichnet.schritt_cpu.insert(aufgezeichnet.schritt_cpu.begin(), start_cpu);
     const Strecken& wartezeiten = aufgezeichnet.wartezeiten;
 
     // The run must have done its work before its time means anything.
@@ -424,12 +444,24 @@ void marktlauf_messen(Messlauf& lauf) {
     // Own work split: from the settle wait's end to the retailer's close (the reading script in
     // the page, checking its answer, evaluation, closing), with and without a search template,
     // and the rest.
+    // Of reading, the GUI thread's own CPU time (the rest is the page's script and the answer's
+    // way back).
     Strecken lesen_vorlage, lesen_generisch;
+    qint64 lesen_cpu_ns = 0;
+    bool cpu_bekannt = true;
     for (size_t i = 0; i < beobachter.abschluesse.size(); ++i) {
         const qint64 ende = beobachter.abschluesse[i];
-        if (const auto* s = letzter_schritt(aufgezeichnet.schritte, ende))
-            (mit_vorlage(static_cast<int>(i)) ? lesen_vorlage : lesen_generisch).emplace_back(s->first, ende);
+        const auto* s = letzter_schritt(aufgezeichnet.schritte, ende);
+        if (!s) continue;
+        (mit_vorlage(static_cast<int>(i)) ? lesen_vorlage : lesen_generisch).emplace_back(s->first, ende);
+        const qint64 cpu_ab = aufgezeichnet.schritt_cpu[static_cast<size_t>(s - aufgezeichnet.schritte.data())];
+        const qint64 cpu_bis = beobachter.abschluss_cpu[i];
+        if (cpu_ab < 0 || cpu_bis < 0) cpu_bekannt = false;
+        lesen_cpu_ns += cpu_bis - cpu_ab;
     }
+    const QString lesen_faden =
+        cpu_bekannt ? QString::number(static_cast<double>(lesen_cpu_ns) / 1e6 / HAENDLER, 'f', 1) + QStringLiteral(" ms")
+                    : QStringLiteral("unbekannt");
     const double mit_vorlage_ms = dauer_ms(schnitt(lesen_vorlage, eigen_strecken));
     const double generisch_ms = dauer_ms(schnitt(lesen_generisch, eigen_strecken));
     const double uebrige = eigen_ms - mit_vorlage_ms - generisch_ms;
@@ -444,11 +476,12 @@ void marktlauf_messen(Messlauf& lauf) {
                  anteil(eigen_ms));
     std::fprintf(stdout,
                  "    je Händler: %.1f ms gesamt, Seitenladen %.1f ms, Wartezeiten %.1f ms, eigene Arbeit %.1f ms (Ziel "
-                 "höchstens %.0f ms: %s; davon Lesen bis Händlerende mit Suchvorlage %.1f ms, ohne %.1f ms, übrige "
-                 "%.1f ms); %d Treffer mit Preis und Bewertung, %d Seitenladungen\n",
+                 "höchstens %.0f ms: %s; davon Lesen bis Händlerende mit Suchvorlage %.1f ms, ohne %.1f ms, darin "
+                 "Rechenzeit im GUI-Thread %s; übrige %.1f ms); %d Treffer mit Preis und Bewertung, %d "
+                 "Seitenladungen\n",
                  gesamt / HAENDLER, laden / HAENDLER, warten / HAENDLER, je, ZIEL_EIGEN_JE_HAENDLER_MS,
                  qUtf8Printable(ziel_text(je, ZIEL_EIGEN_JE_HAENDLER_MS)), mit_vorlage_ms / halb, generisch_ms / halb,
-                 uebrige / HAENDLER, treffer, beobachter.ladungen_fertig);
+                 qUtf8Printable(lesen_faden), uebrige / HAENDLER, treffer, beobachter.ladungen_fertig);
     std::fflush(stdout);
 }
 
