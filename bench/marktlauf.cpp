@@ -1,9 +1,11 @@
 // The market run over the bench's local web: one term for an own article at 12 retailers with
 // a search page of 25 hits each, half read with a stored search template and half without,
 // the smallest waits the options allow. Besides the run's time it prints the share of page
-// loads, of the run's own timer waits (settle wait after every search page) and of its own
-// work (everything else: reading scripts, evaluation, scoring, closing), and the own work per
-// retailer against its goal. And one evaluation of 25 read hits for an own article with stored
+// loads (from the run's call to the engine's end report), of the run's own timer waits (settle
+// wait after every search page, the pause between retailers) and of its own work (everything
+// else: the step that opens a page, the reading script in the page and its answer's way back,
+// the answer's check, evaluation, scoring, closing), and the own work per retailer against its
+// goal. And one evaluation of 25 read hits for an own article with stored
 // match decisions, as it closes a retailer. With KELVARO_BENCH_ZEITLEISTE set, the market run
 // also prints the spans it recorded (steps, loads, waits, closes; ms) to standard error.
 
@@ -17,7 +19,6 @@
 #include "db/zeilen.h"
 #include "marktlauf/marktlauf.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QWebEngineLoadingInfo>
