@@ -544,27 +544,33 @@ private slots:
         QCOMPARE(anfragen_mit(s("www.markt-p.test"), s("/suche.html"), s("plz=12345")), 1);
     }
 
-    // A page that moves on by itself after it was read: its late loads belong to no step, so
-    // the next retailer is read from its own page and each retailer is reported once.
+    // A page that moves on by itself after it was read, while the run already waits for its
+    // slot at the next retailer (another part of the program has just reserved one there): the
+    // late load belongs to no step, so the next retailer is read from its own page and each
+    // retailer is reported once.
     void seite_wechselt_selbst() {
         Mitschrift m;
-        Laufoptionen o = optionen({s("markt-g.test"), s("markt-b.test")});
-        o.pause_ms = 5000;
-        auto l = lauf(o, m);
+        auto l = lauf(optionen({s("markt-g.test"), s("markt-b.test")}), m);
         int geladen = 0;
         QObject::connect(l->seite(), &QWebEnginePage::loadFinished, l.get(), [&](bool) { ++geladen; });
-        QObject::connect(l.get(), &Lauf::shop_fertig, l.get(), [](const Shopergebnis&) { weiter_frei = true; });
+        QObject::connect(l.get(), &Lauf::shop_fertig, l.get(), [](const Shopergebnis& e) {
+            if (e.domain == u"markt-g.test") kontoschutz::instanz().reservieren(s("https://www.markt-b.test/"), 5000);
+        });
         l->starten();
         QVERIFY(treiben(*l, [&] { return !m.shops.empty(); }));
-        // The shop's own move ends before the pause to the next retailer is over.
+        uhr->vorspulen(0);
+        QCOMPARE(m.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 1);
         const int vorher = geladen;
+        weiter_frei = true;
         QTRY_VERIFY_WITH_TIMEOUT(anfragen_mit(s("www.markt-g.test"), s("/weiter.html")) == 1 && geladen > vorher, 20000);
         QVERIFY(bis_zum_ende(*l, m));
         QCOMPARE(int(m.shops.size()), 2);
         QCOMPARE(titel_von(m.shops[0].treffer), QStringList{s("Hafermilch Hafergold 1 l")});
+        QCOMPARE(m.shops[1].domain, s("markt-b.test"));
         QCOMPARE(m.shops[1].zustand, s("ok"));
         QCOMPARE(titel_von(m.shops[1].treffer),
                  (QStringList{s("Hafermilch Classic 1 l"), s("Hafermilch Calcium 1 l")}));
+        QCOMPARE(anfragen_mit(s("www.markt-b.test"), s("/suche.html")), 1);
         QCOMPARE(int(m.enden.size()), 1);
     }
 };
