@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <mutex>
 
@@ -194,6 +195,15 @@ private slots:
             a.abbrechen = true;
             return a;
         });
+        // Hits only for the second search variant; the first one the shop does not know.
+        web.handler(s("www.markt-v.test"), s("/suche.html"), [](const testbib::Anfrage& a) {
+            if (QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded) == u"Haferdrink")
+                return testbib::Antwort::html(s("<!doctype html><html><head><title>Haferdrink</title></head><body><h1>Haferdrink"
+                                                "</h1><div><a href=\"/p/drink.html\">Haferdrink Hafermilch 1 l</a> 1,39 €"
+                                                "</div></body></html>"));
+            return testbib::Antwort::html(s("<!doctype html><html><head><title>Suche</title></head><body><h1>Suche nach "
+                                            "Hafermilch</h1><p>Leider keine Treffer für Ihre Suche.</p></body></html>"));
+        });
         web.handler(s("www.markt-g.test"), s("/weiter_frei"), [](const testbib::Anfrage&) {
             return testbib::Antwort::text(weiter_frei ? s("ja") : s("nein"));
         });
@@ -217,7 +227,7 @@ private slots:
         weiter_frei = false;
         ordner = std::make_unique<testbib::Datenordner>();
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
-        for (const char* kennung : {"a", "d", "e", "f", "g", "h", "l", "n", "p", "x", "z"})
+        for (const char* kennung : {"a", "d", "e", "f", "g", "h", "l", "n", "p", "s", "v", "x", "z"})
             haendler(s("markt-%1.test").arg(s(kennung)), s("https://www.markt-%1.test/suche.html?q={suche}").arg(s(kennung)));
         haendler(s("markt-b.test"), s("https://www.markt-b.test/suche.html?q={suche}"), true);
         basis::Json vorlage = {{"such_url", "https://www.markt-b.test/suche.html?q={suche}"},
@@ -286,6 +296,7 @@ private slots:
         QCOMPARE(int(z.ergebnisse.size()), 2);
         // The same hit objects in the retailer's report and in the summary.
         QCOMPARE(z.ergebnisse[0].treffer[0].get(), a.treffer[0].get());
+        QCOMPARE(m.texte.first(), s("markt-a.test wird durchsucht … (1 von 2)"));
         QCOMPARE(m.texte.last(), s("2 von 2 Händlern geprüft"));
         QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html"), s("q=Hafermilch")), 1);
         QVERIFY(!gefragte_hosts().contains(s("www.fremd-markt.test")));
@@ -571,6 +582,87 @@ private slots:
         QCOMPARE(titel_von(m.shops[1].treffer),
                  (QStringList{s("Hafermilch Classic 1 l"), s("Hafermilch Calcium 1 l")}));
         QCOMPARE(anfragen_mit(s("www.markt-b.test"), s("/suche.html")), 1);
+        QCOMPARE(int(m.enden.size()), 1);
+    }
+
+    // Search variants one after the other at one retailer: the first finds nothing, the
+    // second is loaded with its own term and brings the hit.
+    void suchvarianten() {
+        Mitschrift m;
+        Laufoptionen o = optionen({s("markt-v.test")});
+        o.suchvarianten = {s("Hafermilch"), s("Haferdrink")};
+        auto l = lauf(o, m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        QCOMPARE(m.shops[0].zustand, s("ok"));
+        QCOMPARE(titel_von(m.shops[0].treffer), QStringList{s("Haferdrink Hafermilch 1 l")});
+        QCOMPARE(anfragen_mit(s("www.markt-v.test"), s("/suche.html"), s("q=Hafermilch")), 1);
+        QCOMPARE(anfragen_mit(s("www.markt-v.test"), s("/suche.html"), s("q=Haferdrink")), 1);
+        QCOMPARE(m.texte_mit(sprache::t("{shop}: weitere Suchvariante wird versucht …")
+                                 .replace(s("{shop}"), s("markt-v.test"))),
+                 1);
+    }
+
+    // Two runs at one retailer side by side: the account protection spaces their loads, and
+    // each run reads its own page.
+    void zwei_laeufe_ein_haendler() {
+        Mitschrift m1, m2;
+        auto l1 = lauf(optionen({s("markt-a.test")}), m1);
+        auto l2 = lauf(optionen({s("markt-a.test")}), m2);
+        l1->starten();
+        l2->starten();
+        QCOMPARE(m2.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 1);
+        QCOMPARE(m1.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 0);
+        QVERIFY(treiben(*l1, [&] { return !m1.enden.empty() && !m2.enden.empty(); }));
+        for (const Mitschrift* m : {&m1, &m2}) {
+            QCOMPARE(int(m->shops.size()), 1);
+            QCOMPARE(m->shops[0].zustand, s("ok"));
+            QCOMPARE(int(m->shops[0].treffer.size()), 2);
+            QCOMPARE(int(m->enden.size()), 1);
+        }
+        QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html")), 2);
+        // Different hit objects: each run holds its own.
+        QVERIFY(m1.shops[0].treffer[0].get() != m2.shops[0].treffer[0].get());
+    }
+
+    // The page's renderer ends while a search page loads: that page counts as not loaded, the
+    // retailer is closed as not reachable, and the next retailer loads in a fresh renderer.
+    void renderer_beendet() {
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(suchseite_tor, tor);
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-a.test"), s("markt-h.test"), s("markt-b.test")}), m);
+        l->starten();
+        QVERIFY(treiben(*l, [&] { return tor->wartende() > 0; }));
+        const qint64 pid = l->seite()->renderProcessPid();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+        QVERIFY(treiben(*l, [&] { return m.shops.size() >= 2; }));
+        QCOMPARE(m.shops[1].domain, s("markt-h.test"));
+        QCOMPARE(m.shops[1].zustand, s("nicht_erreichbar"));
+        tor->oeffnen();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 3);
+        QCOMPARE(m.shops[2].zustand, s("ok"));
+        QCOMPARE(int(m.shops[2].treffer.size()), 2);
+        QCOMPARE(int(m.enden.size()), 1);
+    }
+
+    // A page whose own script never returns answers no script of the run either: each reading
+    // counts as no answer after the page time-out, the retailer closes without hits, and the
+    // next retailer is searched as usual.
+    void skript_antwortet_nie() {
+        Mitschrift m;
+        auto l = lauf(optionen({s("markt-s.test"), s("markt-a.test")}), m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 2);
+        QCOMPARE(m.shops[0].zustand, s("nicht_erkannt"));
+        QVERIFY(m.shops[0].treffer.empty());
+        QCOMPARE(m.texte_mit(s(": warte auf die Trefferliste …")), 2);
+        QCOMPARE(m.shops[1].zustand, s("ok"));
+        QCOMPARE(int(m.shops[1].treffer.size()), 2);
         QCOMPARE(int(m.enden.size()), 1);
     }
 };
