@@ -43,6 +43,7 @@ QByteArray lesen(const QString& pfad) {
 std::mutex tor_sperre;
 std::shared_ptr<testbib::Tor> suchseite_tor;   // www.markt-h.test/suche.html
 std::shared_ptr<testbib::Tor> produkt_tor;     // www.markt-e.test/p/haengt.html
+std::shared_ptr<testbib::Tor> maschine_tor;    // the engines' lists for site:markt-k.test
 std::atomic<bool> weiter_frei{false};          // www.markt-g.test moves on by itself
 
 std::shared_ptr<testbib::Tor> tor_von(const std::shared_ptr<testbib::Tor>& tor) {
@@ -54,13 +55,18 @@ void tor_setzen(std::shared_ptr<testbib::Tor>& tor, std::shared_ptr<testbib::Tor
     tor = std::move(neu);
 }
 
-// An engine's result page: the retailer fixture for a query restricted to markt-c.test,
-// the engine's own folder page for anything else.
+// An engine's result page: the retailer fixture for a query restricted to markt-c.test, an
+// answer held at its gate for markt-k.test, the engine's own folder page for anything else.
 testbib::Handler maschinenseite(const QString& host, const QString& pfad) {
     const QByteArray markt_c = lesen(WEB + host + pfad + s("markt-c.html"));
     const QByteArray sonst = lesen(WEB + host + pfad + s("index.html"));
     return [markt_c, sonst](const testbib::Anfrage& a) {
         const QString frage = QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded);
+        if (frage.contains(s("site:markt-k.test"))) {
+            auto antwort = testbib::Antwort::html(QString::fromUtf8(sonst));
+            antwort.tor = tor_von(maschine_tor);
+            return antwort;
+        }
         return testbib::Antwort::html(QString::fromUtf8(frage.contains(s("site:markt-c.test")) ? markt_c : sonst));
     };
 }
@@ -224,6 +230,7 @@ private slots:
         kontoschutz::instanz().zufall_setzen([](qint64) { return qint64(0); });
         tor_setzen(suchseite_tor, nullptr);
         tor_setzen(produkt_tor, nullptr);
+        tor_setzen(maschine_tor, nullptr);
         weiter_frei = false;
         ordner = std::make_unique<testbib::Datenordner>();
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
@@ -236,13 +243,14 @@ private slots:
                                {"preis_selektor", ".preis"},
                                {"link_selektor", "a.link"}};
         QVERIFY(datenbank->suchvorlage_speichern(s("markt-b.test"), vorlage));
-        // markt-c.test has an entry without search address.
+        // markt-c.test and markt-k.test have entries without search address.
         haendler(s("markt-c.test"), QString());
+        haendler(s("markt-k.test"), QString());
         uhr = std::make_unique<basis::TestUhr>();
     }
     void cleanup() {
         // A gate left shut would hold the server's connection for the next test.
-        for (auto* tor : {&suchseite_tor, &produkt_tor})
+        for (auto* tor : {&suchseite_tor, &produkt_tor, &maschine_tor})
             if (auto offen = tor_von(*tor)) offen->oeffnen();
         kontoschutz::instanz().vergessen();
         kontoschutz::instanz().zufall_setzen({});
@@ -664,6 +672,82 @@ private slots:
         QCOMPARE(m.shops[1].zustand, s("ok"));
         QCOMPARE(int(m.shops[1].treffer.size()), 2);
         QCOMPARE(int(m.enden.size()), 1);
+    }
+
+    // The retailer's 15 s budget in the fallback: the first engine's list never comes (12 s
+    // time-out), the second gets the 3 s left as its time-out and lists nothing of the
+    // retailer; then too little is left for a third load, and the retailer closes on its budget.
+    void haendlerbudget_im_rueckfall() {
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(maschine_tor, tor);
+        Mitschrift m;
+        Laufoptionen o = optionen({s("markt-k.test")});
+        o.ueber_suchmaschine = true;
+        auto l = lauf(o, m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        QCOMPARE(m.shops[0].zustand, s("haendler_zeitbudget"));
+        QCOMPARE(m.shops[0].grund, t_grund(s("haendler_zeitbudget")));
+        QVERIFY(m.shops[0].treffer.empty());
+        QCOMPARE(anfragen_mit(basis::fremdhosts::DUCKDUCKGO_HTML.toString(), s("/html/"), s("site%3Amarkt-k.test")), 1);
+        QCOMPARE(anfragen_mit(basis::fremdhosts::BING.toString(), s("/search"), s("site%3Amarkt-k.test")), 1);
+        QCOMPARE(anfragen_mit(basis::fremdhosts::GOOGLE.toString(), s("/search"), s("site%3Amarkt-k.test")), 0);
+    }
+
+    // A load waiting for its slot behind another run at the same retailer: cancelling the
+    // run meanwhile loads nothing; a pause recorded meanwhile closes the retailer instead.
+    void wartezeit_am_kontoschutz_data() {
+        QTest::addColumn<bool>("abbrechen");
+        QTest::newRow("abgebrochen") << true;
+        QTest::newRow("pausiert") << false;
+    }
+    void wartezeit_am_kontoschutz() {
+        QFETCH(bool, abbrechen);
+        Mitschrift m1, m2;
+        auto l1 = lauf(optionen({s("markt-a.test")}), m1);
+        auto l2 = lauf(optionen({s("markt-a.test")}), m2);
+        l1->starten();
+        l2->starten();
+        QCOMPARE(m2.texte_mit(sprache::t("Lokaler Kontoschutz koordiniert den Seitenaufruf …")), 1);
+        if (abbrechen) {
+            l2->abbrechen();
+            QCOMPARE(int(m2.enden.size()), 1);
+            QVERIFY(m2.enden[0].abgebrochen);
+        } else {
+            QVERIFY(kontoschutz::instanz().sperre_melden(s("https://www.markt-a.test/"), s("Zugriff verweigert")));
+        }
+        QVERIFY(treiben(*l1, [&] { return !m1.enden.empty() && !m2.enden.empty(); }));
+        uhr->vorspulen(10000);
+        QCOMPARE(int(m2.enden.size()), 1);
+        QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html")), 1);
+        if (abbrechen) {
+            QVERIFY(m2.shops.empty());
+        } else {
+            QCOMPARE(int(m2.shops.size()), 1);
+            QCOMPARE(m2.shops[0].zustand, s("zugriff"));
+            QVERIFY(m2.shops[0].grund.contains(s("Zugriff verweigert")));
+        }
+    }
+
+    // A store error inside a step closes that retailer as not reachable; the run goes on to
+    // the next one and ends once.
+    void speicherfehler_im_schritt() {
+        datenbank->con.ausfuehren(u"DROP TABLE match_entscheidung");
+        datenbank->con.commit();
+        Mitschrift m;
+        Laufoptionen o = optionen({s("markt-a.test"), s("markt-b.test")});
+        o.artikel = {{"eigene_nummer", "A-1"}, {"bezeichnung", "Hafermilch Barista 1 l"}};
+        auto l = lauf(o, m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 2);
+        for (const Shopergebnis& e : m.shops) {
+            QCOMPARE(e.zustand, s("nicht_erreichbar"));
+            QVERIFY(e.treffer.empty());
+        }
+        QCOMPARE(int(m.enden.size()), 1);
+        QCOMPARE(m.enden[0].geprueft, 2);
     }
 };
 
