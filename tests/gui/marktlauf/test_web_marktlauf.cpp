@@ -243,6 +243,8 @@ private slots:
                                {"preis_selektor", ".preis"},
                                {"link_selektor", "a.link"}};
         QVERIFY(datenbank->suchvorlage_speichern(s("markt-b.test"), vorlage));
+        // A stored search address that is no web address is never opened.
+        haendler(s("markt-q.test"), s("file:///etc/hostname?q={suche}"));
         // markt-c.test and markt-k.test have entries without search address.
         haendler(s("markt-c.test"), QString());
         haendler(s("markt-k.test"), QString());
@@ -437,6 +439,7 @@ private slots:
         QTest::addColumn<QString>("domain");
         QTest::newRow("404") << s("markt-n.test");
         QTest::newRow("Verbindung abgebrochen") << s("markt-x.test");
+        QTest::newRow("keine Webadresse") << s("markt-q.test");
     }
     void suchseite_laedt_nicht() {
         QFETCH(QString, domain);
@@ -451,6 +454,8 @@ private slots:
         QCOMPARE(m.shops[1].zustand, s("ok"));
         QCOMPARE(int(m.shops[1].treffer.size()), 2);
         QCOMPARE(m.enden.front().ohne_treffer, QStringList{domain});
+        QVERIFY(!gefragte_hosts().contains(s("www.markt-q.test")));
+        QVERIFY(!l->seite()->url().isLocalFile());
     }
 
     // A search page that never finishes: closed as timed out exactly when the page time-out
@@ -494,14 +499,24 @@ private slots:
         QVERIFY(!gefragte_hosts().contains(s("www.markt-z.test")));
     }
 
-    // Cancelling while a page loads: one end at once, cancelled, without the open retailer;
-    // a second cancel and everything that comes late add nothing, and no further retailer is
-    // asked for.
+    // Cancelling while a page loads, a search page or a product page under verification: one
+    // end at once, cancelled, without the open retailer; a second cancel and everything that
+    // comes late add nothing, and no further page or retailer is asked for.
+    void abbrechen_mitten_im_lauf_data() {
+        QTest::addColumn<QStringList>("domains");
+        QTest::addColumn<bool>("produktseite");
+        QTest::newRow("Suchseite") << QStringList{s("markt-a.test"), s("markt-h.test"), s("markt-b.test")} << false;
+        QTest::newRow("Produktseite") << QStringList{s("markt-a.test"), s("markt-e.test"), s("markt-b.test")} << true;
+    }
     void abbrechen_mitten_im_lauf() {
+        QFETCH(QStringList, domains);
+        QFETCH(bool, produktseite);
         auto tor = std::make_shared<testbib::Tor>();
-        tor_setzen(suchseite_tor, tor);
+        tor_setzen(produktseite ? produkt_tor : suchseite_tor, tor);
         Mitschrift m;
-        auto l = lauf(optionen({s("markt-a.test"), s("markt-h.test"), s("markt-b.test")}), m);
+        Laufoptionen o = optionen(domains);
+        if (produktseite) o.eigenschaften = {s("vegan")};
+        auto l = lauf(o, m);
         l->starten();
         QVERIFY(treiben(*l, [&] { return tor->wartende() > 0; }));
         QCOMPARE(int(m.shops.size()), 1);
@@ -512,12 +527,15 @@ private slots:
         QCOMPARE(int(m.enden[0].ergebnisse.size()), 1);
         l->abbrechen();
         QCOMPARE(int(m.enden.size()), 1);
+        const int anfragen = int(testbib::testweb().anfragen().size());
         tor->oeffnen();
         QTRY_VERIFY_WITH_TIMEOUT(!l->seite()->isLoading(), 20000);
         uhr->vorspulen(300000);
         QCOMPARE(int(m.enden.size()), 1);
         QCOMPARE(int(m.shops.size()), 1);
         QVERIFY(!gefragte_hosts().contains(s("www.markt-b.test")));
+        // The held page itself may still arrive; nothing is asked for after it.
+        QVERIFY(int(testbib::testweb().anfragen().size()) <= anfragen);
     }
 
     // What the reader makes of pages without a usable list: a consent wall at once, an empty
