@@ -767,6 +767,32 @@ private slots:
         QCOMPARE(int(m.enden.size()), 1);
         QCOMPARE(m.enden[0].geprueft, 2);
     }
+
+    // No hit confirms the wanted property on its page (three pages at most while the fallback
+    // may follow), the engines list nothing of the retailer either: the retailer keeps its
+    // uncontradicted shop hits.
+    void nichts_bestaetigt_mit_rueckfall() {
+        Mitschrift m;
+        Laufoptionen o = optionen({s("markt-e.test")});
+        o.eigenschaften = {s("glutenfrei")};
+        o.ueber_suchmaschine = true;
+        auto l = lauf(o, m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        const Shopergebnis& e = m.shops[0];
+        QCOMPARE(e.zustand, s("ok"));
+        QVERIFY(e.grund.isEmpty());
+        QCOMPARE(int(e.treffer.size()), 4);
+        for (const Treffer& h : e.treffer) QVERIFY(!gesetzt(*h, "eig_widerspruch"));
+        int seiten = 0;
+        for (const char* pfad : {"/p/vegan.html", "/p/honig.html", "/p/fehlt.html", "/p/haengt.html"})
+            seiten += anfragen_mit(s("www.markt-e.test"), s(pfad));
+        QCOMPARE(seiten, MAX_SHOP_PRODUKTSEITEN_MIT_SUCHFALLBACK);
+        QCOMPARE(anfragen_mit(basis::fremdhosts::DUCKDUCKGO_HTML.toString(), s("/html/"), s("site%3Amarkt-e.test")), 1);
+        QCOMPARE(anfragen_mit(basis::fremdhosts::BING.toString(), s("/search"), s("site%3Amarkt-e.test")), 1);
+        QCOMPARE(anfragen_mit(basis::fremdhosts::GOOGLE.toString(), s("/search"), s("site%3Amarkt-e.test")), 1);
+    }
 };
 
 }  // namespace marktlauf
