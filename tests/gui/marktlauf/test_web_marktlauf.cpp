@@ -793,6 +793,25 @@ private slots:
         QCOMPARE(anfragen_mit(basis::fremdhosts::BING.toString(), s("/search"), s("site%3Amarkt-e.test")), 1);
         QCOMPARE(anfragen_mit(basis::fremdhosts::GOOGLE.toString(), s("/search"), s("site%3Amarkt-e.test")), 1);
     }
+
+    // The whole run's budget (210 s) is looked at between retailers: with a settle wait of a
+    // minute per page the fourth retailer still starts (180 s gone), the fifth no more; the
+    // run reports the skipped one and ends normally.
+    void gesamtbudget() {
+        Mitschrift m;
+        Laufoptionen o = optionen({s("markt-a.test"), s("markt-b.test"), s("markt-a.test"), s("markt-b.test"),
+                                   s("markt-a.test")});
+        o.warte_ms = 60000;
+        auto l = lauf(o, m);
+        l->starten();
+        QVERIFY(treiben(*l, [&] { return !m.enden.empty(); }, 1000));
+        QCOMPARE(int(m.shops.size()), 4);
+        for (const Shopergebnis& e : m.shops) QCOMPARE(e.zustand, s("ok"));
+        QCOMPARE(m.enden[0].geprueft, 4);
+        QVERIFY(!m.enden[0].abgebrochen);
+        QCOMPARE(m.texte.last(), sprache::t("Zeitbudget erreicht – {n} Händler übersprungen.").replace(s("{n}"), s("1")));
+        QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html")), 2);
+    }
 };
 
 }  // namespace marktlauf
