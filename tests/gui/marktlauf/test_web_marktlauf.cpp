@@ -76,10 +76,14 @@ struct Mitschrift {
     std::vector<Shopergebnis> shops;
     std::vector<Zusammenfassung> enden;
     QStringList texte;
+    QList<QPair<int, int>> staende;  // (done, in total) of each progress report
     void verbinden(Lauf& lauf) {
         QObject::connect(&lauf, &Lauf::shop_fertig, &lauf, [this](const Shopergebnis& e) { shops.push_back(e); });
         QObject::connect(&lauf, &Lauf::fertig, &lauf, [this](const Zusammenfassung& z) { enden.push_back(z); });
-        QObject::connect(&lauf, &Lauf::fortschritt, &lauf, [this](int, int, const QString& t) { texte << t; });
+        QObject::connect(&lauf, &Lauf::fortschritt, &lauf, [this](int erledigt, int gesamt, const QString& t) {
+            texte << t;
+            staende << qMakePair(erledigt, gesamt);
+        });
     }
     const Shopergebnis* bei(const QString& domain) const {
         for (const Shopergebnis& e : shops)
@@ -307,6 +311,9 @@ private slots:
         // The same hit objects in the retailer's report and in the summary.
         QCOMPARE(z.ergebnisse[0].treffer[0].get(), a.treffer[0].get());
         QCOMPARE(m.texte.first(), s("markt-a.test wird durchsucht … (1 von 2)"));
+        QCOMPARE(m.staende.first(), qMakePair(0, 2));
+        QVERIFY(m.staende.contains(qMakePair(1, 2)));
+        QCOMPARE(m.staende.last(), qMakePair(2, 2));
         QCOMPARE(m.texte.last(), s("2 von 2 Händlern geprüft"));
         QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html"), s("q=Hafermilch")), 1);
         QVERIFY(!gefragte_hosts().contains(s("www.fremd-markt.test")));
