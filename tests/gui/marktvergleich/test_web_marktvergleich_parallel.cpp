@@ -140,7 +140,10 @@ private slots:
         // markt-a.test brings its hits; markt-h.test's page never finishes, so its run closes it
         // after the page time-out and ends by itself.
         QVERIFY(treiben(*d, [&] { return d->_browser_fertig_zahl == 2; }));
-        QVERIFY(tor_von()->wartende() > 0);
+        // Its page was asked for once and never answered (the gate stayed shut); once the run
+        // gave up, the engine may have closed that connection.
+        QCOMPARE(testbib::testweb().anzahl(s("www.markt-h.test"), s("/suche.html")), 1);
+        QVERIFY(!tor_von()->offen());
         QVERIFY(d->_browser_aktiv);
         QCOMPARE(d->_filterbasis().size(), std::size_t(2));
 
