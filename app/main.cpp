@@ -8,6 +8,7 @@
 #include "layouthilfe/layouthilfe.h"
 #include "auftraege/auftraege.h"
 #include "mainwindow/hauptfenster.h"
+#include "marktlauf/marktlauf.h"
 #include "plattform/instanz.h"
 #include "plattform/taskleiste.h"
 #include "ressourcen/ressourcen.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         browser::daten_sichern();
     });
     fehlermelder_einrichten(still);
+    // The comparison window and the setup wizard build their market runs through this.
+    marktlauf::installieren();
     // The comparison window opens the shop set-up wizard through this.
     shopeinrichtung::installieren();
     // No window or dialog opens with its buttons beyond a small screen.
