@@ -65,7 +65,9 @@ EinrichtungsAssistent::EinrichtungsAssistent(db::Datenbank& datenbank, const QSt
       beschriftung_(beschriftung_fabrik ? std::move(beschriftung_fabrik) : Beschriftung(&EinrichtungsAssistent::beschriftung)) {
     for (const QString& domain : domains) stand.insert(domain, OFFEN);
     const auto caption = [this](const QString& text, const QString& rolle = QStringLiteral("feldname")) {
-        return beschriftung_(text, rolle);
+        // A caller's factory that makes nothing must not leave a hole in the layout.
+        QLabel* label = beschriftung_(text, rolle);
+        return label ? label : beschriftung(text, rolle);
     };
 
     setWindowTitle(t("Händler einrichten"));
