@@ -129,6 +129,9 @@ private:
 struct Operation {
     QString name;
     std::function<void(Messlauf&)> lauf;  // one run
+    // After the last run, before the result line: figures over all runs (the times as
+    // measured, in run order). May be empty.
+    std::function<void(const std::vector<double>& zeiten_ms)> abschluss = {};
 };
 
 // A price run over the bench's local web (preislauf.cpp): 20 retailers with 5 pages each, and
@@ -300,6 +303,18 @@ void vergleich_shop_fertig(Messlauf& lauf);
 void vergleich_tabelle(Messlauf& lauf);
 // Taking a hit over as a source at the retailer with most sources (vergleich_uebernehmen.cpp).
 void vergleich_uebernehmen(Messlauf& lauf);
+
+// One market run for an own article over 12 local-web retailers with search pages of 25 hits,
+// half with a search template, the smallest waits; prints the shares of page loads, the run's
+// timer waits and its own work, and the own work per retailer against its goal; the closing
+// step prints the mean over the runs (marktlauf.cpp).
+void marktlauf_messen(Messlauf& lauf);
+void marktlauf_messen_abschluss(const std::vector<double>& zeiten_ms);
+// One evaluation of 25 read hits for an own article with stored match decisions, on a run
+// positioned at its first retailer, up to the retailer's close; the closing step prints the
+// mean over the runs against its goal (marktlauf.cpp).
+void marktlauf_bewerten(Messlauf& lauf);
+void marktlauf_bewerten_abschluss(const std::vector<double>& zeiten_ms);
 
 // Every registered operation in the order in which `messen` without names runs them.
 const std::vector<Operation>& operationen();

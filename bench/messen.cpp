@@ -110,6 +110,7 @@ void messen(const QString& datei, const QStringList& namen, int laeufe) {
             }
             lauf.abschliessen();
         }
+        if (op->abschluss) op->abschluss(zeiten);
         const QByteArray zeile = ergebniszeile(op->name, zeiten).toUtf8();
         std::fputs(zeile.constData(), stdout);
         std::fputc('\n', stdout);

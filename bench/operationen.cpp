@@ -468,6 +468,9 @@ const std::vector<Operation>& operationen() {
         // One fill of its result table.
         {QStringLiteral("vergleich_tabelle"), vergleich_tabelle},
         {QStringLiteral("vergleich_uebernehmen"), vergleich_uebernehmen},
+        // One market run over 12 retailers, and one evaluation of a retailer's hits.
+        {QStringLiteral("marktlauf"), marktlauf_messen, marktlauf_messen_abschluss},
+        {QStringLiteral("marktlauf_bewerten"), marktlauf_bewerten, marktlauf_bewerten_abschluss},
     };
     return tabelle;
 }

@@ -367,7 +367,20 @@ private:
         if (antwort.tor) {
             const std::shared_ptr<Tor> tor = antwort.tor;
             auto gesendet = std::make_shared<bool>(false);
-            auto weiter = [this, antwort, kopf_nur, tor, gesendet] {
+            // A held answer whose connection the client closes is held no longer: the gate
+            // counts it out when the connection (and with it this slot) goes.
+            struct Abmeldung {
+                std::shared_ptr<Tor> tor;
+                std::shared_ptr<bool> gesendet;
+                ~Abmeldung() {
+                    if (*gesendet) return;
+                    *gesendet = true;
+                    tor->angekommen(-1);
+                }
+            };
+            // Built in place: a temporary copy would count out on its own way out.
+            std::shared_ptr<Abmeldung> abmeldung(new Abmeldung{tor, gesendet});
+            auto weiter = [this, antwort, kopf_nur, tor, gesendet, abmeldung] {
                 if (*gesendet) return;
                 *gesendet = true;
                 tor->angekommen(-1);
@@ -375,6 +388,7 @@ private:
                 antworten(antwort, kopf_nur);
                 if (!wartet_) verarbeiten();
             };
+            abmeldung.reset();
             // Connected before the gate is asked, so an opening in between is not missed.
             const QMetaObject::Connection verbindung =
                 connect(tor.get(), &Tor::geoeffnet, this, weiter, Qt::QueuedConnection);
@@ -383,8 +397,8 @@ private:
                 tor->angekommen(1);
                 return true;
             }
-            disconnect(verbindung);
             *gesendet = true;  // a signal already queued does nothing
+            disconnect(verbindung);
         }
         antworten(antwort, kopf_nur);
         return true;
