@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,6 +179,8 @@ EinrichtungsAssistent::EinrichtungsAssistent(db::Datenbank& datenbank, const QSt
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, this);
     btn_fertig = knoepfe->button(QDialogButtonBox::Close);
     btn_fertig->setText(t("Fertig"));
+    // The style's close glyph is drawn dark and vanishes on the dark palette.
+    btn_fertig->setIcon(QIcon());
     wurzel->addWidget(knoepfe);
     // "Fertig" ends the modal run as accepted; Escape and the close button reject it.
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::accept);
