@@ -13,6 +13,7 @@
 #include "plattform/taskleiste.h"
 #include "ressourcen/ressourcen.h"
 #include "rueckfrage/rueckfrage.h"
+#include "shopeinrichtung/assistent.h"
 #include "shopregeln/shopregeln.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     fehlermelder_einrichten(still);
     // The comparison window and the setup wizard build their market runs through this.
     marktlauf::installieren();
+    // The comparison window opens the shop set-up wizard through this.
+    shopeinrichtung::installieren();
     // No window or dialog opens with its buttons beyond a small screen.
     layouthilfe::im_bildschirm_halten(&anwendung);
 
