@@ -140,6 +140,10 @@ void preislauf_breit(Messlauf& lauf);
 // process (preislauf.cpp).
 void motor_aufwaermen();
 
+// One automatic product search over 20 local-web retailers with 8 product links each, both
+// engines answered locally, at most 2,500 ms (produktsuche.cpp).
+void produktsuche(Messlauf& lauf);
+
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
 void lauf_verarbeiten(Messlauf& lauf);
 

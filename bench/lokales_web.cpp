@@ -90,6 +90,11 @@ QString lokales_web_proxy() {
     return web()->proxy_adresse();
 }
 
+QByteArray lokales_web_ca() {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    return web()->ca_pem();
+}
+
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html) {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
     web()->handler(host, pfad, [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });

@@ -3,6 +3,7 @@
 // product pages of many retailer hosts. Every page of the bench process goes through it, so
 // no request leaves 127.0.0.1.
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -25,6 +26,9 @@ void lokales_web_starten();
 // The proxy address every page of the bench goes through ("http://127.0.0.1:PORT"), after
 // lokales_web_starten.
 QString lokales_web_proxy();
+
+// The test CA the local web's https answers are signed with (for the plain-HTTP client).
+QByteArray lokales_web_ca();
 
 // Serves `html` at `pfad` of `host` (after lokales_web_starten).
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html);
