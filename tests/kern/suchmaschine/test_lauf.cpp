@@ -350,7 +350,9 @@ private slots:
                                             laden(QStringLiteral("laden-b.test"), QStringLiteral("http://www.laden-b.test/search?q={suche}"))},
                                            optionen);
         QCOMPARE(e["treffer"].size(), size_t(1));
-        QCOMPARE(stand(e), (QStringList{s("laden-a.test=ok/2"), s("laden-b.test=leer/0")}));
+        QStringList status = stand(e);
+        status.sort();
+        QCOMPARE(status, (QStringList{s("laden-a.test=ok/2"), s("laden-b.test=leer/0")}));
         QCOMPARE(anfragen_an(FREMD), 0);
     }
 
@@ -372,7 +374,12 @@ private slots:
         QStringList liste = berichte.liste();
         liste.sort();
         QCOMPARE(liste, (QStringList{s("laden-a.test=ok/1"), s("laden-d.test=keine_suche/0")}));
-        QCOMPARE(e["haendler_status"].begin().key(), std::string("laden-a.test"));
+        QCOMPARE(e["haendler_status"].size(), size_t(2));
+        // The merged driver keeps the first entry's place: the site query names it first.
+        QString frage;
+        for (const Anfrage& a : web->anfragen())
+            if (a.host == DDG) frage = QUrl::fromPercentEncoding(a.abfrage.toUtf8().replace('+', ' '));
+        QVERIFY2(frage.contains(s("site:laden-a.test OR site:laden-d.test")), qPrintable(frage));
     }
 
     void ohne_haendler_data() {
