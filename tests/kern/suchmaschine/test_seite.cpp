@@ -319,14 +319,14 @@ private slots:
     void tropfender_server() {
         web->handler(SHOP, s("/tropf"), [](const testbib::Anfrage&) {
             Antwort a = Antwort::html(QString(100'000, QLatin1Char('x')));
-            a.tropfen_ms = 200;
+            a.tropfen_ms = 100;
             return a;
         });
         QElapsedTimer uhr;
         uhr.start();
-        QCOMPARE(suchmaschine::holen(adresse("/tropf"), 1), std::nullopt);
-        QVERIFY2(uhr.elapsed() < 9'500, qPrintable(QString::number(uhr.elapsed())));
-        QVERIFY2(uhr.elapsed() >= 6'500, qPrintable(QString::number(uhr.elapsed())));  // not the per-wait limit
+        QCOMPARE(suchmaschine::holen(adresse("/tropf"), 2), std::nullopt);
+        QVERIFY2(uhr.elapsed() < 12'000, qPrintable(QString::number(uhr.elapsed())));
+        QVERIFY2(uhr.elapsed() >= 8'500, qPrintable(QString::number(uhr.elapsed())));  // not the per-wait limit
         QCOMPARE(web->anzahl(SHOP, s("/tropf")), 1);  // the cap covers both attempts together
     }
 
