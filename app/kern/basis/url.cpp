@@ -384,6 +384,8 @@ bool host_oertlich_oder_ip(QStringView host) {
     if (h.isEmpty()) return true;
     if (h == u"localhost" || h.endsWith(u".localhost")) return true;
     if (h.contains(u':') || h.contains(u'[') || h.contains(u']')) return true;
+    // A name without a dot is a machine of the local network, never a public shop.
+    if (!h.contains(u'.')) return true;
     const QString letztes = h.mid(h.lastIndexOf(u'.') + 1);
     if (letztes.isEmpty()) return true;
     const auto alle = [](QStringView t, auto passt) {

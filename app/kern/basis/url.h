@@ -74,7 +74,8 @@ QString adresse_ergaenzen(QStringView eingabe);
 bool host_gehoert_zu(QStringView host, QStringView domain);
 
 // Whether `host` (as url_host gives it) names this machine or a bare address rather than a
-// public name: empty, "localhost" or a name below it, an IPv6 address, or an IPv4 address in
+// public name: empty, "localhost" or a name below it, a name without a dot (a machine of the
+// local network), an IPv6 address, or an IPv4 address in
 // any form a resolver accepts ("127.1", "0x7f.0.0.1", "2130706433": a last label of digits, or
 // of "0x" and hex digits, is never a public top-level domain). A trailing dot counts as absent.
 bool host_oertlich_oder_ip(QStringView host);

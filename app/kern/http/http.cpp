@@ -417,9 +417,9 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
     return antwort;
 }
 
-
 Antwort abrufen(const Anfrage& anfrage) {
-    const int versuche = std::max(1, anfrage.versuche);
+    // A body target has taken the bytes of a failed attempt already: no second one.
+    const int versuche = anfrage.koerper_ziel ? 1 : std::max(1, anfrage.versuche);
     QElapsedTimer uhr;
     uhr.start();
     for (int versuch = 1;; ++versuch) {

@@ -50,7 +50,7 @@ struct Anfrage {
     // Attempts in all (below 1 counts as 1), one right after the other. A further attempt
     // follows only a passing fault: no connection, a failed name look-up, a time-out or
     // low-speed stop, a broken transfer, a TLS failure, or a final status of 500 and above, and
-    // only while a second of gesamt_ms is left.
+    // only while a second of gesamt_ms is left. With koerper_ziel there is one attempt only.
     int versuche = 1;
     // When set and true, the transfer ends at the library's next progress call (several times
     // a second, also while it waits) with an error, and no further attempt starts. The caller

@@ -46,10 +46,8 @@ std::optional<double> preis_von(const basis::Json& satz) {
 // never a retailer's product page.
 bool oertlich(const QString& url) {
     const QString host = QUrl(url).host().toLower();
-    if (host.isEmpty()) return true;
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) return true;
     QHostAddress adresse;
-    return adresse.setAddress(host);
+    return basis::host_oertlich_oder_ip(host) || adresse.setAddress(host);
 }
 
 }  // namespace

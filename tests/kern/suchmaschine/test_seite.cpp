@@ -319,15 +319,39 @@ private slots:
     void tropfender_server() {
         web->handler(SHOP, s("/tropf"), [](const testbib::Anfrage&) {
             Antwort a = Antwort::html(QString(100'000, QLatin1Char('x')));
-            a.tropfen_ms = 200;
+            a.tropfen_ms = 100;
             return a;
         });
         QElapsedTimer uhr;
         uhr.start();
-        QCOMPARE(suchmaschine::holen(adresse("/tropf"), 1), std::nullopt);
-        QVERIFY2(uhr.elapsed() < 9'500, qPrintable(QString::number(uhr.elapsed())));
-        QVERIFY2(uhr.elapsed() >= 6'500, qPrintable(QString::number(uhr.elapsed())));  // not the per-wait limit
+        QCOMPARE(suchmaschine::holen(adresse("/tropf"), 2), std::nullopt);
+        QVERIFY2(uhr.elapsed() < 12'000, qPrintable(QString::number(uhr.elapsed())));
+        QVERIFY2(uhr.elapsed() >= 8'500, qPrintable(QString::number(uhr.elapsed())));  // not the per-wait limit
         QCOMPARE(web->anzahl(SHOP, s("/tropf")), 1);  // the cap covers both attempts together
+    }
+
+    // A caller that gives up raises the flag: the fetch ends at the client's next progress
+    // call without a further attempt, while the server still holds its answer.
+    void abbruchflagge() {
+        auto tor = std::make_shared<testbib::Tor>();
+        web->handler(SHOP, s("/gehalten"), [tor](const testbib::Anfrage&) {
+            Antwort a = Antwort::html(s("spät"));
+            a.tor = tor;
+            return a;
+        });
+        auto flagge = std::make_shared<std::atomic<bool>>(false);
+        suchmaschine::Abrufrahmen rahmen;
+        rahmen.abbruch = flagge;
+        auto ergebnis = std::async(std::launch::async, [rahmen] {
+            return suchmaschine::holen(adresse("/gehalten"), 30, {}, {}, true, 2, rahmen);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(tor->wartende() > 0, 10'000);
+        flagge->store(true);
+        QCOMPARE(ergebnis.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        QCOMPARE(ergebnis.get(), std::nullopt);
+        QCOMPARE(web->anzahl(SHOP, s("/gehalten")), 1);
+        QVERIFY(!tor->offen());
+        tor->oeffnen();
     }
 
     void viele_leer() {
