@@ -558,6 +558,9 @@ void TestAuslesen::grosse_seiten_data() {
         return r;
     };
     QTest::newRow("meta ohne ende") << wiederholt("<meta a ") << QString();
+    QTest::newRow("meta-inhalt ohne wert") << wiederholt("<meta name=\"og:title\" content=") << QString();
+    QTest::newRow("meta-inhalt ohne namen") << wiederholt("<meta content=\"a\" name=\"og:titlx\" ") << QString();
+    QTest::newRow("itemprop-inhalt ohne wert") << wiederholt("itemprop=\"name\" content=") << QString();
     QTest::newRow("skripte ohne ende") << wiederholt("<script type=\"application/ld+json\">{") << QString();
     QTest::newRow("skript-tags ohne >") << wiederholt("<script type='x' ") << QString();
     QTest::newRow("itemprop ohne ende") << wiederholt("itemprop=\"name\" itemprop=\"price\" content=") << QString();
