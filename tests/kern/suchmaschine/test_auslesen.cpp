@@ -464,6 +464,11 @@ void TestAuslesen::produkt_data() {
         << s("<b itemprop=\"name\">gratis</b><b itemprop=\"price\">gratis</b>") + meta << s("Meta|1|meta|true");
     QTest::newRow("inhalt vor itemprop: meta findet den preis")
         << s("<meta content=\"12.99\" itemprop=\"price\">\n<div></div>") << s("|12.99|meta|true");
+    QTest::newRow("jsonld ohne name, titel der seite")
+        << s("<title>Erste Zeile\nZweite</title>") + ld(R"({"@type": "Product", "offers": {"price": 3}})")
+        << s("Erste Zeile\nZweite|3|jsonld|true");
+    QTest::newRow("jsonld ohne preis ist produkt") << ld(R"({"@type": "Product", "name": "Nur Name"})")
+                                                   << s("Nur Name|null|jsonld|true");
     QTest::newRow("ohne title bleibt leer") << s("<meta property=\"og:price:amount\" content=\"3\">")
                                             << s("|3|meta|true");
     QTest::newRow("leere seite") << QString() << QString();
