@@ -6,6 +6,7 @@
 
 #include "basis/json.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <optional>
@@ -72,6 +73,8 @@ private slots:
     void shop_data();
     void shop();
     void titel_gekuerzt();
+    void fixture_data();
+    void fixture();
     // ---- Hostile pages -------------------------------------------------------------------
     void grosse_seiten_data();
     void grosse_seiten();
@@ -545,6 +548,44 @@ void TestAuslesen::titel_gekuerzt() {
     QCOMPARE(titel.size(), 160);
     QVERIFY(titel.startsWith(s("Äb")));
 }
+void TestAuslesen::fixture_data() {
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("graph in graph") << s("graph.html") << s("https://www.haendler.test/espresso")
+        << s(R"({"titel": "Espresso & Crema 1 kg", "preis": 12.99, "waehrung": "CHF", "marke": "Röster",
+                 "ean": "4006381333931", "bild": "https://bilder.example.test/a.jpg?x=1&amp;y=2", "kategorie": "",
+                 "url": "https://www.haendler.test/espresso", "shop": "haendler.test", "_quelle": "jsonld",
+                 "ist_produkt": true})");
+    // The page's main entity names the page by its id; the listed products are teasers.
+    QTest::newRow("liste und hauptprodukt") << s("liste_und_produkt.html") << s("https://www.kaffee-laden.test/p/espresso-500")
+        << s(R"({"titel": "Espresso Bohnen 500 g", "preis": 7.99, "waehrung": "EUR", "marke": "Bohnenhaus",
+                 "ean": "4009999999999", "bild": "", "kategorie": "Kaffee",
+                 "url": "https://www.kaffee-laden.test/p/espresso-500", "shop": "kaffee-laden.test",
+                 "_quelle": "jsonld", "ist_produkt": true})");
+    QTest::newRow("mikrodaten") << s("mikrodaten.html") << s("https://hofladen.test/milch")
+        << s(R"({"titel": "Bio-Vollmilch 3,8\u00a0% 1 l", "preis": 1.49, "waehrung": "EUR", "marke": "Hof & Wiese",
+                 "ean": "4012345678901", "bild": "", "kategorie": "Molkereiprodukte",
+                 "url": "https://hofladen.test/milch", "shop": "hofladen.test", "_quelle": "microdata",
+                 "ist_produkt": true})");
+    QTest::newRow("nur meta") << s("meta.html") << s("https://www.roestwerk.test/crema")
+        << s(R"({"titel": "Kaffee Crema ganze Bohne 1 kg", "preis": 1299.0, "waehrung": "EUR", "marke": "Röstwerk",
+                 "ean": "4008888888888", "bild": "https://bilder.roestwerk.test/crema.jpg?v=2&s=600", "kategorie": "",
+                 "url": "https://www.roestwerk.test/crema", "shop": "roestwerk.test", "_quelle": "meta",
+                 "ist_produkt": true})");
+}
+
+void TestAuslesen::fixture() {
+    QFETCH(QString, datei);
+    QFETCH(QString, url);
+    QFETCH(QString, erwartet);
+    QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/") + datei);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const auto satz = suchmaschine::produkt(QString::fromUtf8(f.readAll()), url);
+    QVERIFY(satz);
+    QCOMPARE(kompakt(*satz), kompakt(basis::json_lesen(erwartet.toStdString())));
+}
+
 // ---- Hostile pages -------------------------------------------------------------------
 // Long tags without ">" and openings without their end: each must be read in one pass,
 // so a page of the fetch cap's size cannot hold a search thread (ctest's time-out catches
