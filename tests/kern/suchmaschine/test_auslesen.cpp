@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 using basis::Json;
 
@@ -75,6 +77,7 @@ private slots:
     void titel_gekuerzt();
     void fixture_data();
     void fixture();
+    void mehrere_threads();
     // ---- Hostile pages -------------------------------------------------------------------
     void grosse_seiten_data();
     void grosse_seiten();
@@ -584,6 +587,34 @@ void TestAuslesen::fixture() {
     const auto satz = suchmaschine::produkt(QString::fromUtf8(f.readAll()), url);
     QVERIFY(satz);
     QCOMPARE(kompakt(*satz), kompakt(basis::json_lesen(erwartet.toStdString())));
+}
+
+// The search run reads its pages on many threads at once: the readers share nothing but their
+// compiled patterns, so every thread gets what one thread alone gets.
+void TestAuslesen::mehrere_threads() {
+    QStringList seiten;
+    for (const char* datei : {"graph.html", "liste_und_produkt.html", "mikrodaten.html", "meta.html"}) {
+        QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/") + s(datei));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        seiten << QString::fromUtf8(f.readAll());
+    }
+    QStringList allein;
+    for (const QString& seite : seiten) allein << kompakt(*suchmaschine::produkt(seite, s("https://shop.test/p")));
+
+    std::vector<QStringList> je_thread(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < je_thread.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int runde = 0; runde < 25; ++runde)
+                for (qsizetype i = 0; i < seiten.size(); ++i) {
+                    const auto satz = suchmaschine::produkt(seiten[(i + qsizetype(t)) % seiten.size()], s("https://shop.test/p"));
+                    if (runde == 0) je_thread[t] << (satz ? kompakt(*satz) : QString());
+                }
+        });
+    for (auto& t : threads) t.join();
+    for (size_t t = 0; t < je_thread.size(); ++t)
+        for (qsizetype i = 0; i < seiten.size(); ++i)
+            QCOMPARE(je_thread[t][i], allein[(i + qsizetype(t)) % seiten.size()]);
 }
 
 // ---- Hostile pages -------------------------------------------------------------------
