@@ -178,6 +178,10 @@ void dashboard_abwarten(::auswertungen::AuswertungenFenster& fenster);
 // (suchtreffer.cpp).
 void suchtreffer(Messlauf& lauf);
 
+// 150 product pages of the local web (50 each with JSON-LD, microdata and meta tags) read into
+// product records of the automatic product search; checks every record (produktseiten.cpp).
+void produktseiten_lesen(Messlauf& lauf);
+
 // The start of a market check for one source, up to its first protected page load
 // (marktpruefung.cpp).
 void marktpruefung_start(Messlauf& lauf);

@@ -17,6 +17,8 @@ struct Benchseite {
     QString selektor;  // the price field's reading way on this layout
     double preis = 0;  // the price the page shows
     QString name;      // the product name the page shows
+    int haendler = 0;  // which host (0-based) and which page of it (0-based)
+    int nummer = 0;
 };
 
 // Starts the server and points the browser engine at it; call once, after the application
@@ -35,5 +37,9 @@ void seite_bereitstellen(const QString& host, const QString& pfad, const QString
 
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);
+
+// The text of that page in `layout`: one of the served layouts, or "meta" (the plain layout
+// with its product in Open Graph and product meta tags).
+QString benchseite_html(const Benchseite& seite, const QString& layout);
 
 }  // namespace bench

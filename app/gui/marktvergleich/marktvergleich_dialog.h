@@ -319,7 +319,7 @@ public:
     void _auswahl_geaendert();
     void _stand_erklaeren(QListWidgetItem* eintrag);
 
-    // ---- Automatic search (engine.cpp, engine_filter.cpp) ----------------------------------
+    // ---- Automatic search (engine.cpp; the filter is the search's own) ------------------
     // Starts the automatic product search for the ticked retailers as a pool job; refuses
     // while any search runs, without ticks or (free search) without a product.
     void engine_suche();

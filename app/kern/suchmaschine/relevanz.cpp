@@ -7,7 +7,6 @@
 #include "matcher/werte.h"
 #include "matcher/woerter.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>

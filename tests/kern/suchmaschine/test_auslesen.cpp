@@ -6,9 +6,12 @@
 
 #include "basis/json.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 using basis::Json;
 
@@ -72,6 +75,9 @@ private slots:
     void shop_data();
     void shop();
     void titel_gekuerzt();
+    void fixture_data();
+    void fixture();
+    void mehrere_threads();
     // ---- Hostile pages -------------------------------------------------------------------
     void grosse_seiten_data();
     void grosse_seiten();
@@ -464,6 +470,11 @@ void TestAuslesen::produkt_data() {
         << s("<b itemprop=\"name\">gratis</b><b itemprop=\"price\">gratis</b>") + meta << s("Meta|1|meta|true");
     QTest::newRow("inhalt vor itemprop: meta findet den preis")
         << s("<meta content=\"12.99\" itemprop=\"price\">\n<div></div>") << s("|12.99|meta|true");
+    QTest::newRow("jsonld ohne name, titel der seite")
+        << s("<title>Erste Zeile\nZweite</title>") + ld(R"({"@type": "Product", "offers": {"price": 3}})")
+        << s("Erste Zeile\nZweite|3|jsonld|true");
+    QTest::newRow("jsonld ohne preis ist produkt") << ld(R"({"@type": "Product", "name": "Nur Name"})")
+                                                   << s("Nur Name|null|jsonld|true");
     QTest::newRow("ohne title bleibt leer") << s("<meta property=\"og:price:amount\" content=\"3\">")
                                             << s("|3|meta|true");
     QTest::newRow("leere seite") << QString() << QString();
@@ -540,6 +551,72 @@ void TestAuslesen::titel_gekuerzt() {
     QCOMPARE(titel.size(), 160);
     QVERIFY(titel.startsWith(s("Äb")));
 }
+void TestAuslesen::fixture_data() {
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("graph in graph") << s("graph.html") << s("https://www.haendler.test/espresso")
+        << s(R"({"titel": "Espresso & Crema 1 kg", "preis": 12.99, "waehrung": "CHF", "marke": "Röster",
+                 "ean": "4006381333931", "bild": "https://bilder.example.test/a.jpg?x=1&amp;y=2", "kategorie": "",
+                 "url": "https://www.haendler.test/espresso", "shop": "haendler.test", "_quelle": "jsonld",
+                 "ist_produkt": true})");
+    // The page's main entity names the page by its id; the listed products are teasers.
+    QTest::newRow("liste und hauptprodukt") << s("liste_und_produkt.html") << s("https://www.kaffee-laden.test/p/espresso-500")
+        << s(R"({"titel": "Espresso Bohnen 500 g", "preis": 7.99, "waehrung": "EUR", "marke": "Bohnenhaus",
+                 "ean": "4009999999999", "bild": "", "kategorie": "Kaffee",
+                 "url": "https://www.kaffee-laden.test/p/espresso-500", "shop": "kaffee-laden.test",
+                 "_quelle": "jsonld", "ist_produkt": true})");
+    QTest::newRow("mikrodaten") << s("mikrodaten.html") << s("https://hofladen.test/milch")
+        << s(R"({"titel": "Bio-Vollmilch 3,8\u00a0% 1 l", "preis": 1.49, "waehrung": "EUR", "marke": "Hof & Wiese",
+                 "ean": "4012345678901", "bild": "", "kategorie": "Molkereiprodukte",
+                 "url": "https://hofladen.test/milch", "shop": "hofladen.test", "_quelle": "microdata",
+                 "ist_produkt": true})");
+    QTest::newRow("nur meta") << s("meta.html") << s("https://www.roestwerk.test/crema")
+        << s(R"({"titel": "Kaffee Crema ganze Bohne 1 kg", "preis": 1299.0, "waehrung": "EUR", "marke": "Röstwerk",
+                 "ean": "4008888888888", "bild": "https://bilder.roestwerk.test/crema.jpg?v=2&s=600", "kategorie": "",
+                 "url": "https://www.roestwerk.test/crema", "shop": "roestwerk.test", "_quelle": "meta",
+                 "ist_produkt": true})");
+}
+
+void TestAuslesen::fixture() {
+    QFETCH(QString, datei);
+    QFETCH(QString, url);
+    QFETCH(QString, erwartet);
+    QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/") + datei);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const auto satz = suchmaschine::produkt(QString::fromUtf8(f.readAll()), url);
+    QVERIFY(satz);
+    QCOMPARE(kompakt(*satz), kompakt(basis::json_lesen(erwartet.toStdString())));
+}
+
+// The search run reads its pages on many threads at once: the readers share nothing but their
+// compiled patterns, so every thread gets what one thread alone gets.
+void TestAuslesen::mehrere_threads() {
+    QStringList seiten;
+    for (const char* datei : {"graph.html", "liste_und_produkt.html", "mikrodaten.html", "meta.html"}) {
+        QFile f(QStringLiteral(KELVARO_TESTDATEN "/produktseiten/") + s(datei));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        seiten << QString::fromUtf8(f.readAll());
+    }
+    QStringList allein;
+    for (const QString& seite : seiten) allein << kompakt(*suchmaschine::produkt(seite, s("https://shop.test/p")));
+
+    std::vector<QStringList> je_thread(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < je_thread.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int runde = 0; runde < 25; ++runde)
+                for (qsizetype i = 0; i < seiten.size(); ++i) {
+                    const auto satz = suchmaschine::produkt(seiten[(i + qsizetype(t)) % seiten.size()], s("https://shop.test/p"));
+                    if (runde == 0) je_thread[t] << (satz ? kompakt(*satz) : QString());
+                }
+        });
+    for (auto& t : threads) t.join();
+    for (size_t t = 0; t < je_thread.size(); ++t)
+        for (qsizetype i = 0; i < seiten.size(); ++i)
+            QCOMPARE(je_thread[t][i], allein[(i + qsizetype(t)) % seiten.size()]);
+}
+
 // ---- Hostile pages -------------------------------------------------------------------
 // Long tags without ">" and openings without their end: each must be read in one pass,
 // so a page of the fetch cap's size cannot hold a search thread (ctest's time-out catches
@@ -558,6 +635,9 @@ void TestAuslesen::grosse_seiten_data() {
         return r;
     };
     QTest::newRow("meta ohne ende") << wiederholt("<meta a ") << QString();
+    QTest::newRow("meta-inhalt ohne wert") << wiederholt("<meta name=\"og:title\" content=") << QString();
+    QTest::newRow("meta-inhalt ohne namen") << wiederholt("<meta content=\"a\" name=\"og:titlx\" ") << QString();
+    QTest::newRow("itemprop-inhalt ohne wert") << wiederholt("itemprop=\"name\" content=") << QString();
     QTest::newRow("skripte ohne ende") << wiederholt("<script type=\"application/ld+json\">{") << QString();
     QTest::newRow("skript-tags ohne >") << wiederholt("<script type='x' ") << QString();
     QTest::newRow("itemprop ohne ende") << wiederholt("itemprop=\"name\" itemprop=\"price\" content=") << QString();
