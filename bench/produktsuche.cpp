@@ -140,7 +140,7 @@ void produktsuche(Messlauf& lauf) {
 
     const double gesamt = double(zeiten.abruf_ms + zeiten.eigen_ms);
     const auto anteil = [gesamt](qint64 ms) { return gesamt > 0 ? 100.0 * double(ms) / gesamt : 0.0; };
-    std::fprintf(stdout, "  produktsuche: %d Seiten, Abruf %lld ms (%.0f %%), eigene Arbeit %lld ms (%.0f %%)\n", zeiten.seiten,
+    std::fprintf(stdout, "  produktsuche: %d Seiten, Abruf %lld ms (%.0f %%), eigene Arbeit %lld ms (%.0f %%); Ziel höchstens 2.500 ms\n", zeiten.seiten,
                  static_cast<long long>(zeiten.abruf_ms), anteil(zeiten.abruf_ms), static_cast<long long>(zeiten.eigen_ms),
                  anteil(zeiten.eigen_ms));
 }
