@@ -418,6 +418,45 @@ private slots:
         QCOMPARE(web->anfragen().size(), 0);
     }
 
+    // A retailer's own cookies go with the pages credited to it, also those the engines found
+    // on its host, and never to a shop outside the list.
+    void cookies_nur_beim_haendler() {
+        const QString hit = QStringLiteral("www.hit.de");
+        web->handler(hit, QStringLiteral("/suche"), [](const Anfrage&) {
+            return Antwort::html(suchseite({QStringLiteral("/p/vollmilch-3")}));
+        });
+        for (const char* pfad : {"/p/vollmilch-3", "/p/vollmilch-4"})
+            web->handler(hit, QString::fromLatin1(pfad), [](const Anfrage&) {
+                return Antwort::html(jsonld_seite(s("Hit Vollmilch 1 l"), QStringLiteral("1.09"), s("Hit")));
+            });
+        web->handler(FREMD, QStringLiteral("/p/vollmilch-99"), [](const Anfrage&) {
+            return Antwort::html(jsonld_seite(s("Weidemilch Vollmilch 1 l"), QStringLiteral("1.59"), s("Weide")));
+        });
+        const auto antwort = [](bool ddg) {
+            return [ddg](const Anfrage&) {
+                const QStringList ziele{QStringLiteral("http://www.hit.de/p/vollmilch-4"),
+                                        QStringLiteral("http://www.fremdladen.test/p/vollmilch-99")};
+                return Antwort::html(ddg ? ddg_seite(ziele) : bing_seite(ziele));
+            };
+        };
+        web->handler(DDG, QStringLiteral("/html/"), antwort(true));
+        web->handler(BING, QStringLiteral("/search"), antwort(false));
+
+        const Json e = suchmaschine::suche(begriff("Vollmilch"),
+                                           {laden(QStringLiteral("hit.de"), QStringLiteral("http://www.hit.de/suche?q={suche}"))},
+                                           Json{{"mindest_punkte", 0}});
+        QCOMPARE(e["treffer"].size(), size_t(3));
+        QStringList mit, ohne;
+        for (const Anfrage& a : web->anfragen()) {
+            if (a.methode != QLatin1String("GET") || !a.pfad.startsWith(QLatin1String("/p/"))) continue;
+            const QString ziel = a.host + a.pfad;
+            (a.kopf.wert(QStringLiteral("Cookie")).contains(QLatin1String("cookieConsent=true")) ? mit : ohne) << ziel;
+        }
+        mit.sort();
+        QCOMPARE(mit, (QStringList{s("www.hit.de/p/vollmilch-3"), s("www.hit.de/p/vollmilch-4")}));
+        QCOMPARE(ohne, QStringList{s("www.fremdladen.test/p/vollmilch-99")});
+    }
+
     // ---- Cancel and deadlines ------------------------------------------------------------------
 
     // Cancelled before the retailer search: only the browser retailers were reported.
