@@ -314,7 +314,8 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
             a.zukunft = pool.starten(int(offen.size()), std::move(arbeit), wecker);
             offen.push_back(std::move(a));
         }
-        const qint64 frist = basis::monoton_ms() + qint64(o.haendler_timeout * 1000.0);
+        // A limit of years is no limit; the cap keeps the millisecond count in range.
+        const qint64 frist = basis::monoton_ms() + qint64(std::min(o.haendler_timeout, 1e9) * 1000.0);
         for (Suchaufgabe& a : offen) a.frist_ms = frist;
 
         const auto aufgeben = [](Suchaufgabe& a) {
