@@ -499,6 +499,51 @@ private slots:
         QVERIFY(gefragt.load() > 0);
     }
 
+    // Cancelled while one host's pages are still held: the batches taken before stay, are read
+    // and scored; the held retailer keeps no hit.
+    void abbruch_im_seitenabruf() {
+        shops_einrichten();
+        const QString zaeh = QStringLiteral("www.zaeh.test");
+        auto tor = std::make_shared<testbib::Tor>();
+        web->handler(zaeh, QStringLiteral("/suche"), [](const Anfrage&) {
+            return Antwort::html(suchseite({QStringLiteral("/p/vollmilch-8")}));
+        });
+        web->handler(zaeh, QStringLiteral("/p/vollmilch-8"), [tor](const Anfrage&) {
+            Antwort a = Antwort::html(jsonld_seite(s("Zäh Vollmilch 1 l"), QStringLiteral("1.99"), s("Zäh")));
+            a.tor = tor;
+            return a;
+        });
+        // Asked on the run's own thread (this one) once A's pages are out and the other page is
+        // held: the first two answers let the run take A's finished batch, then it stops.
+        const auto lauf = std::this_thread::get_id();
+        int danach = 0;
+        const auto abbruch = [&] {
+            if (std::this_thread::get_id() != lauf) return false;
+            const bool a_fertig = web->anzahl(A, QStringLiteral("/p/vollmilch-1")) == 1 &&
+                                  web->anzahl(A, QStringLiteral("/p/vollmilch-2")) == 1;
+            if (!a_fertig || tor->wartende() == 0) return false;
+            return ++danach > 2;
+        };
+        QElapsedTimer dauer;
+        dauer.start();
+        const Json e = suchmaschine::suche(
+            begriff("Vollmilch"),
+            {laden(QStringLiteral("laden-a.test"), QStringLiteral("http://www.laden-a.test/suche?q={suche}")),
+             laden(QStringLiteral("zaeh.test"), QStringLiteral("http://www.zaeh.test/suche?q={suche}"))},
+            Json{{"mindest_punkte", 0}, {"fremde_zeigen", false}, {"haendler_timeout", 60}}, {}, abbruch);
+        // It did not wait for the held batch's own limit.
+        const qint64 ms = dauer.elapsed();
+        tor->oeffnen();
+        QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+        QStringList urls = adressen(e);
+        urls.sort();
+        QCOMPARE(urls, (QStringList{s("http://www.laden-a.test/p/vollmilch-1"), s("http://www.laden-a.test/p/vollmilch-2")}));
+        for (const Json& t : e["treffer"]) QVERIFY(t.contains("punkte"));
+        QStringList status = stand(e);
+        status.sort();
+        QCOMPARE(status, (QStringList{s("laden-a.test=ok/2"), s("zaeh.test=leer/0")}));
+    }
+
     // Seven slow retailers: six searches start and one waits. At the deadline all seven are
     // unreachable; the waiting one never sent a request. The clock is the test's.
     void frist_ab_einreichung() {
