@@ -143,6 +143,10 @@ void preislauf_breit(Messlauf& lauf);
 // process (preislauf.cpp).
 void motor_aufwaermen();
 
+// One automatic product search over 20 local-web retailers with 8 product links each, both
+// engines answered locally, at most 2,500 ms (produktsuche.cpp).
+void produktsuche(Messlauf& lauf);
+
 // 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
 void lauf_verarbeiten(Messlauf& lauf);
 
@@ -176,6 +180,10 @@ void dashboard_abwarten(::auswertungen::AuswertungenFenster& fenster);
 // The competitor search's hit table from the hit script's answer on a 30-card result page
 // (suchtreffer.cpp).
 void suchtreffer(Messlauf& lauf);
+
+// 150 product pages of the local web (50 each with JSON-LD, microdata and meta tags) read into
+// product records of the automatic product search; checks every record (produktseiten.cpp).
+void produktseiten_lesen(Messlauf& lauf);
 
 // The start of a market check for one source, up to its first protected page load
 // (marktpruefung.cpp).

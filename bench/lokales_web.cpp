@@ -35,6 +35,16 @@ QString seite_html(const Benchseite& s, int h, int k) {
     const QString kopf = QStringLiteral("<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>%1</title>")
                              .arg(s.name.toHtmlEscaped());
     const QString preis = preistext(s.preis);
+    if (s.layout == QLatin1String("meta")) {
+        return kopf +
+               QStringLiteral("<meta property=\"og:type\" content=\"product\"><meta property=\"og:title\" content=\"%1\">"
+                              "<meta property=\"og:image\" content=\"/bilder/%2.jpg\"><meta property=\"product:brand\" "
+                              "content=\"Marke %3\"><meta property=\"product:price:amount\" content=\"%4\">"
+                              "<meta property=\"product:price:currency\" content=\"EUR\"></head><body>%5<main>"
+                              "<h1 class=\"titel\">%1</h1><p class=\"artikelpreis\">%6 €</p></main></body></html>")
+                   .arg(s.name.toHtmlEscaped(), QString::number(h * 10 + k), QString::number(h + 1),
+                        QString::number(s.preis, 'f', 2), beiwerk(h, k), preis);
+    }
     if (s.layout == QLatin1String("jsonld")) {
         return kopf +
                QStringLiteral("<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\",\"@type\":"
@@ -73,10 +83,18 @@ Benchseite seite_fuer(int h, int k) {
                                                            : QStringLiteral(".artikelpreis");
     s.preis = 3.0 + h * 1.25 + k * 0.4;
     s.name = QStringLiteral("Markenartikel %1-%2").arg(h + 1).arg(k + 1);
+    s.haendler = h;
+    s.nummer = k;
     return s;
 }
 
 }  // namespace
+
+QString benchseite_html(const Benchseite& seite, const QString& layout) {
+    Benchseite s = seite;
+    s.layout = layout;
+    return seite_html(s, s.haendler, s.nummer);
+}
 
 std::vector<Benchseite> benchseiten(int haendler, int je_haendler) {
     std::vector<Benchseite> seiten;
@@ -88,6 +106,11 @@ std::vector<Benchseite> benchseiten(int haendler, int je_haendler) {
 QString lokales_web_proxy() {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
     return web()->proxy_adresse();
+}
+
+QByteArray lokales_web_ca() {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    return web()->ca_pem();
 }
 
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html) {

@@ -3,6 +3,7 @@
 // product pages of many retailer hosts. Every page of the bench process goes through it, so
 // no request leaves 127.0.0.1.
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -16,6 +17,8 @@ struct Benchseite {
     QString selektor;  // the price field's reading way on this layout
     double preis = 0;  // the price the page shows
     QString name;      // the product name the page shows
+    int haendler = 0;  // which host (0-based) and which page of it (0-based)
+    int nummer = 0;
 };
 
 // Starts the server and points the browser engine at it; call once, after the application
@@ -26,10 +29,17 @@ void lokales_web_starten();
 // lokales_web_starten.
 QString lokales_web_proxy();
 
+// The test CA the local web's https answers are signed with (for the plain-HTTP client).
+QByteArray lokales_web_ca();
+
 // Serves `html` at `pfad` of `host` (after lokales_web_starten).
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html);
 
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);
+
+// The text of that page in `layout`: one of the served layouts, or "meta" (the plain layout
+// with its product in Open Graph and product meta tags).
+QString benchseite_html(const Benchseite& seite, const QString& layout);
 
 }  // namespace bench

@@ -406,6 +406,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
         {QStringLiteral("treffer_bewerten"), treffer_bewerten},
         {QStringLiteral("suchtreffer"), suchtreffer},
+        {QStringLiteral("produktseiten_lesen"), produktseiten_lesen},
+        {QStringLiteral("produktsuche"), produktsuche},
         {QStringLiteral("maerkte_dialog"), maerkte_dialog},
         {QStringLiteral("maerkte_dialog_auswahl"), maerkte_dialog_auswahl},
         {QStringLiteral("marktpruefung_start"), marktpruefung_start},

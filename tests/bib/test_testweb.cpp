@@ -388,6 +388,24 @@ private slots:
         QCOMPARE(web->anzahl(shop_a, "/langsam"), 1);
     }
 
+    // A dripping answer arrives whole, piece by piece, with its full length announced first,
+    // and the connection closes after it.
+    void tropfen() {
+        web->handler(shop_a, "/tropf", [](const Anfrage&) {
+            Antwort a = Antwort::text("0123456789");
+            a.tropfen_ms = 30;
+            a.tropfen_bytes = 3;
+            return a;
+        });
+        Curl c(*web);
+        const Abruf a = c.abrufen("http://www.shop-a.test/tropf");
+        QCOMPARE(a.code, CURLE_OK);
+        QCOMPARE(a.koerper, QByteArray("0123456789"));
+        QCOMPARE(a.kopfwert("Content-Length"), QByteArray("10"));
+        QCOMPARE(a.kopfwert("Connection"), QByteArray("close"));
+        QVERIFY2(a.dauer_ms >= 90, QByteArray::number(a.dauer_ms));  // four pieces, three gaps at least
+    }
+
     // A delayed answer holds only its own connection: another client is served meanwhile, and
     // the slow one still gets its answer.
     void verzoegerung_blockiert_nicht() {

@@ -17,8 +17,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -604,6 +606,8 @@ private:
                         QString::number(antwort.angekuendigt >= 0 ? antwort.angekuendigt : koerper.size()));
         // After a false length the connection cannot carry another answer.
         if (antwort.angekuendigt >= 0) schliessen_ = true;
+        const bool tropft = antwort.tropfen_ms > 0 && !kopf_nur && !ohne_koerper && !koerper.isEmpty();
+        if (tropft) schliessen_ = true;
         kopf.setzen(QStringLiteral("Connection"), schliessen_ ? QStringLiteral("close") : QStringLiteral("keep-alive"));
         for (const QString& cookie : antwort.cookies)
             kopf.anhaengen(QStringLiteral("Set-Cookie"), cookie);
@@ -615,6 +619,11 @@ private:
             aus += sauber(name).toLatin1() + ": " + sauber(wert).toUtf8() + "\r\n";
         }
         aus += "\r\n";
+        if (tropft) {
+            socket_->write(aus);
+            tropfen(koerper, antwort.tropfen_ms, std::max(1, antwort.tropfen_bytes));
+            return;
+        }
         if (!kopf_nur && !ohne_koerper)
             aus += koerper;
         socket_->write(aus);
@@ -626,6 +635,29 @@ private:
             if (socket_->state() == QAbstractSocket::UnconnectedState)
                 ende();
         }
+    }
+
+    // Sends `koerper` piece by piece; later requests on this connection are not read meanwhile.
+    void tropfen(const QByteArray& koerper, int ms, int stueck) {
+        wartet_ = true;
+        auto rest = std::make_shared<QByteArray>(koerper);
+        auto* takt = new QTimer(this);
+        connect(takt, &QTimer::timeout, this, [this, takt, rest, stueck] {
+            if (geschlossen_) {
+                takt->stop();
+                return;
+            }
+            socket_->write(rest->left(stueck));
+            rest->remove(0, stueck);
+            if (!rest->isEmpty())
+                return;
+            takt->stop();
+            geschlossen_ = true;
+            socket_->disconnectFromHost();
+            if (socket_->state() == QAbstractSocket::UnconnectedState)
+                ende();
+        });
+        takt->start(ms);
     }
 
     QSslSocket* socket_;

@@ -138,6 +138,11 @@ struct Antwort {
     // When 0 or more: the Content-Length to announce instead of the body's size (a server that
     // lies about its size); the connection closes after the answer.
     qint64 angekuendigt = -1;
+    // When above 0: the body goes out in pieces of `tropfen_bytes` bytes, one piece every
+    // `tropfen_ms` milliseconds after the head (a server that drips); the connection closes
+    // after the answer, or as soon as the client goes.
+    int tropfen_ms = 0;
+    int tropfen_bytes = 1;
 
     // 200 with an HTML page (UTF-8).
     static Antwort html(const QString& text, int status = 200);

@@ -4,6 +4,7 @@
 
 #include "basis/text.h"
 #include "db/datenbank.h"
+#include "db/domain.h"
 #include "einheiten/einheiten.h"
 #include "haendler/markt.h"
 #include "marktvergleich/ampel.h"
@@ -148,6 +149,11 @@ void MarktvergleichDialog::engine_suche() {
     std::vector<haendler::Haendler> liste;
     for (const haendler::Eintrag& e : haendler::eintraege(db))
         if (domains.contains(e.domain)) liste.push_back(als_suchsatz(e));
+    _engine_domains.clear();
+    for (const haendler::Haendler& h : liste) {
+        const QString host = db::domain_von(h.domain);
+        if (!host.isEmpty() && !_engine_domains.contains(host)) _engine_domains.insert(host, h.domain);
+    }
 
     const quint64 marke_lauf = _such_stempel.neu();
     alle_treffer.clear();
@@ -174,7 +180,7 @@ void MarktvergleichDialog::engine_suche() {
     verbinden(
         *auftrag, this,
         [this, aktuell](const QString& domain, const QString& status, int anzahl) {
-            if (aktuell()) _engine_haendler(domain, status, anzahl);
+            if (aktuell()) _engine_haendler(_engine_domains.value(domain, domain), status, anzahl);
         },
         [this, aktuell](const std::optional<basis::Json>& ergebnis) {
             if (aktuell()) _engine_fertig(ergebnis);
@@ -246,7 +252,8 @@ void MarktvergleichDialog::_engine_fertig(const std::optional<basis::Json>& erge
             QString zustand;
             int anzahl = 0;
             if (!status_lesen(wert, zustand, anzahl)) continue;
-            const QString domain = QString::fromStdString(domain_std);
+            const QString host = QString::fromStdString(domain_std);
+            const QString domain = _engine_domains.value(host, host);
             _engine_haendler(domain, zustand, anzahl);
             if (zustand != u"ok") offen << domain;
         }

@@ -22,6 +22,7 @@
 #include "theme/farben.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -106,7 +107,7 @@ public:
     explicit MarktvergleichDialog(db::Datenbank& datenbank, QWidget* parent = nullptr,
                                   std::optional<db::Zeile> artikel = std::nullopt,
                                   std::optional<bool> dunkel = std::nullopt, Beschriftung beschriftung = {},
-                                  const QString& begriff = QString(), Suchfunktion suche = {},
+                                  const QString& begriff = QString(), Suchfunktion suche = automatische_suche(),
                                   Shopleser shopleser = {});
     ~MarktvergleichDialog() override;
 
@@ -158,6 +159,9 @@ public:
     QPointer<marktlauf::Lauf> lauf;
     std::vector<QPointer<marktlauf::Lauf>> _browser_laeufe;
     std::shared_ptr<EngineAuftrag> _engine_auftrag;
+    // The ticked retailers' domains by the key the search reports them under (their
+    // registrable domain), so that a retailer stored with a sub-domain keeps its light.
+    QHash<QString, QString> _engine_domains;
     // Every search start begins a generation; reports of an earlier search's runs and jobs
     // carry a stale one and are dropped.
     browser::Stempel _such_stempel;
@@ -315,7 +319,7 @@ public:
     void _auswahl_geaendert();
     void _stand_erklaeren(QListWidgetItem* eintrag);
 
-    // ---- Automatic search (engine.cpp, engine_filter.cpp) ----------------------------------
+    // ---- Automatic search (engine.cpp; the filter is the search's own) ------------------
     // Starts the automatic product search for the ticked retailers as a pool job; refuses
     // while any search runs, without ticks or (free search) without a product.
     void engine_suche();

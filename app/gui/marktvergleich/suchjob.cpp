@@ -2,6 +2,7 @@
 
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
+#include "suchmaschine/lauf.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -13,6 +14,13 @@ namespace marktvergleich {
 std::optional<basis::Json> ergebnis_aus(const QVariant& wert) {
     if (!wert.isValid() || !wert.canConvert<basis::Json>()) return std::nullopt;
     return wert.value<basis::Json>();
+}
+
+Suche automatische_suche() {
+    return [](const basis::Json& anfrage, const std::vector<haendler::Haendler>& haendler_liste, const basis::Json& optionen,
+              const Fortschritt& fortschritt, const Abbruchfrage& abbruch) {
+        return suchmaschine::suche(anfrage, haendler_liste, optionen, fortschritt, abbruch);
+    };
 }
 
 std::shared_ptr<EngineAuftrag> EngineAuftrag::neu(basis::Json anfrage, std::vector<haendler::Haendler> haendler_liste,

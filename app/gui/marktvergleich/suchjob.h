@@ -50,6 +50,10 @@ using Suche = std::function<basis::Json(const basis::Json& anfrage, const std::v
                                         const basis::Json& optionen, const Fortschritt& fortschritt,
                                         const Abbruchfrage& abbruch)>;
 
+// The program's automatic product search over plain HTTP (suchmaschine::suche), the window's
+// default.
+Suche automatische_suche();
+
 class EngineSignale : public QObject {
     Q_OBJECT
 signals:

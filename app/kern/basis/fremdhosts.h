@@ -15,6 +15,20 @@ inline const QString REWE_SHOP = QStringLiteral("www.rewe.de");
 // The wholesaler Metro: its main shop host, where the customer login lives.
 inline const QString METRO_SHOP = QStringLiteral("www.metro.de");
 
+// Retailer domains (registrable domain, or the shop sub-domain where a chain's shop lives on
+// one) that the plain-HTTP product search treats specially: wholesalers that show prices only
+// after a login, a chain whose prices need a chosen market, a consent cookie, notes.
+inline const QString METRO = QStringLiteral("metro.de");
+inline const QString SELGROS = QStringLiteral("selgros.de");
+inline const QString REWE = QStringLiteral("rewe.de");
+inline const QString REWE_ONLINESHOP = QStringLiteral("shop.rewe.de");
+inline const QString BRINGMEISTER = QStringLiteral("bringmeister.de");
+inline const QString HIT = QStringLiteral("hit.de");
+inline const QString PENNY = QStringLiteral("penny.de");
+inline const QString ALDI_SUED = QStringLiteral("aldi-sued.de");
+inline const QString ALDI_NORD = QStringLiteral("aldi-nord.de");
+inline const QString LIDL = QStringLiteral("lidl.de");
+
 // The script-free HTML result host of DuckDuckGo, and the main web hosts of the others.
 inline constexpr QStringView DUCKDUCKGO_HTML = u"html.duckduckgo.com";
 inline constexpr QStringView GOOGLE = u"www.google.com";

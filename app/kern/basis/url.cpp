@@ -378,6 +378,28 @@ bool host_gehoert_zu(QStringView host, QStringView domain) {
     return h == d || h.endsWith(u'.' + d);
 }
 
+bool host_oertlich_oder_ip(QStringView host) {
+    QString h = host.toString().toLower();
+    while (h.endsWith(u'.')) h.chop(1);
+    if (h.isEmpty()) return true;
+    if (h == u"localhost" || h.endsWith(u".localhost")) return true;
+    if (h.contains(u':') || h.contains(u'[') || h.contains(u']')) return true;
+    // A name without a dot is a machine of the local network, never a public shop.
+    if (!h.contains(u'.')) return true;
+    const QString letztes = h.mid(h.lastIndexOf(u'.') + 1);
+    if (letztes.isEmpty()) return true;
+    const auto alle = [](QStringView t, auto passt) {
+        for (QChar c : t)
+            if (!passt(c)) return false;
+        return true;
+    };
+    if (alle(letztes, [](QChar c) { return c >= u'0' && c <= u'9'; })) return true;
+    if (letztes.startsWith(u"0x") &&
+        alle(QStringView(letztes).mid(2), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }))
+        return true;
+    return false;
+}
+
 namespace {
 
 QString ohne_fuehrende_punkte(QString text) {

@@ -73,6 +73,13 @@ QString adresse_ergaenzen(QStringView eingabe);
 // "." + domain, ignoring letter case. An empty domain belongs to no one.
 bool host_gehoert_zu(QStringView host, QStringView domain);
 
+// Whether `host` (as url_host gives it) names this machine or a bare address rather than a
+// public name: empty, "localhost" or a name below it, a name without a dot (a machine of the
+// local network), an IPv6 address, or an IPv4 address in
+// any form a resolver accepts ("127.1", "0x7f.0.0.1", "2130706433": a last label of digits, or
+// of "0x" and hex digits, is never a public top-level domain). A trailing dot counts as absent.
+bool host_oertlich_oder_ip(QStringView host);
+
 // The retailer a cookie question is about: lower case, leading dots and one leading "www."
 // removed ("www.Example.com" -> "example.com"; a "www." inside the name stays).
 QString cookie_ziel(QStringView domain);

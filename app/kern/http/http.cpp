@@ -5,6 +5,9 @@
 #include "basis/url.h"
 #include "sprache/sprache.h"
 
+#include <QElapsedTimer>
+#include <QStringDecoder>
+
 #include <curl/curl.h>
 #include <zlib.h>
 
@@ -131,8 +134,14 @@ std::atomic<bool>& stopp() {
     return flagge;
 }
 
-// Called by the library several times a second while a transfer runs, also while it waits.
-int stopp_pruefen(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return stopp().load() ? 1 : 0; }
+// Called by the library several times a second while a transfer runs, also while it waits;
+// `daten` is the request's own cancel flag, or null.
+int stopp_pruefen(void* daten, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* abbruch = static_cast<const std::atomic<bool>*>(daten);
+    return stopp().load() || (abbruch && abbruch->load()) ? 1 : 0;
+}
+
+bool abgebrochen(const Anfrage& anfrage) { return anfrage.abbruch && anfrage.abbruch->load(); }
 
 struct Griff {
     CURL* h = curl_easy_init();
@@ -260,7 +269,10 @@ void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem) {
     h.ca_pem = ca_pem;
 }
 
-Antwort abrufen(const Anfrage& anfrage) {
+// One attempt. `gesamt_ms` is what is left of the whole-transfer cap (0: none); `voruebergehend`
+// is set before a fault that a further attempt may not meet again.
+static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehend) {
+    voruebergehend = false;
     const QString host = basis::url_host(anfrage.url);
     if (!basis::ist_web_adresse(anfrage.url))
         throw basis::Laufzeitfehler(sprache::t("Nur http- und https-Adressen können abgerufen werden."));
@@ -273,6 +285,7 @@ Antwort abrufen(const Anfrage& anfrage) {
             fehler(sprache::t("Eine Kopfzeile der Anfrage an {host} ist ungültig.", {{u"host", host}}));
 
     if (stopp().load()) stopp_melden();
+    if (abgebrochen(anfrage)) fehler(sprache::t("Die Anfrage an {host} wurde abgebrochen.", {{u"host", host}}));
     auftraege::netz_vorbereiten();
     Griff g;
     if (!g.h) fehler(sprache::t("Die Anfrage an {host} konnte nicht vorbereitet werden.", {{u"host", host}}));
@@ -289,7 +302,7 @@ Antwort abrufen(const Anfrage& anfrage) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::max(1, anfrage.verbinden_s)));
-    if (anfrage.gesamt_ms > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(anfrage.gesamt_ms));
+    if (gesamt_ms > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(gesamt_ms));
     if (anfrage.langsam_s > 0) {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, long(std::max(1, anfrage.langsam_bytes)));
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(anfrage.langsam_s));
@@ -323,6 +336,7 @@ Antwort abrufen(const Anfrage& anfrage) {
     }
 
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, stopp_pruefen);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(anfrage.abbruch.get()));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
     Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, {}};
@@ -348,6 +362,8 @@ Antwort abrufen(const Anfrage& anfrage) {
         antwort.url = QString::fromUtf8(ende);
 
     if (code == CURLE_ABORTED_BY_CALLBACK && stopp().load()) stopp_melden();
+    if (code == CURLE_ABORTED_BY_CALLBACK && pruefung.verweigert.isEmpty() && abgebrochen(anfrage))
+        fehler(sprache::t("Die Anfrage an {host} wurde abgebrochen.", {{u"host", host}}));
     if (sammler.fehler) std::rethrow_exception(sammler.fehler);
     if (kopfsammler.zu_gross >= 0)
         throw Laengenfehler(sprache::t("{host} kündigt eine zu große Antwort an.", {{u"host", host}}), kopfsammler.zu_gross);
@@ -358,6 +374,9 @@ Antwort abrufen(const Anfrage& anfrage) {
         fehler(sprache::t("{host} hat auf eine Adresse umgeleitet, die nicht abgerufen wird.", {{u"host", host}}));
     }
     if (code != CURLE_OK && !gekappt) {
+        // A later attempt may fare better unless the address or a redirect is at fault.
+        voruebergehend = code != CURLE_UNSUPPORTED_PROTOCOL && code != CURLE_TOO_MANY_REDIRECTS &&
+                         code != CURLE_ABORTED_BY_CALLBACK && code != CURLE_URL_MALFORMAT;
         switch (code) {
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
@@ -380,11 +399,13 @@ Antwort abrufen(const Anfrage& anfrage) {
                                                    {{u"host", host}, {u"grund", QString::fromUtf8(curl_easy_strerror(code))}}));
         }
     }
+    voruebergehend = antwort.status >= 500;
     if (antwort.status < 200 || antwort.status > 299)
         throw Statusfehler(sprache::t("{host} hat mit dem Status {status} geantwortet.",
                                       {{u"host", host}, {u"status", QString::number(antwort.status)}}),
                            antwort.status);
 
+    voruebergehend = false;
     antwort.gekappt = gekappt;
     if (anfrage.entpacken) {
         bool kappe = false;
@@ -395,5 +416,53 @@ Antwort abrufen(const Anfrage& anfrage) {
     }
     return antwort;
 }
+
+Antwort abrufen(const Anfrage& anfrage) {
+    // A body target has taken the bytes of a failed attempt already: no second one.
+    const int versuche = anfrage.koerper_ziel ? 1 : std::max(1, anfrage.versuche);
+    QElapsedTimer uhr;
+    uhr.start();
+    for (int versuch = 1;; ++versuch) {
+        // The cap holds for all attempts together, so retries never stretch a slow server's hold.
+        int rest_ms = anfrage.gesamt_ms;
+        if (anfrage.gesamt_ms > 0 && versuch > 1) rest_ms = int(std::max<qint64>(1, anfrage.gesamt_ms - uhr.elapsed()));
+        bool voruebergehend = false;
+        try {
+            return einmal(anfrage, rest_ms, voruebergehend);
+        } catch (const basis::Laufzeitfehler&) {
+            // A further attempt needs a second of the cap at least; less could not fetch a page.
+            const bool zeit_um = anfrage.gesamt_ms > 0 && uhr.elapsed() + 1000 > anfrage.gesamt_ms;
+            if (!voruebergehend || versuch >= versuche || zeit_um || stopp().load() || abgebrochen(anfrage)) throw;
+        }
+    }
+}
+
+QString zeichensatz(const std::optional<QString>& inhaltsart) {
+    if (!inhaltsart) return {};
+    const QStringList teile = inhaltsart->split(QLatin1Char(';'));
+    for (qsizetype i = 1; i < teile.size(); ++i) {
+        const QString t = teile[i].trimmed();
+        if (!t.startsWith(QLatin1String("charset"), Qt::CaseInsensitive)) continue;
+        const QString rest = t.mid(7).trimmed();
+        if (!rest.startsWith(QLatin1Char('='))) continue;
+        QString wert = rest.mid(1).trimmed();
+        if (wert.size() >= 2 && wert.startsWith(QLatin1Char('"')) && wert.endsWith(QLatin1Char('"')))
+            wert = wert.mid(1, wert.size() - 2).trimmed();
+        return wert.toLower();
+    }
+    return {};
+}
+
+QString text_dekodieren(const QByteArray& roh, const QString& zeichensatz) {
+    // Stateless: a sequence cut off at the end (the byte cap) becomes U+FFFD instead of vanishing.
+    if (!zeichensatz.isEmpty()) {
+        QStringDecoder dekoder(zeichensatz.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        if (dekoder.isValid()) return dekoder.decode(roh);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return utf8.decode(roh);
+}
+
+QString Antwort::text() const { return text_dekodieren(koerper, zeichensatz(kopfwert(QStringLiteral("Content-Type")))); }
 
 }  // namespace http

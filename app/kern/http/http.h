@@ -16,7 +16,9 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace http {
@@ -28,7 +30,7 @@ struct Anfrage {
     Kopfliste kopf;                  // sent in this order; a name or value holding CR, LF or NUL is refused
     qint64 max_bytes = 2'000'000;    // cap for the body as received and for its inflated form
     int verbinden_s = 12;            // connect time-out
-    int gesamt_ms = 120'000;         // cap for the whole transfer in milliseconds; 0: none
+    int gesamt_ms = 120'000;         // cap for the whole transfer, all attempts together, in milliseconds; 0: none
     int langsam_s = 12;              // a step that moves less than langsam_bytes per second for this long fails; 0: off
     int langsam_bytes = 1;
     int max_umleitungen = 10;
@@ -45,6 +47,15 @@ struct Anfrage {
     // of any other answer is dropped). For files too large to hold in memory. An exception it
     // throws ends the transfer and leaves abrufen unchanged.
     std::function<void(const char* daten, qint64 laenge)> koerper_ziel;
+    // Attempts in all (below 1 counts as 1), one right after the other. A further attempt
+    // follows only a passing fault: no connection, a failed name look-up, a time-out or
+    // low-speed stop, a broken transfer, a TLS failure, or a final status of 500 and above, and
+    // only while a second of gesamt_ms is left. With koerper_ziel there is one attempt only.
+    int versuche = 1;
+    // When set and true, the transfer ends at the library's next progress call (several times
+    // a second, also while it waits) with an error, and no further attempt starts. The caller
+    // that gives up on a request sets it; the request keeps the flag alive itself.
+    std::shared_ptr<const std::atomic<bool>> abbruch;
 };
 
 // A final status outside 200-299; the status travels with the message.
@@ -71,13 +82,26 @@ struct Antwort {
 
     // The first value of a header (ASCII case-insensitive name), nullopt when absent.
     std::optional<QString> kopfwert(const QString& name) const;
+    // The body as text, decoded by the charset the Content-Type header declares (see
+    // text_dekodieren).
+    QString text() const;
 };
 
-// Sends a GET request. Throws basis::Laufzeitfehler with a German message for an address that
+// The charset parameter of a Content-Type value, in lower case without quotes; empty when there
+// is none.
+QString zeichensatz(const std::optional<QString>& inhaltsart);
+
+// Bytes as text in the encoding `zeichensatz` names (names compared without regard to case);
+// UTF-8 when the name is empty or no encoding is known by it. Invalid byte sequences become
+// U+FFFD; never fails. Declarations inside the page (meta tags) are not consulted.
+QString text_dekodieren(const QByteArray& roh, const QString& zeichensatz);
+
+// Sends a GET request, with further attempts as Anfrage::versuche allows. Throws
+// basis::Laufzeitfehler (of the last attempt) with a German message for an address that
 // is not http(s) (not https with Anfrage::nur_https), a bad header, no connection, a failed name look-up, a time-out or low-speed
 // stop, a refused redirect (also one that Anfrage::ziel_erlaubt refuses), a final status outside 200-299
-// (as Statusfehler), an announced body above Anfrage::max_angekuendigt (as Laengenfehler), or a
-// damaged compressed body.
+// (as Statusfehler), an announced body above Anfrage::max_angekuendigt (as Laengenfehler), a
+// transfer ended by Anfrage::abbruch, or a damaged compressed body.
 Antwort abrufen(const Anfrage& anfrage);
 
 // Inflates `roh` as `kodierung` (a Content-Encoding value) says: one that contains "gzip" (any

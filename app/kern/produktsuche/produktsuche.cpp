@@ -12,7 +12,6 @@
 
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -43,29 +42,12 @@ std::optional<double> preis_von(const basis::Json& satz) {
     return it->get<double>();
 }
 
-// The charset parameter of a Content-Type value, or empty.
-QString zeichensatz(const std::optional<QString>& art) {
-    if (!art) return {};
-    for (const QString& teil : art->split(QLatin1Char(';'))) {
-        const QString t = teil.trimmed();
-        if (t.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
-            QString wert = t.mid(8).trimmed();
-            if (wert.size() >= 2 && wert.startsWith(QLatin1Char('"')) && wert.endsWith(QLatin1Char('"')))
-                wert = wert.mid(1, wert.size() - 2);
-            return wert;
-        }
-    }
-    return {};
-}
-
 // Candidates come from an outside page: a page on this machine or an address by number is
 // never a retailer's product page.
 bool oertlich(const QString& url) {
     const QString host = QUrl(url).host().toLower();
-    if (host.isEmpty()) return true;
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) return true;
     QHostAddress adresse;
-    return adresse.setAddress(host);
+    return basis::host_oertlich_oder_ip(host) || adresse.setAddress(host);
 }
 
 }  // namespace
@@ -101,12 +83,7 @@ QString _holen(const QString& url, int timeout) {
     anfrage.gesamt_ms = 5 * timeout * 1000;
     // An outside page may redirect anywhere: each hop is held to the rule of the first address.
     anfrage.ziel_erlaubt = [](const QString& ziel) { return !oertlich(ziel); };
-    const http::Antwort antwort = http::abrufen(anfrage);
-    const QString name = zeichensatz(antwort.kopfwert(QStringLiteral("Content-Type")));
-    std::optional<QStringConverter::Encoding> kodierung =
-        name.isEmpty() ? std::nullopt : QStringConverter::encodingForName(name.toLatin1().constData());
-    QStringDecoder dekoder(kodierung.value_or(QStringConverter::Utf8));
-    return dekoder.decode(antwort.koerper);
+    return http::abrufen(anfrage).text();
 }
 
 QStringList kandidaten(const QString& begriff, const QString& shop, int limit, int je_haendler) {

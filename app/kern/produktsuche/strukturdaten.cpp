@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
+#include "suchmaschine/auslesen.h"
 
 #include <QRegularExpression>
 
@@ -137,12 +138,6 @@ std::pair<std::optional<double>, QString> offer_tief(const basis::Json& offers, 
     return {std::nullopt, waehrung};
 }
 
-QString meta_suchen(QStringView seite, const QString& vorn, const QString& hinten) {
-    const QRegularExpression m = basis::suchmuster(vorn + hinten, u"Produkterkennung", basis::Schreibung::ohne_gross_klein);
-    const auto treffer = m.match(seite);
-    return treffer.hasMatch() ? treffer.captured(1) : QString();
-}
-
 }  // namespace
 
 bool _flach(const basis::Json& wert, const std::function<bool(const basis::Json&)>& besuch) {
@@ -185,18 +180,8 @@ basis::Json _erstes(const basis::Json& wert) {
     return wert.empty() ? basis::Json("") : wert.front();
 }
 
-QString _meta(QStringView seite, const QStringList& namen) {
-    for (const QString& name : namen) {
-        const QString n = QRegularExpression::escape(name);
-        QString inhalt = meta_suchen(seite, QStringLiteral(R"(<meta[^>]+(?:property|name|itemprop)=["'])") + n,
-                                     QStringLiteral(R"(["'][^>]+content=["']([^"']+)["'])"));
-        if (inhalt.isNull())
-            inhalt = meta_suchen(seite, QStringLiteral(R"(<meta[^>]+content=["']([^"']+)["'][^>]+(?:property|name|itemprop)=["'])") + n,
-                                 QStringLiteral(R"(["'])"));
-        if (!inhalt.isNull()) return basis::trimmen(basis::html_zeichen_dekodieren(inhalt));
-    }
-    return QString();
-}
+// The same meta-tag rule as the automatic product search's page reader, so both read a page alike.
+QString _meta(QStringView seite, const QStringList& namen) { return suchmaschine::_meta(seite.toString(), namen); }
 
 std::optional<basis::Json> produkt_aus_jsonld(QStringView seite) {
     for (auto it = ld_muster().globalMatch(seite); it.hasNext();) {

@@ -325,6 +325,31 @@ private slots:
         QTEST(basis::host_gehoert_zu(host, domain), "ja");
     }
 
+    void oertlich_oder_ip_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("ja");
+        QTest::newRow("leer") << "" << true;
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("LOCALHOST mit Punkt") << "LOCALHOST." << true;
+        QTest::newRow("unter localhost") << "shop.localhost" << true;
+        QTest::newRow("ipv4") << "192.168.1.10" << true;
+        QTest::newRow("ipv4 kurz") << "127.1" << true;
+        QTest::newRow("ipv4 eine zahl") << "2130706433" << true;
+        QTest::newRow("ipv4 hex") << "0x7f.0.0.1" << true;
+        QTest::newRow("ipv4 hex am ende") << "127.0.0.0x1" << true;
+        QTest::newRow("ipv6") << "::1" << true;
+        QTest::newRow("ipv6 in klammern") << "[fe80::1]" << true;
+        QTest::newRow("name") << "www.shop.de" << false;
+        QTest::newRow("ziffern vorn") << "24.shop.de" << false;
+        QTest::newRow("localhost im namen") << "localhost-shop.de" << false;
+        QTest::newRow("endung mit hex-buchstaben") << "shop.cafe" << false;
+        QTest::newRow("name ohne punkt") << "fritzbox" << true;
+    }
+    void oertlich_oder_ip() {
+        QFETCH(QString, host);
+        QTEST(basis::host_oertlich_oder_ip(host), "ja");
+    }
+
     void cookie_ziel_data() {
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QString>("ziel");

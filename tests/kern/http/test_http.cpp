@@ -1,6 +1,7 @@
 // The plain-HTTP client against the local test web: success only for 2xx, gzip and deflate
-// inflated up to the cap, http(s) only also after redirects, the low-speed stop, and the
-// Cookie header that drops pairs able to split it.
+// inflated up to the cap, http(s) only also after redirects, the low-speed stop, the Cookie
+// header that drops pairs able to split it, further attempts, a request's own cancel flag and
+// charset decoding.
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "bib/netzweb.h"
@@ -372,6 +373,117 @@ private slots:
         QFETCH(http::Kopfliste, paare);
         QFETCH(QString, erwartet);
         QCOMPARE(http::cookie_kopf(paare), erwartet);
+    }
+
+    // A request's own cancel flag ends its transfer while it waits on a held answer, and a
+    // later request with the flag already raised sends nothing.
+    void abbruch_beendet_uebertragung() {
+        auto tor = std::make_shared<testbib::Tor>();
+        web->handler(SHOP, QStringLiteral("/gehalten"), [tor](const testbib::Anfrage&) {
+            Antwort a = Antwort::html(QStringLiteral("<p>spät</p>"));
+            a.tor = tor;
+            return a;
+        });
+        auto flagge = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<bool> fertig{false};
+        QString meldung;
+        std::thread faden([&, flagge] {
+            try {
+                http::Anfrage a;
+                a.url = QStringLiteral("http://") + SHOP + QStringLiteral("/gehalten");
+                a.langsam_s = 0;
+                a.versuche = 3;
+                a.abbruch = flagge;
+                (void)http::abrufen(a);
+                meldung = QStringLiteral("kein Fehler");
+            } catch (const basis::Laufzeitfehler& e) {
+                meldung = basis::fehlertext(e);
+            }
+            fertig = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(tor->wartende() > 0, 10000);
+        QVERIFY(!fertig);
+        flagge->store(true);
+        QTRY_VERIFY_WITH_TIMEOUT(fertig.load(), 10000);
+        faden.join();
+        QCOMPARE(meldung, QStringLiteral("Die Anfrage an www.shop-a.test wurde abgebrochen."));
+        QCOMPARE(web->anzahl(SHOP, QStringLiteral("/gehalten")), 1);  // no further attempt
+        QVERIFY(!http::stopp_gesetzt());
+        http::Anfrage spaeter;
+        spaeter.url = QStringLiteral("http://") + SHOP + QStringLiteral("/x");
+        spaeter.abbruch = flagge;
+        QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, http::abrufen(spaeter));
+        QCOMPARE(web->anzahl(SHOP, QStringLiteral("/x")), 0);
+        tor->oeffnen();
+    }
+
+    // Further attempts follow only passing faults; the last attempt's error is reported.
+    void versuche_data() {
+        QTest::addColumn<int>("erst");
+        QTest::addColumn<int>("versuche");
+        QTest::addColumn<int>("anfragen");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("503 dann 200") << 503 << 2 << 2 << QStringLiteral("ok");
+        QTest::newRow("503 ohne Wiederholung") << 503 << 1 << 1 << QStringLiteral("Status 503");
+        QTest::newRow("404 nie wiederholt") << 404 << 4 << 1 << QStringLiteral("Status 404");
+        QTest::newRow("abgebrochene Verbindung") << 0 << 2 << 2 << QStringLiteral("ok");
+    }
+    void versuche() {
+        QFETCH(int, erst);
+        QFETCH(int, versuche);
+        QFETCH(int, anfragen);
+        QFETCH(QString, ergebnis);
+        auto zahl = std::make_shared<std::atomic<int>>(0);
+        web->handler(SHOP, QStringLiteral("/v"), [zahl, erst](const testbib::Anfrage&) {
+            if (zahl->fetch_add(1) > 0) return Antwort::text(QStringLiteral("ok"));
+            Antwort a = Antwort::status_nur(erst == 0 ? 200 : erst);
+            a.abbrechen = erst == 0;
+            return a;
+        });
+        http::Anfrage a;
+        a.url = QStringLiteral("http://") + SHOP + QStringLiteral("/v");
+        a.versuche = versuche;
+        QString erhalten;
+        try {
+            erhalten = QString::fromUtf8(http::abrufen(a).koerper);
+        } catch (const http::Statusfehler& f) {
+            erhalten = QStringLiteral("Status ") + QString::number(f.status);
+        }
+        QCOMPARE(erhalten, ergebnis);
+        QCOMPARE(web->anzahl(SHOP, QStringLiteral("/v")), anfragen);
+    }
+
+    void zeichensatz_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("einfach") << QStringLiteral("text/html; charset=ISO-8859-1") << QStringLiteral("iso-8859-1");
+        QTest::newRow("Anführung, Leerraum") << QStringLiteral("text/html ;Charset = \"UTF-8\" ; q=1") << QStringLiteral("utf-8");
+        QTest::newRow("keiner") << QStringLiteral("text/html") << QString();
+        QTest::newRow("nur im Typ") << QStringLiteral("charset=utf-8") << QString();
+        QTest::newRow("anderer Parameter") << QStringLiteral("text/html; charsetx=1; charset=koi8-r") << QStringLiteral("koi8-r");
+    }
+    void zeichensatz() {
+        QFETCH(QString, art);
+        QFETCH(QString, name);
+        QCOMPARE(http::zeichensatz(art), name);
+        QCOMPARE(http::zeichensatz(std::nullopt), QString());
+    }
+
+    void text_dekodieren_data() {
+        QTest::addColumn<QByteArray>("roh");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("latin-1") << QByteArray("K\xe4se \x80") << QStringLiteral("iso-8859-1") << QStringLiteral("Käse \u0080");
+        QTest::newRow("windows-1252") << QByteArray("\x80") << QStringLiteral("windows-1252") << QStringLiteral("€");
+        QTest::newRow("unbekannt") << QByteArray("K\xc3\xa4se") << QStringLiteral("x-gibt-es-nicht") << QStringLiteral("Käse");
+        QTest::newRow("leer, kaputt") << QByteArray("a\xff") << QString() << QStringLiteral("a\uFFFD");
+        QTest::newRow("am Ende abgeschnitten") << QByteArray("a\xc3") << QStringLiteral("utf-8") << QStringLiteral("a\uFFFD");
+    }
+    void text_dekodieren() {
+        QFETCH(QByteArray, roh);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(http::text_dekodieren(roh, name), text);
     }
 
     // Quitting stops a transfer that waits on a held answer, without the answer ever being

@@ -1,0 +1,218 @@
+#include "suchmaschine/auslesen.h"
+
+#include "basis/text.h"
+#include "basis/url.h"
+#include "suchmaschine/lesemuster.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace suchmaschine {
+
+namespace {
+
+using basis::Json;
+
+struct Mikromuster {
+    QRegularExpression kopf;    // the itemprop attribute of the property
+    QRegularExpression inhalt;  // ... with a content attribute later in the same tag
+    QRegularExpression text;    // ... with the element's text up to the next "<"
+};
+
+struct Metamuster {
+    QRegularExpression name_zuerst;
+    QRegularExpression inhalt_zuerst;
+};
+
+Mikromuster mikromuster_bauen(const QString& prop) {
+    const QString kopf = QStringLiteral(R"(itemprop=["'])") + QRegularExpression::escape(prop) + QStringLiteral(R"(["'])");
+    return Mikromuster{seitenmuster(kopf),
+                       seitenmuster(kopf + QStringLiteral(R"([^>]*\bcontent=["']([^"']+)["'])")),
+                       seitenmuster(kopf + QStringLiteral(R"([^>]*>([^<]{1,120})<)"))};
+}
+
+Metamuster metamuster_bauen(const QString& name) {
+    const QString n = QRegularExpression::escape(name);
+    return Metamuster{
+        seitenmuster(QStringLiteral(R"(<meta[^>]+(?:property|name|itemprop)=["'])") + n +
+                     QStringLiteral(R"(["'][^>]+content=["']([^"']+)["'])")),
+        seitenmuster(QStringLiteral(R"(<meta[^>]+content=["']([^"']+)["'][^>]+(?:property|name|itemprop)=["'])") + n +
+                     QStringLiteral(R"(["'])"))};
+}
+
+const QStringList& MIKRO_NAMEN() {
+    static const QStringList namen = {QStringLiteral("name"),  QStringLiteral("price"),  QStringLiteral("priceCurrency"),
+                                      QStringLiteral("brand"), QStringLiteral("gtin13"), QStringLiteral("gtin"),
+                                      QStringLiteral("category")};
+    return namen;
+}
+
+const QStringList& META_TITEL() {
+    static const QStringList n = {QStringLiteral("og:title"), QStringLiteral("twitter:title")};
+    return n;
+}
+const QStringList& META_PREIS() {
+    static const QStringList n = {QStringLiteral("product:price:amount"), QStringLiteral("og:price:amount"),
+                                  QStringLiteral("product:price"), QStringLiteral("price")};
+    return n;
+}
+const QStringList& META_WAEHRUNG() {
+    static const QStringList n = {QStringLiteral("product:price:currency"), QStringLiteral("og:price:currency")};
+    return n;
+}
+const QStringList& META_MARKE() {
+    static const QStringList n = {QStringLiteral("product:brand"), QStringLiteral("og:brand"), QStringLiteral("brand")};
+    return n;
+}
+const QStringList& META_EAN() {
+    static const QStringList n = {QStringLiteral("product:ean"), QStringLiteral("product:gtin13")};
+    return n;
+}
+const QStringList& META_BILD() {
+    static const QStringList n = {QStringLiteral("og:image")};
+    return n;
+}
+const QStringList& META_KATEGORIE() {
+    static const QStringList n = {QStringLiteral("product:category")};
+    return n;
+}
+
+// The patterns of the names the readers ask for are compiled once; any other name is
+// compiled for its one search.
+Mikromuster mikromuster(const QString& prop) {
+    static const QHash<QString, Mikromuster> bekannt = [] {
+        QHash<QString, Mikromuster> h;
+        for (const QString& n : MIKRO_NAMEN()) h.insert(n, mikromuster_bauen(n));
+        return h;
+    }();
+    const auto it = bekannt.constFind(prop);
+    return it != bekannt.cend() ? *it : mikromuster_bauen(prop);
+}
+
+Metamuster metamuster(const QString& name) {
+    static const QHash<QString, Metamuster> bekannt = [] {
+        QHash<QString, Metamuster> h;
+        for (const QStringList* liste :
+             {&META_TITEL(), &META_PREIS(), &META_WAEHRUNG(), &META_MARKE(), &META_EAN(), &META_BILD(), &META_KATEGORIE()})
+            for (const QString& n : *liste) h.insert(n, metamuster_bauen(n));
+        return h;
+    }();
+    const auto it = bekannt.constFind(name);
+    return it != bekannt.cend() ? *it : metamuster_bauen(name);
+}
+
+const QRegularExpression& META_KOPF() {
+    static const QRegularExpression kopf = seitenmuster(QStringLiteral("<meta"));
+    return kopf;
+}
+
+Json textwert(const QString& text) { return Json(text.toStdString()); }
+
+Json lesersatz(const QString& titel, std::optional<double> preis, const QString& waehrung, const QString& marke,
+               const QString& ean, const QString& bild, const QString& kategorie) {
+    Json satz = Json::object();
+    satz["titel"] = textwert(titel);
+    satz["preis"] = preis ? Json(*preis) : Json();
+    satz["waehrung"] = textwert(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
+    satz["marke"] = textwert(marke);
+    satz["ean"] = textwert(ean);
+    satz["bild"] = textwert(bild);
+    satz["kategorie"] = textwert(kategorie);
+    return satz;
+}
+
+std::optional<double> preis_von(const Json& satz) {
+    const auto it = satz.find("preis");
+    if (it == satz.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+// The text of the page's first `title` element (`<title[^>]*>(.*?)</title>`, the dot matching
+// line breaks). When the first "<title" has no ">" or no "</title>" after it, no later one
+// has either, so one anchored try is the leftmost match.
+QString seitentitel(const QString& html) {
+    static const QRegularExpression muster = seitenmuster(QStringLiteral("<title[^>]*>(.*?)</title>"), true);
+    const qsizetype p = html.indexOf(u"<title", 0, Qt::CaseInsensitive);
+    if (p < 0) return QString();
+    const QRegularExpressionMatch m =
+        muster.match(html, p, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+}  // namespace
+
+QString _microdata_feld(const QString& html, const QString& prop) {
+    const Mikromuster m = mikromuster(prop);
+    const QRegularExpressionMatch inhalt = erster_treffer(html, m.kopf, m.inhalt);
+    if (inhalt.hasMatch()) return _text(inhalt.captured(1));
+    const QRegularExpressionMatch text = erster_treffer(html, m.kopf, m.text);
+    if (text.hasMatch()) return _text(text.captured(1));
+    return QString();
+}
+
+std::optional<Json> aus_microdata(const QString& html) {
+    if (!html.contains(QLatin1String("itemprop"), Qt::CaseInsensitive)) return std::nullopt;
+    const auto preis = _zahl(_microdata_feld(html, QStringLiteral("price")));
+    QString name = _microdata_feld(html, QStringLiteral("name"));
+    if (!name.isEmpty() && !preis && name == _microdata_feld(html, QStringLiteral("price"))) name.clear();
+    if (!preis && name.isEmpty()) return std::nullopt;
+    QString ean = _microdata_feld(html, QStringLiteral("gtin13"));
+    if (ean.isEmpty()) ean = _microdata_feld(html, QStringLiteral("gtin"));
+    return lesersatz(name, preis, _microdata_feld(html, QStringLiteral("priceCurrency")),
+                     _microdata_feld(html, QStringLiteral("brand")), ean, QString(),
+                     _microdata_feld(html, QStringLiteral("category")));
+}
+
+QString _meta(const QString& html, const QStringList& namen) {
+    for (const QString& name : namen) {
+        const Metamuster m = metamuster(name);
+        QRegularExpressionMatch treffer = erster_treffer(html, META_KOPF(), m.name_zuerst);
+        if (!treffer.hasMatch()) treffer = erster_treffer(html, META_KOPF(), m.inhalt_zuerst);
+        if (treffer.hasMatch()) return _text(treffer.captured(1));
+    }
+    return QString();
+}
+
+std::optional<Json> aus_meta(const QString& html) {
+    const QString name = _meta(html, META_TITEL());
+    const auto preis = _zahl(_meta(html, META_PREIS()));
+    if (name.isEmpty() && !preis) return std::nullopt;
+    return lesersatz(name, preis, _meta(html, META_WAEHRUNG()), _meta(html, META_MARKE()), _meta(html, META_EAN()),
+                     _meta(html, META_BILD()), _meta(html, META_KATEGORIE()));
+}
+
+QString _shop_von(const QString& url) {
+    if (_adresse_abgelehnt(url)) return QString();
+    QString host = basis::url_host(url);
+    host.remove(QLatin1String("www."));
+    return host;
+}
+
+std::optional<Json> produkt(const QString& html, const QString& url) {
+    if (html.isEmpty()) return std::nullopt;
+    QString quelle = QStringLiteral("jsonld");
+    std::optional<Json> satz = aus_jsonld(html, url);
+    if (!satz || satz->empty()) {
+        quelle = QStringLiteral("microdata");
+        satz = aus_microdata(html);
+    }
+    if (!satz || satz->empty()) {
+        quelle = QStringLiteral("meta");
+        satz = aus_meta(html);
+    }
+    if (!satz || satz->empty()) return std::nullopt;
+
+    const QString titel = QString::fromStdString(satz->value("titel", std::string()));
+    const auto preis = preis_von(*satz);
+    if (titel.isEmpty() && !(preis && *preis != 0)) return std::nullopt;
+
+    (*satz)["url"] = textwert(url);
+    (*satz)["shop"] = textwert(_shop_von(url));
+    (*satz)["_quelle"] = textwert(quelle);
+    (*satz)["ist_produkt"] = quelle == QLatin1String("jsonld") || preis.has_value();
+
+    if (titel.isEmpty()) (*satz)["titel"] = textwert(basis::anfang_codepunkte(_text(seitentitel(html)), 160));
+    return satz;
+}
+
+}  // namespace suchmaschine

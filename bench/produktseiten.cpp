@@ -1,0 +1,75 @@
+// Reading 150 fetched product pages of the local web into product records, 50 each in the
+// JSON-LD, microdata and meta-tag layouts, as the automatic product search reads every page it
+// fetched. The page texts are made before the timed part; every record is checked after it.
+
+#include "bench.h"
+#include "lokales_web.h"
+
+#include "basis/fehler.h"
+#include "suchmaschine/auslesen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+struct Leseseite {
+    Benchseite seite;
+    QString layout;   // as generated
+    QString quelle;   // the markup the reader must name
+    QString html;
+};
+
+const std::vector<Leseseite>& leseseiten() {
+    static const std::vector<Leseseite> seiten = [] {
+        const QStringList layouts = {QStringLiteral("jsonld"), QStringLiteral("mikrodaten"), QStringLiteral("meta")};
+        const QStringList quellen = {QStringLiteral("jsonld"), QStringLiteral("microdata"), QStringLiteral("meta")};
+        std::vector<Leseseite> l;
+        int i = 0;
+        for (const Benchseite& s : benchseiten(30, 5)) {
+            const int art = i++ % 3;
+            l.push_back(Leseseite{s, layouts[art], quellen[art], benchseite_html(s, layouts[art])});
+        }
+        return l;
+    }();
+    return seiten;
+}
+
+}  // namespace
+
+void produktseiten_lesen(Messlauf& lauf) {
+    const std::vector<Leseseite>& seiten = leseseiten();
+    std::vector<std::optional<basis::Json>> saetze(seiten.size());
+    lauf.messen([&] {
+        for (size_t i = 0; i < seiten.size(); ++i) saetze[i] = suchmaschine::produkt(seiten[i].html, seiten[i].seite.adresse);
+    });
+
+    qint64 bytes = 0;
+    for (size_t i = 0; i < seiten.size(); ++i) {
+        const Leseseite& s = seiten[i];
+        bytes += s.html.size();
+        const auto& satz = saetze[i];
+        const bool passt = satz && satz->value("ist_produkt", false) &&
+                           QString::fromStdString(satz->value("titel", std::string())) == s.seite.name &&
+                           (*satz)["preis"].is_number() && std::abs((*satz)["preis"].get<double>() - s.seite.preis) < 0.005 &&
+                           QString::fromStdString(satz->value("_quelle", std::string())) == s.quelle;
+        if (!passt)
+            throw basis::Laufzeitfehler(QStringLiteral("Produktseite %1 (%2) nicht richtig gelesen: %3")
+                                            .arg(s.seite.adresse, s.layout,
+                                                 satz ? basis::json_qtext(*satz, basis::JsonStil::kompakt)
+                                                      : QStringLiteral("kein Produkt")));
+    }
+    static bool gemeldet = false;
+    if (!gemeldet) {
+        gemeldet = true;
+        std::fprintf(stdout, "  produktseiten_lesen: %zu Seiten (je 50 JSON-LD, Mikrodaten, Meta), %lld Zeichen; "
+                             "Ziel höchstens 150 ms\n",
+                     seiten.size(), static_cast<long long>(bytes));
+    }
+}
+
+}  // namespace bench
