@@ -192,8 +192,8 @@ std::pair<std::optional<double>, QString> _offer_preis(const Json& offers) {
             const Json& wert = feld(offers, schluessel);
             if (const auto preis = _zahl(wert)) return {preis, w};
         }
-        const Json& spez = feld(offers, "priceSpecification");
-        if (spez.is_object() || spez.is_array()) return _offer_preis(spez);
+        const Json& preisangabe = feld(offers, "priceSpecification");
+        if (preisangabe.is_object() || preisangabe.is_array()) return _offer_preis(preisangabe);
         return {std::nullopt, w};
     }
     return {std::nullopt, QString()};

@@ -55,7 +55,7 @@ std::vector<Knoten> _flach_mit_pfad(const basis::Json& obj, const QStringList& p
 // ignoring letter case only.
 bool _typ_ist(const basis::Json& obj, const QString& name);
 
-// (lowest price, its currency) of an offer, a list of offers or a price specification;
+// (lowest price, its currency) of an offer, a list of offers or a priceSpecification record;
 // (nothing, "") when none gives a price.
 std::pair<std::optional<double>, QString> _offer_preis(const basis::Json& offers);
 

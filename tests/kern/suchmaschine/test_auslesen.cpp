@@ -254,10 +254,10 @@ void TestAuslesen::offer_preis_data() {
                               << QString();
     QTest::newRow("highPrice") << s(R"({"price": "", "highPrice": "19.99"})") << std::optional<double>(19.99)
                                << QString();
-    QTest::newRow("spezifikation ohne waehrung")
+    QTest::newRow("preisangabe ohne waehrung")
         << s(R"({"priceCurrency": "CHF", "priceSpecification": {"price": 4}})") << std::optional<double>(4)
         << QString();
-    QTest::newRow("spezifikation als liste")
+    QTest::newRow("preisangaben als liste")
         << s(R"({"priceSpecification": [{"price": 4, "priceCurrency": "GBP"}, {"price": 2, "priceCurrency": "SEK"}]})")
         << std::optional<double>(2) << s("SEK");
     QTest::newRow("preis null zaehlt") << s(R"({"price": 0, "priceCurrency": "EUR"})") << std::optional<double>(0)
@@ -345,7 +345,7 @@ void TestAuslesen::jsonld_data() {
     QTest::newRow("produkt vor ersatz")
         << ld(R"([{"@type": "ProductGroup", "name": "Gruppe", "offers": {"price": 3}}, {"@type": "Product", "name": "P"}])")
         << QString() << satz("P", "null");
-    QTest::newRow("waehrung aus spezifikation fehlt")
+    QTest::newRow("waehrung der preisangabe fehlt")
         << ld(R"({"@type": "Product", "name": "Uhr", "offers": {"priceCurrency": "CHF",
                  "priceSpecification": {"price": "99,00"}}})")
         << QString() << satz("Uhr", "99.0");
