@@ -9,6 +9,7 @@
 #include "basis/fremdhosts.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
@@ -16,7 +17,6 @@
 #include "marktlauf/regeln.h"
 #include "sprache/sprache.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QUrlQuery>
@@ -53,6 +53,16 @@ std::shared_ptr<testbib::Tor> tor_von(const std::shared_ptr<testbib::Tor>& tor) 
 void tor_setzen(std::shared_ptr<testbib::Tor>& tor, std::shared_ptr<testbib::Tor> neu) {
     const std::lock_guard<std::mutex> halten(tor_sperre);
     tor = std::move(neu);
+}
+
+// A page held at the gate in `tor` while a test sets one; without, it answers after 120 s.
+testbib::Handler gehalten(const QString& html, const std::shared_ptr<testbib::Tor>& tor) {
+    return [html, &tor](const testbib::Anfrage&) {
+        auto a = testbib::Antwort::html(html);
+        a.tor = tor_von(tor);
+        if (!a.tor) a.verzoegerung_ms = 120000;
+        return a;
+    };
 }
 
 // An engine's result page: the retailer fixture for a query restricted to markt-c.test, an
@@ -149,30 +159,11 @@ class TestWebMarktlauf : public QObject {
         m.verbinden(*l);
         return l;
     }
-    // Lets real page work and the test clock run together until `fertig` holds: each round
-    // delivers what the engine answered, then moves the program clock by `schritt_ms`. While
-    // the run's page loads the clock waits (a slow load on a busy machine must not run out a
-    // time-out), but not past 3 s of real time: a page the test holds back never ends.
-    bool treiben(const Marktlauf& l, const std::function<bool()>& fertig, qint64 schritt_ms = 100,
-                 int runden = 4000) {
-        QElapsedTimer laden;
-        for (int i = 0; i < runden; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QTest::qWait(5);
-            if (fertig()) return true;
-            const bool laedt = l.seite() && l.seite()->isLoading();
-            if (!laedt) {
-                laden.invalidate();
-            } else if (!laden.isValid()) {
-                laden.start();
-            }
-            if (laedt && laden.elapsed() < 3000) {
-                --i;
-                continue;
-            }
-            uhr->vorspulen(schritt_ms);
-        }
-        return fertig();
+    // Real page work and the test clock together until `fertig` holds; the clock stands while
+    // the run's page loads (see testbib::pumpen).
+    bool treiben(const Marktlauf& l, const std::function<bool()>& fertig, qint64 schritt_ms = 100) {
+        return testbib::pumpen(*uhr, fertig, 90000, int(schritt_ms),
+                               [&l] { return l.seite() && l.seite()->isLoading(); });
     }
     bool bis_zum_ende(const Marktlauf& l, const Mitschrift& m) {
         return treiben(l, [&m] { return !m.enden.empty(); });
@@ -182,20 +173,13 @@ private slots:
     void initTestCase() {
         auto& web = testbib::testweb();
         // Held at its gate as long as a test wants; without one, far beyond any time-out.
-        web.handler(s("www.markt-h.test"), s("/suche.html"), [](const testbib::Anfrage&) {
-            auto a = testbib::Antwort::html(s("<!doctype html><html><body><a href=\"/p/spaet.html\">Hafermilch "
-                                              "spät 1 l</a> 1,09 €</body></html>"));
-            a.tor = tor_von(suchseite_tor);
-            if (!a.tor) a.verzoegerung_ms = 120000;
-            return a;
-        });
-        web.handler(s("www.markt-e.test"), s("/p/haengt.html"), [](const testbib::Anfrage&) {
-            auto a = testbib::Antwort::html(s("<!doctype html><html><body><h1>Hafermilch Kakao 1 l</h1>"
-                                              "<p>vegan</p></body></html>"));
-            a.tor = tor_von(produkt_tor);
-            if (!a.tor) a.verzoegerung_ms = 120000;
-            return a;
-        });
+        web.handler(s("www.markt-h.test"), s("/suche.html"),
+                    gehalten(s("<!doctype html><html><body><a href=\"/p/spaet.html\">Hafermilch spät 1 l</a> 1,09 €"
+                               "</body></html>"),
+                             suchseite_tor));
+        web.handler(s("www.markt-e.test"), s("/p/haengt.html"),
+                    gehalten(s("<!doctype html><html><body><h1>Hafermilch Kakao 1 l</h1><p>vegan</p></body></html>"),
+                             produkt_tor));
         // A search page that is not there, and one whose server drops the connection.
         web.handler(s("www.markt-n.test"), s("/suche.html"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<html><body>Nicht gefunden</body></html>"), 404);
@@ -535,9 +519,13 @@ private slots:
         l->abbrechen();
         QCOMPARE(int(m.enden.size()), 1);
         const int anfragen = int(testbib::testweb().anfragen().size());
+        // The page takes a navigation on at once: an address asked for later would show here
+        // without waiting for the network.
+        const QUrl zuletzt = l->seite()->requestedUrl();
         tor->oeffnen();
         QTRY_VERIFY_WITH_TIMEOUT(!l->seite()->isLoading(), 20000);
         uhr->vorspulen(300000);
+        QCOMPARE(l->seite()->requestedUrl(), zuletzt);
         QCOMPARE(int(m.enden.size()), 1);
         QCOMPARE(int(m.shops.size()), 1);
         QVERIFY(!gefragte_hosts().contains(s("www.markt-b.test")));
@@ -745,6 +733,8 @@ private slots:
         QVERIFY(treiben(*l1, [&] { return !m1.enden.empty() && !m2.enden.empty(); }));
         uhr->vorspulen(10000);
         QCOMPARE(int(m2.enden.size()), 1);
+        // The waiting run never navigated its page (a navigation shows there at once).
+        QVERIFY(l2->seite()->requestedUrl().isEmpty());
         QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html")), 1);
         if (abbrechen) {
             QVERIFY(m2.shops.empty());

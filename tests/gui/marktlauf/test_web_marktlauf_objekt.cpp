@@ -4,7 +4,9 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
+#include "browser/seite.h"
 #include "db/datenbank.h"
 #include "kontoschutz/kontoschutz.h"
 #include "marktlauf/marktlauf.h"
@@ -187,10 +189,8 @@ private slots:
         a.verbinden(lauf);
         lauf.starten();
         // The page loads in real time; every wait of the run is on the test clock.
-        for (int i = 0; i < 200 && a.enden.isEmpty(); ++i) {
-            QTest::qWait(50);
-            uhr.vorspulen(100);
-        }
+        QVERIFY(testbib::pumpen(uhr, [&] { return !a.enden.isEmpty(); }, 30000, 100,
+                                [&] { return lauf.seite()->isLoading(); }));
         QCOMPARE(a.enden.size(), 1);
         QCOMPARE(a.shops.size(), 1);
         const marktlauf::Shopergebnis& e = a.shops.front();

@@ -6,6 +6,7 @@
 #include "dialoghilfe.h"
 
 #include "basis/uhr.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/seite.h"
 #include "kontoschutz/kontoschutz.h"
@@ -14,9 +15,9 @@
 #include "sprache/sprache.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -65,27 +66,10 @@ class TestWebMarktvergleichParallel : public QObject {
                 if (lauf->seite() && lauf->seite()->isLoading()) return true;
         return false;
     }
-    // Real page work and the test clock together until `fertig` holds (see the market run's
-    // web test); the clock waits for a loading page up to 3 s of real time.
-    bool treiben(const MarktvergleichDialog& d, const std::function<bool()>& fertig, int runden = 3000) {
-        QElapsedTimer laden;
-        for (int i = 0; i < runden; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QTest::qWait(5);
-            if (fertig()) return true;
-            const bool jetzt = laedt(d);
-            if (!jetzt) {
-                laden.invalidate();
-            } else if (!laden.isValid()) {
-                laden.start();
-            }
-            if (jetzt && laden.elapsed() < 3000) {
-                --i;
-                continue;
-            }
-            uhr->vorspulen(100);
-        }
-        return fertig();
+    // Real page work and the test clock together until `fertig` holds; the clock stands while
+    // one of the window's runs has a page loading (see testbib::pumpen).
+    bool treiben(const MarktvergleichDialog& d, const std::function<bool()>& fertig) {
+        return testbib::pumpen(*uhr, fertig, 90000, 100, [&d] { return laedt(d); });
     }
 
 private slots:
@@ -136,6 +120,10 @@ private slots:
         d->browser_suche();
         QVERIFY(d->_browser_aktiv);
         QCOMPARE(int(d->_browser_laeufe.size()), 3);
+        std::vector<QPointer<QWebEnginePage>> seiten;
+        for (const auto& l : d->_browser_laeufe)
+            if (auto* lauf = qobject_cast<marktlauf::Marktlauf*>(l.data())) seiten.emplace_back(lauf->seite());
+        QCOMPARE(int(seiten.size()), 3);
 
         // markt-a.test brings its hits; markt-h.test's page never finishes, so its run closes it
         // after the page time-out and ends by itself.
@@ -159,6 +147,9 @@ private slots:
         QVERIFY(d->btn_suchen->isEnabled());
         // The cancelled run never reached its retailer, also not once its slot comes.
         uhr->vorspulen(60000);
+        // A navigation shows in its page at once; a page already gone loads nothing.
+        for (const QPointer<QWebEnginePage>& seite : seiten)
+            if (seite) QVERIFY(seite->requestedUrl().host() != s("www.markt-w.test"));
         QCOMPARE(testbib::testweb().anzahl(s("www.markt-w.test"), s("/suche.html")), 0);
     }
 };
