@@ -99,8 +99,34 @@ bool hexziffer(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// Half of a surrogate pair without its other half at position `i`.
+bool ungepaart(const QString& text, qsizetype i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate()) return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate()) return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+// A character XML 1.0 cannot hold at all, not even as a character reference: a control
+// character other than tab, line feed and carriage return, U+FFFE, U+FFFF and half a
+// surrogate pair.
+bool xml_fremd(const QString& text, qsizetype i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < 0x20) return c != u'\t' && c != u'\n' && c != u'\r';
+    return c == 0xFFFE || c == 0xFFFF || ungepaart(text, i);
+}
+
+// The UTF-8 bytes of `zeichen` as %XX escapes.
+QString prozentkodiert(const QString& zeichen) {
+    QString aus;
+    for (const char byte : zeichen.toUtf8())
+        aus += u'%' + QString::number(static_cast<unsigned char>(byte), 16).toUpper().rightJustified(2, u'0');
+    return aus;
+}
+
 // A link target as the relationship stores it: what a URI cannot hold as it stands
-// percent-encoded; letters outside ASCII stay, as Excel keeps them.
+// percent-encoded; letters outside ASCII stay, as Excel keeps them. Half a surrogate pair has
+// no UTF-8 form and goes as the replacement character, as browsers send it.
 QString linkziel(const QString& adresse) {
     static const QString UNSICHER = QStringLiteral(" \"<>[]`^{}|\\");
     QString aus;
@@ -109,8 +135,11 @@ QString linkziel(const QString& adresse) {
         const QChar c = adresse.at(i);
         const bool escape =
             c == u'%' && i + 2 < adresse.size() && hexziffer(adresse.at(i + 1)) && hexziffer(adresse.at(i + 2));
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || UNSICHER.contains(c) || (c == u'%' && !escape))
-            aus += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        if (ungepaart(adresse, i))
+            aus += prozentkodiert(QString(QChar::ReplacementCharacter));
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() >= 0xFFFE || UNSICHER.contains(c) ||
+                 (c == u'%' && !escape))
+            aus += prozentkodiert(QString(c));
         else
             aus += c;
     }
@@ -132,48 +161,54 @@ bool Arbeitsblatt::verweis(int zeile, int spalte, const QString& adresse) {
 }
 
 Arbeitsblatt& Arbeitsmappe::blatt(const QString& titel) {
-    blaetter_.push_back(Arbeitsblatt(titel.left(31), &formate_));
+    // Never half a surrogate pair at the cut.
+    const qsizetype laenge = titel.size() > 31 && titel.at(30).isHighSurrogate() ? 30 : 31;
+    blaetter_.push_back(Arbeitsblatt(titel.left(laenge), &formate_));
     return blaetter_.back();
 }
 
 namespace {
 
-// Text as XML character data: the markup characters escaped, control characters XML cannot
-// hold written in the workbook format's own escape (_xHHHH_), and a literal "_x" that would
-// read as such an escape protected.
-QString xml(const QString& text) {
+enum class Xmlform { text, attribut };
+
+// Text as XML, the markup characters escaped.
+// - As text (SpreadsheetML's own strings: cells, sheet names, number formats): characters XML
+//   cannot hold take the workbook format's escape (_xHHHH_), a literal "_x" that would read
+//   as such an escape is protected, and a carriage return is escaped too, as a parser reads a
+//   raw one as a line feed.
+// - As an attribute outside those strings (a relationship's target, an inline list): tab and
+//   line breaks become character references (an attribute would read them as blanks), and
+//   what XML cannot hold is dropped, as these places know no escape for it.
+QString xml(const QString& text, Xmlform form = Xmlform::text) {
+    const bool als_text = form == Xmlform::text;
     QString aus;
     aus.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
-        case u'&': aus += QStringLiteral("&amp;"); break;
-        case u'<': aus += QStringLiteral("&lt;"); break;
-        case u'>': aus += QStringLiteral("&gt;"); break;
-        case u'"': aus += QStringLiteral("&quot;"); break;
-        case u'_':
-            if (i + 1 < text.size() && text.at(i + 1) == u'x')
+        case u'&': aus += QStringLiteral("&amp;"); continue;
+        case u'<': aus += QStringLiteral("&lt;"); continue;
+        case u'>': aus += QStringLiteral("&gt;"); continue;
+        case u'"': aus += QStringLiteral("&quot;"); continue;
+        default: break;
+        }
+        if (als_text) {
+            if (c == u'_' && i + 1 < text.size() && text.at(i + 1) == u'x')
                 aus += QStringLiteral("_x005F_");
-            else
-                aus += c;
-            break;
-        default:
-            if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            else if (c == u'\r' || xml_fremd(text, i))
                 aus += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
             else
                 aus += c;
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+            aus += QStringLiteral("&#%1;").arg(int(c.unicode()));
+        } else if (!xml_fremd(text, i)) {
+            aus += c;
         }
     }
     return aus;
 }
 
-// Text as an XML attribute value outside SpreadsheetML's own strings (a relationship's
-// target): the markup characters escaped, nothing else touched.
-QString xml_attribut(const QString& text) {
-    QString aus = text;
-    aus.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-    return aus.replace(u'"', QStringLiteral("&quot;"));
-}
+QString xml_attribut(const QString& text) { return xml(text, Xmlform::attribut); }
 
 QString zelladresse(int zeile, int spalte) {
     QString buchstaben;

@@ -6,6 +6,9 @@
 // - texts are always string cells, so no text a user or a page typed is ever stored or
 //   evaluated as a formula, whatever it begins with; a text is cut at Excel's 32,767
 //   characters per cell;
+// - every part holds only characters XML 1.0 allows: in texts, control characters, U+FFFE,
+//   U+FFFF and half surrogate pairs take the format's escape "_xHHHH_"; link targets carry
+//   them percent-encoded;
 // - a cell's look is one `Zellformat` value; each distinct combination becomes one format of
 //   the file, made once however many cells share it;
 // - the file is written under a temporary name and renamed over the target at the end, so a
@@ -95,7 +98,8 @@ public:
     // stored becomes a link, and at most VERWEISE_JE_BLATT cells of a sheet get one; false, with
     // nothing set, for any other. Characters a link target cannot hold as they are (blanks,
     // control characters, quotes, brackets, a "%" that starts no escape) are stored
-    // percent-encoded, as Excel itself does. A later link on the same cell replaces the earlier.
+    // percent-encoded, as Excel itself does, and so do U+FFFE and U+FFFF (their UTF-8 bytes)
+    // and half a surrogate pair (as U+FFFD). A later link on the same cell replaces the earlier.
     bool verweis(int zeile, int spalte, const QString& adresse);
 
     // The default format of a whole column (cells written into it keep their own).
@@ -154,7 +158,8 @@ public:
     Arbeitsmappe(const Arbeitsmappe&) = delete;
     Arbeitsmappe& operator=(const Arbeitsmappe&) = delete;
 
-    // Appends a sheet; titles are cut to Excel's 31 characters.
+    // Appends a sheet; titles are cut to Excel's 31 characters (30 where the 31st would be
+    // half a surrogate pair).
     Arbeitsblatt& blatt(const QString& titel);
     const std::deque<Arbeitsblatt>& blaetter() const { return blaetter_; }
 

@@ -1,6 +1,7 @@
 // The workbook layer's hyperlinks and link font, read back from the bytes: which addresses
 // become links, how targets are stored, where the links stand in the sheet, and the per-sheet
-// limit. Then data validations, column default formats and the sheet view's grid lines.
+// limit. Then data validations, column default formats and the sheet view's grid lines, and
+// characters XML cannot hold in texts, titles and link targets.
 #include "basis/mappe.h"
 #include "bib/mappe_lesen.h"
 
@@ -9,6 +10,9 @@
 namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
+
+// One UTF-16 code unit, also half a surrogate pair, which no literal can spell.
+QString einheit(char16_t c) { return QString(QChar(c)); }
 
 }  // namespace
 
@@ -34,6 +38,11 @@ private slots:
         QTest::newRow("steuerzeichen") << s("https://x.test/a\nb\tc\x7f") << true << s("https://x.test/a%0Ab%09c%7F");
         QTest::newRow("kein _x-escape") << s("https://x.test/_x0041_") << true << s("https://x.test/_x0041_");
         QTest::newRow("umlaute bleiben") << s("https://münchen.test/ä") << true << s("https://münchen.test/ä");
+        QTest::newRow("fffe und ffff") << s("https://x.test/a") + einheit(0xFFFE) + u'b' + einheit(0xFFFF) << true
+                                       << s("https://x.test/a%EF%BF%BEb%EF%BF%BF");
+        QTest::newRow("halbe paare") << s("https://x.test/") + einheit(0xD83D) + u'x' + einheit(0xDE00) << true
+                                     << s("https://x.test/%EF%BF%BDx%EF%BF%BD");
+        QTest::newRow("paar bleibt") << s("https://x.test/😀") << true << s("https://x.test/😀");
         QTest::newRow("2079 zeichen") << lang << true << lang;
         QTest::newRow("2080 zeichen") << lang + u'a' << false << QString();
         // The limit counts the target as stored: a blank grows to three characters.
@@ -124,6 +133,9 @@ private slots:
         QTest::newRow("leerer wert") << QStringList{s("a"), QString()} << false << QString();
         QTest::newRow("komma") << QStringList{s("a,b")} << false << QString();
         QTest::newRow("anfuehrung") << QStringList{s("a\"b")} << false << QString();
+        // An inline list knows no escape: what XML cannot hold is dropped.
+        QTest::newRow("fremde zeichen") << QStringList{s("a") + einheit(0xFFFF) + u'b', s("c\x01"), einheit(0xD800) + u'd'}
+                                        << true << s("\"ab,c,d\"");
         // 127 + 1 + 127 = 255 characters with the comma; one more is too many.
         QTest::newRow("255") << QStringList{QString(127, u'a'), QString(127, u'b')} << true
                              << u'"' + QString(127, u'a') + u',' + QString(127, u'b') + u'"';
@@ -242,6 +254,63 @@ private slots:
         const testbib::Stil b = m.blaetter.at(0).zelle(s("A1")).stil;
         QVERIFY(!b.umbruch);
         QCOMPARE(b.senkrecht, s("center"));
+    }
+
+    // Cell texts in the shared strings: what XML 1.0 cannot hold takes the "_xHHHH_" escape,
+    // so the part still parses and the text comes back whole; tab and line feed stay as they
+    // are, a carriage return is escaped (a parser would read it as a line feed), a valid
+    // surrogate pair stays.
+    void fremde_zeichen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gespeichert");  // the string as an XML parser reads it
+        QTest::newRow("fffe") << s("a") + einheit(0xFFFE) + u'b' << s("a_xFFFE_b");
+        QTest::newRow("ffff") << s("a") + einheit(0xFFFF) << s("a_xFFFF_");
+        QTest::newRow("hohe haelfte allein") << s("a") + einheit(0xD83D) + u'b' << s("a_xD83D_b");
+        QTest::newRow("tiefe haelfte allein") << einheit(0xDE00) + u'b' << s("_xDE00_b");
+        QTest::newRow("hohe haelfte am ende") << s("ab") + einheit(0xD83D) << s("ab_xD83D_");
+        QTest::newRow("vertauschtes paar") << einheit(0xDE00) + einheit(0xD83D) << s("_xDE00__xD83D_");
+        QTest::newRow("zwei hohe, ein paar") << einheit(0xD83D) + s("😀") << s("_xD83D_😀");
+        QTest::newRow("paar bleibt") << s("a😀b") << s("a😀b");
+        QTest::newRow("nul") << QString(QChar(0)) << s("_x0000_");
+        QTest::newRow("steuerzeichen") << s("\x01\x08\x0b\x0c\x1f") << s("_x0001__x0008__x000B__x000C__x001F_");
+        QTest::newRow("tab und zeilenumbruch") << s("a\tb\nc") << s("a\tb\nc");
+        QTest::newRow("wagenruecklauf") << s("a\r\nb") << s("a_x000D_\nb");
+        QTest::newRow("eigenes escape geschuetzt") << s("_x0041_") << s("_x005F_x0041_");
+        QTest::newRow("markup") << s("<a href=\"x\">&amp;</a>") << s("<a href=\"x\">&amp;</a>");
+    }
+    void fremde_zeichen() {
+        QFETCH(QString, text);
+        QFETCH(QString, gespeichert);
+        basis::Arbeitsmappe mappe;
+        basis::Arbeitsblatt& blatt = mappe.blatt(s("Eins"));
+        blatt.text(0, 0, text);
+        blatt.text(1, 0, s(" ") + text + s(" "));  // kept blanks take another element form
+        const auto bytes = mappe.bytes();
+        QVERIFY(bytes);
+        const testbib::Gelesen m = testbib::mappe_lesen(*bytes);
+        QCOMPARE(m.fehler, QString());
+        QCOMPARE(m.blaetter.at(0).zelle(s("A1")).text, gespeichert);
+        QCOMPARE(m.blaetter.at(0).zelle(s("A2")).text, s(" ") + gespeichert + s(" "));
+    }
+
+    // Sheet titles: the same escape in the workbook part; the cut at 31 characters never
+    // leaves half a pair behind.
+    void blatttitel_data() {
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("gespeichert");
+        QTest::newRow("ffff") << s("Preise") + einheit(0xFFFF) << s("Preise_xFFFF_");
+        QTest::newRow("31 zeichen") << QString(31, u'a') + u'b' << QString(31, u'a');
+        QTest::newRow("paar an der grenze") << QString(30, u'a') + s("😀") << QString(30, u'a');
+        QTest::newRow("paar vor der grenze") << QString(29, u'a') + s("😀b") << QString(29, u'a') + s("😀");
+    }
+    void blatttitel() {
+        QFETCH(QString, titel);
+        QFETCH(QString, gespeichert);
+        basis::Arbeitsmappe mappe;
+        mappe.blatt(titel).text(0, 0, s("x"));
+        const testbib::Gelesen m = testbib::mappe_lesen(*mappe.bytes());
+        QCOMPARE(m.fehler, QString());
+        QCOMPARE(m.titel(), QStringList{gespeichert});
     }
 
 private:

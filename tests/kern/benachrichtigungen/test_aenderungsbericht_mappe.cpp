@@ -168,6 +168,24 @@ private slots:
         QVERIFY(z.breiten.at(2) > 16 && z.breiten.at(2) < 17);
     }
 
+    // A name and an address with characters XML 1.0 cannot hold (as a page may bring them):
+    // the report still parses, the name carries the workbook escape, the link target the
+    // characters percent-encoded.
+    void fremde_zeichen() {
+        fuellen_bericht(*db);
+        db->con.ausfuehren(u"UPDATE artikel SET bezeichnung = ?, url = ? WHERE eigene_nummer = 'N-1'",
+                           {s("Äpfel") + QChar(0xFFFE) + s("\x02"), s("https://www.shop-a.test/p/1?x=") + QChar(0xFFFF)});
+        db->con.commit();
+        const auto bericht = excel_erstellen(*db, JETZT.addDays(-7), JETZT, 5.0, false);
+        const testbib::Gelesen m = testbib::mappe_lesen(bericht.xlsx);
+        QCOMPARE(m.fehler, QString());
+        const testbib::Gelesenes_blatt& b = m.blaetter.at(0);
+        QCOMPARE(b.zelle(s("B7")).text, s("N-1"));
+        QCOMPARE(b.zelle(s("C7")).text, s("Äpfel_xFFFE__x0002_"));
+        QCOMPARE(b.zelle(s("E7")).text, s("shop-a.test"));
+        QCOMPARE(b.links.at(s("E7")).ziel, s("https://www.shop-a.test/p/1?x=%EF%BF%BF"));
+    }
+
     void auswahl_data() {
         QTest::addColumn<double>("schwelle");
         QTest::addColumn<bool>("nur_wichtige");

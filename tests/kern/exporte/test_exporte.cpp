@@ -487,6 +487,51 @@ private slots:
         QCOMPARE(m.blaetter[0].breiten.at(3), breite_gespeichert(40));
     }
 
+    // Each workbook writer with texts that XML 1.0 cannot hold (from a page, an import or a
+    // package): every part still parses, and the cells carry the workbook escape, not the
+    // raw character.
+    void fremde_zeichen_data() {
+        QTest::addColumn<QString>("schreiber");
+        QTest::newRow("alle daten") << s("voll");
+        QTest::newRow("automatischer export") << s("automatisch");
+        QTest::newRow("liste wie angezeigt") << s("liste");
+    }
+    void fremde_zeichen() {
+        QFETCH(QString, schreiber);
+        const QString name = s("Mil\x01" "ch") + QChar(0xFFFE) + QChar(0xFFFF) + s("\r");
+        const QString gespeichert = s("Mil_x0001_ch_xFFFE__xFFFF__x000D_");
+        QString ziel = pfad(s("fremd.xlsx"));
+        if (schreiber == u"liste") {
+            exporte::Listenstand liste;
+            liste.kopf = QStringList{s("Name"), s("Preis")};
+            liste.zeilen.push_back({name + QChar(0xD800), 2.5});
+            QVERIFY(!exporte::liste_xlsx_schreiben(liste, ziel));
+            const testbib::Gelesen m = mappe_aus(ziel);
+            QCOMPARE(m.fehler, QString());
+            QCOMPARE(m.blaetter[0].zelle(s("A2")).text, gespeichert + s("_xD800_"));
+            return;
+        }
+        geaendert(s("A-1"), s("https://www.shop-a.test/1"), 10.0, 12.5,
+                  {{s("bezeichnung"), name}, {s("bereich"), s("Obst") + QChar(0xFFFF)}});
+        if (schreiber == u"voll") {
+            QVERIFY(!exporte::xlsx_schreiben(*db, ziel));
+        } else {
+            const basis::TestUhr uhr(QDateTime(QDate(2024, 5, 3), QTime(7, 4, 9)));
+            db->einstellung_setzen(s("auto_export"), s("1"));
+            db->einstellung_setzen(s("auto_export_ordner"), pfad(s("auto")));
+            db->einstellung_setzen(s("auto_export_format"), s("xlsx"));
+            const QStringList dateien = exporte::automatischer_export(*db, {});
+            QVERIFY(!dateien.isEmpty());
+            ziel = dateien.first();
+            QVERIFY(ziel.endsWith(s(".xlsx")));
+        }
+        const testbib::Gelesen m = mappe_aus(ziel);
+        QCOMPARE(m.fehler, QString());
+        QCOMPARE(m.titel(), (QStringList{s("Kelvaro"), s("Änderungen"), s("Auswertung")}));
+        QCOMPARE(m.blaetter[0].zelle(s("B2")).text, gespeichert);
+        QCOMPARE(m.blaetter[1].zelle(s("B2")).text, gespeichert);
+    }
+
     // The evaluation sheet: overview, areas by count (ties in first order), retailers, the
     // changes, rounded half to even, and its layout rows.
     void auswertungsblatt() {
