@@ -167,7 +167,9 @@ exporte::Listenstand Exportbefehle::_tabelle_wie_angezeigt(bool zahlen) {
     }
     if (mit_preis) stand.kopf << t("Aktionsart");
 
-    static const QString MARKEN = QStringLiteral("▶▼▸▾└─ ");
+    // The list's fold arrows and tree prefix. "▲" and "▼" are no marks: they give a price
+    // change its direction and stay.
+    static const QString MARKEN = QStringLiteral("▶▸▾└─ ");
     static const QRegularExpression ZAHL(QStringLiteral("^[+−-]?\\d+(?:[.,]\\d+)?$"));
     static const QStringList ENDUNGEN{QStringLiteral(" netto"), QStringLiteral(" brutto"), QStringLiteral(" net"),
                                       QStringLiteral(" gross")};

@@ -245,6 +245,38 @@ private slots:
         QCOMPARE(befehle->_tabelle_wie_angezeigt().kopf, (QStringList{s("Nr."), s("Änderung"), s("Bezeichnung")}));
     }
 
+    // A price change keeps its direction whichever way it went; only the grouped view's fold
+    // arrows and tree prefix are marks and go.
+    void tabelle_marken_data() {
+        QTest::addColumn<QString>("ansicht_");
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("erwartet");
+        const int aenderung = vokabular::SPALTE_AENDERUNG;
+        const int name = vokabular::GRUPPE_BEZEICHNUNG();
+        QTest::newRow("anstieg") << s("einzeln") << aenderung << s("▲ 0,50 € (+4,2 %)") << s("▲ 0,50 € (+4,2 %)");
+        QTest::newRow("rueckgang") << s("einzeln") << aenderung << s("▼ 0,50 € (−4,0 %)") << s("▼ 0,50 € (−4,0 %)");
+        QTest::newRow("gruppe zu") << s("gruppe") << name << s("▸  Milch") << s("Milch");
+        QTest::newRow("gruppe offen") << s("gruppe") << name << s("▾  Milch") << s("Milch");
+        QTest::newRow("quellenzeile") << s("gruppe") << name << s("        └─  Milch") << s("Milch");
+    }
+    void tabelle_marken() {
+        QFETCH(QString, ansicht_);
+        QFETCH(int, spalte);
+        QFETCH(QString, text);
+        QFETCH(QString, erwartet);
+        ansicht = ansicht_;
+        tabelle->setColumnCount(ansicht == u"gruppe" ? 17 : 16);
+        tabelle->setRowCount(1);
+        for (int c = 1; c < tabelle->columnCount(); ++c) tabelle->setColumnHidden(c, c != spalte);
+        tabelle->setItem(0, spalte, new QTableWidgetItem(text));
+        for (const bool zahlen : {false, true}) {
+            const exporte::Listenstand liste = befehle->_tabelle_wie_angezeigt(zahlen);
+            QCOMPARE(liste.zeilen.size(), std::size_t(1));
+            QCOMPARE(std::get<QString>(liste.zeilen[0].at(0)), erwartet);
+        }
+    }
+
     void tabelle_gruppe() {
         ansicht = s("gruppe");
         tabelle_fuellen(17, {{"", "Milch", "A-1", "", "12,99 brutto net · alt", "−3,5 · Staffel"}});
