@@ -56,6 +56,9 @@ class ZoomTabelle;
 
 namespace artikelliste {
 
+// `ids` with every id kept once, at its first place.
+QList<qint64> einmal(const QList<qint64>& ids);
+
 // The search chips of the chip row call back into the list through Suchgruppenfenster.
 class Artikelliste : public QObject, public suchchip::Suchgruppenfenster {
     Q_OBJECT
@@ -269,13 +272,18 @@ public:
     // The source ids of the marked rows, in row order; not made unique (a checked group row
     // and a checked source row below it both give that source).
     QList<qint64> _markierte_ids() const;
+    // The marked sources each once (einmal over _markierte_ids): what every command over the
+    // marked rows acts on, so that a source whose group row and own row are both marked is
+    // read, deleted or passed on once.
+    QList<qint64> markierte_quellen() const;
     // The row the table highlights (its current row), whatever is checked or selected: its
     // source ids (a group row: all of the group's) and, for a group row, its group key with
     // them. The detail pane shows this row.
     QList<qint64> aktuelle_ids() const;
     std::optional<std::pair<QString, QList<qint64>>> aktuelle_gruppe() const;
-    // (articles, sources) behind the marked rows; own numbers count by the program's number
-    // key, so the counts match the groups.
+    // (articles, sources) behind the marked rows, each counted once; own numbers count by the
+    // program's number key, and in the grouped view a source belongs to the article of its
+    // group row, so the counts match the groups whichever of a group's rows are marked.
     std::pair<int, int> _markierung_zaehlen() const;
     // Copies the selected cells as tab-separated text and as an HTML table, reports the row
     // count and runs the frame round them (the table's Copy key).

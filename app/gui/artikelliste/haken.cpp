@@ -12,6 +12,7 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QHash>
 #include <QSet>
 #include <QTableWidgetItem>
 
@@ -241,29 +242,51 @@ QList<qint64> Artikelliste::_markierte_ids() const {
     return ids;
 }
 
+QList<qint64> einmal(const QList<qint64>& ids) {
+    QList<qint64> aus;
+    aus.reserve(ids.size());
+    QSet<qint64> gesehen;
+    for (const qint64 id : ids)
+        if (!gesehen.contains(id)) {
+            gesehen.insert(id);
+            aus.append(id);
+        }
+    return aus;
+}
+
+QList<qint64> Artikelliste::markierte_quellen() const { return einmal(_markierte_ids()); }
+
 std::pair<int, int> Artikelliste::_markierung_zaehlen() const {
     if (!tabelle_) return {0, 0};
-    int artikel = 0;
+    if (_ansicht() == u"gruppe") {
+        // A source belongs to the article of the group row that lists it, marked or not; one
+        // that no group row lists is an article of its own.
+        QHash<qint64, QString> gruppe_von;
+        for (int zeile = 0; zeile < tabelle_->rowCount(); ++zeile)
+            if (const auto gruppe = _gruppe_der_zeile(zeile))
+                for (const qint64 id : gruppe->second) gruppe_von.insert(id, gruppe->first);
+        const QList<qint64> quellen = markierte_quellen();
+        QSet<QString> gruppen;
+        int ohne_gruppe = 0;
+        for (const qint64 id : quellen) {
+            const auto gruppe = gruppe_von.constFind(id);
+            if (gruppe == gruppe_von.constEnd())
+                ++ohne_gruppe;
+            else
+                gruppen.insert(*gruppe);
+        }
+        return {int(gruppen.size()) + ohne_gruppe, int(quellen.size())};
+    }
     int quellen = 0;
-    const bool gruppiert = _ansicht() == u"gruppe";
     QSet<QString> nummern;
     for (const int zeile : _markierte_zeilen()) {
         const QTableWidgetItem* zelle = tabelle_->item(zeile, SPALTE_HAKEN);
         if (!zelle) continue;
-        if (gruppiert) {
-            // A group row counts all its sources; a source row below it is one article.
-            const qsizetype anzahl = id_liste(*zelle).size();
-            if (anzahl == 0) continue;
-            ++artikel;
-            quellen += int(anzahl);
-        } else {
-            // The stored number, not the cell text: follow-up rows of one article show none.
-            ++quellen;
-            nummern.insert(db::nummer_schluessel(zelle->data(Qt::UserRole + 3).toString()));
-        }
+        // The stored number, not the cell text: follow-up rows of one article show none.
+        ++quellen;
+        nummern.insert(db::nummer_schluessel(zelle->data(Qt::UserRole + 3).toString()));
     }
-    if (!gruppiert) artikel = int(nummern.size());
-    return {artikel, quellen};
+    return {int(nummern.size()), quellen};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ void Hauptfenster::_abschnitt_befehle() {
         if (schrittleiste_) schrittleiste_->schritte_anzeigen();
     };
     dp.zurueck_anzeigen = [this] { _zurueck_anzeigen(); };
-    dp.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    dp.markierte_ids = [this] { return liste_->markierte_quellen(); };
     dp.beschriftung = [](const QString& text, const QString& rolle) { return picker::beschriftung(text, rolle); };
     dp.schritt_merken = [this](const QString& beschreibung) {
         return schrittbefehle_->_schritt_merken(beschreibung, std::nullopt, true, true);
@@ -115,7 +115,7 @@ void Hauptfenster::_abschnitt_befehle() {
     };
     u.lauf_aktiv = [this] { return steuerung_ && steuerung_->laeuft(); };
     u.db = db.get();
-    u.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    u.markierte_ids = [this] { return liste_->markierte_quellen(); };
     u.sicherung_anlegen = [this](QWidget* eltern) { return datenpflege_->sicherung_vor_aenderung(eltern); };
     u.shopliste_laden = [this] {
         if (shoptabelle) shopliste_laden();
@@ -141,7 +141,7 @@ void Hauptfenster::_abschnitt_befehle() {
     s.reiter = [this] { return _reiter; };
     s.gewaehlter_shop = [this] { return haendlerseite_ ? haendlerseite_->gewaehlter_shop() : std::nullopt; };
     s.shoptabelle = [this] { return shoptabelle; };
-    s.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    s.markierte_ids = [this] { return liste_->markierte_quellen(); };
     s.band_zustand = [this] { band_zustand(); };
     s.profilstand_verwerfen = [this] {
         if (haendlerseite_) haendlerseite_->_profilstand_verwerfen();
@@ -193,7 +193,7 @@ void Hauptfenster::_abschnitt_befehle() {
         if (haendlerseite_) haendlerseite_->_shopliste_nach_artikelaenderung(url);
     };
     d.arbeitsfenster = arbeitsfenster_;
-    d.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    d.markierte_ids = [this] { return liste_->markierte_quellen(); };
     d.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
     d.quelle_zeigen = [this](qint64 artikel_id) { return liste_->quelle_waehlen(artikel_id); };
     d.marktzuordnung_gespeichert = [this](qint64 artikel_id) { steuerung_->_marktzuordnung_gespeichert(artikel_id); };
@@ -257,7 +257,7 @@ void Hauptfenster::_abschnitt_befehle() {
     m.melden = [this](const QString& text) { _melden(text); };
     m.knopf = [this](const QString& name) { return _bandknopf(name); };
     m.tabelle = [this]() -> QTableWidget* { return liste_->tabelle(); };
-    m.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    m.markierte_ids = [this] { return liste_->markierte_quellen(); };
     m.eine_zeile_gewaehlt = [this] { return liste_->_eine_auswahlzeile().has_value(); };
     m.gruppe_gewaehlt = [this] { return liste_->_gewaehlte_gruppe().has_value(); };
     m.gruppiert = [this] { return liste_->_ansicht() == QLatin1String("gruppe"); };

@@ -19,7 +19,7 @@ void Hauptfenster::_abschnitt_detail() {
     detail_ = new detailbereich::Detailbereich(*db, farben(), centralWidget());
     connect(detail_, &detailbereich::Detailbereich::melden, this, &Hauptfenster::_melden);
     detailbereich::Detailbereich::Anbindung a;
-    a.markierte_ids = [this] { return liste_->_markierte_ids(); };
+    a.markierte_ids = [this] { return liste_->markierte_quellen(); };
     a.gewaehlte_gruppe = [this] { return liste_->_gewaehlte_gruppe(); };
     a.aktuelle_ids = [this] { return liste_->aktuelle_ids(); };
     a.aktuelle_gruppe = [this] { return liste_->aktuelle_gruppe(); };

@@ -50,7 +50,7 @@ void Hauptfenster::_abschnitt_laufsteuerung() {
         }
         return knoepfe;
     };
-    a.markierte_ids = [this] { return liste_ ? liste_->_markierte_ids() : QList<qint64>{}; };
+    a.markierte_ids = [this] { return liste_ ? liste_->markierte_quellen() : QList<qint64>{}; };
     a.filterlisten_fuellen = [this] {
         if (liste_) liste_->_filterlisten_fuellen();
     };

@@ -338,9 +338,20 @@ private slots:
         QTest::newRow("Quellenzeile gehakt")
             << "gruppe" << QList<Reihe>{g(false, {1, 2}, "a-1"), u(false, 1), u(true, 2)} << Zellen{}
             << std::optional<int>(2) << QList<qint64>{2} << 1 << 1 << false << QString() << leer;
+        // The ids name the source twice; the counts take it once, with its group's article.
         QTest::newRow("Gruppe und eigene Quelle gehakt")
             << "gruppe" << QList<Reihe>{g(true, {1, 2}, "a-1"), u(false, 1), u(true, 2)} << Zellen{} << keine
-            << QList<qint64>{1, 2, 2} << 2 << 3 << false << QString() << leer;
+            << QList<qint64>{1, 2, 2} << 1 << 2 << false << QString() << leer;
+        QTest::newRow("Gruppe offen, alles gehakt")
+            << "gruppe" << QList<Reihe>{g(true, {1, 2}, "a-1"), u(true, 1), u(true, 2), g(true, {3}, "b-2")} << Zellen{}
+            << keine << QList<qint64>{1, 2, 1, 2, 3} << 2 << 3 << false << QString() << leer;
+        QTest::newRow("Quellen zweier Gruppen gehakt")
+            << "gruppe" << QList<Reihe>{g(false, {1, 2}, "a-1"), u(true, 1), u(true, 2), g(false, {3}, "b-2"), u(true, 3)}
+            << Zellen{} << keine << QList<qint64>{1, 2, 3} << 2 << 3 << false << QString() << leer;
+        // A source row that no group row lists is an article of its own.
+        QTest::newRow("Quelle ohne Gruppenzeile")
+            << "gruppe" << QList<Reihe>{g(true, {1}, "a-1"), u(true, 7), u(true, 8)} << Zellen{} << keine
+            << QList<qint64>{1, 7, 8} << 3 << 3 << false << QString() << leer;
         QTest::newRow("Gruppe ohne Quellen")
             << "gruppe" << QList<Reihe>{g(false, {}, "a-1")} << Zellen{{0, 1}} << std::optional<int>(0) << leer << 0 << 0
             << true << s("a-1") << leer;
@@ -373,6 +384,28 @@ private slots:
             QCOMPARE(gewaehlte->first, gruppe_schluessel);
             QCOMPARE(gewaehlte->second, gruppe_ids);
         }
+    }
+
+    // What the commands take: each source once, where it was first marked, whichever rows
+    // name it.
+    void markierte_quellen_data() {
+        QTest::addColumn<QList<Reihe>>("reihen");
+        QTest::addColumn<QList<qint64>>("quellen");
+        const auto g = [](bool haken, QList<qint64> ids, const char* schluessel) {
+            return Reihe{haken, std::move(ids), s(schluessel), std::nullopt};
+        };
+        const auto u = [](bool haken, qint64 id) { return Reihe{haken, {id}, std::nullopt, std::nullopt}; };
+        QTest::newRow("gruppe offen, alles gehakt")
+            << QList<Reihe>{g(true, {4, 2}, "a-1"), u(true, 4), u(true, 2), g(true, {3}, "b-2")} << QList<qint64>{4, 2, 3};
+        QTest::newRow("quelle vor ihrer gruppe")
+            << QList<Reihe>{g(false, {1}, "x"), u(true, 9), g(true, {5, 9}, "a-1")} << QList<qint64>{9, 5};
+        QTest::newRow("nichts gehakt") << QList<Reihe>{g(false, {1, 2}, "a-1")} << QList<qint64>{};
+    }
+    void markierte_quellen() {
+        QFETCH(QList<Reihe>, reihen);
+        Aufbau a("gruppe");
+        a.fuellen(reihen);
+        QTEST(a.liste->markierte_quellen(), "quellen");
     }
 
     // --- The current row, selecting a source's row --------------------------------------------

@@ -11,6 +11,7 @@
 #include "paket/paket.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "bib/antworten.h"
+#include "bib/beim_dialog.h"
 #include "bib/datenordner.h"
 
 #include <QApplication>
@@ -41,28 +42,7 @@ qint64 quelle(Datenbank& d, const QString& nummer) {
     return id;
 }
 
-// Runs `tun` on the first modal dialog of type T that opens (checked on every event-loop
-// turn), once. Gone with its owner.
-template <typename T>
-class BeimDialog : public QObject {
-public:
-    explicit BeimDialog(std::function<void(T*)> tun) : tun_(std::move(tun)) {
-        auto* takt = new QTimer(this);
-        takt->setInterval(0);
-        connect(takt, &QTimer::timeout, this, [this, takt] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                takt->stop();
-                ++gesehen;
-                tun_(dialog);
-            }
-        });
-        takt->start();
-    }
-    int gesehen = 0;
-
-private:
-    std::function<void(T*)> tun_;
-};
+using testbib::BeimDialog;
 
 qsizetype artikel_im_paket(const QString& pfad) { return paket::paket_lesen(pfad).at("artikel").size(); }
 

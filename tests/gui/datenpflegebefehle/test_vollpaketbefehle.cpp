@@ -14,6 +14,7 @@
 #include "uebergabe/pruefung.h"
 #include "bib/dateien.h"
 #include "bib/antworten.h"
+#include "bib/beim_dialog.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
 #include "bib/zipbau.h"
@@ -45,28 +46,7 @@ QString s(const char* text) { return QString::fromUtf8(text); }
 // JSON values compared as their compact text.
 QString j(const basis::Json& wert) { return basis::json_qtext(wert, basis::JsonStil::kompakt); }
 
-// Runs `tun` on the first modal dialog of type T that opens (checked on every event-loop
-// turn), once.
-template <typename T>
-class BeimDialog : public QObject {
-public:
-    explicit BeimDialog(std::function<void(T*)> tun) : tun_(std::move(tun)) {
-        auto* takt = new QTimer(this);
-        takt->setInterval(0);
-        connect(takt, &QTimer::timeout, this, [this, takt] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                takt->stop();
-                ++gesehen;
-                tun_(dialog);
-            }
-        });
-        takt->start();
-    }
-    int gesehen = 0;
-
-private:
-    std::function<void(T*)> tun_;
-};
+using testbib::BeimDialog;
 
 }  // namespace
 

@@ -639,6 +639,11 @@ private slots:
             << "gruppe"
             << QList<Zeile>{{true, {1, 2}, "A-1", s("a-1")}, {true, {3, 4, 5}, "B-2", s("b-2")}} << QList<int>{}
             << s("Markiert: 2 Artikel · 5 Quellen") << false << quelle << true;
+        // The unfolded rows name their sources a second time; each counts once.
+        QTest::newRow("Gruppe offen, alles gehakt")
+            << "gruppe"
+            << QList<Zeile>{{true, {1, 2}, "A-1", s("a-1")}, {true, {1}, ""}, {true, {2}, ""}, {true, {3}, "B-2", s("b-2")}}
+            << QList<int>{} << s("Markiert: 2 Artikel · 3 Quellen") << false << quelle << true;
         QTest::newRow("Gruppe ohne Quellen")
             << "gruppe" << QList<Zeile>{{false, {}, "A-1", s("a-1")}} << QList<int>{0} << s("Auswahl:") << true
             << s("Stammdaten bearbeiten") << false;
