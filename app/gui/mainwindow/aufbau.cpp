@@ -3,7 +3,6 @@
 // schedule. Nothing here fetches or checks anything over the network: each such job waits
 // for its own single-shot timer, spread from 0 ms to 11 s after construction.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 #include "mainwindow/rahmen.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
@@ -50,7 +49,6 @@ const QString EIN = QStringLiteral("1");
 
 Hauptfenster::Hauptfenster(bool still, QWidget* parent) : QMainWindow(parent), still_(still) {
     beenden_erzwungen = false;
-    offen_ = std::make_unique<mainwindow::Offen>(this);
     try {
         db = std::make_unique<db::Datenbank>();
     } catch (const std::exception& e) {

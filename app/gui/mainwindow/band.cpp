@@ -3,7 +3,6 @@
 // buttons exist; the construction, the icon painter and the run lock all walk it.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/band.h"
-#include "mainwindow/offen.h"
 
 #include "haendlerseite/haendlerseite.h"
 #include "hilfebefehle/hilfebefehle.h"

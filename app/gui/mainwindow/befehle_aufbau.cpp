@@ -2,7 +2,6 @@
 // and evaluation commands), with what they need of the window (undo steps, work windows,
 // list, run start), and the window's calls that hand over to them.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 
 #include "ablage/ablage.h"
 #include "arbeitsfenster/arbeitsfenster.h"

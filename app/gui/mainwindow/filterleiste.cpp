@@ -2,7 +2,6 @@
 // point of the construction; also adapting the window to whether articles exist and the
 // detail column's share of the main splitter.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 
 #include "artikelbefehle/artikelbefehle.h"
 #include "artikelliste/artikelliste.h"

@@ -63,7 +63,6 @@ class Laufleiste;
 class Laufsteuerung;
 }
 namespace mainwindow {
-class Offen;
 struct Markierung;
 }
 namespace mitteilungen { class Mitteilungsleiste; }
@@ -358,9 +357,6 @@ private:
     void _bandzeichen_setzen();
     // What the ribbon shows of the article list's marked rows (band.h).
     mainwindow::Markierung _band_markierung() const;
-
-    // Commands and checks of units that are not part of this edition yet (offen.h).
-    std::unique_ptr<mainwindow::Offen> offen_;
 
     // What the window fetches from the document service and applies (checks, notices, logo);
     // a child of the window, so no report arrives after the window is gone.

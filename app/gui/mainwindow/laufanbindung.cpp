@@ -2,7 +2,6 @@
 // quiet run's quit), and the start of a run that start-up and the tests ask the window for.
 #include "mainwindow/hauptfenster.h"
 #include "mainwindow/band.h"
-#include "mainwindow/offen.h"
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "ablage/ablage.h"

@@ -1,7 +1,6 @@
 // The notices bar under the header, the window's find and quick-export shortcuts, and the
 // hidden command buttons behind the main commands.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 #include "exportbefehle/exportbefehle.h"
 
 #include "artikelliste/artikelliste.h"

@@ -1,7 +1,6 @@
 // The body of the window: the main splitter, the empty page stack and its first page, the
 // start page shown while the database holds no article.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 
 #include "artikelbefehle/artikelbefehle.h"
 #include "basis/fehler.h"

@@ -2,7 +2,6 @@
 // start; the retailer page also takes over the centre of the window. The first switch comes
 // from the ribbon construction, before the retailer page exists.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 
 #include "db/datenbank.h"
 

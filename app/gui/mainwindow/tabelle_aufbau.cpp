@@ -2,7 +2,6 @@
 // (built by the list, its row menus wired here to the window's commands), and the retailer
 // table; then the stack in the main splitter.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 
 #include "vokabular/vokabular.h"
 

@@ -3,7 +3,6 @@
 // the status line's zoom. The bars' and components' own controls are connected where they
 // are built. Every handler runs under the one guard, so no exception leaves a slot.
 #include "mainwindow/hauptfenster.h"
-#include "mainwindow/offen.h"
 #include "befehlsmenues/befehlsmenues.h"
 #include "einstellungen/befehl.h"
 #include "exportbefehle/exportbefehle.h"
