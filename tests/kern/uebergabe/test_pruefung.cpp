@@ -326,11 +326,12 @@ private slots:
         const QString pfad = in_ablage(s("summe.kvvoll"));
         QVERIFY(zip.speichern(pfad));
         uebergabe::detail::freier_platz = [](const QString&) { return qint64(1) << 40; };
-        qint64 entpackt = 0;
-        const uebergabe::Fortschritt fortschritt = [&](qint64 fertig, qint64) { entpackt = std::max(entpackt, fertig); };
+        // Unpacking reports its progress from the first block on.
+        int meldungen = 0;
+        const uebergabe::Fortschritt fortschritt = [&](qint64, qint64) { ++meldungen; };
         QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { uebergabe::uebernahme_vormerken(pfad, fortschritt); }),
                  KEIN_PAKET);
-        QCOMPARE(entpackt, 0);
+        QCOMPARE(meldungen, 0);
         QVERIFY(!QFileInfo::exists(uebergabe::_pending_ordner()));
         QCOMPARE(reste(), QStringList());
     }
