@@ -22,6 +22,15 @@ inline void quelle_mit_verlauf(db::Datenbank& d, const QString& nummer) {
     d.con.commit();
 }
 
+// A database file with the program's four main table names but columns of its own (an id
+// and a text), as another program might keep: the upkeep of an opening fails on it.
+inline void fremde_tabellen(const QString& datei) {
+    db::Verbindung con(datei);
+    for (const char* tabelle : {"artikel", "verlauf", "feld", "einstellungen"})
+        con.ausfuehren(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, text TEXT)").arg(QLatin1String(tabelle)));
+    con.commit();
+}
+
 // The number of sources in the database file `datei`, read without writing.
 inline qint64 artikel_in(const QString& datei) {
     db::Verbindung con = db::Verbindung::nur_lesen(datei);

@@ -25,7 +25,8 @@ public:
         QByteArray daten;
         bool deflate = true;
         bool link = false;                          // a symbolic link of Unix
-        std::optional<quint32> angegebene_groesse;  // stated in place of the true size
+        // Stated in place of the true size; from 0xFFFFFFFF on in a ZIP64 extra field.
+        std::optional<quint64> angegebene_groesse;
     };
 
     Eintrag& datei(const QByteArray& name, const QByteArray& daten) {
@@ -39,7 +40,16 @@ public:
         for (const Eintrag& e : eintraege_) {
             const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(e.daten.constData()), uInt(e.daten.size())));
             const QByteArray gepackt = e.deflate ? roh_deflate(e.daten) : e.daten;
-            const quint32 groesse = e.angegebene_groesse.value_or(quint32(e.daten.size()));
+            const quint64 angegeben = e.angegebene_groesse.value_or(quint64(e.daten.size()));
+            const bool zip64 = angegeben >= 0xFFFFFFFFu;
+            const quint32 groesse = zip64 ? 0xFFFFFFFFu : quint32(angegeben);
+            QByteArray extra;
+            if (zip64) {
+                u16(extra, 0x0001);
+                u16(extra, 8);
+                u32(extra, quint32(angegeben & 0xFFFFFFFFu));
+                u32(extra, quint32(angegeben >> 32));
+            }
             const quint16 methode = e.deflate ? 8 : 0;
             const quint32 versatz = quint32(aus.size());
             // Local header.
@@ -68,13 +78,14 @@ public:
             u32(verzeichnis, quint32(gepackt.size()));
             u32(verzeichnis, groesse);
             u16(verzeichnis, quint16(e.name.size()));
-            u16(verzeichnis, 0);
+            u16(verzeichnis, quint16(extra.size()));
             u16(verzeichnis, 0);
             u16(verzeichnis, 0);
             u16(verzeichnis, 0);
             u32(verzeichnis, (e.link ? 0120777u : 0100644u) << 16);
             u32(verzeichnis, versatz);
             verzeichnis += e.name;
+            verzeichnis += extra;
         }
         const quint32 beginn = quint32(aus.size());
         aus += verzeichnis;

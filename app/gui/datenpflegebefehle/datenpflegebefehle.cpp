@@ -343,12 +343,23 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
         return false;
     };
 
-    // 1. The check reads the whole file: a job that can be cancelled.
-    Ausgang pruefung = _warten(fenster, t("Die Sicherungsdatei wird geprüft …"),
-                               [pfad](const std::atomic<bool>* abbruch) { sicherungen::pruefen(pfad, abbruch); }, true);
+    // 1. The check copies, upgrades and reads the whole file: a job that can be cancelled.
+    // Only the copy that passed goes in later.
+    int seiten = 0;
+    try {
+        seiten = sicherungen::seitengroesse(db_);
+    } catch (const std::exception& e) {
+        return fehlgeschlagen(basis::fehlertext(e));
+    }
+    auto vorbereitet = std::make_shared<std::unique_ptr<sicherungen::Vorbereitung>>();
+    Ausgang pruefung = _warten(
+        fenster, t("Die Sicherungsdatei wird geprüft …"),
+        [pfad, seiten, vorbereitet](const std::atomic<bool>* abbruch) { *vorbereitet = sicherungen::vorbereiten(pfad, seiten, abbruch); },
+        true);
     if (!selbst) return false;
     if (pruefung.abgebrochen) return false;
     if (!pruefung.fehler.isEmpty()) return fehlgeschlagen(pruefung.fehler);
+    if (!*vorbereitet) return false;
 
     // 2. The emergency copy of the current data, planned here, written in a job. A
     // cancelled one is removed: no half-made safety copy is left to be mistaken for one.
@@ -378,7 +389,7 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
     if (a_.arbeitsfenster_schliessen) a_.arbeitsfenster_schliessen();
     bool kopiert = false;
     try {
-        sicherungen::einspielen(db_, pfad, &kopiert);
+        sicherungen::einspielen(db_, (*vorbereitet)->pfad(), plan.ziel, &kopiert);
     } catch (const std::exception& e) {
         // Replaced data whose upkeep failed still must not meet the window's old state:
         // undo steps of the replaced rows would write them into the restored ones.

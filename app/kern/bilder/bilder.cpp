@@ -9,6 +9,7 @@
 
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "basis/url.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 
@@ -84,10 +85,11 @@ bool gleicher_server(const QUrl& a, const QUrl& b) {
     return host_von(a) == host_von(b) && !host_von(a).isEmpty() && a.port(standard) == b.port(standard);
 }
 
-// Whether `url` may be fetched: http or https with a host that is no literal local address,
-// unless it is the very server the picture's page `seite` was read from. A page from the
-// internet cannot make the program knock at the local machine or network that way; the
-// page's own server, which the user has the page read from, may serve its picture.
+// Whether `url` may be fetched: http or https with a host that is no local address (a literal
+// one of this machine or a local network, "localhost" or a name without a dot), unless it
+// is the very server the picture's page `seite` was read from. A page from the internet
+// cannot make the program knock at the local machine or network that way; the page's own
+// server, which the user has the page read from, may serve its picture.
 bool erlaubt(const QUrl& url, const QUrl& seite) {
     if (!url.isValid()) return false;
     const QString schema = url.scheme().toLower();
@@ -95,7 +97,10 @@ bool erlaubt(const QUrl& url, const QUrl& seite) {
     const QString host = host_von(url);
     if (host.isEmpty()) return false;
     QHostAddress adresse;
-    if (adresse.setAddress(host) && ist_lokale_ip(adresse)) return gleicher_server(url, seite);
+    // A public literal address is fetched like any host; a name counts as local by the
+    // test the product search uses ("localhost", a name without a dot).
+    const bool lokal = adresse.setAddress(host) ? ist_lokale_ip(adresse) : basis::host_oertlich_oder_ip(host);
+    if (lokal) return gleicher_server(url, seite);
     return true;
 }
 

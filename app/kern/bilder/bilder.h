@@ -36,7 +36,8 @@ using Fertig = std::function<void(const QString& pfad)>;
 // once; `fertig` runs later (never inside this call) unless `kontext` is gone by then. A
 // picture in the cache or being fetched already is handed over as it is. Otherwise only http
 // and https addresses are fetched (the scheme in any case), and none whose host is a literal
-// loopback, private or link-local IP address (the address comes from a page) unless it lies
+// loopback, private or link-local IP address, "localhost" or a name without a dot (the
+// address comes from a page; basis::host_oertlich_oder_ip judges names) unless it lies
 // on the server (scheme, host and port) of `seite`, the page that names the picture, where
 // it is given; redirects likewise. Only a response whose type names a picture, of at most
 // HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole transfer. What arrives is

@@ -14,13 +14,24 @@
 
 #include <sqlite3.h>
 
+#include "basis/abbruch.h"
+
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 
 namespace sicherungen {
 
 namespace {
+
+// A copy on its way ("kelvaro-auto-….db.tmp", datei_sichern) and the restore's check copy in
+// the data folder.
+const QString KOPIE_REST = QStringLiteral("kelvaro-*.db.tmp");
+const QString PRUEFKOPIE_STAMM = QStringLiteral("_wiederherstellung_");
+const QString PRUEFKOPIE_REST = QStringLiteral("_wiederherstellung_*.db");
+const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
 
 QDateTime zeitpunkt(const std::optional<QDateTime>& jetzt) { return jetzt ? *jetzt : basis::jetzt(); }
 
@@ -39,6 +50,16 @@ void seiten_kopieren(sqlite3* ziel, sqlite3* quelle) {
     const int rc = sqlite3_backup_step(b, -1);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) throw db::SqlFehler(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+// Every table of `con` (apart from SQLite's own) with the names of its columns.
+std::map<QString, std::set<QString>> tabellenspalten(db::Verbindung& con) {
+    std::map<QString, std::set<QString>> aus;
+    for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))
+        aus[db::als_text(z[0])];
+    for (auto& [tabelle, spalten] : aus)
+        for (const db::Zeile& z : con.abfrage(u"SELECT name FROM pragma_table_info(?)", {tabelle})) spalten.insert(db::als_text(z[0]));
+    return aus;
 }
 
 // Newest first; copies of one second by name, which is as good an order as any.
@@ -98,9 +119,13 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
     if (!QDir().mkpath(ordner_pfad))
         throw basis::Laufzeitfehler(sprache::t("Der Sicherungsordner kann nicht angelegt werden: {pfad}", {{u"pfad", ordner_pfad}}));
     const QString tmp = ziel + QStringLiteral(".tmp");
+    // Held while the copy is written: what a killed process left is told from a running copy.
+    basis::Arbeitsrest sperre(tmp);
+    sperre.behalten();
     try {
         if (QFileInfo::exists(tmp) && !QFile::remove(tmp))
             throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelöscht werden.", {{u"pfad", tmp}}));
+        for (const char* endung : db::BEGLEITER) QFile::remove(tmp + QLatin1String(endung));
         {
             // A second connection sees the last committed state as one snapshot, also while
             // the program's own connection goes on writing.
@@ -117,6 +142,7 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
                                                    {{u"pfad", ziel}, {u"fehler", QString::fromStdString(fehler.message())}}));
     } catch (...) {
         QFile::remove(tmp);
+        for (const char* endung : db::BEGLEITER) QFile::remove(tmp + QLatin1String(endung));
         throw;
     }
     return ziel;
@@ -124,6 +150,8 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
 
 Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool automatisch,
             const std::optional<QString>& zielordner, const std::optional<QVariant>& maximum) {
+    // The copy is read through a second connection: it sees what is committed.
+    db.con.commit();
     Plan plan;
     plan.quelle = db.pfad;
     plan.zeit = zeitpunkt(jetzt);
@@ -135,6 +163,7 @@ Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool autom
 }
 
 void kopieren_und_begrenzen(const Plan& plan) {
+    basis::reste_entfernen(plan.ordner, {KOPIE_REST});
     datei_sichern(plan.quelle, plan.ziel);
     if (plan.automatisch) ordner_begrenzen(plan.ordner, plan.maximum);
 }
@@ -146,6 +175,7 @@ void vermerken(db::Datenbank& db, const Plan& plan) {
 QString erstellen(db::Datenbank& db, const std::optional<QDateTime>& jetzt, bool automatisch,
                   const std::optional<QString>& zielordner, const std::optional<QVariant>& maximum) {
     const Plan plan = planen(db, jetzt, automatisch, zielordner, maximum);
+    basis::reste_entfernen(plan.ordner, {KOPIE_REST});
     datei_sichern(plan.quelle, plan.ziel);
     vermerken(db, plan);
     if (plan.automatisch) ordner_begrenzen(plan.ordner, plan.maximum);
@@ -179,28 +209,106 @@ std::vector<Eintrag> liste(db::Datenbank& db) {
     return ergebnis;
 }
 
-void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) {
-    const QString echt = echter_pfad(pfad);
-    const QString unvollstaendig = sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung.");
-    const QString beschaedigt = sprache::t("Die Sicherungsdatei ist beschädigt.");
-    db::Verbindung con = db::Verbindung::nur_lesen(echt);
-    // The full integrity check reads the whole file: a large one takes a while.
-    con.abbruch_bei(abbruch);
+namespace {
+
+// Every table of the program's schema with its columns, as a new file has them after the
+// upkeep of an opening.
+const std::map<QString, std::set<QString>>& programmspalten() {
+    static const std::map<QString, std::set<QString>> spalten = [] {
+        db::Datenbank leer(QStringLiteral(":memory:"));
+        return tabellenspalten(leer.con);
+    }();
+    return spalten;
+}
+
+}  // namespace
+
+void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch,
+                   int seitengroesse) {
     try {
-        QStringList tabellen;
-        for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table'"))
-            tabellen << db::als_text(z[0]);
-        for (const char16_t* noetig : {u"artikel", u"verlauf", u"feld", u"einstellungen"})
-            if (!tabellen.contains(QString::fromUtf16(noetig))) throw basis::Eingabefehler(unvollstaendig);
-        const auto antwort = con.erste(u"PRAGMA integrity_check");
-        if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok") throw basis::Eingabefehler(beschaedigt);
+        {
+            db::Verbindung con(kopie);
+            // The full integrity check reads the whole file: a large one takes a while.
+            con.abbruch_bei(abbruch);
+            QStringList tabellen;
+            for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table'"))
+                tabellen << db::als_text(z[0]);
+            for (const char16_t* noetig : {u"artikel", u"verlauf", u"feld", u"einstellungen"})
+                if (!tabellen.contains(QString::fromUtf16(noetig))) throw basis::Eingabefehler(meldungen.unvollstaendig);
+            const auto antwort = con.erste(u"PRAGMA integrity_check");
+            if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok")
+                throw basis::Eingabefehler(meldungen.beschaedigt);
+            // A live database in the write-ahead log takes pages of its own size only.
+            con.wert(u"PRAGMA journal_mode = DELETE");
+            if (seitengroesse > 0 && db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0) != seitengroesse) {
+                con.ausfuehren(QStringLiteral("PRAGMA page_size = %1").arg(seitengroesse));
+                con.ausfuehren(u"VACUUM");
+            }
+        }
+        basis::abbruch_pruefen(abbruch);
+        // The upkeep of an opening: an older file gains what it lacks, a foreign one with the
+        // program's table names but other columns fails here or in the comparison after it.
+        std::map<QString, std::set<QString>> vorhanden;
+        {
+            db::Datenbank geoeffnet(kopie);
+            vorhanden = tabellenspalten(geoeffnet.con);
+        }
+        for (const auto& [tabelle, spalten] : programmspalten()) {
+            const auto it = vorhanden.find(tabelle);
+            if (it == vorhanden.end()) throw basis::Eingabefehler(meldungen.unvollstaendig);
+            for (const QString& spalte : spalten)
+                if (!it->second.count(spalte)) throw basis::Eingabefehler(meldungen.unvollstaendig);
+        }
     } catch (const db::SqlFehler& f) {
-        // SQLite's English words would reach the user; these two cases have German ones.
-        if (f.grundcode() == SQLITE_NOTADB) throw basis::Eingabefehler(unvollstaendig);
-        if (f.grundcode() == SQLITE_CORRUPT) throw basis::Eingabefehler(beschaedigt);
-        throw;
+        // SQLite's English words would reach the user.
+        switch (f.grundcode()) {
+        case SQLITE_INTERRUPT:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+            throw;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            throw basis::Eingabefehler(meldungen.beschaedigt);
+        default:
+            throw basis::Eingabefehler(meldungen.unvollstaendig);
+        }
+    } catch (const basis::Abgebrochen&) {
+        throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
     }
 }
+
+void reste_entfernen(const QString& ordner_pfad) {
+    basis::reste_entfernen(ordner_pfad, {KOPIE_REST});
+    basis::reste_entfernen(db::data_dir(), {PRUEFKOPIE_REST, PRUEFKOPIE_REST + QStringLiteral(".tmp")});
+}
+
+Vorbereitung::Vorbereitung(std::unique_ptr<basis::Arbeitsrest> kopie) : kopie_(std::move(kopie)) {}
+Vorbereitung::~Vorbereitung() = default;
+QString Vorbereitung::pfad() const { return kopie_->pfad(); }
+
+std::unique_ptr<Vorbereitung> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch) {
+    const QString echt = echter_pfad(pfad);
+    const Pruefmeldungen meldungen{sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung."),
+                                   sprache::t("Die Sicherungsdatei ist beschädigt.")};
+    const QString daten = db::data_dir();
+    basis::reste_entfernen(daten, {PRUEFKOPIE_REST, PRUEFKOPIE_REST + QStringLiteral(".tmp")});
+    auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
+    try {
+        // Through SQLite, not byte by byte: a backup in the write-ahead log holds part of its
+        // content in the log beside it.
+        datei_sichern(echt, kopie->pfad());
+    } catch (const db::SqlFehler& f) {
+        if (f.grundcode() == SQLITE_NOTADB) throw basis::Eingabefehler(meldungen.unvollstaendig);
+        if (f.grundcode() == SQLITE_CORRUPT) throw basis::Eingabefehler(meldungen.beschaedigt);
+        throw;
+    }
+    kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
+    return std::make_unique<Vorbereitung>(std::move(kopie));
+}
+
+void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) { vorbereiten(pfad, 0, abbruch); }
 
 Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
     Plan plan;
@@ -218,24 +326,55 @@ QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt) {
     return datei_sichern(plan.quelle, plan.ziel);
 }
 
-void einspielen(db::Datenbank& db, const QString& pfad, bool* kopiert) {
+int seitengroesse(db::Datenbank& db) { return int(db::als_ganz(db.con.wert(u"PRAGMA page_size")).value_or(0)); }
+
+void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert) {
     if (kopiert) *kopiert = false;
-    const QString echt = echter_pfad(pfad);
     db.con.commit();
-    {
-        db::Verbindung quelle = db::Verbindung::nur_lesen(echt);
+    try {
+        db::Verbindung quelle = db::Verbindung::nur_lesen(vorbereitet);
         seiten_kopieren(db.con.roh(), quelle.roh());
+    } catch (const db::SqlFehler& f) {
+        throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen ({fehler}). Ihr bisheriger "
+                                               "Stand ist unverändert.",
+                                               {{u"fehler", f.meldung()}}));
     }
     if (kopiert) *kopiert = true;
-    db.con.commit();
-    // The copy may come from an earlier version: its schema is brought up as at opening.
-    db.oeffnungspflege();
+    try {
+        db.con.commit();
+        // The copy was upgraded when it was checked; this adds what the check could not know.
+        db.oeffnungspflege();
+    } catch (const std::exception& e) {
+        const QString grund = basis::fehlertext(e);
+        bool zurueck = false;
+        if (!notkopie.isEmpty()) {
+            try {
+                db.con.rollback();
+                db::Verbindung vorher = db::Verbindung::nur_lesen(notkopie);
+                seiten_kopieren(db.con.roh(), vorher.roh());
+                db.con.commit();
+                zurueck = true;
+            } catch (const std::exception&) {
+            }
+        }
+        const QString ort = QDir::toNativeSeparators(notkopie);
+        if (zurueck)
+            throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen ({fehler}). Ihr vorheriger "
+                                                   "Stand wurde aus der Notfallkopie zurückgeholt. Die Notfallkopie "
+                                                   "liegt unter: {pfad}",
+                                                   {{u"fehler", grund}, {u"pfad", ort}}));
+        if (notkopie.isEmpty()) throw;
+        throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen ({fehler}), und Ihr vorheriger "
+                                               "Stand ließ sich nicht zurückholen. Stellen Sie die Notfallkopie wieder "
+                                               "her; sie liegt unter: {pfad}",
+                                               {{u"fehler", grund}, {u"pfad", ort}}));
+    }
 }
 
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt) {
-    pruefen(pfad);
+    const std::unique_ptr<Vorbereitung> vorbereitet = vorbereiten(pfad, seitengroesse(db));
     const QString kopie = notkopie(db, jetzt);
-    einspielen(db, pfad);
+    einspielen(db, vorbereitet->pfad(), kopie);
     return kopie;
 }
 

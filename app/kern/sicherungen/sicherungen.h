@@ -14,7 +14,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "basis/reste.h"
+
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,7 +52,8 @@ bool faellig(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nul
 int grenze(const QString& maximum);
 
 // Copies the whole database of the file `quelle` to `ziel`, through `ziel` + ".tmp", which
-// replaces `ziel` only when complete. On failure nothing is left at the temporary name.
+// replaces `ziel` only when complete and whose lock (basis::Arbeitsrest) it holds meanwhile.
+// On failure nothing is left at the temporary name.
 // Any thread; opens its own read-only connection. Returns `ziel`.
 QString datei_sichern(const QString& quelle, const QString& ziel);
 
@@ -62,10 +66,13 @@ struct Plan {
     bool automatisch = true;
     int maximum = STANDARD_MAXIMUM;
 };
+// Commits the open connection first: the copy is read on a connection of its own and must
+// hold what the user just saved.
 Plan planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt, bool automatisch = true,
             const std::optional<QString>& zielordner = std::nullopt,
             const std::optional<QVariant>& maximum = std::nullopt);
-// Writes the copy and, for an automatic one, prunes the folder. Any thread.
+// Writes the copy and, for an automatic one, prunes the folder; half-written copies of a
+// killed process in the folder go first. Any thread.
 void kopieren_und_begrenzen(const Plan& plan);
 // For an automatic copy: records its time in `sicherung_letzte`. GUI thread.
 void vermerken(db::Datenbank& db, const Plan& plan);
@@ -86,11 +93,52 @@ void ordner_begrenzen(const QString& ordner, int maximum);
 // The files "kelvaro-*.db" of the stored backup folder, newest first.
 std::vector<Eintrag> liste(db::Datenbank& db);
 
-// Checks that `pfad` is a usable backup: opened read-only (nothing is created), the tables
-// artikel, verlauf, feld and einstellungen present, the integrity check answering "ok".
-// basis::Eingabefehler with a finished message, or SQLite's error for a file that cannot be
-// opened or is no database. Any thread. While `*abbruch` is true the check ends soon with
-// SQLite's interrupt error (db::SqlFehler, SQLITE_INTERRUPT); nothing is written either way.
+// The two refusals of a check of a database from outside, as the caller words them.
+struct Pruefmeldungen {
+    QString unvollstaendig;  // no database of the program (tables or columns missing)
+    QString beschaedigt;     // damaged pages
+};
+
+// The check that every database from outside passes before it replaces the live data (a
+// backup, a hand-over package's database). It works on `kopie`, a private copy nobody else
+// has open, and leaves it as the program would open it: the tables artikel, verlauf, feld
+// and einstellungen present, the integrity check "ok", then the upkeep of an opening
+// (db::Datenbank on the copy, which may be of an earlier version) and afterwards every table
+// and column of the program's own schema present. With `seitengroesse` > 0 the copy is first
+// rewritten to that page size, so that its pages can go into a live database of that size.
+// The copy is one file afterwards (no log beside it). basis::Eingabefehler with one of
+// `meldungen`; db::SqlFehler with SQLITE_INTERRUPT while `*abbruch` is true; other errors of
+// the file system as they come. Any thread.
+void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch = nullptr,
+                   int seitengroesse = 0);
+
+// The temporaries of the backup jobs, for the start's tidying: the half-written copies in
+// `ordner` (the backup folder) and the restore's check copies in the data folder that a
+// killed process left. A job of a running process keeps its own.
+void reste_entfernen(const QString& ordner);
+
+// A checked copy of a backup, ready to go in; removed with this object.
+class Vorbereitung {
+public:
+    explicit Vorbereitung(std::unique_ptr<basis::Arbeitsrest> kopie);
+    ~Vorbereitung();
+    QString pfad() const;
+
+private:
+    std::unique_ptr<basis::Arbeitsrest> kopie_;
+};
+
+// The restore's first half, for a job: copies the backup `pfad` into the data folder under a
+// name of the restore's own and checks it there (kopie_pruefen, at the live database's
+// `seitengroesse` when given). The file at `pfad` is only read. The messages are
+// "Die Datei ist keine vollständige Kelvaro-Sicherung." and "Die Sicherungsdatei ist
+// beschädigt." (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
+// SQLite's error for a file that cannot be opened. Any thread.
+std::unique_ptr<Vorbereitung> vorbereiten(const QString& pfad, int seitengroesse = 0,
+                                          const std::atomic<bool>* abbruch = nullptr);
+
+// Checks that `pfad` is a usable backup, on a copy (vorbereiten, removed again); nothing at
+// `pfad` is written or created.
 void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 
 // The emergency copy of the current data before a restore, in the stored backup folder
@@ -100,12 +148,17 @@ void pruefen(const QString& pfad, const std::atomic<bool>* abbruch = nullptr);
 Plan notkopie_planen(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
 // Plan and copy at once on the calling thread; returns the copy's path.
 QString notkopie(db::Datenbank& db, const std::optional<QDateTime>& jetzt = std::nullopt);
-// Puts the whole content of the checked backup `pfad` into the open database (GUI thread),
-// then runs the opening upkeep, since the copy may be of an earlier version. On a failed
-// copy the open database keeps its previous content. `kopiert`, when given, tells whether
-// the content was replaced, also when the upkeep after it failed.
-void einspielen(db::Datenbank& db, const QString& pfad, bool* kopiert = nullptr);
-// pruefen, notkopie and einspielen in a row; returns the emergency copy's path.
+// The page size of the open database, for vorbereiten.
+int seitengroesse(db::Datenbank& db);
+// Puts the whole content of `vorbereitet` (a copy that vorbereiten checked) into the open
+// database (GUI thread), then runs the opening upkeep. On a failed copy the open database
+// keeps its previous content (basis::Laufzeitfehler). When anything fails after the content
+// was replaced, the emergency copy `notkopie` is put back and the message says where it lies
+// (and whether putting it back worked). `kopiert`, when given, tells whether the content was
+// replaced, also when it was put back afterwards.
+void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie = QString(),
+                bool* kopiert = nullptr);
+// vorbereiten, notkopie and einspielen in a row; returns the emergency copy's path.
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt = std::nullopt);
 
 }  // namespace sicherungen

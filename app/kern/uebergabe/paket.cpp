@@ -2,6 +2,7 @@
 
 #include "basis/abbruch.h"
 #include "basis/fehler.h"
+#include "basis/reste.h"
 #include "basis/text.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -22,6 +21,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -44,15 +44,27 @@ constexpr int STUFE = 6;
 
 std::filesystem::path fs_pfad(const QString& pfad) { return std::filesystem::path(pfad.toStdU16String()); }
 
-// Whether a file or folder name can stand in a member name that every reader takes: the
-// check refuses backslashes and drive letters, and control characters have no place there.
-bool name_tragbar(const QString& name) {
-    if (name.isEmpty()) return false;
-    for (const QChar c : name) {
-        const char16_t z = c.unicode();
-        if (z < 0x20 || z == 0x7F || z == u'\\' || z == u':') return false;
-    }
-    return true;
+// The build's temporaries: half the archive beside the target, and in the data folder the
+// database copy and the note that names the archive.
+const QString TEIL_ENDUNG = QStringLiteral(".kelvaro-teil");
+const QString BAU_STAMM = QStringLiteral("_paketbau_");
+const QString BAU_DB_ENDUNG = QStringLiteral(".db");
+const QString BAU_NOTIZ_ENDUNG = QStringLiteral(".ort");
+
+// The database copy (with the temporary name it is written under) and the note.
+QStringList bau_muster() {
+    return {BAU_STAMM + u'*' + BAU_DB_ENDUNG, BAU_STAMM + u'*' + BAU_DB_ENDUNG + QStringLiteral(".tmp"),
+            BAU_STAMM + u'*' + BAU_NOTIZ_ENDUNG};
+}
+
+// The half archive a killed build's note names; only a name of the build's own is touched.
+void teil_entfernen(const QString& notiz) {
+    if (!notiz.endsWith(BAU_NOTIZ_ENDUNG)) return;
+    QFile datei(notiz);
+    if (!datei.open(QIODevice::ReadOnly) || datei.size() > 64 * 1024) return;
+    const QFileInfo teil(QString::fromUtf8(datei.readAll()));
+    if (!teil.isAbsolute() || !teil.fileName().endsWith(TEIL_ENDUNG)) return;
+    basis::reste_entfernen(teil.absolutePath(), {teil.fileName()});
 }
 
 // A real folder, not a link to one (which could lead anywhere).
@@ -63,13 +75,17 @@ bool echter_ordner(const QString& pfad) {
 
 void sammeln(const QString& ordner, const QString& praefix, std::vector<Packdatei>& aus) {
     const QDir dir(ordner);
+    // The check refuses two names of one folder that differ in letter case only: the first
+    // one goes in, as one folder on Windows would hold it.
+    std::set<QString> vergeben;
+    auto neu = [&](const QString& name) { return _namensteil_tragbar(name) && vergeben.insert(name.toCaseFolded()).second; };
     for (const QFileInfo& datei : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
-        if (!datei.isFile() || datei.isSymLink() || !name_tragbar(datei.fileName())) continue;
+        if (!datei.isFile() || datei.isSymLink() || !neu(datei.fileName())) continue;
         aus.push_back({datei.absoluteFilePath(), praefix + u'/' + datei.fileName(), datei.size()});
     }
     for (const QFileInfo& unter :
          dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (unter.isSymLink() || _UEBERSPRINGEN.contains(unter.fileName()) || !name_tragbar(unter.fileName())) continue;
+        if (unter.isSymLink() || _UEBERSPRINGEN.contains(unter.fileName()) || !neu(unter.fileName())) continue;
         sammeln(unter.absoluteFilePath(), praefix + u'/' + unter.fileName(), aus);
     }
 }
@@ -163,6 +179,24 @@ private:
 
 }  // namespace
 
+bool _namensteil_tragbar(QStringView teil) {
+    if (teil.isEmpty() || teil == u"." || teil == u"..") return false;
+    for (const QChar c : teil) {
+        const char16_t z = c.unicode();
+        if (z < 0x20 || z == 0x7F) return false;
+        if (QStringView(u"\\/:*?\"<>|").contains(QChar(z))) return false;
+    }
+    // Windows drops a final dot or blank, and two names would become one.
+    if (teil.endsWith(u'.') || teil.endsWith(u' ')) return false;
+    // Device names stand for the device in every folder, whatever follows the first dot.
+    const QString stamm = teil.left(teil.indexOf(u'.') < 0 ? teil.size() : teil.indexOf(u'.')).trimmed().toString().toUpper();
+    static const QStringList GERAETE = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                        QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (GERAETE.contains(stamm)) return false;
+    if (stamm.size() == 4 && (stamm.startsWith(u"COM") || stamm.startsWith(u"LPT")) && stamm[3].isDigit()) return false;
+    return true;
+}
+
 QString _db_pfad() { return QDir(db::data_dir()).filePath(_DB_NAME); }
 
 QStringList _profilordner(db::Datenbank& db) {
@@ -254,21 +288,44 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
     qint64 gesamt = manifest_text.size() + QFileInfo(plan.datenbank).size();
     for (const Packdatei& d : dateien) gesamt += d.groesse;
 
-    // Both temporary files have names of their own beside the target, so that no file of
-    // the user's is ever taken for one of them.
+    // The archive is written beside the target under a name of its own, so that no file of
+    // the user's is ever taken for it, and renamed at the end; the database copy lies in the
+    // data folder meanwhile. A note there names the archive, so that the start's tidying finds
+    // what a killed build left beside the target (it holds the profiles' cookies).
     const QFileInfo ziel_info(plan.ziel);
     const QDir ordner(ziel_info.absolutePath());
+    basis::reste_entfernen(ordner.path(), {u'*' + TEIL_ENDUNG});
+    basis::reste_entfernen(plan.datenordner, bau_muster(), teil_entfernen);
     auto anlegen_fehler = [&](const QString& grund) {
         return basis::Laufzeitfehler(t("Im Ordner {ordner} kann keine Datei angelegt werden: {fehler}",
                                        {{u"ordner", QDir::toNativeSeparators(ordner.path())}, {u"fehler", grund}}));
     };
-    QTemporaryDir kopie_ordner(ordner.filePath(ziel_info.fileName() + QStringLiteral(".dbtmp-XXXXXX")));
-    if (!kopie_ordner.isValid()) throw anlegen_fehler(kopie_ordner.errorString());
-    QTemporaryFile archiv(ordner.filePath(ziel_info.fileName() + QStringLiteral(".tmp-XXXXXX")));
-    if (!archiv.open()) throw anlegen_fehler(archiv.errorString());
-    archiv.close();
+    std::unique_ptr<basis::Arbeitsrest> archiv_rest;
+    try {
+        archiv_rest = std::make_unique<basis::Arbeitsrest>(ordner.path(), ziel_info.fileName() + u'.', TEIL_ENDUNG);
+    } catch (const basis::Laufzeitfehler& f) {
+        throw anlegen_fehler(f.meldung());
+    }
+    basis::Arbeitsrest& archiv = *archiv_rest;
+    basis::Arbeitsrest notiz(plan.datenordner, BAU_STAMM, BAU_NOTIZ_ENDUNG);
+    {
+        QFile datei(notiz.pfad());
+        const QByteArray text = archiv.pfad().toUtf8();
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly) || datei.write(text) != text.size() || !datei.flush())
+            throw basis::Laufzeitfehler(t("Im Ordner {ordner} kann keine Datei angelegt werden: {fehler}",
+                                          {{u"ordner", QDir::toNativeSeparators(plan.datenordner)},
+                                           {u"fehler", datei.errorString()}}));
+    }
+    {
+        // Created owner-only before the archive is written into it: it will hold logins.
+        QFile datei(archiv.pfad());
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !datei.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw anlegen_fehler(datei.errorString());
+    }
+    const basis::Arbeitsrest kopie_rest(plan.datenordner, BAU_STAMM, BAU_DB_ENDUNG);
 
-    const QString kopie = kopie_ordner.filePath(_DB_NAME);
+    const QString kopie = kopie_rest.pfad();
     sicherungen::datei_sichern(plan.datenbank, kopie);
     basis::abbruch_pruefen(abbruch);
     // The estimate counted the live file; the copy is what goes in.
@@ -276,7 +333,7 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
     if (fortschritt) fortschritt(0, gesamt);
 
     {
-        QuaZip zip(archiv.fileName());
+        QuaZip zip(archiv.pfad());
         zip.setUtf8Enabled(true);
         zip.setZip64Enabled(plan.zip64 || gesamt >= ZIP64_AB);
         if (!zip.open(QuaZip::mdCreate)) schreibfehler(zip, zip.getZipError());
@@ -290,12 +347,12 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
     basis::abbruch_pruefen(abbruch);
 
     std::error_code fehler;
-    std::filesystem::rename(fs_pfad(archiv.fileName()), fs_pfad(plan.ziel), fehler);
+    std::filesystem::rename(fs_pfad(archiv.pfad()), fs_pfad(plan.ziel), fehler);
     if (fehler)
         throw basis::Laufzeitfehler(t("Das Übergabe-Paket kann nicht unter {pfad} abgelegt werden: {fehler}",
                                       {{u"pfad", QDir::toNativeSeparators(plan.ziel)},
                                        {u"fehler", QString::fromStdString(fehler.message())}}));
-    archiv.setAutoRemove(false);
+    archiv.behalten();
     if (fortschritt) fortschritt(gesamt, gesamt);
     return plan.ziel;
 }
@@ -321,6 +378,10 @@ qint64 groessen_schaetzung(db::Datenbank& db) {
     for (const QString& name : ordner)
         for (const Packdatei& d : _dateien(daten.filePath(name), name)) summe += std::max<qint64>(0, d.groesse);
     return summe;
+}
+
+void bau_reste_entfernen() {
+    basis::reste_entfernen(db::data_dir(), bau_muster(), teil_entfernen);
 }
 
 QString groesse_lesbar(double bytes) {

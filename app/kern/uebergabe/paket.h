@@ -9,9 +9,9 @@
 // paket_bauen() does both at once on the calling thread.
 //
 // The database copy is read through a second, read-only connection after the commit, so it
-// holds every change made until then. Every temporary file has a unique name beside the
-// target and is removed whatever the outcome; the package replaces the target only once it is
-// complete, and it is readable by its owner only (it holds logins).
+// holds every change made until then. Every temporary file has a unique name of the build's
+// own (basis::Arbeitsrest) and is removed whatever the outcome; the package replaces the
+// target only once it is complete, and it is readable by its owner only (it holds logins).
 
 #include "basis/json.h"
 
@@ -55,6 +55,12 @@ struct Packdatei {
     qint64 groesse = 0;
 };
 
+// Whether one component of a member name (a file or folder name) unpacks as it stands on
+// every system a package may go to, Windows among them: not empty, none of "." and "..", no
+// control character, none of \ / : * ? " < > |, no final dot or blank, and no device name
+// of Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, also with an extension, in any case).
+bool _namensteil_tragbar(QStringView teil);
+
 // The path of the live database file: the data folder joined with "kelvaro.db".
 QString _db_pfad();
 
@@ -67,8 +73,9 @@ QStringList _profilordner(db::Datenbank& db);
 // The files below `quelle`, top-down (a folder's files first, then its sub-folders, each by
 // name), with member names `zielpraefix` + "/" + the relative path. Sub-folders named as one
 // of _UEBERSPRINGEN are left out with everything below, at any depth; links are never
-// followed, and a file whose name a package cannot carry (backslash, colon, control
-// characters) is passed over. A folder that cannot be listed adds nothing.
+// followed, and a file or folder whose name a package cannot carry (_namensteil_tragbar), or
+// whose name differs from an earlier one of its folder only in letter case, is passed over.
+// A folder that cannot be listed adds nothing.
 std::vector<Packdatei> _dateien(const QString& quelle, const QString& zielpraefix);
 
 // The manifest record with its keys in their fixed order.
@@ -96,6 +103,12 @@ QString paket_bauen(db::Datenbank& db, const QString& ziel, const QString& absen
 // every file that a build would pack (uncompressed). Never fails for a missing or unreadable
 // file; changes nothing.
 qint64 groessen_schaetzung(db::Datenbank& db);
+
+// Removes what a killed build left: its database copy in the data folder and the half
+// archive beside the target that its note there names (a running build keeps its own); for
+// the start's tidying. The next build does the same first, and also removes half archives
+// beside its own target.
+void bau_reste_entfernen();
 
 // A byte count as a short text in steps of 1024: "0 Bytes", "1023 Bytes", "1.5 KB", "1024.0 KB",
 // "1.0 MB", "5.0 GB"; nothing above GB, so "2048.0 GB". The decimal separator is a point.

@@ -2,9 +2,11 @@
 
 #include "basis/abbruch.h"
 #include "basis/fehler.h"
+#include "basis/reste.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
+#include "sicherungen/sicherungen.h"
 #include "sprache/sprache.h"
 #include "uebergabe/konstanten.h"
 
@@ -63,17 +65,14 @@ std::filesystem::path fs_pfad(const QString& pfad) { return std::filesystem::pat
 // refused for it.
 std::optional<QString> gueltiger_name(const QString& roh, bool& ordner) {
     if (roh.isEmpty() || roh.startsWith(u'/')) return std::nullopt;
-    for (const QChar c : roh) {
-        const char16_t z = c.unicode();
-        // Backslashes are separators on Windows, a colon makes a drive or a stream there.
-        if (z < 0x20 || z == 0x7F || z == u'\\' || z == u':') return std::nullopt;
-    }
     QString name = roh;
     ordner = name.endsWith(u'/');
     if (ordner) name.chop(1);
     const QStringList teile = name.split(u'/');
+    // Backslashes are separators on Windows, a colon makes a drive or a stream there; the
+    // package must unpack there as it does here.
     for (const QString& teil : teile)
-        if (teil.isEmpty() || teil == u"." || teil == u"..") return std::nullopt;
+        if (!_namensteil_tragbar(teil)) return std::nullopt;
     const QString& erstes = teile.front();
     // Compared without case too: on Windows "Profile/" is the same folder.
     if (erstes.compare(PROFILE, Qt::CaseInsensitive) == 0) {
@@ -145,7 +144,9 @@ Inhalt inhalt_lesen(QuaZip& zip) {
     const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
     if (zip.getZipError() != UNZ_OK) ablehnen(KEIN_PAKET);
     Inhalt inhalt;
-    std::set<QString> namen;
+    // Compared in folded case: on Windows "a.png" and "A.PNG" are one file, and a file "a"
+    // cannot stand where a member "A/x" needs a folder.
+    std::set<QString> namen, dateien, ordnerpfade;
     bool hat_manifest = false, hat_db = false;
     qint64 manifest_groesse = 0;
     for (const QuaZipFileInfo64& info : infos) {
@@ -153,9 +154,15 @@ Inhalt inhalt_lesen(QuaZip& zip) {
         const std::optional<QString> name = gueltiger_name(info.name, ordner);
         if (!name || info.isSymbolicLink() || (info.flags & 1) != 0 || (info.method != 0 && info.method != Z_DEFLATED))
             ablehnen(KEIN_PAKET);
-        if (!namen.insert(*name).second) ablehnen(KEIN_PAKET);
+        const QString gefaltet = name->toCaseFolded();
+        if (!namen.insert(gefaltet).second) ablehnen(KEIN_PAKET);
+        (ordner ? ordnerpfade : dateien).insert(gefaltet);
+        for (qsizetype ende = gefaltet.indexOf(u'/'); ende >= 0; ende = gefaltet.indexOf(u'/', ende + 1))
+            ordnerpfade.insert(gefaltet.left(ende));
         if (info.uncompressedSize > quint64(std::numeric_limits<qint64>::max() / 4)) ablehnen(KEIN_PAKET);
         const qint64 groesse = qint64(info.uncompressedSize);
+        // Stated sizes that add up beyond any drive are no package's.
+        if (groesse > std::numeric_limits<qint64>::max() - inhalt.summe) ablehnen(KEIN_PAKET);
         inhalt.summe += groesse;
         if (ordner) continue;
         if (*name == _MANIFEST) {
@@ -166,6 +173,8 @@ Inhalt inhalt_lesen(QuaZip& zip) {
             inhalt.db_groesse = groesse;
         }
     }
+    for (const QString& datei : dateien)
+        if (ordnerpfade.count(datei)) ablehnen(KEIN_PAKET);
     if (!hat_manifest || !hat_db) ablehnen(UNVOLLSTAENDIG);
 
     if (manifest_groesse > MANIFEST_HOECHSTENS || !zip.setCurrentFile(_MANIFEST, QuaZip::csSensitive))
@@ -201,27 +210,27 @@ void nebendateien_entfernen(const QString& datei) {
     for (const char* endung : db::BEGLEITER) QFile::remove(datei + QLatin1String(endung));
 }
 
-// The package's database, opened read-only: the four tables, and the integrity check.
+// The package's database, checked as a copy by the restore's own check: the four tables, the
+// integrity check, the upkeep of an opening and the program's columns. `datei` is a copy of
+// the package's own; it is left upgraded.
 void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
     try {
-        db::Verbindung con = db::Verbindung::nur_lesen(datei);
-        con.abbruch_bei(abbruch);
-        QStringList tabellen;
-        for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type='table'"))
-            tabellen << db::als_text(z[0]);
-        for (const QString& noetig : PFLICHTTABELLEN)
-            if (!tabellen.contains(noetig)) ablehnen(DB_UNVOLLSTAENDIG);
-        const std::optional<db::Zeile> antwort = con.erste(u"PRAGMA integrity_check");
-        if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok") ablehnen(DB_BESCHAEDIGT);
+        sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT)}, abbruch);
     } catch (const db::SqlFehler& f) {
         if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();
+        if (f.grundcode() == SQLITE_FULL || f.grundcode() == SQLITE_IOERR) throw;
         // SQLite's English words would reach the user: a file it cannot read is damaged.
         ablehnen(DB_BESCHAEDIGT);
-    } catch (const basis::Eingabefehler&) {
-        throw;
-    } catch (const basis::Laufzeitfehler&) {
-        ablehnen(DB_BESCHAEDIGT);
     }
+}
+
+// The temporaries of a check and of a staging, as their jobs name them.
+const QString PRUEFKOPIE_STAMM = QStringLiteral("_pruef_");
+const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
+const QString NEU_ENDUNG = QStringLiteral(".neu-");
+
+QStringList restmuster() {
+    return {PRUEFKOPIE_STAMM + u'*' + PRUEFKOPIE_ENDUNG, _PENDING + NEU_ENDUNG + u'*'};
 }
 
 QString schreibfehler_text(const QString& pfad, const QString& grund) {
@@ -249,13 +258,13 @@ basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt, c
     platz_pruefen(daten, inhalt.db_groesse);
 
     // A unique name: a file of the user's is never overwritten, and two instances keep apart.
-    QTemporaryFile kopie(QDir(daten).filePath(QStringLiteral("_pruef_%1_XXXXXX.db").arg(QCoreApplication::applicationPid())));
-    if (!kopie.open()) throw basis::Laufzeitfehler(schreibfehler_text(kopie.fileTemplate(), kopie.errorString()));
+    // What a killed check left goes first.
+    basis::reste_entfernen(daten, restmuster());
+    const basis::Arbeitsrest rest(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
+    QFile kopie(rest.pfad());
+    if (!kopie.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw basis::Laufzeitfehler(schreibfehler_text(kopie.fileName(), kopie.errorString()));
     kopie.setProperty("pfad", kopie.fileName());
-    struct Aufraeumen {
-        QString datei;
-        ~Aufraeumen() { nebendateien_entfernen(datei); }
-    } aufraeumen{kopie.fileName()};
 
     Zaehler zaehler{fortschritt, inhalt.db_groesse};
     if (!zip.setCurrentFile(_DB_NAME, QuaZip::csSensitive)) ablehnen(UNVOLLSTAENDIG);
@@ -277,10 +286,15 @@ basis::Json uebernahme_vormerken(const QString& pfad, const Fortschritt& fortsch
     platz_pruefen(daten, inhalt.summe);
 
     // Unpacked into a new private folder first: a package that fails half-way leaves an
-    // earlier staging as it was, and the staged folder appears complete or not at all.
-    QTemporaryDir neu(QDir(daten).filePath(_PENDING + QStringLiteral(".neu-XXXXXX")));
-    if (!neu.isValid()) throw basis::Laufzeitfehler(schreibfehler_text(neu.path(), neu.errorString()));
-    const QDir wurzel(neu.path());
+    // earlier staging as it was, and the staged folder appears complete or not at all. What a
+    // killed staging left goes first.
+    basis::reste_entfernen(daten, restmuster());
+    basis::Arbeitsrest neu(daten, _PENDING + NEU_ENDUNG, QString());
+    if (!QDir().mkdir(neu.pfad()))
+        throw basis::Laufzeitfehler(t("Der Ordner {pfad} kann nicht angelegt werden.", {{u"pfad", QDir::toNativeSeparators(neu.pfad())}}));
+    // It will hold the profiles' logins.
+    QFile::setPermissions(neu.pfad(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QDir wurzel(neu.pfad());
 
     Zaehler zaehler{fortschritt, inhalt.summe};
     for (bool weiter = zip.goToFirstFile(); weiter; weiter = zip.goToNextFile()) {
@@ -336,12 +350,12 @@ basis::Json uebernahme_vormerken(const QString& pfad, const Fortschritt& fortsch
         ordner_entfernen(staging);
     }
     std::error_code fehler;
-    std::filesystem::rename(fs_pfad(neu.path()), fs_pfad(staging), fehler);
+    std::filesystem::rename(fs_pfad(neu.pfad()), fs_pfad(staging), fehler);
     if (fehler)
         throw basis::Laufzeitfehler(t("Das Paket kann nicht unter {pfad} vorgemerkt werden: {fehler}",
                                       {{u"pfad", QDir::toNativeSeparators(staging)},
                                        {u"fehler", QString::fromStdString(fehler.message())}}));
-    neu.setAutoRemove(false);
+    neu.behalten();
     return inhalt.manifest;
 }
 
@@ -357,5 +371,7 @@ std::optional<basis::Json> ausstehende_uebernahme() {
 }
 
 void uebernahme_verwerfen() { ordner_entfernen(_pending_ordner()); }
+
+void reste_entfernen() { basis::reste_entfernen(db::data_dir(), restmuster()); }
 
 }  // namespace uebergabe

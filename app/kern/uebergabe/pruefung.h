@@ -6,7 +6,10 @@
 // A package is refused as "Die Datei ist kein Kelvaro-Übergabe-Paket." when one of its member
 // names could reach outside its folder or onto another file: an absolute path, an empty, "."
 // or ".." component, a backslash, a colon (drive letters), control characters, a link, an
-// encrypted member, a name that stands twice, a first component under "profile/" that is no
+// encrypted member, a name that stands twice (also in another letter case, or as a file where
+// another member needs a folder), a component that does not unpack on Windows
+// (_namensteil_tragbar), stated sizes whose sum exceeds what a number holds, a first
+// component under "profile/" that is no
 // profile folder name ("browser" or "browser_" + [a-z0-9_-]), or a file at the root that the
 // take-over would mistake for one of its own ("bereit.json", the database's -wal, -shm and
 // -journal files, a file "profile" or "preisbelege" where folders belong). Unpacking writes no
@@ -44,17 +47,19 @@ inline const QStringList PFLICHTTABELLEN = {QStringLiteral("artikel"), QStringLi
 //   "Das Paket ist unvollständig."                "uebergabe.json" or "kelvaro.db" missing at
 //                                                 the root
 //   "Das Paket hat ein beschädigtes Inhaltsverzeichnis."  the manifest no UTF-8 JSON object
-//   "Die enthaltene Datenbank ist unvollständig."  a required table missing
+//   "Die enthaltene Datenbank ist unvollständig."  a required table missing, or a table or
+//                                                 column the program reads missing after the
+//                                                 upkeep of an opening (or that upkeep failing)
 //   "Die enthaltene Datenbank ist beschädigt."     no database, or its integrity check not "ok"
 // and with basis::Laufzeitfehler for a failure of the file system (disk full). The database is
-// checked on a temporary copy in the data folder (its name begins with "_pruef_"), opened
-// read-only and removed afterwards. Any thread.
+// checked as the restore checks a backup (sicherungen::kopie_pruefen) on a temporary copy in
+// the data folder (its name begins with "_pruef_"), removed afterwards. Any thread.
 basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt = {},
                           const std::atomic<bool>* abbruch = nullptr);
 
 // Checks the package and stages it: unpacked into a new private folder in the data folder,
-// its database checked there, the marker "bereit.json" written, and only then put in place of
-// any earlier staging folder. Returns the manifest record. Fails with the check's errors or a
+// its database checked (and brought up to the program's schema) there, the marker
+// "bereit.json" written, and only then put in place of any earlier staging folder. Returns the manifest record. Fails with the check's errors or a
 // basis::Laufzeitfehler of the file system; an earlier staged package then stays as it was
 // unless it could only be partly removed, and it never stays marked as ready when its
 // content was touched. Any thread.
@@ -67,5 +72,10 @@ std::optional<basis::Json> ausstehende_uebernahme();
 
 // Removes the staging folder with everything in it; errors are ignored.
 void uebernahme_verwerfen();
+
+// Removes the check copies and half-unpacked staging folders in the data folder that a killed
+// process left (a running check or staging keeps its own); for the start's tidying. The next
+// check or staging does the same first.
+void reste_entfernen();
 
 }  // namespace uebergabe

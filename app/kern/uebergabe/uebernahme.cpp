@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,10 @@
 namespace fs = std::filesystem;
 
 namespace uebergabe {
+
+namespace detail {
+std::function<void(const QString&)> datenbank_oeffnen = [](const QString& pfad) { db::Datenbank probe(pfad); };
+}  // namespace detail
 
 namespace {
 
@@ -156,6 +161,19 @@ QString neuer_sicherungsordner(const QString& daten) {
     return pfad;
 }
 
+// The database that came in opens as the start will open it, upkeep included; otherwise the
+// earlier data go back, and the start opens those. What the failed opening left beside the
+// file (a log) belongs to the package's database and goes, before the earlier one returns.
+void datenbank_oeffnen(const QString& pfad) {
+    try {
+        detail::datenbank_oeffnen(pfad);
+    } catch (const std::exception& e) {
+        for (const char* endung : db::BEGLEITER) QFile::remove(pfad + QLatin1String(endung));
+        throw basis::Laufzeitfehler(
+            QStringLiteral("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen: %1").arg(basis::fehlertext(e)));
+    }
+}
+
 // One take-over, with what it has moved so far, so that a failure can move it all back.
 class Lauf {
 public:
@@ -266,6 +284,7 @@ std::pair<bool, QString> uebernahme_anwenden() {
         lauf.hineinlegen(gestufte_db, _DB_NAME);
         for (const QString& name : profile) lauf.hineinlegen(QDir(gestuft.filePath(PROFILE)).filePath(name), name);
         if (mit_belegen) lauf.hineinlegen(gestuft.filePath(BELEGE), BELEGE);
+        datenbank_oeffnen(QDir(daten).filePath(_DB_NAME));
     } catch (...) {
         QString text;
         try {

@@ -7,10 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace uebergabe {
+
+namespace detail {
+// Opens the database that came in as the start opens it; tests of the moves alone put one in
+// place that takes any file.
+extern std::function<void(const QString& pfad)> datenbank_oeffnen;
+}  // namespace detail
 
 // The staging folder in the data folder; not created here.
 QString _pending_ordner();
@@ -34,7 +41,9 @@ struct Uebernahme {
 // staged (no marker, or no staged database): then nothing changes and nothing is created.
 // After a take-over returns (true, full path of the take-over backup folder).
 //
-// When the take-over fails after it has begun, what had been moved is moved back, the
+// The database that came in is opened once as the start opens it (upkeep included); one
+// that fails to open counts as a failed take-over. When the take-over fails after it has
+// begun, what had been moved is moved back, the
 // failure is recorded for letzte_uebernahme_holen() and the error is thrown on. The staged
 // package loses its marker then, so it is never tried again at every start: the user reads
 // the package in again once the cause is mended.

@@ -359,6 +359,8 @@ private slots:
                               << s("Die Datei ist keine vollständige Kelvaro-Sicherung.");
         QTest::newRow("ohne feld") << s("ohne_feld") << s("Wiederherstellung fehlgeschlagen")
                                    << s("Die Datei ist keine vollständige Kelvaro-Sicherung.");
+        QTest::newRow("fremde spalten") << s("fremde_spalten") << s("Wiederherstellung fehlgeschlagen")
+                                        << s("Die Datei ist keine vollständige Kelvaro-Sicherung.");
         QTest::newRow("abgeschnitten") << s("abgeschnitten") << s("Wiederherstellung fehlgeschlagen") << QString();
         QTest::newRow("fehlt") << s("fehlt") << s("Sicherung nicht gefunden")
                                << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
@@ -377,6 +379,8 @@ private slots:
             Verbindung con(pfad);
             con.ausfuehren(u"DROP TABLE feld");
             con.commit();
+        } else if (art == u"fremde_spalten") {
+            testbib::fremde_tabellen(pfad);
         } else if (art == u"abgeschnitten") {
             const QString gut = sicherung_mit_einem_artikel(false);
             QFile f(gut);

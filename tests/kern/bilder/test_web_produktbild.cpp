@@ -252,6 +252,12 @@ private slots:
         QTest::newRow("ipv6 eindeutig lokal") << s("http://[fd12:3456::1]/bild.png") << 0;
         QTest::newRow("ipv6 link-local") << s("http://[fe80::1]/bild.png") << 0;
         QTest::newRow("ipv4 in ipv6") << s("http://[::ffff:10.0.0.1]/bild.png") << 0;
+        // Names of this machine or the local network, judged as the product search does.
+        QTest::newRow("localhost") << lokal("localhost") << 0;
+        QTest::newRow("localhost gross, schlusspunkt") << lokal("LocalHost.") << 0;
+        QTest::newRow("unter localhost") << lokal("shop.localhost") << 0;
+        QTest::newRow("name ohne punkt") << s("http://drucker/bild.png") << 0;
+        QTest::newRow("name ohne punkt https") << s("https://nas:8443/bild.png") << 0;
     }
     void nicht_gespeichert() {
         QFETCH(QString, url);

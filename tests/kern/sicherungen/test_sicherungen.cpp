@@ -1,6 +1,7 @@
 // Copies of the database file: when one is due, writing and pruning, the check of a file
 // before it is put back, and the restore over the open connection.
 #include "basis/fehler.h"
+#include "basis/reste.h"
 #include "basis/zeit.h"
 #include "bib/datenordner.h"
 #include "bib/sicherungsbestand.h"
@@ -31,6 +32,11 @@ void alter_setzen(const QString& datei, const QDateTime& zeit) {
     QFile f(datei);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(zeit, QFileDevice::FileModificationTime));
+}
+
+QByteArray inhalt_von(const QString& datei) {
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
 void anlegen(const QString& datei, const QByteArray& inhalt = "x") {
@@ -205,6 +211,56 @@ private slots:
         QCOMPARE(d.einstellung(s("sicherung_letzte")), basis::iso_sekunden(plan.zeit));
     }
 
+    // The copy reads through a second connection: what the user just saved, still in the open
+    // transaction of the program's connection, must be in it.
+    void kopie_enthaelt_eben_gespeichertes() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('eben', 'https://shop.test/eben')");
+        QVERIFY(d.con.in_transaktion());
+        QCOMPARE(artikel_in(sicherungen::erstellen(d, std::nullopt, false, sicherungsordner)), 2);
+        d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('dann', 'https://shop.test/dann')");
+        const sicherungen::Plan plan = sicherungen::planen(d, std::nullopt, true, sicherungsordner);
+        std::async(std::launch::async, [&plan] { sicherungen::kopieren_und_begrenzen(plan); }).get();
+        QCOMPARE(artikel_in(plan.ziel), 3);
+    }
+
+    // A killed copy leaves its temporary file and journal: the next copy into that folder and
+    // the start's tidying remove them, never a copy that a running job is writing.
+    void reste_eines_abgebrochenen_laufs() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        const QDir dir(sicherungsordner);
+        const QStringList reste = {s("kelvaro-auto-2026-01-01_00-00-00-ab.db.tmp"), s("kelvaro-auto-2026-01-01_00-00-00-ab.db.tmp-journal"),
+                                   s("kelvaro-manuell-x.db.tmp-wal"), s("kelvaro-manuell-x.db.tmp.lock")};
+        for (const QString& r : reste) anlegen(dir.filePath(r), QByteArray(1000, 'r'));
+        const QStringList fremd = {s("kelvaro-auto-alt.db"), s("notizen.tmp"), s("andere.db.tmp")};
+        for (const QString& f : fremd) anlegen(dir.filePath(f));
+        const QString laufend = dir.filePath(s("kelvaro-manuell-laeuft.db.tmp"));
+        anlegen(laufend);
+        {
+            basis::Arbeitsrest haelt(laufend);
+            const QString kopie = sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+            for (const QString& r : reste) QVERIFY2(!QFileInfo::exists(dir.filePath(r)), qPrintable(r));
+            for (const QString& f : fremd) QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
+            QVERIFY(QFileInfo::exists(laufend));
+            QCOMPARE(artikel_in(kopie), 1);
+            // Killed: the file stays, nobody holds its lock any more.
+            haelt.behalten();
+        }
+        QVERIFY(QFileInfo::exists(laufend));
+        // Its job is gone now: the tidying takes it, as it takes a restore's check copy.
+        const QString pruefkopie = QDir(db::data_dir()).filePath(s("_wiederherstellung_abc.db"));
+        anlegen(pruefkopie);
+        anlegen(pruefkopie + s("-journal"));
+        sicherungen::reste_entfernen(sicherungsordner);
+        QVERIFY(!QFileInfo::exists(laufend));
+        QVERIFY(!QFileInfo::exists(laufend + s(".lock")));
+        QVERIFY(!QFileInfo::exists(pruefkopie));
+        QVERIFY(!QFileInfo::exists(pruefkopie + s("-journal")));
+        for (const QString& f : fremd) QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
+    }
+
     void fehlschlag_hinterlaesst_nichts() {
         Datenbank d(datei);
         // A file where the folder should be.
@@ -315,6 +371,105 @@ private slots:
             }
         }
         QCOMPARE(meldung_von([&] { sicherungen::pruefen(pfad); }), meldung);
+    }
+
+    // Files with the program's table names whose columns are not the program's: the upkeep
+    // of an opening fails on them, or a column the program reads stays missing. Refused with
+    // the German message before anything is copied; the live data stay as they are and open.
+    void fremde_spalten_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("tabellen mit anderen spalten") << "fremd";
+        QTest::newRow("eine spalte fehlt") << "spalte fehlt";
+    }
+    void fremde_spalten() {
+        QFETCH(QString, art);
+        const QString pfad = ordner->datei(s("fremd.db"));
+        if (art == u"fremd") {
+            testbib::fremde_tabellen(pfad);
+        } else {
+            QVERIFY(QFile::copy(gute_sicherung(), pfad));
+            Verbindung con(pfad);
+            con.ausfuehren(u"ALTER TABLE match_entscheidung DROP COLUMN punkte");
+            con.commit();
+        }
+        const QByteArray vorher = inhalt_von(pfad);
+        {
+            Datenbank d(datei);
+            d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+            testbib::quelle_mit_verlauf(d, s("A-1"));
+            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, pfad); }),
+                     s("Die Datei ist keine vollständige Kelvaro-Sicherung."));
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        }
+        // The next start opens the live file; the chosen file was only read, and no check copy
+        // is left in the data folder.
+        Datenbank wieder(datei);
+        QCOMPARE(zahl(wieder.con, s("SELECT COUNT(*) FROM verlauf")), 3);
+        QCOMPARE(inhalt_von(pfad), vorher);
+        QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // A file that passed no check whose upkeep then fails after its pages went in: the
+    // emergency copy goes back, and the message says where it lies.
+    void fehlschlag_nach_dem_einspielen_holt_notkopie_zurueck() {
+        const QString fremd = ordner->datei(s("fremd.db"));
+        {
+            Verbindung con(fremd);
+            con.ausfuehren(u"CREATE TABLE verlauf (id INTEGER PRIMARY KEY, text TEXT)");
+            con.commit();
+        }
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        const QString notkopie = sicherungen::notkopie(d);
+        bool kopiert = false;
+        QString text;
+        try {
+            sicherungen::einspielen(d, fremd, notkopie, &kopiert);
+            QFAIL("the upkeep passed");
+        } catch (const basis::Laufzeitfehler& f) {
+            text = f.meldung();
+        }
+        QVERIFY(kopiert);
+        QVERIFY2(text.startsWith(s("Die Wiederherstellung ist fehlgeschlagen")), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(notkopie)), qPrintable(text));
+        QVERIFY2(text.contains(s("zurückgeholt")), qPrintable(text));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM verlauf")), 3);
+        testbib::quelle_mit_verlauf(d, s("B-2"));
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+    }
+
+    // A backup of another page size goes into the live file, whose write-ahead log takes
+    // pages of its own size only.
+    void andere_seitengroesse() {
+        const QString klein = ordner->datei(s("klein.db"));
+        {
+            // The page size holds from the first write on.
+            Verbindung con(klein);
+            con.ausfuehren(u"PRAGMA page_size = 1024");
+            con.ausfuehren(u"CREATE TABLE vorab (x TEXT)");
+            con.commit();
+        }
+        {
+            Datenbank q(klein);
+            testbib::quelle_mit_verlauf(q, s("K-1"));
+            testbib::quelle_mit_verlauf(q, s("K-2"));
+        }
+        {
+            Verbindung con = Verbindung::nur_lesen(klein);
+            QCOMPARE(db::als_ganz(con.wert(u"PRAGMA page_size")), 1024);
+        }
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        const qint64 seite = db::als_ganz(d.con.wert(u"PRAGMA page_size")).value_or(0);
+        QVERIFY(seite != 1024);
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, klein); }), s("kein Fehler"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM verlauf")), 6);
+        QCOMPARE(db::als_ganz(d.con.wert(u"PRAGMA page_size")).value_or(0), seite);
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
     }
 
     void pruefen_abbrechen() {

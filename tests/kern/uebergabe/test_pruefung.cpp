@@ -10,6 +10,7 @@
 
 #include "basis/abbruch.h"
 #include "basis/json.h"
+#include "basis/reste.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/verbindung.h"
@@ -27,6 +28,8 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 using db::Datenbank;
@@ -120,7 +123,7 @@ class TestPruefung : public QObject {
 
     // What is left of checks and stagings in the data folder besides the staging folder.
     QStringList reste() const {
-        return QDir(daten).entryList({s("_pruef_*"), s("_uebernahme_offen.*")}, QDir::AllEntries | QDir::Hidden);
+        return QDir(daten).entryList({s("_pruef_*"), s("_uebernahme_offen.*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
 private slots:
@@ -198,6 +201,18 @@ private slots:
             {"beschaedigte seite", DB_BESCHAEDIGT},
             {"keine datenbank", DB_BESCHAEDIGT},
             {"datenbank luegt ueber groesse", DB_BESCHAEDIGT},
+            {"datenbank mit fremden spalten", DB_UNVOLLSTAENDIG},
+            // Names that would not unpack as they stand on Windows.
+            {"gross und klein", KEIN_PAKET},
+            {"gross und klein im ordnernamen", KEIN_PAKET},
+            {"datei wo ein ordner sein muss", KEIN_PAKET},
+            {"preisbelege/a.png.", KEIN_PAKET},
+            {"preisbelege/a.png ", KEIN_PAKET},
+            {"preisbelege/CON", KEIN_PAKET},
+            {"preisbelege/nul.txt", KEIN_PAKET},
+            {"profile/browser/com1", KEIN_PAKET},
+            {"preisbelege/a?.png", KEIN_PAKET},
+            {"preisbelege/a|b", KEIN_PAKET},
         };
         for (const auto& [fall, meldung] : faelle) QTest::newRow(fall) << s(fall) << meldung;
     }
@@ -226,6 +241,7 @@ private slots:
                 if (fall == u"typ keine zeichenkette") m = "{\"typ\": 1}";
                 if (fall == u"datenbank ohne feld") d = datenbank(s("feld"));
                 if (fall == u"datenbank ohne einstellungen") d = datenbank(s("einstellungen"));
+                if (fall == u"datenbank mit fremden spalten") d = datenbank();
                 if (fall == u"beschaedigte seite") d = datenbank(QString(), true);
                 if (fall == u"keine datenbank") d = QByteArray(8192, 'k');
                 if (fall != u"ohne manifest") zip.datei(uebergabe::_MANIFEST, m);
@@ -251,6 +267,15 @@ private slots:
             } else if (fall == u"doppelt") {
                 zip.datei(QByteArray("profile/browser/Cookies"), "eins");
                 zip.datei(QByteArray("profile/browser/Cookies"), "zwei");
+            } else if (fall == u"gross und klein") {
+                zip.datei(QByteArray("preisbelege/a.png"), "eins");
+                zip.datei(QByteArray("preisbelege/A.PNG"), "zwei");
+            } else if (fall == u"gross und klein im ordnernamen") {
+                zip.datei(QByteArray("profile/browser/Local Storage/"), "");
+                zip.datei(QByteArray("profile/browser/local storage/"), "");
+            } else if (fall == u"datei wo ein ordner sein muss") {
+                zip.datei(QByteArray("preisbelege/alt"), "datei");
+                zip.datei(QByteArray("preisbelege/ALT/neu.png"), "bild");
             } else if (fall == u"marke im paket") {
                 zip.datei(QByteArray("bereit.json"), "{}");
             } else if (fall == u"wal im paket") {
@@ -291,6 +316,57 @@ private slots:
         QCOMPARE(reste(), QStringList());
     }
 
+    // Stated sizes that add up beyond what a number holds must not wrap round and pass the
+    // free-space check: refused before anything is unpacked.
+    void groessen_summe_laeuft_ueber() {
+        testbib::Zipbau zip = grundpaket();
+        for (int i = 0; i < 4; ++i)
+            zip.datei(QStringLiteral("preisbelege/%1.png").arg(i), "klein").angegebene_groesse =
+                quint64(std::numeric_limits<qint64>::max() / 4);
+        const QString pfad = in_ablage(s("summe.kvvoll"));
+        QVERIFY(zip.speichern(pfad));
+        uebergabe::detail::freier_platz = [](const QString&) { return qint64(1) << 40; };
+        // Unpacking reports its progress from the first block on.
+        int meldungen = 0;
+        const uebergabe::Fortschritt fortschritt = [&](qint64, qint64) { ++meldungen; };
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { uebergabe::uebernahme_vormerken(pfad, fortschritt); }),
+                 KEIN_PAKET);
+        QCOMPARE(meldungen, 0);
+        QVERIFY(!QFileInfo::exists(uebergabe::_pending_ordner()));
+        QCOMPARE(reste(), QStringList());
+    }
+
+    // A killed check or staging leaves its copy of the database, or a half-unpacked folder
+    // with the profiles: the next check or staging, and the start's tidying, remove them; a
+    // staging that is still running keeps its folder, and the staged package stays.
+    void reste_eines_abgebrochenen_laufs() {
+        uebergabe::uebernahme_vormerken(gut);
+        const QStringList staged = alle_dateien(uebergabe::_pending_ordner());
+        const QDir d(daten);
+        auto hinterlassen = [&] {
+            schreiben(d.filePath(s("_pruef_4711_ab12cd.db")), gute_db);
+            schreiben(d.filePath(s("_pruef_4711_ab12cd.db-journal")), "j");
+            schreiben(d.filePath(s("_uebernahme_offen.neu-xy12/kelvaro.db")), gute_db);
+            schreiben(d.filePath(s("_uebernahme_offen.neu-xy12/profile/browser/Cookies")), "keks");
+        };
+        const QString laufend = d.filePath(s("_uebernahme_offen.neu-laeuft"));
+        schreiben(laufend + s("/kelvaro.db"), "halb");
+        const basis::Arbeitsrest haelt(laufend);
+        const QStringList laeuft = {s("_uebernahme_offen.neu-laeuft"), s("_uebernahme_offen.neu-laeuft.lock")};
+
+        hinterlassen();
+        QCOMPARE(j(uebergabe::paket_pruefen(gut)["typ"]), j(basis::Json("kelvaro-vollpaket")));
+        QCOMPARE(reste(), laeuft);
+        hinterlassen();
+        uebergabe::reste_entfernen();
+        QCOMPARE(reste(), laeuft);
+        hinterlassen();
+        uebergabe::uebernahme_vormerken(gut);
+        QCOMPARE(reste(), laeuft);
+        QCOMPARE(alle_dateien(uebergabe::_pending_ordner()), staged);
+        QVERIFY(QFileInfo::exists(laufend + s("/kelvaro.db")));
+    }
+
     // The stated sizes must fit the free space of the data folder's drive, with some room to
     // spare; the check needs room for the database only.
     void platz_reicht_nicht() {
@@ -323,7 +399,20 @@ private slots:
         QCOMPARE(alle_dateien(staging), (QStringList{s("bereit.json"), s("kelvaro.db"), s("preisbelege/beleg.png"),
                                                      s("profile/browser/Cookies"), s("uebergabe.json")}));
         QCOMPARE(lesen(QDir(staging).filePath(s("profile/browser/Cookies"))), QByteArray("keks"));
-        QCOMPARE(lesen(QDir(staging).filePath(s("kelvaro.db"))), gute_db);
+        // The package's database, brought up to the program's schema by the check.
+        const QString eingepackt = in_ablage(s("eingepackt.db"));
+        schreiben(eingepackt, gute_db);
+        auto zeilen = [](const QString& datei) {
+            db::Verbindung con = db::Verbindung::nur_lesen(datei);
+            QStringList aus;
+            for (const db::Zeile& z : con.abfrage(u"SELECT eigene_nummer, url FROM artikel ORDER BY id"))
+                aus << db::als_text(z[0]) + u' ' + db::als_text(z[1]);
+            for (const db::Zeile& z : con.abfrage(u"SELECT artikel_id, zeitpunkt, preis FROM verlauf ORDER BY id"))
+                aus << db::als_text(z[0]) + u' ' + db::als_text(z[1]) + u' ' + db::als_text(z[2]);
+            return aus;
+        };
+        QCOMPARE(zeilen(QDir(staging).filePath(s("kelvaro.db"))), zeilen(eingepackt));
+        QCOMPARE(zeilen(eingepackt).size(), 4);
         QCOMPARE(lesen(QDir(staging).filePath(s("bereit.json"))), QByteArray("{\"vorgemerkt\": \"2026-01-15T10:00:00\"}"));
         QCOMPARE(testbib::artikel_in(QDir(staging).filePath(s("kelvaro.db"))), qint64(1));
         // The folder holds logins: its owner only.

@@ -7,6 +7,7 @@
 #include "uebergabe/paket.h"
 #include "uebergabe/pruefung.h"
 
+#include "basis/reste.h"
 #include "basis/abbruch.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
@@ -219,6 +220,66 @@ private slots:
         uebergabe::paket_bauen(*db, ziel);
         QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/gut")}));
         QCOMPARE(j(uebergabe::paket_pruefen(ziel)["typ"]), j(basis::Json("kelvaro-vollpaket")));
+    }
+
+    // Names that would not unpack on Windows, or that differ from an earlier one of their
+    // folder in letter case only, stay out: the package the program builds passes its check.
+    void windows_fremde_namen_bleiben_draussen() {
+        schreiben(in_daten(s("preisbelege/a.png")), "1");
+        schreiben(in_daten(s("preisbelege/A.PNG")), "2");
+        schreiben(in_daten(s("preisbelege/b.png.")), "3");
+        schreiben(in_daten(s("preisbelege/c.png ")), "4");
+        schreiben(in_daten(s("preisbelege/CON")), "5");
+        schreiben(in_daten(s("preisbelege/aux.txt")), "6");
+        schreiben(in_daten(s("preisbelege/d?.png")), "7");
+        schreiben(in_daten(s("browser/Local Storage/x")), "8");
+        schreiben(in_daten(s("browser/local storage/y")), "9");
+        const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
+        uebergabe::paket_bauen(*db, ziel);
+        QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/Local Storage/x"),
+                                                s("preisbelege/A.PNG")}));
+        QCOMPARE(j(uebergabe::paket_pruefen(ziel)["typ"]), j(basis::Json("kelvaro-vollpaket")));
+    }
+
+    // A killed build leaves half its archive beside the target (with the profiles' cookies)
+    // and its database copy in the data folder: the next build and the start's tidying
+    // remove them, never what a running build holds or a file of the user's.
+    void reste_eines_abgebrochenen_baus() {
+        const QDir ort(ablage);
+        const QDir anderswo(ordner->datei(s("anderswo")));
+        QDir().mkpath(anderswo.path());
+        schreiben(ort.filePath(s("alt.kvvoll.ab12.kelvaro-teil")), "halbes archiv");
+        schreiben(anderswo.filePath(s("x.kvvoll.cd34.kelvaro-teil")), "halbes archiv");
+        schreiben(anderswo.filePath(s("eigenes.kvvoll")), "vom Benutzer");
+        schreiben(in_daten(s("_paketbau_ef56.db")), "kopie");
+        schreiben(in_daten(s("_paketbau_ef56.db.tmp-journal")), "j");
+        schreiben(in_daten(s("_paketbau_gh78.ort")), anderswo.filePath(s("x.kvvoll.cd34.kelvaro-teil")).toUtf8());
+        // A note must not make the tidying delete a file of the user's.
+        schreiben(in_daten(s("_paketbau_ij90.ort")), anderswo.filePath(s("eigenes.kvvoll")).toUtf8());
+        const QString laufend = ort.filePath(s("neu.kvvoll.zz99.kelvaro-teil"));
+        schreiben(laufend, "wird geschrieben");
+        auto reste = [&](const QDir& dir) {
+            return dir.entryList({s("*.kelvaro-teil"), s("_paketbau_*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        {
+            basis::Arbeitsrest haelt(laufend);
+            uebergabe::paket_bauen(*db, ort.filePath(s("paket.kvvoll")));
+            QCOMPARE(reste(ort), QStringList{s("neu.kvvoll.zz99.kelvaro-teil")});
+            QVERIFY(QFileInfo::exists(laufend + s(".lock")));
+            // Killed: the half archive stays, nobody holds its lock any more.
+            haelt.behalten();
+        }
+        QVERIFY(QFileInfo::exists(laufend));
+        QCOMPARE(reste(QDir(daten)), QStringList());
+        QCOMPARE(reste(anderswo), QStringList());
+        QCOMPARE(lesen(anderswo.filePath(s("eigenes.kvvoll"))), QByteArray("vom Benutzer"));
+
+        schreiben(in_daten(s("_paketbau_kl12.db")), "kopie");
+        schreiben(in_daten(s("_paketbau_mn34.ort")), laufend.toUtf8());
+        uebergabe::bau_reste_entfernen();
+        QCOMPARE(reste(QDir(daten)), QStringList());
+        QCOMPARE(reste(ort), QStringList());
+        QCOMPARE(mitglieder(ort.filePath(s("paket.kvvoll"))).mid(0, 2), (QStringList{s("uebergabe.json"), s("kelvaro.db")}));
     }
 
     void unlesbare_datei_fehlt_nur() {

@@ -4,7 +4,9 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/datenordner.h"
+#include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
+#include "db/verbindung.h"
 #include "uebergabe/konstanten.h"
 #include "uebergabe/uebernahme.h"
 
@@ -69,6 +71,13 @@ struct Umbenennen {
 
 // A data folder with this computer's data, and a staged package beside it.
 struct Bestand {
+    // The moves are what these tests follow: the stand-in databases are a few bytes, and any
+    // file opens; the opening itself has a test of its own.
+    struct Oeffnen {
+        std::function<void(const QString&)> echt = uebergabe::detail::datenbank_oeffnen;
+        Oeffnen() { uebergabe::detail::datenbank_oeffnen = [](const QString&) {}; }
+        ~Oeffnen() { uebergabe::detail::datenbank_oeffnen = echt; }
+    } oeffnen;
     testbib::Datenordner ordner;
     basis::TestUhr uhr{QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9))};
     QString daten = db::data_dir();
@@ -438,6 +447,38 @@ private slots:
         QVERIFY(satz && satz->misslungen() && satz->wiederhergestellt);
         QVERIFY(!da(b.o(uebergabe::_MARKE)));
         QCOMPARE(uebergabe::uebernahme_anwenden(), std::make_pair(false, QString()));
+    }
+
+    // A staged database that the start cannot open (the program's table names, other
+    // columns): the earlier data come back with their log, and the record says so for the
+    // start's message.
+    void datenbank_oeffnet_nicht() {
+        Bestand b;
+        {
+            // The real opening for this test: the live database is a real one.
+            uebergabe::detail::datenbank_oeffnen = b.oeffnen.echt;
+            db::Datenbank lebend(b.d(s("kelvaro.db")));
+            lebend.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://shop.test/a')");
+            lebend.con.commit();
+        }
+        const QByteArray alt = lesen(b.d(s("kelvaro.db")));
+        schreiben(b.d(s("browser/Cookies")), "alt-standard");
+        b.gestuft();
+        QFile::remove(b.o(uebergabe::_DB_NAME));
+        testbib::fremde_tabellen(b.o(uebergabe::_DB_NAME));
+
+        const QString meldung = fehler_von([] { uebergabe::uebernahme_anwenden(); });
+        QVERIFY2(meldung.startsWith(s("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen")), qPrintable(meldung));
+        const auto satz = uebergabe::letzte_uebernahme_holen();
+        QVERIFY(satz);
+        QVERIFY(satz->misslungen());
+        QVERIFY(satz->wiederhergestellt);
+        QCOMPARE(lesen(b.d(s("kelvaro.db"))), alt);
+        QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
+        for (const char* endung : db::BEGLEITER) QVERIFY(!da(b.d(s("kelvaro.db") + QLatin1String(endung))));
+        db::Datenbank wieder(b.d(s("kelvaro.db")));
+        QCOMPARE(db::als_ganz(wieder.con.wert(u"SELECT COUNT(*) FROM artikel")), 1);
+        QVERIFY(!da(b.o(uebergabe::_MARKE)));
     }
 
     // ---- the record
