@@ -65,7 +65,9 @@ std::optional<QString> zu_langer_text(const Tabelle& tabelle, const Zuordnung& z
 
 Dateiannahme datei_annehmen(Tabelle tabelle) {
     Dateiannahme annahme;
-    if (tabelle.kopf.empty()) return annahme;
+    // A heading row without values ends before its first cell; with data below it, the
+    // headings are missing, not the data.
+    if (tabelle.kopf.empty() && !tabelle.werte_jenseits_kopf) return annahme;
     Zuordnung zuordnung = _spalten_zuordnen(tabelle.kopf);
     if (!zuordnung.count(QStringLiteral("eigene_nummer")) || !zuordnung.count(QStringLiteral("url"))) {
         QStringList gefunden;

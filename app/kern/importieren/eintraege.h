@@ -88,7 +88,7 @@ struct Importdatei {
 
 enum class Dateipruefung {
     angenommen,
-    keine_daten,     // the heading row has no cells (an empty file)
+    keine_daten,     // no heading and no value below it (an empty file)
     spalten_fehlen,  // no column for the own number or the address
     zu_lang,         // a text cell is longer than its field may hold
 };

@@ -50,7 +50,10 @@ void Tabellenbau::zeile(qint64 nummer) {
 void Tabellenbau::zelle(qint64 spalte, Zellwert wert) {
     if (!hat_wert(wert) || aktuell_ < 1 || spalte < 1) return;
     // The heading row is complete once a later row has begun.
-    if (aktuell_ > 1 && (zeilen_.empty() || spalte > qint64(zeilen_.front().size()))) return;
+    if (aktuell_ > 1 && (zeilen_.empty() || spalte > qint64(zeilen_.front().size()))) {
+        jenseits_ = true;
+        return;
+    }
     if (aktuell_ - 1 > grenzen_.zeilen)
         abweisen(t("Zeile {zeile}: Die Datei enthält mehr als {grenze} Datenzeilen. Bitte teilen Sie sie auf "
                    "mehrere Dateien auf.",
@@ -74,6 +77,7 @@ void Tabellenbau::zelle(qint64 spalte, Zellwert wert) {
 
 Tabelle Tabellenbau::fertig() {
     Tabelle tabelle;
+    tabelle.werte_jenseits_kopf = jenseits_;
     if (zeilen_.empty()) return tabelle;
     tabelle.kopf = std::move(zeilen_.front());
     tabelle.zeilen.assign(std::make_move_iterator(zeilen_.begin() + 1), std::make_move_iterator(zeilen_.end()));

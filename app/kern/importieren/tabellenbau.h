@@ -32,6 +32,7 @@ private:
     qint64 aktuell_ = 0;
     qint64 text_ = 0;
     qint64 zellen_ = 0;
+    bool jenseits_ = false;
 };
 
 }  // namespace importieren

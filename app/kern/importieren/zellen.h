@@ -29,6 +29,9 @@ using Zeile = std::vector<Zellwert>;
 struct Tabelle {
     Zeile kopf;                  // the first row; empty for a table without rows
     std::vector<Zeile> zeilen;   // every further row in file order
+    // Values stood beyond the heading row's last value and were not kept: a table whose
+    // headings are all empty still had data.
+    bool werte_jenseits_kopf = false;
 };
 
 // The text form of a cell: a text unchanged, a whole number in decimal digits ("19"), a

@@ -47,7 +47,12 @@ private slots:
         QCOMPARE(ohne.ergebnis, Dateipruefung::spalten_fehlen);
         QCOMPARE(ohne.gefunden, s("Nr,  Name , Preis"));
         QVERIFY(ohne.datei.rohzeilen.empty());
-        QCOMPARE(importieren::datei_annehmen(importtest::tabelle(";;\n")).gefunden, QString());
+        QCOMPARE(importieren::datei_annehmen(importtest::tabelle(";;\n")).ergebnis, Dateipruefung::keine_daten);
+        QCOMPARE(importieren::datei_annehmen(importtest::tabelle("\n\n")).ergebnis, Dateipruefung::keine_daten);
+        // Empty headings above data: the columns are missing, not the data.
+        auto leer = importieren::datei_annehmen(importtest::tabelle(";;\nA;B;C\n"));
+        QCOMPARE(leer.ergebnis, Dateipruefung::spalten_fehlen);
+        QCOMPARE(leer.gefunden, QString());
 
         auto mit = importieren::datei_annehmen(importtest::tabelle("SAP;Link;Ek;VK\nA;b;1;2\n"));
         QCOMPARE(mit.ergebnis, Dateipruefung::angenommen);
