@@ -5,6 +5,7 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "artikelbefehle/werte.h"
+#include "basis/url.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
@@ -133,8 +134,9 @@ bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const D
     if (ausgang != QDialog::Accepted) return false;
     _in_quelle_schreiben(artikel_id, dialog, QStringLiteral(" geändert"), t("Händlerquelle gespeichert."),
                          vorher_felder, vorlagen_dialog);
-    if (werttext(dialog.werte, "url").trimmed() != vorher_url) {
-        // The old readings belong to another page.
+    if (!basis::adressen_gleich(werttext(dialog.werte, "url"), vorher_url)) {
+        // The old readings belong to another page; letter case of scheme and host or a
+        // default port make none.
         db_.artikel_daten_zuruecksetzen(artikel_id);
         auffrischen(tabelle | detail);
         // Only a run that really starts reads it now; otherwise the next run does.

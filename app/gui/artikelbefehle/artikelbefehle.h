@@ -161,8 +161,9 @@ public:
     // "stammdaten:<number>". The save writes while the dialog is open, so a refused own number
     // leaves the dialog open with the user's input.
     void stammdaten_bearbeiten(const QString& nummer, const std::optional<QList<qint64>>& ids = std::nullopt);
-    // The save behind it: one undo step; throws basis::Eingabefehler (after taking the step
-    // back off the history) when the store refuses the own number.
+    // The save behind it: one undo step over one unit of work (number, master data, tiers);
+    // when any write fails, nothing of it stays, the step is taken back off the history and
+    // the error goes on (basis::Eingabefehler when the store refuses the own number).
     void _stammdaten_speichern(const db::Datenbank::Stammdaten& gruppe, const std::optional<QList<qint64>>& ids,
                                const std::vector<std::pair<QString, db::Wert>>& werte,
                                const std::vector<std::pair<int, double>>& staffel);

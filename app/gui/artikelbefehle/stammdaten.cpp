@@ -5,6 +5,7 @@
 #include "arbeitsfenster/arbeitsfenster.h"
 
 #include "basis/fehler.h"
+#include "db/verbindung.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
 #include "stammdaten_dialoge/preisangabendialog.h"
@@ -53,14 +54,18 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
     rueckgaengig::staffel_vormerken(db_, schritt, {gruppe.eigene_nummer, neu});
     int anzahl = 0;
     try {
+        // Number, master data and tiers are one change: a failing tier write must not leave
+        // the article renamed without its tiers.
+        db::Arbeitseinheit einheit(db_.con);
         anzahl = db_.gruppen_stammdaten_setzen(gruppe.eigene_nummer, werte);
-    } catch (const basis::Eingabefehler&) {
+        if (gruppe.eigene_nummer != neu) db_.eigene_staffel_setzen(gruppe.eigene_nummer, {});
+        db_.eigene_staffel_setzen(neu, stufen(staffel));
+        einheit.abschliessen();
+    } catch (...) {
         // Nothing was written: the step would take back nothing.
         if (d_.schritt_verwerfen && schritt) d_.schritt_verwerfen(schritt);
         throw;
     }
-    if (gruppe.eigene_nummer != neu) db_.eigene_staffel_setzen(gruppe.eigene_nummer, {});
-    db_.eigene_staffel_setzen(neu, stufen(staffel));
     schritt_schliessen(schritt);
     auffrischen(filter | tabelle | detail | schritte);
     melden(sprache::t_n("Stammdaten für {n} Händlerquelle gespeichert.", "Stammdaten für {n} Händlerquellen gespeichert.",

@@ -107,6 +107,10 @@ void ImportDialog::tabelle_uebernehmen(importieren::Tabelle gelesen) {
                               {{u"gefunden", annahme.gefunden}}));
         return;
     }
+    if (annahme.ergebnis == importieren::Dateipruefung::zu_lang) {
+        rueckfrage::kritisch(this, t("Datei konnte nicht gelesen werden"), annahme.meldung);
+        return;
+    }
     datei_ = std::move(annahme.datei);
     if (datei_->einkaufspreis_spalte)
         _import_hinweis = t("Einkaufspreis (EK) wird nicht als eigener VK übernommen. Verwenden Sie dafür eine eigene "

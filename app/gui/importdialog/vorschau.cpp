@@ -31,6 +31,9 @@ QString basis_text(const std::optional<QString>& wert) { return wert ? text_oder
 // The stored outcome as the user reads it: a skip reason and the messages are translated one
 // by one, never the stored text as a whole.
 QString status_anzeige(const importieren::Importeintrag& e) {
+    // The user learns before the import that a new address starts the source afresh.
+    if (importieren::ist_aktualisierung(e.status) && e.verlauf_zuruecksetzen)
+        return t("{status} – Preisverlauf wird zurückgesetzt", {{u"status", t(e.status)}});
     if (!e.status.startsWith(importieren::STATUS_UEBERSPRUNGEN)) return t(e.status);
     QString grund;
     if (!e.import_fehler.isEmpty()) {

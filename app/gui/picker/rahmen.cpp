@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/feldliste.h"
+#include "db/stammdatengrenzen.h"
 #include "db/wert.h"
 #include "layouthilfe/layouthilfe.h"
 #include "picker/beschriftung.h"
@@ -315,7 +316,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
     feld_vk_basis->setToolTip(t("Ist der eigene VK netto oder inklusive MwSt. eingetragen?"));
 
     feld_mwst = new QDoubleSpinBox(kasten);
-    feld_mwst->setRange(0.0, 100.0);
+    feld_mwst->setRange(0.0, db::MWST_HOECHSTENS);
     feld_mwst->setDecimals(1);
     feld_mwst->setSingleStep(1.0);
     feld_mwst->setSuffix(QStringLiteral(" %"));
@@ -451,7 +452,7 @@ void ArtikelDialog::_preise_und_details_aufbauen() {
         auto* reihe = new QHBoxLayout();
         reihe->setSpacing(6);
         auto* menge = new QSpinBox(staffel_bereich);
-        menge->setRange(0, 999999);
+        menge->setRange(0, db::STAFFELMENGE_HOECHSTENS);
         menge->setSpecialValueText(QStringLiteral(" "));
         menge->setMaximumWidth(90);
         menge->setToolTip(t("Ab welcher Menge dieser Preis gilt (leer = keine Stufe)."));

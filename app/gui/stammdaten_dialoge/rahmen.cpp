@@ -1,6 +1,7 @@
 #include "stammdaten_dialoge/rahmen.h"
 
 #include "basis/fehler.h"
+#include "db/stammdatengrenzen.h"
 #include "sprache/sprache.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ QVBoxLayout* rahmen_einrichten(QDialog* dialog, const QString& titel, int breite
 
 QDoubleSpinBox* mwst_feld(const QString& suffix, double wert) {
     auto* feld = new QDoubleSpinBox;
-    feld->setRange(0.0, 100.0);
+    feld->setRange(0.0, db::MWST_HOECHSTENS);
     feld->setDecimals(1);
     feld->setSingleStep(1.0);
     feld->setSuffix(suffix);

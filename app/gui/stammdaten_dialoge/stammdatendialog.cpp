@@ -3,6 +3,7 @@
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
+#include "db/stammdatengrenzen.h"
 #include "picker/beschriftung.h"
 #include "preise/preistext.h"
 #include "rueckfrage/rueckfrage.h"
@@ -32,13 +33,13 @@ using sprache::t;
 
 namespace {
 
-constexpr int MENGE_MAX = 999999;
+constexpr int MENGE_MAX = db::STAFFELMENGE_HOECHSTENS;
 constexpr int STAFFEL_ZEILEN = 3;
 
 QString getrimmt(const QLineEdit* feld) { return basis::trimmen(feld->text()); }
 
 // A stored amount that the form may hand back unchanged: a finite number of 0 or more.
-bool brauchbar(std::optional<double> zahl) { return zahl && std::isfinite(*zahl) && *zahl >= 0; }
+bool brauchbar(std::optional<double> zahl) { return zahl && db::eigener_preis_zulaessig(*zahl); }
 
 }  // namespace
 
@@ -118,7 +119,7 @@ void StammdatenDialog::_bauen() {
     mwst = mwst_feld(t(" % MwSt."), satz);
     mwst_anfang_ = mwst->value();
     // The box shows one decimal; a rate stored with more is handed back as stored.
-    if (satz >= 0.0 && satz <= 100.0) mwst_gespeichert_ = satz;
+    if (db::mwst_zulaessig(satz)) mwst_gespeichert_ = satz;
     mwst->setToolTip(t("MwSt.-Satz dieses Artikels. Er bringt Netto- und Bruttopreise vor dem Marktvergleich auf "
                        "dieselbe Basis."));
     vk_zeile->addWidget(mwst);
@@ -242,7 +243,8 @@ std::vector<std::pair<int, double>> StammdatenDialog::staffel() const {
     for (const auto& z : staffelzeilen_) {
         const int menge = z.menge_lesen();
         const Preislesung preis = z.preis_lesen();
-        if (menge >= 2 && preis.ist_zahl() && preis.wert > 0.0) stufen.emplace_back(menge, preis.wert);
+        if (menge >= db::STAFFELMENGE_MINDESTENS && preis.ist_zahl() && db::staffelpreis_zulaessig(preis.wert))
+            stufen.emplace_back(menge, preis.wert);
     }
     return stufen;
 }
@@ -266,13 +268,13 @@ void StammdatenDialog::_pruefen() {
     for (const auto& z : staffelzeilen_) {
         const int menge = z.menge_lesen();
         const Preislesung preis = z.preis_lesen();
-        if (menge >= 2 && !preis.ist_zahl()) {
+        if (menge >= db::STAFFELMENGE_MINDESTENS && !preis.ist_zahl()) {
             _warnen("Staffelpreis fehlt",
                     "Zu jeder Staffelmenge gehört ein gültiger Preis (oder die Menge leer lassen).");
             z.preis->setFocus();
             return;
         }
-        if (preis.ist_zahl() && menge < 2) {
+        if (preis.ist_zahl() && menge < db::STAFFELMENGE_MINDESTENS) {
             _warnen("Staffelmenge fehlt", "Eine Staffelmenge muss mindestens 2 sein – „ab 1“ gilt der eigene VK oben.");
             z.menge->setFocus();
             return;

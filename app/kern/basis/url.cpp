@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace basis {
 
 namespace {
@@ -257,6 +259,37 @@ std::optional<int> url_port(QStringView url) {
         if (wert > 65535) return std::nullopt;
     }
     return wert;
+}
+
+QString adresse_normalform(QStringView url) {
+    UrlTeile t = url_teilen(url);
+    if (!t.hat_netzort) return url_zusammensetzen(t);
+    const QStringView netz = t.netzort;
+    const qsizetype at = netz.lastIndexOf(u'@');
+    const QStringView info = at >= 0 ? netz.left(at + 1) : QStringView();
+    const QStringView rest = at >= 0 ? netz.mid(at + 1) : netz;
+    // The port follows the first ":" after a bracketed IPv6 host, else the first ":".
+    const qsizetype zu = rest.startsWith(u'[') ? rest.indexOf(u']') : -1;
+    const qsizetype dp = rest.indexOf(u':', zu < 0 ? 0 : zu);
+    const QStringView host = dp >= 0 ? rest.left(dp) : rest;
+    const QStringView port = dp >= 0 ? rest.mid(dp + 1) : QStringView();
+    bool standard = port.isEmpty();
+    if (!standard && std::all_of(port.begin(), port.end(), ascii_ziffer)) {
+        // Leading zeros name the same port ("0443").
+        long long wert = 0;
+        for (const QChar c : port) {
+            wert = wert * 10 + (c.unicode() - u'0');
+            if (wert > 65535) break;
+        }
+        standard = (t.schema == u"http" && wert == 80) || (t.schema == u"https" && wert == 443);
+    }
+    t.netzort = info.toString() + host_klein(host);
+    if (!standard) t.netzort += u':' + port.toString();
+    return url_zusammensetzen(t);
+}
+
+bool adressen_gleich(QStringView a, QStringView b) {
+    return adresse_normalform(trimmen(a)) == adresse_normalform(trimmen(b));
 }
 
 QString url_aufloesen(QStringView basis, QStringView bezug) {

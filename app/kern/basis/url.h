@@ -42,6 +42,16 @@ QString url_host(QStringView url);
 // number in that range. No default per scheme.
 std::optional<int> url_port(QStringView url);
 
+// The form in which two addresses are compared to tell whether a page changed: scheme and
+// host in lower case, the port dropped when it is the scheme's default (":80" for http,
+// ":443" for https) or empty, everything else (userinfo, path, query, fragment, a port
+// with other digits) exactly as written. "HTTPS://WWW.Shop.test:443/P?x" ->
+// "https://www.shop.test/P?x". Not for loading: the address itself stays as stored.
+QString adresse_normalform(QStringView url);
+
+// Whether two addresses name the same page by adresse_normalform, blanks around ignored.
+bool adressen_gleich(QStringView a, QStringView b);
+
 // Reference resolution (RFC 3986 section 5.2, strict: a reference with a scheme is never
 // relative), with dot segments removed.
 QString url_aufloesen(QStringView basis, QStringView bezug);

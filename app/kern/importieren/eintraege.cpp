@@ -2,11 +2,16 @@
 
 #include "basis/text.h"
 #include "basis/url.h"
+#include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
+#include "db/stammdatengrenzen.h"
 #include "preise/preistext.h"
+#include "sprache/sprache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace importieren {
@@ -15,9 +20,54 @@ bool ist_uebersprungen(const QString& status) { return status.startsWith(u"über
 bool ist_neu(const QString& status) { return status.startsWith(u"neu"); }
 bool ist_aktualisierung(const QString& status) { return status == STATUS_AKTUALISIERT; }
 
+int feldgrenze(const QString& feld) {
+    static const std::map<QString, int> GRENZEN = {
+        {QStringLiteral("eigene_nummer"), 100}, {QStringLiteral("ean"), 100},
+        {QStringLiteral("hersteller_nr"), 100}, {QStringLiteral("bezeichnung"), 500},
+        {QStringLiteral("bereich"), 500},       {QStringLiteral("marke"), 500},
+        {QStringLiteral("inhalt"), 500},        {QStringLiteral("url"), 4096},
+        {QStringLiteral("notiz"), 5000},
+    };
+    const auto it = GRENZEN.find(feld);
+    return it == GRENZEN.end() ? 0 : it->second;
+}
+
+namespace {
+
+// The message for the first text of a recognised column beyond its field's cap, in file
+// order; nullopt when every text fits.
+std::optional<QString> zu_langer_text(const Tabelle& tabelle, const Zuordnung& zuordnung) {
+    std::vector<std::pair<int, int>> spalten;  // (column, cap), left to right
+    for (const auto& [feld, spalte] : zuordnung)
+        if (const int grenze = feldgrenze(feld); grenze > 0 && spalte >= 0) spalten.emplace_back(spalte, grenze);
+    std::sort(spalten.begin(), spalten.end());
+    for (size_t i = 0; i < tabelle.zeilen.size(); ++i) {
+        const Zeile& zeile = tabelle.zeilen[i];
+        for (const auto& [spalte, grenze] : spalten) {
+            if (size_t(spalte) >= zeile.size()) break;
+            const QString text = zelltext(zeile[size_t(spalte)]);
+            if (text.size() <= grenze || basis::trimmen(text).size() <= grenze) continue;
+            QString kopf = size_t(spalte) < tabelle.kopf.size() ? basis::trimmen(zelltext(tabelle.kopf[size_t(spalte)]))
+                                                               : QString();
+            // A heading is named, not quoted at any length.
+            if (kopf.size() > 60) kopf = kopf.left(59) + u'…';
+            return sprache::t("Zeile {zeile}: Der Text in der Spalte „{spalte}“ ist länger als {grenze} Zeichen. Die "
+                              "Datei wird nicht eingelesen.",
+                              {{u"zeile", basis::zahl_anzeige(double(i + 2), 0)},
+                               {u"spalte", kopf},
+                               {u"grenze", basis::zahl_anzeige(grenze, 0)}});
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Dateiannahme datei_annehmen(Tabelle tabelle) {
     Dateiannahme annahme;
-    if (tabelle.kopf.empty()) return annahme;
+    // A heading row without values ends before its first cell; with data below it, the
+    // headings are missing, not the data.
+    if (tabelle.kopf.empty() && !tabelle.werte_jenseits_kopf) return annahme;
     Zuordnung zuordnung = _spalten_zuordnen(tabelle.kopf);
     if (!zuordnung.count(QStringLiteral("eigene_nummer")) || !zuordnung.count(QStringLiteral("url"))) {
         QStringList gefunden;
@@ -25,6 +75,11 @@ Dateiannahme datei_annehmen(Tabelle tabelle) {
             if (!zelle_nichtig(zelle)) gefunden << zelltext(zelle);
         annahme.ergebnis = Dateipruefung::spalten_fehlen;
         annahme.gefunden = gefunden.join(QStringLiteral(", "));
+        return annahme;
+    }
+    if (std::optional<QString> meldung = zu_langer_text(tabelle, zuordnung)) {
+        annahme.ergebnis = Dateipruefung::zu_lang;
+        annahme.meldung = std::move(*meldung);
         return annahme;
     }
     static const QStringList EINKAUF = {QStringLiteral("ek"), QStringLiteral("einkaufspreis"),
@@ -52,13 +107,44 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
     return z ? basis::trimmen(zelltext(*z)) : QString();
 }
 
+namespace {
+
+bool minuszeichen(QChar c) { return c == u'-' || c == QChar(0x2212); }
+
+// Whether the number `roh` that the price reader found in `text` carries a minus: right
+// before it (blanks and currency signs between: "-5", "€ -5", "− 5,00 €") or right after its
+// last digit with no digit behind ("5,00-", as accounting programs write it; "5,-" is five).
+bool negativ(const QString& text, const QString& roh) {
+    qsizetype anfang = roh.isEmpty() ? -1 : text.indexOf(roh);
+    qsizetype ende = anfang < 0 ? -1 : anfang + roh.size();
+    if (anfang < 0) {
+        // The reader joins split cents: the number then starts at the first digit.
+        anfang = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) - text.begin();
+        if (anfang >= text.size()) return false;
+    }
+    qsizetype i = anfang - 1;
+    while (i >= 0 && (text[i].isSpace() || text[i].category() == QChar::Symbol_Currency)) --i;
+    if (i >= 0 && minuszeichen(text[i])) return true;
+    if (ende < 0 || !roh.back().isDigit()) return false;
+    while (ende < text.size() && text[ende].isSpace()) ++ende;
+    if (ende >= text.size() || !minuszeichen(text[ende])) return false;
+    return std::none_of(text.begin() + ende, text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+}  // namespace
+
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
     const Zellwert* z = zelle(zeile, zuordnung, feld);
-    if (!z) return std::nullopt;
+    if (!z || std::holds_alternative<UnlesbareZahl>(*z)) return std::nullopt;
     // A stored number is taken as it is: turned into text, 0.899 would read as 899 under the
     // price reader's thousands rule.
     std::optional<double> wert = zellzahl(*z);
-    if (!wert) wert = preise::find_price(basis::trimmen(zelltext(*z))).betrag;
+    if (!wert) {
+        const QString text = basis::trimmen(zelltext(*z));
+        const preise::Preisfund fund = preise::find_price(text);
+        wert = fund.betrag;
+        if (wert && negativ(text, fund.roh)) wert = -*wert;
+    }
     if (wert && !std::isfinite(*wert)) return std::nullopt;
     return wert;
 }
@@ -68,9 +154,11 @@ std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnu
     const auto menge = betrag(zeile, zuordnung, QStringLiteral("staffelmenge_") + n);
     const auto preis = betrag(zeile, zuordnung, QStringLiteral("staffelpreis_") + n);
     if (!menge || !preis) return std::nullopt;
-    if (*menge < 2 || *menge != std::floor(*menge) || *menge > 2147483647.0 || !(*preis > 0)) return std::nullopt;
+    if (!db::staffelmenge_zulaessig(*menge) || !db::staffelpreis_zulaessig(*preis)) return std::nullopt;
     return std::make_pair(int(*menge), *preis);
 }
+
+bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e) { return !basis::adressen_gleich(gespeichert, e.url); }
 
 std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei, bool aktualisieren) {
     const Zuordnung& karte = datei.zuordnung;
@@ -117,6 +205,14 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
                               hole(zeile, karte, QStringLiteral("staffelpreis_") + n).isEmpty();
             if (!leer && !_staffel(zeile, karte, i)) e.import_fehler << FEHLER_STAFFEL;
         }
+        // The same ranges as typing the values into the master data.
+        if (e.eigener_preis && !db::eigener_preis_zulaessig(*e.eigener_preis)) e.import_fehler << FEHLER_EIGENER_PREIS;
+        if (e.hat_mwst_satz && e.mwst_satz && !db::mwst_zulaessig(*e.mwst_satz)) e.import_fehler << FEHLER_MWST;
+        for (const auto& [feld, spalte] : karte)
+            if (spalte >= 0 && size_t(spalte) < zeile.size() && std::holds_alternative<UnlesbareZahl>(zeile[size_t(spalte)])) {
+                e.import_fehler << FEHLER_ZAHL;
+                break;
+            }
 
         if (!e.import_fehler.isEmpty()) {
             e.status = STATUS_UEBERSPRUNGEN + e.import_fehler.join(u' ');
@@ -133,15 +229,18 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
             } else {
                 const std::vector<db::Zeile> quellen = datenbank.quellen_der_nummer(nummer);
                 std::optional<qint64> vorhanden;
+                QString gespeichert;
                 for (const db::Zeile& q : quellen) {
                     if (db::domain_von(db::als_text(q[u"url"])) == domain) {
                         vorhanden = db::als_ganz(q[u"id"]);
+                        gespeichert = db::als_text(q[u"url"]);
                         break;
                     }
                 }
                 if (vorhanden && aktualisieren) {
                     e.status = STATUS_AKTUALISIERT;
                     e.vorhanden_id = vorhanden;
+                    e.verlauf_zuruecksetzen = adresse_wechselt(gespeichert, e);
                 } else if (vorhanden) {
                     e.status = STATUS_UEBERSPRUNGEN + GRUND_VORHANDEN;
                 } else if (!quellen.empty()) {

@@ -38,6 +38,11 @@ inline const QString GRUND_VORHANDEN = QStringLiteral("Shop bereits hinterlegt")
 inline const QString FEHLER_PREISBASIS = QStringLiteral("Preisbasis muss netto, brutto oder automatisch sein.");
 inline const QString FEHLER_STAFFEL =
     QStringLiteral("Staffelmenge muss eine ganze Zahl ab 2 sein; Staffelpreis muss positiv sein.");
+// Numbers outside what the master-data dialog accepts (db/stammdatengrenzen.h).
+inline const QString FEHLER_EIGENER_PREIS = QStringLiteral("Eigener VK muss eine Zahl ab 0 sein.");
+inline const QString FEHLER_MWST = QStringLiteral("MwSt.-Satz muss zwischen 0 und 100 % liegen.");
+// A cell of a column the import reads holds a number that does not read (UnlesbareZahl).
+inline const QString FEHLER_ZAHL = QStringLiteral("Die Zahl in einer Zelle lässt sich nicht lesen.");
 
 bool ist_uebersprungen(const QString& status);  // begins with "übersprungen"
 bool ist_neu(const QString& status);            // begins with "neu"
@@ -67,6 +72,9 @@ struct Importeintrag {
     QStringList import_fehler;             // German messages; empty without errors
     QString status;
     std::optional<qint64> vorhanden_id;    // the source to update, with "wird aktualisiert" only
+    // With "wird aktualisiert": the address names another page than the stored one
+    // (adresse_wechselt), so the run clears the source's history, receipts and readings.
+    bool verlauf_zuruecksetzen = false;
 };
 
 // A table that passed the column check, kept for rebuilding the entries.
@@ -80,17 +88,27 @@ struct Importdatei {
 
 enum class Dateipruefung {
     angenommen,
-    keine_daten,     // the heading row has no cells (an empty file)
+    keine_daten,     // no heading and no value below it (an empty file)
     spalten_fehlen,  // no column for the own number or the address
+    zu_lang,         // a text cell is longer than its field may hold
 };
 
 struct Dateiannahme {
     Dateipruefung ergebnis = Dateipruefung::keine_daten;
     Importdatei datei;  // filled when angenommen
     QString gefunden;   // with spalten_fehlen: the non-empty headings as they stand, joined by ", "
+    QString meldung;    // with zu_lang: the translated message naming the row, column and cap
 };
 
-// The checks after reading a file: data there, both required columns recognised.
+// The longest text each field of the article takes from a file, in characters after
+// trimming: numbers (own number, EAN, maker's number), names (name, area, brand, content),
+// the address and the note. Fields read as numbers or words have none beyond the reader's
+// cell cap.
+int feldgrenze(const QString& feld);  // 0: none
+
+// The checks after reading a file: data there, both required columns recognised, no text
+// of a recognised column beyond its field's cap (the first such cell in file order is named,
+// its row counted with the heading as row 1).
 Dateiannahme datei_annehmen(Tabelle tabelle);
 
 // The trimmed text of field `feld` in `zeile`; empty when the table has no such column, the
@@ -98,12 +116,20 @@ Dateiannahme datei_annehmen(Tabelle tabelle);
 QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 
 // An amount from a cell: a cell stored as a number is that number; a text cell is read with
-// the price reader. nullopt when the cell is empty or holds no (finite) number.
+// the price reader, a minus sign right before the number (blanks and currency between) or
+// right after its last digit ("5,00-") making it negative. nullopt when the cell is empty or
+// holds no (finite) number. The range is the caller's to check.
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 
-// Tier `i` (1 to 3) of a row: (quantity, price) when the quantity is a whole number of at least
-// 2 and the price is above 0; nullopt otherwise.
+// Tier `i` (1 to 3) of a row: (quantity, price) when both are in the master data's ranges
+// (a whole number from 2 to 999,999, a price above 0); nullopt otherwise.
 std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnung& zuordnung, int i);
+
+// Whether the update `e` moves a source stored with address `gespeichert` to another page:
+// the run then clears the source's history, receipts and readings. Addresses are compared
+// in their normal form (basis::adressen_gleich): letter case of scheme and host and a
+// default port make no other page.
+bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e);
 
 // One entry per data row that has an own number or an address, in file order, with its
 // outcome against the store (one lookup per row that gets that far).

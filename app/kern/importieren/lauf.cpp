@@ -102,8 +102,6 @@ void anlegen(db::Datenbank& datenbank, const Importeintrag& e, const Importoptio
 
 }  // namespace
 
-bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e) { return gespeichert.trimmed() != e.url; }
-
 QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege) {
     // Several rows may update one source: it counts when any of them differs from the stored
     // address, since the first such row is the one that clears it.

@@ -35,9 +35,7 @@ struct Importergebnis {
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
                            const Importoptionen& optionen = {});
 
-// Whether the update `e` moves a source stored with address `gespeichert` to another page:
-// the run then clears the source's readings.
-bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e);
+// adresse_wechselt (eintraege.h) tells which updates clear a source's readings.
 // The sources whose readings a run of `eintraege` would clear, ascending, read in one query
 // before the run. Only reads.
 QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege);

@@ -9,8 +9,13 @@
 //   opened (the operating system's description);
 // - basis::Eingabefehler: a damaged workbook or one that is none (no ZIP package, a required
 //   part missing, XML that does not parse or carries a DTD, a package beyond the size caps),
-//   or a text file that is not valid UTF-8.
-// Nothing partial is returned. The spreadsheet component is linked into the program; a dialog
+//   a text file that is not valid UTF-8, or a file whose content is beyond a cap of
+//   Lesegrenzen (the message names the row and the cap).
+// Nothing partial is returned.
+//
+// What comes out is bounded, not only what goes in: a row ends at its last cell that has a
+// value (a text file's empty fields after it are not kept), the heading row's last value
+// ends every later row, and the caps below hold for the table as it comes out. The spreadsheet component is linked into the program; a dialog
 // that asks bibliotheken::sicherstellen before reading a workbook gets true at once.
 
 #include "importieren/zellen.h"
@@ -27,7 +32,15 @@ namespace importieren {
 // stop at the very start of the name does not count ("Liste.XLSX" -> ".xlsx", ".csv" -> "").
 QString dateiendung(const QString& pfad);
 
-Tabelle datei_lesen(const QString& pfad);
+// Caps on the table that comes out of one file; beyond any of them the file is refused.
+struct Lesegrenzen {
+    qsizetype zelle = 32767;         // characters of one cell's text (a spreadsheet's own limit)
+    qint64 text = 50'000'000;        // characters of all cells' texts; a shared text counts at every use
+    qint64 zeilen = 100'000;         // data rows holding a value (empty rows beyond are dropped)
+    qint64 zellen = 5'000'000;       // cells kept, the empty places before a value included
+};
+
+Tabelle datei_lesen(const QString& pfad, const Lesegrenzen& grenzen = {});
 
 // Delimited text -----------------------------------------------------------------------
 
@@ -53,8 +66,9 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& dialek
 
 // The whole reading of a text file's bytes (for tests and the reader): strict UTF-8, a
 // leading byte-order mark skipped, dialect guessed (semicolon and standard quoting when the
-// guess fails), records into a table.
-Tabelle csv_lesen(const QByteArray& bytes);
+// guess fails), records into a table within the caps. A text of more bytes than three times
+// the text cap holds more characters than the cap and is refused before decoding.
+Tabelle csv_lesen(const QByteArray& bytes, const Lesegrenzen& grenzen = {});
 
 // Workbooks ---------------------------------------------------------------------------
 
@@ -67,7 +81,9 @@ struct Paketgrenzen {
     qint64 gesamt = 1024LL * 1024 * 1024;
 };
 
-// The active sheet of the workbook at `pfad` (the file must be readable).
-Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen = {});
+// The active sheet of the workbook at `pfad` (the file must be readable). A number cell
+// that does not read as a number gives UnlesbareZahl; the shared texts together are held
+// to the text cap as well.
+Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen = {}, const Lesegrenzen& lesegrenzen = {});
 
 }  // namespace importieren

@@ -1,6 +1,7 @@
 // Delimited text files: strict UTF-8, the dialect guessed from the first characters, records
 // parsed as spreadsheet programs write them.
 #include "importieren/leser.h"
+#include "importieren/tabellenbau.h"
 
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
@@ -44,23 +45,21 @@ qsizetype erster_fehler(const QByteArray& b) {
     return -1;
 }
 
-}  // namespace
-
-std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
-    std::vector<QStringList> saetze;
-    QStringList felder;
+// The parser behind both uses: `feld(QString&&)` at the end of every field, `satz()` at the
+// end of every record, so that a reader can keep less than every field.
+template <class Feld, class Satz>
+void zerlegen(QStringView text, const CsvDialekt& d, Feld&& feld_fertig, Satz&& satz_fertig) {
     QString feld;
     enum class Stand { satzanfang, feldanfang, feld, zitat, nach_zitat };
     Stand stand = Stand::satzanfang;
     const qsizetype n = text.size();
 
     auto feld_ende = [&] {
-        felder << feld;
-        feld.clear();
+        feld_fertig(std::move(feld));
+        feld = QString();
     };
     auto satz_ende = [&](qsizetype& i) {
-        saetze.push_back(felder);
-        felder.clear();
+        satz_fertig();
         // CR LF is one record end.
         if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
         stand = Stand::satzanfang;
@@ -123,8 +122,21 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
     // The last record without a line end (an open quote runs to the end of the file).
     if (stand != Stand::satzanfang) {
         feld_ende();
-        saetze.push_back(felder);
+        satz_fertig();
     }
+}
+
+}  // namespace
+
+std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
+    std::vector<QStringList> saetze;
+    QStringList felder;
+    zerlegen(
+        text, d, [&](QString&& feld) { felder << std::move(feld); },
+        [&] {
+            saetze.push_back(std::move(felder));
+            felder = QStringList();
+        });
     return saetze;
 }
 
@@ -168,7 +180,10 @@ std::optional<CsvDialekt> dialekt_raten(QStringView probe) {
     return bester;
 }
 
-Tabelle csv_lesen(const QByteArray& roh) {
+Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
+    // Every character takes at most three bytes per UTF-16 unit: more bytes than that are
+    // more text than the cap, without decoding them.
+    if (roh.size() / 3 > grenzen.text) Tabellenbau::text_zu_lang(0, grenzen.text);
     QByteArray bytes = roh;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     if (const qsizetype fehler = erster_fehler(bytes); fehler >= 0) {
@@ -180,24 +195,32 @@ Tabelle csv_lesen(const QByteArray& roh) {
     }
     QStringDecoder dekoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = dekoder.decode(bytes);
+    bytes.clear();
 
     const CsvDialekt dialekt = dialekt_raten(QStringView(text).left(CSV_PROBE)).value_or(CsvDialekt{});
-    const std::vector<QStringList> saetze = csv_zerlegen(text, dialekt);
-
-    Tabelle tabelle;
-    auto zeile_von = [](const QStringList& satz) {
-        Zeile z;
-        z.reserve(size_t(satz.size()));
-        for (const QString& feld : satz) z.emplace_back(feld);
-        return z;
+    // Fields go straight into the table, which keeps only what the caps and the row end
+    // allow: a line of a million delimiters costs nothing.
+    Tabellenbau bau(grenzen, QString());
+    qint64 satz = 0;
+    qint64 spalte = 0;
+    bool offen = false;  // the current record has begun in the table
+    auto beginnen = [&] {
+        if (offen) return;
+        bau.zeile(++satz);
+        spalte = 0;
+        offen = true;
     };
-    for (size_t i = 0; i < saetze.size(); ++i) {
-        if (i == 0)
-            tabelle.kopf = zeile_von(saetze[i]);
-        else
-            tabelle.zeilen.push_back(zeile_von(saetze[i]));
-    }
-    return tabelle;
+    zerlegen(
+        text, dialekt,
+        [&](QString&& feld) {
+            beginnen();
+            bau.zelle(++spalte, std::move(feld));
+        },
+        [&] {
+            beginnen();  // a blank line is a record without fields
+            offen = false;
+        });
+    return bau.fertig();
 }
 
 }  // namespace importieren

@@ -1,8 +1,10 @@
 // Workbooks: the package opened with QuaZip, its parts found by name through the
 // relationships and parsed with QXmlStreamReader. Only the active sheet's stored values are
 // read; formulas are never evaluated. Outside files are read defensively: bounded entry
-// count and unpacked sizes, no DTD, bounded row and column numbers.
+// count and unpacked sizes, no DTD, bounded row and column numbers, and the table that comes
+// out held to the caps of Lesegrenzen.
 #include "importieren/leser.h"
+#include "importieren/tabellenbau.h"
 
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
@@ -166,11 +168,18 @@ QString text_bis(Xml& x, QStringView ende) {
     return text;
 }
 
-QStringList geteilte_texte(const QByteArray& teil) {
+// The shared texts, together no longer than the text cap: the cap holds for what a
+// file's cells give, and every text here is given by some cell or by none.
+QStringList geteilte_texte(const QByteArray& teil, qint64 grenze) {
     QStringList texte;
+    qint64 summe = 0;
     Xml x(teil);
     while (x.weiter())
-        if (x.anfang(u"si")) texte << text_bis(x, u"si");
+        if (x.anfang(u"si")) {
+            texte << text_bis(x, u"si");
+            summe += texte.back().size();
+            if (summe > grenze) Tabellenbau::text_zu_lang(0, grenze);
+        }
     return texte;
 }
 
@@ -257,22 +266,25 @@ std::pair<int, qint64> zellbezug(const QString& ref) {
     return {spalte, zeile};
 }
 
+// A stored number; one that does not read (no number, beyond the double range) is a bad
+// cell of its row, not a damaged file.
 Zellwert zahl_lesen(const QString& v, bool datum, bool basis_1904) {
     static const QRegularExpression GANZ(QStringLiteral("^-?[0-9]{1,18}$"));
     const QString s = v.trimmed();
     if (!datum && GANZ.match(s).hasMatch()) return s.toLongLong();
     bool ok = false;
     const double d = s.toDouble(&ok);
-    if (!ok) beschaedigt();
+    if (!ok || !std::isfinite(d)) return UnlesbareZahl{v};
     return datum ? datum_aus_zahl(d, basis_1904) : Zellwert(d);
 }
 
 Tabelle blatt_lesen(const QByteArray& teil, const QStringList& texte, const std::vector<bool>& datumsstil,
-                    bool basis_1904) {
-    std::vector<Zeile> zeilen;
+                    bool basis_1904, const Lesegrenzen& grenzen) {
+    Tabellenbau bau(grenzen, Zellwert());
     Xml x(teil);
     qint64 zeilennummer = 0;
-    Zeile* zeile = nullptr;
+    bool in_zeile = false;
+    qint64 naechste_spalte = 1;  // a cell without a reference follows the one before it
     while (x.weiter()) {
         if (x.anfang(u"row")) {
             const QString r = x.attribut(u"r");
@@ -282,22 +294,21 @@ Tabelle blatt_lesen(const QByteArray& teil, const QStringList& texte, const std:
                 nummer = r.toLongLong(&ok);
                 if (!ok || nummer <= zeilennummer || nummer > HOECHSTE_ZEILE) beschaedigt();
             }
-            // Rows the sheet leaves out are empty rows.
-            while (zeilennummer < nummer) {
-                zeilen.emplace_back();
-                ++zeilennummer;
-            }
-            zeile = &zeilen.back();
+            zeilennummer = nummer;
+            bau.zeile(nummer);
+            in_zeile = true;
+            naechste_spalte = 1;
         } else if (x.ende(u"row")) {
-            zeile = nullptr;
+            in_zeile = false;
         } else if (x.anfang(u"c")) {
-            if (!zeile) beschaedigt();
-            int spalte = int(zeile->size()) + 1;
+            if (!in_zeile) beschaedigt();
+            qint64 spalte = naechste_spalte;
             if (const QString r = x.attribut(u"r"); !r.isEmpty()) {
                 spalte = zellbezug(r).first;
                 if (spalte == 0) beschaedigt();
             }
             if (spalte > HOECHSTE_SPALTE) beschaedigt();
+            naechste_spalte = spalte + 1;
             const QString typ = x.attribut(u"t");
             const int stil = x.attribut(u"s").toInt();
             std::optional<QString> v;
@@ -331,28 +342,15 @@ Tabelle blatt_lesen(const QByteArray& teil, const QStringList& texte, const std:
                     wert = zahl_lesen(*v, datum, basis_1904);
                 }
             }
-            if (!std::holds_alternative<std::monostate>(wert)) {
-                if (zeile->size() < size_t(spalte)) zeile->resize(size_t(spalte));
-                (*zeile)[size_t(spalte - 1)] = std::move(wert);
-            } else if (zeile->size() < size_t(spalte)) {
-                // An empty cell keeps the place of the cells after it.
-                zeile->resize(size_t(spalte));
-            }
+            bau.zelle(spalte, std::move(wert));
         }
     }
-    Tabelle tabelle;
-    for (size_t i = 0; i < zeilen.size(); ++i) {
-        if (i == 0)
-            tabelle.kopf = std::move(zeilen[i]);
-        else
-            tabelle.zeilen.push_back(std::move(zeilen[i]));
-    }
-    return tabelle;
+    return bau.fertig();
 }
 
 }  // namespace
 
-Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen) {
+Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen, const Lesegrenzen& lesegrenzen) {
     Paket paket(pfad, grenzen);
 
     // The workbook part: where the package's relationships point, by custom at xl/workbook.xml.
@@ -397,11 +395,11 @@ Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen) {
         else if (b.typ.endsWith(u"/styles")) stil_teil = b.ziel;
     }
     QStringList texte;
-    if (const auto teil = paket.teil(texte_teil)) texte = geteilte_texte(*teil);
+    if (const auto teil = paket.teil(texte_teil)) texte = geteilte_texte(*teil, lesegrenzen.text);
     std::vector<bool> datumsstil;
     if (const auto teil = paket.teil(stil_teil)) datumsstil = datumsstile(*teil);
 
-    return blatt_lesen(paket.pflichtteil(blatt->ziel), texte, datumsstil, basis_1904);
+    return blatt_lesen(paket.pflichtteil(blatt->ziel), texte, datumsstil, basis_1904, lesegrenzen);
 }
 
 }  // namespace importieren

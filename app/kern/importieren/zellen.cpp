@@ -14,6 +14,7 @@ QString zelltext(const Zellwert& wert) {
         QString operator()(const QDate& d) const { return d.toString(Qt::ISODate); }
         QString operator()(const QTime& z) const { return z.toString(QStringLiteral("HH:mm:ss")); }
         QString operator()(const QDateTime& dz) const { return dz.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+        QString operator()(const UnlesbareZahl& z) const { return z.roh; }
     };
     return std::visit(Text{}, wert);
 }

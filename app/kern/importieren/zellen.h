@@ -1,7 +1,8 @@
 #pragma once
 // What an import file holds: rows of cell values. A workbook cell keeps the kind it was
 // stored as (text, whole or decimal number, truth value, date and time, an error as its
-// text); a delimited text file gives texts only. The readers pad, trim and drop nothing.
+// text); a delimited text file gives texts only. A row ends at its last cell that has a
+// value, and cells beyond the heading row's last value are not kept (leser.h).
 
 #include <QDate>
 #include <QDateTime>
@@ -13,20 +14,30 @@
 
 namespace importieren {
 
+// A cell stored as a number whose text reads as none, or as one beyond the double range
+// ("1e400"): one bad cell, not a damaged file. `roh` is the stored text.
+struct UnlesbareZahl {
+    QString roh;
+    bool operator==(const UnlesbareZahl&) const = default;
+};
+
 // Empty cell (monostate), text, whole number, decimal number, truth value, date, time,
-// date and time.
-using Zellwert = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime, QDateTime>;
+// date and time, a number that does not read.
+using Zellwert = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime, QDateTime, UnlesbareZahl>;
 using Zeile = std::vector<Zellwert>;
 
 struct Tabelle {
     Zeile kopf;                  // the first row; empty for a table without rows
     std::vector<Zeile> zeilen;   // every further row in file order
+    // Values stood beyond the heading row's last value and were not kept: a table whose
+    // headings are all empty still had data.
+    bool werte_jenseits_kopf = false;
 };
 
 // The text form of a cell: a text unchanged, a whole number in decimal digits ("19"), a
 // decimal number as its shortest round-trip text ("5.99"), a truth value as "True" or
 // "False", dates and times in ISO form ("2024-03-01", "12:30:00", "2024-03-01 12:30:00");
-// the empty text for an empty cell.
+// an unreadable number as its stored text; the empty text for an empty cell.
 QString zelltext(const Zellwert& wert);
 
 // Whether a cell counts as empty for the readers: an empty cell, the empty text, the number

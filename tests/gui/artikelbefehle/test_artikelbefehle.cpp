@@ -472,6 +472,10 @@ private slots:
         QTest::addColumn<bool>("lauf");
         QTest::addColumn<QString>("meldung");
         QTest::newRow("gleich mit Leerzeichen") << s("  https://www.shop.test/d1 ") << true << s("Händlerquelle gespeichert.");
+        QTest::newRow("gleich bis auf schreibweise und port") << s("HTTPS://WWW.Shop.test:443/d1") << true
+                                                            << s("Händlerquelle gespeichert.");
+        QTest::newRow("pfad anders geschrieben") << s("https://www.shop.test/D1") << true
+                                                 << s("Adresse geändert – wird neu abgefragt …");
         QTest::newRow("neu, Lauf startet") << s("https://www.shop.test/d2") << true << s("Adresse geändert – wird neu abgefragt …");
         QTest::newRow("neu, Lauf läuft schon")
             << s("https://www.shop.test/d2") << false
@@ -491,7 +495,7 @@ private slots:
         e.werte["url"] = url.toStdString();
         QVERIFY(st.befehle->_quelle_gespeichert(id, QDialog::Accepted, e, EINZEL, s("https://www.shop.test/d1")));
         QCOMPARE(st.meldungen.last(), meldung);
-        const bool neu = url.trimmed() != s("https://www.shop.test/d1");
+        const bool neu = meldung != s("Händlerquelle gespeichert.");
         QCOMPARE(st.datenbank->verlauf(id, 10).empty(), neu);
         QCOMPARE(st.abfragen, neu ? QList<QList<qint64>>{{id}} : QList<QList<qint64>>{});
         QCOMPARE(st.schritte, (QList<QList<qint64>>{{id}}));
@@ -658,6 +662,31 @@ private slots:
         QCOMPARE(st.schritte.last(), gruppe.ids);
         QCOMPARE(st.abgeschlossen, 1);
         QCOMPARE(st.meldungen.last(), s("Stammdaten für 2 Händlerquellen gespeichert."));
+    }
+
+    // The save is one unit: when the last write (the tiers under the new number) fails, the
+    // sources keep their number and master data and the old number keeps its tiers.
+    void stammdaten_scheitert_ganz() {
+        Stand st;
+        db::Datenbank& d = *st.datenbank;
+        const qint64 a = st.quelle(s("https://www.shop.test/s1"));
+        const QString alt = db::als_text((*d.artikel(a))[u"eigene_nummer"]);
+        d.eigene_staffel_setzen(alt, {{db::Wert(qint64(3)), db::Wert(4.0)}});
+        const db::Datenbank::Stammdaten gruppe = *d.gruppen_stammdaten(alt);
+        d.con.ausfuehren(u"CREATE TEMP TRIGGER sperre BEFORE INSERT ON eigene_staffel "
+                         u"BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        d.con.commit();
+
+        const std::vector<std::pair<QString, db::Wert>> werte{{s("eigene_nummer"), db::Wert(s("A-2"))},
+                                                              {s("bezeichnung"), db::Wert(s("neu"))}};
+        QVERIFY_THROWS_EXCEPTION(std::exception, st.befehle->_stammdaten_speichern(gruppe, std::nullopt, werte, {{5, 3.5}}));
+        QVERIFY(!d.con.in_transaktion());
+        QCOMPARE(st.verworfen, 1);
+        QCOMPARE(st.abgeschlossen, 0);
+        QCOMPARE(db::als_text((*d.artikel(a))[u"eigene_nummer"]), alt);
+        QVERIFY(db::als_text((*d.artikel(a))[u"bezeichnung"]) != s("neu"));
+        QVERIFY(d.quellen_der_nummer(s("A-2")).empty());
+        QCOMPARE(d.eigene_staffel_holen(alt), (std::vector<std::pair<int, double>>{{3, 4.0}}));
     }
 
     // The bulk price basis: every source of the marked own articles, one undo step over their

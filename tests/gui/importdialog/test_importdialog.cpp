@@ -233,11 +233,12 @@ private slots:
         QVERIFY(d->btn_import->isEnabled());
 
         // The update option: only the stored source's row changes, without reading again; the
-        // values the file leaves empty stay as stored.
+        // values the file leaves empty stay as stored, and the new page is said to start its
+        // history afresh.
         d->opt_aktualisieren->setChecked(true);
         QCOMPARE(d->tabelle->rowCount(), 6);
         QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|— (bleibt)|— (bleibt)|— (bleibt)|"
-                                         "https://www.shop-a.test/anders|wird aktualisiert"));
+                                         "https://www.shop-a.test/anders|wird aktualisiert – Preisverlauf wird zurückgesetzt"));
         QVERIFY(!grau(d->tabelle, 2, 8));
         QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12.5|brutto|19.0|auto|https://www.shop-c.test/n1|neu"));
         QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
@@ -359,6 +360,14 @@ private slots:
                                          << s("Gefundene Überschriften: ");
         QTest::newRow("Text als Mappe") << s("c.xlsx") << QByteArray("kein Zip") << s("Datei konnte nicht gelesen werden")
                                         << QString();
+        QTest::newRow("Nummer zu lang") << s("d.csv") << ("SAP;URL\nA;x.test\n" + QByteArray(101, 'n') + ";x.test/2\n")
+                                        << s("Datei konnte nicht gelesen werden")
+                                        << s("Zeile 3: Der Text in der Spalte „SAP“ ist länger als 100 Zeichen. Die Datei "
+                                             "wird nicht eingelesen.");
+        QTest::newRow("Zelle zu lang") << s("e.csv") << ("SAP;URL;Sonstiges\nA;x.test;" + QByteArray(40000, 'n') + "\n")
+                                       << s("Datei konnte nicht gelesen werden")
+                                       << s("Zeile 2: Eine Zelle enthält mehr als 32.767 Zeichen. Die Datei wird nicht "
+                                            "eingelesen.");
     }
     void abgewiesene_dateien() {
         QFETCH(QString, name);
@@ -520,12 +529,14 @@ private slots:
         const QString pfad = b.fenster.datei(s("import.csv"),
                                              "Artikelnummer;URL;Bezeichnung\n"
                                              "A-1;https://www.shop-a.test/p/neu;Schraube neu\n"
-                                             "B-1;https://www.shop-b.test/p/1;Mutter neu\n");
+                                             "B-1;HTTPS://WWW.Shop-B.test:443/p/1;Mutter neu\n");
         b.mit_aktualisierung_importieren(pfad);
         QCOMPARE(b.meldungen, QStringList{s("0 Artikel angelegt, 2 aktualisiert.")});
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {a1})), qint64(0));
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM preisbeleg WHERE artikel_id = ?", {a1})), qint64(0));
+        // The same page in other letter case and with its default port keeps everything.
         QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM verlauf WHERE artikel_id = ?", {b1})), qint64(3));
+        QCOMPARE(db::als_ganz(db.con.wert(u"SELECT COUNT(*) FROM preisbeleg WHERE artikel_id = ?", {b1})), qint64(1));
         const basis::Json& notiert = (*b.verlauf->stapel.back())["abruf"]["felder"];
         QCOMPARE(notiert.size(), std::size_t(1));
         QVERIFY(notiert.contains(std::to_string(a1)));

@@ -304,6 +304,40 @@ private slots:
         QTEST(basis::adresse_ergaenzen(eingabe), "ergebnis");
     }
 
+    // Scheme and host in lower case and the default port dropped; userinfo, path, query,
+    // fragment and any other port stay as written.
+    void normalform_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("gross") << "HTTPS://WWW.Shop.DE/P/a?Q=1#F" << "https://www.shop.de/P/a?Q=1#F";
+        QTest::newRow("https 443") << "https://shop.de:443/x" << "https://shop.de/x";
+        QTest::newRow("https 0443") << "https://shop.de:0443/x" << "https://shop.de/x";
+        QTest::newRow("http 80") << "http://shop.de:80" << "http://shop.de";
+        QTest::newRow("leerer port") << "https://shop.de:/x" << "https://shop.de/x";
+        QTest::newRow("http 443 bleibt") << "http://shop.de:443/x" << "http://shop.de:443/x";
+        QTest::newRow("https 80 bleibt") << "https://shop.de:80/x" << "https://shop.de:80/x";
+        QTest::newRow("anderer port") << "https://Shop.de:8443/x" << "https://shop.de:8443/x";
+        QTest::newRow("port kein zahl") << "https://shop.de:44a/x" << "https://shop.de:44a/x";
+        QTest::newRow("riesiger port") << "https://shop.de:99999999999999999999443/x"
+                                       << "https://shop.de:99999999999999999999443/x";
+        QTest::newRow("userinfo bleibt") << "https://Ich:Pw@Shop.de:443/" << "https://Ich:Pw@shop.de/";
+        QTest::newRow("ipv6") << "https://[::FFFF:1]:443/x" << "https://[::ffff:1]/x";
+        QTest::newRow("ipv6 mit port") << "http://[::1]:8080" << "http://[::1]:8080";
+        QTest::newRow("ohne netzort") << "MAILTO:A@B.de" << "mailto:A@B.de";
+        QTest::newRow("leer") << "" << "";
+    }
+    void normalform() {
+        QFETCH(QString, url);
+        QTEST(basis::adresse_normalform(url), "form");
+    }
+
+    void adressen_gleich() {
+        QVERIFY(basis::adressen_gleich(u" HTTPS://WWW.Shop.de:443/p/1 ", u"https://www.shop.de/p/1"));
+        QVERIFY(!basis::adressen_gleich(u"https://www.shop.de/P/1", u"https://www.shop.de/p/1"));
+        QVERIFY(!basis::adressen_gleich(u"http://www.shop.de/p/1", u"https://www.shop.de/p/1"));
+        QVERIFY(!basis::adressen_gleich(u"https://www.shop.de/p/1", u"https://www.shop.de/p/1/"));
+    }
+
     void gehoert_zu_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("domain");

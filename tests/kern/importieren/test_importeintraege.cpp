@@ -21,6 +21,8 @@ QString stati(const std::vector<Importeintrag>& e) {
     return l.join(u'\n');
 }
 
+QString k_lang(int n) { return QString(n, u'x'); }
+
 QString opt(const std::optional<double>& d) { return d ? QString::number(*d) : s("-"); }
 QString opt(const std::optional<QString>& t) { return t.value_or(s("-")); }
 QString opt(const std::optional<bool>& b) { return b ? (*b ? s("ja") : s("nein")) : s("-"); }
@@ -45,7 +47,12 @@ private slots:
         QCOMPARE(ohne.ergebnis, Dateipruefung::spalten_fehlen);
         QCOMPARE(ohne.gefunden, s("Nr,  Name , Preis"));
         QVERIFY(ohne.datei.rohzeilen.empty());
-        QCOMPARE(importieren::datei_annehmen(importtest::tabelle(";;\n")).gefunden, QString());
+        QCOMPARE(importieren::datei_annehmen(importtest::tabelle(";;\n")).ergebnis, Dateipruefung::keine_daten);
+        QCOMPARE(importieren::datei_annehmen(importtest::tabelle("\n\n")).ergebnis, Dateipruefung::keine_daten);
+        // Empty headings above data: the columns are missing, not the data.
+        auto leer = importieren::datei_annehmen(importtest::tabelle(";;\nA;B;C\n"));
+        QCOMPARE(leer.ergebnis, Dateipruefung::spalten_fehlen);
+        QCOMPARE(leer.gefunden, QString());
 
         auto mit = importieren::datei_annehmen(importtest::tabelle("SAP;Link;Ek;VK\nA;b;1;2\n"));
         QCOMPARE(mit.ergebnis, Dateipruefung::angenommen);
@@ -193,6 +200,92 @@ private slots:
         const auto aus = importieren::eintraege_bilden(*b.db, annahme.datei, false);
         QCOMPARE(stati(an), s("wird aktualisiert\nneu"));
         QCOMPARE(stati(aus), s("übersprungen – Shop bereits hinterlegt\nneu"));
+    }
+
+    // Own price, VAT and tiers pass the ranges that typing them into the master data allows,
+    // from a text cell (a minus before or after the number counts) and from a number cell
+    // alike; a row outside them is skipped with its reason.
+    void bereiche_data() {
+        QTest::addColumn<Zeile>("werte");  // VK, MwSt, tier quantity, tier price
+        QTest::addColumn<QString>("erwartet");
+        const QString vk = s("übersprungen – Eigener VK muss eine Zahl ab 0 sein.");
+        const QString mwst = s("übersprungen – MwSt.-Satz muss zwischen 0 und 100 % liegen.");
+        const QString stufe = s("übersprungen – ") + importieren::FEHLER_STAFFEL;
+        auto z = [](Zellwert a, Zellwert b = {}, Zellwert c = {}, Zellwert d = {}) { return Zeile{a, b, c, d}; };
+        QTest::newRow("text -5") << z(s("-5")) << vk;
+        QTest::newRow("text minuszeichen") << z(s("\u2212 5,00 €")) << vk;
+        QTest::newRow("text euro minus") << z(s("€ -5")) << vk;
+        QTest::newRow("text minus hinten") << z(s("5,00-")) << vk;
+        QTest::newRow("text 5,-") << z(s("5,-")) << s("neu");
+        QTest::newRow("text 0") << z(s("0")) << s("neu");
+        QTest::newRow("zahl -5") << z(-5.0) << vk;
+        QTest::newRow("zahl -0.01") << z(-0.01) << vk;
+        QTest::newRow("zahl 0") << z(qint64(0)) << s("neu");
+        QTest::newRow("mwst 250") << z({}, qint64(250)) << mwst;
+        QTest::newRow("mwst -7") << z({}, qint64(-7)) << mwst;
+        QTest::newRow("mwst text -7") << z({}, s("-7")) << mwst;
+        QTest::newRow("mwst 100,1") << z({}, s("100,1")) << mwst;
+        QTest::newRow("mwst 100") << z({}, 100.0) << s("neu");
+        QTest::newRow("mwst 0") << z({}, s("0")) << s("neu");
+        QTest::newRow("staffelmenge hoechste") << z({}, {}, qint64(999999), 1.0) << s("neu");
+        QTest::newRow("staffelmenge zu gross") << z({}, {}, qint64(1000000), 1.0) << stufe;
+        QTest::newRow("staffelpreis text -3") << z({}, {}, qint64(10), s("-3")) << stufe;
+        QTest::newRow("vk und mwst") << z(-1.0, qint64(250)) << vk + s(" ") + mwst.mid(15);
+    }
+    void bereiche() {
+        QFETCH(Zeile, werte);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        importieren::Importdatei datei;
+        datei.zuordnung = importieren::_spalten_zuordnen(
+            Zeile{s("SAP"), s("Link"), s("VK"), s("MwSt"), s("Staffelmenge 1"), s("Staffelpreis 1")});
+        Zeile zeile{s("N-1"), s("https://www.shop-c.test/p")};
+        zeile.insert(zeile.end(), werte.begin(), werte.end());
+        datei.rohzeilen = {zeile};
+        const auto e = importieren::eintraege_bilden(*b.db, datei, true);
+        QCOMPARE(int(e.size()), 1);
+        QCOMPARE(e[0].status, erwartet);
+    }
+
+    // A text cell longer than its field may hold (numbers, names, addresses, notes) refuses
+    // the file, naming the row and the cap; at the cap it passes. Columns the import does not
+    // read have no field cap.
+    void feldgrenzen_data() {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<QString>("erwartet");  // empty: accepted
+        QTest::newRow("nummer an der grenze") << s("SAP") << 100 << QString();
+        QTest::newRow("nummer zu lang") << s("SAP") << 101 << s("100 Zeichen");
+        QTest::newRow("ean zu lang") << s("EAN") << 101 << s("100 Zeichen");
+        QTest::newRow("name an der grenze") << s("Bezeichnung") << 500 << QString();
+        QTest::newRow("name zu lang") << s("Bezeichnung") << 501 << s("500 Zeichen");
+        QTest::newRow("adresse zu lang") << s("Link") << 4097 << s("4.096 Zeichen");
+        QTest::newRow("notiz zu lang") << s("Notiz") << 5001 << s("5.000 Zeichen");
+        QTest::newRow("fremde spalte") << s("Sonstiges") << 20000 << QString();
+    }
+    void feldgrenzen() {
+        QFETCH(QString, spalte);
+        QFETCH(int, laenge);
+        QFETCH(QString, erwartet);
+        importieren::Tabelle tabelle;
+        const QStringList koepfe = {s("SAP"), s("Link"), s("EAN"), s("Bezeichnung"), s("Notiz"), s("Sonstiges")};
+        for (const QString& k : koepfe) tabelle.kopf.emplace_back(k);
+        Zeile zeile;
+        for (const QString& k : koepfe) zeile.emplace_back(k == u"Link" ? s("https://x.test/a") : s("A"));
+        tabelle.zeilen = {zeile, zeile};
+        QString lang = k_lang(laenge);
+        if (spalte == u"Link") lang = s("https://x.test/") + lang.left(laenge - 15);
+        tabelle.zeilen[1][size_t(koepfe.indexOf(spalte))] = lang;
+        const auto annahme = importieren::datei_annehmen(std::move(tabelle));
+        if (erwartet.isEmpty()) {
+            QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
+            return;
+        }
+        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::zu_lang);
+        QVERIFY(annahme.datei.rohzeilen.empty());
+        QVERIFY2(annahme.meldung.startsWith(s("Zeile 3: ")) && annahme.meldung.contains(erwartet) &&
+                     annahme.meldung.contains(s("„") + spalte + s("“")),
+                 qPrintable(annahme.meldung));
     }
 
     void klassen() {

@@ -147,6 +147,15 @@ private slots:
                                           << QString();
         QTest::newRow("beide neu") << s("SAP;URL\nA-1;https://www.shop-a.test/p/2\nB-1;https://www.shop-b.test/p/9\n")
                                    << s("A-1 B-1");
+        // Letter case of scheme and host and the default port do not make another page; the
+        // path keeps its case.
+        QTest::newRow("schema und host gross") << s("SAP;URL\nA-1;HTTPS://WWW.Shop-A.test/p/1\nB-1;Https://www.SHOP-B.test/p/1\n")
+                                               << QString();
+        QTest::newRow("standardport") << s("SAP;URL\nA-1;https://www.shop-a.test:443/p/1\nB-1;https://www.shop-b.test:/p/1\n")
+                                      << QString();
+        QTest::newRow("anderer port und pfad gross")
+            << s("SAP;URL\nA-1;https://www.shop-a.test:8443/p/1\nB-1;https://www.shop-b.test/P/1\n") << s("A-1 B-1");
+        QTest::newRow("http port 80 ist nicht https") << s("SAP;URL\nA-1;http://www.shop-a.test:80/p/1\n") << s("A-1");
     }
     void neue_adressen_vorab() {
         QFETCH(QString, text);

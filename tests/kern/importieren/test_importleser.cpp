@@ -270,6 +270,119 @@ private slots:
         }
     }
 
+    // A row ends at its last cell that has a value, and cells beyond the last column the
+    // headings use are not kept: one empty cell far right must not make every row 16,384
+    // cells wide.
+    void mappe_zeilenende_data() {
+        QTest::addColumn<QByteArray>("zeilen");
+        QTest::addColumn<QString>("erwartet");
+        const QByteArray kopf = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+        QTest::newRow("leere zelle weit rechts")
+            << kopf + "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"XFD2\"/></row>" << s("s:Nr|s:Link\ni:1");
+        QTest::newRow("wert jenseits der ueberschriften")
+            << kopf + "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"C2\"><v>2</v></c><c r=\"XFD2\"><v>3</v></c></row>"
+            << s("s:Nr|s:Link\ni:1");
+        QTest::newRow("kopf endet am letzten wert")
+            << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"/><c r=\"C1\" t=\"s\"><v>1</v>"
+                          "</c><c r=\"D1\"/></row><row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"C2\"><v>3</v></c>"
+                          "<c r=\"D2\"><v>4</v></c></row>")
+            << s("s:Nr|-|s:Link\n-|i:2|i:3");
+        QTest::newRow("zeile nur mit leeren zellen")
+            << kopf + "<row r=\"2\"><c r=\"A2\" s=\"1\"/><c r=\"XFD2\" s=\"1\"/></row><row r=\"3\"><c r=\"B3\"><v>5</v></c></row>"
+            << s("s:Nr|s:Link\n\n-|i:5");
+    }
+    void mappe_zeilenende() {
+        QFETCH(QByteArray, zeilen);
+        QFETCH(QString, erwartet);
+        const QString ziel = pfad(s("breit.xlsx"));
+        paket_schreiben(ziel, mappe(zeilen));
+        QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
+    }
+
+    // A number cell that does not read as a number (beyond the double range, not a number at
+    // all, also under a date format) is one bad cell: its row is skipped with the reason, the
+    // other rows and a bad cell in a column the import does not use pass.
+    void mappe_unlesbare_zahl() {
+        QByteArray zeilen = "<row r=\"1\"><c t=\"inlineStr\"><is><t>SAP</t></is></c><c t=\"inlineStr\"><is><t>URL</t></is>"
+                            "</c><c t=\"inlineStr\"><is><t>VK</t></is></c><c t=\"inlineStr\"><is><t>Extra</t></is></c></row>";
+        const char* werte[] = {"1e400", "-1e400", "abc", "5", "1e400"};
+        for (int i = 0; i < 5; ++i) {
+            const QByteArray nr = QByteArray::number(i + 1);
+            zeilen += "<row><c t=\"inlineStr\"><is><t>N-" + nr + "</t></is></c><c t=\"inlineStr\"><is><t>www.shop-c.test/" +
+                      nr + "</t></is></c><c" + (i == 4 ? " s=\"1\"" : "") + "><v>" + werte[i] + "</v></c>" +
+                      (i == 3 ? "<c><v>1e999</v></c>" : "") + "</row>";
+        }
+        Teile teile = mappe(zeilen);
+        teile[s("xl/_rels/workbook.xml.rels")].replace(
+            "</Relationships>",
+            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"styles.xml\"/></Relationships>");
+        teile[s("xl/styles.xml")] = "<styleSheet " + NS + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+        const QString ziel = pfad(s("zahlen.xlsx"));
+        paket_schreiben(ziel, teile);
+        importtest::Bestand b;
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
+        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
+        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        QCOMPARE(int(e.size()), 5);
+        const QString grund = s("übersprungen – Die Zahl in einer Zelle lässt sich nicht lesen.");
+        QCOMPARE(e[0].status, grund);
+        QCOMPARE(e[1].status, grund);
+        QCOMPARE(e[2].status, grund);
+        QCOMPARE(e[3].status, importieren::STATUS_NEU);
+        QCOMPARE(e[3].eigener_preis.value_or(-1), 5.0);
+        QCOMPARE(e[4].status, grund);
+    }
+
+    // What comes out of a file is bounded, whatever little goes in: one cell's text, the text
+    // of the whole file (a shared string counts at every use) and the rows of one import. The
+    // refusal names the row and the cap.
+    void grenzen_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::newRow("mappe zelle") << s("mappe_zelle") << QStringList{s("Zeile 3"), s("32.767 Zeichen")};
+        QTest::newRow("mappe text") << s("mappe_text") << QStringList{s("Zeile 1.668"), s("50.000.000 Zeichen")};
+        QTest::newRow("mappe zeilen") << s("mappe_zeilen") << QStringList{s("Zeile 100.002"), s("100.000 Datenzeilen")};
+        QTest::newRow("csv zelle") << s("csv_zelle") << QStringList{s("Zeile 2"), s("32.767 Zeichen")};
+        QTest::newRow("csv zeilen") << s("csv_zeilen") << QStringList{s("Zeile 100.002"), s("100.000 Datenzeilen")};
+    }
+    void grenzen() {
+        QFETCH(QString, fall);
+        QFETCH(QStringList, erwartet);
+        QString ziel;
+        if (fall.startsWith(u"mappe")) {
+            ziel = pfad(s("gross.xlsx"));
+            Teile teile = mappe({});
+            QByteArray zeilen;
+            if (fall == u"mappe_zelle") {
+                teile[s("xl/sharedStrings.xml")].replace("</sst>", "<si><t>" + QByteArray(40000, 'x') + "</t></si></sst>");
+                zeilen = "<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"2\"><c t=\"s\"><v>2</v></c></row>"
+                         "<row r=\"3\"><c t=\"s\"><v>3</v></c></row>";
+            } else if (fall == u"mappe_text") {
+                // 30,000 characters in one shared string, pointed to from row 2 on.
+                teile[s("xl/sharedStrings.xml")].replace("</sst>", "<si><t>" + QByteArray(30000, 'x') + "</t></si></sst>");
+                zeilen = "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>";
+                for (int r = 2; r <= 2000; ++r) zeilen += "<row><c t=\"s\"><v>3</v></c></row>";
+            } else {
+                zeilen = "<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"100002\"><c><v>1</v></c></row>";
+            }
+            teile[s("xl/worksheets/sheet1.xml")] = blatt(zeilen);
+            paket_schreiben(ziel, teile);
+        } else {
+            QByteArray text = "Nr;Link\n";
+            if (fall == u"csv_zelle") text += "A;" + QByteArray(40000, 'x') + "\n";
+            else
+                for (int r = 0; r < 100001; ++r) text += "A;b\n";
+            ziel = datei(s("gross.csv"), text);
+        }
+        try {
+            importieren::datei_lesen(ziel);
+            QFAIL("no error");
+        } catch (const basis::Eingabefehler& e) {
+            for (const QString& teil : erwartet) QVERIFY2(e.meldung().contains(teil), qPrintable(e.meldung()));
+        }
+    }
+
     void csv_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("erwartet");
@@ -285,7 +398,10 @@ private slots:
         QTest::newRow("eine zeile") << QByteArray("Nr;Link") << s("s:Nr|s:Link");
         QTest::newRow("leerzeilen am ende") << QByteArray("Nr;Link\nA;b\n\n\r\n") << s("s:Nr|s:Link\ns:A|s:b\n\n");
         QTest::newRow("nur cr") << QByteArray("Nr;Link\rA;b\r") << s("s:Nr|s:Link\ns:A|s:b");
-        QTest::newRow("leere felder") << QByteArray("Nr;Link;\nA;;\n") << s("s:Nr|s:Link|s:\ns:A|s:|s:");
+        // A record ends at its last value, and fields beyond the last heading are not kept.
+        QTest::newRow("leere felder") << QByteArray("Nr;Link;\nA;;\n") << s("s:Nr|s:Link\ns:A");
+        QTest::newRow("leeres feld vor einem wert") << QByteArray("Nr;Link\n;b\n") << s("s:Nr|s:Link\ns:|s:b");
+        QTest::newRow("felder jenseits des kopfs") << QByteArray("Nr;;Link;;\nA;b;c;d;e;f\n") << s("s:Nr|s:|s:Link\ns:A|s:b|s:c");
         QTest::newRow("blank nach trenner") << QByteArray("Nr, Link\nA, \"x, y\"\n") << s("s:Nr|s:Link\ns:A|s:x, y");
         QTest::newRow("eine spalte") << QByteArray("Nr\nA1\n") << s("s:Nr\ns:A1");
         QTest::newRow("komma im wert semikolon trennt")
@@ -310,13 +426,25 @@ private slots:
         QCOMPARE(importieren::dialekt_raten(u"a\tb\nc\td\n")->trenner, QChar(u'\t'));
     }
 
-    // Windows-1252 umlauts are refused, not read as other letters; the message names the line.
+    // Windows-1252 umlauts and encoded surrogates are refused, not read as other letters; the
+    // message names the line.
+    void csv_nicht_utf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("windows-1252") << QByteArray("Nr;Name\nA;M\xfc" "ller\n") << s("Zeile 2");
+        QTest::newRow("surrogat") << QByteArray("Nr;Name\nA;b\nC;\xed\xa0\x80\n") << s("Zeile 3");
+        QTest::newRow("hoher surrogat am ende") << QByteArray("Nr;Name\nA;\xed\xbf\xbf") << s("Zeile 2");
+        QTest::newRow("ueberlang") << QByteArray("Nr;Name\n\xe0\x80\xaf\n") << s("Zeile 2");
+        QTest::newRow("jenseits U+10FFFF") << QByteArray("\xf4\x90\x80\x80;Name\n") << s("Zeile 1");
+    }
     void csv_nicht_utf8() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, zeile);
         try {
-            importieren::csv_lesen(QByteArray("Nr;Name\nA;M\xfc" "ller\n"));
+            importieren::csv_lesen(bytes);
             QFAIL("no error");
         } catch (const basis::Eingabefehler& e) {
-            QVERIFY2(e.meldung().contains(s("UTF-8")) && e.meldung().contains(s("Zeile 2")), qPrintable(e.meldung()));
+            QVERIFY2(e.meldung().contains(s("UTF-8")) && e.meldung().contains(zeile), qPrintable(e.meldung()));
         }
     }
 
