@@ -66,7 +66,8 @@ void MarktvergleichDialog::_nachbereiten(const marktlauf::Zusammenfassung& z) {
         rueckfrage::Meldung m;
         m.art = rueckfrage::Art::frage;
         m.titel = t("Diese Händler lassen sich einrichten");
-        m.text = t("{zahl} Händler haben nichts geliefert:", {{u"zahl", QString::number(n.offen.size())}}) +
+        m.text = sprache::t_n("{n} Händler hat nichts geliefert:", "{n} Händler haben nichts geliefert:",
+                              static_cast<qint64>(n.offen.size())) +
                  QStringLiteral("\n\n   ") + namen.join(QStringLiteral(", "));
         m.informativ = t("Im Assistenten führen Sie die Suche einmal selbst vor – Händler öffnen, Cookie-Hinweis "
                          "bestätigen, beim Händler suchen. Danach weiß das Programm, wie dieser Händler durchsucht wird.");
@@ -85,7 +86,8 @@ void MarktvergleichDialog::_nachbereiten(const marktlauf::Zusammenfassung& z) {
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::information;
     m.titel = t("Nicht überall gab es Treffer");
-    m.text = t("Bei {zahl} Händlern kam nichts heraus.", {{u"zahl", QString::number(n.erledigt.size() + n.budget.size())}});
+    m.text = sprache::t_n("Bei {n} Händler kam nichts heraus.", "Bei {n} Händlern kam nichts heraus.",
+                          static_cast<qint64>(n.erledigt.size() + n.budget.size()));
     m.informativ = t("Die einzelnen Gründe je Händler sind unten aufklappbar.");
     m.details = n.details;
     rueckfrage::dienst().meldung(this, m);

@@ -1,8 +1,10 @@
 #include "uebergabe/paket.h"
 
 #include "basis/abbruch.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "sicherungen/sicherungen.h"
@@ -323,17 +325,6 @@ qint64 groessen_schaetzung(db::Datenbank& db) {
     return summe;
 }
 
-QString groesse_lesbar(double bytes) {
-    static const char* const EINHEITEN[] = {"Bytes", "KB", "MB", "GB"};
-    double n = bytes;
-    for (int i = 0; i < 4; ++i) {
-        if (n < 1024 || i == 3) {
-            if (i == 0) return QString::number(qint64(std::trunc(n))) + QStringLiteral(" Bytes");
-            return QString::number(n, 'f', 1) + u' ' + QLatin1String(EINHEITEN[i]);
-        }
-        n /= 1024;
-    }
-    return QString();
-}
+QString groesse_lesbar(double bytes) { return basis::groesse_anzeige(bytes); }
 
 }  // namespace uebergabe
