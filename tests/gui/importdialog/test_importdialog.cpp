@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(d->tabelle->rowCount(), 6);
         QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12,50|brutto|19,0|auto|https://www.shop-c.test/n1|neu"));
         QCOMPARE(zeile(d->tabelle, 1),
-                 s("B-1|—|Werkzeug|0.0|netto|7.0|auto|https://www.shop-c.test/b1|neu – weitere Quelle"));
+                 s("B-1|—|Werkzeug|0,00|netto|7,0|auto|https://www.shop-c.test/b1|neu – weitere Quelle"));
         QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|brutto|19,0|auto|https://www.shop-a.test/anders|"
                                          "Übersprungen – Händler bereits hinterlegt"));
         QCOMPARE(zeile(d->tabelle, 3), s("X-1|—|—|—|—|19,0|auto|https://www.shop-c.test/x|"
@@ -342,7 +342,7 @@ private slots:
         // Number cells are their numbers: 0.899 stays 0.899, not 899.
         QCOMPARE(zeile(d->tabelle, 0), s("A-1|—|—|0,899|brutto|19,0|auto|https://www.shop-a.test/p/1|"
                                          "Übersprungen – Händler bereits hinterlegt"));
-        QCOMPARE(zeile(d->tabelle, 1), s("A-2|—|—|1234.5|brutto|7.5|auto|https://www.shop-b.test/p/2|neu"));
+        QCOMPARE(zeile(d->tabelle, 1), s("A-2|—|—|1.234,50|brutto|7,5|auto|https://www.shop-b.test/p/2|neu"));
         QCOMPARE(d->status->text(), s("1 neu, 0 zu aktualisieren, 1 übersprungen."));
     }
 

@@ -292,7 +292,8 @@ private slots:
 
         QCOMPARE(fertig.size(), 1);
         QCOMPARE(fertig[0][0].value<Ende>(), Ende::gespeichert);
-        QCOMPARE(fertig[0][1].toString(), QStringLiteral("2 Artikel gespeichert unter ") + QDir::toNativeSeparators(ziel));
+        // Both sources belong to one article: the line counts the article.
+        QCOMPARE(fertig[0][1].toString(), QStringLiteral("1 Artikel gespeichert unter ") + QDir::toNativeSeparators(ziel));
         const basis::Json ganz = paket::paket_bauen(*db_, zeilen, s("Büro Nord"), alles());
         QCOMPARE(lesen(ziel), QByteArray::fromStdString(basis::json_text(ganz, basis::JsonStil::kompakt)));
         QCOMPARE(antworten.gefragt().size(), 0);

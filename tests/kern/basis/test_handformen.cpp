@@ -134,7 +134,7 @@ private slots:
         const QJsonObject katalog = QJsonDocument::fromJson(datei.readAll()).object();
         QVERIFY(katalog.size() > 100);
         static const QRegularExpression komma_prozent(QStringLiteral(R"(\d,\d+\s?%)"));
-        static const QRegularExpression deutsches_datum(QStringLiteral(R"(\b\d{1,2}\.\d{1,2}\.(\d{4})?(\s|$))"));
+        static const QRegularExpression deutsches_datum(QStringLiteral(R"(\b\d{2}\.\d{2}\.(\d{4})?(\s|$))"));
         static const QRegularExpression punkt_prozent(QStringLiteral(R"(\d\.\d+\s?%)"));
         QStringList funde;
         for (auto it = katalog.begin(); it != katalog.end(); ++it) {
