@@ -44,10 +44,10 @@ void MarktvergleichDialog::_lauf_fertig(marktlauf::Lauf* beendet, const marktlau
     _eingang_uebernehmen();
     _sperren(false);
     balken->setVisible(false);
-    QString text = t("{anzahl} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
-                     {{u"anzahl", QString::number(alle_treffer.size())},
-                      {u"mit", QString::number(z.mit_treffern)},
-                      {u"geprueft", QString::number(z.geprueft)}});
+    QString text = sprache::t_n("{n} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
+                                "{n} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
+                                static_cast<qint64>(alle_treffer.size()),
+                                {{u"mit", QString::number(z.mit_treffern)}, {u"geprueft", QString::number(z.geprueft)}});
     if (z.abgebrochen) text += t(" (abgebrochen)");
     _melden(text, alle_treffer.empty() ? QStringLiteral("warnung") : QStringLiteral("gut"));
     // A cancelled run, or one ended by closing the window, asks nothing.

@@ -59,11 +59,13 @@ Berichtsvorschau berichtsvorschau(db::Datenbank& db, const Mailfelder& f, const 
 }
 
 QString vorschau_kopf(const Berichtsvorschau& v) {
-    return t("Zeitraum: {von} bis {bis} · Mindeständerung: {schwelle} % · {anzahl} Treffer",
-             {{u"von", basis::anzeige_zeit(v.seit, u" ")},
-              {u"bis", basis::anzeige_zeit(v.bis, u" ")},
-              {u"schwelle", basis::zahl_anzeige(v.schwelle, 1, false)},
-              {u"anzahl", basis::ganz_anzeige(static_cast<long long>(v.ereignisse.size()))}});
+    const auto anzahl = static_cast<qint64>(v.ereignisse.size());
+    return sprache::t_n("Zeitraum: {von} bis {bis} · Mindeständerung: {schwelle} % · {n} Treffer",
+                        "Zeitraum: {von} bis {bis} · Mindeständerung: {schwelle} % · {n} Treffer", anzahl,
+                        {{u"von", basis::anzeige_zeit(v.seit, u" ")},
+                         {u"bis", basis::anzeige_zeit(v.bis, u" ")},
+                         {u"schwelle", basis::zahl_anzeige(v.schwelle, 1, false)},
+                         {u"n", basis::ganz_anzeige(anzahl)}});
 }
 
 }  // namespace benachrichtigungen

@@ -242,6 +242,15 @@ private slots:
         const QString kopf = benachrichtigungen::vorschau_kopf(v);
         sprache::waehlen(s("de"));
         QCOMPARE(kopf, s("Period: 2024-04-29 09:05 to 2024-05-06 09:05 · Minimum change: 2.5 % · 3 matches"));
+        // One hit: the singular.
+        f.intervall = s("taeglich");
+        f.schwelle = 5.0;
+        const auto eine = benachrichtigungen::berichtsvorschau(*db, f, JETZT);
+        QCOMPARE(eine.ereignisse.size(), std::size_t(1));
+        sprache::waehlen(s("en"));
+        const QString einzahl = benachrichtigungen::vorschau_kopf(eine);
+        sprache::waehlen(s("de"));
+        QCOMPARE(einzahl, s("Period: 2024-05-05 09:05 to 2024-05-06 09:05 · Minimum change: 5.0 % · 1 match"));
     }
 };
 

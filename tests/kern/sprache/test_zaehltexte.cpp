@@ -59,6 +59,10 @@ private slots:
                  "2 articles now run through the profile “{name}”."}});
         zeilen("bericht", "{n} fehlgeschlagene Abfrage", "{n} fehlgeschlagene Abfragen",
                {{1, "1 fehlgeschlagene Abfrage", "1 failed check"}, {12, "12 fehlgeschlagene Abfragen", "12 failed checks"}});
+        zeilen("zeitbudget", "Zeitbudget erreicht – {n} Händler übersprungen.",
+               "Zeitbudget erreicht – {n} Händler übersprungen.",
+               {{1, "Zeitbudget erreicht – 1 Händler übersprungen.", "Time budget reached – 1 retailer skipped."},
+                {2, "Zeitbudget erreicht – 2 Händler übersprungen.", "Time budget reached – 2 retailers skipped."}});
         zeilen("paket übernommen", "{n} Händler-Vorlage übernommen", "{n} Händler-Vorlagen übernommen",
                {{1, "1 Händler-Vorlage übernommen", "1 retailer template taken over"},
                 {3, "3 Händler-Vorlagen übernommen", "3 retailer templates taken over"}});
