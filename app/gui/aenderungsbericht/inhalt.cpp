@@ -2,9 +2,11 @@
 // and profile, the cards, the table's rows, and opening a row's product page.
 #include "aenderungsbericht/aenderungsbericht_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "fenster/fenster.h"
 #include "preise/preistext.h"
@@ -40,9 +42,7 @@ const QString& profil_von(const Preisereignis& e) { return e.profil.isEmpty() ? 
 }  // namespace
 
 QString _prozent_text(double prozent, bool mit_vorzeichen) {
-    const QString zahl = QString::number(std::abs(prozent), 'f', 1) + QStringLiteral(" %");
-    if (!mit_vorzeichen) return zahl;
-    return (prozent < 0 ? QStringLiteral("-") : QStringLiteral("+")) + zahl;
+    return mit_vorzeichen ? basis::prozent_mit_vorzeichen(prozent, 1) : basis::prozent_anzeige(std::abs(prozent), 1);
 }
 
 // ---- the table's rows
@@ -183,12 +183,12 @@ void AenderungsberichtDialog::_karten_fuellen() {
         if (e.prozent < 0) ++niedriger;
         groesste = std::max(groesste.value_or(0.0), std::abs(e.prozent));
     }
-    karten.value(QStringLiteral("gesamt"))->setText(QString::number(_daten.size()));
+    karten.value(QStringLiteral("gesamt"))->setText(basis::ganz_anzeige(static_cast<long long>(_daten.size())));
     QLabel* teurer = karten.value(QStringLiteral("hoeher"));
-    teurer->setText(QString::number(hoeher));
+    teurer->setText(basis::ganz_anzeige(hoeher));
     teurer->setStyleSheet(hoeher ? QStringLiteral("color:") + theme::farbtext(farben, "fehler") + u';' : QString());
     QLabel* guenstiger = karten.value(QStringLiteral("niedriger"));
-    guenstiger->setText(QString::number(niedriger));
+    guenstiger->setText(basis::ganz_anzeige(niedriger));
     guenstiger->setStyleSheet(niedriger ? QStringLiteral("color:") + theme::farbtext(farben, "gut") + u';' : QString());
     karten.value(QStringLiteral("groesste"))->setText(groesste ? _prozent_text(*groesste, false) : STRICH);
 }

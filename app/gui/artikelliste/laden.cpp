@@ -5,6 +5,7 @@
 #include "artikelliste/betonung.h"
 #include "artikelliste/gruppenansicht.h"
 #include "artikelliste/zaehler.h"
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -106,7 +107,7 @@ int zahl(QStringView text, qsizetype von, qsizetype anzahl) {
     return wert;
 }
 
-// A query time as "01.05.2024  14:03"; a text that does not read as an ISO 8601 date and time
+// A query time as "01.05.2024  14:03" ("2024-05-01  14:03" in English); a text that does not read as an ISO 8601 date and time
 // stays as stored. The stored form of the program ("2024-05-01T14:03:22") is cut apart
 // directly: reading every one of many thousand times through a date-time object costs more
 // than the whole row.
@@ -118,10 +119,15 @@ QString zeit_text(const QString& roh) {
         const int jahr = zahl(roh, 0, 4);
         if (jahr >= 1 && QDate::isValid(jahr, zahl(roh, 5, 2), zahl(roh, 8, 2)) && zahl(roh, 11, 2) <= 23 &&
             zahl(roh, 14, 2) <= 59 && zahl(roh, 17, 2) <= 59) {
+            // The interface language's order, as basis::datum_anzeige writes it.
             QString text;
             text.reserve(17);
-            text.append(QStringView(roh).mid(8, 2)).append(u'.').append(QStringView(roh).mid(5, 2)).append(u'.');
-            text.append(QStringView(roh).mid(0, 4)).append(QStringLiteral("  ")).append(QStringView(roh).mid(11, 5));
+            if (sprache::aktuell() == QLatin1String("de"))
+                text.append(QStringView(roh).mid(8, 2)).append(u'.').append(QStringView(roh).mid(5, 2)).append(u'.')
+                    .append(QStringView(roh).mid(0, 4));
+            else
+                text.append(QStringView(roh).mid(0, 10));
+            text.append(QStringLiteral("  ")).append(QStringView(roh).mid(11, 5));
             return text;
         }
         return roh;
@@ -129,8 +135,7 @@ QString zeit_text(const QString& roh) {
     const std::optional<QDateTime> zeit = basis::iso_lesen(roh);
     if (!zeit) return roh;
     // The time as written, not moved into another zone.
-    return zeit->date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") +
-           zeit->time().toString(QStringLiteral("HH:mm"));
+    return basis::datum_anzeige(zeit->date()) + QStringLiteral("  ") + zeit->time().toString(QStringLiteral("HH:mm"));
 }
 
 // The fields' map and the currency hold for one reload and are given back as they were

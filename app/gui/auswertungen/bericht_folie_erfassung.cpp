@@ -5,6 +5,7 @@
 #include "auswertungen/bericht_schreiber.h"
 #include "auswertungen/kacheln_kennzahlen.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "haendler/katalog.h"
 #include "sprache/sprache.h"
 
@@ -16,15 +17,15 @@ namespace auswertungen {
 
 void Berichtschreiber::folie_erfassung() {
     const Gesundheit& health = f_._health;
-    const auto prozent = [](double wert) { return _zahl(wert, 1) + QStringLiteral(" %"); };
+    const auto prozent = [](double wert) { return basis::prozent_anzeige(wert, 1); };
 
     neue_folie(t("Datenerfassung"), t("Aktualität, Vollständigkeit und Zustand der Quellen"));
 
     const std::array<std::pair<QString, QString>, 4> daten_kpis{{
         {t("Erfolgsquote"), prozent(zahlen.quote)},
-        {t("Produktquellen ohne Abfrage"), QString::number(zahlen.ohne)},
-        {t("Fehler"), QString::number(health.fehler)},
-        {t("Plausibilität prüfen"), QString::number(health.auffaellig)},
+        {t("Produktquellen ohne Abfrage"), basis::ganz_anzeige(static_cast<long long>(zahlen.ohne))},
+        {t("Fehler"), basis::ganz_anzeige(static_cast<long long>(health.fehler))},
+        {t("Plausibilität prüfen"), basis::ganz_anzeige(static_cast<long long>(health.auffaellig))},
     }};
     for (int i = 0; i < 4; ++i)
         kpi(QRectF(50 + 378 * i, 130, 360, 108), daten_kpis[static_cast<size_t>(i)].first,
@@ -45,7 +46,8 @@ void Berichtschreiber::folie_erfassung() {
     for (size_t i = 0; i < std::min<size_t>(9, health.shops.size()); ++i) {
         const db::ZuverlaessigkeitShop& z = health.shops[i];
         quellzeilen.append({haendler::anzeigename(z.shop), AuswertungenFenster::_relativ(z.letzte), prozent(z.quote),
-                            QString::number(z.artikel), QString::number(z.gesamt), quellenstatus_wort(z.quote)});
+                            basis::ganz_anzeige(static_cast<long long>(z.artikel)),
+                            basis::ganz_anzeige(static_cast<long long>(z.gesamt)), quellenstatus_wort(z.quote)});
     }
     if (!quellzeilen.isEmpty()) {
         tabelle(QRectF(70, 410, 1460, 366),

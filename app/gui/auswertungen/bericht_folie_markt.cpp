@@ -5,6 +5,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/bericht_schreiber.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
@@ -52,7 +53,7 @@ void Berichtschreiber::folie_markt() {
     }};
     for (int j = 0; j < 4; ++j) {
         const auto& [name, anzahl, rolle] = positionen[static_cast<size_t>(j)];
-        kpi(QRectF(50 + 378 * j, 592, 360, 144), name, QString::number(anzahl), t("Artikel"),
+        kpi(QRectF(50 + 378 * j, 592, 360, 144), name, basis::ganz_anzeige(static_cast<long long>(anzahl)), t("Artikel"),
             anzahl != 0 ? rolle : text);
     }
 

@@ -2,6 +2,7 @@
 // short table that count the slide's rows by status.
 
 #include "auswertungen/bericht_schreiber.h"
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ void Berichtschreiber::folien_top(Berichtzeiten* zeiten) {
             }};
             for (int i = 0; i < 3; ++i) {
                 const auto& [name, anzahl, rolle] = karten[static_cast<size_t>(i)];
-                kpi(QRectF(90 + 480 * i, 650, 450, 105), name, QString::number(anzahl), zusatz, rolle);
+                kpi(QRectF(90 + 480 * i, 650, 450, 105), name, basis::ganz_anzeige(static_cast<long long>(anzahl)), zusatz, rolle);
             }
         }
         if (zeiten) zeiten->top_folien_ms.push_back(static_cast<double>(uhr.nsecsElapsed()) / 1e6);

@@ -4,6 +4,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/bericht_schreiber.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
@@ -20,21 +21,28 @@ void Berichtschreiber::folie_uebersicht() {
 
     neue_folie(t("Preis-Monitoring"), t("Preisentwicklung, Datenqualität und Marktauffälligkeiten im Überblick"));
 
+    // A figure the window shows as a tile carries the tile's own title.
+    const auto kacheltitel = [this](const QString& kennung) {
+        for (const auto& [schluessel, kachel] : f_._katalog())
+            if (schluessel == kennung) return kachel.titel;
+        return QString();
+    };
     struct Kennzahl {
         QString name, wert, zusatz;
         QColor farbe;
     };
     const std::array<Kennzahl, 6> kpis{{
         {t("Überwachte Produkte"), _zahl(static_cast<double>(f_.db.anzahl_gruppen())), QString(), text},
-        {t("Aktive Quellen"), QStringLiteral("%1 / %2").arg(zahlen.quellen_aktiv).arg(zahlen.quellen_gesamt),
+        {t("Aktive Quellen"),
+         basis::ganz_anzeige(zahlen.quellen_aktiv) + QStringLiteral(" / ") + basis::ganz_anzeige(zahlen.quellen_gesamt),
          t("im Zeitraum geprüft"), zahlen.quellen_aktiv < zahlen.quellen_gesamt ? warning : text},
-        {t("Datenabdeckung"), _zahl(zahlen.abdeckung, 1) + QStringLiteral(" %"), t("Produktquellen mit Abfrageversuch"),
+        {t("Datenabdeckung"), basis::prozent_anzeige(zahlen.abdeckung, 1), t("Produktquellen mit Abfrageversuch"),
          note(zahlen.abdeckung) == Note::gut ? text : warning},
-        {t("Letzter Scrape"), AuswertungenFenster::_relativ(health.letzte),
+        {kacheltitel(QStringLiteral("k_letzter")), AuswertungenFenster::_relativ(health.letzte),
          t("{n} % erfolgreich", {{u"n", _zahl(zahlen.quote, 1)}}), note(zahlen.quote) == Note::gut ? text : warning},
-        {t("Preisänderungen"), QString::number(f_._ev.size()), t("im gewählten Zeitraum"), text},
-        {t("Auffälligkeiten"), QString::number(kritisch.gesamt()),
-         t("{n} kritische Bewegungen", {{u"n", QString::number(kritisch.bewegung)}}),
+        {t("Preisänderungen"), basis::ganz_anzeige(static_cast<long long>(f_._ev.size())), t("im gewählten Zeitraum"), text},
+        {t("Auffälligkeiten"), basis::ganz_anzeige(static_cast<long long>(kritisch.gesamt())),
+         t("{n} kritische Bewegungen", {{u"n", basis::ganz_anzeige(static_cast<long long>(kritisch.bewegung))}}),
          kritisch.gesamt() != 0 ? danger : text},
     }};
     for (int i = 0; i < 6; ++i) {

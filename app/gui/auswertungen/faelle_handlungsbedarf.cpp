@@ -5,6 +5,7 @@
 #include "auswertungen/faelle_umsetzung.h"
 #include "auswertungen/zahltexte.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
@@ -58,13 +59,11 @@ Fallformate formate() { return {geld, [](std::optional<double> w) { return _proz
 QString datumstext(const QString& zeit) {
     const auto gelesen = zeitwert(zeit);
     if (!gelesen) return QStringLiteral("\u2014");
-    return gelesen->toString(sprache::aktuell() == QLatin1String("de") ? QStringLiteral("dd.MM.yyyy")
-                                                                        : QStringLiteral("yyyy-MM-dd"));
+    return basis::datum_anzeige(gelesen->date());
 }
 
 QString zeitstempel(const QDateTime& zeit) {
-    return zeit.toString(sprache::aktuell() == QLatin1String("de") ? QStringLiteral("dd.MM.yyyy HH:mm")
-                                                                    : QStringLiteral("yyyy-MM-dd HH:mm"));
+    return basis::anzeige_zeit(zeit, u" ");
 }
 
 }  // namespace faelle_intern

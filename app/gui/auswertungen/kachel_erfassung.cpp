@@ -5,6 +5,7 @@
 
 #include "auswertungen/kacheln_kennzahlen.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
@@ -28,7 +29,7 @@ QWidget* AuswertungenFenster::_b_datenqualitaet() {
     spalte->setContentsMargins(0, 0, 0, 0);
     spalte->setSpacing(8);
 
-    auto* figur = new QLabel(_zahl(d.quote, 1) + QStringLiteral(" %"), w);
+    auto* figur = new QLabel(basis::prozent_anzeige(d.quote, 1), w);
     figur->setObjectName(QStringLiteral("erfolgsquote"));
     figur->setTextFormat(Qt::PlainText);
     figur->setStyleSheet(QStringLiteral("color:%1;font-size:22px;font-weight:800").arg(theme::farbtext(f, "schrift")));
@@ -87,7 +88,7 @@ QWidget* AuswertungenFenster::_b_datenqualitaet() {
 QWidget* AuswertungenFenster::_b_quellenstatus() {
     QList<QStringList> zeilen;
     for (const Quellenzeile& z : quellenstatus_zeilen(_health))
-        zeilen.append({z.name, z.letzte, _zahl(z.quote, 1) + QStringLiteral(" %"), QString::number(z.produkte), z.status});
+        zeilen.append({z.name, z.letzte, basis::prozent_anzeige(z.quote, 1), QString::number(z.produkte), z.status});
     QWidget* w = _tab_widget({t("Quelle"), t("Letzte Abfrage"), t("Erfolgsquote"), t("Produkte"), t("Status")}, zeilen, 2,
                              t("Noch keine Quellen im Zeitraum geprüft."), 0);
     w->setObjectName(QStringLiteral("quellenstatus"));

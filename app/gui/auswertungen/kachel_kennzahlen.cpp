@@ -6,6 +6,7 @@
 #include "auswertungen/kacheln_kennzahlen.h"
 #include "auswertungen/kpiinhalt.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
@@ -22,7 +23,7 @@ QString mit_delta(const QString& erste, const Delta& delta, const theme::Palette
     return erste.toHtmlEscaped() + QStringLiteral("<br>") + _delta_html(delta.text, delta.ton, farben);
 }
 
-QString prozent_format(double wert) { return _zahl(wert, 1) + QStringLiteral(" %"); }
+QString prozent_format(double wert) { return basis::prozent_anzeige(wert, 1); }
 
 }  // namespace
 

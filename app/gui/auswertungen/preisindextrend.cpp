@@ -1,6 +1,7 @@
 #include "auswertungen/preisindextrend.h"
 
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
@@ -40,10 +41,10 @@ std::optional<QDate> iso_tag(const QString& text) {
     return std::nullopt;
 }
 
-// A day as the axis shows it (05.03.); a text that is no date stays as it is.
+// A day as the axis shows it (05.03. / 03-05); a text that is no date stays as it is.
 QString achsentag(const QString& tag) {
     const auto datum = iso_tag(tag);
-    return datum ? datum->toString(QStringLiteral("dd.MM.")) : tag;
+    return datum ? basis::tag_monat_anzeige(*datum) : tag;
 }
 
 }  // namespace
@@ -182,7 +183,7 @@ void PreisindexTrend::mouseMoveEvent(QMouseEvent* ereignis) {
     if (i >= 0 && abstand <= TREFFER_QUADRAT) {
         const Mauspunkt& punkt = _mauspunkte[i];
         const auto datum = iso_tag(punkt.tag);
-        const QString tag = datum ? datum->toString(QStringLiteral("dd.MM.yyyy")) : punkt.tag;
+        const QString tag = datum ? basis::datum_anzeige(*datum) : punkt.tag;
         // Series labels and days come from data: escaped inside the rich text.
         const QString text = QStringLiteral("<b>") + punkt.name.toHtmlEscaped() + QStringLiteral("</b><br>") +
                              tag.toHtmlEscaped() + QStringLiteral("<br>") +

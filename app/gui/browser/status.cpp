@@ -1,5 +1,6 @@
 #include "browser/status.h"
 
+#include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
 
@@ -72,10 +73,10 @@ std::uintmax_t ordnergroesse(const QString& wurzel) {
 QString groesse_text(double bytes) {
     double wert = bytes;
     for (const char* einheit : {"B", "KB", "MB", "GB"}) {
-        if (wert < 1024) return QString::number(basis::runden_ganz(wert)) + u' ' + QLatin1String(einheit);
+        if (wert < 1024) return basis::zahl_anzeige(wert, 0, false) + u' ' + QLatin1String(einheit);
         wert /= 1024;
     }
-    return QString::number(basis::runden(wert, 1), 'f', 1) + QStringLiteral(" TB");
+    return basis::zahl_anzeige(wert, 1, false) + QStringLiteral(" TB");
 }
 
 QString groesse_lesbar(const QString& name) {
@@ -114,7 +115,7 @@ Profilstand profil_stand(const QString& name) {
         if (zeit.isValid()) neueste = std::max(neueste, zeit.toMSecsSinceEpoch());
     }
     if (neueste != 0)
-        stand.zuletzt = QDateTime::fromMSecsSinceEpoch(neueste).toLocalTime().toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
+        stand.zuletzt = basis::anzeige_zeit(QDateTime::fromMSecsSinceEpoch(neueste));
     return stand;
 }
 

@@ -5,6 +5,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "browser/profile.h"
+#include "db/artikelzahl.h"
 #include "db/datenbank.h"
 #include "paket/exportdialog.h"
 #include "paket/importdialog.h"
@@ -34,8 +35,8 @@ QString vorschlag(bool sicherung) {
 QString lesefilter() {
     QStringList frueher;
     for (const QString& endung : paket::FRUEHERE_DATEIENDUNGEN) frueher << QStringLiteral("*.") + endung;
-    return QStringLiteral("Kelvaro-Paket (*.") + paket::DATEIENDUNG + QStringLiteral(" ") + frueher.join(u' ') +
-           QStringLiteral(");;JSON-Datei (*.json)");
+    return t("Kelvaro-Paket ({muster})", {{u"muster", QStringLiteral("*.") + paket::DATEIENDUNG + u' ' + frueher.join(u' ')}}) +
+           QStringLiteral(";;") + t("JSON-Datei (*.json)");
 }
 
 }  // namespace
@@ -55,14 +56,14 @@ bool Datenpflegebefehle::paket_erzeugen(bool sicherung) {
         return false;
     }
 
-    paket::PaketExportDialog dialog(static_cast<qint64>(zeilen.size()), a_.fenster, a_.beschriftung, sicherung);
+    paket::PaketExportDialog dialog(db::artikel_anzahl(zeilen), a_.fenster, a_.beschriftung, sicherung);
     if (dialog.exec() != QDialog::Accepted) return false;
     const paket::Bauoptionen umfang = dialog.umfang();
 
     rueckfrage::Dateiwahl wahl;
-    wahl.titel = QStringLiteral("Datei speichern");
+    wahl.titel = t("Datei speichern");
     wahl.ordner = vorschlag(sicherung);
-    wahl.filter = QStringLiteral("Kelvaro-Paket (*.") + paket::DATEIENDUNG + QStringLiteral(")");
+    wahl.filter = t("Kelvaro-Paket ({muster})", {{u"muster", QStringLiteral("*.") + paket::DATEIENDUNG}});
     wahl.endung = paket::DATEIENDUNG;
     const QString ziel = rueckfrage::dienst().datei_speichern(a_.fenster, wahl);
     if (ziel.isEmpty()) return false;
@@ -98,7 +99,7 @@ void Datenpflegebefehle::paket_einlesen() {
     if (lauf_verweigert()) return;
 
     rueckfrage::Dateiwahl wahl;
-    wahl.titel = QStringLiteral("Artikelpaket auswählen");
+    wahl.titel = t("Artikelpaket auswählen");
     wahl.ordner = QDir::homePath();
     wahl.filter = lesefilter();
     const QString pfad = rueckfrage::dienst().datei_oeffnen(a_.fenster, wahl);

@@ -4,6 +4,7 @@
 // in a box, and its status line stays empty.
 #include "einstellungen/einstellungen.h"
 
+#include "basis/anzeige.h"
 #include "benachrichtigungen/mailprobe.h"
 #include "db/datenbank.h"
 #include "einstellungen/alles_loeschen.h"
@@ -113,7 +114,7 @@ void EinstellungenDialog::_sicherung_stand_aktualisieren() {
     if (sicherung_stand) {
         const std::optional<QDateTime> letzte = sicherungen::letzte_sicherung(*db);
         sicherung_stand->setText(letzte ? t("Letzte automatische Sicherung: {zeit}",
-                                            {{u"zeit", letzte->toString(QStringLiteral("dd.MM.yyyy  HH:mm"))}})
+                                            {{u"zeit", basis::anzeige_zeit(*letzte)}})
                                         : t("Noch keine automatische Sicherung."));
     }
     if (update_sicherung_stand) {
@@ -121,7 +122,7 @@ void EinstellungenDialog::_sicherung_stand_aktualisieren() {
         const bool da = kopie.isFile();
         update_sicherung_stand->setText(
             da ? t("Datenstand vor dem letzten Update vom {zeit}",
-                   {{u"zeit", kopie.lastModified().toString(QStringLiteral("dd.MM.yyyy  HH:mm"))}})
+                   {{u"zeit", basis::anzeige_zeit(kopie.lastModified())}})
                : t("Es gibt keinen Datenstand von vor einem Update."));
         if (btn_update_wiederherstellen) btn_update_wiederherstellen->setEnabled(da);
     }

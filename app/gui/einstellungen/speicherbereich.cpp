@@ -95,11 +95,10 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
 }
 
 QString preisbeleg_stand_text(const db::Datenbank::Belegplatz& platz) {
-    const double mib = basis::runden(double(platz.bytes) / 1048576.0, 1);
     return t("Derzeit: {eintraege} Nachweise, {bilder} Bilder, {groesse} MB",
-             {{u"eintraege", QString::number(platz.eintraege)},
-              {u"bilder", QString::number(platz.bilder)},
-              {u"groesse", QString::number(mib, 'f', 1)}});
+             {{u"eintraege", basis::zahl_anzeige(double(platz.eintraege), 0)},
+              {u"bilder", basis::zahl_anzeige(double(platz.bilder), 0)},
+              {u"groesse", basis::zahl_anzeige(double(platz.bytes) / 1048576.0, 1, false)}});
 }
 
 void preisbelege_loeschen(QWidget* eltern, db::Datenbank& db, QLabel* preisbeleg_stand) {

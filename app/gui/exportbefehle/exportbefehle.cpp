@@ -105,7 +105,7 @@ void Exportbefehle::_export_schnell() {
 
 QString Exportbefehle::_ziel_waehlen(const QString& endung, const QString& filter_text) {
     rueckfrage::Dateiwahl d;
-    d.titel = QStringLiteral("Speichern");
+    d.titel = t("Speichern");
     d.ordner = QDir(QDir::homePath()).filePath(exporte::standard_dateiname(endung, basis::jetzt()));
     d.filter = filter_text;
     return rueckfrage::dienst().datei_speichern(a_.fenster, d);
@@ -320,7 +320,8 @@ void Exportbefehle::_mailbericht_fertig(bool erfolg, const QString& fehler, int 
     QString text;
     if (erfolg) {
         db_.einstellung_setzen(QStringLiteral("mail_letzter_versand"), zeitpunkt);
-        text = t("E-Mail-Bericht versendet – {anzahl} Preisänderung(en).", {{u"anzahl", QString::number(anzahl)}});
+        text = sprache::t_n("E-Mail-Bericht versendet – {n} Preisänderung.", "E-Mail-Bericht versendet – {n} Preisänderungen.",
+                            anzahl);
     } else {
         text = t("E-Mail-Bericht nicht versendet: ") + fehler;
     }

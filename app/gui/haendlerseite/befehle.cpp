@@ -142,8 +142,9 @@ void Haendlerseite::shopeintrag_entfernen(const QString& wirt, const QVariantMap
     QString frage;
     if (art == QLatin1String("markt")) {
         frage = t("Zuweisung „{name}“ für {shop} entfernen?\n\n", {{u"name", name}, {u"shop", wirt}}) +
-                (anzahl != 0 ? t("{zahl} Artikel dieses Händlers laufen darüber und fallen auf „Standard“ zurück.",
-                                 {{u"zahl", zahl}})
+                (anzahl != 0 ? sprache::t_n("{n} Artikel dieses Händlers läuft darüber und fällt auf „Standard“ zurück.",
+                                            "{n} Artikel dieses Händlers laufen darüber und fallen auf „Standard“ zurück.",
+                                            anzahl, {{u"n", zahl}})
                              : t("Kein Artikel dieses Händlers läuft darüber.")) +
                 QLatin1Char('\n') +
                 t("Die Anmeldung „{name}“ selbst bleibt erhalten und kann anderen Händlern weiter dienen. Ganz löschen "
@@ -151,7 +152,8 @@ void Haendlerseite::shopeintrag_entfernen(const QString& wirt, const QVariantMap
                   {{u"name", name}});
     } else if (art == QLatin1String("preisstelle")) {
         frage = t("Preisstelle für „{name}“ entfernen?\n\n", {{u"name", name}}) +
-                (anzahl != 0 ? t("{zahl} Artikel dieses Händlers nutzen sie.", {{u"zahl", zahl}})
+                (anzahl != 0 ? sprache::t_n("{n} Artikel dieses Händlers nutzt sie.", "{n} Artikel dieses Händlers nutzen sie.",
+                                            anzahl, {{u"n", zahl}})
                              : t("Kein Artikel nutzt sie derzeit.")) +
                 QLatin1Char('\n') +
                 t("Bereits eingerichtete Artikel behalten ihre Felder. Neue Artikel dieses Händlers müssten die Preisstelle "

@@ -3,8 +3,10 @@
 #include "hilfebefehle/hilfebefehle.h"
 
 #include "agb/agb.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
@@ -50,9 +52,10 @@ QString Hilfebefehle::_rechtstext_kopfzeile(const QString& stand, const QString&
 std::unique_ptr<QDialog> Hilfebefehle::_rechtstexte_dialog() {
     const agb::Dokument dok = agb::aktuelle(*a_.db);
     const QString zug_ver = a_.db->einstellung_wert(QString::fromLatin1(agb::ZUGESTIMMT_VERSION)).value_or(QString());
-    // The date part of the stored ISO time, as stored.
-    const QString zug_zeit =
-        a_.db->einstellung_wert(QString::fromLatin1(agb::ZUGESTIMMT_ZEIT)).value_or(QString()).left(10);
+    // The date part of the stored ISO time, in the interface's date form; a stored text that
+    // does not read as a date stays as it is.
+    const QString zug_zeit = basis::gespeichertes_datum_text(
+        a_.db->einstellung_wert(QString::fromLatin1(agb::ZUGESTIMMT_ZEIT)).value_or(QString()).left(10));
 
     auto dialog = std::make_unique<QDialog>(a_.fenster);
     QDialog* d = dialog.get();

@@ -2,6 +2,7 @@
 // the counts of new, updated and skipped rows, and the import button.
 #include "importdialog/importdialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
@@ -24,7 +25,11 @@ namespace {
 const QString FEHLT = QStringLiteral("—");
 const QString BLEIBT = QStringLiteral("— (bleibt)");
 
-QString zahl(const std::optional<double>& wert) { return wert ? basis::float_text(*wert) : FEHLT; }
+// Every decimal the file gave is shown, as it will be stored ("0,899"); an amount has at least
+// two ("14,99", "12,50"), a VAT rate one ("19,0").
+QString zahl(const std::optional<double>& wert, int mindest_stellen) {
+    return wert ? basis::dezimal_anzeige(*wert, mindest_stellen) : FEHLT;
+}
 QString text_oder_fehlt(const QString& wert) { return wert.isEmpty() ? FEHLT : wert; }
 QString basis_text(const std::optional<QString>& wert) { return wert ? text_oder_fehlt(*wert) : FEHLT; }
 
@@ -100,9 +105,9 @@ void ImportDialog::_tabelle_fuellen() {
             e.eigene_nummer,
             text_oder_fehlt(e.bezeichnung),
             text_oder_fehlt(e.bereich),
-            zahl(e.eigener_preis),
+            zahl(e.eigener_preis, 2),
             update && !e.hat_vk_preisbasis ? BLEIBT : basis_text(e.vk_preisbasis),
-            update && !e.hat_mwst_satz ? BLEIBT : zahl(e.mwst_satz),
+            update && !e.hat_mwst_satz ? BLEIBT : zahl(e.mwst_satz, 1),
             update && !e.hat_quell_preisbasis ? BLEIBT : basis_text(e.quell_preisbasis),
             e.url,
             status_anzeige(e),
@@ -124,9 +129,9 @@ void ImportDialog::_tabelle_fuellen() {
     tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
 
     QString zusammenfassung = t("{neu} neu, {aktualisiert} zu aktualisieren, {uebersprungen} übersprungen.",
-                                {{u"neu", QString::number(neu)},
-                                 {u"aktualisiert", QString::number(aktualisiert)},
-                                 {u"uebersprungen", QString::number(uebersprungen)}});
+                                {{u"neu", basis::ganz_anzeige(neu)},
+                                 {u"aktualisiert", basis::ganz_anzeige(aktualisiert)},
+                                 {u"uebersprungen", basis::ganz_anzeige(uebersprungen)}});
     if (!_import_hinweis.isEmpty()) zusammenfassung += u'\n' + _import_hinweis;
     status->setText(zusammenfassung);
     btn_import->setEnabled(neu + aktualisiert > 0);

@@ -8,6 +8,7 @@
 // the result is committed, so a failed result counts as a problem and nothing else.
 #include "laufsteuerung/laufsteuerung.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
@@ -472,9 +473,8 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                         status = QStringLiteral("prüfen");
                         pruefen_noetig.push_back(name + QStringLiteral(": ") + preise::betrag_anzeige(vorher) +
                                                  QStringLiteral(" → ") + preise::betrag_anzeige(*zahl) +
-                                                 QStringLiteral(" (") +
-                                                 QString::number(basis::runden(abweichung, 0), 'f', 0) +
-                                                 QStringLiteral(" %)"));
+                                                 QStringLiteral(" (") + basis::prozent_anzeige(abweichung, 0) +
+                                                 u')');
                     }
                 }
 

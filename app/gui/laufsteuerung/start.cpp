@@ -6,6 +6,7 @@
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
+#include "db/artikelzahl.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
@@ -91,9 +92,14 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     // sources' rows only, and where each child table ends: a copy of every field and history
     // row of a whole catalogue would hold the window for half a minute and take gigabytes
     // before each run. What a result changes is noted when it comes (_ergebnis).
+    // It counts articles, as it says, not their sources.
     rueckgaengig::Eintrag schritt;
-    if (a_.schritte)
-        schritt = a_.schritte->abruf_merken(QStringLiteral("Abfrage von %1 Artikeln").arg(zeilen.size()), gewaehlte_ids);
+    if (a_.schritte) {
+        const qint64 artikel_zahl = db::artikel_anzahl(zeilen);
+        const QString beschreibung = artikel_zahl == 1 ? QStringLiteral("Abfrage von 1 Artikel")
+                                                       : QStringLiteral("Abfrage von %1 Artikeln").arg(artikel_zahl);
+        schritt = a_.schritte->abruf_merken(beschreibung, gewaehlte_ids);
+    }
 
     Json posten = Json::array();
     // One variant read per retailer domain; the postings of a domain share its list.

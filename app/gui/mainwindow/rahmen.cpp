@@ -1,5 +1,6 @@
 // The frame's helpers that need no window, and the close handling.
 #include "mainwindow/hauptfenster.h"
+#include "basis/anzeige.h"
 #include "mainwindow/rahmen.h"
 
 #include "ablage/ablage.h"
@@ -28,8 +29,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 using sprache::t;
@@ -85,33 +84,7 @@ mainwindow::Feldaufbau mainwindow::_feldaufbau(const std::optional<std::vector<d
     return felder ? mainwindow::_feldaufbau(*felder) : Feldaufbau{};
 }
 
-QString mainwindow::_groesse_lesbar(double bytes_zahl) {
-    static const std::array<QString, 4> einheiten{QStringLiteral("Bytes"), QStringLiteral("KB"),
-                                                  QStringLiteral("MB"), QStringLiteral("GB")};
-    double zahl = bytes_zahl;
-    for (std::size_t i = 0; i < einheiten.size(); ++i) {
-        const bool letzte = i + 1 == einheiten.size();
-        if (!(zahl < 1024) && !letzte) {
-            zahl /= 1024;
-            continue;
-        }
-        if (i == 0) {
-            // Cut to a whole number; a value outside qint64 is written without the cast.
-            const double ganz = std::trunc(zahl);
-            const QString text = ganz > -9.0e18 ? QString::number(static_cast<qint64>(ganz))
-                                                : QString::number(ganz, 'f', 0);
-            return text + u' ' + einheiten[i];
-        }
-        // Point as decimal separator, rounded on the exact value, whatever the C locale says.
-        std::array<char, 400> puffer{};
-        const auto [ende, fehler] =
-            std::to_chars(puffer.data(), puffer.data() + puffer.size(), zahl, std::chars_format::fixed, 1);
-        const QString text = fehler == std::errc() ? QString::fromLatin1(puffer.data(), ende - puffer.data())
-                                                   : basis::float_text(zahl);
-        return text + u' ' + einheiten[i];
-    }
-    return QString();
-}
+QString mainwindow::_groesse_lesbar(double bytes_zahl) { return basis::groesse_anzeige(bytes_zahl); }
 
 void Hauptfenster::_hilfe_beim_start() {}
 

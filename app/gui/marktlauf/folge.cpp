@@ -26,8 +26,8 @@ void Marktlauf::_naechster() {
         return;
     }
     if (gesamt_start_ && basis::monoton_ms() - *gesamt_start_ > GESAMT_BUDGET_MS) {
-        _fortschritt(t("Zeitbudget erreicht – {n} Händler übersprungen.",
-                       {{u"n", QString::number(std::max(0, gesamt - index_))}}));
+        _fortschritt(sprache::t_n("Zeitbudget erreicht – {n} Händler übersprungen.",
+                                  "Zeitbudget erreicht – {n} Händler übersprungen.", std::max(0, gesamt - index_)));
         _beenden();
         return;
     }

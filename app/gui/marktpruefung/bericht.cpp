@@ -1,5 +1,6 @@
 #include "marktpruefung/bericht.h"
 
+#include "basis/anzeige.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -110,7 +111,7 @@ Json marktcheck_bericht_speichern(db::Datenbank& db, std::optional<qint64> artik
             t_n("Letzte Prüfung: {zeit} · {n} Preisfund · Auswahl: {markt}",
                 "Letzte Prüfung: {zeit} · {n} Preisfunde · Auswahl: {markt}",
                 static_cast<qint64>(bericht["preisfunde"].size()),
-                {{u"zeit", basis::jetzt().toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"))},
+                {{u"zeit", basis::anzeige_zeit(basis::jetzt(), u" ")},
                  {u"markt", markt}})));
     }
     if (berichtsknopf) berichtsknopf->setEnabled(true);

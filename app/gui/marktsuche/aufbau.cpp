@@ -249,8 +249,8 @@ void MarktSucheDialog::_aufbauen() {
     balken_text->hide();
     unten->addWidget(balken_text);
     connect(balken, &QProgressBar::valueChanged, this, [this](int wert) {
-        balken_text->setText(t("{i} von {n} Händlern", {{u"i", QString::number(wert)},
-                                                        {u"n", QString::number(balken->maximum())}}));
+        balken_text->setText(
+            sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", balken->maximum(), {{u"i", QString::number(wert)}}));
     });
     btn_captcha = knopf(t("Sicherheitsabfrage gelöst – weiter"), unten);
     btn_captcha->setProperty("rolle", "haupt");

@@ -99,7 +99,7 @@ void MarktSucheDialog::_balken_zeigen(int gesamt) {
     balken->setRange(0, gesamt);
     balken->setValue(0);
     // setValue(0) reports nothing when the bar stood at 0 already.
-    balken_text->setText(t("{i} von {n} Händlern", {{u"i", QStringLiteral("0")}, {u"n", QString::number(gesamt)}}));
+    balken_text->setText(sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", gesamt, {{u"i", QStringLiteral("0")}}));
     balken->show();
     balken_text->show();
 }

@@ -44,10 +44,10 @@ void MarktvergleichDialog::_lauf_fertig(marktlauf::Lauf* beendet, const marktlau
     _eingang_uebernehmen();
     _sperren(false);
     balken->setVisible(false);
-    QString text = t("{anzahl} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
-                     {{u"anzahl", QString::number(alle_treffer.size())},
-                      {u"mit", QString::number(z.mit_treffern)},
-                      {u"geprueft", QString::number(z.geprueft)}});
+    QString text = sprache::t_n("{n} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
+                                "{n} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
+                                static_cast<qint64>(alle_treffer.size()),
+                                {{u"mit", QString::number(z.mit_treffern)}, {u"geprueft", QString::number(z.geprueft)}});
     if (z.abgebrochen) text += t(" (abgebrochen)");
     _melden(text, alle_treffer.empty() ? QStringLiteral("warnung") : QStringLiteral("gut"));
     // A cancelled run, or one ended by closing the window, asks nothing.
@@ -66,7 +66,8 @@ void MarktvergleichDialog::_nachbereiten(const marktlauf::Zusammenfassung& z) {
         rueckfrage::Meldung m;
         m.art = rueckfrage::Art::frage;
         m.titel = t("Diese Händler lassen sich einrichten");
-        m.text = t("{zahl} Händler haben nichts geliefert:", {{u"zahl", QString::number(n.offen.size())}}) +
+        m.text = sprache::t_n("{n} Händler hat nichts geliefert:", "{n} Händler haben nichts geliefert:",
+                              static_cast<qint64>(n.offen.size())) +
                  QStringLiteral("\n\n   ") + namen.join(QStringLiteral(", "));
         m.informativ = t("Im Assistenten führen Sie die Suche einmal selbst vor – Händler öffnen, Cookie-Hinweis "
                          "bestätigen, beim Händler suchen. Danach weiß das Programm, wie dieser Händler durchsucht wird.");
@@ -85,7 +86,8 @@ void MarktvergleichDialog::_nachbereiten(const marktlauf::Zusammenfassung& z) {
     rueckfrage::Meldung m;
     m.art = rueckfrage::Art::information;
     m.titel = t("Nicht überall gab es Treffer");
-    m.text = t("Bei {zahl} Händlern kam nichts heraus.", {{u"zahl", QString::number(n.erledigt.size() + n.budget.size())}});
+    m.text = sprache::t_n("Bei {n} Händler kam nichts heraus.", "Bei {n} Händlern kam nichts heraus.",
+                          static_cast<qint64>(n.erledigt.size() + n.budget.size()));
     m.informativ = t("Die einzelnen Gründe je Händler sind unten aufklappbar.");
     m.details = n.details;
     rueckfrage::dienst().meldung(this, m);

@@ -3,6 +3,7 @@
 #include "auftraege/auftraege.h"
 #include "basis/abbruch.h"
 #include "basis/fehler.h"
+#include "db/artikelzahl.h"
 #include "db/verbindung.h"
 #include "picker/beschriftung.h"
 #include "rueckfrage/rueckfrage.h"
@@ -66,8 +67,9 @@ PaketExportDialog::PaketExportDialog(qint64 anzahl, QWidget* parent, Beschriftun
     ueberschrift->setProperty("rolle", QStringLiteral("ueberschrift"));
     layout->addWidget(ueberschrift);
 
-    layout->addWidget(beschriftung(t("{anzahl} Artikel werden in eine Datei geschrieben. Was soll enthalten sein?",
-                                     {{u"anzahl", QString::number(anzahl)}}),
+    layout->addWidget(beschriftung(sprache::t_n("{n} Artikel wird in eine Datei geschrieben. Was soll enthalten sein?",
+                                                "{n} Artikel werden in eine Datei geschrieben. Was soll enthalten sein?",
+                                                anzahl),
                                    QStringLiteral("hinweis")));
 
     auto* inhalt = new QGroupBox(t("Inhalt"), this);
@@ -144,6 +146,7 @@ void PaketExportLauf::starten() {
     laeuft_ = true;
 
     gesamt_ = zeilen_.size();
+    artikel_ = db::artikel_anzahl(zeilen_);
     const int gesamt = static_cast<int>(std::min<size_t>(gesamt_, INT_MAX));
     auto* fortschritt = new QProgressDialog(t("Das Paket wird geschrieben …"), t("Abbrechen"), 0, gesamt, eltern_);
     fortschritt_ = fortschritt;
@@ -221,8 +224,8 @@ void PaketExportLauf::_beendet() {
         text = t("Speichern abgebrochen – es wurde keine Datei geschrieben.");
     } else {
         ende = Ende::gespeichert;
-        text = t("{zahl} Artikel gespeichert unter {ziel}",
-                 {{u"zahl", QString::number(bote_->geschrieben)}, {u"ziel", QDir::toNativeSeparators(ziel_)}});
+        text = sprache::t_n("{n} Artikel gespeichert unter {ziel}", "{n} Artikel gespeichert unter {ziel}", artikel_,
+                            {{u"ziel", QDir::toNativeSeparators(ziel_)}});
     }
     emit fertig(ende, text);
 }

@@ -36,7 +36,8 @@ public:
     // A word-wrapped label carrying `text` and the style role `rolle`.
     using Beschriftung = std::function<QLabel*(const QString& text, const QString& rolle)>;
 
-    // `anzahl`: the article rows about to be written (only shown). Without `beschriftung`
+    // `anzahl`: the articles about to be written (only shown; one article may have several
+    // source rows). Without `beschriftung`
     // the dialog makes its labels itself. `sicherung`: the safety copy, with prices, history
     // and settings ticked.
     explicit PaketExportDialog(qint64 anzahl, QWidget* parent = nullptr, Beschriftung beschriftung = {},
@@ -102,7 +103,7 @@ public:
     QProgressDialog* fortschrittsdialog() const;
 
 signals:
-    // Once, on the GUI thread. `text`: for the status line ("{zahl} Artikel gespeichert unter
+    // Once, on the GUI thread. `text`: for the status line ("{n} Artikel gespeichert unter
     // {ziel}"), the cancel note, or the error's message (already shown in its box).
     void fertig(paket::PaketExportLauf::Ende ende, const QString& text);
 
@@ -114,6 +115,7 @@ private:
     QString datenbankpfad_;
     std::vector<db::Zeile> zeilen_;  // handed to the job at the start
     size_t gesamt_ = 0;
+    qint64 artikel_ = 0;  // the articles among the rows, for the message
     QString absender_;
     Bauoptionen optionen_;
     QString ziel_;

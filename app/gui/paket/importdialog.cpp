@@ -1,7 +1,9 @@
 // The package import window: its widgets from top to bottom and their start state.
 #include "paket/importdialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
+#include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
@@ -52,13 +54,17 @@ bool gesetzt(const basis::Json& daten, const char* schluessel) {
 }  // namespace
 
 QString kopfzeile_text(const basis::Json& daten, const QString& pfad) {
-    // Only the date and the minute of the stored time.
-    const QString erstellt = basis::json_feld_text(daten, "erstellt").left(16);
+    // Only the date and the minute of the stored time, the wall time as the file gives it. The
+    // text comes from outside: what does not read as a time is shown cut, as it stands.
+    const QString erstellt = basis::json_feld_text(daten, "erstellt");
     QString zeit;
-    if (const qsizetype trenner = erstellt.indexOf(u'T'); trenner >= 0)
-        zeit = t("{datum} um {uhrzeit}", {{u"datum", erstellt.left(trenner)}, {u"uhrzeit", erstellt.mid(trenner + 1)}});
+    if (const std::optional<QDateTime> wann = basis::iso_lesen(erstellt); wann && wann->isValid())
+        zeit = erstellt.contains(u'T') || erstellt.contains(u' ')
+                   ? t("{datum} um {uhrzeit}", {{u"datum", basis::datum_anzeige(wann->date())},
+                                                {u"uhrzeit", wann->time().toString(QStringLiteral("HH:mm"))}})
+                   : basis::datum_anzeige(wann->date());
     else
-        zeit = erstellt;
+        zeit = erstellt.left(16);
     if (zeit.isEmpty()) zeit = t("unbekannt");
     QString absender = basis::json_feld_text(daten, "absender");
     if (absender.isEmpty()) absender = t("ohne Angabe");

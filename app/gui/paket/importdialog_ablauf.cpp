@@ -66,10 +66,10 @@ bool uebersprungen(Urteil urteil) {
 QString ergebnis_zeile(const Bericht& b) {
     const auto zahl = [](int n) { return QString::number(n); };
     QStringList teile{t("{n} neu angelegt", {{u"n", zahl(b.neu)}}), t("{n} aktualisiert", {{u"n", zahl(b.aktualisiert)}})};
-    if (b.vorlagen) teile << t("{n} Händler-Vorlagen übernommen", {{u"n", zahl(b.vorlagen)}});
-    if (b.preise) teile << t("{n} Artikel mit Preisen", {{u"n", zahl(b.preise)}});
-    if (b.verlauf) teile << t("{n} Verlaufspunkte übernommen", {{u"n", zahl(b.verlauf)}});
-    if (b.einstellungen) teile << t("{n} Einstellungen", {{u"n", zahl(b.einstellungen)}});
+    if (b.vorlagen) teile << sprache::t_n("{n} Händler-Vorlage übernommen", "{n} Händler-Vorlagen übernommen", b.vorlagen);
+    if (b.preise) teile << sprache::t_n("{n} Artikel mit Preisen", "{n} Artikel mit Preisen", b.preise);
+    if (b.verlauf) teile << sprache::t_n("{n} Verlaufspunkt übernommen", "{n} Verlaufspunkte übernommen", b.verlauf);
+    if (b.einstellungen) teile << sprache::t_n("{n} Einstellung", "{n} Einstellungen", b.einstellungen);
     // Records and keys the import passed over for safety are named, not silently dropped.
     if (b.adresse_abgelehnt) teile << t("{n} ohne Webadresse übersprungen", {{u"n", zahl(b.adresse_abgelehnt)}});
     if (b.einstellungen_ausgelassen)

@@ -22,7 +22,8 @@ void Schrittbefehle::aenderungen_quittieren() {
     a_.db->aenderungen_quittieren(ids);
     if (a_.melden)
         a_.melden(ids.isEmpty() ? t("Alle Änderungen als gesehen markiert.")
-                                : t("{zahl} Artikel als gesehen markiert.", {{u"zahl", QString::number(ids.size())}}));
+                                : sprache::t_n("{n} Quelle als gesehen markiert.", "{n} Quellen als gesehen markiert.",
+                                               static_cast<qint64>(ids.size())));
     _schritt_abschliessen(schritt);
     if (a_.tabelle_laden) a_.tabelle_laden();
 }
@@ -31,6 +32,8 @@ QString Schrittbefehle::status_anzeige(const QString& status) {
     if (status.isEmpty() || status == u"abgeschlossen") return t("abgeschlossen");
     if (status == u"abgebrochen") return t("abgebrochen");
     if (status == u"laufend") return t("nicht vollständig beendet");
+    // Left so by the tidying at start after a process that ended mid-run.
+    if (status == u"unterbrochen") return t("unterbrochen");
     return status;
 }
 

@@ -49,8 +49,8 @@ void Shopbefehle::profil_zuweisen() {
     if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
     if (a_.tabelle_laden) a_.tabelle_laden();
     if (a_.meldung)
-        a_.meldung(t("{zahl} Artikel laufen jetzt über das Profil „{name}“.",
-                     {{u"zahl", QString::number(zahl)}, {u"name", *name}}));
+        a_.meldung(sprache::t_n("{n} Artikel läuft jetzt über das Profil „{name}“.",
+                                "{n} Artikel laufen jetzt über das Profil „{name}“.", zahl, {{u"name", *name}}));
 }
 
 }  // namespace shopbefehle

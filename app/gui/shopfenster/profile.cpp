@@ -202,7 +202,7 @@ void ShopFenster::_stand_zeigen() {
     else if (!domain.isEmpty())
         teile << t("Zugang noch nicht bestätigt");
     const qint64 zahl = db ? db->artikel_im_profil(profil) : 0;
-    if (zahl > 0) teile << sprache::t_n("{n} Artikel nutzt ihn", "{n} Artikel nutzen ihn", zahl);
+    if (zahl > 0) teile << sprache::t_n("{n} Quelle nutzt ihn", "{n} Quellen nutzen ihn", zahl);
     profilinfo->setText(teile.join(QStringLiteral("   ·   ")));
 }
 

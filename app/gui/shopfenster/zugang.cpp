@@ -2,6 +2,7 @@
 // repetitions while the page still loads, and the verdict that records the access.
 #include "shopfenster/shopfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/url.h"
@@ -44,10 +45,11 @@ QString text_von(const QVariantMap& diagnose, const char* schluessel) {
     return wert.typeId() == QMetaType::QString ? wert.toString() : QString();
 }
 
-// An ISO 8601 date or date and time as "dd.MM.yyyy HH:mm"; any other text unchanged.
+// An ISO 8601 date or date and time in the interface's form, the wall time as stored; any
+// other text unchanged.
 QString zeit_zeigen(const QString& zeit) {
-    const std::optional<QDateTime> wann = basis::iso_lesen(basis::trimmen(zeit));
-    return wann ? wann->toString(QStringLiteral("dd.MM.yyyy HH:mm")) : zeit;
+    const QString gelesen = basis::trimmen(zeit);
+    return basis::iso_lesen(gelesen) ? basis::gespeicherte_zeit_text(gelesen, u" ") : zeit;
 }
 
 // What the status line and the box say of the page that was judged: its domain, or its

@@ -1,5 +1,6 @@
 #include "stammdaten_dialoge/rahmen.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "db/stammdatengrenzen.h"
 #include "sprache/sprache.h"
@@ -35,8 +36,8 @@ QDoubleSpinBox* mwst_feld(const QString& suffix, double wert) {
     feld->setDecimals(1);
     feld->setSingleStep(1.0);
     feld->setSuffix(suffix);
-    // Numbers in these dialogs read German whatever the system locale ("7,5 %").
-    feld->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    // Written in the interface language's form ("7,5 %" / "7.5 %"): the locale follows the language.
+    feld->setLocale(basis::anzeige_locale());
     feld->setValue(std::isfinite(wert) ? wert : 19.0);
     return feld;
 }

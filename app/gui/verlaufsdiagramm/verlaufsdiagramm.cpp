@@ -1,5 +1,6 @@
 #include "verlaufsdiagramm/verlaufsdiagramm.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "preise/preistext.h"
@@ -172,8 +173,8 @@ void Verlaufsdiagramm::paintEvent(QPaintEvent* /*ereignis*/) {
     }
 
     maler.setPen(stift(leise));
-    maler.drawText(QRectF(links, unten + 4, 90, 14), Qt::AlignLeft, t_min.toString(QStringLiteral("dd.MM.yy")));
-    maler.drawText(QRectF(rechts - 90, unten + 4, 90, 14), Qt::AlignRight, t_max.toString(QStringLiteral("dd.MM.yy")));
+    maler.drawText(QRectF(links, unten + 4, 90, 14), Qt::AlignLeft, basis::datum_anzeige(t_min.date()));
+    maler.drawText(QRectF(rechts - 90, unten + 4, 90, 14), Qt::AlignRight, basis::datum_anzeige(t_max.date()));
 
     if (eigener_preis) {
         const double y = zu_y(*eigener_preis);
@@ -272,7 +273,7 @@ QString Verlaufsdiagramm::tooltip_text(const Mauspunkt& punkt) const {
     QStringList zeilen;
     // The label names the source (user and import text): escaped inside the rich text.
     zeilen << QStringLiteral("<b>") + punkt.shop.toHtmlEscaped() + QStringLiteral("</b>");
-    zeilen << punkt.zeit.toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
+    zeilen << basis::datum_anzeige(punkt.zeit.date()) + QStringLiteral("  ") + punkt.zeit.toString(QStringLiteral("HH:mm"));
     QStringList marken;
     if (punkt.staffel) marken << t("Staffelpreis");
     if (punkt.aktion) marken << t("Aktion");

@@ -2,6 +2,7 @@
 // and the unit's shared vocabulary.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 
 #include <QDateTime>
@@ -60,7 +61,7 @@ QString _zeitpunkt(const QString& roh) {
         if (!zeit.isValid()) zeit = QDateTime::fromString(ohne_zone, Qt::ISODate);
     }
     if (!zeit.isValid()) return roh;
-    return zeit.toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
+    return basis::datum_anzeige(zeit.date()) + QStringLiteral("  ") + zeit.time().toString(QStringLiteral("HH:mm"));
 }
 
 QString _zeitpunkt(const db::Wert& roh) {

@@ -2,6 +2,8 @@
 // first row selected, and the error reasons.
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
+#include "basis/anzeige.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "theme/tooltip.h"
@@ -9,6 +11,7 @@
 #include "zuverlaessigkeit/trenddiagramm.h"
 
 #include <QBrush>
+#include <QDate>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -36,10 +39,11 @@ QString _zeit_text(const QString& wert) {
     const QString uhrzeit = wert.size() > 11 ? wert.mid(11) : QString();
     const QString stunde = uhrzeit.size() >= 2 ? uhrzeit.left(2) : QStringLiteral("00");
     const QString minute = uhrzeit.size() >= 5 && uhrzeit.at(2) == u':' ? uhrzeit.mid(3, 2) : QStringLiteral("00");
-    return datum.mid(8, 2) + u'.' + datum.mid(5, 2) + u'.' + datum.left(4) + u' ' + stunde + u':' + minute;
+    const QDate tag = QDate::fromString(datum, QStringLiteral("yyyy-MM-dd"));
+    return basis::datum_anzeige(tag) + u' ' + stunde + u':' + minute;
 }
 
-QString _quote_text(double quote) { return QString::number(quote, 'f', 1) + QStringLiteral(" %"); }
+QString _quote_text(double quote) { return basis::prozent_anzeige(quote, 1); }
 
 const char* _quote_rolle(double quote) {
     if (quote >= 95) return "gut";
@@ -59,10 +63,10 @@ void ZuverlaessigkeitsDialog::_aktualisieren() {
 
 void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
     kennzahlen.value(QStringLiteral("quote"))->setText(e.quote ? _quote_text(*e.quote) : STRICH);
-    kennzahlen.value(QStringLiteral("gesamt"))->setText(QString::number(e.gesamt));
-    kennzahlen.value(QStringLiteral("auffaellig"))->setText(QString::number(e.auffaellig));
-    kennzahlen.value(QStringLiteral("fehler"))->setText(QString::number(e.fehler));
-    kennzahlen.value(QStringLiteral("ohne"))->setText(QString::number(e.ohne_pruefung));
+    kennzahlen.value(QStringLiteral("gesamt"))->setText(basis::ganz_anzeige(e.gesamt));
+    kennzahlen.value(QStringLiteral("auffaellig"))->setText(basis::ganz_anzeige(e.auffaellig));
+    kennzahlen.value(QStringLiteral("fehler"))->setText(basis::ganz_anzeige(e.fehler));
+    kennzahlen.value(QStringLiteral("ohne"))->setText(basis::ganz_anzeige(e.ohne_pruefung));
 
     balken->setzen(e.shops);
     trend->setzen(e.trend);
@@ -74,11 +78,11 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
         const auto& fach = _shopdaten[i];
         const int zeile = static_cast<int>(i);
         const std::array<QString, 9> texte = {fach.shop,
-                                              QString::number(fach.artikel),
-                                              QString::number(fach.gesamt),
-                                              QString::number(fach.ok),
-                                              QString::number(fach.auffaellig),
-                                              QString::number(fach.fehler),
+                                              basis::ganz_anzeige(fach.artikel),
+                                              basis::ganz_anzeige(fach.gesamt),
+                                              basis::ganz_anzeige(fach.ok),
+                                              basis::ganz_anzeige(fach.auffaellig),
+                                              basis::ganz_anzeige(fach.fehler),
                                               _quote_text(fach.quote),
                                               _zeit_text(fach.letzte),
                                               _reparatur_fuer(fach).second};
@@ -103,7 +107,7 @@ void ZuverlaessigkeitsDialog::_anzeigen(const db::Zuverlaessigkeit& e) {
         // Stored reasons come from pages: shown literally.
         text->setToolTip(theme::fremdtext_tooltip(grund.grund));
         fehlerliste->setItem(static_cast<int>(i), 0, text);
-        auto* anzahl = new QTableWidgetItem(QString::number(grund.anzahl));
+        auto* anzahl = new QTableWidgetItem(basis::ganz_anzeige(grund.anzahl));
         anzahl->setTextAlignment(RECHTS);
         fehlerliste->setItem(static_cast<int>(i), 1, anzahl);
     }

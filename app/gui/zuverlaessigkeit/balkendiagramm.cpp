@@ -59,7 +59,7 @@ QString Balkendiagramm::name_kuerzen(const QString& name) {
     return name.left(17) + QChar(0x2026);
 }
 
-QString Balkendiagramm::quotentext(double quote) { return QString::number(basis::runden(quote, 0), 'f', 0) + u'%'; }
+QString Balkendiagramm::quotentext(double quote) { return basis::zahl_anzeige(quote, 0, false) + u'%'; }
 
 void Balkendiagramm::paintEvent(QPaintEvent*) {
     QPainter maler(this);

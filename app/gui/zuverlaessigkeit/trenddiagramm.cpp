@@ -1,6 +1,9 @@
 // The success-quote trend chart.
 #include "zuverlaessigkeit/trenddiagramm.h"
 
+#include "basis/anzeige.h"
+#include "basis/zahlen.h"
+#include "basis/zeit.h"
 #include "sprache/sprache.h"
 #include "zuverlaessigkeit/malen.h"
 
@@ -54,8 +57,8 @@ void Trenddiagramm::farben_setzen(const theme::Palette& neue) {
 
 QString Trenddiagramm::tiptext(const QString& tag, double quote) {
     // The day comes from the stored history: escaped inside the rich text.
-    return QStringLiteral("<b>") + tag.toHtmlEscaped() + QStringLiteral("</b><br>") + t("Erfolgsquote") +
-           QStringLiteral(": ") + QString::number(quote, 'f', 1) + QStringLiteral(" %");
+    return QStringLiteral("<b>") + basis::gespeichertes_datum_text(tag).toHtmlEscaped() + QStringLiteral("</b><br>") +
+           t("Erfolgsquote") + QStringLiteral(": ") + basis::prozent_anzeige(quote, 1);
 }
 
 void Trenddiagramm::paintEvent(QPaintEvent*) {
@@ -114,8 +117,10 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
     maler.setPen(zart);
     const double halb = breite / 2.0;
     const double unter = OBEN + hoehe + 5;
-    maler.drawText(QRectF(LINKS, unter, halb, BESCHRIFTUNG_HOEHE), Qt::AlignLeft, daten.front().tag);
-    maler.drawText(QRectF(LINKS + halb, unter, halb, BESCHRIFTUNG_HOEHE), Qt::AlignRight, daten.back().tag);
+    maler.drawText(QRectF(LINKS, unter, halb, BESCHRIFTUNG_HOEHE), Qt::AlignLeft,
+                   basis::gespeichertes_datum_text(daten.front().tag));
+    maler.drawText(QRectF(LINKS + halb, unter, halb, BESCHRIFTUNG_HOEHE), Qt::AlignRight,
+                   basis::gespeichertes_datum_text(daten.back().tag));
 }
 
 void Trenddiagramm::mouseMoveEvent(QMouseEvent* ereignis) {

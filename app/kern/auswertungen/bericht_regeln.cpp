@@ -77,12 +77,13 @@ QList<Handlungspunkt> handlungspunkte(const db::MarktpositionErgebnis& mp, qint6
     QList<Handlungspunkt> punkte;
     const auto punkt = [&](Berichtfarbe farbe, const QString& text) { punkte.append({farbe, text}); };
     if (mp.darueber != 0)
-        punkt(Berichtfarbe::fehler, t("{n} Artikel über der Marktmitte", {{u"n", QString::number(mp.darueber)}}));
+        punkt(Berichtfarbe::fehler, sprache::t_n("{n} Artikel über der Marktmitte", "{n} Artikel über der Marktmitte", mp.darueber));
     if (mp.ohne_markt != 0)
-        punkt(Berichtfarbe::warn, t("{n} Artikel ohne Marktpreis", {{u"n", QString::number(mp.ohne_markt)}}));
-    if (fehler != 0) punkt(Berichtfarbe::warn, t("{n} fehlgeschlagene Abfragen", {{u"n", QString::number(fehler)}}));
+        punkt(Berichtfarbe::warn, sprache::t_n("{n} Artikel ohne Marktpreis", "{n} Artikel ohne Marktpreis", mp.ohne_markt));
+    if (fehler != 0)
+        punkt(Berichtfarbe::warn, sprache::t_n("{n} fehlgeschlagene Abfrage", "{n} fehlgeschlagene Abfragen", fehler));
     if (ungesehen != 0)
-        punkt(Berichtfarbe::akzent, t("{n} ungesehene Änderungen", {{u"n", QString::number(ungesehen)}}));
+        punkt(Berichtfarbe::akzent, sprache::t_n("{n} ungesehene Änderung", "{n} ungesehene Änderungen", ungesehen));
     if (punkte.isEmpty()) punkt(Berichtfarbe::gut, t("Keine dringenden Aufgaben"));
     return punkte;
 }

@@ -1,6 +1,7 @@
 #include "auswertungen/kacheln_reihen.h"
 
 #include "auswertungen/daten.h"
+#include "basis/anzeige.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/domain.h"
@@ -38,7 +39,7 @@ QList<Tageswert> veraenderungsreihe(const std::vector<benachrichtigungen::Preise
     for (qint64 i = n; i >= 0; --i) {
         const QDate tag = heute.addDays(-i);
         Tageswert punkt;
-        punkt.label = tag.toString(u"dd.MM.");
+        punkt.label = basis::tag_monat_anzeige(tag);
         const auto it = tage.constFind(tag);
         if (it != tage.constEnd() && it->second > 0) {
             punkt.anzahl = it->second;

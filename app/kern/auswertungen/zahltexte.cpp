@@ -1,5 +1,6 @@
 #include "auswertungen/zahltexte.h"
 
+#include "basis/anzeige.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "basis/zeit.h"
@@ -15,18 +16,6 @@ namespace {
 
 const QString STRICH = QStringLiteral("—");
 
-bool deutsch() { return sprache::aktuell() == QLatin1String("de"); }
-
-// German separators to English ones, both at once.
-QString englisch(const QString& deutsch_geschrieben) {
-    QString aus = deutsch_geschrieben;
-    for (QChar& c : aus) {
-        if (c == u'.') c = u',';
-        else if (c == u',') c = u'.';
-    }
-    return aus;
-}
-
 // A numeric text as a number; anything else none, shown as "—".
 std::optional<double> zahl_aus_text(const QString& text) {
     const QString t = text.trimmed();
@@ -39,10 +28,10 @@ std::optional<double> zahl_aus_text(const QString& text) {
 
 QString _zahl(std::optional<double> wert, int stellen) {
     if (!wert) return STRICH;
-    QString text = basis::zahl_de(*wert, stellen);
-    // zahl_de drops the sign of a value that rounds to zero; these texts keep it.
+    QString text = basis::zahl_anzeige(*wert, stellen);
+    // zahl_anzeige drops the sign of a value that rounds to zero; these texts keep it.
     if (!std::isnan(*wert) && std::signbit(*wert) && !text.startsWith(u'-')) text.prepend(u'-');
-    return deutsch() ? text : englisch(text);
+    return text;
 }
 
 QString _zahl(const QString& wert, int stellen) { return _zahl(zahl_aus_text(wert), stellen); }
@@ -77,7 +66,7 @@ QString _abweichungsmarke(std::optional<double> wert) {
 
 QString _zeitstempel(std::optional<QDateTime> wert) {
     const QDateTime zeit = wert.value_or(basis::jetzt());
-    return zeit.toString(deutsch() ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm"));
+    return basis::anzeige_zeit(zeit, u" ");
 }
 
 std::optional<QDateTime> _zeitwert(const QDateTime& wert) {
@@ -114,7 +103,7 @@ std::optional<QDateTime> _zeitwert(const QString& wert) {
 QString _datumstext(const QDateTime& wert) {
     const std::optional<QDateTime> zeit = _zeitwert(wert);
     if (!zeit) return STRICH;
-    return zeit->date().toString(deutsch() ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd"));
+    return basis::datum_anzeige(zeit->date());
 }
 
 QString _datumstext(const QString& wert) {

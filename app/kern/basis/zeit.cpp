@@ -1,5 +1,6 @@
 #include "basis/zeit.h"
 
+#include "basis/anzeige.h"
 #include "basis/uhr.h"
 
 #include <QTimeZone>
@@ -196,15 +197,9 @@ std::optional<qint64> Zeitpunktleser::ms_seit_epoche(QStringView text) {
 
 qint64 sekunden_zwischen(qint64 von_ms, qint64 bis_ms) { return (bis_ms - von_ms) / 1000; }
 
-QString anzeige_zeit(const QDateTime& zeit) {
-    if (!zeit.isValid()) return {};
-    return zeit.toLocalTime().toString(QStringLiteral("dd.MM.yyyy  HH:mm"));
-}
+QString anzeige_zeit(const QDateTime& zeit) { return anzeige_zeit(zeit, u"  "); }
 
-QString gespeicherte_zeit_text(const QString& zeitpunkt) {
-    const std::optional<QDateTime> zeit = iso_lesen(zeitpunkt);
-    return zeit ? zeit->toString(QStringLiteral("dd.MM.yyyy  HH:mm")) : zeitpunkt;
-}
+QString gespeicherte_zeit_text(const QString& zeitpunkt) { return gespeicherte_zeit_text(zeitpunkt, u"  "); }
 
 QString gespeicherte_uhrzeit_text(const QString& zeitpunkt) {
     if (zeitpunkt.isEmpty()) return QString();

@@ -55,7 +55,8 @@ private:
 // QDateTime::secsTo counts them: the difference cut towards zero.
 qint64 sekunden_zwischen(qint64 von_ms, qint64 bis_ms);
 
-// "21.12.2026  19:36" (two blanks): the interface's date-time form, local time.
+// "21.12.2026  19:36" (two blanks): the interface's date-time form, local time, in the
+// interface language ("2026-12-21  19:36" in English; basis/anzeige.h has the other forms).
 QString anzeige_zeit(const QDateTime& zeit);
 
 // The same form for a stored date-time text, with the wall time as stored (a stored offset

@@ -1,5 +1,6 @@
 #include "benachrichtigungen/mailauftrag.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
@@ -79,7 +80,7 @@ std::optional<basis::Json> versand_vorbereiten(db::Datenbank& db, const QString&
     return auftrag_zusammenstellen(
         std::move(config), bericht, bis,
         t("Kelvaro {art} – {datum}", {{u"art", woche ? t("Wochenbericht") : t("Tagesbericht")},
-                                      {u"datum", bis.toString(QStringLiteral("dd.MM.yyyy"))}}),
+                                      {u"datum", basis::datum_anzeige(bis.date())}}),
         QStringLiteral("kelvaro_aenderungen_") + bis.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx"),
         schwelle, nur_wichtige);
 }

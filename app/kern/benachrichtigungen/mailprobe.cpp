@@ -1,8 +1,11 @@
 #include "benachrichtigungen/mailprobe.h"
 
+#include "basis/anzeige.h"
 #include "benachrichtigungen/aenderungsbericht_mappe.h"
 #include "benachrichtigungen/mail_einstellungen.h"
 #include "benachrichtigungen/mailauftrag.h"
+#include "basis/zahlen.h"
+#include "basis/zeit.h"
 #include "sprache/sprache.h"
 
 using sprache::t;
@@ -17,8 +20,6 @@ QString absender_von(const Mailfelder& f) {
     const QString absender = f.absender.trimmed();
     return absender.isEmpty() ? f.benutzer.trimmed() : absender;
 }
-
-QString zeitform(const QDateTime& zeit) { return zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm")); }
 
 }  // namespace
 
@@ -58,11 +59,13 @@ Berichtsvorschau berichtsvorschau(db::Datenbank& db, const Mailfelder& f, const 
 }
 
 QString vorschau_kopf(const Berichtsvorschau& v) {
-    return t("Zeitraum: {von} bis {bis} · Mindeständerung: {schwelle} % · {anzahl} Treffer",
-             {{u"von", zeitform(v.seit)},
-              {u"bis", zeitform(v.bis)},
-              {u"schwelle", QString::number(v.schwelle, 'f', 1)},
-              {u"anzahl", QString::number(v.ereignisse.size())}});
+    const auto anzahl = static_cast<qint64>(v.ereignisse.size());
+    return sprache::t_n("Zeitraum: {von} bis {bis} · Mindeständerung: {schwelle} % · {n} Treffer",
+                        "Zeitraum: {von} bis {bis} · Mindeständerung: {schwelle} % · {n} Treffer", anzahl,
+                        {{u"von", basis::anzeige_zeit(v.seit, u" ")},
+                         {u"bis", basis::anzeige_zeit(v.bis, u" ")},
+                         {u"schwelle", basis::zahl_anzeige(v.schwelle, 1, false)},
+                         {u"n", basis::ganz_anzeige(anzahl)}});
 }
 
 }  // namespace benachrichtigungen

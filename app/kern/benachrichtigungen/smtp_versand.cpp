@@ -1,8 +1,10 @@
 #include "benachrichtigungen/smtp_versand.h"
 
 #include "auftraege/auftraege.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
+#include "basis/zahlen.h"
 #include "http/http.h"
 #include "sprache/sprache.h"
 
@@ -400,8 +402,6 @@ void uebertragen(const Konto& k, const QString& absender, const QByteArray& date
     if (code != CURLE_OK) throw basis::Laufzeitfehler(fehlermeldung(code, puffer, k));
 }
 
-QString zahl_eine_stelle(double wert) { return QString::number(wert, 'f', 1); }
-
 }  // namespace
 
 void versandgrenzen_setzen(const Versandgrenzen& neu) {
@@ -427,7 +427,7 @@ int senden(const Json& auftrag) {
 
     QStringList zeilen{t("Der Kelvaro-Bericht ist angehängt."), QString(),
                        t("Preisänderungen ab {schwelle} %: {anzahl}",
-                         {{u"schwelle", zahl_eine_stelle(schwelle)}, {u"anzahl", QString::number(anzahl)}})};
+                         {{u"schwelle", basis::zahl_anzeige(schwelle, 1, false)}, {u"anzahl", basis::ganz_anzeige(anzahl)}})};
     if (nur_wichtige) zeilen.append(t("Artikelauswahl: nur priorisierte Artikel."));
     zeilen.append(t("Zusätzlich enthält die Datei den Zuverlässigkeitsstatus der Abfragen."));
 

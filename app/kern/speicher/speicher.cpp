@@ -54,10 +54,10 @@ QString lesbar(std::optional<double> anzahl) {
         wert /= 1024;
         ++i;
     }
-    // Rounded half to even on the exact double first (2.5 KB shows as 2 KB; QString::number
-    // would round ties away from zero), then printed without any locale's decimal comma.
+    // Rounded half to even on the exact double (2.5 KB shows as 2 KB), in the interface
+    // language's form.
     const int stellen = i < 2 ? 0 : 1;
-    return QString::number(basis::runden(wert, stellen), 'f', stellen) + QLatin1Char(' ') + QLatin1String(einheiten[i]);
+    return basis::zahl_anzeige(wert, stellen, false) + QLatin1Char(' ') + QLatin1String(einheiten[i]);
 }
 
 Stand stand(db::Datenbank& db) {

@@ -1,5 +1,6 @@
 #include "sprache/sprache.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/text.h"
 #include "ressourcen/ressourcen.h"
@@ -206,6 +207,8 @@ QString waehlen(const QString& einstellung) {
         const QMutexLocker sperre(&fehlende_sperre);
         fehlende_texte.clear();
     }
+    // Spin boxes and date fields write numbers as the rest of the interface does.
+    QLocale::setDefault(basis::anzeige_locale());
     if (code != u"de") {
         Kataloge gelesen = katalog_lesen(code);
         katalog = std::move(gelesen.texte);

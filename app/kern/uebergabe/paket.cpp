@@ -1,9 +1,11 @@
 #include "uebergabe/paket.h"
 
 #include "basis/abbruch.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/reste.h"
 #include "basis/text.h"
+#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "sicherungen/sicherungen.h"
@@ -384,17 +386,6 @@ void bau_reste_entfernen() {
     basis::reste_entfernen(db::data_dir(), bau_muster(), teil_entfernen);
 }
 
-QString groesse_lesbar(double bytes) {
-    static const char* const EINHEITEN[] = {"Bytes", "KB", "MB", "GB"};
-    double n = bytes;
-    for (int i = 0; i < 4; ++i) {
-        if (n < 1024 || i == 3) {
-            if (i == 0) return QString::number(qint64(std::trunc(n))) + QStringLiteral(" Bytes");
-            return QString::number(n, 'f', 1) + u' ' + QLatin1String(EINHEITEN[i]);
-        }
-        n /= 1024;
-    }
-    return QString();
-}
+QString groesse_lesbar(double bytes) { return basis::groesse_anzeige(bytes); }
 
 }  // namespace uebergabe

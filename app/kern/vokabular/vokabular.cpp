@@ -303,7 +303,8 @@ QString prozent_de(double wert, bool mit_vorzeichen) {
     QString text = QString::fromLatin1(puffer.data(), ende - puffer.data());
     // A negative value keeps its sign even when it rounds to zero ("-0.0").
     if (mit_vorzeichen && !text.startsWith(u'-')) text.prepend(u'+');
-    text.replace(u'.', u',');
+    // The decimal separator of the interface language, as every number on screen.
+    if (sprache::aktuell() == QLatin1String("de")) text.replace(u'.', u',');
     text.replace(u'-', QChar(0x2212));
     return text + QStringLiteral(" %");
 }

@@ -123,7 +123,7 @@ bool status_nie_gelesen(const QString& status);
 bool status_mit_problem(const QString& status);
 
 // "12,5 %", "−3,0 %", "+0,0 %": one decimal, rounded half to even on the exact double, minus
-// sign U+2212, blank before the percent sign. No value gives "—" alone.
+// sign U+2212, blank before the percent sign; in English "12.5 %". No value gives "—" alone.
 QString prozent_de(std::optional<double> wert, bool mit_vorzeichen = false);
 QString prozent_de(double wert, bool mit_vorzeichen = false);
 

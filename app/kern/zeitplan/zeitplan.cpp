@@ -1,5 +1,6 @@
 #include "zeitplan/zeitplan.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
@@ -89,7 +90,7 @@ void lauf_vermerken(db::Datenbank& db) {
 QString beschreibung(db::Datenbank& db) {
     const auto naechster = naechster_lauf(db);
     if (!naechster) return t("Automatische Abfrage: aus");
-    const QString zeit = naechster->toString(QStringLiteral("dd.MM. HH:mm"));
+    const QString zeit = basis::tag_monat_anzeige(naechster->date()) + u' ' + naechster->toString(QStringLiteral("HH:mm"));
     if (ist_taeglich(db))
         return t("Automatische Abfrage: täglich um ") +
                db.einstellung(QStringLiteral("zeitplan_uhrzeit"), QStringLiteral("06:00")) + t(" (nächster Lauf ") +

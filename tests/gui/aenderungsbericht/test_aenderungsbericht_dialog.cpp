@@ -196,15 +196,15 @@ private slots:
         QTest::addColumn<int>("tage");
         QTest::addColumn<QStringList>("reihen");
         // The reading exactly 7 x 24 hours back is inside; the one a second earlier is not.
-        QTest::newRow("7 Tage") << 7 << QStringList{s("E-5 -20.0 %"), s("A-1 -16.7 %"), s("B-2 +12.5 %"), s("C-3 -3.0 %")};
-        const QStringList dreissig = {s("E-5 +25.0 %"), s("A-1 +20.0 %"), s("E-5 -20.0 %"), s("A-1 -16.7 %"),
-                                      s("B-2 +12.5 %"), s("C-3 -3.0 %")};
+        QTest::newRow("7 Tage") << 7 << QStringList{s("E-5 -20,0\u00a0%"), s("A-1 -16,7\u00a0%"), s("B-2 +12,5\u00a0%"), s("C-3 -3,0\u00a0%")};
+        const QStringList dreissig = {s("E-5 +25,0\u00a0%"), s("A-1 +20,0\u00a0%"), s("E-5 -20,0\u00a0%"), s("A-1 -16,7\u00a0%"),
+                                      s("B-2 +12,5\u00a0%"), s("C-3 -3,0\u00a0%")};
         QTest::newRow("30 Tage") << 30 << dreissig;
         QTest::newRow("12 Monate") << 365 << dreissig;
         QTest::newRow("Gesamter Verlauf") << 0
-                                          << QStringList{s("E-5 +25.0 %"), s("A-1 +20.0 %"), s("D-4 +20.0 %"),
-                                                         s("E-5 -20.0 %"), s("A-1 -16.7 %"), s("B-2 +12.5 %"),
-                                                         s("C-3 -3.0 %")};
+                                          << QStringList{s("E-5 +25,0\u00a0%"), s("A-1 +20,0\u00a0%"), s("D-4 +20,0\u00a0%"),
+                                                         s("E-5 -20,0\u00a0%"), s("A-1 -16,7\u00a0%"), s("B-2 +12,5\u00a0%"),
+                                                         s("C-3 -3,0\u00a0%")};
     }
     void zeitraeume() {
         QFETCH(int, tage);
@@ -225,10 +225,10 @@ private slots:
         lesung(*db, c, JETZT.addSecs(3600).toString(Qt::ISODate), 25.0);
         db->con.commit();
         waehlen(d.zeitraum, 7);
-        QVERIFY(!::reihen(d).contains(s("C-3 +28.9 %")));
+        QVERIFY(!::reihen(d).contains(s("C-3 +28,9\u00a0%")));
         uhr->vorspulen(3600 * 1000);
         waehlen(d.zeitraum, 30);
-        QVERIFY(::reihen(d).contains(s("C-3 +28.9 %")));
+        QVERIFY(::reihen(d).contains(s("C-3 +28,9\u00a0%")));
     }
 
     // A failing read is reported by the guard and leaves what was shown; the same choice made
@@ -249,7 +249,7 @@ private slots:
         waehlen(d.haendler, s("alpha.test"));
         basis::fehlermelder_setzen({});
         QCOMPARE(gemeldet.size(), 1);
-        QCOMPARE(::reihen(d), (QStringList{s("E-5 -20.0 %"), s("A-1 -16.7 %"), s("C-3 -3.0 %")}));
+        QCOMPARE(::reihen(d), (QStringList{s("E-5 -20,0\u00a0%"), s("A-1 -16,7\u00a0%"), s("C-3 -3,0\u00a0%")}));
         QCOMPARE(d.abfragen(), 3);
     }
 
@@ -261,15 +261,15 @@ private slots:
         QTest::addColumn<QStringList>("reihen");
         // B-2 has no area: no area box entry picks it.
         QTest::newRow("bereich") << s("bereich") << s("Kaffee")
-                                 << QStringList{s("E-5 +25.0 %"), s("E-5 -20.0 %"), s("C-3 -3.0 %")};
-        QTest::newRow("haendler") << s("haendler") << s("beta.test") << QStringList{s("B-2 +12.5 %")};
+                                 << QStringList{s("E-5 +25,0\u00a0%"), s("E-5 -20,0\u00a0%"), s("C-3 -3,0\u00a0%")};
+        QTest::newRow("haendler") << s("haendler") << s("beta.test") << QStringList{s("B-2 +12,5\u00a0%")};
         // gamma's only change lies before the period.
         QTest::newRow("haendler ohne aenderung") << s("haendler") << s("gamma.test") << QStringList{};
-        QTest::newRow("profil") << s("profil") << s("Nord") << QStringList{s("B-2 +12.5 %")};
+        QTest::newRow("profil") << s("profil") << s("Nord") << QStringList{s("B-2 +12,5\u00a0%")};
         // C-3 without a profile counts as "Standard".
         QTest::newRow("profil standard") << s("profil") << s("Standard")
-                                         << QStringList{s("E-5 +25.0 %"), s("A-1 +20.0 %"), s("E-5 -20.0 %"),
-                                                        s("A-1 -16.7 %"), s("C-3 -3.0 %")};
+                                         << QStringList{s("E-5 +25,0\u00a0%"), s("A-1 +20,0\u00a0%"), s("E-5 -20,0\u00a0%"),
+                                                        s("A-1 -16,7\u00a0%"), s("C-3 -3,0\u00a0%")};
     }
     void filter() {
         QFETCH(QString, liste);
@@ -297,9 +297,9 @@ private slots:
         waehlen(d.haendler, s("alpha.test"));
         waehlen(d.profil, s("Standard"));
         waehlen(d.bereich, s("Kaffee"));
-        QCOMPARE(::reihen(d), (QStringList{s("E-5 +25.0 %"), s("E-5 -20.0 %"), s("C-3 -3.0 %")}));
+        QCOMPARE(::reihen(d), (QStringList{s("E-5 +25,0\u00a0%"), s("E-5 -20,0\u00a0%"), s("C-3 -3,0\u00a0%")}));
         waehlen(d.zeitraum, 7);
-        QCOMPARE(::reihen(d), (QStringList{s("E-5 -20.0 %"), s("C-3 -3.0 %")}));
+        QCOMPARE(::reihen(d), (QStringList{s("E-5 -20,0\u00a0%"), s("C-3 -3,0\u00a0%")}));
         QCOMPARE(d.abfragen(), 2);
     }
 
@@ -308,7 +308,7 @@ private slots:
     void karten_und_farben() {
         bestand();
         AenderungsberichtDialog d(*db, false);
-        QCOMPARE(karten(d), (QStringList{s("6"), s("3"), s("3"), s("25.0 %")}));
+        QCOMPARE(karten(d), (QStringList{s("6"), s("3"), s("3"), s("25,0 %")}));
         QCOMPARE(d.karten.value(s("hoeher"))->styleSheet(), s("color:#c0342a;"));
         QCOMPARE(d.karten.value(s("niedriger"))->styleSheet(), s("color:#12703f;"));
         QCOMPARE(d.karten.value(s("gesamt"))->styleSheet(), QString());
@@ -320,7 +320,7 @@ private slots:
         // Falls only: the rises' card loses its colour.
         waehlen(d.bereich, s("Kaffee"));
         waehlen(d.zeitraum, 7);
-        QCOMPARE(karten(d), (QStringList{s("2"), s("0"), s("2"), s("20.0 %")}));
+        QCOMPARE(karten(d), (QStringList{s("2"), s("0"), s("2"), s("20,0 %")}));
         QVERIFY(d.karten.value(s("hoeher"))->styleSheet().isEmpty());
         QCOMPARE(d.karten.value(s("niedriger"))->styleSheet(), s("color:#12703f;"));
     }
@@ -330,10 +330,10 @@ private slots:
         AenderungsberichtDialog d(*db, false);
         // Row 1: A-1's rise at -20 d.
         QCOMPARE(zeile(d, 1), (QStringList{s("10.06.2026  12:00"), s("A-1"), s("<b>Saft</b>"), s("Getränke"),
-                                           s("alpha.test"), s("10,00"), s("12,00"), s("+20.0 %"), s("Ja")}));
+                                           s("alpha.test"), s("10,00"), s("12,00"), s("+20,0\u00a0%"), s("Ja")}));
         // Row 4: B-2 without an area.
         QCOMPARE(zeile(d, 4), (QStringList{s("25.06.2026  12:00"), s("B-2"), s("Kaffee mild"), STRICH, s("beta.test"),
-                                           s("10,00"), s("11,25"), s("+12.5 %"), s("Nein")}));
+                                           s("10,00"), s("11,25"), s("+12,5\u00a0%"), s("Nein")}));
         QCOMPARE(zelle(d, 4, 3, Qt::ToolTipRole), theme::fremdtext_tooltip(STRICH));
         // The name is shown literally: plain in the cell, escaped in the tooltip.
         QVERIFY(zelle(d, 1, 2, Qt::ToolTipRole).contains(s("&lt;b&gt;Saft&lt;/b&gt;")));
@@ -391,29 +391,31 @@ private slots:
         e.prozent = -0.04;
         QCOMPARE(d.modell->zelltext(e, 0), s("gestern"));
         for (const int c : {1, 2, 3, 4}) QCOMPARE(d.modell->zelltext(e, c), STRICH);
-        QCOMPARE(d.modell->zelltext(e, 7), s("-0.0 %"));
+        QCOMPARE(d.modell->zelltext(e, 7), s("-0,0\u00a0%"));
     }
 
+    // The interface language's form, the sign always written for a change.
     void prozent_text_data() {
         QTest::addColumn<double>("wert");
         QTest::addColumn<bool>("vorzeichen");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("anstieg") << 12.46 << true << s("+12.5 %");
-        QTest::newRow("fall") << -3.0 << true << s("-3.0 %");
-        QTest::newRow("kleiner fall") << -0.04 << true << s("-0.0 %");
-        QTest::newRow("gross") << 1234.5 << true << s("+1234.5 %");
-        QTest::newRow("ohne vorzeichen") << 15.0 << false << s("15.0 %");
+        QTest::addColumn<QString>("deutsch");
+        QTest::addColumn<QString>("englisch");
+        QTest::newRow("anstieg") << 12.46 << true << s("+12,5\u00a0%") << s("+12.5\u00a0%");
+        QTest::newRow("fall") << -10.6 << true << s("-10,6\u00a0%") << s("-10.6\u00a0%");
+        QTest::newRow("kleiner fall") << -0.04 << true << s("-0,0\u00a0%") << s("-0.0\u00a0%");
+        QTest::newRow("gross") << 1234.5 << true << s("+1234,5\u00a0%") << s("+1234.5\u00a0%");
+        QTest::newRow("ohne vorzeichen") << 15.0 << false << s("15,0 %") << s("15.0 %");
     }
     void prozent_text() {
         QFETCH(double, wert);
         QFETCH(bool, vorzeichen);
-        QFETCH(QString, text);
-        QCOMPARE(aenderungsbericht::_prozent_text(wert, vorzeichen), text);
-        // The same in English: the decimal point is the table's in both languages.
+        QFETCH(QString, deutsch);
+        QFETCH(QString, englisch);
+        QCOMPARE(aenderungsbericht::_prozent_text(wert, vorzeichen), deutsch);
         sprache::waehlen(s("en"));
-        const QString englisch = aenderungsbericht::_prozent_text(wert, vorzeichen);
+        const QString gezeigt = aenderungsbericht::_prozent_text(wert, vorzeichen);
         sprache::waehlen(s("de"));
-        QCOMPARE(englisch, text);
+        QCOMPARE(gezeigt, englisch);
     }
 
     // ---- opening a page

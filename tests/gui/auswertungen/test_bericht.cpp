@@ -328,7 +328,7 @@ private slots:
                     .hasMatch());
         QVERIFY(text.contains(s("1 Artikel über der Marktmitte")));
         QVERIFY(text.contains(s("1 Artikel ohne Marktpreis")));
-        QVERIFY(text.contains(s("1 fehlgeschlagene Abfragen")));
+        QVERIFY(text.contains(s("1 fehlgeschlagene Abfrage")));
         const QImage mit = seitenbild(pdf(), 1);
         QVERIFY(nah(mit.pixelColor(60, 290), QColor::fromString(u"#fff8ed"), 2));
         QVERIFY(treffer(mit, QRect(70, 270, 700, 42), FEHLER) > 30);

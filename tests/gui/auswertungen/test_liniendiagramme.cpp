@@ -263,7 +263,7 @@ private slots:
         QVERIFY(text_bei(bild, d.font(), QRectF(70, 3, 139, 18), Qt::AlignLeft, s("A · 110.00 (+10.0") + NBSP + s("%)"),
                          rolle("schrift_leise")));
         maus_bewegen(d, QPointF(215, index_y(110)));
-        QCOMPARE(QToolTip::text(), s("<b>A</b><br>02.03.2025<br>Index 110.00 (+10.0") + NBSP + s("%)"));
+        QCOMPARE(QToolTip::text(), s("<b>A</b><br>2025-03-02<br>Index 110.00 (+10.0") + NBSP + s("%)"));
         QVERIFY(sprache::fehlende().isEmpty());
     }
 

@@ -77,9 +77,9 @@ private slots:
         QTest::newRow("1 MB") << 1048576.0 << s("1 MB");
         QTest::newRow("Cache-Grenze") << 67108864.0 << s("64 MB");
         QTest::newRow("knapp TB") << tb - 1 << s("1024 GB");
-        QTest::newRow("1 TB") << tb << s("1.0 TB");
-        QTest::newRow("1,25 TB zur geraden") << 1.25 * tb << s("1.2 TB");
-        QTest::newRow("viele TB") << 2048.0 * tb << s("2048.0 TB");
+        QTest::newRow("1 TB") << tb << s("1,0 TB");
+        QTest::newRow("1,25 TB zur geraden") << 1.25 * tb << s("1,2 TB");
+        QTest::newRow("viele TB") << 2048.0 * tb << s("2048,0 TB");
     }
     void groesse_text() {
         QFETCH(double, bytes);

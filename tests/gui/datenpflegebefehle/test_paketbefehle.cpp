@@ -10,6 +10,7 @@
 #include "paket/importdialog.h"
 #include "paket/paket.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "sprache/sprache.h"
 #include "bib/antworten.h"
 #include "bib/beim_dialog.h"
 #include "bib/datenordner.h"
@@ -143,13 +144,14 @@ private slots:
         bool preise_vorgewaehlt = false;
         BeimDialog<paket::PaketExportDialog> annehmen([&](paket::PaketExportDialog* d) {
             for (QLabel* l : d->findChildren<QLabel*>())
-                if (l->text().contains(s("Artikel werden"))) hinweis = l->text();
+                if (l->text().contains(s("in eine Datei geschrieben"))) hinweis = l->text();
             preise_vorgewaehlt = d->haken_preise->isChecked();
             d->accept();
         });
         QVERIFY(befehle->paket_erzeugen(sicherung));
         QCOMPARE(annehmen.gesehen, 1);
-        QVERIFY2(hinweis.startsWith(QString::number(erwartet) + s(" Artikel werden")), qPrintable(hinweis));
+        QVERIFY2(hinweis.startsWith(QString::number(erwartet) + (erwartet == 1 ? s(" Artikel wird") : s(" Artikel werden"))),
+                 qPrintable(hinweis));
         QCOMPARE(preise_vorgewaehlt, sicherung);
         QCOMPARE(artikel_im_paket(ziel), erwartet);
         const auto& frage = antworten->gefragt().last();
@@ -157,6 +159,47 @@ private slots:
         QCOMPARE(frage.text, QDir(QDir::homePath()).filePath(name));
         QCOMPARE(frage.filter, s("Kelvaro-Paket (*.kvpaket)"));
         QCOMPARE(meldungen, QStringList{s("%1 Artikel gespeichert unter %2").arg(erwartet).arg(ziel)});
+    }
+
+    // The dialog and the status line count articles: one article with two retailer sources is
+    // one article, while the file holds both sources. In English the singular reads as one too.
+    void artikel_nicht_quellen_gezaehlt_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("hinweis");
+        QTest::addColumn<QString>("meldung");  // %1: the file
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("de") << s("de") << s("1 Artikel wird in eine Datei geschrieben. Was soll enthalten sein?")
+                            << s("1 Artikel gespeichert unter %1") << s("Datei speichern") << s("Kelvaro-Paket (*.kvpaket)");
+        QTest::newRow("en") << s("en") << s("1 article will be written to a file. What should it contain?")
+                            << s("1 article saved to %1") << s("Save file") << s("Kelvaro package (*.kvpaket)");
+    }
+    void artikel_nicht_quellen_gezaehlt() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, hinweis);
+        QFETCH(QString, meldung);
+        QFETCH(QString, titel);
+        QFETCH(QString, filter);
+        db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('a-1 ', 'https://zweiter.test/a-1')");
+        db->con.commit();
+        markiert = {ids[0], db->con.letzte_id()};
+        const QString ziel = ordner->datei(s("paket.kvpaket"));
+        antworten->datei(ziel);
+        QString gezeigt;
+        BeimDialog<paket::PaketExportDialog> annehmen([&](paket::PaketExportDialog* d) {
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->text().startsWith(u'1')) gezeigt = l->text();
+            d->accept();
+        });
+        sprache::waehlen(sprache);
+        const bool geschrieben = befehle->paket_erzeugen(false);
+        sprache::waehlen(s("de"));
+        QVERIFY(geschrieben);
+        QCOMPARE(gezeigt, hinweis);
+        QCOMPARE(artikel_im_paket(ziel), 2);
+        QCOMPARE(meldungen, QStringList{meldung.arg(QDir::toNativeSeparators(ziel))});
+        QCOMPARE(antworten->gefragt().last().titel, titel);
+        QCOMPARE(antworten->gefragt().last().filter, filter);
     }
 
     void nichts_zu_speichern_data() {

@@ -99,7 +99,7 @@ private slots:
         QVERIFY(kopf);
         QVERIFY(kopf->wordWrap());
         QCOMPARE(kopf->text(),
-                 s("Zeitraum: 05.05.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 2.5 % · 2 Treffer"));
+                 s("Zeitraum: 05.05.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 2,5 % · 2 Treffer"));
 
         auto* tabelle = w->findChild<QTableView*>(s("vorschau_tabelle"));
         QVERIFY(tabelle);

@@ -4,6 +4,7 @@
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "einstellungen/speicherbereich.h"
+#include "sprache/sprache.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -171,13 +172,20 @@ private slots:
         antworten->knopf(ja ? QMessageBox::Yes : QMessageBox::No);
         einstellungen::preisbelege_loeschen(nullptr, d, &label);
         QCOMPARE(db::als_ganz(d.con.wert(u"SELECT COUNT(*) FROM preisbeleg")).value_or(-1), ja ? 0 : 2);
-        QCOMPARE(label.text(), ja ? s("Derzeit: 0 Nachweise, 0 Bilder, 0.0 MB") : s("alt"));
+        QCOMPARE(label.text(), ja ? s("Derzeit: 0 Nachweise, 0 Bilder, 0,0 MB") : s("alt"));
         if (ja) QCOMPARE(antworten->gefragt().last().text, s("2 Preisnachweise wurden gelöscht."));
         QCOMPARE(antworten->gefragt().size(), ja ? 2 : 1);
     }
 
+    // The size in the interface language's form, counts grouped.
     void preisbeleg_stand_text() {
-        QCOMPARE(einstellungen::preisbeleg_stand_text({3, 2, 1572864}), s("Derzeit: 3 Nachweise, 2 Bilder, 1.5 MB"));
+        QCOMPARE(einstellungen::preisbeleg_stand_text({3, 2, 1572864}), s("Derzeit: 3 Nachweise, 2 Bilder, 1,5 MB"));
+        QCOMPARE(einstellungen::preisbeleg_stand_text({19600, 2, 3355443}),
+                 s("Derzeit: 19.600 Nachweise, 2 Bilder, 3,2 MB"));
+        sprache::waehlen(s("en"));
+        const QString englisch = einstellungen::preisbeleg_stand_text({19600, 2, 3355443});
+        sprache::waehlen(s("de"));
+        QCOMPARE(englisch, s("Currently: 19,600 evidence entries, 2 pictures, 3.2 MB"));
     }
 
     void ordner_oeffnen() {

@@ -199,7 +199,7 @@ private slots:
             QCOMPARE((*m)["tls"], Json(true));
             QCOMPARE(anmeldung.isEmpty() ? Json() : Json(anmeldung.toStdString()), (*m)["anmeldung"]);
             // Only the day's change, though the weekly interval is chosen.
-            QVERIFY(text(*m, "text").contains(s("Preisänderungen ab 5.0 %: 1")));
+            QVERIFY(text(*m, "text").contains(s("Preisänderungen ab 5,0 %: 1")));
             QCOMPARE((*m)["anhaenge"].size(), size_t(1));
             QCOMPARE(text((*m)["anhaenge"][0], "dateiname"), s("kelvaro_testbericht.xlsx"));
         } else {

@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(vorbereitet, 1);
         QTRY_VERIFY(!befehle->mail_unterwegs());
         QCOMPARE(db->einstellung(s("mail_letzter_versand")), s("2024-05-06T07:30:00"));
-        QCOMPARE(meldung, s("E-Mail-Bericht versendet – 3 Preisänderung(en)."));
+        QCOMPARE(meldung, s("E-Mail-Bericht versendet – 3 Preisänderungen."));
         QCOMPARE(beenden_ms, QList<int>{500});
         // Sent today: not due again.
         QVERIFY(!befehle->_mailbericht_starten().gestartet);

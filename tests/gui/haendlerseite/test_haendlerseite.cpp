@@ -421,7 +421,7 @@ private slots:
         f.seite->shopmenue_zeigen(f.punkt(nord));
         QCOMPARE(antworten.gefragt().last().titel, s("Entfernen"));
         QVERIFY(antworten.gefragt().last().text.contains(
-            sprache::t("{zahl} Artikel dieses Händlers laufen darüber und fallen auf „Standard“ zurück.", {{u"zahl", s("1")}})));
+            s("1 Artikel dieses Händlers läuft darüber und fällt auf „Standard“ zurück.")));
         QCOMPARE(f.datenbank.artikel_im_profil(s("Markt Nord")), 2);
         QVERIFY(f.meldung.isEmpty());
         // Yes: only a.de's source moves to "Standard", the pair is released.
@@ -483,7 +483,7 @@ private slots:
         antworten.menue(s("„c.de“ entfernen …"));
         antworten.knopf(QMessageBox::Yes);
         f.seite->shopmenue_zeigen(f.punkt(4));
-        QVERIFY(antworten.gefragt().last().text.contains(sprache::t("{zahl} Artikel dieses Händlers nutzen sie.", {{u"zahl", s("1")}})));
+        QVERIFY(antworten.gefragt().last().text.contains(s("1 Artikel dieses Händlers nutzt sie.")));
         QVERIFY(!f.datenbank.vorlage_holen(s("c.de")));
         QCOMPARE(f.t()->rowCount(), 4);
         QCOMPARE(f.text(f.zeile_von(s("c.de")), 1), s("Preisstelle festlegen"));

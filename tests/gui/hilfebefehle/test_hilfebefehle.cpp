@@ -314,13 +314,13 @@ private slots:
         QTest::newRow("nur Stand") << QString::fromUtf8(mit) << false << keine << keine << s("Stand: 21.12.2026");
         QTest::newRow("Stand und Zustimmung mit Zeit")
             << QString::fromUtf8(mit) << false << QVariant(s("1")) << QVariant(s("2026-12-21T10:11:12"))
-            << s("Stand: 21.12.2026   Zugestimmt am 2026-12-21");
+            << s("Stand: 21.12.2026   Zugestimmt am 21.12.2026");
         QTest::newRow("kurze Zeit ganz") << QString::fromUtf8(ohne) << false << QVariant(s("1")) << QVariant(s("2026-12"))
                                          << s("Zugestimmt am 2026-12");
         // An older agreed version than the terms shown reads the same.
         QTest::newRow("Server-Stand, ältere Zustimmung")
             << QString::fromUtf8(mit) << true << QVariant(s("1")) << QVariant(s("2026-12-21T10:11:12"))
-            << s("Stand: 01.03.2027   Zugestimmt am 2026-12-21");
+            << s("Stand: 01.03.2027   Zugestimmt am 21.12.2026");
     }
     void rechtstexte_kopfzeile() {
         QFETCH(QString, datei);

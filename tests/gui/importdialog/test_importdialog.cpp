@@ -214,15 +214,15 @@ private slots:
         QCOMPARE(f.antworten.gefragt()[0].art, s("datei_oeffnen"));
         QCOMPARE(d->dateiname->text(), s("liste.csv"));
         QCOMPARE(d->tabelle->rowCount(), 6);
-        QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12.5|brutto|19.0|auto|https://www.shop-c.test/n1|neu"));
+        QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12,50|brutto|19,0|auto|https://www.shop-c.test/n1|neu"));
         QCOMPARE(zeile(d->tabelle, 1),
-                 s("B-1|—|Werkzeug|0.0|netto|7.0|auto|https://www.shop-c.test/b1|neu – weitere Quelle"));
-        QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|brutto|19.0|auto|https://www.shop-a.test/anders|"
+                 s("B-1|—|Werkzeug|0,00|netto|7,0|auto|https://www.shop-c.test/b1|neu – weitere Quelle"));
+        QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|brutto|19,0|auto|https://www.shop-a.test/anders|"
                                          "Übersprungen – Händler bereits hinterlegt"));
-        QCOMPARE(zeile(d->tabelle, 3), s("X-1|—|—|—|—|19.0|auto|https://www.shop-c.test/x|"
+        QCOMPARE(zeile(d->tabelle, 3), s("X-1|—|—|—|—|19,0|auto|https://www.shop-c.test/x|"
                                          "Übersprungen – Preisbasis muss netto, brutto oder automatisch sein."));
-        QCOMPARE(zeile(d->tabelle, 4), s("Y-1|—|—|—|brutto|19.0|auto||Übersprungen – keine Adresse"));
-        QCOMPARE(zeile(d->tabelle, 5), s("n-1|—|—|—|brutto|19.0|auto|https://www.shop-c.test/n1b|"
+        QCOMPARE(zeile(d->tabelle, 4), s("Y-1|—|—|—|brutto|19,0|auto||Übersprungen – keine Adresse"));
+        QCOMPARE(zeile(d->tabelle, 5), s("n-1|—|—|—|brutto|19,0|auto|https://www.shop-c.test/n1b|"
                                          "Übersprungen – doppelt in der Datei"));
         // Only the status cell of a skipped row is gray.
         QVERIFY(!grau(d->tabelle, 1, 8));
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(zeile(d->tabelle, 2), s("A-1|Schraube neu|—|—|— (bleibt)|— (bleibt)|— (bleibt)|"
                                          "https://www.shop-a.test/anders|wird aktualisiert – Preisverlauf wird zurückgesetzt"));
         QVERIFY(!grau(d->tabelle, 2, 8));
-        QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12.5|brutto|19.0|auto|https://www.shop-c.test/n1|neu"));
+        QCOMPARE(zeile(d->tabelle, 0), s("N-1|Neu|—|12,50|brutto|19,0|auto|https://www.shop-c.test/n1|neu"));
         QVERIFY(d->status->text().startsWith(s("2 neu, 1 zu aktualisieren, 3 übersprungen.\n")));
         d->opt_aktualisieren->setChecked(false);
         QVERIFY(d->status->text().startsWith(s("2 neu, 0 zu aktualisieren, 4 übersprungen.\n")));
@@ -341,9 +341,9 @@ private slots:
         auto* d = f.dialog.get();
         QCOMPARE(d->tabelle->rowCount(), 2);
         // Number cells are their numbers: 0.899 stays 0.899, not 899.
-        QCOMPARE(zeile(d->tabelle, 0), s("A-1|—|—|0.899|brutto|19.0|auto|https://www.shop-a.test/p/1|"
+        QCOMPARE(zeile(d->tabelle, 0), s("A-1|—|—|0,899|brutto|19,0|auto|https://www.shop-a.test/p/1|"
                                          "Übersprungen – Händler bereits hinterlegt"));
-        QCOMPARE(zeile(d->tabelle, 1), s("A-2|—|—|1234.5|brutto|7.5|auto|https://www.shop-b.test/p/2|neu"));
+        QCOMPARE(zeile(d->tabelle, 1), s("A-2|—|—|1.234,50|brutto|7,5|auto|https://www.shop-b.test/p/2|neu"));
         QCOMPARE(d->status->text(), s("1 neu, 0 zu aktualisieren, 1 übersprungen."));
     }
 
@@ -407,19 +407,19 @@ private slots:
         QTest::addColumn<QString>("erwartet");  // columns 3 to 6 and 8
         QTest::addColumn<bool>("grau_");
         const QString fb = importieren::FEHLER_PREISBASIS, fs = importieren::FEHLER_STAFFEL;
-        QTest::newRow("neu, Preis 0") << s("neu") << QStringList{} << 0.0 << false << s("0.0|netto|19.0|auto|neu") << false;
+        QTest::newRow("neu, Preis 0") << s("neu") << QStringList{} << 0.0 << false << s("0,00|netto|19,0|auto|neu") << false;
         QTest::newRow("neu, großer Preis") << s("neu") << QStringList{} << 1e16 << false
-                                           << s("1e+16|netto|19.0|auto|neu") << false;
+                                           << s("1e+16|netto|19,0|auto|neu") << false;
         QTest::newRow("neu, kleiner Preis") << s("neu") << QStringList{} << 5e-05 << false
-                                            << s("5e-05|netto|19.0|auto|neu") << false;
+                                            << s("5e-05|netto|19,0|auto|neu") << false;
         QTest::newRow("Update ohne Basis") << s("wird aktualisiert") << QStringList{} << -1.0 << false
                                            << s("—|— (bleibt)|— (bleibt)|— (bleibt)|wird aktualisiert") << false;
         QTest::newRow("Update mit Basis") << s("wird aktualisiert") << QStringList{} << 1234.5 << true
-                                          << s("1234.5|netto|— (bleibt)|— (bleibt)|wird aktualisiert") << false;
+                                          << s("1.234,50|netto|— (bleibt)|— (bleibt)|wird aktualisiert") << false;
         QTest::newRow("zwei Meldungen") << (s("übersprungen – ") + fb + u' ' + fs) << QStringList{fb, fs} << 0.99
-                                        << false << (s("0.99|netto|19.0|auto|Übersprungen – ") + fb + u' ' + fs) << true;
+                                        << false << (s("0,99|netto|19,0|auto|Übersprungen – ") + fb + u' ' + fs) << true;
         QTest::newRow("keine Webadresse") << s("übersprungen – keine Webadresse") << QStringList{} << -1.0 << false
-                                          << s("—|netto|19.0|auto|Übersprungen – keine Webadresse") << true;
+                                          << s("—|netto|19,0|auto|Übersprungen – keine Webadresse") << true;
     }
     void zellen() {
         QFETCH(QString, status);

@@ -372,11 +372,19 @@ private slots:
         QCOMPARE(stand._lauf_eta_letzte_zeit, *stand._lauf_start_monoton);
         QVERIFY(!stand._lauf_eta_rest && !stand._lauf_eta_sek_pro_artikel);
 
-        // One source: still the plural form.
+        // One source: one article.
         ende();
         werte.clear();
         steuerung->abfragen(true, false, QList<qint64>{a});
-        QCOMPARE(steuerung->stand()._lauf_schritt->value("beschreibung", std::string()), std::string("Abfrage von 1 Artikeln"));
+        QCOMPARE(steuerung->stand()._lauf_schritt->value("beschreibung", std::string()), std::string("Abfrage von 1 Artikel"));
+
+        // Three sources of two articles (the own number compared as the list groups it): two.
+        ende();
+        werte.clear();
+        const qint64 c = quelle(s(" a1"), s("https://shop-c.test/3"));
+        steuerung->abfragen(true, false, QList<qint64>{a, b, c});
+        QCOMPARE(int(werte.at(0).posten.size()), 3);
+        QCOMPARE(steuerung->stand()._lauf_schritt->value("beschreibung", std::string()), std::string("Abfrage von 2 Artikeln"));
     }
 
     // Sources of one retailer domain share one variant read and one list.

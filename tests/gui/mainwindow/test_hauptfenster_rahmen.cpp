@@ -178,12 +178,12 @@ private slots:
         QTest::newRow("0") << 0.0 << "0 Bytes";
         QTest::newRow("1023") << 1023.0 << "1023 Bytes";
         QTest::newRow("bruchteil abgeschnitten") << 1023.9 << "1023 Bytes";
-        QTest::newRow("1024") << 1024.0 << "1.0 KB";
-        QTest::newRow("1536") << 1536.0 << "1.5 KB";
-        QTest::newRow("ein byte unter MB") << 1048575.0 << "1024.0 KB";
-        QTest::newRow("1 MB") << 1048576.0 << "1.0 MB";
-        QTest::newRow("5 GB") << 5.0 * 1024 * 1024 * 1024 << "5.0 GB";
-        QTest::newRow("2048 GB") << 2.0 * 1024 * 1024 * 1024 * 1024 << "2048.0 GB";
+        QTest::newRow("1024") << 1024.0 << "1,0 KB";
+        QTest::newRow("1536") << 1536.0 << "1,5 KB";
+        QTest::newRow("ein byte unter MB") << 1048575.0 << "1024,0 KB";
+        QTest::newRow("1 MB") << 1048576.0 << "1,0 MB";
+        QTest::newRow("5 GB") << 5.0 * 1024 * 1024 * 1024 << "5,0 GB";
+        QTest::newRow("2048 GB") << 2.0 * 1024 * 1024 * 1024 * 1024 << "2048,0 GB";
     }
     void groesse_lesbar() {
         QFETCH(double, bytes);

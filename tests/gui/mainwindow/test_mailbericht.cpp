@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(text(m, "from"), s("bericht@kelvaro.test"));
         QCOMPARE(m["rcpt_tos"], (Json{"einkauf@x.test", "chef@x.test"}));
         QCOMPARE(m["tls"], Json(true));
-        QVERIFY(text(m, "text").contains(s("Preisänderungen ab 5.0 %: 1")));
+        QVERIFY(text(m, "text").contains(s("Preisänderungen ab 5,0 %: 1")));
         QCOMPARE(m["anhaenge"].size(), std::size_t(1));
         const Json& anhang = m["anhaenge"][0];
         QCOMPARE(text(anhang, "dateiname"), s("kelvaro_aenderungen_2024-05-06.xlsx"));
@@ -105,7 +105,7 @@ private slots:
 
         // Stored on the GUI thread after the success: the period's end to the second.
         QTRY_COMPARE(db.einstellung(s("mail_letzter_versand")), s("2024-05-06T09:00:00"));
-        QTRY_COMPARE(meldung->text(), s("E-Mail-Bericht versendet – 1 Preisänderung(en)."));
+        QTRY_COMPARE(meldung->text(), s("E-Mail-Bericht versendet – 1 Preisänderung."));
 
         // Sent today: a second run's end starts no report.
         uhr.vorspulen(3600 * 1000);

@@ -806,7 +806,7 @@ private slots:
         for (const Shopergebnis& e : m.shops) QCOMPARE(e.zustand, s("ok"));
         QCOMPARE(m.enden[0].geprueft, 4);
         QVERIFY(!m.enden[0].abgebrochen);
-        QCOMPARE(m.texte.last(), sprache::t("Zeitbudget erreicht – {n} Händler übersprungen.").replace(s("{n}"), s("1")));
+        QCOMPARE(m.texte.last(), s("Zeitbudget erreicht – 1 Händler übersprungen."));
         QCOMPARE(anfragen_mit(s("www.markt-a.test"), s("/suche.html")), 2);
     }
 };

@@ -528,8 +528,7 @@ private slots:
         QCOMPARE(umgebung->antworten.gefragt().size(), 1);
         QCOMPARE(umgebung->antworten.gefragt().front().titel, titel);
         QCOMPARE(d->status->text(), assistent ? vokabular::noch_nicht_gebaut_text(t("Händler einrichten"))
-                                              : t("{anzahl} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
-                                                  {{u"anzahl", s("1")}, {u"mit", s("1")}, {u"geprueft", s("2")}}));
+                                              : s("1 Artikel bei 1 von 2 geprüften Händlern gefunden"));
     }
 
     // ---- Parallel browser search -----------------------------------------------------------

@@ -184,14 +184,18 @@ private slots:
         QTest::addColumn<int>("vorlagen");
         QTest::addColumn<QString>("erwartet");
         QTest::newRow("vollständig") << s("2025-03-14T09:41:07") << s("Anna") << 1
-                                     << s("Datei: /ablage/paket.kvpaket\nErstellt: 2025-03-14 um 09:41   ·   Von: Anna"
+                                     << s("Datei: /ablage/paket.kvpaket\nErstellt: 14.03.2025 um 09:41   ·   Von: Anna"
                                           "   ·   2 Artikel   ·   1 Händler-Vorlage");
         QTest::newRow("ohne Zeit und Absender") << s("-") << s("") << 0
                                                 << s("Datei: /ablage/paket.kvpaket\nErstellt: unbekannt   ·   "
                                                      "Von: ohne Angabe   ·   2 Artikel   ·   0 Händler-Vorlagen");
+        // A time that does not read is shown as it stands, cut to a date and minute's length.
+        QTest::newRow("keine Zeit") << s("gestern gegen 17 Uhr, glaube ich") << s("Anna") << 1
+                                    << s("Datei: /ablage/paket.kvpaket\nErstellt: gestern gegen 17   ·   Von: Anna"
+                                         "   ·   2 Artikel   ·   1 Händler-Vorlage");
         // Package content is shown as it stands, never read as markup.
         QTest::newRow("Auszeichnung bleibt Text") << s("2025-03-14") << s("<b>Bob</b>") << 2
-                                                  << s("Datei: /ablage/paket.kvpaket\nErstellt: 2025-03-14   ·   "
+                                                  << s("Datei: /ablage/paket.kvpaket\nErstellt: 14.03.2025   ·   "
                                                        "Von: <b>Bob</b>   ·   2 Artikel   ·   2 Händler-Vorlagen");
     }
     void kopfzeile() {

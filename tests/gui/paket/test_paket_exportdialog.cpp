@@ -192,20 +192,22 @@ private slots:
         QCOMPARE(d.umfang().mit_verlauf, std::optional<bool>(false));
     }
 
-    // The number stands unchanged before the sentence, without a singular form.
+    // The number stands unchanged before the sentence, the verb agreeing with it.
     void zahlzeile_data() {
         QTest::addColumn<qint64>("anzahl");
-        QTest::newRow("1") << qint64(1);
-        QTest::newRow("0") << qint64(0);
-        QTest::newRow("20000") << qint64(20000);
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << qint64(1) << s("1 Artikel wird in eine Datei geschrieben. Was soll enthalten sein?");
+        QTest::newRow("0") << qint64(0) << s("0 Artikel werden in eine Datei geschrieben. Was soll enthalten sein?");
+        QTest::newRow("20000") << qint64(20000)
+                               << s("20000 Artikel werden in eine Datei geschrieben. Was soll enthalten sein?");
     }
     void zahlzeile() {
         QFETCH(qint64, anzahl);
+        QFETCH(QString, text);
         PaketExportDialog d(anzahl);
         const auto hinweise = labels_mit_rolle(&d, QStringLiteral("hinweis"));
         QCOMPARE(hinweise.size(), 2);
-        QCOMPARE(hinweise[0]->text(),
-                 QString::number(anzahl) + s(" Artikel werden in eine Datei geschrieben. Was soll enthalten sein?"));
+        QCOMPARE(hinweise[0]->text(), text);
         // The fall-back factory: word-wrapped labels with plain text.
         for (QLabel* l : hinweise) {
             QVERIFY(l->wordWrap());
@@ -290,7 +292,8 @@ private slots:
 
         QCOMPARE(fertig.size(), 1);
         QCOMPARE(fertig[0][0].value<Ende>(), Ende::gespeichert);
-        QCOMPARE(fertig[0][1].toString(), QStringLiteral("2 Artikel gespeichert unter ") + QDir::toNativeSeparators(ziel));
+        // Both sources belong to one article: the line counts the article.
+        QCOMPARE(fertig[0][1].toString(), QStringLiteral("1 Artikel gespeichert unter ") + QDir::toNativeSeparators(ziel));
         const basis::Json ganz = paket::paket_bauen(*db_, zeilen, s("Büro Nord"), alles());
         QCOMPARE(lesen(ziel), QByteArray::fromStdString(basis::json_text(ganz, basis::JsonStil::kompakt)));
         QCOMPARE(antworten.gefragt().size(), 0);

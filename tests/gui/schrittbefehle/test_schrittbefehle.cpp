@@ -5,6 +5,7 @@
 #include "db/datenbank.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "schrittbefehle/schrittbefehle.h"
+#include "sprache/sprache.h"
 
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -147,7 +148,7 @@ private slots:
         if (mit_auswahl) markiert = {id};
         befehle->aenderungen_quittieren();
         QCOMPARE(db->anzahl_geaendert(), mit_auswahl ? qint64(1) : qint64(0));
-        QCOMPARE(gemeldet, QStringList{mit_auswahl ? s("1 Artikel als gesehen markiert.")
+        QCOMPARE(gemeldet, QStringList{mit_auswahl ? s("1 Quelle als gesehen markiert.")
                                                    : s("Alle Änderungen als gesehen markiert.")});
         QCOMPARE(aufgerufen, QStringList{s("tabelle")});
         QVERIFY(knopf->isEnabled());
@@ -180,26 +181,36 @@ private slots:
         QVERIFY(aufgerufen.isEmpty());
     }
 
-    // The question shows the point's time, status and count as they are stored.
+    // The question shows the point's time, status and count as they are stored, the time and
+    // the status in the interface language.
     void verwerfen_frage_data() {
+        QTest::addColumn<QString>("sprache");
         QTest::addColumn<db::Wert>("gestartet");
         QTest::addColumn<db::Wert>("beendet");
         QTest::addColumn<QString>("status");
         QTest::addColumn<db::Wert>("anzahl");
         QTest::addColumn<QString>("erwartet");
         const db::Wert leer{QString()};
-        QTest::newRow("beendet") << db::Wert(s("2026-12-01T08:05:09")) << db::Wert(s("2026-12-01T09:10:11")) << s("abgeschlossen")
+        QTest::newRow("beendet") << s("de") << db::Wert(s("2026-12-01T08:05:09")) << db::Wert(s("2026-12-01T09:10:11")) << s("abgeschlossen")
                                  << db::Wert(qint64(12)) << s("Zeitpunkt: 01.12.2026  09:10\nStatus: abgeschlossen\nArtikelquellen: 12");
-        QTest::newRow("nur gestartet") << db::Wert(s("2026-12-01T08:05:09")) << leer << s("laufend") << db::Wert(qint64(3))
+        QTest::newRow("nur gestartet") << s("de") << db::Wert(s("2026-12-01T08:05:09")) << leer << s("laufend") << db::Wert(qint64(3))
                                        << s("Zeitpunkt: 01.12.2026  08:05\nStatus: nicht vollständig beendet\nArtikelquellen: 3");
-        QTest::newRow("unlesbare Zeit") << db::Wert(s("gestern")) << leer << s("abgebrochen") << db::Wert()
+        QTest::newRow("unlesbare Zeit") << s("de") << db::Wert(s("gestern")) << leer << s("abgebrochen") << db::Wert()
                                         << s("Zeitpunkt: gestern\nStatus: abgebrochen\nArtikelquellen: 0");
-        QTest::newRow("keine Zeit") << leer << leer << s("") << db::Wert(s("7"))
+        QTest::newRow("keine Zeit") << s("de") << leer << leer << s("") << db::Wert(s("7"))
                                     << s("Zeitpunkt: —\nStatus: abgeschlossen\nArtikelquellen: 7");
-        QTest::newRow("anderer Status") << leer << leer << s("unterbrochen") << db::Wert(2.0)
-                                        << s("Zeitpunkt: —\nStatus: unterbrochen\nArtikelquellen: 2");
+        QTest::newRow("unterbrochen") << s("de") << leer << leer << s("unterbrochen") << db::Wert(2.0)
+                                      << s("Zeitpunkt: —\nStatus: unterbrochen\nArtikelquellen: 2");
+        QTest::newRow("anderer Status") << s("de") << leer << leer << s("verschollen") << db::Wert(2.0)
+                                        << s("Zeitpunkt: —\nStatus: verschollen\nArtikelquellen: 2");
+        QTest::newRow("englisch beendet") << s("en") << db::Wert(s("2026-12-01T08:05:09")) << db::Wert(s("2026-12-30T17:53:11"))
+                                          << s("abgeschlossen") << db::Wert(qint64(12))
+                                          << s("Time: 2026-12-30  17:53\nStatus: completed\nArticle sources: 12");
+        QTest::newRow("englisch unterbrochen") << s("en") << leer << leer << s("unterbrochen") << db::Wert(2.0)
+                                               << s("Time: —\nStatus: interrupted\nArticle sources: 2");
     }
     void verwerfen_frage() {
+        QFETCH(QString, sprache);
         QFETCH(db::Wert, gestartet);
         QFETCH(db::Wert, beendet);
         QFETCH(QString, status);
@@ -208,11 +219,15 @@ private slots:
         schritte->abruf_vormerken(schritte->merken(s("Abfrage von 1 Artikeln"), QList<qint64>{id}), 1);
         punkt_setzen(*db, gestartet, beendet, status, anzahl);
         testbib::Antworten antworten;  // Escape: the cancel button
+        sprache::waehlen(sprache);
         befehle->letzten_abruf_verwerfen();
+        sprache::waehlen(s("de"));
         QCOMPARE(antworten.gefragt().size(), 1);
         const auto& frage = antworten.gefragt().front();
-        QCOMPARE(frage.titel, s("Letzten Abruf verwerfen"));
-        QCOMPARE(frage.knoepfe, (QStringList{s("Abruf verwerfen"), s("Abbrechen")}));
+        if (sprache == u"de") {
+            QCOMPARE(frage.titel, s("Letzten Abruf verwerfen"));
+            QCOMPARE(frage.knoepfe, (QStringList{s("Abruf verwerfen"), s("Abbrechen")}));
+        }
         QCOMPARE(frage.vorgabe_knopf, 1);
         QVERIFY2(frage.informativ.startsWith(erwartet), qPrintable(frage.informativ));
         QVERIFY(schritte->abruf_info());

@@ -293,7 +293,7 @@ private slots:
         }
         f._stand_zeigen();
         const QString vorher = f.profilinfo->text();
-        QCOMPARE(vorher, s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   2 Artikel nutzen ihn"));
+        QCOMPARE(vorher, s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   2 Quellen nutzen ihn"));
         const QString ordner = u.datenbank->profil_ordner(s("Nord"));
         QWebEnginePage* seite = f.ansicht->page();
 
@@ -319,15 +319,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("zeile");
         QTest::newRow("nichts gespeichert") << false << s("profilfenster.test") << s("angemeldet") << NICHTS_GESPEICHERT;
-        QTest::newRow("ohne Händler") << true << QString() << QString() << s("Browserzustand gespeichert   ·   1 Artikel nutzt ihn");
+        QTest::newRow("ohne Händler") << true << QString() << QString() << s("Browserzustand gespeichert   ·   1 Quelle nutzt ihn");
         QTest::newRow("angemeldet") << true << s("profilfenster.test") << s("angemeldet")
-                                    << s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   1 Artikel nutzt ihn");
+                                    << s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   1 Quelle nutzt ihn");
         QTest::newRow("geprüft") << true << s("profilfenster.test") << s("geprueft")
-                                 << s("Browserzustand gespeichert   ·   Zugang ohne Anmeldung geprüft   ·   1 Artikel nutzt ihn");
+                                 << s("Browserzustand gespeichert   ·   Zugang ohne Anmeldung geprüft   ·   1 Quelle nutzt ihn");
         QTest::newRow("offen") << true << s("profilfenster.test") << QString()
-                               << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Artikel nutzt ihn");
+                               << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Quelle nutzt ihn");
         QTest::newRow("anderer Händler") << true << s("andere.test") << QString()
-                                         << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Artikel nutzt ihn");
+                                         << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Quelle nutzt ihn");
     }
     void zustandszeile() {
         QFETCH(bool, eingerichtet);
@@ -358,7 +358,7 @@ private slots:
         Pruefenster f(nullptr, QString(), u.datenbank.get());
         f.adresse->setText(QString());
         f._stand_zeigen();
-        QCOMPARE(f.profilinfo->text(), s("Browserzustand gespeichert   ·   2 Artikel nutzen ihn"));
+        QCOMPARE(f.profilinfo->text(), s("Browserzustand gespeichert   ·   2 Quellen nutzen ihn"));
         Pruefenster ohne;
         ohne.adresse->setText(QString());
         ohne._stand_zeigen();

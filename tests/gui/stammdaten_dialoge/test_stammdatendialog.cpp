@@ -416,15 +416,15 @@ private slots:
         QCOMPARE(antworten->gefragt().size(), 0);
     }
 
-    // In English the VAT box says so too, while the stored rate and its German number
-    // display stay as they are.
+    // In English the VAT box says so too and writes its number as the interface does, while
+    // the stored rate stays as it is.
     void englisch() {
         quelle(s("F-1"), {{s("mwst_satz"), 7.0}});
         sprache::waehlen(QStringLiteral("en"));
         StammdatenDialog dlg(*d, s("F-1"));
         sprache::waehlen(QStringLiteral("de"));
         QCOMPARE(dlg.windowTitle(), s("Edit article master data"));
-        QCOMPARE(feld<QDoubleSpinBox>(dlg, "mwst")->text(), s("7,0 % VAT"));
+        QCOMPARE(feld<QDoubleSpinBox>(dlg, "mwst")->text(), s("7.0 % VAT"));
         QCOMPARE(wert_von(dlg.werte(), "mwst_satz"), Wert(7.0));
     }
 };

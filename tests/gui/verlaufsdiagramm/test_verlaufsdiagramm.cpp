@@ -314,7 +314,7 @@ private slots:
         d.setzen(beispiel(), 1.89);
         (void)malen(d, 400, 200);
         maus_bewegen(d, QPointF(d._punkte[1].x, d._punkte[1].y));
-        QCOMPARE(QToolTip::text(), s("<b>Händler A</b><br>05.03.2025  14:07<br><b>1.79</b>  · Tier price · Promotion<br>"
+        QCOMPARE(QToolTip::text(), s("<b>Händler A</b><br>2025-03-05  14:07<br><b>1.79</b>  · Tier price · Promotion<br>"
                                      "▼ 0.20 (-10.1\u00a0%) compared with 1.99<br>0.10 cheaper than own price"));
         Verlaufsdiagramm::Mauspunkt p = d._punkte[1];
         p.voriger = 1.79;

@@ -154,20 +154,26 @@ private slots:
     void zeit_text_data() {
         QTest::addColumn<QString>("wert");
         QTest::addColumn<QString>("text");
-        QTest::newRow("leer") << QString() << STRICH;
-        QTest::newRow("sekunden") << s("2024-05-01T13:45:12") << s("01.05.2024 13:45");
-        QTest::newRow("mikrosekunden") << s("2024-05-01T07:05:59.123456") << s("01.05.2024 07:05");
-        QTest::newRow("datum") << s("2024-05-01") << s("01.05.2024 00:00");
-        QTest::newRow("blank") << s("2024-12-31 23:59") << s("31.12.2024 23:59");
+        QTest::addColumn<QString>("englisch");
+        QTest::newRow("leer") << QString() << STRICH << STRICH;
+        QTest::newRow("sekunden") << s("2024-05-01T13:45:12") << s("01.05.2024 13:45") << s("2024-05-01 13:45");
+        QTest::newRow("mikrosekunden") << s("2024-05-01T07:05:59.123456") << s("01.05.2024 07:05") << s("2024-05-01 07:05");
+        QTest::newRow("datum") << s("2024-05-01") << s("01.05.2024 00:00") << s("2024-05-01 00:00");
+        QTest::newRow("blank") << s("2024-12-31 23:59") << s("31.12.2024 23:59") << s("2024-12-31 23:59");
         // The wall time as stored, no conversion.
-        QTest::newRow("versatz") << s("2024-05-01T13:45:12+09:00") << s("01.05.2024 13:45");
-        QTest::newRow("unlesbar") << s("gestern") << s("gestern");
-        QTest::newRow("kein-datum") << s("2024-13-01T10:00:00") << s("2024-13-01T10:00:00");
+        QTest::newRow("versatz") << s("2024-05-01T13:45:12+09:00") << s("01.05.2024 13:45") << s("2024-05-01 13:45");
+        QTest::newRow("unlesbar") << s("gestern") << s("gestern") << s("gestern");
+        QTest::newRow("kein-datum") << s("2024-13-01T10:00:00") << s("2024-13-01T10:00:00") << s("2024-13-01T10:00:00");
     }
     void zeit_text() {
         QFETCH(QString, wert);
         QFETCH(QString, text);
+        QFETCH(QString, englisch);
         QCOMPARE(zuverlaessigkeit::_zeit_text(wert), text);
+        sprache::waehlen(s("en"));
+        const QString gezeigt = zuverlaessigkeit::_zeit_text(wert);
+        sprache::waehlen(s("de"));
+        QCOMPARE(gezeigt, englisch);
     }
 
     void reparatur_fuer_data() {
@@ -354,12 +360,12 @@ private slots:
         QVERIFY(d._hover_kennung);
         QCOMPARE(std::get<0>(*d._hover_kennung), 0);
         QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), s("<b>&lt;i&gt;2026-06-01&lt;/i&gt;</b><br>Erfolgsquote: 100.0 %"));
+        QCOMPARE(QToolTip::text(), s("<b>&lt;i&gt;2026-06-01&lt;/i&gt;</b><br>Erfolgsquote: 100,0 %"));
         QCOMPARE(d.cursor().shape(), Qt::PointingHandCursor);
         // Straight into the next point's range.
         bewegen(d, QPointF(214, 85));
         QCOMPARE(std::get<0>(*d._hover_kennung), 1);
-        QCOMPARE(QToolTip::text(), s("<b>2026-06-02</b><br>Erfolgsquote: 50.0 %"));
+        QCOMPARE(QToolTip::text(), s("<b>02.06.2026</b><br>Erfolgsquote: 50,0 %"));
         // Away from all points.
         bewegen(d, QPointF(300, 20));
         QVERIFY(!d._hover_kennung);
@@ -367,7 +373,7 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
 
         bewegen(d, QPointF(382, 148));
-        QCOMPARE(QToolTip::text(), s("<b>2026-06-03</b><br>Erfolgsquote: 0.0 %"));
+        QCOMPARE(QToolTip::text(), s("<b>03.06.2026</b><br>Erfolgsquote: 0,0 %"));
         d.setzen(d.daten);
         QVERIFY(!d._hover_kennung);
         QVERIFY(d._punkte.empty());
@@ -422,13 +428,13 @@ private slots:
 
         // 30 days: shop-a 6 good and 1 conspicuous of 7, shop-b 2 good and 1 failed of 3;
         // the source without readings counts under "ohne".
-        QCOMPARE(karten(d), (QStringList{s("80.0 %"), s("10"), s("1"), s("1"), s("1")}));
+        QCOMPARE(karten(d), (QStringList{s("80,0 %"), s("10"), s("1"), s("1"), s("1")}));
         QCOMPARE(d.shoptabelle->rowCount(), 2);
         QCOMPARE(zeile(d.shoptabelle, 0),
-                 (QStringList{s("shop-b.test"), s("1"), s("3"), s("2"), s("0"), s("1"), s("66.7 %"),
+                 (QStringList{s("shop-b.test"), s("1"), s("3"), s("2"), s("0"), s("1"), s("66,7 %"),
                               zuverlaessigkeit::_zeit_text(testfixture::vor_tagen(1)), s("Preisstelle prüfen")}));
         QCOMPARE(zeile(d.shoptabelle, 1).mid(0, 7),
-                 (QStringList{s("shop-a.test"), s("2"), s("7"), s("6"), s("1"), s("0"), s("85.7 %")}));
+                 (QStringList{s("shop-a.test"), s("2"), s("7"), s("6"), s("1"), s("0"), s("85,7 %")}));
         QCOMPARE(d.shoptabelle->item(0, 6)->foreground().color(), rolle("fehler"));
         QCOMPARE(d.shoptabelle->item(1, 6)->foreground().color(), rolle("warnung"));
         QCOMPARE(d.shoptabelle->item(0, 2)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
@@ -461,7 +467,7 @@ private slots:
         // The whole history adds the reading of 40 days ago; the first row is selected again.
         d.zeitraum->setCurrentIndex(4);
         QCOMPARE(d.auswertungen(), 2);
-        QCOMPARE(karten(d).mid(0, 2), (QStringList{s("81.8 %"), s("11")}));
+        QCOMPARE(karten(d).mid(0, 2), (QStringList{s("81,8 %"), s("11")}));
         QCOMPARE(d.shoptabelle->currentRow(), 0);
         QVERIFY(d.reparatur_hinweis->text().startsWith(s("shop-b.test")));
 
@@ -508,12 +514,12 @@ private slots:
         QTest::addColumn<int>("schlecht");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("farbe");
-        QTest::newRow("95.0") << 19 << 1 << s("95.0 %") << s("gut");
-        QTest::newRow("94.9") << 168 << 9 << s("94.9 %") << s("warnung");
-        QTest::newRow("80.0") << 4 << 1 << s("80.0 %") << s("warnung");
-        QTest::newRow("79.9") << 139 << 35 << s("79.9 %") << s("fehler");
-        QTest::newRow("100") << 3 << 0 << s("100.0 %") << s("gut");
-        QTest::newRow("0") << 0 << 2 << s("0.0 %") << s("fehler");
+        QTest::newRow("95.0") << 19 << 1 << s("95,0 %") << s("gut");
+        QTest::newRow("94.9") << 168 << 9 << s("94,9 %") << s("warnung");
+        QTest::newRow("80.0") << 4 << 1 << s("80,0 %") << s("warnung");
+        QTest::newRow("79.9") << 139 << 35 << s("79,9 %") << s("fehler");
+        QTest::newRow("100") << 3 << 0 << s("100,0 %") << s("gut");
+        QTest::newRow("0") << 0 << 2 << s("0,0 %") << s("fehler");
     }
     void quote_farben() {
         QFETCH(int, ok);

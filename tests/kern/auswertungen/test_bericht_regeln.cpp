@@ -197,6 +197,9 @@ private slots:
                                                   s("warn:2 Artikel ohne Marktpreis"),
                                                   s("warn:1234 fehlgeschlagene Abfragen"),
                                                   s("akzent:4 ungesehene Änderungen")};
+        QTest::newRow("je eins") << 0 << 1 << 1 << 1
+                                 << QStringList{s("warn:1 Artikel ohne Marktpreis"), s("warn:1 fehlgeschlagene Abfrage"),
+                                                s("akzent:1 ungesehene Änderung")};
     }
     void aufgaben() {
         QFETCH(int, darueber);

@@ -7,6 +7,7 @@
 #include "bib/datenordner.h"
 #include "bib/mappe_lesen.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -192,24 +193,24 @@ private slots:
         QTest::addColumn<QString>("kopf");
         QTest::newRow("taeglich") << s("taeglich") << 5.0 << false << s("2024-05-05T09:05:30")
                                   << QStringList{s("B-2")}
-                                  << s("Zeitraum: 05.05.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 5.0 % · "
+                                  << s("Zeitraum: 05.05.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 5,0 % · "
                                        "1 Treffer");
         QTest::newRow("woechentlich") << s("woechentlich") << 2.5 << false << s("2024-04-29T09:05:30")
                                       << QStringList{s("C-3"), s("D-4"), s("B-2")}
-                                      << s("Zeitraum: 29.04.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 2.5 % "
+                                      << s("Zeitraum: 29.04.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 2,5 % "
                                            "· 3 Treffer");
         QTest::newRow("schwelle null") << s("woechentlich") << 0.0 << false << s("2024-04-29T09:05:30")
                                        << QStringList{s("C-3"), s("D-4"), s("B-2"), s("A-1")}
-                                       << s("Zeitraum: 29.04.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 0.0 % "
+                                       << s("Zeitraum: 29.04.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 0,0 % "
                                             "· 4 Treffer");
         QTest::newRow("nur wichtige") << s("woechentlich") << 0.0 << true << s("2024-04-29T09:05:30")
                                       << QStringList{s("A-1")}
-                                      << s("Zeitraum: 29.04.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 0.0 % "
+                                      << s("Zeitraum: 29.04.2024 09:05 bis 06.05.2024 09:05 · Mindeständerung: 0,0 % "
                                            "· 1 Treffer");
         QTest::newRow("unbekanntes intervall taeglich") << s("monatlich") << 0.0 << false << s("2024-05-05T09:05:30")
                                                         << QStringList{s("B-2"), s("A-1")}
                                                         << s("Zeitraum: 05.05.2024 09:05 bis 06.05.2024 09:05 · "
-                                                             "Mindeständerung: 0.0 % · 2 Treffer");
+                                                             "Mindeständerung: 0,0 % · 2 Treffer");
     }
     void vorschau() {
         QFETCH(QString, intervall);
@@ -228,6 +229,28 @@ private slots:
         QCOMPARE(v.bis, JETZT);
         QCOMPARE(this->nummern(v.ereignisse), nummern);
         QCOMPARE(benachrichtigungen::vorschau_kopf(v), kopf);
+    }
+
+    // The head line's times and threshold in the interface language's form.
+    void vorschau_englisch() {
+        fuellen();
+        Mailfelder f;
+        f.intervall = s("woechentlich");
+        f.schwelle = 2.5;
+        const auto v = benachrichtigungen::berichtsvorschau(*db, f, JETZT);
+        sprache::waehlen(s("en"));
+        const QString kopf = benachrichtigungen::vorschau_kopf(v);
+        sprache::waehlen(s("de"));
+        QCOMPARE(kopf, s("Period: 2024-04-29 09:05 to 2024-05-06 09:05 · Minimum change: 2.5 % · 3 matches"));
+        // One hit: the singular.
+        f.intervall = s("taeglich");
+        f.schwelle = 5.0;
+        const auto eine = benachrichtigungen::berichtsvorschau(*db, f, JETZT);
+        QCOMPARE(eine.ereignisse.size(), std::size_t(1));
+        sprache::waehlen(s("en"));
+        const QString einzahl = benachrichtigungen::vorschau_kopf(eine);
+        sprache::waehlen(s("de"));
+        QCOMPARE(einzahl, s("Period: 2024-05-05 09:05 to 2024-05-06 09:05 · Minimum change: 5.0 % · 1 match"));
     }
 };
 

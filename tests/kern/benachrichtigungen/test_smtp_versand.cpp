@@ -107,9 +107,9 @@ private slots:
         QTest::addColumn<QVariant>("nur_wichtige");  // invalid: the entry is missing
         QTest::addColumn<QString>("zeile3");
         QTest::addColumn<bool>("zeile4");
-        QTest::newRow("woche-gerundet-wichtige") << 12.34 << 2 << QVariant(true) << s("Preisänderungen ab 12.3 %: 2") << true;
-        QTest::newRow("keine-aenderungen-ohne-eintrag") << 5.0 << 0 << QVariant() << s("Preisänderungen ab 5.0 %: 0") << false;
-        QTest::newRow("nicht-nur-wichtige") << 7.5 << 1 << QVariant(false) << s("Preisänderungen ab 7.5 %: 1") << false;
+        QTest::newRow("woche-gerundet-wichtige") << 12.34 << 2 << QVariant(true) << s("Preisänderungen ab 12,3 %: 2") << true;
+        QTest::newRow("keine-aenderungen-ohne-eintrag") << 5.0 << 0 << QVariant() << s("Preisänderungen ab 5,0 %: 0") << false;
+        QTest::newRow("nicht-nur-wichtige") << 7.5 << 1 << QVariant(false) << s("Preisänderungen ab 7,5 %: 1") << false;
     }
     void bericht_ueber_starttls() {
         QFETCH(double, schwelle);

@@ -131,7 +131,7 @@ private slots:
         const QByteArray kopf =
             "Eigene Nummer;Bezeichnung;Bereich;Aktionsart;Vergleichspreis brutto;Eigener VK brutto;"
             "Abstand zum G\xC3\xBCnstigsten;Eigener VK;Vorheriger Preis;Differenz;\xC3\x84nderung %;VK-Preisbasis;"
-            "MwSt. %;H\xC3\xA4ndlerpreisbasis;Shop;Markt / Profil;Status;Letzte Abfrage;Adresse\r\n";
+            "MwSt. %;H\xC3\xA4ndlerpreisbasis;H\xC3\xA4ndler;Markt / Profil;Status;Letzte Abfrage;Adresse\r\n";
         const QByteArray zeile = "A-1;\"'=1+2; \"\"x\"\"\";;;;10,00;;10,00;;;;brutto;19,00;brutto;shop-a.test;Standard;"
                                  "Seite fehlt;03.05.2024 07:04;https://www.shop-a.test/x\r\n";
         QCOMPARE(lesen(ziel), QByteArray("\xEF\xBB\xBF") + kopf + zeile);
@@ -279,7 +279,7 @@ private slots:
 
     // The page fields as columns: a name that is a price at one source and a text at another
     // stands once among the price fields; the tier fields give the tier columns instead,
-    // as many as the source with most tiers has.
+    // as many as the source with most tiers has. A schema.org availability reads as on screen.
     void exportdaten_felder() {
         const qint64 a = quelle(s("F-1"), s("https://www.shop-a.test/1"));
         const qint64 b = quelle(s("F-2"), s("https://www.shop-b.test/2"));
@@ -294,9 +294,12 @@ private slots:
         feld(a, "Marke", false, "Hausmarke");
         feld(b, "Grundpreis", false, "auf Anfrage");
         feld(b, "Staffelpreis", true, "ab 5 Stück 2,00 €");
+        feld(a, "Verfügbarkeit", false, "InStock");
+        feld(b, "Verfügbarkeit", false, "https://schema.org/OutOfStock");
         db->con.commit();
         const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
-        QCOMPARE(d.feldnamen, (QStringList{s("Grundpreis"), s("Staffelpreis"), s("Staffelmenge"), s("Marke")}));
+        QCOMPARE(d.feldnamen,
+                 (QStringList{s("Grundpreis"), s("Staffelpreis"), s("Staffelmenge"), s("Marke"), s("Verfügbarkeit")}));
         const QStringList mitte = d.kopf.mid(d.kopf.indexOf(s("Änderung %")) + 1, 8);
         QCOMPARE(mitte, (QStringList{s("Grundpreis"), s("Händler-Staffelmenge 1"), s("Händler-Staffelpreis 1"),
                                      s("Händler-Staffelmenge 2"), s("Händler-Staffelpreis 2"), s("Händler-Staffelmenge 3"),
@@ -311,6 +314,9 @@ private slots:
         QCOMPARE(zelle(1, "Händler-Staffelpreis 1"), Wert(2.0));
         QCOMPARE(zelle(1, "Händler-Staffelmenge 2"), Wert(s("")));
         QCOMPARE(zelle(1, "Marke"), Wert(s("")));
+        QCOMPARE(zelle(0, "Verfügbarkeit"), Wert(s("lieferbar")));
+        QCOMPARE(zelle(1, "Verfügbarkeit"), Wert(s("nicht lieferbar")));
+        QCOMPARE(d.kopf.at(d.kopf.indexOf(s("Verfügbarkeit")) + 1), s("Händler"));
         QVERIFY(d.zahl_spalten.contains(s("Grundpreis")));
     }
 
@@ -412,8 +418,8 @@ private slots:
         QCOMPARE(m.titel(), (QStringList{s("Kelvaro"), s("Auswertung")}));
         QCOMPARE(m.blaetter[0].filter, s("A1:S1"));
         QCOMPARE(m.blaetter[0].fixiert, s("D2"));
-        QCOMPARE(m.blaetter[0].zelle(s("O1")).text, s("Shop"));
-        QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Shop": 4 + 3, raised to 11
+        QCOMPARE(m.blaetter[0].zelle(s("O1")).text, s("Händler"));
+        QCOMPARE(m.blaetter[0].breiten.at(15), breite_gespeichert(11));  // "Händler": 7 + 3, raised to 11
         QCOMPARE(m.blaetter[0].breiten.at(7), breite_gespeichert(26));   // "Abstand zum Günstigsten": 23 + 3
         QCOMPARE(m.blaetter[0].zelle(s("S1")).stil.fuellung, s("FF1F6FEB"));
         QCOMPARE(m.blaetter[0].zellen.size(), std::size_t(19));

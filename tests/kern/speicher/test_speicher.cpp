@@ -37,11 +37,11 @@ private slots:
         QTest::newRow("1536 gerade") << std::optional<double>(1536) << "2 KB";
         QTest::newRow("2560 gerade") << std::optional<double>(2560) << "2 KB";
         QTest::newRow("1048575 vor dem Runden") << std::optional<double>(1048575) << "1024 KB";
-        QTest::newRow("1 MiB") << std::optional<double>(1048576) << "1.0 MB";
-        QTest::newRow("1.5 MiB") << std::optional<double>(1572864) << "1.5 MB";
-        QTest::newRow("1.5 GiB") << std::optional<double>(1.5 * std::pow(1024.0, 3)) << "1.5 GB";
-        QTest::newRow("2048 GiB") << std::optional<double>(2048 * std::pow(1024.0, 3)) << "2048.0 GB";
-        QTest::newRow("5 TiB bleibt GB") << std::optional<double>(5 * std::pow(1024.0, 4)) << "5120.0 GB";
+        QTest::newRow("1 MiB") << std::optional<double>(1048576) << "1,0 MB";
+        QTest::newRow("1.5 MiB") << std::optional<double>(1572864) << "1,5 MB";
+        QTest::newRow("1.5 GiB") << std::optional<double>(1.5 * std::pow(1024.0, 3)) << "1,5 GB";
+        QTest::newRow("2048 GiB") << std::optional<double>(2048 * std::pow(1024.0, 3)) << "2048,0 GB";
+        QTest::newRow("5 TiB bleibt GB") << std::optional<double>(5 * std::pow(1024.0, 4)) << "5120,0 GB";
     }
     void lesbar() {
         QFETCH(std::optional<double>, anzahl);

@@ -424,12 +424,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("0") << 0.0 << s("0 Bytes");
         QTest::newRow("1023") << 1023.0 << s("1023 Bytes");
-        QTest::newRow("1024") << 1024.0 << s("1.0 KB");
-        QTest::newRow("1536") << 1536.0 << s("1.5 KB");
-        QTest::newRow("1048575") << 1048575.0 << s("1024.0 KB");
-        QTest::newRow("1048576") << 1048576.0 << s("1.0 MB");
-        QTest::newRow("5 GB") << 5.0 * 1024 * 1024 * 1024 << s("5.0 GB");
-        QTest::newRow("2 TB") << 2.0 * 1024 * 1024 * 1024 * 1024 << s("2048.0 GB");
+        QTest::newRow("1024") << 1024.0 << s("1,0 KB");
+        QTest::newRow("1536") << 1536.0 << s("1,5 KB");
+        QTest::newRow("1048575") << 1048575.0 << s("1024,0 KB");
+        QTest::newRow("1048576") << 1048576.0 << s("1,0 MB");
+        QTest::newRow("5 GB") << 5.0 * 1024 * 1024 * 1024 << s("5,0 GB");
+        QTest::newRow("2 TB") << 2.0 * 1024 * 1024 * 1024 * 1024 << s("2048,0 GB");
         QTest::newRow("Bruchteil") << 1023.9 << s("1023 Bytes");
     }
     void groesse_lesbar() {

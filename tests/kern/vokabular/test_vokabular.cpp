@@ -256,6 +256,11 @@ private slots:
         QCOMPARE(prozent_de(std::nullopt), QStringLiteral("—"));
         // The blank before the percent sign is an ordinary one.
         QVERIFY(prozent_de(1.0).endsWith(QStringLiteral("\u0020%")));
+        // In English the decimal point, the sign as in German.
+        sprache::waehlen(QStringLiteral("en"));
+        const QString englisch = prozent_de(-12.25, true);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(englisch, QStringLiteral("−12.2 %"));
     }
 
     void ziffern_gleich_breit() {

@@ -1,0 +1,96 @@
+#include "basis/anzeige.h"
+
+#include "basis/zahlen.h"
+#include "basis/zeit.h"
+#include "sprache/sprache.h"
+
+#include <cmath>
+#include <optional>
+
+namespace basis {
+
+namespace {
+
+bool deutsch() { return sprache::aktuell() == QLatin1String("de"); }
+
+// German separators to the international ones, both at once.
+QString international(QString text) {
+    for (QChar& c : text) {
+        if (c == u'.') c = u',';
+        else if (c == u',') c = u'.';
+    }
+    return text;
+}
+
+// Date and time of a wall time, in the interface language's order.
+QString datum_und_uhrzeit(const QDate& datum, const QTime& uhrzeit, QStringView trenner) {
+    return datum_anzeige(datum) + trenner.toString() + uhrzeit.toString(QStringLiteral("HH:mm"));
+}
+
+}  // namespace
+
+QLocale anzeige_locale() {
+    return deutsch() ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
+QString ganz_anzeige(long long wert) {
+    const QString text = ganz_de(wert);
+    return deutsch() ? text : international(text);
+}
+
+QString prozent_anzeige(double wert, int stellen) { return zahl_anzeige(wert, stellen, false) + QStringLiteral(" %"); }
+
+QString dezimal_anzeige(double wert, int mindest_stellen) {
+    const QString text = float_text(wert);
+    if (!std::isfinite(wert) || text.contains(u'e')) return text;
+    const qsizetype punkt = text.indexOf(u'.');
+    // float_text writes ".0" for whole numbers: those count as no decimals.
+    const QStringView nachkomma = punkt < 0 ? QStringView() : QStringView(text).mid(punkt + 1);
+    const int stellen = nachkomma == u"0" ? 0 : static_cast<int>(nachkomma.size());
+    // The shortest text's digits are exact for the double at that many places.
+    return zahl_anzeige(wert, std::max(stellen, mindest_stellen));
+}
+
+QString groesse_anzeige(double bytes) {
+    static const char* const EINHEITEN[] = {"Bytes", "KB", "MB", "GB"};
+    double zahl = bytes;
+    int i = 0;
+    while (i < 3 && !(zahl < 1024)) {
+        zahl /= 1024;
+        ++i;
+    }
+    if (i == 0) return zahl_anzeige(std::trunc(zahl), 0, false) + QStringLiteral(" Bytes");
+    return zahl_anzeige(zahl, 1, false) + u' ' + QLatin1String(EINHEITEN[i]);
+}
+
+QString datum_anzeige(const QDate& datum) {
+    if (!datum.isValid()) return {};
+    return datum.toString(deutsch() ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd"));
+}
+
+QString tag_monat_anzeige(const QDate& datum) {
+    if (!datum.isValid()) return {};
+    return datum.toString(deutsch() ? QStringLiteral("dd.MM.") : QStringLiteral("MM-dd"));
+}
+
+QString anzeige_zeit(const QDateTime& zeit, QStringView trenner) {
+    if (!zeit.isValid()) return {};
+    const QDateTime lokal = zeit.toLocalTime();
+    return datum_und_uhrzeit(lokal.date(), lokal.time(), trenner);
+}
+
+QString gespeicherte_zeit_text(const QString& zeitpunkt, QStringView trenner) {
+    const std::optional<QDateTime> zeit = iso_lesen(zeitpunkt);
+    if (!zeit) return zeitpunkt;
+    // A local time inside a clock change does not exist.
+    if (!zeit->isValid()) return {};
+    return datum_und_uhrzeit(zeit->date(), zeit->time(), trenner);
+}
+
+QString gespeichertes_datum_text(const QString& zeitpunkt) {
+    const std::optional<QDateTime> zeit = iso_lesen(zeitpunkt);
+    if (!zeit) return zeitpunkt;
+    return datum_anzeige(zeit->date());
+}
+
+}  // namespace basis
