@@ -17,7 +17,6 @@
 #include "shopregeln/shopregeln.h"
 #include "sprache/sprache.h"
 #include "start/start.h"
-#include "uebergabe/uebernahme.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -80,18 +79,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A staged package goes in only while no other instance has the data open: moved away
-    // under an open database, that instance would go on writing into the backup folder. The
-    // package then stays staged for a later start.
+    // A staged package goes in only while no other instance has the data open.
     if (!marke) marke.emplace();
-    if (!marke->andere_instanz_laeuft()) {
-        try {
-            uebergabe::uebernahme_anwenden();
-        } catch (...) {
-            // The start goes on with the data folder as it is; the main window reports the
-            // failure from the take-over record.
-        }
-    }
+    start::uebernahme_beim_start(*marke);
     start::sprache_festlegen();
     start::taskleiste_vorbereiten();
 

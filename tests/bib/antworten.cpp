@@ -29,6 +29,16 @@ void Antworten::haken_setzen(const rueckfrage::Meldung& m) {
 QMessageBox::StandardButton Antworten::meldung(QWidget*, const rueckfrage::Meldung& m) {
     gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, {}, m.kontrollkaestchen});
     haken_setzen(m);
+    if (eingabe_faellig()) {
+        if (m.vorgabe != QMessageBox::NoButton) return m.vorgabe;
+        // Without a default, Return presses the first accepting button (as tried with Qt 6.4:
+        // Yes of Yes|No, Ok of Ok|Cancel).
+        for (const QMessageBox::StandardButton k :
+             {QMessageBox::Ok, QMessageBox::Save, QMessageBox::SaveAll, QMessageBox::Open, QMessageBox::Yes,
+              QMessageBox::YesToAll, QMessageBox::Retry, QMessageBox::Ignore})
+            if (m.knoepfe.testFlag(k)) return k;
+        return QMessageBox::Ok;
+    }
     if (!knoepfe_.isEmpty()) return knoepfe_.dequeue();
     ++unbeantwortet_;
     if (m.vorgabe != QMessageBox::NoButton) return m.vorgabe;
@@ -43,6 +53,15 @@ int Antworten::meldung_wahl(QWidget*, const rueckfrage::Meldung& m) {
     gefragt_.append({QStringLiteral("meldung"), m.titel, m.text, m.art, m.informativ, m.details, texte, m.kontrollkaestchen});
     gefragt_.last().vorgabe_knopf = m.eigene_vorgabe;
     haken_setzen(m);
+    if (eingabe_faellig()) {
+        if (m.eigene_vorgabe >= 0 && m.eigene_vorgabe < m.eigene_knoepfe.size()) return m.eigene_vorgabe;
+        // Without a default, the first button of an accepting role, wherever it was added.
+        for (int i = 0; i < m.eigene_knoepfe.size(); ++i) {
+            const QMessageBox::ButtonRole rolle = m.eigene_knoepfe.at(i).rolle;
+            if (rolle == QMessageBox::AcceptRole || rolle == QMessageBox::YesRole) return i;
+        }
+        return m.eigene_knoepfe.isEmpty() ? -1 : 0;
+    }
     if (!nummern_.isEmpty()) return nummern_.dequeue();
     ++unbeantwortet_;
     // Escape picks the reject button when there is exactly one, else closes the box.

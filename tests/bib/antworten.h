@@ -9,6 +9,9 @@
 //   befehl();
 //   QCOMPARE(antworten.gefragt().size(), 1);
 //
+// `eingabetaste()` answers the next box as the Return key does: with its default button, so
+// a test sees what a user gets who confirms a box without looking.
+//
 // A prompt without a queued answer is answered like a user who presses Escape: the default
 // button (or Ok/Cancel), cancel for inputs and dialogs, no action for menus. It is counted in
 // `unbeantwortet()`, so a test can insist that nothing unexpected was asked.
@@ -48,6 +51,10 @@ public:
     void knopf(QMessageBox::StandardButton b) { knoepfe_.enqueue(b); }
     // For boxes with own buttons: the index of the button to click (-1 closes the box).
     void knopf_nummer(int n) { nummern_.enqueue(n); }
+    // The next message box, of standard or of own buttons, is answered by the Return key
+    // (before any queued button): with its default button, or without one with the first
+    // button of an accepting role, which QMessageBox then presses.
+    void eingabetaste() { ++eingaben_; }
     void text(std::optional<QString> t) { texte_.enqueue(std::move(t)); }
     void auswahl(std::optional<QString> t) { auswahlen_.enqueue(std::move(t)); }
     void datei(const QString& pfad) { dateien_.enqueue({pfad}); }
@@ -79,10 +86,16 @@ public:
 
 private:
     void haken_setzen(const rueckfrage::Meldung& m);
+    bool eingabe_faellig() {
+        if (eingaben_ == 0) return false;
+        --eingaben_;
+        return true;
+    }
     QStringList naechste_dateien(const QString& art, const rueckfrage::Dateiwahl& d);
 
     QQueue<QMessageBox::StandardButton> knoepfe_;
     QQueue<int> nummern_;
+    int eingaben_ = 0;  // Returns queued for the next message boxes
     QQueue<std::optional<QString>> texte_;
     QQueue<std::optional<QString>> auswahlen_;
     QQueue<QStringList> dateien_;

@@ -221,6 +221,7 @@ void Hauptfenster::_abschnitt_befehle() {
     tu.db = db.get();
     tu.still = still_;
     tu.beenden_erzwungen = [this] { return beenden_erzwungen; };
+    tu.anleitung_offen = [this] { return hilfebefehle_ && hilfebefehle_->einrichtungshilfe(); };
     tu.farben = [this] { return farben(); };
     tu.reiterknopf = [this](const QString& seite) -> QWidget* { return reiter.value(seite, nullptr); };
     tu.bandknopf = [this](const QString& name) -> QWidget* { return _bandknopf(name); };

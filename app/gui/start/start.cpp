@@ -7,10 +7,12 @@
 #include "db/datenbank.h"
 #include "db/verbindung.h"
 #include "mainwindow/hauptfenster.h"
+#include "plattform/instanz.h"
 #include "plattform/ordner.h"
 #include "plattform/taskleiste.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "uebergabe/uebernahme.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -54,6 +56,16 @@ void umgebung_vorbereiten() {
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", CHROMIUM_FLAGS_STANDARD);
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", LOGGING_RULES_STANDARD);
+}
+
+bool uebernahme_beim_start(const plattform::Instanzmarke& marke) {
+    if (marke.andere_instanz_laeuft()) return false;
+    try {
+        uebergabe::uebernahme_anwenden();
+    } catch (...) {
+        // Recorded by the take-over itself for the main window.
+    }
+    return true;
 }
 
 QString sprache_festlegen() {

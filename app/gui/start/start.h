@@ -9,6 +9,10 @@
 
 class Hauptfenster;
 
+namespace plattform {
+class Instanzmarke;
+}
+
 namespace start {
 
 // Environment defaults for the embedded web engine, set when the variable is not present.
@@ -30,6 +34,14 @@ QString programmpfad();
 // Gives QTWEBENGINE_CHROMIUM_FLAGS and QT_LOGGING_RULES their defaults, each only when the
 // environment does not hold the variable at all; a present value (also an empty one) stays.
 void umgebung_vorbereiten();
+
+// Takes a staged hand-over package in, only while no other instance of the program runs
+// beside this one (`marke`, this process's marker): moved away under an open database, that
+// instance would go on writing into the backup folder. The package then stays staged for a
+// later start. Returns whether the take-over was tried. A failed take-over is not thrown: the
+// start goes on with the data folder as it is, and the main window reports the failure from
+// the take-over record.
+bool uebernahme_beim_start(const plattform::Instanzmarke& marke);
 
 // Chooses the interface language from the stored setting "sprache" ("auto" when it cannot
 // be read) and returns what the language unit chose.

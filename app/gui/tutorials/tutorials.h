@@ -39,6 +39,9 @@ public:
         bool still = false;
         // True once quitting has been forced; the first-start offer then stays away.
         std::function<bool()> beenden_erzwungen;
+        // True while the first-steps guide is open beside the window: it is not modal, and the
+        // first-start offer waits for it all the same.
+        std::function<bool()> anleitung_offen;
         // The active colour palette (replaced whenever the theme changes).
         std::function<theme::Palette()> farben;
         // The tab button of a page key; null for a key without a page.

@@ -391,6 +391,27 @@ private slots:
         QVERIFY(durchsichtig_bei(bild, 239, 55));
     }
 
+    // Within 2 % either way a bar is a warning, the bounds included; beyond them good or bad.
+    void bereiche_farbgrenzen_data() {
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<QString>("rolle_");
+        QTest::newRow("-2,01") << -2.01 << s("gut");
+        QTest::newRow("-2") << -2.0 << s("warnung");
+        QTest::newRow("2") << 2.0 << s("warnung");
+        QTest::newRow("2,01") << 2.01 << s("fehler");
+    }
+    void bereiche_farbgrenzen() {
+        QFETCH(double, wert);
+        QFETCH(QString, rolle_);
+        BereicheBalken b(theme::palette(false));
+        b.setzen({{s("A"), wert}});
+        b._setp(1.0);
+        // One row of 30 px from y 10; scale 10: 2 % is 20.2 px from the zero line at 236.
+        const QImage bild = malen(b, 420, 96);
+        const int x = wert < 0 ? 226 : 246;
+        QVERIFY(farbe_bei(bild, x, 25, rolle(qPrintable(rolle_))));
+    }
+
     // Names longer than 18 characters become 16 and an ellipsis; 18 stay whole.
     void bereiche_namen_data() {
         QTest::addColumn<QString>("name");

@@ -298,7 +298,11 @@ private slots:
             QCOMPARE(todo_tabelle(*f)->rowCount(), 5);
             QCOMPARE(f->_handlungs_verdeckt.value_or(0), 1);
 
-            // No: nothing stored, the dialog stays.
+            // Return and No: nothing stored, the dialog stays. "Nein" is the default.
+            antworten.eingabetaste();
+            dialog->findChild<QPushButton*>(s("alle_quittieren"))->click();
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(auswertungen::fallkarte(*db, auswertungen::QUITTIERUNGEN_SCHLUESSEL).size(), std::size_t(1));
             antworten.knopf(QMessageBox::No);
             dialog->findChild<QPushButton*>(s("alle_quittieren"))->click();
             QVERIFY(dialog->isVisible());
@@ -310,7 +314,7 @@ private slots:
         });
         alle->click();
         QVERIFY(gelaufen);
-        QCOMPARE(antworten.gefragt().size(), 2);
+        QCOMPARE(antworten.gefragt().size(), 3);
         QVERIFY(!f->findChild<QDialog*>(s("alle_handlungen")));
         QCOMPARE(auswertungen::fallkarte(*db, auswertungen::QUITTIERUNGEN_SCHLUESSEL).size(), std::size_t(7));
         weiter(*uhr, *f);

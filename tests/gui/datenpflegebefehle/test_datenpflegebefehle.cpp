@@ -349,6 +349,31 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
+    // A backup that passes the check but whose upkeep fails once its pages replaced the data:
+    // the failure is reported, and the window's state is renewed all the same, the undo
+    // history emptied first, since its steps name rows of the data that are gone.
+    void wiederherstellen_pflege_scheitert() {
+        const QString sicherung = sicherung_mit_einem_artikel(false);
+        {
+            Verbindung con(sicherung);
+            con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+            con.commit();
+        }
+        schritte->merken(s("Schritt vorher"), std::nullopt, true);
+        QVERIFY(schritte->moeglich());
+        antworten->knopf(QMessageBox::Yes);
+        QVERIFY(!befehle->datenbank_wiederherstellen(sicherung));
+
+        QStringList titel;
+        for (const auto& g : antworten->gefragt()) titel << g.titel;
+        QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung fehlgeschlagen")}));
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QVERIFY(schritte->stapel.empty());
+        QVERIFY(!schritte->moeglich());
+        QVERIFY(gerufen.contains(s("tabelle_laden")));
+        QCOMPARE(gerufen.last(), s("zurueck_anzeigen:0"));
+    }
+
     // Files that are no usable backup: refused with the check's message, nothing written,
     // the window's state and undo history untouched. A missing file is refused unasked.
     void wiederherstellen_abgelehnt_data() {

@@ -23,10 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <quazip.h>
@@ -286,6 +288,37 @@ private slots:
     void einlesen_abgebrochen_im_dialog() {
         befehle->vollpaket_einlesen();
         QCOMPARE(antworten->gefragt().size(), 1);
+        QCOMPARE(beendet, 0);
+    }
+
+    // Cancelled in the staging's progress dialog just after the package was staged, before
+    // the job's end reached the window: the user said no, so nothing stays for the next start
+    // to take over, and the program goes on.
+    void einlesen_abgebrochen_nach_dem_vormerken() {
+        QByteArray zufall(24 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(11).fillRange(reinterpret_cast<quint32*>(zufall.data()), zufall.size() / 4);
+        schreiben(QDir(db::data_dir()).filePath(s("browser/gross")), zufall);
+        antworten->datei(paket_von(s("X")));
+        antworten->knopf_nummer(0);
+        bool vorgemerkt = false;
+        QTimer takt;
+        takt.setInterval(0);
+        connect(&takt, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->labelText().contains(s("für den nächsten Start"))) return;
+            takt.stop();
+            // The job runs on; its end waits in the queue until this returns.
+            QDeadlineTimer frist(30000);
+            while (!uebergabe::ausstehende_uebernahme() && !frist.hasExpired()) QThread::msleep(5);
+            vorgemerkt = uebergabe::ausstehende_uebernahme().has_value();
+            dialog->findChild<QPushButton*>()->click();
+        });
+        takt.start();
+        befehle->vollpaket_einlesen();
+        QVERIFY(vorgemerkt);
+        QVERIFY(!uebergabe::ausstehende_uebernahme());
+        QVERIFY(!QFileInfo::exists(uebergabe::_pending_ordner()));
+        QCOMPARE(boxen().size(), 1);
         QCOMPARE(beendet, 0);
     }
 

@@ -315,6 +315,10 @@ private slots:
         antworten->datei(QString());
         befehle->_ziel_waehlen(s("csv"), s("CSV-Datei (*.csv)"));
         QCOMPARE(exporte::standard_dateiname(s("csv"), basis::jetzt()), s("kelvaro_2025-03-03_0905.csv"));
+        // The dialog proposes the name in the home folder, every time anew.
+        QCOMPARE(antworten->gefragt().last().art, s("datei_speichern"));
+        QCOMPARE(antworten->gefragt().last().text, QDir(QDir::homePath()).filePath(s("kelvaro_2025-03-03_0905.csv")));
+        QCOMPARE(antworten->gefragt().last().filter, s("CSV-Datei (*.csv)"));
     }
 
     // An empty list: the box, no save dialog.

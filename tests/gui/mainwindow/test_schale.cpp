@@ -25,6 +25,9 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
+// An answer row's stand-in for the Return key, beside the buttons' indexes.
+constexpr int EINGABETASTE = -100;
+
 void vorher_einstellen(const std::map<QString, QString>& werte) {
     db::Datenbank d;
     for (const auto& [schluessel, wert] : werte) d.einstellung_setzen(schluessel, wert);
@@ -254,6 +257,9 @@ private slots:
         QTest::newRow("Abbrechen") << 1 << false << false << QStringLiteral("1");
         QTest::newRow("Abbrechen mit Haken") << 1 << false << true << QStringLiteral("1");
         QTest::newRow("Box geschlossen") << -1 << false << false << QStringLiteral("1");
+        // Enter chooses the default, "Abbrechen": the program does not quit.
+        QTest::newRow("Eingabetaste") << EINGABETASTE << false << false << QStringLiteral("1");
+        QTest::newRow("Eingabetaste mit Haken") << EINGABETASTE << false << true << QStringLiteral("1");
     }
     void bestaetigung() {
         QFETCH(int, antwort);
@@ -265,7 +271,10 @@ private slots:
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
         fenster.show();
-        antworten.knopf_nummer(antwort);
+        if (antwort == EINGABETASTE)
+            antworten.eingabetaste();
+        else
+            antworten.knopf_nummer(antwort);
         antworten.haken(haken);
         QCOMPARE(fenster.close(), beendet);
         QCOMPARE(antworten.gefragt().size(), 1);

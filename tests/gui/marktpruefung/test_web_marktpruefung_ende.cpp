@@ -196,10 +196,18 @@ private slots:
         QCOMPARE(knopf->isEnabled(), !text.isEmpty());
         if (!text.isEmpty()) QCOMPARE(knopf->text(), text);
 
-        // Without a find the early end changes nothing; with one it ends the rest at once.
+        // Without a find the early end changes nothing; with one it ends the rest at once. A
+        // list pass under way falls silent: the early end raises its run mark, and so does the
+        // comparison it offers.
         const int token = l.token;
         const int kennung = l.auto_kennung;
         QPointer<QWebEnginePage> seite = l.seite;
+        l.auto_modus = auto_treffer > 0;
+        std::optional<int> kennung_beim_vergleich;
+        marktpruefung::ergebniswahl_fabrik_setzen([&](QWidget*, const basis::Json&, const Marktlauf& offen) {
+            kennung_beim_vergleich = offen.auto_modus ? -1 : offen.auto_kennung;
+            return marktpruefung::Ergebniswahl{};
+        });
         pruefung(*d)->_marktcheck_funde_jetzt_waehlen();
         if (text.isEmpty()) {
             QVERIFY(pruefung(*d)->laeuft());
@@ -209,6 +217,7 @@ private slots:
             return;
         }
         QVERIFY(!pruefung(*d)->laeuft());
+        QCOMPARE(kennung_beim_vergleich, std::optional<int>(kennung + 2));
         // Raised by the early end, before the comparison is offered, and by the end itself.
         QCOMPARE(pruefung(*d)->_marktcheck_token, token + 3);
         const basis::Json berichte = marktpruefung::marktcheck_berichte_lesen(*u.datenbank);
@@ -754,8 +763,16 @@ private slots:
         lauf(*d).auto_maerkte = {s("Markt A"), s("Markt B")};
         lauf(*d).auto_index = 2;
         lauf(*d).auto_treffer.push_back({{"markt", "Markt A"}, {"preis", "1,19 EUR"}, {"verfuegbar", true}});
+        // The list pass is still under way: its steps carry the run mark of this moment.
+        lauf(*d).auto_modus = true;
+        const int kennung = lauf(*d).auto_kennung;
         bool ruhig = false;
         marktpruefung::ergebniswahl_fabrik_setzen([&](QWidget*, const basis::Json&, const Marktlauf& l) {
+            // Offering the choice raised the run mark and left the list pass.
+            [&] {
+                QCOMPARE(l.auto_kennung, kennung + 1);
+                QVERIFY(!l.auto_modus);
+            }();
             uhr.vorspulen(30000);
             p->_marktcheck_beenden(true);
             ruhig = l.fehler.isEmpty() && l.phase == s("ergebniswahl") &&

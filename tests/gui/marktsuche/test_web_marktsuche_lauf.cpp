@@ -190,6 +190,12 @@ private slots:
             const QString frage = QUrlQuery(a.abfrage).queryItemValue(s("q"), QUrl::FullyDecoded);
             if (mit_captcha) return testbib::Antwort::html(QString::fromUtf8(captcha));
             if (frage.contains(s("site:laden-y.test"))) return testbib::Antwort::html(QString::fromUtf8(ergebnis_y));
+            if (frage.contains(s("site:laden-u.test")))
+                return testbib::Antwort::html(
+                    s("<!doctype html><html><body><div id=\"suche\">"
+                      "<div class=\"g\"><a href=\"https://www.laden-u.test/p/u1\"><h3>Hafermilch U 1</h3></a></div>"
+                      "<div class=\"g\"><a href=\"https://www.laden-u.test/p/u2\"><h3>Hafermilch U 2</h3></a></div>"
+                      "</div></body></html>"));
             if (frage.contains(s("site:laden-v.test"))) {
                 QString html = s("<!doctype html><html><body><div id=\"suche\">");
                 for (int i = 1; i <= V_ERGEBNISSE; ++i)
@@ -202,6 +208,16 @@ private slots:
         web.datei(s("www.laden-y.test"), s("/p/hafer-y1"), DATEN + s("y_hafer1.html"));
         web.datei(s("www.laden-y.test"), s("/p/hafer-y2"), DATEN + s("y_hafer2.html"));
         web.datei(s("www.laden-y.test"), s("/p/hafer-y1-aktion"), DATEN + s("y_hafer1_aktion.html"));
+        // Two opened pages whose product names no address of its own.
+        for (int i = 1; i <= 2; ++i)
+            web.handler(s("www.laden-u.test"), s("/p/u%1").arg(i), [i](const testbib::Anfrage&) {
+                return testbib::Antwort::html(
+                    s("<!doctype html><html><head><meta charset=\"utf-8\"><script type=\"application/ld+json\">"
+                      "{\"@context\": \"https://schema.org\", \"@type\": \"Product\", \"name\": \"Hafermilch U %1\", "
+                      "\"offers\": {\"@type\": \"Offer\", \"price\": \"1.2%1\"}}</script></head><body><p>Hafermilch U %1</p>"
+                      "</body></html>")
+                        .arg(i));
+            });
         for (int i = 1; i <= V_ERGEBNISSE; ++i) {
             const QString pfad = s("/p/v%1").arg(i);
             web.handler(s("www.laden-v.test"), pfad, [i, pfad](const testbib::Anfrage&) {
@@ -300,6 +316,7 @@ private slots:
         tor_setzen(z_tor, nullptr);
         haendler(s("laden-y.test"), s("Y Laden"), s("http://www.laden-y.test/leer.html?q={suche}"));
         haendler(s("laden-v.test"), s("V Laden"), s("http://www.laden-v.test/leer.html?q={suche}"));
+        haendler(s("laden-u.test"), s("U Laden"), s("http://www.laden-u.test/leer.html?q={suche}"));
         haendler(s("laden-z.test"), s("Z Laden"), s("http://www.laden-z.test/suche.html?q={suche}"));
         haendler(s("rewe.de"), s("REWE"), QString());
         haendler(s("laden-s.test"), s("S Laden"), s("http://www.laden-s.test/suche.html?q={suche}"));
@@ -600,7 +617,7 @@ private slots:
 
     // The web-search pass opens each counted result once, at most six, and reloads the
     // engine's list once per result, not beyond the counted total; hits of several opened
-    // pages with one address count once.
+    // pages with one address count once, hits that name no address too.
     void suchmaschine_grenzen_data() {
         QTest::addColumn<QString>("domain");
         QTest::addColumn<int>("suchen");   // engine result pages loaded for the retailer
@@ -615,6 +632,8 @@ private slots:
         QTest::newRow("gleiche adresse") << s("laden-y.test") << 3 << 2
                                          << QStringList{s("/p/hafer-y1"), s("/p/hafer-y2"), s("/p/hafer-y1-aktion")}
                                          << QStringList{};
+        QTest::newRow("ohne adresse") << s("laden-u.test") << 2 << 1 << QStringList{s("/p/u1"), s("/p/u2")}
+                                      << QStringList{};
     }
     void suchmaschine_grenzen() {
         QFETCH(QString, domain);

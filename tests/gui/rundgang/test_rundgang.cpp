@@ -235,6 +235,44 @@ private slots:
         tour->beenden();
     }
 
+    // The bubble goes below the frame also when it just fits, its bottom on the host's lower
+    // edge; one pixel more and it goes above.
+    void blase_an_der_unteren_grenze_data() {
+        QTest::addColumn<int>("ueberstand");  // how far the bubble below the frame would reach past the edge
+        QTest::addColumn<bool>("unten");
+        QTest::newRow("passt genau") << 0 << true;
+        QTest::newRow("ein Pixel zu viel") << 1 << false;
+    }
+    void blase_an_der_unteren_grenze() {
+        QFETCH(int, ueberstand);
+        QFETCH(bool, unten);
+        const QSize groesse(800, 600);
+        Wirt wirt(groesse);
+        auto* z = flaeche(&wirt, QRect(100, 100, 80, 30));
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wirt));
+        int bh = 0;
+        {
+            auto* messung = new rundgang::Rundgang(&wirt, {schritt(z)}, theme::palette(false));
+            messung->starten();
+            bh = messung->blase->height();
+            messung->beenden();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(bh > 0);
+        // The frame's bottom row is the target's last row plus 6; the bubble stands 16 below it.
+        z->move(100, groesse.height() + ueberstand - bh - 16 - 5 - z->height());
+        auto* tour = new rundgang::Rundgang(&wirt, {schritt(z)}, theme::palette(false));
+        tour->starten();
+        const QRect r = tour->loch();
+        QCOMPARE(tour->blase->height(), bh);
+        QCOMPARE(r.bottom() + 16 + bh - groesse.height(), ueberstand);
+        const int y = unten ? r.bottom() + 16 : r.top() - 16 - bh;
+        QCOMPARE(tour->blase->pos(), QPoint(std::max(16, r.left()), y));
+        if (unten) QCOMPARE(tour->blase->geometry().bottom() + 1, groesse.height());
+        tour->beenden();
+    }
+
     // Rendered offscreen: the target shows through the hole unchanged, the rest is veiled,
     // and the frame is drawn in the accent colour.
     void bild_mit_loch() {

@@ -112,6 +112,41 @@ QProcessEnvironment programmumgebung(const testbib::Datenordner& ordner) {
     return umgebung;
 }
 
+// A data folder with the data "BISHER" and a staged package whose database holds the article
+// "AUS-DEM-PAKET", its browser folder and a log beside the current database that is not the
+// package's. Returns the data folder.
+QString paket_gestuft(const testbib::Datenordner& ordner) {
+    const QString daten = ordner.datei(QStringLiteral("roaming/Kelvaro"));
+    const QString offen = daten + QStringLiteral("/_uebernahme_offen");
+    auto datenbank_mit = [&](const char* nummer) {
+        db::Datenbank d;
+        d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, 'https://shop.test/a')",
+                         {QString::fromUtf8(nummer)});
+        d.con.commit();
+        d.schliessen();
+    };
+    datenbank_mit("AUS-DEM-PAKET");
+    QDir().mkpath(offen + QStringLiteral("/profile/browser_lager"));
+    QFile::rename(daten + QStringLiteral("/kelvaro.db"), offen + QStringLiteral("/kelvaro.db"));
+    datenbank_mit("BISHER");
+    // A log that is not the new file's: replayed into it, it would corrupt it.
+    for (const auto& [datei, inhalt] : {std::pair{QStringLiteral("/kelvaro.db-wal"), QByteArrayLiteral("alter Log")},
+                                        std::pair{QStringLiteral("/_uebernahme_offen/bereit.json"), QByteArrayLiteral("{}")},
+                                        std::pair{QStringLiteral("/_uebernahme_offen/profile/browser_lager/Cookies"),
+                                                  QByteArrayLiteral("aus dem Paket")}}) {
+        QFile f(daten + datei);
+        if (f.open(QIODevice::WriteOnly)) f.write(inhalt);
+    }
+    return daten;
+}
+
+QStringList nummern_in(const QString& datei) {
+    db::Verbindung con = db::Verbindung::nur_lesen(datei);
+    QStringList n;
+    for (const db::Zeile& z : con.abfrage(u"SELECT eigene_nummer FROM artikel")) n << db::als_text(z[0]);
+    return n;
+}
+
 struct Ergebnis {
     int code = -1;
     QString ausgabe;
@@ -546,28 +581,9 @@ private slots:
     // works on the package's data, the previous data lie in the take-over backup folder.
     void gestuftes_paket_beim_start() {
         testbib::Datenordner ordner;
-        const QString daten = ordner.datei(QStringLiteral("roaming/Kelvaro"));
+        const QString daten = paket_gestuft(ordner);
         const QString offen = daten + QStringLiteral("/_uebernahme_offen");
-        auto datenbank_mit = [&](const char* nummer) {
-            db::Datenbank d;
-            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES (?, 'https://shop.test/a')",
-                             {QString::fromUtf8(nummer)});
-            d.con.commit();
-            d.schliessen();
-        };
-        datenbank_mit("AUS-DEM-PAKET");
-        QVERIFY(QDir().mkpath(offen + QStringLiteral("/profile/browser_lager")));
-        QVERIFY(QFile::rename(daten + QStringLiteral("/kelvaro.db"), offen + QStringLiteral("/kelvaro.db")));
-        datenbank_mit("BISHER");
-        // A log that is not the new file's: replayed into it, it would corrupt it.
-        for (const auto& [datei, inhalt] : {std::pair{QStringLiteral("/kelvaro.db-wal"), QByteArrayLiteral("alter Log")},
-                                            std::pair{QStringLiteral("/_uebernahme_offen/bereit.json"), QByteArrayLiteral("{}")},
-                                            std::pair{QStringLiteral("/_uebernahme_offen/profile/browser_lager/Cookies"),
-                                                      QByteArrayLiteral("aus dem Paket")}}) {
-            QFile f(daten + datei);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(inhalt);
-        }
+        QVERIFY(QFileInfo::exists(offen + QStringLiteral("/bereit.json")));
 
         const Ergebnis e = starten(ordner, {QStringLiteral("--auto")});
         QVERIFY2(e.code == 0, qPrintable(QStringLiteral("code %1: %2").arg(e.code).arg(e.fehler)));
@@ -579,14 +595,36 @@ private slots:
         QCOMPARE(sicherungen.size(), 1);
         const QString alt = daten + QStringLiteral("/sicherungen/") + sicherungen.front();
         QVERIFY(QFileInfo::exists(alt + QStringLiteral("/kelvaro.db-wal")));
-        auto nummern = [](const QString& datei) {
-            db::Verbindung con = db::Verbindung::nur_lesen(datei);
-            QStringList n;
-            for (const db::Zeile& z : con.abfrage(u"SELECT eigene_nummer FROM artikel")) n << db::als_text(z[0]);
-            return n;
-        };
-        QCOMPARE(nummern(daten + QStringLiteral("/kelvaro.db")), QStringList{QStringLiteral("AUS-DEM-PAKET")});
-        QCOMPARE(nummern(alt + QStringLiteral("/kelvaro.db")), QStringList{QStringLiteral("BISHER")});
+        QCOMPARE(nummern_in(daten + QStringLiteral("/kelvaro.db")), QStringList{QStringLiteral("AUS-DEM-PAKET")});
+        QCOMPARE(nummern_in(alt + QStringLiteral("/kelvaro.db")), QStringList{QStringLiteral("BISHER")});
+    }
+
+    // The start's take-over step: with another instance running beside this one the package
+    // stays staged and the data as they are; alone, the package goes in.
+    void uebernahme_nur_ohne_andere_instanz_data() {
+        QTest::addColumn<bool>("andere");
+        QTest::newRow("allein") << false;
+        QTest::newRow("neben einer anderen Instanz") << true;
+    }
+    void uebernahme_nur_ohne_andere_instanz() {
+        QFETCH(bool, andere);
+        testbib::Datenordner ordner;
+        const QString laufzeit = ordner.datei(QStringLiteral("laufzeit"));
+        QVERIFY(QDir().mkpath(laufzeit));
+        QVERIFY(QFile::setPermissions(laufzeit, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        Umgebung laufzeitordner("XDG_RUNTIME_DIR", laufzeit.toLocal8Bit());
+        const QString daten = paket_gestuft(ordner);
+        std::optional<plattform::Instanzmarke> andere_instanz;
+        if (andere) andere_instanz.emplace();
+        plattform::Instanzmarke eigene;
+        QVERIFY(eigene.gesetzt());
+        QCOMPARE(eigene.andere_instanz_laeuft(), andere);
+
+        QCOMPARE(start::uebernahme_beim_start(eigene), !andere);
+        QCOMPARE(QFileInfo::exists(daten + QStringLiteral("/_uebernahme_offen/bereit.json")), andere);
+        QCOMPARE(nummern_in(daten + QStringLiteral("/kelvaro.db")),
+                 QStringList{andere ? QStringLiteral("BISHER") : QStringLiteral("AUS-DEM-PAKET")});
+        QCOMPARE(uebergabe::letzte_uebernahme_holen().has_value(), !andere);
     }
 
     void stiller_start_auf_frischem_ordner() {

@@ -3,6 +3,7 @@
 // tour at a time, and the offer at the first start.
 #include "tutorials_umfeld.h"
 
+#include "hilfebefehle/hilfebefehle.h"
 #include "rundgang/rundgang.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
@@ -414,9 +415,10 @@ private slots:
         QCOMPARE(u.mark(), vorher.isNull() ? s("<keiner>") : vorher);
     }
 
-    // Another modal window, or a main window not on screen, holds the offer back; it comes
-    // within 1500 ms after the obstacle went, unless the mark was written meanwhile (the
-    // first-steps guide writes it when it closes).
+    // Another modal window, the first-steps guide (not modal) or a main window not on screen
+    // holds the offer back; it comes within 1500 ms after the obstacle went, unless the mark
+    // was written meanwhile. The guide writes it when it closes: closed, it ends the offer;
+    // its own button opens the tutorials once.
     void erststart_wartet_data() {
         QTest::addColumn<QString>("hindernis");
         QTest::addColumn<bool>("mark_inzwischen");
@@ -424,6 +426,8 @@ private slots:
         QTest::newRow("modaler Dialog") << s("modal") << false << 1;
         QTest::newRow("Anleitung schreibt die Marke") << s("modal") << true << 0;
         QTest::newRow("Fenster nicht gezeigt") << s("verborgen") << false << 1;
+        QTest::newRow("Erste Schritte, später") << s("anleitung") << false << 0;
+        QTest::newRow("Erste Schritte, Tutorials gewählt") << s("anleitung_tutorials") << false << 1;
     }
     void erststart_wartet() {
         QFETCH(QString, hindernis);
@@ -437,7 +441,15 @@ private slots:
             box_schliessen(d);
         });
         std::unique_ptr<QDialog> anderer;
-        if (!verborgen) {
+        QPointer<QDialog> anleitung;
+        if (hindernis.startsWith(u"anleitung")) {
+            auto* hilfe = u.fenster->findChild<hilfebefehle::Hilfebefehle*>();
+            QVERIFY(hilfe);
+            hilfe->einrichtungshilfe_zeigen();
+            anleitung = hilfe->einrichtungshilfe();
+            QVERIFY(anleitung && anleitung->isVisible());
+            QVERIFY(!QApplication::activeModalWidget());
+        } else if (!verborgen) {
             anderer = std::make_unique<QDialog>(u.fenster.get());
             anderer->setWindowModality(Qt::ApplicationModal);
             anderer->show();
@@ -451,10 +463,19 @@ private slots:
         QCOMPARE(u.mark(), s("<keiner>"));
 
         if (mark_inzwischen) u.fenster->db->einstellung_setzen(s("tour_gemacht"), s("1"));
-        if (verborgen)
+        if (verborgen) {
             u.fenster->show();
-        else
+        } else if (anleitung) {
+            QPushButton* knopf = nullptr;
+            const QString text = hindernis == u"anleitung" ? s("Später") : s("▶  Interaktive Tutorials öffnen");
+            for (QPushButton* k : anleitung->findChildren<QPushButton*>())
+                if (k->text() == text) knopf = k;
+            QVERIFY2(knopf, qPrintable(text));
+            knopf->click();
+            QVERIFY(!anleitung->isVisible());
+        } else {
             anderer.reset();
+        }
         u.uhr->vorspulen(tutorials::Tutorials::ERSTSTART_WIEDERHOLEN_MS);
         QCOMPARE(wache.geoeffnet, erwartet);
         if (erwartet) QCOMPARE(mark_beim_oeffnen, s("1"));

@@ -509,6 +509,26 @@ private slots:
         QCOMPARE(d.auswertungen(), 8);
     }
 
+    // A refresh that keeps the row count but puts another retailer into the selected first
+    // row: no selection signal comes, and the repair frame must still describe the new row.
+    void aktualisieren_anderer_haendler_in_der_zeile() {
+        lesungen("https://www.eins.test/p", 1, 1);
+        lesungen("https://www.zwei.test/p", 3, 0);
+        ZuverlaessigkeitsDialog d(*db, false);
+        QCOMPARE(d.shoptabelle->rowCount(), 2);
+        QCOMPARE(d.shoptabelle->currentRow(), 0);
+        QCOMPARE(d.shoptabelle->item(0, 0)->text(), s("eins.test"));
+        QVERIFY(d.reparatur_hinweis->text().startsWith(s("eins.test · ")));
+        // zwei.test fails more often now: it moves to the top, eins.test below it.
+        lesungen("https://www.zwei.test/q", 0, 8, "Zeitüberschreitung");
+        d.findChild<QPushButton*>(s("aktualisieren"))->click();
+        QCOMPARE(d.shoptabelle->rowCount(), 2);
+        QCOMPARE(d.shoptabelle->currentRow(), 0);
+        QCOMPARE(d.shoptabelle->item(0, 0)->text(), s("zwei.test"));
+        QVERIFY2(d.reparatur_hinweis->text().startsWith(s("zwei.test · ")), qPrintable(d.reparatur_hinweis->text()));
+        QVERIFY(d.reparatur_hinweis->text().endsWith(s("Häufigster Fehler: Zeitüberschreitung")));
+    }
+
     void quote_farben_data() {
         QTest::addColumn<int>("ok");
         QTest::addColumn<int>("schlecht");

@@ -94,8 +94,12 @@ private slots:
         l.bezeichnung = s("Tee");
         a.mp.ohne_markt_details.push_back(l);
         a.ev.push_back(ereignis(7, s("a-1"), -12.0));
+        // A price event of 0 % is no price change: no case of its own, nothing added to B-2's.
+        a.ev.push_back(ereignis(8, s("D-4"), 0.0));
+        a.ev.push_back(ereignis(9, s("B-2"), 0.0));
         const Fallableitung e = a.laufen();
         QCOMPARE(kennungen(e.offen), (QStringList{s("A-1"), s("C-3"), s("B-2")}));
+        QCOMPARE(e.offen[2].probleme, QStringList{s("VK prüfen")});
         const Handlungsfall& f = e.offen[0];
         QCOMPARE(f.probleme, (QStringList{s("VK prüfen"), s("Preisänderung prüfen")}));
         QCOMPARE(f.gruende, (QStringList{s("Eigener VK 12.50 € · Marktmitte 10.00 € · 25.0 %"),

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -161,6 +162,33 @@ private slots:
         QCOMPARE(d.health._preisereignisse_vorperiode, qint64(2));
         QVERIFY(d.health.fehler > 0 && d.health._vorperiode.gesamt > 0);
         QCOMPARE(d.mp.darueber, qint64(1));
+    }
+
+    // A price change read exactly at the current period's start counts in the current period
+    // only; a second earlier it belongs to the previous one.
+    void ereignis_am_periodenbeginn_data() {
+        QTest::addColumn<int>("sekunden");  // after the start of the current period (30 days)
+        QTest::addColumn<int>("jetzt");     // events added to the current period
+        QTest::addColumn<int>("vorher");    // and to the previous one
+        QTest::newRow("eine Sekunde davor") << -1 << 0 << 1;
+        QTest::newRow("genau am Beginn") << 0 << 1 << 0;
+        QTest::newRow("eine Sekunde danach") << 1 << 1 << 0;
+    }
+    void ereignis_am_periodenbeginn() {
+        QFETCH(int, sekunden);
+        QFETCH(int, jetzt);
+        QFETCH(int, vorher);
+        const Dashboarddaten davor = _daten(*db, basis::Json::object());
+        const QString zeit = JETZT.addDays(-30).addSecs(sekunden).toString(Qt::ISODate);
+        const qint64 g = quelle(*db, "G-7", "Grenze", "Obst", "https://www.shop-a.test/g7", "", 1, 1.0, 1.5);
+        lesung(*db, g, vor_tagen(40), 1.00);
+        lesung(*db, g, zeit, 1.50);
+        db->con.commit();
+        const Dashboarddaten d = _daten(*db, basis::Json::object());
+        QCOMPARE(d.ev.size(), davor.ev.size() + std::size_t(jetzt));
+        QCOMPARE(d.health._preisereignisse_vorperiode, davor.health._preisereignisse_vorperiode + vorher);
+        const bool gezaehlt = std::any_of(d.ev.begin(), d.ev.end(), [&](const auto& e) { return e.zeitpunkt == zeit; });
+        QCOMPARE(gezaehlt, jetzt == 1);
     }
 
     // All readers hold the state committed when the start returned: changes committed

@@ -183,6 +183,8 @@ private slots:
             {"falscher typ", KEIN_PAKET},
             {"typ keine zeichenkette", KEIN_PAKET},
             {"profile/../x", KEIN_PAKET},
+            {"a/../../x", KEIN_PAKET},
+            {"a/b/..", KEIN_PAKET},
             {"profile/sicherungen/a", KEIN_PAKET},
             {"profile/browser_X/a", KEIN_PAKET},
             {"Profile/sicherungen/a", KEIN_PAKET},
