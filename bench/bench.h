@@ -185,6 +185,11 @@ void suchtreffer(Messlauf& lauf);
 // product records of the automatic product search; checks every record (produktseiten.cpp).
 void produktseiten_lesen(Messlauf& lauf);
 
+// One hostile 2 MB product page read into a product record: thousands of meta tags, script
+// tags and empty microdata properties around one genuine product, and a lone surrogate; the
+// record is checked after the timed part (produktseiten.cpp).
+void feindliche_produktseite(Messlauf& lauf);
+
 // The start of a market check for one source, up to its first protected page load
 // (marktpruefung.cpp).
 void marktpruefung_start(Messlauf& lauf);

@@ -1,6 +1,7 @@
 #include "suchmaschine/lesemuster.h"
 
 #include "basis/fehler.h"
+#include "basis/muster.h"
 
 namespace suchmaschine {
 
@@ -17,14 +18,42 @@ QRegularExpression seitenmuster(const QString& muster, bool punkt_alles) {
     return re;
 }
 
+namespace {
+
+struct Halt {
+    Lesehalt* innerster = nullptr;
+    std::function<bool()>* stopp = nullptr;
+    unsigned zaehler = 0;
+};
+thread_local Halt halt;
+
+}  // namespace
+
+Lesehalt::Lesehalt(std::function<bool()> stopp) : stopp_(std::move(stopp)), vorher_(halt.innerster) {
+    halt.innerster = this;
+    halt.stopp = &stopp_;
+}
+
+Lesehalt::~Lesehalt() {
+    halt.innerster = vorher_;
+    halt.stopp = vorher_ ? &vorher_->stopp_ : nullptr;
+}
+
+void zwischen_tags() {
+    if (!halt.stopp || !*halt.stopp) return;
+    if ((++halt.zaehler & 63u) != 0) return;
+    if ((*halt.stopp)()) throw Leseabbruch{};
+}
+
 QRegularExpressionMatch erster_treffer(const QString& text, const QRegularExpression& kopf,
                                        const QRegularExpression& ganz) {
     qsizetype pos = 0;
     while (pos <= text.size()) {
-        const QRegularExpressionMatch k = kopf.match(text, pos);
+        zwischen_tags();
+        const QRegularExpressionMatch k = basis::ab_suchen(kopf, text, pos);
         if (!k.hasMatch()) break;
-        QRegularExpressionMatch m = ganz.match(text, k.capturedStart(), QRegularExpression::NormalMatch,
-                                               QRegularExpression::AnchorAtOffsetMatchOption);
+        QRegularExpressionMatch m =
+            basis::ab_suchen(ganz, text, k.capturedStart(), QRegularExpression::AnchorAtOffsetMatchOption);
         if (m.hasMatch()) return m;
         const qsizetype ende = text.indexOf(u'>', k.capturedEnd());
         if (ende < 0) break;
