@@ -15,9 +15,9 @@
 
 namespace suchmaschine {
 
-// What a page brings into reading at most, in UTF-16 code units; the rest is not read. As
-// much as a fetch brings in bytes.
-inline constexpr qsizetype _MAX_LESEZEICHEN = 1'500'000;
+// What a page brings into reading at most, in UTF-16 code units; the rest is not read. Twice
+// what a fetch may bring in bytes, so a fetched page is always read whole.
+inline constexpr qsizetype _MAX_LESEZEICHEN = 3'000'000;
 
 // The record of a product page: the seven reader keys (`titel`, `preis`, `waehrung`, `marke`,
 // `ean`, `bild`, `kategorie`), then `url` (as passed), `shop` (its host without "www."),

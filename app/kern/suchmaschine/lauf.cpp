@@ -445,12 +445,16 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
 
     // 11. Reading: a page that gives no product, or whose evidence cannot be built, is skipped.
     // A page is judged by where its fetch ended: a redirect to another site makes it that
-    // site's page, never the listed retailer's. A stop ends the reading between pages and
+    // site's page, never the listed retailer's. A stop that ended the fetching leaves the
+    // pages collected before it to be read, as a stop in every earlier phase keeps what that
+    // phase had; a stop that comes while they are read ends the reading, between pages and
     // between the tags of one.
+    const bool beim_abruf_angehalten = _stop();
+    const std::function<bool()> lesestopp = beim_abruf_angehalten ? std::function<bool()>() : _stop;
     Trefferliste roh;
     for (const auto& [gefragt, text, adresse] : geladen) {
-        if (_stop()) break;
-        std::optional<Json> treffer = produkt(text, adresse, _stop);
+        if (lesestopp && lesestopp()) break;
+        std::optional<Json> treffer = produkt(text, adresse, lesestopp);
         if (!treffer || !treffer->is_object()) continue;
         if (text_von(*treffer, "titel").isEmpty() || !ist_wahr(*treffer, "ist_produkt")) continue;
         try {

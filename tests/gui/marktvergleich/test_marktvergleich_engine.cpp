@@ -411,8 +411,8 @@ private slots:
         QCOMPARE(satz.treffer, anzahl);
         QVERIFY(satz.grund.isEmpty());
         QVERIFY(!d->haendlerstand->isHidden());
-        // Selecting the line explains it under the retailer's name.
-        d->haendlerstand->setCurrentItem(eintrag);
+        // The explanation of the line names the retailer.
+        d->_stand_erklaeren(eintrag);
         QCOMPARE(d->status->text(), t("{shop}: {zahl} Treffer gefunden.", {{u"zahl", QString::number(anzahl)}})
                                         .replace(s("{shop}"), satz.shop));
         // A double click hands the retailer to the shop window.

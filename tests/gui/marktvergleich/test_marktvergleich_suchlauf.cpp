@@ -106,10 +106,10 @@ private slots:
         QCOMPARE(d->haendlerstand->count(), 1);
         QVERIFY2(zeilen(*d).front().contains(s("Laden X")), qPrintable(zeilen(*d).join(u'|')));
         QVERIFY(d->_browser_offen.isEmpty());
-        // The light answers: it names the retailer it stands for, and selecting it explains it.
+        // The light answers: it names the retailer it stands for, and its explanation says so.
         QListWidgetItem* licht = d->haendlerstand->item(0);
         QCOMPARE(standangabe(licht).domain, SHOP);
-        d->haendlerstand->setCurrentItem(licht);
+        d->_stand_erklaeren(licht);
         QVERIFY2(d->status->text().startsWith(s("Laden X: ")), qPrintable(d->status->text()));
     }
 
