@@ -186,8 +186,9 @@ void suchtreffer(Messlauf& lauf);
 void produktseiten_lesen(Messlauf& lauf);
 
 // One hostile 2 MB product page read into a product record: thousands of meta tags, script
-// tags and empty microdata properties around one genuine product, and a lone surrogate; the
-// record is checked after the timed part (produktseiten.cpp).
+// tags, empty microdata properties and near misses of the names the readers look for around
+// one genuine product, and lone surrogates; the record is checked after the timed part
+// (produktseiten.cpp).
 void feindliche_produktseite(Messlauf& lauf);
 
 // The start of a market check for one source, up to its first protected page load

@@ -83,7 +83,9 @@ void feindliche_produktseite(Messlauf& lauf) {
         const QString stueck = QStringLiteral(
             "<meta name=\"viewport-%1\" content=\"width=device-width, initial-scale=1\">"
             "<script src=\"/js/teil-%1.js\" async></script>"
-            "<span itemprop=\"price\"></span><meta property=\"og:locale\" content=\"de_DE\">\n");
+            "<span itemprop=\"price\"></span><meta property=\"og:locale\" content=\"de_DE\">"
+            // Near misses of names the reader looks for, so it must try the tags around them.
+            "<meta property=\"product:brand-logo\" content=\"/logo.png\"><i itemprop=\"name-%1\"></i>\n");
         for (int i = 0; seite.size() < GROESSE; ++i) {
             seite += stueck.arg(i);
             // A lone surrogate now and then: the text is no valid UTF-16.

@@ -143,6 +143,8 @@ QString seitentitel(const QString& html) {
 }  // namespace
 
 QString _microdata_feld(const QString& html, const QString& prop) {
+    // No property of that name in the page: nothing to try.
+    if (!html.contains(prop, Qt::CaseInsensitive)) return QString();
     const Mikromuster m = mikromuster(prop);
     const QString seite = basis::utf16_geprueft(html);
     const QRegularExpressionMatch inhalt = erster_treffer(seite, m.kopf, m.inhalt);
@@ -168,8 +170,15 @@ std::optional<Json> aus_microdata(const QString& html) {
 QString _meta(const QString& html, const QStringList& namen) {
     const QString seite = basis::utf16_geprueft(html);
     for (const QString& name : namen) {
+        // Only a tag that holds the name can match: a page without it is passed over with one
+        // plain search instead of a try at each of its meta tags. With the name before the
+        // content, the name stands before the tag's first ">": no match starts before the tag
+        // around the name's first place, and a tag without the name is not tried.
+        const qsizetype erste = seite.indexOf(name, 0, Qt::CaseInsensitive);
+        if (erste < 0) continue;
+        const qsizetype tag_ab = erste > 0 ? seite.lastIndexOf(u'>', erste - 1) + 1 : 0;
         const Metamuster m = metamuster(name);
-        QRegularExpressionMatch treffer = erster_treffer(seite, META_KOPF(), m.name_zuerst);
+        QRegularExpressionMatch treffer = erster_treffer(seite, META_KOPF(), m.name_zuerst, tag_ab, name);
         if (!treffer.hasMatch()) treffer = erster_treffer(seite, META_KOPF(), m.inhalt_zuerst);
         if (treffer.hasMatch()) return _text(treffer.captured(1));
     }

@@ -3,6 +3,8 @@
 #include "basis/fehler.h"
 #include "basis/muster.h"
 
+#include <algorithm>
+
 namespace suchmaschine {
 
 QRegularExpression seitenmuster(const QString& muster, bool punkt_alles) {
@@ -46,16 +48,27 @@ void zwischen_tags() {
 }
 
 QRegularExpressionMatch erster_treffer(const QString& text, const QRegularExpression& kopf,
-                                       const QRegularExpression& ganz) {
-    qsizetype pos = 0;
+                                       const QRegularExpression& ganz, qsizetype ab, QStringView im_tag) {
+    qsizetype pos = std::max<qsizetype>(0, ab);
+    // The next place of `im_tag` at or after the current head; found once per place, so the
+    // search for it runs over the text once in all.
+    qsizetype wort = -1;
     while (pos <= text.size()) {
         zwischen_tags();
         const QRegularExpressionMatch k = basis::ab_suchen(kopf, text, pos);
         if (!k.hasMatch()) break;
-        QRegularExpressionMatch m =
-            basis::ab_suchen(ganz, text, k.capturedStart(), QRegularExpression::AnchorAtOffsetMatchOption);
-        if (m.hasMatch()) return m;
         const qsizetype ende = text.indexOf(u'>', k.capturedEnd());
+        bool versuchen = true;
+        if (!im_tag.isEmpty()) {
+            if (wort < k.capturedStart()) wort = text.indexOf(im_tag, k.capturedStart(), Qt::CaseInsensitive);
+            if (wort < 0) break;  // no tag further on holds it
+            versuchen = ende < 0 || wort < ende;
+        }
+        if (versuchen) {
+            QRegularExpressionMatch m =
+                basis::ab_suchen(ganz, text, k.capturedStart(), QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) return m;
+        }
         if (ende < 0) break;
         pos = ende + 1;
     }

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -19,9 +20,12 @@ QRegularExpression seitenmuster(const QString& muster, bool punkt_alles = false)
 // at each match of `kopf`; when it fails there, it fails at every later start before the next
 // ">" as well, so those are skipped. Gives the same match as `ganz.match(text)` without
 // retrying one long tag from every position inside it, and without checking the text again
-// at each tag. Asks the reading's stop between tags.
+// at each tag. Asks the reading's stop between tags. `ab`: no match starts before it.
+// `im_tag`, when given, is text (without regard to case) that every match holds before the
+// first ">" after its start: a tag without it is not tried.
 QRegularExpressionMatch erster_treffer(const QString& text, const QRegularExpression& kopf,
-                                       const QRegularExpression& ganz);
+                                       const QRegularExpression& ganz, qsizetype ab = 0,
+                                       QStringView im_tag = {});
 
 // Thrown by zwischen_tags when the reading of a page is to stop.
 struct Leseabbruch {};

@@ -107,6 +107,16 @@ struct Mitschrift {
     }
 };
 
+// A product page whose description says "vegan", as a shop's structured data gives it.
+QString produktseite(const QString& name) {
+    return QStringLiteral("<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>%1</title>"
+                          "<script type=\"application/ld+json\">{\"@context\": \"https://schema.org\", \"@type\": "
+                          "\"Product\", \"name\": \"%1\", \"description\": \"Rein pflanzlicher Haferdrink, vegan.\", "
+                          "\"offers\": {\"@type\": \"Offer\", \"price\": \"1.59\", \"priceCurrency\": \"EUR\"}}"
+                          "</script></head><body><h1>%1</h1><p>1,59 €</p></body></html>")
+        .arg(name);
+}
+
 QStringList titel_von(const Trefferliste& liste) {
     QStringList t;
     for (const Treffer& h : liste) t << feld(*h, "titel");
@@ -209,15 +219,13 @@ private slots:
                                             "</div></div></body></html>"));
         });
         web.handler(s("www.markt-u.test"), s("/p/echt.html"), [](const testbib::Anfrage&) {
-            return testbib::Antwort::html(s("<!doctype html><html><head><title>Hafermilch Natur 1 l</title></head><body>"
-                                            "<h1>Hafermilch Natur 1 l</h1><p>Rein pflanzlich, vegan.</p></body></html>"));
+            return testbib::Antwort::html(produktseite(s("Hafermilch Natur 1 l")));
         });
         web.handler(s("www.markt-u.test"), s("/p/weiter.html"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(s("https://www.anderer-markt.test/p/x.html"));
         });
         web.handler(s("www.anderer-markt.test"), s("/p/x.html"), [](const testbib::Anfrage&) {
-            return testbib::Antwort::html(s("<!doctype html><html><head><title>Hafermilch Weiter 1 l</title></head><body>"
-                                            "<h1>Hafermilch Weiter 1 l</h1><p>Rein pflanzlich, vegan.</p></body></html>"));
+            return testbib::Antwort::html(produktseite(s("Hafermilch Weiter 1 l")));
         });
         // A paused retailer's page: the run must never ask for it.
         web.handler(s("www.markt-z.test"), s("/suche.html"), [](const testbib::Anfrage&) {

@@ -675,8 +675,8 @@ void TestAuslesen::lesestopp_data() {
     };
     QTest::newRow("json-ld hinter vielen skripten")
         << viele("<script src=\"/a.js\"></script>", ld(R"({"@type": "Product", "name": "Ware", "offers": {"price": 1}})"));
-    QTest::newRow("meta hinter vielen meta-tags")
-        << viele("<meta name=\"x\" content=\"y\">",
+    QTest::newRow("meta hinter vielen ähnlichen meta-tags")
+        << viele("<meta name=\"og:title:alt\" content=\"y\">",
                  s("<meta property=\"og:title\" content=\"Ware\"><meta name=\"price\" content=\"1\">"));
     QTest::newRow("mikrodaten hinter vielen leeren")
         << viele("<i itemprop=\"price\"></i>", s("<b itemprop=\"name\">Ware</b><b itemprop=\"price\" content=\"1\"></b>"));
