@@ -185,6 +185,12 @@ void suchtreffer(Messlauf& lauf);
 // product records of the automatic product search; checks every record (produktseiten.cpp).
 void produktseiten_lesen(Messlauf& lauf);
 
+// One hostile 2 MB product page read into a product record: thousands of meta tags, script
+// tags, empty microdata properties and near misses of the names the readers look for around
+// one genuine product, and lone surrogates; the record is checked after the timed part
+// (produktseiten.cpp).
+void feindliche_produktseite(Messlauf& lauf);
+
 // The start of a market check for one source, up to its first protected page load
 // (marktpruefung.cpp).
 void marktpruefung_start(Messlauf& lauf);

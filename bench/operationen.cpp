@@ -407,6 +407,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("treffer_bewerten"), treffer_bewerten},
         {QStringLiteral("suchtreffer"), suchtreffer},
         {QStringLiteral("produktseiten_lesen"), produktseiten_lesen},
+        {QStringLiteral("feindliche_produktseite"), feindliche_produktseite},
         {QStringLiteral("produktsuche"), produktsuche},
         {QStringLiteral("maerkte_dialog"), maerkte_dialog},
         {QStringLiteral("maerkte_dialog_auswahl"), maerkte_dialog_auswahl},

@@ -72,4 +72,44 @@ void produktseiten_lesen(Messlauf& lauf) {
     }
 }
 
+void feindliche_produktseite(Messlauf& lauf) {
+    static const QString html = [] {
+        constexpr qsizetype GROESSE = 2'000'000;
+        QString seite = QStringLiteral(
+            "<!doctype html><html><head><title>Kopf</title>"
+            "<meta property=\"og:title\" content=\"Feindliche Vollmilch 1 l\">"
+            "<meta property=\"product:price:amount\" content=\"1.29\">");
+        seite.reserve(GROESSE + 200);
+        const QString stueck = QStringLiteral(
+            "<meta name=\"viewport-%1\" content=\"width=device-width, initial-scale=1\">"
+            "<script src=\"/js/teil-%1.js\" async></script>"
+            "<span itemprop=\"price\"></span><meta property=\"og:locale\" content=\"de_DE\">"
+            // Near misses of names the reader looks for, so it must try the tags around them.
+            "<meta property=\"product:brand-logo\" content=\"/logo.png\"><i itemprop=\"name-%1\"></i>\n");
+        for (int i = 0; seite.size() < GROESSE; ++i) {
+            seite += stueck.arg(i);
+            // A lone surrogate now and then: the text is no valid UTF-16.
+            if (i % 5000 == 2500) seite += QChar(0xD800);
+        }
+        seite.truncate(GROESSE);
+        return seite;
+    }();
+    std::optional<basis::Json> satz;
+    lauf.messen([&] { satz = suchmaschine::produkt(html, QStringLiteral("https://www.laden-a.test/p/feindlich")); });
+
+    const bool passt = satz && QString::fromStdString(satz->value("titel", std::string())) == u"Feindliche Vollmilch 1 l" &&
+                       (*satz)["preis"].is_number() && std::abs((*satz)["preis"].get<double>() - 1.29) < 0.005 &&
+                       QString::fromStdString(satz->value("_quelle", std::string())) == u"meta";
+    if (!passt)
+        throw basis::Laufzeitfehler(QStringLiteral("Die feindliche Produktseite wurde nicht richtig gelesen: %1")
+                                        .arg(satz ? basis::json_qtext(*satz, basis::JsonStil::kompakt)
+                                                  : QStringLiteral("kein Produkt")));
+    static bool gemeldet = false;
+    if (!gemeldet) {
+        gemeldet = true;
+        std::fprintf(stdout, "  feindliche_produktseite: eine Seite, %lld Zeichen; Ziel höchstens 200 ms\n",
+                     static_cast<long long>(html.size()));
+    }
+}
+
 }  // namespace bench

@@ -46,8 +46,11 @@ void Marktlauf::_maschine_seite_da(const QVariant& rohdaten) {
     // A page that gave no readable answer shows nothing: it is rejected, not judged by the
     // engine's title alone.
     const std::optional<basis::Json> erkannt = webjs::erkennung_pruefen(rohdaten, webjs::erkennen_anfragen());
+    // Judged by where the page ended, not by the address the engine listed.
     const std::optional<basis::Json> neu =
-        erkannt ? kandidat_beurteilen(*erkannt, maschine_aktuell_, id_, eigenschaften_, begriff_) : std::nullopt;
+        erkannt ? kandidat_beurteilen(*erkannt, maschine_aktuell_, id_, eigenschaften_, begriff_, _aktuell(),
+                                      _endadresse())
+                : std::nullopt;
     if (neu) {
         maschine_treffer_.push_back(treffer(*neu));
         gesammelt_ = maschine_treffer_;

@@ -72,14 +72,14 @@ bool Marktlauf::_seite_jetzt_laden(const QString& url, int basis_timeout, quint6
     if (abgebrochen_ || !stempel_.gilt(generation) || !_haendler_offen()) return false;
     const auto [pause, grund] = kontoschutz::instanz().blockierung(url);
     if (pause != 0) return _gesperrt_schliessen(grund);
-    const double rest = _rest_haendler_ms();
-    if (rest <= MINDEST_LADEN_MS) {
+    const std::optional<qint64> frist = lade_frist(_rest_haendler_ms(), basis_timeout);
+    if (!frist) {
         _haendlerbudget_erreicht();
         return false;
     }
     lade_marke_ = generation;
     laden_offen_ = true;
-    timeout_.start(qint64(std::min<double>(basis_timeout, rest)), generation);
+    timeout_.start(*frist, generation);
     // Only web addresses are ever opened (search addresses also come from imports and
     // repairs): anything else fails as a load that did not succeed.
     if (!basis::ist_web_adresse(url)) {

@@ -124,6 +124,8 @@ private:
     // A script whose answer nobody needs.
     void _skript_ohne_antwort(const QString& js);
     void _fortschritt(const QString& text);
+    // The address the page shows now, after every redirect; empty without a page.
+    QString _endadresse() const;
     // Whether a retailer is under way (not cancelled, index valid, not closed yet).
     bool _haendler_offen() const;
 

@@ -158,6 +158,8 @@ void Marktlauf::_fortschritt(const QString& text) {
     basis::geschuetzt("Marktlauf.fortschritt", [&] { emit fortschritt(erledigt, gesamt, text); });
 }
 
+QString Marktlauf::_endadresse() const { return seite_ ? seite_->url().toString() : QString(); }
+
 void installieren() {
     fabrik_setzen([](db::Datenbank& datenbank, const Laufoptionen& optionen, QObject* eltern) -> Lauf* {
         return new Marktlauf(datenbank, optionen, eltern);

@@ -61,6 +61,15 @@ void Marktlauf::_verify_seite_lesen() {
 
 void Marktlauf::_verify_seite_da(const QVariant& rohdaten) {
     if (!_haendler_offen() || !verify_laeuft_) return;
+    if (verify_aktuell_ && !seite_beim_haendler(_endadresse(), _aktuell())) {
+        // The hit's page moved on to another site: what it shows is not this retailer's, so
+        // the hit is no hit of the retailer at all.
+        std::erase(verify_alle_, verify_aktuell_);
+        std::erase(gesammelt_, verify_aktuell_);
+        verify_aktuell_.reset();
+        _spaeter(200, "Marktlauf._verify_naechste", [this] { _verify_naechste(); });
+        return;
+    }
     const std::optional<basis::Json> erkannt = webjs::erkennung_pruefen(rohdaten, webjs::erkennen_anfragen());
     QString eigenschaftstext;
     if (erkannt) {

@@ -498,6 +498,11 @@ Plan maschinen_plan(const QStringList& maschinen, const QStringList& suchvariant
     return plan;
 }
 
+std::optional<qint64> lade_frist(double rest_ms, int basis_timeout) {
+    if (!(rest_ms > MINDEST_LADEN_MS)) return std::nullopt;
+    return qint64(std::min<double>(basis_timeout, rest_ms));
+}
+
 int detail_quota(int detailseiten, int plan_groesse, int pos) {
     const int freie = MAX_PRODUKTSEITEN - detailseiten;
     const int offene = std::max(1, plan_groesse - pos);
@@ -538,9 +543,16 @@ QList<websuche::Treffer> kandidaten_waehlen(const QList<websuche::Treffer>& gefu
     return aus;
 }
 
+bool seite_beim_haendler(const QString& endadresse, const QString& domain) {
+    return basis::ist_web_adresse(endadresse) && host_auf_domain(basis::klein(basis::url_host(endadresse)), domain);
+}
+
 std::optional<basis::Json> kandidat_beurteilen(const basis::Json& erkennung, const websuche::Treffer& kandidat,
                                                const Identitaet& id, const QStringList& eigenschaften,
-                                               const QString& begriff) {
+                                               const QString& begriff, const QString& domain,
+                                               const QString& endadresse) {
+    // A page that a redirect took to another site shows that site's product and price.
+    if (!domain.isEmpty() && !seite_beim_haendler(endadresse, domain)) return std::nullopt;
     const basis::Json leer_liste = basis::Json::array();
     const basis::Json* daten = &leerer_satz();
     const basis::Json* seite = &leer_liste;
@@ -592,7 +604,7 @@ std::optional<basis::Json> kandidat_beurteilen(const basis::Json& erkennung, con
     satz["standort_noetig"] = standort;
     satz["anmeldung_noetig"] = anmeldung;
     satz["preis_status"] = preis_status;
-    satz["url"] = utf8(kandidat.url);
+    satz["url"] = utf8(domain.isEmpty() ? kandidat.url : endadresse);
     satz["marke"] = utf8(feld(*daten, "brand"));
     satz["artikelnummer"] = utf8(feld(*daten, "sku"));
     satz["ean"] = utf8(feld(*daten, "gtin"));

@@ -139,6 +139,9 @@ void seite_bewerten(basis::Json& satz, const QString& eigenschaftstext, const QS
 using Plan = std::vector<std::pair<QString, QString>>;
 Plan maschinen_plan(const QStringList& maschinen, const QStringList& suchvarianten, const QString& begriff,
                     bool mit_eigenschaften);
+// The time-out of a page load with `rest_ms` of the retailer's budget left: the page's own
+// `basis_timeout`, never more than the rest; none (no load starts) with MINDEST_LADEN_MS or less.
+std::optional<qint64> lade_frist(double rest_ms, int basis_timeout);
 // Candidate pages the engine at `pos` may open: the ceiling of the free product pages over
 // the engines left, at least 1.
 int detail_quota(int detailseiten, int plan_groesse, int pos);
@@ -158,11 +161,18 @@ QList<websuche::Treffer> kandidaten_waehlen(const QList<websuche::Treffer>& gefu
                                             const QString& pflicht, const QString& begriff,
                                             const QSet<QString>& geoeffnet, int quota);
 
+// Whether a page that ended at `endadresse` (after every redirect) lies on the retailer
+// `domain`: a web address whose host is the domain or below it (host labels).
+bool seite_beim_haendler(const QString& endadresse, const QString& domain);
+
 // Judges a candidate product page from its checked detection result ({daten, seite}); the raw
-// hit record of an accepted page, nullopt for a rejected one.
+// hit record of an accepted page, nullopt for a rejected one. With `domain`, the page is judged
+// by where it ended (`endadresse`, the address the page shows after its redirects): one that
+// ended outside the retailer is rejected, and an accepted one keeps that address as its `url`.
 std::optional<basis::Json> kandidat_beurteilen(const basis::Json& erkennung, const websuche::Treffer& kandidat,
                                                const Identitaet& id, const QStringList& eigenschaften,
-                                               const QString& begriff);
+                                               const QString& begriff, const QString& domain = QString(),
+                                               const QString& endadresse = QString());
 // The reason of a retailer the engines found nothing for either.
 QString aufgabe_grund(const QString& urzustand, int urverworfen);
 

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidgetItem>
 #include <QPointer>
-#include <QVariantMap>
 
 namespace marktvergleich {
 
@@ -60,8 +59,7 @@ void MarktvergleichDialog::_shopfenster_oeffnen(const QString& start, const QStr
 }
 
 void MarktvergleichDialog::_shop_einrichten(QListWidgetItem* eintrag) {
-    const QVariantMap angaben = eintrag ? eintrag->data(Qt::UserRole).toMap() : QVariantMap();
-    const QString domain = angaben.value(QStringLiteral("domain")).toString();
+    const QString domain = standangabe(eintrag).domain;
     if (domain.isEmpty()) return;
 
     QString vorlage;

@@ -210,12 +210,7 @@ void MarktvergleichDialog::_engine_haendler(const QString& domain, const QString
     }
     eintrag->setText(ampel_zeile(status, name, anzahl));
     eintrag->setForeground(QColor(_farbe_fuer(zeile.art.toString())));
-    basis::Json satz = basis::Json::object();
-    satz["domain"] = domain.toStdString();
-    satz["shop"] = name.toStdString();
-    satz["zustand"] = status.toStdString();
-    satz["treffer"] = basis::Json::array();
-    eintrag->setData(Qt::UserRole, QVariant::fromValue(satz));
+    standangabe_setzen(*eintrag, Standangabe{domain, name, status, QString(), anzahl});
     haendlerstand->setVisible(true);
 }
 

@@ -72,6 +72,20 @@ struct Statuszeile {
 };
 Statuszeile statuszeile(const marktlauf::Shopergebnis& ergebnis, bool eigenschaften_gewuenscht);
 
+// What one line of the retailer status list stands for. Every light, a market run's retailer
+// and the automatic search's, is written and read through the two functions below, so the
+// explanation and the double click find the same record whichever search made the line.
+struct Standangabe {
+    QString domain;
+    QString shop;     // the retailer's display name
+    QString zustand;
+    QString grund;    // the run's own words, empty when it gave none
+    int treffer = 0;  // hits (market run) or candidates (automatic search)
+};
+void standangabe_setzen(QListWidgetItem& eintrag, const Standangabe& angabe);
+// The record of `eintrag`; an empty one for no line or a line without one.
+Standangabe standangabe(const QListWidgetItem* eintrag);
+
 // The retailers of a run's end that delivered nothing, by why: set-up would help (`offen`),
 // nothing to set up (`erledigt`), only the time limit (`budget`); and the fold-out text with
 // the reasons of the last two.
@@ -454,7 +468,8 @@ public:
     void _browser_notaus(quint64 marke);
     void _browser_abschluss(bool abgelaufen = false);
     // What the filters work on: the raw hits and those the runs have brought so far (merged
-    // into the raw hits at a search's end), so a filter change loses none.
+    // into the raw hits at a search's end), so a filter change loses none; hits rejected in
+    // this search round are left out.
     marktlauf::Trefferliste _filterbasis() const;
     void _eingang_uebernehmen();
     int _browser_offen_zahl = 0;

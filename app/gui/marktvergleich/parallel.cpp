@@ -160,9 +160,12 @@ void MarktvergleichDialog::_eingang_uebernehmen() {
 }
 
 marktlauf::Trefferliste MarktvergleichDialog::_filterbasis() const {
-    marktlauf::Trefferliste basis = _roh_treffer;
+    // A hit rejected in this search round stays out, wherever the raw list still holds it.
     std::set<const basis::Json*> schon;
-    for (const marktlauf::Treffer& tr : basis) schon.insert(tr.get());
+    for (const marktlauf::Treffer& tr : _abgelehnte) schon.insert(tr.get());
+    marktlauf::Trefferliste basis;
+    for (const marktlauf::Treffer& tr : _roh_treffer)
+        if (schon.insert(tr.get()).second) basis.push_back(tr);
     for (const marktlauf::Treffer& tr : _eingang)
         if (schon.insert(tr.get()).second) basis.push_back(tr);
     return basis;

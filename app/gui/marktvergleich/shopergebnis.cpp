@@ -118,30 +118,40 @@ void MarktvergleichDialog::_shop_fertig(const marktlauf::Shopergebnis& ergebnis)
     const Statuszeile zeile = statuszeile(ergebnis, !_eigenschaften.isEmpty());
     auto* eintrag = new QListWidgetItem(zeile.zeichen + QStringLiteral("  ") + zeile.text);
     eintrag->setForeground(QColor(theme::farbtext(farben, zeile.rolle.toLatin1().constData())));
-    eintrag->setData(Qt::UserRole, QVariantMap{{QStringLiteral("domain"), ergebnis.domain},
-                                               {QStringLiteral("shop"), ergebnis.shop},
-                                               {QStringLiteral("zustand"), ergebnis.zustand},
-                                               {QStringLiteral("grund"), ergebnis.grund},
-                                               {QStringLiteral("treffer"), int(ergebnis.treffer.size())}});
+    standangabe_setzen(*eintrag, Standangabe{ergebnis.domain, ergebnis.shop, ergebnis.zustand, ergebnis.grund,
+                                             int(ergebnis.treffer.size())});
     eintrag->setToolTip(ergebnis.grund.isEmpty() ? QString() : theme::fremdtext_tooltip(ergebnis.grund));
     haendlerstand->addItem(eintrag);
     haendlerstand->setVisible(true);
     haendlerstand->scrollToBottom();
 }
 
+void standangabe_setzen(QListWidgetItem& eintrag, const Standangabe& angabe) {
+    eintrag.setData(Qt::UserRole, QVariantMap{{QStringLiteral("domain"), angabe.domain},
+                                              {QStringLiteral("shop"), angabe.shop},
+                                              {QStringLiteral("zustand"), angabe.zustand},
+                                              {QStringLiteral("grund"), angabe.grund},
+                                              {QStringLiteral("treffer"), angabe.treffer}});
+}
+
+Standangabe standangabe(const QListWidgetItem* eintrag) {
+    if (!eintrag) return {};
+    const QVariantMap satz = eintrag->data(Qt::UserRole).toMap();
+    return Standangabe{satz.value(QStringLiteral("domain")).toString(), satz.value(QStringLiteral("shop")).toString(),
+                       satz.value(QStringLiteral("zustand")).toString(), satz.value(QStringLiteral("grund")).toString(),
+                       satz.value(QStringLiteral("treffer")).toInt()};
+}
+
 void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
     if (!eintrag) return;
-    const QVariantMap satz = eintrag->data(Qt::UserRole).toMap();
-    const QString shop = satz.value(QStringLiteral("shop")).toString();
-    const QString grund = satz.value(QStringLiteral("grund")).toString();
-    if (!grund.isEmpty()) {
+    const Standangabe satz = standangabe(eintrag);
+    if (!satz.grund.isEmpty()) {
         // Already the run's own words: shown as they stand.
-        _melden(shop + QStringLiteral(": ") + grund, QStringLiteral("warnung"));
+        _melden(satz.shop + QStringLiteral(": ") + satz.grund, QStringLiteral("warnung"));
         return;
     }
-    QString text = t("{shop}: {zahl} Treffer gefunden.",
-                     {{u"zahl", QString::number(satz.value(QStringLiteral("treffer")).toInt())}});
-    _melden(text.replace(QStringLiteral("{shop}"), shop), QStringLiteral("gut"));
+    QString text = t("{shop}: {zahl} Treffer gefunden.", {{u"zahl", QString::number(satz.treffer)}});
+    _melden(text.replace(QStringLiteral("{shop}"), satz.shop), QStringLiteral("gut"));
 }
 
 void MarktvergleichDialog::_stand_leeren() {

@@ -230,6 +230,8 @@ void MarktvergleichDialog::treffer_ablehnen() {
 
     const auto stelle = std::find(alle_treffer.begin(), alle_treffer.end(), treffer);
     if (stelle != alle_treffer.end()) alle_treffer.erase(stelle);
+    // Nor does the search's end merge it into the raw hits the filters rebuild the table from.
+    std::erase(_eingang, treffer);
     _abgelehnte.push_back(treffer);
 
     // The matcher marks and sorts a plain list; the shown hits are shared records, so they are

@@ -17,4 +17,17 @@ enum class Schreibung { genau, ohne_gross_klein };
 QRegularExpression suchmuster(const QString& muster, QStringView erkennung,
                               Schreibung schreibung = Schreibung::genau);
 
+// Outside text checked once for matching: `text` itself (shared, no copy) when it is valid
+// UTF-16, else a copy with each unpaired surrogate as U+FFFD. That is one code unit as well, so
+// every position stays, and it can be neither part of a match nor a word character, which a
+// lone surrogate could not be either.
+QString utf16_geprueft(const QString& text);
+
+// One search of `muster` from `ab` in a text from utf16_geprueft. The engine is told not to
+// check the text again: unasked, every search with an offset checks the whole rest of the text,
+// which makes a loop over a page's tags or a text's numbers quadratic. `ab` outside the text
+// searches from its end. The match holds the text, so it outlives the caller's copy.
+QRegularExpressionMatch ab_suchen(const QRegularExpression& muster, const QString& geprueft, qsizetype ab = 0,
+                                  QRegularExpression::MatchOptions optionen = QRegularExpression::NoMatchOption);
+
 }  // namespace basis

@@ -6,6 +6,9 @@
 #include "sprache/sprache.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QUrl>
 #include <QStringDecoder>
 
 #include <curl/curl.h>
@@ -24,6 +27,7 @@ struct Netzhaken {
     std::mutex sperre;
     QByteArray proxy;
     QByteArray ca_pem;
+    QList<QByteArray> namen;
 };
 
 Netzhaken& netzhaken() {
@@ -103,30 +107,101 @@ size_t kopf_sammeln(char* zeiger, size_t groesse, size_t anzahl, void* ziel) {
     return n;
 }
 
+// A proxy's place: the addresses its name stands for and its port.
+struct Proxyort {
+    QList<QHostAddress> adressen;
+    int port = 0;
+};
+
+// Where a proxy named as libcurl reads it ("host:port", "http://host:port", ...) lies; no
+// addresses for a name that does not resolve. libcurl's default proxy port is 1080.
+Proxyort proxy_ort(const QByteArray& angabe) {
+    Proxyort ort;
+    QString text = QString::fromUtf8(angabe).trimmed();
+    if (text.isEmpty()) return ort;
+    if (!text.contains(QLatin1String("://"))) text.prepend(QLatin1String("http://"));
+    const QUrl url(text);
+    const QString host = url.host();
+    if (host.isEmpty()) return ort;
+    ort.port = url.port(url.scheme() == QLatin1String("https") ? 443 : 1080);
+    if (QHostAddress zahl; zahl.setAddress(host))
+        ort.adressen << zahl;
+    else
+        ort.adressen = QHostInfo::fromName(host).addresses();
+    return ort;
+}
+
+// The proxies a transfer may be carried by: the test hook's, else those of the environment
+// that libcurl reads.
+QList<Proxyort> proxy_orte(const QByteArray& eigener) {
+    QList<Proxyort> orte;
+    if (!eigener.isEmpty()) {
+        orte << proxy_ort(eigener);
+        return orte;
+    }
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (const QByteArray wert = qgetenv(name); !wert.trimmed().isEmpty()) orte << proxy_ort(wert);
+    return orte;
+}
+
+bool ist_proxy(const QList<Proxyort>& orte, const QHostAddress& adresse, int port) {
+    for (const Proxyort& ort : orte)
+        if (ort.port == port)
+            for (const QHostAddress& a : ort.adressen)
+                if (a.isEqual(adresse, QHostAddress::ConvertV4MappedToIPv4)) return true;
+    return false;
+}
+
 // What the check before each request of a transfer needs: the handle to read the address
-// it is about to ask, the caller's rule, and the address the rule refused.
+// it is about to ask, the caller's rule, the proxies that may carry it, and the address
+// refused (by the rule, or because the connection reached a local address).
 struct Zielpruefung {
     CURL* h = nullptr;
     const std::function<bool(const QString&)>* erlaubt = nullptr;
+    bool nie_oertlich = false;
+    QList<Proxyort> proxies;
     QString verweigert;
+    bool oertlich = false;
 };
 
 // Runs before every request, the first and each redirect's, once its connection stands. No
 // exception may cross the library: a rule that throws refuses.
-int ziel_pruefen(void* daten, char*, char*, int, int) {
+int ziel_pruefen(void* daten, char* verbunden_ip, char*, int verbunden_port, int) {
     auto* p = static_cast<Zielpruefung*>(daten);
     char* adresse = nullptr;
     curl_easy_getinfo(p->h, CURLINFO_EFFECTIVE_URL, &adresse);
     const QString ziel = adresse ? QString::fromUtf8(adresse) : QString();
     bool gut = false;
     try {
-        gut = !ziel.isEmpty() && (*p->erlaubt)(ziel);
+        gut = !ziel.isEmpty() && (!*p->erlaubt || (*p->erlaubt)(ziel));
+        if (gut && p->nie_oertlich) {
+            const QString ip = verbunden_ip ? QString::fromLatin1(verbunden_ip) : QString();
+            if (adresse_oertlich(ip) && !ist_proxy(p->proxies, QHostAddress(ip), verbunden_port)) {
+                gut = false;
+                p->oertlich = true;
+            }
+        }
     } catch (...) {
         gut = false;
     }
     if (gut) return CURL_PREREQFUNC_OK;
     p->verweigert = ziel;
     return CURL_PREREQFUNC_ABORT;
+}
+
+bool v4_oertlich(quint32 a) {
+    const auto in = [a](quint32 netz, int bits) { return (a >> (32 - bits)) == (netz >> (32 - bits)); };
+    return in(0x00000000u, 8)      // "this network"
+           || in(0x0a000000u, 8)   // 10/8
+           || in(0x64400000u, 10)  // 100.64/10, shared by a provider's customers
+           || in(0x7f000000u, 8)   // loopback
+           || in(0xa9fe0000u, 16)  // link-local
+           || in(0xac100000u, 12)  // 172.16/12
+           || in(0xc0000000u, 24)  // 192.0.0/24, protocol assignments
+           || in(0xc0a80000u, 16)  // 192.168/16
+           || in(0xc6120000u, 15)  // 198.18/15, benchmarking
+           || in(0xe0000000u, 4)   // multicast
+           || in(0xf0000000u, 4);  // reserved and broadcast
 }
 
 std::atomic<bool>& stopp() {
@@ -217,6 +292,27 @@ bool inflate_lauf(const QByteArray& roh, Format format, qint64 max_bytes, QByteA
 
 }  // namespace
 
+bool adresse_oertlich(const QString& adresse) {
+    QString text = adresse.trimmed();
+    if (text.startsWith(u'[') && text.endsWith(u']')) text = text.mid(1, text.size() - 2);
+    QHostAddress a;
+    // An address with a zone ("fe80::1%eth0") is link-local by its very form.
+    if (text.contains(u'%') || !a.setAddress(text)) return true;
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) return v4_oertlich(a.toIPv4Address());
+    const Q_IPV6ADDR b = a.toIPv6Address();
+    bool vorn_null = true;  // the first ten bytes are zero
+    for (int i = 0; i < 10; ++i) vorn_null = vorn_null && b[i] == 0;
+    const quint32 hinten = (quint32(b[12]) << 24) | (quint32(b[13]) << 16) | (quint32(b[14]) << 8) | quint32(b[15]);
+    // IPv4-mapped (::ffff:a.b.c.d) and IPv4-compatible (::a.b.c.d, which also holds :: and ::1).
+    if (vorn_null && b[10] == 0xff && b[11] == 0xff) return v4_oertlich(hinten);
+    if (vorn_null && b[10] == 0 && b[11] == 0) return hinten <= 1 || v4_oertlich(hinten);
+    if (b[0] == 0xff) return true;                       // multicast
+    if ((b[0] & 0xfe) == 0xfc) return true;              // unique-local fc00::/7
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return true;  // link-local fe80::/10
+    if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return true;  // site-local fec0::/10
+    return false;
+}
+
 std::optional<QString> Antwort::kopfwert(const QString& name) const {
     for (const auto& [n, w] : kopf)
         if (n.compare(name, Qt::CaseInsensitive) == 0) return w;
@@ -267,6 +363,13 @@ void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem) {
     std::lock_guard<std::mutex> g(h.sperre);
     h.proxy = proxy.toUtf8();
     h.ca_pem = ca_pem;
+}
+
+void namen_festlegen(const QStringList& eintraege) {
+    Netzhaken& h = netzhaken();
+    std::lock_guard<std::mutex> g(h.sperre);
+    h.namen.clear();
+    for (const QString& e : eintraege) h.namen << e.toUtf8();
 }
 
 // One attempt. `gesamt_ms` is what is left of the whole-transfer cap (0: none); `voruebergehend`
@@ -320,12 +423,22 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
 
     QByteArray proxy;
     QByteArray ca;
+    QList<QByteArray> namen;
     {
         Netzhaken& n = netzhaken();
         std::lock_guard<std::mutex> sperre(n.sperre);
         proxy = n.proxy;
         ca = n.ca_pem;
+        namen = n.namen;
     }
+    struct Namensliste {
+        curl_slist* liste = nullptr;
+        ~Namensliste() {
+            if (liste) curl_slist_free_all(liste);
+        }
+    } festgelegt;
+    for (const QByteArray& eintrag : namen) festgelegt.liste = curl_slist_append(festgelegt.liste, eintrag.constData());
+    if (festgelegt.liste) curl_easy_setopt(h, CURLOPT_RESOLVE, festgelegt.liste);
     if (!proxy.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
         curl_easy_setopt(h, CURLOPT_NOPROXY, "");
@@ -339,8 +452,9 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(anfrage.abbruch.get()));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, {}};
-    if (anfrage.ziel_erlaubt) {
+    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, anfrage.nie_oertlich, {}, {}, false};
+    if (anfrage.nie_oertlich) pruefung.proxies = proxy_orte(proxy);
+    if (anfrage.ziel_erlaubt || anfrage.nie_oertlich) {
         curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, ziel_pruefen);
         curl_easy_setopt(h, CURLOPT_PREREQDATA, &pruefung);
     }
@@ -369,6 +483,9 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
         throw Laengenfehler(sprache::t("{host} kündigt eine zu große Antwort an.", {{u"host", host}}), kopfsammler.zu_gross);
     const bool gekappt = code == CURLE_WRITE_ERROR && sammler.gekappt;
     if (code == CURLE_ABORTED_BY_CALLBACK && !pruefung.verweigert.isEmpty()) {
+        if (pruefung.oertlich)
+            fehler(sprache::t("{host} führt auf diesen Rechner oder ins lokale Netz und wird nicht abgerufen.",
+                              {{u"host", basis::url_host(pruefung.verweigert)}}));
         if (pruefung.verweigert == QString::fromUtf8(url))
             fehler(sprache::t("Die Adresse für {host} wird nicht abgerufen.", {{u"host", host}}));
         fehler(sprache::t("{host} hat auf eine Adresse umgeleitet, die nicht abgerufen wird.", {{u"host", host}}));

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -42,6 +43,12 @@ struct Anfrage {
     // When set, asked for the address of every request of the transfer, the first and each
     // redirect's, before it is sent; false (or a throw) ends the transfer with an error.
     std::function<bool(const QString& adresse)> ziel_erlaubt;
+    // When set, every request of the transfer is also judged by the address its connection
+    // reached: one of this machine or the local network (see adresse_oertlich) is refused
+    // before anything is sent, whatever name resolved to it. A connection to a proxy that the
+    // program or the environment names carries the request on; what lies behind it is the
+    // proxy's, and the host-name rule of `ziel_erlaubt` still applies there.
+    bool nie_oertlich = false;
     // When set, the body of a final answer with a status 200-299 is handed here piece by piece
     // as it arrives, instead of being kept (max_bytes and entpacken then do not apply; the body
     // of any other answer is dropped). For files too large to hold in memory. An exception it
@@ -87,6 +94,13 @@ struct Antwort {
     QString text() const;
 };
 
+// Whether a numeric address (IPv4, or IPv6 with or without brackets) belongs to this machine
+// or a local network, or to no host at all: loopback, private (10/8, 172.16/12, 192.168/16),
+// shared (100.64/10), link-local, unique-local, site-local, "this network", multicast,
+// broadcast and reserved ranges, also written in IPv4-mapped or IPv4-compatible IPv6 form.
+// Text that is no address counts as local.
+bool adresse_oertlich(const QString& adresse);
+
 // The charset parameter of a Content-Type value, in lower case without quotes; empty when there
 // is none.
 QString zeichensatz(const std::optional<QString>& inhaltsart);
@@ -130,5 +144,10 @@ bool stopp_gesetzt();
 // "http://127.0.0.1:PORT") and trusts only this CA (PEM) instead of the system's. An empty proxy and CA
 // restore the default. The program never sets it.
 void netzhaken_setzen(const QString& proxy, const QByteArray& ca_pem);
+
+// For tests: every later request resolves these names as libcurl's "HOST:PORT:ADDRESS"
+// entries say (a public-looking name that leads to this machine); an empty list restores the
+// system's look-up. The program never sets it.
+void namen_festlegen(const QStringList& eintraege);
 
 }  // namespace http

@@ -58,13 +58,15 @@ const QRegularExpression& tracking_muster() {
 
 // Step 3: account labels. A label word that is the "E-Mail" of a marker written for an
 // address is no label; the marker only goes when it lies inside a genuine label's value.
-QString konten_ersetzen(const QString& text) {
+QString konten_ersetzen(const QString& roh) {
     const QRegularExpression& m = konto_muster();
+    // Checked once, not at every search from a new offset.
+    const QString text = basis::utf16_geprueft(roh);
     QString aus;
     qsizetype rest = 0;  // start of the text not yet copied
     qsizetype ab = 0;    // where the next search begins
     while (ab <= text.size()) {
-        const QRegularExpressionMatch treffer = m.match(text, ab);
+        const QRegularExpressionMatch treffer = basis::ab_suchen(m, text, ab);
         if (!treffer.hasMatch()) break;
         const qsizetype anfang = treffer.capturedStart(u"label");
         if (anfang > 0 && QStringView(text).sliced(anfang - 1).startsWith(MARKE_EMAIL)) {

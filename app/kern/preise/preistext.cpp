@@ -204,11 +204,16 @@ QRegularExpressionMatch suchen(const QRegularExpression& muster, QStringView tex
     return m;
 }
 
-std::vector<QRegularExpressionMatch> alle(const QRegularExpression& muster, QStringView text) {
+std::vector<QRegularExpressionMatch> alle(const QRegularExpression& muster, QStringView roh) {
     std::vector<QRegularExpressionMatch> aus;
+    // Checked once: each search below starts at another offset and would check the whole rest
+    // of the text again. The matches hold this copy; positions are those of `roh`.
+    const QString text = basis::utf16_geprueft(roh.toString());
     qsizetype pos = 0;
     while (pos <= text.size()) {
-        QRegularExpressionMatch m = suchen(muster, text, pos);
+        QRegularExpressionMatch m = basis::ab_suchen(muster, text, pos);
+        if (!m.isValid())
+            suchfehler(muster);
         if (!m.hasMatch())
             break;
         pos = m.capturedEnd();

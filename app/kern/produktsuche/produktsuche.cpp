@@ -83,6 +83,8 @@ QString _holen(const QString& url, int timeout) {
     anfrage.gesamt_ms = 5 * timeout * 1000;
     // An outside page may redirect anywhere: each hop is held to the rule of the first address.
     anfrage.ziel_erlaubt = [](const QString& ziel) { return !oertlich(ziel); };
+    // ... and so is every name that leads to this machine or the local network.
+    anfrage.nie_oertlich = true;
     return http::abrufen(anfrage).text();
 }
 

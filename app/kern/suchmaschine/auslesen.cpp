@@ -1,5 +1,6 @@
 #include "suchmaschine/auslesen.h"
 
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/url.h"
 #include "suchmaschine/lesemuster.h"
@@ -135,17 +136,20 @@ QString seitentitel(const QString& html) {
     const qsizetype p = html.indexOf(u"<title", 0, Qt::CaseInsensitive);
     if (p < 0) return QString();
     const QRegularExpressionMatch m =
-        muster.match(html, p, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        basis::ab_suchen(muster, basis::utf16_geprueft(html), p, QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
 }  // namespace
 
 QString _microdata_feld(const QString& html, const QString& prop) {
+    // No property of that name in the page: nothing to try.
+    if (!html.contains(prop, Qt::CaseInsensitive)) return QString();
     const Mikromuster m = mikromuster(prop);
-    const QRegularExpressionMatch inhalt = erster_treffer(html, m.kopf, m.inhalt);
+    const QString seite = basis::utf16_geprueft(html);
+    const QRegularExpressionMatch inhalt = erster_treffer(seite, m.kopf, m.inhalt);
     if (inhalt.hasMatch()) return _text(inhalt.captured(1));
-    const QRegularExpressionMatch text = erster_treffer(html, m.kopf, m.text);
+    const QRegularExpressionMatch text = erster_treffer(seite, m.kopf, m.text);
     if (text.hasMatch()) return _text(text.captured(1));
     return QString();
 }
@@ -164,10 +168,18 @@ std::optional<Json> aus_microdata(const QString& html) {
 }
 
 QString _meta(const QString& html, const QStringList& namen) {
+    const QString seite = basis::utf16_geprueft(html);
     for (const QString& name : namen) {
+        // Only a tag that holds the name can match: a page without it is passed over with one
+        // plain search instead of a try at each of its meta tags. With the name before the
+        // content, the name stands before the tag's first ">": no match starts before the tag
+        // around the name's first place, and a tag without the name is not tried.
+        const qsizetype erste = seite.indexOf(name, 0, Qt::CaseInsensitive);
+        if (erste < 0) continue;
+        const qsizetype tag_ab = erste > 0 ? seite.lastIndexOf(u'>', erste - 1) + 1 : 0;
         const Metamuster m = metamuster(name);
-        QRegularExpressionMatch treffer = erster_treffer(html, META_KOPF(), m.name_zuerst);
-        if (!treffer.hasMatch()) treffer = erster_treffer(html, META_KOPF(), m.inhalt_zuerst);
+        QRegularExpressionMatch treffer = erster_treffer(seite, META_KOPF(), m.name_zuerst, tag_ab, name);
+        if (!treffer.hasMatch()) treffer = erster_treffer(seite, META_KOPF(), m.inhalt_zuerst);
         if (treffer.hasMatch()) return _text(treffer.captured(1));
     }
     return QString();
@@ -188,17 +200,25 @@ QString _shop_von(const QString& url) {
     return host;
 }
 
-std::optional<Json> produkt(const QString& html, const QString& url) {
-    if (html.isEmpty()) return std::nullopt;
+std::optional<Json> produkt(const QString& roh, const QString& url, const std::function<bool()>& stopp) {
+    if (roh.isEmpty()) return std::nullopt;
+    // Checked once here: the readers below find the text valid and do not copy it again.
+    const QString html = basis::utf16_geprueft(roh.size() > _MAX_LESEZEICHEN ? roh.left(_MAX_LESEZEICHEN) : roh);
+    const Lesehalt halt(stopp);
     QString quelle = QStringLiteral("jsonld");
-    std::optional<Json> satz = aus_jsonld(html, url);
-    if (!satz || satz->empty()) {
-        quelle = QStringLiteral("microdata");
-        satz = aus_microdata(html);
-    }
-    if (!satz || satz->empty()) {
-        quelle = QStringLiteral("meta");
-        satz = aus_meta(html);
+    std::optional<Json> satz;
+    try {
+        satz = aus_jsonld(html, url);
+        if (!satz || satz->empty()) {
+            quelle = QStringLiteral("microdata");
+            satz = aus_microdata(html);
+        }
+        if (!satz || satz->empty()) {
+            quelle = QStringLiteral("meta");
+            satz = aus_meta(html);
+        }
+    } catch (const Leseabbruch&) {
+        return std::nullopt;  // the search is stopping: this page gives nothing
     }
     if (!satz || satz->empty()) return std::nullopt;
 

@@ -10,16 +10,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace suchmaschine {
+
+// What a page brings into reading at most, in UTF-16 code units; the rest is not read. Twice
+// what a fetch may bring in bytes, so a fetched page is always read whole.
+inline constexpr qsizetype _MAX_LESEZEICHEN = 3'000'000;
 
 // The record of a product page: the seven reader keys (`titel`, `preis`, `waehrung`, `marke`,
 // `ean`, `bild`, `kategorie`), then `url` (as passed), `shop` (its host without "www."),
 // `_quelle` ("jsonld", "microdata" or "meta") and `ist_produkt` (JSON-LD, or a price). An
 // empty name is taken from the page's title. Nothing for an empty page or one that shows
-// neither a name nor a price.
-std::optional<basis::Json> produkt(const QString& html, const QString& url = QString());
+// neither a name nor a price. Reads the first _MAX_LESEZEICHEN of the page in time linear in
+// its length; `stopp`, when set, is asked between tags, and a true answer gives nothing.
+std::optional<basis::Json> produkt(const QString& html, const QString& url = QString(),
+                                   const std::function<bool()>& stopp = {});
 
 // The seven reader keys from the `itemprop` attributes; nothing without "itemprop" in the page
 // or without a name and a price.

@@ -1,6 +1,7 @@
 #include "suchmaschine/jsonld.h"
 
 #include "basis/html_zeichen.h"
+#include "basis/muster.h"
 #include "basis/text.h"
 #include "basis/url.h"
 #include "basis/zahlen.h"
@@ -78,7 +79,8 @@ std::optional<Json> block_lesen(const QString& block) {
 //   <script[^>]+type=["']application/ld\+json["'][^>]*>(.*?)</script>
 // case-insensitively with the dot matching line breaks, but linear in the page: the opening
 // tag cannot pass a ">", so a failed tag rules out every later "<script" before that ">",
-// and without a later "</script>" nothing further can match.
+// and without a later "</script>" nothing further can match. `html` comes from
+// basis::utf16_geprueft.
 QStringList ld_bloecke(const QString& html) {
     static const QRegularExpression tag = seitenmuster(QStringLiteral(R"(<script[^>]+type=["']application/ld\+json["'][^>]*>)"));
     QStringList bloecke;
@@ -88,8 +90,8 @@ QStringList ld_bloecke(const QString& html) {
         if (p < 0) break;
         const qsizetype e = html.indexOf(u'>', p);
         if (e < 0) break;
-        const QRegularExpressionMatch m =
-            tag.match(html, p, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        zwischen_tags();
+        const QRegularExpressionMatch m = basis::ab_suchen(tag, html, p, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch()) {
             pos = e + 1;
             continue;
@@ -290,10 +292,11 @@ std::optional<Json> aus_jsonld(const QString& html, const QString& url) {
     std::vector<Kandidat> produkte;
     std::optional<Json> ersatz;
 
-    for (const QString& roh : ld_bloecke(html)) {
+    for (const QString& roh : ld_bloecke(basis::utf16_geprueft(html))) {
         const auto block = block_lesen(basis::trimmen(roh));
         if (!block) continue;
         for (const Knoten& k : _flach_mit_pfad(*block)) {
+            zwischen_tags();
             const Json& obj = *k.obj;
             if (_typ_ist(obj, QStringLiteral("product"))) {
                 if (auto satz = _produkt_knoten(obj)) {

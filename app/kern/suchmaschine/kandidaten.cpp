@@ -106,15 +106,18 @@ QPair<QStringList, QString> fuer_treiber(const QString& begriff, const Treiber& 
     Abrufrahmen rahmen;
     rahmen.abbruch = abbruch;
     rahmen.cookie_domain = treiber.domain.isEmpty() ? basis::url_host(url) : treiber.domain;
-    const std::optional<QString> seite = holen(url, timeout, treiber.cookies, {}, true, 2, rahmen);
+    const std::optional<Abgeholt> seite = abholen(url, timeout, treiber.cookies, {}, true, 2, rahmen);
     if (!seite) return {{}, NICHT_ERREICHBAR};
+    // The links are those of the page as it ended: relative ones resolve against where the
+    // search was redirected to, and only that host's product pages count as its own.
+    const QString basis = seite->adresse.isEmpty() ? url : seite->adresse;
     QStringList links;
     if (treiber.kandidaten) {
         // A shop's own reader reads an outside page too: its addresses pass the same gate.
-        for (const QString& adresse : treiber.kandidaten(*seite, url, limit))
+        for (const QString& adresse : treiber.kandidaten(seite->text, basis, limit))
             if (kandidat_zulaessig(adresse)) links << adresse;
     } else {
-        links = produktlinks(*seite, url, limit);
+        links = produktlinks(seite->text, basis, limit);
     }
     return {links, links.isEmpty() ? LEER : OK};
 }

@@ -396,7 +396,12 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
     }
 
     // 10. One batch per host, taken as they finish; an abort keeps what came before it.
-    QList<QPair<QString, QString>> geladen;
+    struct Geladen {
+        QString adresse;  // as asked for
+        QString text;
+        QString ende;     // where the fetch ended: whose page it is
+    };
+    QList<Geladen> geladen;
     {
         const auto wecker = std::make_shared<Wecker>();
         Pool pool(std::min<int>(MAX_STAPEL, int(auftraege_je_host.size())));
@@ -430,7 +435,7 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
                 for (const auto& [adresse, text] : seiten->eintraege()) {
                     if (schon.contains(adresse)) continue;
                     schon.insert(adresse);
-                    geladen.append({adresse, text});
+                    geladen.append({adresse, text, seiten->endadresse(adresse)});
                 }
             }
         }
@@ -439,9 +444,17 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
     abruf_ms = uhr_abruf.elapsed();
 
     // 11. Reading: a page that gives no product, or whose evidence cannot be built, is skipped.
+    // A page is judged by where its fetch ended: a redirect to another site makes it that
+    // site's page, never the listed retailer's. A stop that ended the fetching leaves the
+    // pages collected before it to be read, as a stop in every earlier phase keeps what that
+    // phase had; a stop that comes while they are read ends the reading, between pages and
+    // between the tags of one.
+    const bool beim_abruf_angehalten = _stop();
+    const std::function<bool()> lesestopp = beim_abruf_angehalten ? std::function<bool()>() : _stop;
     Trefferliste roh;
-    for (const auto& [adresse, text] : geladen) {
-        std::optional<Json> treffer = produkt(text, adresse);
+    for (const auto& [gefragt, text, adresse] : geladen) {
+        if (lesestopp && lesestopp()) break;
+        std::optional<Json> treffer = produkt(text, adresse, lesestopp);
         if (!treffer || !treffer->is_object()) continue;
         if (text_von(*treffer, "titel").isEmpty() || !ist_wahr(*treffer, "ist_produkt")) continue;
         try {

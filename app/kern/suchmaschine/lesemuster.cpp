@@ -1,6 +1,9 @@
 #include "suchmaschine/lesemuster.h"
 
 #include "basis/fehler.h"
+#include "basis/muster.h"
+
+#include <algorithm>
 
 namespace suchmaschine {
 
@@ -17,16 +20,55 @@ QRegularExpression seitenmuster(const QString& muster, bool punkt_alles) {
     return re;
 }
 
+namespace {
+
+struct Halt {
+    Lesehalt* innerster = nullptr;
+    std::function<bool()>* stopp = nullptr;
+    unsigned zaehler = 0;
+};
+thread_local Halt halt;
+
+}  // namespace
+
+Lesehalt::Lesehalt(std::function<bool()> stopp) : stopp_(std::move(stopp)), vorher_(halt.innerster) {
+    halt.innerster = this;
+    halt.stopp = &stopp_;
+}
+
+Lesehalt::~Lesehalt() {
+    halt.innerster = vorher_;
+    halt.stopp = vorher_ ? &vorher_->stopp_ : nullptr;
+}
+
+void zwischen_tags() {
+    if (!halt.stopp || !*halt.stopp) return;
+    if ((++halt.zaehler & 63u) != 0) return;
+    if ((*halt.stopp)()) throw Leseabbruch{};
+}
+
 QRegularExpressionMatch erster_treffer(const QString& text, const QRegularExpression& kopf,
-                                       const QRegularExpression& ganz) {
-    qsizetype pos = 0;
+                                       const QRegularExpression& ganz, qsizetype ab, QStringView im_tag) {
+    qsizetype pos = std::max<qsizetype>(0, ab);
+    // The next place of `im_tag` at or after the current head; found once per place, so the
+    // search for it runs over the text once in all.
+    qsizetype wort = -1;
     while (pos <= text.size()) {
-        const QRegularExpressionMatch k = kopf.match(text, pos);
+        zwischen_tags();
+        const QRegularExpressionMatch k = basis::ab_suchen(kopf, text, pos);
         if (!k.hasMatch()) break;
-        QRegularExpressionMatch m = ganz.match(text, k.capturedStart(), QRegularExpression::NormalMatch,
-                                               QRegularExpression::AnchorAtOffsetMatchOption);
-        if (m.hasMatch()) return m;
         const qsizetype ende = text.indexOf(u'>', k.capturedEnd());
+        bool versuchen = true;
+        if (!im_tag.isEmpty()) {
+            if (wort < k.capturedStart()) wort = text.indexOf(im_tag, k.capturedStart(), Qt::CaseInsensitive);
+            if (wort < 0) break;  // no tag further on holds it
+            versuchen = ende < 0 || wort < ende;
+        }
+        if (versuchen) {
+            QRegularExpressionMatch m =
+                basis::ab_suchen(ganz, text, k.capturedStart(), QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) return m;
+        }
         if (ende < 0) break;
         pos = ende + 1;
     }

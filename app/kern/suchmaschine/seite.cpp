@@ -97,6 +97,13 @@ QString _dekodieren(const QByteArray& rohdaten, const QString& ladung_charset) {
 
 std::optional<QString> holen(const QString& url, double timeout, const Paare& cookies, const Paare& kopf_extra,
                              bool mit_zustimmung, int versuche, const Abrufrahmen& rahmen) {
+    std::optional<Abgeholt> seite = abholen(url, timeout, cookies, kopf_extra, mit_zustimmung, versuche, rahmen);
+    if (!seite) return std::nullopt;
+    return std::move(seite->text);
+}
+
+std::optional<Abgeholt> abholen(const QString& url, double timeout, const Paare& cookies, const Paare& kopf_extra,
+                                bool mit_zustimmung, int versuche, const Abrufrahmen& rahmen) {
     if (!ziel_erlaubt(url)) return std::nullopt;
     Paare kopf = _BASIS_KOPF;
     for (const auto& [name, wert] : kopf_extra) setzen_oder_anhaengen(kopf, name, wert, Qt::CaseInsensitive);
@@ -115,7 +122,8 @@ std::optional<QString> holen(const QString& url, double timeout, const Paare& co
         kopf.append({QStringLiteral("Cookie"), keks_text});
     }
 
-    const double sekunden = std::isfinite(timeout) && timeout > 0 ? timeout : _ZEITSPERRE;
+    // An hour is far beyond any page; the cap keeps the whole seconds in range.
+    const double sekunden = std::isfinite(timeout) && timeout > 0 ? std::min(timeout, 3600.0) : _ZEITSPERRE;
     http::Anfrage anfrage;
     anfrage.url = url;
     anfrage.kopf = kopf;
@@ -128,17 +136,23 @@ std::optional<QString> holen(const QString& url, double timeout, const Paare& co
     anfrage.versuche = std::max(1, versuche);
     anfrage.abbruch = rahmen.abbruch;
     anfrage.ziel_erlaubt = ziel_erlaubt;
+    anfrage.nie_oertlich = true;
     try {
         const http::Antwort antwort = http::abrufen(anfrage);
         const QByteArray koerper =
             _entpacken(antwort.koerper, antwort.kopfwert(QStringLiteral("Content-Encoding")).value_or(QString()));
-        return _dekodieren(koerper, http::zeichensatz(antwort.kopfwert(QStringLiteral("Content-Type"))));
+        return Abgeholt{_dekodieren(koerper, http::zeichensatz(antwort.kopfwert(QStringLiteral("Content-Type")))),
+                        antwort.url.isEmpty() ? url : antwort.url};
     } catch (const basis::Laufzeitfehler&) {
         return std::nullopt;  // what the caller makes of no page is its own matter
     }
 }
 
-void Seiten::setzen(const QString& url, const QString& text) {
+void Seiten::setzen(const QString& url, const QString& text, const QString& endadresse) {
+    if (endadresse.isEmpty() || endadresse == url)
+        endadressen_.remove(url);
+    else
+        endadressen_.insert(url, endadresse);
     for (auto& [u, t] : eintraege_) {
         if (u == url) {
             t = text;
@@ -147,6 +161,8 @@ void Seiten::setzen(const QString& url, const QString& text) {
     }
     eintraege_.append({url, text});
 }
+
+QString Seiten::endadresse(const QString& url) const { return endadressen_.value(url, url); }
 
 std::optional<QString> Seiten::wert(const QString& url) const {
     for (const auto& [u, t] : eintraege_)
@@ -169,7 +185,7 @@ namespace {
 struct Sammelstelle {
     std::mutex sperre;
     std::condition_variable signal;
-    std::deque<std::pair<qsizetype, std::optional<QString>>> fertig;
+    std::deque<std::pair<qsizetype, std::optional<Abgeholt>>> fertig;
     Abbruchflagge aufgegeben = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -181,7 +197,11 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
     Seiten seiten;
     if (auftraege.isEmpty()) return seiten;
     const auto start = Uhr::now();
-    const double grenze_s = gesamt && *gesamt != 0 ? *gesamt : timeout * 2 + 5;
+    double grenze_s = gesamt && *gesamt != 0 ? *gesamt : timeout * 2 + 5;
+    if (std::isnan(grenze_s)) grenze_s = _ZEITSPERRE * 2 + 5;
+    // A limit of years is no limit: the cap keeps the deadline in the clock's range, as the
+    // run's own deadlines are kept.
+    grenze_s = std::clamp(grenze_s, 0.1, 1e9);
     const auto frist = start + std::chrono::duration_cast<Uhr::duration>(std::chrono::duration<double>(grenze_s));
     if (worker < 1)
         throw basis::Eingabefehler(sprache::t("Für den Seitenabruf ist mindestens ein gleichzeitiger Abruf nötig."));
@@ -199,10 +219,10 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
         const Auftrag auftrag = auftraege[i];
         abrufpool().start([stelle, i, auftrag, timeout] {
             if (stelle->aufgegeben->load()) return;
-            std::optional<QString> text;
+            std::optional<Abgeholt> text;
             try {
-                text = holen(auftrag.url, timeout, auftrag.cookies.value_or(Paare()), {}, true, 2,
-                             {stelle->aufgegeben, auftrag.cookie_domain});
+                text = abholen(auftrag.url, timeout, auftrag.cookies.value_or(Paare()), {}, true, 2,
+                               {stelle->aufgegeben, auftrag.cookie_domain});
             } catch (...) {
                 text.reset();  // a fetch that failed counts as no page
             }
@@ -217,16 +237,28 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
 
     const auto jetzt = Uhr::now();
     const auto warte_bis = std::max(frist, jetzt + std::chrono::milliseconds(100));
-    for (qsizetype erhalten = 0; erhalten < auftraege.size(); ++erhalten) {
-        std::pair<qsizetype, std::optional<QString>> ergebnis;
+    for (qsizetype erhalten = 0; erhalten < auftraege.size();) {
+        std::optional<std::pair<qsizetype, std::optional<Abgeholt>>> ergebnis;
         {
+            // In short slices: a stop asked for while a server drips its answer ends the wait
+            // at once, not at the fetch's own limit.
             std::unique_lock<std::mutex> g(stelle->sperre);
-            if (!stelle->signal.wait_until(g, warte_bis, [&] { return !stelle->fertig.empty(); })) break;
-            ergebnis = std::move(stelle->fertig.front());
-            stelle->fertig.pop_front();
+            const auto bis = std::min(warte_bis, Uhr::now() + std::chrono::milliseconds(_ABBRUCH_TAKT_MS));
+            stelle->signal.wait_until(g, bis, [&] { return !stelle->fertig.empty(); });
+            if (!stelle->fertig.empty()) {
+                ergebnis = std::move(stelle->fertig.front());
+                stelle->fertig.pop_front();
+            }
         }
+        if (!ergebnis) {
+            if (Uhr::now() >= warte_bis) break;
+            if (abbruch && abbruch()) break;
+            continue;
+        }
+        ++erhalten;
         if (abbruch && abbruch()) break;
-        if (ergebnis.second && !ergebnis.second->isEmpty()) seiten.setzen(auftraege[ergebnis.first].url, *ergebnis.second);
+        const std::optional<Abgeholt>& seite = ergebnis->second;
+        if (seite && !seite->text.isEmpty()) seiten.setzen(auftraege[ergebnis->first].url, seite->text, seite->adresse);
         if (naechster < auftraege.size()) starten();
     }
     return seiten;

@@ -6,6 +6,7 @@
 // holen() and holen_viele() BLOCK their thread: callers run them in pool jobs, never on the
 // GUI thread.
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,12 +58,25 @@ QByteArray _entpacken(const QByteArray& rohdaten, const QString& kodierung_kopf)
 // invalid bytes.
 QString _dekodieren(const QByteArray& rohdaten, const QString& ladung_charset);
 
-// Fetches one page; the page text (possibly empty) or nullopt when none was had. `timeout`
-// (seconds) bounds the connection set-up and each wait for data; the whole fetch, all attempts
-// together, ends after 2 x timeout + 5 seconds, so a slow-drip server cannot hold a thread.
-// A final status of 500 and above or a passing network fault leads to the next of `versuche`
-// attempts (at least 1); any other status ends the fetch. A redirect (or an address) to this
-// machine or to a bare IP address is refused. Never throws for a network or page fault.
+// One fetched page: its text (possibly empty) and the address it ended at after redirects,
+// which decides whose page it is.
+struct Abgeholt {
+    QString text;
+    QString adresse;
+};
+
+// Fetches one page; nullopt when none was had. `timeout` (seconds, at most an hour) bounds the
+// connection set-up and each wait for data; the whole fetch, all attempts together, ends after
+// 2 x timeout + 5 seconds, so a slow-drip server cannot hold a thread. A final status of 500
+// and above or a passing network fault leads to the next of `versuche` attempts (at least 1);
+// any other status ends the fetch. A redirect (or an address) to this machine or to a bare IP
+// address is refused, and so is a connection to an address of this machine or the local
+// network whatever name led there. Never throws for a network or page fault.
+std::optional<Abgeholt> abholen(const QString& url, double timeout = _ZEITSPERRE, const Paare& cookies = {},
+                                const Paare& kopf_extra = {}, bool mit_zustimmung = true, int versuche = 2,
+                                const Abrufrahmen& rahmen = {});
+
+// The text of abholen().
 std::optional<QString> holen(const QString& url, double timeout = _ZEITSPERRE, const Paare& cookies = {},
                              const Paare& kopf_extra = {}, bool mit_zustimmung = true, int versuche = 2,
                              const Abrufrahmen& rahmen = {});
@@ -81,12 +95,16 @@ struct Auftrag {
         : url(url), cookies(std::move(cookies)), cookie_domain(cookie_domain) {}
 };
 
-// Fetched pages by address, in the order their fetches finished; only non-empty texts.
+// Fetched pages by the address asked for, in the order their fetches finished; only non-empty
+// texts, each with the address its fetch ended at.
 class Seiten {
 public:
-    // A later fetch of the same address replaces the text in its place.
-    void setzen(const QString& url, const QString& text);
+    // A later fetch of the same address replaces the text in its place. `endadresse` empty:
+    // the fetch ended where it was asked.
+    void setzen(const QString& url, const QString& text, const QString& endadresse = QString());
     std::optional<QString> wert(const QString& url) const;
+    // Where the fetch of `url` ended; `url` itself when it was not redirected or not fetched.
+    QString endadresse(const QString& url) const;
     bool enthaelt(const QString& url) const;
     qsizetype size() const { return eintraege_.size(); }
     bool isEmpty() const { return eintraege_.isEmpty(); }
@@ -95,15 +113,20 @@ public:
 
 private:
     QList<QPair<QString, QString>> eintraege_;
+    QHash<QString, QString> endadressen_;
 };
 
+// How often holen_viele asks its `abbruch` while no fetch finishes.
+inline constexpr int _ABBRUCH_TAKT_MS = 100;
+
 // Fetches many pages in parallel, at most `worker` (at least 1, else basis::Eingabefehler) at
-// once, each with holen(url, timeout, cookies). Waits for them in the order they finish, at
-// most until `gesamt` seconds after the start (none or 0: timeout x 2 + 5), at least 0.1 s.
-// `abbruch` is asked once per finished fetch on the calling thread; true stops the wait at once,
-// without that page. On every way out, fetches not yet started never start and running ones are
-// told to stop; they own what they use and their results are dropped. An error thrown by
-// `abbruch` reaches the caller.
+// once, each with abholen(url, timeout, cookies). Waits for them in the order they finish, at
+// most until `gesamt` seconds after the start (none or 0: timeout x 2 + 5), at least 0.1 s and
+// at most 1e9 s (a limit of years is no limit). `abbruch` is asked on the calling thread once
+// per finished fetch and every _ABBRUCH_TAKT_MS while none finishes; true stops the wait at
+// once, without that page. On every way out, fetches not yet started never start and running
+// ones are told to stop; they own what they use and their results are dropped. An error thrown
+// by `abbruch` reaches the caller.
 Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout = _ZEITSPERRE, int worker = 12,
                    const std::function<bool()>& abbruch = {}, std::optional<double> gesamt = std::nullopt);
 

@@ -640,6 +640,7 @@ private slots:
         QTest::newRow("5 opened") << 5 << 0 << 1;
         QTest::newRow("second engine after 2") << 2 << 1 << 2;
         QTest::newRow("second engine after none") << 0 << 1 << 3;
+        QTest::newRow("one opened: the ceiling of 5/3, not its floor") << 1 << 0 << 2;
         QTest::newRow("last engine gets the rest") << 1 << 2 << 5;
         QTest::newRow("never below 1") << 6 << 2 << 1;
     }
@@ -809,6 +810,54 @@ private slots:
                                           "preis_status", "url", "marke", "artikelnummer", "ean", "streichpreis",
                                           "aktion_text", "staffel", "quelle_merkmale", "eig_bestaetigt", "eig_widerspruch",
                                           "_geprueft", "passgenauigkeit", "gruende", "rohtext"}));
+    }
+
+    // A candidate page is judged by where it ended: a redirect to another site is no hit of
+    // the retailer, one within it keeps the address it ended at.
+    void candidate_judged_by_final_address_data() {
+        QTest::addColumn<QString>("endadresse");
+        QTest::addColumn<bool>("angenommen");
+        QTest::newRow("as listed") << "https://www.rewe.de/p/1" << true;
+        QTest::newRow("moved within the retailer") << "https://shop.rewe.de/p/1-haferdrink" << true;
+        QTest::newRow("moved to another site") << "http://www.anderswo.test/p/9" << false;
+        QTest::newRow("look-alike host") << "https://www.rewe.de.anderswo.test/p/1" << false;
+        QTest::newRow("name only begins alike") << "https://rewe.delivery/p/1" << false;
+        QTest::newRow("no page address") << "" << false;
+        QTest::newRow("no web address") << "about:blank" << false;
+    }
+    void candidate_judged_by_final_address() {
+        QFETCH(QString, endadresse);
+        QFETCH(bool, angenommen);
+        const basis::Json erkennung = json(R"({"daten":{"name":"Haferdrink","price":"1.99"},"seite":[]})");
+        const auto k = eintrag(QStringLiteral("Haferdrink"), QStringLiteral("https://www.rewe.de/p/1"),
+                               QStringLiteral("rewe.de"));
+        const Identitaet id = identitaet(QStringLiteral("Haferdrink"), QString(), QString());
+        QCOMPARE(seite_beim_haendler(endadresse, QStringLiteral("rewe.de")), angenommen);
+        const auto satz =
+            kandidat_beurteilen(erkennung, k, id, {}, QStringLiteral("Haferdrink"), QStringLiteral("rewe.de"), endadresse);
+        QCOMPARE(satz.has_value(), angenommen);
+        if (satz) QCOMPARE(text_von(*satz, "url"), endadresse);
+    }
+
+    // No load starts with 1,500 ms or less of the retailer's budget left; otherwise the page's
+    // time-out is its own, cut to what is left.
+    void load_deadline_data() {
+        QTest::addColumn<double>("rest");
+        QTest::addColumn<int>("basis");
+        QTest::addColumn<qint64>("frist");  // -1: no load
+        QTest::newRow("exactly 1500 left") << 1500.0 << 12000 << qint64(-1);
+        QTest::newRow("less") << 200.0 << 12000 << qint64(-1);
+        QTest::newRow("none left") << -50.0 << 12000 << qint64(-1);
+        QTest::newRow("just above 1500") << 1500.5 << 12000 << qint64(1500);
+        QTest::newRow("rest below the page's own") << 8000.6 << 12000 << qint64(8000);
+        QTest::newRow("page's own below the rest") << 14000.0 << 12000 << qint64(12000);
+    }
+    void load_deadline() {
+        QFETCH(double, rest);
+        QFETCH(int, basis);
+        QFETCH(qint64, frist);
+        const std::optional<qint64> ist = lade_frist(rest, basis);
+        QCOMPARE(ist.value_or(-1), frist);
     }
 
     void candidate_page_facts() {

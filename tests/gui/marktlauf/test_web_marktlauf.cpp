@@ -107,6 +107,16 @@ struct Mitschrift {
     }
 };
 
+// A product page whose description says "vegan", as a shop's structured data gives it.
+QString produktseite(const QString& name) {
+    return QStringLiteral("<!doctype html><html lang=\"de\"><head><meta charset=\"utf-8\"><title>%1</title>"
+                          "<script type=\"application/ld+json\">{\"@context\": \"https://schema.org\", \"@type\": "
+                          "\"Product\", \"name\": \"%1\", \"description\": \"Rein pflanzlicher Haferdrink, vegan.\", "
+                          "\"offers\": {\"@type\": \"Offer\", \"price\": \"1.59\", \"priceCurrency\": \"EUR\"}}"
+                          "</script></head><body><h1>%1</h1><p>1,59 €</p></body></html>")
+        .arg(name);
+}
+
 QStringList titel_von(const Trefferliste& liste) {
     QStringList t;
     for (const Treffer& h : liste) t << feld(*h, "titel");
@@ -201,6 +211,22 @@ private slots:
         web.handler(s("www.markt-g.test"), s("/weiter_frei"), [](const testbib::Anfrage&) {
             return testbib::Antwort::text(weiter_frei ? s("ja") : s("nein"));
         });
+        // A retailer one of whose product links moves on to another site.
+        web.handler(s("www.markt-u.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(s("<!doctype html><html><head><title>Hafermilch</title></head><body><div>"
+                                            "<div><a href=\"/p/echt.html\">Hafermilch Natur 1 l</a> <span>1,59 €</span></div>"
+                                            "<div><a href=\"/p/weiter.html\">Hafermilch Weiter 1 l</a> <span>1,49 €</span>"
+                                            "</div></div></body></html>"));
+        });
+        web.handler(s("www.markt-u.test"), s("/p/echt.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(produktseite(s("Hafermilch Natur 1 l")));
+        });
+        web.handler(s("www.markt-u.test"), s("/p/weiter.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(s("https://www.anderer-markt.test/p/x.html"));
+        });
+        web.handler(s("www.anderer-markt.test"), s("/p/x.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(produktseite(s("Hafermilch Weiter 1 l")));
+        });
         // A paused retailer's page: the run must never ask for it.
         web.handler(s("www.markt-z.test"), s("/suche.html"), [](const testbib::Anfrage&) {
             return testbib::Antwort::html(s("<html><body><a href=\"/p/z\">Hafermilch Z 1 l</a> 1,00 €</body></html>"));
@@ -222,7 +248,7 @@ private slots:
         weiter_frei = false;
         ordner = std::make_unique<testbib::Datenordner>();
         datenbank = std::make_unique<db::Datenbank>(ordner->datei(s("roaming/test.db")));
-        for (const char* kennung : {"a", "d", "e", "f", "g", "h", "l", "n", "p", "s", "v", "x", "z"})
+        for (const char* kennung : {"a", "d", "e", "f", "g", "h", "l", "n", "p", "s", "u", "v", "x", "z"})
             haendler(s("markt-%1.test").arg(s(kennung)), s("https://www.markt-%1.test/suche.html?q={suche}").arg(s(kennung)));
         haendler(s("markt-b.test"), s("https://www.markt-b.test/suche.html?q={suche}"), true);
         basis::Json vorlage = {{"such_url", "https://www.markt-b.test/suche.html?q={suche}"},
@@ -373,6 +399,21 @@ private slots:
                                  .replace(s("{shop}"), s("markt-e.test"))),
                  4);
         QCOMPARE(int(m.enden.size()), 1);
+    }
+
+    // A hit whose product page a redirect takes to another site is no hit of the retailer:
+    // what that site shows confirms nothing for it, and it is not delivered.
+    void produktseite_endet_woanders() {
+        Mitschrift m;
+        Laufoptionen o = optionen({s("markt-u.test")});
+        o.eigenschaften = {s("vegan")};
+        auto l = lauf(o, m);
+        l->starten();
+        QVERIFY(bis_zum_ende(*l, m));
+        QCOMPARE(int(m.shops.size()), 1);
+        QCOMPARE(anfragen_mit(s("www.anderer-markt.test"), s("/p/x.html")), 1);
+        QCOMPARE(titel_von(m.shops[0].treffer), QStringList{s("Hafermilch Natur 1 l")});
+        QVERIFY(gesetzt(*m.shops[0].treffer.front(), "eig_bestaetigt"));
     }
 
     // A retailer without search address: closed at once without the fallback; with it, the

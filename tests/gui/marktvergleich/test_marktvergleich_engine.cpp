@@ -403,13 +403,24 @@ private slots:
         QCOMPARE(zeilen(*d), QStringList{zeile});
         QListWidgetItem* eintrag = d->haendlerstand->item(0);
         QCOMPARE(eintrag->foreground().color(), QColor(d->_farbe_fuer(art)));
-        const basis::Json satz = eintrag->data(Qt::UserRole).value<basis::Json>();
-        QCOMPARE(basis::json_feld_text(satz, "domain"), domain);
-        QCOMPARE(basis::json_feld_text(satz, "zustand"), status);
-        QCOMPARE(basis::json_feld_text(satz, "shop"), zeile.mid(3).section(u':', 0, 0));
-        QCOMPARE(kompakt(satz.value("treffer", basis::Json())), s("[]"));
-        QVERIFY(!satz.contains("grund"));
+        // The record every light keeps, read as the explanation and the double click read it.
+        const Standangabe satz = standangabe(eintrag);
+        QCOMPARE(satz.domain, domain);
+        QCOMPARE(satz.zustand, status);
+        QCOMPARE(satz.shop, zeile.mid(3).section(u':', 0, 0));
+        QCOMPARE(satz.treffer, anzahl);
+        QVERIFY(satz.grund.isEmpty());
         QVERIFY(!d->haendlerstand->isHidden());
+        // The explanation of the line names the retailer.
+        d->_stand_erklaeren(eintrag);
+        QCOMPARE(d->status->text(), t("{shop}: {zahl} Treffer gefunden.", {{u"zahl", QString::number(anzahl)}})
+                                        .replace(s("{shop}"), satz.shop));
+        // A double click hands the retailer to the shop window.
+        QStringList geoeffnet;
+        d->shopfenster_setzen([&](const QString& start, const QString&) { geoeffnet << start; });
+        emit d->haendlerstand->itemDoubleClicked(eintrag);
+        QCOMPARE(geoeffnet.size(), 1);
+        QVERIFY2(geoeffnet.front().contains(domain), qPrintable(geoeffnet.front()));
     }
 
     void licht_bleibt_an_seinem_ort() {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -531,6 +532,33 @@ private slots:
                                               : s("1 Artikel bei 1 von 2 geprüften Händlern gefunden"));
     }
 
+    // A single run the user cancelled offers nothing afterwards, even with retailers that had
+    // no hits (set-up could help them, or their reasons could be listed).
+    void abgebrochen_ohne_nachbereitung_data() {
+        QTest::addColumn<QString>("zustand");
+        QTest::newRow("einrichtbar") << s("zugriff");
+        QTest::newRow("nur zeitlimit") << s("haendler_zeitbudget");
+        QTest::newRow("nichts passendes") << s("ok");
+    }
+    void abgebrochen_ohne_nachbereitung() {
+        QFETCH(QString, zustand);
+        auto d = dialog();
+        d->feld_begriff->setText(s("Hafermilch"));
+        d->suchen();
+        letzter()->melden(ergebnis("alpha.test", "ok", {hit("Milch", 1.0)}));
+        marktlauf::Zusammenfassung z;
+        z.abgebrochen = true;
+        z.geprueft = 2;
+        z.mit_treffern = 1;
+        z.ohne_treffer = {s("beta.test")};
+        z.ergebnisse = {ergebnis("alpha.test", "ok", {hit("Milch", 1.0)}),
+                        ergebnis("beta.test", zustand.toUtf8().constData(), {}, "kein Treffer")};
+        letzter()->beenden(z);
+        QVERIFY(!d->lauf);
+        QVERIFY(d->btn_suchen->isEnabled());
+        QVERIFY(umgebung->antworten.gefragt().isEmpty());
+    }
+
     // ---- Parallel browser search -----------------------------------------------------------
 
     void gruppen_data() {
@@ -594,8 +622,71 @@ private slots:
         QCOMPARE(d->status->text(), t("Fertig – {n} Treffer insgesamt.", {{u"n", s("2")}}));
         QVERIFY(d->btn_suchen->isEnabled());
         QVERIFY(d->btn_browser->isHidden());
-        // A stray end report changes nothing.
+        // A stray end report after the conclusion changes nothing: no second merge, message,
+        // unlock or table fill.
+        const QString meldung = d->status->text();
+        const int zeilen = d->tabelle->rowCount();
+        d->btn_suchen->setEnabled(false);
         laeufe[2]->beenden({});
+        QCOMPARE(d->_roh_treffer.size(), std::size_t(2));
+        QCOMPARE(d->status->text(), meldung);
+        QCOMPARE(d->tabelle->rowCount(), zeilen);
+        QVERIFY(!d->btn_suchen->isEnabled());
+        QVERIFY(!d->_browser_aktiv);
+    }
+
+    // A hit rejected while the runs still bring hits stays out of every later filtering of
+    // that search: a touched threshold before the end, the merge at the end, and after it.
+    void abgelehnt_bleibt_draussen() {
+        auto d = dialog();
+        d->_adresse_geprueft = {s("alpha.test"), s("beta.test")};
+        d->feld_begriff->setText(s("Hafermilch"));
+        d->feld_mindest->setValue(10);
+        d->browser_suche();
+        QCOMPARE(int(laeufe.size()), 2);
+        laeufe[0]->melden(ergebnis("alpha.test", "ok",
+                                   {hit("Hafermilch A 1 l", 1.5, 80, {{"url", "https://www.alpha.test/a"}, {"punkte", 80}}),
+                                    hit("Hafermilch B 1 l", 1.2, 70, {{"url", "https://www.alpha.test/b"}, {"punkte", 70}})}));
+        const auto titel = [&d] {
+            QStringList aus;
+            for (const auto& h : d->alle_treffer) aus << basis::json_feld_text(*h, "titel");
+            aus.sort();
+            return aus;
+        };
+        QCOMPARE(titel(), (QStringList{s("Hafermilch A 1 l"), s("Hafermilch B 1 l")}));
+        const int zeile = basis::json_feld_text(*d->alle_treffer[0], "titel") == s("Hafermilch A 1 l") ? 0 : 1;
+        d->tabelle->selectRow(zeile);
+        QCOMPARE(basis::json_feld_text(*d->_gewaehlter_treffer(), "titel"), s("Hafermilch A 1 l"));
+        d->treffer_ablehnen();
+        QCOMPARE(titel(), QStringList{s("Hafermilch B 1 l")});
+
+        d->feld_mindest->setValue(5);
+        QCOMPARE(titel(), QStringList{s("Hafermilch B 1 l")});
+        laeufe[0]->beenden({});
+        laeufe[1]->beenden({});
+        QVERIFY(!d->_browser_aktiv);
+        QCOMPARE(d->_roh_treffer.size(), std::size_t(1));
+        d->feld_mindest->setValue(0);
+        QCOMPARE(titel(), QStringList{s("Hafermilch B 1 l")});
+        QCOMPARE(d->tabelle->rowCount(), 1);
+    }
+
+    // The automatic search keeps its hits in the raw list itself: a rejected one does not come
+    // back from there when a filter changes.
+    void abgelehnt_bleibt_draussen_nach_automatischer_suche() {
+        auto d = dialog();
+        d->_roh_treffer = {hit("Hafermilch A 1 l", 1.5, 80, {{"url", "https://www.alpha.test/a"}, {"punkte", 80}}),
+                           hit("Hafermilch B 1 l", 1.2, 70, {{"url", "https://www.alpha.test/b"}, {"punkte", 70}})};
+        d->feld_mindest->setValue(10);
+        d->_engine_filtern_anzeigen();
+        QCOMPARE(d->alle_treffer.size(), std::size_t(2));
+        d->tabelle->selectRow(0);
+        const marktlauf::Treffer weg = d->_gewaehlter_treffer();
+        QVERIFY(weg);
+        d->treffer_ablehnen();
+        d->feld_ausschluss->setText(s("nichts"));
+        QCOMPARE(d->alle_treffer.size(), std::size_t(1));
+        QVERIFY(d->alle_treffer[0] != weg);
         QCOMPARE(d->_roh_treffer.size(), std::size_t(2));
     }
 

@@ -11,6 +11,7 @@
 #include "matcher/tabellen.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -105,6 +106,34 @@ private slots:
         QCOMPARE(d->haendlerstand->count(), 1);
         QVERIFY2(zeilen(*d).front().contains(s("Laden X")), qPrintable(zeilen(*d).join(u'|')));
         QVERIFY(d->_browser_offen.isEmpty());
+        // The light answers: it names the retailer it stands for, and its explanation says so.
+        QListWidgetItem* licht = d->haendlerstand->item(0);
+        QCOMPARE(standangabe(licht).domain, SHOP);
+        d->_stand_erklaeren(licht);
+        QVERIFY2(d->status->text().startsWith(s("Laden X: ")), qPrintable(d->status->text()));
+    }
+
+    // "Abbrechen" while the web-search engines drip their answers ends the search at once,
+    // not at the engines' own time-outs.
+    void stopp_waehrend_die_maschinen_tropfen() {
+        web->handler(SHOP, QStringLiteral("/suche"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(QStringLiteral("<a href=\"/p/vollmilch-1\">Vollmilch</a>"));
+        });
+        const auto tropfend = [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QString(100'000, QLatin1Char(' ')));
+            a.tropfen_ms = 100;
+            return a;
+        };
+        web->handler(QStringLiteral("html.duckduckgo.com"), QStringLiteral("/html/"), tropfend);
+        web->handler(QStringLiteral("www.bing.com"), QStringLiteral("/search"), tropfend);
+        auto d = dialog();
+        d->feld_begriff->setText(s("Vollmilch"));
+        d->engine_suche();
+        QTRY_VERIFY_WITH_TIMEOUT(web->anzahl(QStringLiteral("html.duckduckgo.com"), QStringLiteral("/html/")) > 0, 20000);
+        d->abbrechen();
+        QTRY_VERIFY_WITH_TIMEOUT(!d->_engine_auftrag, 5000);
+        QVERIFY(d->btn_suchen->isEnabled());
+        QVERIFY(d->_roh_treffer.empty());
     }
 
     // The stop button sets the job's flag, which the running search reads: it ends while the

@@ -291,6 +291,101 @@ private slots:
         QCOMPARE(web->anzahl(SHOP, QStringLiteral("/x")), 0);
     }
 
+    // What counts as this machine or a local network, by the connected address alone.
+    void adresse_oertlich_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("oertlich");
+        QTest::newRow("loopback") << "127.0.0.1" << true;
+        QTest::newRow("loopback, other") << "127.255.1.2" << true;
+        QTest::newRow("this network") << "0.0.0.0" << true;
+        QTest::newRow("10/8") << "10.20.30.40" << true;
+        QTest::newRow("172.16/12, first") << "172.16.0.1" << true;
+        QTest::newRow("172.16/12, last") << "172.31.255.254" << true;
+        QTest::newRow("172.32 is public") << "172.32.0.1" << false;
+        QTest::newRow("172.15 is public") << "172.15.255.255" << false;
+        QTest::newRow("192.168/16") << "192.168.1.1" << true;
+        QTest::newRow("shared 100.64/10") << "100.64.0.1" << true;
+        QTest::newRow("100.128 is public") << "100.128.0.1" << false;
+        QTest::newRow("link-local") << "169.254.169.254" << true;
+        QTest::newRow("multicast") << "224.0.0.1" << true;
+        QTest::newRow("broadcast") << "255.255.255.255" << true;
+        QTest::newRow("public v4") << "93.184.216.34" << false;
+        QTest::newRow("v6 loopback") << "::1" << true;
+        QTest::newRow("v6 unspecified") << "::" << true;
+        QTest::newRow("v6 bracketed loopback") << "[::1]" << true;
+        QTest::newRow("v6 link-local") << "fe80::1" << true;
+        QTest::newRow("v6 link-local with zone") << "fe80::1%eth0" << true;
+        QTest::newRow("v6 unique-local fc") << "fc00::1" << true;
+        QTest::newRow("v6 unique-local fd") << "fd12:3456::1" << true;
+        QTest::newRow("v6 site-local") << "fec0::1" << true;
+        QTest::newRow("v6 multicast") << "ff02::1" << true;
+        QTest::newRow("v4-mapped loopback") << "::ffff:127.0.0.1" << true;
+        QTest::newRow("v4-mapped private") << "::ffff:10.0.0.1" << true;
+        QTest::newRow("v4-mapped in hex") << "::ffff:7f00:1" << true;
+        QTest::newRow("v4-mapped public") << "::ffff:93.184.216.34" << false;
+        QTest::newRow("v4-compatible loopback") << "::127.0.0.1" << true;
+        QTest::newRow("public v6") << "2606:2800:220:1:248:1893:25c8:1946" << false;
+        QTest::newRow("no address") << "www.shop-a.test" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+    void adresse_oertlich() {
+        QFETCH(QString, adresse);
+        QFETCH(bool, oertlich);
+        QCOMPARE(http::adresse_oertlich(adresse), oertlich);
+    }
+
+    // A public-looking name that resolves to this machine is refused by the address the
+    // connection reached, before anything is asked; without the rule the same request gets
+    // through, and the configured proxy (on this machine too) carries it on.
+    void nie_oertlich_nach_aufloesung() {
+        web->handler(QStringLiteral("www.oeffentlich.test"), QStringLiteral("/seite"),
+                     [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });
+        const QString adresse = QStringLiteral("http://www.oeffentlich.test:%1/seite").arg(web->port());
+        const auto anfragen = [this] {
+            int n = 0;
+            for (const auto& a : web->anfragen()) n += a.methode != QLatin1String("CONNECT");
+            return n;
+        };
+        http::Anfrage a;
+        a.url = adresse;
+        a.nie_oertlich = true;
+        // Through the proxy the connection is the proxy's, which the program was told to use.
+        QCOMPARE(http::abrufen(a).koerper, QByteArray("da"));
+        QCOMPARE(anfragen(), 1);
+        web->anfragen_leeren();
+
+        // Directly, with the name leading to 127.0.0.1 and no proxy from the environment either.
+        http::netzhaken_setzen(QString(), QByteArray());
+        http::namen_festlegen({QStringLiteral("www.oeffentlich.test:%1:127.0.0.1").arg(web->port())});
+        QList<QPair<QByteArray, QByteArray>> umgebung;
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+            umgebung.append({name, qgetenv(name)});
+            qunsetenv(name);
+        }
+        struct Zurueck {
+            QList<QPair<QByteArray, QByteArray>>& werte;
+            ~Zurueck() {
+                http::namen_festlegen({});
+                for (const auto& [name, wert] : werte)
+                    if (!wert.isEmpty()) qputenv(name.constData(), wert);
+            }
+        } zurueck{umgebung};
+
+        a.nie_oertlich = false;
+        QCOMPARE(http::abrufen(a).koerper, QByteArray("da"));
+        QCOMPARE(anfragen(), 1);
+        web->anfragen_leeren();
+
+        a.nie_oertlich = true;
+        try {
+            http::abrufen(a);
+            QFAIL("a name resolving to this machine was fetched");
+        } catch (const basis::Laufzeitfehler& f) {
+            QVERIFY2(f.meldung().contains(QStringLiteral("www.oeffentlich.test")), qPrintable(f.meldung()));
+        }
+        QCOMPARE(anfragen(), 0);
+    }
+
     // A server that sends nothing for longer than the low-speed time ends the request early.
     void langsamer_server() {
         web->handler(SHOP, QStringLiteral("/langsam"), [](const testbib::Anfrage&) {

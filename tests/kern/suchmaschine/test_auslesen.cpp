@@ -81,6 +81,8 @@ private slots:
     // ---- Hostile pages -------------------------------------------------------------------
     void grosse_seiten_data();
     void grosse_seiten();
+    void lesestopp_data();
+    void lesestopp();
 };
 
 // Test data stand outside the class: moc reads raw strings as plain ones.
@@ -644,6 +646,17 @@ void TestAuslesen::grosse_seiten_data() {
     QTest::newRow("title ohne ende") << s("<meta name=\"price\" content=\"1\">") + wiederholt("<title>") << QString();
     QTest::newRow("produkt nach viel beiwerk") << wiederholt("<div class=\"x\"><a href=\"/y\">z</a></div>") + produkt
                                                << s("Am Ende");
+    // What lies beyond the reading cap is not read.
+    QTest::newRow("produkt hinter der lesegrenze")
+        << wiederholt("<div class=\"x\"><a href=\"/y\">z</a></div>") + wiederholt("<p>mehr</p>") + produkt << QString();
+    // A lone surrogate leaves the page invalid UTF-16; it is still read, by each reader.
+    const QString surrogat = QString(QChar(0xD800)) + s("<p>x</p>") + QString(QChar(0xDC00));
+    QTest::newRow("einzelne surrogate, json-ld") << surrogat + produkt << s("Am Ende");
+    QTest::newRow("einzelne surrogate, mikrodaten")
+        << surrogat + s("<h1 itemprop=\"name\">Mikro</h1><span itemprop=\"price\" content=\"2.5\">2,50</span>")
+        << s("Mikro");
+    QTest::newRow("einzelne surrogate, meta")
+        << surrogat + s("<meta property=\"og:title\" content=\"Meta\"><meta name=\"price\" content=\"2\">") << s("Meta");
 }
 
 void TestAuslesen::grosse_seiten() {
@@ -651,6 +664,38 @@ void TestAuslesen::grosse_seiten() {
     QFETCH(QString, titel);
     const auto satz = suchmaschine::produkt(html, s("https://shop.de/p"));
     QCOMPARE(satz ? QString::fromStdString((*satz)["titel"].get<std::string>()) : QString(), titel);
+}
+
+void TestAuslesen::lesestopp_data() {
+    QTest::addColumn<QString>("html");
+    const auto viele = [](const char* stueck, const QString& produkt) {
+        QString r;
+        while (r.size() < 400'000) r += s(stueck);
+        return r + produkt;
+    };
+    QTest::newRow("json-ld hinter vielen skripten")
+        << viele("<script src=\"/a.js\"></script>", ld(R"({"@type": "Product", "name": "Ware", "offers": {"price": 1}})"));
+    QTest::newRow("meta hinter vielen ähnlichen meta-tags")
+        << viele("<meta name=\"og:title:alt\" content=\"y\">",
+                 s("<meta property=\"og:title\" content=\"Ware\"><meta name=\"price\" content=\"1\">"));
+    QTest::newRow("mikrodaten hinter vielen leeren")
+        << viele("<i itemprop=\"price\"></i>", s("<b itemprop=\"name\">Ware</b><b itemprop=\"price\" content=\"1\"></b>"));
+}
+
+// The stop is asked between tags: a search that is stopping gets nothing from a page it
+// was reading, while the same page reads as usual without a stop.
+void TestAuslesen::lesestopp() {
+    QFETCH(QString, html);
+    QCOMPARE(suchmaschine::produkt(html, s("https://shop.de/p")).value_or(Json::object()).value("titel", std::string()),
+             std::string("Ware"));
+    int gefragt = 0;
+    const auto satz = suchmaschine::produkt(html, s("https://shop.de/p"), [&gefragt] { return ++gefragt > 3; });
+    QVERIFY(!satz);
+    QCOMPARE(gefragt, 4);
+    QCOMPARE(suchmaschine::produkt(html, s("https://shop.de/p"), [] { return false; })
+                 .value_or(Json::object())
+                 .value("titel", std::string()),
+             std::string("Ware"));
 }
 
 QTEST_GUILESS_MAIN(TestAuslesen)

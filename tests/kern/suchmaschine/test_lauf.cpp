@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -354,6 +355,73 @@ private slots:
         status.sort();
         QCOMPARE(status, (QStringList{s("laden-a.test=ok/2"), s("laden-b.test=leer/0")}));
         QCOMPARE(anfragen_an(FREMD), 0);
+    }
+
+    // A product link of the retailer that redirects to another site brings that site's page:
+    // it is a foreign hit under the address it ended at, and the retailer's count keeps only
+    // its own page.
+    void umleitung_ist_fremd() {
+        shops_einrichten();
+        web->handler(A, QStringLiteral("/suche"), [](const Anfrage&) {
+            return Antwort::html(suchseite({QStringLiteral("/p/vollmilch-1"), QStringLiteral("/p/vollmilch-weiter")}));
+        });
+        web->handler(A, QStringLiteral("/p/vollmilch-weiter"), [](const Anfrage&) {
+            return Antwort::umleitung(QStringLiteral("http://www.fremdladen.test/p/vollmilch-99"));
+        });
+        const Json e = suchmaschine::suche(
+            begriff("Vollmilch"), {laden(QStringLiteral("laden-a.test"), QStringLiteral("http://www.laden-a.test/suche?q={suche}"))},
+            Json{{"mindest_punkte", 0}, {"fremde_zeigen", false}});
+        QCOMPARE(web->anzahl(FREMD, QStringLiteral("/p/vollmilch-99")), 1);
+        QStringList urls = adressen(e);
+        urls.sort();
+        QCOMPARE(urls, (QStringList{s("http://www.fremdladen.test/p/vollmilch-99"), s("http://www.laden-a.test/p/vollmilch-1")}));
+        for (const Json& t : e["treffer"]) {
+            const bool fremd = text(t, "url").contains(QLatin1String("fremdladen"));
+            QCOMPARE(t["fremd"], Json(fremd));
+            QCOMPARE(t["angelegt"], Json(!fremd));
+            QCOMPARE(text(t, "shop"), fremd ? s("fremdladen.test") : s("laden-a.test"));
+        }
+        QCOMPARE(stand(e), QStringList{s("laden-a.test=ok/1")});
+    }
+
+    // A retailer whose own search found nothing is reported "leer"; when the web search brings
+    // one of its pages and that is kept, the recount makes it "ok" with that hit.
+    void leer_wird_durch_websuche_ok() {
+        shops_einrichten();
+        web->handler(A, QStringLiteral("/suche"), [](const Anfrage&) { return Antwort::html(suchseite({})); });
+        Berichte berichte;
+        const Json e = suchmaschine::suche(
+            begriff("Vollmilch"), {laden(QStringLiteral("laden-a.test"), QStringLiteral("http://www.laden-a.test/suche?q={suche}"))},
+            Json{{"mindest_punkte", 0}, {"fremde_zeigen", false}}, std::ref(berichte));
+        QCOMPARE(berichte.liste(), QStringList{s("laden-a.test=leer/0")});
+        QCOMPARE(adressen(e), QStringList{s("http://www.laden-a.test/p/vollmilch-1")});
+        QCOMPARE(stand(e), QStringList{s("laden-a.test=ok/1")});
+    }
+
+    // A stop while the web-search engines drip their answers ends the search at once, not at
+    // the engines' own limits.
+    void abbruch_waehrend_die_maschinen_tropfen() {
+        shops_einrichten();
+        const auto tropfend = [](const Anfrage&) {
+            Antwort a = Antwort::html(QString(100'000, QLatin1Char(' ')));
+            a.tropfen_ms = 100;
+            return a;
+        };
+        web->handler(DDG, QStringLiteral("/html/"), tropfend);
+        web->handler(BING, QStringLiteral("/search"), tropfend);
+        std::atomic<bool> stopp{false};
+        auto ergebnis = std::async(std::launch::async, [&stopp] {
+            return suchmaschine::suche(
+                begriff("Vollmilch"),
+                {laden(QStringLiteral("laden-a.test"), QStringLiteral("http://www.laden-a.test/suche?q={suche}"))},
+                Json{{"mindest_punkte", 0}, {"haendler_timeout", 8}}, {}, [&stopp] { return stopp.load(); });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(anfragen_an(DDG) + anfragen_an(BING) == 2, 20'000);
+        stopp = true;
+        QCOMPARE(ergebnis.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        const Json e = ergebnis.get();
+        QVERIFY(e["treffer"].empty());
+        QCOMPARE(web->anzahl(A, QStringLiteral("/p/vollmilch-1")), 0);
     }
 
     // Two entries of one registrable domain make one driver, the later one's, reported once.

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <future>
+#include <limits>
 #include <memory>
 
 #include <zlib.h>
@@ -268,6 +269,23 @@ private slots:
         QCOMPARE(log[1].kopf.wert(s("User-Agent")), suchmaschine::_UA);  // the browser headers stay
     }
 
+    // Every fetch keeps where it ended: that address, not the one asked for, says whose page
+    // it is.
+    void endadresse() {
+        web->handler(SHOP, s("/alt"), [](const testbib::Anfrage&) { return Antwort::umleitung(s("http://www.anders.test/neu")); });
+        web->handler(s("www.anders.test"), s("/neu"), [](const testbib::Anfrage&) { return Antwort::html(s("neu")); });
+        seite("/bleibt", s("hier"));
+        const std::optional<suchmaschine::Abgeholt> einzeln = suchmaschine::abholen(adresse("/alt"));
+        QVERIFY(einzeln);
+        QCOMPARE(einzeln->text, s("neu"));
+        QCOMPARE(einzeln->adresse, s("http://www.anders.test/neu"));
+        const suchmaschine::Seiten seiten = suchmaschine::holen_viele({adresse("/alt"), adresse("/bleibt")}, 8, 2);
+        QCOMPARE(seiten.wert(adresse("/alt")), std::optional<QString>(s("neu")));
+        QCOMPARE(seiten.endadresse(adresse("/alt")), s("http://www.anders.test/neu"));
+        QCOMPARE(seiten.endadresse(adresse("/bleibt")), adresse("/bleibt"));
+        QCOMPARE(seiten.endadresse(adresse("/nie")), adresse("/nie"));
+    }
+
     // A caller's cookies go only to hosts on the retailer's domain; consent goes everywhere.
     void cookie_domain_data() {
         QTest::addColumn<QString>("host");
@@ -417,6 +435,47 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, suchmaschine::holen_viele({adresse("/1")}, 8, 1, []() -> bool {
             throw basis::Laufzeitfehler(QStringLiteral("Abbruchfrage gescheitert"));
         }));
+    }
+
+    // A stop asked for while a server drips its answer ends the wait at once, not at the
+    // fetch's own limit (2 x 8 + 5 s here), and the fetch is told to stop.
+    void viele_abbruch_beim_tropfen() {
+        web->handler(SHOP, s("/tropf"), [](const testbib::Anfrage&) {
+            Antwort a = Antwort::html(QString(100'000, QLatin1Char('x')));
+            a.tropfen_ms = 100;
+            return a;
+        });
+        std::atomic<bool> stopp{false};
+        auto ergebnis = std::async(std::launch::async, [&stopp] {
+            return suchmaschine::holen_viele({adresse("/tropf")}, 8, 1, [&stopp] { return stopp.load(); });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(web->anzahl(SHOP, s("/tropf")) == 1, 10'000);
+        stopp = true;
+        QCOMPARE(ergebnis.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        QVERIFY(ergebnis.get().isEmpty());
+    }
+
+    // A limit of years is no limit: it must not overflow into none, so a page that answers a
+    // little later is still had.
+    void viele_frist_ohne_ende_data() {
+        QTest::addColumn<double>("timeout");
+        QTest::addColumn<double>("gesamt");  // 0: none given
+        QTest::newRow("Gesamtfrist 1e10 s") << 8.0 << 1e10;
+        QTest::newRow("Gesamtfrist 1e300 s") << 8.0 << 1e300;
+        QTest::newRow("Gesamtfrist unendlich") << 8.0 << std::numeric_limits<double>::infinity();
+        QTest::newRow("Zeitsperre 1e10 s") << 1e10 << 0.0;
+    }
+    void viele_frist_ohne_ende() {
+        QFETCH(double, timeout);
+        QFETCH(double, gesamt);
+        web->handler(SHOP, s("/spaeter"), [](const testbib::Anfrage&) {
+            Antwort a = Antwort::html(s("später"));
+            a.verzoegerung_ms = 400;
+            return a;
+        });
+        const suchmaschine::Seiten seiten = suchmaschine::holen_viele(
+            {adresse("/spaeter")}, timeout, 1, {}, gesamt == 0 ? std::nullopt : std::optional<double>(gesamt));
+        QCOMPARE(seiten.wert(adresse("/spaeter")), std::optional<QString>(s("später")));
     }
 
     // The overall limit ends the wait for a page that never comes; the others are kept.
