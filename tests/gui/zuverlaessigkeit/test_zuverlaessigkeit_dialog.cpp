@@ -563,6 +563,40 @@ private slots:
         QCOMPARE(d.property("reparatur").toStringList(), (QStringList{s("suche"), s("shop-b.test")}));
     }
 
+    // Sources without an address of a retailer are counted as "unbekannt": no retailer to
+    // repair, so the frame names those sources and offers no retailer step.
+    void unbekannt_nennt_die_quellen() {
+        lesungen("https://www.gut.test/p", 3, 0);
+        for (const auto& [nummer, name] : {std::pair{"U-1", "Honig"}, std::pair{"U-2", "Senf"}}) {
+            const qint64 id = testfixture::quelle(*db, nummer, name, "Obst", "", "Standard", 1, db::Wert(), 1.0);
+            testfixture::lesung(*db, id, testfixture::vor_tagen(1), db::Wert(), "Login nötig");
+        }
+        // An inactive one is not counted, so not named either.
+        testfixture::quelle(*db, "U-3", "Alt", "Obst", "", "Standard", 0, db::Wert(), 1.0);
+        db->con.commit();
+        ZuverlaessigkeitsDialog d(*db, false);
+        d.show();
+        int zeile_unbekannt = -1;
+        for (int r = 0; r < d.shoptabelle->rowCount(); ++r)
+            if (d.shoptabelle->item(r, 0)->text() == s("unbekannt")) zeile_unbekannt = r;
+        QVERIFY(zeile_unbekannt >= 0);
+        d.shoptabelle->selectRow(zeile_unbekannt);
+        QCOMPARE(d.reparatur_hinweis->text(),
+                 s("unbekannt · Quellen ohne Händleradresse: U-1 Honig, U-2 Senf · Bitte bei diesen Quellen die "
+                   "Adresse der Produktseite eintragen."));
+        for (QPushButton* k : std::as_const(d.reparatur_knoepfe)) {
+            QVERIFY(!k->isEnabled());
+            QVERIFY(!k->isDefault());
+        }
+        // A real retailer's row gives the buttons back.
+        d.shoptabelle->selectRow(zeile_unbekannt == 0 ? 1 : 0);
+        QVERIFY(d.reparatur_knoepfe.value(s("suche"))->isEnabled());
+        d.shoptabelle->selectRow(zeile_unbekannt);
+        d._reparatur_starten(s("anmeldung"));
+        QVERIFY(!d.reparatur);
+        QVERIFY(d.isVisible());
+    }
+
     void schliessen_ohne_reparatur() {
         testfixture::fuellen(*db);
         ZuverlaessigkeitsDialog d(*db, false);
@@ -750,6 +784,42 @@ private slots:
         QCOMPARE(gesucht, QStringList{s("shop-b.test")});
         QCOMPARE(f.db->einstellung(s("reiter"), QString()), s("shops"));
         QTRY_VERIFY(!cockpit);
+        QCOMPARE(antworten.nicht_gebaut(), QStringList{});
+    }
+
+    // A repair for a retailer the retailer page does not list (the sources without an
+    // address) never runs on the row that happens to be selected there.
+    void reparatur_ohne_haendlerzeile_data() {
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<QString>("domain");
+        QTest::newRow("suche unbekannt") << s("suche") << s("unbekannt");
+        QTest::newRow("anmeldung unbekannt") << s("anmeldung") << s("unbekannt");
+        QTest::newRow("suche nicht gelistet") << s("suche") << s("fehlt.test");
+    }
+    void reparatur_ohne_haendlerzeile() {
+        QFETCH(QString, aktion);
+        QFETCH(QString, domain);
+        testbib::Antworten antworten;
+        QStringList gesucht;
+        haendlerseite::suchvorlage_oeffnen_setzen(
+            [&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
+        Hauptfenster f(false);
+        testfixture::fuellen(*f.db);
+        auto* tabelle = f.findChild<QTableWidget*>(s("shoptabelle"));
+        QVERIFY(tabelle);
+        f.shopliste_laden();
+        QVERIFY(tabelle->rowCount() > 0);
+        tabelle->selectRow(0);
+        QVERIFY(tabelle->currentRow() == 0);
+        QWidget cockpit;
+        cockpit.setProperty("reparatur", QStringList{aktion, domain});
+        const int fenster_vorher = f.findChildren<QDialog*>().size();
+        f._zuverlaessigkeit_beendet(QDialog::Accepted, &cockpit);
+        haendlerseite::suchvorlage_oeffnen_setzen({});
+        QCOMPARE(gesucht, QStringList{});
+        QCOMPARE(f.findChildren<QDialog*>().size(), fenster_vorher);
+        QCOMPARE(f.findChild<QLabel*>(s("meldung"))->text(),
+                 s("„%1“ steht nicht in der Händlerliste – die Reparatur braucht einen Händler.").arg(domain));
         QCOMPARE(antworten.nicht_gebaut(), QStringList{});
     }
 };
