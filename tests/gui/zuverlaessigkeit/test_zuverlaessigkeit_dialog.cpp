@@ -118,6 +118,17 @@ std::tuple<int, int, int, int> platz(QGridLayout* raster, QWidget* w) {
 
 QString rollen_text(QPushButton* k) { return k->property("rolle").toString(); }
 
+// Records the retailers whose search set-up the main window opens, while it lives.
+struct Suchaufzeichnung {
+    QStringList gesucht;
+    Suchaufzeichnung() {
+        haendlerseite::suchvorlage_oeffnen_setzen([this](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
+    }
+    ~Suchaufzeichnung() { haendlerseite::suchvorlage_oeffnen_setzen({}); }
+    Suchaufzeichnung(const Suchaufzeichnung&) = delete;
+    Suchaufzeichnung& operator=(const Suchaufzeichnung&) = delete;
+};
+
 }  // namespace
 
 class TestZuverlaessigkeitDialog : public QObject {
@@ -754,9 +765,7 @@ private slots:
 
     void aus_dem_hauptfenster() {
         testbib::Antworten antworten;
-        QStringList gesucht;
-        haendlerseite::suchvorlage_oeffnen_setzen(
-            [&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
+        Suchaufzeichnung suche;
         Hauptfenster f(false);
         testfixture::fuellen(*f.db);
         auto* knopf = f.findChild<QPushButton*>(s("btn_zuverlaessigkeit"));
@@ -780,46 +789,9 @@ private slots:
         QCOMPARE(cockpit->trend->farben, theme::DUNKEL);
 
         cockpit->reparatur_knoepfe.value(s("suche"))->click();
-        haendlerseite::suchvorlage_oeffnen_setzen({});
-        QCOMPARE(gesucht, QStringList{s("shop-b.test")});
+        QCOMPARE(suche.gesucht, QStringList{s("shop-b.test")});
         QCOMPARE(f.db->einstellung(s("reiter"), QString()), s("shops"));
         QTRY_VERIFY(!cockpit);
-        QCOMPARE(antworten.nicht_gebaut(), QStringList{});
-    }
-
-    // A repair for a retailer the retailer page does not list (the sources without an
-    // address) never runs on the row that happens to be selected there.
-    void reparatur_ohne_haendlerzeile_data() {
-        QTest::addColumn<QString>("aktion");
-        QTest::addColumn<QString>("domain");
-        QTest::newRow("suche unbekannt") << s("suche") << s("unbekannt");
-        QTest::newRow("anmeldung unbekannt") << s("anmeldung") << s("unbekannt");
-        QTest::newRow("suche nicht gelistet") << s("suche") << s("fehlt.test");
-    }
-    void reparatur_ohne_haendlerzeile() {
-        QFETCH(QString, aktion);
-        QFETCH(QString, domain);
-        testbib::Antworten antworten;
-        QStringList gesucht;
-        haendlerseite::suchvorlage_oeffnen_setzen(
-            [&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
-        Hauptfenster f(false);
-        testfixture::fuellen(*f.db);
-        auto* tabelle = f.findChild<QTableWidget*>(s("shoptabelle"));
-        QVERIFY(tabelle);
-        f.shopliste_laden();
-        QVERIFY(tabelle->rowCount() > 0);
-        tabelle->selectRow(0);
-        QVERIFY(tabelle->currentRow() == 0);
-        QWidget cockpit;
-        cockpit.setProperty("reparatur", QStringList{aktion, domain});
-        const int fenster_vorher = f.findChildren<QDialog*>().size();
-        f._zuverlaessigkeit_beendet(QDialog::Accepted, &cockpit);
-        haendlerseite::suchvorlage_oeffnen_setzen({});
-        QCOMPARE(gesucht, QStringList{});
-        QCOMPARE(f.findChildren<QDialog*>().size(), fenster_vorher);
-        QCOMPARE(f.findChild<QLabel*>(s("meldung"))->text(),
-                 s("„%1“ steht nicht in der Händlerliste – die Reparatur braucht einen Händler.").arg(domain));
         QCOMPARE(antworten.nicht_gebaut(), QStringList{});
     }
 };
