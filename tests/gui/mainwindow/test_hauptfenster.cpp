@@ -37,11 +37,11 @@ int exitcode_nach(basis::TestUhr& uhr, qint64 ms) {
 }
 
 // One source with a price field, enough for a run to start.
-void quelle_anlegen(Hauptfenster& fenster) {
+qint64 quelle_anlegen(Hauptfenster& fenster) {
     db::Datenbank::NeuerArtikel neu;
     neu.eigene_nummer = QStringLiteral("A-1");
     neu.url = QStringLiteral("https://www.shop-a.test/p/1");
-    fenster.db->artikel_anlegen(neu);
+    return fenster.db->artikel_anlegen(neu);
 }
 
 }  // namespace
@@ -230,10 +230,7 @@ private slots:
         testbib::Datenordner ordner;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
-        db::Datenbank::NeuerArtikel neu;
-        neu.eigene_nummer = QStringLiteral("A-1");
-        neu.url = QStringLiteral("https://www.shop-a.test/p/1");
-        const qint64 id = fenster.db->artikel_anlegen(neu);
+        const qint64 id = quelle_anlegen(fenster);
         fenster.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, letzte_zahl, letzter_wert, "
                                    u"letzter_status) VALUES (?, 'Preis', '.p', 1, 2.0, '2', 'ok')",
                                    {id});
