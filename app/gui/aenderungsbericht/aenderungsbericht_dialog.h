@@ -8,9 +8,10 @@
 //       [](const QString& profil, const QString& adresse) { /* the shop window */ });
 //   register._arbeitsfenster_zeigen("aenderungsbericht", bericht);  // non-modal
 //
-// The period is read once per choice; area, retailer and profile narrow what it gave without
-// reading again. A failing read from a filter reaches the slot guard and leaves every display
-// as it was; a failure while the constructor reads lets the constructor throw.
+// Every choice of period, area, retailer or profile reads the period anew, up to the moment
+// of the choice, and narrows what it gave. A failing read from a filter reaches the slot guard
+// and leaves every display as it was; a failure while the constructor reads lets the
+// constructor throw.
 
 #include "benachrichtigungen/preisereignisse.h"
 #include "theme/farben.h"
@@ -125,8 +126,8 @@ public:
     int _karten_spalten = 0;
 
     void _filter_fuellen();
-    // Reads the period when its choice changed since the last read, narrows the events by
-    // area, retailer and profile and shows them.
+    // Reads the chosen period up to now, narrows the events by area, retailer and profile and
+    // shows them.
     void _aktualisieren();
     void _auswahl_geaendert();
     // Opens the page of row `zeile`, of the table's current row when none is given.
@@ -147,9 +148,6 @@ private:
     // The four cards' texts and colours from _daten.
     void _karten_fuellen();
 
-    // The events of the period last read, all of them, and its day count.
-    std::vector<benachrichtigungen::Preisereignis> periode_;
-    std::optional<int> periode_tage_;
     int abfragen_ = 0;
 };
 

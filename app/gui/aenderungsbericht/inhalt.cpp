@@ -131,20 +131,18 @@ QVariant Ereignismodell::headerData(int abschnitt, Qt::Orientation richtung, int
 
 void AenderungsberichtDialog::_aktualisieren() {
     if (zeitraum->count() == 0 || bereich->count() == 0 || haendler->count() == 0 || profil->count() == 0) return;
+    // Every choice reads anew up to this moment: readings stored while the window is open
+    // show with the next choice, and "now" is the moment of the choice.
     const int tage = zeitraum->currentData().toInt();
-    if (periode_tage_ != tage) {
-        const QDateTime bis = basis::jetzt();
-        const QDateTime seit = tage != 0 ? bis.addDays(-tage) : QDateTime(QDate(1970, 1, 1), QTime(0, 0));
-        // Nothing is touched before the read returns: a failure leaves every display, and the
-        // next choice reads again.
-        std::vector<Preisereignis> neu;
-        {
-            const fenster::Sanduhr sanduhr;
-            ++abfragen_;
-            neu = benachrichtigungen::preisereignisse(db, seit, bis, 0.0, false);
-        }
-        periode_ = std::move(neu);
-        periode_tage_ = tage;
+    const QDateTime bis = basis::jetzt();
+    const QDateTime seit = tage != 0 ? bis.addDays(-tage) : QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+    // Nothing is touched before the read returns: a failure leaves every display, and the
+    // next choice reads again.
+    std::vector<Preisereignis> periode;
+    {
+        const fenster::Sanduhr sanduhr;
+        ++abfragen_;
+        periode = benachrichtigungen::preisereignisse(db, seit, bis, 0.0, false);
     }
 
     const QString wahl_bereich = bereich->currentData().toString();
@@ -152,15 +150,15 @@ void AenderungsberichtDialog::_aktualisieren() {
     const QString wahl_profil = profil->currentData().toString();
     modell->neu_setzen([&] {
         if (wahl_bereich.isEmpty() && wahl_haendler.isEmpty() && wahl_profil.isEmpty()) {
-            _daten = periode_;
+            _daten = std::move(periode);
             return;
         }
         _daten.clear();
-        for (const Preisereignis& e : periode_)
+        for (Preisereignis& e : periode)
             if ((wahl_bereich.isEmpty() || e.bereich == wahl_bereich) &&
                 (wahl_haendler.isEmpty() || e.shop == wahl_haendler) &&
                 (wahl_profil.isEmpty() || profil_von(e) == wahl_profil))
-                _daten.push_back(e);
+                _daten.push_back(std::move(e));
     });
     _anzeigen();
 }

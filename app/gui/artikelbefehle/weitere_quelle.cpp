@@ -10,6 +10,7 @@
 #include "db/wert.h"
 #include "preise/preistext.h"
 #include "sprache/sprache.h"
+#include "webjs/preisstellen.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -35,14 +36,25 @@ void Artikelbefehle::quelle_hinzufuegen() {
     const QString schluessel = QStringLiteral("quelle:neu:") + nummer;
     if (d_.arbeitsfenster->_arbeitsfenster_aktivieren(schluessel)) return;
 
-    // The same field names and price flags, without positions or values.
+    // The same field names and price flags, without positions or values. A further price
+    // field that the detection can only look for as "a price" (an original price, a list
+    // price) would be placed on the new page's normal price: it is not copied, and the new
+    // page's own product data offer it where that page shows one.
     basis::Json vorlage = basis::Json::array();
+    bool preis_gesehen = false;
     for (const db::Zeile& f : db_.felder(ids.first())) {
+        const QString name = db::als_text(f[u"name"]);
+        const bool ist_preis = db::als_ganz(f[u"ist_preis"]).value_or(0) != 0;
+        if (ist_preis) {
+            const bool nur_als_preis = webjs::art_aus_name(name, true) == QLatin1String("preis");
+            if (preis_gesehen && nur_als_preis) continue;
+            if (nur_als_preis) preis_gesehen = true;
+        }
         basis::Json feld = basis::Json::object();
-        feld["name"] = db::als_text(f[u"name"]).toStdString();
+        feld["name"] = name.toStdString();
         feld["selektor"] = "";
         feld["letzter_wert"] = "";
-        feld["ist_preis"] = db::als_ganz(f[u"ist_preis"]).value_or(0) != 0;
+        feld["ist_preis"] = ist_preis;
         vorlage.push_back(feld);
     }
     picker::ArtikelDialog::Vorgaben v;

@@ -96,9 +96,12 @@ void Auswertungsbefehle::_zuverlaessigkeit_beendet(int ergebnis, QWidget* fenste
 
 // Shows the retailer page, selects the retailer's own row of `domain` and starts the step of
 // `aktion` ("preisstelle", "suche", anything else: the retailer window). Empty domain: nothing.
+// Without such a row (the sources without a retailer's address) no step runs: it would act on
+// whatever retailer happens to be selected.
 void Auswertungsbefehle::_zuverlaessigkeit_reparieren(const QString& aktion, const QString& domain) {
     if (domain.isEmpty()) return;
     if (a_.reiter_waehlen) a_.reiter_waehlen(QStringLiteral("shops"));
+    bool gefunden = false;
     if (QTableWidget* shoptabelle = a_.shoptabelle ? a_.shoptabelle() : nullptr) {
         for (int zeile = 0; zeile < shoptabelle->rowCount(); ++zeile) {
             QTableWidgetItem* zelle = shoptabelle->item(zeile, 0);
@@ -109,10 +112,16 @@ void Auswertungsbefehle::_zuverlaessigkeit_reparieren(const QString& aktion, con
             if (zelle->data(Qt::UserRole + 1).isValid()) continue;
             shoptabelle->selectRow(zeile);
             shoptabelle->scrollToItem(zelle);
+            gefunden = true;
             break;
         }
     }
-    // The step runs on whatever retailer is selected, found or not.
+    if (!gefunden) {
+        if (a_.melden)
+            a_.melden(t("„{domain}“ steht nicht in der Händlerliste – die Reparatur braucht einen Händler.",
+                        {{u"domain", domain}}));
+        return;
+    }
     if (aktion == QLatin1String("preisstelle")) {
         if (a_.vorlagen_verwalten) a_.vorlagen_verwalten(domain);
     } else if (aktion == QLatin1String("suche")) {

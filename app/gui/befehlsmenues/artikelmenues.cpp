@@ -135,7 +135,11 @@ void Befehlsmenues::artikelseite_oeffnen() {
         melden(t("Diese Adresse ist keine Web-Adresse und wird nicht geöffnet: {adresse}", {{u"adresse", adresse}}));
         return;
     }
-    rueckfrage::web_oeffnen(ziel);
+    // The desktop may refuse (no browser set up, no desktop at all): that is no success.
+    if (!rueckfrage::web_oeffnen(ziel)) {
+        melden(t("Der Standardbrowser ließ sich nicht öffnen: {adresse}", {{u"adresse", ziel}}));
+        return;
+    }
     melden(t("Im Standardbrowser geöffnet: ") + ziel);
 }
 

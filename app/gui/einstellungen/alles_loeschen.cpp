@@ -133,8 +133,15 @@ bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
                 rueckfrage::noch_nicht_gebaut(dialog, t("Sicherung anlegen"));
                 return false;
             }
-            // A cancelled or failed copy is no way back either.
-            if (!umfeld.sicherung_erstellen()) return false;
+            // A cancelled or failed copy is no way back either; the user who chose one is told
+            // that nothing went, and why.
+            if (!umfeld.sicherung_erstellen()) {
+                rueckfrage::information(dialog, t("Nichts gelöscht"),
+                                        t("Es wurde nichts gelöscht, weil die Sicherung nicht angelegt wurde "
+                                          "(abgebrochen oder fehlgeschlagen). Legen Sie die Sicherung erneut an, oder "
+                                          "wählen Sie „Nein, ohne Sicherung“."));
+                return false;
+            }
         } else if (wahl != 1) {
             return false;
         }

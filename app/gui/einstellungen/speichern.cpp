@@ -143,13 +143,15 @@ void EinstellungenDialog::speichern() {
             return;
         }
     }
-    // The mail unit never logs in without encryption; saving such an account would only fail
-    // at the first report.
-    if (daten(mail_sicherheit) == QLatin1String("keine") && !text(mail_benutzer).isEmpty()) {
+    // The mail unit never logs in without encryption; with the report on, such an account
+    // would only fail at the first report. While the report is off it sends nothing, and the
+    // other settings must stay savable (the test mail refuses such a login by itself).
+    if (mail_aktiv->isChecked() && daten(mail_sicherheit) == QLatin1String("keine") &&
+        !text(mail_benutzer).isEmpty()) {
         rueckfrage::warnung(this, t("Anmeldung ohne Verschlüsselung"),
                             t("Mit Benutzername meldet sich Kelvaro nur über STARTTLS oder SSL/TLS an, damit das "
-                              "Kennwort nie unverschlüsselt übertragen wird. Wählen Sie STARTTLS oder SSL/TLS, "
-                              "oder lassen Sie den Benutzernamen leer."));
+                              "Kennwort nie unverschlüsselt übertragen wird. Wählen Sie bei „Port und Sicherheit“ "
+                              "STARTTLS oder SSL/TLS, oder leeren Sie das Feld „Benutzername“."));
         return;
     }
 

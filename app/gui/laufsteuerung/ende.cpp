@@ -334,4 +334,14 @@ void Laufsteuerung::_laufzusammenfassung_anzeigen() {
     a_.laufleiste->show();
 }
 
+void Laufsteuerung::_laufzusammenfassung_verwerfen() {
+    for (QSet<qint64>* ids : {&stand_._lauf_bearbeitet_ids, &stand_._lauf_erfolgreich_ids, &stand_._lauf_geaendert_ids,
+                              &stand_._lauf_auffaellig_ids, &stand_._lauf_problem_ids})
+        ids->clear();
+    kategorien_.clear();
+    if (!a_.laufleiste) return;
+    a_.laufleiste->kategorien_setzen({});
+    a_.laufleiste->hide();
+}
+
 }  // namespace laufsteuerung

@@ -255,6 +255,9 @@ public:
     void _lauf_beendet();
     void abfrage_abbrechen();
     void _laufzusammenfassung_anzeigen();
+    // The last run was discarded: its categories are forgotten and the bar is hidden, so
+    // nothing tells of readings that are gone.
+    void _laufzusammenfassung_verwerfen();
     // The categories of the last run that processed sources (key -> source ids).
     const std::map<QString, QSet<qint64>>& _letzte_lauf_kategorien() const;
     // Adds a part that a follow-up job reports after the run end (a background backup) to

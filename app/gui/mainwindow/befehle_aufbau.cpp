@@ -125,6 +125,9 @@ void Hauptfenster::_abschnitt_befehle() {
     u.auswertungen_neu_laden = [this] {
         if (auswertungsbefehle_) auswertungsbefehle_->auswertungen_neu_laden();
     };
+    u.laufzusammenfassung_verwerfen = [this] {
+        if (steuerung_) steuerung_->_laufzusammenfassung_verwerfen();
+    };
     schrittbefehle_ = new schrittbefehle::Schrittbefehle(*schritte, knopf("btn_zurueck"), std::move(u), this);
 
     shopbefehle::Shopbefehle::Anbindung s;

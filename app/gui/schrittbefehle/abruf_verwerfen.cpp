@@ -86,6 +86,8 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
         return;
     }
     schritte_.leeren();
+    // The summary told of the run that is gone.
+    if (a_.laufzusammenfassung_verwerfen) a_.laufzusammenfassung_verwerfen();
     if (a_.filterlisten_fuellen) a_.filterlisten_fuellen();
     if (a_.tabelle_laden) a_.tabelle_laden();
     if (a_.shopliste_laden) a_.shopliste_laden();

@@ -46,6 +46,8 @@ public:
         std::function<void()> schritte_anzeigen;
         // Reloads an open evaluations window; one that fails to reload is dropped there.
         std::function<void()> auswertungen_neu_laden;
+        // Forgets the run summary of the discarded run.
+        std::function<void()> laufzusammenfassung_verwerfen;
     };
 
     // Keeps `schritte` and `knopf` (neither owned; the button may be null).

@@ -10,6 +10,7 @@
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
+#include "db/zeilen.h"
 #include "markttraining/rezepte.h"
 #include "matcher/tabellen.h"
 #include "rueckfrage/rueckfrage.h"
@@ -192,8 +193,7 @@ void ShopFenster::_stand_zeigen() {
                               "anmelden und den Markt wählen – danach den Zugang auf einer Produktseite prüfen."));
         return;
     }
-    const QString status =
-        db && !domain.isEmpty() ? shopzugang::zugangsstatus_von(shopzugang::_shopzugaenge_fuer(db, domain), profil) : QString();
+    const QString status = _zugang_des_profils(domain, profil);
     QStringList teile{t("Browserzustand gespeichert")};
     if (status == QLatin1String("angemeldet"))
         teile << t("Anmeldung auf der Seite bestätigt");
@@ -204,6 +204,27 @@ void ShopFenster::_stand_zeigen() {
     const qint64 zahl = db ? db->artikel_im_profil(profil) : 0;
     if (zahl > 0) teile << sprache::t_n("{n} Quelle nutzt ihn", "{n} Quellen nutzen ihn", zahl);
     profilinfo->setText(teile.join(QStringLiteral("   ·   ")));
+}
+
+QString ShopFenster::_zugang_des_profils(const QString& domain, const QString& profil) {
+    if (!db || domain.isEmpty()) return QString();
+    const QString name = profil.isEmpty() ? QStringLiteral("Standard") : profil;
+    // The rule the retailer list and the market profiles show: a stored confirmation, else a
+    // good reading with a price of one of the profile's sources at this retailer. The caller
+    // has checked that the profile's folder holds browser state.
+    QMap<QString, QString> eingerichtet;
+    eingerichtet.insert(db->profil_ordner(name), name);
+    shopzugang::Paarquellen quellen;
+    std::vector<qint64>& ids = quellen[domain][name];
+    for (const db::Zeile& quelle : db->artikel_mit_domain(domain)) {
+        const QString von = db::Datenbank::profil_von(quelle);
+        if ((von.isEmpty() ? QStringLiteral("Standard") : von) == name) ids.push_back(db::ganz_oder(quelle, u"id"));
+    }
+    const std::map<QString, shopzugang::Zugangskarte> zugaenge = shopzugang::zugaenge_ermitteln(*db, quellen, eingerichtet);
+    const auto karte = zugaenge.find(domain);
+    if (karte == zugaenge.end()) return QString();
+    const auto stand = karte->second.find(name);
+    return stand == karte->second.end() ? QString() : stand->second;
 }
 
 QString ShopFenster::_freier_name(const QString& basis_name, qsizetype laenge) {

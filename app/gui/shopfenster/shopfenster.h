@@ -225,6 +225,9 @@ protected:
     void _profil_anlegen();
     void _profil_umbenennen();
     void _stand_zeigen();
+    // "angemeldet", "geprueft" or empty: the access state of `profil` at `domain` by
+    // shopzugang::zugaenge_ermitteln.
+    QString _zugang_des_profils(const QString& domain, const QString& profil);
 
     // --- access confirmation and verdict ---------------------------------------------
     // `stand`: {"eingerichtet": bool}; `diagnose`: the page's access diagnosis record.

@@ -4,8 +4,10 @@
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include "basis/text.h"
+#include "db/zuverlaessigkeit_quellen.h"
 #include "sprache/sprache.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -22,6 +24,9 @@ bool enthaelt_eins(const QString& grund, std::initializer_list<const char16_t*> 
         if (grund.contains(QStringView(wort))) return true;
     return false;
 }
+
+// Sources named in the frame for the retailer key without a retailer; the rest are counted.
+constexpr std::size_t HOECHSTENS_GENANNT = 5;
 
 void neu_stylen(QPushButton* knopf) {
     knopf->style()->unpolish(knopf);
@@ -62,6 +67,22 @@ void ZuverlaessigkeitsDialog::_reparatur_aktualisieren() {
         reparatur_hinweis->setText(t("Bitte einen Händler in der Tabelle auswählen."));
         return;
     }
+    if (fach->shop == db::OHNE_HAENDLER) {
+        // No retailer to repair: the frame names the sources whose address names none.
+        for (QPushButton* knopf : std::as_const(reparatur_knoepfe)) knopf->setEnabled(false);
+        const auto quellen =
+            db::quellen_ohne_haendler(db, bereich->currentData().toString(), profil->currentData().toString());
+        QStringList namen;
+        for (std::size_t i = 0; i < quellen.size() && i < HOECHSTENS_GENANNT; ++i)
+            namen << basis::trimmen(quellen[i].first + u' ' + quellen[i].second);
+        QString liste = namen.join(QStringLiteral(", "));
+        if (quellen.size() > HOECHSTENS_GENANNT)
+            liste += t(" und {zahl} weitere", {{u"zahl", QString::number(quellen.size() - HOECHSTENS_GENANNT)}});
+        reparatur_hinweis->setText(t("{shop} · Quellen ohne Händleradresse: {quellen} · Bitte bei diesen Quellen die "
+                                     "Adresse der Produktseite eintragen.",
+                                     {{u"shop", fach->shop}, {u"quellen", liste}}));
+        return;
+    }
     const auto [aktion, empfehlung] = _reparatur_fuer(*fach);
     const QString grund = fach->hauptgrund.isEmpty() ? t("kein Fehler im gewählten Zeitraum") : fach->hauptgrund;
     // One pass: a domain or reason that happens to hold "{grund}" stays as it is.
@@ -76,7 +97,8 @@ void ZuverlaessigkeitsDialog::_reparatur_aktualisieren() {
 
 void ZuverlaessigkeitsDialog::_reparatur_starten(const QString& aktion) {
     const db::ZuverlaessigkeitShop* fach = _ausgewaehlter_shop();
-    if (!fach) return;
+    // A repair needs a real retailer.
+    if (!fach || fach->shop == db::OHNE_HAENDLER) return;
     reparatur = std::make_pair(aktion, fach->shop);
     accept();
 }

@@ -13,6 +13,7 @@
 #include "db/domain.h"
 #include "db/zeitfolge.h"
 #include "db/zuverlaessigkeit.h"
+#include "db/zuverlaessigkeit_quellen.h"
 
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -39,7 +40,18 @@ Lesezustand zustand_von(QStringView status) {
 
 namespace {
 
-const QString UNBEKANNT = QStringLiteral("unbekannt");
+// The active sources that pass the area and profile filters (each given twice, the profile
+// three times); an empty profile field is "Standard".
+const QString UMFANG_BEDINGUNG = QStringLiteral(
+    "aktiv = 1 AND (? = '' OR bereich = ?) "
+    "AND (? = '' OR browserprofil = ? OR (? = 'Standard' AND (browserprofil IS NULL OR browserprofil = '')))");
+
+std::vector<Wert> umfang_parameter(const QString& bereich, const QString& profil) {
+    const QString b = bereich.isNull() ? QStringLiteral("") : bereich;
+    const QString p = profil.isNull() ? QStringLiteral("") : profil;
+    return {b, b, p, p, p};
+}
+
 const QString UNBEKANNTER_FEHLER = QStringLiteral("Unbekannter Fehler");
 
 struct Zaehler {
@@ -209,15 +221,12 @@ Zuverlaessigkeitszaehlung::Zuverlaessigkeitszaehlung(Datenbank& db, std::optiona
     // Scope: the active sources that pass the filters, each with its retailer once.
     auto umfang = std::make_shared<Umfang>();
     std::unordered_map<QString, int> shop_index;
-    const QString b = bereich.isNull() ? QStringLiteral("") : bereich;
-    const QString p = profil.isNull() ? QStringLiteral("") : profil;
     db.con.abfrage_stroemen(
-        u"SELECT id, url FROM artikel WHERE aktiv = 1 AND (? = '' OR bereich = ?) "
-        u"AND (? = '' OR browserprofil = ? OR (? = 'Standard' AND (browserprofil IS NULL OR browserprofil = '')))",
-        {b, b, p, p, p}, [&](const Zeilenblick& z) {
+        QStringLiteral("SELECT id, url FROM artikel WHERE ") + UMFANG_BEDINGUNG, umfang_parameter(bereich, profil),
+        [&](const Zeilenblick& z) {
             QString shop = domain_von(als_qtext(z.text(1)));
             if (!domain.isEmpty() && shop != domain) return;
-            if (shop.isEmpty()) shop = UNBEKANNT;
+            if (shop.isEmpty()) shop = OHNE_HAENDLER;
             const auto [it, neu] = shop_index.try_emplace(shop, static_cast<int>(umfang->shops.size()));
             if (neu) umfang->shops.push_back(shop);
             umfang->ids.push_back(z.ganz(0));
@@ -420,6 +429,16 @@ Zuverlaessigkeit Datenbank::zuverlaessigkeit_auswerten(std::optional<qint64> sei
     sql += QStringLiteral(" ORDER BY zeitpunkt ASC");
     con.abfrage_stroemen(sql, parameter, [&](const Zeilenblick& z) { zaehlung.zeile(z.ganz(0), z.text(1), z.text(2)); });
     return zaehlung.ergebnis();
+}
+
+std::vector<std::pair<QString, QString>> quellen_ohne_haendler(Datenbank& db, const QString& bereich,
+                                                               const QString& profil) {
+    std::vector<std::pair<QString, QString>> quellen;
+    for (const Zeile& z : db.con.abfrage(QStringLiteral("SELECT url, eigene_nummer, bezeichnung FROM artikel WHERE ") +
+                                             UMFANG_BEDINGUNG + QStringLiteral(" ORDER BY id"),
+                                         umfang_parameter(bereich, profil)))
+        if (domain_von(als_text(z[0])).isEmpty()) quellen.emplace_back(als_text(z[1]), als_text(z[2]));
+    return quellen;
 }
 
 }  // namespace db

@@ -284,10 +284,33 @@ private slots:
         QCOMPARE(::reihen(d), reihen);
         QCOMPARE(d.karten.value(s("gesamt"))->text(), QString::number(reihen.size()));
         QCOMPARE(d.btn_oeffnen->isEnabled(), !reihen.isEmpty());
-        // The first entry brings every row back; neither choice read the period again.
+        // The first entry brings every row back; each choice read the period again.
         feld->setCurrentIndex(0);
         QCOMPARE(::reihen(d), alle);
-        QCOMPARE(d.abfragen(), 1);
+        QCOMPARE(d.abfragen(), 3);
+    }
+
+    // A narrowing reads anew, up to the moment it is made: a reading stored while the window
+    // is open shows, and "now" is not the moment the window opened.
+    void filter_liest_neu_data() {
+        QTest::addColumn<QString>("liste");
+        QTest::addColumn<QString>("wert");
+        QTest::newRow("bereich") << s("bereich") << s("Kaffee");
+        QTest::newRow("haendler") << s("haendler") << s("alpha.test");
+        QTest::newRow("profil") << s("profil") << s("Standard");
+    }
+    void filter_liest_neu() {
+        QFETCH(QString, liste);
+        QFETCH(QString, wert);
+        bestand();
+        AenderungsberichtDialog d(*db, false);
+        const qint64 c = db::als_ganz(db->con.wert(u"SELECT id FROM artikel WHERE eigene_nummer = 'C-3'")).value_or(0);
+        lesung(*db, c, JETZT.addSecs(3600).toString(Qt::ISODate), 25.0);
+        db->con.commit();
+        uhr->vorspulen(3600 * 1000);
+        waehlen(d.findChild<QComboBox*>(liste), wert);
+        QVERIFY2(::reihen(d).contains(s("C-3 +28.9 %")), qPrintable(::reihen(d).join(u',')));
+        QCOMPARE(d.abfragen(), 2);
     }
 
     // Two narrowings at once, and a new period keeps them.
@@ -300,7 +323,7 @@ private slots:
         QCOMPARE(::reihen(d), (QStringList{s("E-5 +25,0\u00a0%"), s("E-5 -20,0\u00a0%"), s("C-3 -3,0\u00a0%")}));
         waehlen(d.zeitraum, 7);
         QCOMPARE(::reihen(d), (QStringList{s("E-5 -20,0\u00a0%"), s("C-3 -3,0\u00a0%")}));
-        QCOMPARE(d.abfragen(), 2);
+        QCOMPARE(d.abfragen(), 5);
     }
 
     // ---- cards and cells

@@ -1,7 +1,11 @@
 // The main window's article commands with the real article dialog: one create window at a
 // time, the marked source opened as its own work window.
+#include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/webtest.h"
 #include "db/datenbank.h"
+#include "db/wert.h"
+#include "db/zeilen.h"
 #include "mainwindow/hauptfenster.h"
 #include "picker/artikeldialog.h"
 #include "stammdaten_dialoge/stammdatendialog.h"
@@ -11,7 +15,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QWebEngineView>
 
 namespace {
 
@@ -124,6 +130,68 @@ private slots:
         QCOMPARE(d->feld_vk->text(), s("12,50"));
         QCOMPARE(d->feld_ean->text(), s("4000000000001"));
         QVERIFY(d->feld_url->text().isEmpty());
+    }
+
+    // The first source has a struck-through price; the other retailer's page shows none. Its
+    // detection knows such a field only as "a price", so a copied "Originalpreis" would land
+    // on the page's normal price and be stored as the new source's original price. The new
+    // source gets its price, and an original price only where the new page offers one.
+    void weitere_quelle_ohne_streichpreis() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        basis::TestUhr uhr;
+        Hauptfenster fenster(true);
+        db::Datenbank::NeuerArtikel neu;
+        neu.eigene_nummer = s("W-1");
+        neu.url = s("https://www.shop-a.test/p/1");
+        neu.felder = basis::Json::array(
+            {basis::Json{{"name", "Preis"}, {"selektor", ".preis"}, {"ist_preis", true}, {"wert", "3,99"}},
+             basis::Json{{"name", "Originalpreis"}, {"selektor", ".alt"}, {"ist_preis", true}, {"wert", "4,99"}}});
+        fenster.db->artikel_anlegen(neu);
+        fenster.tabelle_laden();
+        auto* tabelle = teil<QTableWidget>(fenster, "tabelle");
+        auto* quelle = teil<QPushButton>(fenster, "btn_quelle");
+        QVERIFY(tabelle && quelle);
+        tabelle->selectRow(0);
+        quelle->setEnabled(true);
+        quelle->click();
+        const QList<picker::ArtikelDialog*> dialoge = fenster.findChildren<picker::ArtikelDialog*>();
+        QCOMPARE(dialoge.size(), 1);
+        QPointer<picker::ArtikelDialog> d = dialoge.first();
+
+        QSignalSpy geladen(d->ansicht, &QWebEngineView::loadFinished);
+        d->feld_url->setText(s("https://www.dialog-erkennung.test/ohne_daten.html"));
+        d->seite_laden();
+        QVERIFY(geladen.wait(20000) && geladen.first().first().toBool());
+        uhr.vorspulen(1000);
+        d->auto_suchen();
+        // The detection's pauses wait for the test clock; between two attempts some real
+        // time passes too, as it would on the page.
+        for (int runde = 0; runde < 10 && d && d->_auto_aktiv; ++runde) {
+            testbib::warten_bis([&] { return !d || !d->_auto_aktiv || uhr.offene() > 0; }, 20000);
+            if (!d || !d->_auto_aktiv) break;
+            QTest::qWait(600);
+            uhr.vorspulen(5000);
+        }
+        QVERIFY(d && !d->_auto_aktiv);
+        QString preisstelle;
+        for (const basis::Json& feld : d->felder) {
+            const std::string name = feld.value("name", std::string());
+            QVERIFY2(name != "Originalpreis" || feld.value("selektor", std::string()).empty(),
+                     feld.dump().c_str());
+            if (name == "Preis") preisstelle = QString::fromStdString(feld.value("selektor", std::string()));
+        }
+        QVERIFY(!preisstelle.isEmpty());
+
+        d->pruefen_und_schliessen();
+        QTRY_VERIFY(d.isNull());
+        QCOMPARE(fenster.db->anzahl_artikel(), qint64(2));
+        const std::optional<db::Zeile> neue =
+            fenster.db->con.erste(u"SELECT id FROM artikel WHERE url LIKE '%dialog-erkennung%'");
+        QVERIFY(neue);
+        for (const db::Zeile& feld : fenster.db->felder(db::ganz_oder(*neue, u"id")))
+            QVERIFY2(db::als_text(feld[u"name"]) != s("Originalpreis") || db::als_text(feld[u"selektor"]).isEmpty(),
+                     qPrintable(db::als_text(feld[u"selektor"])));
     }
 };
 

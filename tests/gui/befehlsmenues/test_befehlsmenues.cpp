@@ -326,27 +326,38 @@ private slots:
         QCOMPARE(aufgerufen, QStringList{s("detail")});
     }
 
-    // "Im Browser ansehen" opens web addresses only.
+    // "Im Browser ansehen" opens web addresses only, and says what became of the address: a
+    // desktop that did not take it is no success.
     void seite_oeffnen_data() {
         QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("desktop_ok");
         QTest::addColumn<QString>("geoeffnet");
-        QTest::newRow("https") << s("https://www.shop-a.test/x") << s("https://www.shop-a.test/x");
-        QTest::newRow("ohne Schema") << s("www.shop-a.test/x") << s("https://www.shop-a.test/x");
-        QTest::newRow("Datei") << s("file:///etc/passwd") << QString();
-        QTest::newRow("leer") << QString() << QString();
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("https") << s("https://www.shop-a.test/x") << true << s("https://www.shop-a.test/x")
+                               << s("Im Standardbrowser geöffnet: https://www.shop-a.test/x");
+        QTest::newRow("ohne Schema") << s("www.shop-a.test/x") << true << s("https://www.shop-a.test/x")
+                                     << s("Im Standardbrowser geöffnet: https://www.shop-a.test/x");
+        QTest::newRow("Desktop lehnt ab")
+            << s("https://www.shop-a.test/x") << false << s("https://www.shop-a.test/x")
+            << s("Der Standardbrowser ließ sich nicht öffnen: https://www.shop-a.test/x");
+        QTest::newRow("Datei") << s("file:///etc/passwd") << true << QString()
+                               << s("Diese Adresse ist keine Web-Adresse und wird nicht geöffnet: file:///etc/passwd");
+        QTest::newRow("leer") << QString() << true << QString() << s("Zu diesem Artikel ist keine Adresse hinterlegt.");
     }
     void seite_oeffnen() {
         QFETCH(QString, url);
+        QFETCH(bool, desktop_ok);
         QFETCH(QString, geoeffnet);
+        QFETCH(QString, meldung);
         artikel(1);
         db->con.ausfuehren(u"UPDATE artikel SET url = ?", {url});
         db->con.commit();
         markiert = ids;
         testbib::Antworten antworten;
+        antworten.desktop_erfolg(desktop_ok);
         menues()->artikelseite_oeffnen();
         QCOMPARE(antworten.geoeffnet(), geoeffnet.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(geoeffnet)});
-        QCOMPARE(gemeldet.size(), 1);
-        if (url.isEmpty()) QCOMPARE(gemeldet.front(), s("Zu diesem Artikel ist keine Adresse hinterlegt."));
+        QCOMPARE(gemeldet, QStringList{meldung});
     }
 
     // The query menu: what each entry does in each state (a run, no article, nothing marked,

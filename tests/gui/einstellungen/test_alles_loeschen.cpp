@@ -162,6 +162,12 @@ private slots:
         QCOMPARE(gesichert, 1);
         QCOMPARE(anzahl(d, s("artikel")), 2);
         QVERIFY(!titel().contains(s("Letzte Sicherheitsfrage")));
+        // The user chose a way back and gets none: he is told that nothing went, and why.
+        QCOMPARE(titel(), (QStringList{s("Alle Daten löschen"), s("Vorher sichern?"), s("Nichts gelöscht")}));
+        QCOMPARE(antworten->gefragt().last().text,
+                 s("Es wurde nichts gelöscht, weil die Sicherung nicht angelegt wurde (abgebrochen oder "
+                   "fehlgeschlagen). Legen Sie die Sicherung erneut an, oder wählen Sie „Nein, ohne Sicherung“."));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
     void ohne_artikel_kein_sicherungsangebot() {

@@ -347,16 +347,42 @@ private slots:
         QVERIFY(d->_mail_passwort_vorhanden);
     }
 
-    void ohne_verschluesselung_mit_benutzer_abgelehnt() {
-        testbib::Antworten antworten;
+    // A login over no encryption is refused only where mail is sent: while the report is off,
+    // a stored account of that kind must not stop the other settings (the language) from
+    // being saved. The refusal names the fields to change.
+    void ohne_verschluesselung_mit_benutzer_data() {
+        QTest::addColumn<bool>("bericht_an");
+        QTest::newRow("Bericht aus") << false;
+        QTest::newRow("Bericht an") << true;
+    }
+    void ohne_verschluesselung_mit_benutzer() {
+        QFETCH(bool, bericht_an);
+        datenbank->einstellung_setzen(s("mail_sicherheit"), s("keine"));
+        datenbank->einstellung_setzen(s("mail_benutzer"), s("u@x.test"));
         const auto vorher = alle_einstellungen(*datenbank);
+        testbib::Antworten antworten;
         auto d = dialog();
-        d->mail_sicherheit->setCurrentIndex(d->mail_sicherheit->findData(s("keine")));
-        d->mail_benutzer->setText(s("u@x.test"));
-        QVERIFY(!speichern(*d));
+        QCOMPARE(d->mail_sicherheit->currentData().toString(), s("keine"));
+        QCOMPARE(d->mail_benutzer->text(), s("u@x.test"));
+        d->sprachwahl->setCurrentIndex(d->sprachwahl->findData(s("en")));
+        if (bericht_an) {
+            mail_vollstaendig(*d);
+            d->mail_passwort->setText(s("Geheim-123"));
+        }
+        QCOMPARE(speichern(*d), !bericht_an);
+        if (!bericht_an) {
+            for (const auto& frage : antworten.gefragt()) QVERIFY(frage.titel != s("Anmeldung ohne Verschlüsselung"));
+            QCOMPARE(datenbank->einstellung(s("sprache")), s("en"));
+            QCOMPARE(datenbank->einstellung(s("mail_sicherheit")), s("keine"));
+            return;
+        }
         QCOMPARE(alle_einstellungen(*datenbank), vorher);
         QCOMPARE(antworten.gefragt().size(), 1);
         QCOMPARE(antworten.gefragt().first().titel, s("Anmeldung ohne Verschlüsselung"));
+        QCOMPARE(antworten.gefragt().first().text,
+                 s("Mit Benutzername meldet sich Kelvaro nur über STARTTLS oder SSL/TLS an, damit das Kennwort nie "
+                   "unverschlüsselt übertragen wird. Wählen Sie bei „Port und Sicherheit“ STARTTLS oder SSL/TLS, oder "
+                   "leeren Sie das Feld „Benutzername“."));
         // Without a user name there is no login, and the account may be stored.
         d->mail_benutzer->clear();
         QVERIFY(speichern(*d));

@@ -4,10 +4,15 @@
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
+#include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
+#include "db/wert.h"
+#include "laufsteuerung/laufleiste.h"
 #include "mainwindow/hauptfenster.h"
+
+#include <QPushButton>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,11 +37,11 @@ int exitcode_nach(basis::TestUhr& uhr, qint64 ms) {
 }
 
 // One source with a price field, enough for a run to start.
-void quelle_anlegen(Hauptfenster& fenster) {
+qint64 quelle_anlegen(Hauptfenster& fenster) {
     db::Datenbank::NeuerArtikel neu;
     neu.eigene_nummer = QStringLiteral("A-1");
     neu.url = QStringLiteral("https://www.shop-a.test/p/1");
-    fenster.db->artikel_anlegen(neu);
+    return fenster.db->artikel_anlegen(neu);
 }
 
 }  // namespace
@@ -217,6 +222,48 @@ private slots:
             QVERIFY2(e.meldung().startsWith(QStringLiteral("Die Datenbank konnte nicht geöffnet werden.\n\n")),
                      qPrintable(e.meldung()));
         }
+    }
+
+    // The run summary tells of the last run; once that run is discarded it tells of nothing:
+    // no category of the discarded run stays on show.
+    void verworfener_abruf_leert_die_zusammenfassung() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        Hauptfenster fenster(false);
+        const qint64 id = quelle_anlegen(fenster);
+        fenster.db->con.ausfuehren(u"INSERT INTO feld (artikel_id, name, selektor, ist_preis, letzte_zahl, letzter_wert, "
+                                   u"letzter_status) VALUES (?, 'Preis', '.p', 1, 2.0, '2', 'ok')",
+                                   {id});
+        const qint64 feld = fenster.db->con.letzte_id();
+        fenster.db->con.commit();
+        testbib::Scheinlauffabrik fabrik;
+        fabrik.installieren(*fenster.laufsteuerung());
+        fenster.abfragen();
+        QVERIFY(fabrik.letzter);
+        basis::Json wert = basis::Json::object();
+        wert["feld_id"] = feld;
+        wert["wert"] = "2.5";
+        wert["zahl"] = 2.5;
+        wert["waehrung"] = "EUR";
+        wert["status"] = "ok";
+        wert["ausweichweg"] = "";
+        emit fabrik.letzter->ergebnis(id, basis::Json::array({wert}));
+        emit fabrik.letzter->fertig();
+        auto* leiste = fenster.findChild<laufsteuerung::Laufleiste*>();
+        QVERIFY(leiste);
+        QCOMPARE(leiste->chip(QStringLiteral("geaendert"))->text(), QString::fromUtf8("Preis/Wert geändert  1"));
+        QVERIFY(!leiste->isHidden());
+
+        antworten.menue(QString::fromUtf8("Letzten Abruf verwerfen …"));
+        antworten.knopf_nummer(0);
+        fenster.laufsteuerung()->preisabfrage_menue(nullptr, QPoint());
+        QCOMPARE(antworten.gefragt().last().titel, QStringLiteral("Abruf verworfen"));
+        QCOMPARE(db::als_zahl(fenster.db->con.wert(u"SELECT letzte_zahl FROM feld WHERE id = ?", {feld})),
+                 std::optional<double>(2.0));
+        QVERIFY(leiste->isHidden());
+        QVERIFY(leiste->kategorien().empty());
+        QVERIFY(fenster.laufsteuerung()->_letzte_lauf_kategorien().empty());
+        QVERIFY(fenster.laufsteuerung()->stand()._lauf_geaendert_ids.isEmpty());
     }
 };
 

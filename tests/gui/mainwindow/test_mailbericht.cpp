@@ -28,6 +28,32 @@ QString text(const Json& j, const char* schluessel) {
     return it != j.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+// One source whose price went from 10.00 to 12.50 in the last day.
+void quelle_mit_aenderung(db::Datenbank& db) {
+    db::Datenbank::NeuerArtikel neu;
+    neu.eigene_nummer = s("A-1");
+    neu.bezeichnung = s("Kaffeebohnen");
+    neu.url = s("https://www.shop-a.test/p/1");
+    const qint64 id = db.artikel_anlegen(neu);
+    db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES "
+                      u"(?, '2024-05-05T18:00:00', 10.0, 'ok'), (?, '2024-05-06T08:30:00', 12.5, 'ok')",
+                      {id, id});
+    db.con.commit();
+}
+
+// The daily report on, sent over STARTTLS to the peer at `port`.
+void mail_einrichten(db::Datenbank& db, quint16 port) {
+    for (const auto& [name, wert] : std::initializer_list<std::pair<const char*, QString>>{
+             {"mail_aktiv", s("1")},
+             {"mail_intervall", s("taeglich")},
+             {"mail_server", s("127.0.0.1")},
+             {"mail_port", QString::number(port)},
+             {"mail_sicherheit", s("starttls")},
+             {"mail_absender", s("bericht@kelvaro.test")},
+             {"mail_empfaenger", s("einkauf@x.test, chef@x.test")}})
+        db.einstellung_setzen(s(name), wert);
+}
+
 }  // namespace
 
 class TestMailbericht : public QObject {
@@ -56,24 +82,8 @@ private slots:
         QVERIFY(peer.port);
         Hauptfenster fenster(false);
         db::Datenbank& db = *fenster.db;
-        db::Datenbank::NeuerArtikel neu;
-        neu.eigene_nummer = s("A-1");
-        neu.bezeichnung = s("Kaffeebohnen");
-        neu.url = s("https://www.shop-a.test/p/1");
-        const qint64 id = db.artikel_anlegen(neu);
-        db.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES "
-                          u"(?, '2024-05-05T18:00:00', 10.0, 'ok'), (?, '2024-05-06T08:30:00', 12.5, 'ok')",
-                          {id, id});
-        db.con.commit();
-        for (const auto& [name, wert] : std::initializer_list<std::pair<const char*, QString>>{
-                 {"mail_aktiv", s("1")},
-                 {"mail_intervall", s("taeglich")},
-                 {"mail_server", s("127.0.0.1")},
-                 {"mail_port", QString::number(peer.port)},
-                 {"mail_sicherheit", s("starttls")},
-                 {"mail_absender", s("bericht@kelvaro.test")},
-                 {"mail_empfaenger", s("einkauf@x.test, chef@x.test")}})
-            db.einstellung_setzen(s(name), wert);
+        quelle_mit_aenderung(db);
+        mail_einrichten(db, peer.port);
 
         auto* meldung = fenster.findChild<QLabel*>(s("meldung"));
         QVERIFY(meldung);
@@ -114,6 +124,34 @@ private slots:
         emit fabrik.letzter->fertig();
         QVERIFY(!meldung->text().contains(s("E-Mail-Bericht")));
         QCOMPARE(peer.protokoll().filter(s("DATA")).size(), 1);
+    }
+
+    // A send that fails keeps the time of the last good one: the next report still covers
+    // everything since then, and it is due again at the next run's end.
+    void fehlgeschlagener_versand_behaelt_den_zeitpunkt() {
+        testbib::Datenordner ordner;
+        basis::TestUhr uhr(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+        testbib::Gegenstelle peer(s("starttls"), {s("--ablehnen"), s("chef@x.test")});
+        QVERIFY(peer.port);
+        Hauptfenster fenster(false);
+        db::Datenbank& db = *fenster.db;
+        quelle_mit_aenderung(db);
+        mail_einrichten(db, peer.port);
+        db.einstellung_setzen(s("mail_letzter_versand"), s("2024-05-04T07:00:00"));
+        auto* meldung = fenster.findChild<QLabel*>(s("meldung"));
+        QVERIFY(meldung);
+        testbib::Scheinlauffabrik fabrik;
+        fabrik.installieren(*fenster.laufsteuerung());
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            meldung->clear();
+            fenster.abfragen();
+            QVERIFY(fabrik.letzter);
+            emit fabrik.letzter->fertig();
+            QTRY_VERIFY_WITH_TIMEOUT(meldung->text().startsWith(s("E-Mail-Bericht nicht versendet: ")), 30000);
+            QCOMPARE(db.einstellung(s("mail_letzter_versand")), s("2024-05-04T07:00:00"));
+            QVERIFY(!peer.nachricht());
+            uhr.vorspulen(3600 * 1000);
+        }
     }
 };
 

@@ -427,10 +427,14 @@ private slots:
         QTest::newRow("preisstelle") << "preisstelle" << "b.de" << QList<int>{3} << "vorlagen:b.de";
         QTest::newRow("anmeldung") << "anmeldung" << "a.de" << QList<int>{0} << "shop:Standard|https://a.de/1";
         QTest::newRow("unbekannte-aktion") << "" << "b.de" << QList<int>{3} << "shop:Standard|https://b.de/1";
-        // No row of the retailer: the page's first row stays selected, the step still starts.
-        QTest::newRow("keine-zeile") << "suche" << "x.de" << QList<int>{0} << "suche:a.de";
-        // Host labels, not parts of text.
-        QTest::newRow("teilstueck") << "preisstelle" << "de" << QList<int>{0} << "vorlagen:de";
+        // No row of the retailer: the page's first row stays selected and no step starts, as
+        // it would act on that other retailer; the status line says why.
+        QTest::newRow("keine-zeile") << "suche" << "x.de" << QList<int>{0} << "";
+        // Host labels, not parts of text: "de" is no retailer of the list.
+        QTest::newRow("teilstueck") << "preisstelle" << "de" << QList<int>{0} << "";
+        // The reliability cockpit's key for sources without a retailer address.
+        QTest::newRow("ohne händler, suche") << "suche" << "unbekannt" << QList<int>{0} << "";
+        QTest::newRow("ohne händler, anmeldung") << "anmeldung" << "unbekannt" << QList<int>{0} << "";
     }
     void reparatur() {
         QFETCH(QString, aktion);
@@ -457,12 +461,17 @@ private slots:
             QCOMPARE(seite_von(f), s("shops"));
             QCOMPARE(gewaehlte_zeilen(shoptabelle), zeilen);
             for (const QString& text : antworten.nicht_gebaut()) schritte << text;
+            if (schritt.isEmpty())
+                QCOMPARE(teil<QLabel>(f, "meldung")->text(),
+                         s("„%1“ steht nicht in der Händlerliste – die Reparatur braucht einen Händler.").arg(domain));
         }
         haendlerseite::suchvorlage_oeffnen_setzen({});
         shopbefehle::shopfenster_fabrik_setzen({});
         shopbefehle::vorlagen_fabrik_setzen({});
-        const QString erwartet = schritt.contains(u':') ? schritt : nicht_gebaut(schritt.toUtf8().constData());
-        QCOMPARE(schritte, QStringList{erwartet});
+        const QStringList erwartet = schritt.isEmpty()          ? QStringList{}
+                                     : schritt.contains(u':') ? QStringList{schritt}
+                                                              : QStringList{nicht_gebaut(schritt.toUtf8().constData())};
+        QCOMPARE(schritte, erwartet);
     }
 
     void reparatur_ohne_domain() {

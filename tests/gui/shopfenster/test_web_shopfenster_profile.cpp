@@ -313,26 +313,34 @@ private slots:
 
     // --- the state line -------------------------------------------------------------------
 
+    // The access part follows the one rule the retailer list and the market profiles show: a
+    // stored confirmation, or else a good reading with a price in this profile at this retailer.
     void zustandszeile_data() {
         QTest::addColumn<bool>("eingerichtet");
         QTest::addColumn<QString>("haendler");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("abruf");  // a reading of the profile's source there: its status
         QTest::addColumn<QString>("zeile");
-        QTest::newRow("nichts gespeichert") << false << s("profilfenster.test") << s("angemeldet") << NICHTS_GESPEICHERT;
-        QTest::newRow("ohne Händler") << true << QString() << QString() << s("Browserzustand gespeichert   ·   1 Quelle nutzt ihn");
-        QTest::newRow("angemeldet") << true << s("profilfenster.test") << s("angemeldet")
+        const QString offen = s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Quelle nutzt ihn");
+        const QString geprueft = s("Browserzustand gespeichert   ·   Zugang ohne Anmeldung geprüft   ·   1 Quelle nutzt ihn");
+        QTest::newRow("nichts gespeichert") << false << s("profilfenster.test") << s("angemeldet") << QString()
+                                            << NICHTS_GESPEICHERT;
+        QTest::newRow("ohne Händler") << true << QString() << QString() << QString()
+                                      << s("Browserzustand gespeichert   ·   1 Quelle nutzt ihn");
+        QTest::newRow("angemeldet") << true << s("profilfenster.test") << s("angemeldet") << QString()
                                     << s("Browserzustand gespeichert   ·   Anmeldung auf der Seite bestätigt   ·   1 Quelle nutzt ihn");
-        QTest::newRow("geprüft") << true << s("profilfenster.test") << s("geprueft")
-                                 << s("Browserzustand gespeichert   ·   Zugang ohne Anmeldung geprüft   ·   1 Quelle nutzt ihn");
-        QTest::newRow("offen") << true << s("profilfenster.test") << QString()
-                               << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Quelle nutzt ihn");
-        QTest::newRow("anderer Händler") << true << s("andere.test") << QString()
-                                         << s("Browserzustand gespeichert   ·   Zugang noch nicht bestätigt   ·   1 Quelle nutzt ihn");
+        QTest::newRow("geprüft") << true << s("profilfenster.test") << s("geprueft") << QString() << geprueft;
+        QTest::newRow("durch Preisabruf") << true << s("profilfenster.test") << QString() << s("ok") << geprueft;
+        QTest::newRow("Abruf ohne Preis") << true << s("profilfenster.test") << QString()
+                                          << s("Preis nicht gefunden") << offen;
+        QTest::newRow("offen") << true << s("profilfenster.test") << QString() << QString() << offen;
+        QTest::newRow("anderer Händler") << true << s("andere.test") << QString() << s("ok") << offen;
     }
     void zustandszeile() {
         QFETCH(bool, eingerichtet);
         QFETCH(QString, haendler);
         QFETCH(QString, status);
+        QFETCH(QString, abruf);
         QFETCH(QString, zeile);
         // One source of the profile, one of another profile and one without a profile.
         Umgebung u({s("West"), s("Ost")}, {{s("https://www.profilfenster.test/a"), s("West")},
@@ -341,6 +349,15 @@ private slots:
         if (eingerichtet) einrichten(s("West"));
         if (!status.isEmpty())
             shopzugang::_shopzugang_setzen(u.datenbank.get(), s("profilfenster.test"), s("West"), status);
+        if (!abruf.isEmpty()) {
+            // The profile's source at profilfenster.test; at another retailer only the other
+            // profiles' sources are read.
+            u.datenbank->con.ausfuehren(
+                u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) SELECT id, '2026-01-02T08:00:00', ?, ? "
+                u"FROM artikel WHERE browserprofil = 'West' OR url LIKE '%andere.test%'",
+                {abruf == u"ok" ? db::Wert(2.5) : db::Wert(), abruf});
+            u.datenbank->con.commit();
+        }
         Pruefenster f(nullptr, QString(), u.datenbank.get(), s("West"));
         {
             const QSignalBlocker sperre(f.shopwahl);

@@ -118,6 +118,17 @@ std::tuple<int, int, int, int> platz(QGridLayout* raster, QWidget* w) {
 
 QString rollen_text(QPushButton* k) { return k->property("rolle").toString(); }
 
+// Records the retailers whose search set-up the main window opens, while it lives.
+struct Suchaufzeichnung {
+    QStringList gesucht;
+    Suchaufzeichnung() {
+        haendlerseite::suchvorlage_oeffnen_setzen([this](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
+    }
+    ~Suchaufzeichnung() { haendlerseite::suchvorlage_oeffnen_setzen({}); }
+    Suchaufzeichnung(const Suchaufzeichnung&) = delete;
+    Suchaufzeichnung& operator=(const Suchaufzeichnung&) = delete;
+};
+
 }  // namespace
 
 class TestZuverlaessigkeitDialog : public QObject {
@@ -589,6 +600,40 @@ private slots:
         QCOMPARE(d.property("reparatur").toStringList(), (QStringList{s("suche"), s("shop-b.test")}));
     }
 
+    // Sources without an address of a retailer are counted as "unbekannt": no retailer to
+    // repair, so the frame names those sources and offers no retailer step.
+    void unbekannt_nennt_die_quellen() {
+        lesungen("https://www.gut.test/p", 3, 0);
+        for (const auto& [nummer, name] : {std::pair{"U-1", "Honig"}, std::pair{"U-2", "Senf"}}) {
+            const qint64 id = testfixture::quelle(*db, nummer, name, "Obst", "", "Standard", 1, db::Wert(), 1.0);
+            testfixture::lesung(*db, id, testfixture::vor_tagen(1), db::Wert(), "Login nötig");
+        }
+        // An inactive one is not counted, so not named either.
+        testfixture::quelle(*db, "U-3", "Alt", "Obst", "", "Standard", 0, db::Wert(), 1.0);
+        db->con.commit();
+        ZuverlaessigkeitsDialog d(*db, false);
+        d.show();
+        int zeile_unbekannt = -1;
+        for (int r = 0; r < d.shoptabelle->rowCount(); ++r)
+            if (d.shoptabelle->item(r, 0)->text() == s("unbekannt")) zeile_unbekannt = r;
+        QVERIFY(zeile_unbekannt >= 0);
+        d.shoptabelle->selectRow(zeile_unbekannt);
+        QCOMPARE(d.reparatur_hinweis->text(),
+                 s("unbekannt · Quellen ohne Händleradresse: U-1 Honig, U-2 Senf · Bitte bei diesen Quellen die "
+                   "Adresse der Produktseite eintragen."));
+        for (QPushButton* k : std::as_const(d.reparatur_knoepfe)) {
+            QVERIFY(!k->isEnabled());
+            QVERIFY(!k->isDefault());
+        }
+        // A real retailer's row gives the buttons back.
+        d.shoptabelle->selectRow(zeile_unbekannt == 0 ? 1 : 0);
+        QVERIFY(d.reparatur_knoepfe.value(s("suche"))->isEnabled());
+        d.shoptabelle->selectRow(zeile_unbekannt);
+        d._reparatur_starten(s("anmeldung"));
+        QVERIFY(!d.reparatur);
+        QVERIFY(d.isVisible());
+    }
+
     void schliessen_ohne_reparatur() {
         testfixture::fuellen(*db);
         ZuverlaessigkeitsDialog d(*db, false);
@@ -746,9 +791,7 @@ private slots:
 
     void aus_dem_hauptfenster() {
         testbib::Antworten antworten;
-        QStringList gesucht;
-        haendlerseite::suchvorlage_oeffnen_setzen(
-            [&gesucht](db::Datenbank&, const QString& d, QWidget*) { gesucht << d; });
+        Suchaufzeichnung suche;
         Hauptfenster f(false);
         testfixture::fuellen(*f.db);
         auto* knopf = f.findChild<QPushButton*>(s("btn_zuverlaessigkeit"));
@@ -772,8 +815,7 @@ private slots:
         QCOMPARE(cockpit->trend->farben, theme::DUNKEL);
 
         cockpit->reparatur_knoepfe.value(s("suche"))->click();
-        haendlerseite::suchvorlage_oeffnen_setzen({});
-        QCOMPARE(gesucht, QStringList{s("shop-b.test")});
+        QCOMPARE(suche.gesucht, QStringList{s("shop-b.test")});
         QCOMPARE(f.db->einstellung(s("reiter"), QString()), s("shops"));
         QTRY_VERIFY(!cockpit);
         QCOMPARE(antworten.nicht_gebaut(), QStringList{});

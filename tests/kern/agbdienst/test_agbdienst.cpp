@@ -185,12 +185,15 @@ private slots:
         case 4: a.koerper.insert(1, "\"version\":99,"); break;
         }
         web.antworten(a);
+        // Plain http would hand over the same valid document: only https may carry it.
+        web.ueber_http_anbieten(d);
         agb::Quelle q;
         q.url = web.url();
         q.schluessel_hex = hex();
         q.zeitlimit_ms = 1000;
         std::optional<Json> geladen;
         QCOMPARE(fehlerart([&] { geladen = agb::laden(q); }), meldung);
+        if (fall == testdokumente::umleitung_http) QCOMPARE(web.http_abrufe(), 0);
         if (fall == testdokumente::nicht_da) QVERIFY(!geladen);
         if (meldung == s("<kein Fehler>") && fall != testdokumente::nicht_da) QVERIFY(geladen && gleich(*geladen, d));
         if (fall == testdokumente::gueltig) {

@@ -218,12 +218,15 @@ private slots:
         case 1: a.koerper = "<html>Wartung</html>"; break;
         }
         web.antworten(a);
+        // Plain http would hand over the same valid document: only https may carry it.
+        web.ueber_http_anbieten(d);
         konfig::Quelle q;
         q.url = web.url();
         q.schluessel_hex = k();
         q.zeitlimit_ms = 1000;
         std::optional<Json> geladen;
         QCOMPARE(fehlerart([&] { geladen = konfig::laden(q); }), meldung);
+        if (fall == testdokumente::umleitung_http) QCOMPARE(web.http_abrufe(), 0);
         if (fall == testdokumente::gueltig || fall == testdokumente::genau_grenze) QCOMPARE(geladen, std::optional<Json>(d));
         if (fall == testdokumente::nicht_da) QCOMPARE(geladen, std::optional<Json>());
         if (fall == testdokumente::gueltig) {

@@ -210,6 +210,8 @@ private slots:
         case 1: a.koerper.insert(1, "\"produkt\":\"Fremd\","); break;
         }
         web.antworten(a);
+        // Plain http would hand over the same valid document: only https may carry it.
+        web.ueber_http_anbieten(d);
         mitteilungen::Quelle q;
         q.url = web.url();
         q.schluessel = schluessel();
@@ -218,6 +220,7 @@ private slots:
         q.version = s("0.9.3");
         Json geladen;
         QCOMPARE(fehlerart([&] { geladen = mitteilungen::laden(q); }), meldung);
+        if (fall == testdokumente::umleitung_http) QCOMPARE(web.http_abrufe(), 0);
         if (fall == testdokumente::nicht_da) QCOMPARE(geladen, Json::array());
         if (meldung == s("<kein Fehler>") && fall != testdokumente::nicht_da) QCOMPARE(ids(geladen), (QStringList{"b", "a"}));
         if (fall == testdokumente::gueltig) {

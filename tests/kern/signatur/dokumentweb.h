@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace testdokumente {
 
@@ -25,14 +26,28 @@ class Dokumentweb {
 public:
     explicit Dokumentweb(const QString& pfad) : pfad_(pfad) {
         auftraege::netz_vorbereiten();
-        netz.web.handler(HOST, pfad, [this](const testbib::Anfrage&) {
+        netz.web.handler(HOST, pfad, [this](const testbib::Anfrage& r) {
             std::lock_guard<std::mutex> g(sperre_);
+            if (!r.tls && klar_) return *klar_;
             return antwort_;
         });
     }
     void antworten(const testbib::Antwort& a) {
         std::lock_guard<std::mutex> g(sperre_);
         antwort_ = a;
+    }
+    // Plain http at the same address answers with this document (a valid one, so that only
+    // the transport can be the reason for a refusal).
+    void ueber_http_anbieten(const basis::Json& dokument) {
+        std::lock_guard<std::mutex> g(sperre_);
+        klar_ = testbib::Antwort::json(QByteArray::fromStdString(dokument.dump()));
+    }
+    // Requests for the document that came over plain http.
+    int http_abrufe() {
+        int n = 0;
+        for (const testbib::Anfrage& r : netz.web.anfragen())
+            if (!r.tls && r.host == HOST && r.pfad == pfad_) ++n;
+        return n;
     }
     void antworten(const basis::Json& dokument) { antworten(testbib::Antwort::json(QByteArray::fromStdString(dokument.dump()))); }
     int abrufe() { return netz.web.anzahl(HOST, pfad_); }
@@ -45,6 +60,7 @@ private:
     QString pfad_;
     std::mutex sperre_;
     testbib::Antwort antwort_;
+    std::optional<testbib::Antwort> klar_;
 };
 
 // A change to a document, for tables of cases.

@@ -2,7 +2,10 @@
 // a valid signature holds only for exactly the signed bytes and the right key; keys and
 // signatures of any other length or form are refused; the key and signature texts are read
 // strictly.
+#include "signatur/dokument.h"
 #include "signatur/signatur.h"
+
+#include "kern/signatur/dokumentweb.h"
 
 #include <QTest>
 
@@ -48,6 +51,37 @@ class TestSignatur : public QObject {
     Q_OBJECT
 
 private slots:
+    // A document steers the program, so it travels over https only: a plain http address is
+    // refused before anything is fetched, even where it would answer with the same valid
+    // document that https gives.
+    void abruf_nur_ueber_https_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("https") << s("https://dienste.test/v1/dok") << s("<kein Fehler>");
+        QTest::newRow("http") << s("http://dienste.test/v1/dok") << s("Laufzeit: weg");
+        QTest::newRow("HTTP groß") << s("HTTP://dienste.test/v1/dok") << s("Laufzeit: weg");
+    }
+    void abruf_nur_ueber_https() {
+        QFETCH(QString, url);
+        QFETCH(QString, ergebnis);
+        testdokumente::Dokumentweb web(s("/v1/dok"));
+        const basis::Json dokument = basis::Json{{"text", "gültig"}, {"version", 1}};
+        web.antworten(dokument);
+        web.ueber_http_anbieten(dokument);
+        signatur::Abruf abruf;
+        abruf.url = url;
+        abruf.max_bytes = 4096;
+        abruf.zeitlimit_ms = 1000;
+        signatur::Abrufmeldungen meldungen;
+        meldungen.status_anfang = s("Status ");
+        meldungen.unerreichbar = s("weg");
+        meldungen.zu_gross = s("zu groß");
+        std::optional<QByteArray> koerper;
+        QCOMPARE(testdokumente::fehlerart([&] { koerper = signatur::abrufen(abruf, meldungen); }), ergebnis);
+        if (ergebnis == s("<kein Fehler>")) QCOMPARE(koerper, std::optional<QByteArray>(QByteArray::fromStdString(dokument.dump())));
+        QCOMPARE(web.http_abrufe(), 0);
+    }
+
     void pruefen() {
         const Schluesselpaar paar = neues_paar();
         const Schluesselpaar fremd = neues_paar();

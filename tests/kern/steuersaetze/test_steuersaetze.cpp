@@ -167,9 +167,12 @@ private slots:
         case 1: { Json f = d; f["katalog"] = 0; a.koerper = QByteArray::fromStdString(paar.signiert(f).dump()); break; }
         }
         web.antworten(a);
+        // Plain http would hand over the same valid document: only https may carry it.
+        web.ueber_http_anbieten(d);
         const bool gut = fall == testdokumente::gueltig || fall == testdokumente::genau_grenze;
         std::optional<Json> geladen;
         QCOMPARE(fehlerart([&] { geladen = steuersaetze::laden(quelle(web)); }), meldung);
+        if (fall == testdokumente::umleitung_http) QCOMPARE(web.http_abrufe(), 0);
         if (gut) QCOMPARE(geladen, std::optional<Json>(d));
         if (fall == testdokumente::nicht_da) QCOMPARE(geladen, std::optional<Json>());
         if (fall == testdokumente::gueltig) {

@@ -226,12 +226,15 @@ private slots:
         case 3: a.koerper = testdokumente::auf_laenge(m, updater::MAX_MANIFEST_BYTES); a.gzip = true; break;
         }
         web.antworten(a);
+        // Plain http would hand over the same valid document: only https may carry it.
+        web.ueber_http_anbieten(m);
         updater::Quelle q;
         q.url = web.url();
         q.schluessel_hex = paar.oeffentlich_hex();
         q.zeitlimit_ms = 1000;
         Json geladen;
         QCOMPARE(fehlerart([&] { geladen = updater::manifest_laden(q); }), meldung);
+        if (fall == testdokumente::umleitung_http) QCOMPARE(web.http_abrufe(), 0);
         if (meldung == s("<kein Fehler>")) QCOMPARE(geladen, m);
         if (fall == testdokumente::gueltig) {
             const testbib::Anfrage r = web.letzte();
