@@ -136,6 +136,13 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     suchzeile->addWidget(btn_filter_ansichten_);
     suchzeile->addStretch();
 
+    // The counter stands left of the details button: its text grows with the changed rows,
+    // and the button at the row's right end stays where the pointer left it.
+    zaehler_ = new QLabel(suchzeile);
+    zaehler_->setObjectName(QStringLiteral("zaehler"));
+    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
+    suchzeile->addWidget(zaehler_);
+
     // Exact text comparison: anything but "1" means the user hid the details.
     details_gewuenscht_ =
         db_.einstellung(QStringLiteral("details_sichtbar"), QStringLiteral("1")) == QStringLiteral("1");
@@ -144,11 +151,6 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     btn_details_->setCheckable(true);
     btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
     suchzeile->addWidget(btn_details_);
-
-    zaehler_ = new QLabel(suchzeile);
-    zaehler_->setObjectName(QStringLiteral("zaehler"));
-    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
-    suchzeile->addWidget(zaehler_);
 
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
         feld->setMaximumWidth(180);

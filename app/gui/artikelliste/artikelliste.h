@@ -423,6 +423,9 @@ private:
     // See fuell_spalte(); fuell_basis_ is its content width at zoom 100.
     std::optional<int> fuell_spalte_;
     int fuell_basis_ = 0;
+    // The own-price texts of the grouped view that may be the widest (the largest and the
+    // smallest amount with each price-basis word in use): that column is never narrower.
+    QStringList vk_breiteste_;
     bool details_gewuenscht_ = true;
     // The committed search groups, in the order of their chips.
     suchgruppen::Gruppenliste suchgruppen_;

@@ -10,17 +10,24 @@
 #include "db/datenbank.h"
 #include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
 #include "marktpruefung/ergebniswahl.h"
 #include "marktsuche/marktsuche_dialog.h"
 #include "shopfenster/shopfenster.h"
+#include "tabellen/zoomtabelle.h"
 #include "vorlagen/vorlagen_dialog.h"
 #include "websuche_fenster/websuche_fenster.h"
+#include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -175,6 +182,14 @@ private slots:
                                  d->findChild<QScrollArea*>(s("roll"))};
               },
              150, 300},
+            // The cockpit closes from a button of its own, also maximised.
+            {"datenqualitaet",
+             [](db::Datenbank& db) {
+                  auto* d = new zuverlaessigkeit::ZuverlaessigkeitsDialog(db, false);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")),
+                                 d->findChild<QScrollArea*>(s("scroll"))};
+              },
+             150, 300},
             {"marktposition",
              [](db::Datenbank& db) {
                   auto* d = new marktposition::MarktpositionDialog(db, false);
@@ -232,6 +247,82 @@ private slots:
             QVERIFY2(mindest <= 300, qPrintable(s("minimum height %1").arg(mindest)));
         }
         f.dialog->reject();
+    }
+
+    // The main window as a new user first sees it on each screen: articles whose prices are
+    // still to be set up, so the step bar shows, and the plausibility card as it starts. The
+    // list shows at least eight whole rows, and every control above and below it is wholly
+    // in view.
+    void hauptfenster_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600") << 0;
+        QTest::newRow("1366x768") << 1;
+    }
+    void hauptfenster() {
+        QFETCH(int, schirm);
+        QScreen* bildschirm = QGuiApplication::screens().value(schirm);
+        QVERIFY(bildschirm);
+        {
+            db::Datenbank d;
+            for (int i = 1; i <= 30; ++i)
+                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, eigener_preis) "
+                                 u"VALUES (?, ?, ?, 14.99)",
+                                 {QStringLiteral("A-%1").arg(i), QStringLiteral("Artikel %1").arg(i),
+                                  QStringLiteral("https://www.laden-a.test/artikel/%1").arg(i)});
+            d.con.commit();
+            d.schliessen();
+        }
+        // The window takes its default size and place on the screen it starts on.
+        Hauptfenster fenster(true);
+        const QRect flaeche = bildschirm->availableGeometry();
+        fenster.setScreen(bildschirm);
+        fenster.resize(mainwindow::_vorgabegroesse(flaeche));
+        fenster.move(mainwindow::_mittig(fenster.frameGeometry(), flaeche));
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QCoreApplication::processEvents();
+        QVERIFY(bildschirm->availableGeometry().contains(fenster.frameGeometry()));
+
+        auto* schrittleiste = fenster.findChild<QWidget*>(s("schrittleiste"));
+        QVERIFY(schrittleiste && schrittleiste->isVisible());
+        auto* pruefkarte = fenster.findChild<QWidget*>(s("pruef_rolle"));
+        QVERIFY(pruefkarte);
+
+        auto* tabelle = fenster.findChild<tabellen::ZoomTabelle*>(s("tabelle"));
+        QVERIFY(tabelle && tabelle->isVisible());
+        QVERIFY(tabelle->rowCount() >= 10);
+        // Whole rows in the part of the viewport the window shows.
+        const QRect ansicht = sichtbar(tabelle->viewport());
+        int zeilen = 0;
+        for (int r = 0; r < tabelle->rowCount(); ++r) {
+            const QRect zeile(0, tabelle->rowViewportPosition(r), ansicht.width(), tabelle->rowHeight(r));
+            if (ansicht.contains(zeile)) ++zeilen;
+        }
+        QVERIFY2(zeilen >= 8, qPrintable(s("%1 rows in a window of %2x%3, list viewport %4 px high")
+                                             .arg(zeilen)
+                                             .arg(fenster.width())
+                                             .arg(fenster.height())
+                                             .arg(ansicht.height())));
+
+        // Every control of the header, the ribbon, the filter bar, the step bar and the status
+        // row is wholly in view, none cut by the window's edge or by a neighbour's area.
+        const auto pruefen = [&](QWidget* w) {
+            if (!w->isVisible() || w->window() != &fenster || tabelle->isAncestorOf(w) || w == tabelle) return;
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QLineEdit*>(w))
+                return;
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p)) return;  // a scrolling pane shows it by scrolling
+            QVERIFY2(sichtbar(w) == w->rect(), qPrintable(s("%1 (%2) cut: %3x%4 of %5x%6 in view")
+                                                             .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                                                             .arg(sichtbar(w).width())
+                                                             .arg(sichtbar(w).height())
+                                                             .arg(w->width())
+                                                             .arg(w->height())));
+        };
+        for (QWidget* w : fenster.findChildren<QWidget*>()) {
+            pruefen(w);
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     // The frame keeps what lies outside its scroll area in view, and the content scrolls

@@ -13,6 +13,8 @@
 #include "importieren/leser.h"
 #include "importieren/spalten.h"
 
+#include "theme/farben.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -267,6 +270,9 @@ private slots:
         QFETCH(QSize, groesse);
         QFETCH(bool, hilfe_offen);
         QFETCH(int, zeilen);
+        // Under the program's style sheet, whose column titles are bold capitals.
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         Fenster f;
         auto* d = f.dialog.get();
         auto* hilfe = d->findChild<QGroupBox*>();
@@ -294,6 +300,16 @@ private slots:
         const int adresse = t->columnWidth(7);
         QVERIFY2(adresse >= std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(7), t->viewport()->width() / 3) - 1,
                  qPrintable(s("Adresse %1 px von %2 px").arg(adresse).arg(t->viewport()->width())));
+        // No other column is cut below its title (the header centres it and would cut it on
+        // both sides).
+        for (int c = 0; c < t->columnCount(); ++c) {
+            if (c == 7) continue;
+            const int titel = t->horizontalHeader()->sectionSizeHint(c);
+            QVERIFY2(t->columnWidth(c) >= titel, qPrintable(s("%1: %2 px, title %3 px")
+                                                                .arg(t->horizontalHeaderItem(c)->text())
+                                                                .arg(t->columnWidth(c))
+                                                                .arg(titel)));
+        }
         // The help unfolds again with its full text, the preview keeps its rows.
         hilfe->setChecked(true);
         QCoreApplication::processEvents();
