@@ -117,6 +117,9 @@ public:
     bool details_gewuenscht() const { return details_gewuenscht_; }
     // The details button's caption and tooltip from that wish.
     void _details_knopf_aktualisieren();
+    // A low window: the search field and the choices of the filter bar narrow, so the bar
+    // keeps to fewer rows; false gives the full widths back.
+    void kompakt_setzen(bool kompakt);
 
     // List state, read-only.
     const suchgruppen::Gruppenliste& suchgruppen() const override { return suchgruppen_; }

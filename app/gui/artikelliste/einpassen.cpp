@@ -16,8 +16,10 @@ namespace {
 
 // A viewport this narrow has not been laid out yet; the delayed second fit will see its width.
 constexpr int KLEINSTE_ANSICHT = 200;
-// A cell's padding of the style sheet (8 px on each side) and a little to spare.
-constexpr int ZELLRAND = 22;
+// What a cell keeps beside its text: the style sheet's padding (8 px on each side), the
+// style's text margin (3 px on each side) and a little to spare for the equally wide digits,
+// which the metrics measure without the font feature.
+constexpr int ZELLRAND = 30;
 
 }  // namespace
 

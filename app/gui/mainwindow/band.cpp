@@ -131,6 +131,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
 
     // 3. Tab row.
     auto* reiterzeile = new QFrame(werkzeugleiste);
+    reiterzeile->setObjectName(QStringLiteral("reiterzeile"));
     reiterzeile->setProperty("rolle", QStringLiteral("reiterzeile"));
     auto* reiter_aufbau = new QVBoxLayout(reiterzeile);
     reiter_aufbau->setContentsMargins(0, 4, 0, 0);
@@ -233,9 +234,11 @@ void Hauptfenster::_bandzeichen_setzen() {
             QFont schriftart = tab->font();
             schriftart.setWeight(QFont::DemiBold);
             tab->setFont(schriftart);
-            // Icon 16, gap 8, padding 13 on each side, 6 to spare; a reserve only ever grows.
-            tab->setMinimumWidth(
-                std::max(tab->minimumWidth(), QFontMetrics(schriftart).horizontalAdvance(tab->text()) + 56));
+            // Icon 16, gap 8, padding 13 on each side (8 in the folded layout), 6 (10) to spare;
+            // a reserve only ever grows while the layout stays.
+            const bool kompakt = _kompakt.value_or(false);
+            const int noetig = QFontMetrics(schriftart).horizontalAdvance(tab->text()) + (kompakt ? 50 : 56);
+            tab->setMinimumWidth(kompakt ? noetig : std::max(tab->minimumWidth(), noetig));
         }
         for (const mainwindow::BandKnopf& eintrag : seite.knoepfe) {
             QPushButton* knopf = _bandknopf(eintrag.attribut);

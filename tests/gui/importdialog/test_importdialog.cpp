@@ -86,6 +86,18 @@ const QByteArray CSV = QByteArray(
     "Y-1;;;;;;;\n"
     "n-1;https://www.shop-c.test/n1b;;;;;;\n");
 
+// The table above with ten rows of long addresses, names and areas, which no narrow column
+// holds.
+QByteArray mit_langen_zeilen() {
+    QByteArray csv = CSV;
+    for (int i = 0; i < 10; ++i)
+        csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/werkzeug/akkuschrauber/zubehoer/" +
+               QByteArray::number(i) +
+               ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;"
+               "Werkzeug und Zubehör für Haus und Garten;;auto;;\n";
+    return csv;
+}
+
 // The article command with a real undo history and the dialog from the factory, run by a
 // script in place of the user.
 struct Befehl {
@@ -270,9 +282,6 @@ private slots:
         QFETCH(QSize, groesse);
         QFETCH(bool, hilfe_offen);
         QFETCH(int, zeilen);
-        // Under the program's style sheet, whose column titles are bold capitals.
-        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
-        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         Fenster f;
         auto* d = f.dialog.get();
         auto* hilfe = d->findChild<QGroupBox*>();
@@ -285,13 +294,7 @@ private slots:
         d->resize(groesse);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        QByteArray csv = CSV;
-        for (int i = 0; i < 10; ++i)
-            csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/werkzeug/akkuschrauber/zubehoer/" +
-                   QByteArray::number(i) +
-                   ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;"
-                   "Werkzeug und Zubehör für Haus und Garten;;auto;;\n";
-        QVERIFY(f.waehlen(f.datei(s("liste.csv"), csv)));
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), mit_langen_zeilen())));
         QCoreApplication::processEvents();
         QTableWidget* t = d->tabelle;
         QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
@@ -300,8 +303,29 @@ private slots:
         const int adresse = t->columnWidth(7);
         QVERIFY2(adresse >= std::min(static_cast<QAbstractItemView*>(t)->sizeHintForColumn(7), t->viewport()->width() / 3) - 1,
                  qPrintable(s("Adresse %1 px von %2 px").arg(adresse).arg(t->viewport()->width())));
-        // No other column is cut below its title (the header centres it and would cut it on
-        // both sides).
+        // The help unfolds again with its full text, the preview keeps its rows.
+        hilfe->setChecked(true);
+        QCoreApplication::processEvents();
+        const QList<QLabel*> texte = hilfe->findChildren<QLabel*>();
+        QVERIFY(!texte.isEmpty());
+        for (const QLabel* l : texte) QVERIFY(l->isVisible());
+        QVERIFY(t->viewport()->height() >= t->rowHeight(0));
+    }
+
+    // Long names and reasons on a small screen, under the program's style sheet (bold capitals
+    // in the header): no column but the address is narrower than its title, which the header
+    // centres and would cut on both sides; the table scrolls sideways instead.
+    void spaltentitel_bleiben_ganz() {
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Fenster f;
+        auto* d = f.dialog.get();
+        d->resize(1024, 570);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), mit_langen_zeilen())));
+        QCoreApplication::processEvents();
+        QTableWidget* t = d->tabelle;
         for (int c = 0; c < t->columnCount(); ++c) {
             if (c == 7) continue;
             const int titel = t->horizontalHeader()->sectionSizeHint(c);
@@ -310,13 +334,6 @@ private slots:
                                                                 .arg(t->columnWidth(c))
                                                                 .arg(titel)));
         }
-        // The help unfolds again with its full text, the preview keeps its rows.
-        hilfe->setChecked(true);
-        QCoreApplication::processEvents();
-        const QList<QLabel*> texte = hilfe->findChildren<QLabel*>();
-        QVERIFY(!texte.isEmpty());
-        for (const QLabel* l : texte) QVERIFY(l->isVisible());
-        QVERIFY(t->viewport()->height() >= t->rowHeight(0));
     }
 
     void lesen_im_hintergrund() {

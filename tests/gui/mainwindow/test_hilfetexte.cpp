@@ -2,12 +2,15 @@
 // caption of a control that exists, in German and in English. A text names a control by
 // quoting its caption („…“ in German, “…” in English); "A → B" quotes the tab A and its button
 // B. Each row names the controls its text leads through, in the order the text names them.
+// The ribbon's captions come from its one content table, which builds the tabs and buttons.
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "db/datenbank.h"
 #include "hilfe/einrichtungshilfe.h"
+#include "hilfe/handbuchfenster.h"
+#include "hilfebefehle/hilfebefehle.h"
 #include "maerkte/profiledialog.h"
-#include "mainwindow/hauptfenster.h"
+#include "mainwindow/band.h"
 #include "rundgang/rundgang.h"
 #include "shopbefehle/shopbefehle.h"
 #include "sprache/sprache.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -27,48 +31,61 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-// What a row reads of a window built in the current language.
+// What a row reads from, in the current language.
 struct Umgebung {
-    Hauptfenster& fenster;
+    db::Datenbank& db;
     testbib::Antworten& antworten;
 };
 using Text = std::function<QString(Umgebung&)>;
 using Beschriftung = std::function<QString(Umgebung&)>;
 
-// A button's caption as the user reads it: without mnemonic marks and without the arrow of
-// a menu button.
-QString lesbar(QString text) {
-    text.replace(s("&&"), s("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(s("\x01"), s("&"));
+// A caption as the user reads it: without the arrow of a menu button.
+QString ohne_pfeil(QString text) {
     text.remove(QRegularExpression(s("\\s*\u25BE$")));
     return text.trimmed();
 }
 
+// A widget's caption as the user reads it: without mnemonic marks ("&&" shows one "&").
+QString lesbar(QString text) {
+    text.replace(s("&&"), s("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(s("\x01"), s("&"));
+    return ohne_pfeil(text);
+}
+
+// A ribbon button by its name, as the ribbon shows it: the table's captions are literal text.
 Beschriftung knopf(const char* name) {
-    return [name = s(name)](Umgebung& u) {
-        auto* k = u.fenster.findChild<QAbstractButton*>(name);
-        return k ? lesbar(k->text()) : s("<%1 fehlt>").arg(name);
+    return [name = s(name)](Umgebung&) {
+        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt())
+            for (const mainwindow::BandKnopf& k : seite.knoepfe)
+                if (k.attribut == name) return ohne_pfeil(k.text);
+        return s("<%1 fehlt>").arg(name);
     };
 }
 
-Beschriftung reiter(const char* schluessel) { return knopf(qPrintable(s("reiter_") + s(schluessel))); }
+Beschriftung reiter(const char* schluessel) {
+    return [schluessel = s(schluessel)](Umgebung&) {
+        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt())
+            if (seite.schluessel == schluessel) return ohne_pfeil(seite.text);
+        return s("<%1 fehlt>").arg(schluessel);
+    };
+}
 
 Beschriftung profilknopf(QPushButton* maerkte::ProfileDialog::*glied) {
     return [glied](Umgebung& u) {
-        maerkte::ProfileDialog dialog(*u.fenster.db, &u.fenster);
+        maerkte::ProfileDialog dialog(u.db);
         return lesbar((dialog.*glied)->text());
     };
 }
 
-// An entry of the help menu, read from the menu the help button opens.
+// An entry of the help menu, as the help button's menu lists them.
 Beschriftung hilfemenue(int nummer) {
-    return [nummer](Umgebung& u) {
-        const int vorher = static_cast<int>(u.antworten.gefragt().size());
-        if (auto* k = u.fenster.findChild<QPushButton*>(s("btn_hilfe"))) k->click();
-        if (u.antworten.gefragt().size() <= vorher) return s("<kein Menü>");
-        const QStringList eintraege = u.antworten.gefragt().last().text.split(QLatin1Char('|'));
-        return lesbar(eintraege.value(nummer));
+    return [nummer](Umgebung&) {
+        hilfebefehle::Hilfebefehle befehle{hilfebefehle::Hilfebefehle::Anbindung{}};
+        QStringList eintraege;
+        for (const auto& eintrag : befehle._eintraege_hilfe())
+            if (eintrag) eintraege << eintrag->text;
+        return ohne_pfeil(eintraege.value(nummer));
     };
 }
 
@@ -77,11 +94,10 @@ Text erste_schritte(int seite) {
 }
 
 // The text of the overview tour's step with this title (translated).
-Text rundgang(const char* titel) {
-    return [titel](Umgebung& u) {
-        auto* tutorials = u.fenster.findChild<tutorials::Tutorials*>();
-        if (!tutorials) return s("<keine Tutorials>");
-        for (const rundgang::Schritt& schritt : tutorials->_rundgang_schritte(s("ueberblick")))
+Text tourschritt(const char* titel) {
+    return [titel](Umgebung&) {
+        tutorials::Tutorials tutorials{tutorials::Tutorials::Anbindung{}};
+        for (const rundgang::Schritt& schritt : tutorials._rundgang_schritte(s("ueberblick")))
             if (schritt.titel == sprache::t(titel)) return schritt.text;
         return s("<kein Schritt>");
     };
@@ -90,9 +106,8 @@ Text rundgang(const char* titel) {
 // The box the profile assignment shows while only one profile exists.
 QString nur_ein_profil(Umgebung& u) {
     shopbefehle::Shopbefehle::Anbindung a;
-    a.eltern = &u.fenster;
     a.markierte_ids = [] { return QList<qint64>{1}; };
-    shopbefehle::Shopbefehle befehle(*u.fenster.db, std::move(a));
+    shopbefehle::Shopbefehle befehle(u.db, std::move(a));
     const int vorher = static_cast<int>(u.antworten.gefragt().size());
     befehle.profil_zuweisen();
     if (u.antworten.gefragt().size() <= vorher) return s("<keine Meldung>");
@@ -146,8 +161,8 @@ private slots:
             {"nur ein profil", nur_ein_profil,
              {reiter("shops"), knopf("btn_maerkte"), profilknopf(&maerkte::ProfileDialog::btn_neu)},
              {s("Standard")}},
-            {"rundgang, haendler", rundgang("Händler einrichten"), {reiter("shops")}, {}},
-            {"rundgang, auswertung", rundgang("Auswertung"),
+            {"rundgang, haendler", tourschritt("Händler einrichten"), {reiter("shops")}, {}},
+            {"rundgang, auswertung", tourschritt("Auswertung"),
              {knopf("btn_auswertungshub"), knopf("btn_zuverlaessigkeit"), knopf("btn_marktposition"),
               knopf("btn_aenderungsbericht")},
              {}},
@@ -163,10 +178,10 @@ private slots:
         QFETCH(QStringList, sonstige);
         testbib::Datenordner ordner;
         testbib::Antworten antworten;
+        db::Datenbank db;
         QCOMPARE(sprache::waehlen(sprache), sprache);
-        // The window is built in the chosen language, as at a start.
-        Hauptfenster fenster(true);
-        Umgebung u{fenster, antworten};
+        const auto deutsch = qScopeGuard([] { sprache::waehlen(QStringLiteral("de")); });
+        Umgebung u{db, antworten};
 
         const QString gelesen = text(u);
         const QStringList zitiert = zitate(gelesen, sprache == u"de");
@@ -181,7 +196,6 @@ private slots:
         });
         QVERIFY2(genannt == erwartet, qPrintable(s("text: %1\nquoted: %2\ncaptions: %3")
                                                     .arg(gelesen, genannt.join(s(" | ")), erwartet.join(s(" | ")))));
-        sprache::waehlen(s("de"));
     }
 };
 
