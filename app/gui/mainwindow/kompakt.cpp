@@ -38,10 +38,13 @@ void Hauptfenster::_kompakt_setzen(bool kompakt) {
     aufbau->setSpacing(kompakt ? 4 : 12);
     leistenrahmen->setContentsMargins(12, kompakt ? 2 : 7, 12, 0);
 
-    // Tabs with less padding, so they share the header row with the window's own buttons.
-    const QString polster = kompakt ? QStringLiteral("padding-left: 8px; padding-right: 8px;") : QString();
+    // Tabs with less padding, so they share the header row with the window's own buttons,
+    // and the command rows closer together.
+    const QString polster = kompakt ? QStringLiteral("padding: 3px 8px 6px 8px;") : QString();
     for (QPushButton* tab : std::as_const(reiter)) tab->setStyleSheet(polster);
     _bandzeichen_setzen();
+    if (auto* band = findChild<QFrame*>(QStringLiteral("band")))
+        if (band->layout()) band->layout()->setContentsMargins(0, kompakt ? 3 : 7, 0, kompakt ? 3 : 7);
 
     auto* marke = findChild<Flussbereich*>(QStringLiteral("marke"));
     auto* reiterzeile = findChild<QFrame*>(QStringLiteral("reiterzeile"));
