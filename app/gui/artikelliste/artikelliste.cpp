@@ -136,6 +136,13 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     suchzeile->addWidget(btn_filter_ansichten_);
     suchzeile->addStretch();
 
+    // The counter stands left of the details button: its text grows with the changed rows,
+    // and the button at the row's right end stays where the pointer left it.
+    zaehler_ = new QLabel(suchzeile);
+    zaehler_->setObjectName(QStringLiteral("zaehler"));
+    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
+    suchzeile->addWidget(zaehler_);
+
     // Exact text comparison: anything but "1" means the user hid the details.
     details_gewuenscht_ =
         db_.einstellung(QStringLiteral("details_sichtbar"), QStringLiteral("1")) == QStringLiteral("1");
@@ -145,13 +152,7 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
     suchzeile->addWidget(btn_details_);
 
-    zaehler_ = new QLabel(suchzeile);
-    zaehler_->setObjectName(QStringLiteral("zaehler"));
-    zaehler_->setProperty("rolle", QStringLiteral("hinweis"));
-    suchzeile->addWidget(zaehler_);
-
-    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
-        feld->setMaximumWidth(180);
+    kompakt_setzen(false);
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 
     filterchips_ = new Flussbereich(filterleiste_, 0, 6);
@@ -193,6 +194,20 @@ void Artikelliste::_details_umschalten(bool sichtbar) {
     details_gewuenscht_ = sichtbar;
     db_.einstellung_setzen(QStringLiteral("details_sichtbar"), sichtbar ? QStringLiteral("1") : QStringLiteral("0"));
     emit details_umgeschaltet(sichtbar);
+}
+
+void Artikelliste::kompakt_setzen(bool kompakt) {
+    // A narrowed choice elides its text; the open list shows every entry in full.
+    const int breite = kompakt ? 140 : 180;
+    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
+        feld->setMinimumWidth(std::min(feld->minimumWidth(), breite));
+        feld->setMaximumWidth(breite);
+    }
+    suche_->setMinimumWidth(kompakt ? 160 : 220);
+    if (auto* rahmen = qobject_cast<QVBoxLayout*>(filterleiste_->layout())) {
+        rahmen->setContentsMargins(0, kompakt ? 2 : 8, 0, kompakt ? 0 : 2);
+        rahmen->setSpacing(kompakt ? 4 : 8);
+    }
 }
 
 void Artikelliste::_details_knopf_aktualisieren() {

@@ -120,6 +120,9 @@ public:
     bool details_gewuenscht() const { return details_gewuenscht_; }
     // The details button's caption and tooltip from that wish.
     void _details_knopf_aktualisieren();
+    // A low window: the search field and the choices of the filter bar narrow, so the bar
+    // keeps to fewer rows; false gives the full widths back.
+    void kompakt_setzen(bool kompakt);
 
     // List state, read-only.
     const suchgruppen::Gruppenliste& suchgruppen() const override { return suchgruppen_; }
@@ -431,6 +434,9 @@ private:
     // See fuell_spalte(); fuell_basis_ is its content width at zoom 100.
     std::optional<int> fuell_spalte_;
     int fuell_basis_ = 0;
+    // The own-price texts of the grouped view that may be the widest (the largest and the
+    // smallest amount with each price-basis word in use): that column is never narrower.
+    QStringList vk_breiteste_;
     bool details_gewuenscht_ = true;
     // The committed search groups, in the order of their chips.
     suchgruppen::Gruppenliste suchgruppen_;

@@ -5,6 +5,7 @@
 #include "tabellen/zoomtabelle.h"
 #include "vokabular/vokabular.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -15,6 +16,10 @@ namespace {
 
 // A viewport this narrow has not been laid out yet; the delayed second fit will see its width.
 constexpr int KLEINSTE_ANSICHT = 200;
+// What a cell keeps beside its text: the style sheet's padding (8 px on each side), the
+// style's text margin (3 px on each side) and a little to spare for the equally wide digits,
+// which the metrics measure without the font feature.
+constexpr int ZELLRAND = 30;
 
 }  // namespace
 
@@ -39,7 +44,17 @@ QList<int> Artikelliste::_untergrenzen(const QStringList& spalten) const {
             basis = 220;
         else if (preise.contains(i))
             basis = 92;
-        const int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
+        int skaliert = static_cast<int>(basis::runden_ganz(basis * z));
+        if (gruppe && i == GRUPPE_VK() && tabelle_ && !vk_breiteste_.isEmpty()) {
+            // As the cells show it: bold, equally wide digits, the table's font at this zoom,
+            // and the cell's padding on both sides.
+            QFont schrift = tabelle_->font();
+            schrift.setBold(true);
+            vokabular::_ziffern_gleich_breit(schrift);
+            const QFontMetrics masse(schrift);
+            for (const QString& text : vk_breiteste_)
+                skaliert = std::max(skaliert, masse.horizontalAdvance(text) + ZELLRAND);
+        }
         // The caption must stay readable; a section the header does not know needs nothing.
         int kopfbreite = 0;
         if (kopf && i < kopf->count()) {

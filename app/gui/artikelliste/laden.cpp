@@ -584,6 +584,22 @@ void Artikelliste::_gruppen_zeigen(const std::vector<db::Zeile>& daten) {
     tabelle_->setRowCount(zeilen);
 
     auto fuellung = std::make_shared<Gruppenfuellung>(tabelle_->font(), *farben_);
+    // Digits are equally wide in the own-price column, so its widest text is that of the
+    // amount with the most characters: the largest or the smallest one.
+    {
+        std::optional<double> groesster, kleinster;
+        QSet<QString> worte;
+        for (const db::Gruppe& g : *gruppen) {
+            if (!g.eigener_preis) continue;
+            if (!groesster || *g.eigener_preis > *groesster) groesster = g.eigener_preis;
+            if (!kleinster || *g.eigener_preis < *kleinster) kleinster = g.eigener_preis;
+            worte.insert(g.vk_preisbasis == u"netto" ? fuellung->texte.netto : fuellung->texte.brutto);
+        }
+        vk_breiteste_.clear();
+        for (const std::optional<double>& betrag : {groesster, kleinster})
+            if (betrag)
+                for (const QString& wort : worte) vk_breiteste_ << preise::betrag_anzeige(betrag) + u' ' + wort;
+    }
     fuellung->heim_waehrung = _heim_waehrung();
     // Held for the life of the cells, whatever a later reload does to the member.
     fuellung->karte = felder_karte_ ? felder_karte_

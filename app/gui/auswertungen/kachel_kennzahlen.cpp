@@ -7,8 +7,15 @@
 #include "auswertungen/kpiinhalt.h"
 #include "auswertungen/zahltexte.h"
 #include "basis/anzeige.h"
+#include "basis/text.h"
+#include "basis/uhr.h"
+#include "basis/zeit.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
+
+#include <QLabel>
+
+#include <algorithm>
 
 namespace auswertungen {
 
@@ -24,6 +31,23 @@ QString mit_delta(const QString& erste, const Delta& delta, const theme::Palette
 }
 
 QString prozent_format(double wert) { return basis::prozent_anzeige(wert, 1); }
+
+// Keeps the figure "vor 5 Min." true while the window stays open: it is read anew whenever
+// the age of the reading passes a full minute. Bound to the figure, so a rebuilt tile drops
+// the old figure's timer with it.
+void alter_nachfuehren(KpiInhalt* inhalt, const QString& zeittext) {
+    const auto zeit = basis::iso_lesen(basis::trimmen(zeittext));
+    if (!zeit || !zeit->isValid() || zeit->timeSpec() != Qt::LocalTime) return;
+    const qint64 alter_ms = zeit->msecsTo(basis::jetzt());
+    // A reading stamped ahead of the clock shows 0 minutes until its time has come.
+    const qint64 bis_minute = alter_ms < 0 ? -alter_ms + 60000 : 60000 - alter_ms % 60000;
+    const int warten = static_cast<int>(std::min<qint64>(bis_minute, 60000));
+    basis::einmal(warten, inhalt, [inhalt, zeittext] {
+        inhalt->_ziel = relativ(zeittext);
+        inhalt->gross->setText(inhalt->_ziel.toString());
+        alter_nachfuehren(inhalt, zeittext);
+    });
+}
 
 }  // namespace
 
@@ -54,8 +78,10 @@ QWidget* AuswertungenFenster::_b_letzter() {
     const auto quote = _health.quote;
     const QString erste = quote ? t("{n} % erfolgreich", {{u"n", _zahl(*quote, 1)}}) : t("Noch keine Abfrage im Zeitraum");
     const Delta delta = _raten_delta(quote, _health._vorperiode.quote);
-    return new KpiInhalt(_relativ(_health.letzte), mit_delta(erste, delta, *farben), {},
-                         quote && *quote < 95.0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
+    auto* inhalt = new KpiInhalt(_relativ(_health.letzte), mit_delta(erste, delta, *farben), {},
+                                 quote && *quote < 95.0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
+    alter_nachfuehren(inhalt, _health.letzte);
+    return inhalt;
 }
 
 QWidget* AuswertungenFenster::_b_bewegungen_kpi() {

@@ -20,8 +20,8 @@ QList<EinrichtungsHilfe::Schritt> EinrichtungsHilfe::_schritte() {
         {t("Willkommen bei Kelvaro"),
          t("Kelvaro liest Preise von Händlerseiten aus und schreibt sie in eine Liste – so sehen Sie auf einen Blick, wo Ihr "
            "Artikel am günstigsten ist. Diese kurze Tour zeigt die Reihenfolge. Sie können jederzeit „Später“ drücken und sie "
-           "über „Hilfe → Erste Schritte“ erneut öffnen.\n\nLieber direkt im Programm geführt werden? Öffnen Sie die "
-           "interaktiven Tutorials (einzeln startbar)."),
+           "über „Hilfe → Erste Schritte & Support → Erste Schritte …“ erneut öffnen.\n\nLieber direkt im Programm "
+           "geführt werden? Öffnen Sie die interaktiven Tutorials (einzeln startbar)."),
          t("Interaktive Tutorials öffnen"), QStringLiteral("__rundgang__")},
         {t("Schritt 2 — Ersten Artikel anlegen"),
          t("Eigene Artikelnummer und die Adresse der Produktseite beim Händler eintragen. Die Adresse müssen Sie nicht "
@@ -39,7 +39,8 @@ QList<EinrichtungsHilfe::Schritt> EinrichtungsHilfe::_schritte() {
          QString(), QString()},
         {t("Schritt 5 — Nur bei Bedarf: anmelden"),
          t("Zeigt ein Händler ohne Anmeldung keine Preise (viele Großhändler) oder verlangt er die Wahl eines Marktes, "
-           "dann einmal „Händler → Händler öffnen“ und dort anmelden/Markt wählen. Das bleibt gespeichert."),
+           "dann einmal „Händler → Märkte / Profile“ öffnen, dort „Händler öffnen und anmelden …“ drücken und "
+           "anmelden/Markt wählen. Das bleibt gespeichert."),
          t("Händler öffnen …"), QStringLiteral("shop_oeffnen")},
     };
 }

@@ -87,10 +87,14 @@ void spalten_begrenzen(QTableWidget& tabelle) {
         }
         rest -= breiten[i];
     }
-    // Never narrower than a header's few letters.
+    // Never narrower than a header's few letters, nor than the column's own title, which the
+    // header centres and would cut on both sides (the table scrolls sideways instead).
     deckel = std::max(deckel, tabelle.fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")));
-    for (int s = 0; s < tabelle.columnCount(); ++s)
-        if (s != SPALTE_ADRESSE && tabelle.columnWidth(s) > deckel) tabelle.setColumnWidth(s, deckel);
+    const QHeaderView* kopf = tabelle.horizontalHeader();
+    for (int s = 0; s < tabelle.columnCount(); ++s) {
+        const int grenze = std::max(deckel, kopf->sectionSizeHint(s));
+        if (s != SPALTE_ADRESSE && tabelle.columnWidth(s) > grenze) tabelle.setColumnWidth(s, grenze);
+    }
 }
 
 }  // namespace

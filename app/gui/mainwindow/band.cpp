@@ -130,6 +130,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
 
     // 3. Tab row.
     auto* reiterzeile = new QFrame(werkzeugleiste);
+    reiterzeile->setObjectName(QStringLiteral("reiterzeile"));
     reiterzeile->setProperty("rolle", QStringLiteral("reiterzeile"));
     auto* reiter_aufbau = new QVBoxLayout(reiterzeile);
     reiter_aufbau->setContentsMargins(0, 4, 0, 0);
@@ -160,6 +161,7 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
 
     // 6. Band.
     auto* band = new QFrame(werkzeugleiste);
+    band->setObjectName(QStringLiteral("band"));
     band->setProperty("rolle", QStringLiteral("band"));
     auto* band_aufbau = new QVBoxLayout(band);
     band_aufbau->setContentsMargins(0, 7, 0, 7);
@@ -225,16 +227,19 @@ void Hauptfenster::_bandzeichen_setzen() {
     const QString zart = f.at(QStringLiteral("schrift_zart"));
     for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
         if (QPushButton* tab = reiter.value(seite.schluessel)) {
-            tab->setIcon(symbole::symbol(seite.symbol, tab->isChecked() ? schrift : leise, 16));
+            const bool kompakt = _kompakt.value_or(false);
+            // Folded, the tabs show their captions only: they share the header row.
+            tab->setIcon(kompakt ? QIcon() : symbole::symbol(seite.symbol, tab->isChecked() ? schrift : leise, 16));
             // Measured in the style sheet's font: before its polish the tab still has the
             // application's smaller one, and the checked tab's bolder text would be cut.
             tab->ensurePolished();
             QFont schriftart = tab->font();
             schriftart.setWeight(QFont::DemiBold);
             tab->setFont(schriftart);
-            // Icon 16, gap 8, padding 13 on each side, 6 to spare; a reserve only ever grows.
-            tab->setMinimumWidth(
-                std::max(tab->minimumWidth(), QFontMetrics(schriftart).horizontalAdvance(tab->text()) + 56));
+            // Icon 16, gap 8, padding 13 on each side, 6 to spare (folded: no icon, padding 8,
+            // 10 to spare); a reserve only ever grows while the layout stays.
+            const int noetig = QFontMetrics(schriftart).horizontalAdvance(tab->text()) + (kompakt ? 26 : 56);
+            tab->setMinimumWidth(kompakt ? noetig : std::max(tab->minimumWidth(), noetig));
         }
         for (const mainwindow::BandKnopf& eintrag : seite.knoepfe) {
             QPushButton* knopf = _bandknopf(eintrag.attribut);

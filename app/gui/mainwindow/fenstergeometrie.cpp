@@ -20,6 +20,8 @@ namespace {
 // Below this a restored window is a strip, not a window the user chose.
 constexpr int KLEINSTE_BREITE = 320;
 constexpr int KLEINSTE_HOEHE = 200;
+// A usable area lower than this is a small screen (1024×600 and the like).
+constexpr int KLEINER_SCHIRM = 680;
 
 // The frame rectangle a geometry blob was saved with: every version of Qt's format starts
 // with the magic number, the format version and this rectangle. Nothing for anything else.
@@ -83,7 +85,10 @@ std::optional<QByteArray> mainwindow::_hex_lesen(const QString& text) {
 }
 
 QSize mainwindow::_vorgabegroesse(const QRect& nutzbar) {
-    return {std::min(1380, nutzbar.width() - 40), std::min(840, nutzbar.height() - 60)};
+    // The usable area has the panels taken off already; on a low screen only the title bar
+    // is left to spare, every line of the list counts there.
+    const int rand_unten = nutzbar.height() < KLEINER_SCHIRM ? 30 : 60;
+    return {std::min(1380, nutzbar.width() - 40), std::min(840, nutzbar.height() - rand_unten)};
 }
 
 QPoint mainwindow::_mittig(QRect rahmen, const QRect& nutzbar) {

@@ -32,6 +32,7 @@
 #include <vector>
 
 class QCloseEvent;
+class QResizeEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -187,6 +188,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
+    // A low window folds what stands above the list (kompakt.cpp).
+    void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
     // Construction section by section, one file each; timers and wiring (aufbau.cpp, verdrahtung.cpp).
@@ -337,6 +340,10 @@ private:
     void _aus_ablage_holen_nachfassen();
     // The tray's "Beenden": forced unless a run is active, then close().
     void _wirklich_beenden();
+    // Folds the header, the ribbon's tab row, the filter bar and the step bar to fewer rows
+    // while the window is lower than KOMPAKT_UNTER, and back (kompakt.cpp).
+    void _kompakt_setzen(bool kompakt);
+    std::optional<bool> _kompakt;
     // The close rules behind closeEvent (rahmen.cpp).
     void _schliessen(QCloseEvent* ereignis);
     // After a quiet run only: quits with `code` after the delay, once per process.

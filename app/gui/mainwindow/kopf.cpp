@@ -52,6 +52,7 @@ void Hauptfenster::_abschnitt_kopf() {
     leistenrahmen->setContentsMargins(12, 7, 12, 0);
     leistenrahmen->setSpacing(0);
     auto* marke = new Flussbereich(werkzeugleiste, 0, 8);
+    marke->setObjectName(QStringLiteral("marke"));
     leistenrahmen->addWidget(marke);
 
     _loser_knopf("btn_thema");

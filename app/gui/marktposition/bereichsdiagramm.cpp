@@ -4,6 +4,7 @@
 #include "sprache/sprache.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -17,6 +18,8 @@ namespace marktposition {
 namespace {
 
 constexpr int NAMENSPALTE = 130;
+// Between a name and the bar area.
+constexpr int NAMENABSTAND = 9;
 constexpr int OBEN = 10;
 // Wide enough for "-100,0 %" with its no-break space.
 constexpr int WERTSPALTE = 66;
@@ -55,6 +58,13 @@ int Bereichsdiagramm::zeilenhoehe(int hoehe, int zeilen) {
 
 int Bereichsdiagramm::balkenbreite(int breite) { return std::max(40, breite - NAMENSPALTE - WERTSPALTE); }
 
+int Bereichsdiagramm::namenspalte() const {
+    const QFontMetrics masse(font());
+    int noetig = 0;
+    for (const auto& b : daten) noetig = std::max(noetig, masse.horizontalAdvance(name_kuerzen(b.bereich)) + NAMENABSTAND + 2);
+    return std::max(NAMENSPALTE, std::min(noetig, width() / 3));
+}
+
 double Bereichsdiagramm::skala() const {
     double groesster = 10.0;
     for (const auto& b : daten) groesster = std::max(groesster, std::fabs(wert_von(b)));
@@ -87,8 +97,10 @@ void Bereichsdiagramm::paintEvent(QPaintEvent*) {
     }
     const int zeilen = static_cast<int>(daten.size());
     const int zh = zeilenhoehe(height(), zeilen);
-    const int bb = balkenbreite(width());
-    const double mitte = NAMENSPALTE + bb / 2.0;
+    const int namen = namenspalte();
+    const int bb = std::max(40, width() - namen - WERTSPALTE);
+    const double mitte = namen + bb / 2.0;
+    const QFontMetrics masse(font());
     const double halb = skala();
 
     maler.setPen(QPen(farbe(farben, "rand_stark"), 1));
@@ -101,7 +113,8 @@ void Bereichsdiagramm::paintEvent(QPaintEvent*) {
         const double wert = wert_von(b);
 
         maler.setPen(farbe(farben, "schrift_leise"));
-        maler.drawText(QRect(0, y, NAMENSPALTE - 9, zh), Qt::AlignRight | Qt::AlignVCenter, name_kuerzen(b.bereich));
+        maler.drawText(QRect(0, y, namen - NAMENABSTAND, zh), Qt::AlignRight | Qt::AlignVCenter,
+                       masse.elidedText(name_kuerzen(b.bereich), Qt::ElideRight, namen - NAMENABSTAND));
 
         const double laenge = std::fabs(wert) / halb * (bb / 2.0 - 5);
         const double links = wert < 0 ? mitte - laenge : mitte;
@@ -110,7 +123,7 @@ void Bereichsdiagramm::paintEvent(QPaintEvent*) {
         maler.drawRoundedRect(QRectF(links, y + zh / 2.0 - 6, std::max(2.0, laenge), 12), 3, 3);
 
         maler.setPen(farbe(farben, "schrift"));
-        maler.drawText(QRect(NAMENSPALTE + bb + 5, y, WERTSPALTE - 5, zh), Qt::AlignLeft | Qt::AlignVCenter,
+        maler.drawText(QRect(namen + bb + 5, y, WERTSPALTE - 5, zh), Qt::AlignLeft | Qt::AlignVCenter,
                        werttext(b.abstand_prozent));
     }
 }

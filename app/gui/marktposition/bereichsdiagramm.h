@@ -35,6 +35,10 @@ public:
     static int zeilenhoehe(int hoehe, int zeilen);
     static int balkenbreite(int breite);
     double skala() const;
+    // The width of the name column in this widget's font: 130 px, wider where a shown name
+    // needs it, but at most a third of the widget; the bar area gives the room. A name still
+    // too wide is elided at its end, never cut at its left edge.
+    int namenspalte() const;
 
     // "+3.4%": sign always, one decimal, a decimal point; none and 0 give "+0.0%".
     static QString werttext(std::optional<double> wert);

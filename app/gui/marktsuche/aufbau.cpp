@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace marktsuche {
 
 using sprache::t;
@@ -213,14 +215,21 @@ void MarktSucheDialog::_aufbauen() {
     // The hits and the page beside them share the height; the user can move the line between.
     auto* treffer_teiler = new QSplitter(Qt::Vertical, rechts_widget);
     treffer_teiler->setChildrenCollapsible(false);
-    tabelle->setMinimumHeight(tabelle->horizontalHeader()->sizeHint().height() + 2 * tabelle->verticalHeader()->defaultSectionSize());
+    // Three hits stay in view on a small screen: rows as high as the style sheet's cells
+    // (the text and 8 px above and below it), measured under that sheet.
+    tabelle->ensurePolished();
+    tabelle->horizontalHeader()->ensurePolished();
+    const int zeile = std::max(tabelle->verticalHeader()->defaultSectionSize(), tabelle->fontMetrics().height() + 2 * 8 + 2);
+    tabelle->verticalHeader()->setDefaultSectionSize(zeile);
+    tabelle->setMinimumHeight(tabelle->horizontalHeader()->sizeHint().height() + 3 * zeile + 2 * tabelle->frameWidth());
     treffer_teiler->addWidget(tabelle);
 
     auto* wirt = new QWidget(treffer_teiler);
     auto* gitter = new QGridLayout(wirt);
     gitter->setContentsMargins(0, 0, 0, 0);
     ansicht = new QWebEngineView(wirt);
-    ansicht->setMinimumHeight(200);
+    // The page gives way to the hits first; the line between them moves it back.
+    ansicht->setMinimumHeight(150);
     gitter->addWidget(ansicht, 0, 0);
     ladeschirm = _ladeschirm_bauen();
     gitter->addWidget(ladeschirm, 0, 0);

@@ -98,7 +98,7 @@ void Schrittleiste::schritte_anzeigen() {
     }
     show();
     const theme::Palette& farben = a_.farben ? a_.farben() : theme::aktuelle_palette();
-    text_->setText(leistentext(stufe.stand, farben));
+    text_->setText(kompakt_ ? leistentext_kurz(stufe.stand) : leistentext(stufe.stand, farben));
     setToolTip(stufe.stand.hinweis);
     text_->setToolTip(stufe.stand.hinweis);
     schritt_->setText(stufe.stand.knopf);
@@ -112,6 +112,14 @@ void Schrittleiste::schritte_anzeigen() {
                 }));
         schritt_verdrahtet_ = true;
     }
+}
+
+void Schrittleiste::kompakt_setzen(bool kompakt) {
+    if (kompakt_ == kompakt) return;
+    kompakt_ = kompakt;
+    layout()->setContentsMargins(kompakt ? QMargins(10, 3, 10, 3) : QMargins(12, 7, 12, 7));
+    // Shown or about to be shown with its window: the text follows at once.
+    if (!isHidden()) schritte_anzeigen();
 }
 
 void Schrittleiste::_ersten_offenen_oeffnen() {

@@ -57,6 +57,9 @@ public:
     void schritte_anzeigen();
     // Stores the setting "0" and hides the bar; a failed store leaves it and says why.
     void schrittleiste_ausblenden();
+    // A low window: the crumbs and the stage's title share one line and the bar's margins
+    // shrink; false gives the two lines back.
+    void kompakt_setzen(bool kompakt);
 
     // The stage of now with the action its button runs.
     struct Stufenstand {
@@ -87,6 +90,7 @@ private:
     // The action of the stage shown last; the button runs it at the moment of the click.
     std::function<void()> schritt_aktion_;
     bool schritt_verdrahtet_ = false;
+    bool kompakt_ = false;
 };
 
 }  // namespace schrittleiste

@@ -84,8 +84,24 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
     return stand;
 }
 
+namespace {
+
+std::array<QString, 4> stufennamen() { return {t("Artikel anlegen"), t("Preis festlegen"), t("Abfragen"), t("Pflegen")}; }
+
+}  // namespace
+
+QString leistentext_kurz(const Stand& stand) {
+    const int aktuell = static_cast<int>(stand.stufe);
+    QString text;
+    if (aktuell >= 1 && aktuell <= 4)
+        text = QStringLiteral("<b>") + QString::number(aktuell) + QStringLiteral(". ") +
+               stufennamen()[static_cast<std::size_t>(aktuell - 1)].toHtmlEscaped() +
+               QStringLiteral("</b>&nbsp;&nbsp;&middot;&nbsp;&nbsp;");
+    return text + QStringLiteral("<b>") + stand.titel.toHtmlEscaped() + QStringLiteral("</b>");
+}
+
 QString leistentext(const Stand& stand, const theme::Palette& farben) {
-    const std::array<QString, 4> namen{t("Artikel anlegen"), t("Preis festlegen"), t("Abfragen"), t("Pflegen")};
+    const std::array<QString, 4> namen = stufennamen();
     const QString gut = theme::farbtext(farben, "gut");
     const QString leise = theme::farbtext(farben, "schrift_leise");
     const int aktuell = static_cast<int>(stand.stufe);

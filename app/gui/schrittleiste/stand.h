@@ -43,5 +43,8 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
 // current one bold, later ones in `schrift_leise`, all else in `schrift_leise` too), the
 // stage's title in bold on the second. Stage 5 shows every crumb done.
 QString leistentext(const Stand& stand, const theme::Palette& farben);
+// The same on one line for a low window: the current stage's number and name, then the
+// title; the crumbs of the other stages are left to the full text.
+QString leistentext_kurz(const Stand& stand);
 
 }  // namespace schrittleiste

@@ -19,9 +19,9 @@ void Shopbefehle::profil_zuweisen() {
     if (namen.size() < 2) {
         rueckfrage::information(
             a_.eltern, t("Nur ein Profil vorhanden"),
-            t("Es gibt bisher nur das Profil „Standard“.\n\nEin weiteres legen Sie über „Händler öffnen“ an – dort auf "
-              "„Anderen Markt sicher testen …“ drücken, danach beim Händler anmelden und den gewünschten Markt "
-              "auswählen."));
+            t("Es gibt bisher nur das Profil „Standard“.\n\nEin weiteres legen Sie über „Händler → Märkte / Profile“ "
+              "an – dort auf „Anderen Markt sicher testen …“ drücken, danach beim Händler anmelden und den "
+              "gewünschten Markt auswählen."));
         return;
     }
     rueckfrage::Auswahl wahl;

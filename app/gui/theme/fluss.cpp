@@ -75,6 +75,24 @@ void Flusszeile::addWidget(QWidget* bedienelement, int dehnung, Qt::Alignment au
     QLayout::addWidget(bedienelement);
 }
 
+void Flusszeile::einfuegen(int stelle, QWidget* bedienelement) {
+    addChildWidget(bedienelement);
+    const int ziel = std::clamp(stelle, 0, count());
+    teile_.insert(ziel, new QWidgetItem(bedienelement));
+    if (rechts_ab_ && ziel <= *rechts_ab_) ++*rechts_ab_;
+    invalidate();
+}
+
+void Flusszeile::herausnehmen(QWidget* bedienelement) {
+    for (int i = 0; i < count(); ++i) {
+        if (teile_.at(i)->widget() != bedienelement) continue;
+        delete teile_.takeAt(i);
+        if (rechts_ab_ && i < *rechts_ab_) --*rechts_ab_;
+        invalidate();
+        return;
+    }
+}
+
 void Flusszeile::addSpacing(int breite) {
     addItem(new QSpacerItem(breite, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }

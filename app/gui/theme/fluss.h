@@ -37,6 +37,12 @@ public:
     // Box-layout style filling. `dehnung` and `ausrichtung` are accepted so that box-layout calls
     // fit, and have no effect.
     void addWidget(QWidget* bedienelement, int dehnung = 0, Qt::Alignment ausrichtung = {});
+    // Puts `bedienelement` at position `stelle` (clamped to the items there are); an item
+    // inserted before the right-aligned tail's start moves that start on by one.
+    void einfuegen(int stelle, QWidget* bedienelement);
+    // Takes `bedienelement`'s item out, the tail's start moving back where it stood behind
+    // it; the widget keeps its parent. Nothing when it is not in this layout.
+    void herausnehmen(QWidget* bedienelement);
     // A fixed gap of `breite` pixels; it is an ordinary entry with a gap on both sides.
     void addSpacing(int breite);
     // The first call makes every item added from now on part of the tail that stands flush

@@ -74,7 +74,8 @@ std::vector<rundgang::Schritt> Tutorials::_ueberblick() {
          {}},
         {reiter("auswertung"),
          t("Auswertung"),
-         t("Änderungsbericht, Marktposition und das Zuverlässigkeits-Cockpit – die Auswertungen über alle Artikel."),
+         t("„Auswertungs-Cockpit“, „Datenqualität“, „Marktposition“ und „Preisänderungen“ – die Auswertungen über "
+           "alle Artikel."),
          {}},
         {reiter("hilfe"),
          t("Hilfe & Handbuch"),

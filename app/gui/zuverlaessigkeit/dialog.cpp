@@ -4,12 +4,14 @@
 
 #include "auswertungsteile/auswertungsteile.h"
 #include "basis/fehler.h"
+#include "fenster/rollrahmen.h"
 #include "sprache/sprache.h"
 #include "theme/fluss.h"
 #include "zuverlaessigkeit/balkendiagramm.h"
 #include "zuverlaessigkeit/trenddiagramm.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -178,6 +180,8 @@ void ZuverlaessigkeitsDialog::_bauen() {
                                   "hinweis", this);
     fussnote->setWordWrap(true);
     aussen->addWidget(fussnote);
+    // Maximised, the title bar's box may be out of reach; the window closes from here too.
+    aussen->addWidget(fenster::schliessleiste(this));
 
     _layoutmodus.clear();
     _anordnung_anpassen();

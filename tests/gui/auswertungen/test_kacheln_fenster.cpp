@@ -216,6 +216,25 @@ private slots:
         QCOMPARE(doc.toPlainText(), QString(text).replace(s("<br>"), s("\n")));
     }
 
+    // The age moves on while the window stays open, at each full minute of it, and on to
+    // hours; the timer goes with its figure.
+    void kennzahl_letzter_geht_weiter() {
+        fenster->_health.quote = 100.0;
+        fenster->_health.letzte = s("2026-06-30T11:54:30");
+        std::unique_ptr<QWidget> w(fenster->_b_letzter());
+        KpiInhalt* k = kpi(w.get());
+        QCOMPARE(k->gross->text(), s("vor 5 Min."));
+        uhr->vorspulen(29999);
+        QCOMPARE(k->gross->text(), s("vor 5 Min."));
+        uhr->vorspulen(1);
+        QCOMPARE(k->gross->text(), s("vor 6 Min."));
+        uhr->vorspulen(54 * 60000);
+        QCOMPARE(k->gross->text(), s("vor 1 Std."));
+        const int offen = uhr->offene();
+        w.reset();
+        QCOMPARE(uhr->offene(), offen - 1);
+    }
+
     void kennzahlen_quellen_abdeckung() {
         db->con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A', 'https://www.shop-a.test/1'), "
                            u"('a ', 'https://shop-b.test/2'), ('B', 'https://metro.de/3')");

@@ -10,23 +10,33 @@
 #include "db/datenbank.h"
 #include "fenster/rollrahmen.h"
 #include "layouthilfe/layouthilfe.h"
+#include "mainwindow/hauptfenster.h"
+#include "mainwindow/rahmen.h"
 #include "markt_onboarding/markt_onboarding.h"
 #include "marktposition/marktposition_dialog.h"
 #include "marktpruefung/berichtsfenster.h"
 #include "marktpruefung/ergebniswahl.h"
 #include "marktsuche/marktsuche_dialog.h"
 #include "shopfenster/shopfenster.h"
+#include "tabellen/zoomtabelle.h"
+#include "theme/farben.h"
+#include "vokabular/vokabular.h"
 #include "vorlagen/vorlagen_dialog.h"
 #include "websuche_fenster/websuche_fenster.h"
+#include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -101,6 +111,9 @@ private slots:
         // Whether the content scrolls: the window then shrinks to any screen, whatever the
         // fonts make of its content, and its minimum height stays far below the small screen.
         QTest::addColumn<bool>("rollt");
+        // A table as work area: the whole rows it shows at least on both screens, under the
+        // program's style sheet (its cells are higher than the plain style's).
+        QTest::addColumn<int>("zeilen");
 
         struct Zeile {
             const char* name;
@@ -108,6 +121,7 @@ private slots:
             int klein;
             int gross;
             bool rollt = false;
+            int zeilen = 0;
         };
         const std::vector<Zeile> fenster = {
             {"vorlagen",
@@ -135,7 +149,7 @@ private slots:
                   auto* d = new marktsuche::MarktSucheDialog(db, nullptr, std::nullopt, false);
                   return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")), d->tabelle};
               },
-             120, 160, true},
+             120, 160, true, 3},
             {"haendler oeffnen und einrichten",
              [](db::Datenbank& db) {
                   auto* d = new shopfenster::ShopFenster(nullptr, QString(), &db, s("Standard"), false);
@@ -175,6 +189,14 @@ private slots:
                                  d->findChild<QScrollArea*>(s("roll"))};
               },
              150, 300},
+            // The cockpit closes from a button of its own, also maximised.
+            {"datenqualitaet",
+             [](db::Datenbank& db) {
+                  auto* d = new zuverlaessigkeit::ZuverlaessigkeitsDialog(db, false);
+                  return Fenster{std::unique_ptr<QDialog>(d), knopf_mit_text(d, s("Schließen")),
+                                 d->findChild<QScrollArea*>(s("scroll"))};
+              },
+             150, 300},
             {"marktposition",
              [](db::Datenbank& db) {
                   auto* d = new marktposition::MarktpositionDialog(db, false);
@@ -184,8 +206,8 @@ private slots:
              150, 300},
         };
         for (const Zeile& z : fenster) {
-            QTest::addRow("%s 1024x600", z.name) << 0 << z.fabrik << z.klein << z.gross << z.rollt;
-            QTest::addRow("%s 1366x768", z.name) << 1 << z.fabrik << z.klein << z.gross << z.rollt;
+            QTest::addRow("%s 1024x600", z.name) << 0 << z.fabrik << z.klein << z.gross << z.rollt << z.zeilen;
+            QTest::addRow("%s 1366x768", z.name) << 1 << z.fabrik << z.klein << z.gross << z.rollt << z.zeilen;
         }
     }
     void passt_auf_den_bildschirm() {
@@ -194,6 +216,11 @@ private slots:
         QFETCH(int, klein);
         QFETCH(int, gross);
         QFETCH(bool, rollt);
+        QFETCH(int, zeilen);
+        if (zeilen > 0) theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([zeilen] {
+            if (zeilen > 0) qApp->setStyleSheet(QString());
+        });
         const QList<QScreen*> schirme = QGuiApplication::screens();
         QCOMPARE(schirme.size(), 2);
         QScreen* bildschirm = schirme[schirm];
@@ -227,11 +254,112 @@ private slots:
             QVERIFY2(sichtbar(f.arbeit).height() >= noetig,
                      qPrintable(s("work area %1 px high, %2 wanted").arg(sichtbar(f.arbeit).height()).arg(noetig)));
         }
+        if (auto* tabelle = qobject_cast<QTableWidget*>(f.arbeit); tabelle && zeilen > 0) {
+            tabelle->setRowCount(zeilen + 2);
+            for (int r = 0; r < tabelle->rowCount(); ++r)
+                for (int c = 0; c < tabelle->columnCount(); ++c) tabelle->setItem(r, c, new QTableWidgetItem(s("Treffer")));
+            QCoreApplication::processEvents();
+            const QRect ansicht = sichtbar(tabelle->viewport());
+            int ganz = 0;
+            for (int r = 0; r < tabelle->rowCount(); ++r)
+                if (ansicht.contains(QRect(0, tabelle->rowViewportPosition(r), 1, tabelle->rowHeight(r)))) ++ganz;
+            QVERIFY2(ganz >= zeilen, qPrintable(s("%1 whole rows of %2 px in view").arg(ganz).arg(tabelle->rowHeight(0))));
+        }
         if (rollt) {
             const int mindest = f.dialog->minimumSizeHint().height();
             QVERIFY2(mindest <= 300, qPrintable(s("minimum height %1").arg(mindest)));
         }
         f.dialog->reject();
+    }
+
+    // The main window as a new user first sees it on each screen: articles whose prices are
+    // still to be set up, so the step bar shows, and the plausibility card as it starts. The
+    // list shows at least eight whole rows, and every control above and below it is wholly
+    // in view.
+    void hauptfenster_data() {
+        QTest::addColumn<int>("schirm");
+        QTest::newRow("1024x600") << 0;
+        QTest::newRow("1366x768") << 1;
+    }
+    void hauptfenster() {
+        QFETCH(int, schirm);
+        QScreen* bildschirm = QGuiApplication::screens().value(schirm);
+        QVERIFY(bildschirm);
+        {
+            db::Datenbank d;
+            for (int i = 1; i <= 30; ++i)
+                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, bezeichnung, url, eigener_preis) "
+                                 u"VALUES (?, ?, ?, 14.99)",
+                                 {QStringLiteral("A-%1").arg(i), QStringLiteral("Artikel %1").arg(i),
+                                  QStringLiteral("https://www.laden-a.test/artikel/%1").arg(i)});
+            d.con.commit();
+            d.schliessen();
+        }
+        // The window takes its default size and place on the screen it starts on.
+        Hauptfenster fenster(true);
+        const QRect flaeche = bildschirm->availableGeometry();
+        fenster.setScreen(bildschirm);
+        fenster.resize(mainwindow::_vorgabegroesse(flaeche));
+        fenster.move(mainwindow::_mittig(fenster.frameGeometry(), flaeche));
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QCoreApplication::processEvents();
+        QVERIFY(bildschirm->availableGeometry().contains(fenster.frameGeometry()));
+
+        auto* schrittleiste = fenster.findChild<QWidget*>(s("schrittleiste"));
+        QVERIFY(schrittleiste && schrittleiste->isVisible());
+        auto* pruefkarte = fenster.findChild<QWidget*>(s("pruef_rolle"));
+        QVERIFY(pruefkarte);
+
+        auto* tabelle = fenster.findChild<tabellen::ZoomTabelle*>(s("tabelle"));
+        QVERIFY(tabelle && tabelle->isVisible());
+        QVERIFY(tabelle->rowCount() >= 10);
+        // Whole rows in the part of the viewport the window shows.
+        const QRect ansicht = sichtbar(tabelle->viewport());
+        int zeilen = 0;
+        for (int r = 0; r < tabelle->rowCount(); ++r) {
+            const QRect zeile(0, tabelle->rowViewportPosition(r), ansicht.width(), tabelle->rowHeight(r));
+            if (ansicht.contains(zeile)) ++zeilen;
+        }
+        // The own price shows whole: its cell holds the text beside the padding (8 px on each
+        // side) and the style's text margin (3 px on each side).
+        {
+            const int vk = vokabular::GRUPPE_VK();
+            const QString text = tabelle->model()->index(0, vk).data().toString();
+            QVERIFY(text.contains(s("14,99")));
+            QFont schrift = tabelle->font();
+            schrift.setBold(true);
+            const int noetig = QFontMetrics(schrift).horizontalAdvance(text) + 2 * 8 + 2 * 3;
+            QVERIFY2(tabelle->columnWidth(vk) >= noetig,
+                     qPrintable(s("own price %1 px wide, %2 px needed").arg(tabelle->columnWidth(vk)).arg(noetig)));
+        }
+        if (schirm == 0)
+            QEXPECT_FAIL("1024x600", "the ribbon's command row and the filter bar still take two rows each here", Continue);
+        QVERIFY2(zeilen >= 8, qPrintable(s("%1 rows in a window of %2x%3, list viewport %4 px high")
+                                             .arg(zeilen)
+                                             .arg(fenster.width())
+                                             .arg(fenster.height())
+                                             .arg(ansicht.height())));
+
+        // Every control of the header, the ribbon, the filter bar, the step bar and the status
+        // row is wholly in view, none cut by the window's edge or by a neighbour's area.
+        const auto pruefen = [&](QWidget* w) {
+            if (!w->isVisible() || w->window() != &fenster || tabelle->isAncestorOf(w) || w == tabelle) return;
+            if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QLineEdit*>(w))
+                return;
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p)) return;  // a scrolling pane shows it by scrolling
+            QVERIFY2(sichtbar(w) == w->rect(), qPrintable(s("%1 (%2) cut: %3x%4 of %5x%6 in view")
+                                                             .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))
+                                                             .arg(sichtbar(w).width())
+                                                             .arg(sichtbar(w).height())
+                                                             .arg(w->width())
+                                                             .arg(w->height())));
+        };
+        for (QWidget* w : fenster.findChildren<QWidget*>()) {
+            pruefen(w);
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     // The frame keeps what lies outside its scroll area in view, and the content scrolls

@@ -13,6 +13,8 @@
 #include "importieren/leser.h"
 #include "importieren/spalten.h"
 
+#include "theme/farben.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -82,6 +85,18 @@ const QByteArray CSV = QByteArray(
     "X-1;https://www.shop-c.test/x;;;;auto;;\n"
     "Y-1;;;;;;;\n"
     "n-1;https://www.shop-c.test/n1b;;;;;;\n");
+
+// The table above with ten rows of long addresses, names and areas, which no narrow column
+// holds.
+QByteArray mit_langen_zeilen() {
+    QByteArray csv = CSV;
+    for (int i = 0; i < 10; ++i)
+        csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/werkzeug/akkuschrauber/zubehoer/" +
+               QByteArray::number(i) +
+               ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;"
+               "Werkzeug und Zubehör für Haus und Garten;;auto;;\n";
+    return csv;
+}
 
 // The article command with a real undo history and the dialog from the factory, run by a
 // script in place of the user.
@@ -280,13 +295,7 @@ private slots:
         d->resize(groesse);
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        QByteArray csv = CSV;
-        for (int i = 0; i < 10; ++i)
-            csv += "L-" + QByteArray::number(i) + ";https://www.shop-c.test/werkzeug/akkuschrauber/zubehoer/" +
-                   QByteArray::number(i) +
-                   ";Eine sehr lange Bezeichnung eines Artikels, die in keine schmale Spalte passt;"
-                   "Werkzeug und Zubehör für Haus und Garten;;auto;;\n";
-        QVERIFY(f.waehlen(f.datei(s("liste.csv"), csv)));
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), mit_langen_zeilen())));
         QCoreApplication::processEvents();
         QTableWidget* t = d->tabelle;
         QVERIFY2(t->viewport()->height() >= zeilen * t->rowHeight(0),
@@ -302,6 +311,30 @@ private slots:
         QVERIFY(!texte.isEmpty());
         for (const QLabel* l : texte) QVERIFY(l->isVisible());
         QVERIFY(t->viewport()->height() >= t->rowHeight(0));
+    }
+
+    // Long names and reasons on a small screen, under the program's style sheet (bold capitals
+    // in the header): no column but the address is narrower than its title, which the header
+    // centres and would cut on both sides; the table scrolls sideways instead.
+    void spaltentitel_bleiben_ganz() {
+        theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Fenster f;
+        auto* d = f.dialog.get();
+        d->resize(1024, 570);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(f.waehlen(f.datei(s("liste.csv"), mit_langen_zeilen())));
+        QCoreApplication::processEvents();
+        QTableWidget* t = d->tabelle;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            if (c == 7) continue;
+            const int titel = t->horizontalHeader()->sectionSizeHint(c);
+            QVERIFY2(t->columnWidth(c) >= titel, qPrintable(s("%1: %2 px, title %3 px")
+                                                                .arg(t->horizontalHeaderItem(c)->text())
+                                                                .arg(t->columnWidth(c))
+                                                                .arg(titel)));
+        }
     }
 
     void lesen_im_hintergrund() {

@@ -347,6 +347,8 @@ private slots:
         int noetig = 0;
         {
             Hauptfenster fenster(false);
+            // High enough for the full layout, whose tabs carry their icons.
+            fenster.resize(1300, 900);
             fenster.show();
             QVERIFY(QTest::qWaitForWindowExposed(&fenster));
             QPushButton* tab = reiterknopf(fenster, start);

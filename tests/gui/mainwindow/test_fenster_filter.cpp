@@ -84,6 +84,30 @@ class TestFensterFilter : public QObject {
     Q_OBJECT
 
 private slots:
+    // The details button stays where the pointer left it when the counter beside it grows,
+    // as it does when "· 2 Artikel geändert" appears after a run.
+    void details_knopf_bleibt_stehen() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank d;
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://www.shop-a.test/1')");
+            d.con.commit();
+            d.schliessen();
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(1300, 900);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* details = teil<QPushButton>(fenster, "btn_details");
+        auto* zaehler = teil<QLabel>(fenster, "zaehler");
+        QVERIFY(details->isVisible() && zaehler->isVisible());
+        const QPoint vorher = details->mapTo(&fenster, QPoint(0, 0));
+        zaehler->setText(zaehler->text() + QStringLiteral("   ·   2 Artikel geändert"));
+        QCoreApplication::processEvents();
+        QVERIFY(zaehler->width() >= zaehler->sizeHint().width());
+        QCOMPARE(details->mapTo(&fenster, QPoint(0, 0)), vorher);
+    }
+
     void filterzeile_reihenfolge_und_masse() {
         testbib::Datenordner ordner;
         Hauptfenster fenster(false);
@@ -100,12 +124,12 @@ private slots:
         QCOMPARE(suchzeile->zeile->contentsMargins(), QMargins(0, 0, 0, 0));
         QList<QWidget*> erwartet;
         for (const char* name : {"filterzeichen", "suche", "filter_shop", "filter_bereich", "ansichtswahl", "filter_profil",
-                                 "filter_zustand", "btn_filter_weg", "btn_filter_ansichten", "btn_details", "zaehler"}) {
+                                 "filter_zustand", "btn_filter_weg", "btn_filter_ansichten", "zaehler", "btn_details"}) {
             erwartet << teil<QWidget>(fenster, name);
             QVERIFY2(erwartet.last(), name);
         }
         QCOMPARE(zeilen_elemente(suchzeile->zeile), erwartet);
-        // Details button and counter stand flush right.
+        // Counter and details button stand flush right, the button at the end.
         QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
 
         auto* filterchips = teil<Flussbereich>(fenster, "filterchips");

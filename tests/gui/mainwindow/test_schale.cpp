@@ -507,6 +507,10 @@ private slots:
         QTest::newRow("gross") << QRect(0, 0, 1920, 1040) << QSize(1380, 840);
         QTest::newRow("klein") << QRect(0, 0, 1280, 680) << QSize(1240, 620);
         QTest::newRow("gemischt") << QRect(100, 0, 1400, 2000) << QSize(1360, 840);
+        // A low screen leaves room for the title bar only.
+        QTest::newRow("niedrig") << QRect(0, 0, 1024, 600) << QSize(984, 570);
+        QTest::newRow("knapp niedrig") << QRect(0, 0, 1280, 679) << QSize(1240, 649);
+        QTest::newRow("nicht niedrig") << QRect(0, 0, 1280, 680) << QSize(1240, 620);
     }
     void vorgabegroesse() {
         QFETCH(QRect, nutzbar);

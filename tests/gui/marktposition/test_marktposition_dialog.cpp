@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -228,6 +229,34 @@ private slots:
         // Half way along the bar, on its side of the zero line.
         const int x = mitte + (wert < 0 ? -20 : 20);
         QCOMPARE(bild.pixelColor(x, 10 + zh / 2).name(), theme::HELL.at(rolle));
+    }
+
+    // A name wider than the default column widens it, as far as a third of the chart, so it
+    // is never cut at its left edge; the bars give the room.
+    void diagramm_namen_ganz_data() {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<bool>("ganz");
+        QTest::newRow("breit genug") << 700 << true;
+        QTest::newRow("schmal") << 360 << false;
+    }
+    void diagramm_namen_ganz() {
+        QFETCH(int, breite);
+        QFETCH(bool, ganz);
+        Bereichsdiagramm d(theme::HELL);
+        QFont schrift = d.font();
+        schrift.setPixelSize(16);
+        d.setFont(schrift);
+        d.setzen({bereich(s("Gewürze & Saucen"), 3.0), bereich(s("Tee"), -1.0)});
+        d.resize(breite, 170);
+        const int text = QFontMetrics(schrift).horizontalAdvance(s("Gewürze & Saucen"));
+        QVERIFY2(text + 9 > 130, "the name must not fit the default column");
+        if (ganz)
+            QVERIFY2(d.namenspalte() >= text + 9, qPrintable(s("%1 px for %2 px").arg(d.namenspalte()).arg(text)));
+        else
+            QCOMPARE(d.namenspalte(), 130);
+        // Short names keep the default column.
+        d.setzen({bereich(s("Tee"), -1.0)});
+        QCOMPARE(d.namenspalte(), 130);
     }
 
     void diagramm_leer_ohne_mittellinie() {

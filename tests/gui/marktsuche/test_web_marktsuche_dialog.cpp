@@ -241,7 +241,7 @@ private slots:
         QVERIFY(d->feld->isClearButtonEnabled());
         QCOMPARE(d->status_liste->maximumHeight(), 150);
         QCOMPARE(d->balken->maximumWidth(), 280);
-        QCOMPARE(d->ansicht->minimumHeight(), 200);
+        QCOMPARE(d->ansicht->minimumHeight(), 150);
         QCOMPARE(d->statuszeile->property("rolle").toString(), s("statusfeld"));
         QVERIFY(d->statuszeile->wordWrap());
         QCOMPARE(d->statuszeile->textFormat(), Qt::PlainText);

@@ -279,6 +279,8 @@ private slots:
             datenbank.einstellung_setzen(s("thema"), thema);
         }
         Hauptfenster fenster(false);
+        // High enough for the full bar; a low window folds it to one line.
+        fenster.resize(1300, 900);
         fenster.show();
         auto* leiste = teil<QFrame>(fenster, "schrittleiste");
         auto* text = teil<QLabel>(fenster, "schritt_text");
@@ -293,6 +295,16 @@ private slots:
         QCOMPARE(teil<QPushButton>(fenster, "btn_schritt")->text(), s("Ersten offenen Artikel öffnen"));
         QVERIFY(leiste->toolTip().startsWith(s("Artikel auswählen und „Bearbeiten“ drücken")));
         QCOMPARE(text->toolTip(), leiste->toolTip());
+
+        // Low, the bar keeps the current stage and the title on one line, and comes back.
+        fenster.resize(1300, 560);
+        QCoreApplication::processEvents();
+        QCOMPARE(text->text(), s("<b>2. Preis festlegen</b>&nbsp;&nbsp;&middot;&nbsp;&nbsp;"
+                                 "<b>3 Artikel wissen noch nicht, wo der Preis steht</b>"));
+        QCOMPARE(text->toolTip(), leiste->toolTip());
+        fenster.resize(1300, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(text->text(), erwartet);
     }
 
     // Many refreshes connect the button once; a click runs the action of the stage shown
