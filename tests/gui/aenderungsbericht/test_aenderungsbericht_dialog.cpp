@@ -309,7 +309,7 @@ private slots:
         db->con.commit();
         uhr->vorspulen(3600 * 1000);
         waehlen(d.findChild<QComboBox*>(liste), wert);
-        QVERIFY2(::reihen(d).contains(s("C-3 +28.9 %")), qPrintable(::reihen(d).join(u',')));
+        QVERIFY2(::reihen(d).contains(s("C-3 +28,9\u00a0%")), qPrintable(::reihen(d).join(u',')));
         QCOMPARE(d.abfragen(), 2);
     }
 

@@ -349,9 +349,8 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
-    // A backup that passes the check but whose upkeep fails once its pages replaced the data:
-    // the failure is reported, and the window's state is renewed all the same, the undo
-    // history emptied first, since its steps name rows of the data that are gone.
+    // A backup whose upkeep fails: the check runs the upkeep on its copy, so the failure comes
+    // before anything is replaced. The live data and the undo history stay as they were.
     void wiederherstellen_pflege_scheitert() {
         const QString sicherung = sicherung_mit_einem_artikel(false);
         {
@@ -367,11 +366,9 @@ private slots:
         QStringList titel;
         for (const auto& g : antworten->gefragt()) titel << g.titel;
         QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung fehlgeschlagen")}));
-        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 1);
-        QVERIFY(schritte->stapel.empty());
-        QVERIFY(!schritte->moeglich());
-        QVERIFY(gerufen.contains(s("tabelle_laden")));
-        QCOMPARE(gerufen.last(), s("zurueck_anzeigen:0"));
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+        QVERIFY(schritte->moeglich());
+        QVERIFY(!gerufen.contains(s("tabelle_laden")));
     }
 
     // Files that are no usable backup: refused with the check's message, nothing written,
