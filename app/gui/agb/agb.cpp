@@ -1,5 +1,7 @@
 #include "agb/agb.h"
 
+#include "basis/anzeige.h"
+
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
@@ -304,7 +306,7 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
 
     QString einleitung_text = sprache::t("Bitte lesen Sie die AGB und stimmen Sie zu, um Kelvaro zu nutzen.");
     if (!dokument.stand.isEmpty())
-        einleitung_text += QStringLiteral("   (") + sprache::t("Stand") + QStringLiteral(": ") + dokument.stand +
+        einleitung_text += QStringLiteral("   (") + sprache::t("Stand") + QStringLiteral(": ") + basis::dokumentdatum_anzeige(dokument.stand) +
                            QLatin1Char(')');
     auto* einleitung = schild(einleitung_text, "agb_einleitung", this);
     einleitung->setProperty("rolle", QStringLiteral("hinweis"));

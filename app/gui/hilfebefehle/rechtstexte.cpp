@@ -41,7 +41,7 @@ QLabel* link(const QString& name, const QString& text, QWidget* eltern, std::fun
 
 QString Hilfebefehle::_rechtstext_kopfzeile(const QString& stand, const QString& zug_ver, const QString& zug_zeit) {
     QStringList teile;
-    if (!stand.isEmpty()) teile << t("Stand: {stand}", {{u"stand", stand}});
+    if (!stand.isEmpty()) teile << t("Stand: {stand}", {{u"stand", basis::dokumentdatum_anzeige(stand)}});
     // The agreed version is not compared with the terms shown: the line says only that and
     // when the user agreed. A time without a version never stands alone.
     if (!zug_ver.isEmpty())

@@ -93,4 +93,9 @@ QString gespeichertes_datum_text(const QString& zeitpunkt) {
     return datum_anzeige(zeit->date());
 }
 
+QString dokumentdatum_anzeige(const QString& datum) {
+    const QDate tag = QDate::fromString(datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    return tag.isValid() ? datum_anzeige(tag) : datum;
+}
+
 }  // namespace basis

@@ -56,4 +56,8 @@ QString gespeicherte_zeit_text(const QString& zeitpunkt, QStringView trenner);
 // gespeicherte_zeit_text reads it; a text iso_lesen refuses comes back as it is.
 QString gespeichertes_datum_text(const QString& zeitpunkt);
 
+// A date a German document states as "30.12.2026" (the terms' "Stand") in datum_anzeige's
+// form; any other text comes back as it is.
+QString dokumentdatum_anzeige(const QString& datum);
+
 }  // namespace basis

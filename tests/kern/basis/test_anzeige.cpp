@@ -100,6 +100,10 @@ private slots:
                                                     << s("30.12.2026") << s("2026-12-30");
         QTest::newRow("gespeichertes datum unlesbar") << Form([] { return basis::gespeichertes_datum_text(s("2026-12")); })
                                                       << s("2026-12") << s("2026-12");
+        QTest::newRow("dokumentdatum") << Form([] { return basis::dokumentdatum_anzeige(s("21.12.2026")); })
+                                       << s("21.12.2026") << s("2026-12-21");
+        QTest::newRow("dokumentdatum unlesbar") << Form([] { return basis::dokumentdatum_anzeige(s("Dezember 2026")); })
+                                                << s("Dezember 2026") << s("Dezember 2026");
     }
     void formen() {
         QFETCH(Form, form);
