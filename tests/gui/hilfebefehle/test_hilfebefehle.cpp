@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(texte, (QStringList{s("User manual …"), s("First steps …"), s("—"), s("Check for updates …"), s("—"),
                                      s("Create a privacy-friendly support package …")}));
         QCOMPARE(titel, s("Terms & privacy"));
-        QCOMPARE(zeile, s("As of: 21.12.2026   Agreed on 2026-12-21"));
+        QCOMPARE(zeile, s("As of: 2026-12-21   Agreed on 2026-12-21"));
         QCOMPARE(link_ds, s("View privacy policy"));
         QCOMPARE(link_en, s("Terms in English"));
     }
