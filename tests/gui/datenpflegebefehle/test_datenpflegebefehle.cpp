@@ -371,6 +371,34 @@ private slots:
         QVERIFY(!gerufen.contains(s("tabelle_laden")));
     }
 
+    // A backup that passes the check but whose upkeep fails once its pages replaced the data
+    // (the trigger lets the first upkeep, the check's, through and stops every later one): the
+    // failure is reported, and the window's state is renewed all the same, the undo history
+    // emptied first, since its steps name rows of the data that were replaced.
+    void wiederherstellen_pflege_scheitert_nach_dem_einspielen() {
+        const QString sicherung = sicherung_mit_einem_artikel(false);
+        {
+            Verbindung con(sicherung);
+            con.ausfuehren(u"CREATE TABLE pflegezaehler (n INTEGER)");
+            con.ausfuehren(u"CREATE TRIGGER zaehlen BEFORE INSERT ON einstellungen BEGIN INSERT INTO pflegezaehler VALUES (1); END");
+            con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON browserprofil WHEN (SELECT COUNT(*) FROM pflegezaehler) > 0 "
+                           u"BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+            con.commit();
+        }
+        schritte->merken(s("Schritt vorher"), std::nullopt, true);
+        QVERIFY(schritte->moeglich());
+        antworten->knopf(QMessageBox::Yes);
+        QVERIFY(!befehle->datenbank_wiederherstellen(sicherung));
+
+        QStringList titel;
+        for (const auto& g : antworten->gefragt()) titel << g.titel;
+        QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung fehlgeschlagen")}));
+        QVERIFY2(antworten->gefragt().last().text.contains(s("Notfallkopie")), qPrintable(antworten->gefragt().last().text));
+        QVERIFY(schritte->stapel.empty());
+        QVERIFY(!schritte->moeglich());
+        QVERIFY(gerufen.contains(s("tabelle_laden")));
+    }
+
     // Files that are no usable backup: refused with the check's message, nothing written,
     // the window's state and undo history untouched. A missing file is refused unasked.
     void wiederherstellen_abgelehnt_data() {
