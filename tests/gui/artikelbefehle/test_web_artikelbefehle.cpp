@@ -165,12 +165,11 @@ private slots:
         QVERIFY(geladen.wait(20000) && geladen.first().first().toBool());
         uhr.vorspulen(1000);
         d->auto_suchen();
-        // The detection's pauses wait for the test clock; between two attempts some real
-        // time passes too, as it would on the page.
+        // The detection's pauses wait for the test clock: each attempt's answer arms the next
+        // pause, which the test then runs out. The page is static, so no real time is needed.
         for (int runde = 0; runde < 10 && d && d->_auto_aktiv; ++runde) {
             testbib::warten_bis([&] { return !d || !d->_auto_aktiv || uhr.offene() > 0; }, 20000);
             if (!d || !d->_auto_aktiv) break;
-            QTest::qWait(600);
             uhr.vorspulen(5000);
         }
         QVERIFY(d && !d->_auto_aktiv);

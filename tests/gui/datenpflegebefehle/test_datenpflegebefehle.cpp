@@ -349,40 +349,33 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
-    // A backup whose upkeep fails: the check runs the upkeep on its copy, so the failure comes
-    // before anything is replaced. The live data and the undo history stay as they were.
-    void wiederherstellen_pflege_scheitert() {
-        const QString sicherung = sicherung_mit_einem_artikel(false);
-        {
-            Verbindung con(sicherung);
-            con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
-            con.commit();
-        }
-        schritte->merken(s("Schritt vorher"), std::nullopt, true);
-        QVERIFY(schritte->moeglich());
-        antworten->knopf(QMessageBox::Yes);
-        QVERIFY(!befehle->datenbank_wiederherstellen(sicherung));
-
-        QStringList titel;
-        for (const auto& g : antworten->gefragt()) titel << g.titel;
-        QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung fehlgeschlagen")}));
-        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
-        QVERIFY(schritte->moeglich());
-        QVERIFY(!gerufen.contains(s("tabelle_laden")));
-    }
-
-    // A backup that passes the check but whose upkeep fails once its pages replaced the data
-    // (the trigger lets the first upkeep, the check's, through and stops every later one): the
-    // failure is reported, and the window's state is renewed all the same, the undo history
+    // A backup whose upkeep fails. As a rule the check runs the upkeep on its copy, so the
+    // failure comes before anything is replaced: the live data and the undo history stay as
+    // they were. Where the upkeep passes the check's copy and fails once its pages replaced
+    // the data (a trigger that lets the first upkeep through and stops every later one), the
+    // failure is reported and the window's state is renewed all the same, the undo history
     // emptied first, since its steps name rows of the data that were replaced.
-    void wiederherstellen_pflege_scheitert_nach_dem_einspielen() {
+    void wiederherstellen_pflege_scheitert_data() {
+        QTest::addColumn<QStringList>("ausloeser");
+        QTest::addColumn<bool>("ersetzt");
+        QTest::newRow("an der kopie") << QStringList{
+            s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")}
+                                      << false;
+        QTest::newRow("nach dem einspielen")
+            << QStringList{s("CREATE TABLE pflegezaehler (n INTEGER)"),
+                           s("CREATE TRIGGER zaehlen BEFORE INSERT ON einstellungen BEGIN INSERT INTO pflegezaehler "
+                             "VALUES (1); END"),
+                           s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil WHEN (SELECT COUNT(*) FROM "
+                             "pflegezaehler) > 0 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")}
+            << true;
+    }
+    void wiederherstellen_pflege_scheitert() {
+        QFETCH(QStringList, ausloeser);
+        QFETCH(bool, ersetzt);
         const QString sicherung = sicherung_mit_einem_artikel(false);
         {
             Verbindung con(sicherung);
-            con.ausfuehren(u"CREATE TABLE pflegezaehler (n INTEGER)");
-            con.ausfuehren(u"CREATE TRIGGER zaehlen BEFORE INSERT ON einstellungen BEGIN INSERT INTO pflegezaehler VALUES (1); END");
-            con.ausfuehren(u"CREATE TRIGGER sperre BEFORE INSERT ON browserprofil WHEN (SELECT COUNT(*) FROM pflegezaehler) > 0 "
-                           u"BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+            for (const QString& befehl : ausloeser) con.ausfuehren(befehl);
             con.commit();
         }
         schritte->merken(s("Schritt vorher"), std::nullopt, true);
@@ -393,6 +386,12 @@ private slots:
         QStringList titel;
         for (const auto& g : antworten->gefragt()) titel << g.titel;
         QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Wiederherstellung fehlgeschlagen")}));
+        if (!ersetzt) {
+            QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM artikel")), 2);
+            QVERIFY(schritte->moeglich());
+            QVERIFY(!gerufen.contains(s("tabelle_laden")));
+            return;
+        }
         QVERIFY2(antworten->gefragt().last().text.contains(s("Notfallkopie")), qPrintable(antworten->gefragt().last().text));
         QVERIFY(schritte->stapel.empty());
         QVERIFY(!schritte->moeglich());
