@@ -13,11 +13,13 @@
 #include "symbole/symbole.h"
 #include "tabellen/zoomtabelle.h"
 #include "theme/einrichtung.h"
+#include "theme/faltknopf.h"
 #include "theme/fluss.h"
 #include "vokabular/kuerzel.h"
 #include "vokabular/vokabular.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -65,6 +67,7 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     rahmen_filter->setContentsMargins(0, 8, 0, 2);
     rahmen_filter->setSpacing(8);
     auto* suchzeile = new Flussbereich(filterleiste_, 0, 8);
+    suchzeile_ = suchzeile;
     rahmen_filter->addWidget(suchzeile);
 
     filterzeichen_ = new QLabel(suchzeile);
@@ -126,11 +129,11 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     filter_zustand_->setMinimumWidth(165);
     suchzeile->addWidget(filter_zustand_);
 
-    btn_filter_weg_ = new QPushButton(t("Zurücksetzen"), suchzeile);
+    btn_filter_weg_ = new Faltknopf(t("Zurücksetzen"), suchzeile);
     btn_filter_weg_->setObjectName(QStringLiteral("btn_filter_weg"));
     btn_filter_weg_->setToolTip(t("Alle Filter und die Suche leeren"));
     suchzeile->addWidget(btn_filter_weg_);
-    btn_filter_ansichten_ = new QPushButton(t("Ansichten  \u25BE"), suchzeile);
+    btn_filter_ansichten_ = new Faltknopf(t("Ansichten  \u25BE"), suchzeile);
     btn_filter_ansichten_->setObjectName(QStringLiteral("btn_filter_ansichten"));
     btn_filter_ansichten_->setToolTip(t("Aktuelle Filter speichern oder eine gespeicherte Ansicht öffnen"));
     suchzeile->addWidget(btn_filter_ansichten_);
@@ -146,13 +149,24 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     // Exact text comparison: anything but "1" means the user hid the details.
     details_gewuenscht_ =
         db_.einstellung(QStringLiteral("details_sichtbar"), QStringLiteral("1")) == QStringLiteral("1");
-    btn_details_ = new QPushButton(suchzeile);
+    btn_details_ = new Faltknopf(QString(), suchzeile);
     btn_details_->setObjectName(QStringLiteral("btn_details"));
     btn_details_->setCheckable(true);
     btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
     suchzeile->addWidget(btn_details_);
 
     kompakt_setzen(false);
+    // A short row folds first the buttons at its end, then narrows the choices and the search.
+    suchzeile->faltschritte_setzen({
+        [this](bool falten) { btn_details_->falten(falten); },
+        [this](bool falten) { btn_filter_ansichten_->falten(falten); },
+        [this](bool falten) { btn_filter_weg_->falten(falten); },
+        [this](bool falten) {
+            if (schmal_ == falten) return;
+            schmal_ = falten;
+            _breiten_setzen();
+        },
+    });
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 
     filterchips_ = new Flussbereich(filterleiste_, 0, 6);
@@ -184,6 +198,17 @@ Artikelliste::~Artikelliste() = default;
 void Artikelliste::zeichen_setzen(const theme::Palette& farben) {
     const QString leise = farben.at(QStringLiteral("schrift_leise"));
     filterzeichen_->setPixmap(symbole::symbol(QStringLiteral("filter"), leise, 17).pixmap(17, 17));
+    // What the buttons show once a short row folds them; the disabled form in the palette's
+    // disabled text, as the ribbon's icons.
+    const auto zeichen = [&](const char* name) {
+        QIcon bild = symbole::symbol(QString::fromLatin1(name), leise, 16);
+        bild.addPixmap(symbole::symbol(QString::fromLatin1(name), farben.at(QStringLiteral("schrift_zart")), 16).pixmap(16, 16),
+                       QIcon::Disabled);
+        return bild;
+    };
+    btn_filter_weg_->faltform_setzen(zeichen("filter"), QStringLiteral("\u2715"));
+    btn_filter_ansichten_->faltform_setzen(zeichen("vorlage"), QStringLiteral("\u25BE"));
+    btn_details_->faltform_setzen(zeichen("vollbild"));
 }
 
 QString Artikelliste::_ansicht() const { return ansichtswahl_->currentData().toString(); }
@@ -197,17 +222,43 @@ void Artikelliste::_details_umschalten(bool sichtbar) {
 }
 
 void Artikelliste::kompakt_setzen(bool kompakt) {
-    // A narrowed choice elides its text; the open list shows every entry in full.
-    const int breite = kompakt ? 140 : 180;
-    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
-        feld->setMinimumWidth(std::min(feld->minimumWidth(), breite));
-        feld->setMaximumWidth(breite);
-    }
-    suche_->setMinimumWidth(kompakt ? 160 : 220);
+    kompakt_ = kompakt;
+    _breiten_setzen();
     if (auto* rahmen = qobject_cast<QVBoxLayout*>(filterleiste_->layout())) {
         rahmen->setContentsMargins(0, kompakt ? 2 : 8, 0, kompakt ? 0 : 2);
         rahmen->setSpacing(kompakt ? 4 : 8);
     }
+    suchzeile_->falten_erlauben(kompakt);
+}
+
+void Artikelliste::_breiten_setzen() {
+    // A narrowed choice elides its text; the open list shows every entry in full.
+    const int breite = schmal_ ? 112 : kompakt_ ? 140 : 180;
+    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
+        feld->setMinimumWidth(std::min(feld->minimumWidth(), breite));
+        feld->setMaximumWidth(breite);
+    }
+    suche_->setMinimumWidth(schmal_ ? 120 : kompakt_ ? 160 : 220);
+    suche_->setMaximumWidth(schmal_ ? 120 : QWIDGETSIZE_MAX);
+}
+
+void Artikelliste::zaehler_versetzen(QBoxLayout* ziel, int stelle) {
+    if (ziel == zaehlerziel_) return;
+    if (zaehlerziel_) zaehlerziel_->removeWidget(zaehler_);
+    else suchzeile_->zeile->herausnehmen(zaehler_);
+    zaehlerziel_ = ziel;
+    if (ziel) {
+        ziel->insertWidget(stelle, zaehler_);
+    } else {
+        // Back left of the details button, both the flush-right tail again: it starts anew
+        // after the filter buttons.
+        suchzeile_->zeile->herausnehmen(btn_details_);
+        suchzeile_->zeile->rechts_ab_zuruecksetzen();
+        suchzeile_->addStretch();
+        suchzeile_->addWidget(zaehler_);
+        suchzeile_->addWidget(btn_details_);
+    }
+    zaehler_->show();
 }
 
 void Artikelliste::_details_knopf_aktualisieren() {

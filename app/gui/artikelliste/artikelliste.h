@@ -29,8 +29,10 @@
 #include <unordered_map>
 #include <vector>
 
+class Faltknopf;
 class Flussbereich;
 class QAbstractItemView;
+class QBoxLayout;
 class QAction;
 class QComboBox;
 class QEvent;
@@ -120,9 +122,13 @@ public:
     bool details_gewuenscht() const { return details_gewuenscht_; }
     // The details button's caption and tooltip from that wish.
     void _details_knopf_aktualisieren();
-    // A low window: the search field and the choices of the filter bar narrow, so the bar
-    // keeps to fewer rows; false gives the full widths back.
+    // A low window: the search field and the choices of the filter bar narrow, and the bar
+    // may fold its buttons to their icons to stay on one line; false gives the full widths
+    // back.
     void kompakt_setzen(bool kompakt);
+    // Puts the counter into `ziel` at `stelle` (the status row of a low window); null puts it
+    // back into the filter bar, before the details button.
+    void zaehler_versetzen(QBoxLayout* ziel, int stelle = 0);
 
     // List state, read-only.
     const suchgruppen::Gruppenliste& suchgruppen() const override { return suchgruppen_; }
@@ -414,10 +420,17 @@ private:
     QComboBox* ansichtswahl_ = nullptr;
     QComboBox* filter_profil_ = nullptr;
     QComboBox* filter_zustand_ = nullptr;
-    QPushButton* btn_filter_weg_ = nullptr;
-    QPushButton* btn_filter_ansichten_ = nullptr;
-    QPushButton* btn_details_ = nullptr;
+    Faltknopf* btn_filter_weg_ = nullptr;
+    Faltknopf* btn_filter_ansichten_ = nullptr;
+    Faltknopf* btn_details_ = nullptr;
     QLabel* zaehler_ = nullptr;
+    Flussbereich* suchzeile_ = nullptr;
+    // Where the counter stands outside the filter bar, or null.
+    QBoxLayout* zaehlerziel_ = nullptr;
+    // The filter bar's widths: narrowed in a low window, narrower still when its row is short.
+    bool kompakt_ = false;
+    bool schmal_ = false;
+    void _breiten_setzen();
     Flussbereich* filterchips_ = nullptr;
 
     tabellen::ZoomTabelle* tabelle_ = nullptr;

@@ -8,6 +8,7 @@
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
+#include "theme/faltknopf.h"
 
 #include <QAction>
 #include <QComboBox>

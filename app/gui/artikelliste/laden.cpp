@@ -20,6 +20,7 @@
 #include "sprache/sprache.h"
 #include "tabellen/kopieren.h"
 #include "tabellen/zoomtabelle.h"
+#include "theme/faltknopf.h"
 #include "theme/tooltip.h"
 #include "vokabular/vokabular.h"
 

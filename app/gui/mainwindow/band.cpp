@@ -15,6 +15,7 @@
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
+#include "theme/faltknopf.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 #include "theme/tooltip.h"
@@ -206,6 +207,22 @@ void Hauptfenster::_band_bauen(QVBoxLayout* ziel) {
         }
         // Nothing follows the stretch, so the row stays left-aligned.
         zeile->addStretch();
+        // A low window keeps the row on one line: the selection label first takes two lines,
+        // then the buttons fold to their icons from the right. The page's main button and the
+        // menu buttons keep their captions.
+        std::vector<Flussbereich::Faltschritt> schritte;
+        if (artikelseite && auswahllabel)
+            schritte.push_back([this](bool falten) {
+                if (auswahl_zweizeilig_ == falten) return;
+                auswahl_zweizeilig_ = falten;
+                _auswahllabel_setzen(_band_markierung());
+            });
+        for (auto eintrag = seite.knoepfe.rbegin(); eintrag != seite.knoepfe.rend(); ++eintrag) {
+            auto* faltbar = qobject_cast<Faltknopf*>(_bandknopf(eintrag->attribut));
+            if (!faltbar || eintrag->haupt || eintrag->text.contains(QChar(0x25BE))) continue;
+            schritte.push_back([faltbar](bool falten) { faltbar->falten(falten); });
+        }
+        zeile->faltschritte_setzen(std::move(schritte));
         band_aufbau->addWidget(zeile);
         zeile->hide();
         baender.insert(seite.schluessel, zeile);

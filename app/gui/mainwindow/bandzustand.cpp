@@ -29,6 +29,24 @@ mainwindow::Markierung Hauptfenster::_band_markierung() const {
     return m;
 }
 
+// The label is as wide as its widest text from the start, so the buttons after it keep their
+// places whatever is marked. On a short row it puts the sources on a second line.
+void Hauptfenster::_auswahllabel_setzen(const mainwindow::Markierung& m) {
+    if (!auswahllabel) return;
+    const auto markiert = [this](int artikel, int quellen) {
+        const QString artikeltext = sprache::t_n("{n} Artikel", "{n} Artikel", artikel);
+        const QString quellentext = sprache::t_n("{n} Quelle", "{n} Quellen", quellen);
+        if (auswahl_zweizeilig_)
+            return t("Markiert: {artikel}", {{u"artikel", artikeltext}}) + QLatin1Char('\n') + quellentext;
+        return t("Markiert: {artikel} · {quellen}", {{u"artikel", artikeltext}, {u"quellen", quellentext}});
+    };
+    int breit = 0;
+    for (const QString& zeile : markiert(8888, 8888).split(QLatin1Char('\n')))
+        breit = std::max(breit, auswahllabel->fontMetrics().horizontalAdvance(zeile));
+    auswahllabel->setMinimumWidth(breit + 4);
+    auswahllabel->setText(m.quellen != 0 ? markiert(m.artikel, m.quellen) : t("Auswahl:"));
+}
+
 void Hauptfenster::band_zustand() {
     // 1. The retailer page's next-step button follows the selected retailer.
     if (haendlerseite_) haendlerseite_->_schrittknopf_beschriften();
@@ -39,18 +57,7 @@ void Hauptfenster::band_zustand() {
     const mainwindow::Markierung m = _band_markierung();
     const QString grund = t("Dafür zuerst eine Zeile in der Liste auswählen.");
 
-    // The label and the edit button are as wide as their widest text from the start, so the
-    // buttons after them keep their places whatever is marked.
-    if (auswahllabel) {
-        const auto markiert = [](int artikel, int quellen) {
-            return t("Markiert: {artikel} · {quellen}",
-                     {{u"artikel", sprache::t_n("{n} Artikel", "{n} Artikel", artikel)},
-                      {u"quellen", sprache::t_n("{n} Quelle", "{n} Quellen", quellen)}});
-        };
-        const int breit = auswahllabel->fontMetrics().horizontalAdvance(markiert(8888, 8888)) + 4;
-        auswahllabel->setMinimumWidth(std::max(auswahllabel->minimumWidth(), breit));
-        auswahllabel->setText(m.quellen != 0 ? markiert(m.artikel, m.quellen) : t("Auswahl:"));
-    }
+    _auswahllabel_setzen(m);
 
     if (QPushButton* bearbeiten = knopf("btn_bearbeiten")) {
         for (const QString& text : {t("Stammdaten bearbeiten"), t("Händlerquelle bearbeiten")}) {

@@ -355,8 +355,11 @@ private:
     // ribbon is built, so callers that may run earlier check `baender.isEmpty()`.
     QMap<QString, QPushButton*> reiter;
     QMap<QString, QWidget*> baender;
-    // Heads the buttons that act on the marked rows; "Markiert: ..." while rows are marked.
+    // Heads the buttons that act on the marked rows; "Markiert: ..." while rows are marked,
+    // on two lines while the row is folded (bandzustand.cpp).
     QLabel* auswahllabel = nullptr;
+    bool auswahl_zweizeilig_ = false;
+    void _auswahllabel_setzen(const mainwindow::Markierung& m);
     // Builds the ribbon into `ziel` (the tool area's layout) once, with the buttons only the
     // ribbon has, and opens the stored page.
     void _band_bauen(QVBoxLayout* ziel);

@@ -11,6 +11,7 @@
 #include "serverdienste/serverdienste.h"
 #include "sprache/sprache.h"
 #include "symbole/symbole.h"
+#include "theme/faltknopf.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 #include "theme/schalter.h"
@@ -26,7 +27,8 @@
 using sprache::t;
 
 QPushButton* Hauptfenster::_loser_knopf(const char* name, const QString& text) {
-    auto* knopf = new QPushButton(text, this);
+    // Any of them may stand in the ribbon, where a short row folds its buttons to their icons.
+    auto* knopf = new Faltknopf(text, this);
     knopf->setObjectName(QString::fromLatin1(name));
     knopf->hide();
     knoepfe_.insert(knopf->objectName(), knopf);

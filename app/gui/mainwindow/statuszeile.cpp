@@ -128,6 +128,8 @@ void Hauptfenster::_abschnitt_statuszeile() {
     btn_plausi->setCursor(Qt::PointingHandCursor);
 
     auto* unten = new QHBoxLayout;
+    // A low window puts the list's counter here, after the message.
+    unten->setObjectName(QStringLiteral("statuszeile"));
     unten->addWidget(meldung, 1);
     unten->addWidget(balken);
     unten->addSpacing(8);

@@ -230,8 +230,33 @@ QSize Flussbereich::sizeHint() const { return zeile->sizeHint(); }
 
 QSize Flussbereich::minimumSizeHint() const { return zeile->minimumSize(); }
 
+void Flussbereich::faltschritte_setzen(std::vector<Faltschritt> schritte) {
+    for (const Faltschritt& schritt : faltschritte_) schritt(false);
+    faltschritte_ = std::move(schritte);
+    falten_pruefen();
+}
+
+void Flussbereich::falten_erlauben(bool an) {
+    if (falten_erlaubt_ == an) return;
+    falten_erlaubt_ = an;
+    falten_pruefen();
+}
+
+void Flussbereich::falten_pruefen() {
+    gefaltet_bei_ = width();
+    for (const Faltschritt& schritt : faltschritte_) schritt(false);
+    if (!falten_erlaubt_ || faltschritte_.empty()) return;
+    // The height of a single line: the row laid out without a width limit.
+    const int eine_zeile = zeile->heightForWidth(1 << 20);
+    for (const Faltschritt& schritt : faltschritte_) {
+        if (zeile->heightForWidth(width()) <= eine_zeile) break;
+        schritt(true);
+    }
+}
+
 void Flussbereich::resizeEvent(QResizeEvent* ereignis) {
     QWidget::resizeEvent(ereignis);
+    if (width() != gefaltet_bei_ && !faltschritte_.empty()) falten_pruefen();
     const int noetig = zeile->heightForWidth(width());
     // A difference, not only a rise: a wider area that needs fewer rows shrinks again.
     if (noetig > 0 && noetig != minimumHeight()) {

@@ -11,8 +11,10 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QResizeEvent;
 
@@ -87,9 +89,23 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Ways to narrow the row, each called with true to fold and false to unfold. While folding
+    // is allowed, as many of them are taken, in order, as the row needs to stay on one line at
+    // its width; a row that does not fit even then wraps as always. Checked again whenever the
+    // width changes.
+    using Faltschritt = std::function<void(bool falten)>;
+    void faltschritte_setzen(std::vector<Faltschritt> schritte);
+    void falten_erlauben(bool an);
+    void falten_pruefen();
+
 protected:
     // Keeps the minimum height at what the rows need at the current width, up and down.
     void resizeEvent(QResizeEvent* ereignis) override;
+
+private:
+    std::vector<Faltschritt> faltschritte_;
+    bool falten_erlaubt_ = false;
+    int gefaltet_bei_ = -1;
 };
 
 namespace theme {

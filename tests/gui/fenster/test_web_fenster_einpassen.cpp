@@ -333,8 +333,6 @@ private slots:
             QVERIFY2(tabelle->columnWidth(vk) >= noetig,
                      qPrintable(s("own price %1 px wide, %2 px needed").arg(tabelle->columnWidth(vk)).arg(noetig)));
         }
-        if (schirm == 0)
-            QEXPECT_FAIL("1024x600", "the ribbon's command row and the filter bar still take two rows each here", Continue);
         QVERIFY2(zeilen >= 8, qPrintable(s("%1 rows in a window of %2x%3, list viewport %4 px high")
                                              .arg(zeilen)
                                              .arg(fenster.width())

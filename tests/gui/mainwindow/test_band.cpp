@@ -13,6 +13,7 @@
 #include "serverdienste/serverdienste.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
+#include "theme/faltknopf.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 #include "vokabular/vokabular.h"
@@ -755,6 +756,53 @@ private slots:
         QVERIFY(teil<QLabel>(fenster, "auswahllabel")->text().startsWith(s("Markiert: ")));
         QCOMPARE(eine, leer);
         QCOMPARE(gruppe, leer);
+    }
+
+    // A low window keeps every page's command row on one line: the selection label takes two
+    // lines, buttons fold to their icons from the right, the main button and the menu
+    // buttons keep their captions; a high window unfolds all.
+    void niedriges_fenster_eine_zeile_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(984, 570);
+        QTest::newRow("1366x768") << QSize(1326, 708);
+    }
+    void niedriges_fenster_eine_zeile() {
+        QFETCH(QSize, groesse);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        ansicht_setzen(fenster, "gruppe");
+        fuellen(fenster, {{false, {1, 2, 3}, "A-1", s("a-1")}, {false, {4}, "B-2"}});
+        waehlen(fenster, {0});
+        fenster.band_zustand();
+        const auto einzeilig = [&](const QString& seite) {
+            QWidget* zeile = bandzeile(fenster, seite);
+            int hoechster = 0;
+            for (QPushButton* b : zeile->findChildren<QPushButton*>()) hoechster = std::max(hoechster, b->height());
+            return zeile->height() == hoechster;
+        };
+        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
+            fenster.reiter_waehlen(seite.schluessel);
+            QTRY_VERIFY2(einzeilig(seite.schluessel), qPrintable(seite.schluessel));
+            for (const mainwindow::BandKnopf& k : seite.knoepfe) {
+                auto* knopf = teil<Faltknopf>(fenster, k.attribut.toLatin1().constData());
+                QVERIFY2(knopf, qPrintable(k.attribut));
+                if (k.haupt || k.text.contains(QChar(0x25BE))) QVERIFY2(!knopf->gefaltet(), qPrintable(k.attribut));
+                QVERIFY(!knopf->text().isEmpty());
+            }
+        }
+        QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), s("Markiert: 1 Artikel\n3 Quellen"));
+        QVERIFY(teil<Faltknopf>(fenster, "btn_loeschen")->gefaltet());
+
+        fenster.resize(1300, 900);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!teil<Faltknopf>(fenster, "btn_loeschen")->gefaltet());
+        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt())
+            for (const mainwindow::BandKnopf& k : seite.knoepfe)
+                QVERIFY2(!teil<Faltknopf>(fenster, k.attribut.toLatin1().constData())->gefaltet(), qPrintable(k.attribut));
+        QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), s("Markiert: 1 Artikel · 3 Quellen"));
     }
 
     // While a run is active the run's lock decides: nothing selection-dependent changes.

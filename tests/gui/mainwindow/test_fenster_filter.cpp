@@ -7,6 +7,7 @@
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
+#include "theme/faltknopf.h"
 #include "theme/fluss.h"
 
 #include <QAbstractItemView>
@@ -154,6 +155,37 @@ private slots:
         const int stelle = aufbau->indexOf(filterleiste);
         QVERIFY(stelle > 0);
         QCOMPARE(aufbau->itemAt(stelle + 1)->widget(), static_cast<QWidget*>(teil<QFrame>(fenster, "schrittleiste")));
+    }
+
+    // A low window keeps the filter bar on one line: the counter moves into the status row
+    // after the message, the buttons at the bar's end fold; a high window puts everything
+    // back in its order, counter and details button flush right.
+    void niedriges_fenster_eine_filterzeile() {
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.resize(980, 570);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* zaehler = teil<QLabel>(fenster, "zaehler");
+        auto* statuszeile = teil<QHBoxLayout>(fenster, "statuszeile");
+        auto* details = teil<Faltknopf>(fenster, "btn_details");
+        QVERIFY(zaehler && statuszeile && details);
+        QTRY_COMPARE(statuszeile->indexOf(zaehler), 1);
+        QCOMPARE(statuszeile->itemAt(0)->widget(), teil<QWidget>(fenster, "meldung"));
+        QVERIFY(zaehler->isVisible());
+        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
+        QVERIFY(suchzeile);
+        QTRY_COMPARE(suchzeile->height(), teil<QWidget>(fenster, "filter_shop")->height());
+        QVERIFY(details->gefaltet());
+        QCOMPARE(details->text(), QStringLiteral("Details ausblenden"));
+
+        fenster.resize(1300, 900);
+        QTRY_COMPARE(zaehler->parentWidget(), static_cast<QWidget*>(suchzeile));
+        QCOMPARE(statuszeile->indexOf(zaehler), -1);
+        const QList<QWidget*> elemente = zeilen_elemente(suchzeile->zeile);
+        QCOMPARE(elemente.mid(elemente.size() - 2), (QList<QWidget*>{zaehler, details}));
+        QCOMPARE(suchzeile->zeile->rechts_ab(), std::optional<int>(9));
+        QVERIFY(!details->gefaltet());
     }
 
     void auswahlfelder_data() {

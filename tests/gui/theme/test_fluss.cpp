@@ -1,6 +1,7 @@
 // The wrapping flow layout and the control area that holds it: placement of items for given
 // widths (gaps, margins, wrapping, the right-aligned tail), the size answers, and the area's
-// height following on resize.
+// height following on resize; a short row folding its buttons to their icons.
+#include "theme/faltknopf.h"
 #include "theme/farben.h"
 #include "theme/fluss.h"
 
@@ -10,10 +11,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPixmap>
 #include <QPushButton>
+#include <QToolTip>
 #include <QSpacerItem>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -85,6 +89,44 @@ struct Aufbau {
         QList<QRect> r;
         for (QWidget* w : sichtbare) r << w->geometry();
         return r;
+    }
+};
+
+QIcon probesymbol() {
+    QPixmap bild(16, 16);
+    bild.fill(Qt::darkBlue);
+    return QIcon(bild);
+}
+
+// A shown area of four captioned buttons with icons whose plan folds them from the right,
+// and the row widths before and after each fold.
+struct Faltzeile {
+    QWidget wirt;
+    Flussbereich* bereich = new Flussbereich(&wirt, 0, 6);
+    QList<Faltknopf*> knoepfe;
+    QList<int> breiten;  // [k]: the row's width with the last k buttons folded
+
+    Faltzeile() {
+        for (const char* text : {"Anlegen", "Bearbeiten", "Weitere Quelle", "Löschen"}) {
+            auto* knopf = new Faltknopf(QString::fromUtf8(text));
+            knopf->setIcon(probesymbol());
+            bereich->addWidget(knopf);
+            knoepfe << knopf;
+        }
+        std::vector<Flussbereich::Faltschritt> schritte;
+        for (qsizetype i = knoepfe.size() - 1; i >= 0; --i)
+            schritte.push_back([knopf = knoepfe.at(i)](bool falten) { knopf->falten(falten); });
+        bereich->faltschritte_setzen(std::move(schritte));
+        for (qsizetype gefaltet = 0; gefaltet <= knoepfe.size(); ++gefaltet) {
+            for (qsizetype i = 0; i < knoepfe.size(); ++i) knoepfe.at(i)->falten(i >= knoepfe.size() - gefaltet);
+            breiten << bereich->sizeHint().width();
+        }
+        for (Faltknopf* knopf : std::as_const(knoepfe)) knopf->falten(false);
+        wirt.resize(2000, 200);
+        wirt.show();
+    }
+    int gefaltet() const {
+        return int(std::count_if(knoepfe.begin(), knoepfe.end(), [](const Faltknopf* k) { return k->gefaltet(); }));
     }
 };
 
@@ -477,6 +519,97 @@ private slots:
         QTRY_COMPARE(bereich->width(), 120);
         QTRY_COMPARE(bereich->height(), 48);
         QCOMPARE(bereich->zeile->itemAt(2)->geometry(), QRect(0, 28, 50, 20));
+    }
+
+    // A short row folds as few buttons as it needs, from the right, and unfolds them again on
+    // a wider row; only while folding is allowed. Widths given as the row's full width with k
+    // buttons folded, minus a few pixels.
+    void falten_data() {
+        QTest::addColumn<int>("stufe");
+        QTest::addColumn<int>("weniger");
+        QTest::addColumn<bool>("erlaubt");
+        QTest::addColumn<int>("gefaltet");
+        QTest::addColumn<bool>("einzeilig");
+        QTest::newRow("passt genau") << 0 << 0 << true << 0 << true;
+        QTest::newRow("ein pixel zu wenig") << 0 << 1 << true << 1 << true;
+        QTest::newRow("zwei gefaltet passen genau") << 2 << 0 << true << 2 << true;
+        QTest::newRow("zwei gefaltet und ein pixel zu wenig") << 2 << 1 << true << 3 << true;
+        QTest::newRow("zu schmal auch gefaltet") << 4 << 30 << true << 4 << false;
+        QTest::newRow("nicht erlaubt") << 4 << 30 << false << 0 << false;
+    }
+    void falten() {
+        QFETCH(int, stufe);
+        QFETCH(int, weniger);
+        QFETCH(bool, erlaubt);
+        QFETCH(int, gefaltet);
+        QFETCH(bool, einzeilig);
+        Faltzeile z;
+        QVERIFY(z.breiten.at(4) < z.breiten.at(0));
+        z.bereich->falten_erlauben(erlaubt);
+        z.bereich->resize(z.breiten.at(stufe) - weniger, 60);
+        QCOMPARE(z.gefaltet(), gefaltet);
+        for (int i = 0; i < 4; ++i) QCOMPARE(z.knoepfe.at(i)->gefaltet(), i >= 4 - gefaltet);
+        const int eine_zeile = z.knoepfe.first()->sizeHint().height();
+        QCOMPARE(z.bereich->minimumHeight() == eine_zeile, einzeilig);
+        // The captions stay the buttons' texts.
+        QCOMPARE(z.knoepfe.at(3)->text(), QStringLiteral("Löschen"));
+
+        z.bereich->resize(z.breiten.at(0), 60);
+        QCOMPARE(z.gefaltet(), 0);
+        QCOMPARE(z.bereich->minimumHeight(), eine_zeile);
+        // Withdrawing the permission unfolds at once.
+        z.bereich->resize(z.breiten.at(4), 60);
+        QCOMPARE(z.gefaltet(), erlaubt ? 4 : 0);
+        z.bereich->falten_erlauben(false);
+        QCOMPARE(z.gefaltet(), 0);
+    }
+
+    // Folded, the button is as narrow as its icon and mark, gives up its caption's reserve and
+    // takes it back when it unfolds; its tool tip names the caption before its own text.
+    void faltknopf() {
+        QWidget wirt;
+        auto* knopf = new Faltknopf(QStringLiteral("Ansichten  \u25BE"), &wirt);
+        knopf->setToolTip(QStringLiteral("Gespeicherte Ansichten öffnen"));
+        knopf->setMinimumWidth(180);
+        wirt.show();
+        const int voll = knopf->sizeHint().width();
+
+        // Without an icon for the folded form the button keeps its caption.
+        knopf->falten(true);
+        QCOMPARE(knopf->sizeHint().width(), voll);
+        knopf->falten(false);
+
+        knopf->faltform_setzen(probesymbol(), QStringLiteral("\u25BE"));
+        knopf->falten(true);
+        const int schmal = knopf->sizeHint().width();
+        QVERIFY2(schmal < voll && schmal >= 16, qPrintable(QStringLiteral("%1 of %2").arg(schmal).arg(voll)));
+        QCOMPARE(knopf->minimumWidth(), 0);
+        QCOMPARE(knopf->text(), QStringLiteral("Ansichten  \u25BE"));
+
+        QHelpEvent frage(QEvent::ToolTip, QPoint(2, 2), knopf->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(knopf, &frage);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Ansichten\nGespeicherte Ansichten öffnen"));
+        QToolTip::hideText();
+
+        knopf->falten(false);
+        QCOMPARE(knopf->minimumWidth(), 180);
+        QCOMPARE(knopf->sizeHint().width(), voll);
+    }
+
+    void lesbare_beschriftung_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lesbar");
+        QTest::newRow("menü") << QStringLiteral("Preise aktualisieren  \u25BE") << QStringLiteral("Preise aktualisieren");
+        QTest::newRow("doppeltes und") << QStringLiteral("AGB && Datenschutz") << QStringLiteral("AGB & Datenschutz");
+        QTest::newRow("kürzel") << QStringLiteral("&Datei") << QStringLiteral("Datei");
+        QTest::newRow("und am ende") << QStringLiteral("A &") << QStringLiteral("A");
+        QTest::newRow("schlicht") << QStringLiteral("Löschen") << QStringLiteral("Löschen");
+    }
+    void lesbare_beschriftung() {
+        QFETCH(QString, text);
+        QFETCH(QString, lesbar);
+        QCOMPARE(Faltknopf::lesbare_beschriftung(text), lesbar);
     }
 
     // Under either theme's sheet the area paints no surface: the bar behind it shows through.
