@@ -69,11 +69,11 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     if (schirm) groesse = groesse.boundedTo(schirm->availableGeometry().size());
     // Title bar and borders come on top of the window's own height.
     const bool knapp = schirm && schirm->availableGeometry().height() < 720 + 40;
-    resize(groesse);
+    knapper_schirm_ = knapp;
 
     auto* aufbau = new QVBoxLayout(this);
+    aufbau_ = aufbau;
     aufbau->setContentsMargins(16, 14, 16, 14);
-    // A small screen gives the rows' gaps to the preview.
     aufbau->setSpacing(knapp ? 6 : 11);
 
     auto* kopf = new QHBoxLayout;
@@ -93,7 +93,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     rollbereich->setFrameShape(QFrame::NoFrame);
     rollbereich->setWidgetResizable(true);
     rollbereich->setMinimumHeight(90);
-    rollbereich->setMaximumHeight(190);
+    // The list scrolls within; the preview below keeps its rows.
+    rollbereich->setMaximumHeight(130);
     auto* aufbau_kasten = new QGroupBox(t("Aufbau der Datei"));
     auto* kasten_aufbau = new QVBoxLayout(aufbau_kasten);
     QLabel* erste_zeile = hinweis(t("Die erste Zeile muss die Überschriften enthalten. Erkannt werden:"));
@@ -110,7 +111,7 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
         if (offen) {
             rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             rollbereich->setMinimumHeight(90);
-            rollbereich->setMaximumHeight(190);
+            rollbereich->setMaximumHeight(130);
         } else {
             // Only the title line stays in view; the empty frame below it would hold nothing.
             const int titel = aufbau_kasten->fontMetrics().height() + 12;
@@ -138,20 +139,29 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     dateizeile->addWidget(dateiname);
     aufbau->addWidget(dateizeile);
 
-    opt_aktualisieren = new QCheckBox(t("Vorhandene Artikel aktualisieren"), this);
-    aufbau->addWidget(opt_aktualisieren);
-    aufbau->addWidget(hinweis(t("Dabei werden Adresse und Bereich vorhandener Artikel überschrieben.")));
+    // The warning stands beside its option, on a line of its own only where the width ends.
+    auto* aktualisieren_zeile = new Flussbereich(nullptr, 0, 12);
+    opt_aktualisieren = new QCheckBox(t("Vorhandene Artikel aktualisieren"), aktualisieren_zeile);
+    QLabel* aktualisieren_hinweis = hinweis(t("Dabei werden Adresse und Bereich vorhandener Artikel überschrieben."));
+    aktualisieren_hinweis->setWordWrap(false);
+    aktualisieren_zeile->addWidget(opt_aktualisieren);
+    aktualisieren_zeile->addWidget(aktualisieren_hinweis);
+    aufbau->addWidget(aktualisieren_zeile);
     opt_vorlage = new QCheckBox(t("Vorhandene Händler-Vorlage übernehmen"), this);
     opt_vorlage->setChecked(true);
     opt_vorlage->setToolTip(t("Spart viel Arbeit: Ist für einen Händler bereits ein Artikel eingerichtet,\n"
                               "erhalten neue Artikel derselben Adresse dieselben Markierungen.\n"
                               "Anschließend mit „Felder erkennen und testen“ prüfen."));
     aufbau->addWidget(opt_vorlage);
-    aufbau->addWidget(hinweis(t("Ist für diesen Händler bereits ein Artikel eingerichtet, werden dessen Markierungen "
-                                "übernommen. Anschließend mit „Felder erkennen und testen“ prüfen.")));
+    // A low dialog hides it: the option's tool tip says the same.
+    vorlage_hinweis_ = hinweis(t("Ist für diesen Händler bereits ein Artikel eingerichtet, werden dessen "
+                                 "Markierungen übernommen. Anschließend mit „Felder erkennen und testen“ prüfen."));
+    aufbau->addWidget(vorlage_hinweis_);
 
     auto* profilzeile = new QHBoxLayout;
-    profilzeile->addWidget(picker::beschriftung(t("Markt / Profil für die neuen Artikel"), QStringLiteral("feldname")));
+    QLabel* profilname = picker::beschriftung(t("Markt / Profil für die neuen Artikel"), QStringLiteral("feldname"));
+    profilname->setWordWrap(false);
+    profilzeile->addWidget(profilname);
     profilwahl = new QComboBox(this);
     // Profile names are the user's own: shown as stored.
     for (const QString& name : db.profilnamen()) profilwahl->addItem(name, name);
@@ -198,6 +208,8 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     unten->addWidget(btn_import);
     aufbau->addLayout(unten);
 
+    resize(groesse);
+
     connect(btn_datei, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("datei_waehlen", [this] { datei_waehlen(); }));
     connect(btn_vorlage, &QPushButton::clicked, this,
@@ -210,6 +222,15 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
 }
 
 ImportDialog::~ImportDialog() = default;
+
+void ImportDialog::resizeEvent(QResizeEvent* ereignis) {
+    QDialog::resizeEvent(ereignis);
+    // Lower than its full size, or on a screen too low for it, the dialog gives the rows'
+    // gaps and a hint its tool tip repeats to the preview.
+    const bool niedrig = knapper_schirm_ || height() < 720;
+    aufbau_->setSpacing(niedrig ? 6 : 11);
+    vorlage_hinweis_->setVisible(!niedrig);
+}
 
 std::vector<rundgang::Schritt> ImportDialog::_tour_schritte() {
     QPointer<ImportDialog> selbst(this);

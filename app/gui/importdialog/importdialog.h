@@ -24,7 +24,9 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace db {
 class Datenbank;
@@ -105,8 +107,17 @@ signals:
     // A chosen file has been read and handled (taken over, or refused with its message).
     void datei_verarbeitet();
 
+protected:
+    // A low dialog gives gaps and the second option's hint to the preview.
+    void resizeEvent(QResizeEvent* ereignis) override;
+
 private:
     void _gelesen();
+
+    // The screen was too low for the full dialog when it opened.
+    bool knapper_schirm_ = false;
+    QVBoxLayout* aufbau_ = nullptr;
+    QLabel* vorlage_hinweis_ = nullptr;
 
     // The rows and column map of the last file that passed the checks; nullopt until a file
     // has been chosen (an empty table after a choice that failed).

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using sprache::t;
@@ -58,8 +59,9 @@ constexpr int SPALTE_ADRESSE = 7;
 // Long names or reasons would push the stretched address column down to a few letters: the
 // other columns keep their content width only while the address keeps its own, up to a third
 // of the table; beyond that the widest of them are cut to one common width (the user can
-// still widen any column by hand).
-void spalten_begrenzen(QTableWidget& tabelle) {
+// still widen any column by hand). When their titles keep them too wide even so, the address
+// gets its width as a fixed one and the table scrolls sideways: the width returned.
+std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
     // Before the window is first shown the table has no width of its own yet: the dialog's
     // width less its margins stands in for it.
     const QWidget* fenster = tabelle.window();
@@ -69,13 +71,14 @@ void spalten_begrenzen(QTableWidget& tabelle) {
     // The address column stretches, so its content width is asked for, not its section's.
     const int adresse = std::max(static_cast<const QAbstractItemView&>(tabelle).sizeHintForColumn(SPALTE_ADRESSE),
                                  tabelle.horizontalHeader()->sectionSizeHint(SPALTE_ADRESSE));
-    const int platz = breite - std::min(adresse, std::max(breite / 3, 120));
+    const int wunsch = std::min(adresse, std::max(breite / 3, 120));
+    const int platz = breite - wunsch;
     std::vector<int> breiten;
     for (int s = 0; s < tabelle.columnCount(); ++s)
         if (s != SPALTE_ADRESSE) breiten.push_back(tabelle.columnWidth(s));
     int summe = 0;
     for (const int b : breiten) summe += b;
-    if (summe <= platz || breiten.empty()) return;
+    if (summe <= platz || breiten.empty()) return std::nullopt;
     // The common width: the narrow columns stay whole, the rest share what is left.
     std::sort(breiten.begin(), breiten.end());
     int deckel = 0, rest = std::max(platz, 0);
@@ -91,10 +94,15 @@ void spalten_begrenzen(QTableWidget& tabelle) {
     // header centres and would cut on both sides (the table scrolls sideways instead).
     deckel = std::max(deckel, tabelle.fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")));
     const QHeaderView* kopf = tabelle.horizontalHeader();
+    int uebrig = breite;
     for (int s = 0; s < tabelle.columnCount(); ++s) {
+        if (s == SPALTE_ADRESSE) continue;
         const int grenze = std::max(deckel, kopf->sectionSizeHint(s));
-        if (s != SPALTE_ADRESSE && tabelle.columnWidth(s) > grenze) tabelle.setColumnWidth(s, grenze);
+        if (tabelle.columnWidth(s) > grenze) tabelle.setColumnWidth(s, grenze);
+        uebrig -= tabelle.columnWidth(s);
     }
+    if (uebrig >= wunsch) return std::nullopt;
+    return wunsch;
 }
 
 }  // namespace
@@ -129,8 +137,12 @@ void ImportDialog::_tabelle_fuellen() {
             ++uebersprungen;
     }
     tabelle->resizeColumnsToContents();
-    spalten_begrenzen(*tabelle);
-    tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
+    if (const std::optional<int> adresse = spalten_begrenzen(*tabelle)) {
+        tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Interactive);
+        tabelle->setColumnWidth(SPALTE_ADRESSE, *adresse);
+    } else {
+        tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
+    }
 
     QString zusammenfassung = t("{neu} neu, {aktualisiert} zu aktualisieren, {uebersprungen} übersprungen.",
                                 {{u"neu", basis::ganz_anzeige(neu)},

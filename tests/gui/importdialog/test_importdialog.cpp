@@ -271,18 +271,25 @@ private slots:
 
     // The read runs in the pool under the wait cursor; the window takes it over afterwards.
     // A small screen: the window within it, the help folded to its title, the preview with
-    // rows to see and an address column that long names and reasons cannot squeeze away.
+    // rows to see and an address column that long names and reasons cannot squeeze away,
+    // also under the program's style sheet (its bold header titles widen the columns).
     void kleiner_bildschirm_data() {
         QTest::addColumn<QSize>("groesse");
         QTest::addColumn<bool>("hilfe_offen");
         QTest::addColumn<int>("zeilen");  // at least this many preview rows in view
-        QTest::newRow("1024x600") << QSize(1024, 570) << false << 5;
-        QTest::newRow("1366x768") << QSize(1000, 720) << true << 4;
+        QTest::addColumn<bool>("stil");   // under the program's style sheet
+        QTest::newRow("1024x600") << QSize(1024, 570) << false << 5 << false;
+        QTest::newRow("1366x768") << QSize(1000, 720) << true << 4 << false;
+        QTest::newRow("1024x600 mit stil") << QSize(1024, 570) << false << 5 << true;
+        QTest::newRow("1366x768 mit stil") << QSize(1000, 720) << true << 4 << true;
     }
     void kleiner_bildschirm() {
         QFETCH(QSize, groesse);
         QFETCH(bool, hilfe_offen);
         QFETCH(int, zeilen);
+        QFETCH(bool, stil);
+        if (stil) theme::anwenden(qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        const auto ohne_stil = qScopeGuard([] { qApp->setStyleSheet(QString()); });
         Fenster f;
         auto* d = f.dialog.get();
         auto* hilfe = d->findChild<QGroupBox*>();
