@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -328,6 +329,9 @@ private slots:
         // A gate left shut would hold the server's connection for the next test.
         for (auto* tor : {&kette_tor, &haengt_tor, &z_tor})
             if (auto offen = tor_von(*tor)) offen->oeffnen();
+        // A plain request still queued on the pool would reach the test web during the next
+        // test, which counts its requests.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(60000));
         antworten.reset();
         uhr.reset();
         datenbank.reset();
