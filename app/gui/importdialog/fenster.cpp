@@ -92,9 +92,10 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     auto* rollbereich = new QScrollArea(this);
     rollbereich->setFrameShape(QFrame::NoFrame);
     rollbereich->setWidgetResizable(true);
+    // The open help scrolls within this height; the preview below keeps its rows.
+    constexpr int HILFE_HOEHE = 130;
     rollbereich->setMinimumHeight(90);
-    // The list scrolls within; the preview below keeps its rows.
-    rollbereich->setMaximumHeight(130);
+    rollbereich->setMaximumHeight(HILFE_HOEHE);
     auto* aufbau_kasten = new QGroupBox(t("Aufbau der Datei"));
     auto* kasten_aufbau = new QVBoxLayout(aufbau_kasten);
     QLabel* erste_zeile = hinweis(t("Die erste Zeile muss die Überschriften enthalten. Erkannt werden:"));
@@ -111,7 +112,7 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
         if (offen) {
             rollbereich->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             rollbereich->setMinimumHeight(90);
-            rollbereich->setMaximumHeight(130);
+            rollbereich->setMaximumHeight(HILFE_HOEHE);
         } else {
             // Only the title line stays in view; the empty frame below it would hold nothing.
             const int titel = aufbau_kasten->fontMetrics().height() + 12;
