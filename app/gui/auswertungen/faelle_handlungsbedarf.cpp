@@ -62,10 +62,6 @@ QString datumstext(const QString& zeit) {
     return basis::datum_anzeige(gelesen->date());
 }
 
-QString zeitstempel(const QDateTime& zeit) {
-    return basis::anzeige_zeit(zeit, u" ");
-}
-
 }  // namespace faelle_intern
 
 using namespace faelle_intern;

@@ -2,6 +2,7 @@
 // acknowledge button per row, and a row click that opens the article.
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/faelle_umsetzung.h"
+#include "auswertungen/zahltexte.h"
 
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
@@ -70,7 +71,7 @@ QTableWidget* AuswertungenFenster::_handlungstabelle(const QList<Handlungsfall>&
         tabelle->setItem(r, 0, status);
 
         auto* datum = new QTableWidgetItem(datumstext(fall.entstanden_am));
-        if (const auto zeit = zeitwert(fall.entstanden_am)) datum->setToolTip(zeitstempel(*zeit));
+        if (const auto zeit = zeitwert(fall.entstanden_am)) datum->setToolTip(_zeitstempel(*zeit));
         tabelle->setItem(r, 1, datum);
         tabelle->setItem(r, 2, zelle(fall.probleme.join(QStringLiteral(" · ")), true));
         tabelle->setItem(r, 3, zelle(fall.kennung + QStringLiteral(" · ") + fall.bezeichnung, true));

@@ -27,7 +27,5 @@ Fallformate formate();
 
 // "%d.%m.%Y" in German, "%Y-%m-%d" otherwise; "—" without a readable time.
 QString datumstext(const QString& zeit);
-// "%d.%m.%Y %H:%M" in German, "%Y-%m-%d %H:%M" otherwise.
-QString zeitstempel(const QDateTime& zeit);
 
 }  // namespace auswertungen::faelle_intern

@@ -3,6 +3,7 @@
 
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
+#include "basis/reste.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "bilder/bilder.h"
@@ -351,7 +352,7 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
     } catch (const std::exception& e) {
         return fehlgeschlagen(basis::fehlertext(e));
     }
-    auto vorbereitet = std::make_shared<std::unique_ptr<sicherungen::Vorbereitung>>();
+    auto vorbereitet = std::make_shared<std::unique_ptr<basis::Arbeitsrest>>();
     Ausgang pruefung = _warten(
         fenster, t("Die Sicherungsdatei wird geprüft …"),
         [pfad, seiten, vorbereitet](const std::atomic<bool>* abbruch) { *vorbereitet = sicherungen::vorbereiten(pfad, seiten, abbruch); },

@@ -126,8 +126,6 @@ public:
     // Checks a package in a job, shows its sender and asks, stages it in a job for the next
     // start and ends the program.
     void vollpaket_einlesen();
-    // The size texts of both commands: "1.5 KB" for 1536.
-    static QString _groesse_lesbar(double bytes_zahl);
     // How long the browser profiles are given to write their state before a build.
     static constexpr int FLUSH_MS = 1200;
 

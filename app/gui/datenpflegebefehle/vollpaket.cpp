@@ -2,6 +2,7 @@
 // and reading such a file in for the next start.
 #include "datenpflegebefehle/datenpflegebefehle.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -61,8 +62,6 @@ QString absender(const basis::Json& manifest) {
 
 }  // namespace
 
-QString Datenpflegebefehle::_groesse_lesbar(double bytes_zahl) { return uebergabe::groesse_lesbar(bytes_zahl); }
-
 void Datenpflegebefehle::vollpaket_erzeugen() {
     const bool erlaubt = a_.vollpaket_erlaubt ? a_.vollpaket_erlaubt() : konfig::vollpaket_erlaubt(db_);
     if (!erlaubt) {
@@ -74,7 +73,7 @@ void Datenpflegebefehle::vollpaket_erzeugen() {
         melden(t("Es gibt noch keine Daten zum Übergeben."));
         return;
     }
-    const QString geschaetzt = _groesse_lesbar(double(uebergabe::groessen_schaetzung(db_)));
+    const QString geschaetzt = basis::groesse_anzeige(double(uebergabe::groessen_schaetzung(db_)));
 
     rueckfrage::Meldung warnung;
     warnung.art = rueckfrage::Art::warnung;
@@ -129,7 +128,7 @@ void Datenpflegebefehle::vollpaket_erzeugen() {
         return;
     }
     const QFileInfo datei(ziel);
-    const QString groesse = datei.isFile() ? _groesse_lesbar(double(datei.size())) : geschaetzt;
+    const QString groesse = datei.isFile() ? basis::groesse_anzeige(double(datei.size())) : geschaetzt;
     melden(t("Übergabe-Paket gespeichert ({groesse}): {pfad}", {{u"groesse", groesse}, {u"pfad", ziel}}));
 }
 

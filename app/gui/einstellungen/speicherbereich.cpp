@@ -1,5 +1,6 @@
 #include "einstellungen/speicherbereich.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 #include "bilder/bilder.h"
@@ -96,8 +97,8 @@ void speicher_optimieren(QWidget* eltern, db::Datenbank& db, QPushButton* knopf,
 
 QString preisbeleg_stand_text(const db::Datenbank::Belegplatz& platz) {
     return t("Derzeit: {eintraege} Nachweise, {bilder} Bilder, {groesse} MB",
-             {{u"eintraege", basis::zahl_anzeige(double(platz.eintraege), 0)},
-              {u"bilder", basis::zahl_anzeige(double(platz.bilder), 0)},
+             {{u"eintraege", basis::ganz_anzeige(platz.eintraege)},
+              {u"bilder", basis::ganz_anzeige(platz.bilder)},
               {u"groesse", basis::zahl_anzeige(double(platz.bytes) / 1048576.0, 1, false)}});
 }
 

@@ -6,7 +6,6 @@
 #include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
-#include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"

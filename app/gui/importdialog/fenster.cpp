@@ -72,7 +72,6 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     knapper_schirm_ = knapp;
 
     auto* aufbau = new QVBoxLayout(this);
-    aufbau_ = aufbau;
     aufbau->setContentsMargins(16, 14, 16, 14);
     aufbau->setSpacing(knapp ? 6 : 11);
 
@@ -229,7 +228,8 @@ void ImportDialog::resizeEvent(QResizeEvent* ereignis) {
     // Lower than its full size, or on a screen too low for it, the dialog gives the rows'
     // gaps and a hint its tool tip repeats to the preview.
     const bool niedrig = knapper_schirm_ || height() < 720;
-    aufbau_->setSpacing(niedrig ? 6 : 11);
+    // Setting the same gap again would still lay the dialog out anew on every resize step.
+    if (const int abstand = niedrig ? 6 : 11; layout()->spacing() != abstand) layout()->setSpacing(abstand);
     vorlage_hinweis_->setVisible(!niedrig);
 }
 

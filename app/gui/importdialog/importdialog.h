@@ -26,7 +26,6 @@ class QLabel;
 class QPushButton;
 class QResizeEvent;
 class QTableWidget;
-class QVBoxLayout;
 
 namespace db {
 class Datenbank;
@@ -116,7 +115,6 @@ private:
 
     // The screen was too low for the full dialog when it opened.
     bool knapper_schirm_ = false;
-    QVBoxLayout* aufbau_ = nullptr;
     QLabel* vorlage_hinweis_ = nullptr;
 
     // The rows and column map of the last file that passed the checks; nullopt until a file

@@ -1,6 +1,5 @@
 // The frame's helpers that need no window, and the close handling.
 #include "mainwindow/hauptfenster.h"
-#include "basis/anzeige.h"
 #include "mainwindow/rahmen.h"
 
 #include "ablage/ablage.h"
@@ -83,8 +82,6 @@ mainwindow::Feldaufbau mainwindow::_feldaufbau(const std::vector<db::Zeile>& fel
 mainwindow::Feldaufbau mainwindow::_feldaufbau(const std::optional<std::vector<db::Zeile>>& felder) {
     return felder ? mainwindow::_feldaufbau(*felder) : Feldaufbau{};
 }
-
-QString mainwindow::_groesse_lesbar(double bytes_zahl) { return basis::groesse_anzeige(bytes_zahl); }
 
 void Hauptfenster::_hilfe_beim_start() {}
 

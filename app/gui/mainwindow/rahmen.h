@@ -1,5 +1,5 @@
 #pragma once
-// The frame's helpers that need no window: texts of the status line and of sizes, the field
+// The frame's helpers that need no window: texts of the status line, the field
 // layout of a source, the list zoom's rules and the window geometry's arithmetic.
 
 #include "basis/json.h"
@@ -27,8 +27,6 @@ using Feldaufbau = std::vector<std::pair<QString, QString>>;
 Feldaufbau _feldaufbau(const basis::Json& felder);
 Feldaufbau _feldaufbau(const std::vector<db::Zeile>& felder);
 Feldaufbau _feldaufbau(const std::optional<std::vector<db::Zeile>>& felder);
-// "512 Bytes", "1.5 KB", "2048.0 GB": steps of 1024, one decimal above bytes.
-QString _groesse_lesbar(double bytes_zahl);
 // The status-line text about last values restored from the history at opening; nullopt
 // when both counts are 0.
 std::optional<QString> _wiederherstellungsmeldung(int preise, int feldwerte);

@@ -370,8 +370,7 @@ Zusammenfassung zusammenfassung(const QString& begriff, const std::vector<Shoper
 
 bool auf_haendler(const basis::Json& satz, const QString& domain) {
     const QString url = basis::trimmen(feld(satz, "url"));
-    if (url.isEmpty()) return true;
-    return basis::ist_web_adresse(url) && host_auf_domain(basis::url_host(url), domain);
+    return url.isEmpty() || seite_beim_haendler(url, domain);
 }
 
 void vervollstaendigen(basis::Json& satz, const QString& domain) {
@@ -513,7 +512,7 @@ bool gleicher_shop(const websuche::Treffer& eintrag, const QString& domain) {
     const QString wirt = basis::klein(basis::trimmen(eintrag.shop));
     if (wirt.isEmpty() || !host_auf_domain(wirt, domain)) return false;
     // The page is loaded from the address, not from the host the script named beside it.
-    return basis::ist_web_adresse(eintrag.url) && host_auf_domain(basis::url_host(eintrag.url), domain);
+    return seite_beim_haendler(eintrag.url, domain);
 }
 
 Rang rang(const websuche::Treffer& e, const QString& begriff) {
@@ -544,7 +543,7 @@ QList<websuche::Treffer> kandidaten_waehlen(const QList<websuche::Treffer>& gefu
 }
 
 bool seite_beim_haendler(const QString& endadresse, const QString& domain) {
-    return basis::ist_web_adresse(endadresse) && host_auf_domain(basis::klein(basis::url_host(endadresse)), domain);
+    return basis::ist_web_adresse(endadresse) && host_auf_domain(basis::url_host(endadresse), domain);
 }
 
 std::optional<basis::Json> kandidat_beurteilen(const basis::Json& erkennung, const websuche::Treffer& kandidat,

@@ -17,7 +17,6 @@ namespace marktposition {
 
 namespace {
 
-constexpr int NAMENSPALTE = 130;
 // Between a name and the bar area.
 constexpr int NAMENABSTAND = 9;
 constexpr int OBEN = 10;
@@ -56,10 +55,9 @@ int Bereichsdiagramm::zeilenhoehe(int hoehe, int zeilen) {
     return std::clamp(boden, 20, 30);
 }
 
-int Bereichsdiagramm::balkenbreite(int breite) { return std::max(40, breite - NAMENSPALTE - WERTSPALTE); }
+int Bereichsdiagramm::balkenbreite(int breite, int namen) { return std::max(40, breite - namen - WERTSPALTE); }
 
-int Bereichsdiagramm::namenspalte() const {
-    const QFontMetrics masse(font());
+int Bereichsdiagramm::namenspalte(const QFontMetrics& masse) const {
     int noetig = 0;
     for (const auto& b : daten) noetig = std::max(noetig, masse.horizontalAdvance(name_kuerzen(b.bereich)) + NAMENABSTAND + 2);
     return std::max(NAMENSPALTE, std::min(noetig, width() / 3));
@@ -97,10 +95,10 @@ void Bereichsdiagramm::paintEvent(QPaintEvent*) {
     }
     const int zeilen = static_cast<int>(daten.size());
     const int zh = zeilenhoehe(height(), zeilen);
-    const int namen = namenspalte();
-    const int bb = std::max(40, width() - namen - WERTSPALTE);
-    const double mitte = namen + bb / 2.0;
     const QFontMetrics masse(font());
+    const int namen = namenspalte(masse);
+    const int bb = balkenbreite(width(), namen);
+    const double mitte = namen + bb / 2.0;
     const double halb = skala();
 
     maler.setPen(QPen(farbe(farben, "rand_stark"), 1));

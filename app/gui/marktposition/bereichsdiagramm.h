@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QFontMetrics;
 class QPaintEvent;
 
 namespace marktposition {
@@ -20,6 +21,8 @@ class Bereichsdiagramm : public QWidget, public theme::Farbtraeger {
 public:
     // Rows kept from what setzen gets.
     static constexpr std::size_t HOECHSTENS = 12;
+    // The name column's width where no shown name needs more.
+    static constexpr int NAMENSPALTE = 130;
 
     explicit Bereichsdiagramm(const theme::Palette& farben, QWidget* parent = nullptr);
 
@@ -30,15 +33,15 @@ public:
     void farben_setzen(const theme::Palette& neue) override;
 
     // Geometry of the painting, for its callers and tests: the row height for `zeilen` rows at
-    // widget height `hoehe`, the bar area's width at widget width `breite`, and the half-range
-    // of the bar scale for the current rows.
+    // widget height `hoehe`, the bar area's width at widget width `breite` beside a name column
+    // `namen` wide, and the half-range of the bar scale for the current rows.
     static int zeilenhoehe(int hoehe, int zeilen);
-    static int balkenbreite(int breite);
+    static int balkenbreite(int breite, int namen = NAMENSPALTE);
     double skala() const;
-    // The width of the name column in this widget's font: 130 px, wider where a shown name
-    // needs it, but at most a third of the widget; the bar area gives the room. A name still
-    // too wide is elided at its end, never cut at its left edge.
-    int namenspalte() const;
+    // The width of the name column in `masse`, this widget's font: 130 px, wider where a shown
+    // name needs it, but at most a third of the widget; the bar area gives the room. A name
+    // still too wide is elided at its end, never cut at its left edge.
+    int namenspalte(const QFontMetrics& masse) const;
 
     // "+3.4%": sign always, one decimal, a decimal point; none and 0 give "+0.0%".
     static QString werttext(std::optional<double> wert);

@@ -257,10 +257,8 @@ void MarktSucheDialog::_aufbauen() {
     balken_text = schlicht(QString(), unten);
     balken_text->hide();
     unten->addWidget(balken_text);
-    connect(balken, &QProgressBar::valueChanged, this, [this](int wert) {
-        balken_text->setText(
-            sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", balken->maximum(), {{u"i", QString::number(wert)}}));
-    });
+    connect(balken, &QProgressBar::valueChanged, this,
+            [this](int wert) { balken_text->setText(_balken_angabe(wert, balken->maximum())); });
     btn_captcha = knopf(t("Sicherheitsabfrage gelöst – weiter"), unten);
     btn_captcha->setProperty("rolle", "haupt");
     btn_captcha->hide();

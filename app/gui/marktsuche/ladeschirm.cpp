@@ -99,9 +99,13 @@ void MarktSucheDialog::_balken_zeigen(int gesamt) {
     balken->setRange(0, gesamt);
     balken->setValue(0);
     // setValue(0) reports nothing when the bar stood at 0 already.
-    balken_text->setText(sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", gesamt, {{u"i", QStringLiteral("0")}}));
+    balken_text->setText(_balken_angabe(0, gesamt));
     balken->show();
     balken_text->show();
+}
+
+QString MarktSucheDialog::_balken_angabe(int i, int n) {
+    return sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", n, {{u"i", QString::number(i)}});
 }
 
 void MarktSucheDialog::_ladeschirm_verbergen() {

@@ -209,6 +209,8 @@ public:
     void _ladeschirm_verbergen();
     // Shows the bar and its text at 0 of `gesamt` retailers; _fertig hides both.
     void _balken_zeigen(int gesamt);
+    // The bar's text: `i` of `n` retailers done.
+    static QString _balken_angabe(int i, int n);
     void _ladeschirm_stand(const QString& text);
     void _lade_tick();
     void _ampel(const QString& domain, const QString& zeichen, const QString& muster, const QString& art);

@@ -172,8 +172,8 @@ void PaketExportLauf::starten() {
     QThreadPool::globalInstance()->start([bote = bote_, bauen = bauen_, pfad = datenbankpfad_, zeilen = std::move(zeilen_),
                                           absender = absender_, optionen = optionen_, ziel = ziel_]() mutable {
         try {
-            bote->geschrieben = bauen(pfad, zeilen, absender, optionen, ziel,
-                                      [&bote](size_t fertig, size_t) { bote->fertig = fertig; }, &bote->abbruch);
+            bauen(pfad, zeilen, absender, optionen, ziel, [&bote](size_t fertig, size_t) { bote->fertig = fertig; },
+                  &bote->abbruch);
         } catch (const basis::Abgebrochen&) {
             bote->abgebrochen = true;
         } catch (...) {

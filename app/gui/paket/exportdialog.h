@@ -62,7 +62,6 @@ class Paketbaubote : public QObject {
 public:
     std::atomic<bool> abbruch = false;
     std::atomic<size_t> fertig = 0;
-    size_t geschrieben = 0;
     bool abgebrochen = false;
     std::exception_ptr fehler;  // null: no error
 

@@ -61,7 +61,7 @@ QString _zeitpunkt(const QString& roh) {
         if (!zeit.isValid()) zeit = QDateTime::fromString(ohne_zone, Qt::ISODate);
     }
     if (!zeit.isValid()) return roh;
-    return basis::datum_anzeige(zeit.date()) + QStringLiteral("  ") + zeit.time().toString(QStringLiteral("HH:mm"));
+    return basis::datum_uhrzeit_anzeige(zeit.date(), zeit.time(), u"  ");
 }
 
 QString _zeitpunkt(const db::Wert& roh) {

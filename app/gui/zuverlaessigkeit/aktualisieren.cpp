@@ -3,7 +3,6 @@
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
 #include "basis/anzeige.h"
-#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "theme/tooltip.h"
@@ -11,9 +10,9 @@
 #include "zuverlaessigkeit/trenddiagramm.h"
 
 #include <QBrush>
-#include <QDate>
 #include <QColor>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QTableWidget>
 

@@ -2,8 +2,6 @@
 #include "zuverlaessigkeit/trenddiagramm.h"
 
 #include "basis/anzeige.h"
-#include "basis/zahlen.h"
-#include "basis/zeit.h"
 #include "sprache/sprache.h"
 #include "zuverlaessigkeit/malen.h"
 

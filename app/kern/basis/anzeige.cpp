@@ -22,11 +22,6 @@ QString international(QString text) {
     return text;
 }
 
-// Date and time of a wall time, in the interface language's order.
-QString datum_und_uhrzeit(const QDate& datum, const QTime& uhrzeit, QStringView trenner) {
-    return datum_anzeige(datum) + trenner.toString() + uhrzeit.toString(QStringLiteral("HH:mm"));
-}
-
 }  // namespace
 
 QLocale anzeige_locale() {
@@ -35,6 +30,12 @@ QLocale anzeige_locale() {
 
 QString ganz_anzeige(long long wert) {
     const QString text = ganz_de(wert);
+    return deutsch() ? text : international(text);
+}
+
+// Declared with zahl_de in basis/zahlen.h, kept here with the other language forms.
+QString zahl_anzeige(double wert, int stellen, bool tausender) {
+    const QString text = zahl_de(wert, stellen, tausender);
     return deutsch() ? text : international(text);
 }
 
@@ -73,10 +74,14 @@ QString tag_monat_anzeige(const QDate& datum) {
     return datum.toString(deutsch() ? QStringLiteral("dd.MM.") : QStringLiteral("MM-dd"));
 }
 
+QString datum_uhrzeit_anzeige(const QDate& datum, const QTime& uhrzeit, QStringView trenner) {
+    return datum_anzeige(datum) + trenner.toString() + uhrzeit.toString(QStringLiteral("HH:mm"));
+}
+
 QString anzeige_zeit(const QDateTime& zeit, QStringView trenner) {
     if (!zeit.isValid()) return {};
     const QDateTime lokal = zeit.toLocalTime();
-    return datum_und_uhrzeit(lokal.date(), lokal.time(), trenner);
+    return datum_uhrzeit_anzeige(lokal.date(), lokal.time(), trenner);
 }
 
 QString gespeicherte_zeit_text(const QString& zeitpunkt, QStringView trenner) {
@@ -84,7 +89,7 @@ QString gespeicherte_zeit_text(const QString& zeitpunkt, QStringView trenner) {
     if (!zeit) return zeitpunkt;
     // A local time inside a clock change does not exist.
     if (!zeit->isValid()) return {};
-    return datum_und_uhrzeit(zeit->date(), zeit->time(), trenner);
+    return datum_uhrzeit_anzeige(zeit->date(), zeit->time(), trenner);
 }
 
 QString gespeichertes_datum_text(const QString& zeitpunkt) {

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <QTime>
 
 namespace basis {
 
@@ -44,6 +45,9 @@ QString datum_anzeige(const QDate& datum);
 
 // Day and month without the year, for chart axes: "30.11." / "11-30".
 QString tag_monat_anzeige(const QDate& datum);
+
+// A wall time's date and time to the minute as given, no zone conversion, `trenner` between.
+QString datum_uhrzeit_anzeige(const QDate& datum, const QTime& uhrzeit, QStringView trenner);
 
 // Date and time to the minute, local time, with `trenner` between them: anzeige_zeit's form
 // (two blanks) on screen, one blank where a report or a sentence holds the time.

@@ -1,5 +1,6 @@
 #include "basis/mappe.h"
 
+#include "basis/url.h"
 #include "basis/zahlen.h"
 
 #include <QBuffer>
@@ -116,14 +117,6 @@ bool xml_fremd(const QString& text, qsizetype i) {
     return c == 0xFFFE || c == 0xFFFF || ungepaart(text, i);
 }
 
-// The UTF-8 bytes of `zeichen` as %XX escapes.
-QString prozentkodiert(const QString& zeichen) {
-    QString aus;
-    for (const char byte : zeichen.toUtf8())
-        aus += u'%' + QString::number(static_cast<unsigned char>(byte), 16).toUpper().rightJustified(2, u'0');
-    return aus;
-}
-
 // A link target as the relationship stores it: what a URI cannot hold as it stands
 // percent-encoded; letters outside ASCII stay, as Excel keeps them. Half a surrogate pair has
 // no UTF-8 form and goes as the replacement character, as browsers send it.
@@ -136,10 +129,11 @@ QString linkziel(const QString& adresse) {
         const bool escape =
             c == u'%' && i + 2 < adresse.size() && hexziffer(adresse.at(i + 1)) && hexziffer(adresse.at(i + 2));
         if (ungepaart(adresse, i))
-            aus += prozentkodiert(QString(QChar::ReplacementCharacter));
+            aus += prozent_kodieren(QString(QChar::ReplacementCharacter), {});
         else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() >= 0xFFFE || UNSICHER.contains(c) ||
                  (c == u'%' && !escape))
-            aus += prozentkodiert(QString(c));
+            // None of these is a character percent encoding keeps: each goes as its %XX bytes.
+            aus += prozent_kodieren(QString(c), {});
         else
             aus += c;
     }

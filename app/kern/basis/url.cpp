@@ -4,8 +4,6 @@
 
 #include <QByteArray>
 
-#include <algorithm>
-
 namespace basis {
 
 namespace {
@@ -41,6 +39,19 @@ struct HostUndPort {
     QStringView host;
     QStringView port;
 };
+
+// The number a port text of ASCII digits names, leading zeros allowed; nothing for an empty
+// text, any other character or a number above 65535.
+std::optional<int> portzahl(QStringView port) {
+    if (port.isEmpty()) return std::nullopt;
+    int wert = 0;
+    for (const QChar c : port) {
+        if (!ascii_ziffer(c)) return std::nullopt;
+        wert = wert * 10 + (c.unicode() - u'0');
+        if (wert > 65535) return std::nullopt;
+    }
+    return wert;
+}
 
 // Lenient, never failing: the host info follows the last "@"; a "[" starts a bracketed
 // host whose port follows "]:", otherwise the port is everything after the first ":".
@@ -250,15 +261,7 @@ QString url_host(QStringView url) {
 
 std::optional<int> url_port(QStringView url) {
     const UrlTeile t = url_teilen(url);
-    const QStringView port = host_und_port(t.netzort).port;
-    if (port.isEmpty()) return std::nullopt;
-    int wert = 0;
-    for (const QChar c : port) {
-        if (!ascii_ziffer(c)) return std::nullopt;
-        wert = wert * 10 + (c.unicode() - u'0');
-        if (wert > 65535) return std::nullopt;
-    }
-    return wert;
+    return portzahl(host_und_port(t.netzort).port);
 }
 
 QString adresse_normalform(QStringView url) {
@@ -274,14 +277,10 @@ QString adresse_normalform(QStringView url) {
     const QStringView host = dp >= 0 ? rest.left(dp) : rest;
     const QStringView port = dp >= 0 ? rest.mid(dp + 1) : QStringView();
     bool standard = port.isEmpty();
-    if (!standard && std::all_of(port.begin(), port.end(), ascii_ziffer)) {
+    if (!standard) {
         // Leading zeros name the same port ("0443").
-        long long wert = 0;
-        for (const QChar c : port) {
-            wert = wert * 10 + (c.unicode() - u'0');
-            if (wert > 65535) break;
-        }
-        standard = (t.schema == u"http" && wert == 80) || (t.schema == u"https" && wert == 443);
+        const std::optional<int> wert = portzahl(port);
+        standard = wert && ((t.schema == u"http" && *wert == 80) || (t.schema == u"https" && *wert == 443));
     }
     t.netzort = info.toString() + host_klein(host);
     if (!standard) t.netzort += u':' + port.toString();

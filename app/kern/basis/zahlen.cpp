@@ -355,16 +355,6 @@ QString prozent_mit_vorzeichen(double wert, int stellen, QStringView sprachcode)
     return (negativ ? QStringLiteral("-") : QStringLiteral("+")) + betrag + QChar(0x00a0) + u'%';
 }
 
-QString zahl_anzeige(double wert, int stellen, bool tausender) {
-    QString text = zahl_de(wert, stellen, tausender);
-    if (sprache::aktuell() == QLatin1String("de")) return text;
-    for (QChar& c : text) {
-        if (c == u'.') c = u',';
-        else if (c == u',') c = u'.';
-    }
-    return text;
-}
-
 QString ganz_de(long long wert) {
     const bool negativ = wert < 0;
     // Through unsigned, so that the smallest long long has a magnitude too.

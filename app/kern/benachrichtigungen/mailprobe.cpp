@@ -5,7 +5,6 @@
 #include "benachrichtigungen/mail_einstellungen.h"
 #include "benachrichtigungen/mailauftrag.h"
 #include "basis/zahlen.h"
-#include "basis/zeit.h"
 #include "sprache/sprache.h"
 
 using sprache::t;

@@ -249,6 +249,10 @@ QString data_dir() { return detail::_ordner_mit_umzug(plattform::daten_basis());
 
 QString lokal_dir() { return detail::_ordner_mit_umzug(plattform::lokal_basis()); }
 
+void begleiter_entfernen(const QString& pfad) {
+    for (const char* endung : BEGLEITER) QFile::remove(pfad + QLatin1String(endung));
+}
+
 const std::vector<std::pair<QString, QString>>& STANDARD_EINSTELLUNGEN() {
     static const std::vector<std::pair<QString, QString>> werte{
         {QStringLiteral("warte_ms"), QStringLiteral("2500")},

@@ -54,6 +54,9 @@ QString lokal_dir();
 // The files SQLite keeps beside a database ("-wal", "-shm", "-journal"): they belong to it and
 // move, copy and go with it, since a stale journal beside another file is replayed into it.
 inline constexpr const char* BEGLEITER[] = {"-wal", "-shm", "-journal"};
+// Removes the companions of the database file `pfad`, in the order of BEGLEITER; missing ones
+// are no error.
+void begleiter_entfernen(const QString& pfad);
 
 namespace detail {
 // The program folder inside `basis`, with the takeover of an earlier folder.

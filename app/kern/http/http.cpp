@@ -153,12 +153,16 @@ bool ist_proxy(const QList<Proxyort>& orte, const QHostAddress& adresse, int por
 }
 
 // What the check before each request of a transfer needs: the handle to read the address
-// it is about to ask, the caller's rule, the proxies that may carry it, and the address
-// refused (by the rule, or because the connection reached a local address).
+// it is about to ask, the caller's rule, the proxy hook, the proxies that may carry it, and
+// the address refused (by the rule, or because the connection reached a local address).
+// The proxies are looked up only once a connection reaches a local address, since that
+// may cost name lookups and most transfers never need it.
 struct Zielpruefung {
     CURL* h = nullptr;
     const std::function<bool(const QString&)>* erlaubt = nullptr;
     bool nie_oertlich = false;
+    QByteArray proxy;
+    bool proxies_bekannt = false;
     QList<Proxyort> proxies;
     QString verweigert;
     bool oertlich = false;
@@ -176,9 +180,15 @@ int ziel_pruefen(void* daten, char* verbunden_ip, char*, int verbunden_port, int
         gut = !ziel.isEmpty() && (!*p->erlaubt || (*p->erlaubt)(ziel));
         if (gut && p->nie_oertlich) {
             const QString ip = verbunden_ip ? QString::fromLatin1(verbunden_ip) : QString();
-            if (adresse_oertlich(ip) && !ist_proxy(p->proxies, QHostAddress(ip), verbunden_port)) {
-                gut = false;
-                p->oertlich = true;
+            if (adresse_oertlich(ip)) {
+                if (!p->proxies_bekannt) {
+                    p->proxies = proxy_orte(p->proxy);
+                    p->proxies_bekannt = true;
+                }
+                if (!ist_proxy(p->proxies, QHostAddress(ip), verbunden_port)) {
+                    gut = false;
+                    p->oertlich = true;
+                }
             }
         }
     } catch (...) {
@@ -221,8 +231,10 @@ bool abgebrochen(const Anfrage& anfrage) { return anfrage.abbruch && anfrage.abb
 struct Griff {
     CURL* h = curl_easy_init();
     curl_slist* kopf = nullptr;
+    curl_slist* namen = nullptr;
     ~Griff() {
         if (kopf) curl_slist_free_all(kopf);
+        if (namen) curl_slist_free_all(namen);
         if (h) curl_easy_cleanup(h);
     }
 };
@@ -431,14 +443,8 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
         ca = n.ca_pem;
         namen = n.namen;
     }
-    struct Namensliste {
-        curl_slist* liste = nullptr;
-        ~Namensliste() {
-            if (liste) curl_slist_free_all(liste);
-        }
-    } festgelegt;
-    for (const QByteArray& eintrag : namen) festgelegt.liste = curl_slist_append(festgelegt.liste, eintrag.constData());
-    if (festgelegt.liste) curl_easy_setopt(h, CURLOPT_RESOLVE, festgelegt.liste);
+    for (const QByteArray& eintrag : namen) g.namen = curl_slist_append(g.namen, eintrag.constData());
+    if (g.namen) curl_easy_setopt(h, CURLOPT_RESOLVE, g.namen);
     if (!proxy.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
         curl_easy_setopt(h, CURLOPT_NOPROXY, "");
@@ -452,8 +458,7 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(anfrage.abbruch.get()));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, anfrage.nie_oertlich, {}, {}, false};
-    if (anfrage.nie_oertlich) pruefung.proxies = proxy_orte(proxy);
+    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, anfrage.nie_oertlich, proxy, false, {}, {}, false};
     if (anfrage.ziel_erlaubt || anfrage.nie_oertlich) {
         curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, ziel_pruefen);
         curl_easy_setopt(h, CURLOPT_PREREQDATA, &pruefung);

@@ -1,8 +1,8 @@
 #include "importieren/eintraege.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/url.h"
-#include "basis/zahlen.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/stammdatengrenzen.h"
@@ -53,9 +53,9 @@ std::optional<QString> zu_langer_text(const Tabelle& tabelle, const Zuordnung& z
             if (kopf.size() > 60) kopf = kopf.left(59) + u'…';
             return sprache::t("Zeile {zeile}: Der Text in der Spalte „{spalte}“ ist länger als {grenze} Zeichen. Die "
                               "Datei wird nicht eingelesen.",
-                              {{u"zeile", basis::zahl_anzeige(double(i + 2), 0)},
+                              {{u"zeile", basis::ganz_anzeige(static_cast<long long>(i + 2))},
                                {u"spalte", kopf},
-                               {u"grenze", basis::zahl_anzeige(grenze, 0)}});
+                               {u"grenze", basis::ganz_anzeige(grenze)}});
         }
     }
     return std::nullopt;

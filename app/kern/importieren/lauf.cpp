@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace importieren {
 
@@ -102,30 +103,12 @@ void anlegen(db::Datenbank& datenbank, const Importeintrag& e, const Importoptio
 
 }  // namespace
 
-QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege) {
-    // Several rows may update one source: it counts when any of them differs from the stored
-    // address, since the first such row is the one that clears it.
-    std::map<qint64, std::vector<const Importeintrag*>> je_quelle;
+QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintraege) {
+    // The builder already compared each update with its source's stored address.
+    std::set<qint64> ids;
     for (const Importeintrag& e : eintraege)
-        if (ist_aktualisierung(e.status) && e.vorhanden_id) je_quelle[*e.vorhanden_id].push_back(&e);
-    QList<qint64> ids;
-    if (je_quelle.empty()) return ids;
-    basis::Json liste = basis::Json::array();
-    for (const auto& [id, _] : je_quelle) liste.push_back(id);
-    for (const db::Zeile& z : datenbank.con.abfrage(
-             u"SELECT id, url FROM artikel WHERE id IN (SELECT value FROM json_each(?)) ORDER BY id",
-             {QString::fromStdString(basis::json_text(liste, basis::JsonStil::kompakt))})) {
-        const qint64 id = db::als_ganz(z.wert(0)).value_or(0);
-        const QString url = db::als_text(z.wert(1));
-        const auto it = je_quelle.find(id);
-        if (it == je_quelle.end()) continue;
-        for (const Importeintrag* e : it->second)
-            if (adresse_wechselt(url, *e)) {
-                ids.append(id);
-                break;
-            }
-    }
-    return ids;
+        if (ist_aktualisierung(e.status) && e.vorhanden_id && e.verlauf_zuruecksetzen) ids.insert(*e.vorhanden_id);
+    return QList<qint64>(ids.begin(), ids.end());
 }
 
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
@@ -159,7 +142,7 @@ void im_schritt_vormerken(db::Datenbank& datenbank, const rueckgaengig::Eintrag&
     for (const Importeintrag& e : eintraege)
         if (!e.eigene_staffel.empty() && !ist_uebersprungen(e.status)) nummern << e.eigene_nummer;
     if (!nummern.isEmpty()) rueckgaengig::staffel_vormerken(datenbank, schritt, nummern);
-    rueckgaengig::zuruecksetzen_vormerken(datenbank, schritt, quellen_mit_neuer_adresse(datenbank, eintraege));
+    rueckgaengig::zuruecksetzen_vormerken(datenbank, schritt, quellen_mit_neuer_adresse(eintraege));
 }
 
 }  // namespace importieren

@@ -36,9 +36,9 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
                            const Importoptionen& optionen = {});
 
 // adresse_wechselt (eintraege.h) tells which updates clear a source's readings.
-// The sources whose readings a run of `eintraege` would clear, ascending, read in one query
-// before the run. Only reads.
-QList<qint64> quellen_mit_neuer_adresse(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege);
+// The sources whose readings a run of `eintraege` would clear, ascending: the updates marked
+// verlauf_zuruecksetzen by eintraege_bilden against the store the run goes to.
+QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintraege);
 
 // Just before a run of `eintraege`, notes in the undo step `schritt` (over the article rows)
 // what the run changes beyond them: the own tiers of the numbers it writes (numbers without a

@@ -1,7 +1,7 @@
 #include "importieren/tabellenbau.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
-#include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
 namespace importieren {
@@ -9,8 +9,6 @@ namespace importieren {
 namespace {
 
 using sprache::t;
-
-QString zahl(qint64 n) { return basis::zahl_anzeige(double(n), 0); }
 
 [[noreturn]] void abweisen(const QString& meldung) { throw basis::Eingabefehler(meldung); }
 
@@ -34,9 +32,9 @@ Tabellenbau::Tabellenbau(const Lesegrenzen& grenzen, Zellwert fuellung)
 void Tabellenbau::text_zu_lang(qint64 zeile, qint64 grenze) {
     if (zeile > 0)
         abweisen(t("Zeile {zeile}: Die Datei enthält mehr als {grenze} Zeichen Text. Die Datei wird nicht eingelesen.",
-                   {{u"zeile", zahl(zeile)}, {u"grenze", zahl(grenze)}}));
+                   {{u"zeile", basis::ganz_anzeige(zeile)}, {u"grenze", basis::ganz_anzeige(grenze)}}));
     throw basis::Eingabefehler(t("Die Datei enthält mehr als {grenze} Zeichen Text. Die Datei wird nicht eingelesen.",
-                                 {{u"grenze", zahl(grenze)}}));
+                                 {{u"grenze", basis::ganz_anzeige(grenze)}}));
 }
 
 void Tabellenbau::zeile(qint64 nummer) {
@@ -57,11 +55,11 @@ void Tabellenbau::zelle(qint64 spalte, Zellwert wert) {
     if (aktuell_ - 1 > grenzen_.zeilen)
         abweisen(t("Zeile {zeile}: Die Datei enthält mehr als {grenze} Datenzeilen. Bitte teilen Sie sie auf "
                    "mehrere Dateien auf.",
-                   {{u"zeile", zahl(aktuell_)}, {u"grenze", zahl(grenzen_.zeilen)}}));
+                   {{u"zeile", basis::ganz_anzeige(aktuell_)}, {u"grenze", basis::ganz_anzeige(grenzen_.zeilen)}}));
     const qsizetype laenge = textlaenge(wert);
     if (laenge > grenzen_.zelle)
         abweisen(t("Zeile {zeile}: Eine Zelle enthält mehr als {grenze} Zeichen. Die Datei wird nicht eingelesen.",
-                   {{u"zeile", zahl(aktuell_)}, {u"grenze", zahl(grenzen_.zelle)}}));
+                   {{u"zeile", basis::ganz_anzeige(aktuell_)}, {u"grenze", basis::ganz_anzeige(grenzen_.zelle)}}));
     text_ += laenge;
     if (text_ > grenzen_.text) text_zu_lang(aktuell_, grenzen_.text);
     Zeile& zeile = zeilen_[size_t(aktuell_ - 1)];
@@ -69,7 +67,7 @@ void Tabellenbau::zelle(qint64 spalte, Zellwert wert) {
         zellen_ += spalte - qint64(zeile.size());
         if (zellen_ > grenzen_.zellen)
             abweisen(t("Zeile {zeile}: Die Datei enthält mehr als {grenze} Zellen. Die Datei wird nicht eingelesen.",
-                       {{u"zeile", zahl(aktuell_)}, {u"grenze", zahl(grenzen_.zellen)}}));
+                       {{u"zeile", basis::ganz_anzeige(aktuell_)}, {u"grenze", basis::ganz_anzeige(grenzen_.zellen)}}));
         zeile.resize(size_t(spalte), fuellung_);
     }
     zeile[size_t(spalte - 1)] = std::move(wert);

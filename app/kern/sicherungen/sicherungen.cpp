@@ -33,6 +33,11 @@ const QString PRUEFKOPIE_STAMM = QStringLiteral("_wiederherstellung_");
 const QString PRUEFKOPIE_REST = QStringLiteral("_wiederherstellung_*.db");
 const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
 
+// The check copies in `daten` that no running job holds, with any copy on its way under them.
+void pruefkopien_entfernen(const QString& daten) {
+    basis::reste_entfernen(daten, {PRUEFKOPIE_REST, PRUEFKOPIE_REST + QStringLiteral(".tmp")});
+}
+
 QDateTime zeitpunkt(const std::optional<QDateTime>& jetzt) { return jetzt ? *jetzt : basis::jetzt(); }
 
 QString dateiname(const QString& art, const QDateTime& zeit) {
@@ -125,7 +130,7 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
     try {
         if (QFileInfo::exists(tmp) && !QFile::remove(tmp))
             throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelöscht werden.", {{u"pfad", tmp}}));
-        for (const char* endung : db::BEGLEITER) QFile::remove(tmp + QLatin1String(endung));
+        db::begleiter_entfernen(tmp);
         {
             // A second connection sees the last committed state as one snapshot, also while
             // the program's own connection goes on writing.
@@ -142,7 +147,7 @@ QString datei_sichern(const QString& quelle, const QString& ziel) {
                                                    {{u"pfad", ziel}, {u"fehler", QString::fromStdString(fehler.message())}}));
     } catch (...) {
         QFile::remove(tmp);
-        for (const char* endung : db::BEGLEITER) QFile::remove(tmp + QLatin1String(endung));
+        db::begleiter_entfernen(tmp);
         throw;
     }
     return ziel;
@@ -281,19 +286,15 @@ void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const 
 
 void reste_entfernen(const QString& ordner_pfad) {
     basis::reste_entfernen(ordner_pfad, {KOPIE_REST});
-    basis::reste_entfernen(db::data_dir(), {PRUEFKOPIE_REST, PRUEFKOPIE_REST + QStringLiteral(".tmp")});
+    pruefkopien_entfernen(db::data_dir());
 }
 
-Vorbereitung::Vorbereitung(std::unique_ptr<basis::Arbeitsrest> kopie) : kopie_(std::move(kopie)) {}
-Vorbereitung::~Vorbereitung() = default;
-QString Vorbereitung::pfad() const { return kopie_->pfad(); }
-
-std::unique_ptr<Vorbereitung> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch) {
+std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch) {
     const QString echt = echter_pfad(pfad);
     const Pruefmeldungen meldungen{sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung."),
                                    sprache::t("Die Sicherungsdatei ist beschädigt.")};
     const QString daten = db::data_dir();
-    basis::reste_entfernen(daten, {PRUEFKOPIE_REST, PRUEFKOPIE_REST + QStringLiteral(".tmp")});
+    pruefkopien_entfernen(daten);
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
     try {
         // Through SQLite, not byte by byte: a backup in the write-ahead log holds part of its
@@ -305,7 +306,7 @@ std::unique_ptr<Vorbereitung> vorbereiten(const QString& pfad, int seitengroesse
         throw;
     }
     kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
-    return std::make_unique<Vorbereitung>(std::move(kopie));
+    return kopie;
 }
 
 void pruefen(const QString& pfad, const std::atomic<bool>* abbruch) { vorbereiten(pfad, 0, abbruch); }
@@ -372,7 +373,7 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
 }
 
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt) {
-    const std::unique_ptr<Vorbereitung> vorbereitet = vorbereiten(pfad, seitengroesse(db));
+    const std::unique_ptr<basis::Arbeitsrest> vorbereitet = vorbereiten(pfad, seitengroesse(db));
     const QString kopie = notkopie(db, jetzt);
     einspielen(db, vorbereitet->pfad(), kopie);
     return kopie;

@@ -117,25 +117,15 @@ void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const 
 // killed process left. A job of a running process keeps its own.
 void reste_entfernen(const QString& ordner);
 
-// A checked copy of a backup, ready to go in; removed with this object.
-class Vorbereitung {
-public:
-    explicit Vorbereitung(std::unique_ptr<basis::Arbeitsrest> kopie);
-    ~Vorbereitung();
-    QString pfad() const;
-
-private:
-    std::unique_ptr<basis::Arbeitsrest> kopie_;
-};
-
 // The restore's first half, for a job: copies the backup `pfad` into the data folder under a
 // name of the restore's own and checks it there (kopie_pruefen, at the live database's
 // `seitengroesse` when given). The file at `pfad` is only read. The messages are
 // "Die Datei ist keine vollständige Kelvaro-Sicherung." and "Die Sicherungsdatei ist
 // beschädigt." (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
-// SQLite's error for a file that cannot be opened. Any thread.
-std::unique_ptr<Vorbereitung> vorbereiten(const QString& pfad, int seitengroesse = 0,
-                                          const std::atomic<bool>* abbruch = nullptr);
+// SQLite's error for a file that cannot be opened. Any thread. The checked copy, ready to go
+// in, is removed with the returned object.
+std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse = 0,
+                                                const std::atomic<bool>* abbruch = nullptr);
 
 // Checks that `pfad` is a usable backup, on a copy (vorbereiten, removed again); nothing at
 // `pfad` is written or created.

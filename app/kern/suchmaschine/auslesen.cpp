@@ -130,23 +130,22 @@ std::optional<double> preis_von(const Json& satz) {
 
 // The text of the page's first `title` element (`<title[^>]*>(.*?)</title>`, the dot matching
 // line breaks). When the first "<title" has no ">" or no "</title>" after it, no later one
-// has either, so one anchored try is the leftmost match.
-QString seitentitel(const QString& html) {
+// has either, so one anchored try is the leftmost match. `seite` comes from
+// basis::utf16_geprueft.
+QString seitentitel(const QString& seite) {
     static const QRegularExpression muster = seitenmuster(QStringLiteral("<title[^>]*>(.*?)</title>"), true);
-    const qsizetype p = html.indexOf(u"<title", 0, Qt::CaseInsensitive);
+    const qsizetype p = seite.indexOf(u"<title", 0, Qt::CaseInsensitive);
     if (p < 0) return QString();
-    const QRegularExpressionMatch m =
-        basis::ab_suchen(muster, basis::utf16_geprueft(html), p, QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch m = basis::ab_suchen(muster, seite, p, QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-}  // namespace
+// The readers below take text from basis::utf16_geprueft, so a page is checked once rather
+// than at every field it is asked for.
 
-QString _microdata_feld(const QString& html, const QString& prop) {
-    // No property of that name in the page: nothing to try.
-    if (!html.contains(prop, Qt::CaseInsensitive)) return QString();
+// The value of the microdata property `prop` in a page known to hold its name.
+QString microdata_wert(const QString& seite, const QString& prop) {
     const Mikromuster m = mikromuster(prop);
-    const QString seite = basis::utf16_geprueft(html);
     const QRegularExpressionMatch inhalt = erster_treffer(seite, m.kopf, m.inhalt);
     if (inhalt.hasMatch()) return _text(inhalt.captured(1));
     const QRegularExpressionMatch text = erster_treffer(seite, m.kopf, m.text);
@@ -154,21 +153,27 @@ QString _microdata_feld(const QString& html, const QString& prop) {
     return QString();
 }
 
-std::optional<Json> aus_microdata(const QString& html) {
-    if (!html.contains(QLatin1String("itemprop"), Qt::CaseInsensitive)) return std::nullopt;
-    const auto preis = _zahl(_microdata_feld(html, QStringLiteral("price")));
-    QString name = _microdata_feld(html, QStringLiteral("name"));
-    if (!name.isEmpty() && !preis && name == _microdata_feld(html, QStringLiteral("price"))) name.clear();
-    if (!preis && name.isEmpty()) return std::nullopt;
-    QString ean = _microdata_feld(html, QStringLiteral("gtin13"));
-    if (ean.isEmpty()) ean = _microdata_feld(html, QStringLiteral("gtin"));
-    return lesersatz(name, preis, _microdata_feld(html, QStringLiteral("priceCurrency")),
-                     _microdata_feld(html, QStringLiteral("brand")), ean, QString(),
-                     _microdata_feld(html, QStringLiteral("category")));
+// The readers' names are plain ASCII: the checked page holds them where the page does.
+QString microdata_feld(const QString& seite, const QString& prop) {
+    // No property of that name in the page: nothing to try.
+    if (!seite.contains(prop, Qt::CaseInsensitive)) return QString();
+    return microdata_wert(seite, prop);
 }
 
-QString _meta(const QString& html, const QStringList& namen) {
-    const QString seite = basis::utf16_geprueft(html);
+std::optional<Json> microdata_lesen(const QString& seite) {
+    if (!seite.contains(QLatin1String("itemprop"), Qt::CaseInsensitive)) return std::nullopt;
+    const auto preis = _zahl(microdata_feld(seite, QStringLiteral("price")));
+    QString name = microdata_feld(seite, QStringLiteral("name"));
+    if (!name.isEmpty() && !preis && name == microdata_feld(seite, QStringLiteral("price"))) name.clear();
+    if (!preis && name.isEmpty()) return std::nullopt;
+    QString ean = microdata_feld(seite, QStringLiteral("gtin13"));
+    if (ean.isEmpty()) ean = microdata_feld(seite, QStringLiteral("gtin"));
+    return lesersatz(name, preis, microdata_feld(seite, QStringLiteral("priceCurrency")),
+                     microdata_feld(seite, QStringLiteral("brand")), ean, QString(),
+                     microdata_feld(seite, QStringLiteral("category")));
+}
+
+QString meta_wert(const QString& seite, const QStringList& namen) {
     for (const QString& name : namen) {
         // Only a tag that holds the name can match: a page without it is passed over with one
         // plain search instead of a try at each of its meta tags. With the name before the
@@ -185,13 +190,30 @@ QString _meta(const QString& html, const QStringList& namen) {
     return QString();
 }
 
-std::optional<Json> aus_meta(const QString& html) {
-    const QString name = _meta(html, META_TITEL());
-    const auto preis = _zahl(_meta(html, META_PREIS()));
+std::optional<Json> meta_lesen(const QString& seite) {
+    const QString name = meta_wert(seite, META_TITEL());
+    const auto preis = _zahl(meta_wert(seite, META_PREIS()));
     if (name.isEmpty() && !preis) return std::nullopt;
-    return lesersatz(name, preis, _meta(html, META_WAEHRUNG()), _meta(html, META_MARKE()), _meta(html, META_EAN()),
-                     _meta(html, META_BILD()), _meta(html, META_KATEGORIE()));
+    return lesersatz(name, preis, meta_wert(seite, META_WAEHRUNG()), meta_wert(seite, META_MARKE()),
+                     meta_wert(seite, META_EAN()), meta_wert(seite, META_BILD()), meta_wert(seite, META_KATEGORIE()));
 }
+
+}  // namespace
+
+QString _microdata_feld(const QString& html, const QString& prop) {
+    // No property of that name in the page: nothing to try.
+    if (!html.contains(prop, Qt::CaseInsensitive)) return QString();
+    return microdata_wert(basis::utf16_geprueft(html), prop);
+}
+
+std::optional<Json> aus_microdata(const QString& html) {
+    if (!html.contains(QLatin1String("itemprop"), Qt::CaseInsensitive)) return std::nullopt;
+    return microdata_lesen(basis::utf16_geprueft(html));
+}
+
+QString _meta(const QString& html, const QStringList& namen) { return meta_wert(basis::utf16_geprueft(html), namen); }
+
+std::optional<Json> aus_meta(const QString& html) { return meta_lesen(basis::utf16_geprueft(html)); }
 
 QString _shop_von(const QString& url) {
     if (_adresse_abgelehnt(url)) return QString();
@@ -202,20 +224,20 @@ QString _shop_von(const QString& url) {
 
 std::optional<Json> produkt(const QString& roh, const QString& url, const std::function<bool()>& stopp) {
     if (roh.isEmpty()) return std::nullopt;
-    // Checked once here: the readers below find the text valid and do not copy it again.
+    // Checked once here: the readers below take the text as it is.
     const QString html = basis::utf16_geprueft(roh.size() > _MAX_LESEZEICHEN ? roh.left(_MAX_LESEZEICHEN) : roh);
     const Lesehalt halt(stopp);
     QString quelle = QStringLiteral("jsonld");
     std::optional<Json> satz;
     try {
-        satz = aus_jsonld(html, url);
+        satz = _aus_jsonld_geprueft(html, url);
         if (!satz || satz->empty()) {
             quelle = QStringLiteral("microdata");
-            satz = aus_microdata(html);
+            satz = microdata_lesen(html);
         }
         if (!satz || satz->empty()) {
             quelle = QStringLiteral("meta");
-            satz = aus_meta(html);
+            satz = meta_lesen(html);
         }
     } catch (const Leseabbruch&) {
         return std::nullopt;  // the search is stopping: this page gives nothing

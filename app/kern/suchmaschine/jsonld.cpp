@@ -284,6 +284,10 @@ int _produkt_score(const Json& treffer, const QStringList& pfad, const QString& 
 }
 
 std::optional<Json> aus_jsonld(const QString& html, const QString& url) {
+    return _aus_jsonld_geprueft(basis::utf16_geprueft(html), url);
+}
+
+std::optional<Json> _aus_jsonld_geprueft(const QString& seite, const QString& url) {
     struct Kandidat {
         int punkte;
         int position;
@@ -292,7 +296,7 @@ std::optional<Json> aus_jsonld(const QString& html, const QString& url) {
     std::vector<Kandidat> produkte;
     std::optional<Json> ersatz;
 
-    for (const QString& roh : ld_bloecke(basis::utf16_geprueft(html))) {
+    for (const QString& roh : ld_bloecke(seite)) {
         const auto block = block_lesen(basis::trimmen(roh));
         if (!block) continue;
         for (const Knoten& k : _flach_mit_pfad(*block)) {

@@ -27,6 +27,10 @@ inline constexpr int JSONLD_MAX_TIEFE = 64;
 // Product. Nothing when no node gives a name or a price.
 std::optional<basis::Json> aus_jsonld(const QString& html, const QString& url = QString());
 
+// The same for a page already passed through basis::utf16_geprueft, which a reader that
+// checked it once hands on as it is.
+std::optional<basis::Json> _aus_jsonld_geprueft(const QString& seite, const QString& url = QString());
+
 // A price from a number or a price text ("1.299,00 €" -> 1299, "12,5" -> 12.5); nothing when
 // it does not read as one number.
 std::optional<double> _zahl(const basis::Json& wert);

@@ -110,7 +110,7 @@ QPair<QStringList, QString> fuer_treiber(const QString& begriff, const Treiber& 
     if (!seite) return {{}, NICHT_ERREICHBAR};
     // The links are those of the page as it ended: relative ones resolve against where the
     // search was redirected to, and only that host's product pages count as its own.
-    const QString basis = seite->adresse.isEmpty() ? url : seite->adresse;
+    const QString& basis = seite->adresse;
     QStringList links;
     if (treiber.kandidaten) {
         // A shop's own reader reads an outside page too: its addresses pass the same gate.

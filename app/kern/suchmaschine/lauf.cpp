@@ -396,12 +396,8 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
     }
 
     // 10. One batch per host, taken as they finish; an abort keeps what came before it.
-    struct Geladen {
-        QString adresse;  // as asked for
-        QString text;
-        QString ende;     // where the fetch ended: whose page it is
-    };
-    QList<Geladen> geladen;
+    // Each page by where its fetch ended (whose page it is) and its text.
+    QList<QPair<QString, QString>> geladen;
     {
         const auto wecker = std::make_shared<Wecker>();
         Pool pool(std::min<int>(MAX_STAPEL, int(auftraege_je_host.size())));
@@ -435,7 +431,7 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
                 for (const auto& [adresse, text] : seiten->eintraege()) {
                     if (schon.contains(adresse)) continue;
                     schon.insert(adresse);
-                    geladen.append({adresse, text, seiten->endadresse(adresse)});
+                    geladen.append({seiten->endadresse(adresse), text});
                 }
             }
         }
@@ -452,7 +448,7 @@ Json suche(const Json& anfrage, const std::vector<haendler::Haendler>& haendler_
     const bool beim_abruf_angehalten = _stop();
     const std::function<bool()> lesestopp = beim_abruf_angehalten ? std::function<bool()>() : _stop;
     Trefferliste roh;
-    for (const auto& [gefragt, text, adresse] : geladen) {
+    for (const auto& [adresse, text] : geladen) {
         if (lesestopp && lesestopp()) break;
         std::optional<Json> treffer = produkt(text, adresse, lesestopp);
         if (!treffer || !treffer->is_object()) continue;

@@ -23,8 +23,7 @@ QRegularExpression seitenmuster(const QString& muster, bool punkt_alles) {
 namespace {
 
 struct Halt {
-    Lesehalt* innerster = nullptr;
-    std::function<bool()>* stopp = nullptr;
+    Lesehalt* innerster = nullptr;  // its stop is the one that holds
     unsigned zaehler = 0;
 };
 thread_local Halt halt;
@@ -33,18 +32,15 @@ thread_local Halt halt;
 
 Lesehalt::Lesehalt(std::function<bool()> stopp) : stopp_(std::move(stopp)), vorher_(halt.innerster) {
     halt.innerster = this;
-    halt.stopp = &stopp_;
 }
 
-Lesehalt::~Lesehalt() {
-    halt.innerster = vorher_;
-    halt.stopp = vorher_ ? &vorher_->stopp_ : nullptr;
-}
+Lesehalt::~Lesehalt() { halt.innerster = vorher_; }
 
 void zwischen_tags() {
-    if (!halt.stopp || !*halt.stopp) return;
+    const std::function<bool()>* stopp = halt.innerster ? &halt.innerster->stopp_ : nullptr;
+    if (!stopp || !*stopp) return;
     if ((++halt.zaehler & 63u) != 0) return;
-    if ((*halt.stopp)()) throw Leseabbruch{};
+    if ((*stopp)()) throw Leseabbruch{};
 }
 
 QRegularExpressionMatch erster_treffer(const QString& text, const QRegularExpression& kopf,

@@ -40,6 +40,7 @@ public:
     Lesehalt& operator=(const Lesehalt&) = delete;
 
 private:
+    friend void zwischen_tags();
     std::function<bool()> stopp_;
     Lesehalt* vorher_ = nullptr;
 };

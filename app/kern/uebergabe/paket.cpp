@@ -1,11 +1,9 @@
 #include "uebergabe/paket.h"
 
 #include "basis/abbruch.h"
-#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/reste.h"
 #include "basis/text.h"
-#include "basis/zahlen.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "sicherungen/sicherungen.h"
@@ -22,7 +20,6 @@
 #include <quazipnewinfo.h>
 #include <zlib.h>
 
-#include <cmath>
 #include <memory>
 #include <filesystem>
 #include <set>
@@ -298,15 +295,15 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
     const QDir ordner(ziel_info.absolutePath());
     basis::reste_entfernen(ordner.path(), {u'*' + TEIL_ENDUNG});
     basis::reste_entfernen(plan.datenordner, bau_muster(), teil_entfernen);
-    auto anlegen_fehler = [&](const QString& grund) {
+    auto anlegen_fehler = [](const QString& im_ordner, const QString& grund) {
         return basis::Laufzeitfehler(t("Im Ordner {ordner} kann keine Datei angelegt werden: {fehler}",
-                                       {{u"ordner", QDir::toNativeSeparators(ordner.path())}, {u"fehler", grund}}));
+                                       {{u"ordner", QDir::toNativeSeparators(im_ordner)}, {u"fehler", grund}}));
     };
     std::unique_ptr<basis::Arbeitsrest> archiv_rest;
     try {
         archiv_rest = std::make_unique<basis::Arbeitsrest>(ordner.path(), ziel_info.fileName() + u'.', TEIL_ENDUNG);
     } catch (const basis::Laufzeitfehler& f) {
-        throw anlegen_fehler(f.meldung());
+        throw anlegen_fehler(ordner.path(), f.meldung());
     }
     basis::Arbeitsrest& archiv = *archiv_rest;
     basis::Arbeitsrest notiz(plan.datenordner, BAU_STAMM, BAU_NOTIZ_ENDUNG);
@@ -314,16 +311,14 @@ QString paket_schreiben(const Bauplan& plan, const Fortschritt& fortschritt, con
         QFile datei(notiz.pfad());
         const QByteArray text = archiv.pfad().toUtf8();
         if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly) || datei.write(text) != text.size() || !datei.flush())
-            throw basis::Laufzeitfehler(t("Im Ordner {ordner} kann keine Datei angelegt werden: {fehler}",
-                                          {{u"ordner", QDir::toNativeSeparators(plan.datenordner)},
-                                           {u"fehler", datei.errorString()}}));
+            throw anlegen_fehler(plan.datenordner, datei.errorString());
     }
     {
         // Created owner-only before the archive is written into it: it will hold logins.
         QFile datei(archiv.pfad());
         if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
             !datei.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw anlegen_fehler(datei.errorString());
+            throw anlegen_fehler(ordner.path(), datei.errorString());
     }
     const basis::Arbeitsrest kopie_rest(plan.datenordner, BAU_STAMM, BAU_DB_ENDUNG);
 
@@ -385,7 +380,5 @@ qint64 groessen_schaetzung(db::Datenbank& db) {
 void bau_reste_entfernen() {
     basis::reste_entfernen(db::data_dir(), bau_muster(), teil_entfernen);
 }
-
-QString groesse_lesbar(double bytes) { return basis::groesse_anzeige(bytes); }
 
 }  // namespace uebergabe

@@ -110,8 +110,4 @@ qint64 groessen_schaetzung(db::Datenbank& db);
 // beside its own target.
 void bau_reste_entfernen();
 
-// A byte count as a short text in steps of 1024: "0 Bytes", "1023 Bytes", "1.5 KB", "1024.0 KB",
-// "1.0 MB", "5.0 GB"; nothing above GB, so "2048.0 GB". The decimal separator is a point.
-QString groesse_lesbar(double bytes);
-
 }  // namespace uebergabe

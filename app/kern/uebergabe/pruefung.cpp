@@ -1,6 +1,7 @@
 #include "uebergabe/pruefung.h"
 
 #include "basis/abbruch.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/reste.h"
 #include "basis/zeit.h"
@@ -11,13 +12,10 @@
 #include "uebergabe/konstanten.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -202,12 +200,8 @@ void platz_pruefen(const QString& ordner, qint64 noetig) {
     if (frei < 0 || noetig + RESERVE <= frei) return;
     throw basis::Laufzeitfehler(t("Auf dem Laufwerk des Datenordners ist nicht genug Platz frei: Das Paket braucht "
                                   "{noetig}, frei sind {frei}.",
-                                  {{u"noetig", groesse_lesbar(double(noetig + RESERVE))}, {u"frei", groesse_lesbar(double(frei))}}));
-}
-
-// The files SQLite may keep beside a database; the check leaves none of its own behind.
-void nebendateien_entfernen(const QString& datei) {
-    for (const char* endung : db::BEGLEITER) QFile::remove(datei + QLatin1String(endung));
+                                  {{u"noetig", basis::groesse_anzeige(double(noetig + RESERVE))},
+                                   {u"frei", basis::groesse_anzeige(double(frei))}}));
 }
 
 // The package's database, checked as a copy by the restore's own check: the four tables, the
@@ -325,7 +319,7 @@ basis::Json uebernahme_vormerken(const QString& pfad, const Fortschritt& fortsch
     zaehler.unmessbar();
     const QString datenbank = wurzel.filePath(_DB_NAME);
     datenbank_pruefen(datenbank, abbruch);
-    nebendateien_entfernen(datenbank);
+    db::begleiter_entfernen(datenbank);  // the check leaves none of its own files behind
     basis::abbruch_pruefen(abbruch);
 
     {

@@ -168,7 +168,7 @@ void datenbank_oeffnen(const QString& pfad) {
     try {
         detail::datenbank_oeffnen(pfad);
     } catch (const std::exception& e) {
-        for (const char* endung : db::BEGLEITER) QFile::remove(pfad + QLatin1String(endung));
+        db::begleiter_entfernen(pfad);
         throw basis::Laufzeitfehler(
             QStringLiteral("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen: %1").arg(basis::fehlertext(e)));
     }

@@ -5,6 +5,7 @@
 // staging and the end of the program, which neither a cancel nor a failed staging reaches.
 #include "datenpflegebefehle/datenpflegebefehle.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(warnung.meldungsart, rueckfrage::Art::warnung);
         QCOMPARE(warnung.knoepfe, (QStringList{s("Paket erstellen"), s("Abbrechen")}));
         QCOMPARE(warnung.vorgabe_knopf, 1);
-        const QString geschaetzt = Datenpflegebefehle::_groesse_lesbar(double(uebergabe::groessen_schaetzung(*db)));
+        const QString geschaetzt = basis::groesse_anzeige(double(uebergabe::groessen_schaetzung(*db)));
         QVERIFY2(warnung.informativ.endsWith(s("Ungefähre Größe: ") + geschaetzt), qPrintable(warnung.informativ));
         QVERIFY(warnung.informativ.contains(s("  • die Browser-Anmeldungen samt Cookies")));
 
@@ -154,7 +155,7 @@ private slots:
         QVERIFY(QFileInfo(ziel).isFile());
         QCOMPARE(j(uebergabe::paket_pruefen(ziel)["profile"]), j(basis::json_liste({s("browser")})));
         QCOMPARE(meldungen, QStringList{s("Übergabe-Paket gespeichert (%1): %2")
-                                            .arg(Datenpflegebefehle::_groesse_lesbar(double(QFileInfo(ziel).size())), ziel)});
+                                            .arg(basis::groesse_anzeige(double(QFileInfo(ziel).size())), ziel)});
         // Nothing but the package is left beside it.
         QCOMPARE(QDir(ordner->home()).entryList({s("fuer_kollegen*")}, QDir::Files | QDir::Dirs | QDir::Hidden),
                  QStringList{s("fuer_kollegen.kvvoll")});

@@ -1,6 +1,7 @@
 // The frame of the main window class: its class tables, the static helpers, the wait-cursor
 // guard, the slots that take any signal, the theme property and closing.
 #include "artikelliste/artikelliste.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
@@ -188,7 +189,7 @@ private slots:
     void groesse_lesbar() {
         QFETCH(double, bytes);
         QFETCH(QString, erwartet);
-        QCOMPARE(mainwindow::_groesse_lesbar(bytes), erwartet);
+        QCOMPARE(basis::groesse_anzeige(bytes), erwartet);
     }
 
     void sanduhr() {

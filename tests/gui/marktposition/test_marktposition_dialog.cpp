@@ -250,13 +250,14 @@ private slots:
         d.resize(breite, 170);
         const int text = QFontMetrics(schrift).horizontalAdvance(s("Gewürze & Saucen"));
         QVERIFY2(text + 9 > 130, "the name must not fit the default column");
+        const QFontMetrics masse(d.font());
         if (ganz)
-            QVERIFY2(d.namenspalte() >= text + 9, qPrintable(s("%1 px for %2 px").arg(d.namenspalte()).arg(text)));
+            QVERIFY2(d.namenspalte(masse) >= text + 9, qPrintable(s("%1 px for %2 px").arg(d.namenspalte(masse)).arg(text)));
         else
-            QCOMPARE(d.namenspalte(), 130);
+            QCOMPARE(d.namenspalte(masse), 130);
         // Short names keep the default column.
         d.setzen({bereich(s("Tee"), -1.0)});
-        QCOMPARE(d.namenspalte(), 130);
+        QCOMPARE(d.namenspalte(masse), 130);
     }
 
     void diagramm_leer_ohne_mittellinie() {

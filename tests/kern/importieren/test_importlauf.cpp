@@ -166,7 +166,7 @@ private slots:
                                  {id});
         b.db->con.commit();
         const auto e = bilden(b, text.toUtf8().constData());
-        const QList<qint64> vorab = importieren::quellen_mit_neuer_adresse(*b.db, e);
+        const QList<qint64> vorab = importieren::quellen_mit_neuer_adresse(e);
         importieren::importieren(*b.db, e);
         QList<qint64> geleert;
         QStringList nummern;

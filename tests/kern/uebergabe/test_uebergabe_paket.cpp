@@ -9,6 +9,7 @@
 
 #include "basis/reste.h"
 #include "basis/abbruch.h"
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
@@ -435,7 +436,7 @@ private slots:
     void groesse_lesbar() {
         QFETCH(double, bytes);
         QFETCH(QString, text);
-        QCOMPARE(uebergabe::groesse_lesbar(bytes), text);
+        QCOMPARE(basis::groesse_anzeige(bytes), text);
     }
 };
 
