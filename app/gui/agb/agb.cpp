@@ -366,7 +366,8 @@ AGBDialog::AGBDialog(const Dokument& dokument, bool erneut, QWidget* parent)
                                            sprache::t("Schließen"));
                           }));
     if (!basis::trimmen(datenschutz_text_en(nullptr, &dokument_)).isEmpty())
-        links->addWidget(link(QStringLiteral("View in English"),
+        // Named in full: beside the German link it must not read as the terms' translation.
+        links->addWidget(link(QStringLiteral("Read the privacy policy in English"),
                               QStringLiteral("Convenience translation for information only – the German version remains authoritative."),
                               QStringLiteral("link_datenschutz_en"), linkfarbe, this, [this] {
                                   leser_zeigen(QStringLiteral("Privacy Policy (English)"), datenschutz_text_en(nullptr, &dokument_),

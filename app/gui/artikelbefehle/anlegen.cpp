@@ -10,6 +10,7 @@
 #include "db/wert.h"
 #include "sprache/sprache.h"
 
+#include <utility>
 #include <QPointer>
 
 using sprache::t;
@@ -85,6 +86,7 @@ void Artikelbefehle::artikel_bearbeiten() {
 void Artikelbefehle::zu_artikel_springen(qint64 artikel_id) {
     if (d_.quelle_zeigen) d_.quelle_zeigen(artikel_id);
     melden(t("Vorhandener Artikel geöffnet."));
+    oeffnen_gemeldet_ = true;
     haendlerquelle_bearbeiten(artikel_id);
 }
 
@@ -131,7 +133,11 @@ bool Artikelbefehle::haendlerquelle_bearbeiten(qint64 artikel_id, QDialog* dialo
 bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const Dialogergebnis& dialog,
                                          const basis::Json& vorher_felder, const QString& vorher_url,
                                          Vorlagenuebernahme* vorlagen_dialog) {
-    if (ausgang != QDialog::Accepted) return false;
+    if (ausgang != QDialog::Accepted) {
+        if (std::exchange(oeffnen_gemeldet_, false)) melden(QString());
+        return false;
+    }
+    oeffnen_gemeldet_ = false;
     _in_quelle_schreiben(artikel_id, dialog, QStringLiteral(" geändert"), t("Händlerquelle gespeichert."),
                          vorher_felder, vorlagen_dialog);
     if (!basis::adressen_gleich(werttext(dialog.werte, "url"), vorher_url)) {

@@ -235,6 +235,8 @@ private:
 
     db::Datenbank& db_;
     Dienste d_;
+    // The status line says why an existing source opened; a cancelled dialog takes that back.
+    bool oeffnen_gemeldet_ = false;
 };
 
 }  // namespace artikelbefehle

@@ -31,6 +31,7 @@ QString haendler_von(const QString& url) {
 // The marked sources of one own article against all its sources.
 struct Gruppe {
     QString nummer;
+    QString bezeichnung;
     qsizetype markiert = 0;
     qsizetype gesamt = 0;
 };
@@ -54,6 +55,7 @@ void Artikelbefehle::artikel_loeschen() {
         Gruppe& g = gruppen[db::nummer_schluessel(nummer)];
         if (g.markiert++ == 0) {
             g.nummer = basis::trimmen(nummer);
+            g.bezeichnung = basis::trimmen(db::als_text((*a)[u"bezeichnung"]));
             g.gesamt = qsizetype(db_.quellen_der_nummer(nummer).size());
         }
     }
@@ -80,6 +82,16 @@ void Artikelbefehle::artikel_loeschen() {
                              : sprache::t_n("{art} mit {n} Händlerquelle samt Preisverlauf löschen?",
                                             "{art} mit {n} Händlerquellen samt Preisverlauf löschen?", quellen,
                                             {{u"art", artikelphrase(artikel)}});
+        // The question names what goes: own number and name, the first few of them.
+        QStringList zeilen;
+        for (const auto& [schluessel, g] : gruppen) {
+            if (zeilen.size() == 8) {
+                zeilen << QStringLiteral("…");
+                break;
+            }
+            zeilen << QStringLiteral("• ") + (g.bezeichnung.isEmpty() ? g.nummer : g.nummer + QStringLiteral(" – ") + g.bezeichnung);
+        }
+        frage.informativ = zeilen.join(u'\n');
         beschreibung = QString::number(artikel) + QStringLiteral(" Artikel gelöscht");
         gemeldet = je_eine ? sprache::t_n("{n} Artikel gelöscht.", "{n} Artikel gelöscht.", artikel)
                            : sprache::t_n("{art} mit {n} Quelle gelöscht.", "{art} mit {n} Quellen gelöscht.", quellen,

@@ -155,6 +155,9 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     btn_details_->setChecked(details_gewuenscht_);  // before its toggled connection: writes nothing
     suchzeile->addWidget(btn_details_);
 
+    // The widths the full bar gives the choices; a low window lets them go below.
+    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_})
+        feld->setProperty("grundbreite", feld->minimumWidth());
     kompakt_setzen(false);
     // A short row folds first the buttons at its end, then narrows the choices and the search.
     suchzeile->faltschritte_setzen({
@@ -181,6 +184,9 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     connect(btn_details_, &QPushButton::toggled, this, [this](bool sichtbar) {
         basis::geschuetzt("_details_umschalten", [&] { _details_umschalten(sichtbar); });
     });
+    // Another entry may be longer: the choice widens to show it whole.
+    for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
+        connect(feld, &QComboBox::currentTextChanged, this, [this] { _breiten_setzen(); });
     // Connected only now, so that adding the items above loaded nothing.
     for (QComboBox* feld : {filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
         connect(feld, &QComboBox::currentIndexChanged, this,
@@ -232,11 +238,13 @@ void Artikelliste::kompakt_setzen(bool kompakt) {
 }
 
 void Artikelliste::_breiten_setzen() {
-    // A narrowed choice elides its text; the open list shows every entry in full.
+    // A choice keeps room for its current text whole; a narrower row takes the room of the
+    // longer entries only (the open list shows every entry in full).
     const int breite = schmal_ ? 112 : kompakt_ ? 140 : 180;
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
-        feld->setMinimumWidth(std::min(feld->minimumWidth(), breite));
-        feld->setMaximumWidth(breite);
+        const int text = theme::klappliste_textbreite(feld);
+        feld->setMinimumWidth(kompakt_ ? text : std::max(text, feld->property("grundbreite").toInt()));
+        feld->setMaximumWidth(std::max(text, breite));
     }
     suche_->setMinimumWidth(schmal_ ? 120 : kompakt_ ? 160 : 220);
     suche_->setMaximumWidth(schmal_ ? 120 : QWIDGETSIZE_MAX);

@@ -175,7 +175,12 @@ void Berichtschreiber::kpi(const QRectF& rect, const QString& name, const QStrin
     text_zeichnen(QRectF(x + 16, y + 12, w - 32, 20), basis::gross(name), {.groesse = 8, .farbe = muted, .fett = true});
     text_zeichnen(QRectF(x + 16, y + 36, w - 32, 45), wert,
                   {.groesse = 22, .farbe = farbe_.value_or(text), .fett = true});
-    if (!zusatz.isEmpty())
+    if (zusatz.isEmpty()) return;
+    // A caption wider than the tile takes a second line above the bottom edge, never cut.
+    if (masse(8).horizontalAdvance(zusatz) > w - 32)
+        text_zeichnen(QRectF(x + 16, y + h - 42, w - 32, 34), zusatz,
+                      {.groesse = 8, .farbe = muted, .ausrichtung = Qt::AlignLeft | Qt::AlignBottom, .umbrechen = true});
+    else
         text_zeichnen(QRectF(x + 16, y + h - 30, w - 32, 18), zusatz, {.groesse = 8, .farbe = muted});
 }
 
@@ -202,14 +207,17 @@ QImage Berichtschreiber::_chart_bild(Diagramm& widget, int w, int h) {
     return bild;
 }
 
+const QFontMetricsF& Berichtschreiber::masse(int groesse) {
+    auto it = masse_.find(groesse);
+    if (it == masse_.end()) it = masse_.emplace(groesse, QFontMetricsF(seitenschrift(groesse, false), writer_.get())).first;
+    return it->second;
+}
+
 QString Berichtschreiber::elide(const QString& inhalt, double breite, int groesse) {
     const int weite = std::max(10, static_cast<int>(breite));
     QHash<QString, QString>& bekannt = elidiert_[{groesse, weite}];
     if (const auto it = bekannt.constFind(inhalt); it != bekannt.cend()) return *it;
-    auto masse = masse_.find(groesse);
-    if (masse == masse_.end())
-        masse = masse_.emplace(groesse, QFontMetricsF(seitenschrift(groesse, false), writer_.get())).first;
-    const QString text = masse->second.elidedText(inhalt, Qt::ElideRight, weite);
+    const QString text = masse(groesse).elidedText(inhalt, Qt::ElideRight, weite);
     // Names and prices rarely repeat: the memory stays bounded.
     if (bekannt.size() >= 2048) bekannt.clear();
     bekannt.insert(inhalt, text);

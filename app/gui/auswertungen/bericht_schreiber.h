@@ -103,6 +103,8 @@ public:
     // `inhalt` elided at the right to `breite` (at least 10), measured on the page at
     // `groesse` in normal weight.
     QString elide(const QString& inhalt, double breite, int groesse = 9);
+    // The metrics on the page of the regular font at `groesse`.
+    const QFontMetricsF& masse(int groesse);
     // A table: header band, rows with every second one tinted and a rule under each, cells
     // elided to their column; columns are fractions of the width, those from `rechts_ab` on
     // right-aligned, the `status_spalte` coloured by its word and bold.

@@ -398,6 +398,8 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
         return fehlgeschlagen(basis::fehlertext(e));
     }
     _nach_wiederherstellung();
+    // The status line spoke of the data that is gone now.
+    melden(t("Datenstand wiederhergestellt."));
 
     rueckfrage::information(dialog ? dialog.data() : a_.fenster, t("Datenstand wiederhergestellt"),
                             absaetze({t("Die Daten wurden wiederhergestellt. Ihre vorherigen Daten liegen als Notfallkopie unter:"),

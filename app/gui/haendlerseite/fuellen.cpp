@@ -12,6 +12,7 @@
 #include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
+#include "vokabular/feldwerte.h"
 
 #include <QColor>
 #include <QFont>
@@ -107,7 +108,7 @@ QList<QVariantMap> Haendlerseite::_shopeintraege(const QString& wirt, const Fach
         for (const basis::Json& feld : *vorlage) {
             if (!feld.is_object()) continue;
             const QString name = basis::json_feld_text(feld, "name");
-            if (!name.isEmpty()) feldnamen << name;
+            if (!name.isEmpty()) feldnamen << vokabular::feldname_gezeigt(name);
         }
         // 80 code points, not UTF-16 units, so no pair is cut in half.
         const QList<uint> punkte = feldnamen.join(QStringLiteral(", ")).toUcs4();

@@ -1,5 +1,6 @@
 #include "hilfe/einrichtungshilfe.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "hilfe/handbuchfenster.h"
@@ -23,21 +24,21 @@ QList<EinrichtungsHilfe::Schritt> EinrichtungsHilfe::_schritte() {
            "über „Hilfe → Erste Schritte & Support → Erste Schritte …“ erneut öffnen.\n\nLieber direkt im Programm "
            "geführt werden? Öffnen Sie die interaktiven Tutorials (einzeln startbar)."),
          t("Interaktive Tutorials öffnen"), QStringLiteral("__rundgang__")},
-        {t("Schritt 2 — Ersten Artikel anlegen"),
+        {t("Schritt 1 — Ersten Artikel anlegen"),
          t("Eigene Artikelnummer und die Adresse der Produktseite beim Händler eintragen. Die Adresse müssen Sie nicht "
            "kennen: im Artikelfenster gibt es „Im Web suchen“."),
          t("Artikel anlegen …"), QStringLiteral("artikel_anlegen")},
-        {t("Schritt 3 — Festlegen, wo der Preis steht"),
+        {t("Schritt 2 — Festlegen, wo der Preis steht"),
          t("Im selben Fenster auf „Felder erkennen und testen“ drücken. Liefert der Händler seine Produktdaten "
            "maschinenlesbar mit (die meisten tun das), ist es erledigt. Sonst ein Feld auswählen und die Stelle auf der "
            "Seite anklicken.\n\nDas ist nur beim ERSTEN Artikel eines Händlers nötig – daraus wird eine Vorlage für alle "
            "weiteren Artikel desselben Händlers."),
          QString(), QString()},
-        {t("Schritt 4 — Preise aktualisieren"),
+        {t("Schritt 3 — Preise aktualisieren"),
          t("Über „Artikel → Preise aktualisieren“ öffnet das Programm jede Seite und schreibt die aktuellen Preise in die "
            "Liste. Danach zeigt die Übersicht den günstigsten Händler und den Abstand zu Ihrem eigenen Preis."),
          QString(), QString()},
-        {t("Schritt 5 — Nur bei Bedarf: anmelden"),
+        {t("Schritt 4 — Nur bei Bedarf: anmelden"),
          t("Zeigt ein Händler ohne Anmeldung keine Preise (viele Großhändler) oder verlangt er die Wahl eines Marktes, "
            "dann einmal „Händler → Märkte / Profile“ öffnen, dort „Händler öffnen und anmelden …“ drücken und "
            "anmelden/Markt wählen. Das bleibt gespeichert."),
@@ -118,7 +119,9 @@ EinrichtungsHilfe::EinrichtungsHilfe(db::Datenbank& datenbank, QWidget* eltern, 
 void EinrichtungsHilfe::_stand_zeigen() {
     const int i = stapel_->currentIndex();
     const int n = stapel_->count();
-    fortschritt_->setText(t("Schritt {a} von {b}", {{u"a", QString::number(i + 1)}, {u"b", QString::number(n)}}));
+    // The welcome page is no step: the steps count from the first real one, as their headings do.
+    fortschritt_->setText(i == 0 ? t("Überblick")
+                                 : t("Schritt {a} von {b}", {{u"a", basis::ganz_anzeige(i)}, {u"b", basis::ganz_anzeige(n - 1)}}));
     btn_zurueck_->setEnabled(i > 0);
     btn_weiter_->setText(i == n - 1 ? t("Fertig") : t("Weiter ▸"));
 }

@@ -2,6 +2,7 @@
 // preview entries, and the import run.
 #include "importdialog/importdialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "bibliotheken/bibliotheken.h"
 #include "fenster/fenster.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -131,10 +133,44 @@ void ImportDialog::importieren() {
     ::importieren::Importoptionen optionen;
     optionen.vorlage_uebernehmen = opt_vorlage->isChecked();
     optionen.browserprofil = profilwahl->currentData().toString();
-    // One unit of work: when it fails, nothing of it stays and the dialog stays open.
-    const ::importieren::Importergebnis ergebnis = ::importieren::importieren(db, eintraege, optionen);
+    const QString vorher = status->text();
+    gezeigt_ = -1;
+    btn_import->setEnabled(false);
+    fortschritt->setValue(0);
+    fortschritt->setVisible(true);
+    // Also when the import fails: the window is as it was.
+    struct Zurueck {
+        ImportDialog* d;
+        QString text;
+        ~Zurueck() {
+            d->fortschritt->setVisible(false);
+            d->status->setText(text);
+            d->btn_import->setEnabled(true);
+        }
+    } zurueck{this, vorher};
+    ::importieren::Importergebnis ergebnis;
+    {
+        const fenster::Sanduhr sanduhr;
+        // One unit of work: when it fails, nothing of it stays and the dialog stays open.
+        ergebnis = ::importieren::importieren(db, eintraege, optionen,
+                                              [this](size_t erledigt, size_t gesamt) { _fortschritt_zeigen(erledigt, gesamt); });
+    }
     ergebnis_text = ergebnis.text;
     accept();
+}
+
+void ImportDialog::_fortschritt_zeigen(size_t erledigt, size_t gesamt) {
+    // A step per percent: 30,000 rows repaint a hundred times, not 30,000.
+    const int schritt = gesamt ? int(erledigt * 100 / gesamt) : 100;
+    if (schritt == gezeigt_) return;
+    gezeigt_ = schritt;
+    fortschritt->setValue(schritt);
+    status->setText(t("Zeile {n} von {gesamt} wird übernommen …",
+                      {{u"n", basis::ganz_anzeige(qint64(erledigt))}, {u"gesamt", basis::ganz_anzeige(qint64(gesamt))}}));
+    // The import holds the GUI thread and the connection: the window is painted now, without
+    // handing control to the event loop, so nothing else can act or write in between.
+    statusfeld->repaint();
+    emit fortschritt_gezeigt(int(erledigt), int(gesamt));
 }
 
 void ImportDialog::vorlage_erstellen() {

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -39,6 +40,7 @@ const QStringList& VORSCHAU_SPALTEN() {
 namespace {
 
 constexpr int SPALTE_ADRESSE = 7;
+constexpr int SPALTE_STATUS = 8;
 
 QString aufbau_text() {
     return t("•  SAP  oder  Artikelnummer  –  die eigene Nummer (Pflicht)\n"
@@ -185,6 +187,9 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     tabelle->horizontalHeader()->ensurePolished();
     tabelle->resizeColumnsToContents();
     tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_ADRESSE, QHeaderView::Stretch);
+    // What happens to a row is read first: the status stands at the left, in view on a small
+    // screen too, where the address would push it beyond the right edge.
+    tabelle->horizontalHeader()->moveSection(SPALTE_STATUS, 0);
     aufbau->addWidget(tabelle, 1);
 
     statusfeld = new QFrame(this);
@@ -196,6 +201,11 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
     status->setTextFormat(Qt::PlainText);
     status->setWordWrap(true);
     status_aufbau->addWidget(status);
+    fortschritt = new QProgressBar(statusfeld);
+    fortschritt->setRange(0, 100);
+    fortschritt->setTextVisible(false);
+    fortschritt->setVisible(false);
+    status_aufbau->addWidget(fortschritt);
     aufbau->addWidget(statusfeld);
 
     auto* unten = new QHBoxLayout;

@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QResizeEvent;
 class QTableWidget;
@@ -71,6 +72,8 @@ public:
     QTableWidget* tabelle = nullptr;
     QFrame* statusfeld = nullptr;
     QLabel* status = nullptr;
+    // Shown while the import writes: a long table takes a while.
+    QProgressBar* fortschritt = nullptr;
     QPushButton* btn_import = nullptr;
 
     // Set once the import has run: the result line for the main window's status line.
@@ -101,10 +104,14 @@ public:
     // the store as it was, keeps the dialog open and reaches the caller.
     void importieren();
     void vorlage_erstellen();
+    // Progress of the running import, one step per percent.
+    void _fortschritt_zeigen(size_t erledigt, size_t gesamt);
 
 signals:
     // A chosen file has been read and handled (taken over, or refused with its message).
     void datei_verarbeitet();
+    // The running import has shown this step (a test watches the window between steps).
+    void fortschritt_gezeigt(int erledigt, int gesamt);
 
 protected:
     // A low dialog gives gaps and the second option's hint to the preview.
@@ -123,6 +130,7 @@ private:
     QString _import_hinweis;
     std::shared_ptr<Lesebote> bote_;
     std::unique_ptr<fenster::Sanduhr> sanduhr_;
+    int gezeigt_ = -1;
 };
 
 }  // namespace importdialog

@@ -32,7 +32,13 @@ QString zahl(const std::optional<double>& wert, int mindest_stellen) {
     return wert ? basis::dezimal_anzeige(*wert, mindest_stellen) : FEHLT;
 }
 QString text_oder_fehlt(const QString& wert) { return wert.isEmpty() ? FEHLT : wert; }
-QString basis_text(const std::optional<QString>& wert) { return wert ? text_oder_fehlt(*wert) : FEHLT; }
+// The stored key of a price basis in the interface language ("auto" reads alike in both).
+QString basis_text(const std::optional<QString>& wert) {
+    if (!wert) return FEHLT;
+    if (*wert == u"brutto") return t("brutto");
+    if (*wert == u"netto") return t("netto");
+    return text_oder_fehlt(*wert);
+}
 
 // The stored outcome as the user reads it: a skip reason and the messages are translated one
 // by one, never the stored text as a whole.
@@ -126,6 +132,8 @@ void ImportDialog::_tabelle_fuellen() {
         };
         for (int spalte = 0; spalte < 9; ++spalte) {
             auto* zelle = new QTableWidgetItem(werte[spalte]);
+            // A narrowed column cuts its text: the whole of it (a skip reason, say) as tool tip.
+            zelle->setToolTip(werte[spalte]);
             if (spalte == 8 && importieren::ist_uebersprungen(e.status)) zelle->setForeground(QColor(Qt::gray));
             tabelle->setItem(zeile, spalte, zelle);
         }

@@ -172,8 +172,13 @@ void Laufsteuerung::_lauf_beendet() {
     teil(problemquellen > 0, "{zahl} mit Problemen", problemquellen);
     if (problemquellen > 0) {
         QStringList erste;
-        for (std::size_t i = 0; i < ursachen.size() && i < 2; ++i)
-            erste.append(t(ursachen[i].first) + QLatin1Char(' ') + zahl(ursachen[i].second));
+        for (std::size_t i = 0; i < ursachen.size() && i < 2; ++i) {
+            // Mid-sentence: an English cause name in lower case ("Causes: other 2"); German
+            // nouns keep their capitals.
+            QString name = t(ursachen[i].first);
+            if (sprache::aktuell() != QLatin1String("de")) name = name.toLower();
+            erste.append(name + QLatin1Char(' ') + zahl(ursachen[i].second));
+        }
         teile.append(t("Ursachen: ") + erste.join(QStringLiteral(", ")));
     }
 

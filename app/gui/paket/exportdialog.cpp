@@ -96,8 +96,8 @@ PaketExportDialog::PaketExportDialog(qint64 anzahl, QWidget* parent, Beschriftun
     notiz->setContentsMargins(12, 8, 12, 8);
     notiz->addWidget(beschriftung(
         t("Anmeldedaten und Cookies kommen nie in die Datei: sie gehören zu diesem Computer und wären in fremden "
-          "Händen ein Sicherheitsrisiko. Nach dem Einspielen einer Sicherung müssen Sie "
-          "sich deshalb erneut anmelden und die Märkte neu wählen."),
+          "Händen ein Sicherheitsrisiko. Wer dieses Paket einliest, muss sich deshalb bei den Händlern erneut "
+          "anmelden und die Märkte neu wählen."),
         QStringLiteral("hinweis")));
     layout->addWidget(statusfeld);
 

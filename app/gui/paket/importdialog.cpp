@@ -9,6 +9,7 @@
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
 
+#include <QSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,6 +46,19 @@ qint64 anzahl(const basis::Json& daten, const char* schluessel) {
     return qint64(it->size());
 }
 
+// The package's records are sources; an own article may have several of them. Numbers count
+// through their key, as everywhere.
+QString artikel_und_quellen(const basis::Json& daten) {
+    const qint64 quellen = anzahl(daten, "artikel");
+    QSet<QString> nummern;
+    if (quellen > 0 && daten.at("artikel").is_array())
+        for (const basis::Json& satz : daten.at("artikel"))
+            nummern.insert(db::nummer_schluessel(basis::json_feld_text(satz, "eigene_nummer")));
+    const QString artikel = sprache::t_n("{n} Artikel", "{n} Artikel", nummern.size());
+    if (qint64(nummern.size()) == quellen) return artikel;
+    return artikel + TRENNER + sprache::t_n("{n} Händlerquelle", "{n} Händlerquellen", quellen);
+}
+
 bool gesetzt(const basis::Json& daten, const char* schluessel) {
     if (!daten.is_object()) return false;
     const auto it = daten.find(schluessel);
@@ -70,7 +84,7 @@ QString kopfzeile_text(const basis::Json& daten, const QString& pfad) {
     if (absender.isEmpty()) absender = t("ohne Angabe");
     return t("Datei: {pfad}", {{u"pfad", pfad}}) + u'\n' + t("Erstellt: {zeit}", {{u"zeit", zeit}}) + TRENNER +
            t("Von: {absender}", {{u"absender", absender}}) + TRENNER +
-           sprache::t_n("{n} Artikel", "{n} Artikel", anzahl(daten, "artikel")) + TRENNER +
+           artikel_und_quellen(daten) + TRENNER +
            sprache::t_n("{n} Händler-Vorlage", "{n} Händler-Vorlagen", anzahl(daten, "shop_vorlagen"));
 }
 

@@ -1,6 +1,7 @@
 // The package import window's preview and the import run.
 #include "paket/importdialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
@@ -147,8 +148,10 @@ void PaketImportDialog::vorschau_aufbauen() {
     tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_BEZEICHNUNG, QHeaderView::Stretch);
     tabelle->setUpdatesEnabled(true);
 
-    QString text = t("{neu} neue Artikel, {vorhanden} bereits vorhanden.",
-                     {{u"neu", QString::number(neu_)}, {u"vorhanden", QString::number(ueberschreiben_ + vorhanden)}}) +
+    // Each record is one retailer's source: new or present is decided per source.
+    QString text = t("{neu}, {vorhanden} bereits vorhanden.",
+                     {{u"neu", sprache::t_n("{n} neue Händlerquelle", "{n} neue Händlerquellen", neu_)},
+                      {u"vorhanden", basis::ganz_anzeige(ueberschreiben_ + vorhanden)}}) +
                    u' ' + (o.aktualisieren ? t("Vorhandene werden überschrieben.") : t("Vorhandene bleiben unverändert."));
     if (abgelehnt)
         text += u' ' + sprache::t_n("{n} Artikel ohne Webadresse wird übersprungen.",

@@ -115,11 +115,16 @@ Rundgang::Rundgang(QWidget* wirt, std::vector<Schritt> schritte, const theme::Pa
 
 Rundgang::~Rundgang() {
     if (wirt_) wirt_->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
 }
 
 void Rundgang::starten() {
     if (schritte_.empty() || beendet_ || !wirt_) return;
     wirt_->installEventFilter(this);
+    // Keys meant for the host's window come here even where a control behind the veil holds
+    // the focus: a window that was not active when the tour began hands it back to its last
+    // focus widget when it becomes active.
+    QCoreApplication::instance()->installEventFilter(this);
     setGeometry(wirt_->rect());
     nummer_ = 0;
     show();
@@ -132,6 +137,7 @@ void Rundgang::beenden() {
     if (beendet_) return;
     beendet_ = true;
     if (wirt_) wirt_->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(this);
     hide();
     deleteLater();
     // Taken out first: the function may drop the last reference to whatever owns it.
@@ -272,6 +278,16 @@ void Rundgang::_blase_setzen() {
 }
 
 bool Rundgang::eventFilter(QObject* gegenstand, QEvent* ereignis) {
+    if (!beendet_ && wirt_ && gegenstand != this &&
+        (ereignis->type() == QEvent::KeyPress || ereignis->type() == QEvent::ShortcutOverride)) {
+        auto* empfaenger = qobject_cast<QWidget*>(gegenstand);
+        if (empfaenger && empfaenger->window() == wirt_->window() && !isAncestorOf(empfaenger)) {
+            // No shortcut of the host fires and no key reaches a control behind the veil.
+            if (ereignis->type() == QEvent::KeyPress) keyPressEvent(static_cast<QKeyEvent*>(ereignis));
+            ereignis->accept();
+            return true;
+        }
+    }
     if (gegenstand == wirt_ && !beendet_) {
         switch (ereignis->type()) {
         case QEvent::Resize:

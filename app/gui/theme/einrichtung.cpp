@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -135,6 +137,21 @@ void zahlfelder_einrichten(const QList<QAbstractSpinBox*>& felder) { zahlfelder(
 
 void klappliste_einrichten(std::initializer_list<QComboBox*> felder) { klapplisten(felder); }
 void klappliste_einrichten(const QList<QComboBox*>& felder) { klapplisten(felder); }
+
+int klappliste_textbreite(const QComboBox* feld) {
+    // The style sheet's font and padding apply from the polish on.
+    feld->ensurePolished();
+    QStyleOptionComboBox option;
+    option.initFrom(feld);
+    option.editable = feld->isEditable();
+    option.frame = feld->hasFrame();
+    // Any width will do: what the text field lacks of it is the frame, padding and button.
+    constexpr int PROBE = 400;
+    option.rect = QRect(0, 0, PROBE, std::max(feld->height(), feld->sizeHint().height()));
+    const QRect textfeld = feld->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, feld);
+    // A few pixels more: the label's own margin inside the field.
+    return PROBE - textfeld.width() + feld->fontMetrics().horizontalAdvance(feld->currentText()) + 6;
+}
 
 void beschriftung_sichern(std::initializer_list<QWidget*> bedienelemente) {
     beschriftungen(bedienelemente);

@@ -32,6 +32,10 @@ void zahlfelder_einrichten(const QList<QAbstractSpinBox*>& felder);
 void klappliste_einrichten(std::initializer_list<QComboBox*> felder);
 void klappliste_einrichten(const QList<QComboBox*>& felder);
 
+// The width at which `feld` shows its current text whole: the text, its frame, padding and
+// drop-down button as the style (and the style sheet) lays them out.
+int klappliste_textbreite(const QComboBox* feld);
+
 // A click outside the completer's open list closes the list and still reaches what it was
 // aimed at in the same window (the next field takes the focus, a button is pressed), where
 // QCompleter alone would swallow it and leave the focus in the completed field. Null: nothing.

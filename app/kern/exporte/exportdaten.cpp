@@ -137,7 +137,6 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
     std::unordered_map<QString, const db::Gruppe*> gruppen;
     for (const db::Gruppe& g : grundlage.gruppen) gruppen[db::nummer_schluessel(g.eigene_nummer)] = &g;
 
-    const vokabular::Texttabelle& status_text = vokabular::STATUS_TEXT();
     d.zeilen.reserve(artikel.size());
     d.geaendert_zeilen.reserve(artikel.size());
     std::map<QString, Wert> gelesen;
@@ -151,7 +150,9 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
                 gelesen[name] = zahl;
                 d.zahl_spalten.insert(name);
             } else {
-                gelesen[name] = Wert(text_oder_leer(feld[u"letzter_wert"]));
+                // What the page did not give is an empty cell; the status column says why.
+                const QString wert = text_oder_leer(feld[u"letzter_wert"]);
+                gelesen[name] = Wert(vokabular::ist_markerwert(wert) ? QString() : wert);
             }
         }
         const QString zeitpunkt = exportzeit(text_oder_leer(wert_oder(eintrag, u"letzte_pruefung")));
@@ -243,7 +244,7 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
         zeile.emplace_back(db::domain_von(url));
         zeile.emplace_back(db::Datenbank::profil_von(eintrag));
         const QString status = text_oder_leer(wert_oder(eintrag, u"letzter_status"));
-        zeile.emplace_back(status_text.wert(status, status));
+        zeile.emplace_back(vokabular::status_gezeigt(status));
         zeile.emplace_back(zeitpunkt);
         zeile.emplace_back(url);
         d.zeilen.push_back(std::move(zeile));

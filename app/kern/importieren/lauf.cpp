@@ -1,5 +1,6 @@
 #include "importieren/lauf.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -112,12 +113,13 @@ QList<qint64> quellen_mit_neuer_adresse(const std::vector<Importeintrag>& eintra
 }
 
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
-                           const Importoptionen& optionen) {
+                           const Importoptionen& optionen, const std::function<void(size_t, size_t)>& fortschritt) {
     Importergebnis ergebnis;
     // Retailer key -> its template (nullopt: none), looked up once per run.
     std::map<QString, std::optional<basis::Json>> vorlagen;
     {
         db::Arbeitseinheit einheit(datenbank.con);
+        size_t erledigt = 0;
         for (const Importeintrag& e : eintraege) {
             if (ist_aktualisierung(e.status) && e.vorhanden_id) {
                 aktualisieren(datenbank, e);
@@ -126,12 +128,13 @@ Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importein
                 anlegen(datenbank, e, optionen, vorlagen);
                 ++ergebnis.angelegt;
             }
+            if (fortschritt) fortschritt(++erledigt, eintraege.size());
         }
         einheit.abschliessen();
     }
     ergebnis.text = sprache::t("{angelegt} Artikel angelegt, {aktualisiert} aktualisiert.",
-                               {{u"angelegt", QString::number(ergebnis.angelegt)},
-                                {u"aktualisiert", QString::number(ergebnis.aktualisiert)}});
+                               {{u"angelegt", basis::ganz_anzeige(ergebnis.angelegt)},
+                                {u"aktualisiert", basis::ganz_anzeige(ergebnis.aktualisiert)}});
     return ergebnis;
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -32,8 +33,10 @@ struct Importergebnis {
     QString text;  // the translated result line for the status bar
 };
 
+// `fortschritt(erledigt, gesamt)` after each entry, may be empty.
 Importergebnis importieren(db::Datenbank& datenbank, const std::vector<Importeintrag>& eintraege,
-                           const Importoptionen& optionen = {});
+                           const Importoptionen& optionen = {},
+                           const std::function<void(size_t, size_t)>& fortschritt = {});
 
 // adresse_wechselt (eintraege.h) tells which updates clear a source's readings.
 // The sources whose readings a run of `eintraege` would clear, ascending: the updates marked

@@ -265,8 +265,9 @@ namespace {
 
 QString zaehlend(const QString& eins, const QString& mehr, qint64 n, std::initializer_list<Platzhalter> werte) {
     std::vector<Platzhalter> alle(werte.begin(), werte.end());
-    // After the caller's: a "{n}" of `werte` wins.
-    alle.push_back(Platzhalter{u"n", QString::number(n)});
+    // After the caller's: a "{n}" of `werte` wins. The count in the interface language's form
+    // ("30.000" / "30,000").
+    alle.push_back(Platzhalter{u"n", basis::ganz_anzeige(n)});
     return einsetzen(zaehlend_uebersetzen(eins, mehr, n), alle);
 }
 

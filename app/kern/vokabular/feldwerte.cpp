@@ -57,11 +57,21 @@ QString feldname_gezeigt(const QString& name) {
     return name;
 }
 
+namespace {
+
+const QString LESEFEHLER = QStringLiteral("Lesefehler: ");
+
+bool markertext(const QString& wert) {
+    return gleich_einem(wert, {u"nicht gefunden", u"auf der Seite nicht gefunden", u"leer", u"nicht eingerichtet",
+                               u"Preisstelle nicht sicher bestätigt", u"Seiten-/Profilhinweis verworfen"});
+}
+
+}  // namespace
+
+bool ist_markerwert(const QString& wert) { return markertext(wert) || wert.startsWith(LESEFEHLER); }
+
 QString feldwert_gezeigt(const QString& wert) {
-    if (gleich_einem(wert, {u"nicht gefunden", u"auf der Seite nicht gefunden", u"leer", u"nicht eingerichtet",
-                            u"Preisstelle nicht sicher bestätigt", u"Seiten-/Profilhinweis verworfen"}))
-        return t(wert);
-    static const QString LESEFEHLER = QStringLiteral("Lesefehler: ");
+    if (markertext(wert)) return t(wert);
     if (wert.startsWith(LESEFEHLER)) return t("Lesefehler: {code}", {{u"code", wert.mid(LESEFEHLER.size())}});
     if (const auto wort = verfuegbarkeit_wort(basis::trimmen(wert))) return wort->first;
     return wert;

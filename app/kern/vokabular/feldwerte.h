@@ -24,4 +24,8 @@ QString feldname_gezeigt(const QString& name);
 // availability in words, anything else (text from a page) as it stands.
 QString feldwert_gezeigt(const QString& wert);
 
+// Whether a stored field value is one of the program's marker values rather than what the
+// page gave: the reason a value is missing, not a value.
+bool ist_markerwert(const QString& wert);
+
 }  // namespace vokabular

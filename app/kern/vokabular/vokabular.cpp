@@ -1,6 +1,7 @@
 #include "vokabular/vokabular.h"
 
 #include "basis/fehler.h"
+#include "vokabular/feldwerte.h"
 #include "sprache/sprache.h"
 
 #include <QFont>
@@ -284,7 +285,12 @@ QString status_mit_symbol(const QString& status) {
         zeichen = QStringLiteral("⚠");
     else
         zeichen = QStringLiteral("!");
-    return zeichen + QStringLiteral("  ") + STATUS_TEXT().wert(s, s);
+    return zeichen + QStringLiteral("  ") + status_gezeigt(s);
+}
+
+QString status_gezeigt(const QString& status) {
+    const QString text = STATUS_TEXT().wert(status, QString());
+    return text.isEmpty() ? feldwert_gezeigt(status) : text;
 }
 
 bool status_nie_gelesen(const QString& status) { return status.isEmpty() || status == u"neu"; }

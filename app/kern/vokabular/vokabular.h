@@ -111,6 +111,11 @@ const QList<Browserkennung>& BROWSERKENNUNGEN();
 // Status of a source's last reading ("ok", "neu", "prüfen") -> display text.
 const Texttabelle& STATUS_TEXT();
 
+// A stored reading status as every window and file shows it: the three states in words, the
+// program's marker texts ("auf der Seite nicht gefunden", "Lesefehler: …") translated, any
+// other text as it stands.
+QString status_gezeigt(const QString& status);
+
 // Mark, two blanks and display text; an empty status counts as "neu", an unknown one shows
 // itself after "!".
 QString status_mit_symbol(const QString& status);

@@ -441,6 +441,10 @@ private slots:
         QVERIFY(st.schritte.isEmpty());
         QCOMPARE(st.gezeigt, springen ? QList<qint64>{4711} : QList<qint64>{});
         QCOMPARE(st.meldungen, springen ? QStringList{s("Vorhandener Artikel geöffnet.")} : QStringList{});
+        // Cancelling the opened source takes the line back, once; a later cancel leaves the line alone.
+        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, EINZEL, QString());
+        st.befehle->_quelle_gespeichert(4711, QDialog::Rejected, e, EINZEL, QString());
+        QCOMPARE(st.meldungen, (springen ? QStringList{s("Vorhandener Artikel geöffnet."), QString()} : QStringList{}));
     }
 
     void bearbeiten_auswahl_data() {
@@ -748,13 +752,14 @@ private slots:
         QTest::addColumn<QString>("frage");
         QTest::addColumn<QString>("informativ");
         QTest::addColumn<QString>("ergebnis");
+        // Whole articles are named by number and name (the test articles "L-2" carries one).
         QTest::newRow("eine") << QStringList{s("L-1")} << 1 << s("Diesen Artikel samt Preisverlauf löschen?")
-                              << QString() << s("1 Artikel gelöscht.");
+                              << s("• L-1") << s("1 Artikel gelöscht.");
         QTest::newRow("drei Artikel") << QStringList{s("L-1"), s("L-2"), s("L-3")} << 3
-                                      << s("3 Artikel samt Preisverlauf löschen?") << QString()
+                                      << s("3 Artikel samt Preisverlauf löschen?") << s("• L-1\n• L-2 – Zwei\n• L-3")
                                       << s("3 Artikel gelöscht.");
         QTest::newRow("ganze Gruppe") << QStringList{s("L-1"), s(" l-1"), s("L-1")} << 3
-                                      << s("1 Artikel mit 3 Händlerquellen samt Preisverlauf löschen?") << QString()
+                                      << s("1 Artikel mit 3 Händlerquellen samt Preisverlauf löschen?") << s("• L-1")
                                       << s("1 Artikel mit 3 Quellen gelöscht.");
         QTest::newRow("eine von zwei Quellen")
             << QStringList{s("L-1"), s(" l-1")} << 1 << s("Diese Quelle bei shop.test samt Preisverlauf löschen?")
@@ -787,7 +792,8 @@ private slots:
         QList<qint64> ids;
         for (const QString& n : nummern) {
             const qint64 id = st.quelle(QStringLiteral("https://www.shop.test/%1").arg(ids.size()));
-            st.datenbank->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = ? WHERE id = ?", {n, id});
+            st.datenbank->con.ausfuehren(u"UPDATE artikel SET eigene_nummer = ?, bezeichnung = ? WHERE id = ?",
+                                         {n, n == u"L-2" ? s("Zwei") : QString(), id});
             ids << id;
         }
         st.datenbank->con.commit();

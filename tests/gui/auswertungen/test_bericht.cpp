@@ -14,6 +14,7 @@
 #include "bib/datenordner.h"
 #include "sprache/sprache.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -389,6 +390,38 @@ private slots:
         const QString text = seitentext(pdf(), 3);
         QVERIFY(text.contains(s("Noch keine vergleichbaren Artikel vorhanden.")));
         QVERIFY(text.contains(s("Durchschnittlicher Abstand zur Marktmitte: —")));
+    }
+
+    // The tiles' captions stand whole inside their tile, in both languages: a long one takes a
+    // second line. The third tile starts at 554 and is 238 wide, its text 16 in from either side.
+    void kachel_unterzeilen_ganz_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QStringList>("woerter");
+        QTest::newRow("de") << s("de") << QStringList{s("Produktquellen"), s("mit"), s("Abfrageversuch")};
+        QTest::newRow("en") << s("en") << QStringList{s("Product"), s("sources"), s("with"), s("a"), s("check"), s("attempt")};
+    }
+    void kachel_unterzeilen_ganz() {
+        QFETCH(QString, sprache);
+        QFETCH(QStringList, woerter);
+        fenster.reset();
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(QStringLiteral("de")); });
+        fenster = std::make_unique<AuswertungenFenster>(*db, false);
+        QVERIFY(testbib::geladen(*fenster));
+        schreiben(4);
+        const QString html = ausgabe(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), pdf(), s("-")});
+        static const QRegularExpression wort(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        QStringList gefunden;
+        for (auto it = wort.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            const double links = m.captured(1).toDouble(), rechts = m.captured(2).toDouble();
+            if (links < (554 + 16) * 0.6 - 0.5 || links > (554 + 238) * 0.6) continue;
+            if (!woerter.contains(m.captured(3))) continue;
+            gefunden << m.captured(3);
+            QVERIFY2(rechts <= (554 + 238 - 16) * 0.6 + 0.5, qPrintable(m.captured(3) + u' ' + QString::number(rechts)));
+        }
+        for (const QString& w : woerter) QVERIFY2(gefunden.contains(w), qPrintable(w + s(" fehlt: ") + gefunden.join(u' ')));
     }
 
     // A long name is cut with an ellipsis to its column as the page measures it: the product

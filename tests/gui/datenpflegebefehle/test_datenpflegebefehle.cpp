@@ -347,6 +347,8 @@ private slots:
         QCOMPARE(titel, (QStringList{s("Datenstand wiederherstellen"), s("Datenstand wiederhergestellt")}));
         QVERIFY(antworten->gefragt()[1].text.contains(notkopie));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // No message about the data from before stays in the status line.
+        QCOMPARE(meldungen.last(), s("Datenstand wiederhergestellt."));
     }
 
     // A backup whose upkeep fails. As a rule the check runs the upkeep on its copy, so the

@@ -473,6 +473,13 @@ private slots:
         QVariantMap preis = f.t()->item(4, 0)->data(Qt::UserRole + 1).toMap();
         QCOMPARE(preis.value(s("art")).toString(), s("preisstelle"));
         QCOMPARE(preis.value(s("hinweis")).toString(), s("Preis, Produktbild"));
+        // The program's field names in the interface language.
+        sprache::waehlen(s("en"));
+        f.seite->shopliste_laden();
+        const QString englisch = f.t()->item(4, 0)->data(Qt::UserRole + 1).toMap().value(s("hinweis")).toString();
+        sprache::waehlen(s("de"));
+        f.seite->shopliste_laden();
+        QCOMPARE(englisch, s("Price, Product image"));
         QCOMPARE(f.text(5, 2), s("eingerichtet"));
         antworten.menue(s("„c.de“ entfernen …"));
         antworten.knopf(QMessageBox::Yes);

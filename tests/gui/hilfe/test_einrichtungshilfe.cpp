@@ -65,23 +65,28 @@ private slots:
         QTest::addColumn<QString>("titel");
         QTest::addColumn<QString>("weiter");
         QTest::addColumn<QString>("knopf");  // "" none
-        QTest::newRow("1") << 0 << "Willkommen bei Kelvaro" << "Weiter ▸" << "▶  Interaktive Tutorials öffnen";
-        QTest::newRow("2") << 1 << "Schritt 2 — Ersten Artikel anlegen" << "Weiter ▸" << "▶  Artikel anlegen …";
-        QTest::newRow("3") << 2 << "Schritt 3 — Festlegen, wo der Preis steht" << "Weiter ▸" << "";
-        QTest::newRow("4") << 3 << "Schritt 4 — Preise aktualisieren" << "Weiter ▸" << "";
-        QTest::newRow("5") << 4 << "Schritt 5 — Nur bei Bedarf: anmelden" << "Fertig" << "▶  Händler öffnen …";
+        QTest::addColumn<QString>("stand");
+        // The welcome page is no step: the counter and the headings number the four steps alike.
+        QTest::newRow("1") << 0 << "Willkommen bei Kelvaro" << "Weiter ▸" << "▶  Interaktive Tutorials öffnen" << "Überblick";
+        QTest::newRow("2") << 1 << "Schritt 1 — Ersten Artikel anlegen" << "Weiter ▸" << "▶  Artikel anlegen …"
+                           << "Schritt 1 von 4";
+        QTest::newRow("3") << 2 << "Schritt 2 — Festlegen, wo der Preis steht" << "Weiter ▸" << "" << "Schritt 2 von 4";
+        QTest::newRow("4") << 3 << "Schritt 3 — Preise aktualisieren" << "Weiter ▸" << "" << "Schritt 3 von 4";
+        QTest::newRow("5") << 4 << "Schritt 4 — Nur bei Bedarf: anmelden" << "Fertig" << "▶  Händler öffnen …"
+                           << "Schritt 4 von 4";
     }
     void seiten() {
         QFETCH(int, seite);
         QFETCH(QString, titel);
         QFETCH(QString, weiter);
         QFETCH(QString, knopf);
+        QFETCH(QString, stand);
         EinrichtungsHilfe hilfe(*db);
         QCOMPARE(hilfe.windowTitle(), s("Erste Schritte"));
         QCOMPARE(hilfe.stapel()->count(), 5);
         weiter_bis(hilfe, seite);
         QCOMPARE(hilfe.stapel()->currentIndex(), seite);
-        QCOMPARE(hilfe.fortschritt()->text(), s("Schritt %1 von 5").arg(seite + 1));
+        QCOMPARE(hilfe.fortschritt()->text(), stand);
         QCOMPARE(hilfe.btn_zurueck()->isEnabled(), seite > 0);
         QCOMPARE(hilfe.btn_weiter()->text(), weiter);
         const QList<QLabel*> texte = hilfe.stapel()->widget(seite)->findChildren<QLabel*>();
@@ -108,7 +113,11 @@ private slots:
         EinrichtungsHilfe hilfe(*db);
         sprache::waehlen(s("de"));
         QCOMPARE(hilfe.windowTitle(), s("First steps"));
-        QCOMPARE(hilfe.fortschritt()->text(), s("Step 1 of 5"));
+        QCOMPARE(hilfe.fortschritt()->text(), s("Overview"));
+        sprache::waehlen(s("en"));
+        hilfe.btn_weiter()->click();
+        sprache::waehlen(s("de"));
+        QCOMPARE(hilfe.fortschritt()->text(), s("Step 1 of 4"));
         QCOMPARE(hilfe.stapel()->widget(0)->findChildren<QLabel*>().first()->text(), s("Welcome to Kelvaro"));
         QCOMPARE(cta(hilfe, 4)->text(), s("▶  Open retailer …"));
         QCOMPARE(hilfe.btn_handbuch()->text(), s("Manual"));
@@ -195,7 +204,7 @@ private slots:
         cta(hilfe, 1)->click();
         QCOMPARE(beim_lauf, mit_aktionen ? QStringList{s("1")} : QStringList());
         QCOMPARE(hilfe.stapel()->currentIndex(), 2);
-        QCOMPARE(hilfe.fortschritt()->text(), s("Schritt 3 von 5"));
+        QCOMPARE(hilfe.fortschritt()->text(), s("Schritt 2 von 4"));
         QVERIFY(hilfe.isVisible());
         QCOMPARE(beendet.size(), 0);
         QCOMPARE(gemacht(), s("1"));

@@ -29,6 +29,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QProgressBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,6 +344,45 @@ private slots:
                                                                 .arg(t->columnWidth(c))
                                                                 .arg(titel)));
         }
+        // The status is in view without scrolling, and a cut reason reads whole as tool tip.
+        QCOMPARE(t->horizontalScrollBar()->value(), 0);
+        QCOMPARE(t->columnViewportPosition(8), 0);
+        bool uebersprungen = false;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QCOMPARE(t->item(r, 8)->toolTip(), t->item(r, 8)->text());
+            uebersprungen = uebersprungen || t->item(r, 8)->text().startsWith(s("Übersprungen – "));
+        }
+        QVERIFY(uebersprungen);
+    }
+
+    // A long import shows how far it is: the bar and the status line step on while the rows
+    // are written, the window is painted at each step, and the line is back after it.
+    void fortschritt_beim_import() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QByteArray inhalt = "Artikelnummer;URL\n";
+        for (int i = 0; i < 250; ++i) inhalt += QStringLiteral("P-%1;https://www.shop-c.test/p%1\n").arg(i).toUtf8();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(f.waehlen(f.datei(s("lang.csv"), inhalt)));
+        QVERIFY(!d->fortschritt->isVisible());
+        QList<std::tuple<int, int, bool, QString>> schritte;
+        connect(d, &importdialog::ImportDialog::fortschritt_gezeigt, d, [&](int erledigt, int gesamt) {
+            schritte << std::tuple{erledigt, gesamt, d->fortschritt->isVisible(), d->status->text()};
+        });
+        d->btn_import->click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        // 0 % to 100 %, each once.
+        QCOMPARE(schritte.size(), 101);
+        QCOMPARE(std::get<0>(schritte.first()), 1);
+        QCOMPARE(std::get<0>(schritte.last()), 250);
+        for (const auto& [erledigt, gesamt, sichtbar, text] : schritte) {
+            QCOMPARE(gesamt, 250);
+            QVERIFY(sichtbar);
+            QCOMPARE(text, s("Zeile %1 von 250 wird übernommen …").arg(erledigt));
+        }
+        QVERIFY(!d->fortschritt->isVisible());
+        QCOMPARE(f.bestand.db->quellen_der_nummer(s("P-249")).size(), size_t(1));
     }
 
     void lesen_im_hintergrund() {

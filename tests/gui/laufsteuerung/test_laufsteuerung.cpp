@@ -19,11 +19,13 @@
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
 #include "bib/werte.h"
+#include "sprache/sprache.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -990,9 +992,17 @@ private slots:
             << QStringList{} << false << false
             << s("Abfrage fertig – 5 mit Problemen, Ursachen: Markt/Profil 2, Sonstige 2")
             << s("Probleme der letzten Abfrage nach Ursache:\n• Markt/Profil: 2\n• Sonstige: 2\n• Laden/Netzwerk: 1");
+        QTest::newRow("ursachen englisch")
+            << QStringList{"Unbekannt", "Markt nicht gewählt", "Timeout beim Laden", "Irgendwas", "Kein Profil"} << 1
+            << QStringList{} << false << false << s("Query finished – 5 with problems, Causes: market/profile 2, other 2")
+            << QString();
     }
     void ergebniszeile() {
         QFETCH(QStringList, status);
+        // The English line: its cause names in lower case mid-sentence.
+        const bool englisch = QByteArray(QTest::currentDataTag()).endsWith("englisch");
+        if (englisch) sprache::waehlen(s("en"));
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
         QFETCH(int, geaendert);
         QFETCH(QStringList, dateien);
         QFETCH(bool, mail_);
@@ -1017,7 +1027,7 @@ private slots:
         meldung->setToolTip(QStringLiteral("alt"));
         ende();
         QCOMPARE(meldung->text(), zeile);
-        QCOMPARE(meldung->toolTip(), tipp);
+        if (!englisch) QCOMPARE(meldung->toolTip(), tipp);
         QCOMPARE(antworten->gefragt().size(), 0);
         QCOMPARE(protokoll.filter(QRegularExpression(QStringLiteral("^(bericht|export|mail|sicherung)$"))),
                  (QStringList{"bericht", "export", "mail", "sicherung"}));

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -188,6 +190,48 @@ private slots:
         QVERIFY(!details->gefaltet());
     }
 
+    // Each choice shows its current text whole on both screens, also after another (longer)
+    // entry was chosen. (The window's captions are fixed at the first window of a process, so
+    // the language stays German here.)
+    void auswahl_zeigt_ganzen_text_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(1000, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
+    }
+    void auswahl_zeigt_ganzen_text() {
+        QFETCH(QSize, groesse);
+        testbib::Datenordner ordner;
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        const auto ganz = [](QComboBox* feld) {
+            QStyleOptionComboBox option;
+            option.initFrom(feld);
+            option.frame = feld->hasFrame();
+            const QRect textfeld =
+                feld->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, feld);
+            return textfeld.width() >= feld->fontMetrics().horizontalAdvance(feld->currentText());
+        };
+        const char* namen[] = {"ansichtswahl", "filter_shop", "filter_bereich", "filter_profil", "filter_zustand"};
+        for (const bool anders : {false, true}) {
+            if (anders) {
+                teil<QComboBox>(fenster, "ansichtswahl")->setCurrentIndex(1);
+                teil<QComboBox>(fenster, "filter_zustand")->setCurrentIndex(4);
+            }
+            for (const char* name : namen) {
+                QComboBox* feld = teil<QComboBox>(fenster, name);
+                QVERIFY(feld);
+                QTRY_VERIFY2(ganz(feld), qPrintable(QStringLiteral("%1: „%2“ in %3 px")
+                                                         .arg(QString::fromLatin1(name), feld->currentText())
+                                                         .arg(feld->width())));
+            }
+        }
+        // The bar still keeps to one line.
+        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
+        QTRY_COMPARE(suchzeile->height(), teil<QWidget>(fenster, "filter_shop")->height());
+    }
+
     void auswahlfelder_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("mindestbreite");
@@ -210,7 +254,8 @@ private slots:
         Hauptfenster fenster(false);
         QComboBox* feld = teil<QComboBox>(fenster, qPrintable(name));
         QVERIFY(feld);
-        QCOMPARE(feld->minimumWidth(), mindestbreite);
+        // At least the full bar's width, more where the current text needs it.
+        QVERIFY(feld->minimumWidth() >= mindestbreite);
         QCOMPARE(feld->maximumWidth(), 180);
         QCOMPARE(feld->toolTip(), tooltip);
         QCOMPARE(feld->maxVisibleItems(), 14);

@@ -193,6 +193,10 @@ private slots:
         QTest::newRow("keine Zeit") << s("gestern gegen 17 Uhr, glaube ich") << s("Anna") << 1
                                     << s("Datei: /ablage/paket.kvpaket\nErstellt: gestern gegen 17   ·   Von: Anna"
                                          "   ·   2 Artikel   ·   1 Händler-Vorlage");
+        // Records are sources: an article with two counts once, the sources beside it.
+        QTest::newRow("zwei Quellen eines Artikels") << s("2025-03-14") << s("Anna") << -1
+                                                     << s("Datei: /ablage/paket.kvpaket\nErstellt: 14.03.2025   ·   "
+                                                          "Von: Anna   ·   1 Artikel   ·   2 Händlerquellen   ·   0 Händler-Vorlagen");
         // Package content is shown as it stands, never read as markup.
         QTest::newRow("Auszeichnung bleibt Text") << s("2025-03-14") << s("<b>Bob</b>") << 2
                                                   << s("Datei: /ablage/paket.kvpaket\nErstellt: 14.03.2025   ·   "
@@ -203,13 +207,13 @@ private slots:
         QFETCH(QString, absender);
         QFETCH(int, vorlagen);
         QFETCH(QString, erwartet);
-        Json daten = paket_mit(Json::array({satz("A", "https://x.test/a"), satz("B", "https://x.test/b")}));
+        Json daten = paket_mit(Json::array({satz("A", "https://x.test/a"), satz(vorlagen < 0 ? " a" : "B", "https://x.test/b")}));
         if (erstellt == u"-")
             daten.erase("erstellt");
         else
             daten["erstellt"] = erstellt.toStdString();
         daten["absender"] = absender.toStdString();
-        if (vorlagen) {
+        if (vorlagen > 0) {
             daten["shop_vorlagen"] = Json::object();
             for (int i = 0; i < vorlagen; ++i) daten["shop_vorlagen"]["shop" + std::to_string(i) + ".test"] = Json::array();
         }
@@ -285,22 +289,22 @@ private slots:
         const QString abgelehnt = s(" 1 Artikel ohne Webadresse wird übersprungen.");
         QTest::newRow("wie im Paket") << false << s("wie im Paket angegeben")
                                       << QStringList{neu, da, neu, da, neu, unvollst, unvollst, keine}
-                                      << s("3 neue Artikel, 2 bereits vorhanden. Vorhandene bleiben unverändert.") +
+                                      << s("3 neue Händlerquellen, 2 bereits vorhanden. Vorhandene bleiben unverändert.") +
                                              abgelehnt
                                       << true;
         QTest::newRow("überschreiben") << true << s("wie im Paket angegeben")
                                        << QStringList{neu, ueber, neu, ueber, neu, unvollst, unvollst, keine}
-                                       << s("3 neue Artikel, 2 bereits vorhanden. Vorhandene werden überschrieben.") +
+                                       << s("3 neue Händlerquellen, 2 bereits vorhanden. Vorhandene werden überschrieben.") +
                                               abgelehnt
                                        << true;
         QTest::newRow("alle auf Standard") << false << s("alle auf: Standard")
                                            << QStringList{neu, da, neu, neu, neu, unvollst, unvollst, keine}
-                                           << s("4 neue Artikel, 1 bereits vorhanden. Vorhandene bleiben "
+                                           << s("4 neue Händlerquellen, 1 bereits vorhanden. Vorhandene bleiben "
                                                 "unverändert.") + abgelehnt
                                            << true;
         QTest::newRow("alle auf Markt Nord") << true << s("alle auf: Markt Nord")
                                              << QStringList{neu, neu, neu, ueber, ueber, unvollst, unvollst, keine}
-                                             << s("3 neue Artikel, 2 bereits vorhanden. Vorhandene werden "
+                                             << s("3 neue Händlerquellen, 2 bereits vorhanden. Vorhandene werden "
                                                   "überschrieben.") + abgelehnt
                                              << true;
     }
@@ -737,7 +741,7 @@ private slots:
                                         "2 articles   ·   1 retailer template"));
         QCOMPARE(d->tabelle->horizontalHeaderItem(3)->text(), s("Retailer"));
         QCOMPARE(d->tabelle->item(0, 5)->text(), s("skipped – number exists"));
-        QCOMPARE(d->status->text(), s("1 new, 1 already present. Existing ones stay unchanged."));
+        QCOMPARE(d->status->text(), s("1 new retailer source, 1 already present. Existing ones stay unchanged."));
         paket::Bericht b;
         b.neu = 1;
         b.vorlagen = 2;

@@ -8,6 +8,7 @@
 #include "sprache/sprache.h"
 #include "theme/farben.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -513,6 +514,40 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), s("abc"));
         QVERIFY(feld->text().isEmpty());
         tour->beenden();
+    }
+
+    // A control behind the veil that holds the focus anyway (a window not active when the tour
+    // began gives it back to its last focus widget) still hands every key to the tour: Return
+    // pages on, letters type nothing, the host's shortcut does not fire, Escape ends the tour.
+    void tasten_hinter_dem_schleier() {
+        Wirt wirt(QSize(500, 400));
+        auto* feld = new QLineEdit(&wirt);
+        feld->setGeometry(50, 300, 200, 30);
+        int ausgeloest = 0;
+        auto* kurz = new QAction(&wirt);
+        kurz->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+        wirt.addAction(kurz);
+        connect(kurz, &QAction::triggered, [&] { ++ausgeloest; });
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wirt));
+        auto* tour = new rundgang::Rundgang(&wirt, {schritt(nullptr), schritt(nullptr), schritt(nullptr)},
+                                            theme::palette(false));
+        tour->starten();
+        feld->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(feld));
+        QTest::keyClick(feld, Qt::Key_Return);
+        QCOMPARE(tour->schritt(), 1);
+        QTest::keyClicks(feld, s("abc"));
+        QTest::keyClick(feld, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(feld->text().isEmpty());
+        QCOMPARE(ausgeloest, 0);
+        QTest::keyClick(feld, Qt::Key_Escape);
+        QVERIFY(tour->beendet());
+        // After the tour the window has its keys back.
+        QTest::keyClicks(feld, s("abc"));
+        QCOMPARE(feld->text(), s("abc"));
+        QTest::keyClick(feld, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(ausgeloest, 1);
     }
 
     // The tour button: palette from the setting "thema" (light without a database), one tour at

@@ -7,11 +7,13 @@
 #include "db/datenbank.h"
 #include "exporte/exportdaten.h"
 #include "exporte/schreiber.h"
+#include "sprache/sprache.h"
 #include "bib/datenordner.h"
 #include "bib/mappe_lesen.h"
 #include "bib/werte.h"
 #include "bib/zeile_einfuegen.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -318,6 +320,52 @@ private slots:
         QCOMPARE(zelle(1, "Verfügbarkeit"), Wert(s("nicht lieferbar")));
         QCOMPARE(d.kopf.at(d.kopf.indexOf(s("Verfügbarkeit")) + 1), s("Händler"));
         QVERIFY(d.zahl_spalten.contains(s("Grundpreis")));
+    }
+
+    // The status column goes through one table in the interface language; a field the page did
+    // not give is an empty cell in its own column, the status says why.
+    void exportdaten_status_und_luecken_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QStringList>("status");
+        // (The three states' words are fixed at the process's first use: only German here.)
+        QTest::newRow("de") << s("de") << QStringList{s("gelesen"), s("auf der Seite nicht gefunden"), s("Lesefehler: 404")};
+        QTest::newRow("en") << s("en") << QStringList{s("gelesen"), s("not found on the page"), s("Reading error: 404")};
+    }
+    void exportdaten_status_und_luecken() {
+        QFETCH(QString, sprache);
+        QFETCH(QStringList, status);
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const auto mit_status = [&](const char* nummer, const char* url, const char* stand) {
+            Benannt werte;
+            werte[s("letzter_status")] = s(stand);
+            return quelle(s(nummer), s(url), werte);
+        };
+        const qint64 a = mit_status("S-1", "https://www.shop-a.test/1", "ok");
+        const qint64 b = mit_status("S-2", "https://www.shop-b.test/2", "auf der Seite nicht gefunden");
+        const qint64 c = mit_status("S-3", "https://www.shop-c.test/3", "Lesefehler: 404");
+        auto feld = [&](qint64 id, const char* name, bool preis, const char* wert) {
+            testbib::zeile_einfuegen(db->con, s("feld"),
+                                     {{s("artikel_id"), id}, {s("name"), s(name)}, {s("ist_preis"), qint64(preis)},
+                                      {s("letzter_wert"), s(wert)}, {s("letzte_zahl"), Wert()}});
+        };
+        feld(a, "EAN", false, "4006381333931");
+        feld(b, "EAN", false, "nicht gefunden");
+        feld(c, "EAN", false, "Lesefehler: 404");
+        feld(a, "Produktbild", false, "https://www.shop-a.test/1.jpg");
+        feld(b, "Produktbild", false, "auf der Seite nicht gefunden");
+        feld(b, "Grundpreis", true, "nicht gefunden");
+        db->con.commit();
+        const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
+        auto zelle = [&](int zeile, const char* name) { return d.zeilen[std::size_t(zeile)][std::size_t(d.kopf.indexOf(s(name)))]; };
+        for (int i = 0; i < 3; ++i) QCOMPARE(zelle(i, "Status"), Wert(status[i]));
+        QCOMPARE(zelle(0, "EAN"), Wert(s("4006381333931")));
+        QCOMPARE(zelle(1, "EAN"), Wert(s("")));
+        QCOMPARE(zelle(2, "EAN"), Wert(s("")));
+        QCOMPARE(zelle(1, "Produktbild"), Wert(s("")));
+        QCOMPARE(zelle(1, "Grundpreis"), Wert(s("")));
+        // The headings stay as they are.
+        QVERIFY(d.kopf.contains(s("Status")) && d.kopf.contains(s("EAN")));
     }
 
     // The last check time as the export files show it.

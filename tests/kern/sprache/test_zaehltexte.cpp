@@ -39,7 +39,9 @@ private slots:
                 {1, "E-Mail-Bericht versendet – 1 Preisänderung.", "E-mail report sent – 1 price change."},
                 {7, "E-Mail-Bericht versendet – 7 Preisänderungen.", "E-mail report sent – 7 price changes."}});
         zeilen("profil", "{n} Quelle nutzt ihn", "{n} Quellen nutzen ihn",
-               {{1, "1 Quelle nutzt ihn", "1 source uses it"}, {3, "3 Quellen nutzen ihn", "3 sources use it"}});
+               {{1, "1 Quelle nutzt ihn", "1 source uses it"}, {3, "3 Quellen nutzen ihn", "3 sources use it"},
+                // The count takes the language's grouping.
+                {30000, "30.000 Quellen nutzen ihn", "30,000 sources use it"}});
         zeilen("gespeichert", "{n} Artikel gespeichert unter {ziel}", "{n} Artikel gespeichert unter {ziel}",
                {{1, "1 Artikel gespeichert unter {ziel}", "1 article saved to {ziel}"},
                 {4, "4 Artikel gespeichert unter {ziel}", "4 articles saved to {ziel}"}});

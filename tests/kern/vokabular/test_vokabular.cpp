@@ -220,6 +220,11 @@ private slots:
         QCOMPARE(STATUS_TEXT().groesse(), 3);
         QCOMPARE(STATUS_TEXT().wert("prüfen"), QStringLiteral("auffällig – bitte prüfen"));
         QVERIFY(!STATUS_TEXT().enthaelt("fehler"));
+        // Every other status through the marker words, unknown text as it stands.
+        QCOMPARE(vokabular::status_gezeigt(QStringLiteral("auf der Seite nicht gefunden")),
+                 QStringLiteral("auf der Seite nicht gefunden"));
+        QCOMPARE(vokabular::status_gezeigt(QStringLiteral("Lesefehler: 404")), QStringLiteral("Lesefehler: 404"));
+        QCOMPARE(vokabular::status_gezeigt(QStringLiteral("irgendwas")), QStringLiteral("irgendwas"));
     }
 
     void prozent_data() {
