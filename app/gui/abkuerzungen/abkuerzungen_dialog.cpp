@@ -1,5 +1,6 @@
 #include "abkuerzungen/abkuerzungen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "layouthilfe/layouthilfe.h"
@@ -230,9 +231,9 @@ void AbkuerzungenDialog::tabelle_laden() {
     const qint64 gezeigt = qint64(_eintraege.size());
     const QString teil = gezeigt != gesamt
         ? t("{gezeigt} von {gesamt} angezeigt",
-            {{u"gezeigt", QString::number(gezeigt)}, {u"gesamt", QString::number(gesamt)}})
+            {{u"gezeigt", basis::ganz_anzeige(gezeigt)}, {u"gesamt", basis::ganz_anzeige(gesamt)}})
         : sprache::t_n("{n} Einträge", "{n} Einträge", gesamt);
-    zaehler->setText(teil + QStringLiteral("   ·   ") + t("{n} eigene", {{u"n", QString::number(eigene)}}));
+    zaehler->setText(teil + QStringLiteral("   ·   ") + t("{n} eigene", {{u"n", basis::ganz_anzeige(eigene)}}));
 }
 
 void AbkuerzungenDialog::probe_aktualisieren() {

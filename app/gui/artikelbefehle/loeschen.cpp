@@ -1,6 +1,7 @@
 // Deleting the marked sources.
 #include "artikelbefehle/artikelbefehle.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/domain.h"
 #include "db/wert.h"
@@ -108,7 +109,7 @@ void Artikelbefehle::artikel_loeschen() {
             bleiben == 1 ? t("{adresse}\n\nDer Artikel {nummer} behält seine andere Quelle.",
                              {{u"adresse", url}, {u"nummer", g.nummer}})
                          : t("{adresse}\n\nDer Artikel {nummer} behält seine {n} anderen Quellen.",
-                             {{u"adresse", url}, {u"nummer", g.nummer}, {u"n", QString::number(bleiben)}});
+                             {{u"adresse", url}, {u"nummer", g.nummer}, {u"n", basis::ganz_anzeige(bleiben)}});
         beschreibung = QStringLiteral("Quelle bei ") + haendler + QStringLiteral(" gelöscht");
         gemeldet = t("Quelle bei {haendler} samt Preisverlauf gelöscht.", {{u"haendler", haendler}});
     } else {
@@ -124,20 +125,20 @@ void Artikelbefehle::artikel_loeschen() {
                 zeilen << QStringLiteral("• ") + haendler_von(url) + QStringLiteral(" – ") + url;
             }
         }
-        frage.text = t("Diese {q} Quellen samt Preisverlauf löschen?", {{u"q", QString::number(quellen)}});
+        frage.text = t("Diese {q} Quellen samt Preisverlauf löschen?", {{u"q", basis::ganz_anzeige(quellen)}});
         const QString bleibt =
             ganz == 0   ? t("Die Artikel behalten ihre übrigen Quellen.")
             : ganz == 1 ? t("1 Artikel verliert damit seine letzte Quelle und wird ganz gelöscht; die übrigen behalten "
                             "weitere Quellen.")
                         : t("{n} Artikel verlieren damit ihre letzte Quelle und werden ganz gelöscht; die übrigen "
                             "behalten weitere Quellen.",
-                            {{u"n", QString::number(ganz)}});
+                            {{u"n", basis::ganz_anzeige(ganz)}});
         frage.informativ = zeilen.join(u'\n') + QStringLiteral("\n\n") + bleibt;
         beschreibung = QString::number(quellen) + QStringLiteral(" Quellen gelöscht");
-        gemeldet = ganz == 0 ? t("{q} Quellen samt Preisverlauf gelöscht.", {{u"q", QString::number(quellen)}})
+        gemeldet = ganz == 0 ? t("{q} Quellen samt Preisverlauf gelöscht.", {{u"q", basis::ganz_anzeige(quellen)}})
                              // {q} is filled before {art}.
                              : t("{q} Quellen samt Preisverlauf gelöscht, {art} damit ganz.",
-                                 {{u"q", QString::number(quellen)}, {u"art", artikelphrase(ganz)}});
+                                 {{u"q", basis::ganz_anzeige(quellen)}, {u"art", artikelphrase(ganz)}});
     }
 
     QPointer<Artikelbefehle> selbst(this);

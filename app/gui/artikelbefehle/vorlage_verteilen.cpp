@@ -2,6 +2,7 @@
 #include "artikelbefehle/artikelbefehle.h"
 
 #include "arbeitsfenster/arbeitsfenster.h"
+#include "basis/anzeige.h"
 #include "bilder/bilder.h"
 #include "db/domain.h"
 #include "db/feldliste.h"
@@ -217,9 +218,9 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     frage.informativ = t("Felder: {namen}\n\nArtikel dieses Händlers: {gesamt}\ndavon noch nicht eingerichtet: {offen}\nbereits "
                          "eingerichtet: {schon_da}\n\nWorauf soll die Vorlage übertragen werden?",
                          {{u"namen", namen.join(QStringLiteral(", "))},
-                          {u"gesamt", QString::number(gesamt)},
-                          {u"offen", QString::number(offen)},
-                          {u"schon_da", QString::number(schon_da)}});
+                          {u"gesamt", basis::ganz_anzeige(gesamt)},
+                          {u"offen", basis::ganz_anzeige(offen)},
+                          {u"schon_da", basis::ganz_anzeige(schon_da)}});
     int nur_offene = -1, alle = -1;
     if (offen > 0) {
         nur_offene = int(frage.eigene_knoepfe.size());

@@ -1,6 +1,7 @@
 // The counter line and the cells of the one-row-per-source view.
 #include "artikelliste/zaehler.h"
 
+#include "basis/anzeige.h"
 #include "db/datenbank.h"
 #include "db/gruppen.h"
 #include "db/wert.h"
@@ -38,8 +39,8 @@ QString _gruppenschluessel(const basis::Json& gruppe) {
 QString mengen_text(qint64 sichtbar, qint64 gesamt, const QString& art) {
     const bool artikel = art == QLatin1String("artikel");
     if (sichtbar != gesamt) {
-        const std::initializer_list<sprache::Platzhalter> werte{{u"sichtbar", QString::number(sichtbar)},
-                                                                {u"gesamt", QString::number(gesamt)}};
+        const std::initializer_list<sprache::Platzhalter> werte{{u"sichtbar", basis::ganz_anzeige(sichtbar)},
+                                                                {u"gesamt", basis::ganz_anzeige(gesamt)}};
         return artikel ? sprache::t_n("{sichtbar} von {gesamt} Artikel", "{sichtbar} von {gesamt} Artikeln", gesamt, werte)
                        : sprache::t_n("{sichtbar} von {gesamt} Quelle", "{sichtbar} von {gesamt} Quellen", gesamt, werte);
     }

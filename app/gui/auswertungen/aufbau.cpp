@@ -4,6 +4,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 
 #include "auswertungen/raster.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
@@ -194,8 +195,8 @@ void AuswertungenFenster::_ladestand_zeigen() {
         return;
     }
     ladestand->setText(t("Auswertung wird geladen … {n} von {m} Teilen",
-                         {{u"n", QString::number(std::popcount(_teile_da & _teile_erwartet))},
-                          {u"m", QString::number(std::popcount(_teile_erwartet))}}));
+                         {{u"n", basis::ganz_anzeige(std::popcount(_teile_da & _teile_erwartet))},
+                          {u"m", basis::ganz_anzeige(std::popcount(_teile_erwartet))}}));
     ladestand->setStyleSheet(QString());
     ladestand->show();
 }

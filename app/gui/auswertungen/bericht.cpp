@@ -4,6 +4,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 
 #include "auswertungen/bericht_regeln.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
@@ -150,7 +151,7 @@ void AuswertungenFenster::_mail_beendet(bool erfolg, const QString& fehler, int 
     _berichtknoepfe_stellen();
     if (erfolg)
         rueckfrage::information(this, t("Gesendet"),
-                                t("Die Auswertung wurde an {n} Empfänger gesendet.", {{u"n", QString::number(anzahl)}}));
+                                t("Die Auswertung wurde an {n} Empfänger gesendet.", {{u"n", basis::ganz_anzeige(anzahl)}}));
     else
         rueckfrage::warnung(this, t("Versand fehlgeschlagen"), fehler);
 }

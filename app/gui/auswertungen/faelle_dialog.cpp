@@ -2,6 +2,7 @@
 // and show the acknowledged ones again.
 #include "auswertungen/auswertungen_fenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "sprache/sprache.h"
 
@@ -43,7 +44,7 @@ void AuswertungenFenster::_alle_handlungen_zeigen(const QList<Handlungsfall>& fa
             basis::geschuetzt_ohne_argumente("AuswertungenFenster._alle_handlungsfaelle_quittieren",
                                              [this, kopie, roh] { _alle_handlungsfaelle_quittieren(kopie, roh); }));
     QPushButton* wieder =
-        knoepfe->addButton(t("{n} geprüfte wieder einblenden", {{u"n", QString::number(verdeckt)}}), QDialogButtonBox::ResetRole);
+        knoepfe->addButton(t("{n} geprüfte wieder einblenden", {{u"n", basis::ganz_anzeige(verdeckt)}}), QDialogButtonBox::ResetRole);
     wieder->setObjectName(QStringLiteral("wieder_einblenden"));
     wieder->setVisible(verdeckt != 0);
     connect(wieder, &QPushButton::clicked, dialog,

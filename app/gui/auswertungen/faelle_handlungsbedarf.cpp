@@ -141,7 +141,7 @@ QWidget* AuswertungenFenster::_b_todo() {
     }
     if (faelle.size() > 5) {
         auto* alle =
-            new QPushButton(t("Alle {n} Handlungspunkte anzeigen …", {{u"n", QString::number(faelle.size())}}), inhalt);
+            new QPushButton(t("Alle {n} Handlungspunkte anzeigen …", {{u"n", basis::ganz_anzeige(faelle.size())}}), inhalt);
         alle->setObjectName(QStringLiteral("todo_alle"));
         alle->setCursor(Qt::PointingHandCursor);
         // The dialog's rebuilds replace this tile while the dialog runs: the handler holds
@@ -152,7 +152,7 @@ QWidget* AuswertungenFenster::_b_todo() {
         spalte->addWidget(alle, 0, Qt::AlignRight);
     }
     if (verdeckt != 0) {
-        auto* wieder = new QPushButton(t("{n} geprüfte wieder einblenden", {{u"n", QString::number(verdeckt)}}), inhalt);
+        auto* wieder = new QPushButton(t("{n} geprüfte wieder einblenden", {{u"n", basis::ganz_anzeige(verdeckt)}}), inhalt);
         wieder->setObjectName(QStringLiteral("todo_wieder"));
         // The rebuild replaces this button; it runs once the click has been handled.
         connect(wieder, &QPushButton::clicked, this, [this] {
@@ -187,7 +187,7 @@ void AuswertungenFenster::_alle_handlungsfaelle_quittieren(const QList<Handlungs
         this, t("Handlungsbedarf leeren"),
         t("Sollen alle {n} derzeit offenen Befunde als geprüft markiert werden? Es werden keine Artikel, Preise oder "
           "Verlaufsdaten gelöscht. Neue oder veränderte Befunde erscheinen automatisch wieder.",
-          {{u"n", QString::number(faelle.size())}}),
+          {{u"n", basis::ganz_anzeige(faelle.size())}}),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (antwort != QMessageBox::Yes) return;
     _handlungs_quittierungen_speichern(faelle);

@@ -2,6 +2,7 @@
 // promotion and product-hint lines at its foot. The product picture is in bild.cpp.
 #include "detailbereich/detailbereich.h"
 
+#include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "db/domain.h"
 #include "db/wert.h"
@@ -148,7 +149,7 @@ void Detailbereich::_aktion_anzeigen(const std::optional<db::Zeile>& artikel) {
                    {{u"preis", preise::betrag_anzeige(info->preis)},
                     {u"waehrung", waehrung},
                     {u"statt", preise::betrag_anzeige(info->statt)},
-                    {u"rabatt", QString::number(basis::runden_ganz(info->rabatt))}});
+                    {u"rabatt", basis::ganz_anzeige(basis::runden_ganz(info->rabatt))}});
     } else if (const QString aktionstext = db::text_oder(a, u"letzter_aktion_text"); !aktionstext.isEmpty()) {
         teile << aktionstext;
     }

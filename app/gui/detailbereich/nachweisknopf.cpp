@@ -2,6 +2,7 @@
 // marked sources, a click opens one more evidence window for them.
 #include "detailbereich/detailbereich.h"
 
+#include "basis/anzeige.h"
 #include "messnachweise_dialog/messnachweise_dialog.h"
 #include "sprache/sprache.h"
 
@@ -38,7 +39,7 @@ void Detailbereich::_messnachweis_knopf_aktualisieren(const QList<qint64>& artik
     if (!btn_messnachweise_) return;
     const qint64 anzahl = db_.messnachweise_anzahl(artikel_ids);
     btn_messnachweise_->setEnabled(anzahl > 0);
-    btn_messnachweise_->setText(anzahl > 0 ? t("Nachweise ({anzahl})", {{u"anzahl", QString::number(anzahl)}})
+    btn_messnachweise_->setText(anzahl > 0 ? t("Nachweise ({anzahl})", {{u"anzahl", basis::ganz_anzeige(anzahl)}})
                                            : t("Nachweise"));
 }
 

@@ -2,6 +2,7 @@
 // reload of the article list whether the card is open or not.
 #include "detailbereich/detailbereich.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
@@ -120,7 +121,7 @@ std::vector<Befund> Detailbereich::_befunde() {
         if (name.isEmpty()) name = db::als_text(a[u"eigene_nummer"]);
         QString text = name + QStringLiteral(": ") + basis::prozent_mit_vorzeichen(aenderungen.front().prozent, 1);
         if (aenderungen.size() > 1)
-            text += t(" und {zahl} weitere", {{u"zahl", QString::number(aenderungen.size() - 1)}});
+            text += t(" und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(aenderungen.size() - 1)}});
         befunde.push_back({QStringLiteral("fehler"), t("Ungewöhnliche Preisänderung"), text,
                            _uhrzeit(db::als_text(a[u"letzte_pruefung"]))});
     }

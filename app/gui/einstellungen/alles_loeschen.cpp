@@ -1,6 +1,7 @@
 #include "einstellungen/alles_loeschen.h"
 
 #include "anmeldedaten/anmeldedaten.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "bilder/bilder.h"
@@ -72,7 +73,7 @@ QString loeschbericht_text(const Loeschbericht& bericht) {
                        t("   •  {zahl} Verlaufseinträge", {{u"zahl", zahl("verlauf")}}),
                        t("   •  {zahl} Preisnachweise", {{u"zahl", zahl("preisbeleg")}}),
                        t("   •  {zahl} Märkte", {{u"zahl", zahl("browserprofil")}}),
-                       t("   •  {zahl} sicher gespeicherte Web-Zugänge", {{u"zahl", QString::number(bericht.web_zugaenge)}}),
+                       t("   •  {zahl} sicher gespeicherte Web-Zugänge", {{u"zahl", basis::ganz_anzeige(bericht.web_zugaenge)}}),
                    }.join(QLatin1Char('\n'));
     if (!bericht.uebrig.isEmpty())
         text += QStringLiteral("\n\n") +
@@ -108,8 +109,8 @@ bool alles_loeschen(QDialog* dialog, const AllesLoeschenUmfeld& umfeld) {
           "gesamte Preisverlauf\n   •  alle Text- und Bildnachweise von Preisänderungen\n   •  alle Anmeldungen und "
           "Cookies\n   •  alle von Kelvaro im {tresor} gespeicherten Web-Zugänge\n   •  eigene Abkürzungen, Märkte "
           "und Einstellungen\n\nErhalten bleiben Sprache und Erscheinungsbild.\n\nDas lässt sich nicht rückgängig machen.",
-          {{u"artikel", QString::number(artikel)},
-           {u"vorlagen", QString::number(vorlagen)},
+          {{u"artikel", basis::ganz_anzeige(artikel)},
+           {u"vorlagen", basis::ganz_anzeige(vorlagen)},
            {u"tresor", anmeldedaten::kurzname()}});
     warnung.eigene_knoepfe = {{t("Weiter"), QMessageBox::DestructiveRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
     warnung.eigene_vorgabe = 1;  // Enter cancels

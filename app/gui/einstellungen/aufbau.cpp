@@ -4,6 +4,7 @@
 #include "einstellungen/einstellungen.h"
 
 #include "anmeldedaten/anmeldedaten.h"
+#include "basis/anzeige.h"
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
@@ -523,7 +524,7 @@ void EinstellungenDialog::_woerterbuch_stand_aktualisieren() {
     if (!db) return;
     const auto [gesamt, eigene] = db->abkuerzungen_anzahl();
     woerterbuch_stand->setText(t("{gesamt} Einträge, davon {eigene} eigene",
-                                 {{u"gesamt", QString::number(gesamt)}, {u"eigene", QString::number(eigene)}}));
+                                 {{u"gesamt", basis::ganz_anzeige(gesamt)}, {u"eigene", basis::ganz_anzeige(eigene)}}));
 }
 
 EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* parent,

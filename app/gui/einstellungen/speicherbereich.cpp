@@ -116,7 +116,7 @@ void preisbelege_loeschen(QWidget* eltern, db::Datenbank& db, QLabel* preisbeleg
     // Not measured again: a picture that could not be removed is no entry any more.
     if (preisbeleg_stand) preisbeleg_stand->setText(preisbeleg_stand_text({}));
     rueckfrage::information(eltern, t("Preisnachweise gelöscht"),
-                            t("{anzahl} Preisnachweise wurden gelöscht.", {{u"anzahl", QString::number(entfernt)}}));
+                            t("{anzahl} Preisnachweise wurden gelöscht.", {{u"anzahl", basis::ganz_anzeige(entfernt)}}));
 }
 
 void ordner_oeffnen() { rueckfrage::lokal_oeffnen(db::data_dir()); }

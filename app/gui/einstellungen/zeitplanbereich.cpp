@@ -1,5 +1,6 @@
 #include "einstellungen/zeitplanbereich.h"
 
+#include "basis/anzeige.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 #include "zeitplan/zeitplan.h"
@@ -52,7 +53,7 @@ QString rhythmus_hinweis_text(const QString& modus, int stunden, const QString& 
     if (modus == u"taeglich") return t("Aktiv: Die Abfrage startet jeden Tag um {zeit} Uhr.", {{u"zeit", uhrzeit}});
     return t("Aktiv: Die Abfrage wiederholt sich alle {stunden} Stunden. Für einen festen täglichen Startzeitpunkt "
              "wählen Sie „einmal täglich“.",
-             {{u"stunden", QString::number(stunden)}});
+             {{u"stunden", basis::ganz_anzeige(stunden)}});
 }
 
 void zeitfelder_zeigen(const Zeitfelder& f) {

@@ -3,6 +3,7 @@
 // the retailer rows, the entry rows of open retailers and the next set-up step.
 #include "haendlerseite/haendlerseite.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/zeit.h"
 #include "browser/profile.h"
@@ -229,7 +230,7 @@ void Haendlerseite::_shopliste_fuellen() {
         QString zugang_hinweis;
         if (!fehlende.isEmpty() && (!angemeldete.isEmpty() || !gepruefte.isEmpty())) {
             zugang_text = t_n("{ok} von {n} Profil geprüft", "{ok} von {n} Profilen geprüft", benutzte.size(),
-                              {{u"ok", QString::number(benutzte.size() - fehlende.size())}});
+                              {{u"ok", basis::ganz_anzeige(benutzte.size() - fehlende.size())}});
             zugang_hinweis = t("Noch nicht bestätigt: {namen}. Cookies allein beweisen keine Anmeldung.",
                                {{u"namen", fehlende.join(komma)}});
         } else if (!angemeldete.isEmpty() && !gepruefte.isEmpty()) {

@@ -2,6 +2,7 @@
 // stepping in a circle, a counter, and a red border while a term has no hit.
 #include "hilfe/handbuchfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "sprache/sprache.h"
 
@@ -89,7 +90,7 @@ void HandbuchFenster::_treffer_zaehler_setzen() {
         treffer_zahl_->setText(QString());
         return;
     }
-    treffer_zahl_->setText(sprache::t("{i} von {n}", {{u"i", QString::number(treffer_idx_ + 1)}, {u"n", QString::number(treffer_.size())}}));
+    treffer_zahl_->setText(sprache::t("{i} von {n}", {{u"i", basis::ganz_anzeige(treffer_idx_ + 1)}, {u"n", basis::ganz_anzeige(treffer_.size())}}));
 }
 
 void HandbuchFenster::_treffer_hervorheben() {

@@ -1,6 +1,7 @@
 #include "lauf/abfragelauf.h"
 #include "lauf/satz.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -709,7 +710,7 @@ void Abfragelauf::weiter_ohne_ergebnis() {
     });
     const int n = int(posten_.size());
     emit fortschritt(index_, n,
-                     sprache::t("{index} von {anzahl} erledigt", {{u"index", QString::number(index_)}, {u"anzahl", QString::number(n)}}));
+                     sprache::t("{index} von {anzahl} erledigt", {{u"index", basis::ganz_anzeige(index_)}, {u"anzahl", basis::ganz_anzeige(n)}}));
 }
 
 // --- Small helpers

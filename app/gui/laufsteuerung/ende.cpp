@@ -2,6 +2,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 
 #include "ablage/ablage.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/programm.h"
 #include "basis/text.h"
@@ -280,7 +281,7 @@ void Laufsteuerung::_lauf_beendet() {
             if (nichts_gespeichert && a_.still)
                 basis::fehler_melden(QStringLiteral("lauf_abschluss"),
                                      t("Kein Ergebnis dieses Laufs wurde gespeichert ({anzahl} nicht gespeichert).",
-                                       {{u"anzahl", QString::number(stand_._lauf_nicht_gespeichert)}}));
+                                       {{u"anzahl", basis::ganz_anzeige(stand_._lauf_nicht_gespeichert)}}));
             if (a_.still_beenden) a_.still_beenden(1500, nichts_gespeichert ? 1 : 0);
         }
     });

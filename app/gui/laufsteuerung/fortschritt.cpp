@@ -1,6 +1,7 @@
 // Progress, remaining time and the controls during a run.
 #include "laufsteuerung/laufsteuerung.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
@@ -56,8 +57,8 @@ std::optional<QString> artikelzeile(const Json& posten, int erledigt, int gesamt
     if (artikel.isEmpty()) artikel = QStringLiteral("—");
     // One posting is one source: an article read at two retailers counts twice.
     return t("Quelle {aktuell} von {gesamt} · {haendler} · {artikel}",
-             {{u"aktuell", QString::number(qint64(erledigt) + 1)},
-              {u"gesamt", QString::number(gesamt)},
+             {{u"aktuell", basis::ganz_anzeige(qint64(erledigt) + 1)},
+              {u"gesamt", basis::ganz_anzeige(gesamt)},
               {u"haendler", haendler},
               {u"artikel", artikel}});
 }
@@ -68,7 +69,7 @@ void Laufsteuerung::_fortschritt(int erledigt, int gesamt, const QString& text) 
     if (a_.balken) {
         a_.balken->setValue(erledigt);
         a_.balken->setToolTip(sprache::t_n("{erledigt} von {gesamt} Quelle", "{erledigt} von {gesamt} Quellen", gesamt,
-                                           {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}));
+                                           {{u"erledigt", basis::ganz_anzeige(erledigt)}, {u"gesamt", basis::ganz_anzeige(gesamt)}}));
     }
 
     QString status = text;
@@ -107,10 +108,10 @@ void Laufsteuerung::_fortschritt(int erledigt, int gesamt, const QString& text) 
             QString schaetzung;
             if (rest < 90.0) {
                 const long long sekunden = std::max(1LL, 5 * basis::runden_ganz(rest / 5.0));
-                schaetzung = t("ca. {sekunden} Sek. verbleibend", {{u"sekunden", QString::number(sekunden)}});
+                schaetzung = t("ca. {sekunden} Sek. verbleibend", {{u"sekunden", basis::ganz_anzeige(sekunden)}});
             } else {
                 const long long minuten = std::max(1LL, basis::runden_ganz(rest / 60.0));
-                schaetzung = t("ca. {minuten} Min. verbleibend", {{u"minuten", QString::number(minuten)}});
+                schaetzung = t("ca. {minuten} Min. verbleibend", {{u"minuten", basis::ganz_anzeige(minuten)}});
             }
             status += QStringLiteral(" · ") + schaetzung;
         }

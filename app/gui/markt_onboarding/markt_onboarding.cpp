@@ -2,6 +2,7 @@
 // skipping, and the tour steps.
 #include "markt_onboarding/markt_onboarding.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/url.h"
@@ -346,7 +347,7 @@ void MarktOnboarding::_neu_aufbauen() {
 
     if (vorhanden > 0) {
         vorhanden_hinweis->setText(t("Bereits hinzugefügt: {zahl}. Angezeigt werden nur noch fehlende Händler.",
-                                     {{u"zahl", QString::number(vorhanden)}}));
+                                     {{u"zahl", basis::ganz_anzeige(vorhanden)}}));
         vorhanden_hinweis->show();
     } else {
         vorhanden_hinweis->hide();

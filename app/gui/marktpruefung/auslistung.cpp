@@ -2,6 +2,7 @@
 // and nearly all of them led to no product page, the retailer has most likely delisted the
 // product (or moved its address), and the user is offered a new search or to deactivate the
 // article; otherwise the reasons of every market are listed. Nothing is deleted.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -55,7 +56,7 @@ void Marktpruefung::_marktcheck_nichts_gefunden(const Marktlauf& lauf) {
                          "nacheinander geprüft.\n\nIn {fehlend} Betrieben führte die gespeicherte Adresse zu keiner "
                          "Produktseite. Der Artikel wurde daher sehr wahrscheinlich ausgelistet oder der Händler hat "
                          "seine Produktadresse geändert.",
-                         {{u"gesamt", QString::number(gesamt)}, {u"fehlend", QString::number(fehlend)}});
+                         {{u"gesamt", basis::ganz_anzeige(gesamt)}, {u"fehlend", basis::ganz_anzeige(fehlend)}});
         if (nicht_bestaetigt != 0)
             text += t_n("\n\nBei {n} Betrieb konnte zusätzlich der gewählte Markt nicht eindeutig bestätigt werden.",
                         "\n\nBei {n} Betrieben konnte zusätzlich der gewählte Markt nicht eindeutig bestätigt werden.",
@@ -97,7 +98,7 @@ void Marktpruefung::_marktcheck_nichts_gefunden(const Marktlauf& lauf) {
         zeilen << QStringLiteral("• ") + fehler.at(i).first + QStringLiteral(": ") + fehler.at(i).second;
     QString details = zeilen.join(u'\n');
     if (fehler.size() > 8)
-        details += u'\n' + t("• … und {zahl} weitere", {{u"zahl", QString::number(fehler.size() - 8)}});
+        details += u'\n' + t("• … und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(fehler.size() - 8)}});
     QString text = lauf.auto_scan_gestartet
                        ? t("In keinem gespeicherten oder temporär geprüften Markt wurde ein eindeutig lesbarer "
                            "Produktpreis gefunden.")

@@ -2,6 +2,7 @@
 // product address loaded once more (once per market, whichever of the replay's success and
 // a shop-made navigation asks first), then the page checked for the market's name up to
 // three times. Only a confirmed market is read for its price; the others end as failures.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
@@ -106,7 +107,7 @@ void Marktpruefung::_marktcheck_auto_markt_nochmals_bestaetigen(int token, QWebE
     if (lauf.dialog)
         lauf.dialog->setLabelText(
             t("Marktwechsel wird sicher bestätigt ({versuch}/3) …",
-              {{u"versuch", QString::number(std::max(0, lauf.auto_bestaetigungsversuch) + 1)}}) +
+              {{u"versuch", basis::ganz_anzeige(std::max(0, lauf.auto_bestaetigungsversuch) + 1)}}) +
             u'\n' + lauf.auto_ziel);
     _marktcheck_auto_pruefung_laufen(token, seite, kennung);
 }

@@ -1,5 +1,6 @@
 #include "marktpruefung/ergebniswahl.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -85,12 +86,12 @@ QString MarktErgebnisDialog::zusammenfassung(const Json& kandidaten, const Markt
         anzahl(lauf.auto_treffer) + int(lauf.auto_nicht_verfuegbar.size()) + int(lauf.auto_fehler.size());
     return t("{geprueft} von {gesamt} Dropdown-Märkten geprüft · {gespeichert} gespeicherte Fund(e) · {preise} "
              "eindeutige Preisfund(e) · {pruefen} mit Prüfbedarf · {fehler} ohne Fund",
-             {{u"geprueft", QString::number(geprueft)},
-              {u"gesamt", QString::number(lauf.auto_maerkte.size())},
-              {u"gespeichert", QString::number(lauf.treffer.size() + lauf.nicht_verfuegbar.size())},
-              {u"preise", QString::number(preise)},
-              {u"pruefen", QString::number(pruefen)},
-              {u"fehler", QString::number(lauf.auto_fehler.size())}});
+             {{u"geprueft", basis::ganz_anzeige(geprueft)},
+              {u"gesamt", basis::ganz_anzeige(lauf.auto_maerkte.size())},
+              {u"gespeichert", basis::ganz_anzeige(lauf.treffer.size() + lauf.nicht_verfuegbar.size())},
+              {u"preise", basis::ganz_anzeige(preise)},
+              {u"pruefen", basis::ganz_anzeige(pruefen)},
+              {u"fehler", basis::ganz_anzeige(lauf.auto_fehler.size())}});
 }
 
 QString MarktErgebnisDialog::haeufigster_grund(const QList<Eintrag>& auto_fehler) {
@@ -108,7 +109,7 @@ QString MarktErgebnisDialog::haeufigster_grund(const QList<Eintrag>& auto_fehler
         if (zaehler.value(grund) > zaehler.value(bester)) bester = grund;
     // One pass: a reason that holds "{zahl}" itself stays as it is.
     return t("Häufigster Ablehnungsgrund: {grund} ({zahl}×)",
-             {{u"grund", bester}, {u"zahl", QString::number(zaehler.value(bester))}});
+             {{u"grund", bester}, {u"zahl", basis::ganz_anzeige(zaehler.value(bester))}});
 }
 
 MarktErgebnisDialog::MarktErgebnisDialog(const Json& kandidaten, const Marktlauf& lauf, QWidget* eltern)

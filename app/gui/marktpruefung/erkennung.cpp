@@ -4,6 +4,7 @@
 // that is still the product page and shows this article; a conflict counts in the third
 // attempt only; everything else is read again (saved price locations first) after 1100 ms,
 // then 1600 ms, and the third attempt records what the page showed.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "marktpreis/identitaet.h"
 #include "marktpreis/produktseite.h"
@@ -62,14 +63,14 @@ void Marktpruefung::_marktcheck_auto_auslesen(int token, const QString& name, in
                      {{u"markt", lauf.auto_ziel.isEmpty() ? name : lauf.auto_ziel}});
         else if (lauf.auto_modus)
             text = t("Temporärer Markt {aktuell} von {alle}: automatische Preisprüfung ({versuch}/3) …",
-                     {{u"aktuell", QString::number(index + 1)},
-                      {u"alle", QString::number(lauf.auto_maerkte.size())},
-                      {u"versuch", QString::number(versuch + 1)}});
+                     {{u"aktuell", basis::ganz_anzeige(index + 1)},
+                      {u"alle", basis::ganz_anzeige(lauf.auto_maerkte.size())},
+                      {u"versuch", basis::ganz_anzeige(versuch + 1)}});
         else
             text = t("Markt {aktuell} von {alle}: automatische Preisprüfung ({versuch}/3) …\n{name}",
-                     {{u"aktuell", QString::number(index + 1)},
-                      {u"alle", QString::number(lauf.profile.size())},
-                      {u"versuch", QString::number(versuch + 1)},
+                     {{u"aktuell", basis::ganz_anzeige(index + 1)},
+                      {u"alle", basis::ganz_anzeige(lauf.profile.size())},
+                      {u"versuch", basis::ganz_anzeige(versuch + 1)},
                       {u"name", name}});
         lauf.dialog->setLabelText(text);
     }

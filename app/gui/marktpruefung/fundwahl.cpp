@@ -1,6 +1,7 @@
 // The progress dialog's finds button: shown while the run has price finds the user could
 // choose, and its click ends the rest of the check at once to go on to the comparison.
 #include "marktpreis/kandidaten.h"
+#include "basis/anzeige.h"
 #include "marktpruefung/marktpruefung.h"
 #include "sprache/sprache.h"
 
@@ -20,7 +21,7 @@ void Marktpruefung::_marktcheck_fundknopf_aktualisieren(Marktlauf& lauf) {
         lauf.fundknopf->setText(t("1 gefundenen Markt jetzt auswählen …"));
     else if (anzahl > 1)
         lauf.fundknopf->setText(
-            t("{zahl} gefundene Märkte jetzt auswählen …", {{u"zahl", QString::number(anzahl)}}));
+            t("{zahl} gefundene Märkte jetzt auswählen …", {{u"zahl", basis::ganz_anzeige(anzahl)}}));
 }
 
 void Marktpruefung::_marktcheck_funde_jetzt_waehlen() {

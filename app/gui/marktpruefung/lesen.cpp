@@ -4,6 +4,7 @@
 // price, the first of the article's own fields its article price; a block signal in the page
 // status ends the check through the account protection, any other page status discards the
 // readings. The page recogniser (erkennung.cpp) follows in every other case.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "kontoschutz/kontoschutz.h"
 #include "marktpreis/seitenpreis.h"
@@ -58,11 +59,11 @@ void Marktpruefung::_marktcheck_fest_auslesen(int token, const QString& name, in
                      {{u"markt", lauf.auto_ziel.isEmpty() ? name : lauf.auto_ziel}});
         else if (lauf.auto_modus)
             text = t("Temporärer Markt {aktuell} von {alle}: gespeicherte Preisstellen werden geprüft …",
-                     {{u"aktuell", QString::number(index + 1)}, {u"alle", QString::number(lauf.auto_maerkte.size())}});
+                     {{u"aktuell", basis::ganz_anzeige(index + 1)}, {u"alle", basis::ganz_anzeige(lauf.auto_maerkte.size())}});
         else
             text = t("Markt {aktuell} von {alle}: gespeicherte Preisstellen werden geprüft …\n{name}",
-                     {{u"aktuell", QString::number(index + 1)},
-                      {u"alle", QString::number(lauf.profile.size())},
+                     {{u"aktuell", basis::ganz_anzeige(index + 1)},
+                      {u"alle", basis::ganz_anzeige(lauf.profile.size())},
                       {u"name", name}});
         lauf.dialog->setLabelText(text);
     }

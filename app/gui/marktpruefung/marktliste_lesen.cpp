@@ -1,6 +1,7 @@
 // Reading the shop's market list in the temporary profile, and what its answer decides. The
 // reader runs on its own in the program's script world and leaves its answer there, where
 // page code can neither read nor forge it; the dialog polls for it.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -77,8 +78,8 @@ QString grund_aus(const basis::Json& ergebnis) {
     QString grund = eigener.isEmpty() ? t("Keine aufzählbare Marktliste gefunden") : t(eigener);
     if (const std::optional<qint64> ist = ganz_feld(ergebnis, "gelernteSchritte"))
         grund += t(" · Gelernte Schritte ausgeführt: {ist} von {alle}",
-                   {{u"ist", QString::number(*ist)},
-                    {u"alle", QString::number(ganz_feld(ergebnis, "praefixSchritte").value_or(0))}});
+                   {{u"ist", basis::ganz_anzeige(*ist)},
+                    {u"alle", basis::ganz_anzeige(ganz_feld(ergebnis, "praefixSchritte").value_or(0))}});
     const basis::Json* diagnose = feld(ergebnis, "diagnose");
     if (diagnose && diagnose->is_object() && !diagnose->empty()) {
         const auto zustand = [&](const char* name) {
@@ -88,8 +89,8 @@ QString grund_aus(const basis::Json& ergebnis) {
         grund += t(" · Diagnose: Seite {bereit}/{sichtbarkeit}, Marktschalter {schalter}, Auswahlfelder {felder}",
                    {{u"bereit", zustand("bereit")},
                     {u"sichtbarkeit", zustand("sichtbarkeit")},
-                    {u"schalter", QString::number(ganz_feld(*diagnose, "marktschalter").value_or(0))},
-                    {u"felder", QString::number(ganz_feld(*diagnose, "auswahlfelder").value_or(0))}});
+                    {u"schalter", basis::ganz_anzeige(ganz_feld(*diagnose, "marktschalter").value_or(0))},
+                    {u"felder", basis::ganz_anzeige(ganz_feld(*diagnose, "auswahlfelder").value_or(0))}});
     }
     return grund;
 }

@@ -1,6 +1,7 @@
 // Starting a market check: preconditions and their messages, the profiles to check, the
 // progress dialog, and the run record, made last so a failure on the way leaves no
 // half-made run behind.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -101,7 +102,7 @@ void Marktpruefung::_profile_pruefen() {
             &_dialog, t("Unvollständige Marktprüfung fortsetzen?"),
             t("Für diesen Artikel ist eine unterbrochene Marktprüfung gespeichert ({erledigt} von {gesamt} "
               "Dropdown-Märkten).\n\nSoll Kelvaro beim nächsten noch offenen Markt fortfahren?",
-              {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}),
+              {{u"erledigt", basis::ganz_anzeige(erledigt)}, {u"gesamt", basis::ganz_anzeige(gesamt)}}),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         // A run started from inside the box's event loop keeps the field.
         if (!selbst || !_dialog.db || _marktcheck) return;

@@ -1,5 +1,6 @@
 #include "marktpruefung/zeittext.h"
 
+#include "basis/anzeige.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
 #include "marktpruefung/lauf.h"
@@ -26,11 +27,11 @@ QString marktcheck_zeittext(const Marktlauf* lauf, int erledigt, int gesamt) {
     if (erledigt > 0 && gesamt > erledigt) {
         const double rest = std::trunc(verstrichen / erledigt * double(gesamt - erledigt));
         return t("Verstrichen: {v} min · Restzeit ca. {r} min",
-                 {{u"v", QString::number(std::max<qint64>(1, minuten(verstrichen)))},
-                  {u"r", QString::number(std::max<qint64>(1, minuten(rest)))}});
+                 {{u"v", basis::ganz_anzeige(std::max<qint64>(1, minuten(verstrichen)))},
+                  {u"r", basis::ganz_anzeige(std::max<qint64>(1, minuten(rest)))}});
     }
     if (verstrichen < 60) return t("Verstrichen: unter 1 min");
-    return t("Verstrichen: {v} min", {{u"v", QString::number(minuten(verstrichen))}});
+    return t("Verstrichen: {v} min", {{u"v", basis::ganz_anzeige(minuten(verstrichen))}});
 }
 
 }  // namespace marktpruefung

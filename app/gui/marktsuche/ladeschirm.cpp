@@ -2,6 +2,7 @@
 // line.
 #include "marktsuche/marktsuche_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
@@ -105,7 +106,7 @@ void MarktSucheDialog::_balken_zeigen(int gesamt) {
 }
 
 QString MarktSucheDialog::_balken_angabe(int i, int n) {
-    return sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", n, {{u"i", QString::number(i)}});
+    return sprache::t_n("{i} von {n} Händler", "{i} von {n} Händlern", n, {{u"i", basis::ganz_anzeige(i)}});
 }
 
 void MarktSucheDialog::_ladeschirm_verbergen() {
@@ -117,7 +118,7 @@ namespace {
 
 // A step text with the number of hits so far, when there are any.
 QString mit_anzahl(const QString& text, std::size_t n) {
-    return n > 0 ? text + t("  ·  {n} gefunden", {{u"n", QString::number(n)}}) : text;
+    return n > 0 ? text + t("  ·  {n} gefunden", {{u"n", basis::ganz_anzeige(n)}}) : text;
 }
 
 }  // namespace

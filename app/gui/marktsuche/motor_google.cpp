@@ -4,6 +4,7 @@
 // check pauses the pass. Every deferred step and answer carries its page step's stamp.
 #include "marktsuche/marktsuche_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fremdhosts.h"
 #include "basis/url.h"
 #include "haendler/katalog.h"
@@ -154,7 +155,7 @@ void MarktSucheDialog::_google_shop_abschluss() {
     if (_google_shop_treffer > 0) {
         _gefunden_shops.insert(_domain);
         _ampel(_domain, QStringLiteral("✓"),
-               t("{shop}: {n} über Suchmaschine", {{u"n", QString::number(_google_shop_treffer)}}),
+               t("{shop}: {n} über Suchmaschine", {{u"n", basis::ganz_anzeige(_google_shop_treffer)}}),
                QStringLiteral("gut"));
     } else {
         _ampel(_domain, QStringLiteral("–"), t("{shop}: auch über Suchmaschine nichts"), QStringLiteral("warnung"));

@@ -4,6 +4,7 @@
 // the run has moved on, was cancelled or ended.
 #include "marktsuche/marktsuche_dialog.h"
 
+#include "basis/anzeige.h"
 #include "marktsuche/diagnose.h"
 #include "marktsuche/filter.h"
 #include "marktsuche/treffer.h"
@@ -91,8 +92,8 @@ void MarktSucheDialog::_auslesen_fertig(quint64 marke, const QVariant& rohdaten)
         ++_nachschlag;
         _stand_melden(t("{shop}: noch nichts Passendes – sieht erneut nach ({n} von {m}) …",
                         {{u"shop", _haendler_name(_domain)},
-                         {u"n", QString::number(_nachschlag)},
-                         {u"m", QString::number(NACHSCHLAEGE)}}));
+                         {u"n", basis::ganz_anzeige(_nachschlag)},
+                         {u"m", basis::ganz_anzeige(NACHSCHLAEGE)}}));
         _frist->start(FRIST_NACHSCHLAG_MS, marke);
         browser::einmal_gestempelt(NACHSCHLAG_MS, this, _stempel, marke, [this, marke] { _auslesen(marke); },
                                    "marktsuche._auslesen");

@@ -2,6 +2,7 @@
 // delivered nothing an explanation, or the offer to teach the program how to search them.
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include "basis/anzeige.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -47,7 +48,7 @@ void MarktvergleichDialog::_lauf_fertig(marktlauf::Lauf* beendet, const marktlau
     QString text = sprache::t_n("{n} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
                                 "{n} Artikel bei {mit} von {geprueft} geprüften Händlern gefunden",
                                 static_cast<qint64>(alle_treffer.size()),
-                                {{u"mit", QString::number(z.mit_treffern)}, {u"geprueft", QString::number(z.geprueft)}});
+                                {{u"mit", basis::ganz_anzeige(z.mit_treffern)}, {u"geprueft", basis::ganz_anzeige(z.geprueft)}});
     if (z.abgebrochen) text += t(" (abgebrochen)");
     _melden(text, alle_treffer.empty() ? QStringLiteral("warnung") : QStringLiteral("gut"));
     // A cancelled run, or one ended by closing the window, asks nothing.

@@ -2,6 +2,7 @@
 // proposals, and stopping whatever runs (the stop button and every way of closing).
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 
 #include <QLineEdit>
@@ -14,7 +15,7 @@ using sprache::t;
 void MarktvergleichDialog::_fortschritt(int erledigt, int gesamt, const QString& text) {
     balken->setValue(erledigt);
     balken->setFormat(t("{erledigt} von {gesamt} Händlern",
-                        {{u"erledigt", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}));
+                        {{u"erledigt", basis::ganz_anzeige(erledigt)}, {u"gesamt", basis::ganz_anzeige(gesamt)}}));
     _melden(text);
 }
 
@@ -22,8 +23,8 @@ void MarktvergleichDialog::naechster_begriff() {
     if (_begriffe.isEmpty()) return;
     _begriff_nummer = (_begriff_nummer + 1) % int(_begriffe.size());
     feld_begriff->setText(_begriffe[_begriff_nummer]);
-    _melden(t("Vorschlag {nummer} von {anzahl}", {{u"nummer", QString::number(_begriff_nummer + 1)},
-                                                  {u"anzahl", QString::number(_begriffe.size())}}));
+    _melden(t("Vorschlag {nummer} von {anzahl}", {{u"nummer", basis::ganz_anzeige(_begriff_nummer + 1)},
+                                                  {u"anzahl", basis::ganz_anzeige(_begriffe.size())}}));
 }
 
 void MarktvergleichDialog::_laeufe_abbrechen() {

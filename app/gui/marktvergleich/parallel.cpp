@@ -3,6 +3,7 @@
 // when the last run has ended.
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "browser/stempel.h"
 #include "sprache/sprache.h"
@@ -98,7 +99,7 @@ void MarktvergleichDialog::_browser_starten(const QStringList& domains, bool fri
     _sperren(true);
     balken->setVisible(true);
     balken->setRange(0, 0);
-    _melden(t("{k} Händler werden im Browser durchsucht (mit Ihrer Sitzung) …", {{u"k", QString::number(anzahl)}}));
+    _melden(t("{k} Händler werden im Browser durchsucht (mit Ihrer Sitzung) …", {{u"k", basis::ganz_anzeige(anzahl)}}));
 
     const quint64 marke = _such_stempel.neu();
     for (const QPointer<marktlauf::Lauf>& l : laeufe) {
@@ -119,7 +120,7 @@ void MarktvergleichDialog::_browser_fortschritt(const QString& meldung) {
     QString text = meldung;
     if (!alle_treffer.empty())
         text += QStringLiteral("   ·   ") +
-                t("{zahl} Treffer bisher", {{u"zahl", QString::number(alle_treffer.size())}});
+                t("{zahl} Treffer bisher", {{u"zahl", basis::ganz_anzeige(alle_treffer.size())}});
     _melden(text);
 }
 
@@ -185,10 +186,10 @@ void MarktvergleichDialog::_browser_abschluss(bool abgelaufen) {
     balken->setRange(0, 1);
     const int n = int(alle_treffer.size());
     if (abgelaufen)
-        _melden(t("Browser-Suche nach Zeitlimit beendet – {n} Treffer.", {{u"n", QString::number(n)}}),
+        _melden(t("Browser-Suche nach Zeitlimit beendet – {n} Treffer.", {{u"n", basis::ganz_anzeige(n)}}),
                 QStringLiteral("warnung"));
     else
-        _melden(t("Fertig – {n} Treffer insgesamt.", {{u"n", QString::number(n)}}),
+        _melden(t("Fertig – {n} Treffer insgesamt.", {{u"n", basis::ganz_anzeige(n)}}),
                 n > 0 ? QStringLiteral("gut") : QStringLiteral("warnung"));
 }
 

@@ -2,6 +2,7 @@
 // signal wiring, opening actions, the status line itself and the close path.
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
@@ -208,7 +209,7 @@ void MarktvergleichDialog::_eroeffnen() {
                                        : t("Suchbegriff prüfen und „Suchen“ drücken.");
     if (_neu_angelegt > 0)
         text += QStringLiteral("  ") + t("{zahl} Suchadressen wurden mitgeliefert und werden beim ersten Lauf geprüft.",
-                                         {{u"zahl", QString::number(_neu_angelegt)}});
+                                         {{u"zahl", basis::ganz_anzeige(_neu_angelegt)}});
     _melden(text);
 }
 

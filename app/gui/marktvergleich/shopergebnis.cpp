@@ -2,6 +2,7 @@
 // coloured line in the retailer status list saying what the search there yielded.
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
 
@@ -80,7 +81,7 @@ Statuszeile statuszeile(const marktlauf::Shopergebnis& e, bool eigenschaften_gew
     zeile.zeichen = QString::fromUtf8(z.zeichen);
     zeile.rolle = QString::fromLatin1(z.rolle);
     // The retailer's name is filled in last: a name holding "{zahl}" stays as it is.
-    zeile.text = t(QString::fromUtf8(z.vorlage), {{u"zahl", QString::number(anzahl)}});
+    zeile.text = t(QString::fromUtf8(z.vorlage), {{u"zahl", basis::ganz_anzeige(anzahl)}});
     zeile.text.replace(QStringLiteral("{shop}"), e.shop);
     return zeile;
 }
@@ -150,7 +151,7 @@ void MarktvergleichDialog::_stand_erklaeren(QListWidgetItem* eintrag) {
         _melden(satz.shop + QStringLiteral(": ") + satz.grund, QStringLiteral("warnung"));
         return;
     }
-    QString text = t("{shop}: {zahl} Treffer gefunden.", {{u"zahl", QString::number(satz.treffer)}});
+    QString text = t("{shop}: {zahl} Treffer gefunden.", {{u"zahl", basis::ganz_anzeige(satz.treffer)}});
     _melden(text.replace(QStringLiteral("{shop}"), satz.shop), QStringLiteral("gut"));
 }
 

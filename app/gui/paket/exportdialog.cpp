@@ -1,6 +1,7 @@
 #include "paket/exportdialog.h"
 
 #include "auftraege/auftraege.h"
+#include "basis/anzeige.h"
 #include "basis/abbruch.h"
 #include "basis/fehler.h"
 #include "db/artikelzahl.h"
@@ -195,7 +196,7 @@ void PaketExportLauf::_fortschritt_zeigen() {
     const size_t fertig = bote_->fertig;
     fortschritt_->setValue(static_cast<int>(std::min<size_t>(fertig, INT_MAX)));
     fortschritt_->setLabelText(t("Das Paket wird geschrieben: {fertig} von {gesamt} Artikeln …",
-                                 {{u"fertig", QString::number(fertig)}, {u"gesamt", QString::number(gesamt_)}}));
+                                 {{u"fertig", basis::ganz_anzeige(fertig)}, {u"gesamt", basis::ganz_anzeige(gesamt_)}}));
 }
 
 void PaketExportLauf::_beendet() {

@@ -44,7 +44,7 @@ QString felder_text(const basis::Json& satz) {
                 if (!basis::json_feld_text(feld, "selektor").isEmpty()) ++mit_selektor;
         }
     }
-    return t("{n} von {gesamt}", {{u"n", QString::number(mit_selektor)}, {u"gesamt", QString::number(gesamt)}});
+    return t("{n} von {gesamt}", {{u"n", basis::ganz_anzeige(mit_selektor)}, {u"gesamt", basis::ganz_anzeige(gesamt)}});
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void PaketImportDialog::fortschritt_zeigen(size_t erledigt, size_t gesamt) {
     fortschritt->setRange(0, 100);
     fortschritt->setValue(schritt);
     status->setText(t("Artikel {n} von {gesamt} werden übernommen …",
-                      {{u"n", QString::number(erledigt)}, {u"gesamt", QString::number(gesamt)}}));
+                      {{u"n", basis::ganz_anzeige(erledigt)}, {u"gesamt", basis::ganz_anzeige(gesamt)}}));
     // The import holds the GUI thread and the connection: the window is painted now, without
     // handing control to the event loop, so nothing else can act or write in between.
     statusfeld->repaint();

@@ -3,6 +3,7 @@
 // and tier tables a page builds late are seen too, merge what the attempts found and apply it.
 #include "picker/artikeldialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
@@ -164,7 +165,7 @@ void ArtikelDialog::_auto_versuch_starten(int lauf, int versuch) {
     // The detail line only: the title of the status panel stays as it is.
     if (status_detail)
         status_detail->setText(t("Automatische Erkennung: Prüfung {zahl} von 4 …",
-                                 {{u"zahl", QString::number(versuch + 1)}}));
+                                 {{u"zahl", basis::ganz_anzeige(versuch + 1)}}));
     const std::optional<basis::Json> liste =
         felder.is_array() && !felder.empty() ? std::optional<basis::Json>(felder) : std::nullopt;
     // The answer is checked against exactly the requests the script was built from.

@@ -2,6 +2,7 @@
 // dialog's field layout as a variant.
 #include "picker/artikeldialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -199,8 +200,8 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
           "{pflicht}\n\n",
           {{u"name", name},
            {u"felder", namen_der(felder_v)},
-           {u"treffer", QString::number(treffer)},
-           {u"pflicht", QString::number(pflichtfelder)}}) +
+           {u"treffer", basis::ganz_anzeige(treffer)},
+           {u"pflicht", basis::ganz_anzeige(pflichtfelder)}}) +
         (vollstaendig ? t("Soll sie für diesen Artikel übernommen werden?")
                       : t("Nicht alle Felder wurden gefunden – möglicherweise ist es doch ein anderer Seitentyp. "
                           "Trotzdem übernehmen?"));
@@ -306,9 +307,9 @@ void ArtikelDialog::als_vorlage_speichern() {
         _melden(wege::erreichbar(wege::Ziel::preisstelle)
                     ? t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen – welche zu welchem "
                         "Artikel passt, ermittelt „Händler → Preisstelle → Prüfend übertragen“.",
-                        {{u"name", name}, {u"domain", domain}, {u"zahl", QString::number(anzahl)}})
+                        {{u"name", name}, {u"domain", domain}, {u"zahl", basis::ganz_anzeige(anzahl)}})
                     : t("Vorlage „{name}“ gespeichert. Für {domain} gibt es jetzt {zahl} Vorlagen.",
-                        {{u"name", name}, {u"domain", domain}, {u"zahl", QString::number(anzahl)}}),
+                        {{u"name", name}, {u"domain", domain}, {u"zahl", basis::ganz_anzeige(anzahl)}}),
                 QStringLiteral("gut"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "rundgang/rundgang.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "sprache/sprache.h"
@@ -178,7 +179,7 @@ void Rundgang::_zeigen() {
     titel_label->setText(schritt.titel);
     text_label->setText(schritt.text);
     _texthoehe_setzen();
-    zaehler->setText(t("{a} von {b}", {{u"a", QString::number(nummer_ + 1)}, {u"b", QString::number(anzahl())}}));
+    zaehler->setText(t("{a} von {b}", {{u"a", basis::ganz_anzeige(nummer_ + 1)}, {u"b", basis::ganz_anzeige(anzahl())}}));
     btn_zurueck->setEnabled(nummer_ > 0);
     btn_weiter->setText(nummer_ + 1 >= anzahl() ? t("Fertig") : t("Weiter ▸"));
     if (wirt_) setGeometry(wirt_->rect());

@@ -1,6 +1,7 @@
 // Acknowledging changes and discarding the last price run.
 #include "schrittbefehle/schrittbefehle.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
@@ -65,7 +66,7 @@ void Schrittbefehle::letzten_abruf_verwerfen() {
           "Spätere Änderungen an denselben Artikelquellen werden ebenfalls zurückgesetzt.",
           {{u"zeit", zeit_text},
            {u"status", status_anzeige(db::als_text((*info)["status"]))},
-           {u"anzahl", QString::number(zahl)}});
+           {u"anzahl", basis::ganz_anzeige(zahl)}});
     frage.eigene_knoepfe = {{t("Abruf verwerfen"), QMessageBox::DestructiveRole}, {t("Abbrechen"), QMessageBox::RejectRole}};
     frage.eigene_vorgabe = 1;
     if (rueckfrage::dienst().meldung_wahl(a_.eltern, frage) != 0) return;

@@ -1,5 +1,6 @@
 #include "schrittleiste/stand.h"
 
+#include "basis/anzeige.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
@@ -18,7 +19,7 @@ const std::vector<db::Zeile> KEINE_FELDER;
 
 // The title with a count: the singular exactly for one, the plural with {zahl} otherwise.
 QString gezaehlt(qint64 anzahl, const char* eins, const char* mehr) {
-    return anzahl == 1 ? t(eins) : t(mehr, {{u"zahl", QString::number(anzahl)}});
+    return anzahl == 1 ? t(eins) : t(mehr, {{u"zahl", basis::ganz_anzeige(anzahl)}});
 }
 
 }  // namespace

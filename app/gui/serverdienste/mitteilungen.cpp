@@ -3,6 +3,7 @@
 // list of all active notices after a check the user asked for.
 #include "serverdienste/serverdienste.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
@@ -90,7 +91,7 @@ void Serverdienste::_mitteilungsknopf_zeichnen() {
     if (_mitteilungen_manuell && _mitteilungsauftrag)
         knopf_->setToolTip(t("Mitteilungen werden aktualisiert …"));
     else
-        knopf_->setToolTip(anzahl != 0 ? t("Mitteilungen ({anzahl})", {{u"anzahl", QString::number(anzahl)}})
+        knopf_->setToolTip(anzahl != 0 ? t("Mitteilungen ({anzahl})", {{u"anzahl", basis::ganz_anzeige(anzahl)}})
                                        : t("Mitteilungen"));
 }
 

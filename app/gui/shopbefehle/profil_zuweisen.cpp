@@ -1,6 +1,7 @@
 // Assigning a market profile to the marked sources.
 #include "shopbefehle/shopbefehle.h"
 
+#include "basis/anzeige.h"
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -27,7 +28,7 @@ void Shopbefehle::profil_zuweisen() {
     rueckfrage::Auswahl wahl;
     wahl.titel = t("Markt / Profil zuweisen");
     wahl.beschriftung = t("Welches Profil sollen die {zahl} markierten Artikel verwenden?",
-                          {{u"zahl", QString::number(ids.size())}});
+                          {{u"zahl", basis::ganz_anzeige(ids.size())}});
     wahl.eintraege = namen;
     const std::optional<QString> name = rueckfrage::dienst().auswahl(a_.eltern, wahl);
     if (!name || name->isEmpty()) return;

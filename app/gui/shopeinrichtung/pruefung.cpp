@@ -2,6 +2,7 @@
 // it counts as set up; a failure is explained and the user chooses how to go on.
 #include "shopeinrichtung/assistent.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "browser/profile.h"
 #include "haendler/katalog.h"
@@ -152,7 +153,7 @@ void EinrichtungsAssistent::_pruefung_fertig(const marktlauf::Zusammenfassung& z
         if (!eingerichtet.contains(domain)) eingerichtet.append(domain);
         _liste_fuellen();
         _melden(t("{shop} liefert jetzt {zahl} Treffer – eingerichtet.",
-                  {{u"shop", name}, {u"zahl", QString::number(treffer)}}),
+                  {{u"shop", name}, {u"zahl", basis::ganz_anzeige(treffer)}}),
                 QStringLiteral("gut"));
         browser::einmal_gestempelt(
             900, this, folgestempel_, folgestempel_.neu(),

@@ -4,6 +4,7 @@
 // Targets run strictly one after another; the user can cancel at any time.
 #include "shopfenster/shopfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "browser/kopieren.h"
 #include "browser/profile.h"
@@ -139,8 +140,8 @@ void ShopFenster::_marktstapel_naechster() {
     const QString start_url = basis::json_feld_text(rezept, "start_url");
     const QString ziel_url = start_url.isEmpty() ? _shop_startadresse(domain) : start_url;
     if (adresse) adresse->setText(ziel_url);
-    _browser_melden(t("Markt {nr} von {gesamt}: „{ziel}“ – Profil {name} …", {{u"nr", QString::number(nr)},
-                                                                             {u"gesamt", QString::number(gesamt)},
+    _browser_melden(t("Markt {nr} von {gesamt}: „{ziel}“ – Profil {name} …", {{u"nr", basis::ganz_anzeige(nr)},
+                                                                             {u"gesamt", basis::ganz_anzeige(gesamt)},
                                                                              {u"ziel", ziel},
                                                                              {u"name", name}}));
     if (ansicht) ansicht->setUrl(QUrl(ziel_url));
@@ -188,7 +189,7 @@ void ShopFenster::_marktstapel_abbrechen() {
     _marktstapel.reset();
     _marktstapel_sperren(false);
     _browser_melden(t("Automatik abgebrochen · {ok} bestätigt · {fehler} zu prüfen",
-                      {{u"ok", QString::number(ok)}, {u"fehler", QString::number(fehler)}}),
+                      {{u"ok", basis::ganz_anzeige(ok)}, {u"fehler", basis::ganz_anzeige(fehler)}}),
                     QStringLiteral("warnung"));
 }
 
@@ -198,14 +199,14 @@ void ShopFenster::_marktstapel_abschliessen() {
     const auto fehler = _marktstapel->fehler;
     _marktstapel.reset();
     _marktstapel_sperren(false);
-    QStringList zeilen{t("Bestätigt: {zahl}", {{u"zahl", QString::number(erfolge.size())}}),
-                       t("Manuell zu prüfen: {zahl}", {{u"zahl", QString::number(fehler.size())}})};
+    QStringList zeilen{t("Bestätigt: {zahl}", {{u"zahl", basis::ganz_anzeige(erfolge.size())}}),
+                       t("Manuell zu prüfen: {zahl}", {{u"zahl", basis::ganz_anzeige(fehler.size())}})};
     if (!fehler.isEmpty()) {
         zeilen.append(QString());
         for (qsizetype i = 0; i < fehler.size() && i < MAX_FEHLERZEILEN; ++i)
             zeilen.append(QStringLiteral("• ") + fehler[i].first + QStringLiteral(": ") + fehler[i].second);
         if (fehler.size() > MAX_FEHLERZEILEN)
-            zeilen.append(t("… und {zahl} weitere", {{u"zahl", QString::number(fehler.size() - MAX_FEHLERZEILEN)}}));
+            zeilen.append(t("… und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(fehler.size() - MAX_FEHLERZEILEN)}}));
     }
     rueckfrage::information(this, t("Automatische Marktauswahl beendet"), zeilen.join(QLatin1Char('\n')));
     _browser_melden(zeilen[0] + QStringLiteral(" · ") + zeilen[1],

@@ -4,6 +4,7 @@
 // its batch number and target position, so nothing late reaches another batch or target.
 #include "shopfenster/shopfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "sprache/sprache.h"
 #include "webjs/marktwechsel.h"
@@ -33,7 +34,7 @@ void ShopFenster::_marktstapel_wiedergabe(int nummer, int fortschritt) {
     const int nr = ziel.fortschritt > 0 ? ziel.fortschritt : 1;
     const int gesamt = _marktstapel->gesamt > 0 ? _marktstapel->gesamt : 1;
     _browser_melden(t("Markt {nr} von {gesamt}: gelernte Auswahl für „{ziel}“ wird ausgeführt …",
-                      {{u"nr", QString::number(nr)}, {u"gesamt", QString::number(gesamt)}, {u"ziel", ziel.ziel}}));
+                      {{u"nr", basis::ganz_anzeige(nr)}, {u"gesamt", basis::ganz_anzeige(gesamt)}, {u"ziel", ziel.ziel}}));
     const auto it = _marktstapel->rezept.find("schritte");
     const basis::Json schritte = it != _marktstapel->rezept.end() && it->is_array() ? *it : basis::Json::array();
     if (ansicht && ansicht->page())
@@ -82,7 +83,7 @@ void ShopFenster::_marktstapel_wiedergabe_fertig(int nummer, int fortschritt, co
     if (grund.isEmpty()) grund = t("Gelernter Schritt konnte nicht ausgeführt werden");
     const auto schritt = ergebnis.find("schritt");
     if (schritt != ergebnis.end() && schritt->is_number_integer() && schritt->get<qint64>() != 0)
-        grund += QStringLiteral(" · ") + t("Schritt {zahl}", {{u"zahl", QString::number(schritt->get<qint64>())}});
+        grund += QStringLiteral(" · ") + t("Schritt {zahl}", {{u"zahl", basis::ganz_anzeige(schritt->get<qint64>())}});
     _marktstapel_ergebnis(false, grund);
 }
 

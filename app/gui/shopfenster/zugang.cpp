@@ -122,7 +122,7 @@ void ShopFenster::_zugangsdiagnose_erhalten(int pruefung_id, const QString& name
     if (pruefung_id != _zugangspruefung_id || _beendet) return;
     if (!webjs::zugangsdiagnose_entscheidend(diagnose) && versuch < HOECHSTE_VERSUCHE) {
         _browser_melden(t("Die Produktseite lädt noch. Zugang wird erneut geprüft ({aktuell}/{gesamt}) …",
-                          {{u"aktuell", QString::number(versuch)}, {u"gesamt", QString::number(HOECHSTE_VERSUCHE)}}),
+                          {{u"aktuell", basis::ganz_anzeige(versuch)}, {u"gesamt", basis::ganz_anzeige(HOECHSTE_VERSUCHE)}}),
                         QStringLiteral("hinweis"));
         _spaeter(WIEDERHOLUNG_MS, [this, pruefung_id, name, aktueller, stand, versuch] {
             _zugangsdiagnose_starten(pruefung_id, name, aktueller, stand, versuch + 1);

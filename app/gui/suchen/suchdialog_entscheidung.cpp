@@ -2,6 +2,7 @@
 #include "suchen/suchdialog.h"
 #include "suchen/suchdialog_felder.h"
 
+#include "basis/anzeige.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
@@ -71,7 +72,7 @@ void SuchDialog::treffer_uebernehmen() {
     if (punkte < 45) {
         const QString frage = t("Dieser Treffer erreicht nur {punkte} Punkte ({stufe}).\n\n{titel}\n\nTrotzdem als "
                                 "Wettbewerbsquelle übernehmen?",
-                                {{u"punkte", QString::number(punkte)},
+                                {{u"punkte", basis::ganz_anzeige(punkte)},
                                  {u"stufe", t(feld_text(hit, "stufe"))},
                                  {u"titel", titel}});
         if (rueckfrage::frage(this, t("Unsicherer Treffer"), frage, QMessageBox::Yes | QMessageBox::No,

@@ -1,6 +1,7 @@
 // Retailer choice and search terms of the competitor search.
 #include "suchen/suchdialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -85,7 +86,7 @@ void SuchDialog::naechster_begriff() {
     _begriff_nummer = (_begriff_nummer + 1) % anzahl;
     feld_suche->setText(_begriffe[_begriff_nummer]);
     _melden(t("Vorschlag {nummer} von {anzahl}",
-              {{u"nummer", QString::number(_begriff_nummer + 1)}, {u"anzahl", QString::number(anzahl)}}));
+              {{u"nummer", basis::ganz_anzeige(_begriff_nummer + 1)}, {u"anzahl", basis::ganz_anzeige(anzahl)}}));
 }
 
 void SuchDialog::suche_einrichten() {

@@ -4,6 +4,7 @@
 #include "suchen/suchdialog.h"
 #include "suchen/suchdialog_felder.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/url.h"
 #include "basis/zahlen.h"
@@ -69,8 +70,8 @@ void SuchDialog::_naechsten_pruefen() {
     const basis::Json& hit = treffer[static_cast<size_t>(_pruefliste[static_cast<size_t>(_pruef_nummer)])];
     const QString url = feld_text(hit, "url");
     _melden(t("Prüfe Produktseite {nummer} von {anzahl}: {titel}",
-              {{u"nummer", QString::number(_pruef_nummer + 1)},
-               {u"anzahl", QString::number(_pruefliste.size())},
+              {{u"nummer", basis::ganz_anzeige(_pruef_nummer + 1)},
+               {u"anzahl", basis::ganz_anzeige(_pruefliste.size())},
                {u"titel", basis::anfang_codepunkte(feld_text(hit, "titel"), 60)}}));
     const quint64 marke = stempel_.neu();
     pruef_marke_ = marke;
@@ -152,7 +153,7 @@ void SuchDialog::_pruefung_fertig() {
         const qint64 beste = treffer.empty() ? 0 : feld_punkte(treffer[0]);
         _melden(t_n("{n} EAN von den Produktseiten gelesen – neu bewertet. Bester Treffer jetzt {punkte} Punkte.",
                     "{n} EAN von den Produktseiten gelesen – neu bewertet. Bester Treffer jetzt {punkte} Punkte.",
-                    _pruef_gefunden, {{u"punkte", QString::number(beste)}}),
+                    _pruef_gefunden, {{u"punkte", basis::ganz_anzeige(beste)}}),
                 QStringLiteral("gut"));
     } else {
         _melden(t("Auf den Produktseiten stand keine EAN. Die Bewertung stützt sich weiter auf Bezeichnung, Marke und "

@@ -1,5 +1,6 @@
 #include "suchen/suchvorlage_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "browser/seite.h"
 #include "db/datenbank.h"
@@ -235,7 +236,7 @@ void SuchvorlageDialog::_stand_zeigen() {
         teile << t("Suchfeld: {selektor}",
                    {{u"selektor", suchfeld_selektor.isEmpty() ? t("(noch keins)") : suchfeld_selektor}});
     teile << t("Trefferkarte: {karte}", {{u"karte", karte.isEmpty() ? t("(noch keine)") : karte}});
-    teile << t("markiert: {n} von 5", {{u"n", QString::number(markiert)}});
+    teile << t("markiert: {n} von 5", {{u"n", basis::ganz_anzeige(markiert)}});
     status_detail->setText(teile.join(QStringLiteral("   ·   ")));
 }
 

@@ -7,6 +7,7 @@
 // marking stamp, so a new marking, a finished load or the window's close drops them all.
 #include "suchen/suchvorlage_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "sprache/sprache.h"
@@ -135,7 +136,7 @@ void SuchvorlageDialog::_karte_setzen(const QVariant& rohdaten, const QString& f
     felder[feld] = text_von(*fund, "feld");
     const qint64 anzahl = fund->value("anzahl", qint64(0));
     _melden(t(u"{teil} übernommen: „{text}“ – {n} Treffer auf der Seite erkannt.",
-              {{u"teil", teilname(feld)}, {u"text", text}, {u"n", QString::number(anzahl)}}),
+              {{u"teil", teilname(feld)}, {u"text", text}, {u"n", basis::ganz_anzeige(anzahl)}}),
             QStringLiteral("gut"));
 }
 

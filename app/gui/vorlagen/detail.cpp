@@ -1,6 +1,7 @@
 // The chosen shop's templates and the chosen template's origin and fields.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "vorlagen/herkunft.h"
 
 #include "sprache/sprache.h"
@@ -98,7 +99,7 @@ void VorlagenDialog::_shop_gewechselt() {
         }
     }
     const qint64 anzahl = static_cast<qint64>(varianten.size());
-    vorlagen_kopf->setText(anzahl ? t("Vorlagen dieses Händlers ({n})", {{u"n", QString::number(anzahl)}})
+    vorlagen_kopf->setText(anzahl ? t("Vorlagen dieses Händlers ({n})", {{u"n", basis::ganz_anzeige(anzahl)}})
                                   : t("Vorlagen dieses Händlers"));
     if (anzahl)
         vorlagenliste->setCurrentRow(0);
@@ -119,7 +120,7 @@ void VorlagenDialog::_shop_gewechselt() {
         status->setText(t("{domain}: {artikel}, davon {offen} noch nicht erfolgreich geprüft. {vorlagen} hinterlegt.",
                           {{u"domain", domain},
                            {u"artikel", t_n("{n} Artikel", "{n} Artikel", quellen)},
-                           {u"offen", QString::number(offen)},
+                           {u"offen", basis::ganz_anzeige(offen)},
                            {u"vorlagen", t_n("{n} Vorlage", "{n} Vorlagen", anzahl)}}));
     } else {
         status->setText(t("Für {domain} gibt es noch keine Vorlage. Einen Artikel dieses Händlers einrichten und "

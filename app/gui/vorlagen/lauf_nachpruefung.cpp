@@ -3,6 +3,7 @@
 // exactly that template on the retailer's problem articles.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/text.h"
 #include "db/zeilen.h"
@@ -63,7 +64,7 @@ void VorlagenDialog::vorlage_aus_bearbeitung_uebernommen(const QString& domain, 
     m.informativ = t("Die Vorlage wird nicht blind kopiert: Jede ausgewählte Seite wird geöffnet und nur bei tatsächlich "
                      "gelesenen Werten zugeordnet. Nicht passende Artikel bleiben im Handlungsbedarf.");
     m.eigene_knoepfe.append(
-        {t("Alle {n} Problemartikel prüfen", {{u"n", QString::number(alle.size())}}), QMessageBox::AcceptRole});
+        {t("Alle {n} Problemartikel prüfen", {{u"n", basis::ganz_anzeige(alle.size())}}), QMessageBox::AcceptRole});
     QList<qint64> bereinigt;
     for (qint64 id : auswahl)
         if (alle.contains(id) && !bereinigt.contains(id)) bereinigt << id;
@@ -71,7 +72,7 @@ void VorlagenDialog::vorlage_aus_bearbeitung_uebernommen(const QString& domain, 
     if (!bereinigt.isEmpty() && bereinigt.size() < alle.size()) {
         nur_auswahl = m.eigene_knoepfe.size();
         m.eigene_knoepfe.append(
-            {t("Nur Auswahl ({n}) prüfen", {{u"n", QString::number(bereinigt.size())}}), QMessageBox::AcceptRole});
+            {t("Nur Auswahl ({n}) prüfen", {{u"n", basis::ganz_anzeige(bereinigt.size())}}), QMessageBox::AcceptRole});
     }
     m.eigene_knoepfe.append({t("Später"), QMessageBox::RejectRole});
     m.eigene_vorgabe = 0;

@@ -2,6 +2,7 @@
 // undecided, shown from the store or from a run's results, and the three commands on it.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "db/zeilen.h"
 #include "rueckfrage/rueckfrage.h"
@@ -110,7 +111,7 @@ void VorlagenDialog::_problem_profil_zuweisen() {
     }
     rueckfrage::Auswahl a;
     a.titel = t("Markt / Profil zuweisen");
-    a.beschriftung = t("Welches Profil sollen die {n} ausgewählten Artikel verwenden?", {{u"n", QString::number(ids.size())}});
+    a.beschriftung = t("Welches Profil sollen die {n} ausgewählten Artikel verwenden?", {{u"n", basis::ganz_anzeige(ids.size())}});
     a.eintraege = namen;
     a.aktuell = 0;
     a.editierbar = false;

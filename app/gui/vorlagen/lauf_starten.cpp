@@ -4,6 +4,7 @@
 // run when the window closes.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "db/zeilen.h"
@@ -119,12 +120,12 @@ void VorlagenDialog::automatisch_erkennen() {
     int nur_offene = -1;
     if (!offene.empty()) {
         nur_offene = m.eigene_knoepfe.size();
-        m.eigene_knoepfe.append({t("Nur die {n} offenen / nicht geprüften", {{u"n", QString::number(offene.size())}}),
+        m.eigene_knoepfe.append({t("Nur die {n} offenen / nicht geprüften", {{u"n", basis::ganz_anzeige(offene.size())}}),
                                  QMessageBox::AcceptRole});
     }
     const int alle_knopf = m.eigene_knoepfe.size();
     m.eigene_knoepfe.append(
-        {t("Alle {n} Artikel neu untersuchen", {{u"n", QString::number(alle.size())}}), QMessageBox::AcceptRole});
+        {t("Alle {n} Artikel neu untersuchen", {{u"n", basis::ganz_anzeige(alle.size())}}), QMessageBox::AcceptRole});
     m.eigene_knoepfe.append({t("Abbrechen"), QMessageBox::RejectRole});
     m.eigene_vorgabe = 0;
     const int wahl = _rueckfrage().meldung_wahl(this, m);
@@ -160,12 +161,12 @@ void VorlagenDialog::pruefend_uebertragen() {
     int nur_offene = -1, alle_knopf = -1;
     if (!offene.empty()) {
         nur_offene = m.eigene_knoepfe.size();
-        m.eigene_knoepfe.append({t("Nur die {n} noch nicht erfolgreich geprüften", {{u"n", QString::number(offene.size())}}),
+        m.eigene_knoepfe.append({t("Nur die {n} noch nicht erfolgreich geprüften", {{u"n", basis::ganz_anzeige(offene.size())}}),
                                  QMessageBox::AcceptRole});
     }
     if (!alle.empty()) {
         alle_knopf = m.eigene_knoepfe.size();
-        m.eigene_knoepfe.append({t("Alle {n} Artikel", {{u"n", QString::number(alle.size())}}), QMessageBox::AcceptRole});
+        m.eigene_knoepfe.append({t("Alle {n} Artikel", {{u"n", basis::ganz_anzeige(alle.size())}}), QMessageBox::AcceptRole});
     }
     m.eigene_knoepfe.append({t("Abbrechen"), QMessageBox::RejectRole});
     m.eigene_vorgabe = nur_offene >= 0 ? nur_offene : alle_knopf;

@@ -1,6 +1,7 @@
 // Copying the chosen template onto the shop's sources without opening a page.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "db/verbindung.h"
 #include "rueckfrage/rueckfrage.h"
@@ -42,7 +43,7 @@ void VorlagenDialog::schnell_uebertragen() {
     if (!alle.empty()) {
         knopf_alle = static_cast<int>(m.eigene_knoepfe.size());
         m.eigene_knoepfe.push_back(
-            {t("Alle {n} – auch eingerichtete", {{u"n", QString::number(alle.size())}}), QMessageBox::DestructiveRole});
+            {t("Alle {n} – auch eingerichtete", {{u"n", basis::ganz_anzeige(alle.size())}}), QMessageBox::DestructiveRole});
     }
     m.eigene_knoepfe.push_back({t("Abbrechen"), QMessageBox::RejectRole});
     m.eigene_vorgabe = knopf_offen >= 0 ? knopf_offen : knopf_alle;
@@ -69,8 +70,8 @@ void VorlagenDialog::schnell_uebertragen() {
     } catch (const std::exception& fehler) {
         status->setText(t("Vorlage „{name}“ auf {n} von {m} Artikeln kopiert, dann brach das Kopieren ab: {fehler}",
                           {{u"name", name},
-                           {u"n", QString::number(kopiert)},
-                           {u"m", QString::number(ziele.size())},
+                           {u"n", basis::ganz_anzeige(kopiert)},
+                           {u"m", basis::ganz_anzeige(ziele.size())},
                            {u"fehler", QString::fromUtf8(fehler.what())}}));
         throw;
     }

@@ -113,8 +113,8 @@ void VorlagenDialog::tabelle_laden() {
                               {{u"domain", domain},
                                {u"artikel", sprache::t_n("{n} Artikel", "{n} Artikel", artikel)},
                                {u"vorlagen", sprache::t_n("{n} Vorlage", "{n} Vorlagen", varianten)},
-                               {u"offen", QString::number(offen)},
-                               {u"ungeprueft", QString::number(ungeprueft)}});
+                               {u"offen", basis::ganz_anzeige(offen)},
+                               {u"ungeprueft", basis::ganz_anzeige(ungeprueft)}});
         const QString texte[3] = {domain, QString::number(artikel),
                                   zu_pruefen ? QString::number(zu_pruefen) : QStringLiteral("—")};
         for (int c = 0; c < 3; ++c) {

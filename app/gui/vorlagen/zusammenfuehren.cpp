@@ -1,6 +1,7 @@
 // Folding a shop's technically equal templates into one, after a preview with its evidence.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
 
@@ -50,7 +51,7 @@ void VorlagenDialog::aehnliche_zusammenfuehren(bool automatisch) {
         const QString ziel = basis::json_feld_text(gruppe, "ziel");
         zeilen << t("{art}: {anzahl} → 1 Vorlage „{ziel}“ · {artikel} Artikel",
                     {{u"art", art},
-                     {u"anzahl", QString::number(namen.size())},
+                     {u"anzahl", basis::ganz_anzeige(namen.size())},
                      {u"ziel", ziel},
                      {u"artikel", basis::json_feld_text(gruppe, "artikel")}});
         bloecke << art + QStringLiteral(" → ") + ziel + QStringLiteral("\n  ") + namen.join(QStringLiteral("\n  ")) +

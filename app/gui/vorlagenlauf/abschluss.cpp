@@ -1,5 +1,6 @@
 // Closing an article: its result record, progress, and the pause before the next article.
 #include "vorlagenlauf/vorlagenlauf.h"
+#include "basis/anzeige.h"
 #include "vorlagenlauf/intern.h"
 
 #include "browser/stempel.h"
@@ -45,7 +46,7 @@ void Vorlagenlauf::_abschliessen(const QString& variantenname, const QString& gr
     const int gesamt = int(artikel.size());
     emit fortschritt(index, gesamt,
                      sprache::t("{n} von {gesamt} geprüft",
-                                {{u"n", QString::number(index)}, {u"gesamt", QString::number(gesamt)}}));
+                                {{u"n", basis::ganz_anzeige(index)}, {u"gesamt", basis::ganz_anzeige(gesamt)}}));
     // A handler may have cancelled the run meanwhile.
     if (abgebrochen || fertig_gesendet_ || marke != marke_) return;
     if (!weiter) {

@@ -4,6 +4,7 @@
 #include "vorlagenlauf/vorlagenlauf.h"
 #include "vorlagenlauf/intern.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/url.h"
@@ -82,8 +83,8 @@ void Vorlagenlauf::_naechster() {
     emit fortschritt(index, gesamt,
                      sprache::t("{nummer} wird geprüft ({n} von {gesamt}) …",
                                 {{u"nummer", nummer},
-                                 {u"n", QString::number(index + 1)},
-                                 {u"gesamt", QString::number(gesamt)}}));
+                                 {u"n", basis::ganz_anzeige(index + 1)},
+                                 {u"gesamt", basis::ganz_anzeige(gesamt)}}));
     if (abgebrochen || fertig_gesendet_) return;  // the handler may have stopped the run
 
     const QString url = basis::trimmen(zeile_text(art, "url"));

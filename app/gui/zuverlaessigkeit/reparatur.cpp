@@ -3,6 +3,7 @@
 // window.
 #include "zuverlaessigkeit/zuverlaessigkeit_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/zuverlaessigkeit_quellen.h"
 #include "sprache/sprache.h"
@@ -77,7 +78,7 @@ void ZuverlaessigkeitsDialog::_reparatur_aktualisieren() {
             namen << basis::trimmen(quellen[i].first + u' ' + quellen[i].second);
         QString liste = namen.join(QStringLiteral(", "));
         if (quellen.size() > HOECHSTENS_GENANNT)
-            liste += t(" und {zahl} weitere", {{u"zahl", QString::number(quellen.size() - HOECHSTENS_GENANNT)}});
+            liste += t(" und {zahl} weitere", {{u"zahl", basis::ganz_anzeige(quellen.size() - HOECHSTENS_GENANNT)}});
         reparatur_hinweis->setText(t("{shop} · Quellen ohne Händleradresse: {quellen} · Bitte bei diesen Quellen die "
                                      "Adresse der Produktseite eintragen.",
                                      {{u"shop", fach->shop}, {u"quellen", liste}}));

@@ -1,5 +1,6 @@
 #include "auswertungen/kacheln_kennzahlen.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "basis/zahlen.h"
@@ -19,9 +20,10 @@ QString relativ(const QString& zeittext) {
     if (!zeit || !zeit->isValid() || zeit->timeSpec() != Qt::LocalTime) return strich;
     const qint64 sekunden = std::max<qint64>(0, zeit->secsTo(basis::jetzt()));
     const qint64 minuten = sekunden / 60;
-    if (minuten < 60) return sprache::t("vor {n} Min.", {{u"n", QString::number(minuten)}});
+    if (minuten < 1) return sprache::t("gerade eben");
+    if (minuten < 60) return sprache::t("vor {n} Min.", {{u"n", basis::ganz_anzeige(minuten)}});
     const qint64 stunden = minuten / 60;
-    if (stunden < 24) return sprache::t("vor {n} Std.", {{u"n", QString::number(stunden)}});
+    if (stunden < 24) return sprache::t("vor {n} Std.", {{u"n", basis::ganz_anzeige(stunden)}});
     return sprache::t_n("vor {n} Tag", "vor {n} Tagen", stunden / 24);
 }
 
@@ -42,10 +44,10 @@ Datenqualitaet datenqualitaet(const db::Zuverlaessigkeit& health) {
     d.balken = static_cast<int>(std::clamp<long long>(basis::runden_ganz(d.quote * 10.0), 0, 1000));
     d.zaehltext = sprache::t(
         "Abfragen: {ok} erfolgreich  ·  {pruefen} prüfen  ·  {fehler} Fehler\nProduktquellen ohne Abfrageversuch: {ohne}",
-        {{u"ok", QString::number(health.ok)},
-         {u"pruefen", QString::number(health.auffaellig)},
-         {u"fehler", QString::number(health.fehler)},
-         {u"ohne", QString::number(health.ohne_pruefung)}});
+        {{u"ok", basis::ganz_anzeige(health.ok)},
+         {u"pruefen", basis::ganz_anzeige(health.auffaellig)},
+         {u"fehler", basis::ganz_anzeige(health.fehler)},
+         {u"ohne", basis::ganz_anzeige(health.ohne_pruefung)}});
     const auto& a = health.aktualitaet;
     d.felder = {{
         {a.unter_1h, sprache::t("Unter 1 Stunde"), QStringLiteral("gut")},

@@ -132,7 +132,7 @@ std::pair<bool, QString> aufgabe_einrichten(const QString& modus, int stunden, c
         return {true, t("Die Aufgabe wurde eingerichtet: täglich um {zeit} Uhr, erster Start am {start}.",
                         {{u"zeit", plan.uhrzeit.toString(QStringLiteral("HH:mm"))}, {u"start", start}})};
     return {true, t("Die Aufgabe wurde eingerichtet: alle {stunden} Std., erster Start am {start}.",
-                    {{u"stunden", QString::number(plan.stunden)}, {u"start", start}})};
+                    {{u"stunden", basis::ganz_anzeige(plan.stunden)}, {u"start", start}})};
 }
 
 std::pair<bool, QString> aufgabe_entfernen() {

@@ -344,7 +344,7 @@ private slots:
         QCOMPARE(w->findChild<QLabel*>(s("erfolgsquote"))->text(), s("97,5 %"));
         QCOMPARE(w->findChild<QProgressBar*>(s("erfolgsbalken"))->value(), 975);
         const QString zahlen = w->findChild<QLabel*>(s("abfragezahlen"))->text();
-        QVERIFY(zahlen.startsWith(s("Abfragen: 1234 erfolgreich")));
+        QVERIFY(zahlen.startsWith(s("Abfragen: 1.234 erfolgreich")));
         QVERIFY(zahlen.contains(s("Keine Vergleichsdaten zur Vorperiode")));
         const auto felder = w->findChildren<QFrame*>(s("aktualitaetsfeld"));
         QCOMPARE(felder.size(), 4);

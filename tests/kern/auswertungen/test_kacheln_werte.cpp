@@ -205,7 +205,10 @@ private slots:
         QTest::newRow("23 h 59") << s("2026-06-29T12:01:00") << s("vor 23 Std.");
         QTest::newRow("24 h") << s("2026-06-29T12:00:00") << s("vor 1 Tag");
         QTest::newRow("49 h") << s("2026-06-28T11:00:00") << s("vor 2 Tagen");
-        QTest::newRow("zukunft") << s("2026-06-30T13:00:00") << s("vor 0 Min.");
+        QTest::newRow("zukunft") << s("2026-06-30T13:00:00") << s("gerade eben");
+        // Under a minute ago is "just now", a full minute counts.
+        QTest::newRow("59 s") << s("2026-06-30T11:59:01") << s("gerade eben");
+        QTest::newRow("60 s") << s("2026-06-30T11:59:00") << s("vor 1 Min.");
         QTest::newRow("nur datum") << s("2026-06-30") << s("vor 12 Std.");
         QTest::newRow("bruchteil") << s("2026-06-30T11:58:59.5") << s("vor 1 Min.");
         QTest::newRow("leer") << s("") << s("—");
@@ -292,7 +295,7 @@ private slots:
         QCOMPARE(d.quote, figur);
         QCOMPARE(d.quote_roh, quote);
         QCOMPARE(d.balken, balken);
-        QCOMPARE(d.zaehltext, s("Abfragen: 1234 erfolgreich  ·  2 prüfen  ·  3 Fehler\nProduktquellen ohne Abfrageversuch: 4"));
+        QCOMPARE(d.zaehltext, s("Abfragen: 1.234 erfolgreich  ·  2 prüfen  ·  3 Fehler\nProduktquellen ohne Abfrageversuch: 4"));
         QStringList felder;
         for (const auto& f : d.felder) felder << QStringLiteral("%1 %2 %3").arg(f.anzahl).arg(f.text, f.farbrolle);
         QCOMPARE(felder, QStringList({s("5 Unter 1 Stunde gut"), s("6 1–6 Stunden akzent"), s("7 6–24 Stunden warnung"),

@@ -29,6 +29,8 @@ const std::vector<Muster>& muster() {
         // QString::number(x, 'f', n) next to a per cent sign or filling a text's placeholder.
         {"Prozent von Hand", QRegularExpression(QStringLiteral(R"re(QString::number\([^;]*'f'.*%|%.*QString::number\([^;]*'f')re"))},
         {"Zahl von Hand im Text", QRegularExpression(QStringLiteral(R"re(\{u"\w+",\s*QString::number\([^;]*'f')re"))},
+        // A count filling a text's placeholder without the language's grouping ("30000").
+        {"Anzahl von Hand im Text", QRegularExpression(QStringLiteral(R"re(\{u"\w+",\s*QString::number\((?![^;]*'f'))re"))},
         // An ISO date made from a date value.
         {"ISO-Datum", QRegularExpression(QStringLiteral(R"re(toString\((Qt::ISODate|(QStringLiteral\()?u?"yyyy-MM-dd))re"))},
     };
@@ -58,6 +60,17 @@ constexpr Erlaubt ERLAUBT[] = {
     {"kern/auswertungen/bericht_regeln.cpp", "ISO-Datum", "the report's file name"},
     {"gui/datenpflegebefehle/pakete.cpp", "ISO-Datum", "the package's proposed file name"},
     {"gui/datenpflegebefehle/vollpaket.cpp", "ISO-Datum", "the hand-over package's file name"},
+    {"kern/updater/updater.cpp", "Anzahl von Hand im Text", "an HTTP status code"},
+    {"kern/http/http.cpp", "Anzahl von Hand im Text", "an HTTP status code"},
+    {"kern/shopregeln/dienst.cpp", "Anzahl von Hand im Text", "an HTTP status code"},
+    {"kern/uebergabe/paket.cpp", "Anzahl von Hand im Text", "an archive error code"},
+    {"kern/support/support.cpp", "Anzahl von Hand im Text", "an archive error code"},
+    {"kern/plattform/geheimnisse_windows.cpp", "Anzahl von Hand im Text", "an operating system error code"},
+    {"kern/plattform/geheimnisse_linux.cpp", "Anzahl von Hand im Text", "an operating system error code"},
+    {"kern/plattform/mailschutz_windows.cpp", "Anzahl von Hand im Text", "an operating system error code"},
+    {"kern/plattform/aufgabe.cpp", "Anzahl von Hand im Text", "a process exit code"},
+    {"kern/paket/paket.cpp", "Anzahl von Hand im Text", "a line number of the file"},
+    {"kern/importieren/leser_csv.cpp", "Anzahl von Hand im Text", "a line number of the file"},
 };
 
 bool erlaubt(const QString& datei, const char* name) {
@@ -85,6 +98,8 @@ private slots:
         QTest::newRow("iso") << QStringLiteral(R"(d.toString(Qt::ISODate))") << "ISO-Datum";
         QTest::newRow("iso literal") << QStringLiteral(R"(d.toString(QStringLiteral("yyyy-MM-dd")))") << "ISO-Datum";
         QTest::newRow("ganze zahl") << QStringLiteral(R"(QString::number(n) + u'%')") << QString();
+        QTest::newRow("anzahl") << QStringLiteral(R"({{u"zahl", QString::number(anzahl)}})") << "Anzahl von Hand im Text";
+        QTest::newRow("anzahl gezeigt") << QStringLiteral(R"({{u"zahl", basis::ganz_anzeige(anzahl)}})") << QString();
         QTest::newRow("iso lesen") << QStringLiteral(R"(QDate::fromString(text, Qt::ISODate))") << QString();
         QTest::newRow("stil") << QStringLiteral(R"(QString::number(punkte, 'f', 2) + QStringLiteral("pt;"))") << QString();
     }
