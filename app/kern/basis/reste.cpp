@@ -49,6 +49,23 @@ bool sperre_lesbar(const QString& datei) {
     return true;
 }
 
+// The entry `pfad` with its companions and its lock, unless a running process holds the lock;
+// whether an entry was there.
+bool frei_entfernen(const QString& pfad, const std::function<void(const QString&)>& vorher) {
+    // A lock that a process was killed while writing names no process and would hold its
+    // entry for good.
+    if (!sperre_lesbar(pfad + SPERRE)) QFile::remove(pfad + SPERRE);
+    auto sperre = sperre_fuer(pfad);
+    // Held: a job of a running process works on it.
+    if (!sperre->tryLock(0)) return false;
+    const QFileInfo info(pfad);
+    const bool da = info.exists() || info.isSymLink();
+    if (da && vorher) vorher(pfad);
+    eintrag_entfernen(pfad);
+    sperre->unlock();
+    return da;
+}
+
 QString zufall(int laenge) {
     static const char ZEICHEN[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString aus;
@@ -108,23 +125,13 @@ int reste_entfernen(const QString& ordner, const QStringList& muster, const std:
         if (passt(stamm)) staemme.insert(stamm);
     }
     int entfernt = 0;
-    for (const QString& stamm : staemme) {
-        const QString pfad = dir.filePath(stamm);
-        // A lock that a process was killed while writing names no process and would hold
-        // its entry for good.
-        if (!sperre_lesbar(pfad + SPERRE)) QFile::remove(pfad + SPERRE);
-        auto sperre = sperre_fuer(pfad);
-        // Held: a job of a running process works on it.
-        if (!sperre->tryLock(0)) continue;
-        const QFileInfo info(pfad);
-        if (info.exists() || info.isSymLink()) {
-            ++entfernt;
-            if (vorher) vorher(pfad);
-        }
-        eintrag_entfernen(pfad);
-        sperre->unlock();
-    }
+    for (const QString& stamm : staemme) entfernt += frei_entfernen(dir.filePath(stamm), vorher);
     return entfernt;
+}
+
+bool rest_entfernen(const QString& pfad) {
+    if (pfad.isEmpty()) return false;
+    return frei_entfernen(pfad, {});
 }
 
 }  // namespace basis

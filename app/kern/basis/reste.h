@@ -8,6 +8,7 @@
 //   ... write rest.pfad() ...
 //   rest.behalten();               // renamed into place: nothing to remove
 //   basis::reste_entfernen(ordner, {QStringLiteral("_pruef_*.db")});   // the next run
+//   basis::rest_entfernen(aufgezeichneter_pfad);                          // a recorded name
 
 #include <QString>
 #include <QStringList>
@@ -50,5 +51,11 @@ private:
 // `vorher`, when given, sees each such entry first, while its lock is held.
 int reste_entfernen(const QString& ordner, const QStringList& muster,
                     const std::function<void(const QString& pfad)>& vorher = {});
+
+// Removes the one entry `pfad` as reste_entfernen removes a match (with the files SQLite keeps
+// beside it and its lock file, unless its lock is held), its name taken as it stands: for a
+// temporary whose name a note recorded, which may hold "*", "?", "[" or "]". Whether an entry
+// went.
+bool rest_entfernen(const QString& pfad);
 
 }  // namespace basis

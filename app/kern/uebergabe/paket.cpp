@@ -40,6 +40,8 @@ constexpr qint64 GANZ_LESEN_BIS = 16LL * 1024 * 1024;
 constexpr qint64 BLOCK = 1024 * 1024;
 // Deflate level of every member.
 constexpr int STUFE = 6;
+// The longest name of a file or folder that Windows takes, in UTF-16 units.
+constexpr qsizetype NAME_HOECHSTENS = 255;
 
 std::filesystem::path fs_pfad(const QString& pfad) { return std::filesystem::path(pfad.toStdU16String()); }
 
@@ -56,14 +58,15 @@ QStringList bau_muster() {
             BAU_STAMM + u'*' + BAU_NOTIZ_ENDUNG};
 }
 
-// The half archive a killed build's note names; only a name of the build's own is touched.
+// The half archive a killed build's note names; only a name of the build's own is touched, and
+// by that name: the target's name within it may hold "[", "]", "*" or "?".
 void teil_entfernen(const QString& notiz) {
     if (!notiz.endsWith(BAU_NOTIZ_ENDUNG)) return;
     QFile datei(notiz);
     if (!datei.open(QIODevice::ReadOnly) || datei.size() > 64 * 1024) return;
     const QFileInfo teil(QString::fromUtf8(datei.readAll()));
     if (!teil.isAbsolute() || !teil.fileName().endsWith(TEIL_ENDUNG)) return;
-    basis::reste_entfernen(teil.absolutePath(), {teil.fileName()});
+    basis::rest_entfernen(teil.absoluteFilePath());
 }
 
 // A real folder, not a link to one (which could lead anywhere).
@@ -180,6 +183,7 @@ private:
 
 bool _namensteil_tragbar(QStringView teil) {
     if (teil.isEmpty() || teil == u"." || teil == u"..") return false;
+    if (teil.size() > NAME_HOECHSTENS) return false;
     for (const QChar c : teil) {
         const char16_t z = c.unicode();
         if (z < 0x20 || z == 0x7F) return false;
@@ -192,7 +196,10 @@ bool _namensteil_tragbar(QStringView teil) {
     static const QStringList GERAETE = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
                                         QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (GERAETE.contains(stamm)) return false;
-    if (stamm.size() == 4 && (stamm.startsWith(u"COM") || stamm.startsWith(u"LPT")) && stamm[3].isDigit()) return false;
+    // Windows takes the superscripts one to three for digits there too.
+    if (stamm.size() == 4 && (stamm.startsWith(u"COM") || stamm.startsWith(u"LPT")) &&
+        (stamm[3].isDigit() || QStringView(u"\u00B9\u00B2\u00B3").contains(stamm[3])))
+        return false;
     return true;
 }
 

@@ -56,9 +56,11 @@ struct Packdatei {
 };
 
 // Whether one component of a member name (a file or folder name) unpacks as it stands on
-// every system a package may go to, Windows among them: not empty, none of "." and "..", no
-// control character, none of \ / : * ? " < > |, no final dot or blank, and no device name
-// of Windows (CON, PRN, AUX, NUL, COM0-9, LPT0-9, also with an extension, in any case).
+// every system a package may go to, Windows among them: not empty, none of "." and "..", at
+// most 255 UTF-16 units, no control character, none of \ / : * ? " < > |, no final dot or
+// blank, and no device name of Windows (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM and LPT with
+// a digit or one of the superscripts ¹ ² ³, also with an extension, in any case). The package
+// check and the build share this rule.
 bool _namensteil_tragbar(QStringView teil);
 
 // The path of the live database file: the data folder joined with "kelvaro.db".

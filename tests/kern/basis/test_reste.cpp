@@ -1,6 +1,6 @@
 // Temporaries of long jobs: what a killed process left is removed with the files SQLite keeps
-// beside it and its lock; what a running job holds, files of other names and whatever a link
-// inside a left folder points to stay.
+// beside it and its lock, by pattern or by its recorded name; what a running job holds, files
+// of other names and whatever a link inside a left folder points to stay.
 #include "basis/reste.h"
 
 #include "bib/dateien.h"
@@ -63,6 +63,44 @@ private slots:
 
         // A job that ends removes its temporary unless it kept it.
         neu.behalten();
+    }
+
+    // A recorded name is removed as it stands: its wildcard characters match themselves only,
+    // the entry goes with its companions and a dead process's lock, a held one stays.
+    void rest_beim_namen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("nachbar");  // what the name would match as a pattern
+        QTest::newRow("eckige Klammern") << s("Filiale [Nord].teil") << s("Filiale N.teil");
+        QTest::newRow("Bereich") << s("[a-z].teil") << s("q.teil");
+        QTest::newRow("Stern") << s("Filiale*.teil") << s("Filiale Sued.teil");
+        QTest::newRow("Fragezeichen") << s("Filiale?.teil") << s("Filiale1.teil");
+    }
+    void rest_beim_namen() {
+        QFETCH(QString, name);
+        QFETCH(QString, nachbar);
+        testbib::Datenordner ordner;
+        const QDir dir(ordner.datei(s("arbeit")));
+        QVERIFY(QDir().mkpath(dir.path()));
+        const QString pfad = dir.filePath(name);
+        for (const QString& n : {name, name + s("-journal"), nachbar}) testbib::schreiben(dir.filePath(n), "rest");
+        // Half written by a killed process: no number of a process in it.
+        testbib::schreiben(pfad + s(".lock"), "");
+
+        QVERIFY(basis::rest_entfernen(pfad));
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{nachbar});
+        QVERIFY(!basis::rest_entfernen(pfad));
+
+        // Held by a running job: it stays with its lock.
+        testbib::schreiben(pfad, "in arbeit");
+        {
+            basis::Arbeitsrest haelt(pfad);
+            QVERIFY(!basis::rest_entfernen(pfad));
+            QCOMPARE(testbib::lesen(pfad), QByteArray("in arbeit"));
+            QVERIFY(da(pfad + s(".lock")));
+            haelt.behalten();
+        }
+        QVERIFY(basis::rest_entfernen(pfad));
+        QVERIFY(!da(pfad));
     }
 
     void ende_des_jobs() {

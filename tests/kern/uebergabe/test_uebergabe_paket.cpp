@@ -1,7 +1,8 @@
 // Building the hand-over package: the manifest's exact bytes, which folders and files go in and
 // in which order (caches, links, foreign and invalid folder names stay out), the database copy,
 // the temporary files beside the target (unique, gone afterwards, a user's files of similar
-// names untouched), a cancelled or failed build that leaves the old target as it was, the
+// names untouched, a killed build's removed by their recorded names), the names that Windows
+// takes, a cancelled or failed build that leaves the old target as it was, the
 // owner-only package, the flush, the size estimate and the size texts.
 #include "uebergabe/konstanten.h"
 #include "uebergabe/paket.h"
@@ -18,18 +19,25 @@
 #include "bib/datenordner.h"
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
+#include "bib/zipbau.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <csignal>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <string>
 
 using db::Datenbank;
 
@@ -47,7 +55,10 @@ QString j(const basis::Json& wert) { return basis::json_qtext(wert, basis::JsonS
 QStringList mitglieder(const QString& pfad) {
     QuaZip zip(pfad);
     if (!zip.open(QuaZip::mdUnzip)) return {s("<kein ZIP>")};
-    return zip.getFileNameList();
+    // Read from the directory's records: getFileNameList() cuts names at 256 bytes.
+    QStringList namen;
+    for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) namen << info.name;
+    return namen;
 }
 
 QByteArray mitglied(const QString& pfad, const QString& name) {
@@ -63,6 +74,23 @@ basis::Json manifest_von(const QString& pfad) { return basis::json_lesen(mitglie
 void profil(Datenbank& d, const QString& name, const QString& ordner) {
     d.con.ausfuehren(u"INSERT INTO browserprofil (name, ordner) VALUES (?, ?)", {name, ordner});
     d.con.commit();
+}
+
+// The child's half of a killed build: it builds into `ziel`, reports "halb" once more than half
+// is packed and waits there until the test kills it.
+int halb_bauen(const QString& ziel) {
+    Datenbank d;
+    const uebergabe::Bauplan plan = uebergabe::bau_planen(d, ziel);
+    uebergabe::paket_schreiben(plan, [](qint64 fertig, qint64 gesamt) {
+        if (fertig <= gesamt / 2) return;
+        std::cout << "halb" << std::endl;
+        std::string zeile;
+        while (std::getline(std::cin, zeile)) {
+        }
+        // The test is gone without killing: end as a killed build would, without tidying.
+        std::_Exit(3);
+    });
+    return 2;
 }
 
 }  // namespace
@@ -235,11 +263,87 @@ private slots:
         schreiben(in_daten(s("preisbelege/d?.png")), "7");
         schreiben(in_daten(s("browser/Local Storage/x")), "8");
         schreiben(in_daten(s("browser/local storage/y")), "9");
+        // Windows takes the superscripts one to three for the device's digit.
+        schreiben(in_daten(s("preisbelege/COM¹")), "10");
+        schreiben(in_daten(s("preisbelege/lpt².png")), "11");
+        schreiben(in_daten(s("preisbelege/Com³")), "12");
+        schreiben(in_daten(s("preisbelege/LPT7.txt")), "13");
+        // The longest name Windows takes goes in.
+        const QString lang = s("l").repeated(251) + s(".png");
+        schreiben(in_daten(s("preisbelege/") + lang), "14");
         const QString ziel = QDir(ablage).filePath(s("paket.kvvoll"));
         uebergabe::paket_bauen(*db, ziel);
         QCOMPARE(mitglieder(ziel), (QStringList{s("uebergabe.json"), s("kelvaro.db"), s("profile/browser/Local Storage/x"),
-                                                s("preisbelege/A.PNG")}));
+                                                s("preisbelege/A.PNG"), s("preisbelege/") + lang}));
         QCOMPARE(j(uebergabe::paket_pruefen(ziel)["typ"]), j(basis::Json("kelvaro-vollpaket")));
+    }
+
+    // The rule that the build and the package check share.
+    void namensteil_tragbar_data() {
+        QTest::addColumn<QString>("teil");
+        QTest::addColumn<bool>("tragbar");
+        QTest::newRow("gewoehnlich") << s("beleg.png") << true;
+        QTest::newRow("CON") << s("CON") << false;
+        QTest::newRow("nul mit Endung") << s("nul.txt") << false;
+        QTest::newRow("CONIN$") << s("conin$") << false;
+        QTest::newRow("COM1") << s("COM1") << false;
+        QTest::newRow("com9 mit Endung") << s("com9.txt") << false;
+        QTest::newRow("COM0") << s("COM0") << false;
+        QTest::newRow("COM10") << s("COM10") << true;
+        QTest::newRow("LPT1") << s("LPT1") << false;
+        QTest::newRow("lpt5") << s("lpt5") << false;
+        QTest::newRow("Lpt9 mit Endung") << s("Lpt9.png") << false;
+        QTest::newRow("LPT3 mit zwei Endungen") << s("LPT3.tar.gz") << false;
+        QTest::newRow("LPT0") << s("LPT0") << false;
+        QTest::newRow("LPT10") << s("LPT10") << true;
+        QTest::newRow("LPT ohne Ziffer") << s("LPT") << true;
+        QTest::newRow("LPTX") << s("LPTX.png") << true;
+        QTest::newRow("Drucker im Namen") << s("LPT1-Warteschlange") << true;
+        QTest::newRow("COM hoch 1") << s("COM¹") << false;
+        QTest::newRow("lpt hoch 2 mit Endung") << s("lpt².png") << false;
+        QTest::newRow("Com hoch 3") << s("Com³") << false;
+        QTest::newRow("LPT hoch 1 mit Endung") << s("LPT¹.txt") << false;
+        // Only the superscripts of Latin-1 count as digits there.
+        QTest::newRow("COM hoch 4") << s("COM⁴") << true;
+        QTest::newRow("COM hoch 1 und mehr") << s("COM¹0") << true;
+        // The longest name Windows takes, in UTF-16 units.
+        QTest::newRow("255 Zeichen") << s("a").repeated(255) << true;
+        QTest::newRow("256 Zeichen") << s("a").repeated(256) << false;
+        QTest::newRow("255 mit Endung") << s("b").repeated(251) + s(".png") << true;
+        QTest::newRow("256 mit Endung") << s("b").repeated(252) + s(".png") << false;
+        QTest::newRow("255 Einheiten mit Ersatzpaaren") << s("😀").repeated(127) + s("a") << true;
+        QTest::newRow("256 Einheiten mit Ersatzpaaren") << s("😀").repeated(128) << false;
+    }
+    void namensteil_tragbar() {
+        QFETCH(QString, teil);
+        QFETCH(bool, tragbar);
+        QCOMPARE(uebergabe::_namensteil_tragbar(teil), tragbar);
+    }
+
+    // The check refuses a package whose member names the build leaves out, and takes the
+    // longest name the build packs.
+    void pruefung_mit_derselben_regel_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("angenommen");
+        QTest::newRow("COM hoch 1") << s("COM¹.png") << false;
+        QTest::newRow("lpt hoch 2") << s("lpt².png") << false;
+        QTest::newRow("LPT9") << s("LPT9") << false;
+        QTest::newRow("255 Zeichen") << s("a").repeated(251) + s(".png") << true;
+        QTest::newRow("256 Zeichen") << s("a").repeated(252) + s(".png") << false;
+    }
+    void pruefung_mit_derselben_regel() {
+        QFETCH(QString, name);
+        QFETCH(bool, angenommen);
+        const QString gebaut = QDir(ablage).filePath(s("gebaut.kvvoll"));
+        uebergabe::paket_bauen(*db, gebaut);
+        testbib::Zipbau zip;
+        zip.datei(uebergabe::_MANIFEST, mitglied(gebaut, uebergabe::_MANIFEST));
+        zip.datei(uebergabe::_DB_NAME, mitglied(gebaut, uebergabe::_DB_NAME));
+        zip.datei(s("preisbelege/") + name, "bild");
+        const QString pfad = QDir(ablage).filePath(s("fremd.kvvoll"));
+        QVERIFY(zip.speichern(pfad));
+        QCOMPARE(testbib::fehler_von<basis::Eingabefehler>([&] { uebergabe::paket_pruefen(pfad); }),
+                 angenommen ? s("<kein Fehler>") : s("Die Datei ist kein Kelvaro-Übergabe-Paket."));
     }
 
     // A killed build leaves half its archive beside the target (with the profiles' cookies)
@@ -281,6 +385,57 @@ private slots:
         QCOMPARE(reste(QDir(daten)), QStringList());
         QCOMPARE(reste(ort), QStringList());
         QCOMPARE(mitglieder(ort.filePath(s("paket.kvvoll"))).mid(0, 2), (QStringList{s("uebergabe.json"), s("kelvaro.db")}));
+    }
+
+    // A build killed half-way leaves its note, half the archive (with the profiles' cookies)
+    // and the lock its process held: the start's tidying removes them by the names the note
+    // records, whatever wildcard characters the target's name holds, and the old package at
+    // the target stays as it was.
+    void abgebrochener_bau_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("eckige Klammern") << s("Filiale [Nord].kvvoll");
+        QTest::newRow("Bereich") << s("[a-z].kvvoll");
+        QTest::newRow("Klammer offen") << s("Filiale [Nord.kvvoll");
+        QTest::newRow("Stern") << s("Filiale*.kvvoll");
+        QTest::newRow("Fragezeichen") << s("Filiale?.kvvoll");
+        QTest::newRow("alles") << s("*?[Nord]?*.kvvoll");
+    }
+    void abgebrochener_bau() {
+        QFETCH(QString, name);
+        const QDir ort(ablage);
+        const QString ziel = ort.filePath(name);
+        schreiben(ziel, "altes Paket");
+        schreiben(in_daten(s("browser/Cookies")), QByteArray(3 * 1024 * 1024, 'k'));
+        // The child opens the database on its own.
+        db.reset();
+
+        QProcess kind;
+        kind.start(QCoreApplication::applicationFilePath(), {s("--halb-bauen"), ziel});
+        QVERIFY(kind.waitForStarted(10000));
+        while (!kind.canReadLine())
+            QVERIFY2(kind.waitForReadyRead(60000), kind.readAllStandardError().right(2000).constData());
+        QCOMPARE(kind.readLine().trimmed(), QByteArray("halb"));
+        QCOMPARE(::kill(pid_t(kind.processId()), SIGKILL), 0);
+        QVERIFY(kind.waitForFinished(10000));
+
+        // As the killed build left them: beside the target half the archive and its lock, in
+        // the data folder the note that names the archive, and the database copy.
+        QStringList beim_ziel = ort.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        beim_ziel.removeOne(name);
+        QCOMPARE(beim_ziel.size(), 2);
+        const QString teil = beim_ziel[0];
+        QVERIFY2(teil.startsWith(name + u'.') && teil.endsWith(s(".kelvaro-teil")), qPrintable(teil));
+        QCOMPARE(beim_ziel[1], teil + s(".lock"));
+        const QStringList notizen = QDir(daten).entryList({s("_paketbau_*.ort")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(notizen.size(), 1);
+        QCOMPARE(lesen(in_daten(notizen[0])), ort.filePath(teil).toUtf8());
+        QCOMPARE(QDir(daten).entryList({s("_paketbau_*.db")}, QDir::Files | QDir::Hidden).size(), 1);
+
+        uebergabe::bau_reste_entfernen();
+        QCOMPARE(ort.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+        QCOMPARE(lesen(ziel), QByteArray("altes Paket"));
+        QCOMPARE(QDir(daten).entryList({s("_paketbau_*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void unlesbare_datei_fehlt_nur() {
@@ -440,5 +595,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUebergabePaket)
+int main(int argc, char** argv) {
+    if (argc > 2 && qstrcmp(argv[1], "--halb-bauen") == 0) {
+        QCoreApplication app(argc, argv);
+        return halb_bauen(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TestUebergabePaket test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_uebergabe_paket.moc"
