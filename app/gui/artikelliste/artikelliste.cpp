@@ -169,6 +169,14 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
             schmal_ = falten;
             _breiten_setzen();
         },
+        // The choices keep their texts whole: the search field, the gaps and the choices'
+        // inner margins give the last room.
+        [this](bool falten) {
+            if (eng_ == falten) return;
+            eng_ = falten;
+            suchzeile_->zeile->abstand_setzen(falten ? 4 : 8);
+            _breiten_setzen();
+        },
     });
     theme::klappliste_einrichten({ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_});
 
@@ -241,13 +249,17 @@ void Artikelliste::_breiten_setzen() {
     // A choice keeps room for its current text whole; a narrower row takes the room of the
     // longer entries only (the open list shows every entry in full).
     const int breite = schmal_ ? 112 : kompakt_ ? 140 : 180;
+    // At the narrowest the choices give up part of their inner margins, never their text.
+    const QString enger_rand = eng_ ? QStringLiteral("QComboBox { padding-left: 6px; padding-right: 4px; }") : QString();
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
+        if (feld->styleSheet() != enger_rand) feld->setStyleSheet(enger_rand);
         const int text = theme::klappliste_textbreite(feld);
         feld->setMinimumWidth(kompakt_ ? text : std::max(text, feld->property("grundbreite").toInt()));
         feld->setMaximumWidth(std::max(text, breite));
     }
-    suche_->setMinimumWidth(schmal_ ? 120 : kompakt_ ? 160 : 220);
-    suche_->setMaximumWidth(schmal_ ? 120 : QWIDGETSIZE_MAX);
+    const int suchbreite = eng_ ? 72 : schmal_ ? 120 : kompakt_ ? 160 : 220;
+    suche_->setMinimumWidth(suchbreite);
+    suche_->setMaximumWidth(eng_ || schmal_ ? suchbreite : QWIDGETSIZE_MAX);
 }
 
 void Artikelliste::zaehler_versetzen(QBoxLayout* ziel, int stelle) {

@@ -430,6 +430,8 @@ private:
     // The filter bar's widths: narrowed in a low window, narrower still when its row is short.
     bool kompakt_ = false;
     bool schmal_ = false;
+    // The last fold of a short row: the search field at its narrowest.
+    bool eng_ = false;
     void _breiten_setzen();
     Flussbereich* filterchips_ = nullptr;
 
