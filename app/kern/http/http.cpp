@@ -318,6 +318,9 @@ bool adresse_oertlich(const QString& adresse) {
     // IPv4-mapped (::ffff:a.b.c.d) and IPv4-compatible (::a.b.c.d, which also holds :: and ::1).
     if (vorn_null && b[10] == 0xff && b[11] == 0xff) return v4_oertlich(hinten);
     if (vorn_null && b[10] == 0 && b[11] == 0) return hinten <= 1 || v4_oertlich(hinten);
+    // NAT64 (64:ff9b::a.b.c.d): a translator passes the connection on to the IPv4 address inside.
+    static constexpr unsigned char NAT64[12] = {0x00, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (std::equal(NAT64, NAT64 + 12, b.c)) return v4_oertlich(hinten);
     if (b[0] == 0xff) return true;                       // multicast
     if ((b[0] & 0xfe) == 0xfc) return true;              // unique-local fc00::/7
     if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return true;  // link-local fe80::/10
