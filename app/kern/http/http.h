@@ -49,6 +49,10 @@ struct Anfrage {
     // program or the environment names carries the request on; what lies behind it is the
     // proxy's, and the host-name rule of `ziel_erlaubt` still applies there.
     bool nie_oertlich = false;
+    // With nie_oertlich: asked for the address of a request whose connection reached such an
+    // address; true lets that one request through (the server the caller's own page was read
+    // from). A throw refuses.
+    std::function<bool(const QString& adresse)> oertlich_erlaubt;
     // When set, the body of a final answer with a status 200-299 is handed here piece by piece
     // as it arrives, instead of being kept (max_bytes and entpacken then do not apply; the body
     // of any other answer is dropped). For files too large to hold in memory. An exception it
