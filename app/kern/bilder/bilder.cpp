@@ -1,16 +1,18 @@
 // The local cache of product pictures. The addresses come from shop pages, so they are
 // treated as outside input: only web addresses are fetched, never one that names a host of
-// the local machine or network by its literal address, with a time limit and a size cap, and
-// only what decodes as a picture is kept, re-encoded. Fetching never blocks the caller; the
-// transfer runs on the application's thread through one network manager, which uses the
-// application's proxy settings, and the picture is decoded and written on a worker thread.
+// the local machine or network, by its literal address or by the address its connection
+// reaches, with a time limit and a size cap, and only what decodes as a picture is kept,
+// re-encoded. Fetching never blocks the caller: the bookkeeping lives on the application's
+// thread, and the transfer (through the program's one HTTP client, with its proxies), the
+// decoding and the writing run on a fetch thread.
 
 #include "bilder/bilder.h"
 
+#include "auftraege/auftraege.h"
 #include "basis/fehler.h"
-#include "basis/uhr.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
+#include "http/http.h"
 #include "sprache/sprache.h"
 
 #include <QBuffer>
@@ -24,9 +26,6 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -34,7 +33,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -46,26 +44,8 @@ namespace {
 constexpr qint64 GROSS_BYTES = 122880;
 constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
-
-// Literal addresses of this machine or of local networks: loopback, private, link-local,
-// unspecified and shared address space (100.64/10).
-bool ist_lokale_ip(QHostAddress a) {
-    bool ipv4 = false;
-    const quint32 v4 = a.toIPv4Address(&ipv4);  // also unwraps ::ffff:a.b.c.d
-    if (ipv4) a = QHostAddress(v4);
-    if (a.isLoopback() || a.isLinkLocal()) return true;
-    static const std::vector<std::pair<QHostAddress, int>> netze = {
-        {QHostAddress(QStringLiteral("0.0.0.0")), 8},      {QHostAddress(QStringLiteral("10.0.0.0")), 8},
-        {QHostAddress(QStringLiteral("100.64.0.0")), 10},  {QHostAddress(QStringLiteral("127.0.0.0")), 8},
-        {QHostAddress(QStringLiteral("169.254.0.0")), 16}, {QHostAddress(QStringLiteral("172.16.0.0")), 12},
-        {QHostAddress(QStringLiteral("192.168.0.0")), 16}, {QHostAddress(QStringLiteral("::")), 128},
-        {QHostAddress(QStringLiteral("::1")), 128},        {QHostAddress(QStringLiteral("fc00::")), 7},
-        {QHostAddress(QStringLiteral("fe80::")), 10},
-    };
-    for (const auto& [netz, laenge] : netze)
-        if (a.isInSubnet(netz, laenge)) return true;
-    return false;
-}
+// Pictures fetched at once; the others wait for a free fetch thread.
+constexpr int FAEDEN = 6;
 
 // The host of a web address as a resolver reads it: without IPv6 brackets and without the
 // trailing dot ("127.0.0.1." names the same machine as "127.0.0.1"), in lower case.
@@ -96,10 +76,10 @@ bool erlaubt(const QUrl& url, const QUrl& seite) {
     if (schema != u"http" && schema != u"https") return false;
     const QString host = host_von(url);
     if (host.isEmpty()) return false;
-    QHostAddress adresse;
-    // A public literal address is fetched like any host; a name counts as local by the
-    // test the product search uses ("localhost", a name without a dot).
-    const bool lokal = adresse.setAddress(host) ? ist_lokale_ip(adresse) : basis::host_oertlich_oder_ip(host);
+    // A public literal address is fetched like any host, judged by the rule the connection
+    // check uses; a name counts as local by the test the product search uses ("localhost", a
+    // name without a dot). Where a name leads is judged once it is connected.
+    const bool lokal = QHostAddress().setAddress(host) ? http::adresse_oertlich(host) : basis::host_oertlich_oder_ip(host);
     if (lokal) return gleicher_server(url, seite);
     return true;
 }
@@ -146,14 +126,17 @@ void alle_melden(const QString& adresse, const QString& pfad) {
     for (const Warter& w : warter) melden(w, pfad);
 }
 
-QNetworkAccessManager* netz() {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        // Owned by the application and living on its thread.
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    }
-    return manager;
+// The pictures' own fetch threads: a page full of pictures does not hold the pool that the
+// program's other jobs share.
+QThreadPool& bildpool() {
+    static QThreadPool pool;
+    static const bool eingerichtet = [] {
+        pool.setMaxThreadCount(FAEDEN);
+        pool.setExpiryTimeout(30'000);
+        return true;
+    }();
+    (void)eingerichtet;
+    return pool;
 }
 
 QString endung(const QString& adresse) {
@@ -243,6 +226,42 @@ qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
     return entfernt;
 }
 
+// Fetches the picture at `url` (checked already) into `ziel`, on a fetch thread: the path,
+// or the empty text when there is none to be had. Every hop of the transfer is held to the
+// rule of the first address, and so is every connection: a name that leads to this machine
+// or the local network is refused there, unless it is the server of the page `seite`.
+QString laden(const QString& url, const QUrl& seite, int sekunden, const QString& ziel, const QString& ordner) {
+    http::Anfrage anfrage;
+    anfrage.url = url;
+    anfrage.kopf = {{QStringLiteral("User-Agent"), QStringLiteral("Mozilla/5.0")},
+                    {QStringLiteral("Accept"), QStringLiteral("image/*")},
+                    {QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate")}};
+    // A body above the cap, as received or once inflated, is cut short and refused below.
+    anfrage.max_bytes = HOECHSTENS_BYTES;
+    anfrage.max_angekuendigt = HOECHSTENS_BYTES;
+    // The whole transfer, not only a pause in it, is bounded.
+    anfrage.verbinden_s = sekunden;
+    anfrage.gesamt_ms = sekunden * 1000;
+    anfrage.max_umleitungen = UMLEITUNGEN;
+    anfrage.ziel_erlaubt = [seite](const QString& hop) { return erlaubt(QUrl(hop, QUrl::StrictMode), seite); };
+    anfrage.nie_oertlich = true;
+    anfrage.oertlich_erlaubt = [seite](const QString& hop) { return gleicher_server(QUrl(hop, QUrl::StrictMode), seite); };
+    http::Antwort antwort;
+    try {
+        antwort = http::abrufen(anfrage);
+    } catch (const basis::Laufzeitfehler&) {
+        return QString();  // no picture to be had is no error
+    }
+    const QString typ = antwort.kopfwert(QStringLiteral("Content-Type")).value_or(QString()).toLower();
+    if (antwort.gekappt || !typ.contains(u"image") || antwort.koerper.isEmpty()) return QString();
+    // Decoding, shrinking and writing take a while for a large picture: here, not on the
+    // application's thread. The address counts as on its way until the file is there.
+    const QImage bild = dekodieren(antwort.koerper);
+    if (bild.isNull() || !kodieren(bild, ziel)) return QString();
+    begrenzen_in(ordner, CACHE_MAX_BYTES);
+    return im_cache(ziel) ? ziel : QString();
+}
+
 void starten(const QString& adresse, const QString& seite, Warter warter, int zeitgrenze_s) {
     if (adresse.isEmpty()) {
         melden(warter, QString());
@@ -278,71 +297,16 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
     }
     laeuft[adresse].push_back(std::move(warter));
 
+    // The library's global set-up belongs on this thread, before the first fetch thread.
+    auftraege::netz_vorbereiten();
     // The address exactly as it was checked.
-    QNetworkRequest anfrage{url};
-    anfrage.setMaximumRedirectsAllowed(UMLEITUNGEN);
-    anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    anfrage.setRawHeader("User-Agent", "Mozilla/5.0");
-    anfrage.setRawHeader("Accept", "image/*");
-    QNetworkReply* antwort = netz()->get(anfrage);
-    auto daten = std::make_shared<QByteArray>();
-    auto verworfen = std::make_shared<bool>(false);
-
-    const auto abbrechen = [antwort, verworfen] {
-        *verworfen = true;
-        antwort->abort();
-    };
-    // A redirect is followed only to an address that could have been fetched itself.
-    QObject::connect(antwort, &QNetworkReply::redirected, antwort, [antwort, abbrechen, seiten_url](const QUrl& ziel_url) {
-        if (erlaubt(ziel_url, seiten_url))
-            emit antwort->redirectAllowed();
-        else
-            abbrechen();
-    });
-    QObject::connect(antwort, &QNetworkReply::metaDataChanged, antwort, [antwort, abbrechen] {
-        const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status <= 399) return;  // the redirect decides
-        bool ok = false;
-        const qint64 laenge = antwort->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-        if (ok && laenge > HOECHSTENS_BYTES) abbrechen();
-    });
-    QObject::connect(antwort, &QNetworkReply::readyRead, antwort, [antwort, daten, verworfen, abbrechen] {
-        if (*verworfen) return;
-        // At most one byte more than allowed is ever held.
-        daten->append(antwort->read(HOECHSTENS_BYTES + 1 - daten->size()));
-        if (daten->size() > HOECHSTENS_BYTES) abbrechen();
-    });
-    QObject::connect(antwort, &QNetworkReply::finished, antwort, [antwort, daten, verworfen, adresse, ziel, ordner] {
-        antwort->deleteLater();
-        const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool gut = !*verworfen && antwort->error() == QNetworkReply::NoError && status >= 200 && status <= 299;
-        if (gut) daten->append(antwort->read(HOECHSTENS_BYTES + 1 - daten->size()));
-        const QString typ = antwort->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
-        if (!gut || !typ.contains(u"image") || daten->isEmpty() || daten->size() > HOECHSTENS_BYTES) {
-            alle_melden(adresse, QString());
-            return;
-        }
-        // Decoding, shrinking and writing take a while for a large picture: not on the
-        // application's thread. The address counts as on its way until the file is there.
-        QPointer<QCoreApplication> app(QCoreApplication::instance());
-        QThreadPool::globalInstance()->start([daten, adresse, ziel, ordner, app] {
-            QString ergebnis;
-            basis::geschuetzt("bilder::speichern", [&] {
-                const QImage bild = dekodieren(*daten);
-                if (bild.isNull() || !kodieren(bild, ziel)) return;
-                begrenzen_in(ordner, CACHE_MAX_BYTES);
-                const QFileInfo da(ziel);
-                if (da.isFile() && da.size() > 0) ergebnis = ziel;
-            });
-            if (app) QMetaObject::invokeMethod(app, [adresse, ergebnis] { alle_melden(adresse, ergebnis); }, Qt::QueuedConnection);
-        });
-    });
-    // The whole transfer, not only a pause in it, is bounded.
-    basis::einmal(std::max(1, zeitgrenze_s) * 1000, antwort, [antwort, verworfen] {
-        if (antwort->isRunning()) {
-            *verworfen = true;
-            antwort->abort();
-        }
+    const QString geprueft = QString::fromLatin1(url.toEncoded());
+    const int sekunden = std::max(1, zeitgrenze_s);
+    QPointer<QCoreApplication> app(QCoreApplication::instance());
+    bildpool().start([geprueft, seiten_url, sekunden, adresse, ziel, ordner, app] {
+        QString ergebnis;
+        basis::geschuetzt("bilder::laden", [&] { ergebnis = laden(geprueft, seiten_url, sekunden, ziel, ordner); });
+        if (app) QMetaObject::invokeMethod(app, [adresse, ergebnis] { alle_melden(adresse, ergebnis); }, Qt::QueuedConnection);
     });
 }
 

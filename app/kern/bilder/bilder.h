@@ -36,13 +36,15 @@ using Fertig = std::function<void(const QString& pfad)>;
 // once; `fertig` runs later (never inside this call) unless `kontext` is gone by then. A
 // picture in the cache or being fetched already is handed over as it is. Otherwise only http
 // and https addresses are fetched (the scheme in any case), and none whose host is a literal
-// loopback, private or link-local IP address, "localhost" or a name without a dot (the
-// address comes from a page; basis::host_oertlich_oder_ip judges names) unless it lies
-// on the server (scheme, host and port) of `seite`, the page that names the picture, where
-// it is given; redirects likewise. Only a response whose type names a picture, of at most
-// HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole transfer. What arrives is
-// decoded and stored re-encoded, shrunk to KANTENLAENGE, never as it came. Failures are no
-// errors: `fertig` gets the empty text.
+// address of this machine or a local network (http::adresse_oertlich), "localhost" or a name
+// without a dot (the address comes from a page; basis::host_oertlich_oder_ip judges names),
+// nor one whose connection reaches such an address (apart from a proxy the program uses),
+// unless it lies on the server (scheme, host and port) of `seite`, the page that names the
+// picture, where it is given; redirects likewise, each hop and its connection. The transfer
+// runs on a fetch thread through the program's HTTP client. Only a response whose type names
+// a picture, of at most HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole
+// transfer. What arrives is decoded and stored re-encoded, shrunk to KANTENLAENGE, never as
+// it came. Failures are no errors: `fertig` gets the empty text.
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.

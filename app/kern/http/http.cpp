@@ -153,14 +153,15 @@ bool ist_proxy(const QList<Proxyort>& orte, const QHostAddress& adresse, int por
 }
 
 // What the check before each request of a transfer needs: the handle to read the address
-// it is about to ask, the caller's rule, the proxy hook, the proxies that may carry it, and
-// the address refused (by the rule, or because the connection reached a local address).
+// it is about to ask, the caller's rule, the caller's leave for a local connection, the proxy
+// hook, the proxies that may carry it, and the address refused (by the rule, or because the connection reached a local address).
 // The proxies are looked up only once a connection reaches a local address, since that
 // may cost name lookups and most transfers never need it.
 struct Zielpruefung {
     CURL* h = nullptr;
     const std::function<bool(const QString&)>* erlaubt = nullptr;
     bool nie_oertlich = false;
+    const std::function<bool(const QString&)>* oertlich_erlaubt = nullptr;
     QByteArray proxy;
     bool proxies_bekannt = false;
     QList<Proxyort> proxies;
@@ -180,7 +181,7 @@ int ziel_pruefen(void* daten, char* verbunden_ip, char*, int verbunden_port, int
         gut = !ziel.isEmpty() && (!*p->erlaubt || (*p->erlaubt)(ziel));
         if (gut && p->nie_oertlich) {
             const QString ip = verbunden_ip ? QString::fromLatin1(verbunden_ip) : QString();
-            if (adresse_oertlich(ip)) {
+            if (adresse_oertlich(ip) && !(*p->oertlich_erlaubt && (*p->oertlich_erlaubt)(ziel))) {
                 if (!p->proxies_bekannt) {
                     p->proxies = proxy_orte(p->proxy);
                     p->proxies_bekannt = true;
@@ -318,6 +319,9 @@ bool adresse_oertlich(const QString& adresse) {
     // IPv4-mapped (::ffff:a.b.c.d) and IPv4-compatible (::a.b.c.d, which also holds :: and ::1).
     if (vorn_null && b[10] == 0xff && b[11] == 0xff) return v4_oertlich(hinten);
     if (vorn_null && b[10] == 0 && b[11] == 0) return hinten <= 1 || v4_oertlich(hinten);
+    // NAT64 (64:ff9b::a.b.c.d): a translator passes the connection on to the IPv4 address inside.
+    static constexpr unsigned char NAT64[12] = {0x00, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (std::equal(NAT64, NAT64 + 12, b.c)) return v4_oertlich(hinten);
     if (b[0] == 0xff) return true;                       // multicast
     if ((b[0] & 0xfe) == 0xfc) return true;              // unique-local fc00::/7
     if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return true;  // link-local fe80::/10
@@ -458,7 +462,7 @@ static Antwort einmal(const Anfrage& anfrage, int gesamt_ms, bool& voruebergehen
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(anfrage.abbruch.get()));
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, anfrage.nie_oertlich, proxy, false, {}, {}, false};
+    Zielpruefung pruefung{h, &anfrage.ziel_erlaubt, anfrage.nie_oertlich, &anfrage.oertlich_erlaubt, proxy, false, {}, {}, false};
     if (anfrage.ziel_erlaubt || anfrage.nie_oertlich) {
         curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, ziel_pruefen);
         curl_easy_setopt(h, CURLOPT_PREREQDATA, &pruefung);

@@ -49,6 +49,10 @@ struct Anfrage {
     // program or the environment names carries the request on; what lies behind it is the
     // proxy's, and the host-name rule of `ziel_erlaubt` still applies there.
     bool nie_oertlich = false;
+    // With nie_oertlich: asked for the address of a request whose connection reached such an
+    // address; true lets that one request through (the server the caller's own page was read
+    // from). A throw refuses.
+    std::function<bool(const QString& adresse)> oertlich_erlaubt;
     // When set, the body of a final answer with a status 200-299 is handed here piece by piece
     // as it arrives, instead of being kept (max_bytes and entpacken then do not apply; the body
     // of any other answer is dropped). For files too large to hold in memory. An exception it
@@ -97,8 +101,9 @@ struct Antwort {
 // Whether a numeric address (IPv4, or IPv6 with or without brackets) belongs to this machine
 // or a local network, or to no host at all: loopback, private (10/8, 172.16/12, 192.168/16),
 // shared (100.64/10), link-local, unique-local, site-local, "this network", multicast,
-// broadcast and reserved ranges, also written in IPv4-mapped or IPv4-compatible IPv6 form.
-// Text that is no address counts as local.
+// broadcast and reserved ranges, also written in IPv4-mapped or IPv4-compatible IPv6 form or
+// behind the NAT64 prefix 64:ff9b::/96 (the IPv4 address inside decides). Text that is no
+// address counts as local. The one rule for every "never local" check of the program.
 bool adresse_oertlich(const QString& adresse);
 
 // The charset parameter of a Content-Type value, in lower case without quotes; empty when there

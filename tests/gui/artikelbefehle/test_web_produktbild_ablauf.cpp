@@ -11,6 +11,7 @@
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "http/http.h"
 #include "kontoschutz/kontoschutz.h"
 #include "laufsteuerung/laufleiste.h"
 #include "laufsteuerung/laufsteuerung.h"
@@ -20,7 +21,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,10 +76,10 @@ private slots:
         const QString ordner = QStringLiteral(KELVARO_TESTDATEN "/web/www.bild-shop.test/");
         web.datei(HOST, s("/produkt.html"), ordner + s("produkt.html"));
         web.datei(HOST, s("/breit.png"), ordner + s("breit.png"));
-        // The picture cache fetches through the application's network manager.
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), web.port()));
+        // The picture cache fetches through the program's HTTP client.
+        http::netzhaken_setzen(web.proxy_adresse(), web.ca_pem());
     }
-    void cleanupTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    void cleanupTestCase() { http::netzhaken_setzen(QString(), QByteArray()); }
     void init() {
         testbib::testweb().anfragen_leeren();
         ordner = std::make_unique<QTemporaryDir>();

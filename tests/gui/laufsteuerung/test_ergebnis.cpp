@@ -8,6 +8,7 @@
 #include "basis/uhr.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
+#include "http/http.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/laufsteuerung.h"
 #include "shopzugang/shopzugang.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QPointer>
 #include <QtTest>
 
@@ -179,7 +179,7 @@ private slots:
     void initTestCase() {
         // Picture fetches of adopted image addresses go to the local test web only.
         web = std::make_unique<testbib::Testweb>();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), web->port()));
+        http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
         QImage bild(20, 20, QImage::Format_RGB32);
         bild.fill(Qt::darkCyan);
         QByteArray bytes;
@@ -195,7 +195,7 @@ private slots:
             });
     }
     void cleanupTestCase() {
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        http::netzhaken_setzen(QString(), QByteArray());
         web.reset();
     }
     void init() {

@@ -1,14 +1,17 @@
 // The product-picture cache against the test web, and the detail pane's picture loaded
 // through it: file names, what is fetched and what is refused (type, size, no picture,
-// local and non-web addresses), how the stored copy is re-encoded, that cached pictures
-// cause no request, the answer to a caller that is gone, clean-up and emptying.
+// local and non-web addresses, names that lead to this machine), how the stored copy is
+// re-encoded, that cached pictures cause no request, the answer to a caller that is gone,
+// clean-up and emptying.
 #include "basis/uhr.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "http/http.h"
 #include "theme/farben.h"
 
 #include "bib/datenordner.h"
+#include "bib/umgebung.h"
 #include "bib/webtest.h"
 
 #include <QBuffer>
@@ -17,16 +20,18 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QNetworkProxy>
 #include <QPainter>
 #include <QThread>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 const QString HOST = QStringLiteral("www.bild-shop.test");
+const QString OEFFENTLICH = QStringLiteral("www.oeffentlich.test");
+const QString ANDERER_NAME = QStringLiteral("www.anderer-name.test");
 
 QString s(const char* t) { return QString::fromUtf8(t); }
 QString adresse(const char* pfad) { return QStringLiteral("http://") + HOST + QString::fromUtf8(pfad); }
@@ -86,7 +91,7 @@ class TestWebProduktbild : public QObject {
 private slots:
     void initTestCase() {
         testbib::Testweb& web = testbib::testweb();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), web.port()));
+        http::netzhaken_setzen(web.proxy_adresse(), web.ca_pem());
         web.handler(HOST, s("/seite.jpg"), [](const testbib::Anfrage&) { return testbib::Antwort::html(s("<html>Kein Bild</html>")); });
         web.handler(HOST, s("/kaputt.jpg"), [](const testbib::Anfrage&) { return antwort(QByteArray(500, 'x'), "image/jpeg"); });
         web.handler(HOST, s("/leer.jpg"), [](const testbib::Anfrage&) { return antwort(QByteArray(), "image/jpeg"); });
@@ -128,8 +133,15 @@ private slots:
         web.handler(s("127.0.0.1"), s("/weiter-hinaus.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("http://10.1.2.3/bild.png"));
         });
+        // Public-looking names that lead to this machine (see name_fuehrt_nach_innen).
+        for (const QString& host : {OEFFENTLICH, ANDERER_NAME})
+            web.handler(host, s("/bild.png"), [](const testbib::Anfrage&) { return antwort(png(5, 5), "image/png"); });
+        web.handler(OEFFENTLICH, s("/weiter.png"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(
+                QStringLiteral("http://%1:%2/bild.png").arg(ANDERER_NAME).arg(testbib::testweb().port()));
+        });
     }
-    void cleanupTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy)); }
+    void cleanupTestCase() { http::netzhaken_setzen(QString(), QByteArray()); }
     void init() {
         ordner = std::make_unique<testbib::Datenordner>();
         testbib::testweb().anfragen_leeren();
@@ -228,8 +240,8 @@ private slots:
         QTest::newRow("file") << s("file:///etc/hostname") << 0;
         QTest::newRow("data") << s("data:image/png;base64,iVBORw0KGgo=") << 0;
         QTest::newRow("protokollrelativ") << s("//www.bild-shop.test/klein.png") << 0;
-        // Loopback is never sent through a proxy: a fetch that should have been refused
-        // would reach the test web directly, under its port, and show in its log.
+        // A fetch that should have been refused would reach the test web, through the proxy
+        // hook or directly under its port, and show in its log.
         const auto lokal = [](const char* host) {
             return QStringLiteral("http://%1:%2/bild.png").arg(QString::fromUtf8(host)).arg(testbib::testweb().port());
         };
@@ -252,6 +264,9 @@ private slots:
         QTest::newRow("ipv6 eindeutig lokal") << s("http://[fd12:3456::1]/bild.png") << 0;
         QTest::newRow("ipv6 link-local") << s("http://[fe80::1]/bild.png") << 0;
         QTest::newRow("ipv4 in ipv6") << s("http://[::ffff:10.0.0.1]/bild.png") << 0;
+        // The rule of the connection check judges literal addresses too.
+        QTest::newRow("nat64 loopback") << s("http://[64:ff9b::7f00:1]/bild.png") << 0;
+        QTest::newRow("ipv6 site-local") << s("http://[fec0::1]/bild.png") << 0;
         // Names of this machine or the local network, judged as the product search does.
         QTest::newRow("localhost") << lokal("localhost") << 0;
         QTest::newRow("localhost gross, schlusspunkt") << lokal("LocalHost.") << 0;
@@ -311,6 +326,47 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(s("10.1.2.3"), s("/bild.png")), 0);
     }
 
+    // A public-looking name that resolves to this machine is judged by the address its
+    // connection reached: fetched only from the server of the page that names the picture,
+    // and a redirect from there to another such name is refused at its own connection.
+    void name_fuehrt_nach_innen_data() {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("seite");  // "{server}": the picture's own server
+        QTest::addColumn<bool>("geholt");
+        QTest::addColumn<int>("anfragen");  // requests that reached the test web
+        QTest::newRow("seite anderswo") << s("/bild.png") << s("http://www.bild-shop.test/produkt.html") << false << 0;
+        QTest::newRow("ohne seite") << s("/bild.png") << QString() << false << 0;
+        QTest::newRow("eigener server") << s("/bild.png") << s("{server}/produkt.html") << true << 1;
+        QTest::newRow("umleitung zu anderem namen") << s("/weiter.png") << s("{server}/produkt.html") << false << 1;
+    }
+    void name_fuehrt_nach_innen() {
+        QFETCH(QString, pfad);
+        QFETCH(QString, seite);
+        QFETCH(bool, geholt);
+        QFETCH(int, anfragen);
+        testbib::Testweb& web = testbib::testweb();
+        const QString server = QStringLiteral("http://%1:%2").arg(OEFFENTLICH).arg(web.port());
+        seite.replace(s("{server}"), server);
+        // No proxy: the names resolve to the test web at 127.0.0.1, as a public name might.
+        http::netzhaken_setzen(QString(), QByteArray());
+        std::vector<std::unique_ptr<testbib::Umgebung>> ohne_proxy;
+        for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            ohne_proxy.push_back(std::make_unique<testbib::Umgebung>(name, std::nullopt));
+        http::namen_festlegen({QStringLiteral("%1:%2:127.0.0.1").arg(OEFFENTLICH).arg(web.port()),
+                               QStringLiteral("%1:%2:127.0.0.1").arg(ANDERER_NAME).arg(web.port())});
+        struct Zurueck {
+            ~Zurueck() {
+                http::namen_festlegen({});
+                http::netzhaken_setzen(testbib::testweb().proxy_adresse(), testbib::testweb().ca_pem());
+            }
+        } zurueck;
+
+        const QString url = server + pfad;
+        QCOMPARE(holen_und_warten(url, 8, seite), geholt ? bilder::_dateiname(url) : QString());
+        QCOMPARE(web.anfragen().size(), qsizetype(anfragen));
+        QCOMPARE(web.anzahl(ANDERER_NAME, s("/bild.png")), 0);
+    }
+
     // What the cache holds, or fetches right now for a caller that knew the page, reaches a
     // caller that does not know it (the detail pane) without a request of its own.
     void ohne_seite_aus_dem_cache() {
@@ -325,7 +381,8 @@ private slots:
         QCOMPARE(testbib::testweb().anzahl(s("127.0.0.1"), s("/bild.png")), 1);
     }
 
-    // Asked from a worker thread, the transfer still runs on the application's thread.
+    // Asked from a worker thread, the fetch is still booked and answered on the application's
+    // thread.
     void aus_anderem_faden() {
         const QString url = adresse("/klein.png");
         std::unique_ptr<QThread> faden(QThread::create([url] { bilder::holen(url); }));

@@ -5,6 +5,7 @@
 #include "auftraege/auftraege.h"
 #include "basis/fehler.h"
 #include "bib/netzweb.h"
+#include "bib/umgebung.h"
 #include "http/http.h"
 
 #include <QElapsedTimer>
@@ -315,6 +316,8 @@ private slots:
         QTest::newRow("v6 bracketed loopback") << "[::1]" << true;
         QTest::newRow("v6 link-local") << "fe80::1" << true;
         QTest::newRow("v6 link-local with zone") << "fe80::1%eth0" << true;
+        QTest::newRow("v6 link-local fe90") << "fe90::1" << true;
+        QTest::newRow("v6 link-local, last of fe80::/10") << "febf::1" << true;
         QTest::newRow("v6 unique-local fc") << "fc00::1" << true;
         QTest::newRow("v6 unique-local fd") << "fd12:3456::1" << true;
         QTest::newRow("v6 site-local") << "fec0::1" << true;
@@ -324,6 +327,10 @@ private slots:
         QTest::newRow("v4-mapped in hex") << "::ffff:7f00:1" << true;
         QTest::newRow("v4-mapped public") << "::ffff:93.184.216.34" << false;
         QTest::newRow("v4-compatible loopback") << "::127.0.0.1" << true;
+        QTest::newRow("NAT64 loopback") << "64:ff9b::127.0.0.1" << true;
+        QTest::newRow("NAT64 private, in hex") << "64:ff9b::a00:1" << true;
+        QTest::newRow("NAT64 link-local") << "64:ff9b::169.254.169.254" << true;
+        QTest::newRow("NAT64 public") << "64:ff9b::8.8.8.8" << false;
         QTest::newRow("public v6") << "2606:2800:220:1:248:1893:25c8:1946" << false;
         QTest::newRow("no address") << "www.shop-a.test" << true;
         QTest::newRow("empty") << "" << true;
@@ -384,6 +391,48 @@ private slots:
             QVERIFY2(f.meldung().contains(QStringLiteral("www.oeffentlich.test")), qPrintable(f.meldung()));
         }
         QCOMPARE(anfragen(), 0);
+    }
+
+    // The exemption for a proxy of the environment holds for its address and port together:
+    // a name that leads to the proxy's machine at another port is refused like any local
+    // address, while what the proxy itself carries gets through.
+    void proxy_nur_an_seinem_port() {
+        testbib::Testweb anderer;  // a second server on this machine, at another port
+        const QString name = QStringLiteral("www.oeffentlich.test");
+        anderer.handler(name, QStringLiteral("/seite"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("da")); });
+        web->handler(SHOP, QStringLiteral("/seite"), [](const testbib::Anfrage&) { return Antwort::text(QStringLiteral("vom proxy")); });
+
+        http::netzhaken_setzen(QString(), QByteArray());
+        const testbib::Umgebung proxy("http_proxy", web->proxy_adresse());
+        const testbib::Umgebung ohne_https("https_proxy", std::nullopt);
+        const testbib::Umgebung ohne_https_gross("HTTPS_PROXY", std::nullopt);
+        const testbib::Umgebung ohne_alle("all_proxy", std::nullopt);
+        const testbib::Umgebung ohne_alle_gross("ALL_PROXY", std::nullopt);
+        const testbib::Umgebung direkt("no_proxy", name);
+        const testbib::Umgebung direkt_gross("NO_PROXY", name);
+        http::namen_festlegen({QStringLiteral("%1:%2:127.0.0.1").arg(name).arg(anderer.port())});
+        struct Zurueck {
+            ~Zurueck() { http::namen_festlegen({}); }
+        } zurueck;
+
+        http::Anfrage a;
+        a.nie_oertlich = true;
+        a.url = QStringLiteral("http://") + SHOP + QStringLiteral("/seite");
+        QCOMPARE(http::abrufen(a).koerper, QByteArray("vom proxy"));
+
+        a.url = QStringLiteral("http://%1:%2/seite").arg(name).arg(anderer.port());
+        a.nie_oertlich = false;
+        QCOMPARE(http::abrufen(a).koerper, QByteArray("da"));  // the name does lead there
+        QCOMPARE(anderer.anzahl(name, QStringLiteral("/seite")), 1);
+        a.nie_oertlich = true;
+        try {
+            http::abrufen(a);
+            QFAIL("the proxy's machine at another port was fetched");
+        } catch (const basis::Laufzeitfehler& f) {
+            QVERIFY2(f.meldung().contains(name), qPrintable(f.meldung()));
+        }
+        QCOMPARE(anderer.anzahl(name, QStringLiteral("/seite")), 1);
+        QCOMPARE(web->anzahl(name, QStringLiteral("/seite")), 0);
     }
 
     // A server that sends nothing for longer than the low-speed time ends the request early.
