@@ -958,9 +958,6 @@ private slots:
         });
         d->_profile_pruefen();
         QVERIFY(zweiter_laeuft);
-        QCOMPARE(antworten->gefragt().size(), 2);
-        QCOMPARE(antworten->gefragt().at(0).titel, frage);
-        QCOMPARE(antworten->gefragt().at(1).titel, frage);
 
         // The first's answer took nothing over: the same run, its progress window the only one.
         Marktpruefung* p = pruefung(*d);
@@ -975,6 +972,10 @@ private slots:
         for (auto* f : d->findChildren<marktpruefung::MarktPruefDialog*>()) fenster += f->isVisible() ? 1 : 0;
         QCOMPARE(fenster, 1);
         QVERIFY(status(*d).startsWith(s("Prüfe Markt 1 von 3")));
+        // Both starts asked, nothing else did.
+        QCOMPARE(antworten->gefragt().size(), 2);
+        QCOMPARE(antworten->gefragt().at(0).titel, frage);
+        QCOMPARE(antworten->gefragt().at(1).titel, frage);
 
         // The running check ends as its own: cancelled, one report, nothing stored to go on.
         p->_marktcheck_beenden(true);
