@@ -4,6 +4,7 @@
 
 #include "agb/agb.h"
 #include "basis/fehler.h"
+#include "basis/anzeige.h"
 #include "basis/programm.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLayout>
@@ -504,20 +506,29 @@ private slots:
     }
 
     // The button row: decline at the left, the main button at the right, with the texts that
-    // say what follows.
+    // say what follows. The introductory line gives the terms' date in the interface
+    // language's form; the document keeps its German form.
     void knopfzeile_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QString>("ablehnen");
         QTest::addColumn<QString>("zustimmen");
-        QTest::newRow("de") << "de" << "Ablehnen und beenden" << "Zustimmen und fortfahren";
-        QTest::newRow("en") << "en" << "Decline and quit" << "Accept and continue";
+        QTest::addColumn<QString>("einleitung");
+        QTest::newRow("de") << "de" << "Ablehnen und beenden" << "Zustimmen und fortfahren"
+                            << "Bitte lesen Sie die AGB und stimmen Sie zu, um Kelvaro zu nutzen.   (Stand: 21.12.2026)";
+        QTest::newRow("en") << "en" << "Decline and quit" << "Accept and continue"
+                            << "Please read the terms and accept them to use Kelvaro.   (As of: 2026-12-21)";
     }
     void knopfzeile() {
         QFETCH(QString, sprache);
         QFETCH(QString, ablehnen);
         QFETCH(QString, zustimmen);
+        QFETCH(QString, einleitung);
         sprache::waehlen(sprache);
-        agb::AGBDialog dialog(agb::Dokument{1, QStringLiteral("21.12.2026"), QString(), QStringLiteral("Kurz.")});
+        const agb::Dokument dokument{1, QStringLiteral("21.12.2026"), QString(), QStringLiteral("Kurz.")};
+        agb::AGBDialog dialog(dokument);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("agb_einleitung"))->text(), einleitung);
+        QVERIFY(einleitung.contains(basis::datum_anzeige(QDate(2026, 12, 21))));
+        QCOMPARE(dokument.stand, QStringLiteral("21.12.2026"));
         auto* nein = dialog.findChild<QPushButton*>(QStringLiteral("agb_ablehnen"));
         QCOMPARE(nein->text(), ablehnen);
         QCOMPARE(::zustimmen(dialog)->text(), zustimmen);
@@ -579,6 +590,42 @@ private slots:
         emit link->linkActivated(QStringLiteral("#"));
         QCOMPARE(gezeigt, QStringLiteral("Privat aus dem Datensatz"));
 
+    }
+
+    // The English links need an English text of more than white space: a blank field of the
+    // record falls through to the shipped file, and a shipped file of blanks only is no text.
+    void englische_links_data() {
+        QTest::addColumn<QByteArray>("datei");   // both shipped English files; null: none
+        QTest::addColumn<QString>("datensatz");  // both English fields of the record; null: not carried
+        QTest::addColumn<bool>("links");
+        QTest::newRow("Datei mit Text") << QByteArray("# Terms\n") << QString() << true;
+        QTest::newRow("Datei nur Leerraum") << QByteArray(" \n\t \r\n  ") << QString() << false;
+        QTest::newRow("Datei nur Unicode-Leerraum") << QByteArray("\xc2\xa0\xe3\x80\x80\n\x1f") << QString() << false;
+        QTest::newRow("Datei leer") << QByteArray("") << QString() << false;
+        QTest::newRow("keine Datei") << QByteArray() << QString() << false;
+        QTest::newRow("Datensatz leer, Datei mit Text") << QByteArray("# Terms\n") << QStringLiteral("") << true;
+        QTest::newRow("Datensatz und Datei nur Leerraum") << QByteArray(" \n ") << QStringLiteral(" \n\t") << false;
+        QTest::newRow("Datensatz mit Text, Datei nur Leerraum") << QByteArray(" \n ") << QStringLiteral("Terms") << true;
+    }
+    void englische_links() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, datensatz);
+        QFETCH(bool, links);
+        QTemporaryDir programm;
+        QVERIFY(QDir(programm.path()).mkpath(QStringLiteral("app/rechtstexte")));
+        if (!datei.isNull())
+            for (const char* name : {"agb_en.md", "datenschutz_en.md"})
+                datei_schreiben(programm, QStringLiteral("app/rechtstexte/") + QLatin1String(name), datei);
+        agb::Dokument dokument{2, QString(), QString(), QStringLiteral("Text")};
+        if (!datensatz.isNull()) dokument.agb_en = dokument.datenschutz_en = datensatz;
+        sprache::programmordner_setzen(programm.path());
+        agb::AGBDialog dialog(dokument);
+        sprache::programmordner_setzen(QString());
+        auto* agb_link = dialog.findChild<QLabel*>(QStringLiteral("link_agb_en"));
+        QCOMPARE(agb_link != nullptr, links);
+        if (agb_link) QVERIFY(agb_link->text().contains(QStringLiteral("Read these terms in English")));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz_en")) != nullptr, links);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("link_datenschutz")));
     }
 
     // The heading stays; the introductory line carries the date line; only a renewed consent

@@ -49,6 +49,19 @@ QString kapitel_handbuch() {
     return text;
 }
 
+// Five chapters: a short first one, so the second starts in the first view, three of 40
+// paragraphs each, and a short last one. Every chapter but the last has more than a view's
+// height of text behind it, so a jump can bring its heading to the top.
+QString langes_handbuch() {
+    QString text;
+    for (int k = 1; k <= 5; ++k) {
+        text += s("# Kapitel %1\n\n").arg(k);
+        const int absaetze = k == 1 || k == 5 ? 3 : 40;
+        for (int i = 1; i <= absaetze; ++i) text += s("Absatz %1 in Kapitel %2.\n\n").arg(i).arg(k);
+    }
+    return text;
+}
+
 int stelle(const QListWidgetItem* eintrag) { return eintrag->data(Qt::UserRole + 1).toInt(); }
 
 // The position of the heading block whose text is `text` (the `nr`-th of that text).
@@ -264,6 +277,57 @@ private slots:
         QTextBrowser* browser = mit_kapitel.text();
         QVERIFY(browser->verticalScrollBar()->value() > 0);
         QVERIFY(browser->viewport()->rect().contains(browser->cursorRect().center()));
+    }
+
+    // A chapter chosen in the list stands with its heading at the top edge of the view, from
+    // wherever the view stood, also when the heading was in view already or is the first
+    // line of the text; the last, with too little text behind it, as high as the text allows.
+    void sprung_setzt_ueberschrift_oben_data() {
+        QTest::addColumn<int>("von");       // chapter shown before; -1: the text's start
+        QTest::addColumn<int>("nach");      // row of the chapter list
+        QTest::addColumn<QString>("lage");  // "oben": at the top edge, "ende": the view at the text's end
+        QTest::newRow("nach unten") << -1 << 2 << s("oben");
+        QTest::newRow("schon im Blick") << -1 << 1 << s("oben");
+        QTest::newRow("nächstes Kapitel") << 1 << 2 << s("oben");
+        QTest::newRow("nach oben") << 3 << 1 << s("oben");
+        QTest::newRow("erstes Kapitel") << 3 << 0 << s("oben");
+        QTest::newRow("letztes Kapitel") << -1 << 4 << s("ende");
+    }
+    void sprung_setzt_ueberschrift_oben() {
+        QFETCH(int, von);
+        QFETCH(int, nach);
+        QFETCH(QString, lage);
+        const Programmordner programm;
+        programm.schreiben(s("handbuch_de.md"), langes_handbuch());
+        HandbuchFenster fenster;
+        fenster.resize(900, 500);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QTextBrowser* browser = fenster.text();
+        QScrollBar* leiste = browser->verticalScrollBar();
+        QCOMPARE(fenster.inhalt()->count(), 5);
+        const auto kopf_bei = [&](int zeile) {
+            return browser->cursorRect(QTextCursor(browser->document()->findBlock(stelle(fenster.inhalt()->item(zeile)))));
+        };
+        if (von >= 0) fenster.inhalt()->setCurrentRow(von);
+        const QRect sicht = browser->viewport()->rect();
+        // The fixture's point: the heading stands in view already, but not at the top.
+        if (lage == u"oben" && von < 0 && nach == 1) QVERIFY(kopf_bei(1).top() > 0 && sicht.contains(kopf_bei(1)));
+
+        fenster.inhalt()->setCurrentRow(nach);
+
+        QCOMPARE(browser->textCursor().position(), stelle(fenster.inhalt()->item(nach)));
+        const QRect kopf = browser->cursorRect();
+        QVERIFY(sicht.contains(kopf));
+        if (lage == u"oben") {
+            // The heading's line is the first of the view, and text follows below it.
+            QVERIFY2(kopf.top() >= 0 && kopf.top() < kopf.height() / 2,
+                     qPrintable(s("Überschrift bei y = %1 von %2").arg(kopf.top()).arg(sicht.height())));
+            QVERIFY(leiste->value() > 0 && leiste->value() < leiste->maximum());
+        } else {
+            QCOMPARE(leiste->value(), leiste->maximum());
+            QVERIFY(kopf.top() > 0);
+        }
     }
 
     // kv links run a known action after the window closed; web links go to the desktop, also

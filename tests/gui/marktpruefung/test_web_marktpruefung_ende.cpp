@@ -20,19 +20,24 @@
 #include "marktpruefung/fortsetzung.h"
 #include "marktpruefung/marktpruefung.h"
 #include "picker/artikeldialog.h"
+#include "rueckfrage/rueckfrage.h"
 #include "theme/statuszeile.h"
 #include "websuche_fenster/websuche_fenster.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebEnginePage>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 using marktpruefung::Eintrag;
 using marktpruefung::Marktlauf;
@@ -100,6 +105,52 @@ bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 6000
     }
     return true;
 }
+
+// The prompts of the script service, but the first box titled `titel` stays open for a turn
+// of its own event loop, in which `waehrend` runs (what a user does meanwhile); then it takes
+// its answer from the script service's queue, after any box asked inside that turn.
+class OffeneFrage final : public rueckfrage::Dienst {
+public:
+    OffeneFrage(testbib::Antworten& antworten, QString titel, std::function<void()> waehrend)
+        : antworten_(antworten), titel_(std::move(titel)), waehrend_(std::move(waehrend)) {
+        rueckfrage::dienst_setzen(this);
+    }
+    ~OffeneFrage() override { rueckfrage::dienst_setzen(&antworten_); }
+    OffeneFrage(const OffeneFrage&) = delete;
+    OffeneFrage& operator=(const OffeneFrage&) = delete;
+
+    QMessageBox::StandardButton meldung(QWidget* eltern, const rueckfrage::Meldung& m) override {
+        if (m.titel == titel_ && waehrend_) {
+            QEventLoop schleife;
+            QTimer::singleShot(0, &schleife, [&] {
+                std::exchange(waehrend_, {})();
+                schleife.quit();
+            });
+            schleife.exec();
+        }
+        return antworten_.meldung(eltern, m);
+    }
+    int meldung_wahl(QWidget* e, const rueckfrage::Meldung& m) override { return antworten_.meldung_wahl(e, m); }
+    std::optional<QString> text_eingabe(QWidget* e, const rueckfrage::Eingabe& x) override {
+        return antworten_.text_eingabe(e, x);
+    }
+    std::optional<QString> auswahl(QWidget* e, const rueckfrage::Auswahl& a) override { return antworten_.auswahl(e, a); }
+    QString datei_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten_.datei_oeffnen(e, d); }
+    QStringList dateien_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override {
+        return antworten_.dateien_oeffnen(e, d);
+    }
+    QString datei_speichern(QWidget* e, const rueckfrage::Dateiwahl& d) override {
+        return antworten_.datei_speichern(e, d);
+    }
+    QString ordner_waehlen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten_.ordner_waehlen(e, d); }
+    QAction* menue(QMenu* m, const QPoint& p) override { return antworten_.menue(m, p); }
+    bool desktop_oeffnen(const QUrl& adresse) override { return antworten_.desktop_oeffnen(adresse); }
+
+private:
+    testbib::Antworten& antworten_;
+    QString titel_;
+    std::function<void()> waehrend_;
+};
 
 QList<Eintrag> eintraege(const QStringList& paare) {
     QList<Eintrag> liste;
@@ -865,6 +916,77 @@ private slots:
         QVERIFY(berichte[0]["fehler_beispiele"].dump().find("Zeitüberschreitung") != std::string::npos);
         QCOMPARE(status(*d), s("1 passendes Marktprofil gefunden. Ausgewählt: ") + NORD);
         QCOMPARE(antworten->gefragt().last().titel, s("Passender Markt gefunden"));
+    }
+
+    // A second start while the continuation question of the first is still open: the second
+    // asks too, is answered and runs. The first's answer, when it comes, starts nothing and
+    // leaves the running check's field alone, whatever it says; the running check then ends
+    // with its own outcome.
+    void zweiter_start_waehrend_der_frage_data() {
+        QTest::addColumn<bool>("erster_ja");  // the first start's answer: go on with the stored run
+        QTest::newRow("erster fortsetzen") << true;
+        QTest::newRow("erster neu beginnen") << false;
+    }
+    void zweiter_start_waehrend_der_frage() {
+        QFETCH(bool, erster_ja);
+        basis::TestUhr uhr;
+        Umgebung u;
+        auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
+        Marktlauf alt;
+        alt.adresse = adresse("/haengt");
+        alt.auto_maerkte = {s("A"), s("B"), s("C")};
+        alt.auto_index = 1;
+        alt.phase = s("auto_zwischen");
+        alt.treffer = eintraege({NORD + s("|1,29 EUR")});
+        marktpruefung::marktcheck_fortsetzung_speichern(*u.datenbank, std::nullopt, &alt);
+        const QString frage = s("Unvollständige Marktprüfung fortsetzen?");
+
+        // The second start's box is answered first (inside the open one), with "begin anew".
+        antworten->knopf(QMessageBox::No);
+        antworten->knopf(erster_ja ? QMessageBox::Yes : QMessageBox::No);
+        int token = 0;
+        QPointer<marktpruefung::MarktPruefDialog> fortschritt;
+        bool zweiter_laeuft = false;
+        OffeneFrage offen(*antworten, frage, [&] {
+            QVERIFY(!d->_marktpruefung->laeuft());
+            d->_profile_pruefen();
+            Marktpruefung* p = pruefung(*d);
+            QVERIFY(p->laeuft());
+            token = lauf(*d).token;
+            fortschritt = lauf(*d).dialog;
+            zweiter_laeuft = !lauf(*d).fortgesetzt && lauf(*d).treffer.isEmpty() && fortschritt;
+        });
+        d->_profile_pruefen();
+        QVERIFY(zweiter_laeuft);
+
+        // The first's answer took nothing over: the same run, its progress window the only one.
+        Marktpruefung* p = pruefung(*d);
+        QVERIFY(p->laeuft());
+        QCOMPARE(lauf(*d).token, token);
+        QCOMPARE(p->_marktcheck_token, token);
+        QCOMPARE(lauf(*d).dialog.data(), fortschritt.data());
+        QVERIFY(!lauf(*d).fortgesetzt);
+        QVERIFY(lauf(*d).treffer.isEmpty());
+        QCOMPARE(lauf(*d).dialog->maximum(), 3);
+        int fenster = 0;
+        for (auto* f : d->findChildren<marktpruefung::MarktPruefDialog*>()) fenster += f->isVisible() ? 1 : 0;
+        QCOMPARE(fenster, 1);
+        QVERIFY(status(*d).startsWith(s("Prüfe Markt 1 von 3")));
+        // Both starts asked, nothing else did.
+        QCOMPARE(antworten->gefragt().size(), 2);
+        QCOMPARE(antworten->gefragt().at(0).titel, frage);
+        QCOMPARE(antworten->gefragt().at(1).titel, frage);
+
+        // The running check ends as its own: cancelled, one report, nothing stored to go on.
+        p->_marktcheck_beenden(true);
+        QVERIFY(!p->laeuft());
+        QCOMPARE(status(*d), s("Marktprüfung abgebrochen."));
+        const basis::Json berichte = marktpruefung::marktcheck_berichte_lesen(*u.datenbank);
+        QCOMPARE(berichte.size(), size_t(1));
+        QVERIFY(berichte[0]["status"] == basis::Json("abgebrochen"));
+        QVERIFY(berichte[0]["preisfunde"].dump().find("1,29 EUR") == std::string::npos);
+        QVERIFY(!marktpruefung::marktcheck_fortsetzung_laden(*u.datenbank, std::nullopt, adresse("/haengt")));
+        QVERIFY(!fortschritt || !fortschritt->isVisible());
     }
 
 private:

@@ -57,21 +57,26 @@ struct Umgebung {
     }
 };
 
-// The article's one price field, read at `selektor`.
-basis::Json preisfelder(const QString& selektor) {
-    return basis::Json::array({basis::Json{{"name", "Preis"},
-                                           {"selektor", selektor.toStdString()},
-                                           {"selektor_alt", basis::Json::array()},
-                                           {"ist_preis", true},
-                                           {"wert", ""}}});
+// The article's price field, read at `selektor`, and a second one at `zweiter` when given.
+basis::Json preisfelder(const QString& selektor, const QString& zweiter = QString()) {
+    const auto feld = [](const char* name, const QString& stelle) {
+        return basis::Json{{"name", name},
+                           {"selektor", stelle.toStdString()},
+                           {"selektor_alt", basis::Json::array()},
+                           {"ist_preis", true},
+                           {"wert", ""}};
+    };
+    basis::Json felder = basis::Json::array({feld("Preis", selektor)});
+    if (!zweiter.isNull()) felder.push_back(feld("Aktionspreis", zweiter));
+    return felder;
 }
 
 std::unique_ptr<ArtikelDialog> neuer_dialog(db::Datenbank* datenbank, const QString& url,
-                                            const QString& selektor = s("#preis")) {
+                                            const QString& selektor = s("#preis"), const QString& zweiter = QString()) {
     ArtikelDialog::Vorgaben v;
     v.dunkel = false;
     v.datenbank = datenbank;
-    v.felder = preisfelder(selektor);
+    v.felder = preisfelder(selektor, zweiter);
     auto d = std::make_unique<ArtikelDialog>(v);
     d->feld_ean->setText(EAN);
     d->feld_url->setText(url);
@@ -291,26 +296,38 @@ private slots:
     // prices; a unit price or an expired session gives none. The article's own fields come
     // before the retailer's template, and the first reading is the market's price, wherever
     // the fields stand on the page and whichever price is higher; the template's reading
-    // counts only where the article's field reads nothing.
+    // counts only where the article's field reads nothing. Of two price fields of the article
+    // the first that reads gives the article price, in the fields' order, not the page's.
     void preisstellen_data() {
         QTest::addColumn<QString>("pfad");
         QTest::addColumn<QString>("selektor");  // the article's price field
+        QTest::addColumn<QString>("zweiter");   // the article's second price field; null: none
         QTest::addColumn<QString>("vorlage");   // the template's price field; empty: no template
         QTest::addColumn<QString>("fest");
         QTest::addColumn<QString>("artikel");
-        QTest::newRow("gelesen") << s("/gut") << s("#preis") << QString() << s("1,29 EUR") << s("1,29 EUR");
-        QTest::newRow("grundpreis") << s("/grundpreis") << s("#preis") << QString() << QString() << QString();
-        QTest::newRow("sitzung abgelaufen") << s("/sitzung") << s("#preis") << QString() << QString() << QString();
-        QTest::newRow("Artikel vor Vorlage") << s("/zwei-stellen") << s("#preis") << s("#vorlage-preis")
+        QTest::newRow("gelesen") << s("/gut") << s("#preis") << QString() << QString() << s("1,29 EUR") << s("1,29 EUR");
+        QTest::newRow("grundpreis") << s("/grundpreis") << s("#preis") << QString() << QString() << QString() << QString();
+        QTest::newRow("sitzung abgelaufen") << s("/sitzung") << s("#preis") << QString() << QString() << QString()
+                                            << QString();
+        QTest::newRow("Artikel vor Vorlage") << s("/zwei-stellen") << s("#preis") << QString() << s("#vorlage-preis")
                                              << s("2,59 EUR") << s("2,59 EUR");
-        QTest::newRow("Artikel vor Vorlage, Artikel billiger") << s("/zwei-stellen-hoch") << s("#preis")
+        QTest::newRow("Artikel vor Vorlage, Artikel billiger") << s("/zwei-stellen-hoch") << s("#preis") << QString()
                                                                << s("#vorlage-preis") << s("3,99 EUR") << s("3,99 EUR");
-        QTest::newRow("nur die Vorlage liest") << s("/zwei-stellen") << s("#keins") << s("#vorlage-preis")
+        QTest::newRow("nur die Vorlage liest") << s("/zwei-stellen") << s("#keins") << QString() << s("#vorlage-preis")
                                                << s("2,49 EUR") << QString();
+        QTest::newRow("zwei Artikelfelder, das erste zählt") << s("/zwei-stellen") << s("#preis") << s("#vorlage-preis")
+                                                             << QString() << s("2,59 EUR") << s("2,59 EUR");
+        QTest::newRow("zwei Artikelfelder, umgekehrt") << s("/zwei-stellen") << s("#vorlage-preis") << s("#preis")
+                                                       << QString() << s("2,49 EUR") << s("2,49 EUR");
+        QTest::newRow("zwei Artikelfelder, das erste liest nichts") << s("/zwei-stellen") << s("#keins") << s("#preis")
+                                                                    << QString() << s("2,59 EUR") << s("2,59 EUR");
+        QTest::newRow("zwei Artikelfelder und Vorlage") << s("/zwei-stellen-hoch") << s("#preis") << s("#vorlage-preis")
+                                                        << s("#vorlage-preis") << s("3,99 EUR") << s("3,99 EUR");
     }
     void preisstellen() {
         QFETCH(QString, pfad);
         QFETCH(QString, selektor);
+        QFETCH(QString, zweiter);
         QFETCH(QString, vorlage);
         QFETCH(QString, fest);
         QFETCH(QString, artikel);
@@ -324,7 +341,7 @@ private slots:
                                                                               {"selektor_alt", basis::Json::array()},
                                                                               {"ist_preis", true}}}))
                          .isEmpty());
-        auto d = neuer_dialog(u.datenbank.get(), adresse(pfad), selektor);
+        auto d = neuer_dialog(u.datenbank.get(), adresse(pfad), selektor, zweiter);
         d->_profile_pruefen();
         Marktpruefung* p = pruefung(*d);
         Treiber treiber(uhr, *p);
