@@ -203,8 +203,9 @@ private slots:
     }
 
     // Own price, VAT and tiers pass the ranges that typing them into the master data allows,
-    // from a text cell (a minus before or after the number counts) and from a number cell
-    // alike; a row outside them is skipped with its reason.
+    // from a text cell (a minus before or after the number counts, and so do the brackets of
+    // an accounting program) and from a number cell alike; a row outside them is skipped with
+    // its reason. A date or time in one of these columns skips the row, naming the column.
     void bereiche_data() {
         QTest::addColumn<Zeile>("werte");  // VK, MwSt, tier quantity, tier price
         QTest::addColumn<QString>("erwartet");
@@ -231,6 +232,26 @@ private slots:
         QTest::newRow("staffelmenge zu gross") << z({}, {}, qint64(1000000), 1.0) << stufe;
         QTest::newRow("staffelpreis text -3") << z({}, {}, qint64(10), s("-3")) << stufe;
         QTest::newRow("vk und mwst") << z(-1.0, qint64(250)) << vk + s(" ") + mwst.mid(15);
+        // Accounting forms of a negative amount.
+        QTest::newRow("text klammern") << z(s("(5,00)")) << vk;
+        QTest::newRow("text klammern euro") << z(s("(5,00 €)")) << vk;
+        QTest::newRow("text euro klammern") << z(s("€ (5,00)")) << vk;
+        QTest::newRow("text euro minus hinten") << z(s("5,00 €-")) << vk;
+        QTest::newRow("mwst klammern") << z({}, s("(7)")) << mwst;
+        QTest::newRow("staffelpreis klammern") << z({}, {}, qint64(10), s("(3,00 €)")) << stufe;
+        QTest::newRow("text klammer nur vorn") << z(s("(5,00")) << s("neu");
+        // A date is no number, whatever its text reads ("1.5" typed in German becomes the
+        // 1st of May, whose text would read as 2026).
+        const QString datum = s("übersprungen – Datum statt Zahl in Spalte ");
+        const QDate mai(2026, 5, 1);
+        QTest::newRow("vk datum") << z(mai) << datum + s("Eigener VK.");
+        QTest::newRow("vk datum mit zeit") << z(QDateTime(mai, QTime(12, 30))) << datum + s("Eigener VK.");
+        QTest::newRow("vk zeit") << z(QTime(12, 30)) << datum + s("Eigener VK.");
+        QTest::newRow("mwst datum") << z({}, QDate(2026, 1, 19)) << datum + s("MwSt.-Satz.");
+        QTest::newRow("staffelmenge datum") << z({}, {}, mai, 1.0) << datum + s("Staffelmenge 1.");
+        QTest::newRow("staffelpreis datum") << z({}, {}, qint64(10), QDateTime(mai, QTime(0, 0))) << datum + s("Staffelpreis 1.");
+        QTest::newRow("vk und staffelmenge datum")
+            << z(mai, {}, mai, 1.0) << datum + s("Eigener VK. Datum statt Zahl in Spalte Staffelmenge 1.");
     }
     void bereiche() {
         QFETCH(Zeile, werte);

@@ -217,6 +217,58 @@ private slots:
         QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
     }
 
+    // A number cell under a date or time format, or a date cell (t="d"), in a number column
+    // skips its row naming the column, never gives the number its text reads as ("1.5" typed in
+    // German Excel is stored as the 1st of May 2026). A number format whose letters stand
+    // in quotes or brackets is no date format.
+    void mappe_datum_in_zahlspalte_data() {
+        QTest::addColumn<int>("spalte");  // 2 VK, 3 MwSt, 4 tier quantity 1, 5 tier price 1
+        QTest::addColumn<QByteArray>("zelle");
+        QTest::addColumn<QString>("erwartet");
+        const QString datum = s("übersprungen – Datum statt Zahl in Spalte ");
+        QTest::newRow("eingebautes datum") << 2 << QByteArray("<c s=\"1\"><v>46143</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("eigenes datumsformat") << 2 << QByteArray("<c s=\"2\"><v>46143</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("datum mit zeit") << 2 << QByteArray("<c s=\"3\"><v>46143.5</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("zeit") << 2 << QByteArray("<c s=\"4\"><v>0.5</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("datumszelle") << 2 << QByteArray("<c t=\"d\"><v>2026-05-01T00:00:00</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("mwst") << 3 << QByteArray("<c s=\"1\"><v>46041</v></c>") << datum + s("MwSt.-Satz.");
+        QTest::newRow("staffelmenge") << 4 << QByteArray("<c s=\"1\"><v>46143</v></c>") << datum + s("Staffelmenge 1.");
+        QTest::newRow("staffelpreis") << 5 << QByteArray("<c s=\"2\"><v>46143</v></c>") << datum + s("Staffelpreis 1.");
+        QTest::newRow("buchstaben in anfuehrung") << 2 << QByteArray("<c s=\"5\"><v>5</v></c>") << s("neu");
+        QTest::newRow("buchstaben in klammern") << 2 << QByteArray("<c s=\"6\"><v>5</v></c>") << s("neu");
+    }
+    void mappe_datum_in_zahlspalte() {
+        QFETCH(int, spalte);
+        QFETCH(QByteArray, zelle);
+        QFETCH(QString, erwartet);
+        auto text = [](const char* t) { return "<c t=\"inlineStr\"><is><t>" + QByteArray(t) + "</t></is></c>"; };
+        QByteArray zeile = text("N-1") + text("www.shop-c.test/1");
+        // The other number columns hold what lets the row pass: a tier needs both its values.
+        const QByteArray sonst[] = {"<c><v>5</v></c>", "<c><v>19</v></c>", "<c><v>10</v></c>", "<c><v>4</v></c>"};
+        for (int i = 2; i <= 5; ++i) zeile += i == spalte ? zelle : sonst[i - 2];
+        Teile teile = mappe("<row r=\"1\">" + text("SAP") + text("URL") + text("VK") + text("MwSt") +
+                            text("Staffelmenge 1") + text("Staffelpreis 1") + "</row><row r=\"2\">" + zeile + "</row>");
+        teile[s("xl/_rels/workbook.xml.rels")].replace(
+            "</Relationships>",
+            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"styles.xml\"/></Relationships>");
+        teile[s("xl/styles.xml")] =
+            "<styleSheet " + NS + "><numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-407]d/ mmm\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"0.00 &quot;Tage&quot;\"/><numFmt numFmtId=\"166\" "
+            "formatCode=\"[Red]0.00;[Blue]-0.00\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+            "<xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"20\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"
+            "</cellXfs></styleSheet>";
+        const QString ziel = pfad(s("datum.xlsx"));
+        paket_schreiben(ziel, teile);
+        importtest::Bestand b;
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
+        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
+        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        QCOMPARE(int(e.size()), 1);
+        QCOMPARE(e[0].status, erwartet);
+        if (erwartet == u"neu") QCOMPARE(e[0].eigener_preis.value_or(-1), 5.0);
+    }
+
     // Every damaged or foreign package gives the one message; nothing else escapes.
     void mappe_beschaedigt_data() {
         QTest::addColumn<QString>("fall");
