@@ -488,6 +488,9 @@ private slots:
         QTest::newRow("hoher surrogat am ende") << QByteArray("Nr;Name\nA;\xed\xbf\xbf") << s("Zeile 2");
         QTest::newRow("ueberlang") << QByteArray("Nr;Name\n\xe0\x80\xaf\n") << s("Zeile 2");
         QTest::newRow("jenseits U+10FFFF") << QByteArray("\xf4\x90\x80\x80;Name\n") << s("Zeile 1");
+        // Line ends of every kind count, CR LF as one.
+        QTest::newRow("nur cr") << QByteArray("Nr;Name\rA;b\rC;M\xfc" "ller\r") << s("Zeile 3");
+        QTest::newRow("cr lf und cr") << QByteArray("Nr;Name\r\nA;b\rC;d\r\n\rE;M\xfc" "ller") << s("Zeile 5");
     }
     void csv_nicht_utf8() {
         QFETCH(QByteArray, bytes);
