@@ -283,6 +283,7 @@ private slots:
         QTest::newRow("teil zu gross") << s("gross");
         QTest::newRow("zu viele eintraege") << s("viele");
         QTest::newRow("ziel oberhalb der wurzel") << s("pfad");
+        QTest::newRow("riesiges attribut") << s("attribut");
     }
     void mappe_beschaedigt() {
         QFETCH(QString, fall);
@@ -312,6 +313,11 @@ private slots:
                 QByteArray& rels = teile[s("xl/_rels/workbook.xml.rels")];
                 rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../worksheets/sheet1.xml\"");
             }
+            // A tag of megabytes (an attribute value that a few kilobytes unpack to) is held
+            // whole by the XML reader: no workbook has one.
+            if (fall == u"attribut")
+                teile[s("xl/worksheets/sheet1.xml")] =
+                    blatt("<row r=\"1\"><c r=\"A1\" x=\"" + QByteArray(3 << 20, 'x') + "\"><v>1</v></c></row>");
             paket_schreiben(ziel, teile);
         }
         try {
@@ -432,6 +438,54 @@ private slots:
             QFAIL("no error");
         } catch (const basis::Eingabefehler& e) {
             for (const QString& teil : erwartet) QVERIFY2(e.meldung().contains(teil), qPrintable(e.meldung()));
+        }
+    }
+
+    // Parts are read as a stream, and no run of text is held whole beyond what the cell cap
+    // needs: a cell of millions of characters (a few kilobytes packed) is refused by that cap,
+    // as a text, a shared text, a CDATA section, with references, multi-byte letters and line
+    // ends, or a number; at the cap, references and CDATA read as their characters.
+    void mappe_lange_zelle_data() {
+        QTest::addColumn<QByteArray>("zelle");   // the cell A2; with "s:" first, a shared text
+        QTest::addColumn<QString>("erwartet");  // the text of A2, or "!" and the row refused
+        auto mal = [](const QByteArray& stueck, int n) { return stueck.repeated(n); };
+        const QString am_limit = s("&").repeated(32766) + s("ä");
+        QTest::newRow("verweise an der grenze")
+            << "<c t=\"inlineStr\"><is><t>" + mal("&amp;", 32766) + "&#xE4;</t></is></c>" << am_limit;
+        QTest::newRow("cdata an der grenze")
+            << "<c t=\"inlineStr\"><is><t><![CDATA[" + mal("&", 32766) + "\xC3\xA4]]></t></is></c>" << am_limit;
+        QTest::newRow("text riesig") << "<c t=\"inlineStr\"><is><t>" + mal("x", 3'000'000) + "</t></is></c>" << s("!Zeile 2");
+        QTest::newRow("geteilt riesig") << "s:<si><r><t>" + mal("x", 1'500'000) + "</t></r><r><t>" + mal("y", 1'500'000) +
+                                               "</t></r></si>"
+                                        << s("!Zeile 2");
+        QTest::newRow("cdata riesig") << "<c t=\"inlineStr\"><is><t><![CDATA[" + mal("\xC3\xA4]]x", 800'000) +
+                                             "]]></t></is></c>"
+                                      << s("!Zeile 2");
+        QTest::newRow("verweise riesig")
+            << "<c t=\"inlineStr\"><is><t>" + mal("&amp;\xC3\xA4\r\n\xF0\x9F\x98\x80", 600'000) + "</t></is></c>"
+            << s("!Zeile 2");
+        QTest::newRow("zahl riesig") << "<c><v>" + mal("9", 3'000'000) + "</v></c>" << s("!Zeile 2");
+    }
+    void mappe_lange_zelle() {
+        QFETCH(QByteArray, zelle);
+        QFETCH(QString, erwartet);
+        Teile teile = mappe({});
+        if (zelle.startsWith("s:")) {
+            teile[s("xl/sharedStrings.xml")].replace("</sst>", zelle.mid(2) + "</sst>");
+            zelle = "<c t=\"s\"><v>3</v></c>";
+        }
+        teile[s("xl/worksheets/sheet1.xml")] =
+            blatt("<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"2\">" + zelle + "</row>");
+        const QString ziel = pfad(s("lang.xlsx"));
+        paket_schreiben(ziel, teile);
+        try {
+            const Tabelle t = importieren::datei_lesen(ziel);
+            QCOMPARE(int(t.zeilen.size()), 1);
+            QCOMPARE(importieren::zelltext(t.zeilen[0][0]), erwartet);
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(erwartet.startsWith(u'!') && e.meldung().startsWith(erwartet.mid(1) + s(": ")) &&
+                         e.meldung().contains(s("32.767 Zeichen")),
+                     qPrintable(e.meldung()));
         }
     }
 
