@@ -268,9 +268,9 @@ private slots:
         QCOMPARE(e[0].status, erwartet);
     }
 
-    // A text cell longer than its field may hold (numbers, names, addresses, notes) refuses
-    // the file, naming the row and the cap; at the cap it passes. Columns the import does not
-    // read have no field cap.
+    // A text cell longer than its field may hold (numbers, names, addresses, notes: every
+    // text column the import reads) refuses the file, naming the row and the cap; at the cap
+    // it passes. Columns the import does not read have no field cap.
     void feldgrenzen_data() {
         QTest::addColumn<QString>("spalte");
         QTest::addColumn<int>("laenge");
@@ -282,6 +282,14 @@ private slots:
         QTest::newRow("name zu lang") << s("Bezeichnung") << 501 << s("500 Zeichen");
         QTest::newRow("adresse zu lang") << s("Link") << 4097 << s("4.096 Zeichen");
         QTest::newRow("notiz zu lang") << s("Notiz") << 5001 << s("5.000 Zeichen");
+        QTest::newRow("marke an der grenze") << s("Marke") << 500 << QString();
+        QTest::newRow("marke zu lang") << s("Marke") << 501 << s("500 Zeichen");
+        QTest::newRow("bereich an der grenze") << s("Bereich") << 500 << QString();
+        QTest::newRow("bereich zu lang") << s("Bereich") << 501 << s("500 Zeichen");
+        QTest::newRow("inhalt an der grenze") << s("Inhalt") << 500 << QString();
+        QTest::newRow("inhalt zu lang") << s("Inhalt") << 501 << s("500 Zeichen");
+        QTest::newRow("herstellernummer an der grenze") << s("Herstellernummer") << 100 << QString();
+        QTest::newRow("herstellernummer zu lang") << s("Herstellernummer") << 101 << s("100 Zeichen");
         QTest::newRow("fremde spalte") << s("Sonstiges") << 20000 << QString();
     }
     void feldgrenzen() {
@@ -289,7 +297,8 @@ private slots:
         QFETCH(int, laenge);
         QFETCH(QString, erwartet);
         importieren::Tabelle tabelle;
-        const QStringList koepfe = {s("SAP"), s("Link"), s("EAN"), s("Bezeichnung"), s("Notiz"), s("Sonstiges")};
+        const QStringList koepfe = {s("SAP"),   s("Link"),    s("EAN"),    s("Bezeichnung"),      s("Notiz"),
+                                    s("Marke"), s("Bereich"), s("Inhalt"), s("Herstellernummer"), s("Sonstiges")};
         for (const QString& k : koepfe) tabelle.kopf.emplace_back(k);
         Zeile zeile;
         for (const QString& k : koepfe) zeile.emplace_back(k == u"Link" ? s("https://x.test/a") : s("A"));

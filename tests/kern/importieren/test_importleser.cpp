@@ -1,6 +1,7 @@
 // The import file reader: workbooks written by libxlsxwriter and built part by part, delimited
 // texts in their dialects, and the errors a user sees for files it cannot read.
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "importieren/leser.h"
 
@@ -283,6 +284,7 @@ private slots:
         QTest::newRow("teil zu gross") << s("gross");
         QTest::newRow("zu viele eintraege") << s("viele");
         QTest::newRow("ziel oberhalb der wurzel") << s("pfad");
+        QTest::newRow("ziel oberhalb der wurzel auf vorhandenen teil") << s("pfad_vorhanden");
         QTest::newRow("riesiges attribut") << s("attribut");
     }
     void mappe_beschaedigt() {
@@ -312,6 +314,12 @@ private slots:
             if (fall == u"pfad") {
                 QByteArray& rels = teile[s("xl/_rels/workbook.xml.rels")];
                 rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../worksheets/sheet1.xml\"");
+            }
+            // Climbs out of the package and back in: resolved without the root's bound it would
+            // name the sheet that is there.
+            if (fall == u"pfad_vorhanden") {
+                QByteArray& rels = teile[s("xl/_rels/workbook.xml.rels")];
+                rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../xl/worksheets/sheet1.xml\"");
             }
             // A tag of megabytes (an attribute value that a few kilobytes unpack to) is held
             // whole by the XML reader: no workbook has one.
@@ -438,6 +446,39 @@ private slots:
             QFAIL("no error");
         } catch (const basis::Eingabefehler& e) {
             for (const QString& teil : erwartet) QVERIFY2(e.meldung().contains(teil), qPrintable(e.meldung()));
+        }
+    }
+
+    // The cell cap counts the empty places before a value too: a row with A1 and XFD1 holds
+    // 16,384 places, two such rows 32,768.
+    void zellgrenze_data() {
+        QTest::addColumn<QByteArray>("zeilen");
+        QTest::addColumn<qint64>("grenze");
+        QTest::addColumn<QString>("erwartet");  // the row named in the refusal; empty: accepted
+        const QByteArray eins = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>";
+        const QByteArray zwei = eins + "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"XFD2\"><v>4</v></c></row>";
+        QTest::newRow("eine zeile an der grenze") << eins << qint64(16384) << QString();
+        QTest::newRow("eine zeile darueber") << eins << qint64(16383) << s("Zeile 1");
+        QTest::newRow("zwei zeilen an der grenze") << zwei << qint64(32768) << QString();
+        QTest::newRow("zwei zeilen darueber") << zwei << qint64(32767) << s("Zeile 2");
+    }
+    void zellgrenze() {
+        QFETCH(QByteArray, zeilen);
+        QFETCH(qint64, grenze);
+        QFETCH(QString, erwartet);
+        const QString ziel = pfad(s("breit.xlsx"));
+        paket_schreiben(ziel, mappe(zeilen));
+        importieren::Lesegrenzen grenzen;
+        grenzen.zellen = grenze;
+        try {
+            const Tabelle t = importieren::xlsx_lesen(ziel, {}, grenzen);
+            QVERIFY2(erwartet.isEmpty(), "no error");
+            QCOMPARE(int(t.kopf.size()), 16384);
+            QCOMPARE(zelle(t.kopf.back()), s("i:2"));
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(!erwartet.isEmpty() && e.meldung().startsWith(erwartet + s(": ")) &&
+                         e.meldung().contains(basis::ganz_anzeige(grenze) + s(" Zellen")),
+                     qPrintable(e.meldung()));
         }
     }
 
