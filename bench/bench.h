@@ -292,6 +292,11 @@ void importtabellen_schreiben(db::Datenbank& datenbank, const QString& xlsx, con
                               qint64 zeilen = IMPORT_ZEILEN);
 // The workbook form of that table read into rows; checks the row and column counts.
 void import_lesen(Messlauf& lauf);
+// A workbook of some 200 KB whose one cell holds 200 million characters, as a shared text or
+// as an inline text, read until the cell cap refuses it; checks the refusal names the cell
+// cap and row 2, prints the packed size and the peak growth of the resident memory.
+void import_riesenzelle_geteilt(Messlauf& lauf);
+void import_riesenzelle_eingebettet(Messlauf& lauf);
 // The import dialog's preview of the workbook form: file read in the pool, entries built, table
 // filled; checks the rows of the table.
 void import_vorschau(Messlauf& lauf);

@@ -1,10 +1,12 @@
 // The article import on the generated data: an import table (half its rows the stored
 // sources, half new articles at the stored retailers) as workbook and CSV, read back into
 // rows, and an import run of updates and new articles on the working copy inside the undo
-// step the import command takes.
+// step the import command takes. Besides, a hostile workbook: one cell of 200 million
+// characters packed to some 200 KB, refused by the cell cap, with the reader's peak memory.
 
 #include "bench.h"
 
+#include "basis/anzeige.h"
 #include "basis/csv.h"
 #include "basis/fehler.h"
 #include "basis/mappe.h"
@@ -14,6 +16,7 @@
 #include "importieren/lauf.h"
 #include "importieren/leser.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "sprache/sprache.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -21,7 +24,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <quazip.h>
+#include <quazipfile.h>
+
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace bench {
 
@@ -120,6 +128,107 @@ int aktualisierungen(const importdialog::ImportDialog& dialog) {
     return n;
 }
 
+// Characters of the one cell of the hostile workbook.
+constexpr qint64 RIESENZELLE = 200'000'000;
+
+// A workbook whose active sheet has the headings "Artikelnummer" and "URL" and in row 2 one
+// cell of RIESENZELLE letters, as a shared text or as an inline text; written once per
+// process and form (not timed). The sheet's and the texts' parts are written in blocks.
+QString riesenmappe(bool geteilt) {
+    static std::map<bool, std::unique_ptr<QTemporaryDir>> ordner;
+    std::unique_ptr<QTemporaryDir>& hier = ordner[geteilt];
+    if (hier) return hier->filePath(QStringLiteral("riesig.xlsx"));
+    hier = std::make_unique<QTemporaryDir>();
+    const QString pfad = temp_pfad(*hier, QStringLiteral("riesig.xlsx"));
+
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray kopf = geteilt ? "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                                    : "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Artikelnummer</t></is></c>"
+                                      "<c r=\"B1\" t=\"inlineStr\"><is><t>URL</t></is></c></row>";
+    // (name, start, letters, end): the letters written between start and end.
+    struct Teil {
+        const char* name;
+        QByteArray anfang;
+        qint64 buchstaben;
+        QByteArray ende;
+    };
+    std::vector<Teil> teile = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>", 0, {}},
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>",
+         0, {}},
+        {"xl/workbook.xml",
+         "<workbook " + ns + "><sheets><sheet name=\"Artikel\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>", 0, {}},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+             "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>",
+         0, {}},
+    };
+    if (geteilt) {
+        teile.push_back({"xl/sharedStrings.xml", "<sst " + ns + "><si><t>Artikelnummer</t></si><si><t>URL</t></si><si><t>",
+                         RIESENZELLE, "</t></si></sst>"});
+        teile.push_back({"xl/worksheets/sheet1.xml",
+                         "<worksheet " + ns + "><sheetData>" + kopf +
+                             "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c></row></sheetData></worksheet>",
+                         0, {}});
+    } else {
+        teile.push_back({"xl/sharedStrings.xml", "<sst " + ns + "/>", 0, {}});
+        teile.push_back({"xl/worksheets/sheet1.xml",
+                         "<worksheet " + ns + "><sheetData>" + kopf + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>",
+                         RIESENZELLE, "</t></is></c></row></sheetData></worksheet>"});
+    }
+
+    QuaZip zip(pfad);
+    if (!zip.open(QuaZip::mdCreate)) throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht anlegen."));
+    const QByteArray block(1 << 20, 'x');
+    for (const Teil& teil : teile) {
+        QuaZipFile datei(&zip);
+        bool gut = datei.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(teil.name)));
+        gut = gut && datei.write(teil.anfang) == teil.anfang.size();
+        for (qint64 rest = teil.buchstaben; gut && rest > 0; rest -= block.size())
+            gut = datei.write(block.constData(), std::min<qint64>(rest, block.size())) == std::min<qint64>(rest, block.size());
+        gut = gut && datei.write(teil.ende) == teil.ende.size();
+        datei.close();
+        if (!gut || datei.getZipError() != 0)
+            throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht schreiben."));
+    }
+    zip.close();
+    if (zip.getZipError() != 0) throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht schreiben."));
+    return pfad;
+}
+
+// Reads the hostile workbook: it must be refused by the cell cap in row 2 (not as damaged,
+// not unopened); prints its packed size and the peak growth of the resident memory.
+void riesenzelle_lesen(Messlauf& lauf, bool geteilt, const char* name) {
+    const QString pfad = riesenmappe(geteilt);
+    const importieren::Lesegrenzen grenzen;
+    QString meldung;
+    speicherspitze_zuruecksetzen();
+    const qint64 vorher_kb = speicher_kb("VmRSS");
+    lauf.messen([&] {
+        try {
+            importieren::datei_lesen(pfad, grenzen);
+        } catch (const basis::Eingabefehler& e) {
+            meldung = e.meldung();
+        }
+    });
+    const qint64 spitze_kb = speicher_kb("VmHWM");
+    const QString erwartet =
+        sprache::t("Zeile {zeile}: Eine Zelle enthält mehr als {grenze} Zeichen. Die Datei wird nicht eingelesen.",
+                   {{u"zeile", basis::ganz_anzeige(2)}, {u"grenze", basis::ganz_anzeige(grenzen.zelle)}});
+    if (meldung != erwartet)
+        throw basis::Laufzeitfehler(QStringLiteral("%1: nicht an der Zellgrenze abgewiesen (%2).")
+                                        .arg(QLatin1String(name), meldung.isEmpty() ? QStringLiteral("gelesen") : meldung));
+    std::fprintf(stdout, "  %s: %lld Bytes gepackt, %lld Zeichen in einer Zelle abgewiesen, Speicher +%lld MB (Spitze)\n",
+                 name, static_cast<long long>(QFileInfo(pfad).size()), static_cast<long long>(RIESENZELLE),
+                 static_cast<long long>((spitze_kb - vorher_kb) / 1024));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 std::pair<QString, QString> importtabellen_pfade(const QString& datei) {
@@ -162,6 +271,11 @@ void import_lesen(Messlauf& lauf) {
     lauf.messen([&] { tabelle = importieren::datei_lesen(xlsx); });
     zeilen_pruefen("import_lesen", qint64(tabelle.zeilen.size()), IMPORT_ZEILEN);
     zeilen_pruefen("import_lesen Spalten", qint64(tabelle.kopf.size()), KOPF().size());
+}
+
+void import_riesenzelle_geteilt(Messlauf& lauf) { riesenzelle_lesen(lauf, true, "import_riesenzelle_geteilt"); }
+void import_riesenzelle_eingebettet(Messlauf& lauf) {
+    riesenzelle_lesen(lauf, false, "import_riesenzelle_eingebettet");
 }
 
 void import_vorschau(Messlauf& lauf) {

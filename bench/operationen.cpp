@@ -459,6 +459,9 @@ const std::vector<Operation>& operationen() {
         // The diagnostics record of the support package.
         {QStringLiteral("diagnose_sammeln"), diagnose_sammeln},
         {QStringLiteral("import_lesen"), import_lesen},
+        // A hostile workbook: one cell of 200 million characters.
+        {QStringLiteral("import_riesenzelle_geteilt"), import_riesenzelle_geteilt},
+        {QStringLiteral("import_riesenzelle_eingebettet"), import_riesenzelle_eingebettet},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},

@@ -32,6 +32,21 @@ int feldgrenze(const QString& feld) {
     return it == GRENZEN.end() ? 0 : it->second;
 }
 
+QString fehler_datum(const QString& feld) {
+    static const std::map<QString, QString> TEXTE = {
+        {QStringLiteral("eigener_preis"), QStringLiteral("Datum statt Zahl in Spalte Eigener VK.")},
+        {QStringLiteral("mwst_satz"), QStringLiteral("Datum statt Zahl in Spalte MwSt.-Satz.")},
+        {QStringLiteral("staffelmenge_1"), QStringLiteral("Datum statt Zahl in Spalte Staffelmenge 1.")},
+        {QStringLiteral("staffelpreis_1"), QStringLiteral("Datum statt Zahl in Spalte Staffelpreis 1.")},
+        {QStringLiteral("staffelmenge_2"), QStringLiteral("Datum statt Zahl in Spalte Staffelmenge 2.")},
+        {QStringLiteral("staffelpreis_2"), QStringLiteral("Datum statt Zahl in Spalte Staffelpreis 2.")},
+        {QStringLiteral("staffelmenge_3"), QStringLiteral("Datum statt Zahl in Spalte Staffelmenge 3.")},
+        {QStringLiteral("staffelpreis_3"), QStringLiteral("Datum statt Zahl in Spalte Staffelpreis 3.")},
+    };
+    const auto it = TEXTE.find(feld);
+    return it == TEXTE.end() ? QString() : it->second;
+}
+
 namespace {
 
 // The message for the first text of a recognised column beyond its field's cap, in file
@@ -110,24 +125,32 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
 namespace {
 
 bool minuszeichen(QChar c) { return c == u'-' || c == QChar(0x2212); }
+bool leer_oder_waehrung(QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; }
 
-// Whether the number `roh` that the price reader found in `text` carries a minus: right
-// before it (blanks and currency signs between: "-5", "€ -5", "− 5,00 €") or right after its
-// last digit with no digit behind ("5,00-", as accounting programs write it; "5,-" is five).
+// Whether the number `roh` that the price reader found in `text` is negative, blanks and
+// currency signs between the marks and the number allowed: a minus right before it ("-5",
+// "€ -5", "− 5,00 €"), a minus right after its last digit with no digit behind ("5,00-",
+// "5,00 €-", as accounting programs write it; "5,-" is five), or brackets around it ("(5,00)",
+// "(5,00 €)", an accounting program's negative amount).
 bool negativ(const QString& text, const QString& roh) {
     qsizetype anfang = roh.isEmpty() ? -1 : text.indexOf(roh);
     qsizetype ende = anfang < 0 ? -1 : anfang + roh.size();
     if (anfang < 0) {
-        // The reader joins split cents: the number then starts at the first digit.
-        anfang = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) - text.begin();
+        // The reader joins split cents: the number then runs from the first digit to the last.
+        auto ziffer = [](QChar c) { return c.isDigit(); };
+        anfang = std::find_if(text.begin(), text.end(), ziffer) - text.begin();
         if (anfang >= text.size()) return false;
+        ende = text.size() - (std::find_if(text.rbegin(), text.rend(), ziffer) - text.rbegin());
     }
     qsizetype i = anfang - 1;
-    while (i >= 0 && (text[i].isSpace() || text[i].category() == QChar::Symbol_Currency)) --i;
+    while (i >= 0 && leer_oder_waehrung(text[i])) --i;
     if (i >= 0 && minuszeichen(text[i])) return true;
-    if (ende < 0 || !roh.back().isDigit()) return false;
-    while (ende < text.size() && text[ende].isSpace()) ++ende;
-    if (ende >= text.size() || !minuszeichen(text[ende])) return false;
+    const bool klammer = i >= 0 && text[i] == u'(';
+    if (roh.isEmpty() || !roh.back().isDigit()) return false;
+    while (ende < text.size() && leer_oder_waehrung(text[ende])) ++ende;
+    if (ende >= text.size()) return false;
+    if (klammer && text[ende] == u')') return true;
+    if (!minuszeichen(text[ende])) return false;
     return std::none_of(text.begin() + ende, text.end(), [](QChar c) { return c.isDigit(); });
 }
 
@@ -135,7 +158,7 @@ bool negativ(const QString& text, const QString& roh) {
 
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
     const Zellwert* z = zelle(zeile, zuordnung, feld);
-    if (!z || std::holds_alternative<UnlesbareZahl>(*z)) return std::nullopt;
+    if (!z || std::holds_alternative<UnlesbareZahl>(*z) || zelle_datum(*z)) return std::nullopt;
     // A stored number is taken as it is: turned into text, 0.899 would read as 899 under the
     // price reader's thousands rule.
     std::optional<double> wert = zellzahl(*z);
@@ -159,6 +182,24 @@ std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnu
 }
 
 bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e) { return !basis::adressen_gleich(gespeichert, e.url); }
+
+namespace {
+
+// The number fields, in the order their reasons are given.
+const QStringList& ZAHLFELDER() {
+    static const QStringList felder = {
+        QStringLiteral("eigener_preis"),  QStringLiteral("mwst_satz"),      QStringLiteral("staffelmenge_1"),
+        QStringLiteral("staffelpreis_1"), QStringLiteral("staffelmenge_2"), QStringLiteral("staffelpreis_2"),
+        QStringLiteral("staffelmenge_3"), QStringLiteral("staffelpreis_3")};
+    return felder;
+}
+
+bool datum_in(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
+    const Zellwert* z = zelle(zeile, zuordnung, feld);
+    return z && zelle_datum(*z);
+}
+
+}  // namespace
 
 std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Importdatei& datei, bool aktualisieren) {
     const Zuordnung& karte = datei.zuordnung;
@@ -199,11 +240,15 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
             if (const auto stufe = _staffel(zeile, karte, i)) e.eigene_staffel.push_back(*stufe);
 
         if (!e.vk_preisbasis || !e.quell_preisbasis) e.import_fehler << FEHLER_PREISBASIS;
+        // A date stands where a number belongs: its own reason, in place of the range's.
+        for (const QString& feld : ZAHLFELDER())
+            if (datum_in(zeile, karte, feld)) e.import_fehler << fehler_datum(feld);
         for (int i = 1; i <= 3; ++i) {
-            const QString n = QString::number(i);
-            const bool leer = hole(zeile, karte, QStringLiteral("staffelmenge_") + n).isEmpty() &&
-                              hole(zeile, karte, QStringLiteral("staffelpreis_") + n).isEmpty();
-            if (!leer && !_staffel(zeile, karte, i)) e.import_fehler << FEHLER_STAFFEL;
+            const QString menge = QStringLiteral("staffelmenge_") + QString::number(i);
+            const QString preis = QStringLiteral("staffelpreis_") + QString::number(i);
+            const bool leer = hole(zeile, karte, menge).isEmpty() && hole(zeile, karte, preis).isEmpty();
+            const bool datum = datum_in(zeile, karte, menge) || datum_in(zeile, karte, preis);
+            if (!leer && !datum && !_staffel(zeile, karte, i)) e.import_fehler << FEHLER_STAFFEL;
         }
         // The same ranges as typing the values into the master data.
         if (e.eigener_preis && !db::eigener_preis_zulaessig(*e.eigener_preis)) e.import_fehler << FEHLER_EIGENER_PREIS;

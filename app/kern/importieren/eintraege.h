@@ -44,6 +44,11 @@ inline const QString FEHLER_MWST = QStringLiteral("MwSt.-Satz muss zwischen 0 un
 // A cell of a column the import reads holds a number that does not read (UnlesbareZahl).
 inline const QString FEHLER_ZAHL = QStringLiteral("Die Zahl in einer Zelle lässt sich nicht lesen.");
 
+// The reason for a date or time in number field `feld` (own price, VAT, a tier's quantity or
+// price), naming the column as the reasons above do: "Datum statt Zahl in Spalte Eigener VK."
+// A spreadsheet makes a typed "1.5" the 1st of May, whose text would read as 2026.
+QString fehler_datum(const QString& feld);
+
 bool ist_uebersprungen(const QString& status);  // begins with "übersprungen"
 bool ist_neu(const QString& status);            // begins with "neu"
 bool ist_aktualisierung(const QString& status); // exactly "wird aktualisiert"
@@ -116,9 +121,10 @@ Dateiannahme datei_annehmen(Tabelle tabelle);
 QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 
 // An amount from a cell: a cell stored as a number is that number; a text cell is read with
-// the price reader, a minus sign right before the number (blanks and currency between) or
-// right after its last digit ("5,00-") making it negative. nullopt when the cell is empty or
-// holds no (finite) number. The range is the caller's to check.
+// the price reader, a minus sign right before the number or right after its last digit
+// ("5,00-", "5,00 €-"; blanks and currency between) or brackets around it ("(5,00 €)", as
+// accounting programs write a negative amount) making it negative. nullopt when the cell is
+// empty, holds a date or time, or holds no (finite) number. The range is the caller's to check.
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld);
 
 // Tier `i` (1 to 3) of a row: (quantity, price) when both are in the master data's ranges

@@ -83,7 +83,9 @@ struct Paketgrenzen {
 
 // The active sheet of the workbook at `pfad` (the file must be readable). A number cell
 // that does not read as a number gives UnlesbareZahl; the shared texts together are held
-// to the text cap as well.
+// to the text cap as well. A stored value of any kind beyond the cell cap refuses its row as a
+// text beyond it does. Parts are read as they unpack, and no text is held far beyond the cell
+// cap: what a cell of millions of characters costs is what the cap allows.
 Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen = {}, const Lesegrenzen& lesegrenzen = {});
 
 }  // namespace importieren

@@ -45,6 +45,15 @@ qsizetype erster_fehler(const QByteArray& b) {
     return -1;
 }
 
+// The 1-based line that byte `bis` stands in: LF, CR LF and a bare CR (the line end of
+// Macintosh text files) each end a line, as they end a record.
+qsizetype zeilen_bis(const QByteArray& b, qsizetype bis) {
+    qsizetype zeile = 1;
+    for (qsizetype i = 0; i < bis; ++i)
+        if (b[i] == '\n' || (b[i] == '\r' && (i + 1 >= b.size() || b[i + 1] != '\n'))) ++zeile;
+    return zeile;
+}
+
 // The parser behind both uses: `feld(QString&&)` at the end of every field, `satz()` at the
 // end of every record, so that a reader can keep less than every field.
 template <class Feld, class Satz>
@@ -187,7 +196,7 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
     QByteArray bytes = roh;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     if (const qsizetype fehler = erster_fehler(bytes); fehler >= 0) {
-        const qsizetype zeile = bytes.left(fehler).count('\n') + 1;
+        const qsizetype zeile = zeilen_bis(bytes, fehler);
         throw basis::Eingabefehler(
             t("Die Datei ist nicht als UTF-8 gespeichert (unlesbares Zeichen in Zeile {zeile}). Speichern Sie sie "
               "in Ihrem Tabellenprogramm als „CSV UTF-8“ und wählen Sie sie erneut.",

@@ -1,8 +1,9 @@
 // Workbooks: the package opened with QuaZip, its parts found by name through the
-// relationships and parsed with QXmlStreamReader. Only the active sheet's stored values are
-// read; formulas are never evaluated. Outside files are read defensively: bounded entry
-// count and unpacked sizes, no DTD, bounded row and column numbers, and the table that comes
-// out held to the caps of Lesegrenzen.
+// relationships and parsed with QXmlStreamReader as they unpack. Only the active sheet's
+// stored values are read; formulas are never evaluated. Outside files are read defensively:
+// bounded entry count and unpacked sizes, no DTD, bounded row and column numbers, no run of
+// text held beyond what the cell cap needs, and the table that comes out held to the caps of
+// Lesegrenzen.
 #include "importieren/leser.h"
 #include "importieren/tabellenbau.h"
 
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace importieren {
 
@@ -28,71 +32,385 @@ namespace {
 constexpr qint64 HOECHSTE_ZEILE = 1048576;
 constexpr int HOECHSTE_SPALTE = 16384;
 
+// Unpacked bytes handed to the XML reader at a time.
+constexpr qsizetype BLOCK = 65536;
+// A tag, comment, processing instruction or declaration of more units than this: no
+// workbook has one, and the XML reader would hold it whole.
+constexpr qint64 MARKUP_HOECHSTENS = 1 << 20;
+// A character or entity reference ("&amp;", "&#x20AC;") of more units than this.
+constexpr int REFERENZ_HOECHSTENS = 32;
+// The most units one character of a text takes outside references: four bytes of UTF-8 give
+// two UTF-16 units, three bytes one.
+constexpr int EINHEITEN_JE_ZEICHEN = 3;
+
 [[noreturn]] void beschaedigt() {
     throw basis::Eingabefehler(sprache::t("Die Excel-Datei ist beschädigt oder kein gültiges Excel-Dokument."));
 }
 
+// The package; one part at a time is open and read in blocks.
 class Paket {
 public:
     Paket(const QString& pfad, const Paketgrenzen& grenzen) : zip_(pfad), grenzen_(grenzen) {
         if (!zip_.open(QuaZip::mdUnzip)) beschaedigt();
         if (zip_.getEntriesCount() > grenzen_.eintraege) beschaedigt();
     }
-    ~Paket() { zip_.close(); }
+    ~Paket() {
+        datei_.reset();
+        zip_.close();
+    }
 
-    // The part of that exact name, nullopt when the package has none.
-    std::optional<QByteArray> teil(const QString& name) {
-        if (name.isEmpty() || !zip_.setCurrentFile(name, QuaZip::csSensitive)) return std::nullopt;
+    // Opens the part of that exact name for reading; false when the package has none.
+    bool oeffnen(const QString& name) {
+        datei_.reset();
+        if (name.isEmpty() || !zip_.setCurrentFile(name, QuaZip::csSensitive)) return false;
         QuaZipFileInfo64 info;
         if (!zip_.getCurrentFileInfo(&info)) beschaedigt();
         if (qint64(info.uncompressedSize) > grenzen_.teil ||
             gelesen_ + qint64(info.uncompressedSize) > grenzen_.gesamt)
             beschaedigt();
-        QuaZipFile datei(&zip_);
-        if (!datei.open(QIODevice::ReadOnly)) beschaedigt();
-        // The stated size may lie: the caps hold for what really comes out.
-        QByteArray inhalt;
-        char puffer[65536];
-        for (;;) {
-            const qint64 n = datei.read(puffer, sizeof puffer);
-            if (n < 0) beschaedigt();
-            if (n == 0) break;
-            gelesen_ += n;
-            if (inhalt.size() + n > grenzen_.teil || gelesen_ > grenzen_.gesamt) beschaedigt();
-            inhalt.append(puffer, n);
-        }
-        datei.close();
-        if (datei.getZipError() != 0) beschaedigt();  // a CRC or inflate error
-        return inhalt;
+        datei_ = std::make_unique<QuaZipFile>(&zip_);
+        if (!datei_->open(QIODevice::ReadOnly)) beschaedigt();
+        teil_ = 0;
+        return true;
+    }
+    void pflicht_oeffnen(const QString& name) {
+        if (!oeffnen(name)) beschaedigt();
     }
 
-    QByteArray pflichtteil(const QString& name) {
-        auto inhalt = teil(name);
-        if (!inhalt) beschaedigt();
-        return *inhalt;
+    // The next block of the open part, empty at its end. The stated size may lie: the caps
+    // hold for what really comes out, and the checksum is checked at the end.
+    QByteArray lesen() {
+        if (!datei_) return {};
+        QByteArray block(BLOCK, Qt::Uninitialized);
+        qsizetype voll = 0;
+        while (voll < block.size()) {
+            const qint64 n = datei_->read(block.data() + voll, block.size() - voll);
+            if (n < 0) beschaedigt();
+            if (n == 0) break;
+            voll += qsizetype(n);
+        }
+        teil_ += voll;
+        gelesen_ += voll;
+        if (teil_ > grenzen_.teil || gelesen_ > grenzen_.gesamt) beschaedigt();
+        if (voll == 0) {
+            datei_->close();
+            const int fehler = datei_->getZipError();  // a CRC or inflate error
+            datei_.reset();
+            if (fehler != 0) beschaedigt();
+        }
+        block.truncate(voll);
+        return block;
     }
 
 private:
     QuaZip zip_;
     Paketgrenzen grenzen_;
+    std::unique_ptr<QuaZipFile> datei_;
+    qint64 teil_ = 0;
     qint64 gelesen_ = 0;
 };
 
-// A reader that refuses a DTD (and with it every entity declaration).
+// Between the unpacked bytes and the XML reader. QXmlStreamReader gathers a run of text (the
+// characters between two tags, a CDATA section) whole before it reports any of it, so a cell
+// of 200 million characters that a few hundred kilobytes unpack to would be held whole. Here
+// every run is cut after `lauf` units (bytes, or UTF-16 units in a UTF-16 part), at the start
+// of a character outside a reference, so the XML stays well formed. A character of the text
+// takes at most EINHEITEN_JE_ZEICHEN of the units counted (a reference counts by its "&"), so
+// a cut run still holds lauf / EINHEITEN_JE_ZEICHEN characters. Markup and references beyond
+// their bounds make the package damaged.
+class Laufkappe {
+public:
+    explicit Laufkappe(qint64 lauf) : lauf_(lauf) {}
+
+    QByteArray filtern(QByteArray block) {
+        if (!kodierung_bekannt_) {
+            // UTF-16 by its byte-order mark or its first "<"; the first two bytes tell.
+            anfang_ += block;
+            if (anfang_.size() < 2) return {};
+            block = std::exchange(anfang_, QByteArray());
+            const int b0 = uchar(block[0]), b1 = uchar(block[1]);
+            if ((b0 == 0xFF && b1 == 0xFE) || (b0 == '<' && b1 == 0)) breite_ = 2, klein_ = true;
+            else if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 == '<')) breite_ = 2, klein_ = false;
+            kodierung_bekannt_ = true;
+        }
+        // What comes out: at most the block, the "]" held back from the last one, the half
+        // unit carried over and a section's end.
+        QByteArray aus(block.size() + qsizetype(std::min<qint64>(klammern_, lauf_)) * breite_ + 8, Qt::Uninitialized);
+        w_ = aus.data();
+        const char* p = block.constData();
+        qsizetype i = 0;
+        if (breite_ == 1) {
+            const qsizetype n = block.size();
+            while (i < n) {
+                i = ueberspringen(p, i, n);
+                if (i == n) break;
+                einheit(uchar(p[i]), p + i);
+                ++i;
+            }
+            aus.truncate(w_ - aus.constData());
+            return aus;
+        }
+        if (halb_ >= 0 && i < block.size()) {
+            const char paar[2] = {char(halb_), p[i++]};
+            halb_ = -1;
+            einheit(wert(paar), paar);
+        }
+        for (; i + 1 < block.size(); i += 2) einheit(wert(p + i), p + i);
+        if (i < block.size()) halb_ = uchar(p[i]);
+        aus.truncate(w_ - aus.constData());
+        return aus;
+    }
+
+private:
+    enum class Stand { text, referenz, klammer, ausruf, strich, cdata_kopf, kommentar, pi, marke, zitat, cdata };
+
+    // Bytes from `i` on that need no decision one by one, passed or cut in one piece: the
+    // rest of a cut run up to where it may end; text up to a mark or the run's bound, plain
+    // tags and their quoted values. The position of the next byte to look at one by one.
+    qsizetype ueberspringen(const char* p, qsizetype i, qsizetype n) {
+        if (kappen_ && (stand_ == Stand::text || (stand_ == Stand::cdata && klammern_ == 0))) {
+            const void* weiter = std::memchr(p + i, stand_ == Stand::text ? '<' : ']', size_t(n - i));
+            return weiter ? static_cast<const char*>(weiter) - p : n;
+        }
+        qsizetype j = i;
+        for (;;) {
+            const qsizetype von = j;
+            if (stand_ == Stand::text && !kappen_) {
+                const qsizetype bis = j + qsizetype(std::min<qint64>(n - j, lauf_ - gezaehlt_));
+                while (j < bis && p[j] != '<' && p[j] != '&') ++j;
+                gezaehlt_ += j - von;
+                if (j > von) {
+                    folge_ = 0;
+                    for (qsizetype k = j - 1; k >= von && folge_ < 3 && (uchar(p[k]) & 0xC0) == 0x80; --k) ++folge_;
+                }
+                // A tag that is no comment, section, declaration or instruction.
+                if (j + 1 >= n || p[j] != '<' || p[j + 1] == '!' || p[j + 1] == '?') break;
+                markup_ = 1;
+                stand_ = Stand::marke;
+                ++j;
+            } else if (stand_ == Stand::marke) {
+                while (j < n && p[j] != '>' && p[j] != '"' && p[j] != '\'') ++j;
+                markup_ += j - von;
+                if (j == n) break;
+                ++markup_;
+                if (p[j] == '>') {
+                    textanfang();
+                } else {
+                    zitat_ = char16_t(p[j]);
+                    stand_ = Stand::zitat;
+                }
+                ++j;
+            } else if (stand_ == Stand::zitat) {
+                while (j < n && p[j] != char(zitat_)) ++j;
+                markup_ += j - von;
+                if (j == n) break;
+                ++markup_;
+                stand_ = Stand::marke;
+                ++j;
+            } else {
+                break;
+            }
+            if (markup_ > MARKUP_HOECHSTENS) beschaedigt();
+        }
+        if (markup_ > MARKUP_HOECHSTENS) beschaedigt();
+        std::memcpy(w_, p + i, size_t(j - i));
+        w_ += j - i;
+        return j;
+    }
+
+    char16_t wert(const char* roh) const {
+        const auto a = uchar(roh[0]), b = uchar(roh[1]);
+        return klein_ ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
+    }
+    void ausgeben(const char* roh) {
+        std::memcpy(w_, roh, size_t(breite_));
+        w_ += breite_;
+    }
+    void zeichen_ausgeben(char c) {
+        const char einzeln[2] = {breite_ == 1 || klein_ ? c : '\0', klein_ ? '\0' : c};
+        ausgeben(einzeln);
+    }
+
+    void lauf_beginnen() {
+        gezaehlt_ = 0;
+        kappen_ = false;
+        folge_ = 0;
+    }
+
+    // One unit of character data; false when it was cut away.
+    bool inhalt(char16_t c, const char* roh) {
+        if (kappen_) return false;
+        // A UTF-8 sequence or a surrogate pair stays whole (a single-byte encoding's
+        // letters above 0x7F end a "sequence" after three).
+        const bool fortsetzung = breite_ == 1 ? (c >= 0x80 && c <= 0xBF && folge_ < 3) : (c >= 0xDC00 && c <= 0xDFFF);
+        folge_ = breite_ == 1 && c >= 0x80 && c <= 0xBF ? folge_ + 1 : 0;
+        if (gezaehlt_ >= lauf_ && !fortsetzung) {
+            kappen_ = true;
+            return false;
+        }
+        ++gezaehlt_;
+        if (roh) ausgeben(roh);
+        else zeichen_ausgeben(char(c));
+        return true;
+    }
+
+    void markup(const char* roh) {
+        if (++markup_ > MARKUP_HOECHSTENS) beschaedigt();
+        ausgeben(roh);
+    }
+
+    void einheit(char16_t c, const char* roh) {
+        switch (stand_) {
+        case Stand::text:
+            if (c == u'<') {
+                markup_ = 0;
+                markup(roh);
+                stand_ = Stand::klammer;
+            } else if (inhalt(c, roh) && c == u'&') {
+                referenz_ = 1;
+                stand_ = Stand::referenz;
+            }
+            return;
+        case Stand::referenz:
+            // Kept whole once begun; a malformed one is the XML reader's to refuse.
+            if (c == u'<') {
+                stand_ = Stand::text;
+                einheit(c, roh);
+                return;
+            }
+            if (++referenz_ > REFERENZ_HOECHSTENS) beschaedigt();
+            ausgeben(roh);
+            if (c == u';') stand_ = Stand::text;
+            return;
+        case Stand::klammer:
+            markup(roh);
+            frage_ = false;
+            stand_ = c == u'!' ? Stand::ausruf : c == u'?' ? Stand::pi : Stand::marke;
+            if (stand_ == Stand::marke) marke(c);
+            return;
+        case Stand::ausruf:
+            markup(roh);
+            if (c == u'-') stand_ = Stand::strich;
+            else if (c == u'[') kopf_ = 0, stand_ = Stand::cdata_kopf;
+            else stand_ = Stand::marke, marke(c);
+            return;
+        case Stand::strich:
+            markup(roh);
+            if (c == u'-') striche_ = 0, stand_ = Stand::kommentar;
+            else stand_ = Stand::marke, marke(c);
+            return;
+        case Stand::cdata_kopf:
+            markup(roh);
+            if (c != char16_t(u"CDATA["[kopf_])) {
+                stand_ = Stand::marke;
+                marke(c);
+            } else if (++kopf_ == 6) {
+                klammern_ = 0;
+                lauf_beginnen();
+                stand_ = Stand::cdata;
+            }
+            return;
+        case Stand::kommentar:
+            markup(roh);
+            if (c == u'>' && striche_ >= 2) textanfang();
+            striche_ = c == u'-' ? striche_ + 1 : 0;
+            return;
+        case Stand::pi:
+            markup(roh);
+            if (c == u'>' && frage_) textanfang();
+            frage_ = c == u'?';
+            return;
+        case Stand::marke:
+            markup(roh);
+            marke(c);
+            return;
+        case Stand::zitat:
+            markup(roh);
+            if (c == zitat_) stand_ = Stand::marke;
+            return;
+        case Stand::cdata:
+            // "]" waits until it is known whether "]]>" ends the section, which always passes.
+            if (c == u']') {
+                ++klammern_;
+            } else if (c == u'>' && klammern_ >= 2) {
+                for (; klammern_ > 2; --klammern_) inhalt(u']', nullptr);
+                zeichen_ausgeben(']');
+                zeichen_ausgeben(']');
+                ausgeben(roh);
+                textanfang();
+            } else {
+                for (; klammern_ > 0; --klammern_) inhalt(u']', nullptr);
+                inhalt(c, roh);
+            }
+            return;
+        }
+    }
+
+    // Within a tag: quoted values may hold ">".
+    void marke(char16_t c) {
+        if (c == u'"' || c == u'\'') {
+            zitat_ = c;
+            stand_ = Stand::zitat;
+        } else if (c == u'>') {
+            textanfang();
+        }
+    }
+    void textanfang() {
+        stand_ = Stand::text;
+        lauf_beginnen();
+    }
+
+    qint64 lauf_;
+    char* w_ = nullptr;  // where the next byte that comes out goes
+    bool kodierung_bekannt_ = false;
+    QByteArray anfang_;  // the part's first byte while it is the only one
+    int breite_ = 1;     // bytes per unit
+    bool klein_ = true;  // UTF-16 little-endian
+    int halb_ = -1;      // a UTF-16 unit's first byte at the end of the last block
+    Stand stand_ = Stand::text;
+    qint64 gezaehlt_ = 0;  // units of the current run kept
+    bool kappen_ = false;  // the rest of the current run is cut away
+    int folge_ = 0;        // continuation bytes in a row
+    qint64 markup_ = 0;
+    int referenz_ = 0;
+    int kopf_ = 0;
+    int striche_ = 0;
+    bool frage_ = false;
+    int klammern_ = 0;
+    char16_t zitat_ = 0;
+};
+
+// A reader of the open part of a package that refuses a DTD (and with it every entity
+// declaration). The part is read to its end, its checksum included.
 class Xml {
 public:
-    explicit Xml(const QByteArray& text) : r_(text) {}
-    // Next start or end element; false at the end of the document. Damaged on any error.
+    // Runs are cut where they hold more characters than the cell cap for certain.
+    Xml(Paket& paket, const Lesegrenzen& grenzen)
+        : paket_(paket), kappe_((EINHEITEN_JE_ZEICHEN + 1) * (qint64(grenzen.zelle) + 1)) {}
+    // Next start or end element or text; false at the end of the document. Damaged on any error.
     bool weiter() {
-        while (!r_.atEnd()) {
+        if (fertig_) return false;
+        for (;;) {
             const auto art = r_.readNext();
             if (art == QXmlStreamReader::DTD || art == QXmlStreamReader::EntityReference) beschaedigt();
+            if (art == QXmlStreamReader::Invalid) {
+                if (r_.error() != QXmlStreamReader::PrematureEndOfDocumentError) beschaedigt();
+                const QByteArray block = paket_.lesen();
+                if (block.isEmpty()) beschaedigt();  // the part ends before its document
+                r_.addData(kappe_.filtern(block));
+                continue;
+            }
+            if (art == QXmlStreamReader::EndDocument) {
+                // Whatever follows the document counts against the caps and the checksum.
+                while (!paket_.lesen().isEmpty()) {
+                }
+                fertig_ = true;
+                return false;
+            }
             if (art == QXmlStreamReader::StartElement || art == QXmlStreamReader::EndElement ||
                 art == QXmlStreamReader::Characters)
                 return true;
         }
-        if (r_.hasError()) beschaedigt();
-        return false;
     }
     bool anfang(QStringView name) const { return r_.isStartElement() && r_.name() == name; }
     bool ende(QStringView name) const { return r_.isEndElement() && r_.name() == name; }
@@ -107,8 +425,17 @@ public:
     }
 
 private:
+    Paket& paket_;
+    Laufkappe kappe_;
     QXmlStreamReader r_;
+    bool fertig_ = false;
 };
+
+// `text` extended by `mehr`, kept at most one character beyond `grenze`: enough for the cap
+// to refuse it, no more held.
+void anfuegen(QString& text, QStringView mehr, qsizetype grenze) {
+    if (text.size() <= grenze) text += mehr.left(grenze + 1 - text.size());
+}
 
 // A relationship target resolved against the folder of the part that names it ("xl/"), as a
 // package name without a leading slash; ".." above the root makes the package damaged.
@@ -132,10 +459,10 @@ struct Beziehung {
     QString ziel;
 };
 
-// Id -> relationship of a relationships part.
-QHash<QString, Beziehung> beziehungen(const QByteArray& text, const QString& ordner) {
+// Id -> relationship of the open relationships part.
+QHash<QString, Beziehung> beziehungen(Paket& paket, const Lesegrenzen& grenzen, const QString& ordner) {
     QHash<QString, Beziehung> karte;
-    Xml x(text);
+    Xml x(paket, grenzen);
     while (x.weiter())
         if (x.anfang(u"Relationship") && x.attribut(u"TargetMode") != u"External")
             karte.insert(x.attribut(u"Id"), {x.attribut(u"Type"), ziel_aufloesen(ordner, x.attribut(u"Target"))});
@@ -152,8 +479,8 @@ QString beziehungsteil(const QString& teil) {
 }
 
 // The texts of the string items (<si>) or of one inline string (<is>): every <t>, phonetic
-// runs (<rPh>) left out.
-QString text_bis(Xml& x, QStringView ende) {
+// runs (<rPh>) left out; kept up to one character beyond the cell cap.
+QString text_bis(Xml& x, QStringView ende, qsizetype grenze) {
     QString text;
     bool im_t = false;
     int phonetisch = 0;
@@ -163,22 +490,23 @@ QString text_bis(Xml& x, QStringView ende) {
         else if (x.ende(u"rPh")) --phonetisch;
         else if (x.anfang(u"t")) im_t = true;
         else if (x.ende(u"t")) im_t = false;
-        else if (x.zeichen() && im_t && phonetisch == 0) text += x.text();
+        else if (x.zeichen() && im_t && phonetisch == 0) anfuegen(text, x.text(), grenze);
     }
     return text;
 }
 
-// The shared texts, together no longer than the text cap: the cap holds for what a
-// file's cells give, and every text here is given by some cell or by none.
-QStringList geteilte_texte(const QByteArray& teil, qint64 grenze) {
+// The shared texts of the open part, together no longer than the text cap: the cap holds
+// for what a file's cells give, and every text here is given by some cell or by none. A text
+// beyond the cell cap is kept one character beyond it, for the cell that gives it to be refused.
+QStringList geteilte_texte(Paket& paket, const Lesegrenzen& grenzen) {
     QStringList texte;
     qint64 summe = 0;
-    Xml x(teil);
+    Xml x(paket, grenzen);
     while (x.weiter())
         if (x.anfang(u"si")) {
-            texte << text_bis(x, u"si");
+            texte << text_bis(x, u"si", grenzen.zelle);
             summe += texte.back().size();
-            if (summe > grenze) Tabellenbau::text_zu_lang(0, grenze);
+            if (summe > grenzen.text) Tabellenbau::text_zu_lang(0, grenzen.text);
         }
     return texte;
 }
@@ -213,11 +541,11 @@ bool datumsformat(int id, const QString& code) {
     return rest.contains(BUCHSTABEN);
 }
 
-// Per cell style index (s="N"): whether it shows a date or time.
-std::vector<bool> datumsstile(const QByteArray& teil) {
+// Per cell style index (s="N") of the open styles part: whether it shows a date or time.
+std::vector<bool> datumsstile(Paket& paket, const Lesegrenzen& grenzen) {
     QHash<int, QString> eigene;
     std::vector<bool> stile;
-    Xml x(teil);
+    Xml x(paket, grenzen);
     bool in_xfs = false;
     while (x.weiter()) {
         if (x.anfang(u"numFmt")) eigene.insert(x.attribut(u"numFmtId").toInt(), x.attribut(u"formatCode"));
@@ -278,10 +606,11 @@ Zellwert zahl_lesen(const QString& v, bool datum, bool basis_1904) {
     return datum ? datum_aus_zahl(d, basis_1904) : Zellwert(d);
 }
 
-Tabelle blatt_lesen(const QByteArray& teil, const QStringList& texte, const std::vector<bool>& datumsstil,
-                    bool basis_1904, const Lesegrenzen& grenzen) {
+// The open sheet part.
+Tabelle blatt_lesen(Paket& paket, const QStringList& texte, const std::vector<bool>& datumsstil, bool basis_1904,
+                    const Lesegrenzen& grenzen) {
     Tabellenbau bau(grenzen, Zellwert());
-    Xml x(teil);
+    Xml x(paket, grenzen);
     qint64 zeilennummer = 0;
     bool in_zeile = false;
     qint64 naechste_spalte = 1;  // a cell without a reference follows the one before it
@@ -317,14 +646,18 @@ Tabelle blatt_lesen(const QByteArray& teil, const QStringList& texte, const std:
             while (x.weiter() && !x.ende(u"c")) {
                 if (x.anfang(u"v")) { im_v = true; v = QString(); }
                 else if (x.ende(u"v")) im_v = false;
-                else if (x.anfang(u"is")) inline_text = text_bis(x, u"is");
-                else if (im_v && x.zeichen()) *v += x.text();
+                else if (x.anfang(u"is")) inline_text = text_bis(x, u"is", grenzen.zelle);
+                else if (im_v && x.zeichen()) anfuegen(*v, x.text(), grenzen.zelle);
             }
             Zellwert wert;
             if (typ == u"inlineStr") {
                 if (inline_text) wert = *inline_text;
             } else if (v) {
-                if (typ == u"s") {
+                if (v->size() > grenzen.zelle) {
+                    // A stored value beyond the cell cap, whatever its kind: kept as it stands
+                    // for the cap to refuse its row, never read cut short.
+                    wert = UnlesbareZahl{*v};
+                } else if (typ == u"s") {
                     bool ok = false;
                     const int i = v->trimmed().toInt(&ok);
                     if (!ok || i < 0 || i >= texte.size()) beschaedigt();
@@ -355,18 +688,20 @@ Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen, const Leseg
 
     // The workbook part: where the package's relationships point, by custom at xl/workbook.xml.
     QString buch = QStringLiteral("xl/workbook.xml");
-    if (const auto wurzel = paket.teil(QStringLiteral("_rels/.rels")))
-        for (const Beziehung& b : beziehungen(*wurzel, QString()))
+    if (paket.oeffnen(QStringLiteral("_rels/.rels")))
+        for (const Beziehung& b : beziehungen(paket, lesegrenzen, QString()))
             if (b.typ.endsWith(u"/officeDocument")) buch = b.ziel;
     const QString ordner = ordner_von(buch);
 
-    const QHash<QString, Beziehung> beziehung = beziehungen(paket.pflichtteil(beziehungsteil(buch)), ordner);
+    paket.pflicht_oeffnen(beziehungsteil(buch));
+    const QHash<QString, Beziehung> beziehung = beziehungen(paket, lesegrenzen, ordner);
 
     std::vector<QString> blaetter;  // relationship ids in sheet order
     int aktiv = 0;
     bool basis_1904 = false;
     {
-        Xml x(paket.pflichtteil(buch));
+        paket.pflicht_oeffnen(buch);
+        Xml x(paket, lesegrenzen);
         bool erste_ansicht = true;
         while (x.weiter()) {
             if (x.anfang(u"workbookPr")) {
@@ -395,11 +730,12 @@ Tabelle xlsx_lesen(const QString& pfad, const Paketgrenzen& grenzen, const Leseg
         else if (b.typ.endsWith(u"/styles")) stil_teil = b.ziel;
     }
     QStringList texte;
-    if (const auto teil = paket.teil(texte_teil)) texte = geteilte_texte(*teil, lesegrenzen.text);
+    if (paket.oeffnen(texte_teil)) texte = geteilte_texte(paket, lesegrenzen);
     std::vector<bool> datumsstil;
-    if (const auto teil = paket.teil(stil_teil)) datumsstil = datumsstile(*teil);
+    if (paket.oeffnen(stil_teil)) datumsstil = datumsstile(paket, lesegrenzen);
 
-    return blatt_lesen(paket.pflichtteil(blatt->ziel), texte, datumsstil, basis_1904, lesegrenzen);
+    paket.pflicht_oeffnen(blatt->ziel);
+    return blatt_lesen(paket, texte, datumsstil, basis_1904, lesegrenzen);
 }
 
 }  // namespace importieren

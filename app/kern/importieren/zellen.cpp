@@ -34,4 +34,9 @@ std::optional<double> zellzahl(const Zellwert& wert) {
     return std::nullopt;
 }
 
+bool zelle_datum(const Zellwert& wert) {
+    return std::holds_alternative<QDate>(wert) || std::holds_alternative<QTime>(wert) ||
+           std::holds_alternative<QDateTime>(wert);
+}
+
 }  // namespace importieren

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTime>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -46,5 +47,8 @@ bool zelle_nichtig(const Zellwert& wert);
 
 // The number a cell was stored as (whole or decimal); nullopt for every other kind.
 std::optional<double> zellzahl(const Zellwert& wert);
+
+// Whether a cell holds a date, a time or both: never a number, whatever its text reads.
+bool zelle_datum(const Zellwert& wert);
 
 }  // namespace importieren

@@ -203,8 +203,9 @@ private slots:
     }
 
     // Own price, VAT and tiers pass the ranges that typing them into the master data allows,
-    // from a text cell (a minus before or after the number counts) and from a number cell
-    // alike; a row outside them is skipped with its reason.
+    // from a text cell (a minus before or after the number counts, and so do the brackets of
+    // an accounting program) and from a number cell alike; a row outside them is skipped with
+    // its reason. A date or time in one of these columns skips the row, naming the column.
     void bereiche_data() {
         QTest::addColumn<Zeile>("werte");  // VK, MwSt, tier quantity, tier price
         QTest::addColumn<QString>("erwartet");
@@ -231,6 +232,26 @@ private slots:
         QTest::newRow("staffelmenge zu gross") << z({}, {}, qint64(1000000), 1.0) << stufe;
         QTest::newRow("staffelpreis text -3") << z({}, {}, qint64(10), s("-3")) << stufe;
         QTest::newRow("vk und mwst") << z(-1.0, qint64(250)) << vk + s(" ") + mwst.mid(15);
+        // Accounting forms of a negative amount.
+        QTest::newRow("text klammern") << z(s("(5,00)")) << vk;
+        QTest::newRow("text klammern euro") << z(s("(5,00 €)")) << vk;
+        QTest::newRow("text euro klammern") << z(s("€ (5,00)")) << vk;
+        QTest::newRow("text euro minus hinten") << z(s("5,00 €-")) << vk;
+        QTest::newRow("mwst klammern") << z({}, s("(7)")) << mwst;
+        QTest::newRow("staffelpreis klammern") << z({}, {}, qint64(10), s("(3,00 €)")) << stufe;
+        QTest::newRow("text klammer nur vorn") << z(s("(5,00")) << s("neu");
+        // A date is no number, whatever its text reads ("1.5" typed in German becomes the
+        // 1st of May, whose text would read as 2026).
+        const QString datum = s("übersprungen – Datum statt Zahl in Spalte ");
+        const QDate mai(2026, 5, 1);
+        QTest::newRow("vk datum") << z(mai) << datum + s("Eigener VK.");
+        QTest::newRow("vk datum mit zeit") << z(QDateTime(mai, QTime(12, 30))) << datum + s("Eigener VK.");
+        QTest::newRow("vk zeit") << z(QTime(12, 30)) << datum + s("Eigener VK.");
+        QTest::newRow("mwst datum") << z({}, QDate(2026, 1, 19)) << datum + s("MwSt.-Satz.");
+        QTest::newRow("staffelmenge datum") << z({}, {}, mai, 1.0) << datum + s("Staffelmenge 1.");
+        QTest::newRow("staffelpreis datum") << z({}, {}, qint64(10), QDateTime(mai, QTime(0, 0))) << datum + s("Staffelpreis 1.");
+        QTest::newRow("vk und staffelmenge datum")
+            << z(mai, {}, mai, 1.0) << datum + s("Eigener VK. Datum statt Zahl in Spalte Staffelmenge 1.");
     }
     void bereiche() {
         QFETCH(Zeile, werte);
@@ -247,9 +268,9 @@ private slots:
         QCOMPARE(e[0].status, erwartet);
     }
 
-    // A text cell longer than its field may hold (numbers, names, addresses, notes) refuses
-    // the file, naming the row and the cap; at the cap it passes. Columns the import does not
-    // read have no field cap.
+    // A text cell longer than its field may hold (numbers, names, addresses, notes: every
+    // text column the import reads) refuses the file, naming the row and the cap; at the cap
+    // it passes. Columns the import does not read have no field cap.
     void feldgrenzen_data() {
         QTest::addColumn<QString>("spalte");
         QTest::addColumn<int>("laenge");
@@ -261,6 +282,14 @@ private slots:
         QTest::newRow("name zu lang") << s("Bezeichnung") << 501 << s("500 Zeichen");
         QTest::newRow("adresse zu lang") << s("Link") << 4097 << s("4.096 Zeichen");
         QTest::newRow("notiz zu lang") << s("Notiz") << 5001 << s("5.000 Zeichen");
+        QTest::newRow("marke an der grenze") << s("Marke") << 500 << QString();
+        QTest::newRow("marke zu lang") << s("Marke") << 501 << s("500 Zeichen");
+        QTest::newRow("bereich an der grenze") << s("Bereich") << 500 << QString();
+        QTest::newRow("bereich zu lang") << s("Bereich") << 501 << s("500 Zeichen");
+        QTest::newRow("inhalt an der grenze") << s("Inhalt") << 500 << QString();
+        QTest::newRow("inhalt zu lang") << s("Inhalt") << 501 << s("500 Zeichen");
+        QTest::newRow("herstellernummer an der grenze") << s("Herstellernummer") << 100 << QString();
+        QTest::newRow("herstellernummer zu lang") << s("Herstellernummer") << 101 << s("100 Zeichen");
         QTest::newRow("fremde spalte") << s("Sonstiges") << 20000 << QString();
     }
     void feldgrenzen() {
@@ -268,7 +297,8 @@ private slots:
         QFETCH(int, laenge);
         QFETCH(QString, erwartet);
         importieren::Tabelle tabelle;
-        const QStringList koepfe = {s("SAP"), s("Link"), s("EAN"), s("Bezeichnung"), s("Notiz"), s("Sonstiges")};
+        const QStringList koepfe = {s("SAP"),   s("Link"),    s("EAN"),    s("Bezeichnung"),      s("Notiz"),
+                                    s("Marke"), s("Bereich"), s("Inhalt"), s("Herstellernummer"), s("Sonstiges")};
         for (const QString& k : koepfe) tabelle.kopf.emplace_back(k);
         Zeile zeile;
         for (const QString& k : koepfe) zeile.emplace_back(k == u"Link" ? s("https://x.test/a") : s("A"));

@@ -1,6 +1,7 @@
 // The import file reader: workbooks written by libxlsxwriter and built part by part, delimited
 // texts in their dialects, and the errors a user sees for files it cannot read.
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "importieren/leser.h"
 
@@ -217,6 +218,58 @@ private slots:
         QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
     }
 
+    // A number cell under a date or time format, or a date cell (t="d"), in a number column
+    // skips its row naming the column, never gives the number its text reads as ("1.5" typed in
+    // German Excel is stored as the 1st of May 2026). A number format whose letters stand
+    // in quotes or brackets is no date format.
+    void mappe_datum_in_zahlspalte_data() {
+        QTest::addColumn<int>("spalte");  // 2 VK, 3 MwSt, 4 tier quantity 1, 5 tier price 1
+        QTest::addColumn<QByteArray>("zelle");
+        QTest::addColumn<QString>("erwartet");
+        const QString datum = s("übersprungen – Datum statt Zahl in Spalte ");
+        QTest::newRow("eingebautes datum") << 2 << QByteArray("<c s=\"1\"><v>46143</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("eigenes datumsformat") << 2 << QByteArray("<c s=\"2\"><v>46143</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("datum mit zeit") << 2 << QByteArray("<c s=\"3\"><v>46143.5</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("zeit") << 2 << QByteArray("<c s=\"4\"><v>0.5</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("datumszelle") << 2 << QByteArray("<c t=\"d\"><v>2026-05-01T00:00:00</v></c>") << datum + s("Eigener VK.");
+        QTest::newRow("mwst") << 3 << QByteArray("<c s=\"1\"><v>46041</v></c>") << datum + s("MwSt.-Satz.");
+        QTest::newRow("staffelmenge") << 4 << QByteArray("<c s=\"1\"><v>46143</v></c>") << datum + s("Staffelmenge 1.");
+        QTest::newRow("staffelpreis") << 5 << QByteArray("<c s=\"2\"><v>46143</v></c>") << datum + s("Staffelpreis 1.");
+        QTest::newRow("buchstaben in anfuehrung") << 2 << QByteArray("<c s=\"5\"><v>5</v></c>") << s("neu");
+        QTest::newRow("buchstaben in klammern") << 2 << QByteArray("<c s=\"6\"><v>5</v></c>") << s("neu");
+    }
+    void mappe_datum_in_zahlspalte() {
+        QFETCH(int, spalte);
+        QFETCH(QByteArray, zelle);
+        QFETCH(QString, erwartet);
+        auto text = [](const char* t) { return "<c t=\"inlineStr\"><is><t>" + QByteArray(t) + "</t></is></c>"; };
+        QByteArray zeile = text("N-1") + text("www.shop-c.test/1");
+        // The other number columns hold what lets the row pass: a tier needs both its values.
+        const QByteArray sonst[] = {"<c><v>5</v></c>", "<c><v>19</v></c>", "<c><v>10</v></c>", "<c><v>4</v></c>"};
+        for (int i = 2; i <= 5; ++i) zeile += i == spalte ? zelle : sonst[i - 2];
+        Teile teile = mappe("<row r=\"1\">" + text("SAP") + text("URL") + text("VK") + text("MwSt") +
+                            text("Staffelmenge 1") + text("Staffelpreis 1") + "</row><row r=\"2\">" + zeile + "</row>");
+        teile[s("xl/_rels/workbook.xml.rels")].replace(
+            "</Relationships>",
+            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+            "Target=\"styles.xml\"/></Relationships>");
+        teile[s("xl/styles.xml")] =
+            "<styleSheet " + NS + "><numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-407]d/ mmm\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"0.00 &quot;Tage&quot;\"/><numFmt numFmtId=\"166\" "
+            "formatCode=\"[Red]0.00;[Blue]-0.00\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+            "<xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"20\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"
+            "</cellXfs></styleSheet>";
+        const QString ziel = pfad(s("datum.xlsx"));
+        paket_schreiben(ziel, teile);
+        importtest::Bestand b;
+        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
+        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
+        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        QCOMPARE(int(e.size()), 1);
+        QCOMPARE(e[0].status, erwartet);
+        if (erwartet == u"neu") QCOMPARE(e[0].eigener_preis.value_or(-1), 5.0);
+    }
+
     // Every damaged or foreign package gives the one message; nothing else escapes.
     void mappe_beschaedigt_data() {
         QTest::addColumn<QString>("fall");
@@ -231,6 +284,8 @@ private slots:
         QTest::newRow("teil zu gross") << s("gross");
         QTest::newRow("zu viele eintraege") << s("viele");
         QTest::newRow("ziel oberhalb der wurzel") << s("pfad");
+        QTest::newRow("ziel oberhalb der wurzel auf vorhandenen teil") << s("pfad_vorhanden");
+        QTest::newRow("riesiges attribut") << s("attribut");
     }
     void mappe_beschaedigt() {
         QFETCH(QString, fall);
@@ -260,6 +315,17 @@ private slots:
                 QByteArray& rels = teile[s("xl/_rels/workbook.xml.rels")];
                 rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../worksheets/sheet1.xml\"");
             }
+            // Climbs out of the package and back in: resolved without the root's bound it would
+            // name the sheet that is there.
+            if (fall == u"pfad_vorhanden") {
+                QByteArray& rels = teile[s("xl/_rels/workbook.xml.rels")];
+                rels.replace("Target=\"worksheets/sheet1.xml\"", "Target=\"../../xl/worksheets/sheet1.xml\"");
+            }
+            // A tag of megabytes (an attribute value that a few kilobytes unpack to) is held
+            // whole by the XML reader: no workbook has one.
+            if (fall == u"attribut")
+                teile[s("xl/worksheets/sheet1.xml")] =
+                    blatt("<row r=\"1\"><c r=\"A1\" x=\"" + QByteArray(3 << 20, 'x') + "\"><v>1</v></c></row>");
             paket_schreiben(ziel, teile);
         }
         try {
@@ -383,6 +449,87 @@ private slots:
         }
     }
 
+    // The cell cap counts the empty places before a value too: a row with A1 and XFD1 holds
+    // 16,384 places, two such rows 32,768.
+    void zellgrenze_data() {
+        QTest::addColumn<QByteArray>("zeilen");
+        QTest::addColumn<qint64>("grenze");
+        QTest::addColumn<QString>("erwartet");  // the row named in the refusal; empty: accepted
+        const QByteArray eins = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"XFD1\"><v>2</v></c></row>";
+        const QByteArray zwei = eins + "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"XFD2\"><v>4</v></c></row>";
+        QTest::newRow("eine zeile an der grenze") << eins << qint64(16384) << QString();
+        QTest::newRow("eine zeile darueber") << eins << qint64(16383) << s("Zeile 1");
+        QTest::newRow("zwei zeilen an der grenze") << zwei << qint64(32768) << QString();
+        QTest::newRow("zwei zeilen darueber") << zwei << qint64(32767) << s("Zeile 2");
+    }
+    void zellgrenze() {
+        QFETCH(QByteArray, zeilen);
+        QFETCH(qint64, grenze);
+        QFETCH(QString, erwartet);
+        const QString ziel = pfad(s("breit.xlsx"));
+        paket_schreiben(ziel, mappe(zeilen));
+        importieren::Lesegrenzen grenzen;
+        grenzen.zellen = grenze;
+        try {
+            const Tabelle t = importieren::xlsx_lesen(ziel, {}, grenzen);
+            QVERIFY2(erwartet.isEmpty(), "no error");
+            QCOMPARE(int(t.kopf.size()), 16384);
+            QCOMPARE(zelle(t.kopf.back()), s("i:2"));
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(!erwartet.isEmpty() && e.meldung().startsWith(erwartet + s(": ")) &&
+                         e.meldung().contains(basis::ganz_anzeige(grenze) + s(" Zellen")),
+                     qPrintable(e.meldung()));
+        }
+    }
+
+    // Parts are read as a stream, and no run of text is held whole beyond what the cell cap
+    // needs: a cell of millions of characters (a few kilobytes packed) is refused by that cap,
+    // as a text, a shared text, a CDATA section, with references, multi-byte letters and line
+    // ends, or a number; at the cap, references and CDATA read as their characters.
+    void mappe_lange_zelle_data() {
+        QTest::addColumn<QByteArray>("zelle");   // the cell A2; with "s:" first, a shared text
+        QTest::addColumn<QString>("erwartet");  // the text of A2, or "!" and the row refused
+        auto mal = [](const QByteArray& stueck, int n) { return stueck.repeated(n); };
+        const QString am_limit = s("&").repeated(32766) + s("ä");
+        QTest::newRow("verweise an der grenze")
+            << "<c t=\"inlineStr\"><is><t>" + mal("&amp;", 32766) + "&#xE4;</t></is></c>" << am_limit;
+        QTest::newRow("cdata an der grenze")
+            << "<c t=\"inlineStr\"><is><t><![CDATA[" + mal("&", 32766) + "\xC3\xA4]]></t></is></c>" << am_limit;
+        QTest::newRow("text riesig") << "<c t=\"inlineStr\"><is><t>" + mal("x", 3'000'000) + "</t></is></c>" << s("!Zeile 2");
+        QTest::newRow("geteilt riesig") << "s:<si><r><t>" + mal("x", 1'500'000) + "</t></r><r><t>" + mal("y", 1'500'000) +
+                                               "</t></r></si>"
+                                        << s("!Zeile 2");
+        QTest::newRow("cdata riesig") << "<c t=\"inlineStr\"><is><t><![CDATA[" + mal("\xC3\xA4]]x", 800'000) +
+                                             "]]></t></is></c>"
+                                      << s("!Zeile 2");
+        QTest::newRow("verweise riesig")
+            << "<c t=\"inlineStr\"><is><t>" + mal("&amp;\xC3\xA4\r\n\xF0\x9F\x98\x80", 600'000) + "</t></is></c>"
+            << s("!Zeile 2");
+        QTest::newRow("zahl riesig") << "<c><v>" + mal("9", 3'000'000) + "</v></c>" << s("!Zeile 2");
+    }
+    void mappe_lange_zelle() {
+        QFETCH(QByteArray, zelle);
+        QFETCH(QString, erwartet);
+        Teile teile = mappe({});
+        if (zelle.startsWith("s:")) {
+            teile[s("xl/sharedStrings.xml")].replace("</sst>", zelle.mid(2) + "</sst>");
+            zelle = "<c t=\"s\"><v>3</v></c>";
+        }
+        teile[s("xl/worksheets/sheet1.xml")] =
+            blatt("<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"2\">" + zelle + "</row>");
+        const QString ziel = pfad(s("lang.xlsx"));
+        paket_schreiben(ziel, teile);
+        try {
+            const Tabelle t = importieren::datei_lesen(ziel);
+            QCOMPARE(int(t.zeilen.size()), 1);
+            QCOMPARE(importieren::zelltext(t.zeilen[0][0]), erwartet);
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(erwartet.startsWith(u'!') && e.meldung().startsWith(erwartet.mid(1) + s(": ")) &&
+                         e.meldung().contains(s("32.767 Zeichen")),
+                     qPrintable(e.meldung()));
+        }
+    }
+
     void csv_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("erwartet");
@@ -436,6 +583,9 @@ private slots:
         QTest::newRow("hoher surrogat am ende") << QByteArray("Nr;Name\nA;\xed\xbf\xbf") << s("Zeile 2");
         QTest::newRow("ueberlang") << QByteArray("Nr;Name\n\xe0\x80\xaf\n") << s("Zeile 2");
         QTest::newRow("jenseits U+10FFFF") << QByteArray("\xf4\x90\x80\x80;Name\n") << s("Zeile 1");
+        // Line ends of every kind count, CR LF as one.
+        QTest::newRow("nur cr") << QByteArray("Nr;Name\rA;b\rC;M\xfc" "ller\r") << s("Zeile 3");
+        QTest::newRow("cr lf und cr") << QByteArray("Nr;Name\r\nA;b\rC;d\r\n\rE;M\xfc" "ller") << s("Zeile 5");
     }
     void csv_nicht_utf8() {
         QFETCH(QByteArray, bytes);
