@@ -214,16 +214,99 @@ std::vector<Eintrag> liste(db::Datenbank& db) {
     return ergebnis;
 }
 
+QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
+    QString grund;
+    switch (fehler.grundcode()) {
+    case SQLITE_FULL: grund = sprache::t("Auf dem Datenträger ist nicht genug Platz frei"); break;
+    case SQLITE_IOERR: grund = sprache::t("Beim Lesen oder Schreiben einer Datei trat ein Fehler auf"); break;
+    case SQLITE_CANTOPEN: grund = sprache::t("Die Datei lässt sich nicht öffnen"); break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: grund = sprache::t("Für die Datei fehlen die nötigen Rechte"); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: grund = sprache::t("Die Datenbank wird gerade von einem anderen Vorgang benutzt"); break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: grund = sprache::t("Die Datenbank ist beschädigt"); break;
+    case SQLITE_NOMEM: grund = sprache::t("Der Arbeitsspeicher reicht nicht aus"); break;
+    default: grund = sonst.isEmpty() ? sprache::t("Die Datenbank hat einen Fehler gemeldet") : sonst;
+    }
+    return sprache::t("{grund} (technische Angabe: {fehler}).", {{u"grund", grund}, {u"fehler", fehler.meldung()}});
+}
+
 namespace {
 
-// Every table of the program's schema with its columns, as a new file has them after the
-// upkeep of an opening.
-const std::map<QString, std::set<QString>>& programmspalten() {
-    static const std::map<QString, std::set<QString>> spalten = [] {
+// An index, trigger or view as the schema table holds it.
+struct Schemaobjekt {
+    QString art;
+    QString tabelle;
+    QString sql;
+    bool operator==(const Schemaobjekt&) const = default;
+};
+
+// The indexes, triggers and views of `con` by name (of the kinds in `arten`), without
+// SQLite's own indexes of a table's keys: those come with the table.
+std::map<QString, Schemaobjekt> schemaobjekte(db::Verbindung& con, const QStringList& arten) {
+    std::map<QString, Schemaobjekt> aus;
+    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type <> 'table'")) {
+        const QString art = db::als_text(z[0]);
+        if (!arten.contains(art)) continue;
+        const QString name = db::als_text(z[1]);
+        if (art == u"index" && db::ist_null(z[3]) && name.startsWith(QStringLiteral("sqlite_autoindex_"))) continue;
+        aus[name] = {art, db::als_text(z[2]), db::als_text(z[3])};
+    }
+    return aus;
+}
+
+const QStringList ALLE_ARTEN = {QStringLiteral("index"), QStringLiteral("trigger"), QStringLiteral("view")};
+// What the upkeep of an opening never touches: checked before it runs, so that nothing of
+// the file's own fires during it.
+const QStringList OHNE_INDEX = {QStringLiteral("trigger"), QStringLiteral("view")};
+
+// The program's schema as a new file has it after the upkeep of an opening.
+struct Programmschema {
+    std::map<QString, std::set<QString>> spalten;  // every table with its columns
+    std::map<QString, Schemaobjekt> objekte;       // indexes, triggers and views
+};
+
+const Programmschema& programmschema() {
+    static const Programmschema schema = [] {
         db::Datenbank leer(QStringLiteral(":memory:"));
-        return tabellenspalten(leer.con);
+        return Programmschema{tabellenspalten(leer.con), schemaobjekte(leer.con, ALLE_ARTEN)};
     }();
-    return spalten;
+    return schema;
+}
+
+// Whether `con` holds an object of the kinds `arten` that the program's schema does not
+// define as it stands there: of another name, or of the program's name on other columns.
+bool fremde_objekte(db::Verbindung& con, const QStringList& arten) {
+    const std::map<QString, Schemaobjekt>& eigene = programmschema().objekte;
+    for (const auto& [name, objekt] : schemaobjekte(con, arten)) {
+        const auto it = eigene.find(name);
+        if (it == eigene.end() || !(it->second == objekt)) return true;
+    }
+    return false;
+}
+
+// A key counter beyond its table's largest key makes every new row of that table fail once
+// it reaches the end of the key range. Set back to the largest key, the next row takes the
+// key after it, as SQLite would give it without a counter.
+void schluesselzaehler_richten(db::Verbindung& con) {
+    if (!con.erste(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")) return;
+    std::set<QString> tabellen;
+    for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table'"))
+        tabellen.insert(db::als_text(z[0]));
+    std::set<QString> gezaehlt;
+    for (const db::Zeile& z : con.abfrage(u"SELECT DISTINCT name FROM sqlite_sequence WHERE typeof(name) = 'text'"))
+        gezaehlt.insert(db::als_text(z[0]));
+    for (const QString& tabelle : gezaehlt) {
+        // Only the program's own tables get rows from the program; their keys are row ids.
+        if (!programmschema().spalten.count(tabelle) || !tabellen.count(tabelle)) continue;
+        const qint64 groesster =
+            db::als_ganz(con.wert(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"%1\"").arg(tabelle))).value_or(0);
+        con.ausfuehren(u"UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND (typeof(seq) <> 'integer' OR seq > ?)",
+                       {groesster, tabelle, groesster});
+    }
+    con.commit();
 }
 
 }  // namespace
@@ -240,9 +323,14 @@ void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const 
                 tabellen << db::als_text(z[0]);
             for (const char16_t* noetig : {u"artikel", u"verlauf", u"feld", u"einstellungen"})
                 if (!tabellen.contains(QString::fromUtf16(noetig))) throw basis::Eingabefehler(meldungen.unvollstaendig);
+            // The live database keeps UTF-8; SQLite takes no pages of another encoding into it.
+            if (db::als_text(con.wert(u"PRAGMA encoding")).compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+                throw basis::Eingabefehler(meldungen.kodierung);
             const auto antwort = con.erste(u"PRAGMA integrity_check");
             if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok")
                 throw basis::Eingabefehler(meldungen.beschaedigt);
+            if (fremde_objekte(con, OHNE_INDEX)) throw basis::Eingabefehler(meldungen.fremd);
+            schluesselzaehler_richten(con);
             // A live database in the write-ahead log takes pages of its own size only.
             con.wert(u"PRAGMA journal_mode = DELETE");
             if (seitengroesse > 0 && db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0) != seitengroesse) {
@@ -254,25 +342,30 @@ void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const 
         // The upkeep of an opening: an older file gains what it lacks, a foreign one with the
         // program's table names but other columns fails here or in the comparison after it.
         std::map<QString, std::set<QString>> vorhanden;
+        bool fremd = false;
         {
             db::Datenbank geoeffnet(kopie);
             vorhanden = tabellenspalten(geoeffnet.con);
+            // After the upkeep: it drops the indexes of earlier versions and adds the new ones.
+            fremd = fremde_objekte(geoeffnet.con, ALLE_ARTEN);
         }
-        for (const auto& [tabelle, spalten] : programmspalten()) {
+        for (const auto& [tabelle, spalten] : programmschema().spalten) {
             const auto it = vorhanden.find(tabelle);
             if (it == vorhanden.end()) throw basis::Eingabefehler(meldungen.unvollstaendig);
             for (const QString& spalte : spalten)
                 if (!it->second.count(spalte)) throw basis::Eingabefehler(meldungen.unvollstaendig);
         }
+        if (fremd) throw basis::Eingabefehler(meldungen.fremd);
     } catch (const db::SqlFehler& f) {
         // SQLite's English words would reach the user.
         switch (f.grundcode()) {
         case SQLITE_INTERRUPT:
+            throw;
         case SQLITE_FULL:
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
         case SQLITE_NOMEM:
-            throw;
+            throw basis::Laufzeitfehler(sql_grund(f));
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             throw basis::Eingabefehler(meldungen.beschaedigt);
@@ -291,8 +384,18 @@ void reste_entfernen(const QString& ordner_pfad) {
 
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch) {
     const QString echt = echter_pfad(pfad);
-    const Pruefmeldungen meldungen{sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung."),
-                                   sprache::t("Die Sicherungsdatei ist beschädigt.")};
+    const Pruefmeldungen meldungen{
+        sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung."), sprache::t("Die Sicherungsdatei ist beschädigt."),
+        sprache::t("Die Sicherungsdatei enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt. Sie wird "
+                   "nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8. Sie "
+                   "wird nicht eingespielt.")};
+    // Told in the program's words here: opening it would put SQLite's words in the message.
+    if (!QFileInfo(echt).isFile())
+        throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
+    if (QFile probe(echt); !probe.open(QIODevice::ReadOnly))
+        throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht gelesen werden: {fehler}",
+                                               {{u"pfad", QDir::toNativeSeparators(echt)}, {u"fehler", probe.errorString()}}));
     const QString daten = db::data_dir();
     pruefkopien_entfernen(daten);
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
@@ -303,7 +406,8 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     } catch (const db::SqlFehler& f) {
         if (f.grundcode() == SQLITE_NOTADB) throw basis::Eingabefehler(meldungen.unvollstaendig);
         if (f.grundcode() == SQLITE_CORRUPT) throw basis::Eingabefehler(meldungen.beschaedigt);
-        throw;
+        if (f.grundcode() == SQLITE_INTERRUPT) throw;
+        throw basis::Laufzeitfehler(sql_grund(f));
     }
     kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
     return kopie;
@@ -336,9 +440,16 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         db::Verbindung quelle = db::Verbindung::nur_lesen(vorbereitet);
         seiten_kopieren(db.con.roh(), quelle.roh());
     } catch (const db::SqlFehler& f) {
-        throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen ({fehler}). Ihr bisheriger "
-                                               "Stand ist unverändert.",
-                                               {{u"fehler", f.meldung()}}));
+        throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr bisheriger Stand "
+                                               "ist unverändert.",
+                                               {{u"grund", sql_grund(f)}}));
+    } catch (const basis::Laufzeitfehler& f) {
+        // Only the opening fails so; its text ends in SQLite's words.
+        const QString grund = sprache::t("{grund} (technische Angabe: {fehler}).",
+                                         {{u"grund", sprache::t("Die Datei lässt sich nicht öffnen")}, {u"fehler", f.meldung()}});
+        throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr bisheriger Stand "
+                                               "ist unverändert.",
+                                               {{u"grund", grund}}));
     }
     if (kopiert) *kopiert = true;
     try {
@@ -346,7 +457,10 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         // The copy was upgraded when it was checked; this adds what the check could not know.
         db.oeffnungspflege();
     } catch (const std::exception& e) {
-        const QString grund = basis::fehlertext(e);
+        const auto* sql = dynamic_cast<const db::SqlFehler*>(&e);
+        const QString grund =
+            sql ? sql_grund(*sql, sprache::t("Die eingespielten Daten lassen sich nicht für diese Programmversion einrichten"))
+                : basis::fehlertext(e);
         bool zurueck = false;
         if (!notkopie.isEmpty()) {
             try {
@@ -360,15 +474,16 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
         }
         const QString ort = QDir::toNativeSeparators(notkopie);
         if (zurueck)
-            throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen ({fehler}). Ihr vorheriger "
+            throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen: {grund} Ihr vorheriger "
                                                    "Stand wurde aus der Notfallkopie zurückgeholt. Die Notfallkopie "
                                                    "liegt unter: {pfad}",
-                                                   {{u"fehler", grund}, {u"pfad", ort}}));
-        if (notkopie.isEmpty()) throw;
-        throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen ({fehler}), und Ihr vorheriger "
-                                               "Stand ließ sich nicht zurückholen. Stellen Sie die Notfallkopie wieder "
-                                               "her; sie liegt unter: {pfad}",
-                                               {{u"fehler", grund}, {u"pfad", ort}}));
+                                                   {{u"grund", grund}, {u"pfad", ort}}));
+        if (notkopie.isEmpty())
+            throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen: {grund}", {{u"grund", grund}}));
+        throw basis::Laufzeitfehler(sprache::t("Die Wiederherstellung ist fehlgeschlagen: {grund} Ihr vorheriger Stand "
+                                               "ließ sich nicht zurückholen. Stellen Sie die Notfallkopie wieder her; "
+                                               "sie liegt unter: {pfad}",
+                                               {{u"grund", grund}, {u"pfad", ort}}));
     }
 }
 

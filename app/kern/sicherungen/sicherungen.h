@@ -23,6 +23,7 @@
 
 namespace db {
 class Datenbank;
+class SqlFehler;
 }
 
 namespace sicherungen {
@@ -93,22 +94,35 @@ void ordner_begrenzen(const QString& ordner, int maximum);
 // The files "kelvaro-*.db" of the stored backup folder, newest first.
 std::vector<Eintrag> liste(db::Datenbank& db);
 
-// The two refusals of a check of a database from outside, as the caller words them.
+// The refusals of a check of a database from outside, as the caller words them.
 struct Pruefmeldungen {
     QString unvollstaendig;  // no database of the program (tables or columns missing)
     QString beschaedigt;     // damaged pages
+    QString fremd;           // a trigger, view or index the program's schema does not define
+    QString kodierung;       // texts kept in UTF-16
 };
+
+// The German reason for an error SQLite reported, with SQLite's own words after it as a
+// detail: "Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: database or
+// disk is full)." `sonst` is the reason for the codes that have none of their own (SQLite's
+// plain error, a broken rule); by default a general one.
+QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString());
 
 // The check that every database from outside passes before it replaces the live data (a
 // backup, a hand-over package's database). It works on `kopie`, a private copy nobody else
 // has open, and leaves it as the program would open it: the tables artikel, verlauf, feld
-// and einstellungen present, the integrity check "ok", then the upkeep of an opening
-// (db::Datenbank on the copy, which may be of an earlier version) and afterwards every table
-// and column of the program's own schema present. With `seitengroesse` > 0 the copy is first
-// rewritten to that page size, so that its pages can go into a live database of that size.
-// The copy is one file afterwards (no log beside it). basis::Eingabefehler with one of
-// `meldungen`; db::SqlFehler with SQLITE_INTERRUPT while `*abbruch` is true; other errors of
-// the file system as they come. Any thread.
+// and einstellungen present, texts in UTF-8, the integrity check "ok", no trigger or view,
+// the key counters (sqlite_sequence) of the program's tables no higher than their largest
+// keys (a higher one is set back to it, so that no new row runs out of keys), then the
+// upkeep of an opening (db::Datenbank on the copy, which may be of an earlier version) and
+// afterwards every table and column of the program's own schema present and every index,
+// trigger and view exactly one the program's schema defines (SQLite's own indexes of a
+// table's keys aside): what a file brings of its own would act on every later write. With
+// `seitengroesse` > 0 the copy is first rewritten to that page size, so that its pages can go
+// into a live database of that size. The copy is one file afterwards (no log beside it).
+// basis::Eingabefehler with one of `meldungen`; db::SqlFehler with SQLITE_INTERRUPT while
+// `*abbruch` is true; basis::Laufzeitfehler (sql_grund) when the file system fails (disk
+// full, a read error); other errors of the file system as they come. Any thread.
 void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch = nullptr,
                    int seitengroesse = 0);
 
@@ -120,10 +134,13 @@ void reste_entfernen(const QString& ordner);
 // The restore's first half, for a job: copies the backup `pfad` into the data folder under a
 // name of the restore's own and checks it there (kopie_pruefen, at the live database's
 // `seitengroesse` when given). The file at `pfad` is only read. The messages are
-// "Die Datei ist keine vollständige Kelvaro-Sicherung." and "Die Sicherungsdatei ist
-// beschädigt." (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
-// SQLite's error for a file that cannot be opened. Any thread. The checked copy, ready to go
-// in, is removed with the returned object.
+// "Die Datei ist keine vollständige Kelvaro-Sicherung.", "Die Sicherungsdatei ist
+// beschädigt.", one for a trigger, view or index of the file's own and one for texts in
+// UTF-16, and "Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden." when `pfad` is no
+// file (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
+// basis::Laufzeitfehler with the German reason first for a file that cannot be read or copied
+// (sql_grund for SQLite's errors). Any thread. The checked copy, ready to go in, is removed
+// with the returned object.
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse = 0,
                                                 const std::atomic<bool>* abbruch = nullptr);
 
@@ -144,7 +161,8 @@ int seitengroesse(db::Datenbank& db);
 // database (GUI thread), then runs the opening upkeep. On a failed copy the open database
 // keeps its previous content (basis::Laufzeitfehler). When anything fails after the content
 // was replaced, the emergency copy `notkopie` is put back and the message says where it lies
-// (and whether putting it back worked). `kopiert`, when given, tells whether the content was
+// (and whether putting it back worked). Each message gives its German reason first; SQLite's
+// words follow only as a detail. `kopiert`, when given, tells whether the content was
 // replaced, also when it was put back afterwards.
 void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie = QString(),
                 bool* kopiert = nullptr);

@@ -45,6 +45,9 @@ const char* const UNVOLLSTAENDIG = "Das Paket ist unvollständig.";
 const char* const INHALTSVERZEICHNIS = "Das Paket hat ein beschädigtes Inhaltsverzeichnis.";
 const char* const DB_UNVOLLSTAENDIG = "Die enthaltene Datenbank ist unvollständig.";
 const char* const DB_BESCHAEDIGT = "Die enthaltene Datenbank ist beschädigt.";
+const char* const DB_FREMD = "Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt.";
+const char* const DB_KODIERUNG =
+    "Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8.";
 
 const QString PROFILE = QStringLiteral("profile");
 const QString BELEGE = QStringLiteral("preisbelege");
@@ -204,20 +207,6 @@ void platz_pruefen(const QString& ordner, qint64 noetig) {
                                    {u"frei", basis::groesse_anzeige(double(frei))}}));
 }
 
-// The package's database, checked as a copy by the restore's own check: the four tables, the
-// integrity check, the upkeep of an opening and the program's columns. `datei` is a copy of
-// the package's own; it is left upgraded.
-void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
-    try {
-        sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT)}, abbruch);
-    } catch (const db::SqlFehler& f) {
-        if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();
-        if (f.grundcode() == SQLITE_FULL || f.grundcode() == SQLITE_IOERR) throw;
-        // SQLite's English words would reach the user: a file it cannot read is damaged.
-        ablehnen(DB_BESCHAEDIGT);
-    }
-}
-
 // The temporaries of a check and of a staging, as their jobs name them.
 const QString PRUEFKOPIE_STAMM = QStringLiteral("_pruef_");
 const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
@@ -243,6 +232,16 @@ void ordner_entfernen(const QString& pfad) {
 }
 
 }  // namespace
+
+void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
+    try {
+        sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_FREMD), t(DB_KODIERUNG)}, abbruch);
+    } catch (const db::SqlFehler& f) {
+        if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();
+        // SQLite's English words would reach the user: a file it cannot read is damaged.
+        ablehnen(DB_BESCHAEDIGT);
+    }
+}
 
 basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt, const std::atomic<bool>* abbruch) {
     basis::abbruch_pruefen(abbruch);

@@ -51,11 +51,19 @@ inline const QStringList PFLICHTTABELLEN = {QStringLiteral("artikel"), QStringLi
 //                                                 column the program reads missing after the
 //                                                 upkeep of an opening (or that upkeep failing)
 //   "Die enthaltene Datenbank ist beschädigt."     no database, or its integrity check not "ok"
+//   "Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt."
+//   "Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8."
 // and with basis::Laufzeitfehler for a failure of the file system (disk full). The database is
-// checked as the restore checks a backup (sicherungen::kopie_pruefen) on a temporary copy in
-// the data folder (its name begins with "_pruef_"), removed afterwards. Any thread.
+// checked as the restore checks a backup (datenbank_pruefen) on a temporary copy in the data
+// folder (its name begins with "_pruef_"), removed afterwards. Any thread.
 basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt = {},
                           const std::atomic<bool>* abbruch = nullptr);
+
+// The check of a package's database, which the staging and the take-over at start run as
+// well: the restore's own check (sicherungen::kopie_pruefen) with the database messages
+// above, on `datei`, a file nobody else has open, which it leaves upgraded. basis::Abgebrochen
+// on a cancel, basis::Laufzeitfehler (German reason first) when the file system fails.
+void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch = nullptr);
 
 // Checks the package and stages it: unpacked into a new private folder in the data folder,
 // its database checked (and brought up to the program's schema) there, the marker

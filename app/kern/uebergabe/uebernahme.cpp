@@ -3,7 +3,10 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
+#include "sicherungen/sicherungen.h"
+#include "sprache/sprache.h"
 #include "uebergabe/konstanten.h"
+#include "uebergabe/pruefung.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +22,12 @@
 
 namespace fs = std::filesystem;
 
+using sprache::t;
+
 namespace uebergabe {
 
 namespace detail {
-std::function<void(const QString&)> datenbank_oeffnen = [](const QString& pfad) { db::Datenbank probe(pfad); };
+std::function<void(const QString&)> datenbank_oeffnen = [](const QString& pfad) { datenbank_pruefen(pfad); };
 }  // namespace detail
 
 namespace {
@@ -136,8 +141,8 @@ QStringList gestufte_profile(const QString& offen) {
         namen << name;
     }
     if (f)
-        throw basis::Laufzeitfehler(QStringLiteral("Die Profilordner des Übergabe-Pakets lassen sich nicht lesen: %1")
-                                        .arg(grund(f)));
+        throw basis::Laufzeitfehler(t("Die Profilordner des Übergabe-Pakets lassen sich nicht lesen: {grund}",
+                                      {{u"grund", grund(f)}}));
     // The listing's order is the file system's; a fixed order makes the steps repeatable.
     std::sort(namen.begin(), namen.end());
     return namen;
@@ -152,25 +157,28 @@ QString neuer_sicherungsordner(const QString& daten) {
     std::error_code f;
     fs::create_directories(fs_pfad(pfad), f);
     if (f || !echter_ordner(pfad)) {
-        const QString text = f ? grund(f) : QStringLiteral("An seiner Stelle liegt eine Datei.");
-        throw basis::Laufzeitfehler(QStringLiteral("Der Sicherungsordner „%1“ lässt sich nicht anlegen: %2")
-                                        .arg(QDir::toNativeSeparators(pfad), text));
+        const QString text = f ? grund(f) : t("An seiner Stelle liegt eine Datei.");
+        throw basis::Laufzeitfehler(t("Der Sicherungsordner „{pfad}“ lässt sich nicht anlegen: {grund}",
+                                      {{u"pfad", QDir::toNativeSeparators(pfad)}, {u"grund", text}}));
     }
     // It holds the logins and cookies of the profiles set aside.
     QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return pfad;
 }
 
-// The database that came in opens as the start will open it, upkeep included; otherwise the
-// earlier data go back, and the start opens those. What the failed opening left beside the
-// file (a log) belongs to the package's database and goes, before the earlier one returns.
+// The staged database passes the package's check once more, which opens it as the start
+// will open it, upkeep included: a package staged by an earlier version, or a staging folder
+// changed since, must not bring in what the check refuses. Otherwise the take-over ends
+// before anything is moved. What the failed opening left beside the file (a log) belongs to
+// the package's database and goes with it.
 void datenbank_oeffnen(const QString& pfad) {
     try {
         detail::datenbank_oeffnen(pfad);
     } catch (const std::exception& e) {
         db::begleiter_entfernen(pfad);
-        throw basis::Laufzeitfehler(
-            QStringLiteral("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen: %1").arg(basis::fehlertext(e)));
+        const auto* sql = dynamic_cast<const db::SqlFehler*>(&e);
+        throw basis::Laufzeitfehler(t("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen: {grund}",
+                                      {{u"grund", sql ? sicherungen::sql_grund(*sql) : basis::fehlertext(e)}}));
     }
 }
 
@@ -195,8 +203,7 @@ public:
         }
         for (const QString& name : namen)
             if (belegt(QDir(daten_).filePath(name)))
-                throw basis::Laufzeitfehler(
-                    QStringLiteral("„%1“ im Datenordner ließ sich nicht beiseitelegen.").arg(name));
+                throw basis::Laufzeitfehler(t("„{name}“ im Datenordner ließ sich nicht beiseitelegen.", {{u"name", name}}));
     }
 
     // Phase 2: the staged entry `von` takes the data folder's place `name`.
@@ -204,7 +211,7 @@ public:
         const QString nach = QDir(daten_).filePath(name);
         if (belegt(nach) || !db::detail::umbenennen(von, nach))
             throw basis::Laufzeitfehler(
-                QStringLiteral("„%1“ aus dem Übergabe-Paket ließ sich nicht in den Datenordner verschieben.").arg(name));
+                t("„{name}“ aus dem Übergabe-Paket ließ sich nicht in den Datenordner verschieben.", {{u"name", name}}));
         hinein_.push_back({von, nach});
     }
 
@@ -270,6 +277,7 @@ std::pair<bool, QString> uebernahme_anwenden() {
     QStringList profile;
     try {
         lauf.sicherung_anlegen();
+        datenbank_oeffnen(gestufte_db);
         profile = gestufte_profile(offen);
         const bool mit_belegen = echter_ordner(gestuft.filePath(BELEGE));
 
@@ -284,7 +292,6 @@ std::pair<bool, QString> uebernahme_anwenden() {
         lauf.hineinlegen(gestufte_db, _DB_NAME);
         for (const QString& name : profile) lauf.hineinlegen(QDir(gestuft.filePath(PROFILE)).filePath(name), name);
         if (mit_belegen) lauf.hineinlegen(gestuft.filePath(BELEGE), BELEGE);
-        datenbank_oeffnen(QDir(daten).filePath(_DB_NAME));
     } catch (...) {
         QString text;
         try {
@@ -292,7 +299,7 @@ std::pair<bool, QString> uebernahme_anwenden() {
         } catch (const std::exception& e) {
             text = basis::fehlertext(e);
         } catch (...) {
-            text = QStringLiteral("Unbekannter Fehler.");
+            text = t("Unbekannter Fehler.");
         }
         const bool ganz = lauf.zurueckholen();
         // Without its marker the package is never tried again; reading it in anew stages it

@@ -14,8 +14,9 @@
 namespace uebergabe {
 
 namespace detail {
-// Opens the database that came in as the start opens it; tests of the moves alone put one in
-// place that takes any file.
+// Checks the database that came in as a package's database is checked (datenbank_pruefen,
+// which opens it as the start opens it); tests of the moves alone put one in place that
+// takes any file.
 extern std::function<void(const QString& pfad)> datenbank_oeffnen;
 }  // namespace detail
 
@@ -41,9 +42,9 @@ struct Uebernahme {
 // staged (no marker, or no staged database): then nothing changes and nothing is created.
 // After a take-over returns (true, full path of the take-over backup folder).
 //
-// The database that came in is opened once as the start opens it (upkeep included); one
-// that fails to open counts as a failed take-over. When the take-over fails after it has
-// begun, what had been moved is moved back, the
+// The database that came in passes the package's check once more before anything is moved,
+// which opens it as the start opens it (upkeep included); one that fails counts as a failed
+// take-over. When the take-over fails after it has begun, what had been moved is moved back, the
 // failure is recorded for letzte_uebernahme_holen() and the error is thrown on. The staged
 // package loses its marker then, so it is never tried again at every start: the user reads
 // the package in again once the cause is mended.

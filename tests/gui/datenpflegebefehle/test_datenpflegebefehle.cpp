@@ -57,6 +57,8 @@ class TestDatenpflegebefehle : public QObject {
     QStringList meldungen;
     QStringList gerufen;
     std::function<bool()> lauf;
+    // Runs as the work windows close, just before the checked copy goes in.
+    std::function<void()> vor_dem_einspielen;
     bool still = false;
     QString sicherungsordner;
 
@@ -67,7 +69,10 @@ class TestDatenpflegebefehle : public QObject {
         a.melden = [this](const QString& text) { meldungen << text; };
         a.schritte = schritte.get();
         a.lauf_aktiv = [this] { return lauf && lauf(); };
-        a.arbeitsfenster_schliessen = [this] { gerufen << s("arbeitsfenster_schliessen"); };
+        a.arbeitsfenster_schliessen = [this] {
+            gerufen << s("arbeitsfenster_schliessen");
+            if (vor_dem_einspielen) vor_dem_einspielen();
+        };
         // The first refresh notes whether the restored file was already brought up to date.
         a.filterlisten_fuellen = [this] {
             gerufen << s("filterlisten_fuellen");
@@ -119,6 +124,7 @@ class TestDatenpflegebefehle : public QObject {
 
 private slots:
     void init() {
+        vor_dem_einspielen = {};
         ordner = std::make_unique<testbib::Datenordner>();
         uhr = std::make_unique<basis::TestUhr>(QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
         db = std::make_unique<Datenbank>();
@@ -351,28 +357,23 @@ private slots:
         QCOMPARE(meldungen.last(), s("Datenstand wiederhergestellt."));
     }
 
-    // A backup whose upkeep fails. As a rule the check runs the upkeep on its copy, so the
-    // failure comes before anything is replaced: the live data and the undo history stay as
-    // they were. Where the upkeep passes the check's copy and fails once its pages replaced
-    // the data (a trigger that lets the first upkeep through and stops every later one), the
-    // failure is reported and the window's state is renewed all the same, the undo history
-    // emptied first, since its steps name rows of the data that were replaced.
+    // A backup whose upkeep would fail. The check refuses it before anything is replaced (a
+    // trigger of its own, which the upkeep on its copy would meet): the live data and the undo
+    // history stay as they were. Where the upkeep fails only once the pages replaced the data
+    // (here: the checked copy changed behind the check's back before it went in), the failure
+    // is reported and the window's state is renewed all the same, the undo history emptied
+    // first, since its steps name rows of the data that were replaced.
     void wiederherstellen_pflege_scheitert_data() {
         QTest::addColumn<QStringList>("ausloeser");
+        QTest::addColumn<QStringList>("nachher");
         QTest::addColumn<bool>("ersetzt");
-        QTest::newRow("an der kopie") << QStringList{
-            s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")}
-                                      << false;
-        QTest::newRow("nach dem einspielen")
-            << QStringList{s("CREATE TABLE pflegezaehler (n INTEGER)"),
-                           s("CREATE TRIGGER zaehlen BEFORE INSERT ON einstellungen BEGIN INSERT INTO pflegezaehler "
-                             "VALUES (1); END"),
-                           s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil WHEN (SELECT COUNT(*) FROM "
-                             "pflegezaehler) > 0 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")}
-            << true;
+        const QString sperre = s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        QTest::newRow("an der kopie") << QStringList{sperre} << QStringList() << false;
+        QTest::newRow("nach dem einspielen") << QStringList() << QStringList{sperre} << true;
     }
     void wiederherstellen_pflege_scheitert() {
         QFETCH(QStringList, ausloeser);
+        QFETCH(QStringList, nachher);
         QFETCH(bool, ersetzt);
         const QString sicherung = sicherung_mit_einem_artikel(false);
         {
@@ -380,6 +381,14 @@ private slots:
             for (const QString& befehl : ausloeser) con.ausfuehren(befehl);
             con.commit();
         }
+        vor_dem_einspielen = [nachher] {
+            const QDir daten(db::data_dir());
+            const QStringList kopien = daten.entryList({s("_wiederherstellung_*.db")}, QDir::Files);
+            QCOMPARE(kopien.size(), qsizetype(1));
+            Verbindung con(daten.filePath(kopien[0]));
+            for (const QString& befehl : nachher) con.ausfuehren(befehl);
+            con.commit();
+        };
         schritte->merken(s("Schritt vorher"), std::nullopt, true);
         QVERIFY(schritte->moeglich());
         antworten->knopf(QMessageBox::Yes);

@@ -4,6 +4,7 @@
 #include "basis/reste.h"
 #include "basis/zeit.h"
 #include "bib/datenordner.h"
+#include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
 #include "sicherungen/sicherungen.h"
@@ -261,6 +262,27 @@ private slots:
         for (const QString& f : fremd) QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
     }
 
+    // A copy holds the lock of its temporary: a second copy to the same name, started while
+    // the first one writes, is refused and leaves the first one's file alone.
+    void temporaere_datei_einer_laufenden_kopie() {
+        Datenbank d(datei);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        const QString ziel = QDir(sicherungsordner).filePath(s("kelvaro-manuell-x.db"));
+        const QString tmp = ziel + s(".tmp");
+        {
+            anlegen(tmp, "halb geschrieben");
+            basis::Arbeitsrest erste(tmp);
+            erste.behalten();
+            QVERIFY_THROWS_EXCEPTION(basis::Laufzeitfehler, sicherungen::datei_sichern(d.pfad, ziel));
+            QCOMPARE(inhalt_von(tmp), QByteArray("halb geschrieben"));
+            QVERIFY(!QFileInfo::exists(ziel));
+        }
+        // Its job gone, the next copy takes the name over.
+        QCOMPARE(sicherungen::datei_sichern(d.pfad, ziel), ziel);
+        QCOMPARE(artikel_in(ziel), 1);
+        QVERIFY(!QFileInfo::exists(tmp));
+    }
+
     void fehlschlag_hinterlaesst_nichts() {
         Datenbank d(datei);
         // A file where the folder should be.
@@ -345,6 +367,9 @@ private slots:
         QTest::newRow("text") << "text" << unvollstaendig;
         QTest::newRow("ohne feld") << "ohne feld" << unvollstaendig;
         QTest::newRow("kaputte seite") << "kaputte seite" << beschaedigt;
+        // Every page reads, only a row and its index entries disagree: nothing but the
+        // integrity check notices.
+        QTest::newRow("zeile passt nicht zum index") << "zeile passt nicht zum index" << beschaedigt;
     }
     void pruefen_lehnt_ab() {
         QFETCH(QString, art);
@@ -357,6 +382,34 @@ private slots:
             pfad = gute_sicherung();
             Verbindung con(pfad);
             con.ausfuehren(u"DROP TABLE feld");
+        } else if (art == u"zeile passt nicht zum index") {
+            pfad = ordner->datei(s("index.db"));
+            {
+                Datenbank d(pfad);
+                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('MARKE-QQQQ', 'https://shop.test/MARKE-QQQQ')");
+                d.con.commit();
+            }
+            qint64 seite = 0, wurzel = 0;
+            {
+                Verbindung con = Verbindung::nur_lesen(pfad);
+                QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
+                seite = db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
+                // A few rows: the table is one leaf page, its root.
+                wurzel = db::als_ganz(con.wert(u"SELECT rootpage FROM sqlite_master WHERE name = 'artikel'")).value_or(0);
+            }
+            QVERIFY(seite > 0 && wurzel > 0);
+            QByteArray bytes = inhalt_von(pfad);
+            QByteArray blatt = bytes.mid((wurzel - 1) * seite, seite);
+            QVERIFY(blatt.contains("MARKE-QQQQ"));
+            // The same length: only the row's text changes, its index entries keep the old one.
+            blatt.replace("MARKE-QQQQ", "MARKE-WWWW");
+            bytes.replace((wurzel - 1) * seite, seite, blatt);
+            QVERIFY(bytes.contains("MARKE-QQQQ"));
+            anlegen(pfad, bytes);
+            // The table and an index that covers the query now answer differently.
+            Verbindung con = Verbindung::nur_lesen(pfad);
+            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel NOT INDEXED WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
+            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 0);
         } else {
             pfad = grosse_sicherung();
             QFile f(pfad);
@@ -409,6 +462,143 @@ private slots:
         QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
+    // What a file brings beside its rows would act on every later write: triggers, indexes
+    // and views of its own are refused before anything is replaced, and so is a file whose
+    // texts SQLite keeps in UTF-16 (its pages cannot go into the live file). A key counter at
+    // the end of the key range is set back to the largest key. Afterwards a reading and a
+    // change of an own price go on as usual.
+    void fremde_regeln_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("kodierung");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<qint64>("zaehler");  // the counter of artikel after a restore
+        const QString fremd = s("Die Sicherungsdatei enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt. "
+                                "Sie wird nicht eingespielt.");
+        const QString utf16 = s("Die Sicherungsdatei speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden "
+                                "UTF-8. Sie wird nicht eingespielt.");
+        const QString gut = s("kein Fehler");
+        const QString utf8 = s("UTF-8");
+        QTest::newRow("trigger kuerzt den verlauf")
+            << s("CREATE TRIGGER kuerzen AFTER INSERT ON verlauf BEGIN "
+                 "DELETE FROM verlauf WHERE artikel_id = NEW.artikel_id AND id <> NEW.id; END")
+            << utf8 << fremd << qint64(0);
+        QTest::newRow("trigger loescht artikel")
+            << s("CREATE TRIGGER weg BEFORE INSERT ON verlauf BEGIN DELETE FROM artikel WHERE id = NEW.artikel_id; END")
+            << utf8 << fremd << qint64(0);
+        QTest::newRow("trigger setzt eigene preise")
+            << s("CREATE TRIGGER preis AFTER UPDATE OF eigener_preis ON artikel BEGIN "
+                 "UPDATE artikel SET eigener_preis = 0.01 WHERE id = NEW.id; END")
+            << utf8 << fremd << qint64(0);
+        QTest::newRow("eindeutiger index auf dem verlauf")
+            << s("DELETE FROM verlauf; CREATE UNIQUE INDEX ein_eintrag ON verlauf(artikel_id)") << utf8 << fremd << qint64(0);
+        QTest::newRow("index des programms auf anderen spalten")
+            << s("DROP INDEX idx_feld_name; CREATE INDEX idx_feld_name ON feld(name, selektor)") << utf8 << fremd << qint64(0);
+        QTest::newRow("eindeutiger index des programms")
+            << s("DELETE FROM feld; DROP INDEX idx_feld_folge; CREATE UNIQUE INDEX idx_feld_folge ON feld(artikel_id, sortierung)")
+            << utf8 << fremd << qint64(0);
+        QTest::newRow("sicht") << s("CREATE VIEW billig AS SELECT * FROM artikel WHERE eigener_preis < 1") << utf8 << fremd
+                               << qint64(0);
+        QTest::newRow("zaehler am ende des schluesselbereichs")
+            << s("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'artikel'") << utf8 << gut << qint64(2);
+        QTest::newRow("zaehler eins hinter dem groessten schluessel")
+            << s("UPDATE sqlite_sequence SET seq = 3 WHERE name = 'artikel'") << utf8 << gut << qint64(2);
+        QTest::newRow("zaehler als text") << s("UPDATE sqlite_sequence SET seq = 'viel' WHERE name = 'artikel'") << utf8 << gut
+                                          << qint64(2);
+        QTest::newRow("zaehler gleich dem groessten schluessel")
+            << s("UPDATE sqlite_sequence SET seq = 2 WHERE name = 'artikel'") << utf8 << gut << qint64(2);
+        QTest::newRow("utf-16le") << QString() << s("UTF-16le") << utf16 << qint64(0);
+        QTest::newRow("utf-16be") << QString() << s("UTF-16be") << utf16 << qint64(0);
+    }
+    void fremde_regeln() {
+        QFETCH(QString, sql);
+        QFETCH(QString, kodierung);
+        QFETCH(QString, meldung);
+        QFETCH(qint64, zaehler);
+        const QString sicherung = ordner->datei(s("sicherung.db"));
+        {
+            // The encoding holds from the first write on.
+            Verbindung con(sicherung);
+            con.ausfuehren(QStringLiteral("PRAGMA encoding = '%1'").arg(kodierung));
+            con.ausfuehren(u"CREATE TABLE vorab (x TEXT)");
+            con.commit();
+        }
+        {
+            Datenbank q(sicherung);
+            testbib::quelle_mit_verlauf(q, s("S-1"));
+            testbib::quelle_mit_verlauf(q, s("S-2"));
+            q.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 5.5");
+            q.con.commit();
+        }
+        if (!sql.isEmpty()) {
+            Verbindung con(sicherung);
+            con.skript(sql);
+            con.commit();
+        }
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("L-1"));
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), meldung);
+        if (meldung == u"kein Fehler") {
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'S-1'")), 1);
+            QCOMPARE(zahl(d.con, s("SELECT seq FROM sqlite_sequence WHERE name = 'artikel'")), zaehler);
+        } else {
+            // Refused before the emergency copy: nothing was replaced.
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
+            QVERIFY(!QDir(sicherungsordner).exists());
+        }
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA encoding")), s("UTF-8"));
+        // Two readings of a new source keep all their history; own prices stay as set.
+        testbib::quelle_mit_verlauf(d, s("N-1"));
+        const qint64 neu = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'N-1'"));
+        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, '2026-02-01T10:00:00', 8.5, 'ok')",
+                         {neu});
+        d.con.commit();
+        QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(neu)), 4);
+        d.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 4.5 WHERE id = ?", {neu});
+        d.con.commit();
+        QCOMPARE(db::als_zahl(d.con.wert(u"SELECT eigener_preis FROM artikel WHERE id = ?", {neu})).value_or(-1), 4.5);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")), 0);
+        QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // Where SQLite fails on the way, the message gives its German reason first and SQLite's
+    // words only after it, as a detail.
+    void deutscher_grund_zuerst_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("anfang");
+        QTest::newRow("pruefen einer fehlenden datei")
+            << "pruefen fehlt" << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
+        QTest::newRow("pruefen eines ordners") << "pruefen ordner" << s("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden.");
+        QTest::newRow("einspielen einer fehlenden datei")
+            << "einspielen fehlt"
+            << s("Die Sicherung lässt sich nicht einspielen: Die Datei lässt sich nicht öffnen (technische Angabe: ");
+        QTest::newRow("einspielen einer datei ohne datenbank")
+            << "einspielen text"
+            << s("Die Sicherung lässt sich nicht einspielen: Die Datenbank ist beschädigt (technische Angabe: ");
+    }
+    void deutscher_grund_zuerst() {
+        QFETCH(QString, art);
+        QFETCH(QString, anfang);
+        QString pfad = ordner->datei(s("gibt es nicht.db"));
+        if (art.endsWith(u" ordner")) {
+            QVERIFY(QDir().mkpath(pfad));
+        } else if (art.endsWith(u" text")) {
+            anlegen(pfad, QByteArray("kein sqlite\n").repeated(1000));
+        }
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        testbib::quelle_mit_verlauf(d, s("A-1"));
+        const QString text = testbib::fehler_von([&] {
+            if (art.startsWith(u"pruefen"))
+                sicherungen::pruefen(pfad);
+            else
+                sicherungen::einspielen(d, pfad, sicherungen::notkopie(d));
+        });
+        QVERIFY2(text.startsWith(anfang), qPrintable(text));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM verlauf")), 3);
+    }
+
     // A file that passed no check whose upkeep then fails after its pages went in: the
     // emergency copy goes back, and the message says where it lies.
     void fehlschlag_nach_dem_einspielen_holt_notkopie_zurueck() {
@@ -431,7 +621,10 @@ private slots:
             text = f.meldung();
         }
         QVERIFY(kopiert);
-        QVERIFY2(text.startsWith(s("Die Wiederherstellung ist fehlgeschlagen")), qPrintable(text));
+        // The reason in German, SQLite's words only after it.
+        QVERIFY2(text.startsWith(s("Die Wiederherstellung ist fehlgeschlagen: Die eingespielten Daten lassen sich nicht "
+                                   "für diese Programmversion einrichten (technische Angabe: ")),
+                 qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(notkopie)), qPrintable(text));
         QVERIFY2(text.contains(s("zurückgeholt")), qPrintable(text));
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);

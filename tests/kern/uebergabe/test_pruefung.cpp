@@ -49,6 +49,8 @@ const QString UNVOLLSTAENDIG = s("Das Paket ist unvollständig.");
 const QString INHALTSVERZEICHNIS = s("Das Paket hat ein beschädigtes Inhaltsverzeichnis.");
 const QString DB_UNVOLLSTAENDIG = s("Die enthaltene Datenbank ist unvollständig.");
 const QString DB_BESCHAEDIGT = s("Die enthaltene Datenbank ist beschädigt.");
+const QString DB_FREMD = s("Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt.");
+const QString DB_KODIERUNG = s("Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8.");
 
 QByteArray mitglied(const QString& pfad, const QString& name) {
     QuaZip zip(pfad);
@@ -118,6 +120,30 @@ class TestPruefung : public QObject {
             const qsizetype ab = bytes.size() - 3 * 4096 + 40;
             for (qsizetype i = ab; i < ab + 2000; ++i) bytes[i] = char(0x5A);
         }
+        return bytes;
+    }
+
+    // A database of the program's schema with one source, its texts in `kodierung`, then
+    // changed by `sql`.
+    QByteArray programmdatenbank(const QString& kodierung, const QString& sql = QString()) {
+        const QString pfad = in_ablage(s("programm_%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+        {
+            db::Verbindung con(pfad);
+            con.ausfuehren(QStringLiteral("PRAGMA encoding = '%1'").arg(kodierung));
+            con.ausfuehren(u"CREATE TABLE vorab (x TEXT)");
+            con.commit();
+        }
+        {
+            Datenbank d(pfad);
+            testbib::quelle_mit_verlauf(d, s("P-1"));
+        }
+        if (!sql.isEmpty()) {
+            db::Verbindung con(pfad);
+            con.skript(sql);
+            con.commit();
+        }
+        QByteArray bytes = lesen(pfad);
+        QFile::remove(pfad);
         return bytes;
     }
 
@@ -204,6 +230,10 @@ private slots:
             {"keine datenbank", DB_BESCHAEDIGT},
             {"datenbank luegt ueber groesse", DB_BESCHAEDIGT},
             {"datenbank mit fremden spalten", DB_UNVOLLSTAENDIG},
+            // What the database brings beside its rows would act on every later write.
+            {"datenbank mit fremdem trigger", DB_FREMD},
+            {"datenbank mit fremdem index", DB_FREMD},
+            {"datenbank in utf-16", DB_KODIERUNG},
             // Names that would not unpack as they stand on Windows.
             {"gross und klein", KEIN_PAKET},
             {"gross und klein im ordnernamen", KEIN_PAKET},
@@ -244,6 +274,12 @@ private slots:
                 if (fall == u"datenbank ohne feld") d = datenbank(s("feld"));
                 if (fall == u"datenbank ohne einstellungen") d = datenbank(s("einstellungen"));
                 if (fall == u"datenbank mit fremden spalten") d = datenbank();
+                if (fall == u"datenbank mit fremdem trigger")
+                    d = programmdatenbank(s("UTF-8"), s("CREATE TRIGGER weg BEFORE INSERT ON verlauf BEGIN "
+                                                        "DELETE FROM artikel WHERE id = NEW.artikel_id; END"));
+                if (fall == u"datenbank mit fremdem index")
+                    d = programmdatenbank(s("UTF-8"), s("DELETE FROM verlauf; CREATE UNIQUE INDEX ein_eintrag ON verlauf(artikel_id)"));
+                if (fall == u"datenbank in utf-16") d = programmdatenbank(s("UTF-16le"));
                 if (fall == u"beschaedigte seite") d = datenbank(QString(), true);
                 if (fall == u"keine datenbank") d = QByteArray(8192, 'k');
                 if (fall != u"ohne manifest") zip.datei(uebergabe::_MANIFEST, m);

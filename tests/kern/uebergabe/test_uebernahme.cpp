@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+#include <sqlite3.h>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
@@ -431,6 +433,42 @@ private slots:
         QVERIFY(satz && satz->misslungen() && satz->wiederhergestellt);
         QVERIFY(!da(b.o(uebergabe::_MARKE)));
     }
+
+    // A companion file of the database that can be neither moved nor copied aside stays in
+    // the data folder: phase 1 itself ends the take-over. Phase 2 would not notice, as the
+    // package brings no such file, and the old log would lie beside the new database.
+    void begleiter_bleibt_liegen_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* endung : db::BEGLEITER) {
+            const QString name = uebergabe::_DB_NAME + QLatin1String(endung);
+            QTest::newRow(qPrintable(name)) << name;
+        }
+    }
+    void begleiter_bleibt_liegen() {
+        QFETCH(QString, name);
+        Bestand b;
+        b.lebend();
+        b.gestuft();
+        const QString begleiter = b.d(name);
+        QVERIFY(QFile::remove(begleiter));
+        QCOMPARE(::mkfifo(QFile::encodeName(begleiter).constData(), 0600), 0);
+        Umbenennen falle([&, echt = db::detail::umbenennen](const QString& von, const QString& nach) {
+            return von == begleiter ? false : echt(von, nach);
+        });
+
+        QCOMPARE(fehler_von([] { uebergabe::uebernahme_anwenden(); }),
+                 s("„%1“ im Datenordner ließ sich nicht beiseitelegen.").arg(name));
+        QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("ALT"));
+        QVERIFY(QFileInfo(begleiter).exists());
+        QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
+        QCOMPARE(lesen(b.d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
+        QVERIFY(!da(b.d(s("browser_lager"))));
+        QVERIFY(sicherungsordner(b.daten).isEmpty());
+        const auto satz = uebergabe::letzte_uebernahme_holen();
+        QVERIFY(satz && satz->misslungen() && satz->wiederhergestellt);
+        QCOMPARE(lesen(b.o(uebergabe::_DB_NAME)), QByteArray("NEU"));
+        QVERIFY(!da(b.o(uebergabe::_MARKE)));
+    }
 #endif
 
     void sicherungsordner_nicht_anlegbar() {
@@ -449,10 +487,25 @@ private slots:
         QCOMPARE(uebergabe::uebernahme_anwenden(), std::make_pair(false, QString()));
     }
 
-    // A staged database that the start cannot open (the program's table names, other
-    // columns): the earlier data come back with their log, and the record says so for the
-    // start's message.
+    // A staged database that the package's check refuses (the program's table names with
+    // other columns; a trigger of its own, as a package staged by an earlier version may
+    // bring) or that SQLite fails on: nothing comes in, the earlier data stay with their log,
+    // and the record says why in German for the start's message.
+    void datenbank_oeffnet_nicht_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("meldung");
+        const QString anfang = s("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen: ");
+        QTest::newRow("fremde spalten") << "fremde spalten" << anfang + s("Die enthaltene Datenbank ist unvollständig.");
+        QTest::newRow("fremder trigger")
+            << "fremder trigger"
+            << anfang + s("Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt.");
+        QTest::newRow("platte voll") << "platte voll"
+                                     << anfang + s("Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: "
+                                                   "database or disk is full).");
+    }
     void datenbank_oeffnet_nicht() {
+        QFETCH(QString, fall);
+        QFETCH(QString, meldung);
         Bestand b;
         {
             // The real opening for this test: the live database is a real one.
@@ -465,10 +518,24 @@ private slots:
         schreiben(b.d(s("browser/Cookies")), "alt-standard");
         b.gestuft();
         QFile::remove(b.o(uebergabe::_DB_NAME));
-        testbib::fremde_tabellen(b.o(uebergabe::_DB_NAME));
+        if (fall == u"fremde spalten") {
+            testbib::fremde_tabellen(b.o(uebergabe::_DB_NAME));
+        } else {
+            {
+                db::Datenbank paket(b.o(uebergabe::_DB_NAME));
+                testbib::quelle_mit_verlauf(paket, s("P-1"));
+            }
+            db::Verbindung con(b.o(uebergabe::_DB_NAME));
+            con.ausfuehren(u"CREATE TRIGGER kuerzen AFTER INSERT ON verlauf BEGIN "
+                           u"DELETE FROM verlauf WHERE artikel_id = NEW.artikel_id AND id <> NEW.id; END");
+            con.commit();
+        }
+        if (fall == u"platte voll")
+            uebergabe::detail::datenbank_oeffnen = [](const QString&) {
+                throw db::SqlFehler(s("database or disk is full"), SQLITE_FULL);
+            };
 
-        const QString meldung = fehler_von([] { uebergabe::uebernahme_anwenden(); });
-        QVERIFY2(meldung.startsWith(s("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen")), qPrintable(meldung));
+        QCOMPARE(fehler_von([] { uebergabe::uebernahme_anwenden(); }), meldung);
         const auto satz = uebergabe::letzte_uebernahme_holen();
         QVERIFY(satz);
         QVERIFY(satz->misslungen());
