@@ -760,44 +760,55 @@ private slots:
 
     // A low window keeps every page's command row on one line: the selection label takes two
     // lines, buttons fold to their icons from the right, the main button and the menu
-    // buttons keep their captions; a high window unfolds all.
+    // buttons keep their captions; a high window unfolds all. The fold starts below 800 px:
+    // a window exactly 800 high keeps the full layout.
     void niedriges_fenster_eine_zeile_data() {
         QTest::addColumn<QSize>("groesse");
-        QTest::newRow("1024x600") << QSize(984, 570);
-        QTest::newRow("1366x768") << QSize(1326, 708);
+        QTest::addColumn<bool>("niedrig");
+        QTest::newRow("1024x600") << QSize(984, 570) << true;
+        QTest::newRow("1366x768") << QSize(1326, 708) << true;
+        QTest::newRow("799 hoch") << QSize(1326, 799) << true;
+        QTest::newRow("800 hoch") << QSize(1326, 800) << false;
     }
     void niedriges_fenster_eine_zeile() {
         QFETCH(QSize, groesse);
+        QFETCH(bool, niedrig);
         testbib::Datenordner ordner;
+        // The first start's tour offer opens a modal dialog 1.4 s after start: a check that
+        // keeps waiting would hang in it instead of failing.
+        vorher_einstellen(s("tour_gemacht"), s("1"));
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QCOMPARE(fenster.height(), groesse.height());
         ansicht_setzen(fenster, "gruppe");
         fuellen(fenster, {{false, {1, 2, 3}, "A-1", s("a-1")}, {false, {4}, "B-2"}});
         waehlen(fenster, {0});
         fenster.band_zustand();
-        const auto einzeilig = [&](const QString& seite) {
-            QWidget* zeile = bandzeile(fenster, seite);
-            int hoechster = 0;
-            for (QPushButton* b : zeile->findChildren<QPushButton*>()) hoechster = std::max(hoechster, b->height());
-            return zeile->height() == hoechster;
-        };
-        for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
-            fenster.reiter_waehlen(seite.schluessel);
-            QTRY_VERIFY2(einzeilig(seite.schluessel), qPrintable(seite.schluessel));
-            for (const mainwindow::BandKnopf& k : seite.knoepfe) {
-                auto* knopf = teil<Faltknopf>(fenster, k.attribut.toLatin1().constData());
-                QVERIFY2(knopf, qPrintable(k.attribut));
-                if (k.haupt || k.text.contains(QChar(0x25BE))) QVERIFY2(!knopf->gefaltet(), qPrintable(k.attribut));
-                QVERIFY(!knopf->text().isEmpty());
+        if (niedrig) {
+            const auto einzeilig = [&](const QString& seite) {
+                QWidget* zeile = bandzeile(fenster, seite);
+                int hoechster = 0;
+                for (QPushButton* b : zeile->findChildren<QPushButton*>()) hoechster = std::max(hoechster, b->height());
+                return zeile->height() == hoechster;
+            };
+            for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt()) {
+                fenster.reiter_waehlen(seite.schluessel);
+                QTRY_VERIFY2(einzeilig(seite.schluessel), qPrintable(seite.schluessel));
+                for (const mainwindow::BandKnopf& k : seite.knoepfe) {
+                    auto* knopf = teil<Faltknopf>(fenster, k.attribut.toLatin1().constData());
+                    QVERIFY2(knopf, qPrintable(k.attribut));
+                    if (k.haupt || k.text.contains(QChar(0x25BE))) QVERIFY2(!knopf->gefaltet(), qPrintable(k.attribut));
+                    QVERIFY(!knopf->text().isEmpty());
+                }
             }
-        }
-        QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), s("Markiert: 1 Artikel\n3 Quellen"));
-        QVERIFY(teil<Faltknopf>(fenster, "btn_loeschen")->gefaltet());
+            QCOMPARE(teil<QLabel>(fenster, "auswahllabel")->text(), s("Markiert: 1 Artikel\n3 Quellen"));
+            QVERIFY(teil<Faltknopf>(fenster, "btn_loeschen")->gefaltet());
 
-        fenster.resize(1300, 900);
-        QCoreApplication::processEvents();
+            fenster.resize(1300, 900);
+            QCoreApplication::processEvents();
+        }
         QTRY_VERIFY(!teil<Faltknopf>(fenster, "btn_loeschen")->gefaltet());
         for (const mainwindow::BandSeite& seite : mainwindow::_bandinhalt())
             for (const mainwindow::BandKnopf& k : seite.knoepfe)

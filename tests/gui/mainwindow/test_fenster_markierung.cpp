@@ -1,7 +1,8 @@
 // The main window's commands over ticked rows in the grouped view with a group unfolded and
 // everything ticked: the list names a source twice (its group's row and its own), yet the
 // ribbon's counts, the price run's postings, the delete question and the package each see
-// every source and article once.
+// every source and article once; so do "Änderungen gesehen", the retailer and query menus and
+// the detail pane.
 #include "artikelliste/artikelliste.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
@@ -9,6 +10,7 @@
 #include "bib/datenordner.h"
 #include "bib/scheinlauf.h"
 #include "db/datenbank.h"
+#include "detailbereich/detailbereich.h"
 #include "mainwindow/hauptfenster.h"
 #include "paket/exportdialog.h"
 #include "paket/paket.h"
@@ -144,6 +146,64 @@ private slots:
         QCOMPARE(annehmen.gesehen, 1);
         QCOMPARE(zahlen_in(hinweis).value(0), 2);
         QCOMPARE(paket::paket_lesen(ziel).at("artikel").size(), std::size_t(3));
+    }
+
+    // The other places that hand the ticked sources to a command, one row each. The detail
+    // pane shows one source apart from several, so its row ticks B-2's group row and its own
+    // row only: named twice, it is still the one source whose fields the pane lists.
+    void befehlsstellen_sehen_jede_quelle_einmal_data() {
+        QTest::addColumn<QString>("stelle");
+        QTest::newRow("Änderungen gesehen") << s("quittieren");
+        QTest::newRow("Händlermenü: Markt zuweisen") << s("profil");
+        QTest::newRow("Abfragemenü") << s("abfragemenue");
+        QTest::newRow("Detailbereich") << s("detail");
+    }
+    void befehlsstellen_sehen_jede_quelle_einmal() {
+        QFETCH(QString, stelle);
+        if (stelle == u"quittieren") {
+            fenster->db->con.ausfuehren(u"UPDATE artikel SET geaendert = 1");
+            fenster->db->con.commit();
+            // The reload keeps A-1 unfolded and drops the ticks.
+            fenster->tabelle_laden();
+            liste->tabelle_alles_markieren();
+            QCOMPARE(liste->_markierte_ids().size(), 5);
+            QPushButton* knopf = fenster->_bandknopf(s("btn_quittieren"));
+            QVERIFY(knopf && knopf->isEnabled());
+            knopf->click();
+            QCOMPARE(fenster->findChild<QLabel*>(s("meldung"))->text(), s("3 Quellen als gesehen markiert."));
+            QCOMPARE(fenster->db->anzahl_geaendert(), 0);
+        } else if (stelle == u"profil") {
+            fenster->db->profil_anlegen(s("Zweitmarkt"));
+            antworten->menue(s("Markt / Anmeldung zuweisen …"));
+            antworten->auswahl(std::nullopt);
+            fenster->_bandknopf(s("btn_shops"))->click();
+            QCOMPARE(antworten->gefragt().size(), 2);
+            QCOMPARE(antworten->gefragt().at(1).art, s("auswahl"));
+            QCOMPARE(zahlen_in(antworten->gefragt().at(1).text), QList<int>{3});
+        } else if (stelle == u"abfragemenue") {
+            fenster->_bandknopf(s("btn_abfrage"))->click();
+            QCOMPARE(antworten->gefragt().size(), 1);
+            const QStringList eintraege = antworten->gefragt().at(0).text.split(u'|');
+            QVERIFY2(eintraege.contains(s("Auswahl aktualisieren (3)")), qPrintable(eintraege.join(u'|')));
+        } else {
+            const qint64 b = quellen.at(2);
+            emit tabelle->cellClicked(gruppenzeile(s("B-2")), vokabular::GRUPPE_QUELLEN());
+            QCOMPARE(tabelle->rowCount(), 5);
+            const int gruppe = gruppenzeile(s("B-2"));
+            tabelle->item(gruppe, vokabular::SPALTE_HAKEN)->setCheckState(Qt::Checked);
+            tabelle->item(gruppe + 1, vokabular::SPALTE_HAKEN)->setCheckState(Qt::Checked);
+            QCOMPARE(liste->_markierte_ids(), (QList<qint64>{b, b}));
+            // No highlighted row: the pane shows what is ticked.
+            tabelle->setCurrentCell(-1, -1);
+            tabelle->clearSelection();
+            fenster->findChild<detailbereich::Detailbereich*>()->detail_anzeigen();
+            auto* feldtabelle = fenster->findChild<QTableWidget*>(s("feldtabelle"));
+            QVERIFY(feldtabelle);
+            const std::size_t felder = fenster->db->felder(b).size();
+            QVERIFY(felder > 0);
+            QCOMPARE(std::size_t(feldtabelle->rowCount()), felder);
+            QCOMPARE(fenster->findChild<QLabel*>(s("stammwert_nummer"))->text(), s("B-2"));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "artikelliste/artikelliste.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/scheinlauf.h"
 #include "db/datenbank.h"
 #include "db/wert.h"
 #include "einstellungen/einstellungen.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -389,6 +391,35 @@ private slots:
         QCOMPARE(geladen.count(), 2);
         QCOMPARE(liste->tabelle()->rowCount(), 0);
         QVERIFY(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")));
+    }
+
+    // "Jetzt alle abfragen" in the window starts a run over every source, not over the
+    // ticked ones.
+    void jetzt_alle_abfragen_im_fenster() {
+        testbib::Datenordner ordner;
+        testbib::Antworten antworten;
+        QList<qint64> ids;
+        {
+            db::Datenbank datenbank;
+            for (int nummer = 1; nummer <= 3; ++nummer) ids << quelle(datenbank, nummer, s("Preis=.p|neu"));
+        }
+        Hauptfenster fenster(false);
+        testbib::Scheinlauffabrik fabrik;
+        fabrik.installieren(*fenster.laufsteuerung());
+        auto* knopf = teil<QPushButton>(fenster, "btn_schritt");
+        QCOMPARE(knopf->text(), s("Jetzt alle abfragen"));
+        auto* liste = teil<artikelliste::Artikelliste>(fenster, "artikelliste");
+        liste->tabelle()->item(1, 0)->setCheckState(Qt::Checked);
+        QCOMPARE(liste->markierte_quellen().size(), 1);
+
+        knopf->click();
+        QCOMPARE(fabrik.erzeugt, 1);
+        QVERIFY(fabrik.letzter);
+        QList<qint64> gelesen;
+        for (const basis::Json& posten : fabrik.letzter->werte.posten) gelesen << posten.at("artikel").at("id").get<qint64>();
+        std::sort(gelesen.begin(), gelesen.end());
+        QCOMPARE(gelesen, ids);
+        fabrik.letzter->abbrechen();
     }
 
     // The first source in list order that still needs set-up, by the broader test (a
