@@ -488,11 +488,18 @@ public:
     // unbound), "ungeprueft" (set up, bound, never confirmed)}.
     basis::Json variantenuebersicht();
 
-    // Applying templates (abruffelder.cpp): replaces the field lists of the domain's sources
-    // (only those without a set-up use field unless `nur_leere` is false) by the shop
-    // template, in one transaction with one commit; returns how many were replaced (0
-    // without a template, then nothing is written or committed).
-    int vorlage_anwenden(const QString& domain, bool nur_leere = true);
+    // Applying templates (abruffelder.cpp): the domain's sources a transfer goes to, in list
+    // order, the one `ausser` names left out, each with whether it has a set-up use field
+    // already (a transfer of the open ones passes these over).
+    struct Vorlagenziel {
+        qint64 id = 0;
+        bool eingerichtet = false;
+    };
+    std::vector<Vorlagenziel> vorlagenziele(const QString& domain, std::optional<qint64> ausser = std::nullopt);
+    // Replaces the field lists of those sources (only those without a set-up use field unless
+    // `nur_leere` is false) by the shop template, in one transaction with one commit; returns
+    // how many were replaced (0 without a template, then nothing is written or committed).
+    int vorlage_anwenden(const QString& domain, bool nur_leere = true, std::optional<qint64> ausser = std::nullopt);
     // </vorlagen>
 
     // Field roles, selector signatures, likeness, uniting and merging of variants
