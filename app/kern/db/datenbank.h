@@ -248,7 +248,10 @@ public:
     Produktbefund produktbeobachtung_pruefen(qint64 artikel_id, const std::map<QString, QString>& werte,
                                              std::optional<double> preis = std::nullopt);
     // Records the reading's identity (finding computed when not given) and commits when it
-    // wrote; returns the finding when a change event was recorded.
+    // wrote; returns the finding when a change event was recorded. The snapshot's evidence
+    // (`nachweis`, with `nachweis_seite` = 1) rates the page's values alone, never the
+    // master data filled in where the page gave none; a reading of the same product writes
+    // its evidence into the basis.
     std::optional<Produktbefund> produktbeobachtung_speichern(qint64 artikel_id,
                                                               const std::map<QString, QString>& werte,
                                                               std::optional<double> preis = std::nullopt,
@@ -772,8 +775,9 @@ public:
     bool artikel_einrichtung_offen(const std::optional<Zeile>& artikel, const std::vector<Zeile>* felder = nullptr);
     // The same for a source record and field records (nullptr: read the fields by its "id").
     bool artikel_einrichtung_offen(const basis::Json& artikel, const basis::Json* felder = nullptr);
-    // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
-    // False when there is no such source.
+    // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp),
+    // with the page evidence of the source's latest reading (none read: the master data's
+    // rating, `nachweis_seite` = 0). False when there is no such source.
     bool produktbasis_bestaetigen(qint64 artikel_id);
     // </artikel>
 
