@@ -31,12 +31,6 @@ QString text(const Json& satz, const char* schluessel) {
     return wert != satz.end() && wert->is_string() ? QString::fromStdString(wert->get<std::string>()) : QString();
 }
 
-qint64 zahl(const Json& satz, const char* schluessel) {
-    if (!satz.is_object()) return 0;
-    const auto wert = satz.find(schluessel);
-    return wert != satz.end() && wert->is_number() ? wert->get<qint64>() : 0;
-}
-
 // Every field in list order, with "" for a missing selector: recognises an existing variant.
 Aufbau geordneter_aufbau(const Json& felder) {
     Aufbau aufbau;
@@ -192,16 +186,14 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         return;
     }
 
-    // The counts name the other sources as stored: the saved one is the template's origin and
-    // is left out by its own stored state, set up or not (a field still without a position
-    // keeps it open).
-    const Json uebersicht = db_.domain_uebersicht(domain);
-    const qint64 gesamt = zahl(uebersicht, "gesamt");
-    const std::optional<db::Zeile> gespeichert = artikel_id ? db_.artikel(*artikel_id) : std::nullopt;
-    const bool selbst_offen = gespeichert && db_.artikel_einrichtung_offen(gespeichert);
-    const bool selbst_eingerichtet = gespeichert && !selbst_offen;
-    const qint64 offen = std::max<qint64>(0, zahl(uebersicht, "offen") - (selbst_offen ? 1 : 0));
-    const qint64 schon_da = std::max<qint64>(0, zahl(uebersicht, "eingerichtet") - (selbst_eingerichtet ? 1 : 0));
+    // The transfer goes to the retailer's other sources: the saved one is the template's
+    // origin and is neither counted nor written. They are told apart as the transfer of the
+    // open ones tells them, so the parts add up to the total and each button's number is
+    // what it writes.
+    const std::vector<db::Datenbank::Vorlagenziel> ziele = db_.vorlagenziele(domain, artikel_id);
+    const qint64 gesamt = static_cast<qint64>(ziele.size());
+    const qint64 schon_da = std::count_if(ziele.begin(), ziele.end(), [](const auto& z) { return z.eingerichtet; });
+    const qint64 offen = gesamt - schon_da;
     if (offen <= 0 && schon_da <= 0) {
         melden(t("Gespeichert. Vorlage für {domain} aktualisiert – neue Artikel dieses Händlers übernehmen sie automatisch.",
                  {{u"domain", domain}}));
@@ -254,7 +246,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
         if (const std::optional<qint64> id = db::als_ganz(a[u"id"])) ids.append(*id);
     const rueckgaengig::Eintrag schritt =
         schritt_oeffnen(QStringLiteral("Vorlage von ") + domain + QStringLiteral(" übertragen"), ids);
-    const int anzahl = db_.vorlage_anwenden(domain, nur_leere);
+    const int anzahl = db_.vorlage_anwenden(domain, nur_leere, artikel_id);
     schritt_schliessen(schritt);
     auffrischen(tabelle | detail);
     melden(sprache::t_n("Vorlage von {domain} auf {n} Artikel übertragen. Mit „Preise aktualisieren“ prüfen, ob überall "

@@ -65,7 +65,7 @@ QWidget* AuswertungenFenster::_b_quellen() {
 
 QWidget* AuswertungenFenster::_b_abdeckung() {
     const double quote = abdeckungsquote(_health).value_or(0.0);
-    const auto vorher = abdeckungsquote(_health._vorperiode);
+    const auto vorher = vorperioden_abdeckung(_health._vorperiode);
     const qint64 ohne = _health.ohne_pruefung;
     const QString erste = sprache::t_n("{n} Produktquelle ohne Abfrageversuch", "{n} Produktquellen ohne Abfrageversuch", ohne);
     // With no source there is no coverage to compare; the figure still shows 0.

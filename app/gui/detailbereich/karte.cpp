@@ -187,20 +187,24 @@ void Detailbereich::_produkthinweis_anzeigen(const QList<qint64>& artikel_ids) {
     ids.reserve(artikel_ids.size());
     for (qint64 id : artikel_ids) ids.emplace_back(id);
     const std::vector<db::Zeile> schnappschuesse = db_.produkt_zuordnungen(ids);
-    if (!schnappschuesse.empty()) {
-        const produktintelligenz::Uebersetzen uebersetzen = [](const QString& s) { return t(s); };
-        bool warnen = false;
-        QStringList kurz;
-        QStringList erklaerungen;
-        for (std::size_t i = 0; i < schnappschuesse.size() && i < 2; ++i) {
-            const produktintelligenz::Identitaetsanzeige anzeige =
-                produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(schnappschuesse[i]), std::nullopt, uebersetzen);
-            warnen = warnen || anzeige.warnen;
-            // Two sources recognised the same way say it once.
-            if (kurz.contains(anzeige.kurz)) continue;
-            kurz << anzeige.kurz;
-            erklaerungen << anzeige.kurz + QStringLiteral(": ") + anzeige.erklaerung;
-        }
+    const produktintelligenz::Uebersetzen uebersetzen = [](const QString& s) { return t(s); };
+    bool warnen = false;
+    QStringList kurz;
+    QStringList erklaerungen;
+    for (std::size_t i = 0; i < schnappschuesse.size() && i < 2; ++i) {
+        // Only the page's evidence is named: a basis confirmed from master data and one from
+        // before the page's evidence was kept apart name none until the source's next reading.
+        const db::Zeile& basis = schnappschuesse[i];
+        if (db::ganz_oder(basis, u"nachweis_seite", 0) != 1) continue;
+        const produktintelligenz::Identitaetsanzeige anzeige =
+            produktintelligenz::identitaetsanzeige_aus_nachweis(db::text_oder(basis, u"nachweis"), uebersetzen);
+        warnen = warnen || anzeige.warnen;
+        // Two sources recognised the same way say it once.
+        if (kurz.contains(anzeige.kurz)) continue;
+        kurz << anzeige.kurz;
+        erklaerungen << anzeige.kurz + QStringLiteral(": ") + anzeige.erklaerung;
+    }
+    if (!kurz.isEmpty()) {
         const QString c = theme::farbtext(farben_, warnen ? "warnung" : "gut");
         produkthinweiszeile_->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 5px; "
                                                            "padding: 3px 7px; font-weight: 600;")

@@ -124,12 +124,10 @@ void Schrittleiste::kompakt_setzen(bool kompakt) {
 
 void Schrittleiste::_ersten_offenen_oeffnen() {
     const Gelesen g = _lesen();
-    const std::vector<db::Zeile> keine;
+    // The source the title counts, by its own test.
     for (const db::Zeile& quelle : *g.quellen) {
         const std::optional<qint64> id = db::als_ganz(quelle[u"id"]);
-        if (!id) continue;
-        const auto eintrag = g.felder->find(*id);
-        if (!db_.artikel_einrichtung_offen(quelle, eintrag == g.felder->end() ? &keine : &eintrag->second)) continue;
+        if (!id || !preisstelle_offen(quelle, *g.felder)) continue;
         if (a_.zu_artikel_springen) a_.zu_artikel_springen(*id);
         return;
     }

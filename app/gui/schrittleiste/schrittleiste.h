@@ -67,8 +67,8 @@ public:
         std::function<void()> aktion;
     };
     Stufenstand _stand_ermitteln();
-    // Stage 2's action: opens the first source in list order that still needs set-up (its
-    // template counts too), else says there is none.
+    // Stage 2's action: opens the first source in list order that the stage counts
+    // (preisstelle_offen), else says there is none.
     void _ersten_offenen_oeffnen();
     // Stage 4's action: the state filter's item "Nur mit Problemen" becomes current (which
     // reloads the list); nothing when the filter lacks it.

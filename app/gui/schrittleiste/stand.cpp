@@ -22,7 +22,21 @@ QString gezaehlt(qint64 anzahl, const char* eins, const char* mehr) {
     return anzahl == 1 ? t(eins) : t(mehr, {{u"zahl", basis::ganz_anzeige(anzahl)}});
 }
 
+// preisstelle_offen with the id column looked up once per list of rows: the bar asks it of
+// every source at every reload of the list.
+bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte& felder, db::Spalte& id) {
+    const int id_stelle = id.stelle(quelle);
+    const std::optional<qint64> kennung = id_stelle < 0 ? std::nullopt : db::als_ganz(quelle.wert(id_stelle));
+    const auto eintrag = kennung ? felder.find(*kennung) : felder.end();
+    return !db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second);
+}
+
 }  // namespace
+
+bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte& felder) {
+    db::Spalte id(u"id");
+    return preisstelle_offen(quelle, felder, id);
+}
 
 Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank::Felderkarte& felder) {
     Stand stand;
@@ -39,11 +53,7 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
     qint64 ohne_preisstelle = 0, nie_gelesen = 0, mit_problem = 0;
     db::Spalte id(u"id"), status(u"letzter_status");
     for (const db::Zeile& quelle : quellen) {
-        const int id_stelle = id.stelle(quelle);
-        const std::optional<qint64> kennung = id_stelle < 0 ? std::nullopt : db::als_ganz(quelle.wert(id_stelle));
-        const auto eintrag = kennung ? felder.find(*kennung) : felder.end();
-        if (!db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second))
-            ++ohne_preisstelle;
+        if (preisstelle_offen(quelle, felder, id)) ++ohne_preisstelle;
         const int status_stelle = status.stelle(quelle);
         const QString s = status_stelle < 0 ? QString() : db::als_text(quelle.wert(status_stelle));
         if (vokabular::status_nie_gelesen(s))

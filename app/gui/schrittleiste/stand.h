@@ -32,6 +32,12 @@ struct Stand {
     QString knopf;
 };
 
+// Whether the source does not know yet where its price stands: none of its fields but the
+// product image has a selector (`felder` by source id; a source without an entry, or without
+// a usable id, has none). The stage's count and the source its button opens both ask this;
+// a source set up by a transferred template without a template name of its own knows it.
+bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte& felder);
+
 // The stage over every source (`quellen`, rows with at least `id` and `letzter_status`) and
 // their fields (`felder`, by source id; a source without an entry has none). The first stage
 // whose test finds sources decides: no source; a source without a selector in a field other

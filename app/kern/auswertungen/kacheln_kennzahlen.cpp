@@ -37,6 +37,11 @@ std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health) {
     return std::max(0.0, (a - static_cast<double>(health.ohne_pruefung)) * 100.0 / a);
 }
 
+std::optional<double> vorperioden_abdeckung(const db::Zuverlaessigkeit& vorperiode) {
+    if (!vorperiode.quote) return std::nullopt;
+    return abdeckungsquote(vorperiode);
+}
+
 Datenqualitaet datenqualitaet(const db::Zuverlaessigkeit& health) {
     Datenqualitaet d;
     d.quote_roh = health.quote;

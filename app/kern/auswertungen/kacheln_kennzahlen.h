@@ -26,6 +26,10 @@ QString relativ(const QString& zeittext);
 qint64 anzahl_problemquellen(const db::Zuverlaessigkeit& health, double schwelle = 95.0);
 // Share of the active sources with at least one attempt, in per cent; none without sources.
 std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health);
+// The previous period's coverage to compare with: none also when that period counted no
+// reading. A period before the first reading is no period to compare with (its 0 % would
+// show as a rise), and the success rate beside it has none either.
+std::optional<double> vorperioden_abdeckung(const db::Zuverlaessigkeit& vorperiode);
 
 // One freshness box of the data-quality tile.
 struct Frischefeld {

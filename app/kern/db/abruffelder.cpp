@@ -55,17 +55,24 @@ basis::Json Datenbank::abruffelder_ergaenzen(qint64 artikel_id) {
     return als_liste(felder(artikel_id));
 }
 
-int Datenbank::vorlage_anwenden(const QString& domain, bool nur_leere) {
+std::vector<Datenbank::Vorlagenziel> Datenbank::vorlagenziele(const QString& domain, std::optional<qint64> ausser) {
+    std::vector<Vorlagenziel> ziele;
+    for (const Zeile& q : artikel_mit_domain(domain)) {
+        const qint64 id = ganz_oder(q, u"id");
+        if (ausser && id == *ausser) continue;
+        ziele.push_back({id, hat_eingerichtete_nutzfelder(felder(id))});
+    }
+    return ziele;
+}
+
+int Datenbank::vorlage_anwenden(const QString& domain, bool nur_leere, std::optional<qint64> ausser) {
     const std::optional<basis::Json> vorlage = vorlage_holen(domain);
     if (!vorlage || vorlage->empty()) return 0;
 
     // All targets are known before the first field list changes.
     std::vector<qint64> ziele;
-    for (const Zeile& q : artikel_mit_domain(domain)) {
-        const qint64 id = ganz_oder(q, u"id");
-        if (nur_leere && hat_eingerichtete_nutzfelder(felder(id))) continue;
-        ziele.push_back(id);
-    }
+    for (const Vorlagenziel& z : vorlagenziele(domain, ausser))
+        if (!nur_leere || !z.eingerichtet) ziele.push_back(z.id);
 
     Transaktion t(con);
     // Each source gets its own copy of the template's records.

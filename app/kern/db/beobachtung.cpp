@@ -1,8 +1,14 @@
 // The product identity a source's page shows, kept over time: snapshots of the identity at
 // first sight and at every change, one event per detected change, and the confirmation of
 // the stored master data as the source's product basis. A reading of the same product only
-// moves the basis' last-seen time and price, so the tables grow at changes only. The
-// events are read back for the detail pane and the findings panel, blocking ones first.
+// moves the basis' last-seen time, price and evidence, so the tables grow at changes only.
+// The events are read back for the detail pane and the findings panel, blocking ones first.
+//
+// A snapshot's values fall back to the master data where the page gave none, so that a
+// field the page leaves out is no change; its evidence (`nachweis`, marked by
+// `nachweis_seite` = 1) is rated from the page's own values alone, as the reading's evidence
+// record rates them. A basis confirmed from master data without any page reading has the
+// mark 0, and snapshots from before the mark have none: neither is the page's word.
 
 #include "db/datenbank.h"
 
@@ -50,6 +56,11 @@ std::optional<Zeile> stammdaten(Verbindung& con, qint64 artikel_id) {
 }
 
 Wert preiswert(std::optional<double> preis) { return preis ? Wert(*preis) : Wert(); }
+
+// Level and reason of what the page itself gave: its values without the master data.
+std::pair<QString, QString> seitennachweis(const std::map<QString, QString>& werte) {
+    return produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(Datenbank::_produktwerte(std::nullopt, werte)));
+}
 
 // How many unconfirmed snapshots a source keeps: a change that blocks the reading adds one
 // per reading until the user settles it, so they are held to the number of history rows
@@ -114,20 +125,22 @@ std::optional<Datenbank::Produktbefund> Datenbank::produktbeobachtung_speichern(
 
     const Produktbefund befund = gegeben ? *gegeben : produktbeobachtung_pruefen(artikel_id, werte, preis);
     const produktintelligenz::Produktveraenderung& v = befund.veraenderung;
+    const auto [stufe, grund] = seitennachweis(werte);
 
     Transaktion t(con);
     if (befund.alt && v.art.isEmpty()) {
-        con.ausfuehren(u"UPDATE produkt_snapshot SET zuletzt_gesehen = ?, preis = ? WHERE id = ?",
-                       {jetzt, preiswert(preis), wert_oder(*befund.alt, u"id")});
+        // The badge says what the latest reading's page gave, as its evidence record does.
+        con.ausfuehren(u"UPDATE produkt_snapshot SET zuletzt_gesehen = ?, preis = ?, nachweis = ?, nachweis_seite = 1 "
+                       u"WHERE id = ?",
+                       {jetzt, preiswert(preis), grund, wert_oder(*befund.alt, u"id")});
         t.fertig();
         con.commit();
         return std::nullopt;
     }
 
-    const auto [stufe, grund] = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(id));
     con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, hersteller_nr, haendler_nr, "
-                   u"marke, inhalt, bezeichnung, bild_url, nachweis, preis, bestaetigt) "
-                   u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   u"marke, inhalt, bezeichnung, bild_url, nachweis, preis, bestaetigt, nachweis_seite) "
+                   u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
                    {artikel_id, jetzt, jetzt, id[s("ean")], id[s("hersteller_nr")], id[s("haendler_nr")], id[s("marke")],
                     id[s("inhalt")], id[s("bezeichnung")], id[s("bild_url")], grund, preiswert(preis),
                     qint64(v.blockieren ? 0 : 1)});
@@ -226,18 +239,29 @@ bool Datenbank::produktbasis_bestaetigen(qint64 artikel_id) {
     if (!zeile) return false;
     // Master data only: no page values.
     Produktwerte werte = _produktwerte(zeile, {});
-    const QString nachweis = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(werte)).second;
+    // The page's evidence stays what the source's latest reading gave; without any reading
+    // the basis holds only its master data's rating, marked as no word of the page.
+    QString nachweis;
+    qint64 von_seite = 0;
+    if (const std::optional<Zeile> seite = con.erste(u"SELECT nachweis FROM produkt_snapshot WHERE artikel_id = ? AND "
+                                                     u"nachweis_seite = 1 ORDER BY zuletzt_gesehen DESC, id DESC LIMIT 1",
+                                                     {artikel_id})) {
+        nachweis = text_oder(*seite, u"nachweis", QStringLiteral(""));
+        von_seite = 1;
+    } else {
+        nachweis = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(werte)).second;
+    }
     const QString jetzt = basis::iso_jetzt();
 
     Transaktion t(con);
     con.ausfuehren(
         u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, hersteller_nr, haendler_nr, "
-        u"marke, inhalt, bezeichnung, bild_url, nachweis, preis, bestaetigt) "
-        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)",
+        u"marke, inhalt, bezeichnung, bild_url, nachweis, preis, bestaetigt, nachweis_seite) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)",
         {artikel_id, jetzt, jetzt, werte[QStringLiteral("ean")], werte[QStringLiteral("hersteller_nr")],
          werte[QStringLiteral("haendler_nr")], werte[QStringLiteral("marke")], werte[QStringLiteral("inhalt")],
          werte[QStringLiteral("bezeichnung")], werte[QStringLiteral("bild_url")], nachweis,
-         wert_oder(*zeile, u"letzter_preis")});
+         wert_oder(*zeile, u"letzter_preis"), von_seite});
     con.ausfuehren(u"UPDATE produkt_ereignis SET erledigt = 1 WHERE artikel_id = ?", {artikel_id});
     con.ausfuehren(u"UPDATE artikel SET letzter_produkthinweis = '' WHERE id = ?", {artikel_id});
     t.fertig();

@@ -165,6 +165,7 @@ constexpr Nachtrag NACHTRAEGE[] = {
     {"feld", "vorherige_zahl", "REAL"},
     {"artikel", "nummer_schluessel", "TEXT"},
     {"eigene_staffel", "nummer_schluessel", "TEXT"},
+    {"produkt_snapshot", "nachweis_seite", "INTEGER"},
 };
 
 // The tables whose rows carry the key of their own number in column `nummer_schluessel`.

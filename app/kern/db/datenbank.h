@@ -248,7 +248,10 @@ public:
     Produktbefund produktbeobachtung_pruefen(qint64 artikel_id, const std::map<QString, QString>& werte,
                                              std::optional<double> preis = std::nullopt);
     // Records the reading's identity (finding computed when not given) and commits when it
-    // wrote; returns the finding when a change event was recorded.
+    // wrote; returns the finding when a change event was recorded. The snapshot's evidence
+    // (`nachweis`, with `nachweis_seite` = 1) rates the page's values alone, never the
+    // master data filled in where the page gave none; a reading of the same product writes
+    // its evidence into the basis.
     std::optional<Produktbefund> produktbeobachtung_speichern(qint64 artikel_id,
                                                               const std::map<QString, QString>& werte,
                                                               std::optional<double> preis = std::nullopt,
@@ -488,11 +491,18 @@ public:
     // unbound), "ungeprueft" (set up, bound, never confirmed)}.
     basis::Json variantenuebersicht();
 
-    // Applying templates (abruffelder.cpp): replaces the field lists of the domain's sources
-    // (only those without a set-up use field unless `nur_leere` is false) by the shop
-    // template, in one transaction with one commit; returns how many were replaced (0
-    // without a template, then nothing is written or committed).
-    int vorlage_anwenden(const QString& domain, bool nur_leere = true);
+    // Applying templates (abruffelder.cpp): the domain's sources a transfer goes to, in list
+    // order, the one `ausser` names left out, each with whether it has a set-up use field
+    // already (a transfer of the open ones passes these over).
+    struct Vorlagenziel {
+        qint64 id = 0;
+        bool eingerichtet = false;
+    };
+    std::vector<Vorlagenziel> vorlagenziele(const QString& domain, std::optional<qint64> ausser = std::nullopt);
+    // Replaces the field lists of those sources (only those without a set-up use field unless
+    // `nur_leere` is false) by the shop template, in one transaction with one commit; returns
+    // how many were replaced (0 without a template, then nothing is written or committed).
+    int vorlage_anwenden(const QString& domain, bool nur_leere = true, std::optional<qint64> ausser = std::nullopt);
     // </vorlagen>
 
     // Field roles, selector signatures, likeness, uniting and merging of variants
@@ -765,8 +775,9 @@ public:
     bool artikel_einrichtung_offen(const std::optional<Zeile>& artikel, const std::vector<Zeile>* felder = nullptr);
     // The same for a source record and field records (nullptr: read the fields by its "id").
     bool artikel_einrichtung_offen(const basis::Json& artikel, const basis::Json* felder = nullptr);
-    // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp).
-    // False when there is no such source.
+    // Takes the stored master data of a source as its confirmed product basis (beobachtung.cpp),
+    // with the page evidence of the source's latest reading (none read: the master data's
+    // rating, `nachweis_seite` = 0). False when there is no such source.
     bool produktbasis_bestaetigen(qint64 artikel_id);
     // </artikel>
 

@@ -159,7 +159,8 @@ CREATE TABLE IF NOT EXISTS produkt_snapshot (
     bild_url TEXT DEFAULT '',
     nachweis TEXT DEFAULT '',
     preis REAL,
-    bestaetigt INTEGER DEFAULT 1
+    bestaetigt INTEGER DEFAULT 1,
+    nachweis_seite INTEGER
 );
 CREATE INDEX IF NOT EXISTS idx_produktsnapshot_artikel ON produkt_snapshot(artikel_id, id);
 

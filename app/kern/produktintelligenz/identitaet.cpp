@@ -304,4 +304,10 @@ std::pair<QString, QString> identitaetsnachweis(const Felder& daten) {
     return {std::move(b.stufe), std::move(b.grund)};
 }
 
+Identitaetsanzeige identitaetsanzeige_aus_nachweis(const QString& grund, const Uebersetzen& uebersetzen) {
+    // Without a reference no conflict and no match: the reason alone names the code.
+    return identitaetsanzeige_aus_bewertung(bewertung_von(anzeigecode(QString(), QString(), basis::trimmen(grund))),
+                                            uebersetzen);
+}
+
 }  // namespace produktintelligenz

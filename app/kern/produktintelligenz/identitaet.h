@@ -107,6 +107,9 @@ Identitaetsanzeige identitaetsanzeige(const Felder& daten, const std::optional<F
 
 // Level and reason of the rating without a reference.
 std::pair<QString, QString> identitaetsnachweis(const Felder& daten);
+// The rating and texts a stored reason of identitaetsnachweis stands for (trimmed; an empty
+// or unknown reason is the open rating).
+Identitaetsanzeige identitaetsanzeige_aus_nachweis(const QString& grund, const Uebersetzen& uebersetzen = {});
 
 // Shared with the product change: digits only (Unicode decimal digits count), and the
 // folded maker's number with white-space runs made one blank.

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -253,7 +254,7 @@ private slots:
         QTest::addColumn<int>("knopf");
         QTest::addColumn<int>("geschrieben");
         QTest::newRow("nur offene") << 0 << 1;
-        QTest::newRow("alle") << 1 << 3;
+        QTest::newRow("alle") << 1 << 2;
         QTest::newRow("nicht") << 2 << -1;
         QTest::newRow("geschlossen") << -1 << -1;
     }
@@ -274,8 +275,9 @@ private slots:
         const auto& frage = st.antworten.gefragt()[0];
         QCOMPARE(frage.titel, s("Auf den ganzen Händler übertragen?"));
         QCOMPARE(frage.knoepfe, (QStringList{s("Nur den noch nicht eingerichteten"),
-                                             s("Alle 3 – auch eingerichtete überschreiben"), s("Nicht übertragen")}));
-        QVERIFY(frage.informativ.startsWith(s("Felder: Preis, Produktbild\n\nArtikel dieses Händlers: 3\ndavon noch nicht eingerichtet: 1\n")));
+                                             s("Alle 2 – auch eingerichtete überschreiben"), s("Nicht übertragen")}));
+        QVERIFY(frage.informativ.startsWith(s("Felder: Preis, Produktbild\n\nArtikel dieses Händlers: 2\ndavon noch nicht eingerichtet: 1\n"
+                                              "bereits eingerichtet: 1\n")));
         if (geschrieben < 0) {
             QVERIFY(st.schritte.isEmpty());
             // No way to catch up is named while it cannot be opened.
@@ -291,24 +293,29 @@ private slots:
                                           .arg(geschrieben));
     }
 
-    // The question counts the other sources by their stored state, the saved one left out
-    // whether it is set up or not, and Enter never overwrites set-up sources.
+    // The question counts the other sources, the saved one left out whether it is set up or
+    // not: the transfer goes to them. Its parts add up to its total, and a source counts as
+    // set up when it knows where its price stands, as the transfer of the open ones judges
+    // it, bound to a template or not. Enter never overwrites set-up sources.
     void uebertragen_zaehlt_gespeichertes_data() {
         QTest::addColumn<bool>("selbst_offen");  // the saved source keeps a field without a position
-        QTest::addColumn<QString>("andere");     // per other source: o = open, e = set up
+        QTest::addColumn<QString>("andere");     // per other source: o = open, e = set up, u = set up, unbound
         QTest::addColumn<QString>("zahlen");     // total / open / set up, "" for no question
         QTest::addColumn<QStringList>("knoepfe");
         QTest::addColumn<int>("vorgabe");
         const QString nur = s("Nur den noch nicht eingerichteten"), nicht = s("Nicht übertragen");
         QTest::newRow("allein eingerichtet") << false << s("") << s("") << QStringList{} << -1;
         QTest::newRow("allein offen") << true << s("") << s("") << QStringList{} << -1;
-        QTest::newRow("ein anderer eingerichtet")
-            << false << s("e") << s("2/0/1") << QStringList{s("Alle 2 – auch eingerichtete überschreiben"), nicht} << 1;
-        QTest::newRow("offen, anderer eingerichtet")
-            << true << s("e") << s("2/0/1") << QStringList{s("Alle 2 – auch eingerichtete überschreiben"), nicht} << 1;
-        QTest::newRow("offen, anderer offen") << true << s("o") << s("2/1/0") << QStringList{nur, nicht} << 0;
+        const QString einer = s("Den eingerichteten Artikel überschreiben");
+        QTest::newRow("ein anderer eingerichtet") << false << s("e") << s("1/0/1") << QStringList{einer, nicht} << 1;
+        QTest::newRow("offen, anderer eingerichtet") << true << s("e") << s("1/0/1") << QStringList{einer, nicht} << 1;
+        QTest::newRow("offen, anderer offen") << true << s("o") << s("1/1/0") << QStringList{nur, nicht} << 0;
+        QTest::newRow("anderer eingerichtet ohne Vorlage") << false << s("u") << s("1/0/1") << QStringList{einer, nicht} << 1;
         QTest::newRow("gemischt")
-            << false << s("oe") << s("3/1/1")
+            << false << s("oe") << s("2/1/1")
+            << QStringList{nur, s("Alle 2 – auch eingerichtete überschreiben"), nicht} << 0;
+        QTest::newRow("gemischt, einer ohne Vorlage")
+            << true << s("oue") << s("3/1/2")
             << QStringList{nur, s("Alle 3 – auch eingerichtete überschreiben"), nicht} << 0;
     }
     void uebertragen_zaehlt_gespeichertes() {
@@ -321,10 +328,10 @@ private slots:
         Stand st;
         st.datenbank->variante_speichern(s("shop.test"), s("Einzelpreis"), EINZEL);
         for (int i = 0; i < andere.size(); ++i) {
-            const bool eingerichtet = andere[i] == u'e';
+            const bool eingerichtet = andere[i] != u'o';
             const qint64 b = st.quelle(QStringLiteral("https://www.shop.test/b%1").arg(i),
                                        Json::array({feld("Preis", eingerichtet ? ".alt" : "")}));
-            if (eingerichtet) st.datenbank->artikel_variante_merken(b, s("Einzelpreis"));
+            if (andere[i] == u'e') st.datenbank->artikel_variante_merken(b, s("Einzelpreis"));
         }
         // A field carried over from another retailer's source, never given a position here.
         Json felder = EINZEL;
@@ -343,6 +350,12 @@ private slots:
         QVERIFY2(frage.informativ.contains(QStringLiteral(": %1\ndavon noch nicht eingerichtet: %2\nbereits eingerichtet: %3\n")
                                                .arg(z[0], z[1], z[2])),
                  qPrintable(frage.informativ));
+        // The parts as the question shows them add up to its total.
+        const QRegularExpressionMatch zahl = QRegularExpression(
+            s("Artikel dieses Händlers: (\\d+)\ndavon noch nicht eingerichtet: (\\d+)\nbereits eingerichtet: (\\d+)\n"))
+                                                 .match(frage.informativ);
+        QVERIFY(zahl.hasMatch());
+        QCOMPARE(zahl.captured(2).toInt() + zahl.captured(3).toInt(), zahl.captured(1).toInt());
         QCOMPARE(frage.knoepfe, knoepfe);
         QCOMPARE(frage.vorgabe_knopf, vorgabe);
         // Closed without a choice: nothing is written.

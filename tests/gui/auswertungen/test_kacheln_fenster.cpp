@@ -268,6 +268,40 @@ private slots:
         QVERIFY(kpi(abdeckung.get())->unter->text().contains(s("Keine Vergleichsdaten zur Vorperiode")));
     }
 
+    // The coverage is compared only with a previous period that counted readings: one before
+    // the first reading has no coverage to rise from, and the tile says what the success tile
+    // beside it says.
+    void kennzahl_abdeckung_vorperiode_data() {
+        QTest::addColumn<qint64>("vorher_ohne");            // sources without a reading then, of 4
+        QTest::addColumn<std::optional<double>>("vorher_quote");  // success rate then, none without readings
+        QTest::addColumn<QString>("delta");
+        const QString keine = s("Keine Vergleichsdaten zur Vorperiode");
+        QTest::newRow("vorperiode mit lesungen") << qint64(2) << std::optional<double>(80.0)
+                                                 << s("↑ 25,0 Prozentpunkte zur Vorperiode");
+        QTest::newRow("vorperiode eine quelle gelesen") << qint64(3) << std::optional<double>(100.0)
+                                                        << s("↑ 50,0 Prozentpunkte zur Vorperiode");
+        QTest::newRow("vorperiode ohne lesung") << qint64(4) << std::optional<double>() << keine;
+    }
+    void kennzahl_abdeckung_vorperiode() {
+        QFETCH(qint64, vorher_ohne);
+        QFETCH(std::optional<double>, vorher_quote);
+        QFETCH(QString, delta);
+        fenster->_health.artikel = 4;
+        fenster->_health.ohne_pruefung = 1;
+        fenster->_health.quote = 90.0;
+        fenster->_health._vorperiode.artikel = 4;
+        fenster->_health._vorperiode.ohne_pruefung = vorher_ohne;
+        fenster->_health._vorperiode.quote = vorher_quote;
+        std::unique_ptr<QWidget> abdeckung(fenster->_b_abdeckung());
+        std::unique_ptr<QWidget> letzter(fenster->_b_letzter());
+        QTextDocument doc;
+        doc.setHtml(kpi(abdeckung.get())->unter->text());
+        QCOMPARE(doc.toPlainText(), s("1 Produktquelle ohne Abfrageversuch\n") + delta);
+        // The success tile of the same periods has comparison data exactly when this one has.
+        doc.setHtml(kpi(letzter.get())->unter->text());
+        QCOMPARE(doc.toPlainText().endsWith(s("Keine Vergleichsdaten zur Vorperiode")), !vorher_quote.has_value());
+    }
+
     void kennzahl_bewegungen_und_auffaellig() {
         benachrichtigungen::Preisereignis e;
         e.eigene_nummer = s("A-1");

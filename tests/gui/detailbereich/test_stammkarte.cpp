@@ -8,6 +8,7 @@
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
 #include "detailbereich/detailbereich.h"
+#include "messnachweise_dialog/messnachweise_dialog.h"
 #include "produktintelligenz/identitaet.h"
 #include "sprache/sprache.h"
 #include "theme/farben.h"
@@ -16,7 +17,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -78,10 +81,14 @@ struct Stand {
                                   {artikel, zeit, schwere, titel + zeit, titel, details});
         datenbank->con.commit();
     }
+    // A snapshot as a reading writes it: its values came from the page, and so its evidence.
     void schnappschuss(qint64 artikel, const QString& ean, const QString& bezeichnung) {
-        datenbank->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, bezeichnung) "
-                                  u"VALUES (?, '2026-01-01T10:00:00', '2026-01-01T10:00:00', ?, ?)",
-                                  {artikel, ean, bezeichnung});
+        const QString nachweis = produktintelligenz::identitaetsnachweis(produktintelligenz::Felder(
+                                                                            std::map<QString, QString>{{s("ean"), ean}, {s("bezeichnung"), bezeichnung}}))
+                                     .second;
+        datenbank->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, bezeichnung, "
+                                  u"nachweis, nachweis_seite) VALUES (?, '2026-01-01T10:00:00', '2026-01-01T10:00:00', ?, ?, ?, 1)",
+                                  {artikel, ean, bezeichnung, nachweis});
         datenbank->con.commit();
     }
     QLabel* marke(const char* name) const { return bereich->findChild<QLabel*>(QString::fromLatin1(name)); }
@@ -324,6 +331,88 @@ private slots:
         QLabel* z = st.marke("produkthinweiszeile");
         QCOMPARE(z->text(), (erste.warnen ? s("⚠ ") : s("✓ ")) + erste.kurz);
         QCOMPARE(z->toolTip().count(erste.kurz.toHtmlEscaped()), 1);
+    }
+
+    // The badge names what the page gave, as the evidence viewer of the same reading does: an
+    // EAN filled in from the article's master data stays in the snapshot for later readings
+    // but is no evidence from the page.
+    void produkthinweis_aus_der_seite_data() {
+        QTest::addColumn<QString>("seiten_ean");  // empty: the page shows none
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("nachweis");
+        QTest::addColumn<QString>("zelle");       // the viewer's cell
+        QTest::addColumn<QString>("zuordnung");   // the viewer's "Produktzuordnung" line
+        QTest::newRow("seite ohne ean") << s("") << s("⚠ Nicht eindeutig zugeordnet")
+                                        << s("keine eindeutige Produktkennung") << s("Zuordnung offen")
+                                        << s("Nicht eindeutig zugeordnet");
+        QTest::newRow("seite mit ean") << s("4001234567890") << s("✓ Eindeutig über EAN erkannt") << s("EAN/GTIN")
+                                       << s("EAN eindeutig") << s("Eindeutig über EAN zugeordnet");
+    }
+    void produkthinweis_aus_der_seite() {
+        QFETCH(QString, seiten_ean);
+        QFETCH(QString, badge);
+        QFETCH(QString, nachweis);
+        QFETCH(QString, zelle);
+        QFETCH(QString, zuordnung);
+        Stand st;
+        const qint64 a = st.quelle(s("G"), s("https://www.shop-a.test/1"),
+                                   {{s("ean"), s("4001234567890")}, {s("bezeichnung"), s("Kaffee")}});
+        std::map<QString, QString> werte{{s("Bezeichnung beim Händler"), s("Kaffee Crema")}, {s("Preis"), s("2,50 €")}};
+        if (!seiten_ean.isEmpty()) werte[s("EAN")] = seiten_ean;
+        // The reading as the run stores it: the history row with its evidence, then the identity.
+        db::Datenbank::Lesung lesung;
+        lesung.artikel_id = a;
+        lesung.preis = 2.5;
+        lesung.waehrung = s("EUR");
+        lesung.status = s("ok");
+        lesung.werte = basis::Json::object();
+        for (const auto& [name, wert] : werte) lesung.werte[name.toStdString()] = wert.toStdString();
+        st.datenbank->ergebnis_speichern(lesung);
+        st.datenbank->produktbeobachtung_speichern(a, werte, 2.5);
+
+        const auto basis = st.datenbank->produkt_zuordnungen({db::Wert(a)});
+        QCOMPARE(basis.size(), std::size_t(1));
+        QCOMPARE(basis[0][u"ean"], db::Wert(s("4001234567890")));
+        QCOMPARE(basis[0][u"nachweis"], db::Wert(nachweis));
+
+        st.bereich->_produkthinweis_anzeigen({a});
+        QCOMPARE(st.marke("produkthinweiszeile")->text(), badge);
+
+        messnachweise_dialog::MessnachweiseDialog betrachter(*st.datenbank, {a});
+        auto* tabelle = betrachter.findChild<QTableWidget*>(s("messnachweise_tabelle"));
+        QCOMPARE(tabelle->rowCount(), 1);
+        QCOMPARE(tabelle->item(0, 5)->text(), zelle);
+        const QString details = betrachter.findChild<QPlainTextEdit*>(s("messnachweise_details"))->toPlainText();
+        QVERIFY2(details.contains(s("Produktzuordnung: ") + zuordnung + u'\n'), qPrintable(details));
+        const auto eintrag = st.datenbank->messnachweise({db::Wert(a)}, 1);
+        QCOMPARE(eintrag.size(), std::size_t(1));
+        const basis::Json satz = basis::json_lesen(db::als_text(eintrag[0][u"nachweis_json"]).toStdString());
+        QCOMPARE(QString::fromStdString(satz["zuordnung"]["grund"].get<std::string>()), nachweis);
+    }
+
+    // A snapshot from before the page's evidence was kept apart cannot tell the page's values
+    // from filled-in ones: it names no evidence until the source's next reading writes it.
+    void produkthinweis_aelterer_schnappschuss() {
+        Stand st;
+        const qint64 a = st.quelle(s("G"), s("https://www.shop-a.test/1"), {{s("ean"), s("4001234567890")}});
+        const qint64 b = st.quelle(s("G"), s("https://www.shop-b.test/2"));
+        st.datenbank->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, bezeichnung, "
+                                     u"nachweis) VALUES (?, '2026-01-01T10:00:00', '2026-01-01T10:00:00', '4001234567890', "
+                                     u"'Kaffee', 'EAN/GTIN')",
+                                     {a});
+        st.datenbank->con.commit();
+        QLabel* z = st.marke("produkthinweiszeile");
+        st.bereich->_produkthinweis_anzeigen({a});
+        QVERIFY(z->isHidden());
+        QCOMPARE(z->text(), QString());
+        // Beside a source with evidence only that one is named.
+        st.schnappschuss(b, s("4009999999999"), s("Tee"));
+        st.bereich->_produkthinweis_anzeigen({a, b});
+        QCOMPARE(z->text(), s("✓ Eindeutig über EAN erkannt"));
+
+        st.datenbank->produktbeobachtung_speichern(a, {{s("Bezeichnung beim Händler"), s("Kaffee")}}, 2.0);
+        st.bereich->_produkthinweis_anzeigen({a});
+        QCOMPARE(z->text(), s("⚠ Nicht eindeutig zugeordnet"));
     }
 
     void bildquelle_data() {

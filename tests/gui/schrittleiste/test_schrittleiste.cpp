@@ -422,14 +422,17 @@ private slots:
         fabrik.letzter->abbrechen();
     }
 
-    // The first source in list order that still needs set-up, by the broader test (a
-    // missing template counts too); none: the status line says so.
+    // The first source in list order that the stage counts, by the same test as its title:
+    // a source that knows where its price stands is passed over, bound to a template or not;
+    // none: the status line says so.
     void ersten_offenen_oeffnen_data() {
         QTest::addColumn<QStringList>("quellen");
         QTest::addColumn<QList<int>>("mit_vorlage");
         QTest::addColumn<int>("erwartet");  // 1-based position of the opened source, 0: none
         QTest::newRow("Vorlage fehlt, vor der offenen Preisstelle")
-            << QStringList{s("Preis=.p|ok"), s("|neu")} << QList<int>{} << 1;
+            << QStringList{s("Preis=.p|ok"), s("|neu")} << QList<int>{} << 2;
+        QTest::newRow("Vorlage fehlt, keine offene Preisstelle")
+            << QStringList{s("Preis=.p|ok"), s("Preis=.q|neu")} << QList<int>{} << 0;
         QTest::newRow("erste fertig eingerichtet") << QStringList{s("Preis=.p|ok"), s("|neu")} << QList<int>{1} << 2;
         QTest::newRow("nur das Bild zählt nicht")
             << QStringList{s("Preis=.p|ok"), s("Produktbild=@image|neu")} << QList<int>{1, 2} << 2;
@@ -454,6 +457,26 @@ private slots:
             QCOMPARE(l.aufrufe, QStringList{QStringLiteral("springen %1").arg(ids[erwartet - 1])});
             QVERIFY(l.meldungen.isEmpty());
         }
+    }
+
+    // A source set up by a template transferred from another keeps no template name of its
+    // own; it knows where its price stands, so neither the title nor the button names it.
+    void uebertragene_vorlage_zaehlt_nicht() {
+        testbib::Datenordner ordner;
+        db::Datenbank datenbank;
+        const qint64 uebertragen = quelle(datenbank, 1, s("|neu"));
+        datenbank.vorlage_speichern(s("shop-a.test"), basis::json_lesen(R"([{"name": "Preis", "selektor": ".preis", "ist_preis": 1}])"));
+        QCOMPARE(datenbank.vorlage_anwenden(s("shop-a.test"), true), 1);
+        const qint64 offen = quelle(datenbank, 2, s("|neu"));
+        QVERIFY(datenbank.artikel_einrichtung_offen(*datenbank.artikel(uebertragen)));
+
+        Leiste l(datenbank);
+        l.leiste.schritte_anzeigen();
+        QVERIFY(l.text()->text().endsWith(s("<b>Ein Artikel weiß noch nicht, wo der Preis steht</b>")));
+        QCOMPARE(l.knopf()->text(), s("Ersten offenen Artikel öffnen"));
+        l.knopf()->click();
+        QCOMPARE(l.aufrufe, QStringList{QStringLiteral("springen %1").arg(offen)});
+        QVERIFY(l.meldungen.isEmpty());
     }
 
     // Hidden through its button, the bar comes back at once when the settings dialog stores

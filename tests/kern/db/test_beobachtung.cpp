@@ -141,6 +141,83 @@ private slots:
         QVERIFY(!db->con.in_transaktion());
     }
 
+    // The snapshot keeps master data where the page gave nothing, for the comparison of later
+    // readings; its evidence is rated from what the page gave alone.
+    void nachweis_aus_der_seite_data() {
+        QTest::addColumn<QStringList>("stamm");  // column=value pairs
+        QTest::addColumn<QStringList>("werte");  // name=value pairs
+        QTest::addColumn<QString>("ean");        // the snapshot's
+        QTest::addColumn<QString>("nachweis");
+        const QString ean = s("4006381333931");
+        QTest::newRow("seite ohne ean, stammdaten mit ean")
+            << QStringList{s("ean=") + ean} << QStringList{s("Bezeichnung beim Händler=Kaffee")} << ean
+            << s("keine eindeutige Produktkennung");
+        QTest::newRow("seite mit ean") << QStringList{s("ean=") + ean}
+                                       << QStringList{s("EAN=") + ean, s("Bezeichnung beim Händler=Kaffee")} << ean
+                                       << s("EAN/GTIN");
+        QTest::newRow("seite mit leerer ean") << QStringList{s("ean=") + ean}
+                                              << QStringList{s("EAN= "), s("Bezeichnung beim Händler=Kaffee")} << ean
+                                              << s("keine eindeutige Produktkennung");
+        QTest::newRow("inhalt nur aus stammdaten")
+            << QStringList{s("inhalt=500 g")} << QStringList{s("Marke=Acme"), s("Bezeichnung beim Händler=Kaffee")} << s("")
+            << s("keine eindeutige Produktkennung");
+        QTest::newRow("inhalt von der seite")
+            << QStringList{s("inhalt=500 g")}
+            << QStringList{s("Marke=Acme"), s("Bezeichnung beim Händler=Kaffee"), s("Inhalt=500 g")} << s("")
+            << s("Marke + Bezeichnung + Inhalt");
+        QTest::newRow("herstellernummer nur aus stammdaten")
+            << QStringList{s("hersteller_nr=HX-1")} << QStringList{s("SKU=A-17")} << s("") << s("Händler-Artikelnummer");
+    }
+    void nachweis_aus_der_seite() {
+        QFETCH(QStringList, stamm);
+        QFETCH(QStringList, werte);
+        QFETCH(QString, ean);
+        QFETCH(QString, nachweis);
+        Werte spalten, gelesen;
+        for (const QString& paar : stamm) spalten[paar.section(u'=', 0, 0)] = paar.section(u'=', 1);
+        for (const QString& paar : werte) gelesen[paar.section(u'=', 0, 0)] = paar.section(u'=', 1);
+        const qint64 id = quelle(spalten);
+        QVERIFY(!lesen(id, gelesen));
+        const db::Zeile z = basis(id);
+        QCOMPARE(z[u"ean"], Wert(ean));
+        QCOMPARE(z[u"nachweis"], Wert(nachweis));
+        QCOMPARE(z[u"nachweis_seite"], Wert(qint64(1)));
+    }
+
+    // A reading of the same product writes its page's evidence into the basis: the badge
+    // says what the source's latest reading showed, also for a basis written before the
+    // page's evidence was kept apart.
+    void nachweis_folgt_der_letzten_lesung() {
+        const QString ean = s("4006381333931");
+        const qint64 id = quelle({{s("ean"), ean}});
+        db->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, bezeichnung, nachweis) "
+                           u"VALUES (?, '2026-01-01T00:00:00', '2026-01-01T00:00:00', ?, 'Kaffee', 'EAN/GTIN')",
+                           {id, ean});
+        db->con.commit();
+        const qint64 basis_id = db::als_ganz(basis(id)[u"id"]).value();
+        QCOMPARE(basis(id)[u"nachweis_seite"], Wert());
+
+        QVERIFY(!lesen(id, {{s("Bezeichnung beim Händler"), s("Kaffee")}}));
+        QCOMPARE(db::als_ganz(basis(id)[u"id"]).value(), basis_id);
+        QCOMPARE(basis(id)[u"nachweis"], Wert(s("keine eindeutige Produktkennung")));
+        QCOMPARE(basis(id)[u"nachweis_seite"], Wert(qint64(1)));
+
+        uhr->vorspulen(1000);
+        QVERIFY(!lesen(id, {{s("EAN"), ean}, {s("Bezeichnung beim Händler"), s("Kaffee")}}));
+        QCOMPARE(snapshots(id), qint64(1));
+        QCOMPARE(basis(id)[u"nachweis"], Wert(s("EAN/GTIN")));
+        QCOMPARE(basis(id)[u"ean"], Wert(ean));
+    }
+
+    // The event names the evidence the page gave, not the master data's.
+    void ereignis_nennt_den_nachweis_der_seite() {
+        const qint64 id = quelle({{s("ean"), s("4006381333931")}, {s("inhalt"), s("500 g")}});
+        lesen(id, {{s("Bezeichnung beim Händler"), s("Kaffee")}});
+        const auto befund = lesen(id, {{s("Bezeichnung beim Händler"), s("Kaffee")}, {s("Inhalt"), s("400 g")}});
+        QVERIFY(befund);
+        QVERIFY(db::als_text(ereignis(id)[u"details"]).endsWith(s("; Zuordnung: Bezeichnung + Inhalt (schwach)")));
+    }
+
     void gleiches_produkt() {
         const qint64 id = quelle();
         const Werte werte{{s("EAN"), s("4006381333931")}, {s("Inhalt"), s("500 g")}};

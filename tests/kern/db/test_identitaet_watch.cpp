@@ -221,6 +221,36 @@ private slots:
         QCOMPARE(basis_id(id), basis);
     }
 
+    // A basis confirmed from master data keeps the evidence the source's page gave at its
+    // latest reading; without any reading it holds no page evidence, and its own rating of
+    // the master data says so by its mark.
+    void bestaetigen_behaelt_den_nachweis_der_seite() {
+        const qint64 gelesen = quelle("A1", EAN_ALT);
+        const qint64 nie = quelle("B2", EAN_ALT);
+        lesen(gelesen, {{s("Bezeichnung beim Händler"), s("Kaffee")}});
+        uhr->vorspulen(1000);
+        // A blocking reading is the latest one, though not the basis.
+        QVERIFY(lesen(gelesen, {{s("EAN"), s(EAN_NEU)}}));
+        for (const qint64 id : {gelesen, nie}) db->produktbasis_bestaetigen(id);
+
+        const auto basis_von = [&](qint64 id) {
+            return *db->con.erste(u"SELECT nachweis, nachweis_seite, ean FROM produkt_snapshot WHERE id = ?", {basis_id(id)});
+        };
+        QCOMPARE(basis_von(gelesen)[u"ean"], Wert(s(EAN_ALT)));
+        QCOMPARE(basis_von(gelesen)[u"nachweis"], Wert(s("EAN/GTIN")));
+        QCOMPARE(basis_von(gelesen)[u"nachweis_seite"], Wert(qint64(1)));
+        QCOMPARE(basis_von(nie)[u"nachweis"], Wert(s("EAN/GTIN")));
+        QCOMPARE(basis_von(nie)[u"nachweis_seite"], Wert(qint64(0)));
+
+        // Confirmed again after a reading without an EAN: the page's word is carried, not the
+        // master data's.
+        uhr->vorspulen(1000);
+        QVERIFY(!lesen(gelesen, {{s("Bezeichnung beim Händler"), s("Kaffee")}}));
+        db->produktbasis_bestaetigen(gelesen);
+        QCOMPARE(basis_von(gelesen)[u"nachweis"], Wert(s("keine eindeutige Produktkennung")));
+        QCOMPARE(basis_von(gelesen)[u"nachweis_seite"], Wert(qint64(1)));
+    }
+
     // Filters, order (blocking first, then newest) and limit of the event list.
     void ereignisse_liste_data() {
         QTest::addColumn<QString>("auswahl");  // "alle", "a", "b", "a+b"

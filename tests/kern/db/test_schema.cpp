@@ -49,7 +49,7 @@ const std::map<QString, QStringList>& erwartete_spalten() {
           "aktion"}},
         {s("produkt_snapshot"),
          {"id", "artikel_id", "zeitpunkt", "zuletzt_gesehen", "ean", "hersteller_nr", "haendler_nr", "marke",
-          "inhalt", "bezeichnung", "bild_url", "nachweis", "preis", "bestaetigt"}},
+          "inhalt", "bezeichnung", "bild_url", "nachweis", "preis", "bestaetigt", "nachweis_seite"}},
         {s("produkt_ereignis"),
          {"id", "artikel_id", "zeitpunkt", "art", "schwere", "schluessel", "titel", "details", "erledigt"}},
         {s("abruf_ruecksetzung"),
@@ -78,7 +78,7 @@ const std::map<QString, QStringList>& migrierte_spalten() {
         {s("eigene_staffel"), {"nummer_schluessel"}},
         {s("shop_suche"), {"anzeige_name", "gross", "eigen", "im_vergleich", "such_art", "suchfeld_selektor"}},
         {s("feld"), {"selektor_alt", "vorheriger_wert", "vorherige_zahl"}},
-        {s("produkt_snapshot"), {"haendler_nr", "marke", "bild_url", "nachweis"}},
+        {s("produkt_snapshot"), {"haendler_nr", "marke", "bild_url", "nachweis", "nachweis_seite"}},
     };
     return spalten;
 }
