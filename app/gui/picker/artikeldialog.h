@@ -234,6 +234,9 @@ public:
     void _auswahlmodus_beenden();
     void _kurzinfo_aktualisieren();
     void _tabellenhoehe_anpassen();
+    // Rows whose name does not fit the name column on one line get the height of the
+    // wrapped name, then the table's height follows (browser.cpp).
+    void _namenzeilen_anpassen();
     // The field table never narrower than its column titles and its source texts need, so
     // the form column makes room for them (browser.cpp).
     void _tabellenbreite_anpassen();
@@ -354,8 +357,23 @@ private:
     void _erkennung_abbrechen();
     // The profile of the current entry of `feld_profil` ("Standard" for none).
     QString _gewaehltes_profil() const;
-    // The names of the fields without a position, in list order.
-    QStringList _offene_feldnamen() const;
+public:
+    // The state of the field table, the one thing the status panel's detail line, the load
+    // prompt, the test reading's headline and the large view's summary tell: the shown names
+    // of the fields without a place, and of the placed fields whose value is no reading (a
+    // marker such as "nicht gefunden" or "leer", or a price text without a number), in list
+    // order (feldtabelle.cpp).
+    struct Feldstand {
+        QStringList offen;
+        QStringList nicht_gelesen;
+        bool alles_gelesen() const { return offen.isEmpty() && nicht_gelesen.isEmpty(); }
+    };
+    Feldstand _feldstand() const;
+    // A field's value as the table shows it: amounts and numbers in the interface language,
+    // markers translated, a page's own text as it stands (feldtabelle.cpp).
+    static QString _wert_anzeige(const basis::Json& feld);
+
+private:
     // Whether the pane's page may be used: there is a view and closing has not detached its
     // page (asking the view then would make it a new default page).
     bool _seite_da() const;

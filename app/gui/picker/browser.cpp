@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,14 +60,6 @@ void ArtikelDialog::_skript(const QString& skript, std::function<void(const QVar
         if (!selbst || !gefragt || !selbst->_seite_da() || selbst->ansicht->page() != gefragt.data()) return;
         basis::geschuetzt("ArtikelDialog._skript", [&] { antwort(wert); });
     });
-}
-
-QStringList ArtikelDialog::_offene_feldnamen() const {
-    QStringList offen;
-    if (felder.is_array())
-        for (const basis::Json& eintrag : felder)
-            if (_eintragstext(eintrag, "selektor").isEmpty()) offen << _eintragstext(eintrag, "name");
-    return offen;
 }
 
 bool ArtikelDialog::_seite_da() const { return ansicht && !_seite_geloest; }
@@ -192,7 +185,12 @@ void ArtikelDialog::_geladen(bool erfolg) {
     }
     _skript(webjs::PICKER_JS);
     _skript(webjs::klickhinweis_js(_klickhinweis()));
-    _melden(t("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken."), QStringLiteral("gut"));
+    // Picking is asked for only while a field has no place or was not read.
+    _melden(_feldstand().alles_gelesen()
+                ? t("Seite geladen. Alle Felder haben eine Stelle – „Felder erkennen und testen“ prüft, ob sie auf "
+                    "dieser Seite gelesen werden.")
+                : t("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken."),
+            QStringLiteral("gut"));
     basis::einmal(600, this, [this] { _vorlage_anbieten(); });
 }
 
@@ -286,9 +284,12 @@ void ArtikelDialog::_kurzinfo_aktualisieren() {
     teile << (nummer.isEmpty() ? t("(ohne Nummer)") : nummer);
     if (!bezeichnung.isEmpty()) teile << bezeichnung;
     if (!domain.isEmpty()) teile << domain;
-    const QStringList offen = _offene_feldnamen();
-    const QString stand =
-        offen.isEmpty() ? t("alle Felder markiert") : t("noch offen: ") + offen.join(QStringLiteral(", "));
+    const Feldstand feldstand = _feldstand();
+    QStringList fehlt;
+    if (!feldstand.offen.isEmpty()) fehlt << t("noch offen: ") + feldstand.offen.join(QStringLiteral(", "));
+    if (!feldstand.nicht_gelesen.isEmpty())
+        fehlt << t("nicht gelesen: ") + feldstand.nicht_gelesen.join(QStringLiteral(", "));
+    const QString stand = fehlt.isEmpty() ? t("alle Felder markiert") : fehlt.join(QStringLiteral("; "));
     kurzinfo->setTextFormat(Qt::PlainText);
     kurzinfo->setText(teile.join(QStringLiteral("  \u00b7  ")) + QStringLiteral("   \u2014   ") + stand);
 }
@@ -323,13 +324,38 @@ void ArtikelDialog::_tabellenbreite_anpassen() {
     tabelle->setMinimumWidth(breite + dehnbare * dehnbar);
 }
 
+void ArtikelDialog::_namenzeilen_anpassen() {
+    if (!tabelle) return;
+    const int breite = tabelle->columnWidth(0);
+    const int normal = tabelle->verticalHeader()->defaultSectionSize();
+    const QFontMetrics masse = tabelle->fontMetrics();
+    for (int zeile = 0; zeile < tabelle->rowCount(); ++zeile) {
+        int hoehe = normal;
+        if (const QTableWidgetItem* name = tabelle->item(zeile, 0)) {
+            // What the cell needs beyond its text on one line, as the style draws it.
+            const int einzeilig = tabelle->sizeHintForIndex(tabelle->model()->index(zeile, 0)).width();
+            const int rand = std::max(0, einzeilig - masse.horizontalAdvance(name->text()));
+            if (einzeilig > breite) {
+                const QRect platz = masse.boundingRect(QRect(0, 0, std::max(1, breite - rand), 100000),
+                                                       Qt::TextWordWrap, name->text());
+                hoehe = std::max(normal, platz.height() + std::max(0, normal - masse.height()));
+            }
+        }
+        if (tabelle->rowHeight(zeile) != hoehe) tabelle->setRowHeight(zeile, hoehe);
+    }
+    _tabellenhoehe_anpassen();
+}
+
 void ArtikelDialog::_tabellenhoehe_anpassen() {
     if (!tabelle) return;
     const int zeile = tabelle->verticalHeader()->defaultSectionSize();
     const int kopf = tabelle->horizontalHeader()->height();
     const int anzahl = felder.is_array() ? static_cast<int>(felder.size()) : 0;
-    const int gewollt = kopf + zeile * std::max(2, anzahl) + 10;
-    const int hoehe = std::max(96, std::min(gewollt, 210));
+    // Rows a wrapped name made taller count with their height.
+    int zusatz = 0;
+    for (int z = 0; z < std::min(anzahl, tabelle->rowCount()); ++z) zusatz += std::max(0, tabelle->rowHeight(z) - zeile);
+    const int gewollt = kopf + zeile * std::max(2, anzahl) + zusatz + 10;
+    const int hoehe = std::max(96, std::min(gewollt, 210 + zusatz));
     tabelle->setMinimumHeight(hoehe);
     tabelle->setMaximumHeight(hoehe);
 }

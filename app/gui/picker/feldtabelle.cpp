@@ -1,6 +1,7 @@
 // The field table: filling and editing it.
 #include "picker/artikeldialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/feldliste.h"
 #include "felderwahl/felderwahl.h"
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <map>
 
 namespace picker {
@@ -52,6 +54,36 @@ QString quelle_farbart(const QString& art) {
     if (art == QLatin1String("daten")) return QStringLiteral("gut");
     if (art == QLatin1String("seite") || art == QLatin1String("erkannt")) return QStringLiteral("neutral");
     return QStringLiteral("warnung");
+}
+
+// A number as structured data writes it: ASCII digits, at most one '.' between digits, an
+// optional leading '-'.
+bool ist_datenzahl(QStringView text) {
+    if (text.startsWith(u'-')) text = text.mid(1);
+    const qsizetype punkt = text.indexOf(u'.');
+    const auto ziffern = [](QStringView teil) {
+        return !teil.isEmpty() && std::all_of(teil.begin(), teil.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    return punkt < 0 ? ziffern(text) : ziffern(text.left(punkt)) && ziffern(text.mid(punkt + 1));
+}
+
+// One number of product data as shown: with its decimals (two at least for a price) in the
+// interface language; a whole number that is no price (an EAN, an article number) and any
+// other text as they stand.
+QString datenzahl_anzeige(const QString& text, bool preis) {
+    if (!ist_datenzahl(text) || (!preis && !text.contains(u'.'))) return text;
+    bool gelesen = false;
+    const double zahl = text.toDouble(&gelesen);
+    return gelesen ? basis::dezimal_anzeige(zahl, preis ? 2 : 0) : text;
+}
+
+// An amount the reading stored in its German form ("1.234,50 EUR") as the interface language
+// writes it; any other text as it stands.
+QString seitenbetrag_anzeige(const QString& wert) {
+    const preise::Preisfund fund = preise::find_price(wert);
+    if (!fund.betrag) return wert;
+    if (basis::trimmen(preise::format_de(fund.betrag) + QLatin1Char(' ') + fund.waehrung) != wert) return wert;
+    return basis::trimmen(preise::betrag_anzeige(fund.betrag) + QLatin1Char(' ') + fund.waehrung);
 }
 
 // Clears the refill guard however the refill ends.
@@ -95,6 +127,42 @@ QString quelle_von(const basis::Json& feld, const QStringList& seitentext) {
 
 void ArtikelDialog::_felder_geaendert() { ++_felder_stand; }
 
+ArtikelDialog::Feldstand ArtikelDialog::_feldstand() const {
+    Feldstand stand;
+    if (!felder.is_array()) return stand;
+    for (const basis::Json& feld : felder) {
+        const QString name = vokabular::feldname_gezeigt(_eintragstext(feld, "name"));
+        if (_eintragstext(feld, "selektor").isEmpty()) {
+            stand.offen << name;
+            continue;
+        }
+        const QString wert = basis::trimmen(_eintragstext(feld, "wert"));
+        // Not read yet (empty) is no failed reading.
+        const bool ohne_zahl = _eintrag_wahr(feld, "ist_preis") && !wert.isEmpty() && !preise::find_price(wert).betrag;
+        if (vokabular::ist_markerwert(wert) || ohne_zahl) stand.nicht_gelesen << name;
+    }
+    return stand;
+}
+
+QString ArtikelDialog::_wert_anzeige(const basis::Json& feld) {
+    const QString wert = _eintragstext(feld, "wert");
+    const bool preis = _eintrag_wahr(feld, "ist_preis");
+    QString gezeigt = wert;
+    if (_eintragstext(feld, "selektor").startsWith(u'@')) {
+        // Product data write numbers as "14.99"; tiers as such numbers between '|'.
+        if (wert.contains(u'|')) {
+            QStringList stufen;
+            for (const QString& teil : wert.split(u'|')) stufen << datenzahl_anzeige(basis::trimmen(teil), preis);
+            gezeigt = stufen.join(QStringLiteral(" | "));
+        } else {
+            gezeigt = datenzahl_anzeige(wert, preis);
+        }
+    } else if (preis) {
+        gezeigt = seitenbetrag_anzeige(wert);
+    }
+    return vokabular::feldwert_gezeigt(gezeigt);
+}
+
 QString ArtikelDialog::_farbe(const QString& art) const {
     static const std::map<QString, QString> rollen = {
         {QStringLiteral("gut"), QStringLiteral("gut")},
@@ -133,6 +201,9 @@ void ArtikelDialog::tabelle_fuellen() {
             if (bild) {
                 name->setFlags(nur_lesen);
                 name->setToolTip(t("Standardfeld: wird automatisch aus den Produktdaten oder dem Vorschaubild der Seite gelesen."));
+            } else {
+                // The whole name also where the column is narrow.
+                name->setToolTip(theme::fremdtext_tooltip(name->text()));
             }
             tabelle->setItem(zeile, 0, name);
 
@@ -150,11 +221,8 @@ void ArtikelDialog::tabelle_fuellen() {
             tabelle->setItem(zeile, 2, quelle);
 
             const QString selektor = _eintragstext(feld, "selektor");
-            QString wert = _eintragstext(feld, "wert");
-            // A value from the product data is a number as data writes it ("14.99"): shown in
-            // German form; the field keeps the value as read.
-            if (selektor.startsWith(u'@')) wert = preise::datenzahl_de(wert, _eintrag_wahr(feld, "ist_preis") ? 2 : 0);
-            wert = vokabular::feldwert_gezeigt(wert);
+            // Shown in the interface language; the field keeps the value as read.
+            const QString wert = _wert_anzeige(feld);
             // The selector comes from a page: its tool tip shows it literally.
             auto* gelesen = new QTableWidgetItem(wert.isEmpty() ? QStringLiteral("—") : wert);
             gelesen->setFlags(nur_lesen);
@@ -162,8 +230,8 @@ void ArtikelDialog::tabelle_fuellen() {
             tabelle->setItem(zeile, 3, gelesen);
         }
     }
-    _tabellenhoehe_anpassen();
     _tabellenbreite_anpassen();
+    _namenzeilen_anpassen();
     if (tabelle->rowCount() > 0 && !_gewaehlte_zeile()) tabelle->selectRow(0);
 }
 

@@ -116,7 +116,7 @@ void ArtikelDialog::_auswahl_uebernehmen(const QVariant& rohdaten) {
     } else {
         feld["wert"] = text.toStdString();
     }
-    const QString wert = QString::fromStdString(feld["wert"].get<std::string>());
+    const QString wert = _wert_anzeige(feld);
     tabelle_fuellen();
     if (tabelle) tabelle->selectRow(zeile);
     _melden(t(u"„{name}“ erkannt: {wert}", {{u"name", name}, {u"wert", wert}}), QStringLiteral("gut"));

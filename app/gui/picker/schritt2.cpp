@@ -98,6 +98,11 @@ void ArtikelDialog::_schritt2_aufbauen() {
                                             QHeaderView::ResizeToContents, QHeaderView::Stretch};
     for (int spalte = 0; spalte < tabelle->columnCount() && spalte < 4; ++spalte)
         kopf->setSectionResizeMode(spalte, modi[spalte]);
+    // A name longer than its column wraps onto a taller row, whatever width the column gets.
+    tabelle->setWordWrap(true);
+    connect(kopf, &QHeaderView::sectionResized, this, [this](int spalte, int, int) {
+        if (spalte == 0) _namenzeilen_anpassen();
+    });
     s2->addWidget(tabelle);
 
     btn_markieren = new QPushButton(t("Stelle auf der Seite festlegen"), kasten2);
@@ -345,10 +350,13 @@ void ArtikelDialog::_melden_bei(QWidget* bei, const QString& titel) {
 
 void ArtikelDialog::_melden(const QString& titel, const QString& art) {
     theme::status_melden(statusfeld, status_titel, farben, titel, art);
-    const QStringList offen = _offene_feldnamen();
+    const Feldstand stand = _feldstand();
+    QStringList detail;
+    if (!stand.offen.isEmpty()) detail << t("Noch nicht festgelegt: ") + stand.offen.join(QStringLiteral(", "));
+    if (!stand.nicht_gelesen.isEmpty())
+        detail << t("Zuletzt nicht gelesen: ") + stand.nicht_gelesen.join(QStringLiteral(", "));
     if (status_detail)
-        status_detail->setText(offen.isEmpty() ? t("Alle Felder sind markiert.")
-                                               : t("Noch nicht festgelegt: ") + offen.join(QStringLiteral(", ")));
+        status_detail->setText(detail.isEmpty() ? t("Alle Felder sind markiert.") : detail.join(QLatin1Char('\n')));
     _kurzinfo_aktualisieren();
 }
 

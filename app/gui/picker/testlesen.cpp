@@ -105,8 +105,10 @@ QStringList ArtikelDialog::_test_ergebnis(const QVariant& rohdaten, bool melden)
     }
     tabelle_fuellen();
     if (melden) {
-        if (!fehler.isEmpty()) {
-            _melden(t("Nicht sauber gelesen: ") + fehler.join(QStringLiteral(", ")) + t(" – bitte erneut markieren."),
+        // Told from the table's state, as the detail line below it is.
+        const QStringList ungelesen = _feldstand().nicht_gelesen;
+        if (!ungelesen.isEmpty()) {
+            _melden(t("Nicht sauber gelesen: ") + ungelesen.join(QStringLiteral(", ")) + t(" – bitte erneut markieren."),
                     QStringLiteral("warnung"));
         } else {
             _melden(t("Test erfolgreich – alle markierten Felder wurden gelesen."), QStringLiteral("gut"));

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace picker {
 
@@ -57,6 +58,15 @@ QString namen_der(const Json& felder) {
     return namen.join(QStringLiteral(", "));
 }
 
+// The positions of a variant's fields that a trial scores: all but the image field, which
+// is read on every page anyway. The question lists and counts exactly these.
+std::vector<std::size_t> gezaehlte_felder(const Json& felder) {
+    std::vector<std::size_t> gezaehlt;
+    for (std::size_t f = 0; f < felder.size(); ++f)
+        if (!db::ist_produktbild_feld(felder[f])) gezaehlt.push_back(f);
+    return gezaehlt;
+}
+
 // The trial answer as id -> text of every record read (`ok` true). Anything that is not a
 // JSON list of records counts as nothing read.
 std::map<QString, QString> gelesene_texte(const QVariant& rohdaten) {
@@ -81,12 +91,11 @@ std::map<QString, QString> gelesene_texte(const QVariant& rohdaten) {
 using Bewertung = std::tuple<int, int, int, int>;
 
 Bewertung bewerten(const Json& variante, int position, const std::map<QString, QString>& gelesen) {
-    int punkte = 0, treffer = 0, pflichtfelder = 0;
+    int punkte = 0, treffer = 0;
     const Json& felder = variantenfelder(variante);
-    for (std::size_t f = 0; f < felder.size(); ++f) {
+    const std::vector<std::size_t> gezaehlt = gezaehlte_felder(felder);
+    for (const std::size_t f : gezaehlt) {
         const Json& feld = felder[f];
-        if (db::ist_produktbild_feld(feld)) continue;
-        ++pflichtfelder;
         const auto it = gelesen.find(QStringLiteral("%1:%2").arg(position).arg(f));
         if (it == gelesen.end() || it->second.isEmpty()) continue;
         const bool preis = feld.is_object() && feld.contains("ist_preis") && basis::json_wahr(feld["ist_preis"]);
@@ -94,7 +103,7 @@ Bewertung bewerten(const Json& variante, int position, const std::map<QString, Q
         else punkte += 2;
         ++treffer;
     }
-    return {punkte, treffer, pflichtfelder, position};
+    return {punkte, treffer, static_cast<int>(gezaehlt.size()), position};
 }
 
 }  // namespace
@@ -194,12 +203,14 @@ void ArtikelDialog::_vorlage_bewerten(const QVariant& rohdaten) {
     const Json variante = varianten[std::size_t(position)];
     const QString name = ArtikelDialog::_eintragstext(variante, "name");
     const Json& felder_v = variantenfelder(variante);
+    Json gezaehlt = Json::array();
+    for (const std::size_t f : gezaehlte_felder(felder_v)) gezaehlt.push_back(felder_v[f]);
     const bool vollstaendig = treffer == pflichtfelder;
     const QString frage =
         t("Diese Seite passt zur Vorlage „{name}“.\n\nFelder: {felder}\nAuf dieser Seite gelesen: {treffer} von "
           "{pflicht}\n\n",
           {{u"name", name},
-           {u"felder", namen_der(felder_v)},
+           {u"felder", namen_der(gezaehlt)},
            {u"treffer", basis::ganz_anzeige(treffer)},
            {u"pflicht", basis::ganz_anzeige(pflichtfelder)}}) +
         (vollstaendig ? t("Soll sie für diesen Artikel übernommen werden?")

@@ -12,6 +12,7 @@
 #include "db/datenbank.h"
 #include "marktpruefung/berichtsfenster.h"
 #include "rundgang/rundgang.h"
+#include "sprache/sprache.h"
 #include "websuche/websuche.h"
 #include "websuche_fenster/websuche_fenster.h"
 
@@ -46,13 +47,13 @@ namespace {
 
 QString s(const char* text) { return QString::fromUtf8(text); }
 
-Json feld(const char* name, const char* selektor, bool preis = false) {
+Json feld(const char* name, const char* selektor, bool preis = false, const char* wert = "") {
     Json f = Json::object();
     f["name"] = name;
     f["selektor"] = selektor;
     f["selektor_alt"] = Json::array();
     f["ist_preis"] = preis;
-    f["wert"] = "";
+    f["wert"] = wert;
     return f;
 }
 
@@ -261,6 +262,22 @@ private slots:
                                       << s("Alle Felder sind markiert.");
         QTest::newRow("eins offen") << Json::array({feld("Preis", "@price", true), feld("Marke", "")})
                                     << s("Noch nicht festgelegt: Marke");
+        // A field placed but not read on the page is not "markiert"; neither is a price
+        // place whose text holds no number.
+        QTest::newRow("nicht gelesen") << Json::array({feld("Preis", ".preis", true, "1,19 EUR"),
+                                                       feld("EAN", ".ean", false, "nicht gefunden"),
+                                                       feld("Produktbild", "@image")})
+                                       << s("Zuletzt nicht gelesen: EAN");
+        QTest::newRow("preis ohne zahl") << Json::array({feld("Preis", ".preis", true, "ab Lager"),
+                                                         feld("Marke", ".m", false, "leer")})
+                                         << s("Zuletzt nicht gelesen: Preis, Marke");
+        QTest::newRow("offen und nicht gelesen") << Json::array({feld("Preis", ".preis", true, "nicht gefunden"),
+                                                                 feld("Marke", "")})
+                                                 << s("Noch nicht festgelegt: Marke\nZuletzt nicht gelesen: Preis");
+        // What the page gave stays a reading, also an empty image address.
+        QTest::newRow("gelesen") << Json::array({feld("Preis", "@price", true, "1.19"), feld("Marke", ".m", false, "Acme"),
+                                                 feld("Produktbild", "@image", false, "")})
+                                 << s("Alle Felder sind markiert.");
     }
     void melden_detail() {
         QFETCH(Json, felder);
@@ -269,6 +286,86 @@ private slots:
         d->felder = felder;
         d->_melden(s("t"));
         QCOMPARE(d->status_detail->text(), detail);
+    }
+
+    // The load prompt asks to pick a field only while one is open or was not read; the
+    // large view's summary names the same fields as the detail line.
+    void geladen_nach_feldstand_data() {
+        QTest::addColumn<Json>("felder");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<QString>("kurz");
+        const QString waehlen = s("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken.");
+        QTest::newRow("offen") << Json::array({feld("Preis", ".p", true, "1,19 EUR"), feld("Marke", "")}) << waehlen
+                               << s("noch offen: Marke");
+        QTest::newRow("nicht gelesen") << Json::array({feld("Preis", ".p", true, "1,19 EUR"),
+                                                       feld("EAN", ".ean", false, "nicht gefunden")})
+                                       << waehlen << s("nicht gelesen: EAN");
+        QTest::newRow("alle gesetzt") << Json::array({feld("Preis", ".p", true, "1,19 EUR"), feld("EAN", ".ean")})
+                                      << s("Seite geladen. Alle Felder haben eine Stelle – „Felder erkennen und testen“ "
+                                           "prüft, ob sie auf dieser Seite gelesen werden.")
+                                      << s("alle Felder markiert");
+    }
+    void geladen_nach_feldstand() {
+        QFETCH(Json, felder);
+        QFETCH(QString, titel);
+        QFETCH(QString, kurz);
+        auto d = dialog();
+        d->felder = felder;
+        d->_geladen(true);
+        QCOMPARE(d->status_titel->text(), titel);
+        d->_browsermodus(true);
+        QVERIFY2(d->kurzinfo->text().endsWith(kurz), qPrintable(d->kurzinfo->text()));
+        d->_browsermodus(false);
+    }
+
+    // The values column writes every number in the interface language: amounts the reading
+    // stored in German form, numbers from product data; codes, page texts and markers as
+    // they are (markers translated).
+    void werte_in_der_sprache_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<Json>("f");
+        QTest::addColumn<QString>("gezeigt");
+        const QStringList sprachen{s("de"), s("en")};
+        struct Fall {
+            const char* name;
+            Json feld;
+            const char* de;
+            const char* en;
+        };
+        const Fall faelle[] = {
+            {"seitenpreis", feld("Preis", ".p", true, "1.234,50 EUR"), "1.234,50 EUR", "1,234.50 EUR"},
+            {"seitenpreis klein", feld("Preis", ".p", true, "1,19 EUR"), "1,19 EUR", "1.19 EUR"},
+            {"datenpreis", feld("Preis", "@price", true, "1.19"), "1,19", "1.19"},
+            {"datenpreis ganz", feld("Preis", "@price", true, "1234"), "1.234,00", "1,234.00"},
+            {"datenzahl", feld("Inhalt", "@weight", false, "2.5"), "2,5", "2.5"},
+            {"staffel aus daten", feld("Staffelpreis", "@tiers", true, "1.19 | 1.09"), "1,19 | 1,09", "1.19 | 1.09"},
+            {"ean bleibt", feld("EAN", "@gtin", false, "4006381333931"), "4006381333931", "4006381333931"},
+            {"seitentext bleibt", feld("Bezeichnung beim Händler", "h1", false, "Schlauch 1,5 m"), "Schlauch 1,5 m",
+             "Schlauch 1,5 m"},
+            {"preistext ohne zahl", feld("Preis", ".p", true, "ab Lager"), "ab Lager", "ab Lager"},
+            {"marker", feld("Preis", ".p", true, "nicht gefunden"), "nicht gefunden", "not found"},
+        };
+        for (const Fall& fall : faelle)
+            for (const QString& sprache : sprachen)
+                QTest::newRow(qPrintable(QString::fromUtf8(fall.name) + u' ' + sprache))
+                    << sprache << fall.feld << s(sprache == s("de") ? fall.de : fall.en);
+    }
+    void werte_in_der_sprache() {
+        QFETCH(QString, sprache);
+        QFETCH(Json, f);
+        QFETCH(QString, gezeigt);
+        sprache::programmordner_setzen(QString());
+        QCOMPARE(sprache::waehlen(sprache), sprache);
+        auto d = dialog();
+        d->felder = Json::array({f});
+        d->tabelle_fuellen();
+        const QString text = d->tabelle->item(0, 3)->text();
+        const Json gespeichert = d->felder[0]["wert"];
+        d.reset();
+        sprache::waehlen(s("de"));
+        QCOMPARE(text, gezeigt);
+        // Only the display changes; the field keeps the value as read.
+        QCOMPARE(gespeichert, f["wert"]);
     }
 
     void login_adresse_data() {

@@ -927,6 +927,13 @@ private slots:
             datenbank->einstellung_setzen(s("picker_teiler"), QString::fromLatin1(probe.saveState().toHex()));
         }
         std::unique_ptr<ArtikelDialog> d = quelle ? oeffnen(anlegen(s("600"))) : neuer_dialog(datenbank.get());
+        // The program's longest field names in the table.
+        d->felder = Json::array();
+        for (const char* name : {"Preis", "Bezeichnung beim Händler", "Artikelnummer des Händlers", "Inhalt / Gewicht",
+                                 "Herstellernummer", "Produktbild"})
+            d->felder.push_back(Json{{"name", name}, {"selektor", ""}, {"selektor_alt", Json::array()},
+                                     {"ist_preis", false}, {"wert", ""}});
+        d->tabelle_fuellen();
         QVERIFY2(d->minimumSizeHint().width() <= groesse.width(), qPrintable(QString::number(d->minimumSizeHint().width())));
         QVERIFY2(d->minimumSizeHint().height() <= groesse.height(), qPrintable(QString::number(d->minimumSizeHint().height())));
         d->resize(groesse);
@@ -953,6 +960,22 @@ private slots:
         QHeaderView* kopf = d->tabelle->horizontalHeader();
         for (int spalte = 0; spalte < d->tabelle->columnCount(); ++spalte)
             QVERIFY2(kopf->sectionSize(spalte) >= kopf->sectionSizeHint(spalte), qPrintable(QString::number(spalte)));
+        // Every field name is whole: on one line, or wrapped at its blanks onto a row tall
+        // enough for its lines.
+        const QFontMetrics masse = d->tabelle->fontMetrics();
+        for (int zeile = 0; zeile < d->tabelle->rowCount(); ++zeile) {
+            const QModelIndex name = d->tabelle->model()->index(zeile, 0);
+            const QString text = d->tabelle->item(zeile, 0)->text();
+            const QRect zelle = d->tabelle->visualRect(name);
+            const int einzeilig = d->tabelle->sizeHintForIndex(name).width();
+            if (zelle.width() >= einzeilig) continue;
+            const int rand = einzeilig - masse.horizontalAdvance(text);
+            for (const QString& wort : text.split(u' '))
+                QVERIFY2(masse.horizontalAdvance(wort) + rand <= zelle.width(), qPrintable(wort));
+            const int hoehe = masse.boundingRect(QRect(0, 0, zelle.width() - rand, 100000), Qt::TextWordWrap, text).height();
+            QVERIFY2(hoehe > masse.height() && zelle.height() >= hoehe,
+                     qPrintable(text + u' ' + QString::number(zelle.height()) + u'/' + QString::number(hoehe)));
+        }
         // The address row gives the address field room to read an address.
         QVERIFY(d->feld_url->width() >= 150);
         d->reject();

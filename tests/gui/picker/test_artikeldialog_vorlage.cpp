@@ -410,7 +410,7 @@ private slots:
                                    {"name": "Z", "selektor": ".z"}])");
         QTest::newRow("preis mit betrag vor text")
             << preis << name << s(R"([{"id": "0:0", "ok": true, "text": "4,99 €"}, {"id": "1:0", "ok": true, "text": "Hammer"}])")
-            << s("Diese Seite passt zur Vorlage „A“.\n\nFelder: Preis, Produktbild\nAuf dieser Seite gelesen: 1 von 1") << true;
+            << s("Diese Seite passt zur Vorlage „A“.\n\nFelder: Preis\nAuf dieser Seite gelesen: 1 von 1") << true;
         QTest::newRow("preis ohne betrag nach text")
             << preis << name << s(R"([{"id": "0:0", "ok": true, "text": "ab Lager"}, {"id": "1:0", "ok": true, "text": "Hammer"}])")
             << s("Diese Seite passt zur Vorlage „B“.") << true;
@@ -419,7 +419,19 @@ private slots:
             << s(R"([{"id": "0:0", "ok": true, "text": "x"}, {"id": "0:1", "ok": true, "text": "y"},
                      {"id": "1:0", "ok": true, "text": "x"}, {"id": "1:1", "ok": true, "text": "y"},
                      {"id": "1:2", "ok": false, "text": ""}, {"id": "__aktion__", "ok": true}])")
-            << s("Diese Seite passt zur Vorlage „B“.\n\nFelder: X, Y, Z, Produktbild\nAuf dieser Seite gelesen: 2 von 3")
+            << s("Diese Seite passt zur Vorlage „B“.\n\nFelder: X, Y, Z\nAuf dieser Seite gelesen: 2 von 3")
+            << false;
+        // Six fields with the image among them: the question names the five it counts.
+        QTest::newRow("bild mitten unter sechs")
+            << s(R"([{"name": "Preis", "selektor": ".a", "ist_preis": true}, {"name": "EAN", "selektor": ".e"},
+                     {"name": "Produktbild", "selektor": ".foto"}, {"name": "Marke", "selektor": ".m"},
+                     {"name": "Grundpreis", "selektor": ".g", "ist_preis": true}, {"name": "Verfügbarkeit", "selektor": ".v"}])")
+            << name
+            << s(R"([{"id": "0:0", "ok": true, "text": "4,99 €"}, {"id": "0:1", "ok": false, "text": ""},
+                     {"id": "0:2", "ok": true, "text": "bild.jpg"}, {"id": "0:3", "ok": true, "text": "Acme"},
+                     {"id": "0:4", "ok": true, "text": "9,98 €/kg"}, {"id": "0:5", "ok": true, "text": "lieferbar"}])")
+            << s("Diese Seite passt zur Vorlage „A“.\n\nFelder: Preis, EAN, Marke, Grundpreis, Verfügbarkeit\n"
+                 "Auf dieser Seite gelesen: 4 von 5")
             << false;
         QTest::newRow("voller gleichstand spaetere") << name << name
                                                     << s(R"([{"id": "0:0", "ok": true, "text": "a"}, {"id": "1:0", "ok": true, "text": "b"}])")
@@ -469,6 +481,11 @@ private slots:
         const rueckfrage::Meldung& m = mitschrift->meldungen[0];
         QCOMPARE(m.titel, s("Passende Vorlage gefunden"));
         QVERIFY2(m.text.startsWith(frage), qPrintable(m.text));
+        // One list, one count: the fields named are the fields counted.
+        const QRegularExpression aufbau(QStringLiteral("\nFelder: (.*)\nAuf dieser Seite gelesen: (\\d+) von (\\d+)\n"));
+        const QRegularExpressionMatch teile = aufbau.match(m.text);
+        QVERIFY2(teile.hasMatch(), qPrintable(m.text));
+        QCOMPARE(teile.captured(1).split(s(", ")).size(), teile.captured(3).toInt());
         QVERIFY(m.text.endsWith(vollstaendig ? s("\n\nSoll sie für diesen Artikel übernommen werden?")
                                              : s("\n\nNicht alle Felder wurden gefunden – möglicherweise ist es doch "
                                                  "ein anderer Seitentyp. Trotzdem übernehmen?")));

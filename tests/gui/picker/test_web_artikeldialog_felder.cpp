@@ -9,6 +9,7 @@
 #include "webjs/picker.h"
 #include "webjs/produktdaten.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -297,6 +298,31 @@ private slots:
         QCOMPARE(wert_von(*d, 3), s("nicht gefunden"));
         QCOMPARE(wert_von(*d, 4), SHOP + s("bilder/schlauch.jpg"));
         QCOMPARE(d->tabelle->item(1, 3)->text(), s("—"));
+    }
+
+    // The page has no EAN: after the load, after the test reading and after the next load
+    // the headline and the detail line tell the same state of the table.
+    void feldstand_eine_meldung() {
+        auto d = dialog(Json::array({feld("Preis", "span.preis", true), feld("EAN", "#gibt-es-nicht"),
+                                     feld("Produktbild", "#hauptbild")}));
+        QVERIFY(skripte_laufen(*d));
+        // The dialog's own handling of the finished load.
+        QVERIFY(testbib::laden(*d->ansicht->page(), QUrl(SHOP + s("produkt.html"))));
+        QTRY_VERIFY_WITH_TIMEOUT(d->status_titel->text().startsWith(s("Seite geladen.")), 10000);
+        QCOMPARE(d->status_titel->text(), s("Seite geladen. Alle Felder haben eine Stelle – „Felder erkennen und testen“ "
+                                            "prüft, ob sie auf dieser Seite gelesen werden."));
+        QCOMPARE(d->status_detail->text(), s("Alle Felder sind markiert."));
+
+        d->testen();
+        QTRY_VERIFY_WITH_TIMEOUT(!wert_von(*d, 0).isEmpty(), 10000);
+        QCOMPARE(wert_von(*d, 1), s("nicht gefunden"));
+        QCOMPARE(d->status_titel->text(), s("Nicht sauber gelesen: EAN – bitte erneut markieren."));
+        QCOMPARE(d->status_detail->text(), s("Zuletzt nicht gelesen: EAN"));
+
+        QVERIFY(testbib::laden(*d->ansicht->page(), QUrl(SHOP + s("produkt.html"))));
+        QTRY_VERIFY_WITH_TIMEOUT(d->status_titel->text().startsWith(s("Seite geladen.")), 10000);
+        QCOMPARE(d->status_titel->text(), s("Seite geladen. Feld auswählen und „Stelle auf der Seite festlegen“ drücken."));
+        QCOMPARE(d->status_detail->text(), s("Zuletzt nicht gelesen: EAN"));
     }
 };
 
