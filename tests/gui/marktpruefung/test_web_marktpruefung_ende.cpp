@@ -878,14 +878,7 @@ private slots:
         basis::TestUhr uhr;
         Umgebung u;
         auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
-        Marktlauf alt;
-        alt.adresse = adresse("/haengt");
-        alt.auto_maerkte = {s("A"), s("B"), s("C")};
-        alt.auto_index = 1;
-        alt.phase = s("auto_zwischen");
-        alt.treffer = eintraege({NORD + s("|1,29 EUR")});
-        alt.auto_fehler = eintraege({s("A|Zeitüberschreitung")});
-        marktpruefung::marktcheck_fortsetzung_speichern(*u.datenbank, std::nullopt, &alt);
+        unterbrochenen_lauf_speichern(*u.datenbank, true);
         QVERIFY(marktpruefung::marktcheck_fortsetzung_laden(*u.datenbank, std::nullopt, adresse("/haengt")));
 
         antworten->knopf(ja ? QMessageBox::Yes : QMessageBox::No);
@@ -932,13 +925,7 @@ private slots:
         basis::TestUhr uhr;
         Umgebung u;
         auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
-        Marktlauf alt;
-        alt.adresse = adresse("/haengt");
-        alt.auto_maerkte = {s("A"), s("B"), s("C")};
-        alt.auto_index = 1;
-        alt.phase = s("auto_zwischen");
-        alt.treffer = eintraege({NORD + s("|1,29 EUR")});
-        marktpruefung::marktcheck_fortsetzung_speichern(*u.datenbank, std::nullopt, &alt);
+        unterbrochenen_lauf_speichern(*u.datenbank, false);
         const QString frage = s("Unvollständige Marktprüfung fortsetzen?");
 
         // The second start's box is answered first (inside the open one), with "begin anew".
@@ -990,6 +977,19 @@ private slots:
     }
 
 private:
+    // A run stopped between the second and third of three drop-down markets, with one find and,
+    // `mit_fehler`, one failure, stored for "/haengt".
+    void unterbrochenen_lauf_speichern(db::Datenbank& datenbank, bool mit_fehler) {
+        Marktlauf alt;
+        alt.adresse = adresse("/haengt");
+        alt.auto_maerkte = {s("A"), s("B"), s("C")};
+        alt.auto_index = 1;
+        alt.phase = s("auto_zwischen");
+        alt.treffer = eintraege({NORD + s("|1,29 EUR")});
+        if (mit_fehler) alt.auto_fehler = eintraege({s("A|Zeitüberschreitung")});
+        marktpruefung::marktcheck_fortsetzung_speichern(datenbank, std::nullopt, &alt);
+    }
+
     static Marktpruefung* pruefung_fuer(ArtikelDialog& d) {
         if (!d._marktpruefung) d._marktpruefung = new Marktpruefung(d);
         return d._marktpruefung;
