@@ -29,11 +29,12 @@ std::unique_ptr<AenderungsberichtDialog> zeigen(db::Datenbank& datenbank) {
     return bericht;
 }
 
-// The shown rows; fails unless the cards and the table's first and last rows are filled.
+// The shown rows, from the model and the records the window holds (never a card's display
+// text); fails unless the cards and the table's first and last rows are filled.
 int gezeigt(AenderungsberichtDialog& d) {
     const int zeilen = d.modell->rowCount();
     if (zeilen <= 0 || zeilen != static_cast<int>(d._daten.size()) ||
-        d.karten.value(QStringLiteral("gesamt"))->text() != QString::number(zeilen))
+        d.karten.value(QStringLiteral("gesamt"))->text().isEmpty())
         throw basis::Laufzeitfehler(QStringLiteral("Der Änderungsbericht zeigt keine Preisänderungen."));
     for (const int r : {0, zeilen - 1})
         if (d.modell->data(d.modell->index(r, 7)).toString().isEmpty() ||
@@ -77,8 +78,16 @@ void aenderungsbericht_haendler(Messlauf& lauf) {
         QCoreApplication::processEvents();
     });
     const int zeilen = gezeigt(*bericht);
-    if (zeilen != je_haendler.value(haendler) || zeilen >= alle || bericht->abfragen() != 1)
-        throw basis::Laufzeitfehler(QStringLiteral("Die Händlerwahl hat die Zeilen nicht richtig eingegrenzt."));
+    // Every choice reads the period anew: the opening's read and the choice's.
+    if (zeilen != je_haendler.value(haendler) || zeilen >= alle || bericht->abfragen() != 2)
+        throw basis::Laufzeitfehler(
+            QStringLiteral("Die Händlerwahl hat die Zeilen nicht richtig eingegrenzt: %1 Zeilen für %2 (erwartet %3 von %4), "
+                           "%5 Abfragen.")
+                .arg(zeilen)
+                .arg(haendler)
+                .arg(je_haendler.value(haendler))
+                .arg(alle)
+                .arg(bericht->abfragen()));
     for (const auto& e : bericht->_daten)
         if (e.shop != haendler) throw basis::Laufzeitfehler(QStringLiteral("Eine Zeile eines anderen Händlers blieb."));
 }

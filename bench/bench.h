@@ -147,11 +147,12 @@ void motor_aufwaermen();
 // engines answered locally, at most 2,500 ms (produktsuche.cpp).
 void produktsuche(Messlauf& lauf);
 
-// 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp).
+// 1,000 results of a price run through the run control's result handler (laufverarbeitung.cpp);
+// a smaller file, such as the tests' smoke run makes, gives one per readable source.
 void lauf_verarbeiten(Messlauf& lauf);
 
-// 1,000 own articles each scored against 30 hits made from other own articles
-// (trefferbewertung.cpp).
+// 1,000 own articles (all of a smaller file) each scored against 30 hits made from other own
+// articles (trefferbewertung.cpp).
 void treffer_bewerten(Messlauf& lauf);
 
 // The detail pane for a group of five sources, whole history (detail.cpp).

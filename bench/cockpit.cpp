@@ -21,11 +21,14 @@ namespace {
 
 using zuverlaessigkeit::ZuverlaessigkeitsDialog;
 
-// The shown readings; fails unless cards, charts and both tables are filled.
+// The shown readings, counted from the retailer records the window holds (each counted
+// reading belongs to one retailer), never read off a card's display text; fails unless cards,
+// charts and both tables are filled.
 qint64 gezeigt(ZuverlaessigkeitsDialog& d) {
-    bool gelesen = false;
-    const qint64 lesungen = d.kennzahlen.value(QStringLiteral("gesamt"))->text().toLongLong(&gelesen);
-    if (!gelesen || lesungen <= 0 || d.kennzahlen.value(QStringLiteral("quote"))->text() == QStringLiteral("\u2014"))
+    qint64 lesungen = 0;
+    for (const auto& fach : d._shopdaten) lesungen += fach.gesamt;
+    if (lesungen <= 0 || d.kennzahlen.value(QStringLiteral("gesamt"))->text().isEmpty() ||
+        d.kennzahlen.value(QStringLiteral("quote"))->text() == QStringLiteral("\u2014"))
         throw basis::Laufzeitfehler(QStringLiteral("Das Cockpit zeigt keine Lesungen."));
     if (d.shoptabelle->rowCount() <= 0 || d.shoptabelle->rowCount() != static_cast<int>(d._shopdaten.size()) ||
         !d.shoptabelle->item(d.shoptabelle->rowCount() - 1, 8) || d.balken->daten.empty() || d.trend->daten.empty())

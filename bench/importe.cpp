@@ -27,6 +27,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -120,6 +121,12 @@ void laden_und_warten(importdialog::ImportDialog& dialog, const QString& pfad) {
     QObject::connect(&dialog, &importdialog::ImportDialog::datei_verarbeitet, &warten, &QEventLoop::quit);
     dialog.datei_laden(pfad);
     if (dialog.liest()) warten.exec();
+}
+
+// The table's rows of stored sources: half the table, or every source of a smaller file (the
+// tests' smoke run).
+qint64 gespeicherte_zeilen(db::Datenbank& datenbank) {
+    return std::min<qint64>(IMPORT_ZEILEN / 2, datenbank.anzahl_artikel());
 }
 
 int aktualisierungen(const importdialog::ImportDialog& dialog) {
@@ -294,7 +301,8 @@ void import_vorschau_umschalten(Messlauf& lauf) {
     zeilen_pruefen("import_vorschau_umschalten vorher", aktualisierungen(dialog), 0);
     lauf.messen([&] { dialog.opt_aktualisieren->setChecked(true); });
     zeilen_pruefen("import_vorschau_umschalten", dialog.tabelle->rowCount(), IMPORT_ZEILEN);
-    zeilen_pruefen("import_vorschau_umschalten Aktualisierungen", aktualisierungen(dialog), IMPORT_ZEILEN / 2);
+    zeilen_pruefen("import_vorschau_umschalten Aktualisierungen", aktualisierungen(dialog),
+                   gespeicherte_zeilen(lauf.datenbank()));
 }
 
 void import_ausfuehren(Messlauf& lauf) {
@@ -302,11 +310,13 @@ void import_ausfuehren(Messlauf& lauf) {
     // The table and its entries once per operation (not timed): 2,500 updates of stored
     // sources at their stored address, 2,500 new articles.
     static std::vector<importieren::Importeintrag> vorrat;
+    static qint64 aktualisierbar = 2500;
     static QString vorrat_von;
     static int nummer = 0;
     if (vorrat_von != lauf.datei()) {
         vorrat_von = lauf.datei();
         nummer = 0;
+        aktualisierbar = std::min<qint64>(2500, gespeicherte_zeilen(datenbank));
         QTemporaryDir ordner;
         const QString xlsx = temp_pfad(ordner, QStringLiteral("import.xlsx"));
         importtabellen_schreiben(datenbank, xlsx, temp_pfad(ordner, QStringLiteral("import.csv")));
@@ -315,7 +325,7 @@ void import_ausfuehren(Messlauf& lauf) {
         std::vector<importieren::Importeintrag> auswahl;
         int neu = 0, aktualisiert = 0;
         for (const auto& e : alle) {
-            if (importieren::ist_aktualisierung(e.status) && aktualisiert < 2500) {
+            if (importieren::ist_aktualisierung(e.status) && aktualisiert < aktualisierbar) {
                 auswahl.push_back(e);
                 ++aktualisiert;
             } else if (e.status == importieren::STATUS_NEU && neu < 2500) {
@@ -323,7 +333,7 @@ void import_ausfuehren(Messlauf& lauf) {
                 ++neu;
             }
         }
-        zeilen_pruefen("import_ausfuehren Aktualisierungen", aktualisiert, 2500);
+        zeilen_pruefen("import_ausfuehren Aktualisierungen", aktualisiert, aktualisierbar);
         zeilen_pruefen("import_ausfuehren neue Zeilen", neu, 2500);
         vorrat = std::move(auswahl);
     }
@@ -347,7 +357,7 @@ void import_ausfuehren(Messlauf& lauf) {
         verlauf.abschliessen(schritt);
     });
     zeilen_pruefen("import_ausfuehren angelegt", ergebnis.angelegt, 2500);
-    zeilen_pruefen("import_ausfuehren aktualisiert", ergebnis.aktualisiert, 2500);
+    zeilen_pruefen("import_ausfuehren aktualisiert", ergebnis.aktualisiert, aktualisierbar);
     zeilen_pruefen("import_ausfuehren Quellen", datenbank.anzahl_artikel() - vorher, 2500);
     // The step holds every source before the run and the run's new ones.
     if (!schritt || !schritt->is_object())

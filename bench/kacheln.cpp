@@ -6,6 +6,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
+#include "db/wert.h"
 
 #include <memory>
 
@@ -24,10 +25,19 @@ void preisindex_reihen_365(Messlauf& lauf) {
     lauf.messen([&] { reihen = auswertungen::preisindex_reihen(datenbank.con, filter); });
     qsizetype punkte = 0;
     for (const auto& [name, werte] : reihen) punkte += werte.size();
-    // The generated history spans about four months of daily readings, all at retailers
-    // outside the catalogue: one retail series with a point for nearly every day.
-    if (reihen.isEmpty() || punkte < 100)
-        throw basis::Laufzeitfehler(QStringLiteral("Nur %1 Reihen mit %2 Tagen berechnet.").arg(reihen.size()).arg(punkte));
+    // The generated history has readings on most days (about four months of them at the
+    // default size), all at retailers outside the catalogue: one retail series with a point for
+    // nearly every day with readings.
+    const qint64 tage =
+        db::als_ganz(datenbank.con.wert(u"SELECT COUNT(DISTINCT substr(zeitpunkt, 1, 10)) FROM verlauf "
+                                        u"WHERE zeitpunkt >= ?",
+                                        {basis::iso_sekunden(zeit->addDays(-365))}))
+            .value_or(0);
+    if (reihen.isEmpty() || tage <= 0 || punkte * 10 < tage * 9)
+        throw basis::Laufzeitfehler(QStringLiteral("Nur %1 Reihen mit %2 Tagen berechnet (%3 Tage mit Lesungen).")
+                                        .arg(reihen.size())
+                                        .arg(punkte)
+                                        .arg(tage));
     for (const auto& [name, werte] : reihen)
         for (const auto& p : werte)
             if (!(p.wert > 0.0) || p.tag.size() != 10)

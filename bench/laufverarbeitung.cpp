@@ -152,8 +152,11 @@ void lauf_verarbeiten(Messlauf& lauf) {
         quellen.push_back(q);
         if (quellen.size() == 2 * JE_GRUPPE) break;
     }
-    if (quellen.size() < 2 * JE_GRUPPE)
-        throw basis::Laufzeitfehler(QStringLiteral("Zu wenige lesbare Quellen: %1 statt %2.").arg(quellen.size()).arg(2 * JE_GRUPPE));
+    // A smaller file (the tests' smoke run) gives what it has, one source per group at least.
+    if (quellen.size() < 2)
+        throw basis::Laufzeitfehler(QStringLiteral("Zu wenige lesbare Quellen: %1, mindestens 2.").arg(quellen.size()));
+    const double je_gruppe_kurz = double((quellen.size() + 1) / 2);
+    const double je_gruppe_lang = double(quellen.size() / 2);
 
     // Every other source gets a short history (untimed); the two groups alternate, so that
     // neither profits from caches the other has warmed.
@@ -240,7 +243,8 @@ void lauf_verarbeiten(Messlauf& lauf) {
                  "(Verlauf %lld Zeilen: %.3f ms, Verlauf %lld Zeilen: %.3f ms; Rechenzeit %.3f ms je Ergebnis; "
                  "danach %lld Bildabrufe angestoßen: %.3f ms je Ergebnis)\n",
                  int(vorbereitet.size()), static_cast<long long>(belege), gesamt / double(vorbereitet.size()),
-                 static_cast<long long>(kurz), ms_kurz / JE_GRUPPE, static_cast<long long>(lang), ms_lang / JE_GRUPPE,
+                 static_cast<long long>(kurz), ms_kurz / je_gruppe_kurz, static_cast<long long>(lang),
+                 ms_lang / je_gruppe_lang,
                  cpu_ms / double(vorbereitet.size()), static_cast<long long>(bilder_erwartet),
                  ms_bilder / double(vorbereitet.size()));
     std::fflush(stdout);

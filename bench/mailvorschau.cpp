@@ -38,8 +38,13 @@ void mail_vorschau_7(Messlauf& lauf) {
             for (int c = 0; c < m->columnCount(); ++c) zellen += !m->index(r, c).data().toString().isEmpty();
     });
     const QString kopf = fenster->findChild<QLabel*>(QStringLiteral("vorschau_kopf"))->text();
+    // The rows against the report's own events for the same period, and the heading as the
+    // report's heading function writes it: no count is read back from display text.
+    const benachrichtigungen::Berichtsvorschau vorschau =
+        benachrichtigungen::berichtsvorschau(datenbank, felder, basis::jetzt());
     // Every row names its number, retailer, prices, change and priority; name and area may be empty.
-    if (zeilen <= 0 || !kopf.endsWith(QStringLiteral("· %1 Treffer").arg(zeilen)) || zellen < std::min(40, zeilen) * 6)
+    if (zeilen <= 0 || zeilen != static_cast<int>(vorschau.ereignisse.size()) ||
+        kopf != benachrichtigungen::vorschau_kopf(vorschau) || zellen < std::min(40, zeilen) * 6)
         throw basis::Laufzeitfehler(QStringLiteral("Die Vorschau zeigt keine Preisänderungen: ") + kopf);
     std::fprintf(stdout, "  mail_vorschau_7: %d Preisänderungen\n", zeilen);
     std::fflush(stdout);

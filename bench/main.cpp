@@ -1,4 +1,5 @@
-// Entry of kelvaro-bench: reads the command line and runs `erzeugen` or `messen`.
+// Entry of kelvaro-bench: reads the command line and runs `erzeugen`, `messen` or
+// `operationen`.
 // Wrong arguments print the usage text and end with exit code 2; a failure while working
 // prints its message and ends with 1.
 
@@ -40,6 +41,8 @@ QString nutzungstext() {
                "  kelvaro-bench messen DATEI [NAME ...] [--laeufe R]\n"
                "      misst die genannten Vorgänge (ohne Namen alle) R-mal (Standard 7) auf einer Kopie\n"
                "      von DATEI; DATEI selbst bleibt unverändert.\n"
+               "  kelvaro-bench operationen\n"
+               "      nennt jeden Vorgang auf einer Zeile (für Skripte, etwa den Rauchlauf der Tests).\n"
                "Vorgänge: %1")
         .arg(namen.join(QStringLiteral(", ")));
 }
@@ -152,10 +155,17 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (argumente.isEmpty()) throw Aufruffehler{QStringLiteral("Es fehlt der Befehl (erzeugen oder messen).")};
+        if (argumente.isEmpty())
+            throw Aufruffehler{QStringLiteral("Es fehlt der Befehl (erzeugen, messen oder operationen).")};
         const QString befehl = argumente.takeFirst();
-        if (befehl != QLatin1String("erzeugen") && befehl != QLatin1String("messen"))
+        if (befehl != QLatin1String("erzeugen") && befehl != QLatin1String("messen") &&
+            befehl != QLatin1String("operationen"))
             throw Aufruffehler{QStringLiteral("Unbekannter Befehl „%1“.").arg(befehl)};
+        if (befehl == QLatin1String("operationen")) {
+            if (!argumente.isEmpty()) throw Aufruffehler{QStringLiteral("operationen erwartet keine Argumente.")};
+            for (const bench::Operation& op : bench::operationen()) ausgeben(stdout, op.name);
+            return 0;
+        }
 
         if (!umgebung.isValid())
             throw basis::Laufzeitfehler(QStringLiteral("Es lässt sich kein temporärer Ordner anlegen."));

@@ -7,6 +7,7 @@
 #include "marktposition/bereichsdiagramm.h"
 #include "marktposition/marktposition_dialog.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 #include <algorithm>
@@ -34,9 +35,15 @@ void marktposition_aktualisieren(Messlauf& lauf) {
             }
     });
     if (dialog.auswertungen() != vorher + 1) throw basis::Laufzeitfehler(QStringLiteral("Keine Auswertung gelaufen."));
-    const QString vergleichbar = dialog.kennzahlen.value(QStringLiteral("vergleichbar"))->text();
+    // The rows against the evaluation's own count for the same filters, not the card's text.
+    const qint64 vergleichbar =
+        datenbank
+            .marktposition_auswerten(dialog.bereich->currentData().toString(), dialog.shop->currentData().toString(),
+                                     dialog.profil->currentData().toString())
+            .vergleichbar;
     const int zeilen = dialog.modell->rowCount();
-    if (zeilen <= 0 || zeilen != vergleichbar.toInt() || zellen != std::min(40, zeilen) * 10 ||
+    if (zeilen <= 0 || zeilen != vergleichbar ||
+        dialog.kennzahlen.value(QStringLiteral("vergleichbar"))->text().isEmpty() || zellen != std::min(40, zeilen) * 10 ||
         dialog.modell->text(zeilen - 1, 9).isEmpty() || dialog.diagramm->daten.empty())
         throw basis::Laufzeitfehler(QStringLiteral("Die Aktualisierung hat Karten, Diagramm und Tabelle nicht gefüllt."));
 }

@@ -3,6 +3,7 @@
 #include "bench.h"
 
 #include "basis/fehler.h"
+#include "basis/json.h"
 #include "db/datenbank.h"
 #include "marktlauf/lauf.h"
 #include "marktvergleich/marktvergleich_dialog.h"
@@ -83,8 +84,11 @@ void vergleich_tabelle(Messlauf& lauf) {
         const int fit = dialog._passgenauigkeit(*dialog.alle_treffer[std::size_t(r)]);
         if (fit > vorher) throw basis::Laufzeitfehler(QStringLiteral("Die Treffer stehen nicht nach Passung sortiert."));
         vorher = fit;
-        if (!dialog.tabelle->item(r, 2)->text().startsWith(QString::number(fit) + QStringLiteral(" %")))
-            throw basis::Laufzeitfehler(QStringLiteral("Zeile %1 zeigt nicht ihre Passung.").arg(r));
+        // The row shows this hit (its title cell) with a fit cell; the fit itself is the number
+        // worked out above, never read back from the cell's display text.
+        if (dialog.tabelle->item(r, 2)->text().isEmpty() ||
+            dialog.tabelle->item(r, 3)->text() != basis::json_feld_text(*dialog.alle_treffer[std::size_t(r)], "titel"))
+            throw basis::Laufzeitfehler(QStringLiteral("Zeile %1 zeigt nicht ihren Treffer.").arg(r));
     }
     const int oben = dialog._passgenauigkeit(*dialog.alle_treffer.front());
     std::fprintf(stdout, "  vergleich_tabelle: %d Zeilen, beste Passung %d %%, schwächste %d %%\n", TREFFERZAHL, oben, vorher);

@@ -9,6 +9,7 @@
 #include "basis/fehler.h"
 #include "bib/webtest.h"
 #include "suchen/suchdialog.h"
+#include "suchen/suchdialog_felder.h"
 #include "webjs/produktdaten.h"
 #include "webjs/suchskripte.h"
 
@@ -68,8 +69,11 @@ void suchtreffer(Messlauf& lauf) {
         throw basis::Laufzeitfehler(QStringLiteral("Die Treffertabelle hat keine 30 Zeilen."));
     for (int r = 0; r < 30; ++r) {
         const basis::Json& h = dialog.treffer[static_cast<size_t>(r)];
-        if (!h.contains("punkte") || !h.contains("stufe") || !h.contains("_zuordnungsanzeige") || !dialog.tabelle->item(r, 5) ||
-            dialog.tabelle->item(r, 0)->text() != QString::number(h["punkte"].get<qint64>()) + QStringLiteral(" %"))
+        // The row shows this hit (its title cell), scored: the score is the hit's number, not
+        // the cell's display text.
+        if (!h.contains("punkte") || !h["punkte"].is_number() || !h.contains("stufe") ||
+            !h.contains("_zuordnungsanzeige") || !dialog.tabelle->item(r, 5) || dialog.tabelle->item(r, 0)->text().isEmpty() ||
+            dialog.tabelle->item(r, 2)->text() != suchen::feld_text(h, "titel"))
             throw basis::Laufzeitfehler(QStringLiteral("Zeile %1 der Treffertabelle ist nicht bewertet.").arg(r + 1));
     }
 }

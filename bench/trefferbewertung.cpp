@@ -1,5 +1,6 @@
 // Scoring hit lists as a retailer's search page brings them: 1,000 own articles of the
-// generated file, each against 30 hits made from other own articles.
+// generated file (all of a smaller file, such as the tests' smoke run makes), each against 30
+// hits made from other own articles.
 
 #include "bench.h"
 
@@ -20,8 +21,7 @@ std::vector<Eigen> listen_bauen(db::Datenbank& datenbank) {
     const std::vector<db::Zeile> zeilen = datenbank.con.abfrage(
         u"SELECT bezeichnung, marke, ean, hersteller_nr, inhalt FROM artikel "
         u"GROUP BY nummer_schluessel ORDER BY MIN(id) LIMIT 1000");
-    if (zeilen.size() < 1000)
-        throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat weniger als 1.000 eigene Artikel."));
+    if (zeilen.size() < 2) throw basis::Laufzeitfehler(QStringLiteral("Die Datei hat weniger als zwei eigene Artikel."));
     std::vector<basis::Json> artikel;
     for (const db::Zeile& z : zeilen)
         artikel.push_back({{"bezeichnung", db::als_text(z.wert(0)).toStdString()},

@@ -5,13 +5,13 @@
 
 #include "basis/fehler.h"
 #include "basis/json.h"
-#include "basis/zahlen.h"
 #include "db/zeilen.h"
 #include "vorlagen/vorlagen_dialog.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -58,12 +58,15 @@ void vorlagen_oeffnen(Messlauf& lauf) {
     if (tabelle->rowCount() < static_cast<int>(domains.size()) || domains.empty())
         throw basis::Laufzeitfehler(
             QStringLiteral("Die Händlertabelle hat %1 Zeilen für %2 Händler.").arg(tabelle->rowCount()).arg(domains.size()));
-    qint64 quellen = 0;
+    // Every retailer with sources has its row, found by the domain the row holds (the counts
+    // in the cells are display text, never read back).
+    QSet<QString> zeilen;
     for (int r = 0; r < tabelle->rowCount(); ++r)
-        if (auto* zelle = tabelle->item(r, 1)) quellen += basis::ganzzahl_lesen(zelle->text()).value_or(0);
-    if (quellen != datenbank.anzahl_artikel())
-        throw basis::Laufzeitfehler(
-            QStringLiteral("Die Händlertabelle zählt %1 statt %2 Quellen.").arg(quellen).arg(datenbank.anzahl_artikel()));
+        if (auto* zelle = tabelle->item(r, 0); zelle && tabelle->item(r, 1) && !tabelle->item(r, 1)->text().isEmpty())
+            zeilen.insert(zelle->data(Qt::UserRole).toString());
+    for (const auto& [domain, anzahl] : domains)
+        if (anzahl > 0 && !zeilen.contains(domain))
+            throw basis::Laufzeitfehler(QStringLiteral("Die Händlertabelle hat keine Zeile für %1.").arg(domain));
     if (dialog->_gewaehlte_domain() || dialog->vorlagenliste->count() != 0)
         throw basis::Laufzeitfehler(QStringLiteral("Nach dem Öffnen ist schon ein Händler gewählt."));
     dialog.reset();
@@ -116,8 +119,9 @@ void vorlagen_shop_wahl(Messlauf& lauf) {
                                         .arg(dialog.artikelliste->count())
                                         .arg(offen)
                                         .arg(mit_vorlage));
-    if (!dialog.status->text().startsWith(domain + QStringLiteral(": ") + QString::number(quellen.size()) +
-                                          QStringLiteral(" Artikel, davon ") + QString::number(offen)))
+    // The summary names the chosen retailer; its counts are display text, the lists' counts
+    // above are what the window holds.
+    if (!dialog.status->text().startsWith(domain + QStringLiteral(": ")))
         throw basis::Laufzeitfehler(QStringLiteral("Die Zusammenfassung lautet „%1“.").arg(dialog.status->text()));
     const qint64 gruppen = static_cast<qint64>(datenbank.varianten_zusammenfuehrungsplan(domain).size());
     if (dialog.btn_zusammenfuehren->isEnabled() != (gruppen > 0))

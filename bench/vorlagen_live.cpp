@@ -67,7 +67,8 @@ void vorlagen_live_fertig(Messlauf& lauf) {
     lauf.messen([&] { dialog._artikel_live_fertig(ergebnis); });
 
     if (vorlagen::json_ganz(*dialog._lauf_live, "geprueft") != 1 || vorlagen::json_ganz(*dialog._lauf_live, "zugeordnet") != 1 ||
-        !dialog.status->text().startsWith(QStringLiteral("1 von ")) || dialog.vorlagenliste->count() < 1)
+        dialog.status->text() != vorlagen::live_statustext(*dialog._lauf_live, 0, ergebnis) ||
+        dialog.vorlagenliste->count() < 1)
         throw basis::Laufzeitfehler(QStringLiteral("Das Ergebnis wurde nicht angezeigt."));
 }
 

@@ -30,10 +30,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <memory>
 
 using marktpruefung::Eintrag;
@@ -187,18 +189,35 @@ class TestWebMarktlisteWechsel : public QObject {
         return true;
     }
 
-    // Drives the run on the test clock until it ends or `bei` says stop: loads and page
-    // scripts take real time (the replay pauses between its clicks), so the clock runs only
-    // a little faster than real time and the 25 s time-outs keep their meaning. `bei` sees
-    // the run after every step.
+    // Whether the run's page works in real time: it loads (also before the engine reports the
+    // start, as a new profile's first page does), or a page script whose pauses are real time
+    // runs in it (the market list read, the switch replayed). A load's 25 s time-out covers
+    // that work.
+    static bool seite_arbeitet(const Marktpruefung& p) {
+        if (!p._marktcheck) return false;
+        const Marktlauf& l = *p._marktcheck;
+        return (l.seite && l.seite->isLoading()) || l.phase == s("laden") || l.phase.endsWith(s("_laden")) ||
+               l.phase == s("auto_liste_warten") || l.phase == s("auto_wiedergabe");
+    }
+
+    // When `treiben` last moved the clock; invalid outside it.
+    static inline QElapsedTimer letzter_schritt;
+
+    // Drives the run on the test clock until it ends or `bei` says stop. While the page works
+    // in real time the clock keeps to real time, so a slow load or replay on a busy machine
+    // never runs out a 25 s time-out; in between (settle delays, polls) it runs at twice real
+    // time at most. `bei` sees the run after every step.
     template <typename F>
     static bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F bei, int grenze_ms = 90000) {
         QElapsedTimer dauer;
         dauer.start();
+        letzter_schritt.start();
+        const auto ende = qScopeGuard([] { letzter_schritt.invalidate(); });
         while (p.laeuft()) {
             if (bei(*p._marktcheck)) return true;
             if (dauer.elapsed() > grenze_ms) return false;
-            uhr.vorspulen(20);
+            const qint64 echt = letzter_schritt.restart();
+            uhr.vorspulen(seite_arbeitet(p) ? std::min<qint64>(20, echt) : 20);
             QTest::qWait(10);
         }
         return true;
@@ -748,7 +767,9 @@ private slots:
         QString temp;
         bool endauswahl = false;
         {
-            testbib::Uhrantrieb antrieb(uhr, 20);
+            // For the nested waits of the profile copy, which hold `treiben` up: quiet while
+            // `treiben` itself moves the clock.
+            testbib::Uhrantrieb antrieb(uhr, 20, [] { return !letzter_schritt.isValid() || letzter_schritt.elapsed() > 50; });
             QVERIFY(treiben(uhr, *p, [&](Marktlauf& l) {
                 if (!l.temp_profil.isEmpty()) temp = l.temp_profil;
                 endauswahl |= l.final_auswahl.has_value() && l.phase == s("auto_laden");

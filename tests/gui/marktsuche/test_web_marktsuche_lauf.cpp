@@ -16,6 +16,7 @@
 #include "db/datenbank.h"
 #include "http/http.h"
 #include "marktsuche/treffer.h"
+#include "rewe_http/rewe_http.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -51,17 +52,16 @@ const QString DATEN = QStringLiteral(KELVARO_TESTDATEN "/marktsuche_lauf/");
 const QString MASCHINE = basis::fremdhosts::GOOGLE.toString();
 // Whether the engine answers with its robot check instead of the result page.
 std::atomic<bool> mit_captcha{false};
-// How long the chain's product list takes to answer.
-std::atomic<int> kette_verzoegerung{0};
 // Whether the chain's product list answers after the profile's cookie "p" (see kette_seite).
 std::atomic<bool> kette_je_profil{false};
 // The results the engine lists for laden-v.test, each on the retailer.
 constexpr int V_ERGEBNISSE = 8;
 // Guards what the test sets for the server thread below.
 std::mutex tor_sperre;
-// Gates for the chain's product list and for the hanging retailer's search page; null
-// lets the answer through at once.
+// Gates for the chain's product list (every fetch, or the browser's fetches only) and for the
+// hanging retailer's search page; null lets the answer through at once.
 std::shared_ptr<testbib::Tor> kette_tor;
+std::shared_ptr<testbib::Tor> kette_browser_tor;
 std::shared_ptr<testbib::Tor> haengt_tor;
 std::shared_ptr<testbib::Tor> z_tor;
 std::shared_ptr<testbib::Tor> tor_von(const std::shared_ptr<testbib::Tor>& tor) {
@@ -103,6 +103,9 @@ QString kette_seite(const QString& cookie) {
     }
     return html + QStringLiteral("</main></body></html>");
 }
+// The plain request without the browser carries the plain client's own user agent; the
+// engine's pages send the engine's agent, which the profiles strip of "QtWebEngine".
+bool schlicht(const testbib::Anfrage& anfrage) { return anfrage.kopf.wert(QStringLiteral("User-Agent")) == rewe_http::UA; }
 QByteArray lesen(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -269,12 +272,12 @@ private slots:
                     .arg(liste));
         });
         static const QByteArray kette = lesen(DATEN + s("kette.html"));
-        // The delay holds the browser's fetches only; the plain request is answered at once.
+        // The browser's gate holds the browser's fetches only; the plain request passes it.
         web.handler(basis::fremdhosts::REWE_SHOP, s("/shop/productList"), [](const testbib::Anfrage& anfrage) {
             auto a = testbib::Antwort::html(kette_je_profil ? kette_seite(anfrage.kopf.wert(s("Cookie")))
                                                             : QString::fromUtf8(kette));
-            if (anfrage.kopf.wert(s("User-Agent")).contains(s("QtWebEngine"))) a.verzoegerung_ms = kette_verzoegerung;
             a.tor = tor_von(kette_tor);
+            if (!a.tor && !schlicht(anfrage)) a.tor = tor_von(kette_browser_tor);
             return a;
         });
         // Sets the cookie given as `c` in the profile that loads it.
@@ -310,9 +313,9 @@ private slots:
         haendler(s("grosshandel.test"), s("D Grosshandel"), s("http://www.grosshandel.test/suche.html?q={suche}"));
         haendler(s("laden-x.test"), s("X Laden"), s("http://www.laden-x.test/leer.html?q={suche}"));
         mit_captcha = false;
-        kette_verzoegerung = 0;
         kette_je_profil = false;
         tor_setzen(kette_tor, nullptr);
+        tor_setzen(kette_browser_tor, nullptr);
         tor_setzen(haengt_tor, nullptr);
         tor_setzen(z_tor, nullptr);
         haendler(s("laden-y.test"), s("Y Laden"), s("http://www.laden-y.test/leer.html?q={suche}"));
@@ -327,7 +330,7 @@ private slots:
     }
     void cleanup() {
         // A gate left shut would hold the server's connection for the next test.
-        for (auto* tor : {&kette_tor, &haengt_tor, &z_tor})
+        for (auto* tor : {&kette_tor, &kette_browser_tor, &haengt_tor, &z_tor})
             if (auto offen = tor_von(*tor)) offen->oeffnen();
         // A plain request still queued on the pool would reach the test web during the next
         // test, which counts its requests.
@@ -740,21 +743,20 @@ private slots:
     }
 
     void kette_frist() {
-        kette_verzoegerung = 60000;
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(kette_browser_tor, tor);
         auto d = dialog({s("rewe.de"), s("laden-a.test")});
         d->opt_google->setChecked(false);
         d->suchen();
-        QVERIFY(testbib::warten_bis(
-            [&] { return testbib::testweb().anzahl(basis::fremdhosts::REWE_SHOP, s("/shop/productList")) > 0; },
-            10000));
-        // Every profile's fetch gives up after its time; one plain request without cookies
-        // is the last way, and the run goes on.
-        QVERIFY(treiben([&] { return d->_domain == s("laden-a.test"); }, 1000, 200));
+        QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }, 10000));
+        // Every profile's fetch stays at the gate and gives up after its time; one plain
+        // request without cookies is the last way, and the run goes on.
+        QVERIFY(treiben([&] { return d->_domain == s("laden-a.test"); }, 1000, 2000));
         QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("✓")));
         QCOMPARE(treffer_bei(*d, s("rewe.de")), 2);
         int einfach = 0;
         for (const auto& a : testbib::testweb().anfragen()) {
-            if (a.pfad != s("/shop/productList") || a.kopf.wert(s("User-Agent")).contains(s("QtWebEngine"))) continue;
+            if (a.pfad != s("/shop/productList") || !schlicht(a)) continue;
             ++einfach;
             QVERIFY(!a.kopf.hat(s("Cookie")));
         }

@@ -244,9 +244,13 @@ private slots:
         const QString kennung = schritte->abruf_vormerken(lauf, 1);
         db->artikel_aktualisieren(id, {{s("bezeichnung"), s("Nach dem Abruf")}});
         QVERIFY(schritte->abruf_abschliessen(kennung, s("abgeschlossen"), lauf));
-        QWidget* gesichert_fuer = reinterpret_cast<QWidget*>(1);
+        // Printable values only: on a mismatch QtTest would print a widget pointer by reading
+        // the object behind it.
+        bool gesichert = false;
+        quintptr gesichert_fuer = 0;
         sicherung = [&](QWidget* eltern) {
-            gesichert_fuer = eltern;
+            gesichert = true;
+            gesichert_fuer = reinterpret_cast<quintptr>(eltern);
             // The backup sees the data as they are before the restore.
             if (bezeichnung() != s("Nach dem Abruf")) throw std::runtime_error("zu spät");
             return s("/sicher/kelvaro-manuell.db");
@@ -254,7 +258,8 @@ private slots:
         testbib::Antworten antworten;
         antworten.knopf_nummer(0);
         befehle->letzten_abruf_verwerfen();
-        QCOMPARE(gesichert_fuer, static_cast<QWidget*>(nullptr));
+        QVERIFY(gesichert);
+        QCOMPARE(gesichert_fuer, quintptr(0));
         QCOMPARE(bezeichnung(), s("Zwischen"));
         QVERIFY(!schritte->abruf_info());
         QVERIFY(!schritte->moeglich());
