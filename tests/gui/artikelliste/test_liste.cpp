@@ -124,7 +124,9 @@ private slots:
         QTest::newRow("eine-quelle") << qint64(1) << qint64(1) << "quelle" << "1 Quelle";
         QTest::newRow("null-artikel") << qint64(0) << qint64(0) << "artikel" << "0 Artikel";
         QTest::newRow("null-quellen") << qint64(0) << qint64(0) << "quelle" << "0 Quellen";
-        QTest::newRow("ohne-tausenderpunkt") << qint64(12345) << qint64(12345) << "quelle" << "12345 Quellen";
+        // Counts take the display form, as every count on screen.
+        QTest::newRow("tausenderpunkt") << qint64(12345) << qint64(12345) << "quelle" << "12.345 Quellen";
+        QTest::newRow("tausenderpunkt-teil") << qint64(1234) << qint64(30005) << "quelle" << "1.234 von 30.005 Quellen";
         QTest::newRow("andere-art-zaehlt-quellen") << qint64(3) << qint64(3) << "gruppe" << "3 Quellen";
     }
     void mengen_text() {

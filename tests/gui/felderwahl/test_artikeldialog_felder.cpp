@@ -194,7 +194,8 @@ private slots:
 
         // A price field without a position.
         QVERIFY(t.item(1, 0)->flags() & Qt::ItemIsEditable);
-        QVERIFY(t.item(1, 0)->toolTip().isEmpty());
+        // The whole name as tool tip: a long one wraps in the narrow column.
+        QVERIFY(t.item(1, 0)->toolTip().contains(t.item(1, 0)->text()));
         QCOMPARE(t.item(1, 1)->flags(), nur_lesen | Qt::ItemIsUserCheckable);
         QCOMPARE(t.item(1, 1)->checkState(), Qt::Checked);
         QCOMPARE(t.item(1, 1)->toolTip(), s("Aus dem Text wird eine Zahl gelesen (für Preise, Grundpreise, Staffelpreise)."));

@@ -319,7 +319,7 @@ private slots:
         QTest::newRow("je einer") << 1 << 1 << "1 letzter Preis, 1 weiterer Feldwert";
         QTest::newRow("beides") << 3 << 5 << "3 letzte Preise, 5 weitere Feldwerte";
         QTest::newRow("nur-feldwerte") << 0 << 5 << "5 weitere Feldwerte";
-        QTest::newRow("gross") << 12000 << 1 << "12000 letzte Preise, 1 weiterer Feldwert";
+        QTest::newRow("gross") << 12000 << 1 << "12.000 letzte Preise, 1 weiterer Feldwert";
     }
     void wiederherstellung() {
         QFETCH(int, preise);

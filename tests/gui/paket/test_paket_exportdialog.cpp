@@ -199,7 +199,7 @@ private slots:
         QTest::newRow("1") << qint64(1) << s("1 Artikel wird in eine Datei geschrieben. Was soll enthalten sein?");
         QTest::newRow("0") << qint64(0) << s("0 Artikel werden in eine Datei geschrieben. Was soll enthalten sein?");
         QTest::newRow("20000") << qint64(20000)
-                               << s("20000 Artikel werden in eine Datei geschrieben. Was soll enthalten sein?");
+                               << s("20.000 Artikel werden in eine Datei geschrieben. Was soll enthalten sein?");
     }
     void zahlzeile() {
         QFETCH(qint64, anzahl);

@@ -85,9 +85,9 @@ private slots:
             QVERIFY2(!feld<QCheckBox>(dlg, kasten)->isChecked(), kasten);
     }
 
-    void anzahl_ohne_tausenderpunkt() {
+    void anzahl_mit_tausenderpunkt() {
         PreisangabenMehrfachDialog dlg(12345);
-        QVERIFY(feld<QLabel>(dlg, "hinweis")->text().startsWith(s("Die Änderung gilt für 12345 ausgewählte Oberartikel")));
+        QVERIFY(feld<QLabel>(dlg, "hinweis")->text().startsWith(s("Die Änderung gilt für 12.345 ausgewählte Oberartikel")));
     }
 
     void aendern_kreuzt_an() {

@@ -195,7 +195,7 @@ private slots:
         QTest::newRow("alle vier") << 1 << 2 << 1234 << 4
                                    << QStringList{s("fehler:1 Artikel über der Marktmitte"),
                                                   s("warn:2 Artikel ohne Marktpreis"),
-                                                  s("warn:1234 fehlgeschlagene Abfragen"),
+                                                  s("warn:1.234 fehlgeschlagene Abfragen"),
                                                   s("akzent:4 ungesehene Änderungen")};
         QTest::newRow("je eins") << 0 << 1 << 1 << 1
                                  << QStringList{s("warn:1 Artikel ohne Marktpreis"), s("warn:1 fehlgeschlagene Abfrage"),

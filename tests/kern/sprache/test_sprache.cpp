@@ -262,7 +262,7 @@ private slots:
         QTest::newRow("de null") << "de" << quelle << quellen << qint64(0) << "0 Quellen";
         QTest::newRow("de zwei") << "de" << quelle << quellen << qint64(2) << "2 Quellen";
         QTest::newRow("de minus eins") << "de" << quelle << quellen << qint64(-1) << "-1 Quelle";
-        QTest::newRow("de gross") << "de" << quelle << quellen << qint64(10000000000) << "10000000000 Quellen";
+        QTest::newRow("de gross") << "de" << quelle << quellen << qint64(10000000000) << "10.000.000.000 Quellen";
         QTest::newRow("de gleich eins") << "de" << artikel << artikel << qint64(1) << "1 Artikel bei Shop A";
         QTest::newRow("de gleich mehr") << "de" << artikel << artikel << qint64(3) << "3 Artikel bei Shop A";
         QTest::newRow("de ohne zahl") << "de" << feld << felder << qint64(1) << "Das Feld zugeordnet.";
@@ -271,6 +271,7 @@ private slots:
         QTest::newRow("en eins") << "en" << quelle << quellen << qint64(1) << "1 source";
         QTest::newRow("en null") << "en" << quelle << quellen << qint64(0) << "0 sources";
         QTest::newRow("en zwei") << "en" << quelle << quellen << qint64(2) << "2 sources";
+        QTest::newRow("en gross") << "en" << quelle << quellen << qint64(10000000000) << "10,000,000,000 sources";
         QTest::newRow("en minus eins") << "en" << quelle << quellen << qint64(-1) << "-1 source";
         QTest::newRow("en gleich eins") << "en" << artikel << artikel << qint64(1) << "1 article at Shop A";
         QTest::newRow("en gleich mehr") << "en" << artikel << artikel << qint64(3) << "3 articles at Shop A";
