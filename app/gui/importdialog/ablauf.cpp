@@ -61,6 +61,8 @@ void ImportDialog::datei_laden(const QString& pfad) {
             basis::geschuetzt_ohne_argumente("datei_gelesen", [this] { _gelesen(); }));
     sanduhr_ = std::make_unique<fenster::Sanduhr>();
     btn_datei->setEnabled(false);
+    // A large workbook takes seconds: the window says what it is doing.
+    status->setText(t("Die Datei wird gelesen …"));
     // Pure parsing: a large workbook must not freeze the window.
     QThreadPool::globalInstance()->start([bote = bote_, pfad]() mutable {
         try {
@@ -85,6 +87,7 @@ void ImportDialog::_gelesen() {
         ~Ende() { emit d->datei_verarbeitet(); }
     } ende{this};
     if (bote->fehler) {
+        status->clear();
         try {
             std::rethrow_exception(bote->fehler);
         } catch (const basis::Fehler& f) {
@@ -96,6 +99,7 @@ void ImportDialog::_gelesen() {
 }
 
 void ImportDialog::tabelle_uebernehmen(importieren::Tabelle gelesen) {
+    status->clear();
     importieren::Dateiannahme annahme = importieren::datei_annehmen(std::move(gelesen));
     if (annahme.ergebnis == importieren::Dateipruefung::keine_daten) {
         status->setText(t("Die Datei enthält keine Daten."));
@@ -123,6 +127,10 @@ void ImportDialog::tabelle_uebernehmen(importieren::Tabelle gelesen) {
 void ImportDialog::_vorschau_aufbauen() {
     // Before any file was chosen there is nothing to rebuild.
     if (!datei_) return;
+    // Every row is matched against the store: a long table takes a moment, painted before it.
+    const fenster::Sanduhr sanduhr;
+    status->setText(t("Die Vorschau wird aufgebaut …"));
+    statusfeld->repaint();
     eintraege = importieren::eintraege_bilden(db, *datei_, opt_aktualisieren->isChecked());
     _tabelle_fuellen();
 }

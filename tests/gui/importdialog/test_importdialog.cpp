@@ -391,6 +391,7 @@ private slots:
         QSignalSpy fertig(d, &importdialog::ImportDialog::datei_verarbeitet);
         d->datei_laden(f.datei(s("liste.csv"), CSV));
         QVERIFY(d->liest());
+        QCOMPARE(d->status->text(), s("Die Datei wird gelesen …"));
         QVERIFY(!d->btn_datei->isEnabled());
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
