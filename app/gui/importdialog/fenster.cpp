@@ -39,8 +39,6 @@ const QStringList& VORSCHAU_SPALTEN() {
 
 namespace {
 
-constexpr int SPALTE_ADRESSE = 7;
-constexpr int SPALTE_STATUS = 8;
 
 QString aufbau_text() {
     return t("•  SAP  oder  Artikelnummer  –  die eigene Nummer (Pflicht)\n"

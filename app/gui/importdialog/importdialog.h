@@ -39,6 +39,9 @@ namespace importdialog {
 
 // The preview's nine column titles, translated once when first asked for.
 const QStringList& VORSCHAU_SPALTEN();
+// The preview's address and status columns (logical, as VORSCHAU_SPALTEN names them).
+inline constexpr int SPALTE_ADRESSE = 7;
+inline constexpr int SPALTE_STATUS = 8;
 
 // What a pool job reading a file hands back to the window.
 class Lesebote : public QObject {

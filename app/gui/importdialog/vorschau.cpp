@@ -60,7 +60,6 @@ QString status_anzeige(const importieren::Importeintrag& e) {
     return t("Übersprungen – {grund}", {{u"grund", grund}});
 }
 
-constexpr int SPALTE_ADRESSE = 7;
 
 // Long names or reasons would push the stretched address column down to a few letters: the
 // other columns keep their content width only while the address keeps its own, up to a third
@@ -103,7 +102,10 @@ std::optional<int> spalten_begrenzen(QTableWidget& tabelle) {
     int uebrig = breite;
     for (int s = 0; s < tabelle.columnCount(); ++s) {
         if (s == SPALTE_ADRESSE) continue;
-        const int grenze = std::max(deckel, kopf->sectionSizeHint(s));
+        // The status says why a row is skipped: it keeps its reason whole up to half the table.
+        const int grenze = s == SPALTE_STATUS
+                               ? std::max({deckel, kopf->sectionSizeHint(s), std::min(tabelle.columnWidth(s), breite / 2)})
+                               : std::max(deckel, kopf->sectionSizeHint(s));
         if (tabelle.columnWidth(s) > grenze) tabelle.setColumnWidth(s, grenze);
         uebrig -= tabelle.columnWidth(s);
     }
@@ -134,7 +136,7 @@ void ImportDialog::_tabelle_fuellen() {
             auto* zelle = new QTableWidgetItem(werte[spalte]);
             // A narrowed column cuts its text: the whole of it (a skip reason, say) as tool tip.
             zelle->setToolTip(werte[spalte]);
-            if (spalte == 8 && importieren::ist_uebersprungen(e.status)) zelle->setForeground(QColor(Qt::gray));
+            if (spalte == SPALTE_STATUS && importieren::ist_uebersprungen(e.status)) zelle->setForeground(QColor(Qt::gray));
             tabelle->setItem(zeile, spalte, zelle);
         }
         if (importieren::ist_neu(e.status))
