@@ -214,6 +214,15 @@ std::vector<Eintrag> liste(db::Datenbank& db) {
     return ergebnis;
 }
 
+namespace {
+
+// The German reason first, the technical detail after it.
+QString mit_technischer_angabe(const QString& grund, const QString& fehler) {
+    return sprache::t("{grund} (technische Angabe: {fehler}).", {{u"grund", grund}, {u"fehler", fehler}});
+}
+
+}  // namespace
+
 QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     QString grund;
     switch (fehler.grundcode()) {
@@ -230,7 +239,7 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
     case SQLITE_NOMEM: grund = sprache::t("Der Arbeitsspeicher reicht nicht aus"); break;
     default: grund = sonst.isEmpty() ? sprache::t("Die Datenbank hat einen Fehler gemeldet") : sonst;
     }
-    return sprache::t("{grund} (technische Angabe: {fehler}).", {{u"grund", grund}, {u"fehler", fehler.meldung()}});
+    return mit_technischer_angabe(grund, fehler.meldung());
 }
 
 namespace {
@@ -436,21 +445,20 @@ int seitengroesse(db::Datenbank& db) { return int(db::als_ganz(db.con.wert(u"PRA
 void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie, bool* kopiert) {
     if (kopiert) *kopiert = false;
     db.con.commit();
+    QString kopiergrund;
     try {
         db::Verbindung quelle = db::Verbindung::nur_lesen(vorbereitet);
         seiten_kopieren(db.con.roh(), quelle.roh());
     } catch (const db::SqlFehler& f) {
-        throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr bisheriger Stand "
-                                               "ist unverändert.",
-                                               {{u"grund", sql_grund(f)}}));
+        kopiergrund = sql_grund(f);
     } catch (const basis::Laufzeitfehler& f) {
         // Only the opening fails so; its text ends in SQLite's words.
-        const QString grund = sprache::t("{grund} (technische Angabe: {fehler}).",
-                                         {{u"grund", sprache::t("Die Datei lässt sich nicht öffnen")}, {u"fehler", f.meldung()}});
+        kopiergrund = mit_technischer_angabe(sprache::t("Die Datei lässt sich nicht öffnen"), f.meldung());
+    }
+    if (!kopiergrund.isEmpty())
         throw basis::Laufzeitfehler(sprache::t("Die Sicherung lässt sich nicht einspielen: {grund} Ihr bisheriger Stand "
                                                "ist unverändert.",
-                                               {{u"grund", grund}}));
-    }
+                                               {{u"grund", kopiergrund}}));
     if (kopiert) *kopiert = true;
     try {
         db.con.commit();

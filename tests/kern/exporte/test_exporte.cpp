@@ -84,6 +84,12 @@ class TestExporte : public QObject {
         return quelle(nummer, url, werte);
     }
     QString pfad(const QString& name) const { return QDir(ordner->pfad()).filePath(name); }
+    // A field of source `id` with its last text and number.
+    void feld(qint64 id, const char* name, bool preis, const char* wert, Wert zahl = {}) {
+        testbib::zeile_einfuegen(db->con, s("feld"),
+                                 {{s("artikel_id"), id}, {s("name"), s(name)}, {s("ist_preis"), qint64(preis)},
+                                  {s("letzter_wert"), s(wert)}, {s("letzte_zahl"), zahl}});
+    }
 
 private slots:
     void init() {
@@ -285,11 +291,6 @@ private slots:
     void exportdaten_felder() {
         const qint64 a = quelle(s("F-1"), s("https://www.shop-a.test/1"));
         const qint64 b = quelle(s("F-2"), s("https://www.shop-b.test/2"));
-        auto feld = [&](qint64 id, const char* name, bool preis, const char* wert, Wert zahl = {}) {
-            testbib::zeile_einfuegen(db->con, s("feld"),
-                                     {{s("artikel_id"), id}, {s("name"), s(name)}, {s("ist_preis"), qint64(preis)},
-                                      {s("letzter_wert"), s(wert)}, {s("letzte_zahl"), zahl}});
-        };
         feld(a, "Grundpreis", true, "1,20 €/kg", 1.2);
         feld(a, "Staffelpreis", true, "ab 10 Stück 4,99 €|ab 20 Stück 4,50 €|ab 50 Stück 3,99 €");
         feld(a, "Staffelmenge", false, "");
@@ -344,11 +345,6 @@ private slots:
         const qint64 a = mit_status("S-1", "https://www.shop-a.test/1", "ok");
         const qint64 b = mit_status("S-2", "https://www.shop-b.test/2", "auf der Seite nicht gefunden");
         const qint64 c = mit_status("S-3", "https://www.shop-c.test/3", "Lesefehler: 404");
-        auto feld = [&](qint64 id, const char* name, bool preis, const char* wert) {
-            testbib::zeile_einfuegen(db->con, s("feld"),
-                                     {{s("artikel_id"), id}, {s("name"), s(name)}, {s("ist_preis"), qint64(preis)},
-                                      {s("letzter_wert"), s(wert)}, {s("letzte_zahl"), Wert()}});
-        };
         feld(a, "EAN", false, "4006381333931");
         feld(b, "EAN", false, "nicht gefunden");
         feld(c, "EAN", false, "Lesefehler: 404");
