@@ -298,6 +298,10 @@ void import_lesen(Messlauf& lauf);
 // cap and row 2, prints the packed size and the peak growth of the resident memory.
 void import_riesenzelle_geteilt(Messlauf& lauf);
 void import_riesenzelle_eingebettet(Messlauf& lauf);
+// A text file of some 133 MiB whose one field holds 140 million characters, read until the
+// cell cap refuses it; checks the refusal as above, prints the file's size and the peak growth
+// of the resident memory beside its goal (at most twice the file's size).
+void import_riesenzelle_csv(Messlauf& lauf);
 // The import dialog's preview of the workbook form: file read in the pool, entries built, table
 // filled; checks the rows of the table.
 void import_vorschau(Messlauf& lauf);

@@ -2,7 +2,8 @@
 // sources, half new articles at the stored retailers) as workbook and CSV, read back into
 // rows, and an import run of updates and new articles on the working copy inside the undo
 // step the import command takes. Besides, a hostile workbook: one cell of 200 million
-// characters packed to some 200 KB, refused by the cell cap, with the reader's peak memory.
+// characters packed to some 200 KB, and a hostile text file of some 133 MiB in one cell, each
+// refused by the cell cap, with the reader's peak memory.
 
 #include "bench.h"
 
@@ -20,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -208,10 +210,34 @@ QString riesenmappe(bool geteilt) {
     return pfad;
 }
 
-// Reads the hostile workbook: it must be refused by the cell cap in row 2 (not as damaged,
-// not unopened); prints its packed size and the peak growth of the resident memory.
-void riesenzelle_lesen(Messlauf& lauf, bool geteilt, const char* name) {
-    const QString pfad = riesenmappe(geteilt);
+// Characters of the one cell of the hostile text file: some 133 MiB of it.
+constexpr qint64 RIESENZELLE_CSV = 140'000'000;
+
+// A text file with the headings "Artikelnummer" and "URL" and in row 2 one field of
+// RIESENZELLE_CSV letters; written once per process (not timed), in blocks.
+QString riesencsv() {
+    static std::unique_ptr<QTemporaryDir> ordner;
+    if (ordner) return ordner->filePath(QStringLiteral("riesig.csv"));
+    ordner = std::make_unique<QTemporaryDir>();
+    const QString pfad = temp_pfad(*ordner, QStringLiteral("riesig.csv"));
+    QFile datei(pfad);
+    bool gut = datei.open(QIODevice::WriteOnly);
+    gut = gut && datei.write("Artikelnummer;URL\r\nA-1;") > 0;
+    const QByteArray block(1 << 20, 'x');
+    for (qint64 rest = RIESENZELLE_CSV; gut && rest > 0; rest -= block.size())
+        gut = datei.write(block.constData(), std::min<qint64>(rest, block.size())) == std::min<qint64>(rest, block.size());
+    gut = gut && datei.write("\r\n") == 2;
+    datei.close();
+    if (!gut || datei.error() != QFileDevice::NoError)
+        throw basis::Laufzeitfehler(QStringLiteral("Die Textdatei lässt sich nicht schreiben."));
+    return pfad;
+}
+
+// Reads a hostile file: it must be refused by the cell cap in row 2 (not as damaged, not
+// unopened); prints its size, the characters of its cell and the peak growth of the resident
+// memory, with `ziel_mb` the goal for that growth (0: none).
+void riesenzelle_lesen(Messlauf& lauf, const QString& pfad, const char* name, const char* groesse, qint64 zeichen,
+                       qint64 ziel_mb) {
     const importieren::Lesegrenzen grenzen;
     QString meldung;
     speicherspitze_zuruecksetzen();
@@ -230,9 +256,10 @@ void riesenzelle_lesen(Messlauf& lauf, bool geteilt, const char* name) {
     if (meldung != erwartet)
         throw basis::Laufzeitfehler(QStringLiteral("%1: nicht an der Zellgrenze abgewiesen (%2).")
                                         .arg(QLatin1String(name), meldung.isEmpty() ? QStringLiteral("gelesen") : meldung));
-    std::fprintf(stdout, "  %s: %lld Bytes gepackt, %lld Zeichen in einer Zelle abgewiesen, Speicher +%lld MB (Spitze)\n",
-                 name, static_cast<long long>(QFileInfo(pfad).size()), static_cast<long long>(RIESENZELLE),
-                 static_cast<long long>((spitze_kb - vorher_kb) / 1024));
+    const QByteArray ziel = ziel_mb > 0 ? QByteArray(", Ziel höchstens +") + QByteArray::number(ziel_mb) + " MB" : QByteArray();
+    std::fprintf(stdout, "  %s: %lld Bytes%s, %lld Zeichen in einer Zelle abgewiesen, Speicher +%lld MB (Spitze%s)\n",
+                 name, static_cast<long long>(QFileInfo(pfad).size()), groesse, static_cast<long long>(zeichen),
+                 static_cast<long long>((spitze_kb - vorher_kb) / 1024), ziel.constData());
     std::fflush(stdout);
 }
 
@@ -280,9 +307,17 @@ void import_lesen(Messlauf& lauf) {
     zeilen_pruefen("import_lesen Spalten", qint64(tabelle.kopf.size()), KOPF().size());
 }
 
-void import_riesenzelle_geteilt(Messlauf& lauf) { riesenzelle_lesen(lauf, true, "import_riesenzelle_geteilt"); }
+void import_riesenzelle_geteilt(Messlauf& lauf) {
+    riesenzelle_lesen(lauf, riesenmappe(true), "import_riesenzelle_geteilt", " gepackt", RIESENZELLE, 0);
+}
 void import_riesenzelle_eingebettet(Messlauf& lauf) {
-    riesenzelle_lesen(lauf, false, "import_riesenzelle_eingebettet");
+    riesenzelle_lesen(lauf, riesenmappe(false), "import_riesenzelle_eingebettet", " gepackt", RIESENZELLE, 0);
+}
+void import_riesenzelle_csv(Messlauf& lauf) {
+    const QString pfad = riesencsv();
+    // The reader may hold the file's bytes and what the caps allow beside them: at most twice
+    // the file's size.
+    riesenzelle_lesen(lauf, pfad, "import_riesenzelle_csv", "", RIESENZELLE_CSV, 2 * QFileInfo(pfad).size() / (1024 * 1024));
 }
 
 void import_vorschau(Messlauf& lauf) {

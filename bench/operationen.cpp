@@ -462,6 +462,8 @@ const std::vector<Operation>& operationen() {
         // A hostile workbook: one cell of 200 million characters.
         {QStringLiteral("import_riesenzelle_geteilt"), import_riesenzelle_geteilt},
         {QStringLiteral("import_riesenzelle_eingebettet"), import_riesenzelle_eingebettet},
+        // A hostile text file: one field of 140 million characters.
+        {QStringLiteral("import_riesenzelle_csv"), import_riesenzelle_csv},
         {QStringLiteral("import_vorschau"), import_vorschau},
         {QStringLiteral("import_vorschau_umschalten"), import_vorschau_umschalten},
         {QStringLiteral("import_ausfuehren"), import_ausfuehren},

@@ -124,14 +124,31 @@ QString hole(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld
 
 namespace {
 
-bool minuszeichen(QChar c) { return c == u'-' || c == QChar(0x2212); }
-bool leer_oder_waehrung(QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; }
+// A minus as it is typed or as word processors and fonts turn it: the hyphen-minus, the
+// hyphens and dashes up to the en dash, the minus sign and the small and full-width forms.
+// Not the em dash: "5,—" and "—" are a German amount without cents and "none".
+bool minuszeichen(QChar c) {
+    switch (c.unicode()) {
+    case u'-':
+    case 0x2010:  // hyphen
+    case 0x2011:  // non-breaking hyphen
+    case 0x2012:  // figure dash
+    case 0x2013:  // en dash
+    case 0x2212:  // minus sign
+    case 0xFE63:  // small hyphen-minus
+    case 0xFF0D:  // full-width hyphen-minus
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Whether the number `roh` that the price reader found in `text` is negative, blanks and
-// currency signs between the marks and the number allowed: a minus right before it ("-5",
-// "€ -5", "− 5,00 €"), a minus right after its last digit with no digit behind ("5,00-",
-// "5,00 €-", as accounting programs write it; "5,-" is five), or brackets around it ("(5,00)",
-// "(5,00 €)", an accounting program's negative amount).
+// currencies (signs and codes: "€", "EUR", "CHF") between the marks and the number allowed:
+// a minus right before it ("-5", "€ -5", "− 5,00 €", "-EUR 5,00"), a minus right after its
+// last digit with no digit behind ("5,00-", "5,00 EUR-", as accounting programs write it;
+// "5,-" is five), or brackets around it ("(5,00)", "(EUR 5,00)", an accounting program's
+// negative amount).
 bool negativ(const QString& text, const QString& roh) {
     qsizetype anfang = roh.isEmpty() ? -1 : text.indexOf(roh);
     qsizetype ende = anfang < 0 ? -1 : anfang + roh.size();
@@ -142,23 +159,44 @@ bool negativ(const QString& text, const QString& roh) {
         if (anfang >= text.size()) return false;
         ende = text.size() - (std::find_if(text.rbegin(), text.rend(), ziffer) - text.rbegin());
     }
+    std::vector<std::pair<qsizetype, qsizetype>> waehrungen;  // [from, to) of every currency
+    for (const auto& w : preise::alle(preise::CURRENCY_RE(), text)) waehrungen.emplace_back(w.capturedStart(), w.capturedEnd());
+    auto leer = [](QChar c) { return c.isSpace() || c.category() == QChar::Symbol_Currency; };
     qsizetype i = anfang - 1;
-    while (i >= 0 && leer_oder_waehrung(text[i])) --i;
+    while (i >= 0) {
+        const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) { return b.second == i + 1; });
+        if (w != waehrungen.end()) i = w->first - 1;
+        else if (leer(text[i])) --i;
+        else break;
+    }
     if (i >= 0 && minuszeichen(text[i])) return true;
     const bool klammer = i >= 0 && text[i] == u'(';
     if (roh.isEmpty() || !roh.back().isDigit()) return false;
-    while (ende < text.size() && leer_oder_waehrung(text[ende])) ++ende;
+    while (ende < text.size()) {
+        const auto w = std::find_if(waehrungen.begin(), waehrungen.end(), [&](const auto& b) { return b.first == ende; });
+        if (w != waehrungen.end()) ende = w->second;
+        else if (leer(text[ende])) ++ende;
+        else break;
+    }
     if (ende >= text.size()) return false;
     if (klammer && text[ende] == u')') return true;
     if (!minuszeichen(text[ende])) return false;
     return std::none_of(text.begin() + ende, text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+// A date where a number belongs: a cell of a date or time kind, or a text that reads as a
+// full date (a spreadsheet's date cell written into a text file).
+bool datum(const Zellwert& z) {
+    if (zelle_datum(z)) return true;
+    const auto* text = std::get_if<QString>(&z);
+    return text && ist_datumstext(*text);
+}
+
 }  // namespace
 
 std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
     const Zellwert* z = zelle(zeile, zuordnung, feld);
-    if (!z || std::holds_alternative<UnlesbareZahl>(*z) || zelle_datum(*z)) return std::nullopt;
+    if (!z || std::holds_alternative<UnlesbareZahl>(*z) || datum(*z)) return std::nullopt;
     // A stored number is taken as it is: turned into text, 0.899 would read as 899 under the
     // price reader's thousands rule.
     std::optional<double> wert = zellzahl(*z);
@@ -196,7 +234,7 @@ const QStringList& ZAHLFELDER() {
 
 bool datum_in(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
     const Zellwert* z = zelle(zeile, zuordnung, feld);
-    return z && zelle_datum(*z);
+    return z && datum(*z);
 }
 
 }  // namespace
@@ -250,8 +288,13 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
             const bool datum = datum_in(zeile, karte, menge) || datum_in(zeile, karte, preis);
             if (!leer && !datum && !_staffel(zeile, karte, i)) e.import_fehler << FEHLER_STAFFEL;
         }
-        // The same ranges as typing the values into the master data.
-        if (e.eigener_preis && !db::eigener_preis_zulaessig(*e.eigener_preis)) e.import_fehler << FEHLER_EIGENER_PREIS;
+        // The same ranges as typing the values into the master data. A cell that holds text but
+        // no number is no price either: only an empty cell leaves the price out.
+        const Zellwert* vk = zelle(zeile, karte, f("eigener_preis"));
+        const bool vk_ohne_zahl = !e.eigener_preis && vk && !std::holds_alternative<UnlesbareZahl>(*vk) && !datum(*vk) &&
+                                  !hole(zeile, karte, f("eigener_preis")).isEmpty();
+        if (e.eigener_preis ? !db::eigener_preis_zulaessig(*e.eigener_preis) : vk_ohne_zahl)
+            e.import_fehler << FEHLER_EIGENER_PREIS;
         if (e.hat_mwst_satz && e.mwst_satz && !db::mwst_zulaessig(*e.mwst_satz)) e.import_fehler << FEHLER_MWST;
         for (const auto& [feld, spalte] : karte)
             if (spalte >= 0 && size_t(spalte) < zeile.size() && std::holds_alternative<UnlesbareZahl>(zeile[size_t(spalte)])) {

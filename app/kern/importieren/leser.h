@@ -53,6 +53,8 @@ struct CsvDialekt {
 
 // How many characters of the decoded text the dialect guess looks at.
 inline constexpr int CSV_PROBE = 4096;
+// How many bytes of a text file are decoded and parsed at a time.
+inline constexpr qsizetype CSV_STUECK = 1 << 20;
 
 // The dialect of a text sample, the delimiter chosen among ";", "," and TAB: the one that
 // splits the sample's records into the same number (more than one) of fields most often;
@@ -67,7 +69,9 @@ std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& dialek
 // The whole reading of a text file's bytes (for tests and the reader): strict UTF-8, a
 // leading byte-order mark skipped, dialect guessed (semicolon and standard quoting when the
 // guess fails), records into a table within the caps. A text of more bytes than three times
-// the text cap holds more characters than the cap and is refused before decoding.
+// the text cap holds more characters than the cap and is refused before decoding. The text is
+// decoded and parsed piece by piece, and no field is held beyond one character past the cell
+// cap: a cell of millions of characters costs what the cap allows, beside the bytes.
 Tabelle csv_lesen(const QByteArray& bytes, const Lesegrenzen& grenzen = {});
 
 // Workbooks ---------------------------------------------------------------------------

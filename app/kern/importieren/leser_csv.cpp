@@ -8,7 +8,11 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
+#include <utility>
 
 namespace importieren {
 
@@ -20,8 +24,8 @@ bool zeilenende(QChar c) { return c == u'\n' || c == u'\r'; }
 
 // Offset of the first byte that starts no valid UTF-8 sequence (overlong forms, surrogates
 // and values above U+10FFFF included); -1 when every byte is valid.
-qsizetype erster_fehler(const QByteArray& b) {
-    const auto* p = reinterpret_cast<const unsigned char*>(b.constData());
+qsizetype erster_fehler(QByteArrayView b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
     const qsizetype n = b.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char c = p[i];
@@ -47,105 +51,129 @@ qsizetype erster_fehler(const QByteArray& b) {
 
 // The 1-based line that byte `bis` stands in: LF, CR LF and a bare CR (the line end of
 // Macintosh text files) each end a line, as they end a record.
-qsizetype zeilen_bis(const QByteArray& b, qsizetype bis) {
+qsizetype zeilen_bis(QByteArrayView b, qsizetype bis) {
     qsizetype zeile = 1;
     for (qsizetype i = 0; i < bis; ++i)
         if (b[i] == '\n' || (b[i] == '\r' && (i + 1 >= b.size() || b[i + 1] != '\n'))) ++zeile;
     return zeile;
 }
 
-// The parser behind both uses: `feld(QString&&)` at the end of every field, `satz()` at the
-// end of every record, so that a reader can keep less than every field.
-template <class Feld, class Satz>
-void zerlegen(QStringView text, const CsvDialekt& d, Feld&& feld_fertig, Satz&& satz_fertig) {
-    QString feld;
+// The parser behind both uses, fed the text piece by piece: `feld` at the end of every field,
+// `satz` at the end of every record, so that a reader can keep less than every field and
+// never needs the whole text at once. A field is collected up to one character beyond
+// `grenze`: enough for the cell cap to refuse it, no more held.
+class Zerleger {
+public:
+    using Feld = std::function<void(QString&&)>;
+    using Satz = std::function<void()>;
+
+    Zerleger(const CsvDialekt& d, qsizetype grenze, Feld feld, Satz satz)
+        : d_(d), grenze_(grenze), feld_fertig_(std::move(feld)), satz_fertig_(std::move(satz)) {}
+
+    void weiter(QStringView text) {
+        for (const QChar c : text) {
+            // CR LF is one record end, also when the two stand in different pieces.
+            if (std::exchange(nach_cr_, false) && c == u'\n') continue;
+            switch (stand_) {
+            case Stand::satzanfang:
+                if (zeilenende(c)) {  // a blank line: a record without fields
+                    satz_ende(c);
+                    break;
+                }
+                stand_ = Stand::feldanfang;
+                [[fallthrough]];
+            case Stand::feldanfang:
+                if (d_.leer_nach_trenner && c == u' ') break;
+                if (c == d_.anfuehrung) {
+                    stand_ = Stand::zitat;
+                } else if (!grenze(c)) {
+                    anfuegen(c);
+                    stand_ = Stand::feld;
+                }
+                break;
+            case Stand::feld:
+                if (!grenze(c)) anfuegen(c);
+                break;
+            case Stand::zitat:
+                if (c == d_.anfuehrung)
+                    stand_ = Stand::nach_zitat;
+                else
+                    anfuegen(c);
+                break;
+            case Stand::nach_zitat:
+                if (c == d_.anfuehrung && d_.doppelte_anfuehrung) {
+                    anfuegen(c);
+                    stand_ = Stand::zitat;
+                } else if (!grenze(c)) {
+                    // Text after a closing quote belongs to the field, as spreadsheets read it.
+                    anfuegen(c);
+                    stand_ = Stand::feld;
+                }
+                break;
+            }
+        }
+    }
+
+    // The end of the text: the last record without a line end (an open quote runs to the end
+    // of the file).
+    void schluss() {
+        if (stand_ == Stand::satzanfang) return;
+        feld_ende();
+        satz_fertig_();
+        stand_ = Stand::satzanfang;
+    }
+
+private:
     enum class Stand { satzanfang, feldanfang, feld, zitat, nach_zitat };
-    Stand stand = Stand::satzanfang;
-    const qsizetype n = text.size();
 
-    auto feld_ende = [&] {
-        feld_fertig(std::move(feld));
-        feld = QString();
-    };
-    auto satz_ende = [&](qsizetype& i) {
-        satz_fertig();
-        // CR LF is one record end.
-        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-        stand = Stand::satzanfang;
-    };
-
+    void anfuegen(QChar c) {
+        if (feld_.size() <= grenze_) feld_ += c;
+    }
+    void feld_ende() {
+        feld_fertig_(std::move(feld_));
+        feld_ = QString();
+    }
+    void satz_ende(QChar c) {
+        satz_fertig_();
+        nach_cr_ = c == u'\r';
+        stand_ = Stand::satzanfang;
+    }
     // Outside quotes a delimiter ends the field, a line end the field and the record.
-    auto grenze = [&](QChar c, qsizetype& i) {
-        if (c == d.trenner) {
+    bool grenze(QChar c) {
+        if (c == d_.trenner) {
             feld_ende();
-            stand = Stand::feldanfang;
+            stand_ = Stand::feldanfang;
         } else if (zeilenende(c)) {
             feld_ende();
-            satz_ende(i);
+            satz_ende(c);
         } else {
             return false;
         }
         return true;
-    };
+    }
 
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        switch (stand) {
-        case Stand::satzanfang:
-            if (zeilenende(c)) {  // a blank line: a record without fields
-                satz_ende(i);
-                break;
-            }
-            stand = Stand::feldanfang;
-            [[fallthrough]];
-        case Stand::feldanfang:
-            if (d.leer_nach_trenner && c == u' ') break;
-            if (c == d.anfuehrung) {
-                stand = Stand::zitat;
-            } else if (!grenze(c, i)) {
-                feld += c;
-                stand = Stand::feld;
-            }
-            break;
-        case Stand::feld:
-            if (!grenze(c, i)) feld += c;
-            break;
-        case Stand::zitat:
-            if (c == d.anfuehrung)
-                stand = Stand::nach_zitat;
-            else
-                feld += c;
-            break;
-        case Stand::nach_zitat:
-            if (c == d.anfuehrung && d.doppelte_anfuehrung) {
-                feld += c;
-                stand = Stand::zitat;
-            } else if (!grenze(c, i)) {
-                // Text after a closing quote belongs to the field, as spreadsheets read it.
-                feld += c;
-                stand = Stand::feld;
-            }
-            break;
-        }
-    }
-    // The last record without a line end (an open quote runs to the end of the file).
-    if (stand != Stand::satzanfang) {
-        feld_ende();
-        satz_fertig();
-    }
-}
+    CsvDialekt d_;
+    qsizetype grenze_;
+    Feld feld_fertig_;
+    Satz satz_fertig_;
+    QString feld_;
+    Stand stand_ = Stand::satzanfang;
+    bool nach_cr_ = false;  // the last character ended a record with CR
+};
 
 }  // namespace
 
 std::vector<QStringList> csv_zerlegen(QStringView text, const CsvDialekt& d) {
     std::vector<QStringList> saetze;
     QStringList felder;
-    zerlegen(
-        text, d, [&](QString&& feld) { felder << std::move(feld); },
+    Zerleger zerleger(
+        d, std::numeric_limits<qsizetype>::max() - 1, [&](QString&& feld) { felder << std::move(feld); },
         [&] {
             saetze.push_back(std::move(felder));
             felder = QStringList();
         });
+    zerleger.weiter(text);
+    zerleger.schluss();
     return saetze;
 }
 
@@ -193,8 +221,8 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
     // Every character takes at most three bytes per UTF-16 unit: more bytes than that are
     // more text than the cap, without decoding them.
     if (roh.size() / 3 > grenzen.text) Tabellenbau::text_zu_lang(0, grenzen.text);
-    QByteArray bytes = roh;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QByteArrayView bytes(roh);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     if (const qsizetype fehler = erster_fehler(bytes); fehler >= 0) {
         const qsizetype zeile = zeilen_bis(bytes, fehler);
         throw basis::Eingabefehler(
@@ -202,13 +230,16 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
               "in Ihrem Tabellenprogramm als „CSV UTF-8“ und wählen Sie sie erneut.",
               {{u"zeile", QString::number(zeile)}}));
     }
-    QStringDecoder dekoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = dekoder.decode(bytes);
-    bytes.clear();
-
-    const CsvDialekt dialekt = dialekt_raten(QStringView(text).left(CSV_PROBE)).value_or(CsvDialekt{});
+    // The text is decoded piece by piece as the parser goes: the whole of it is never held
+    // beside the bytes. A character takes at most three bytes per unit, so the bytes for the
+    // sample hold it whole.
+    const QString probe =
+        QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+            .decode(bytes.first(std::min<qsizetype>(bytes.size(), 3 * qsizetype(CSV_PROBE) + 3)));
+    const CsvDialekt dialekt = dialekt_raten(QStringView(probe).left(CSV_PROBE)).value_or(CsvDialekt{});
     // Fields go straight into the table, which keeps only what the caps and the row end
-    // allow: a line of a million delimiters costs nothing.
+    // allow: a line of a million delimiters costs nothing, a field of millions of characters
+    // no more than the cell cap.
     Tabellenbau bau(grenzen, QString());
     qint64 satz = 0;
     qint64 spalte = 0;
@@ -219,8 +250,8 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
         spalte = 0;
         offen = true;
     };
-    zerlegen(
-        text, dialekt,
+    Zerleger zerleger(
+        dialekt, grenzen.zelle,
         [&](QString&& feld) {
             beginnen();
             bau.zelle(++spalte, std::move(feld));
@@ -229,6 +260,12 @@ Tabelle csv_lesen(const QByteArray& roh, const Lesegrenzen& grenzen) {
             beginnen();  // a blank line is a record without fields
             offen = false;
         });
+    QStringDecoder dekoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    for (qsizetype ab = 0; ab < bytes.size(); ab += CSV_STUECK) {
+        const QString stueck = dekoder.decode(bytes.sliced(ab, std::min(CSV_STUECK, bytes.size() - ab)));
+        zerleger.weiter(stueck);
+    }
+    zerleger.schluss();
     return bau.fertig();
 }
 

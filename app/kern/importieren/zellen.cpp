@@ -1,6 +1,10 @@
 #include "importieren/zellen.h"
 
+#include "basis/muster.h"
+#include "basis/text.h"
 #include "basis/zahlen.h"
+
+#include <QRegularExpression>
 
 namespace importieren {
 
@@ -37,6 +41,62 @@ std::optional<double> zellzahl(const Zellwert& wert) {
 bool zelle_datum(const Zellwert& wert) {
     return std::holds_alternative<QDate>(wert) || std::holds_alternative<QTime>(wert) ||
            std::holds_alternative<QDateTime>(wert);
+}
+
+namespace {
+
+// Month names as German and English spreadsheets write them, full and short.
+#define KV_MONAT                                                                                                  \
+    "(?:januar|jänner|jaenner|februar|feber|märz|maerz|april|mai|juni|juli|august|september|oktober|november|" \
+    "dezember|january|february|march|may|june|july|october|december|jan|feb|mär|mrz|mar|apr|jun|jul|aug|sept|"  \
+    "sep|okt|oct|nov|dez|dec)\\.?"
+// A time of day after the date, as a date-and-time cell is written.
+#define KV_ZEIT "(?:(?:t|,?\\s+)[0-9]{1,2}:[0-9]{2}(?::[0-9]{2}(?:[.,][0-9]+)?)?(?:\\s*uhr|z|[+-][0-9]{2}:?[0-9]{2})?)?"
+#define KV_JAHR "([0-9]{4}|[0-9]{2})"
+
+struct Datumsform {
+    QRegularExpression muster;
+    int tag;    // capture of the day; 0: none
+    int monat;  // capture of the month in figures; 0: a month name
+    bool beliebig = false;  // day and month may stand either way round ("1/5/26" is 1 May or 5 January)
+};
+
+const std::vector<Datumsform>& DATUMSFORMEN() {
+    static const std::vector<Datumsform> formen = [] {
+        auto m = [](const char* muster) {
+            return basis::suchmuster(QString::fromUtf8(muster), u"Datumserkennung", basis::Schreibung::ohne_gross_klein);
+        };
+        return std::vector<Datumsform>{
+            {m("^([0-9]{1,2})\\.\\s?([0-9]{1,2})\\.\\s?" KV_JAHR KV_ZEIT "$"), 1, 2},
+            {m("^([0-9]{1,2})([/-])([0-9]{1,2})\\2" KV_JAHR KV_ZEIT "$"), 1, 3, true},
+            {m("^[0-9]{4}([-/.])([0-9]{1,2})\\1([0-9]{1,2})" KV_ZEIT "$"), 3, 2},
+            {m("^([0-9]{1,2})\\.?[\\s/-]*" KV_MONAT "(?:[\\s/.,-]*" KV_JAHR ")?" KV_ZEIT "$"), 1, 0},
+            {m("^" KV_MONAT "[\\s/-]*(?:[0-9]{4}|([0-9]{1,2})(?:st|nd|rd|th)?(?:[\\s/.,-]*" KV_JAHR ")?)" KV_ZEIT "$"), 1, 0},
+        };
+    }();
+    return formen;
+}
+
+#undef KV_MONAT
+#undef KV_ZEIT
+#undef KV_JAHR
+
+}  // namespace
+
+bool ist_datumstext(QStringView roh) {
+    const QString text = basis::utf16_geprueft(basis::trimmen(roh));
+    // No date is long; a longer text is not looked at.
+    if (text.isEmpty() || text.size() > 80 || (!text.front().isDigit() && !text.front().isLetter())) return false;
+    for (const Datumsform& form : DATUMSFORMEN()) {
+        const QRegularExpressionMatch treffer = basis::ab_suchen(form.muster, text);
+        if (!treffer.hasMatch()) continue;
+        // A month name with a year alone has no day.
+        const int tag = treffer.capturedView(form.tag).isEmpty() ? 1 : treffer.capturedView(form.tag).toInt();
+        const int monat = form.monat == 0 ? 1 : treffer.capturedView(form.monat).toInt();
+        auto gueltig = [](int t, int m) { return t >= 1 && t <= 31 && m >= 1 && m <= 12; };
+        if (gueltig(tag, monat) || (form.beliebig && gueltig(monat, tag))) return true;
+    }
+    return false;
 }
 
 }  // namespace importieren

@@ -51,4 +51,12 @@ std::optional<double> zellzahl(const Zellwert& wert);
 // Whether a cell holds a date, a time or both: never a number, whatever its text reads.
 bool zelle_datum(const Zellwert& wert);
 
+// Whether a text reads as a full date, as a spreadsheet writes a date cell into a text file:
+// day, month and year in figures ("01.05.2026", "1/5/26", "2026-05-01", a time after it
+// allowed), a day and a month name with or without a year ("01. Mai", "1-May-26", "May 1,
+// 2026"), or a month name and a year ("Mai 2026"); German and English month names, full or
+// short. Blanks around it do not count. A number is none: "1.05", "1.234", "01.05." are not
+// dates, nor is a day beyond 31 or a month beyond 12.
+bool ist_datumstext(QStringView text);
+
 }  // namespace importieren

@@ -212,7 +212,9 @@ private slots:
         const QString vk = s("übersprungen – Eigener VK muss eine Zahl ab 0 sein.");
         const QString mwst = s("übersprungen – MwSt.-Satz muss zwischen 0 und 100 % liegen.");
         const QString stufe = s("übersprungen – ") + importieren::FEHLER_STAFFEL;
-        auto z = [](Zellwert a, Zellwert b = {}, Zellwert c = {}, Zellwert d = {}) { return Zeile{a, b, c, d}; };
+        // VK, MwSt, then quantity and price of tiers 1 to 3.
+        auto z = [](Zellwert a, Zellwert b = {}, Zellwert c = {}, Zellwert d = {}, Zellwert e = {}, Zellwert f = {},
+                    Zellwert g = {}, Zellwert h = {}) { return Zeile{a, b, c, d, e, f, g, h}; };
         QTest::newRow("text -5") << z(s("-5")) << vk;
         QTest::newRow("text minuszeichen") << z(s("\u2212 5,00 €")) << vk;
         QTest::newRow("text euro minus") << z(s("€ -5")) << vk;
@@ -252,6 +254,14 @@ private slots:
         QTest::newRow("staffelpreis datum") << z({}, {}, qint64(10), QDateTime(mai, QTime(0, 0))) << datum + s("Staffelpreis 1.");
         QTest::newRow("vk und staffelmenge datum")
             << z(mai, {}, mai, 1.0) << datum + s("Eigener VK. Datum statt Zahl in Spalte Staffelmenge 1.");
+        // The later tiers name their own columns; the tier beside a date is not refused twice.
+        QTest::newRow("staffelmenge 2 datum") << z({}, {}, {}, {}, mai, 1.0) << datum + s("Staffelmenge 2.");
+        QTest::newRow("staffelpreis 2 datum") << z({}, {}, {}, {}, qint64(10), QDateTime(mai, QTime(0, 0)))
+                                              << datum + s("Staffelpreis 2.");
+        QTest::newRow("staffelmenge 3 zeit") << z({}, {}, {}, {}, {}, {}, QTime(0, 10), 1.0) << datum + s("Staffelmenge 3.");
+        QTest::newRow("staffelpreis 3 datum") << z({}, {}, {}, {}, {}, {}, qint64(10), mai) << datum + s("Staffelpreis 3.");
+        QTest::newRow("staffel 1 gut staffel 3 datum")
+            << z({}, {}, qint64(10), 4.0, {}, {}, mai, mai) << datum + s("Staffelmenge 3. Datum statt Zahl in Spalte Staffelpreis 3.");
     }
     void bereiche() {
         QFETCH(Zeile, werte);
@@ -259,13 +269,78 @@ private slots:
         importtest::Bestand b;
         importieren::Importdatei datei;
         datei.zuordnung = importieren::_spalten_zuordnen(
-            Zeile{s("SAP"), s("Link"), s("VK"), s("MwSt"), s("Staffelmenge 1"), s("Staffelpreis 1")});
+            Zeile{s("SAP"), s("Link"), s("VK"), s("MwSt"), s("Staffelmenge 1"), s("Staffelpreis 1"), s("Staffelmenge 2"),
+                  s("Staffelpreis 2"), s("Staffelmenge 3"), s("Staffelpreis 3")});
         Zeile zeile{s("N-1"), s("https://www.shop-c.test/p")};
         zeile.insert(zeile.end(), werte.begin(), werte.end());
         datei.rohzeilen = {zeile};
         const auto e = importieren::eintraege_bilden(*b.db, datei, true);
         QCOMPARE(int(e.size()), 1);
         QCOMPARE(e[0].status, erwartet);
+    }
+
+    // Number columns of a text file hold texts only: an accounting negative with a currency
+    // code, a minus typed as a dash, a date as a spreadsheet exports it, or a text without a
+    // number must not come in as a positive price. A number that looks a little like a date
+    // ("1.05", "1.234") stays a number, and an empty own price stays no price.
+    void zahltexte_data() {
+        QTest::addColumn<QString>("werte");     // VK;MwSt;tier quantity and price 1 to 3
+        QTest::addColumn<QString>("erwartet");  // the status, with "neu" the own price ("-": none)
+        const QString vk = s("übersprungen – Eigener VK muss eine Zahl ab 0 sein.");
+        const QString datum = s("übersprungen – Datum statt Zahl in Spalte ");
+        const QString stufe = s("übersprungen – ") + importieren::FEHLER_STAFFEL;
+        QTest::newRow("klammern eur hinten") << s("(5,00 EUR)") << vk;
+        QTest::newRow("klammern eur vorn") << s("(EUR 5,00)") << vk;
+        QTest::newRow("eur minus hinten") << s("5,00 EUR-") << vk;
+        QTest::newRow("minus eur vorn") << s("-EUR 5,00") << vk;
+        QTest::newRow("chf klein minus hinten") << s("5,00 chf -") << vk;
+        QTest::newRow("halbgeviertstrich") << s("\u20135,00 €") << vk;
+        QTest::newRow("ziffernstrich") << s("\u20125") << vk;
+        QTest::newRow("bindestrich") << s("\u2010 5") << vk;
+        QTest::newRow("kleiner bindestrich") << s("\uFE635,00") << vk;
+        QTest::newRow("breiter bindestrich") << s("\uFF0D5,00") << vk;
+        QTest::newRow("halbgeviertstrich hinten") << s("5,00 €\u2013") << vk;
+        QTest::newRow("geviertstrich ist kein minus") << s("5,\u2014 €") << s("neu 5");
+        QTest::newRow("spanne ist kein minus") << s("5\u201310 €") << s("neu 5");
+        QTest::newRow("waehrungswort ohne code") << s("(5,00 Eurocent)") << s("neu 5");
+        QTest::newRow("datum mit jahr") << s("01.05.2026") << datum + s("Eigener VK.");
+        QTest::newRow("datum kurzes jahr") << s("1.5.26") << datum + s("Eigener VK.");
+        QTest::newRow("datum mit zeit") << s("01.05.2026 12:30") << datum + s("Eigener VK.");
+        QTest::newRow("tag und monatsname") << s("01. Mai") << datum + s("Eigener VK.");
+        QTest::newRow("tag monatsname jahr") << s("1. März 2026") << datum + s("Eigener VK.");
+        QTest::newRow("englisch tag monat") << s("1-May") << datum + s("Eigener VK.");
+        QTest::newRow("englisch monat tag jahr") << s("May 1, 2026") << datum + s("Eigener VK.");
+        QTest::newRow("monat und jahr") << s("Mai 2026") << datum + s("Eigener VK.");
+        QTest::newRow("iso") << s("2026-05-01") << datum + s("Eigener VK.");
+        QTest::newRow("iso mit zeit") << s("2026-05-01T08:00:00") << datum + s("Eigener VK.");
+        QTest::newRow("schraegstriche") << s("5/1/2026") << datum + s("Eigener VK.");
+        QTest::newRow("1.05 bleibt zahl") << s("1.05") << s("neu 1.05");
+        QTest::newRow("1.234 bleibt zahl") << s("1.234") << s("neu 1234");
+        QTest::newRow("tag und monat ohne jahr bleibt zahl") << s("01.05.") << s("neu 1.05");
+        QTest::newRow("tausender ist kein datum") << s("1.000.000") << s("neu 1e+06");
+        QTest::newRow("ohne zahl") << s("abc") << vk;
+        QTest::newRow("strich allein") << s("-") << vk;
+        QTest::newRow("leer") << QString() << s("neu -");
+        QTest::newRow("nur blanks") << s("   ") << s("neu -");
+        QTest::newRow("mwst datum") << s(";01.05.2026") << datum + s("MwSt.-Satz.");
+        QTest::newRow("mwst strich") << s(";\u20137") << s("übersprungen – MwSt.-Satz muss zwischen 0 und 100 % liegen.");
+        QTest::newRow("staffelpreis 2 datum") << s(";;;;10;01.05.2026") << datum + s("Staffelpreis 2.");
+        QTest::newRow("staffelmenge 3 monatsname") << s(";;;;;;01. Mai;4") << datum + s("Staffelmenge 3.");
+        QTest::newRow("staffelpreis 2 buchhaltung") << s(";;;;10;(4,00 EUR)") << stufe;
+        QTest::newRow("staffel 3 gut") << s(";;;;;;10;4,00 €") << s("neu -");
+    }
+    void zahltexte() {
+        QFETCH(QString, werte);
+        QFETCH(QString, erwartet);
+        importtest::Bestand b;
+        const QString text = s("Nr;Link;VK;MwSt;Staffelmenge 1;Staffelpreis 1;Staffelmenge 2;Staffelpreis 2;"
+                               "Staffelmenge 3;Staffelpreis 3\nN-1;https://www.shop-c.test/p;") +
+                             werte + u'\n';
+        const auto e = bilden(b, text.toUtf8().constData());
+        QCOMPARE(int(e.size()), 1);
+        QString ist = e[0].status;
+        if (importieren::ist_neu(ist)) ist += u' ' + opt(e[0].eigener_preis);
+        QCOMPARE(ist, erwartet);
     }
 
     // A text cell longer than its field may hold (numbers, names, addresses, notes: every

@@ -99,6 +99,35 @@ Teile mappe(const QByteArray& erstes, const QByteArray& aktiv = "0") {
     };
 }
 
+// The workbook's styles part, linked from its relationships: `xfs` the cell formats (<xf/>
+// elements), `formate` the own number formats before them.
+void stile_setzen(Teile& teile, const QByteArray& formate, const QByteArray& xfs) {
+    teile[s("xl/_rels/workbook.xml.rels")].replace(
+        "</Relationships>",
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>");
+    teile[s("xl/styles.xml")] = "<styleSheet " + NS + ">" + formate + "<cellXfs>" + xfs + "</cellXfs></styleSheet>";
+}
+
+// The entries of the file at `pfad` against the store; none when it is not accepted.
+std::vector<importieren::Importeintrag> eintraege(importtest::Bestand& b, const QString& pfad) {
+    const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
+    if (annahme.ergebnis != importieren::Dateipruefung::angenommen) return {};
+    return importieren::eintraege_bilden(*b.db, annahme.datei, true);
+}
+
+// A part's XML stored as UTF-16 little-endian with its byte-order mark, as some programs write it.
+QByteArray utf16(QByteArray xml) {
+    xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
+    const QString text = QString::fromUtf8(xml);
+    QByteArray aus("\xFF\xFE");
+    for (const QChar c : text) {
+        aus += char(c.unicode() & 0xFF);
+        aus += char(c.unicode() >> 8);
+    }
+    return aus;
+}
+
 }  // namespace
 
 class TestImportleser : public QObject {
@@ -112,6 +141,18 @@ class TestImportleser : public QObject {
         if (f.open(QIODevice::WriteOnly)) f.write(inhalt);
         return f.fileName();
     }
+    // The workbook of the parts `teile` under `name` in the test's folder.
+    QString mappe_ablegen(const QString& name, const Teile& teile) {
+        paket_schreiben(pfad(name), teile);
+        return pfad(name);
+    }
+    // The workbook libxlsxwriter writes (tests/werkzeug/testmappe.c) under `name`.
+    QString testmappe(const QString& name) {
+        QProcess p;
+        p.start(s(KELVARO_TESTMAPPE), {pfad(name)});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) QTest::qFail("kelvaro-testmappe failed", __FILE__, __LINE__);
+        return pfad(name);
+    }
 
 private slots:
     void init() { ordner = std::make_unique<testbib::Datenordner>(); }
@@ -121,11 +162,8 @@ private slots:
     // numbers (0.899 stays 0.899, 19 a whole number), truth values, a formula's stored result,
     // a date; the empty third row comes back as an empty row.
     void mappe_von_libxlsxwriter() {
-        const QString ziel = pfad(s("Liste.XLSX"));
-        QProcess p;
-        p.start(s(KELVARO_TESTMAPPE), {ziel});
-        QVERIFY(p.waitForFinished(30000));
-        QCOMPARE(p.exitCode(), 0);
+        const QString ziel = testmappe(s("Liste.XLSX"));
+        if (QTest::currentTestFailed()) return;
         const Tabelle t = importieren::datei_lesen(ziel);
         QCOMPARE(darstellung(t),
                  s("s:Artikelnummer|s:URL|s:Eigener VK|s:MwSt. %|s:Wichtig|s:Summe|s:Datum\n"
@@ -137,14 +175,10 @@ private slots:
     // The same workbook through to the preview entries: the price cell 0.899 stays 0.899
     // (not 899 as its text would read), the address gets its scheme, TRUE is a yes.
     void mappe_bis_zum_eintrag() {
-        const QString ziel = pfad(s("Liste.xlsx"));
-        QProcess p;
-        p.start(s(KELVARO_TESTMAPPE), {ziel});
-        QVERIFY(p.waitForFinished(30000));
+        const QString ziel = testmappe(s("Liste.xlsx"));
+        if (QTest::currentTestFailed()) return;
         importtest::Bestand b;
-        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
-        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
-        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        const auto e = eintraege(b, ziel);
         QCOMPARE(int(e.size()), 2);
         QCOMPARE(e[0].url, s("https://www.shop-a.test/p/1"));
         QCOMPARE(e[0].eigener_preis.value_or(-1), 0.899);
@@ -184,9 +218,7 @@ private slots:
         QFETCH(QByteArray, zeilen);
         QFETCH(QByteArray, aktiv);
         QFETCH(QString, erwartet);
-        const QString ziel = pfad(s("mappe.xlsx"));
-        paket_schreiben(ziel, mappe(zeilen, aktiv));
-        QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
+        QCOMPARE(darstellung(importieren::datei_lesen(mappe_ablegen(s("mappe.xlsx"), mappe(zeilen, aktiv)))), erwartet);
     }
 
     // Numbers under a date or time format are dates and times; Excel's phantom 29 February
@@ -204,18 +236,11 @@ private slots:
         Teile teile = mappe("<row r=\"1\"><c s=\"1\"><v>45352</v></c><c s=\"2\"><v>0.5</v></c><c s=\"3\"><v>45352.25</v>"
                             "</c><c s=\"1\"><v>1</v></c><c s=\"4\"><v>45352.5</v></c></row>");
         teile[s("xl/workbook.xml")].replace("<bookViews>", buchansicht + "<bookViews>");
-        teile[s("xl/_rels/workbook.xml.rels")].replace(
-            "</Relationships>",
-            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-            "Target=\"styles.xml\"/></Relationships>");
-        teile[s("xl/styles.xml")] =
-            "<styleSheet " + NS + "><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"[$-407]hh:mm\"/>"
-            "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00 &quot;Stk&quot;\"/></numFmts><cellXfs>"
-            "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"165\"/>"
-            "</cellXfs></styleSheet>";
-        const QString ziel = pfad(s("daten.xlsx"));
-        paket_schreiben(ziel, teile);
-        QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
+        stile_setzen(teile,
+                     "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"[$-407]hh:mm\"/>"
+                     "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00 &quot;Stk&quot;\"/></numFmts>",
+                     "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"165\"/>");
+        QCOMPARE(darstellung(importieren::datei_lesen(mappe_ablegen(s("daten.xlsx"), teile))), erwartet);
     }
 
     // A number cell under a date or time format, or a date cell (t="d"), in a number column
@@ -249,22 +274,14 @@ private slots:
         for (int i = 2; i <= 5; ++i) zeile += i == spalte ? zelle : sonst[i - 2];
         Teile teile = mappe("<row r=\"1\">" + text("SAP") + text("URL") + text("VK") + text("MwSt") +
                             text("Staffelmenge 1") + text("Staffelpreis 1") + "</row><row r=\"2\">" + zeile + "</row>");
-        teile[s("xl/_rels/workbook.xml.rels")].replace(
-            "</Relationships>",
-            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-            "Target=\"styles.xml\"/></Relationships>");
-        teile[s("xl/styles.xml")] =
-            "<styleSheet " + NS + "><numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-407]d/ mmm\"/>"
-            "<numFmt numFmtId=\"165\" formatCode=\"0.00 &quot;Tage&quot;\"/><numFmt numFmtId=\"166\" "
-            "formatCode=\"[Red]0.00;[Blue]-0.00\"/></numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
-            "<xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"20\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"
-            "</cellXfs></styleSheet>";
-        const QString ziel = pfad(s("datum.xlsx"));
-        paket_schreiben(ziel, teile);
+        stile_setzen(teile,
+                     "<numFmts><numFmt numFmtId=\"164\" formatCode=\"[$-407]d/ mmm\"/>"
+                     "<numFmt numFmtId=\"165\" formatCode=\"0.00 &quot;Tage&quot;\"/><numFmt numFmtId=\"166\" "
+                     "formatCode=\"[Red]0.00;[Blue]-0.00\"/></numFmts>",
+                     "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"20\"/>"
+                     "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>");
         importtest::Bestand b;
-        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
-        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
-        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        const auto e = eintraege(b, mappe_ablegen(s("datum.xlsx"), teile));
         QCOMPARE(int(e.size()), 1);
         QCOMPARE(e[0].status, erwartet);
         if (erwartet == u"neu") QCOMPARE(e[0].eigener_preis.value_or(-1), 5.0);
@@ -360,8 +377,7 @@ private slots:
     void mappe_zeilenende() {
         QFETCH(QByteArray, zeilen);
         QFETCH(QString, erwartet);
-        const QString ziel = pfad(s("breit.xlsx"));
-        paket_schreiben(ziel, mappe(zeilen));
+        const QString ziel = mappe_ablegen(s("breit.xlsx"), mappe(zeilen));
         QCOMPARE(darstellung(importieren::datei_lesen(ziel)), erwartet);
     }
 
@@ -379,17 +395,9 @@ private slots:
                       (i == 3 ? "<c><v>1e999</v></c>" : "") + "</row>";
         }
         Teile teile = mappe(zeilen);
-        teile[s("xl/_rels/workbook.xml.rels")].replace(
-            "</Relationships>",
-            "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-            "Target=\"styles.xml\"/></Relationships>");
-        teile[s("xl/styles.xml")] = "<styleSheet " + NS + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
-        const QString ziel = pfad(s("zahlen.xlsx"));
-        paket_schreiben(ziel, teile);
+        stile_setzen(teile, {}, "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>");
         importtest::Bestand b;
-        const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(ziel));
-        QCOMPARE(annahme.ergebnis, importieren::Dateipruefung::angenommen);
-        const auto e = importieren::eintraege_bilden(*b.db, annahme.datei, true);
+        const auto e = eintraege(b, mappe_ablegen(s("zahlen.xlsx"), teile));
         QCOMPARE(int(e.size()), 5);
         const QString grund = s("übersprungen – Die Zahl in einer Zelle lässt sich nicht lesen.");
         QCOMPARE(e[0].status, grund);
@@ -466,8 +474,7 @@ private slots:
         QFETCH(QByteArray, zeilen);
         QFETCH(qint64, grenze);
         QFETCH(QString, erwartet);
-        const QString ziel = pfad(s("breit.xlsx"));
-        paket_schreiben(ziel, mappe(zeilen));
+        const QString ziel = mappe_ablegen(s("breit.xlsx"), mappe(zeilen));
         importieren::Lesegrenzen grenzen;
         grenzen.zellen = grenze;
         try {
@@ -506,6 +513,13 @@ private slots:
             << "<c t=\"inlineStr\"><is><t>" + mal("&amp;\xC3\xA4\r\n\xF0\x9F\x98\x80", 600'000) + "</t></is></c>"
             << s("!Zeile 2");
         QTest::newRow("zahl riesig") << "<c><v>" + mal("9", 3'000'000) + "</v></c>" << s("!Zeile 2");
+        // Three bytes a character: the cap counts characters, not the bytes they take.
+        QTest::newRow("drei bytes an der grenze")
+            << "<c t=\"inlineStr\"><is><t>" + mal("\xE2\x82\xAC", 32767) + "</t></is></c>" << s("€").repeated(32767);
+        QTest::newRow("drei bytes geteilt an der grenze")
+            << "s:<si><t>" + mal("\xE2\x82\xAC", 32767) + "</t></si>" << s("€").repeated(32767);
+        QTest::newRow("drei bytes darueber")
+            << "<c t=\"inlineStr\"><is><t>" + mal("\xE2\x82\xAC", 32768) + "</t></is></c>" << s("!Zeile 2");
     }
     void mappe_lange_zelle() {
         QFETCH(QByteArray, zelle);
@@ -517,8 +531,7 @@ private slots:
         }
         teile[s("xl/worksheets/sheet1.xml")] =
             blatt("<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"2\">" + zelle + "</row>");
-        const QString ziel = pfad(s("lang.xlsx"));
-        paket_schreiben(ziel, teile);
+        const QString ziel = mappe_ablegen(s("lang.xlsx"), teile);
         try {
             const Tabelle t = importieren::datei_lesen(ziel);
             QCOMPARE(int(t.zeilen.size()), 1);
@@ -528,6 +541,102 @@ private slots:
                          e.meldung().contains(s("32.767 Zeichen")),
                      qPrintable(e.meldung()));
         }
+    }
+
+    // The bounds of the filter before the XML reader, in a sheet stored as UTF-8 and as UTF-16
+    // (counted in units either way): a character reference of more than 32 units, and a
+    // comment or processing instruction of more than 1 MiB units (the reader would hold it
+    // whole), make the package damaged; at the bound they read.
+    void mappe_filtergrenzen_data() {
+        QTest::addColumn<bool>("breit");       // the sheet as UTF-16
+        QTest::addColumn<QByteArray>("zeile");  // row 2
+        QTest::addColumn<QString>("erwartet");  // the text of A2, or "!": damaged
+        const QByteArray ok = "<c t=\"inlineStr\"><is><t>ok</t></is></c>";
+        auto verweis = [](int nullen) {
+            return "<c t=\"inlineStr\"><is><t>&#x" + QByteArray(nullen, '0') + "E4;</t></is></c>";
+        };
+        const int rest = (1 << 20) - 7;  // what a comment or instruction holds besides its marks at the bound
+        for (const bool breit : {false, true}) {
+            const char* art = breit ? "utf-16: " : "utf-8: ";
+            QTest::addRow("%sverweis an der grenze", art) << breit << verweis(26) << s("ä");
+            QTest::addRow("%sverweis darueber", art) << breit << verweis(27) << s("!");
+            QTest::addRow("%skommentar an der grenze", art) << breit << ok + "<!--" + QByteArray(rest, 'x') + "-->" << s("ok");
+            QTest::addRow("%skommentar darueber", art) << breit << ok + "<!--" + QByteArray(rest + 1, 'x') + "-->" << s("!");
+            QTest::addRow("%sanweisung an der grenze", art) << breit << ok + "<?pi " + QByteArray(rest, 'x') + "?>" << s("ok");
+            QTest::addRow("%sanweisung darueber", art) << breit << ok + "<?pi " + QByteArray(rest + 1, 'x') + "?>" << s("!");
+        }
+    }
+    void mappe_filtergrenzen() {
+        QFETCH(bool, breit);
+        QFETCH(QByteArray, zeile);
+        QFETCH(QString, erwartet);
+        Teile teile = mappe({});
+        const QByteArray xml = blatt("<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"2\">" + zeile + "</row>");
+        teile[s("xl/worksheets/sheet1.xml")] = breit ? utf16(xml) : xml;
+        const QString ziel = mappe_ablegen(s("filter.xlsx"), teile);
+        try {
+            const Tabelle t = importieren::datei_lesen(ziel);
+            QCOMPARE(int(t.zeilen.size()), 1);
+            QCOMPARE(importieren::zelltext(t.zeilen[0][0]), erwartet);
+        } catch (const basis::Eingabefehler& e) {
+            QCOMPARE(e.meldung(), BESCHAEDIGT);
+            QCOMPARE(s("!"), erwartet);
+        }
+    }
+
+    // A text file's field is held to one character beyond the cell cap however long it runs, in
+    // or out of quotes; at the cap it reads whole, three-byte and four-byte letters alike (the
+    // cap counts UTF-16 units, as the workbook's does).
+    void csv_lange_zelle_data() {
+        QTest::addColumn<QByteArray>("feld");  // field B2
+        QTest::addColumn<QString>("erwartet");  // its text, or "!" and the row refused
+        const QByteArray euro = "\xE2\x82\xAC";
+        const QByteArray lachen = "\xF0\x9F\x98\x80";
+        QTest::newRow("drei bytes an der grenze") << euro.repeated(32767) << s("€").repeated(32767);
+        QTest::newRow("drei bytes darueber") << euro.repeated(32768) << s("!");
+        QTest::newRow("vier bytes an der grenze") << lachen.repeated(16383) + "x" << s("😀").repeated(16383) + s("x");
+        QTest::newRow("vier bytes darueber") << lachen.repeated(16384) << s("!");
+        QTest::newRow("zitat an der grenze") << "\"" + QByteArray("a\"\";").repeated(10922) + "a\""
+                                            << s("a\";").repeated(10922) + s("a");
+        QTest::newRow("riesig") << QByteArray(3'000'000, 'x') << s("!");
+        QTest::newRow("riesig im zitat") << "\"" + QByteArray("x\r\n;").repeated(1'000'000) + "\"" << s("!");
+    }
+    void csv_lange_zelle() {
+        QFETCH(QByteArray, feld);
+        QFETCH(QString, erwartet);
+        try {
+            const Tabelle t = importieren::csv_lesen("Nr;Link\r\nA;" + feld + "\r\nB;c\r\n");
+            QCOMPARE(int(t.zeilen.size()), 2);
+            QCOMPARE(importieren::zelltext(t.zeilen[0][1]), erwartet);
+            QCOMPARE(importieren::zelltext(t.zeilen[1][1]), s("c"));
+        } catch (const basis::Eingabefehler& e) {
+            QVERIFY2(erwartet == u"!" && e.meldung().startsWith(s("Zeile 2: ")) && e.meldung().contains(s("32.767 Zeichen")),
+                     qPrintable(e.meldung()));
+        }
+    }
+
+    // The text is decoded in pieces: a letter whose bytes and a CR LF whose two characters
+    // stand on either side of a piece's end read as they do anywhere else.
+    void csv_stueckgrenze_data() {
+        QTest::addColumn<int>("kopf");  // bytes of the heading line
+        // A data line of 16 bytes: seven "ä" and CR LF. With a heading of 17 bytes a piece ends
+        // between CR and LF, with 15 bytes inside an "ä".
+        QTest::newRow("cr lf geteilt") << 17;
+        QTest::newRow("umlaut geteilt") << 15;
+    }
+    void csv_stueckgrenze() {
+        QFETCH(int, kopf);
+        QByteArray text = "N" + QByteArray(kopf - 3, 'r') + "\r\n";
+        const int zeilen = int(importieren::CSV_STUECK / 16) + 10;
+        const QByteArray zeile = QByteArray("\xC3\xA4").repeated(7) + "\r\n";
+        QCOMPARE(int(zeile.size()), 16);
+        for (int i = 0; i < zeilen; ++i) text += zeile;
+        QCOMPARE((importieren::CSV_STUECK - kopf) % 16, kopf == 17 ? 15 : 1);
+        const Tabelle t = importieren::csv_lesen(text);
+        QCOMPARE(int(t.zeilen.size()), zeilen);
+        for (const auto& z : t.zeilen)
+            if (z.size() != 1 || importieren::zelltext(z[0]) != s("ä").repeated(7))
+                QFAIL(qPrintable(s("row read as ") + importieren::zelltext(z.empty() ? Zellwert() : z[0])));
     }
 
     void csv_data() {
