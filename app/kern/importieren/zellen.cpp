@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace importieren {
 
 QString zelltext(const Zellwert& wert) {
@@ -85,8 +87,13 @@ const std::vector<Datumsform>& DATUMSFORMEN() {
 
 bool ist_datumstext(QStringView roh) {
     const QString text = basis::utf16_geprueft(basis::trimmen(roh));
-    // No date is long; a longer text is not looked at.
+    // No date is long; a longer text is not looked at. Every form has a digit and a month name
+    // or two separators: amounts such as "12,50" and "1.234,50" are passed by at once.
     if (text.isEmpty() || text.size() > 80 || (!text.front().isDigit() && !text.front().isLetter())) return false;
+    const bool ziffer = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    const bool buchstabe = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    const auto trenner = std::count_if(text.begin(), text.end(), [](QChar c) { return c == u'.' || c == u'/' || c == u'-'; });
+    if (!ziffer || (!buchstabe && trenner < 2)) return false;
     for (const Datumsform& form : DATUMSFORMEN()) {
         const QRegularExpressionMatch treffer = basis::ab_suchen(form.muster, text);
         if (!treffer.hasMatch()) continue;
