@@ -546,11 +546,12 @@ private slots:
     // The bounds of the filter before the XML reader, in a sheet stored as UTF-8 and as UTF-16
     // (counted in units either way): a character reference of more than 32 units, and a
     // comment or processing instruction of more than 1 MiB units (the reader would hold it
-    // whole), make the package damaged; at the bound they read.
+    // whole), make the package damaged; at the bound they read. A CDATA section is known by
+    // its head and is text, cut as a run: beyond 1 MiB it is refused by the cell cap.
     void mappe_filtergrenzen_data() {
         QTest::addColumn<bool>("breit");       // the sheet as UTF-16
         QTest::addColumn<QByteArray>("zeile");  // row 2
-        QTest::addColumn<QString>("erwartet");  // the text of A2, or "!": damaged
+        QTest::addColumn<QString>("erwartet");  // the text of A2, "!": damaged, "!Zeile 2": refused by the cell cap
         const QByteArray ok = "<c t=\"inlineStr\"><is><t>ok</t></is></c>";
         auto verweis = [](int nullen) {
             return "<c t=\"inlineStr\"><is><t>&#x" + QByteArray(nullen, '0') + "E4;</t></is></c>";
@@ -564,6 +565,12 @@ private slots:
             QTest::addRow("%skommentar darueber", art) << breit << ok + "<!--" + QByteArray(rest + 1, 'x') + "-->" << s("!");
             QTest::addRow("%sanweisung an der grenze", art) << breit << ok + "<?pi " + QByteArray(rest, 'x') + "?>" << s("ok");
             QTest::addRow("%sanweisung darueber", art) << breit << ok + "<?pi " + QByteArray(rest + 1, 'x') + "?>" << s("!");
+            QTest::addRow("%scdata an der grenze", art)
+                << breit << "<c t=\"inlineStr\"><is><t><![CDATA[" + QByteArray(32767, 'x') + "]]></t></is></c>"
+                << s("x").repeated(32767);
+            QTest::addRow("%scdata riesig", art)
+                << breit << "<c t=\"inlineStr\"><is><t><![CDATA[" + QByteArray(2 << 20, 'x') + "]]></t></is></c>"
+                << s("!Zeile 2");
         }
     }
     void mappe_filtergrenzen() {
@@ -579,8 +586,10 @@ private slots:
             QCOMPARE(int(t.zeilen.size()), 1);
             QCOMPARE(importieren::zelltext(t.zeilen[0][0]), erwartet);
         } catch (const basis::Eingabefehler& e) {
-            QCOMPARE(e.meldung(), BESCHAEDIGT);
-            QCOMPARE(s("!"), erwartet);
+            if (erwartet == u"!") QCOMPARE(e.meldung(), BESCHAEDIGT);
+            else QVERIFY2(erwartet.startsWith(u'!') && e.meldung().startsWith(erwartet.mid(1) + s(": ")) &&
+                              e.meldung().contains(s("32.767 Zeichen")),
+                          qPrintable(e.meldung()));
         }
     }
 
