@@ -102,16 +102,16 @@ void bilder_gross(Messlauf&) {
         throw basis::Laufzeitfehler(QStringLiteral("Nach einer Minute fehlen noch %1 Bilder.").arg(offen));
     const double ms = double(uhr.nsecsElapsed()) / 1e6;
     const qint64 nachher = spitze_kib();
+    std::fprintf(stdout, "  bilder_gross: %lld Bilder, %d gespeichert, Spitze des Speichers +%.1f MB, %.1f ms\n",
+                 static_cast<long long>(adressen.size()), gespeichert,
+                 vorher < 0 || nachher < 0 ? -1.0 : double(nachher - vorher) / 1024.0, ms);
+    std::fflush(stdout);
     if (gespeichert != JE_GROESSE)
         throw basis::Laufzeitfehler(
             QStringLiteral("%1 von %2 Bildern gespeichert, erwartet nur die %3 an der Grenze.")
                 .arg(gespeichert)
                 .arg(adressen.size())
                 .arg(JE_GROESSE));
-    std::fprintf(stdout, "  bilder_gross: %lld Bilder, %d gespeichert, Spitze des Speichers +%.1f MB, %.1f ms\n",
-                 static_cast<long long>(adressen.size()), gespeichert,
-                 vorher < 0 || nachher < 0 ? -1.0 : double(nachher - vorher) / 1024.0, ms);
-    std::fflush(stdout);
 }
 
 }  // namespace bench

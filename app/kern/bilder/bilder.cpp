@@ -47,9 +47,9 @@ constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
 // Pictures fetched at once; the others wait for a free fetch thread.
 constexpr int FAEDEN = 6;
-// A PNG is decoded whole before it is scaled, whatever size is asked for: pictures above this
-// many pixels (16 MiB at 4 bytes a pixel) are decoded one at a time, so the fetch threads
-// together never hold more than one of them.
+// Some pictures are decoded whole before they are scaled, whatever size is asked for (an
+// interlaced PNG, formats whose reader cannot scale): pictures above this many pixels (16 MiB
+// at 4 bytes a pixel) are decoded one at a time, so the fetch threads hold one of them at most.
 constexpr qint64 GROSS_PIXEL = 2048LL * 2048;
 // The reader's own cap on one allocation, in MiB: the largest accepted picture at 8 bytes a
 // pixel (16-bit channels), below Qt's default.
