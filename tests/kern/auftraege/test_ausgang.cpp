@@ -7,20 +7,14 @@
 #include "http/http.h"
 
 #include "bib/datenordner.h"
+#include "bib/testweb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -29,54 +23,31 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 constexpr int ABRUFE = 1000;
 const char* const MARKE = "jetzt beenden";
 
-// A port on 127.0.0.1 that takes connections and never answers, for as long as the process
-// lives: the program's proxy, behind which every host is unreachable. The connections it
-// took are counted.
-class Schweiger {
-public:
-    Schweiger() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in adresse{};
-        adresse.sin_family = AF_INET;
-        adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t laenge = sizeof adresse;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&adresse), laenge) != 0 || ::listen(fd_, 64) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&adresse), &laenge) != 0)
-            qFatal("Kein Port auf 127.0.0.1");
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-        port_ = ntohs(adresse.sin_port);
-    }
-    quint16 port() const { return port_; }
-    // Takes what has arrived and keeps it open, unanswered; how many so far.
-    int angenommen() {
-        for (int fd; (fd = ::accept(fd_, nullptr, nullptr)) >= 0;) offen_.push_back(fd);
-        return int(offen_.size());
-    }
-
-private:
-    int fd_ = -1;
-    quint16 port_ = 0;
-    std::vector<int> offen_;
-};
-
 }  // namespace
 
 class TestAusgang : public QObject {
     Q_OBJECT
 
 private slots:
-    // The child: queues the fetches behind the silent port, waits until they are on their way,
+    // The child: queues the fetches behind the silent server, waits until they are on their way,
     // says so on standard output and quits the chosen way.
     void kind() {
         const QString schritt = qEnvironmentVariable("KELVARO_KIND_SCHRITT");
         if (schritt.isEmpty()) QSKIP("runs only as a child process");
         testbib::Datenordner ordner;
-        // Never destroyed: it must outlast everything that could still knock.
-        auto* schweiger = new Schweiger;
-        http::netzhaken_setzen(QStringLiteral("http://127.0.0.1:%1").arg(schweiger->port()), QByteArray());
-        for (int i = 0; i < ABRUFE; ++i)
-            bilder::holen(QStringLiteral("http://www.unerreichbar.test/bild-%1.png").arg(i));
-        QVERIFY(QTest::qWaitFor([&] { return schweiger->angenommen() > 0; }, 10000));
+        // A server that holds every request for as long as the process lives: the program's
+        // proxy, behind which every host is unreachable. Never destroyed, so it outlasts
+        // everything that could still knock.
+        auto* web = new testbib::Testweb;
+        const auto nie = std::make_shared<testbib::Tor>();
+        web->handler(s("www.unerreichbar.test"), s("/bild.png"), [nie](const testbib::Anfrage&) {
+            testbib::Antwort a = testbib::Antwort::status_nur(204);
+            a.tor = nie;
+            return a;
+        });
+        http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
+        for (int i = 0; i < ABRUFE; ++i) bilder::holen(QStringLiteral("http://www.unerreichbar.test/bild.png?n=%1").arg(i));
+        QVERIFY(QTest::qWaitFor([&] { return nie->wartende() > 0; }, 10000));
         std::printf("%s\n", MARKE);
         std::fflush(stdout);
         if (schritt == u"geordnet") {
