@@ -7,6 +7,7 @@
 #include "http/http.h"
 #include "layouthilfe/layouthilfe.h"
 #include "auftraege/auftraege.h"
+#include "auftraege/ausgang.h"
 #include "mainwindow/hauptfenster.h"
 #include "marktlauf/marktlauf.h"
 #include "plattform/instanz.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     start::taskleiste_vorbereiten();
 
     QApplication anwendung(argc, argv);
+    // Goes after every window and before the application object: the pools drop their queued
+    // work and the running work ends while the program's statics still live.
+    auftraege::Ausgang ausgang;
     // Before any window can make a page: the engine reads its sandbox switches then.
     browser::sandkasten_fuer_root();
     QApplication::setApplicationName(basis::PROGRAMM);

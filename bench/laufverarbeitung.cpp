@@ -5,6 +5,7 @@
 // whether the work per result grows with the length of the history.
 
 #include "bench.h"
+#include "lokales_web.h"
 
 #include "basis/fehler.h"
 #include "basis/text.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -56,6 +58,7 @@ struct Vorbereitet {
     QString preis_wert;
     // The picture field names a web address, which the stored reading has fetched.
     bool mit_bild = false;
+    QString bild;
 };
 
 // One source's result: every field read "ok", the price a little off the last one (a
@@ -84,6 +87,7 @@ Vorbereitet vorbereiten(db::Datenbank& datenbank, const db::Zeile& quelle, int n
             const QString adresse = basis::trimmen(bild);
             v.mit_bild = adresse.startsWith(u"http://", Qt::CaseInsensitive) ||
                          adresse.startsWith(u"https://", Qt::CaseInsensitive);
+            v.bild = adresse;
             r["wert"] = u8(bild);
             r["zahl"] = nullptr;
             r["waehrung"] = nullptr;
@@ -176,6 +180,14 @@ void lauf_verarbeiten(Messlauf& lauf) {
         benutzt.insert(vorbereitet.back().id);
     }
     const QByteArray bild = belegbild();
+    // The pictures' servers never answer, as unreachable hosts would: the fetches the stored
+    // readings start are still running or queued when the program ends, and its way out must
+    // not wait for them.
+    for (const Vorbereitet& v : vorbereitet) {
+        if (!v.mit_bild) continue;
+        const QUrl url(v.bild);
+        nie_antworten(url.host(), url.path());
+    }
 
     QLabel meldung;
     laufsteuerung::Anbindung anbindung;

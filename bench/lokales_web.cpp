@@ -1,6 +1,7 @@
 #include "lokales_web.h"
 
 #include "basis/fehler.h"
+#include "http/http.h"
 #include "bib/testweb.h"
 #include "bib/webtest.h"
 
@@ -118,9 +119,31 @@ void seite_bereitstellen(const QString& host, const QString& pfad, const QString
     web()->handler(host, pfad, [html](const testbib::Anfrage&) { return testbib::Antwort::html(html); });
 }
 
+void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArray& bytes, const QByteArray& typ) {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    web()->handler(host, pfad, [bytes, typ](const testbib::Anfrage&) {
+        testbib::Antwort a;
+        a.koerper = bytes;
+        a.kopf.setzen(QStringLiteral("Content-Type"), QString::fromLatin1(typ));
+        return a;
+    });
+}
+
+void nie_antworten(const QString& host, const QString& pfad) {
+    if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
+    static const auto nie = std::make_shared<testbib::Tor>();
+    web()->handler(host, pfad, [](const testbib::Anfrage&) {
+        testbib::Antwort a = testbib::Antwort::status_nur(204);
+        a.tor = nie;
+        return a;
+    });
+}
+
 void lokales_web_starten() {
     if (web()) return;
     web() = std::make_unique<testbib::Testweb>();
+    // No request of the bench leaves 127.0.0.1, the picture fetches of a run among them.
+    http::netzhaken_setzen(web()->proxy_adresse(), web()->ca_pem());
     // Enough for any call of benchseiten() the operations make.
     for (int h = 0; h < 40; ++h) {
         for (int k = 0; k < 10; ++k) {

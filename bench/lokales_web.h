@@ -21,8 +21,8 @@ struct Benchseite {
     int nummer = 0;
 };
 
-// Starts the server and points the browser engine at it; call once, after the application
-// exists and before the first web page. Idempotent.
+// Starts the server and points the browser engine and the program's plain-HTTP client at
+// it; call once, after the application exists and before the first web page. Idempotent.
 void lokales_web_starten();
 
 // The proxy address every page of the bench goes through ("http://127.0.0.1:PORT"), after
@@ -34,6 +34,13 @@ QByteArray lokales_web_ca();
 
 // Serves `html` at `pfad` of `host` (after lokales_web_starten).
 void seite_bereitstellen(const QString& host, const QString& pfad, const QString& html);
+
+// Serves `bytes` as `typ` at `pfad` of `host` (after lokales_web_starten).
+void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArray& bytes, const QByteArray& typ);
+
+// Holds every request for `pfad` of `host` unanswered for as long as the process lives, as a
+// server that never answers would (after lokales_web_starten).
+void nie_antworten(const QString& host, const QString& pfad);
 
 // `haendler` hosts with `je_haendler` pages each, the layout cycling per host.
 std::vector<Benchseite> benchseiten(int haendler = 20, int je_haendler = 5);

@@ -9,6 +9,7 @@
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 
+#include "auftraege/ausgang.h"
 #include "browser/profile.h"
 
 #include <QApplication>
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
     QTemporaryDir umgebung;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Work an operation left queued (picture fetches after a run) ends with the program's
+    // own way out, before main returns.
+    auftraege::Ausgang ausgang;
     // Before any window can make a page: the engine reads its sandbox switches then.
     browser::sandkasten_fuer_root();
     QStringList argumente = QCoreApplication::arguments().mid(1);

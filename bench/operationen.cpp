@@ -402,6 +402,7 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("preislauf"), preislauf},
         {QStringLiteral("preislauf_breit"), preislauf_breit},
         {QStringLiteral("lauf_verarbeiten"), lauf_verarbeiten},
+        {QStringLiteral("bilder_gross"), bilder_gross},
         {QStringLiteral("detail_gruppe"), detail_gruppe},
         {QStringLiteral("verlaufsdiagramm"), verlaufsdiagramm},
         {QStringLiteral("treffer_bewerten"), treffer_bewerten},

@@ -7,7 +7,6 @@
 
 #include "basis/fehler.h"
 #include "haendler/katalog.h"
-#include "http/http.h"
 #include "suchmaschine/lauf.h"
 
 #include <QUrl>
@@ -103,10 +102,7 @@ void web_bereitstellen() {
 
 void produktsuche(Messlauf& lauf) {
     web_bereitstellen();
-    http::netzhaken_setzen(lokales_web_proxy(), lokales_web_ca());
-    struct Zurueck {
-        ~Zurueck() { http::netzhaken_setzen(QString(), QByteArray()); }
-    } zurueck;
+    // The plain-HTTP client goes to the local web already (lokales_web_starten).
 
     std::vector<haendler::Haendler> liste;
     for (int h = 0; h < HAENDLER; ++h) {

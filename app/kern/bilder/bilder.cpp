@@ -9,6 +9,7 @@
 #include "bilder/bilder.h"
 
 #include "auftraege/auftraege.h"
+#include "auftraege/ausgang.h"
 #include "basis/fehler.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
@@ -28,11 +29,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -46,6 +47,13 @@ constexpr int JPEG_QUALITAET = 84;
 constexpr int UMLEITUNGEN = 5;
 // Pictures fetched at once; the others wait for a free fetch thread.
 constexpr int FAEDEN = 6;
+// Some pictures are decoded whole before they are scaled, whatever size is asked for (an
+// interlaced PNG, formats whose reader cannot scale): pictures above this many pixels (16 MiB
+// at 4 bytes a pixel) are decoded one at a time, so the fetch threads hold one of them at most.
+constexpr qint64 GROSS_PIXEL = 2048LL * 2048;
+// The reader's own cap on one allocation, in MiB: the largest accepted picture at 8 bytes a
+// pixel (16-bit channels), below Qt's default.
+constexpr int ZUTEILUNG_MIB = int(HOECHSTENS_PIXEL * 8 / (1024 * 1024));
 
 // The host of a web address as a resolver reads it: without IPv6 brackets and without the
 // trailing dot ("127.0.0.1." names the same machine as "127.0.0.1"), in lower case.
@@ -128,14 +136,8 @@ void alle_melden(const QString& adresse, const QString& pfad) {
 
 // The pictures' own fetch threads: a page full of pictures does not hold the pool that the
 // program's other jobs share.
-QThreadPool& bildpool() {
-    static QThreadPool pool;
-    static const bool eingerichtet = [] {
-        pool.setMaxThreadCount(FAEDEN);
-        pool.setExpiryTimeout(30'000);
-        return true;
-    }();
-    (void)eingerichtet;
+auftraege::Eigenpool& bildpool() {
+    static auftraege::Eigenpool pool(FAEDEN);
     return pool;
 }
 
@@ -193,13 +195,37 @@ bool kodieren(QImage bild, const QString& pfad) {
     return true;
 }
 
+std::mutex& grosse_einzeln() {
+    static std::mutex sperre;
+    return sperre;
+}
+
+// The picture in `geraet`, decoded straight to the stored size (KANTENLAENGE a side at most).
+// Its dimensions are read from its header first: one that names none, or more than
+// HOECHSTENS_PIXEL, is refused before a pixel is decoded. A null image when there is none to
+// keep; `roh` gets the dimensions as the header names them.
+QImage dekodieren(QIODevice* geraet, QSize* roh = nullptr) {
+    QImageReader leser(geraet);
+    leser.setAutoTransform(true);
+    leser.setAllocationLimit(ZUTEILUNG_MIB);
+    const QSize groesse = leser.size();
+    if (roh) *roh = groesse;
+    if (!groesse.isValid() || groesse.isEmpty()) return QImage();
+    const qint64 pixel = qint64(groesse.width()) * groesse.height();
+    if (pixel > HOECHSTENS_PIXEL) return QImage();
+    // The scaled size is that of the picture as stored, before its orientation is applied.
+    if (std::max(groesse.width(), groesse.height()) > KANTENLAENGE)
+        leser.setScaledSize(groesse.scaled(KANTENLAENGE, KANTENLAENGE, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    std::unique_lock<std::mutex> einzeln(grosse_einzeln(), std::defer_lock);
+    if (pixel > GROSS_PIXEL) einzeln.lock();
+    return leser.read();
+}
+
 QImage dekodieren(const QByteArray& daten) {
     QBuffer puffer;
     puffer.setData(daten);
     puffer.open(QIODevice::ReadOnly);
-    QImageReader leser(&puffer);
-    leser.setAutoTransform(true);
-    return leser.read();
+    return dekodieren(&puffer);
 }
 
 qint64 begrenzen_in(const QString& ordner, qint64 max_bytes) {
@@ -303,11 +329,13 @@ void starten(const QString& adresse, const QString& seite, Warter warter, int ze
     const QString geprueft = QString::fromLatin1(url.toEncoded());
     const int sekunden = std::max(1, zeitgrenze_s);
     QPointer<QCoreApplication> app(QCoreApplication::instance());
-    bildpool().start([geprueft, seiten_url, sekunden, adresse, ziel, ordner, app] {
+    const bool angenommen = bildpool().starten([geprueft, seiten_url, sekunden, adresse, ziel, ordner, app] {
         QString ergebnis;
         basis::geschuetzt("bilder::laden", [&] { ergebnis = laden(geprueft, seiten_url, sekunden, ziel, ordner); });
         if (app) QMetaObject::invokeMethod(app, [adresse, ergebnis] { alle_melden(adresse, ergebnis); }, Qt::QueuedConnection);
     });
+    // The program is quitting: no picture to be had.
+    if (!angenommen) alle_melden(adresse, QString());
 }
 
 void auf_app_faden(std::function<void()> arbeit) {
@@ -365,14 +393,19 @@ void holen(const QString& adresse, const QString& seite, int zeitgrenze_s) {
 void holen(const QString& adresse, int zeitgrenze_s) { holen(adresse, QString(), zeitgrenze_s); }
 
 QString _verkleinern(const QString& pfad, bool immer) {
-    const QImage bild(pfad);
+    QImage bild;
+    QSize roh;
+    {
+        QFile datei(pfad);
+        if (datei.open(QIODevice::ReadOnly)) bild = dekodieren(&datei, &roh);
+    }
     if (bild.isNull()) {
         QFile::remove(pfad);
         return QString();
     }
     const QFileInfo info(pfad);
     const bool gross = !info.exists() || info.size() > GROSS_BYTES;
-    if (!immer && !gross && std::max(bild.width(), bild.height()) <= KANTENLAENGE) return pfad;
+    if (!immer && !gross && std::max(roh.width(), roh.height()) <= KANTENLAENGE) return pfad;
     kodieren(bild, pfad);
     return QFileInfo::exists(pfad) ? pfad : QString();
 }

@@ -16,6 +16,11 @@ namespace bilder {
 inline constexpr qint64 HOECHSTENS_BYTES = 3145728;
 // Largest edge of a stored picture, in pixels.
 inline constexpr int KANTENLAENGE = 320;
+// Most pixels a picture may have (4096 x 4096): one that names more in its header is refused
+// before it is decoded. The cache keeps KANTENLAENGE a side; a few kilobytes of PNG can name a
+// picture that needs hundreds of megabytes once decoded, and this is well above what a shop
+// shows for zooming.
+inline constexpr qint64 HOECHSTENS_PIXEL = 4096LL * 4096;
 // Cap on the summed size of all files in the folder.
 inline constexpr qint64 CACHE_MAX_BYTES = 67108864;
 // Picture extensions recognised in an address, in this order.
@@ -43,8 +48,10 @@ using Fertig = std::function<void(const QString& pfad)>;
 // picture, where it is given; redirects likewise, each hop and its connection. The transfer
 // runs on a fetch thread through the program's HTTP client. Only a response whose type names
 // a picture, of at most HOECHSTENS_BYTES, within `zeitgrenze_s` seconds for the whole
-// transfer. What arrives is decoded and stored re-encoded, shrunk to KANTENLAENGE, never as
-// it came. Failures are no errors: `fertig` gets the empty text.
+// transfer. What arrives is decoded straight to its stored size, shrunk to KANTENLAENGE,
+// unless its header names more than HOECHSTENS_PIXEL, and stored re-encoded, never as it
+// came. Failures are no errors: `fertig` gets the empty text, also once the program is
+// quitting (auftraege::ausgang).
 void holen(const QString& adresse, const QString& seite, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 void holen(const QString& adresse, QObject* kontext, Fertig fertig, int zeitgrenze_s = 8);
 // The same without an answer, for a fetch ahead of time.
@@ -71,7 +78,7 @@ QString _ordner();
 // The file of an address in the folder, whether or not it exists.
 QString _dateiname(const QString& adresse);
 // Re-encodes the picture at `pfad` when `immer` or when it is too big; deletes a file that
-// is no picture. The path when a file is there afterwards, else the empty text.
+// is no picture or one above HOECHSTENS_PIXEL. The path when a file is there afterwards, else the empty text.
 QString _verkleinern(const QString& pfad, bool immer = false);
 // Deletes the oldest files until the folder holds at most `max_bytes`; the bytes removed.
 qint64 _groesse_begrenzen(qint64 max_bytes = CACHE_MAX_BYTES);

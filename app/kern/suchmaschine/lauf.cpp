@@ -1,5 +1,6 @@
 #include "suchmaschine/lauf.h"
 
+#include "auftraege/ausgang.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
 #include "db/domain.h"
@@ -124,22 +125,8 @@ public:
         return zukunft;
     }
 
-    void aufgeben() {
-        if (!pool_) return;
-        pool_->clear();
-        QThreadPool* const pool = pool_.release();
-        if (pool->activeThreadCount() == 0) {
-            delete pool;
-            return;
-        }
-        // Deleting a pool waits for its threads; that wait belongs to no one's thread but a
-        // helper's. The application waits for its global pool when it quits, and the abandoned
-        // tasks have been told to stop.
-        QThreadPool::globalInstance()->start([pool] {
-            pool->waitForDone();
-            delete pool;
-        });
-    }
+    // The abandoned tasks have been told to stop; the way out waits for them.
+    void aufgeben() { auftraege::aufgeben(std::move(pool_)); }
 
 private:
     std::unique_ptr<QThreadPool> pool_;

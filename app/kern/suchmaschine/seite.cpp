@@ -1,11 +1,10 @@
 #include "suchmaschine/seite.h"
 
+#include "auftraege/ausgang.h"
 #include "basis/fehler.h"
 #include "basis/url.h"
 #include "http/http.h"
 #include "sprache/sprache.h"
-
-#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -54,14 +53,8 @@ namespace {
 
 // The fetch threads of every holen_viele call; each call keeps at most its own `worker` fetches
 // here at once, so the callers' bounds hold while no call has to wait for a pool to wind down.
-QThreadPool& abrufpool() {
-    static QThreadPool pool;
-    static const bool eingerichtet = [] {
-        pool.setMaxThreadCount(64);
-        pool.setExpiryTimeout(30'000);
-        return true;
-    }();
-    (void)eingerichtet;
+auftraege::Eigenpool& abrufpool() {
+    static auftraege::Eigenpool pool(64);
     return pool;
 }
 
@@ -217,7 +210,7 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
     const auto starten = [&] {
         const qsizetype i = naechster++;
         const Auftrag auftrag = auftraege[i];
-        abrufpool().start([stelle, i, auftrag, timeout] {
+        const bool angenommen = abrufpool().starten([stelle, i, auftrag, timeout] {
             if (stelle->aufgegeben->load()) return;
             std::optional<Abgeholt> text;
             try {
@@ -232,6 +225,14 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
             }
             stelle->signal.notify_one();
         });
+        // The program is quitting: the page counts as not fetched.
+        if (!angenommen) {
+            {
+                std::lock_guard<std::mutex> g(stelle->sperre);
+                stelle->fertig.emplace_back(i, std::nullopt);
+            }
+            stelle->signal.notify_one();
+        }
     };
     while (naechster < auftraege.size() && naechster < worker) starten();
 
@@ -253,6 +254,8 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
         if (!ergebnis) {
             if (Uhr::now() >= warte_bis) break;
             if (abbruch && abbruch()) break;
+            // On the way out the fetches still queued are dropped and never answer.
+            if (http::stopp_gesetzt()) break;
             continue;
         }
         ++erhalten;

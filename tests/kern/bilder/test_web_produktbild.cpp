@@ -1,8 +1,8 @@
 // The product-picture cache against the test web, and the detail pane's picture loaded
-// through it: file names, what is fetched and what is refused (type, size, no picture,
-// local and non-web addresses, names that lead to this machine), how the stored copy is
-// re-encoded, that cached pictures cause no request, the answer to a caller that is gone,
-// clean-up and emptying.
+// through it: file names, what is fetched and what is refused (type, size, pixel count,
+// redirects, no picture, local and non-web addresses, names that lead to this machine), how
+// the stored copy is re-encoded, that cached pictures cause no request, the answer to a
+// caller that is gone, clean-up and emptying.
 #include "basis/uhr.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
@@ -16,6 +16,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageWriter>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,6 +46,47 @@ QByteArray png(int breite, int hoehe) {
     puffer.open(QIODevice::WriteOnly);
     b.save(&puffer, "PNG");
     return bytes;
+}
+
+QByteArray jpeg(int breite, int hoehe, QImageIOHandler::Transformations drehung = QImageIOHandler::TransformationNone) {
+    QImage b(breite, hoehe, QImage::Format_RGB32);
+    b.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    QImageWriter schreiber(&puffer, "JPEG");
+    schreiber.setTransformation(drehung);
+    schreiber.write(b);
+    return bytes;
+}
+
+// A black PNG, one bit a pixel, whose header names `breite` x `hoehe` pixels: a few kilobytes
+// for a picture that takes a hundred megabytes and more once decoded at 32 bits a pixel.
+QByteArray einfarbig_png(int breite, int hoehe) {
+    const auto gross_endian = [](quint32 wert) {
+        QByteArray b(4, '\0');
+        qToBigEndian(wert, b.data());
+        return b;
+    };
+    const auto crc = [](const QByteArray& b) {
+        quint32 c = 0xffffffffu;
+        for (const char z : b) {
+            c ^= quint8(z);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    const auto stueck = [&](const char* typ, const QByteArray& daten) {
+        const QByteArray mit_typ = QByteArray(typ) + daten;
+        return gross_endian(quint32(daten.size())) + mit_typ + gross_endian(crc(mit_typ));
+    };
+    // 1 bit, grey, deflate, no filter method beyond the standard, no interlace.
+    const QByteArray kopf = gross_endian(quint32(breite)) + gross_endian(quint32(hoehe)) + QByteArray("\x01\x00\x00\x00\x00", 5);
+    // Each row: filter byte 0 and its bits, all black.
+    const QByteArray roh(qsizetype(1 + (breite + 7) / 8) * hoehe, '\0');
+    // qCompress puts the length before the zlib stream.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + stueck("IDAT", qCompress(roh, 9).mid(4)) +
+           stueck("IEND", QByteArray());
 }
 
 testbib::Antwort antwort(const QByteArray& bytes, const char* typ) {
@@ -120,6 +163,24 @@ private slots:
         web.handler(HOST, s("/weiter.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("http://www.bild-shop.test/klein.png"));
         });
+        // "/kette-N.png" is N redirects in front of a picture.
+        for (int n = 1; n <= 6; ++n)
+            web.handler(HOST, QStringLiteral("/kette-%1.png").arg(n), [n](const testbib::Anfrage&) {
+                return testbib::Antwort::umleitung(QStringLiteral("/kette-%1.png").arg(n - 1));
+            });
+        web.handler(HOST, s("/kette-0.png"), [](const testbib::Anfrage&) { return antwort(png(20, 20), "image/png"); });
+        // Pictures that name their size in their header, made once.
+        static_assert(bilder::HOECHSTENS_PIXEL == 4096LL * 4096);
+        for (const auto& [pfad, bytes] : {std::pair{"/pixel-4096x4096.png", einfarbig_png(4096, 4096)},
+                                          std::pair{"/pixel-4097x4096.png", einfarbig_png(4097, 4096)},
+                                          std::pair{"/pixel-5600x5600.png", einfarbig_png(5600, 5600)},
+                                          std::pair{"/pixel-100000x1.png", einfarbig_png(100000, 1)}})
+            web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
+        web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(jpeg(1600, 900), "image/jpeg"); });
+        // Stored wide, shown upright: the orientation tag turns it.
+        web.handler(HOST, s("/gedreht.jpg"), [](const testbib::Anfrage&) {
+            return antwort(jpeg(1600, 900, QImageIOHandler::TransformationRotate90), "image/jpeg");
+        });
         web.handler(HOST, s("/nach-innen.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("http://169.254.169.254/bild.png"));
         });
@@ -193,6 +254,11 @@ private slots:
         QTest::newRow("klein bleibt klein") << adresse("/klein.png") << QSize(200, 100) << QByteArray("\x89PNG", 4);
         QTest::newRow("genau an der grenze") << adresse("/genau.png") << QSize(30, 30) << QByteArray("\x89PNG", 4);
         QTest::newRow("grosses schema, typ gross") << s("HTTP://") + HOST + s("/langsam.png") << QSize(20, 20) << QByteArray("\x89PNG", 4);
+        QTest::newRow("grosses jpeg verkleinert") << adresse("/gross.jpg") << QSize(320, 180) << QByteArray("\xff\xd8", 2);
+        QTest::newRow("gedreht, aufrecht verkleinert") << adresse("/gedreht.jpg") << QSize(180, 320) << QByteArray("\xff\xd8", 2);
+        // Pixels as the header names them: the bound itself is kept.
+        QTest::newRow("genau die hoechste pixelzahl") << adresse("/pixel-4096x4096.png") << QSize(320, 320) << QByteArray("\x89PNG", 4);
+        QTest::newRow("ein pixel hoch, sehr breit") << adresse("/pixel-100000x1.png") << QSize(320, 1) << QByteArray("\x89PNG", 4);
     }
     void gespeichert() {
         QFETCH(QString, url);
@@ -233,6 +299,9 @@ private slots:
         QTest::newRow("ein byte zu viel") << adresse("/zuviel.png") << 1;
         QTest::newRow("erst beim lesen zu gross") << adresse("/gepackt.png") << 1;
         QTest::newRow("fehlt") << adresse("/fehlt.png") << 1;
+        // Refused by the header alone, before the picture is decoded.
+        QTest::newRow("eine zeile ueber der hoechsten pixelzahl") << adresse("/pixel-4097x4096.png") << 1;
+        QTest::newRow("5600 mal 5600 pixel in wenigen kilobytes") << adresse("/pixel-5600x5600.png") << 1;
         QTest::newRow("ftp") << s("ftp://") + HOST + s("/klein.png") << 0;
         QTest::newRow("ohne schema") << HOST + s("/klein.png") << 0;
         QTest::newRow("umleitung nach innen") << adresse("/nach-innen.png") << 1;
@@ -283,6 +352,23 @@ private slots:
         QCOMPARE(n, anfragen);
         for (const testbib::Anfrage& a : testbib::testweb().anfragen()) QVERIFY(a.host == HOST);
         QCOMPARE(QDir(db::data_dir() + s("/bilder")).entryList(QDir::Files), QStringList{});
+    }
+
+    // Redirects are counted by the HTTP client itself: five lead to the picture, a sixth ends
+    // the transfer before the picture is asked for.
+    void umleitungen_data() {
+        QTest::addColumn<int>("umleitungen");
+        QTest::addColumn<bool>("geholt");
+        QTest::newRow("fuenf") << 5 << true;
+        QTest::newRow("sechs") << 6 << false;
+    }
+    void umleitungen() {
+        QFETCH(int, umleitungen);
+        QFETCH(bool, geholt);
+        const QString url = adresse("/kette-") + QString::number(umleitungen) + s(".png");
+        QCOMPARE(holen_und_warten(url), geholt ? bilder::_dateiname(url) : QString());
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/kette-1.png")), 1);
+        QCOMPARE(testbib::testweb().anzahl(HOST, s("/kette-0.png")), geholt ? 1 : 0);
     }
 
     void erlaubt_data() {
