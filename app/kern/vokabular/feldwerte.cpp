@@ -1,6 +1,8 @@
 #include "vokabular/feldwerte.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
+#include "preise/preistext.h"
 #include "sprache/sprache.h"
 
 #include <QStringView>
@@ -55,6 +57,12 @@ QString feldname_gezeigt(const QString& name) {
                             u"Warengruppe", u"Originalpreis"}))
         return t(name);
     return name;
+}
+
+QString preissprung_text(const QString& feldname, double vorher, double jetzt, double abweichung_prozent) {
+    return feldname_gezeigt(feldname) + QStringLiteral(": ") + preise::betrag_anzeige(vorher) +
+           QStringLiteral(" → ") + preise::betrag_anzeige(jetzt) + QStringLiteral(" (") +
+           basis::prozent_anzeige(abweichung_prozent, 0) + u')';
 }
 
 namespace {

@@ -94,6 +94,36 @@ private slots:
         QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }
 
+    // A line of the unusual-prices message after a run: the field as the interface names it
+    // and every number in the interface language's form.
+    void preissprung_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<double>("vorher");
+        QTest::addColumn<double>("jetzt");
+        QTest::addColumn<double>("abweichung");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("de") << s("de") << s("Preis") << 10.0 << 14.9 << 49.0 << s("Preis: 10,00 → 14,90 (49 %)");
+        QTest::newRow("en") << s("en") << s("Preis") << 10.0 << 14.9 << 49.0 << s("Price: 10.00 → 14.90 (49 %)");
+        QTest::newRow("en tausender") << s("en") << s("Grundpreis") << 1234.5 << 2.49 << 99.8
+                                      << s("Unit price: 1,234.50 → 2.49 (100 %)");
+        QTest::newRow("de tausender") << s("de") << s("Grundpreis") << 1234.5 << 2.49 << 99.8
+                                      << s("Grundpreis: 1.234,50 → 2,49 (100 %)");
+        QTest::newRow("en eigener name") << s("en") << s("Pfandpreis") << 0.25 << 0.5 << 100.0
+                                         << s("Pfandpreis: 0.25 → 0.50 (100 %)");
+    }
+    void preissprung() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, feld);
+        QFETCH(double, vorher);
+        QFETCH(double, jetzt);
+        QFETCH(double, abweichung);
+        QFETCH(QString, erwartet);
+        const auto [ist, fehlend] = in(sprache, [&] { return preissprung_text(feld, vorher, jetzt, abweichung); });
+        QCOMPARE(ist, erwartet);
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+    }
+
     // Every standard name the program gives a field has its English entry.
     void standardnamen_englisch() {
         const QStringList namen{s("Preis"), s("Grundpreis"), s("Staffelpreis"), s("Staffelmenge"),
