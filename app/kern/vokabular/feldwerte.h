@@ -20,7 +20,8 @@ std::optional<std::pair<QString, bool>> verfuegbarkeit_wort(const QString& text)
 QString feldname_gezeigt(const QString& name);
 
 // A stored field value or reading status as shown: the program's marker values ("nicht
-// gefunden", "leer", "nicht eingerichtet", "Lesefehler: …") translated, a schema.org
+// gefunden", "leer", "nicht eingerichtet", "Lesefehler: …") and the states a price run stores
+// ("Zeitüberschreitung", "Produktseite nicht gefunden (HTTP 404)", …) translated, a schema.org
 // availability in words, anything else (text from a page) as it stands.
 QString feldwert_gezeigt(const QString& wert);
 

@@ -80,6 +80,11 @@ private slots:
                                             << s("Reading error: timeout");
         QTest::newRow("wert verfuegbar en") << s("en") << s("wert") << s(" https://schema.org/InStock ") << s("in stock");
         QTest::newRow("wert verfuegbar de") << s("de") << s("wert") << s("OutOfStock") << s("nicht lieferbar");
+        // A field keeps the state of a reading that failed as a whole; the detail pane shows it.
+        QTest::newRow("status zeit en") << s("en") << s("wert") << s("Zeitüberschreitung") << s("Time-out");
+        QTest::newRow("status 404 en") << s("en") << s("wert") << s("Produktseite nicht gefunden (HTTP 410)")
+                                       << s("Product page not found (HTTP 410)");
+        QTest::newRow("status zeit de") << s("de") << s("wert") << s("Zeitüberschreitung") << s("Zeitüberschreitung");
         QTest::newRow("wert seitentext") << s("en") << s("wert") << s("Nicht gefunden") << s("Nicht gefunden");
         QTest::newRow("wert preis") << s("en") << s("wert") << s("12,99 €") << s("12,99 €");
     }
