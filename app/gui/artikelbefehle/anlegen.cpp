@@ -8,6 +8,7 @@
 #include "basis/url.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 #include <utility>
@@ -54,7 +55,8 @@ void Artikelbefehle::_artikel_speichern(const Dialogergebnis& dialog) {
     // changes none; copying every field and reading would hold the window): undoing it removes
     // the new one again.
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Artikel ") + nummer + QStringLiteral(" angelegt"), std::nullopt, true, true);
+        schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::ARTIKEL_ANGELEGT, {{u"nummer", nummer}}), std::nullopt,
+                        true, true);
     // The number may hold tiers without any source (its last source was deleted) or get its
     // first ones now: the step notes them whatever the sources say.
     if (!dialog.staffel.empty()) rueckgaengig::staffel_vormerken(db_, schritt, {nummer});
@@ -138,7 +140,7 @@ bool Artikelbefehle::_quelle_gespeichert(qint64 artikel_id, int ausgang, const D
         return false;
     }
     oeffnen_gemeldet_ = false;
-    _in_quelle_schreiben(artikel_id, dialog, QStringLiteral(" geändert"), t("Händlerquelle gespeichert."),
+    _in_quelle_schreiben(artikel_id, dialog, rueckgaengig::QUELLE_GEAENDERT, t("Händlerquelle gespeichert."),
                          vorher_felder, vorlagen_dialog);
     if (!basis::adressen_gleich(werttext(dialog.werte, "url"), vorher_url)) {
         // The old readings belong to another page; letter case of scheme and host or a

@@ -6,6 +6,7 @@
 // the window comes in through `Dienste`, every question through the prompt service.
 
 #include "db/datenbank.h"
+#include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/schrittverlauf.h"
 
 #include "picker/artikeldialog.h"
@@ -222,9 +223,10 @@ private:
     // The parts of the window a command refreshes, in this order.
     enum Teil { filter = 1, tabelle = 2, detail = 4, schritte = 8 };
     void auffrischen(int teile);
-    // Writes a finished dialog into the existing source `artikel_id` as the undo step
-    // "Quelle <number><was>", refreshes, reports `meldung` and spreads the field layout.
-    void _in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const QString& was,
+    // Writes a finished dialog into the existing source `artikel_id` as the undo step `was`
+    // (its {nummer} the source's own number), refreshes, reports `meldung` and spreads the
+    // field layout.
+    void _in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const rueckgaengig::Vorlage& was,
                               const QString& meldung, const basis::Json& vorher_felder,
                               Vorlagenuebernahme* vorlagen_dialog = nullptr);
     // The onboarding before a comparison, through the service or the real dialog.

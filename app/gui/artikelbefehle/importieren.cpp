@@ -3,6 +3,7 @@
 
 #include "importdialog/importdialog.h"
 #include "importieren/lauf.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ void Artikelbefehle::artikel_importieren() {
         ~Weg() { delete d.data(); }
     } weg{dialog};
 
-    const rueckgaengig::Eintrag schritt = schritt_oeffnen(QStringLiteral("Import aus Datei"), std::nullopt, true, true);
+    const rueckgaengig::Eintrag schritt = schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::IMPORT_AUS_DATEI), std::nullopt, true, true);
     dialog->vor_dem_import = [this, schritt](const std::vector<importieren::Importeintrag>& eintraege) {
         importieren::im_schritt_vormerken(db_, schritt, eintraege);
     };

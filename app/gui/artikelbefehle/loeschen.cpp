@@ -6,6 +6,7 @@
 #include "db/domain.h"
 #include "db/wert.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 #include <QPointer>
@@ -93,7 +94,7 @@ void Artikelbefehle::artikel_loeschen() {
             zeilen << QStringLiteral("• ") + (g.bezeichnung.isEmpty() ? g.nummer : g.nummer + QStringLiteral(" – ") + g.bezeichnung);
         }
         frage.informativ = zeilen.join(u'\n');
-        beschreibung = QString::number(artikel) + QStringLiteral(" Artikel gelöscht");
+        beschreibung = rueckgaengig::beschreibung(rueckgaengig::ARTIKEL_GELOESCHT, artikel);
         gemeldet = je_eine ? sprache::t_n("{n} Artikel gelöscht.", "{n} Artikel gelöscht.", artikel)
                            : sprache::t_n("{art} mit {n} Quelle gelöscht.", "{art} mit {n} Quellen gelöscht.", quellen,
                                           {{u"art", artikelphrase(artikel)}});
@@ -110,7 +111,7 @@ void Artikelbefehle::artikel_loeschen() {
                              {{u"adresse", url}, {u"nummer", g.nummer}})
                          : t("{adresse}\n\nDer Artikel {nummer} behält seine {n} anderen Quellen.",
                              {{u"adresse", url}, {u"nummer", g.nummer}, {u"n", basis::ganz_anzeige(bleiben)}});
-        beschreibung = QStringLiteral("Quelle bei ") + haendler + QStringLiteral(" gelöscht");
+        beschreibung = rueckgaengig::beschreibung(rueckgaengig::QUELLE_GELOESCHT, {{u"haendler", haendler}});
         gemeldet = t("Quelle bei {haendler} samt Preisverlauf gelöscht.", {{u"haendler", haendler}});
     } else {
         // Several sources, not all of them the last of their article.
@@ -134,7 +135,7 @@ void Artikelbefehle::artikel_loeschen() {
                             "behalten weitere Quellen.",
                             {{u"n", basis::ganz_anzeige(ganz)}});
         frage.informativ = zeilen.join(u'\n') + QStringLiteral("\n\n") + bleibt;
-        beschreibung = QString::number(quellen) + QStringLiteral(" Quellen gelöscht");
+        beschreibung = rueckgaengig::beschreibung(rueckgaengig::QUELLEN_GELOESCHT, quellen);
         gemeldet = ganz == 0 ? t("{q} Quellen samt Preisverlauf gelöscht.", {{u"q", basis::ganz_anzeige(quellen)}})
                              // {q} is filled before {art}.
                              : t("{q} Quellen samt Preisverlauf gelöscht, {art} damit ganz.",

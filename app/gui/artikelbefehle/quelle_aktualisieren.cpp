@@ -6,6 +6,7 @@
 #include "db/jsonwert.h"
 #include "db/wert.h"
 #include "picker/artikeldialog.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 using sprache::t;
@@ -38,16 +39,16 @@ void Artikelbefehle::_quelle_aktualisieren(const Dialogergebnis& dialog) {
     const qint64 ziel = *dialog.aktualisiere_id;
     basis::Json vorher = basis::Json::array();
     for (const db::Zeile& f : db_.felder(ziel)) vorher.push_back(db::feld_als_json(f));
-    _in_quelle_schreiben(ziel, dialog, QStringLiteral(" aktualisiert"), t("Quelle aktualisiert."), vorher);
+    _in_quelle_schreiben(ziel, dialog, rueckgaengig::QUELLE_AKTUALISIERT, t("Quelle aktualisiert."), vorher);
 }
 
-void Artikelbefehle::_in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const QString& was,
+void Artikelbefehle::_in_quelle_schreiben(qint64 artikel_id, const Dialogergebnis& dialog, const rueckgaengig::Vorlage& was,
                                           const QString& meldung, const basis::Json& vorher_felder,
                                           Vorlagenuebernahme* vorlagen_dialog) {
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Quelle ") + nummer + was, QList<qint64>{artikel_id});
+        schritt_oeffnen(rueckgaengig::beschreibung(was, {{u"nummer", nummer}}), QList<qint64>{artikel_id});
     db_.artikel_aktualisieren(artikel_id, spaltenwerte(dialog.werte), dialog.felder);
     db_.erstwerte_uebernehmen(artikel_id, dialog.felder);
     schritt_schliessen(schritt);

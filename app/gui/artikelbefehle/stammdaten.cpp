@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "db/verbindung.h"
 #include "db/wert.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 #include "stammdaten_dialoge/preisangabendialog.h"
 #include "stammdaten_dialoge/stammdatendialog.h"
@@ -49,7 +50,8 @@ void Artikelbefehle::_stammdaten_speichern(const db::Datenbank::Stammdaten& grup
         if (name == QLatin1String("eigene_nummer")) neu = db::als_text(wert).trimmed();
     if (neu.isEmpty()) neu = gruppe.eigene_nummer;
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Stammdaten ") + gruppe.eigene_nummer + QStringLiteral(" geändert"), betroffen);
+        schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::STAMMDATEN_GEAENDERT, {{u"nummer", gruppe.eigene_nummer}}),
+                        betroffen);
     // Both numbers get their tiers written below; the new one may hold tiers of its own.
     rueckgaengig::staffel_vormerken(db_, schritt, {gruppe.eigene_nummer, neu});
     int anzahl = 0;
@@ -87,8 +89,7 @@ void Artikelbefehle::preisangaben_sammelbearbeiten() {
     if (!selbst || ergebnis != QDialog::Accepted) return;
     const db::Datenbank::Preisangaben a = dialog.aenderungen();
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Preisangaben für ") + QString::number(auswahl.nummern.size()) +
-                            QStringLiteral(" Artikel geändert"),
+        schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::PREISANGABEN_GEAENDERT, qint64(auswahl.nummern.size())),
                         auswahl.ids, false, true);
     const int quellen = db_.preisangaben_gruppen_setzen(auswahl.nummern, a.vk_preisbasis.value_or(QString()),
                                                         a.mwst_satz ? db::Wert(*a.mwst_satz) : db::Wert(),

@@ -7,6 +7,7 @@
 #include "db/domain.h"
 #include "db/zeilen.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 #include "suchen/suchdialog.h"
 
@@ -117,7 +118,8 @@ void Artikelbefehle::artikel_suchen() {
 
     // Article rows only: undoing the step removes the new source again.
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Treffer für ") + nummer + QStringLiteral(" übernommen"), std::nullopt, true, true);
+        schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::TREFFER_UEBERNOMMEN, {{u"nummer", nummer}}), std::nullopt,
+                        true, true);
     try {
         db_.artikel_anlegen(neu);
     } catch (...) {

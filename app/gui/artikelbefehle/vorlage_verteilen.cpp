@@ -8,6 +8,7 @@
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
 #include "wege/wege.h"
@@ -245,7 +246,7 @@ void Artikelbefehle::_vorlage_verteilen(const QString& url, const basis::Json& f
     for (const db::Zeile& a : db_.artikel_mit_domain(domain))
         if (const std::optional<qint64> id = db::als_ganz(a[u"id"])) ids.append(*id);
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Vorlage von ") + domain + QStringLiteral(" übertragen"), ids);
+        schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::VORLAGE_UEBERTRAGEN, {{u"domain", domain}}), ids);
     const int anzahl = db_.vorlage_anwenden(domain, nur_leere, artikel_id);
     schritt_schliessen(schritt);
     auffrischen(tabelle | detail);

@@ -9,6 +9,7 @@
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "preise/preistext.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 #include "webjs/preisstellen.h"
 
@@ -122,7 +123,8 @@ void Artikelbefehle::_weitere_quelle_beendet(int ausgang, const Dialogergebnis& 
     const QString nummer = werttext(dialog.werte, "eigene_nummer");
     const QString url = werttext(dialog.werte, "url");
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Weitere Quelle für ") + nummer, std::nullopt, true, true);
+        schritt_oeffnen(rueckgaengig::beschreibung(rueckgaengig::WEITERE_QUELLE, {{u"nummer", nummer}}), std::nullopt, true,
+                        true);
     const qint64 id = db_.artikel_anlegen(neuer_artikel(dialog.werte, dialog.felder));
     db_.erstwerte_uebernehmen(id, dialog.felder);
     schritt_schliessen(schritt);

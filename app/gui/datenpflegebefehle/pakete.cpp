@@ -11,6 +11,7 @@
 #include "paket/importdialog.h"
 #include "paket/paket.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
@@ -122,7 +123,7 @@ void Datenpflegebefehle::paket_einlesen() {
 
 void Datenpflegebefehle::_paket_uebernehmen(const paket::Paketinhalt& inhalt, const QString& pfad) {
     const rueckgaengig::Eintrag schritt =
-        a_.schritt_merken ? a_.schritt_merken(QStringLiteral("Artikelpaket eingelesen")) : rueckgaengig::Eintrag{};
+        a_.schritt_merken ? a_.schritt_merken(rueckgaengig::beschreibung(rueckgaengig::PAKET_EINGELESEN)) : rueckgaengig::Eintrag{};
     QString ergebnis;
     {
         paket::PaketImportDialog dialog(db_, inhalt, pfad, a_.fenster, a_.beschriftung);

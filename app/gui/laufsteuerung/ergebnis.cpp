@@ -28,6 +28,8 @@
 #include "rueckgaengig/schrittverlauf.h"
 #include "shopzugang/shopzugang.h"
 #include "sprache/sprache.h"
+#include "vokabular/feldwerte.h"
+#include "vokabular/vokabular.h"
 
 #include <QCryptographicHash>
 
@@ -426,7 +428,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                 als_fehlschlag_speichern(status, QStringLiteral("Produktprüfung"));
                 nach.problem = true;
                 nach.auffaellig = true;
-                nach.pruefgruende.push_back(status);
+                nach.pruefgruende.push_back(vokabular::status_gezeigt(status));
                 gestoppt = true;
             }
         }
@@ -471,10 +473,7 @@ void Laufsteuerung::_ergebnis(qint64 artikel_id, basis::Json ergebnisse) {
                         if (r && *r > 0.0 && std::fabs(*zahl - *r) / *r <= 0.005) bestaetigt = true;
                     if (abweichung > schwelle && !bestaetigt) {
                         status = QStringLiteral("prüfen");
-                        pruefen_noetig.push_back(name + QStringLiteral(": ") + preise::betrag_anzeige(vorher) +
-                                                 QStringLiteral(" → ") + preise::betrag_anzeige(*zahl) +
-                                                 QStringLiteral(" (") + basis::prozent_anzeige(abweichung, 0) +
-                                                 u')');
+                        pruefen_noetig.push_back(vokabular::preissprung_text(name, vorher, *zahl, abweichung));
                     }
                 }
 

@@ -12,6 +12,7 @@
 #include "db/feldliste.h"
 #include "lauf/abfragelauf.h"
 #include "laufsteuerung/satz.h"
+#include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/schrittverlauf.h"
 #include "sprache/sprache.h"
 #include "zeitplan/zeitplan.h"
@@ -96,8 +97,7 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     rueckgaengig::Eintrag schritt;
     if (a_.schritte) {
         const qint64 artikel_zahl = db::artikel_anzahl(zeilen);
-        const QString beschreibung = artikel_zahl == 1 ? QStringLiteral("Abfrage von 1 Artikel")
-                                                       : QStringLiteral("Abfrage von %1 Artikeln").arg(artikel_zahl);
+        const QString beschreibung = rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, artikel_zahl);
         schritt = a_.schritte->abruf_merken(beschreibung, gewaehlte_ids);
     }
 

@@ -6,6 +6,7 @@
 #include "basis/zeit.h"
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ void Schrittbefehle::aenderungen_quittieren() {
     if (!a_.db) return;
     const QList<qint64> ids = a_.markierte_ids ? a_.markierte_ids() : QList<qint64>{};
     // Only the changed marks of article rows change: the step copies no history.
-    const rueckgaengig::Eintrag schritt = _schritt_merken(QStringLiteral("Änderungsmarkierungen zurückgesetzt"), ids,
+    const rueckgaengig::Eintrag schritt = _schritt_merken(rueckgaengig::beschreibung(rueckgaengig::MARKIERUNGEN_ZURUECKGESETZT), ids,
                                                           ids.isEmpty(), false, true);
     a_.db->aenderungen_quittieren(ids);
     if (a_.melden)

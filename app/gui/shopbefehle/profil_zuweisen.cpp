@@ -4,6 +4,7 @@
 #include "basis/anzeige.h"
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 
 using sprache::t;
@@ -34,8 +35,8 @@ void Shopbefehle::profil_zuweisen() {
     if (!name || name->isEmpty()) return;
 
     // Only article rows change: the step copies no history.
-    const QString beschreibung = QStringLiteral("Profil „") + *name + QStringLiteral("“ für ") +
-                                 QString::number(ids.size()) + QStringLiteral(" Artikel gesetzt");
+    const QString beschreibung =
+        rueckgaengig::beschreibung(rueckgaengig::PROFIL_GESETZT, qint64(ids.size()), {{u"name", *name}});
     std::optional<rueckgaengig::Eintrag> schritt;
     if (a_.artikelschritt_merken) schritt = a_.artikelschritt_merken(beschreibung, ids);
     int zahl = 0;

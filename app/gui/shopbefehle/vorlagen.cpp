@@ -1,6 +1,7 @@
 // The main window's template command: the template manager as one undo step.
 #include "shopbefehle/shopbefehle.h"
 
+#include "rueckgaengig/beschreibung.h"
 #include "sprache/sprache.h"
 #include "vorlagen/vorlagen_dialog.h"
 
@@ -21,7 +22,7 @@ void vorlagen_fabrik_setzen(VorlagenFabrik f) { vorlagen_fabrik() = std::move(f)
 
 void Shopbefehle::vorlagen_verwalten(const QString& domain) {
     std::optional<rueckgaengig::Eintrag> schritt;
-    if (a_.schritt_merken) schritt = a_.schritt_merken(t("Änderungen an Händler-Vorlagen"));
+    if (a_.schritt_merken) schritt = a_.schritt_merken(rueckgaengig::beschreibung(rueckgaengig::HAENDLER_VORLAGEN));
     Vorlagenergebnis ergebnis;
     try {
         if (vorlagen_fabrik()) {

@@ -1,5 +1,6 @@
 #include "benachrichtigungen/aenderungsbericht_mappe.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/mappe.h"
 #include "db/datenbank.h"
@@ -33,7 +34,8 @@ basis::Zellformat zahlformat(const QString& code) {
     return f;
 }
 
-QString zeit_text(const QDateTime& zeit) { return zeit.toString(QStringLiteral("dd.MM.yyyy HH:mm")); }
+// The period's ends as the interface language writes a time in a report.
+QString zeit_text(const QDateTime& zeit) { return basis::anzeige_zeit(zeit, u" "); }
 
 void aenderungen_blatt(basis::Arbeitsblatt& blatt, const std::vector<Preisereignis>& ereignisse, const QDateTime& seit,
                        const QDateTime& bis, double schwelle, bool nur_wichtige) {

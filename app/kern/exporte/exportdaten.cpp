@@ -5,6 +5,7 @@
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "preise/staffeln.h"
+#include "sprache/sprache.h"
 #include "vokabular/feldwerte.h"
 #include "vokabular/vokabular.h"
 
@@ -18,6 +19,7 @@ namespace exporte {
 
 using db::Wert;
 using db::Zeile;
+using sprache::t;
 
 Grundlage grundlage_lesen(db::Datenbank& datenbank) {
     Grundlage g;
@@ -50,6 +52,14 @@ bool wahr(const Wert& w) {
 QString text_oder_leer(const Wert& w) { return db::ist_null(w) ? QString(QStringLiteral("")) : db::als_text(w); }
 
 const QString LEER = QStringLiteral("");
+
+// A stored price basis in the words of the interface; a value the program did not write
+// stays as it is.
+QString preisbasis_gezeigt(const QString& basis) {
+    if (basis == u"brutto") return t("brutto");
+    if (basis == u"netto") return t("netto");
+    return basis;
+}
 
 }  // namespace
 
@@ -188,11 +198,11 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
         if (wahr(wert_oder(eintrag, u"letzte_aktion", Wert(qint64(0))))) {
             QString art = db::als_text(wert_oder(eintrag, u"letzte_aktionsart", Wert(QStringLiteral("aktion"))));
             if (art.isEmpty()) art = QStringLiteral("aktion");
-            aktionsart = art == u"coupon"        ? QStringLiteral("Coupon-/App-Preis")
-                         : art == u"kundenpreis" ? QStringLiteral("Kundenkartenpreis")
-                                                 : QStringLiteral("Aktionspreis");
+            aktionsart = art == u"coupon"        ? t("Coupon-/App-Preis")
+                         : art == u"kundenpreis" ? t("Kundenkartenpreis")
+                                                 : t("Aktionspreis");
         } else if (wahr(wert_oder(eintrag, u"letzte_staffel", Wert(qint64(0))))) {
-            aktionsart = QStringLiteral("Mengenstaffel");
+            aktionsart = t("Mengenstaffel");
         }
 
         std::vector<Zelle> zeile;
@@ -232,9 +242,9 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
                 zeile.emplace_back(LEER);
             }
         }
-        zeile.emplace_back(vk_basis);
+        zeile.emplace_back(preisbasis_gezeigt(vk_basis));
         zeile.emplace_back(mwst);
-        zeile.emplace_back(quell_basis);
+        zeile.emplace_back(preisbasis_gezeigt(quell_basis));
         // Text fields in the words the screen shows ("lieferbar" for a schema.org "InStock");
         // the machine-readable file keeps the stored values.
         for (const QString& name : text_felder) {

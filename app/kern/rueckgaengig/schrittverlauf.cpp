@@ -5,6 +5,7 @@
 #include "basis/fehler.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/kopie.h"
 #include "sprache/sprache.h"
 
@@ -349,7 +350,7 @@ void Schrittverlauf::abschliessen(const Eintrag& eintrag) {
 }
 
 QString Schrittverlauf::naechste_beschreibung() const {
-    return stapel.empty() ? QString() : text_von(*stapel.back(), "beschreibung");
+    return stapel.empty() ? QString() : beschreibung_gezeigt(text_von(*stapel.back(), "beschreibung"));
 }
 
 Json Schrittverlauf::_eintrag_fuer_speicher(const Json& eintrag) {

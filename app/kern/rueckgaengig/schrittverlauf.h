@@ -59,14 +59,15 @@ public:
     // Notes the articles the command added ("nachher_neu"); nothing for an absent entry.
     void abschliessen(const Eintrag& eintrag);
     // Takes back the newest step in one unit of work: deletes the articles it added,
-    // writes every copied row back and commits. Returns the step's description (with a
-    // note when receipt pictures could not come back), or the empty text with an empty
-    // history. On an error the database is left as it was, the step stays on the stack and
+    // writes every copied row back and commits. Returns the step's description as the
+    // interface shows it (beschreibung_gezeigt, with a note when receipt pictures could not
+    // come back), or the empty text with an empty history. On an error the database is left as it was, the step stays on the stack and
     // the error reaches the caller.
     QString zuruecknehmen();
     // True while a step can be taken back.
     bool moeglich() const { return !stapel.empty(); }
-    // The description of the step that would be taken back next; empty without one.
+    // The description of the step that would be taken back next as the interface shows it
+    // (beschreibung_gezeigt); empty without one. The entry keeps the stored form.
     QString naechste_beschreibung() const;
     // Forgets every step; the database is not touched.
     void leeren() { stapel.clear(); }

@@ -5,6 +5,7 @@
 
 #include "basis/fehler.h"
 #include "db/datenbank.h"
+#include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/kopie.h"
 #include "sprache/sprache.h"
 
@@ -456,10 +457,11 @@ QString Schrittverlauf::zuruecknehmen() {
     einheit.abschliessen();
 
     stapel.erase(std::find(stapel.begin(), stapel.end(), eintrag));
+    const QString gezeigt = beschreibung_gezeigt(beschreibung);
     if (bilder_fehlen > 0)
-        return beschreibung + sprache::t_n(" (ohne Bild von {n} gelöschten Preisbeleg)",
-                                           " (ohne Bilder von {n} gelöschten Preisbelegen)", bilder_fehlen);
-    return beschreibung;
+        return gezeigt + sprache::t_n(" (ohne Bild von {n} gelöschten Preisbeleg)",
+                                      " (ohne Bilder von {n} gelöschten Preisbelegen)", bilder_fehlen);
+    return gezeigt;
 }
 
 }  // namespace rueckgaengig

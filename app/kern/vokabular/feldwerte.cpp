@@ -1,6 +1,8 @@
 #include "vokabular/feldwerte.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
+#include "preise/preistext.h"
 #include "sprache/sprache.h"
 
 #include <QStringView>
@@ -57,9 +59,68 @@ QString feldname_gezeigt(const QString& name) {
     return name;
 }
 
+QString preissprung_text(const QString& feldname, double vorher, double jetzt, double abweichung_prozent) {
+    return feldname_gezeigt(feldname) + QStringLiteral(": ") + preise::betrag_anzeige(vorher) +
+           QStringLiteral(" → ") + preise::betrag_anzeige(jetzt) + QStringLiteral(" (") +
+           basis::prozent_anzeige(abweichung_prozent, 0) + u')';
+}
+
 namespace {
 
 const QString LESEFEHLER = QStringLiteral("Lesefehler: ");
+
+// What a price run stores as a source's or a field's state when the page gave no reading.
+// The database keeps them German (the problem classes, filters and files read them), so only
+// what is shown is translated.
+constexpr const char16_t* LAUFZUSTAENDE[] = {
+    u"Zugriff blockiert",
+    u"Seite nicht erreichbar",
+    u"Zeitüberschreitung",
+    u"Zeitüberschreitung: Seite antwortet nicht",
+    u"Seite abgestürzt: Darstellungsprozess abgestürzt",
+    u"Seite abgestürzt: Darstellungsprozess beendet",
+    u"Seite abgestürzt: Darstellungsprozess unerwartet beendet",
+    u"Anmeldung/Sitzung abgelaufen",
+    u"Zugriff auf die Produktseite verweigert",
+    u"Sicherheitsabfrage des Händlers aktiv",
+    u"Metro-Marktprofil ohne gültige Belieferungsadresse",
+    u"Metro-Staffelpreis nicht vollständig bestätigt (Mengen und Preise fehlen oder sind unvollständig)",
+    u"Produktidentität prüfen",
+};
+
+// Run states with a part the run fills in: the stored text is `anfang` + part + `ende`, the
+// catalogue holds `text` with the part as `platzhalter`. A part that is itself a state (the
+// reason a retailer was paused) is shown as one.
+struct Zustandsmuster {
+    const char16_t* anfang;
+    const char16_t* ende;
+    const char* text;
+    const char16_t* platzhalter;
+    bool teil_ist_zustand;
+};
+constexpr Zustandsmuster ZUSTANDSMUSTER[] = {
+    {u"Produktseite nicht gefunden (HTTP ", u")", "Produktseite nicht gefunden (HTTP {code})", u"code", false},
+    {u"Interner Fehler beim Auslesen (", u")", "Interner Fehler beim Auslesen ({wo})", u"wo", false},
+    {u"Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: ", u"",
+     "Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: {grund}", u"grund", true},
+    {u"Vorabtest angehalten: gemeinsamer Zugriffsfehler – ", u"",
+     "Vorabtest angehalten: gemeinsamer Zugriffsfehler – {grund}", u"grund", true},
+    // The reasons were written in the interface language of their run.
+    {u"Produktidentität prüfen: ", u"", "Produktidentität prüfen: {gruende}", u"gruende", false},
+};
+
+std::optional<QString> laufzustand_gezeigt(const QString& status) {
+    for (const char16_t* zustand : LAUFZUSTAENDE)
+        if (status == QStringView(zustand)) return t(status);
+    for (const Zustandsmuster& m : ZUSTANDSMUSTER) {
+        const QStringView anfang(m.anfang), ende(m.ende);
+        if (status.size() <= anfang.size() + ende.size() || !status.startsWith(anfang) || !status.endsWith(ende))
+            continue;
+        const QString teil = status.mid(anfang.size(), status.size() - anfang.size() - ende.size());
+        return t(m.text, {{m.platzhalter, m.teil_ist_zustand ? feldwert_gezeigt(teil) : teil}});
+    }
+    return std::nullopt;
+}
 
 bool markertext(const QString& wert) {
     return gleich_einem(wert, {u"nicht gefunden", u"auf der Seite nicht gefunden", u"leer", u"nicht eingerichtet",
@@ -73,6 +134,7 @@ bool ist_markerwert(const QString& wert) { return markertext(wert) || wert.start
 QString feldwert_gezeigt(const QString& wert) {
     if (markertext(wert)) return t(wert);
     if (wert.startsWith(LESEFEHLER)) return t("Lesefehler: {code}", {{u"code", wert.mid(LESEFEHLER.size())}});
+    if (const auto lauf = laufzustand_gezeigt(wert)) return *lauf;
     if (const auto wort = verfuegbarkeit_wort(basis::trimmen(wert))) return wort->first;
     return wert;
 }

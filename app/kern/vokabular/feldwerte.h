@@ -20,9 +20,15 @@ std::optional<std::pair<QString, bool>> verfuegbarkeit_wort(const QString& text)
 QString feldname_gezeigt(const QString& name);
 
 // A stored field value or reading status as shown: the program's marker values ("nicht
-// gefunden", "leer", "nicht eingerichtet", "Lesefehler: …") translated, a schema.org
+// gefunden", "leer", "nicht eingerichtet", "Lesefehler: …") and the states a price run stores
+// ("Zeitüberschreitung", "Produktseite nicht gefunden (HTTP 404)", …) translated, a schema.org
 // availability in words, anything else (text from a page) as it stands.
 QString feldwert_gezeigt(const QString& wert);
+
+// One entry of the unusual-prices message after a run: the field as the interface names it,
+// the amounts before and now and the change, in the interface language's number form
+// ("Preis: 1.234,50 → 14,90 (49 %)", "Price: 1,234.50 → 14.90 (49 %)").
+QString preissprung_text(const QString& feldname, double vorher, double jetzt, double abweichung_prozent);
 
 // Whether a stored field value is one of the program's marker values rather than what the
 // page gave: the reason a value is missing, not a value.

@@ -265,11 +265,26 @@ const QList<Browserkennung>& BROWSERKENNUNGEN() {
     return liste;
 }
 
+namespace {
+
+// The three states of a reading and their German source texts.
+struct Grundzustand {
+    const char16_t* status;
+    const char* text;
+};
+constexpr Grundzustand GRUNDZUSTAENDE[] = {
+    {u"ok", "gelesen"},
+    {u"neu", "noch nicht abgefragt"},
+    {u"prüfen", "auffällig – bitte prüfen"},
+};
+
+}  // namespace
+
 const Texttabelle& STATUS_TEXT() {
     static const Texttabelle tabelle{
-        {QStringLiteral("ok"), t("gelesen")},
-        {QStringLiteral("neu"), t("noch nicht abgefragt")},
-        {QStringLiteral("prüfen"), t("auffällig – bitte prüfen")},
+        {QString::fromUtf16(GRUNDZUSTAENDE[0].status), t(GRUNDZUSTAENDE[0].text)},
+        {QString::fromUtf16(GRUNDZUSTAENDE[1].status), t(GRUNDZUSTAENDE[1].text)},
+        {QString::fromUtf16(GRUNDZUSTAENDE[2].status), t(GRUNDZUSTAENDE[2].text)},
     };
     return tabelle;
 }
@@ -289,8 +304,11 @@ QString status_mit_symbol(const QString& status) {
 }
 
 QString status_gezeigt(const QString& status) {
-    const QString text = STATUS_TEXT().wert(status, QString());
-    return text.isEmpty() ? feldwert_gezeigt(status) : text;
+    // Translated at every call, as the field values are: the same words in every window and
+    // file of this language.
+    for (const Grundzustand& z : GRUNDZUSTAENDE)
+        if (status == QStringView(z.status)) return t(z.text);
+    return feldwert_gezeigt(status);
 }
 
 bool status_nie_gelesen(const QString& status) { return status.isEmpty() || status == u"neu"; }

@@ -111,9 +111,11 @@ const QList<Browserkennung>& BROWSERKENNUNGEN();
 // Status of a source's last reading ("ok", "neu", "prüfen") -> display text.
 const Texttabelle& STATUS_TEXT();
 
-// A stored reading status as every window and file shows it: the three states in words, the
-// program's marker texts ("auf der Seite nicht gefunden", "Lesefehler: …") translated, any
-// other text as it stands.
+// A stored reading status as every window and file shows it, in the interface language of the
+// call: the three states in words, the states a price run stores ("Zeitüberschreitung",
+// "Produktseite nicht gefunden (HTTP 404)", "Lokaler Kontoschutz pausiert …: <reason>") and the
+// program's marker texts ("auf der Seite nicht gefunden", "Lesefehler: …") translated, any other
+// text as it stands. The list, its copied rows and the exports all show states through it.
 QString status_gezeigt(const QString& status);
 
 // Mark, two blanks and display text; an empty status counts as "neu", an unknown one shows

@@ -276,7 +276,8 @@ private slots:
         QCOMPARE(m.titel(), (QStringList{s("Price changes"), s("Reliability")}));
         const testbib::Gelesenes_blatt& b = m.blaetter.at(0);
         QCOMPARE(b.zeile(1, 1), QStringList{s("Kelvaro price changes")});
-        QCOMPARE(b.zeile(2, 4), (QStringList{s("Period"), s("23.06.2026 12:00"), s("to"), s("30.06.2026 12:00")}));
+        // The period's ends in the English date form, as every time on screen.
+        QCOMPARE(b.zeile(2, 4), (QStringList{s("Period"), s("2026-06-23 12:00"), s("to"), s("2026-06-30 12:00")}));
         QCOMPARE(b.zeile(4, 2), (QStringList{s("Article selection"), s("Prioritised articles only")}));
         QCOMPARE(b.zeile(6, 11), (QStringList{s("Time"), s("Own no."), s("Description"), s("Area"), s("Retailer"),
                                               s("Previous"), s("Now"), s("Change"), s("Change %"), s("Own price"),

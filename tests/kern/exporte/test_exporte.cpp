@@ -323,14 +323,18 @@ private slots:
         QVERIFY(d.zahl_spalten.contains(s("Grundpreis")));
     }
 
-    // The status column goes through one table in the interface language; a field the page did
-    // not give is an empty cell in its own column, the status says why.
+    // The status column shows the stored states in the interface language, the run's own
+    // states as well; a field the page did not give is an empty cell in its own column, the
+    // status says why.
     void exportdaten_status_und_luecken_data() {
         QTest::addColumn<QString>("sprache");
         QTest::addColumn<QStringList>("status");
-        // (The three states' words are fixed at the process's first use: only German here.)
-        QTest::newRow("de") << s("de") << QStringList{s("gelesen"), s("auf der Seite nicht gefunden"), s("Lesefehler: 404")};
-        QTest::newRow("en") << s("en") << QStringList{s("gelesen"), s("not found on the page"), s("Reading error: 404")};
+        QTest::newRow("de") << s("de")
+                            << QStringList{s("gelesen"), s("auf der Seite nicht gefunden"), s("Lesefehler: 404"),
+                                           s("Produktseite nicht gefunden (HTTP 404)")};
+        QTest::newRow("en") << s("en")
+                            << QStringList{s("read"), s("not found on the page"), s("Reading error: 404"),
+                                           s("Product page not found (HTTP 404)")};
     }
     void exportdaten_status_und_luecken() {
         QFETCH(QString, sprache);
@@ -351,10 +355,11 @@ private slots:
         feld(a, "Produktbild", false, "https://www.shop-a.test/1.jpg");
         feld(b, "Produktbild", false, "auf der Seite nicht gefunden");
         feld(b, "Grundpreis", true, "nicht gefunden");
+        mit_status("S-4", "https://www.shop-d.test/4", "Produktseite nicht gefunden (HTTP 404)");
         db->con.commit();
         const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
         auto zelle = [&](int zeile, const char* name) { return d.zeilen[std::size_t(zeile)][std::size_t(d.kopf.indexOf(s(name)))]; };
-        for (int i = 0; i < 3; ++i) QCOMPARE(zelle(i, "Status"), Wert(status[i]));
+        for (int i = 0; i < int(status.size()); ++i) QCOMPARE(zelle(i, "Status"), Wert(status[i]));
         QCOMPARE(zelle(0, "EAN"), Wert(s("4006381333931")));
         QCOMPARE(zelle(1, "EAN"), Wert(s("")));
         QCOMPARE(zelle(2, "EAN"), Wert(s("")));
@@ -362,6 +367,51 @@ private slots:
         QCOMPARE(zelle(1, "Grundpreis"), Wert(s("")));
         // The headings stay as they are.
         QVERIFY(d.kopf.contains(s("Status")) && d.kopf.contains(s("EAN")));
+    }
+
+    // The kind of offer and the price bases are words the program writes into the cells: they
+    // come in the interface language, the stored values stay as they are.
+    void exportdaten_woerter_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<Benannt>("werte");
+        QTest::addColumn<QStringList>("erwartet");  // Aktionsart, VK-Preisbasis, Händlerpreisbasis
+        const auto aktion = [](const char* art) {
+            Benannt w;
+            w[s("letzte_aktion")] = qint64(1);
+            w[s("letzte_aktionsart")] = s(art);
+            return w;
+        };
+        Benannt staffel;
+        staffel[s("letzte_staffel")] = qint64(1);
+        staffel[s("vk_preisbasis")] = s("netto");
+        staffel[s("quell_preisbasis")] = s("netto");
+        QTest::newRow("de aktion") << s("de") << aktion("aktion") << QStringList{s("Aktionspreis"), s("brutto"), s("brutto")};
+        QTest::newRow("en aktion") << s("en") << aktion("aktion")
+                                   << QStringList{s("Promotional price"), s("gross"), s("gross")};
+        QTest::newRow("en aktion ohne art") << s("en") << aktion("") << QStringList{s("Promotional price"), s("gross"), s("gross")};
+        QTest::newRow("en coupon") << s("en") << aktion("coupon") << QStringList{s("Coupon/app price"), s("gross"), s("gross")};
+        QTest::newRow("en kundenpreis") << s("en") << aktion("kundenpreis")
+                                        << QStringList{s("Loyalty card price"), s("gross"), s("gross")};
+        QTest::newRow("de staffel netto") << s("de") << staffel << QStringList{s("Mengenstaffel"), s("netto"), s("netto")};
+        QTest::newRow("en staffel netto") << s("en") << staffel << QStringList{s("Quantity tiers"), s("net"), s("net")};
+    }
+    void exportdaten_woerter() {
+        QFETCH(QString, sprache);
+        QFETCH(Benannt, werte);
+        QFETCH(QStringList, erwartet);
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        quelle(s("W-1"), s("https://www.shop-a.test/w"), werte);
+        const exporte::Exportdaten d = exporte::exportdaten(*db, exporte::grundlage_lesen(*db));
+        QCOMPARE(d.zeilen.size(), std::size_t(1));
+        const auto zelle = [&](const char* name) { return d.zeilen[0][std::size_t(d.kopf.indexOf(s(name)))]; };
+        QCOMPARE(zelle("Aktionsart"), Wert(erwartet[0]));
+        QCOMPARE(zelle("VK-Preisbasis"), Wert(erwartet[1]));
+        QCOMPARE(zelle("Händlerpreisbasis"), Wert(erwartet[2]));
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
+        // What is stored stays German.
+        QCOMPARE(db->con.erste(u"SELECT vk_preisbasis FROM artikel")->wert(0),
+                 werte.finden(s("vk_preisbasis")) ? *werte.finden(s("vk_preisbasis")) : Wert(s("brutto")));
     }
 
     // The last check time as the export files show it.

@@ -10,7 +10,9 @@
 #include "basis/uhr.h"
 #include "db/datenbank.h"
 #include "db/zeilen.h"
+#include "rueckgaengig/beschreibung.h"
 #include "rueckgaengig/schrittverlauf.h"
+#include "sprache/sprache.h"
 
 #include "bib/datenordner.h"
 #include "bib/werte.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -744,6 +747,93 @@ private slots:
         QCOMPARE(schritte->abruf_zuruecknehmen(), s("Abfrage von 1 Artikeln"));
         QCOMPARE(schritte->stapel, (std::vector<rueckgaengig::Eintrag>{frueher, spaeter}));
         QVERIFY(!schritte->abruf_info());
+    }
+
+    // A description is stored German and shown in the interface language: the forms the
+    // commands write are translated with what they name kept and their count in the display
+    // form; German and unknown texts stay as stored.
+    void beschreibung_gezeigt_data() {
+        using namespace rueckgaengig;
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("de import") << s("de") << beschreibung(IMPORT_AUS_DATEI) << s("Import aus Datei");
+        QTest::newRow("en import") << s("en") << beschreibung(IMPORT_AUS_DATEI) << s("Import from file");
+        QTest::newRow("en paket") << s("en") << beschreibung(PAKET_EINGELESEN) << s("Article package imported");
+        QTest::newRow("en markierungen") << s("en") << beschreibung(MARKIERUNGEN_ZURUECKGESETZT) << s("Change marks reset");
+        QTest::newRow("en vorlagen") << s("en") << beschreibung(HAENDLER_VORLAGEN) << s("Changes to retailer templates");
+        QTest::newRow("de angelegt") << s("de") << beschreibung(ARTIKEL_ANGELEGT, {{u"nummer", s("A-7")}})
+                                     << s("Artikel A-7 angelegt");
+        QTest::newRow("en angelegt") << s("en") << beschreibung(ARTIKEL_ANGELEGT, {{u"nummer", s("A-7")}})
+                                     << s("Article A-7 created");
+        // What the user named stays as it is, braces and line breaks included.
+        QTest::newRow("en nummer mit klammern") << s("en") << beschreibung(ARTIKEL_ANGELEGT, {{u"nummer", s("{n}\nX")}})
+                                                << s("Article {n}\nX created");
+        QTest::newRow("en nummer mit umbruch") << s("en") << beschreibung(WEITERE_QUELLE, {{u"nummer", s("A\nB")}})
+                                               << s("Further source for A\nB");
+        QTest::newRow("en treffer") << s("en") << beschreibung(TREFFER_UEBERNOMMEN, {{u"nummer", s("A1")}})
+                                    << s("Hit for A1 adopted");
+        QTest::newRow("en stammdaten") << s("en") << beschreibung(STAMMDATEN_GEAENDERT, {{u"nummer", s("A1")}})
+                                       << s("Master data of A1 changed");
+        QTest::newRow("en vorlage") << s("en") << beschreibung(VORLAGE_UEBERTRAGEN, {{u"domain", s("shop-a.test")}})
+                                    << s("Template of shop-a.test applied");
+        QTest::newRow("en quelle aktualisiert") << s("en") << beschreibung(QUELLE_AKTUALISIERT, {{u"nummer", s("N1")}})
+                                                << s("Source N1 updated");
+        QTest::newRow("en quelle geaendert") << s("en") << s("Quelle N1 geändert") << s("Source N1 changed");
+        QTest::newRow("en quelle geloescht") << s("en") << beschreibung(QUELLE_GELOESCHT, {{u"haendler", s("shop-b.test")}})
+                                             << s("Source at shop-b.test deleted");
+        QTest::newRow("en artikel geloescht eins") << s("en") << beschreibung(ARTIKEL_GELOESCHT, 1) << s("1 article deleted");
+        QTest::newRow("en artikel geloescht viele") << s("en") << beschreibung(ARTIKEL_GELOESCHT, 1234)
+                                                    << s("1,234 articles deleted");
+        QTest::newRow("de artikel geloescht viele") << s("de") << beschreibung(ARTIKEL_GELOESCHT, 1234)
+                                                    << s("1234 Artikel gelöscht");
+        QTest::newRow("en quellen geloescht") << s("en") << beschreibung(QUELLEN_GELOESCHT, 3) << s("3 sources deleted");
+        // The stored forms of a price run: they stay readable from reset points of earlier starts.
+        QTest::newRow("gespeicherte abfrage") << s("de") << beschreibung(ABFRAGE, 2) << s("Abfrage von 2 Artikeln");
+        QTest::newRow("gespeicherte abfrage eins") << s("de") << beschreibung(ABFRAGE, 1) << s("Abfrage von 1 Artikel");
+        QTest::newRow("en abfrage") << s("en") << s("Abfrage von 2 Artikeln") << s("Price check of 2 articles");
+        QTest::newRow("en abfrage eins") << s("en") << s("Abfrage von 1 Artikel") << s("Price check of 1 article");
+        QTest::newRow("en abfrage eins als mehrzahl") << s("en") << s("Abfrage von 1 Artikeln") << s("Price check of 1 article");
+        QTest::newRow("en preisangaben") << s("en") << beschreibung(PREISANGABEN_GEAENDERT, 4)
+                                         << s("Price details of 4 articles changed");
+        QTest::newRow("de profil") << s("de") << beschreibung(PROFIL_GESETZT, 3, {{u"name", s("Lager")}})
+                                   << s("Profil „Lager“ für 3 Artikel gesetzt");
+        QTest::newRow("en profil") << s("en") << beschreibung(PROFIL_GESETZT, 3, {{u"name", s("Lager")}})
+                                   << s("Profile “Lager” set for 3 articles");
+        QTest::newRow("en fremd") << s("en") << s("Schritt 16") << s("Schritt 16");
+        QTest::newRow("en frueher englisch gespeichert") << s("en") << s("Changes to retailer templates")
+                                                         << s("Changes to retailer templates");
+        QTest::newRow("en zahl ohne ziffern") << s("en") << s("Abfrage von x Artikeln") << s("Abfrage von x Artikeln");
+        QTest::newRow("en leer") << s("en") << QString() << QString();
+    }
+    void beschreibung_gezeigt() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, gezeigt);
+        sprache::waehlen(sprache);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        QCOMPARE(rueckgaengig::beschreibung_gezeigt(gespeichert), gezeigt);
+        QVERIFY2(sprache::fehlende().isEmpty(), qPrintable(sprache::fehlende().join(u'|')));
+    }
+
+    // The history keeps the stored German description and gives it out as the interface shows
+    // it: the undo button's tool tip, the question and the status line; a price run's reset
+    // point stores it German too.
+    void beschreibung_im_verlauf_englisch() {
+        sprache::waehlen(s("en"));
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        const qint64 a = anlegen(s("A-1"));
+        const auto schritt = schritte->merken(rueckgaengig::beschreibung(rueckgaengig::IMPORT_AUS_DATEI));
+        schritte->abschliessen(schritt);
+        QCOMPARE(schritte->naechste_beschreibung(), s("Import from file"));
+        QCOMPARE(basis::json_feld_text(*schritt, "beschreibung"), s("Import aus Datei"));
+        QCOMPARE(undo(), s("Import from file"));
+
+        const auto lauf = schritte->abruf_merken(rueckgaengig::beschreibung(rueckgaengig::ABFRAGE, 1), QList<qint64>{a});
+        const QString kennung = schritte->abruf_vormerken(lauf, 1, false);
+        QVERIFY(schritte->abruf_abschliessen(kennung, s("abgeschlossen"), lauf));
+        QCOMPARE((*schritte->abruf_info())["beschreibung"], Wert(s("Abfrage von 1 Artikel")));
+        QCOMPARE(schritte->abruf_zuruecknehmen(), s("Price check of 1 article"));
     }
 
     // Damaged data fail before the history or the database change, the point stays.

@@ -80,6 +80,11 @@ private slots:
                                             << s("Reading error: timeout");
         QTest::newRow("wert verfuegbar en") << s("en") << s("wert") << s(" https://schema.org/InStock ") << s("in stock");
         QTest::newRow("wert verfuegbar de") << s("de") << s("wert") << s("OutOfStock") << s("nicht lieferbar");
+        // A field keeps the state of a reading that failed as a whole; the detail pane shows it.
+        QTest::newRow("status zeit en") << s("en") << s("wert") << s("Zeitüberschreitung") << s("Time-out");
+        QTest::newRow("status 404 en") << s("en") << s("wert") << s("Produktseite nicht gefunden (HTTP 410)")
+                                       << s("Product page not found (HTTP 410)");
+        QTest::newRow("status zeit de") << s("de") << s("wert") << s("Zeitüberschreitung") << s("Zeitüberschreitung");
         QTest::newRow("wert seitentext") << s("en") << s("wert") << s("Nicht gefunden") << s("Nicht gefunden");
         QTest::newRow("wert preis") << s("en") << s("wert") << s("12,99 €") << s("12,99 €");
     }
@@ -90,6 +95,36 @@ private slots:
         QFETCH(QString, erwartet);
         const auto [ist, fehlend] =
             in(sprache, [&] { return art == u"name" ? feldname_gezeigt(text) : feldwert_gezeigt(text); });
+        QCOMPARE(ist, erwartet);
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
+    }
+
+    // A line of the unusual-prices message after a run: the field as the interface names it
+    // and every number in the interface language's form.
+    void preissprung_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<double>("vorher");
+        QTest::addColumn<double>("jetzt");
+        QTest::addColumn<double>("abweichung");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("de") << s("de") << s("Preis") << 10.0 << 14.9 << 49.0 << s("Preis: 10,00 → 14,90 (49 %)");
+        QTest::newRow("en") << s("en") << s("Preis") << 10.0 << 14.9 << 49.0 << s("Price: 10.00 → 14.90 (49 %)");
+        QTest::newRow("en tausender") << s("en") << s("Grundpreis") << 1234.5 << 2.49 << 99.8
+                                      << s("Unit price: 1,234.50 → 2.49 (100 %)");
+        QTest::newRow("de tausender") << s("de") << s("Grundpreis") << 1234.5 << 2.49 << 99.8
+                                      << s("Grundpreis: 1.234,50 → 2,49 (100 %)");
+        QTest::newRow("en eigener name") << s("en") << s("Pfandpreis") << 0.25 << 0.5 << 100.0
+                                         << s("Pfandpreis: 0.25 → 0.50 (100 %)");
+    }
+    void preissprung() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, feld);
+        QFETCH(double, vorher);
+        QFETCH(double, jetzt);
+        QFETCH(double, abweichung);
+        QFETCH(QString, erwartet);
+        const auto [ist, fehlend] = in(sprache, [&] { return preissprung_text(feld, vorher, jetzt, abweichung); });
         QCOMPARE(ist, erwartet);
         QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }

@@ -175,22 +175,62 @@ private slots:
         QVERIFY(k[4].kennung.endsWith(QStringLiteral("Version/17.4 Safari/605.1.15")));
     }
 
+    // A stored state as the list, its copied rows and the exports show it, in the language of
+    // the call; the stored German texts of a price run included.
     void status_mit_symbol_data() {
+        QTest::addColumn<QString>("sprache");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("erwartet");
-        QTest::newRow("ok") << "ok" << "✓  gelesen";
-        QTest::newRow("neu") << "neu" << "○  noch nicht abgefragt";
-        QTest::newRow("leer") << "" << "○  noch nicht abgefragt";
-        QTest::newRow("kein wert") << QString() << "○  noch nicht abgefragt";
-        QTest::newRow("pruefen") << "prüfen" << "⚠  auffällig – bitte prüfen";
-        QTest::newRow("fehlertext") << "Timeout nach 30 s" << "!  Timeout nach 30 s";
-        QTest::newRow("gross") << "OK" << "!  OK";
-        QTest::newRow("blank") << " " << "!   ";
+        QTest::newRow("ok") << "de" << "ok" << "✓  gelesen";
+        QTest::newRow("ok en") << "en" << "ok" << "✓  read";
+        QTest::newRow("neu en") << "en" << "neu" << "○  not checked yet";
+        QTest::newRow("leer en") << "en" << "" << "○  not checked yet";
+        QTest::newRow("kein wert en") << "en" << QString() << "○  not checked yet";
+        QTest::newRow("pruefen en") << "en" << "prüfen" << "⚠  unusual – please check";
+        QTest::newRow("fehlertext en") << "en" << "Timeout nach 30 s" << "!  Timeout nach 30 s";
+        QTest::newRow("gross en") << "en" << "OK" << "!  OK";
+        QTest::newRow("blank") << "de" << " " << "!   ";
+        QTest::newRow("marker en") << "en" << "auf der Seite nicht gefunden" << "!  not found on the page";
+        QTest::newRow("zeit de") << "de" << "Zeitüberschreitung" << "!  Zeitüberschreitung";
+        QTest::newRow("zeit en") << "en" << "Zeitüberschreitung" << "!  Time-out";
+        QTest::newRow("keine antwort en") << "en" << "Zeitüberschreitung: Seite antwortet nicht"
+                                          << "!  Time-out: the page does not respond";
+        QTest::newRow("unerreichbar en") << "en" << "Seite nicht erreichbar" << "!  Page not reachable";
+        QTest::newRow("blockiert en") << "en" << "Zugriff blockiert" << "!  Access blocked";
+        QTest::newRow("absturz en") << "en" << "Seite abgestürzt: Darstellungsprozess unerwartet beendet"
+                                    << "!  Page crashed: render process ended unexpectedly";
+        QTest::newRow("404 de") << "de" << "Produktseite nicht gefunden (HTTP 404)"
+                                << "!  Produktseite nicht gefunden (HTTP 404)";
+        QTest::newRow("404 en") << "en" << "Produktseite nicht gefunden (HTTP 404)"
+                                << "!  Product page not found (HTTP 404)";
+        QTest::newRow("ohne code en") << "en" << "Produktseite nicht gefunden (HTTP )"
+                                      << "!  Produktseite nicht gefunden (HTTP )";
+        QTest::newRow("sitzung en") << "en" << "Anmeldung/Sitzung abgelaufen" << "!  Login/session expired";
+        QTest::newRow("pausiert en")
+            << "en" << "Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: Sicherheitsabfrage des Händlers aktiv"
+            << "!  Local account protection is pausing this retailer after a security page: The retailer's security check is active";
+        QTest::newRow("pausiert fremder grund en")
+            << "en" << "Lokaler Kontoschutz pausiert diesen Händler nach einer Sicherheitsseite: Captcha"
+            << "!  Local account protection is pausing this retailer after a security page: Captcha";
+        QTest::newRow("vorabtest en") << "en" << "Vorabtest angehalten: gemeinsamer Zugriffsfehler – Zugriff blockiert"
+                                      << "!  Pre-test stopped: shared access failure – Access blocked";
+        QTest::newRow("identitaet en") << "en" << "Produktidentität prüfen: EAN changed: 1 → 2"
+                                       << "!  Check product identity: EAN changed: 1 → 2";
+        QTest::newRow("identitaet allein en") << "en" << "Produktidentität prüfen" << "!  Check product identity";
+        QTest::newRow("intern en") << "en" << "Interner Fehler beim Auslesen (_gelesen)"
+                                   << "!  Internal error while reading (_gelesen)";
     }
     void status_mit_symbol() {
+        QFETCH(QString, sprache);
         QFETCH(QString, status);
         QFETCH(QString, erwartet);
-        QCOMPARE(vokabular::status_mit_symbol(status), erwartet);
+        sprache::programmordner_setzen(QString());
+        sprache::waehlen(sprache);
+        const QString gezeigt = vokabular::status_mit_symbol(status);
+        const QStringList fehlend = sprache::fehlende();
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(gezeigt, erwartet);
+        QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(u'|')));
     }
 
     // Never read, or read with a problem: the problem filter and the step bar judge by these.
@@ -297,7 +337,9 @@ private slots:
         QCOMPARE(SPALTEN().at(SPALTE_PREIS), QStringLiteral("Preis"));
         QCOMPARE(GRUPPEN_SPALTEN().at(GRUPPE_BESTER_PREIS()), QStringLiteral("Bester Preis"));
         QCOMPARE(GRUPPE_QUELLEN(), 8);
-        QCOMPARE(vokabular::status_mit_symbol(QStringLiteral("ok")), QStringLiteral("✓  gelesen"));
+        QCOMPARE(STATUS_TEXT().wert(QStringLiteral("ok")), QStringLiteral("gelesen"));
+        // A state is no table entry: it is shown in the language of the call.
+        QCOMPARE(vokabular::status_mit_symbol(QStringLiteral("ok")), QStringLiteral("✓  read"));
         QCOMPARE(BROWSERKENNUNGEN().at(1).beschriftung, QStringLiteral("Chrome unter Windows"));
         QVERIFY(SPALTEN_ERKLAERT().enthaelt(QStringLiteral("Preis")));
 
