@@ -277,11 +277,22 @@ struct Tabelle {
     std::vector<Verweis> verweise;  // its foreign keys
 };
 
-// The program's tables, each after the tables its foreign keys name: copied in this order,
-// a child row finds every parent row that came in.
-const std::vector<Tabelle>& programmtabellen() {
-    static const std::vector<Tabelle> tabellen = [] {
+struct Programmschema {
+    // Each after the tables its foreign keys name: copied in this order, a child row finds
+    // every parent row that came in.
+    std::vector<Tabelle> tabellen;
+    // The indexes a new store has after its opening, by name, as the schema table holds them
+    // (SQLite's own indexes of a table's keys aside: those come with the table).
+    std::map<QString, QString> indizes;
+};
+
+// The program's own schema, read from a new store.
+const Programmschema& programmschema() {
+    static const Programmschema schema = [] {
         db::Datenbank leer(QStringLiteral(":memory:"));
+        Programmschema aus;
+        for (const db::Zeile& z : leer.con.abfrage(u"SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+            aus.indizes[db::als_text(z[0])] = db::als_text(z[1]);
         std::vector<Tabelle> offen;
         for (const db::Zeile& z : leer.con.abfrage(
                  u"SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")) {
@@ -319,9 +330,10 @@ const std::vector<Tabelle>& programmtabellen() {
                 if (v.eltern_spalte.isEmpty())
                     for (const Tabelle& e : geordnet)
                         if (e.name == v.eltern) v.eltern_spalte = e.schluessel;
-        return geordnet;
+        aus.tabellen = std::move(geordnet);
+        return aus;
     }();
-    return tabellen;
+    return schema;
 }
 
 // The largest integer of a query's one value; nothing for NULL or another kind.
@@ -347,8 +359,8 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     con.ausfuehren(u"PRAGMA synchronous = OFF");
     // Set before the first table: pages of the live database's size go into its log.
     if (seitengroesse > 0) con.ausfuehren(QStringLiteral("PRAGMA page_size = %1").arg(seitengroesse));
-    // The tables as a new store has them; the opening afterwards adds the indexes over the
-    // copied rows, which is quicker than keeping them up row by row.
+    // The tables as a new store has them; the indexes come after the rows, which is quicker
+    // than keeping them up row by row.
     con.skript(db::SCHEMA);
     con.commit();
     // Each child row is tested against its parents by the copy itself: left out, not refused.
@@ -359,7 +371,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
 
     qint64 ausgelassen = 0;
     db::Transaktion t(con);
-    for (const Tabelle& tabelle : programmtabellen()) {
+    for (const Tabelle& tabelle : programmschema().tabellen) {
         const auto da = vorhanden.find(tabelle.name);
         // Missing in a file of an earlier version: the table stays empty.
         if (da == vorhanden.end()) continue;
@@ -402,7 +414,10 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
         }
         if (!bedingungen.isEmpty()) {
             const qint64 uebernommen = con.geaendert();
-            ausgelassen += hoechstens(con, QStringLiteral("SELECT COUNT(*) FROM kopie.%1").arg(name)).value_or(uebernommen) - uebernommen;
+            // Counted along the table itself, as the copy read it, not along an index of the file.
+            ausgelassen +=
+                hoechstens(con, QStringLiteral("SELECT COUNT(*) FROM kopie.%1 NOT INDEXED").arg(name)).value_or(uebernommen) -
+                uebernommen;
         }
 
         if (tabelle.zaehler && !tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
@@ -422,6 +437,18 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     t.fertig();
     con.commit();
     con.ausfuehren(u"DETACH DATABASE kopie");
+
+    // The program's indexes over the copied rows, each sorted once, as a new store defines them;
+    // the opening afterwards finds them in place. The sort spills to temporary files beyond a
+    // modest cache, and helper threads share it.
+    con.ausfuehren(u"PRAGMA cache_size = -16384");
+    con.ausfuehren(u"PRAGMA threads = 3");
+    std::set<QString> vorhanden_indizes;
+    for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'index'"))
+        vorhanden_indizes.insert(db::als_text(z[0]));
+    for (const auto& [name, sql] : programmschema().indizes)
+        if (!vorhanden_indizes.count(name)) con.ausfuehren(sql);
+    con.commit();
     return ausgelassen;
 }
 
@@ -433,7 +460,7 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
         std::map<QString, std::set<QString>> vorhanden;
         {
             db::Verbindung con(kopie);
-            // The full integrity check reads the whole file: a large one takes a while.
+            // The check and the copy read the whole file: a large one takes a while.
             con.abbruch_bei(abbruch);
             vorhanden = tabellenspalten(con);
             for (const char16_t* noetig : {u"artikel", u"verlauf", u"feld", u"einstellungen"})
@@ -441,14 +468,17 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
             // The live database keeps UTF-8, and SQLite attaches no file of another encoding.
             if (db::als_text(con.wert(u"PRAGMA encoding")).compare(u"UTF-8", Qt::CaseInsensitive) != 0)
                 throw basis::Eingabefehler(meldungen.kodierung);
-            const auto antwort = con.erste(u"PRAGMA integrity_check");
+            // Every page, every row's cells, NOT NULL and CHECK: the quick check. Whether the
+            // file's indexes agree with their tables it leaves out, which the full check spends
+            // most of its time on: no index of the file is read or taken over.
+            const auto antwort = con.erste(u"PRAGMA quick_check");
             if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok")
                 throw basis::Eingabefehler(meldungen.beschaedigt);
             // One file, as a read-only attach reads it: no log beside it.
             con.wert(u"PRAGMA journal_mode = DELETE");
         }
         // A column the program reads and the upkeep does not add: another program's table.
-        for (const Tabelle& tabelle : programmtabellen()) {
+        for (const Tabelle& tabelle : programmschema().tabellen) {
             const auto da = vorhanden.find(tabelle.name);
             if (da == vorhanden.end()) continue;
             for (const QString& spalte : tabelle.spalten)

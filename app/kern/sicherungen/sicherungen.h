@@ -114,8 +114,9 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 // The check that every database from outside passes before it replaces the live data (a
 // backup, a hand-over package's database). It works on `kopie`, a private copy nobody else
 // has open: the tables artikel, verlauf, feld and einstellungen present, texts in UTF-8, the
-// integrity check "ok", every column of the program's tables there unless the upkeep of an
-// opening adds it to files of earlier versions. Then only the file's rows come in, never its
+// quick check "ok" (pages, cells, NOT NULL, CHECK; the file's indexes are never read), every
+// column of the program's tables there unless the upkeep of an opening adds it to files of
+// earlier versions. Then only the file's rows come in, never its
 // schema: a new store made with the program's own schema (at `seitengroesse` when > 0, so
 // that its pages can go into a live database of that size) takes, table by table and
 // parents before children, the program's columns of the copy by name, in one transaction,

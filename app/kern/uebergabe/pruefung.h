@@ -15,7 +15,7 @@
 // -journal files, a file "profile" or "preisbelege" where folders belong). Unpacking writes no
 // member beyond the size its directory states, and not more than the disk has free.
 //
-// Both operations read the whole database member and run its integrity check: they run in
+// Both operations read the whole database member and run its quick check: they run in
 // pool jobs, with progress and cancel (basis::Abgebrochen; nothing is left behind then).
 
 #include "basis/json.h"
@@ -50,7 +50,7 @@ inline const QStringList PFLICHTTABELLEN = {QStringLiteral("artikel"), QStringLi
 //   "Die enthaltene Datenbank ist unvollständig."  a required table missing, or a table or
 //                                                 column the program reads missing after the
 //                                                 upkeep of an opening (or that upkeep failing)
-//   "Die enthaltene Datenbank ist beschädigt."     no database, or its integrity check not "ok"
+//   "Die enthaltene Datenbank ist beschädigt."     no database, or its quick check not "ok"
 //   "Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8."
 //   "Die enthaltene Datenbank enthält in der Tabelle „…“ Zeilen, die Kelvaro so nicht speichern kann."
 //                                                 a row the program's schema refuses

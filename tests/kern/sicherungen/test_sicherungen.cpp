@@ -94,6 +94,36 @@ class TestSicherungen : public QObject {
         return sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
     }
 
+    // A file `pfad` whose every page reads, where only a row and its index entries disagree.
+    void index_widerspricht_zeile(const QString& pfad) {
+        {
+            Datenbank d(pfad);
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('MARKE-QQQQ', 'https://shop.test/MARKE-QQQQ')");
+            d.con.commit();
+        }
+        qint64 seite = 0, wurzel = 0;
+        {
+            Verbindung con = Verbindung::nur_lesen(pfad);
+            QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
+            seite = db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
+            // A few rows: the table is one leaf page, its root.
+            wurzel = db::als_ganz(con.wert(u"SELECT rootpage FROM sqlite_master WHERE name = 'artikel'")).value_or(0);
+        }
+        QVERIFY(seite > 0 && wurzel > 0);
+        QByteArray bytes = inhalt_von(pfad);
+        QByteArray blatt = bytes.mid((wurzel - 1) * seite, seite);
+        QVERIFY(blatt.contains("MARKE-QQQQ"));
+        // The same length: only the row's text changes, its index entries keep the old one.
+        blatt.replace("MARKE-QQQQ", "MARKE-WWWW");
+        bytes.replace((wurzel - 1) * seite, seite, blatt);
+        QVERIFY(bytes.contains("MARKE-QQQQ"));
+        anlegen(pfad, bytes);
+        // The table and an index that covers the query now answer differently.
+        Verbindung con = Verbindung::nur_lesen(pfad);
+        QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel NOT INDEXED WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
+        QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 0);
+    }
+
 private slots:
     void init() {
         ordner = std::make_unique<testbib::Datenordner>();
@@ -376,9 +406,6 @@ private slots:
         QTest::newRow("text") << "text" << unvollstaendig;
         QTest::newRow("ohne feld") << "ohne feld" << unvollstaendig;
         QTest::newRow("kaputte seite") << "kaputte seite" << beschaedigt;
-        // Every page reads, only a row and its index entries disagree: nothing but the
-        // integrity check notices.
-        QTest::newRow("zeile passt nicht zum index") << "zeile passt nicht zum index" << beschaedigt;
     }
     void pruefen_lehnt_ab() {
         QFETCH(QString, art);
@@ -391,34 +418,6 @@ private slots:
             pfad = gute_sicherung();
             Verbindung con(pfad);
             con.ausfuehren(u"DROP TABLE feld");
-        } else if (art == u"zeile passt nicht zum index") {
-            pfad = ordner->datei(s("index.db"));
-            {
-                Datenbank d(pfad);
-                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('MARKE-QQQQ', 'https://shop.test/MARKE-QQQQ')");
-                d.con.commit();
-            }
-            qint64 seite = 0, wurzel = 0;
-            {
-                Verbindung con = Verbindung::nur_lesen(pfad);
-                QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
-                seite = db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
-                // A few rows: the table is one leaf page, its root.
-                wurzel = db::als_ganz(con.wert(u"SELECT rootpage FROM sqlite_master WHERE name = 'artikel'")).value_or(0);
-            }
-            QVERIFY(seite > 0 && wurzel > 0);
-            QByteArray bytes = inhalt_von(pfad);
-            QByteArray blatt = bytes.mid((wurzel - 1) * seite, seite);
-            QVERIFY(blatt.contains("MARKE-QQQQ"));
-            // The same length: only the row's text changes, its index entries keep the old one.
-            blatt.replace("MARKE-QQQQ", "MARKE-WWWW");
-            bytes.replace((wurzel - 1) * seite, seite, blatt);
-            QVERIFY(bytes.contains("MARKE-QQQQ"));
-            anlegen(pfad, bytes);
-            // The table and an index that covers the query now answer differently.
-            Verbindung con = Verbindung::nur_lesen(pfad);
-            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel NOT INDEXED WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
-            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 0);
         } else {
             pfad = grosse_sicherung();
             QFile f(pfad);
@@ -433,6 +432,22 @@ private slots:
             }
         }
         QCOMPARE(meldung_von([&] { sicherungen::pruefen(pfad); }), meldung);
+    }
+
+    // An index of the file that disagrees with its table is never read: the table's row comes
+    // in, and the store's own index, built anew, agrees with it.
+    void index_des_files_bleibt_draussen() {
+        const QString pfad = ordner->datei(s("index.db"));
+        index_widerspricht_zeile(pfad);
+        if (QTest::currentTestFailed()) return;
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        qint64 ausgelassen = -1;
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, pfad, std::nullopt, &ausgelassen); }), s("kein Fehler"));
+        QCOMPARE(ausgelassen, qint64(0));
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'MARKE-QQQQ'")), 0);
     }
 
     // Files with the program's table names whose columns are not the program's: the upkeep
