@@ -264,6 +264,11 @@ void einstellungen_oeffnen(Messlauf& lauf);
 // The automatic database copy (sicherungen.cpp): the copy and the pruning of 20 older copies to
 // 14 in a pool job while the GUI thread's event loop runs; checks the copy and the folder.
 void sicherung_erstellen(Messlauf& lauf);
+// The restore of a manual copy of the whole store as the program runs it (check and rebuild
+// of the copy, emergency copy, paging in), timed; prints the time of making that copy on the
+// same store beside it, the parts of the restore and the peak growth of the resident memory
+// (sicherungen.cpp).
+void sicherung_einspielen(Messlauf& lauf);
 // The full article package (paket.cpp): every source with prices, history, templates and
 // settings streamed into a file in a pool job; checks every source and history row is in it.
 void paket_bauen_voll(Messlauf& lauf);

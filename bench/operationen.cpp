@@ -449,6 +449,8 @@ const std::vector<Operation>& operationen() {
         {QStringLiteral("einstellungen_oeffnen"), einstellungen_oeffnen},
         // The automatic database copy.
         {QStringLiteral("sicherung_erstellen"), sicherung_erstellen},
+        // Restoring a copy of the whole store.
+        {QStringLiteral("sicherung_einspielen"), sicherung_einspielen},
         // The full article package.
         {QStringLiteral("paket_bauen_voll"), paket_bauen_voll},
         {QStringLiteral("paket_einlesen_voll"), paket_einlesen_voll},

@@ -353,9 +353,12 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
         return fehlgeschlagen(basis::fehlertext(e));
     }
     auto vorbereitet = std::make_shared<std::unique_ptr<basis::Arbeitsrest>>();
+    auto ausgelassen = std::make_shared<qint64>(0);
     Ausgang pruefung = _warten(
         fenster, t("Die Sicherungsdatei wird geprüft …"),
-        [pfad, seiten, vorbereitet](const std::atomic<bool>* abbruch) { *vorbereitet = sicherungen::vorbereiten(pfad, seiten, abbruch); },
+        [pfad, seiten, vorbereitet, ausgelassen](const std::atomic<bool>* abbruch) {
+            *vorbereitet = sicherungen::vorbereiten(pfad, seiten, abbruch, ausgelassen.get());
+        },
         true);
     if (!selbst) return false;
     if (pruefung.abgebrochen) return false;
@@ -399,13 +402,16 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
     }
     _nach_wiederherstellung();
     // The status line spoke of the data that is gone now.
-    melden(t("Datenstand wiederhergestellt."));
+    const QString ergebnis = sicherungen::wiederhergestellt_meldung(*ausgelassen);
+    melden(ergebnis);
 
+    QStringList text{t("Die Daten wurden wiederhergestellt. Ihre vorherigen Daten liegen als Notfallkopie unter:"), plan.ziel};
+    // Rows of sources that the file no longer holds: said where the user looks.
+    if (*ausgelassen > 0) text << ergebnis;
+    text << t("Die Programmversion wurde nicht verändert. Starten Sie Kelvaro neu, damit alle "
+              "wiederhergestellten Einstellungen gelten.");
     rueckfrage::information(dialog ? dialog.data() : a_.fenster, t("Datenstand wiederhergestellt"),
-                            absaetze({t("Die Daten wurden wiederhergestellt. Ihre vorherigen Daten liegen als Notfallkopie unter:"),
-                                      plan.ziel,
-                                      t("Die Programmversion wurde nicht verändert. Starten Sie Kelvaro neu, damit alle "
-                                        "wiederhergestellten Einstellungen gelten.")}));
+                            text.join(QStringLiteral("\n\n")));
     // The calling dialog's fields still show the settings from before: closed as accepted,
     // without its own saving.
     if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->accept();

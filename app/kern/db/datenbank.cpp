@@ -2,6 +2,7 @@
 // earlier product name), schema, additive migration, seeding, and the settings store.
 
 #include "db/datenbank.h"
+#include "db/nachruestung.h"
 
 #include "basis/fehler.h"
 #include "basis/programm.h"
@@ -249,6 +250,12 @@ QString _ordner_mit_umzug(const QString& basis) {
 QString data_dir() { return detail::_ordner_mit_umzug(plattform::daten_basis()); }
 
 QString lokal_dir() { return detail::_ordner_mit_umzug(plattform::lokal_basis()); }
+
+bool spalte_nachgeruestet(QStringView tabelle, QStringView spalte) {
+    for (const Nachtrag& n : NACHTRAEGE)
+        if (tabelle == QLatin1String(n.tabelle) && spalte == QLatin1String(n.spalte)) return true;
+    return false;
+}
 
 void begleiter_entfernen(const QString& pfad) {
     for (const char* endung : BEGLEITER) QFile::remove(pfad + QLatin1String(endung));

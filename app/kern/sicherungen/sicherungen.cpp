@@ -1,15 +1,18 @@
 #include "sicherungen/sicherungen.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "basis/zeit.h"
 #include "db/datenbank.h"
+#include "db/nachruestung.h"
 #include "db/verbindung.h"
 #include "sprache/sprache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -244,127 +247,263 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst) {
 
 namespace {
 
-// An index, trigger or view as the schema table holds it.
-struct Schemaobjekt {
-    QString art;
-    QString tabelle;
-    QString sql;
-    bool operator==(const Schemaobjekt&) const = default;
-};
+// Keys up to here leave room for every row the program adds later: at SQLite's last key
+// (2^63 - 1) every new row of the table fails.
+constexpr qint64 SCHLUESSEL_GRENZE = qint64(1) << 62;
 
-// The indexes, triggers and views of `con` by name (of the kinds in `arten`), without
-// SQLite's own indexes of a table's keys: those come with the table.
-std::map<QString, Schemaobjekt> schemaobjekte(db::Verbindung& con, const QStringList& arten) {
-    std::map<QString, Schemaobjekt> aus;
-    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type <> 'table'")) {
-        const QString art = db::als_text(z[0]);
-        if (!arten.contains(art)) continue;
-        const QString name = db::als_text(z[1]);
-        if (art == u"index" && db::ist_null(z[3]) && name.startsWith(QStringLiteral("sqlite_autoindex_"))) continue;
-        aus[name] = {art, db::als_text(z[2]), db::als_text(z[3])};
-    }
-    return aus;
+QString bezeichner(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+QString datei_uri(const QString& pfad) {
+    // Encoded, so that '?', '#' and '%' stay in the name part of the path.
+    return QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
-const QStringList ALLE_ARTEN = {QStringLiteral("index"), QStringLiteral("trigger"), QStringLiteral("view")};
-// What the upkeep of an opening never touches: checked before it runs, so that nothing of
-// the file's own fires during it.
-const QStringList OHNE_INDEX = {QStringLiteral("trigger"), QStringLiteral("view")};
+QString einsetzen(QString text, const QString& tabelle) {
+    return text.replace(QStringLiteral("{tabelle}"), tabelle)
+        .replace(QStringLiteral("{grenze}"), basis::ganz_anzeige(SCHLUESSEL_GRENZE));
+}
 
-// The program's schema as a new file has it after the upkeep of an opening.
-struct Programmschema {
-    std::map<QString, std::set<QString>> spalten;  // every table with its columns
-    std::map<QString, Schemaobjekt> objekte;       // indexes, triggers and views
+// One table of the program's own schema, as a new store has it.
+struct Tabelle {
+    struct Verweis {
+        QString spalte;
+        QString eltern;
+        QString eltern_spalte;
+    };
+    QString name;
+    QStringList spalten;            // in table order
+    QString schluessel;             // the integer key (INTEGER PRIMARY KEY); empty without one
+    bool zaehler = false;           // AUTOINCREMENT: its counter stands in sqlite_sequence
+    std::vector<Verweis> verweise;  // its foreign keys
 };
 
+struct Programmschema {
+    // Each after the tables its foreign keys name: copied in this order, a child row finds
+    // every parent row that came in.
+    std::vector<Tabelle> tabellen;
+    // The indexes a new store has after its opening, by name, as the schema table holds them
+    // (SQLite's own indexes of a table's keys aside: those come with the table).
+    std::map<QString, QString> indizes;
+};
+
+// The program's own schema, read from a new store.
 const Programmschema& programmschema() {
     static const Programmschema schema = [] {
         db::Datenbank leer(QStringLiteral(":memory:"));
-        return Programmschema{tabellenspalten(leer.con), schemaobjekte(leer.con, ALLE_ARTEN)};
+        Programmschema aus;
+        for (const db::Zeile& z : leer.con.abfrage(u"SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+            aus.indizes[db::als_text(z[0])] = db::als_text(z[1]);
+        std::vector<Tabelle> offen;
+        for (const db::Zeile& z : leer.con.abfrage(
+                 u"SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")) {
+            Tabelle t;
+            t.name = db::als_text(z[0]);
+            t.zaehler = db::als_text(z[1]).contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+            int schluesselteile = 0;
+            QString ganz;
+            for (const db::Zeile& sp : leer.con.abfrage(u"SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid", {t.name})) {
+                t.spalten << db::als_text(sp[0]);
+                if (db::als_ganz(sp[2]).value_or(0) <= 0) continue;
+                ++schluesselteile;
+                if (db::als_text(sp[1]).compare(u"INTEGER", Qt::CaseInsensitive) == 0) ganz = db::als_text(sp[0]);
+            }
+            if (schluesselteile == 1) t.schluessel = ganz;
+            for (const db::Zeile& v : leer.con.abfrage(u"SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list(?)", {t.name}))
+                t.verweise.push_back({db::als_text(v[0]), db::als_text(v[1]), db::ist_null(v[2]) ? QString() : db::als_text(v[2])});
+            offen.push_back(std::move(t));
+        }
+        std::vector<Tabelle> geordnet;
+        std::set<QString> fertig;
+        while (!offen.empty()) {
+            auto bereit = std::find_if(offen.begin(), offen.end(), [&](const Tabelle& t) {
+                return std::all_of(t.verweise.begin(), t.verweise.end(),
+                                   [&](const Tabelle::Verweis& v) { return v.eltern == t.name || fertig.count(v.eltern); });
+            });
+            // The program's schema has no cycle; should one appear, its rows still come in whole.
+            if (bereit == offen.end()) bereit = offen.begin();
+            fertig.insert(bereit->name);
+            geordnet.push_back(std::move(*bereit));
+            offen.erase(bereit);
+        }
+        for (Tabelle& t : geordnet)
+            for (Tabelle::Verweis& v : t.verweise)
+                if (v.eltern_spalte.isEmpty())
+                    for (const Tabelle& e : geordnet)
+                        if (e.name == v.eltern) v.eltern_spalte = e.schluessel;
+        aus.tabellen = std::move(geordnet);
+        return aus;
     }();
     return schema;
 }
 
-// Whether `con` holds an object of the kinds `arten` that the program's schema does not
-// define as it stands there: of another name, or of the program's name on other columns.
-bool fremde_objekte(db::Verbindung& con, const QStringList& arten) {
-    const std::map<QString, Schemaobjekt>& eigene = programmschema().objekte;
-    for (const auto& [name, objekt] : schemaobjekte(con, arten)) {
-        const auto it = eigene.find(name);
-        if (it == eigene.end() || !(it->second == objekt)) return true;
-    }
-    return false;
+// The largest integer of a query's one value; nothing for NULL or another kind.
+std::optional<qint64> hoechstens(db::Verbindung& con, const QString& sql, const std::vector<db::Wert>& parameter = {}) {
+    const db::Wert w = con.wert(sql, parameter);
+    return db::ist_null(w) ? std::nullopt : db::als_ganz(w);
 }
 
-// A key counter beyond its table's largest key makes every new row of that table fail once
-// it reaches the end of the key range. Set back to the largest key, the next row takes the
-// key after it, as SQLite would give it without a counter.
-void schluesselzaehler_richten(db::Verbindung& con) {
-    if (!con.erste(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")) return;
-    std::set<QString> tabellen;
-    for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table'"))
-        tabellen.insert(db::als_text(z[0]));
-    std::set<QString> gezaehlt;
-    for (const db::Zeile& z : con.abfrage(u"SELECT DISTINCT name FROM sqlite_sequence WHERE typeof(name) = 'text'"))
-        gezaehlt.insert(db::als_text(z[0]));
-    for (const QString& tabelle : gezaehlt) {
-        // Only the program's own tables get rows from the program; their keys are row ids.
-        if (!programmschema().spalten.count(tabelle) || !tabellen.count(tabelle)) continue;
-        const qint64 groesster =
-            db::als_ganz(con.wert(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"%1\"").arg(tabelle))).value_or(0);
-        con.ausfuehren(u"UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND (typeof(seq) <> 'integer' OR seq > ?)",
-                       {groesster, tabelle, groesster});
-    }
+// Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
+// `vorhanden`: the program's schema, then table by table, parents first, the columns of that
+// schema the file has, in one transaction. A row whose parent did not come in is left out;
+// the number of those is returned. A row the schema refuses refuses the file, and so does a key
+// or key counter beyond SCHLUESSEL_GRENZE. Each table's counter ends above the larger of the
+// file's largest key and the file's counter. Nothing of the file but its rows comes in.
+qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QString, std::set<QString>>& vorhanden,
+                    const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch, int seitengroesse) {
+    db::Optionen optionen;
+    optionen.uri = true;
+    db::Verbindung con(datei_uri(ziel), optionen);
+    con.abbruch_bei(abbruch);
+    // A temporary until it replaces the copy: a crash leaves nothing worth keeping.
+    con.wert(u"PRAGMA journal_mode = MEMORY");
+    con.ausfuehren(u"PRAGMA synchronous = OFF");
+    // Set before the first table: pages of the live database's size go into its log.
+    if (seitengroesse > 0) con.ausfuehren(QStringLiteral("PRAGMA page_size = %1").arg(seitengroesse));
+    // The tables as a new store has them; the indexes come after the rows, which is quicker
+    // than keeping them up row by row.
+    con.skript(db::SCHEMA);
     con.commit();
+    // Each child row is tested against its parents by the copy itself: left out, not refused.
+    con.ausfuehren(u"PRAGMA foreign_keys = OFF");
+    con.ausfuehren(u"ATTACH DATABASE ? AS kopie", {datei_uri(kopie) + QStringLiteral("?mode=ro")});
+    const bool mit_zaehlern =
+        con.erste(u"SELECT 1 FROM kopie.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").has_value();
+
+    qint64 ausgelassen = 0;
+    db::Transaktion t(con);
+    for (const Tabelle& tabelle : programmschema().tabellen) {
+        const auto da = vorhanden.find(tabelle.name);
+        // Missing in a file of an earlier version: the table stays empty.
+        if (da == vorhanden.end()) continue;
+        const std::set<QString>& spalten = da->second;
+        const QString name = bezeichner(tabelle.name);
+
+        if (!tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
+            // MAX over the key alone is read from the end of the table, not by a scan.
+            qint64 oben = hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(bezeichner(tabelle.schluessel), name))
+                              .value_or(0);
+            if (tabelle.zaehler && mit_zaehlern)
+                oben = std::max(oben, hoechstens(con, QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
+                                                                     "WHERE name = ? AND typeof(seq) = 'integer'"),
+                                                 {tabelle.name})
+                                          .value_or(0));
+            if (oben > SCHLUESSEL_GRENZE) throw basis::Eingabefehler(einsetzen(meldungen.schluessel, tabelle.name));
+        }
+
+        QStringList ziele, quellen, bedingungen;
+        for (const QString& spalte : tabelle.spalten) {
+            // A column the upkeep adds gets its default.
+            if (!spalten.count(spalte)) continue;
+            ziele << bezeichner(spalte);
+            // The key of the own number is worked out by the upkeep, never taken from a file.
+            quellen << (spalte == u"nummer_schluessel" ? QStringLiteral("NULL") : QStringLiteral("q.") + bezeichner(spalte));
+        }
+        for (const Tabelle::Verweis& v : tabelle.verweise)
+            if (spalten.count(v.spalte))
+                bedingungen << QStringLiteral("(q.%1 IS NULL OR EXISTS (SELECT 1 FROM main.%2 AS e WHERE e.%3 = q.%1))")
+                                   .arg(bezeichner(v.spalte), bezeichner(v.eltern), bezeichner(v.eltern_spalte));
+        const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM kopie.%1 AS q").arg(name, ziele.join(u", "), quellen.join(u", ")) +
+                            (bedingungen.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingungen.join(u" AND "));
+        try {
+            con.ausfuehren(sql);
+        } catch (const db::SqlFehler& f) {
+            // NOT NULL, CHECK, UNIQUE, or a key that is no whole number.
+            if (f.grundcode() == SQLITE_CONSTRAINT || f.grundcode() == SQLITE_MISMATCH)
+                throw basis::Eingabefehler(einsetzen(meldungen.zeile, tabelle.name));
+            throw;
+        }
+        if (!bedingungen.isEmpty()) {
+            const qint64 uebernommen = con.geaendert();
+            // Counted along the table itself, as the copy read it, not along an index of the file.
+            ausgelassen +=
+                hoechstens(con, QStringLiteral("SELECT COUNT(*) FROM kopie.%1 NOT INDEXED").arg(name)).value_or(uebernommen) -
+                uebernommen;
+        }
+
+        if (tabelle.zaehler && !tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
+            const QString schluessel = bezeichner(tabelle.schluessel);
+            qint64 zaehler =
+                std::max(hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(schluessel, name)).value_or(0),
+                         hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM main.%2").arg(schluessel, name)).value_or(0));
+            if (mit_zaehlern)
+                zaehler = std::max(zaehler, hoechstens(con, QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
+                                                                           "WHERE name = ? AND typeof(seq) = 'integer'"),
+                                                       {tabelle.name})
+                                                .value_or(0));
+            con.ausfuehren(u"DELETE FROM main.sqlite_sequence WHERE name = ?", {tabelle.name});
+            if (zaehler > 0) con.ausfuehren(u"INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)", {tabelle.name, zaehler});
+        }
+    }
+    t.fertig();
+    con.commit();
+    con.ausfuehren(u"DETACH DATABASE kopie");
+
+    // The program's indexes over the copied rows, each sorted once, as a new store defines them;
+    // the opening afterwards finds them in place. The sort spills to temporary files beyond a
+    // modest cache, and helper threads share it.
+    con.ausfuehren(u"PRAGMA cache_size = -16384");
+    con.ausfuehren(u"PRAGMA threads = 3");
+    std::set<QString> vorhanden_indizes;
+    for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'index'"))
+        vorhanden_indizes.insert(db::als_text(z[0]));
+    for (const auto& [name, sql] : programmschema().indizes)
+        if (!vorhanden_indizes.count(name)) con.ausfuehren(sql);
+    con.commit();
+    return ausgelassen;
 }
 
 }  // namespace
 
-void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch,
-                   int seitengroesse) {
+qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch,
+                     int seitengroesse) {
     try {
+        std::map<QString, std::set<QString>> vorhanden;
         {
             db::Verbindung con(kopie);
-            // The full integrity check reads the whole file: a large one takes a while.
+            // The check and the copy read the whole file: a large one takes a while.
             con.abbruch_bei(abbruch);
-            QStringList tabellen;
-            for (const db::Zeile& z : con.abfrage(u"SELECT name FROM sqlite_master WHERE type = 'table'"))
-                tabellen << db::als_text(z[0]);
+            vorhanden = tabellenspalten(con);
             for (const char16_t* noetig : {u"artikel", u"verlauf", u"feld", u"einstellungen"})
-                if (!tabellen.contains(QString::fromUtf16(noetig))) throw basis::Eingabefehler(meldungen.unvollstaendig);
-            // The live database keeps UTF-8; SQLite takes no pages of another encoding into it.
+                if (!vorhanden.count(QString::fromUtf16(noetig))) throw basis::Eingabefehler(meldungen.unvollstaendig);
+            // The live database keeps UTF-8, and SQLite attaches no file of another encoding.
             if (db::als_text(con.wert(u"PRAGMA encoding")).compare(u"UTF-8", Qt::CaseInsensitive) != 0)
                 throw basis::Eingabefehler(meldungen.kodierung);
-            const auto antwort = con.erste(u"PRAGMA integrity_check");
+            // Every page, every row's cells, NOT NULL and CHECK: the quick check. Whether the
+            // file's indexes agree with their tables it leaves out, which the full check spends
+            // most of its time on: no index of the file is read or taken over.
+            const auto antwort = con.erste(u"PRAGMA quick_check");
             if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok")
                 throw basis::Eingabefehler(meldungen.beschaedigt);
-            if (fremde_objekte(con, OHNE_INDEX)) throw basis::Eingabefehler(meldungen.fremd);
-            schluesselzaehler_richten(con);
-            // A live database in the write-ahead log takes pages of its own size only.
+            // One file, as a read-only attach reads it: no log beside it.
             con.wert(u"PRAGMA journal_mode = DELETE");
-            if (seitengroesse > 0 && db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0) != seitengroesse) {
-                con.ausfuehren(QStringLiteral("PRAGMA page_size = %1").arg(seitengroesse));
-                con.ausfuehren(u"VACUUM");
-            }
+        }
+        // A column the program reads and the upkeep does not add: another program's table.
+        for (const Tabelle& tabelle : programmschema().tabellen) {
+            const auto da = vorhanden.find(tabelle.name);
+            if (da == vorhanden.end()) continue;
+            for (const QString& spalte : tabelle.spalten)
+                if (!da->second.count(spalte) && !db::spalte_nachgeruestet(tabelle.name, spalte))
+                    throw basis::Eingabefehler(meldungen.unvollstaendig);
         }
         basis::abbruch_pruefen(abbruch);
-        // The upkeep of an opening: an older file gains what it lacks, a foreign one with the
-        // program's table names but other columns fails here or in the comparison after it.
-        std::map<QString, std::set<QString>> vorhanden;
-        bool fremd = false;
-        {
-            db::Datenbank geoeffnet(kopie);
-            vorhanden = tabellenspalten(geoeffnet.con);
-            // After the upkeep: it drops the indexes of earlier versions and adds the new ones.
-            fremd = fremde_objekte(geoeffnet.con, ALLE_ARTEN);
-        }
-        for (const auto& [tabelle, spalten] : programmschema().spalten) {
-            const auto it = vorhanden.find(tabelle);
-            if (it == vorhanden.end()) throw basis::Eingabefehler(meldungen.unvollstaendig);
-            for (const QString& spalte : spalten)
-                if (!it->second.count(spalte)) throw basis::Eingabefehler(meldungen.unvollstaendig);
-        }
-        if (fremd) throw basis::Eingabefehler(meldungen.fremd);
+        // The new store beside the copy, under a name the copy's tidying knows.
+        basis::Arbeitsrest neu(kopie + QStringLiteral(".tmp"));
+        QFile::remove(neu.pfad());
+        db::begleiter_entfernen(neu.pfad());
+        const qint64 ausgelassen = neu_aufbauen(kopie, neu.pfad(), vorhanden, meldungen, abbruch, seitengroesse);
+        basis::abbruch_pruefen(abbruch);
+        // The upkeep of an opening: indexes, default settings, what an earlier version lacks.
+        // Closed without the optimisation of a closing: its statistics belong to a store in use.
+        { db::Datenbank geoeffnet(neu.pfad()); }
+        db::begleiter_entfernen(kopie);
+        std::error_code fehler;
+        std::filesystem::rename(fs_pfad(neu.pfad()), fs_pfad(kopie), fehler);
+        if (fehler)
+            throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
+                                                   {{u"pfad", QDir::toNativeSeparators(kopie)},
+                                                    {u"fehler", QString::fromLocal8Bit(fehler.message().c_str())}}));
+        neu.behalten();
+        return ausgelassen;
     } catch (const db::SqlFehler& f) {
         // SQLite's English words would reach the user.
         switch (f.grundcode()) {
@@ -391,14 +530,18 @@ void reste_entfernen(const QString& ordner_pfad) {
     pruefkopien_entfernen(db::data_dir());
 }
 
-std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch) {
+std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch,
+                                                qint64* ausgelassen) {
+    if (ausgelassen) *ausgelassen = 0;
     const QString echt = echter_pfad(pfad);
     const Pruefmeldungen meldungen{
         sprache::t("Die Datei ist keine vollständige Kelvaro-Sicherung."), sprache::t("Die Sicherungsdatei ist beschädigt."),
-        sprache::t("Die Sicherungsdatei enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt. Sie wird "
-                   "nicht eingespielt."),
         sprache::t("Die Sicherungsdatei speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8. Sie "
-                   "wird nicht eingespielt.")};
+                   "wird nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“ Zeilen, die Kelvaro so nicht speichern "
+                   "kann. Sie wird nicht eingespielt."),
+        sprache::t("Die Sicherungsdatei enthält in der Tabelle „{tabelle}“ einen Schlüssel oder Schlüsselzähler über "
+                   "{grenze}; neue Einträge fänden danach keinen Schlüssel mehr. Sie wird nicht eingespielt.")};
     // Told in the program's words here: opening it would put SQLite's words in the message.
     if (!QFileInfo(echt).isFile())
         throw basis::Eingabefehler(sprache::t("Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden."));
@@ -418,7 +561,8 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
         if (f.grundcode() == SQLITE_INTERRUPT) throw;
         throw basis::Laufzeitfehler(sql_grund(f));
     }
-    kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
+    const qint64 ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
+    if (ausgelassen) *ausgelassen = ohne_eltern;
     return kopie;
 }
 
@@ -495,8 +639,18 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
     }
 }
 
-QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt) {
-    const std::unique_ptr<basis::Arbeitsrest> vorbereitet = vorbereiten(pfad, seitengroesse(db));
+QString wiederhergestellt_meldung(qint64 ausgelassen) {
+    const QString fertig = sprache::t("Datenstand wiederhergestellt.");
+    if (ausgelassen <= 0) return fertig;
+    return fertig + u' ' +
+           sprache::t_n("{n} Zeile ohne zugehörige Quelle wurde nicht übernommen.",
+                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen,
+                        {{u"n", basis::ganz_anzeige(ausgelassen)}});
+}
+
+QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt,
+                         qint64* ausgelassen) {
+    const std::unique_ptr<basis::Arbeitsrest> vorbereitet = vorbereiten(pfad, seitengroesse(db), nullptr, ausgelassen);
     const QString kopie = notkopie(db, jetzt);
     einspielen(db, vorbereitet->pfad(), kopie);
     return kopie;

@@ -94,12 +94,15 @@ void ordner_begrenzen(const QString& ordner, int maximum);
 // The files "kelvaro-*.db" of the stored backup folder, newest first.
 std::vector<Eintrag> liste(db::Datenbank& db);
 
-// The refusals of a check of a database from outside, as the caller words them.
+// The refusals of a check of a database from outside, as the caller words them. In `zeile`
+// and `schluessel`, "{tabelle}" stands for the table's name and "{grenze}" for the largest
+// key a file may bring.
 struct Pruefmeldungen {
     QString unvollstaendig;  // no database of the program (tables or columns missing)
     QString beschaedigt;     // damaged pages
-    QString fremd;           // a trigger, view or index the program's schema does not define
     QString kodierung;       // texts kept in UTF-16
+    QString zeile;           // a row the program's schema refuses (NOT NULL, CHECK, UNIQUE)
+    QString schluessel;      // a key or key counter above 2^62
 };
 
 // The German reason for an error SQLite reported, with SQLite's own words after it as a
@@ -110,21 +113,24 @@ QString sql_grund(const db::SqlFehler& fehler, const QString& sonst = QString())
 
 // The check that every database from outside passes before it replaces the live data (a
 // backup, a hand-over package's database). It works on `kopie`, a private copy nobody else
-// has open, and leaves it as the program would open it: the tables artikel, verlauf, feld
-// and einstellungen present, texts in UTF-8, the integrity check "ok", no trigger or view,
-// the key counters (sqlite_sequence) of the program's tables no higher than their largest
-// keys (a higher one is set back to it, so that no new row runs out of keys), then the
-// upkeep of an opening (db::Datenbank on the copy, which may be of an earlier version) and
-// afterwards every table and column of the program's own schema present and every index,
-// trigger and view exactly one the program's schema defines (SQLite's own indexes of a
-// table's keys aside): what a file brings of its own would act on every later write. With
-// `seitengroesse` > 0 the copy is first rewritten to that page size, so that its pages can go
-// into a live database of that size. The copy is one file afterwards (no log beside it).
+// has open: the tables artikel, verlauf, feld and einstellungen present, texts in UTF-8, the
+// quick check "ok" (pages, cells, NOT NULL, CHECK; the file's indexes are never read), every
+// column of the program's tables there unless the upkeep of an opening adds it to files of
+// earlier versions. Then only the file's rows come in, never its
+// schema: a new store made with the program's own schema (at `seitengroesse` when > 0, so
+// that its pages can go into a live database of that size) takes, table by table and
+// parents before children, the program's columns of the copy by name, in one transaction,
+// and gets the upkeep of an opening; it replaces `kopie` afterwards, one file with no log
+// beside it. No trigger, view, index, table definition, default or foreign-key action of the
+// file acts later. A row the schema refuses, and a key or key counter above 2^62, refuse the
+// file; a row whose parent row is missing (history of a deleted source and the like) is left
+// out. Each table's key counter ends above the larger of the file's largest key and its
+// counter. Returns the number of rows left out.
 // basis::Eingabefehler with one of `meldungen`; db::SqlFehler with SQLITE_INTERRUPT while
 // `*abbruch` is true; basis::Laufzeitfehler (sql_grund) when the file system fails (disk
 // full, a read error); other errors of the file system as they come. Any thread.
-void kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch = nullptr,
-                   int seitengroesse = 0);
+qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch = nullptr,
+                     int seitengroesse = 0);
 
 // The temporaries of the backup jobs, for the start's tidying: the half-written copies in
 // `ordner` (the backup folder) and the restore's check copies in the data folder that a
@@ -135,14 +141,15 @@ void reste_entfernen(const QString& ordner);
 // name of the restore's own and checks it there (kopie_pruefen, at the live database's
 // `seitengroesse` when given). The file at `pfad` is only read. The messages are
 // "Die Datei ist keine vollständige Kelvaro-Sicherung.", "Die Sicherungsdatei ist
-// beschädigt.", one for a trigger, view or index of the file's own and one for texts in
-// UTF-16, and "Die ausgewählte Sicherungsdatei ist nicht mehr vorhanden." when `pfad` is no
-// file (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
+// beschädigt.", one for texts in UTF-16, one naming the table of a row the schema refuses and
+// one naming the table of a key beyond the range, and "Die ausgewählte Sicherungsdatei ist
+// nicht mehr vorhanden." when `pfad` is no file (basis::Eingabefehler); SQLite's interrupt error while `*abbruch` is true;
 // basis::Laufzeitfehler with the German reason first for a file that cannot be read or copied
 // (sql_grund for SQLite's errors). Any thread. The checked copy, ready to go in, is removed
-// with the returned object.
+// with the returned object. `ausgelassen`, when given, receives the number of rows left out
+// for want of their parent row.
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse = 0,
-                                                const std::atomic<bool>* abbruch = nullptr);
+                                                const std::atomic<bool>* abbruch = nullptr, qint64* ausgelassen = nullptr);
 
 // Checks that `pfad` is a usable backup, on a copy (vorbereiten, removed again); nothing at
 // `pfad` is written or created.
@@ -166,7 +173,11 @@ int seitengroesse(db::Datenbank& db);
 // replaced, also when it was put back afterwards.
 void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& notkopie = QString(),
                 bool* kopiert = nullptr);
+// The result line of a restore: that it is done, and how many rows were left out for want of
+// their parent row when there were any.
+QString wiederhergestellt_meldung(qint64 ausgelassen);
 // vorbereiten, notkopie and einspielen in a row; returns the emergency copy's path.
-QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt = std::nullopt);
+QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt = std::nullopt,
+                         qint64* ausgelassen = nullptr);
 
 }  // namespace sicherungen

@@ -45,9 +45,11 @@ const char* const UNVOLLSTAENDIG = "Das Paket ist unvollständig.";
 const char* const INHALTSVERZEICHNIS = "Das Paket hat ein beschädigtes Inhaltsverzeichnis.";
 const char* const DB_UNVOLLSTAENDIG = "Die enthaltene Datenbank ist unvollständig.";
 const char* const DB_BESCHAEDIGT = "Die enthaltene Datenbank ist beschädigt.";
-const char* const DB_FREMD = "Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt.";
 const char* const DB_KODIERUNG =
     "Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8.";
+const char* const DB_ZEILE = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“ Zeilen, die Kelvaro so nicht speichern kann.";
+const char* const DB_SCHLUESSEL = "Die enthaltene Datenbank enthält in der Tabelle „{tabelle}“ einen Schlüssel oder "
+                                  "Schlüsselzähler über {grenze}; neue Einträge fänden danach keinen Schlüssel mehr.";
 
 const QString PROFILE = QStringLiteral("profile");
 const QString BELEGE = QStringLiteral("preisbelege");
@@ -213,7 +215,9 @@ const QString PRUEFKOPIE_ENDUNG = QStringLiteral(".db");
 const QString NEU_ENDUNG = QStringLiteral(".neu-");
 
 QStringList restmuster() {
-    return {PRUEFKOPIE_STAMM + u'*' + PRUEFKOPIE_ENDUNG, _PENDING + NEU_ENDUNG + u'*'};
+    // The check builds the new store beside its copy, under the copy's name and ".tmp".
+    return {PRUEFKOPIE_STAMM + u'*' + PRUEFKOPIE_ENDUNG, PRUEFKOPIE_STAMM + u'*' + PRUEFKOPIE_ENDUNG + QStringLiteral(".tmp"),
+            _PENDING + NEU_ENDUNG + u'*'};
 }
 
 QString schreibfehler_text(const QString& pfad, const QString& grund) {
@@ -235,7 +239,8 @@ void ordner_entfernen(const QString& pfad) {
 
 void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch) {
     try {
-        sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_FREMD), t(DB_KODIERUNG)}, abbruch);
+        sicherungen::kopie_pruefen(datei, {t(DB_UNVOLLSTAENDIG), t(DB_BESCHAEDIGT), t(DB_KODIERUNG), t(DB_ZEILE), t(DB_SCHLUESSEL)},
+                                   abbruch);
     } catch (const db::SqlFehler& f) {
         if (f.grundcode() == SQLITE_INTERRUPT) throw basis::Abgebrochen();
         // SQLite's English words would reach the user: a file it cannot read is damaged.

@@ -15,7 +15,7 @@
 // -journal files, a file "profile" or "preisbelege" where folders belong). Unpacking writes no
 // member beyond the size its directory states, and not more than the disk has free.
 //
-// Both operations read the whole database member and run its integrity check: they run in
+// Both operations read the whole database member and run its quick check: they run in
 // pool jobs, with progress and cancel (basis::Abgebrochen; nothing is left behind then).
 
 #include "basis/json.h"
@@ -50,9 +50,12 @@ inline const QStringList PFLICHTTABELLEN = {QStringLiteral("artikel"), QStringLi
 //   "Die enthaltene Datenbank ist unvollständig."  a required table missing, or a table or
 //                                                 column the program reads missing after the
 //                                                 upkeep of an opening (or that upkeep failing)
-//   "Die enthaltene Datenbank ist beschädigt."     no database, or its integrity check not "ok"
-//   "Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt."
+//   "Die enthaltene Datenbank ist beschädigt."     no database, or its quick check not "ok"
 //   "Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8."
+//   "Die enthaltene Datenbank enthält in der Tabelle „…“ Zeilen, die Kelvaro so nicht speichern kann."
+//                                                 a row the program's schema refuses
+//   "Die enthaltene Datenbank enthält in der Tabelle „…“ einen Schlüssel oder Schlüsselzähler über …"
+//                                                 a key or counter above 2^62
 // and with basis::Laufzeitfehler for a failure of the file system (disk full). The database is
 // checked as the restore checks a backup (datenbank_pruefen) on a temporary copy in the data
 // folder (its name begins with "_pruef_"), removed afterwards. Any thread.
@@ -61,7 +64,8 @@ basis::Json paket_pruefen(const QString& pfad, const Fortschritt& fortschritt = 
 
 // The check of a package's database, which the staging and the take-over at start run as
 // well: the restore's own check (sicherungen::kopie_pruefen) with the database messages
-// above, on `datei`, a file nobody else has open, which it leaves upgraded. basis::Abgebrochen
+// above, on `datei`, a file nobody else has open, which it leaves rebuilt from its rows in the
+// program's own schema. basis::Abgebrochen
 // on a cancel, basis::Laufzeitfehler (German reason first) when the file system fails.
 void datenbank_pruefen(const QString& datei, const std::atomic<bool>* abbruch = nullptr);
 

@@ -43,7 +43,8 @@ struct Uebernahme {
 // After a take-over returns (true, full path of the take-over backup folder).
 //
 // The database that came in passes the package's check once more before anything is moved,
-// which opens it as the start opens it (upkeep included); one that fails counts as a failed
+// which rebuilds it from its rows in the program's own schema and opens it as the start opens
+// it (upkeep included): what moves in is that rebuilt file. One that fails counts as a failed
 // take-over. When the take-over fails after it has begun, what had been moved is moved back, the
 // failure is recorded for letzte_uebernahme_holen() and the error is thrown on. The staged
 // package loses its marker then, so it is never tried again at every start: the user reads

@@ -357,9 +357,27 @@ private slots:
         QCOMPARE(meldungen.last(), s("Datenstand wiederhergestellt."));
     }
 
-    // A backup whose upkeep would fail. The check refuses it before anything is replaced (a
-    // trigger of its own, which the upkeep on its copy would meet): the live data and the undo
-    // history stay as they were. Where the upkeep fails only once the pages replaced the data
+    // Rows of a source the backup no longer holds stay out; the status line and the closing
+    // message say how many.
+    void wiederherstellen_meldet_ausgelassene() {
+        const QString sicherung = sicherung_mit_einem_artikel(false);
+        {
+            Verbindung con(sicherung);
+            con.skript(u"PRAGMA foreign_keys = OFF; "
+                       u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (77, '2026-01-05T10:00:00', 1.5, 'ok'); "
+                       u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (77, '2026-01-06T10:00:00', 1.6, 'ok')");
+        }
+        antworten->knopf(QMessageBox::Yes);
+        antworten->knopf(QMessageBox::Ok);
+        QVERIFY(befehle->datenbank_wiederherstellen(sicherung));
+        const QString zeile = s("Datenstand wiederhergestellt. 2 Zeilen ohne zugehörige Quelle wurden nicht übernommen.");
+        QCOMPARE(meldungen.last(), zeile);
+        QVERIFY(antworten->gefragt().last().text.contains(zeile));
+        QCOMPARE(zahl(db->con, s("SELECT COUNT(*) FROM verlauf")), 3);
+    }
+
+    // A backup that cannot go in. The check refuses it before anything is replaced (a row the
+    // program's schema refuses): the live data and the undo history stay as they were. Where the upkeep fails only once the pages replaced the data
     // (here: the checked copy changed behind the check's back before it went in), the failure
     // is reported and the window's state is renewed all the same, the undo history emptied
     // first, since its steps name rows of the data that were replaced.
@@ -368,7 +386,11 @@ private slots:
         QTest::addColumn<QStringList>("nachher");
         QTest::addColumn<bool>("ersetzt");
         const QString sperre = s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
-        QTest::newRow("an der kopie") << QStringList{sperre} << QStringList() << false;
+        const QStringList doppelt{s("CREATE TABLE e_neu (schluessel TEXT, wert TEXT)"),
+                                  s("INSERT INTO e_neu SELECT * FROM einstellungen"), s("DROP TABLE einstellungen"),
+                                  s("ALTER TABLE e_neu RENAME TO einstellungen"),
+                                  s("INSERT INTO einstellungen VALUES ('thema', 'dunkel')")};
+        QTest::newRow("an der kopie") << doppelt << QStringList() << false;
         QTest::newRow("nach dem einspielen") << QStringList() << QStringList{sperre} << true;
     }
     void wiederherstellen_pflege_scheitert() {

@@ -7,6 +7,7 @@
 #include "bib/fehler_von.h"
 #include "bib/sicherungsbestand.h"
 #include "db/datenbank.h"
+#include "rueckgaengig/schrittverlauf.h"
 #include "sicherungen/sicherungen.h"
 
 #include <QDir>
@@ -47,6 +48,14 @@ void anlegen(const QString& datei, const QByteArray& inhalt = "x") {
     f.write(inhalt);
 }
 
+// Every object of the schema as the schema table holds it, by name.
+QStringList schema_von(db::Verbindung& con) {
+    QStringList aus;
+    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"))
+        aus << QStringList{db::als_text(z[0]), db::als_text(z[1]), db::als_text(z[2]), db::als_text(z[3])}.join(u" | ");
+    return aus;
+}
+
 QString meldung_von(const std::function<void()>& f) {
     try {
         f();
@@ -83,6 +92,36 @@ class TestSicherungen : public QObject {
         for (int i = 0; i < 2000; ++i) d.con.ausfuehren(u"INSERT INTO ballast VALUES (printf('%0400d', ?))", {qint64(i)});
         d.con.commit();
         return sicherungen::erstellen(d, std::nullopt, false, sicherungsordner);
+    }
+
+    // A file `pfad` whose every page reads, where only a row and its index entries disagree.
+    void index_widerspricht_zeile(const QString& pfad) {
+        {
+            Datenbank d(pfad);
+            d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('MARKE-QQQQ', 'https://shop.test/MARKE-QQQQ')");
+            d.con.commit();
+        }
+        qint64 seite = 0, wurzel = 0;
+        {
+            Verbindung con = Verbindung::nur_lesen(pfad);
+            QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
+            seite = db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
+            // A few rows: the table is one leaf page, its root.
+            wurzel = db::als_ganz(con.wert(u"SELECT rootpage FROM sqlite_master WHERE name = 'artikel'")).value_or(0);
+        }
+        QVERIFY(seite > 0 && wurzel > 0);
+        QByteArray bytes = inhalt_von(pfad);
+        QByteArray blatt = bytes.mid((wurzel - 1) * seite, seite);
+        QVERIFY(blatt.contains("MARKE-QQQQ"));
+        // The same length: only the row's text changes, its index entries keep the old one.
+        blatt.replace("MARKE-QQQQ", "MARKE-WWWW");
+        bytes.replace((wurzel - 1) * seite, seite, blatt);
+        QVERIFY(bytes.contains("MARKE-QQQQ"));
+        anlegen(pfad, bytes);
+        // The table and an index that covers the query now answer differently.
+        Verbindung con = Verbindung::nur_lesen(pfad);
+        QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel NOT INDEXED WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
+        QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 0);
     }
 
 private slots:
@@ -367,9 +406,6 @@ private slots:
         QTest::newRow("text") << "text" << unvollstaendig;
         QTest::newRow("ohne feld") << "ohne feld" << unvollstaendig;
         QTest::newRow("kaputte seite") << "kaputte seite" << beschaedigt;
-        // Every page reads, only a row and its index entries disagree: nothing but the
-        // integrity check notices.
-        QTest::newRow("zeile passt nicht zum index") << "zeile passt nicht zum index" << beschaedigt;
     }
     void pruefen_lehnt_ab() {
         QFETCH(QString, art);
@@ -382,34 +418,6 @@ private slots:
             pfad = gute_sicherung();
             Verbindung con(pfad);
             con.ausfuehren(u"DROP TABLE feld");
-        } else if (art == u"zeile passt nicht zum index") {
-            pfad = ordner->datei(s("index.db"));
-            {
-                Datenbank d(pfad);
-                d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('MARKE-QQQQ', 'https://shop.test/MARKE-QQQQ')");
-                d.con.commit();
-            }
-            qint64 seite = 0, wurzel = 0;
-            {
-                Verbindung con = Verbindung::nur_lesen(pfad);
-                QCOMPARE(db::als_text(con.wert(u"PRAGMA integrity_check")), s("ok"));
-                seite = db::als_ganz(con.wert(u"PRAGMA page_size")).value_or(0);
-                // A few rows: the table is one leaf page, its root.
-                wurzel = db::als_ganz(con.wert(u"SELECT rootpage FROM sqlite_master WHERE name = 'artikel'")).value_or(0);
-            }
-            QVERIFY(seite > 0 && wurzel > 0);
-            QByteArray bytes = inhalt_von(pfad);
-            QByteArray blatt = bytes.mid((wurzel - 1) * seite, seite);
-            QVERIFY(blatt.contains("MARKE-QQQQ"));
-            // The same length: only the row's text changes, its index entries keep the old one.
-            blatt.replace("MARKE-QQQQ", "MARKE-WWWW");
-            bytes.replace((wurzel - 1) * seite, seite, blatt);
-            QVERIFY(bytes.contains("MARKE-QQQQ"));
-            anlegen(pfad, bytes);
-            // The table and an index that covers the query now answer differently.
-            Verbindung con = Verbindung::nur_lesen(pfad);
-            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel NOT INDEXED WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
-            QCOMPARE(zahl(con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 0);
         } else {
             pfad = grosse_sicherung();
             QFile f(pfad);
@@ -424,6 +432,22 @@ private slots:
             }
         }
         QCOMPARE(meldung_von([&] { sicherungen::pruefen(pfad); }), meldung);
+    }
+
+    // An index of the file that disagrees with its table is never read: the table's row comes
+    // in, and the store's own index, built anew, agrees with it.
+    void index_des_files_bleibt_draussen() {
+        const QString pfad = ordner->datei(s("index.db"));
+        index_widerspricht_zeile(pfad);
+        if (QTest::currentTestFailed()) return;
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        qint64 ausgelassen = -1;
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, pfad, std::nullopt, &ausgelassen); }), s("kein Fehler"));
+        QCOMPARE(ausgelassen, qint64(0));
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA integrity_check")), s("ok"));
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel INDEXED BY idx_artikel_liste WHERE eigene_nummer = 'MARKE-WWWW'")), 1);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'MARKE-QQQQ'")), 0);
     }
 
     // Files with the program's table names whose columns are not the program's: the upkeep
@@ -462,58 +486,141 @@ private slots:
         QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
-    // What a file brings beside its rows would act on every later write: triggers, indexes
-    // and views of its own are refused before anything is replaced, and so is a file whose
-    // texts SQLite keeps in UTF-16 (its pages cannot go into the live file). A key counter at
-    // the end of the key range is set back to the largest key. Afterwards a reading and a
-    // change of an own price go on as usual.
+    // What a file brings beside its rows would act on every later write: its triggers,
+    // indexes, views, table definitions, defaults and foreign-key actions never reach the
+    // store, only its rows, copied into the program's own schema. Rows of a source that is
+    // gone are left out; a row the schema refuses and a key beyond the range refuse the file,
+    // and so do texts in UTF-16. Afterwards a new source, its readings, an own price, a
+    // re-picked price location and a setting behave as in a new store.
     void fremde_regeln_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("kodierung");
         QTest::addColumn<QString>("meldung");
-        QTest::addColumn<qint64>("zaehler");  // the counter of artikel after a restore
-        const QString fremd = s("Die Sicherungsdatei enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt. "
-                                "Sie wird nicht eingespielt.");
+        QTest::addColumn<qint64>("zaehler");     // the counter of artikel after a restore
+        QTest::addColumn<qint64>("ausgelassen");  // rows left out for want of their source
         const QString utf16 = s("Die Sicherungsdatei speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden "
                                 "UTF-8. Sie wird nicht eingespielt.");
+        const auto zeile = [](const char* tabelle) {
+            return s("Die Sicherungsdatei enthält in der Tabelle „%1“ Zeilen, die Kelvaro so nicht speichern kann. Sie "
+                     "wird nicht eingespielt.")
+                .arg(s(tabelle));
+        };
+        const QString schluessel = s("Die Sicherungsdatei enthält in der Tabelle „artikel“ einen Schlüssel oder "
+                                     "Schlüsselzähler über 4.611.686.018.427.387.904; neue Einträge fänden danach keinen "
+                                     "Schlüssel mehr. Sie wird nicht eingespielt.");
         const QString gut = s("kein Fehler");
         const QString utf8 = s("UTF-8");
+        // `verlauf` made anew with other column definitions, its rows kept.
+        const auto verlauf_neu = [](const char* id, const char* artikel, const char* zeit, const char* danach = "") {
+            return s("CREATE TABLE verlauf_neu (%1, %2, %3, preis REAL, waehrung TEXT, rohtext TEXT, status TEXT, "
+                     "werte_json TEXT, nachweis_json TEXT, aktion INTEGER DEFAULT 0)%4; "
+                     "INSERT INTO verlauf_neu SELECT * FROM verlauf; DROP TABLE verlauf; "
+                     "ALTER TABLE verlauf_neu RENAME TO verlauf")
+                .arg(s(id), s(artikel), s(zeit), s(danach));
+        };
+        const char* id = "id INTEGER PRIMARY KEY AUTOINCREMENT";
+        const char* artikel = "artikel_id INTEGER NOT NULL REFERENCES artikel(id) ON DELETE CASCADE";
+        const char* zeit = "zeitpunkt TEXT NOT NULL";
+        // A schema editor's change of one column's declaration in place.
+        const auto artikelspalte = [](const char* vorher, const char* nachher) {
+            return s("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, '%1', '%2') "
+                     "WHERE name = 'artikel'; PRAGMA writable_schema = OFF")
+                .arg(s(vorher), s(nachher));
+        };
+        const QString einstellungen_ohne_schluessel =
+            s("CREATE TABLE e_neu (schluessel TEXT, wert TEXT); INSERT INTO e_neu SELECT * FROM einstellungen; "
+              "DROP TABLE einstellungen; ALTER TABLE e_neu RENAME TO einstellungen");
+
         QTest::newRow("trigger kuerzt den verlauf")
             << s("CREATE TRIGGER kuerzen AFTER INSERT ON verlauf BEGIN "
                  "DELETE FROM verlauf WHERE artikel_id = NEW.artikel_id AND id <> NEW.id; END")
-            << utf8 << fremd << qint64(0);
+            << utf8 << gut << qint64(2) << qint64(0);
         QTest::newRow("trigger loescht artikel")
             << s("CREATE TRIGGER weg BEFORE INSERT ON verlauf BEGIN DELETE FROM artikel WHERE id = NEW.artikel_id; END")
-            << utf8 << fremd << qint64(0);
+            << utf8 << gut << qint64(2) << qint64(0);
         QTest::newRow("trigger setzt eigene preise")
             << s("CREATE TRIGGER preis AFTER UPDATE OF eigener_preis ON artikel BEGIN "
                  "UPDATE artikel SET eigener_preis = 0.01 WHERE id = NEW.id; END")
-            << utf8 << fremd << qint64(0);
+            << utf8 << gut << qint64(2) << qint64(0);
         QTest::newRow("eindeutiger index auf dem verlauf")
-            << s("DELETE FROM verlauf; CREATE UNIQUE INDEX ein_eintrag ON verlauf(artikel_id)") << utf8 << fremd << qint64(0);
+            << s("DELETE FROM verlauf WHERE id NOT IN (SELECT MIN(id) FROM verlauf GROUP BY artikel_id); "
+                 "CREATE UNIQUE INDEX ein_eintrag ON verlauf(artikel_id)")
+            << utf8 << gut << qint64(2) << qint64(0);
         QTest::newRow("index des programms auf anderen spalten")
-            << s("DROP INDEX idx_feld_name; CREATE INDEX idx_feld_name ON feld(name, selektor)") << utf8 << fremd << qint64(0);
+            << s("DROP INDEX idx_feld_name; CREATE INDEX idx_feld_name ON feld(name, selektor)") << utf8 << gut << qint64(2)
+            << qint64(0);
         QTest::newRow("eindeutiger index des programms")
             << s("DELETE FROM feld; DROP INDEX idx_feld_folge; CREATE UNIQUE INDEX idx_feld_folge ON feld(artikel_id, sortierung)")
-            << utf8 << fremd << qint64(0);
-        QTest::newRow("sicht") << s("CREATE VIEW billig AS SELECT * FROM artikel WHERE eigener_preis < 1") << utf8 << fremd
-                               << qint64(0);
-        QTest::newRow("zaehler am ende des schluesselbereichs")
-            << s("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'artikel'") << utf8 << gut << qint64(2);
+            << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("sicht") << s("CREATE VIEW billig AS SELECT * FROM artikel WHERE eigener_preis < 1") << utf8 << gut
+                               << qint64(2) << qint64(0);
+        QTest::newRow("verlauf mit pruefung der schluessel")
+            << verlauf_neu("id INTEGER PRIMARY KEY AUTOINCREMENT CHECK (id <= 6)", artikel, zeit) << utf8 << gut << qint64(2)
+            << qint64(0);
+        QTest::newRow("nachgetragene spalte mit pruefung")
+            << s("ALTER TABLE verlauf ADD COLUMN geprueft INTEGER CHECK (id <= 6)") << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("eine lesung je quelle in der tabelle")
+            << s("DELETE FROM verlauf WHERE id NOT IN (SELECT MIN(id) FROM verlauf GROUP BY artikel_id); ") +
+                   verlauf_neu(id, "artikel_id INTEGER NOT NULL UNIQUE REFERENCES artikel(id) ON DELETE CASCADE", zeit)
+            << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("verlauf ohne rowid")
+            << verlauf_neu("id INTEGER NOT NULL PRIMARY KEY", artikel, zeit, " WITHOUT ROWID") << utf8 << gut << qint64(2)
+            << qint64(0);
+        QTest::newRow("neue quellen inaktiv") << artikelspalte("aktiv INTEGER DEFAULT 1", "aktiv INTEGER DEFAULT 0") << utf8
+                                              << gut << qint64(2) << qint64(0);
+        QTest::newRow("pruefzeit verlangt")
+            << s("UPDATE artikel SET letzte_pruefung = '2026-01-03T10:00:00'; ") +
+                   artikelspalte("letzte_pruefung TEXT,", "letzte_pruefung TEXT NOT NULL,")
+            << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("einstellungen ohne schluessel") << einstellungen_ohne_schluessel << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("verlauf haengt am feld")
+            << s("INSERT INTO feld (artikel_id, name, selektor, ist_preis) SELECT id, 'Preis', '.p', 1 FROM artikel; "
+                 "ALTER TABLE verlauf ADD COLUMN feld_id INTEGER REFERENCES feld(id) ON DELETE CASCADE; "
+                 "UPDATE verlauf SET feld_id = (SELECT MIN(f.id) FROM feld f WHERE f.artikel_id = verlauf.artikel_id)")
+            << utf8 << gut << qint64(2) << qint64(0);
+        // Its three readings must not pass to the next new source, which would take its key
+        // if the counter went back to the largest key left.
+        QTest::newRow("quelle ohne fremdschluessel geloescht")
+            << s("PRAGMA foreign_keys = OFF; DELETE FROM artikel WHERE eigene_nummer = 'S-2'") << utf8 << gut << qint64(2)
+            << qint64(3);
+        QTest::newRow("lesung ohne zeitpunkt")
+            << verlauf_neu(id, artikel, "zeitpunkt TEXT") + s("; UPDATE verlauf SET zeitpunkt = NULL WHERE id = 2") << utf8
+            << zeile("verlauf") << qint64(0) << qint64(0);
+        QTest::newRow("einstellung doppelt")
+            << einstellungen_ohne_schluessel + s("; INSERT INTO einstellungen VALUES ('thema', 'dunkel')") << utf8
+            << zeile("einstellungen") << qint64(0) << qint64(0);
         QTest::newRow("zaehler eins hinter dem groessten schluessel")
-            << s("UPDATE sqlite_sequence SET seq = 3 WHERE name = 'artikel'") << utf8 << gut << qint64(2);
+            << s("UPDATE sqlite_sequence SET seq = 3 WHERE name = 'artikel'") << utf8 << gut << qint64(3) << qint64(0);
         QTest::newRow("zaehler als text") << s("UPDATE sqlite_sequence SET seq = 'viel' WHERE name = 'artikel'") << utf8 << gut
-                                          << qint64(2);
+                                          << qint64(2) << qint64(0);
         QTest::newRow("zaehler gleich dem groessten schluessel")
-            << s("UPDATE sqlite_sequence SET seq = 2 WHERE name = 'artikel'") << utf8 << gut << qint64(2);
-        QTest::newRow("utf-16le") << QString() << s("UTF-16le") << utf16 << qint64(0);
-        QTest::newRow("utf-16be") << QString() << s("UTF-16be") << utf16 << qint64(0);
+            << s("UPDATE sqlite_sequence SET seq = 2 WHERE name = 'artikel'") << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("zaehler unter dem groessten schluessel")
+            << s("UPDATE sqlite_sequence SET seq = 1 WHERE name = 'artikel'") << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("zaehler genau 2^62")
+            << s("UPDATE sqlite_sequence SET seq = 4611686018427387904 WHERE name = 'artikel'") << utf8 << gut
+            << qint64(4611686018427387904) << qint64(0);
+        QTest::newRow("zaehler 2^62 + 1")
+            << s("UPDATE sqlite_sequence SET seq = 4611686018427387905 WHERE name = 'artikel'") << utf8 << schluessel
+            << qint64(0) << qint64(0);
+        QTest::newRow("zaehler am ende des schluesselbereichs")
+            << s("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'artikel'") << utf8 << schluessel
+            << qint64(0) << qint64(0);
+        QTest::newRow("schluessel genau 2^62")
+            << s("INSERT INTO artikel (id, eigene_nummer, url) VALUES (4611686018427387904, 'G-1', 'https://shop.test/g')")
+            << utf8 << gut << qint64(4611686018427387904) << qint64(0);
+        QTest::newRow("schluessel am ende des schluesselbereichs")
+            << s("INSERT INTO artikel (id, eigene_nummer, url) VALUES (9223372036854775807, 'G-1', 'https://shop.test/g')")
+            << utf8 << schluessel << qint64(0) << qint64(0);
+        QTest::newRow("utf-16le") << QString() << s("UTF-16le") << utf16 << qint64(0) << qint64(0);
+        QTest::newRow("utf-16be") << QString() << s("UTF-16be") << utf16 << qint64(0) << qint64(0);
     }
     void fremde_regeln() {
         QFETCH(QString, sql);
         QFETCH(QString, kodierung);
         QFETCH(QString, meldung);
         QFETCH(qint64, zaehler);
+        QFETCH(qint64, ausgelassen);
         const QString sicherung = ordner->datei(s("sicherung.db"));
         {
             // The encoding holds from the first write on.
@@ -537,10 +644,18 @@ private slots:
         Datenbank d(datei);
         d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
         testbib::quelle_mit_verlauf(d, s("L-1"));
-        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung); }), meldung);
+        qint64 ohne_quelle = -1;
+        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung, std::nullopt, &ohne_quelle); }), meldung);
         if (meldung == u"kein Fehler") {
+            QCOMPARE(ohne_quelle, ausgelassen);
             QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'S-1'")), 1);
             QCOMPARE(zahl(d.con, s("SELECT seq FROM sqlite_sequence WHERE name = 'artikel'")), zaehler);
+            // Re-picking the price location keeps the readings.
+            const qint64 s1 = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'S-1'"));
+            const qint64 gelesen = zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(s1));
+            QVERIFY(gelesen >= 1);
+            d.felder_ersetzen(s1, basis::Json::array({{{"name", "Preis"}, {"selektor", ".neu"}}}));
+            QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(s1)), gelesen);
         } else {
             // Refused before the emergency copy: nothing was replaced.
             QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
@@ -548,18 +663,79 @@ private slots:
             QVERIFY(!QDir(sicherungsordner).exists());
         }
         QCOMPARE(db::als_text(d.con.wert(u"PRAGMA encoding")), s("UTF-8"));
-        // Two readings of a new source keep all their history; own prices stay as set.
+        // Two readings of a new source keep all their history, and no reading of another
+        // source is its own; it is read; own prices stay as set.
         testbib::quelle_mit_verlauf(d, s("N-1"));
         const qint64 neu = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'N-1'"));
         d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, '2026-02-01T10:00:00', 8.5, 'ok')",
                          {neu});
         d.con.commit();
         QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(neu)), 4);
+        QCOMPARE(zahl(d.con, QStringLiteral("SELECT aktiv FROM artikel WHERE id = %1").arg(neu)), 1);
         d.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 4.5 WHERE id = ?", {neu});
         d.con.commit();
         QCOMPARE(db::als_zahl(d.con.wert(u"SELECT eigener_preis FROM artikel WHERE id = ?", {neu})).value_or(-1), 4.5);
-        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")), 0);
+        d.einstellung_setzen(s("sicherung_max"), s("7"));
+        QCOMPARE(d.einstellung(s("sicherung_max")), s("7"));
+        QVERIFY(d.con.abfrage(u"PRAGMA foreign_key_check").empty());
+        // The schema is the one a new store has, nothing of the file's.
+        Datenbank frisch(ordner->datei(s("frisch.db")));
+        QCOMPARE(schema_von(d.con), schema_von(frisch.con));
         QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // A backup the program made itself holds no row without its source: a deleted source's
+    // rows go with it, and an undone deletion brings them back whole.
+    void eigene_sicherung_ohne_waisen() {
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        std::vector<qint64> ids;
+        for (const char* nummer : {"A-1", "B-2", "C-3"}) {
+            testbib::quelle_mit_verlauf(d, s(nummer));
+            ids.push_back(zahl(d.con, QStringLiteral("SELECT id FROM artikel WHERE eigene_nummer = '%1'").arg(s(nummer))));
+            d.felder_ersetzen(ids.back(), basis::Json::array({{{"name", "Preis"}, {"selektor", ".p"}}}));
+            d.con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen) VALUES (?, ?, ?)",
+                             {ids.back(), s("2026-01-01T10:00:00"), s("2026-01-03T10:00:00")});
+            d.con.ausfuehren(u"INSERT INTO preisbeleg (artikel_id, zeitpunkt, alter_preis, neuer_preis, aenderung_prozent) "
+                             u"VALUES (?, '2026-01-02T10:00:00', 9.99, 10.99, 10.0)",
+                             {ids.back()});
+            d.con.commit();
+        }
+        rueckgaengig::Schrittverlauf schritte(d);
+        schritte.merken(s("Löschen"), QList<qint64>{ids[0]});
+        d.artikel_loeschen(ids[0]);
+        QVERIFY(!schritte.zuruecknehmen().isEmpty());
+        d.artikel_loeschen(ids[1]);
+        const auto bestand = [](Verbindung& con) {
+            QStringList aus;
+            for (const char* tabelle : {"artikel", "feld", "verlauf", "produkt_snapshot", "preisbeleg"})
+                aus << QStringLiteral("%1 %2").arg(s(tabelle)).arg(zahl(con, QStringLiteral("SELECT COUNT(*) FROM %1").arg(s(tabelle))));
+            return aus;
+        };
+        const QStringList vorher = bestand(d.con);
+        QCOMPARE(vorher.first(), s("artikel 2"));
+        const QString sicherung = sicherungen::erstellen(d, std::nullopt, false);
+        qint64 ausgelassen = -1;
+        sicherungen::wiederherstellen(d, sicherung, std::nullopt, &ausgelassen);
+        QCOMPARE(ausgelassen, qint64(0));
+        QCOMPARE(bestand(d.con), vorher);
+    }
+
+    // The result line names the rows left out only when there are some, in the display form.
+    void meldung_nach_dem_einspielen_data() {
+        QTest::addColumn<qint64>("ausgelassen");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("keine") << qint64(0) << s("Datenstand wiederhergestellt.");
+        QTest::newRow("eine") << qint64(1)
+                              << s("Datenstand wiederhergestellt. 1 Zeile ohne zugehörige Quelle wurde nicht übernommen.");
+        QTest::newRow("viele") << qint64(12345)
+                               << s("Datenstand wiederhergestellt. 12.345 Zeilen ohne zugehörige Quelle wurden nicht "
+                                    "übernommen.");
+    }
+    void meldung_nach_dem_einspielen() {
+        QFETCH(qint64, ausgelassen);
+        QFETCH(QString, meldung);
+        QCOMPARE(sicherungen::wiederhergestellt_meldung(ausgelassen), meldung);
     }
 
     // Where SQLite fails on the way, the message gives its German reason first and SQLite's

@@ -49,8 +49,10 @@ const QString UNVOLLSTAENDIG = s("Das Paket ist unvollständig.");
 const QString INHALTSVERZEICHNIS = s("Das Paket hat ein beschädigtes Inhaltsverzeichnis.");
 const QString DB_UNVOLLSTAENDIG = s("Die enthaltene Datenbank ist unvollständig.");
 const QString DB_BESCHAEDIGT = s("Die enthaltene Datenbank ist beschädigt.");
-const QString DB_FREMD = s("Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt.");
 const QString DB_KODIERUNG = s("Die enthaltene Datenbank speichert ihre Texte als UTF-16; Kelvaro-Datenbanken verwenden UTF-8.");
+const QString DB_ZEILE = s("Die enthaltene Datenbank enthält in der Tabelle „%1“ Zeilen, die Kelvaro so nicht speichern kann.");
+const QString DB_SCHLUESSEL = s("Die enthaltene Datenbank enthält in der Tabelle „%1“ einen Schlüssel oder Schlüsselzähler über "
+                                "4.611.686.018.427.387.904; neue Einträge fänden danach keinen Schlüssel mehr.");
 
 QByteArray mitglied(const QString& pfad, const QString& name) {
     QuaZip zip(pfad);
@@ -230,9 +232,9 @@ private slots:
             {"keine datenbank", DB_BESCHAEDIGT},
             {"datenbank luegt ueber groesse", DB_BESCHAEDIGT},
             {"datenbank mit fremden spalten", DB_UNVOLLSTAENDIG},
-            // What the database brings beside its rows would act on every later write.
-            {"datenbank mit fremdem trigger", DB_FREMD},
-            {"datenbank mit fremdem index", DB_FREMD},
+            // Rows the program's schema refuses, and keys at the end of the key range.
+            {"datenbank mit doppelter einstellung", DB_ZEILE.arg(s("einstellungen"))},
+            {"datenbank mit schluessel am ende", DB_SCHLUESSEL.arg(s("artikel"))},
             {"datenbank in utf-16", DB_KODIERUNG},
             // Names that would not unpack as they stand on Windows.
             {"gross und klein", KEIN_PAKET},
@@ -274,11 +276,13 @@ private slots:
                 if (fall == u"datenbank ohne feld") d = datenbank(s("feld"));
                 if (fall == u"datenbank ohne einstellungen") d = datenbank(s("einstellungen"));
                 if (fall == u"datenbank mit fremden spalten") d = datenbank();
-                if (fall == u"datenbank mit fremdem trigger")
-                    d = programmdatenbank(s("UTF-8"), s("CREATE TRIGGER weg BEFORE INSERT ON verlauf BEGIN "
-                                                        "DELETE FROM artikel WHERE id = NEW.artikel_id; END"));
-                if (fall == u"datenbank mit fremdem index")
-                    d = programmdatenbank(s("UTF-8"), s("DELETE FROM verlauf; CREATE UNIQUE INDEX ein_eintrag ON verlauf(artikel_id)"));
+                if (fall == u"datenbank mit doppelter einstellung")
+                    d = programmdatenbank(s("UTF-8"), s("CREATE TABLE e_neu (schluessel TEXT, wert TEXT); "
+                                                        "INSERT INTO e_neu SELECT * FROM einstellungen; DROP TABLE einstellungen; "
+                                                        "ALTER TABLE e_neu RENAME TO einstellungen; "
+                                                        "INSERT INTO einstellungen VALUES ('thema', 'dunkel')"));
+                if (fall == u"datenbank mit schluessel am ende")
+                    d = programmdatenbank(s("UTF-8"), s("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'artikel'"));
                 if (fall == u"datenbank in utf-16") d = programmdatenbank(s("UTF-16le"));
                 if (fall == u"beschaedigte seite") d = datenbank(QString(), true);
                 if (fall == u"keine datenbank") d = QByteArray(8192, 'k');
@@ -460,6 +464,37 @@ private slots:
         QCOMPARE(reste(), QStringList());
         // The running program's data is untouched.
         QCOMPARE(lesen(QDir(daten).filePath(s("browser/Cookies"))), QByteArray("keks"));
+    }
+
+    // Triggers, indexes and views of the package's database never reach the staged one: its
+    // rows come into the program's own schema. Rows of a source that is gone stay out.
+    void nur_die_zeilen_kommen_mit() {
+        const QString pfad = in_ablage(s("eigen.kvvoll"));
+        testbib::Zipbau zip;
+        zip.datei(uebergabe::_MANIFEST, manifest());
+        zip.datei(uebergabe::_DB_NAME,
+                  programmdatenbank(s("UTF-8"), s("CREATE TRIGGER weg BEFORE INSERT ON verlauf BEGIN "
+                                                  "DELETE FROM artikel WHERE id = NEW.artikel_id; END; "
+                                                  "CREATE UNIQUE INDEX ein_eintrag ON feld(artikel_id); "
+                                                  "CREATE VIEW billig AS SELECT * FROM artikel; "
+                                                  "PRAGMA foreign_keys = OFF; INSERT INTO verlauf (artikel_id, zeitpunkt) VALUES (77, '2026-01-05T10:00:00')")));
+        QVERIFY(zip.speichern(pfad));
+        uebergabe::uebernahme_vormerken(pfad);
+        const QString staged = QDir(uebergabe::_pending_ordner()).filePath(uebergabe::_DB_NAME);
+        auto schema = [](const QString& datei) {
+            db::Verbindung con = db::Verbindung::nur_lesen(datei);
+            QStringList aus;
+            for (const db::Zeile& z : con.abfrage(u"SELECT type, name, sql FROM sqlite_master ORDER BY name"))
+                aus << db::als_text(z[0]) + u' ' + db::als_text(z[1]) + u' ' + db::als_text(z[2]);
+            return aus;
+        };
+        const QString frisch = in_ablage(s("frisch.db"));
+        { Datenbank neu(frisch); }
+        QCOMPARE(schema(staged), schema(frisch));
+        db::Verbindung con = db::Verbindung::nur_lesen(staged);
+        QCOMPARE(db::als_ganz(con.wert(u"SELECT COUNT(*) FROM verlauf")), qint64(3));
+        QCOMPARE(db::als_text(con.wert(u"SELECT eigene_nummer FROM artikel")), s("P-1"));
+        QCOMPARE(reste(), QStringList());
     }
 
     // Staging again replaces the earlier package whole, with a fresh marker.

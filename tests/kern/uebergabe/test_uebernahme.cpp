@@ -64,10 +64,15 @@ QString fehler_von(const std::function<void()>& f) {
     return s("kein Fehler");
 }
 
-// Puts a rename of its own in place of the real one while it lives.
+// While it lives, the renames `verweigert` names fail as the operating system fails them;
+// every other rename is the real one.
 struct Umbenennen {
     std::function<bool(const QString&, const QString&)> echt = db::detail::umbenennen;
-    explicit Umbenennen(std::function<bool(const QString&, const QString&)> neu) { db::detail::umbenennen = std::move(neu); }
+    explicit Umbenennen(std::function<bool(const QString& von, const QString& nach)> verweigert) {
+        db::detail::umbenennen = [echt = echt, verweigert = std::move(verweigert)](const QString& von, const QString& nach) {
+            return verweigert(von, nach) ? false : echt(von, nach);
+        };
+    }
     ~Umbenennen() { db::detail::umbenennen = echt; }
 };
 
@@ -114,6 +119,36 @@ struct Bestand {
     }
 
     void marke() { schreiben(o(uebergabe::_MARKE), R"({"vorgemerkt": "2026-03-01T14:00:00"})"); }
+
+    // The live data and the whole package staged beside them: where most cases start.
+    void bereit() {
+        lebend();
+        gestuft();
+    }
+
+    // After a failed take-over: the live data are all back where they were, with the
+    // database's log, and the emptied backup folder is gone.
+    void alles_zurueck() const {
+        QCOMPARE(lesen(d(s("kelvaro.db"))), QByteArray("ALT"));
+        QCOMPARE(lesen(d(s("kelvaro.db-wal"))), QByteArray("ALT-WAL"));
+        QCOMPARE(lesen(d(s("browser/Cookies"))), QByteArray("alt-standard"));
+        QCOMPARE(lesen(d(s("browser_eigen/Cookies"))), QByteArray("nur-hier"));
+        QCOMPARE(lesen(d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
+        QVERIFY(!da(d(s("browser_lager"))));
+        QVERIFY(sicherungsordner(daten).isEmpty());
+    }
+
+    // The record of a failed take-over after which the previous data are back (handed to
+    // `gemerkt` when given), and the package without its marker, so that no start tries it
+    // again.
+    void fehlschlag_vermerkt(std::optional<uebergabe::Uebernahme>* gemerkt = nullptr) const {
+        const auto satz = uebergabe::letzte_uebernahme_holen();
+        QVERIFY(satz);
+        QVERIFY(satz->misslungen());
+        QVERIFY(satz->wiederhergestellt);
+        QVERIFY(!da(o(uebergabe::_MARKE)));
+        if (gemerkt) *gemerkt = satz;
+    }
 };
 
 }  // namespace
@@ -158,8 +193,7 @@ private slots:
 
     void vollstaendige_uebernahme() {
         Bestand b;
-        b.lebend();
-        b.gestuft();
+        b.bereit();
 
         const auto [getan, pfad] = uebergabe::uebernahme_anwenden();
         QVERIFY(getan);
@@ -289,8 +323,7 @@ private slots:
     // A refused rename makes phase 1 copy the entry aside, with its time stamps.
     void beiseitelegen_durch_kopie() {
         Bestand b;
-        b.lebend();
-        b.gestuft();
+        b.bereit();
         const QDateTime frueher(QDate(2025, 6, 1), QTime(8, 30));
         {
             QFile f(b.d(s("browser/Cookies")));
@@ -299,9 +332,7 @@ private slots:
         }
         const QString browser = b.d(s("browser"));
         const QString datenbank = b.d(s("kelvaro.db"));
-        Umbenennen falle([&, echt = db::detail::umbenennen](const QString& von, const QString& nach) {
-            return von == browser || von == datenbank ? false : echt(von, nach);
-        });
+        Umbenennen falle([&](const QString& von, const QString&) { return von == browser || von == datenbank; });
 
         QVERIFY(uebergabe::uebernahme_anwenden().first);
         QCOMPARE(lesen(b.stempelordner() + s("/browser/Cookies")), QByteArray("alt-standard"));
@@ -337,38 +368,26 @@ private slots:
     void fehler_beim_hineinlegen() {
         QFETCH(QString, ziel);
         Bestand b;
-        b.lebend();
-        b.gestuft();
+        b.bereit();
         const QString gesperrt = b.d(ziel);
         const QString offen = b.offen;
-        Umbenennen falle([&, echt = db::detail::umbenennen](const QString& von, const QString& nach) {
-            return nach == gesperrt && von.startsWith(offen) ? false : echt(von, nach);
-        });
+        Umbenennen falle([&](const QString& von, const QString& nach) { return nach == gesperrt && von.startsWith(offen); });
 
         const QString meldung = fehler_von([] { uebergabe::uebernahme_anwenden(); });
         QVERIFY2(meldung.contains(ziel) && meldung.contains(s("nicht in den Datenordner")), qPrintable(meldung));
 
-        QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("ALT"));
-        QCOMPARE(lesen(b.d(s("kelvaro.db-wal"))), QByteArray("ALT-WAL"));
+        b.alles_zurueck();
         QCOMPARE(lesen(b.d(s("kelvaro.db-shm"))), QByteArray("ALT-SHM"));
         QCOMPARE(lesen(b.d(s("kelvaro.db-journal"))), QByteArray("ALT-JOURNAL"));
-        QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
-        QVERIFY(!da(b.d(s("browser_lager"))));
-        QCOMPARE(lesen(b.d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
-        QCOMPARE(lesen(b.d(s("browser_eigen/Cookies"))), QByteArray("nur-hier"));
-        // Emptied again, the backup folder is gone.
-        QVERIFY(sicherungsordner(b.daten).isEmpty());
 
-        const auto satz = uebergabe::letzte_uebernahme_holen();
+        std::optional<uebergabe::Uebernahme> satz;
+        b.fehlschlag_vermerkt(&satz);
         QVERIFY(satz);
-        QVERIFY(satz->misslungen());
         QCOMPARE(satz->fehler, meldung);
-        QVERIFY(satz->wiederhergestellt);
         QCOMPARE(satz->sicherung, QDir::toNativeSeparators(b.stempelordner()));
         QVERIFY(satz->profile.isEmpty());
 
         // The package is kept whole but without its marker: no start tries it again.
-        QVERIFY(!da(b.o(uebergabe::_MARKE)));
         QCOMPARE(lesen(b.o(uebergabe::_DB_NAME)), QByteArray("NEU"));
         QCOMPARE(lesen(b.o(s("profile/browser/Cookies"))), QByteArray("neu-standard"));
         QCOMPARE(uebergabe::uebernahme_anwenden(), std::make_pair(false, QString()));
@@ -379,15 +398,12 @@ private slots:
     // backup folder, and the record says so.
     void rueckweg_versperrt() {
         Bestand b;
-        b.lebend();
-        b.gestuft();
+        b.bereit();
         const QString belege = b.d(s("preisbelege"));
         const QString datenbank = b.d(s("kelvaro.db"));
         const QString offen = b.offen;
-        Umbenennen falle([&, echt = db::detail::umbenennen](const QString& von, const QString& nach) {
-            if (nach == belege && von.startsWith(offen)) return false;
-            if (von == datenbank && nach.startsWith(offen)) return false;
-            return echt(von, nach);
+        Umbenennen falle([&](const QString& von, const QString& nach) {
+            return (nach == belege && von.startsWith(offen)) || (von == datenbank && nach.startsWith(offen));
         });
 
         QVERIFY(fehler_von([] { uebergabe::uebernahme_anwenden(); }).contains(s("preisbelege")));
@@ -414,24 +430,14 @@ private slots:
     // staged one must not replace it with no copy kept, so nothing comes in.
     void eintrag_bleibt_liegen() {
         Bestand b;
-        b.lebend();
-        b.gestuft();
+        b.bereit();
         QCOMPARE(::mkfifo(QFile::encodeName(b.d(s("browser/rohr"))).constData(), 0600), 0);
         const QString browser = b.d(s("browser"));
-        Umbenennen falle([&, echt = db::detail::umbenennen](const QString& von, const QString& nach) {
-            return von == browser ? false : echt(von, nach);
-        });
+        Umbenennen falle([&](const QString& von, const QString&) { return von == browser; });
 
         QVERIFY(fehler_von([] { uebergabe::uebernahme_anwenden(); }).contains(s("browser")));
-        QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("ALT"));
-        QCOMPARE(lesen(b.d(s("kelvaro.db-wal"))), QByteArray("ALT-WAL"));
-        QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
-        QCOMPARE(lesen(b.d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
-        QVERIFY(!da(b.d(s("browser_lager"))));
-        QVERIFY(sicherungsordner(b.daten).isEmpty());
-        const auto satz = uebergabe::letzte_uebernahme_holen();
-        QVERIFY(satz && satz->misslungen() && satz->wiederhergestellt);
-        QVERIFY(!da(b.o(uebergabe::_MARKE)));
+        b.alles_zurueck();
+        b.fehlschlag_vermerkt();
     }
 
     // A companion file of the database that can be neither moved nor copied aside stays in
@@ -447,27 +453,23 @@ private slots:
     void begleiter_bleibt_liegen() {
         QFETCH(QString, name);
         Bestand b;
-        b.lebend();
-        b.gestuft();
+        b.bereit();
         const QString begleiter = b.d(name);
         QVERIFY(QFile::remove(begleiter));
         QCOMPARE(::mkfifo(QFile::encodeName(begleiter).constData(), 0600), 0);
-        Umbenennen falle([&, echt = db::detail::umbenennen](const QString& von, const QString& nach) {
-            return von == begleiter ? false : echt(von, nach);
-        });
+        Umbenennen falle([&](const QString& von, const QString&) { return von == begleiter; });
 
         QCOMPARE(fehler_von([] { uebergabe::uebernahme_anwenden(); }),
                  s("„%1“ im Datenordner ließ sich nicht beiseitelegen.").arg(name));
+        // Not read: the pipe in a companion's place would block.
         QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("ALT"));
         QVERIFY(QFileInfo(begleiter).exists());
         QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
         QCOMPARE(lesen(b.d(s("preisbelege/alt.png"))), QByteArray("alt-bild"));
         QVERIFY(!da(b.d(s("browser_lager"))));
         QVERIFY(sicherungsordner(b.daten).isEmpty());
-        const auto satz = uebergabe::letzte_uebernahme_holen();
-        QVERIFY(satz && satz->misslungen() && satz->wiederhergestellt);
+        b.fehlschlag_vermerkt();
         QCOMPARE(lesen(b.o(uebergabe::_DB_NAME)), QByteArray("NEU"));
-        QVERIFY(!da(b.o(uebergabe::_MARKE)));
     }
 #endif
 
@@ -479,26 +481,25 @@ private slots:
         b.gestuft();
 
         QVERIFY(fehler_von([] { uebergabe::uebernahme_anwenden(); }).contains(s("Sicherungsordner")));
-        QCOMPARE(lesen(b.d(s("kelvaro.db"))), QByteArray("ALT"));
+        b.alles_zurueck();
         QCOMPARE(lesen(b.d(s("sicherungen"))), QByteArray("eine Datei"));
-        const auto satz = uebergabe::letzte_uebernahme_holen();
-        QVERIFY(satz && satz->misslungen() && satz->wiederhergestellt);
-        QVERIFY(!da(b.o(uebergabe::_MARKE)));
+        b.fehlschlag_vermerkt();
         QCOMPARE(uebergabe::uebernahme_anwenden(), std::make_pair(false, QString()));
     }
 
     // A staged database that the package's check refuses (the program's table names with
-    // other columns; a trigger of its own, as a package staged by an earlier version may
-    // bring) or that SQLite fails on: nothing comes in, the earlier data stay with their log,
-    // and the record says why in German for the start's message.
+    // other columns; a row the program's schema refuses, as a package staged by an earlier
+    // version may bring) or that SQLite fails on: nothing comes in, the earlier data stay with
+    // their log, and the record says why in German for the start's message.
     void datenbank_oeffnet_nicht_data() {
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("meldung");
         const QString anfang = s("Die Datenbank des Übergabe-Pakets lässt sich nicht öffnen: ");
         QTest::newRow("fremde spalten") << "fremde spalten" << anfang + s("Die enthaltene Datenbank ist unvollständig.");
-        QTest::newRow("fremder trigger")
-            << "fremder trigger"
-            << anfang + s("Die enthaltene Datenbank enthält Trigger, Sichten oder Indizes, die Kelvaro nicht anlegt.");
+        QTest::newRow("doppelte einstellung")
+            << "doppelte einstellung"
+            << anfang + s("Die enthaltene Datenbank enthält in der Tabelle „einstellungen“ Zeilen, die Kelvaro so nicht "
+                          "speichern kann.");
         QTest::newRow("platte voll") << "platte voll"
                                      << anfang + s("Auf dem Datenträger ist nicht genug Platz frei (technische Angabe: "
                                                    "database or disk is full).");
@@ -526,9 +527,9 @@ private slots:
                 testbib::quelle_mit_verlauf(paket, s("P-1"));
             }
             db::Verbindung con(b.o(uebergabe::_DB_NAME));
-            con.ausfuehren(u"CREATE TRIGGER kuerzen AFTER INSERT ON verlauf BEGIN "
-                           u"DELETE FROM verlauf WHERE artikel_id = NEW.artikel_id AND id <> NEW.id; END");
-            con.commit();
+            con.skript(u"CREATE TABLE e_neu (schluessel TEXT, wert TEXT); INSERT INTO e_neu SELECT * FROM einstellungen; "
+                       u"DROP TABLE einstellungen; ALTER TABLE e_neu RENAME TO einstellungen; "
+                       u"INSERT INTO einstellungen VALUES ('thema', 'dunkel')");
         }
         if (fall == u"platte voll")
             uebergabe::detail::datenbank_oeffnen = [](const QString&) {
@@ -536,16 +537,12 @@ private slots:
             };
 
         QCOMPARE(fehler_von([] { uebergabe::uebernahme_anwenden(); }), meldung);
-        const auto satz = uebergabe::letzte_uebernahme_holen();
-        QVERIFY(satz);
-        QVERIFY(satz->misslungen());
-        QVERIFY(satz->wiederhergestellt);
+        b.fehlschlag_vermerkt();
         QCOMPARE(lesen(b.d(s("kelvaro.db"))), alt);
         QCOMPARE(lesen(b.d(s("browser/Cookies"))), QByteArray("alt-standard"));
         for (const char* endung : db::BEGLEITER) QVERIFY(!da(b.d(s("kelvaro.db") + QLatin1String(endung))));
         db::Datenbank wieder(b.d(s("kelvaro.db")));
         QCOMPARE(db::als_ganz(wieder.con.wert(u"SELECT COUNT(*) FROM artikel")), 1);
-        QVERIFY(!da(b.o(uebergabe::_MARKE)));
     }
 
     // ---- the record
