@@ -402,7 +402,9 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
             if (spalten.count(v.spalte))
                 bedingungen << QStringLiteral("(q.%1 IS NULL OR EXISTS (SELECT 1 FROM main.%2 AS e WHERE e.%3 = q.%1))")
                                    .arg(bezeichner(v.spalte), bezeichner(v.eltern), bezeichner(v.eltern_spalte));
-        const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM kopie.%1 AS q").arg(name, ziele.join(u", "), quellen.join(u", ")) +
+        // Along the table itself: an index of the file that covers every column could
+        // otherwise be read in its place, and nothing checked that it agrees with the table.
+        const QString sql = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM kopie.%1 AS q NOT INDEXED").arg(name, ziele.join(u", "), quellen.join(u", ")) +
                             (bedingungen.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bedingungen.join(u" AND "));
         try {
             con.ausfuehren(sql);
