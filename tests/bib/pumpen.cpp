@@ -1,6 +1,8 @@
 #include "bib/pumpen.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -11,8 +13,32 @@ namespace {
 
 using Gehalten = std::function<bool(const QWebEnginePage&)>;
 
+// Every page met so far, with the address whose load last ended in it.
+QHash<const QWebEnginePage*, QUrl>& beendet() {
+    static QHash<const QWebEnginePage*, QUrl> seiten;
+    return seiten;
+}
+
+// A page asked for an address reports its load only later, after a new renderer started on a
+// busy machine: until then isLoading() is false, but the address asked for is already there
+// and its load has not ended.
+bool unterwegs(const QWebEnginePage& seite) {
+    auto eintrag = beendet().find(&seite);
+    if (eintrag == beendet().end()) {
+        auto* s = const_cast<QWebEnginePage*>(&seite);
+        QObject::connect(s, &QWebEnginePage::loadFinished, s, [s] { beendet()[s] = s->requestedUrl(); });
+        QObject::connect(s, &QObject::destroyed, [s] { beendet().remove(s); });
+        // A page met at rest that shows something has ended its load (perhaps redirected).
+        const bool ruhig = !seite.isLoading() && !seite.url().isEmpty();
+        eintrag = beendet().insert(&seite, ruhig ? seite.requestedUrl() : QUrl());
+    }
+    if (seite.isLoading()) return true;
+    const QUrl gefragt = seite.requestedUrl();
+    return !gefragt.isEmpty() && gefragt != eintrag.value() && gefragt != seite.url();
+}
+
 bool laedt(const QWebEnginePage* seite, const Gehalten& gehalten) {
-    return seite && seite->isLoading() && !(gehalten && gehalten(*seite));
+    return seite && unterwegs(*seite) && !(gehalten && gehalten(*seite));
 }
 
 bool laedt_unter(const QObject& wurzel, const Gehalten& gehalten) {

@@ -48,7 +48,8 @@ struct Pumpart {
 
 // Whether a page is loading that `gehalten` does not name: a page shown in any view, a page
 // among the children of any window or of the application, or one among the children of
-// `wurzeln`. A page without parent that no view shows is not found.
+// `wurzeln`. A page without parent that no view shows is not found. A page counts as loading
+// from the moment an address is asked of it, before the engine reports the load's start.
 bool seite_laedt(const QList<QPointer<const QObject>>& wurzeln = {},
                  const std::function<bool(const QWebEnginePage&)>& gehalten = {});
 

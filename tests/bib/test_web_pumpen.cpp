@@ -5,6 +5,7 @@
 #include "bib/pumpen.h"
 #include "bib/webtest.h"
 
+#include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -82,6 +83,32 @@ private slots:
         QVERIFY2(gelaufen <= echt.elapsed(),
                  qPrintable(QStringLiteral("clock %1 ms, real %2 ms").arg(gelaufen).arg(echt.elapsed())));
         QVERIFY(seite->isLoading());
+    }
+
+    // A page counts as loading from the moment it is asked for an address, before the engine
+    // reports the start (on a busy machine a new renderer takes seconds for that), and no
+    // longer once its load has ended, also when a redirect took it elsewhere.
+    void laden_vom_auftrag_bis_zum_ende() {
+        testbib::testweb().handler(HOST, QStringLiteral("/weiter.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(QStringLiteral("/ziel.html"));
+        });
+        testbib::testweb().handler(HOST, QStringLiteral("/ziel.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(QStringLiteral("<p>ziel</p>"));
+        });
+        QWebEngineView ansicht;
+        QVERIFY(!testbib::seite_laedt());
+        QSignalSpy fertig(ansicht.page(), &QWebEnginePage::loadFinished);
+        ansicht.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/weiter.html")));
+        QVERIFY(!ansicht.page()->isLoading());  // the engine has not said so yet
+        QVERIFY(testbib::seite_laedt());
+        QVERIFY(fertig.wait(20000));
+        QCOMPARE(ansicht.page()->url().path(), QStringLiteral("/ziel.html"));
+        QVERIFY(!testbib::seite_laedt());
+        // The next address of the same page again at once.
+        ansicht.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/ziel.html?2")));
+        QVERIFY(testbib::seite_laedt());
+        QVERIFY(fertig.wait(20000));
+        QVERIFY(!testbib::seite_laedt());
     }
 
     // A page the test says it holds back does not slow the clock: a minute of program time
