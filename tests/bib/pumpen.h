@@ -4,38 +4,80 @@
 // run pass on the program's clock while pages load for real. False when `bedingung` still
 // fails after `zeit_ms` of real time.
 //
-// With `laedt`: while it says a page is loading, the clock stands (a slow load on a busy
-// machine must not run out one of the program's time-outs), but not past 3 s of real time at
-// a stretch, so a page the test holds back still lets the clock go on.
+// While a page of the test loads, the clock keeps to real time instead: it moves by the real
+// time that passed, neither faster (a slow first load on a busy machine would otherwise run
+// out one of the program's time-outs or fallbacks meanwhile) nor standing (a page that never
+// finishes still meets the program's load time-out). A test that holds a page back on purpose
+// says so by `gehalten`: that page's load does not count, so the program's time-out for it
+// comes at the pace of `schritt` while other pages still load in real time.
+//
+//   testbib::Pumpart art;
+//   art.schritt = 100;
+//   art.wurzeln = {steuerung.get()};
+//   art.gehalten = [&](const QWebEnginePage& p) { return p.requestedUrl() == halb && tor->wartende() > 0; };
+//   QVERIFY(testbib::pumpen(uhr, [&] { return fertig; }, art));
 
 #include "basis/uhr.h"
 
 #include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
 
+class QWebEnginePage;
+
 namespace testbib {
+
+struct Pumpart {
+    // Real time after which the wait gives up.
+    int zeit_ms = 30000;
+    // Program time per round of 10 ms while no page loads.
+    int schritt = 10;
+    // Objects whose pages (children at any depth) are looked at besides those the helper finds
+    // itself (see seite_laedt).
+    QList<QPointer<const QObject>> wurzeln;
+    // Further pages the helper cannot find: true while one of them loads.
+    std::function<bool()> laedt;
+    // True for a page the test holds back on purpose (its answer waiting at a gate, or
+    // delayed beyond every time-out): its load does not slow the clock.
+    std::function<bool(const QWebEnginePage&)> gehalten;
+};
+
+// Whether a page is loading that `gehalten` does not name: a page shown in any view, a page
+// among the children of any window or of the application, or one among the children of
+// `wurzeln`. A page without parent that no view shows is not found. A page counts as loading
+// from the moment an address is asked of it, before the engine reports the load's start.
+bool seite_laedt(const QList<QPointer<const QObject>>& wurzeln = {},
+                 const std::function<bool(const QWebEnginePage&)>& gehalten = {});
+
+template <typename F>
+bool pumpen(basis::TestUhr& uhr, F bedingung, const Pumpart& art) {
+    QElapsedTimer echt;
+    echt.start();
+    QElapsedTimer runde;
+    runde.start();
+    while (!bedingung()) {
+        if (echt.elapsed() > art.zeit_ms) return false;
+        QTest::qWait(10);
+        if (bedingung()) return true;
+        const qint64 vergangen = runde.restart();
+        const bool laden = (art.laedt && art.laedt()) || seite_laedt(art.wurzeln, art.gehalten);
+        uhr.vorspulen(laden ? vergangen : art.schritt);
+    }
+    return true;
+}
 
 template <typename F>
 bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 30000, int schritt = 10,
             const std::function<bool()>& laedt = {}) {
-    QElapsedTimer echt;
-    echt.start();
-    QElapsedTimer laden;
-    while (!bedingung()) {
-        if (echt.elapsed() > zeit_ms) return false;
-        QTest::qWait(10);
-        if (bedingung()) return true;
-        if (laedt && laedt()) {
-            if (!laden.isValid()) laden.start();
-            if (laden.elapsed() < 3000) continue;
-        } else {
-            laden.invalidate();
-        }
-        uhr.vorspulen(schritt);
-    }
-    return true;
+    Pumpart art;
+    art.zeit_ms = zeit_ms;
+    art.schritt = schritt;
+    art.laedt = laedt;
+    return pumpen(uhr, bedingung, art);
 }
 
 }  // namespace testbib

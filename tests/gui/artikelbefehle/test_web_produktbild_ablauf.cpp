@@ -7,6 +7,7 @@
 #include "artikelbefehle/artikelbefehle.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "bilder/bilder.h"
 #include "db/datenbank.h"
@@ -170,13 +171,13 @@ private slots:
 
         steuerung.abfragen(true, false, QList<qint64>{id}, true);
         QVERIFY(steuerung.laeuft());
-        QElapsedTimer echt;
-        echt.start();
-        while (steuerung.laeuft() && echt.elapsed() < 90000) {
-            QTest::qWait(10);
-            uhr.vorspulen(100);
-        }
-        QVERIFY(!steuerung.laeuft());
+        // The clock ten times as fast as real time, but in real time while the run's page
+        // loads (its pages are the window's children).
+        testbib::Pumpart art;
+        art.zeit_ms = 90000;
+        art.schritt = 100;
+        art.wurzeln = {&fenster};
+        QVERIFY(testbib::pumpen(uhr, [&] { return !steuerung.laeuft(); }, art));
         QCOMPARE(text(*datenbank->artikel(id), "letzter_status"), s("ok"));
         QCOMPARE(text(*datenbank->artikel(id), "bild_url"), bild_adresse());
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(bild_adresse()).isEmpty(), 10000);

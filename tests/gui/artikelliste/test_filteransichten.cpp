@@ -6,6 +6,7 @@
 #include "basis/json.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/weiterleitung.h"
 #include "db/datenbank.h"
 #include "suchgruppen/suchgruppen.h"
 #include "theme/farben.h"
@@ -31,43 +32,28 @@ const QString SCHLUESSEL = QStringLiteral("filter_ansichten");
 
 // The scripted answers, and also the menu as it was shown: entries by text, "--" for a
 // separator.
-class Dialoge final : public rueckfrage::Dienst {
+class Dialoge final : public testbib::Weiterleitung {
 public:
-    Dialoge() { rueckfrage::dienst_setzen(this); }
-    ~Dialoge() override { rueckfrage::dienst_setzen(nullptr); }
+    explicit Dialoge(testbib::Antworten& antworten) : Weiterleitung(antworten) {}
 
-    testbib::Antworten antworten;
     QList<QStringList> menues;
     QList<QWidget*> menue_eltern;
 
-    QMessageBox::StandardButton meldung(QWidget* e, const rueckfrage::Meldung& m) override {
-        return antworten.meldung(e, m);
-    }
-    int meldung_wahl(QWidget* e, const rueckfrage::Meldung& m) override { return antworten.meldung_wahl(e, m); }
     std::optional<QString> text_eingabe(QWidget* e, const rueckfrage::Eingabe& x) override {
         eingabe_vorgabe = x.vorgabe;
-        return antworten.text_eingabe(e, x);
+        return Weiterleitung::text_eingabe(e, x);
     }
     std::optional<QString> auswahl(QWidget* e, const rueckfrage::Auswahl& a) override {
         letzte_auswahl = a;
-        return antworten.auswahl(e, a);
+        return Weiterleitung::auswahl(e, a);
     }
-    QString datei_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten.datei_oeffnen(e, d); }
-    QStringList dateien_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override {
-        return antworten.dateien_oeffnen(e, d);
-    }
-    QString datei_speichern(QWidget* e, const rueckfrage::Dateiwahl& d) override {
-        return antworten.datei_speichern(e, d);
-    }
-    QString ordner_waehlen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten.ordner_waehlen(e, d); }
     QAction* menue(QMenu* m, const QPoint& p) override {
         QStringList texte;
         for (QAction* a : m->actions()) texte << (a->isSeparator() ? QStringLiteral("--") : a->text());
         menues << texte;
         menue_eltern << m->parentWidget();
-        return antworten.menue(m, p);
+        return Weiterleitung::menue(m, p);
     }
-    bool desktop_oeffnen(const QUrl& adresse) override { return antworten.desktop_oeffnen(adresse); }
 
     QString eingabe_vorgabe = QStringLiteral("-");
     std::optional<rueckfrage::Auswahl> letzte_auswahl;
@@ -78,12 +64,13 @@ struct Aufbau {
     db::Datenbank datenbank;
     QWidget halter;
     Artikelliste* liste = new Artikelliste(datenbank, theme::palette(false), &halter);
-    Dialoge dialoge;
+    testbib::Antworten vorgaben;
+    Dialoge dialoge{vorgaben};
     QSignalSpy meldungen{liste, &Artikelliste::melden};
 
     QComboBox* feld(const char* name) { return halter.findChild<QComboBox*>(QString::fromLatin1(name)); }
     QLineEdit* suche() { return halter.findChild<QLineEdit*>(QStringLiteral("suche")); }
-    testbib::Antworten& antworten() { return dialoge.antworten; }
+    testbib::Antworten& antworten() { return vorgaben; }
 
     QString gespeichert() { return datenbank.einstellung(SCHLUESSEL, QStringLiteral("<fehlt>")); }
     void speichern_als(const QString& name) {
@@ -196,7 +183,7 @@ private slots:
 
         a.speichern_als(s("  Öl & Essig "));
 
-        QCOMPARE(a.dialoge.antworten.gefragt().size(), 1);
+        QCOMPARE(a.antworten().gefragt().size(), 1);
         const auto& frage = a.antworten().gefragt().at(0);
         QCOMPARE(frage.art, QStringLiteral("eingabe"));
         QCOMPARE(frage.titel, s("Ansicht speichern"));

@@ -2,6 +2,7 @@
 // files, a file that cannot be replaced, and a login that works in the copy.
 #include "basis/fehler.h"
 #include "basis/uhr.h"
+#include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/kopieren.h"
@@ -233,13 +234,12 @@ private slots:
             QVERIFY(testbib::warten_bis([] { return browser::cookies_fuer(s("kopier-shop.test"), s("Uhr")).size() == 3; }));
         }
         basis::TestUhr uhr;
-        QTimer antrieb;
-        QObject::connect(&antrieb, &QTimer::timeout, [&uhr] { uhr.vorspulen(100); });
-        antrieb.start(20);
         QElapsedTimer echt;
         echt.start();
-        const auto [ok, meldung] = browser::profilzustand_kopieren(s("Uhr"), s("Uhr Kopie"));
-        antrieb.stop();
+        const auto [ok, meldung] = [&] {
+            testbib::Uhrantrieb antrieb(uhr);
+            return browser::profilzustand_kopieren(s("Uhr"), s("Uhr Kopie"));
+        }();
         QVERIFY2(ok, qPrintable(meldung));
         QVERIFY(echt.elapsed() < 8000);
         const QList<int> zeiten = uhr.registrierte();

@@ -2,6 +2,7 @@
 // host, its parent domain and a sub-domain, leave the engine and the mirror; look-alike
 // domains, other shops and other profiles keep theirs.
 #include "basis/uhr.h"
+#include "bib/uhrantrieb.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
@@ -170,11 +171,10 @@ private slots:
         QFETCH(int, wartet);
         browser::profil(s("Uhr"));
         basis::TestUhr uhr;
-        QTimer treiber;
-        QObject::connect(&treiber, &QTimer::timeout, [&uhr] { uhr.vorspulen(50); });
-        treiber.start(10);
-        QCOMPARE(browser::shop_cookies_loeschen(s("loesch-shop.test"), s("Uhr"), wunsch), 0);
-        treiber.stop();
+        {
+            testbib::Uhrantrieb antrieb(uhr);
+            QCOMPARE(browser::shop_cookies_loeschen(s("loesch-shop.test"), s("Uhr"), wunsch), 0);
+        }
         // First the visit's deadline, then the collection.
         QCOMPARE(uhr.registrierte().value(0), 12000);
         QCOMPARE(uhr.registrierte().value(1), wartet);

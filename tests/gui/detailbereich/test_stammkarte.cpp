@@ -415,6 +415,45 @@ private slots:
         QCOMPARE(z->text(), s("⚠ Nicht eindeutig zugeordnet"));
     }
 
+    // Confirming the basis of a source that no page reading rated marks nothing as the page's
+    // word: confirmed twice without a reading (the second confirmation finds the first one's
+    // basis, which holds the master data's rating) or over a snapshot from before the mark, the
+    // new basis keeps the mark unset and the card names no evidence.
+    void bestaetigt_ohne_seitenlesung_data() {
+        QTest::addColumn<bool>("alter_schnappschuss");
+        QTest::addColumn<int>("bestaetigungen");
+        QTest::newRow("nie gelesen, einmal") << false << 1;
+        QTest::newRow("nie gelesen, zweimal") << false << 2;
+        QTest::newRow("schnappschuss vor der marke") << true << 1;
+        QTest::newRow("schnappschuss vor der marke, zweimal") << true << 2;
+    }
+    void bestaetigt_ohne_seitenlesung() {
+        QFETCH(bool, alter_schnappschuss);
+        QFETCH(int, bestaetigungen);
+        Stand st;
+        const qint64 a = st.quelle(s("G"), s("https://www.shop-a.test/1"),
+                                   {{s("ean"), s("4001234567890")}, {s("bezeichnung"), s("Kaffee")}});
+        if (alter_schnappschuss) {
+            st.datenbank->con.ausfuehren(u"INSERT INTO produkt_snapshot (artikel_id, zeitpunkt, zuletzt_gesehen, ean, "
+                                         u"bezeichnung, nachweis, bestaetigt) VALUES (?, '2026-01-01T10:00:00', "
+                                         u"'2026-01-01T10:00:00', '4001234567890', 'Kaffee', 'EAN/GTIN', 1)",
+                                         {a});
+            st.datenbank->con.commit();
+        }
+        for (int i = 0; i < bestaetigungen; ++i) QVERIFY(st.datenbank->produktbasis_bestaetigen(a));
+
+        const auto basis = st.datenbank->produkt_zuordnungen({db::Wert(a)});
+        QCOMPARE(basis.size(), std::size_t(1));
+        QCOMPARE(basis[0][u"nachweis_seite"], db::Wert(qint64(0)));
+        QCOMPARE(db::als_ganz(st.datenbank->con.wert(
+                     u"SELECT COUNT(*) FROM produkt_snapshot WHERE artikel_id = ? AND nachweis_seite = 1", {a})),
+                 std::optional<qint64>(0));
+        QLabel* z = st.marke("produkthinweiszeile");
+        st.bereich->_produkthinweis_anzeigen({a});
+        QVERIFY(z->isHidden());
+        QCOMPARE(z->text(), QString());
+    }
+
     void bildquelle_data() {
         QTest::addColumn<QString>("ansicht");
         QTest::addColumn<bool>("mit_geschwistern");

@@ -315,13 +315,9 @@ private slots:
         QVERIFY(pumpen(uhr, [&] { return fertig > 0; }));
         QVERIFY(abgebrochen);
         QVERIFY(!lauf.reparatur_aktiv());
-        // Past the deadline of the phase.
-        QElapsedTimer echt;
-        echt.start();
-        while (echt.elapsed() < 1500) {
-            QTest::qWait(10);
-            uhr.vorspulen(100);
-        }
+        // Past the deadline of the phase: 15 s of the program clock.
+        const qint64 bis = uhr.monoton_ms() + 15000;
+        QVERIFY(pumpen(uhr, [&] { return uhr.monoton_ms() >= bis; }, 30000, 100));
         QCOMPARE(ergebnisse, 0);
         QCOMPARE(fertig, 1);
     }

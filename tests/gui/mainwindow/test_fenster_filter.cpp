@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -54,6 +55,12 @@ QString vorab_setzen(const QString& schluessel, const std::optional<QString>& we
     return datenbank.einstellung(schluessel, FEHLT);
 }
 
+// A data folder whose main window counts as started before: the tutorials' offer at the
+// first start would open a modal dialog of its own while a test waits.
+struct Fensterordner : testbib::Datenordner {
+    Fensterordner() { vorab_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1")); }
+};
+
 qint64 artikel_anlegen(db::Datenbank& datenbank) {
     db::Datenbank::NeuerArtikel neu;
     neu.eigene_nummer = QStringLiteral("A-1");
@@ -86,11 +93,36 @@ QLabel* label_mit_text(QWidget* wurzel, const QString& text) {
 class TestFensterFilter : public QObject {
     Q_OBJECT
 
+    // No window may wait for a user here: a modal window still open at the next tick of the
+    // watch is closed, and the test fails naming it instead of hanging until ctest's time-out.
+    QTimer wache;
+    QPointer<QWidget> modal_gesehen;
+    QStringList offen_geblieben;
+
 private slots:
+    void initTestCase() {
+        connect(&wache, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal != modal_gesehen) {
+                modal_gesehen = modal;
+                return;
+            }
+            offen_geblieben << modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+        });
+        wache.start(250);
+    }
+    void init() { offen_geblieben.clear(); }
+    void cleanup() {
+        QVERIFY2(offen_geblieben.isEmpty(),
+                 qPrintable(QStringLiteral("a modal window waited for a user: ") + offen_geblieben.join(QStringLiteral(", "))));
+    }
+
     // The details button stays where the pointer left it when the counter beside it grows,
     // as it does when "· 2 Artikel geändert" appears after a run.
     void details_knopf_bleibt_stehen() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         {
             db::Datenbank d;
             d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://www.shop-a.test/1')");
@@ -112,7 +144,7 @@ private slots:
     }
 
     void filterzeile_reihenfolge_und_masse() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* filterleiste = teil<QWidget>(fenster, "filterleiste");
         QVERIFY(filterleiste);
@@ -163,7 +195,7 @@ private slots:
     // after the message, the buttons at the bar's end fold; a high window puts everything
     // back in its order, counter and details button flush right.
     void niedriges_fenster_eine_filterzeile() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         fenster.resize(980, 570);
         fenster.show();
@@ -200,7 +232,7 @@ private slots:
     }
     void auswahl_zeigt_ganzen_text() {
         QFETCH(QSize, groesse);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
@@ -222,14 +254,17 @@ private slots:
             for (const char* name : namen) {
                 QComboBox* feld = teil<QComboBox>(fenster, name);
                 QVERIFY(feld);
-                QTRY_VERIFY2(ganz(feld), qPrintable(QStringLiteral("%1: „%2“ in %3 px")
+                QTRY_VERIFY2(ganz(feld), qPrintable(QStringLiteral("%1 shows „%2“ whole: not in %3 px")
                                                          .arg(QString::fromLatin1(name), feld->currentText())
                                                          .arg(feld->width())));
             }
         }
         // The bar still keeps to one line.
         auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
-        QTRY_COMPARE(suchzeile->height(), teil<QWidget>(fenster, "filter_shop")->height());
+        const int zeile = teil<QWidget>(fenster, "filter_shop")->height();
+        QTRY_VERIFY2(suchzeile->height() == zeile, qPrintable(QStringLiteral("the filter bar in one line of %1 px, not %2 px")
+                                                                  .arg(zeile)
+                                                                  .arg(suchzeile->height())));
     }
 
     void auswahlfelder_data() {
@@ -250,7 +285,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, mindestbreite);
         QFETCH(QString, tooltip);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         QComboBox* feld = teil<QComboBox>(fenster, qPrintable(name));
         QVERIFY(feld);
@@ -266,7 +301,7 @@ private slots:
     }
 
     void feste_eintraege() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* ansichtswahl = teil<QComboBox>(fenster, "ansichtswahl");
         const auto eintraege = [](QComboBox* feld) {
@@ -292,7 +327,7 @@ private slots:
     }
 
     void knoepfe() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* btn_filter_weg = teil<QPushButton>(fenster, "btn_filter_weg");
         auto* btn_filter_ansichten = teil<QPushButton>(fenster, "btn_filter_ansichten");
@@ -323,7 +358,7 @@ private slots:
     void details_gewuenscht() {
         QFETCH(std::optional<QString>, gespeichert);
         QFETCH(bool, an);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         const QString vorher = vorab_setzen(QStringLiteral("details_sichtbar"), gespeichert);
         Hauptfenster fenster(false);
         QCOMPARE(liste(fenster).details_gewuenscht(), an);
@@ -333,7 +368,7 @@ private slots:
     }
 
     void details_umschalten() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         artikel_anlegen(*fenster.db);
         fenster.reiter_waehlen(QStringLiteral("artikel"));  // adapts the window to the article
@@ -356,7 +391,7 @@ private slots:
     }
 
     void schrittleiste() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         QFrame* leiste = teil<QFrame>(fenster, "schrittleiste");
         QCOMPARE(leiste->property("rolle").toString(), QStringLiteral("statusfeld"));
@@ -412,7 +447,7 @@ private slots:
         QFETCH(int, seite);
         QFETCH(bool, filter);
         QFETCH(bool, detail);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         {
             db::Datenbank datenbank;
             if (mit_artikel) artikel_anlegen(datenbank);
@@ -446,7 +481,7 @@ private slots:
     void schrittleiste_bleibt_weg() {
         QFETCH(QString, wie);
         QFETCH(bool, sichtbar);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         if (wie == QLatin1String("knopf")) {
             Hauptfenster erstes(false);
             teil<QPushButton>(erstes, "btn_schritt_weg")->click();
@@ -472,7 +507,7 @@ private slots:
 
     // A hiding that cannot be stored leaves the bar in place and says why.
     void schrittleiste_speichern_scheitert() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         {
             db::Datenbank datenbank;
             artikel_anlegen(datenbank);
@@ -492,7 +527,7 @@ private slots:
 
     // Hiding the details takes away the column, never the button that brings it back.
     void details_ausblenden_behaelt_knopf() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         {
             db::Datenbank datenbank;
             artikel_anlegen(datenbank);
@@ -518,7 +553,7 @@ private slots:
     }
 
     void filter_zuruecksetzen() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         artikelliste::Artikelliste& l = liste(fenster);
         std::vector<QComboBox*> filter;
@@ -570,7 +605,7 @@ private slots:
         QFETCH(int, seite);
         QFETCH(bool, filter_sichtbar);
         QFETCH(bool, detail_sichtbar);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* btn_details = teil<QPushButton>(fenster, "btn_details");
         auto* stapel = teil<QStackedWidget>(fenster, "stapel");
@@ -592,7 +627,7 @@ private slots:
     }
 
     void leere_datenbank_setzt_fokus_in_den_startbegriff() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
@@ -604,7 +639,7 @@ private slots:
     }
 
     void detailbreite() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QCOMPARE(teiler->indexOf(teil<QScrollArea>(fenster, "detailspalte")), 1);
@@ -660,7 +695,7 @@ private slots:
     void detailbreite_beim_start() {
         QFETCH(QString, gewuenscht);
         QFETCH(bool, verbreitert);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         vorab_setzen(QStringLiteral("details_sichtbar"), gewuenscht);
         {
             db::Datenbank datenbank;
@@ -687,7 +722,7 @@ private slots:
     }
 
     void schmale_teiler_bleiben_unveraendert() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QCOMPARE(teiler->indexOf(teil<QScrollArea>(fenster, "detailspalte")), 1);
@@ -702,7 +737,7 @@ private slots:
     }
 
     void teiler_und_stapel() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QVERIFY(teiler);
@@ -714,7 +749,7 @@ private slots:
     }
 
     void startseite_aufbau() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         QWidget* leer = teil<QWidget>(fenster, "leer");
         QVERIFY(leer);
@@ -838,7 +873,7 @@ private slots:
     }
     void startseite_zeigt_das_beispiel() {
         QFETCH(int, breite);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         QLayout* rand = teil<QWidget>(fenster, "leer")->layout();
         QWidget* spalte = rand->itemAt(1)->widget();
@@ -853,7 +888,7 @@ private slots:
     }
 
     void startseite_verteilt_den_freien_platz() {
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         Hauptfenster fenster(false);
         QLayout* rand = teil<QWidget>(fenster, "leer")->layout();
         QWidget* spalte = rand->itemAt(1)->widget();
@@ -881,7 +916,7 @@ private slots:
     void startseite_befehle() {
         QFETCH(QString, wie);
         QFETCH(QString, befehl);
-        testbib::Datenordner ordner;
+        Fensterordner ordner;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
         auto* meldung = teil<QLabel>(fenster, "meldung");

@@ -65,6 +65,23 @@ testbib::Handler gehalten(const QString& html, const std::shared_ptr<testbib::To
     };
 }
 
+// Whether `seite` loads an answer the test holds back on purpose: one waiting at its
+// gate, or one without gate that comes only after 120 s.
+bool zurueckgehalten(const QWebEnginePage& seite) {
+    const QUrl adresse = seite.requestedUrl();
+    const auto wartet = [](const std::shared_ptr<testbib::Tor>& tor, bool ohne_tor) {
+        const auto t = tor_von(tor);
+        return t ? t->wartende() > 0 : ohne_tor;
+    };
+    if (adresse.host() == s("www.markt-h.test") && adresse.path() == s("/suche.html"))
+        return wartet(suchseite_tor, true);
+    if (adresse.host() == s("www.markt-e.test") && adresse.path() == s("/p/haengt.html"))
+        return wartet(produkt_tor, true);
+    if (QUrlQuery(adresse).queryItemValue(s("q"), QUrl::FullyDecoded).contains(s("site:markt-k.test")))
+        return wartet(maschine_tor, false);
+    return false;
+}
+
 // An engine's result page: the retailer fixture for a query restricted to markt-c.test, an
 // answer held at its gate for markt-k.test, the engine's own folder page for anything else.
 testbib::Handler maschinenseite(const QString& host, const QString& pfad) {
@@ -169,11 +186,16 @@ class TestWebMarktlauf : public QObject {
         m.verbinden(*l);
         return l;
     }
-    // Real page work and the test clock together until `fertig` holds; the clock stands while
-    // the run's page loads (see testbib::pumpen).
+    // Real page work and the test clock together until `fertig` holds; the clock keeps to
+    // real time while the run's page loads, unless it loads a page the test holds back (see
+    // testbib::pumpen).
     bool treiben(const Marktlauf& l, const std::function<bool()>& fertig, qint64 schritt_ms = 100) {
-        return testbib::pumpen(*uhr, fertig, 90000, int(schritt_ms),
-                               [&l] { return l.seite() && l.seite()->isLoading(); });
+        testbib::Pumpart art;
+        art.zeit_ms = 90000;
+        art.schritt = int(schritt_ms);
+        art.wurzeln = {&l};
+        art.gehalten = zurueckgehalten;
+        return testbib::pumpen(*uhr, fertig, art);
     }
     bool bis_zum_ende(const Marktlauf& l, const Mitschrift& m) {
         return treiben(l, [&m] { return !m.enden.empty(); });

@@ -8,6 +8,8 @@
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/marktpruefung_umfeld.h"
+#include "bib/pumpen.h"
+#include "bib/weiterleitung.h"
 #include "bib/webtest.h"
 #include "browser/profile.h"
 #include "browser/seite.h"
@@ -91,33 +93,27 @@ std::unique_ptr<ArtikelDialog> neuer_dialog(db::Datenbank* datenbank, const QStr
 
 // Drives a run on the test clock until `ziel` holds or the run has ended: loads and scripts
 // take real time, the waits between them run on the clock, in steps short against the 25 s
-// time-outs.
+// time-outs; while the run loads a page the clock keeps to real time (see testbib::pumpen).
 template <typename F>
 bool treiben(basis::TestUhr& uhr, Marktpruefung& p, F ziel, int grenze_ms = 60000) {
-    QElapsedTimer dauer;
-    dauer.start();
-    while (p.laeuft() && !ziel()) {
-        if (dauer.elapsed() > grenze_ms) return false;
+    testbib::Pumpart art;
+    art.zeit_ms = grenze_ms;
+    art.schritt = 100;
+    art.laedt = [&p] {
+        if (!p.laeuft()) return false;
         const QString phase = p.lauf()->phase;
-        const bool laedt = phase == s("laden") || phase == s("final_profil_laden");
-        uhr.vorspulen(laedt ? 10 : 100);
-        QTest::qWait(10);
-    }
-    return true;
+        return phase == s("laden") || phase == s("final_profil_laden");
+    };
+    return testbib::pumpen(uhr, [&] { return !p.laeuft() || ziel(); }, art);
 }
 
 // The prompts of the script service, but the first box titled `titel` stays open for a turn
 // of its own event loop, in which `waehrend` runs (what a user does meanwhile); then it takes
 // its answer from the script service's queue, after any box asked inside that turn.
-class OffeneFrage final : public rueckfrage::Dienst {
+class OffeneFrage final : public testbib::Weiterleitung {
 public:
     OffeneFrage(testbib::Antworten& antworten, QString titel, std::function<void()> waehrend)
-        : antworten_(antworten), titel_(std::move(titel)), waehrend_(std::move(waehrend)) {
-        rueckfrage::dienst_setzen(this);
-    }
-    ~OffeneFrage() override { rueckfrage::dienst_setzen(&antworten_); }
-    OffeneFrage(const OffeneFrage&) = delete;
-    OffeneFrage& operator=(const OffeneFrage&) = delete;
+        : Weiterleitung(antworten, &antworten), titel_(std::move(titel)), waehrend_(std::move(waehrend)) {}
 
     QMessageBox::StandardButton meldung(QWidget* eltern, const rueckfrage::Meldung& m) override {
         if (m.titel == titel_ && waehrend_) {
@@ -128,26 +124,10 @@ public:
             });
             schleife.exec();
         }
-        return antworten_.meldung(eltern, m);
+        return Weiterleitung::meldung(eltern, m);
     }
-    int meldung_wahl(QWidget* e, const rueckfrage::Meldung& m) override { return antworten_.meldung_wahl(e, m); }
-    std::optional<QString> text_eingabe(QWidget* e, const rueckfrage::Eingabe& x) override {
-        return antworten_.text_eingabe(e, x);
-    }
-    std::optional<QString> auswahl(QWidget* e, const rueckfrage::Auswahl& a) override { return antworten_.auswahl(e, a); }
-    QString datei_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten_.datei_oeffnen(e, d); }
-    QStringList dateien_oeffnen(QWidget* e, const rueckfrage::Dateiwahl& d) override {
-        return antworten_.dateien_oeffnen(e, d);
-    }
-    QString datei_speichern(QWidget* e, const rueckfrage::Dateiwahl& d) override {
-        return antworten_.datei_speichern(e, d);
-    }
-    QString ordner_waehlen(QWidget* e, const rueckfrage::Dateiwahl& d) override { return antworten_.ordner_waehlen(e, d); }
-    QAction* menue(QMenu* m, const QPoint& p) override { return antworten_.menue(m, p); }
-    bool desktop_oeffnen(const QUrl& adresse) override { return antworten_.desktop_oeffnen(adresse); }
 
 private:
-    testbib::Antworten& antworten_;
     QString titel_;
     std::function<void()> waehrend_;
 };

@@ -9,6 +9,7 @@
 #include "basis/uhr.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
+#include "bib/pumpen.h"
 #include "bib/webtest.h"
 #include "browser/cookies.h"
 #include "browser/profile.h"
@@ -136,31 +137,19 @@ class TestWebMarktsucheLauf : public QObject {
         aktiv = d.get();
         return d;
     }
-    // The dialog `dialog` made last; its page decides whether the clock may move.
+    // The dialog `dialog` made last: its pages are looked at while the clock moves.
     QPointer<MarktSucheDialog> aktiv;
-    // Lets real page work and the test clock run together until `fertig` holds: each round
-    // delivers what the engine answered, then moves the program clock by `schritt_ms`. While
-    // the dialog's page loads, the clock waits (a slow load on a busy machine must not run
-    // out a deadline), but not past 3 s of real time: a page a test holds back never ends.
-    bool treiben(const std::function<bool()>& fertig, qint64 schritt_ms = 100, int runden = 3000) {
-        QElapsedTimer laden;
-        for (int i = 0; i < runden; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QTest::qWait(5);
-            if (fertig()) return true;
-            const bool laedt = aktiv && aktiv->_seite && aktiv->_seite->isLoading();
-            if (!laedt) {
-                laden.invalidate();
-            } else if (!laden.isValid()) {
-                laden.start();
-            }
-            if (laedt && laden.elapsed() < 3000) {
-                --i;  // waiting for a load is not a round
-                continue;
-            }
-            uhr->vorspulen(schritt_ms);
-        }
-        return fertig();
+    // Lets real page work and the test clock run together until `fertig` holds: the program
+    // clock moves `schritt_ms` per round, and keeps to real time while a page of the dialog
+    // loads (see testbib::pumpen). `gehalten` names a page the test holds back on purpose.
+    bool treiben(const std::function<bool()>& fertig, int schritt_ms = 100,
+                 std::function<bool(const QWebEnginePage&)> gehalten = {}) {
+        testbib::Pumpart art;
+        art.zeit_ms = 90000;
+        art.schritt = schritt_ms;
+        art.wurzeln = {aktiv.data()};
+        art.gehalten = std::move(gehalten);
+        return testbib::pumpen(*uhr, fertig, art);
     }
     static QString zeile(const MarktSucheDialog& d, const QString& domain) {
         const QListWidgetItem* e = d._status_zeilen.value(domain, nullptr);
@@ -553,7 +542,7 @@ private slots:
         QCOMPARE(treffer_bei(*d, s("laden-b.test")), 1);
         QCOMPARE(treffer_bei(*d, s("laden-a.test")), 0);
         // The replaced page goes.
-        QVERIFY(treiben([&] { return alt.isNull(); }, 0, 200));
+        QVERIFY(treiben([&] { return alt.isNull(); }, 0));
         // Without a run a crash only replaces the page.
         d->_laeuft = false;
         QPointer<QWebEnginePage> zweite = d->_seite;
@@ -604,7 +593,7 @@ private slots:
         auto d = dialog({s("laden-a.test"), s("laden-x.test")});
         QVERIFY(d->opt_google->isChecked());
         d->suchen();
-        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }, 100, 6000));
+        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }));
         QVERIFY(zeile(*d, s("laden-x.test")).contains(s("2")));
         // Only the retailer without hits went to the engine, restricted to its site.
         bool anfrage = false;
@@ -650,7 +639,7 @@ private slots:
         QFETCH(QStringList, nie);
         auto d = dialog({domain});
         d->suchen();
-        QVERIFY(treiben([&] { return !d->_laeuft; }, 100, 8000));
+        QVERIFY(treiben([&] { return !d->_laeuft; }));
         QVERIFY(zeile(*d, domain).startsWith(s("✓")));
         QVERIFY(zeile(*d, domain).contains(QString::number(anzahl) + s(" über Suchmaschine")));
         QCOMPARE(treffer_bei(*d, domain), anzahl);
@@ -671,7 +660,7 @@ private slots:
         auto d = dialog({s("laden-x.test")});
         d->opt_google->setChecked(false);
         d->suchen();
-        QVERIFY(treiben([&] { return erledigt(*d, s("laden-x.test")); }, 100, 6000));
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-x.test")); }));
         QVERIFY(zeile(*d, s("laden-x.test")).startsWith(s("–")));
         // The term was typed on the home page after the search address gave nothing.
         QVERIFY(d->_getippt);
@@ -683,7 +672,7 @@ private slots:
         mit_captcha = true;
         auto d = dialog({s("laden-x.test")});
         d->suchen();
-        QVERIFY(treiben([&] { return !d->btn_captcha->isHidden(); }, 100, 6000));
+        QVERIFY(treiben([&] { return !d->btn_captcha->isHidden(); }));
         QCOMPARE(d->_phase, s("google"));
         QCOMPARE(d->_google_klick_index, 0);
         QVERIFY(!d->_frist->aktiv());
@@ -701,7 +690,7 @@ private slots:
         d->_captcha_weiter();
         QVERIFY(d->btn_captcha->isHidden());
         QCOMPARE(d->_frist->letzte_ms(), qint64(16000));
-        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }, 100, 6000));
+        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }));
         QCOMPARE(treffer_bei(*d, s("laden-x.test")), 2);
     }
     void kette_als_seitentext() {
@@ -751,7 +740,9 @@ private slots:
         QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }, 10000));
         // Every profile's fetch stays at the gate and gives up after its time; one plain
         // request without cookies is the last way, and the run goes on.
-        QVERIFY(treiben([&] { return d->_domain == s("laden-a.test"); }, 1000, 2000));
+        QVERIFY(treiben([&] { return d->_domain == s("laden-a.test"); }, 1000, [&](const QWebEnginePage& seite) {
+            return seite.requestedUrl().host() == basis::fremdhosts::REWE_SHOP && tor->wartende() > 0;
+        }));
         QVERIFY(zeile(*d, s("rewe.de")).startsWith(s("✓")));
         QCOMPARE(treffer_bei(*d, s("rewe.de")), 2);
         int einfach = 0;

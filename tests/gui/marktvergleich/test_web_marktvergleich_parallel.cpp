@@ -59,17 +59,19 @@ class TestWebMarktvergleichParallel : public QObject {
         a.such_url = s("https://www.") + s(domain) + s("/suche.html?q={suche}");
         umgebung->datenbank.haendler_setzen(s(domain), a);
     }
-    // Whether one of the window's runs has a page loading now.
-    static bool laedt(const MarktvergleichDialog& d) {
-        for (const auto& l : d._browser_laeufe)
-            if (auto* lauf = qobject_cast<marktlauf::Marktlauf*>(l.data()))
-                if (lauf->seite() && lauf->seite()->isLoading()) return true;
-        return false;
-    }
-    // Real page work and the test clock together until `fertig` holds; the clock stands while
-    // one of the window's runs has a page loading (see testbib::pumpen).
+    // Real page work and the test clock together until `fertig` holds; the clock keeps to
+    // real time while a page of the window's runs loads, but for markt-h.test's page while its
+    // answer waits at the gate (see testbib::pumpen).
     bool treiben(const MarktvergleichDialog& d, const std::function<bool()>& fertig) {
-        return testbib::pumpen(*uhr, fertig, 90000, 100, [&d] { return laedt(d); });
+        testbib::Pumpart art;
+        art.zeit_ms = 90000;
+        art.schritt = 100;
+        for (const auto& l : d._browser_laeufe) art.wurzeln << l.data();
+        art.gehalten = [](const QWebEnginePage& seite) {
+            const auto tor = tor_von();
+            return seite.requestedUrl().host() == s("www.markt-h.test") && (!tor || tor->wartende() > 0);
+        };
+        return testbib::pumpen(*uhr, fertig, art);
     }
 
 private slots:

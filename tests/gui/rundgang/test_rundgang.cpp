@@ -550,6 +550,56 @@ private slots:
         QCOMPARE(ausgeloest, 1);
     }
 
+    // The tour holds the keys of the window it covers only: in another window of the program
+    // (a box it opens meanwhile, or a window of its own) letters type, Return and Escape act
+    // there, and the tour stays on its step.
+    void tasten_in_anderem_fenster_data() {
+        QTest::addColumn<QString>("taste");
+        QTest::addColumn<bool>("vom_wirt");  // the other window is a dialog of the covered one
+        for (const bool vom_wirt : {true, false}) {
+            const char* art = vom_wirt ? "dialog des wirts" : "eigenes fenster";
+            for (const char* taste : {"buchstaben", "return", "escape"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(art), QLatin1String(taste))))
+                    << QString::fromLatin1(taste) << vom_wirt;
+        }
+    }
+    void tasten_in_anderem_fenster() {
+        QFETCH(QString, taste);
+        QFETCH(bool, vom_wirt);
+        Wirt wirt(QSize(500, 400));
+        wirt.show();
+        QVERIFY(QTest::qWaitForWindowActive(&wirt));
+        auto* tour = new rundgang::Rundgang(&wirt, {schritt(nullptr), schritt(nullptr), schritt(nullptr)},
+                                            theme::palette(false));
+        tour->starten();
+        QVERIFY(tour->isVisible());
+
+        QDialog anderes(vom_wirt ? &wirt : nullptr);
+        anderes.resize(300, 120);
+        auto* feld = new QLineEdit(&anderes);
+        int eingegeben = 0;
+        connect(feld, &QLineEdit::returnPressed, [&] { ++eingegeben; });
+        anderes.show();
+        QVERIFY(QTest::qWaitForWindowActive(&anderes));
+        feld->setFocus();
+
+        if (taste == u"buchstaben") {
+            QTest::keyClicks(feld, s("abc"));
+            QCOMPARE(feld->text(), s("abc"));
+        } else if (taste == u"return") {
+            QTest::keyClick(feld, Qt::Key_Return);
+            QCOMPARE(eingegeben, 1);
+        } else {
+            QTest::keyClick(feld, Qt::Key_Escape);
+            QVERIFY(!anderes.isVisible());
+            QCOMPARE(anderes.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(tour->schritt(), 0);
+        QVERIFY(!tour->beendet());
+        QVERIFY(tour->isVisible());
+        tour->beenden();
+    }
+
     // The tour button: palette from the setting "thema" (light without a database), one tour at
     // a time, fresh steps at every start; a list without steps starts nothing and blocks nothing.
     void knopf_farben_data() {

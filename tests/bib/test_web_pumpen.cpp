@@ -1,0 +1,153 @@
+// The shared pump of the web tests: while a page of the test loads the program clock keeps
+// to real time, wherever that page lives; a page the test holds back on purpose lets it run
+// at its pace again.
+#include "basis/uhr.h"
+#include "bib/pumpen.h"
+#include "bib/webtest.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+const QString HOST = QStringLiteral("www.pumpe.test");
+
+}  // namespace
+
+class TestWebPumpen : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<testbib::Tor> tor;
+
+    // Starts loading a page whose answer waits at the gate, and waits until it has arrived.
+    bool gehalten_laden(QWebEnginePage& seite) {
+        seite.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/gehalten.html")));
+        return testbib::warten_bis([&] { return tor->wartende() > 0; }, 20000) && seite.isLoading();
+    }
+
+private slots:
+    void init() {
+        tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(HOST, QStringLiteral("/gehalten.html"), [t = tor](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QStringLiteral("<p>da</p>"));
+            a.tor = t;
+            return a;
+        });
+    }
+    void cleanup() { tor->oeffnen(); }
+
+    // Past the 3 s a first load may take on a busy machine, the clock has moved no further
+    // than the real time that passed; and it does move: the wait ends.
+    void laden_haelt_echtzeit_data() {
+        QTest::addColumn<QString>("ort");
+        QTest::newRow("in einer ansicht") << QStringLiteral("ansicht");
+        QTest::newRow("kind eines fensters") << QStringLiteral("fenster");
+        QTest::newRow("unter einer genannten wurzel") << QStringLiteral("wurzel");
+        QTest::newRow("vom test gemeldet") << QStringLiteral("gemeldet");
+    }
+    void laden_haelt_echtzeit() {
+        QFETCH(QString, ort);
+        basis::TestUhr uhr;
+        QWidget fenster;
+        QObject wurzel;
+        QWebEngineView ansicht;
+        QWebEnginePage* seite = nullptr;
+        std::unique_ptr<QWebEnginePage> eigene;
+        testbib::Pumpart art;
+        art.zeit_ms = 20000;
+        art.schritt = 1000;
+        if (ort == u"ansicht") {
+            seite = ansicht.page();
+        } else if (ort == u"fenster") {
+            seite = new QWebEnginePage(&fenster);
+        } else if (ort == u"wurzel") {
+            seite = new QWebEnginePage(&wurzel);
+            art.wurzeln = {&wurzel};
+        } else {
+            eigene = std::make_unique<QWebEnginePage>();
+            seite = eigene.get();
+            art.laedt = [seite] { return seite->isLoading(); };
+        }
+        QVERIFY(gehalten_laden(*seite));
+        QElapsedTimer echt;
+        echt.start();
+        const qint64 anfang = uhr.monoton_ms();
+        QVERIFY2(testbib::pumpen(uhr, [&] { return uhr.monoton_ms() - anfang >= 4000; }, art),
+                 "the clock stood while the page loaded");
+        const qint64 gelaufen = uhr.monoton_ms() - anfang;
+        QVERIFY2(gelaufen <= echt.elapsed(),
+                 qPrintable(QStringLiteral("clock %1 ms, real %2 ms").arg(gelaufen).arg(echt.elapsed())));
+        QVERIFY(seite->isLoading());
+    }
+
+    // A page counts as loading from the moment it is asked for an address, before the engine
+    // reports the start (on a busy machine a new renderer takes seconds for that), and no
+    // longer once its load has ended, also when a redirect took it elsewhere.
+    void laden_vom_auftrag_bis_zum_ende() {
+        testbib::testweb().handler(HOST, QStringLiteral("/weiter.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::umleitung(QStringLiteral("/ziel.html"));
+        });
+        testbib::testweb().handler(HOST, QStringLiteral("/ziel.html"), [](const testbib::Anfrage&) {
+            return testbib::Antwort::html(QStringLiteral("<p>ziel</p>"));
+        });
+        QWebEngineView ansicht;
+        QVERIFY(!testbib::seite_laedt());
+        QSignalSpy fertig(ansicht.page(), &QWebEnginePage::loadFinished);
+        ansicht.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/weiter.html")));
+        QVERIFY(!ansicht.page()->isLoading());  // the engine has not said so yet
+        QVERIFY(testbib::seite_laedt());
+        QVERIFY(fertig.wait(20000));
+        QCOMPARE(ansicht.page()->url().path(), QStringLiteral("/ziel.html"));
+        QVERIFY(!testbib::seite_laedt());
+        // The next address of the same page again at once.
+        ansicht.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/ziel.html?2")));
+        QVERIFY(testbib::seite_laedt());
+        QVERIFY(fertig.wait(20000));
+        QVERIFY(!testbib::seite_laedt());
+    }
+
+    // A page the test says it holds back does not slow the clock: a minute of program time
+    // passes at 1 s per round, long before a minute of real time. Another page that loads
+    // beside it still does.
+    void gehaltene_seite_laesst_die_uhr_laufen() {
+        basis::TestUhr uhr;
+        QWebEngineView ansicht;
+        QVERIFY(gehalten_laden(*ansicht.page()));
+        testbib::Pumpart art;
+        art.zeit_ms = 20000;
+        art.schritt = 1000;
+        art.gehalten = [this](const QWebEnginePage& seite) {
+            return seite.requestedUrl().path() == QStringLiteral("/gehalten.html") && tor->wartende() > 0;
+        };
+        qint64 anfang = uhr.monoton_ms();
+        QVERIFY2(testbib::pumpen(uhr, [&] { return uhr.monoton_ms() - anfang >= 60000; }, art),
+                 "the held page slowed the clock");
+        QVERIFY(ansicht.page()->isLoading());
+
+        auto zweites_tor = std::make_shared<testbib::Tor>();
+        testbib::testweb().handler(HOST, QStringLiteral("/nebenbei.html"), [zweites_tor](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QStringLiteral("<p>auch da</p>"));
+            a.tor = zweites_tor;
+            return a;
+        });
+        QWebEngineView nebenbei;
+        nebenbei.load(QUrl(QStringLiteral("http://") + HOST + QStringLiteral("/nebenbei.html")));
+        QVERIFY(testbib::warten_bis([&] { return zweites_tor->wartende() > 0; }, 20000));
+        QElapsedTimer echt;
+        echt.start();
+        anfang = uhr.monoton_ms();
+        const bool gelaufen = testbib::pumpen(uhr, [&] { return uhr.monoton_ms() - anfang >= 2000; }, art);
+        zweites_tor->oeffnen();
+        QVERIFY(gelaufen);
+        QVERIFY2(uhr.monoton_ms() - anfang <= echt.elapsed(),
+                 qPrintable(QStringLiteral("clock %1 ms, real %2 ms").arg(uhr.monoton_ms() - anfang).arg(echt.elapsed())));
+    }
+};
+
+KELVARO_WEBTEST_MAIN(TestWebPumpen)
+#include "test_web_pumpen.moc"
