@@ -414,6 +414,7 @@ private slots:
             db::Datenbank datenbank;
             quellen(datenbank, {s("B-1>Preis=.p|Zeitüberschreitung"), s("B-1>Preis=.p|Seite nicht gefunden"),
                                 s("C-1>Preis=.p|Fehler"), s("D-1>Preis=.p|ok")});
+            datenbank.einstellung_setzen(s("tour_gemacht"), s("1"));
         }
         Hauptfenster fenster(false);
         fenster.show();
