@@ -84,9 +84,11 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     suche_ = new QLineEdit(suchzeile);
     suche_->setObjectName(QStringLiteral("suche"));
     suche_->setClearButtonEnabled(true);
-    // A narrow row gives the field little room: a shorter hint instead of a cut one.
+    // A narrow row gives the field little room: a shorter hint instead of a cut one, and at
+    // the narrowest none (the filter sign before the field and its tool tip remain).
     theme::platzhalter_formen(suche_, {t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"),
-                                       t("Suchen und Enter für mehrere Begriffe …"), t("Suchen …"), t("Suchen")});
+                                       t("Suchen und Enter für mehrere Begriffe …"), t("Suchen …"), t("Suchen"),
+                                       QString()});
     suche_->setToolTip(t("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
                          "Alternativen (ODER). Ziehen Sie zwei Kästchen aufeinander, wenn beide Kriterien passen "
                          "müssen (UND).") +
@@ -261,9 +263,15 @@ void Artikelliste::_breiten_setzen() {
     const QString enger_rand = eng_ ? QStringLiteral("QComboBox { padding-left: 6px; padding-right: 4px; }") : QString();
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
         if (feld->styleSheet() != enger_rand) feld->setStyleSheet(enger_rand);
-        const int text = std::min(theme::klappliste_textbreite(feld), theme::AUSWAHL_HOECHSTBREITE);
-        feld->setMinimumWidth(kompakt_ ? text : std::max(text, feld->property("grundbreite").toInt()));
-        feld->setMaximumWidth(std::max(text, breite));
+        const int ganz = theme::klappliste_textbreite(feld);
+        const int text = std::min(ganz, theme::AUSWAHL_HOECHSTBREITE);
+        // A text beyond the cap (a retailer's long address) is elided anyway: it takes no more
+        // than the row's width for a choice, so choosing it never breaks the row in two.
+        const int mindestens = ganz > theme::AUSWAHL_HOECHSTBREITE ? std::min(breite, feld->property("grundbreite").toInt())
+                               : kompakt_                          ? text
+                                                                   : std::max(text, feld->property("grundbreite").toInt());
+        feld->setMinimumWidth(mindestens);
+        feld->setMaximumWidth(ganz > theme::AUSWAHL_HOECHSTBREITE ? breite : std::max(text, breite));
     }
     const int suchbreite = eng_ ? 72 : schmal_ ? 120 : kompakt_ ? 160 : 220;
     suche_->setMinimumWidth(suchbreite);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -25,15 +26,20 @@ int Kurzwahl::textfeld_breite() const {
 
 QString Kurzwahl::gezeigter_text() const {
     const QString text = currentText();
-    if (isEditable() || fontMetrics().horizontalAdvance(text) <= textfeld_breite()) return text;
-    return fontMetrics().elidedText(text, Qt::ElideMiddle, textfeld_breite());
+    const int platz = textfeld_breite();
+    if (isEditable() || fontMetrics().horizontalAdvance(text) <= platz) return text;
+    // A count after the name ("shop.de  (12)") gives its room to the name, whose beginning
+    // and end tell neighbours apart; the open list and the tool tip keep the count.
+    static const QRegularExpression zahl_am_ende(QStringLiteral("^(.*\\S)\\s+\\([0-9.,\\s]+\\)$"));
+    const QRegularExpressionMatch teile = zahl_am_ende.match(text);
+    return fontMetrics().elidedText(teile.hasMatch() ? teile.captured(1) : text, Qt::ElideMiddle, platz);
 }
 
 QString Kurzwahl::tooltip_text() const {
     if (!gekuerzt()) return toolTip();
     // Entries may be outside text (a retailer's address): shown literally.
     const QString ganz = fremdtext_tooltip(currentText());
-    return toolTip().isEmpty() ? ganz : ganz + QStringLiteral("<br><br>") + fremdtext_tooltip(toolTip());
+    return toolTip().isEmpty() ? ganz : ganz + fremdtext_tooltip(toolTip());
 }
 
 int Kurzwahl::listenbreite() const {
@@ -45,12 +51,25 @@ int Kurzwahl::listenbreite() const {
         if (!itemIcon(i).isNull()) breite += iconSize().width() + 4;
         text = std::max(text, breite);
     }
-    // The item's margins, the list's frame, and the scroll bar once the list scrolls.
+    // The item's margins, the list's frame, and the scroll bar once the list scrolls; the
+    // items as the list's delegate and style sheet size them, where that is more.
     const int rand = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 12;
-    const int rahmen = liste ? 2 * liste->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, liste) : 4;
-    const int leiste = count() > maxVisibleItems() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
-    return text + rand + rahmen + leiste;
+    if (liste) text = std::max(text + rand, liste->sizeHintForColumn(0));
+    else text += rand;
+    const int rahmen = liste ? 2 * liste->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, liste) + 4 : 6;
+    int leiste = 0;
+    if (count() > maxVisibleItems()) {
+        // The style sheet may draw the bar wider than the style's metric.
+        leiste = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (liste && liste->verticalScrollBar()) leiste = std::max(leiste, liste->verticalScrollBar()->sizeHint().width());
+        leiste += 4;
+    }
+    return text + rahmen + leiste;
 }
+
+QSize Kurzwahl::sizeHint() const { return QComboBox::sizeHint().boundedTo(maximumSize()); }
+
+QSize Kurzwahl::minimumSizeHint() const { return QComboBox::minimumSizeHint().boundedTo(maximumSize()); }
 
 void Kurzwahl::showPopup() {
     // The entries are told apart in full in the open list, however narrow the closed field.

@@ -32,6 +32,10 @@ public:
     int listenbreite() const;
 
     void showPopup() override;
+    // Never beyond the maximum width: QComboBox asks for its longest entry, and a layout that
+    // reads the hint unbounded would give up room the field cannot take.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* ereignis) override;

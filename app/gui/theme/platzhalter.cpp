@@ -23,10 +23,10 @@ int textbreite(const QLineEdit* feld) {
     QRect bereich = feld->style()->subElementRect(QStyle::SE_LineEditContents, &option, feld);
     bereich = bereich.marginsRemoved(feld->textMargins());
     int breite = bereich.width() - 4;  // QLineEdit's horizontal margin of 2 px each side
-    // The buttons of its actions that are shown (the clear button hides while the field is
-    // empty, which is when the hint shows) keep their room.
+    // The buttons of its actions keep their room, also the clear button of an empty field
+    // (it only fades out).
     for (const QToolButton* knopf : feld->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-        if (knopf->isVisibleTo(feld)) breite -= knopf->width() + 4;
+        breite -= knopf->width() + 4;
     return breite;
 }
 

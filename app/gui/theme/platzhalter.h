@@ -10,7 +10,8 @@ class QLineEdit;
 namespace theme {
 
 // Installs the choice on `feld` (null: nothing) and makes it at once; `formen` longest first,
-// the last one shown also when none fits. A further call replaces the forms.
+// the last one shown also when none fits (an empty last form: then no hint rather than a cut
+// one). A further call replaces the forms.
 void platzhalter_formen(QLineEdit* feld, const QStringList& formen);
 
 // The longest of `formen` that `feld` shows whole at its present width (the last one when

@@ -275,8 +275,8 @@ private slots:
             QTRY_VERIFY2(feld->width() <= theme::AUSWAHL_HOECHSTBREITE, qPrintable(QString::number(feld->width())));
             QVERIFY(feld->gekuerzt());
             const QString text = feld->gezeigter_text();
-            // The beginning and the end (the retailer's count after its address) stay.
-            QVERIFY2(text.contains(QChar(0x2026)) && text.startsWith(u"gastro") && text.endsWith(u"(1)"), qPrintable(text));
+            // The address's beginning and end stay (its count is left to the list and the tip).
+            QVERIFY2(text.contains(QChar(0x2026)) && text.startsWith(u"ga") && text.endsWith(u".de"), qPrintable(text));
             QTextDocument tipp;
             tipp.setHtml(feld->tooltip_text());
             QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(haendler), qPrintable(feld->tooltip_text()));
@@ -319,14 +319,14 @@ private slots:
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         auto* suche = teil<QLineEdit>(fenster, "suche");
+        // The narrowest field shows no hint rather than a cut one.
         const QStringList formen{QStringLiteral("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"),
                                  QStringLiteral("Suchen und Enter für mehrere Begriffe …"), QStringLiteral("Suchen …"),
-                                 QStringLiteral("Suchen")};
+                                 QStringLiteral("Suchen"), QString()};
         const auto passt = [&] {
-            // Frame and margins, and the buttons the field shows.
+            // Frame and margins, and the clear button's room (kept while it fades out).
             int platz = suche->width() - 2 * suche->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, suche) - 4;
-            for (const QWidget* knopf : suche->findChildren<QToolButton*>())
-                if (knopf->isVisibleTo(suche)) platz -= knopf->width();
+            for (const QWidget* knopf : suche->findChildren<QToolButton*>()) platz -= knopf->width();
             return suche->fontMetrics().horizontalAdvance(suche->placeholderText()) <= platz;
         };
         QTRY_VERIFY2(formen.contains(suche->placeholderText()) && passt(),
