@@ -24,13 +24,52 @@ for p in "${pakete[@]}"; do
     fehlend+=("$p")
   fi
 done
+# Another installation may hold the package manager's lock (a fresh machine's automatic
+# updates often do): then apt-get is tried again until the lock is free, saying so, for at
+# most KELVARO_APT_WARTEN seconds. Its messages in English, so that a refusal for the lock can
+# be told from any other failure; its environment through sudo by `env`.
+apt_warten="${KELVARO_APT_WARTEN:-600}"
+apt_pause="${KELVARO_APT_PAUSE:-5}"
+# "--still" first: apt-get's own output is dropped, the waiting line still shows.
+apt_holen() {
+  local beginn=$SECONDS gesagt="" fehler rc still=""
+  if [ "${1:-}" = --still ]; then still=1; shift; fi
+  fehler="$(mktemp)"
+  while :; do
+    rc=0
+    if [ -n "$still" ]; then
+      "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get "$@" >/dev/null 2>"$fehler" || rc=$?
+    else
+      "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get "$@" 2>"$fehler" || rc=$?
+    fi
+    if [ "$rc" -eq 0 ]; then
+      rm -f "$fehler"
+      return 0
+    fi
+    if ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$fehler"; then
+      cat "$fehler" >&2
+      rm -f "$fehler"
+      return "$rc"
+    fi
+    if [ $((SECONDS - beginn)) -ge "$apt_warten" ]; then
+      cat "$fehler" >&2
+      rm -f "$fehler"
+      echo "Die Paketverwaltung ist nach $((apt_warten / 60)) Minuten noch von einer anderen Installation belegt. Bitte später erneut starten." >&2
+      return "$rc"
+    fi
+    if [ -z "$gesagt" ]; then
+      echo "Eine andere Installation belegt gerade die Paketverwaltung. Warte, bis sie fertig ist (höchstens $((apt_warten / 60)) Minuten) …"
+      gesagt=1
+    fi
+    sleep "$apt_pause"
+  done
+}
 if [ ${#fehlend[@]} -gt 0 ]; then
   echo "Installiere fehlende Pakete: ${fehlend[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${fehlend[@]}" >/dev/null
+  apt_holen update -qq
+  apt_holen --still install -y -qq --no-install-recommends "${fehlend[@]}"
 fi
 
 # 2. Build (ccache keeps rebuilds short).

@@ -15,6 +15,8 @@
 #include "theme/einrichtung.h"
 #include "theme/faltknopf.h"
 #include "theme/fluss.h"
+#include "theme/kurzwahl.h"
+#include "theme/platzhalter.h"
 #include "vokabular/kuerzel.h"
 #include "vokabular/vokabular.h"
 
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using sprache::t;
 
@@ -50,7 +54,8 @@ void auswahl_aus_ansicht(QComboBox* feld, const basis::Json& eintrag, const char
 }
 
 QComboBox* auswahl(QWidget* eltern, const char* name) {
-    auto* feld = new QComboBox(eltern);
+    // Within its cap a long entry (a retailer's address) is elided in the middle.
+    auto* feld = new theme::Kurzwahl(eltern);
     feld->setObjectName(QString::fromLatin1(name));
     return feld;
 }
@@ -78,8 +83,12 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
 
     suche_ = new QLineEdit(suchzeile);
     suche_->setObjectName(QStringLiteral("suche"));
-    suche_->setPlaceholderText(t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"));
     suche_->setClearButtonEnabled(true);
+    // A narrow row gives the field little room: a shorter hint instead of a cut one, and at
+    // the narrowest none (the filter sign before the field and its tool tip remain).
+    theme::platzhalter_formen(suche_, {t("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"),
+                                       t("Suchen und Enter für mehrere Begriffe …"), t("Suchen …"), t("Suchen"),
+                                       QString()});
     suche_->setToolTip(t("Enter übernimmt einen Suchbegriff und leert das Feld. Einzelne Suchkästchen sind "
                          "Alternativen (ODER). Ziehen Sie zwei Kästchen aufeinander, wenn beide Kriterien passen "
                          "müssen (UND).") +
@@ -192,7 +201,7 @@ Artikelliste::Artikelliste(db::Datenbank& datenbank, const theme::Palette& farbe
     connect(btn_details_, &QPushButton::toggled, this, [this](bool sichtbar) {
         basis::geschuetzt("_details_umschalten", [&] { _details_umschalten(sichtbar); });
     });
-    // Another entry may be longer: the choice widens to show it whole.
+    // Another entry may be longer: the choice widens to show it, up to its cap.
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_zustand_, filter_profil_})
         connect(feld, &QComboBox::currentTextChanged, this, [this] { _breiten_setzen(); });
     // Connected only now, so that adding the items above loaded nothing.
@@ -246,16 +255,23 @@ void Artikelliste::kompakt_setzen(bool kompakt) {
 }
 
 void Artikelliste::_breiten_setzen() {
-    // A choice keeps room for its current text whole; a narrower row takes the room of the
+    // A choice keeps room for its current text whole up to the cap of 180 px, where a longer
+    // text is elided in the middle (theme::Kurzwahl); a narrower row takes the room of the
     // longer entries only (the open list shows every entry in full).
-    const int breite = schmal_ ? 112 : kompakt_ ? 140 : 180;
+    const int breite = schmal_ ? 112 : kompakt_ ? 140 : theme::AUSWAHL_HOECHSTBREITE;
     // At the narrowest the choices give up part of their inner margins, never their text.
     const QString enger_rand = eng_ ? QStringLiteral("QComboBox { padding-left: 6px; padding-right: 4px; }") : QString();
     for (QComboBox* feld : {ansichtswahl_, filter_shop_, filter_bereich_, filter_profil_, filter_zustand_}) {
         if (feld->styleSheet() != enger_rand) feld->setStyleSheet(enger_rand);
-        const int text = theme::klappliste_textbreite(feld);
-        feld->setMinimumWidth(kompakt_ ? text : std::max(text, feld->property("grundbreite").toInt()));
-        feld->setMaximumWidth(std::max(text, breite));
+        const int ganz = theme::klappliste_textbreite(feld);
+        const int text = std::min(ganz, theme::AUSWAHL_HOECHSTBREITE);
+        // A text beyond the cap (a retailer's long address) is elided anyway: it takes no more
+        // than the row's width for a choice, so choosing it never breaks the row in two.
+        const int mindestens = ganz > theme::AUSWAHL_HOECHSTBREITE ? std::min(breite, feld->property("grundbreite").toInt())
+                               : kompakt_                          ? text
+                                                                   : std::max(text, feld->property("grundbreite").toInt());
+        feld->setMinimumWidth(mindestens);
+        feld->setMaximumWidth(ganz > theme::AUSWAHL_HOECHSTBREITE ? breite : std::max(text, breite));
     }
     const int suchbreite = eng_ ? 72 : schmal_ ? 120 : kompakt_ ? 160 : 220;
     suche_->setMinimumWidth(suchbreite);

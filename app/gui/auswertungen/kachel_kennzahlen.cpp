@@ -57,9 +57,12 @@ QWidget* AuswertungenFenster::_b_artikel() {
 
 QWidget* AuswertungenFenster::_b_quellen() {
     const qint64 n = anzahl_problemquellen(_health);
-    const QString wert = QStringLiteral("%1 / %2").arg(_health.shops.size()).arg(_haendler);
-    const QString text = n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
-                               : t("Alle geprüften Quellen erfolgreich");
+    const QString wert = basis::ganz_anzeige(qint64(_health.shops.size())) + QStringLiteral(" / ") +
+                         basis::ganz_anzeige(_haendler);
+    // A period in which no source was checked has no successful sources to praise.
+    const QString text = _health.shops.empty() ? t("Noch keine Quellen im Zeitraum geprüft.")
+                         : n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
+                                 : t("Alle geprüften Quellen erfolgreich");
     return new KpiInhalt(wert, text.toHtmlEscaped(), {}, n > 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
 }
 
@@ -68,8 +71,11 @@ QWidget* AuswertungenFenster::_b_abdeckung() {
     const auto vorher = vorperioden_abdeckung(_health._vorperiode);
     const qint64 ohne = _health.ohne_pruefung;
     const QString erste = sprache::t_n("{n} Produktquelle ohne Abfrageversuch", "{n} Produktquellen ohne Abfrageversuch", ohne);
-    // With no source there is no coverage to compare; the figure still shows 0.
-    const Delta delta = _raten_delta(abdeckungsquote(_health), vorher);
+    // With no source there is no coverage to compare; the figure still shows 0. Without a
+    // reading in either period neither: the success tile beside it has no rate to compare.
+    const Delta delta = vorperiode_vergleichbar(_health, _health._vorperiode)
+                            ? _raten_delta(abdeckungsquote(_health), vorher)
+                            : _ohne_vergleich();
     return new KpiInhalt(quote, mit_delta(erste, delta, *farben), prozent_format,
                          ohne != 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);
 }
@@ -86,7 +92,10 @@ QWidget* AuswertungenFenster::_b_letzter() {
 
 QWidget* AuswertungenFenster::_b_bewegungen_kpi() {
     const auto jetzt = static_cast<double>(_ev.size());
-    const Delta delta = _anzahl_delta(jetzt, static_cast<double>(_health._preisereignisse_vorperiode));
+    // A period without readings saw no price change: its 0 is no figure to compare with.
+    const Delta delta = vorperiode_vergleichbar(_health, _health._vorperiode)
+                            ? _anzahl_delta(jetzt, static_cast<double>(_health._preisereignisse_vorperiode))
+                            : _ohne_vergleich();
     return new KpiInhalt(QVariant::fromValue<qint64>(static_cast<qint64>(_ev.size())),
                          mit_delta(t("im Zeitraum"), delta, *farben), {}, QString(), farben);
 }

@@ -523,8 +523,9 @@ QScrollArea* EinstellungenDialog::_reiter_erweitert() {
 void EinstellungenDialog::_woerterbuch_stand_aktualisieren() {
     if (!db) return;
     const auto [gesamt, eigene] = db->abkuerzungen_anzahl();
-    woerterbuch_stand->setText(t("{gesamt} Einträge, davon {eigene} eigene",
-                                 {{u"gesamt", basis::ganz_anzeige(gesamt)}, {u"eigene", basis::ganz_anzeige(eigene)}}));
+    // The dictionary's own wording, so both windows say the same.
+    woerterbuch_stand->setText(t("Derzeit {gesamt} Einträge, davon {eigen} eigene.",
+                                 {{u"gesamt", basis::ganz_anzeige(gesamt)}, {u"eigen", basis::ganz_anzeige(eigene)}}));
 }
 
 EinstellungenDialog::EinstellungenDialog(db::Datenbank* datenbank, QWidget* parent,

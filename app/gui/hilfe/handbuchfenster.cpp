@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -69,6 +70,24 @@ void kein_vorgabeknopf(QPushButton* knopf) {
     knopf->setAutoDefault(false);
     knopf->setDefault(false);
 }
+
+// Wraps a title at the list's width instead of eliding it: the contents list is narrow at
+// small screens and a chapter's title says what it holds only whole.
+class Umbruchdelegat : public QStyledItemDelegate {
+public:
+    explicit Umbruchdelegat(QListWidget* liste) : QStyledItemDelegate(liste), liste_(liste) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem umbrochen(option);
+        // The list gives its items no width to wrap at: the visible width is that width.
+        umbrochen.rect = QRect(0, 0, std::max(1, liste_->viewport()->width()), 1);
+        umbrochen.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(umbrochen, index);
+    }
+
+private:
+    QListWidget* liste_;
+};
 
 }  // namespace
 
@@ -155,6 +174,12 @@ HandbuchFenster::HandbuchFenster(QWidget* eltern, const QString& kapitel, hilfe:
     auto* teiler = new QSplitter(Qt::Horizontal, this);
     inhalt_ = new QListWidget(teiler);
     inhalt_->setMinimumWidth(230);
+    // Long titles take a second line, never an ellipsis; the items follow the list's width.
+    inhalt_->setWordWrap(true);
+    inhalt_->setTextElideMode(Qt::ElideNone);
+    inhalt_->setResizeMode(QListView::Adjust);
+    inhalt_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    inhalt_->setItemDelegate(new Umbruchdelegat(inhalt_));
     text_ = new QTextBrowser(teiler);
     text_->setOpenLinks(false);
     text_->setOpenExternalLinks(false);
@@ -233,6 +258,7 @@ void HandbuchFenster::_inhalt_aufbauen() {
             schrift.setBold(true);
             item->setFont(schrift);
         }
+        item->setToolTip(eintrag.titel);
         item->setData(ROLLE_TITEL, eintrag.titel);
         item->setData(ROLLE_STELLE, stelle);
         inhalt_->addItem(item);

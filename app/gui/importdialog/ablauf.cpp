@@ -143,17 +143,26 @@ void ImportDialog::importieren() {
     optionen.browserprofil = profilwahl->currentData().toString();
     const QString vorher = status->text();
     gezeigt_ = -1;
-    btn_import->setEnabled(false);
+    // The run holds the GUI thread without handing control to the event loop (nothing else
+    // may write into its unit of work): no control of the window may look as if it acted
+    // meanwhile, the cancel button least of all.
+    schreibt_ = true;
+    for (QWidget* w : bedienelemente()) w->setEnabled(false);
     fortschritt->setValue(0);
     fortschritt->setVisible(true);
-    // Also when the import fails: the window is as it was.
+    repaint();
+    // Also when the import fails: the window is as it was. After a finished run the controls
+    // stay off: a click queued during the run arrives at a dialog that has nothing left to do.
     struct Zurueck {
         ImportDialog* d;
         QString text;
+        bool fertig = false;
         ~Zurueck() {
+            d->schreibt_ = false;
             d->fortschritt->setVisible(false);
             d->status->setText(text);
-            d->btn_import->setEnabled(true);
+            if (!fertig)
+                for (QWidget* w : d->bedienelemente()) w->setEnabled(true);
         }
     } zurueck{this, vorher};
     ::importieren::Importergebnis ergebnis;
@@ -164,7 +173,17 @@ void ImportDialog::importieren() {
                                               [this](size_t erledigt, size_t gesamt) { _fortschritt_zeigen(erledigt, gesamt); });
     }
     ergebnis_text = ergebnis.text;
+    zurueck.fertig = true;
+    schreibt_ = false;
     accept();
+}
+
+std::vector<QWidget*> ImportDialog::bedienelemente() const {
+    std::vector<QWidget*> liste;
+    for (QWidget* w : std::initializer_list<QWidget*>{btn_abbrechen, btn_import, btn_datei, btn_vorlage, btn_tour,
+                                                      opt_aktualisieren, opt_vorlage, profilwahl})
+        if (w) liste.push_back(w);
+    return liste;
 }
 
 void ImportDialog::_fortschritt_zeigen(size_t erledigt, size_t gesamt) {

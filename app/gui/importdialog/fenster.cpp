@@ -208,11 +208,11 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
 
     auto* unten = new QHBoxLayout;
     unten->addStretch();
-    auto* abbrechen = new QPushButton(t("Abbrechen"), this);
+    btn_abbrechen = new QPushButton(t("Abbrechen"), this);
     btn_import = new QPushButton(t("Importieren"), this);
     btn_import->setProperty("rolle", QStringLiteral("haupt"));
     btn_import->setEnabled(false);
-    unten->addWidget(abbrechen);
+    unten->addWidget(btn_abbrechen);
     unten->addWidget(btn_import);
     aufbau->addLayout(unten);
 
@@ -224,12 +224,18 @@ ImportDialog::ImportDialog(db::Datenbank& datenbank, QWidget* parent) : QDialog(
             basis::geschuetzt_ohne_argumente("vorlage_erstellen", [this] { vorlage_erstellen(); }));
     connect(btn_import, &QPushButton::clicked, this,
             basis::geschuetzt_ohne_argumente("importieren", [this] { importieren(); }));
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn_abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(opt_aktualisieren, &QCheckBox::stateChanged, this,
             basis::geschuetzt_ohne_argumente("_vorschau_aufbauen", [this] { _vorschau_aufbauen(); }));
 }
 
 ImportDialog::~ImportDialog() = default;
+
+void ImportDialog::done(int ergebnis) {
+    // While rows are written the dialog cannot go: the run ends first (see importieren()).
+    if (schreibt_) return;
+    QDialog::done(ergebnis);
+}
 
 void ImportDialog::resizeEvent(QResizeEvent* ereignis) {
     QDialog::resizeEvent(ereignis);

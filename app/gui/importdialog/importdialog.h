@@ -78,6 +78,9 @@ public:
     // Shown while the import writes: a long table takes a while.
     QProgressBar* fortschritt = nullptr;
     QPushButton* btn_import = nullptr;
+    // Disabled while the import writes: the run holds the GUI thread until it is done, so a
+    // click could only wait in the queue and act after the last row.
+    QPushButton* btn_abbrechen = nullptr;
 
     // Set once the import has run: the result line for the main window's status line.
     std::optional<QString> ergebnis_text;
@@ -94,6 +97,8 @@ public:
     // Resets the preview and reads `pfad` in a pool job under the wait cursor; the window
     // takes the result over when the job is done (signal datei_verarbeitet).
     void datei_laden(const QString& pfad);
+    // True while the import writes its rows.
+    bool schreibt() const { return schreibt_; }
     // True while a file is being read.
     bool liest() const { return bool(bote_); }
     // A read table: checks it for data and both required columns, notes the purchase-price
@@ -117,11 +122,15 @@ signals:
     void fortschritt_gezeigt(int erledigt, int gesamt);
 
 protected:
+    // Ignored while the import writes (Escape, the window's close button, a stray reject).
+    void done(int ergebnis) override;
     // A low dialog gives gaps and the second option's hint to the preview.
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
     void _gelesen();
+    // The window's controls that the running import switches off.
+    std::vector<QWidget*> bedienelemente() const;
 
     // The screen was too low for the full dialog when it opened.
     bool knapper_schirm_ = false;
@@ -134,6 +143,7 @@ private:
     std::shared_ptr<Lesebote> bote_;
     std::unique_ptr<fenster::Sanduhr> sanduhr_;
     int gezeigt_ = -1;
+    bool schreibt_ = false;
 };
 
 }  // namespace importdialog

@@ -13,6 +13,7 @@
 #include "detailbereich/detailbereich.h"
 #include "sprache/sprache.h"
 #include "tabellen/zoomtabelle.h"
+#include "theme/statuszeile.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -75,7 +76,8 @@ void Hauptfenster::_abschnitt_statuszeile() {
     pruef_rolle->setWidget(detail_->pruefkarte());
     pruef_rolle->hide();
 
-    meldung = new QLabel(t("Bereit."), zentral);
+    // A file path in a message breaks after its separators, never inside a name.
+    meldung = new theme::Meldungszeile(t("Bereit."), zentral);
     meldung->setObjectName(QStringLiteral("meldung"));
     meldung->setProperty("rolle", QStringLiteral("hinweis"));
     // Messages carry outside texts; a long one wraps and never widens the window.

@@ -12,6 +12,7 @@
 #include "webjs/marktwechsel.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWebEnginePage>
 
 #include <cmath>
@@ -26,8 +27,9 @@ const QString LISTE = QStringLiteral("Automatische Marktliste");
 const QString LESEN = QStringLiteral("auto_liste_lesen");
 constexpr int POLL_MS = 250;
 constexpr int LETZTER_VERSUCH = 80;
-// A shop's list is the work list of the whole pass: bounded, whatever the page offers.
-constexpr qsizetype MAX_MAERKTE = 500;
+// A shop's list is the work list of the whole pass: bounded, whatever the page offers, but
+// far above the several thousand markets of a real chain (webjs::MAX_MARKTLISTE).
+constexpr qsizetype MAX_MAERKTE = webjs::MAX_MARKTLISTE;
 constexpr qsizetype MAX_NAME = 200;
 constexpr qsizetype MAX_GRUND = 300;
 constexpr qsizetype MAX_ZUSTAND = 40;
@@ -55,19 +57,32 @@ std::optional<qint64> ganz_feld(const basis::Json& satz, const char* name) {
     return qint64(zahl);
 }
 
+struct Marktliste {
+    QStringList namen;
+    // The page offered more than the list holds, or the reader could not reach its end.
+    bool abgeschnitten = false;
+};
+
 // The answer's entries as market names: blanks collapsed, empty and repeated names left out,
 // in the order first seen; only texts count.
-QStringList maerkte_aus(const basis::Json& ergebnis) {
-    QStringList liste;
+Marktliste maerkte_aus(const basis::Json& ergebnis) {
+    Marktliste liste;
+    const basis::Json* schnitt = feld(ergebnis, "abgeschnitten");
+    liste.abgeschnitten = schnitt && schnitt->is_boolean() && schnitt->get<bool>();
     const basis::Json* maerkte = feld(ergebnis, "maerkte");
     if (!maerkte || !maerkte->is_array()) return liste;
+    QSet<QString> gesehen;
     for (const basis::Json& eintrag : *maerkte) {
-        if (liste.size() >= MAX_MAERKTE) break;
         if (!eintrag.is_string()) continue;
         const QString name = basis::anfang_codepunkte(
             basis::woerter_teilen(QString::fromStdString(eintrag.get<std::string>())).join(u' '), MAX_NAME);
-        if (name.isEmpty() || liste.contains(name)) continue;
-        liste.append(name);
+        if (name.isEmpty() || gesehen.contains(name)) continue;
+        if (liste.namen.size() >= MAX_MAERKTE) {
+            liste.abgeschnitten = true;
+            break;
+        }
+        gesehen.insert(name);
+        liste.namen.append(name);
     }
     return liste;
 }
@@ -150,7 +165,8 @@ void Marktpruefung::_marktcheck_marktliste_ergebnis(int token, QWebEnginePage* s
     if (!seite || _marktcheck->seite != seite) return;
     if (_marktcheck->phase != LESEN) return;
     Marktlauf& lauf = *_marktcheck;
-    const QStringList maerkte = maerkte_aus(ergebnis);
+    const Marktliste gelesen = maerkte_aus(ergebnis);
+    const QStringList& maerkte = gelesen.namen;
     if (maerkte.isEmpty()) {
         lauf.fehler.append({LISTE, grund_aus(ergebnis)});
         _marktcheck_beenden(false);
@@ -165,9 +181,15 @@ void Marktpruefung::_marktcheck_marktliste_ergebnis(int token, QWebEnginePage* s
         // The saved-profile pass counts as done.
         lauf.dialog->setValue(gespeichert);
     }
-    _melden(sprache::t_n("{n} Markt erkannt. Er wird jetzt nur für diesen Artikel geprüft …",
-                         "{n} Märkte erkannt. Sie werden jetzt nacheinander nur für diesen Artikel geprüft …",
-                         int(maerkte.size())));
+    QString meldung = sprache::t_n("{n} Markt erkannt. Er wird jetzt nur für diesen Artikel geprüft …",
+                                   "{n} Märkte erkannt. Sie werden jetzt nacheinander nur für diesen Artikel geprüft …",
+                                   int(maerkte.size()));
+    // A cut list is named: the markets after the cut are not checked.
+    if (gelesen.abgeschnitten)
+        meldung += u' ' + sprache::t_n("Die Marktliste der Seite wurde nach {n} Markt abgeschnitten.",
+                                       "Die Marktliste der Seite wurde nach {n} Märkten abgeschnitten.",
+                                       int(maerkte.size()));
+    _melden(meldung, gelesen.abgeschnitten ? QStringLiteral("warnung") : QStringLiteral("neutral"));
     _marktcheck_auto_markt_naechster(token);
 }
 

@@ -148,17 +148,18 @@ void PaketImportDialog::vorschau_aufbauen() {
     tabelle->horizontalHeader()->setSectionResizeMode(SPALTE_BEZEICHNUNG, QHeaderView::Stretch);
     tabelle->setUpdatesEnabled(true);
 
-    // Each record is one retailer's source: new or present is decided per source.
+    // Each record is one retailer's source: new or present is decided per source, and every
+    // count of the line names that unit.
     QString text = t("{neu}, {vorhanden} bereits vorhanden.",
                      {{u"neu", sprache::t_n("{n} neue Händlerquelle", "{n} neue Händlerquellen", neu_)},
                       {u"vorhanden", basis::ganz_anzeige(ueberschreiben_ + vorhanden)}}) +
                    u' ' + (o.aktualisieren ? t("Vorhandene werden überschrieben.") : t("Vorhandene bleiben unverändert."));
     if (abgelehnt)
-        text += u' ' + sprache::t_n("{n} Artikel ohne Webadresse wird übersprungen.",
-                                    "{n} Artikel ohne Webadresse werden übersprungen.", abgelehnt);
+        text += u' ' + sprache::t_n("{n} Händlerquelle ohne Webadresse wird übersprungen.",
+                                    "{n} Händlerquellen ohne Webadresse werden übersprungen.", abgelehnt);
     if (fehlerhaft_)
-        text += u' ' + sprache::t_n("{n} Artikel ist fehlerhaft, so kann das Paket nicht übernommen werden.",
-                                    "{n} Artikel sind fehlerhaft, so kann das Paket nicht übernommen werden.",
+        text += u' ' + sprache::t_n("{n} Händlerquelle ist fehlerhaft, so kann das Paket nicht übernommen werden.",
+                                    "{n} Händlerquellen sind fehlerhaft, so kann das Paket nicht übernommen werden.",
                                     fehlerhaft_);
     status->setText(text);
     knopf_pruefen();
@@ -178,7 +179,8 @@ void PaketImportDialog::fortschritt_zeigen(size_t erledigt, size_t gesamt) {
     gezeigt_ = schritt;
     fortschritt->setRange(0, 100);
     fortschritt->setValue(schritt);
-    status->setText(t("Artikel {n} von {gesamt} werden übernommen …",
+    // The unit the preview counts: each record is one retailer source.
+    status->setText(t("Händlerquelle {n} von {gesamt} wird übernommen …",
                       {{u"n", basis::ganz_anzeige(erledigt)}, {u"gesamt", basis::ganz_anzeige(gesamt)}}));
     // The import holds the GUI thread and the connection: the window is painted now, without
     // handing control to the event loop, so nothing else can act or write in between.

@@ -6,6 +6,8 @@
 #include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
 
+#include <QSet>
+
 #include <array>
 #include <optional>
 
@@ -31,6 +33,23 @@ bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte
     return !db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second);
 }
 
+// Articles among the sources a test found: one per own-number key; a source without an own
+// number is an article of its own (as db::artikel_anzahl counts).
+class Artikelzaehler {
+public:
+    void zaehlen(const QString& schluessel) {
+        if (schluessel.isEmpty())
+            ++ohne_nummer_;
+        else
+            nummern_.insert(schluessel);
+    }
+    qint64 anzahl() const { return qint64(nummern_.size()) + ohne_nummer_; }
+
+private:
+    QSet<QString> nummern_;
+    qint64 ohne_nummer_ = 0;
+};
+
 }  // namespace
 
 bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte& felder) {
@@ -49,18 +68,25 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
         return stand;
     }
 
-    // All three counts in one pass; the first stage that finds sources decides.
-    qint64 ohne_preisstelle = 0, nie_gelesen = 0, mit_problem = 0;
-    db::Spalte id(u"id"), status(u"letzter_status");
+    // All three tests in one pass; the first stage whose test finds sources decides. The
+    // titles name articles: the sources found are counted by own number, as the list's
+    // counter counts articles (two sources of one article are one article).
+    Artikelzaehler ohne_preisstelle_z, nie_gelesen_z, mit_problem_z;
+    db::Spalte id(u"id"), status(u"letzter_status"), nummer(u"eigene_nummer");
     for (const db::Zeile& quelle : quellen) {
-        if (preisstelle_offen(quelle, felder, id)) ++ohne_preisstelle;
+        const int nummer_stelle = nummer.stelle(quelle);
+        const QString schluessel =
+            nummer_stelle < 0 ? QString() : db::nummer_schluessel(db::als_text(quelle.wert(nummer_stelle)));
+        if (preisstelle_offen(quelle, felder, id)) ohne_preisstelle_z.zaehlen(schluessel);
         const int status_stelle = status.stelle(quelle);
         const QString s = status_stelle < 0 ? QString() : db::als_text(quelle.wert(status_stelle));
         if (vokabular::status_nie_gelesen(s))
-            ++nie_gelesen;
+            nie_gelesen_z.zaehlen(schluessel);
         else if (vokabular::status_mit_problem(s))
-            ++mit_problem;
+            mit_problem_z.zaehlen(schluessel);
     }
+    const qint64 ohne_preisstelle = ohne_preisstelle_z.anzahl(), nie_gelesen = nie_gelesen_z.anzahl(),
+                 mit_problem = mit_problem_z.anzahl();
 
     if (ohne_preisstelle > 0) {
         stand.stufe = Stufe::preis_festlegen;

@@ -24,7 +24,8 @@ enum class Stufe {
 
 struct Stand {
     Stufe stufe = Stufe::artikel_anlegen;
-    // The sources that the stage's own test found (0 for stages 1 and 5).
+    // The articles (own numbers) among the sources that the stage's own test found (0 for
+    // stages 1 and 5).
     qint64 anzahl = 0;
     // Translated, the count filled in.
     QString titel;

@@ -1,10 +1,41 @@
 #include "theme/statuszeile.h"
 
+#include "theme/tooltip.h"
+
 #include <QFrame>
+#include <QPainter>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace theme {
+
+int Meldungszeile::zeilen_hoehe(int breite) const {
+    const QRect platz(0, 0, std::max(1, breite), 100000);
+    return fontMetrics().boundingRect(platz, int(Qt::TextWordWrap | alignment()), mit_bruchstellen(text())).height();
+}
+
+int Meldungszeile::heightForWidth(int breite) const {
+    const QMargins r = contentsMargins();
+    return zeilen_hoehe(breite - r.left() - r.right() - 2 * std::max(0, margin())) + r.top() + r.bottom() +
+           2 * std::max(0, margin());
+}
+
+QSize Meldungszeile::minimumSizeHint() const {
+    // One line at least; the layout asks heightForWidth for the rest.
+    const QSize basis = QLabel::minimumSizeHint();
+    return {basis.width(), std::max(basis.height(), fontMetrics().height())};
+}
+
+void Meldungszeile::paintEvent(QPaintEvent*) {
+    QPainter maler(this);
+    QRect feld = contentsRect();
+    if (margin() > 0) feld.adjust(margin(), margin(), -margin(), -margin());
+    maler.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    maler.setFont(font());
+    maler.drawText(feld, int(Qt::TextWordWrap | alignment()), mit_bruchstellen(text()));
+}
 
 Statusfeld statusfeld_bauen(QWidget* eltern, const QMargins& raender) {
     Statusfeld s;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <QLabel>
 #include <QMargins>
 
 class QFrame;
@@ -14,6 +15,24 @@ class QVBoxLayout;
 class QWidget;
 
 namespace theme {
+
+// A one-message status label that wraps a long message at word boundaries and, inside a long
+// run such as a file path, after its separators ("/", ".", "_", "-" ...), never in the middle
+// of a name; text() keeps the message as it was set.
+class Meldungszeile : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int breite) const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    int zeilen_hoehe(int breite) const;
+};
 
 struct Statusfeld {
     QFrame* feld = nullptr;        // property rolle "statusfeld"

@@ -32,8 +32,7 @@ QString lauf_brechbar(const std::u32string& lauf) {
 
 }  // namespace
 
-QString fremdtext_tooltip(const QString& text) {
-    if (text.isEmpty()) return QString();
+QString mit_bruchstellen(const QString& text) {
     // Whole code points, so no surrogate pair is split by a break chance.
     const std::u32string punkte = basis::codepunkte(text);
     QString brechbar;
@@ -49,7 +48,13 @@ QString fremdtext_tooltip(const QString& text) {
         }
     }
     brechbar += lauf_brechbar(lauf);
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + brechbar.toHtmlEscaped() + QStringLiteral("</p>");
+    return brechbar;
+}
+
+QString fremdtext_tooltip(const QString& text) {
+    if (text.isEmpty()) return QString();
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + mit_bruchstellen(text).toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 }  // namespace theme

@@ -18,4 +18,9 @@ inline constexpr int TOOLTIP_LAUF = 30;
 // The empty text stays empty: no tooltip.
 QString fremdtext_tooltip(const QString& text);
 
+// `text` as plain text with the same break chances (U+200B) in runs longer than
+// TOOLTIP_LAUF characters, for a wrapping label that would otherwise break such a run (a file
+// path) anywhere.
+QString mit_bruchstellen(const QString& text);
+
 }  // namespace theme

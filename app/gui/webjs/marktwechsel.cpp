@@ -98,6 +98,8 @@ QString marktliste_js(const basis::Json& schritte) {
     basis::Json auftrag = basis::Json::object();
     auftrag["schritte"] = vorher;
     auftrag["alleSchritte"] = alle;
+    auftrag["hoechstens"] = MAX_MARKTLISTE;
+    auftrag["zeichen"] = MAX_MARKTZEICHEN;
     return einsetzen(zusammen(MARKTLISTE, true), {{QStringLiteral("AUFTRAG"), auftrag}});
 }
 
@@ -125,9 +127,14 @@ std::optional<basis::Json> marktliste_ergebnis_lesen(const QVariant& antwort) {
     const auto ein = markttraining::ergebnis_aus_js(antwort);
     if (!ein) return std::nullopt;
     basis::Json aus = basis::Json::object();
-    basis::Json maerkte = textliste(*ein, "maerkte", 2000, 180);
+    basis::Json maerkte = textliste(*ein, "maerkte", size_t(MAX_MARKTLISTE), 180);
+    const auto roh = ein->find("maerkte");
+    // Cut by the page's reader, or here: the list says so either way.
+    const bool abgeschnitten =
+        wahr(*ein, "abgeschnitten") || (roh != ein->end() && roh->is_array() && roh->size() > size_t(MAX_MARKTLISTE));
     aus["ok"] = wahr(*ein, "ok") && !maerkte.empty();
     aus["maerkte"] = std::move(maerkte);
+    aus["abgeschnitten"] = abgeschnitten;
     aus["grund"] = "";
     text_nehmen(aus, *ein, "grund", GRUND);
     zahl_nehmen(aus, *ein, "schritt", SCHRITTZAHL);

@@ -42,6 +42,10 @@ std::optional<double> vorperioden_abdeckung(const db::Zuverlaessigkeit& vorperio
     return abdeckungsquote(vorperiode);
 }
 
+bool vorperiode_vergleichbar(const db::Zuverlaessigkeit& zeitraum, const db::Zuverlaessigkeit& vorperiode) {
+    return zeitraum.quote.has_value() && vorperiode.quote.has_value();
+}
+
 Datenqualitaet datenqualitaet(const db::Zuverlaessigkeit& health) {
     Datenqualitaet d;
     d.quote_roh = health.quote;

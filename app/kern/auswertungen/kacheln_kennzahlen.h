@@ -31,6 +31,12 @@ std::optional<double> abdeckungsquote(const db::Zuverlaessigkeit& health);
 // show as a rise), and the success rate beside it has none either.
 std::optional<double> vorperioden_abdeckung(const db::Zuverlaessigkeit& vorperiode);
 
+// One rule for every tile that compares the chosen period with the previous one: a
+// comparison only when both periods counted readings. A period without a reading has no
+// rate, no coverage worth comparing and no price changes that could have been seen, so each
+// tile then says it has no comparison data instead of showing a rise or fall.
+bool vorperiode_vergleichbar(const db::Zuverlaessigkeit& zeitraum, const db::Zuverlaessigkeit& vorperiode);
+
 // One freshness box of the data-quality tile.
 struct Frischefeld {
     qint64 anzahl = 0;

@@ -55,6 +55,8 @@ struct Delta {
     bool operator==(const Delta&) const = default;
 };
 
+// The text of a tile that has nothing to compare with (see vorperiode_vergleichbar).
+Delta _ohne_vergleich();
 // Change of a rate (per cent) against the previous period, in percentage points.
 Delta _raten_delta(std::optional<double> aktuell, std::optional<double> vorher);
 // Change of a count against the previous period, in per cent; the tone is always neutral.

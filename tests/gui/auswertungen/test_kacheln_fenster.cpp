@@ -307,6 +307,8 @@ private slots:
         e.eigene_nummer = s("A-1");
         e.prozent = 22.0;
         fenster->_ev = {e, e};
+        fenster->_health.quote = 90.0;
+        fenster->_health._vorperiode.quote = 85.0;
         fenster->_health._preisereignisse_vorperiode = 0;
         std::unique_ptr<QWidget> bew(fenster->_b_bewegungen_kpi());
         QCOMPARE(kpi(bew.get())->_ziel.toLongLong(), 2);
@@ -325,6 +327,73 @@ private slots:
         fenster->_mp.details.clear();
         std::unique_ptr<QWidget> leer(fenster->_b_auffaellig());
         QVERIFY(!kpi(leer.get())->gross->styleSheet().contains(theme::farbtext(f(), "fehler")));
+    }
+
+    // One rule for every tile: a comparison only when both periods counted readings, and a
+    // period without checks says so, never "all checked sources succeeded".
+    void vergleich_nach_einer_regel_data() {
+        QTest::addColumn<std::optional<double>>("quote");   // success rate now, none without readings
+        QTest::addColumn<std::optional<double>>("vorher");  // and in the previous period
+        QTest::addColumn<int>("ereignisse_vorher");
+        QTest::addColumn<QString>("abdeckung");
+        QTest::addColumn<QString>("letzter");
+        QTest::addColumn<QString>("bewegungen");
+        QTest::addColumn<QString>("quellen");
+        const QString keine = s("Keine Vergleichsdaten zur Vorperiode");
+        const QString ungeprueft = s("Noch keine Quellen im Zeitraum geprüft.");
+        QTest::newRow("beide Perioden gelesen")
+            << std::optional<double>(90.0) << std::optional<double>(80.0) << 4
+            << s("↑ 25,0 Prozentpunkte zur Vorperiode") << s("↑ 10,0 Prozentpunkte zur Vorperiode")
+            << s("↓ 50,0 % zur Vorperiode") << s("Alle geprüften Quellen erfolgreich");
+        QTest::newRow("Vorperiode ohne Lesung")
+            << std::optional<double>(90.0) << std::optional<double>() << 0 << keine << keine << keine
+            << s("Alle geprüften Quellen erfolgreich");
+        QTest::newRow("Zeitraum ohne Lesung") << std::optional<double>() << std::optional<double>(100.0) << 4 << keine
+                                              << keine << keine << ungeprueft;
+        QTest::newRow("keine Periode gelesen")
+            << std::optional<double>() << std::optional<double>() << 0 << keine << keine << keine << ungeprueft;
+    }
+    void vergleich_nach_einer_regel() {
+        QFETCH(std::optional<double>, quote);
+        QFETCH(std::optional<double>, vorher);
+        QFETCH(int, ereignisse_vorher);
+        QFETCH(QString, abdeckung);
+        QFETCH(QString, letzter);
+        QFETCH(QString, bewegungen);
+        QFETCH(QString, quellen);
+        // Four sources; now three read (none without a reading now), before two.
+        fenster->_health.artikel = 4;
+        fenster->_health.ohne_pruefung = quote ? 1 : 4;
+        fenster->_health.quote = quote;
+        fenster->_health.letzte = quote ? s("2026-06-30T10:00:00") : s("");
+        fenster->_health.shops.clear();
+        if (quote) {
+            db::ZuverlaessigkeitShop shop;
+            shop.shop = s("shop-a.test");
+            shop.quote = 100.0;
+            fenster->_health.shops = {shop};
+        }
+        fenster->_health._vorperiode.artikel = 4;
+        fenster->_health._vorperiode.ohne_pruefung = vorher ? 2 : 4;
+        fenster->_health._vorperiode.quote = vorher;
+        fenster->_health._preisereignisse_vorperiode = ereignisse_vorher;
+        benachrichtigungen::Preisereignis e;
+        e.eigene_nummer = s("A-1");
+        fenster->_ev = quote ? auswertungen::Preisereignisse{e, e} : auswertungen::Preisereignisse{};
+        const auto zweite_zeile = [](QWidget* w) {
+            QTextDocument doc;
+            doc.setHtml(qobject_cast<KpiInhalt*>(w)->unter->text());
+            return doc.toPlainText().section(u'\n', -1);
+        };
+        std::unique_ptr<QWidget> a(fenster->_b_abdeckung()), l(fenster->_b_letzter()), b(fenster->_b_bewegungen_kpi()),
+            q(fenster->_b_quellen()), d(fenster->_b_datenqualitaet());
+        QCOMPARE(zweite_zeile(a.get()), abdeckung);
+        QCOMPARE(zweite_zeile(l.get()), letzter);
+        QCOMPARE(zweite_zeile(b.get()), bewegungen);
+        QCOMPARE(kpi(q.get())->unter->text(), quellen);
+        QTextDocument doc;
+        doc.setHtml(d->findChild<QLabel*>(s("abfragezahlen"))->text());
+        QCOMPARE(doc.toPlainText().section(u'\n', -1), letzter);
     }
 
     // The sub text counts market positions and price movements each in its own number.

@@ -9,6 +9,7 @@
 #include "einstellungen/befehl.h"
 #include "einstellungen/einstellungen.h"
 #include "plattform/geheimnisse_attrappe.h"
+#include "sprache/sprache.h"
 #include "updater/herunterladen.h"
 #include "vokabular/vokabular.h"
 #include "wege/wege.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
@@ -701,6 +703,27 @@ private slots:
         auto d = dialog();
         QVERIFY(d->speicher_stand->text().contains(s("Gesamt gespeichert")));
         QVERIFY(d->preisbeleg_stand->text().startsWith(s("Derzeit: 0 Nachweise")));
+    }
+
+    // The dictionary line in the dictionary's own words, its counts in the language's form.
+    void woerterbuch_zeile_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("de") << s("de") << s("Derzeit 1.200 Einträge, davon 3 eigene.");
+        QTest::newRow("en") << s("en") << s("Currently 1,200 entries, 3 of them your own.");
+    }
+    void woerterbuch_zeile() {
+        QFETCH(QString, sprache);
+        QFETCH(QString, text);
+        datenbank->con.ausfuehren(u"DELETE FROM abkuerzung");
+        for (int i = 0; i < 1200; ++i)
+            datenbank->con.ausfuehren(u"INSERT INTO abkuerzung (kurz, lang, eigen) VALUES (?, ?, ?)",
+                                      {QStringLiteral("k%1").arg(i), QStringLiteral("lang %1").arg(i), qint64(i < 3)});
+        datenbank->con.commit();
+        sprache::waehlen(sprache);
+        const QScopeGuard zurueck([] { sprache::waehlen(QStringLiteral("de")); });
+        auto d = dialog();
+        QCOMPARE(d->woerterbuch_stand->text(), text);
     }
 
     void woerterbuch_oeffnet_dialog() {

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -219,6 +220,57 @@ private slots:
             QVERIFY(stelle(e) > vorher);
             vorher = stelle(e);
         }
+    }
+
+    // At the narrow list of a small screen every title of the shipped manuals shows whole:
+    // a long one takes further lines, none is elided; the whole title is the tool tip.
+    void inhalt_bricht_um_data() {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("de 1024x600") << "de" << QSize(1000, 560);
+        QTest::newRow("en 1024x600") << "en" << QSize(1000, 560);
+        QTest::newRow("en 1366x768") << "en" << QSize(1340, 720);
+    }
+    void inhalt_bricht_um() {
+        QFETCH(QString, sprache);
+        QFETCH(QSize, groesse);
+        sprache::waehlen(sprache);
+        HandbuchFenster fenster;
+        sprache::waehlen(s("de"));
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QListWidget* liste = fenster.inhalt();
+        QVERIFY(liste->count() > 10);
+        // The text margin an item's label keeps on each side.
+        const int rand = liste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, liste) + 1;
+        int mehrzeilig = 0;
+        // The first title that would not show whole, as a word-wrapping paint lays it out in
+        // its item; empty when all do. The list lays its items out after its last resize.
+        const auto befund = [&]() -> QString {
+            mehrzeilig = 0;
+            for (int i = 0; i < liste->count(); ++i) {
+                QListWidgetItem* e = liste->item(i);
+                const QRect feld = liste->visualItemRect(e);
+                const QFontMetrics masse(e->font());
+                const QRect noetig =
+                    masse.boundingRect(QRect(0, 0, feld.width() - 2 * rand, 10000), Qt::TextWordWrap, e->text());
+                if (noetig.width() > feld.width() - 2 * rand || noetig.height() > feld.height() ||
+                    feld.right() >= liste->viewport()->width())
+                    return QStringLiteral("„%1“ in %2x%3, braucht %4x%5")
+                        .arg(e->text())
+                        .arg(feld.width())
+                        .arg(feld.height())
+                        .arg(noetig.width())
+                        .arg(noetig.height());
+                if (feld.height() >= 2 * masse.lineSpacing()) ++mehrzeilig;
+                if (e->toolTip() != e->data(Qt::UserRole).toString()) return e->text() + QStringLiteral(": Tooltip");
+            }
+            return QString();
+        };
+        QTRY_VERIFY2(befund().isEmpty(), qPrintable(befund()));
+        // At 1024 × 600 the longest titles need a second line.
+        if (groesse.width() < 1100) QVERIFY(mehrzeilig > 0);
     }
 
     // A byte-order mark is the first character of the first line, so that line is no heading.

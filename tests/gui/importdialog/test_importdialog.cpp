@@ -388,6 +388,50 @@ private slots:
         QCOMPARE(f.bestand.db->quellen_der_nummer(s("P-249")).size(), size_t(1));
     }
 
+    // The run holds the GUI thread: while rows are written no control may look usable, and a
+    // cancel (button, Escape, the window's close) cannot end the dialog half-way. Tried at
+    // the first step, in the middle and at the last.
+    void kein_abbruch_waehrend_des_schreibens() {
+        Fenster f;
+        auto* d = f.dialog.get();
+        QByteArray inhalt = "Artikelnummer;URL\n";
+        for (int i = 0; i < 200; ++i) inhalt += QStringLiteral("P-%1;https://www.shop-c.test/p%1\n").arg(i).toUtf8();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(f.waehlen(f.datei(s("lang.csv"), inhalt)));
+        QVERIFY(d->btn_abbrechen->isEnabled());
+        QStringList befunde;
+        QSignalSpy beendet_spy(d, &QDialog::finished);
+        connect(d, &importdialog::ImportDialog::fortschritt_gezeigt, d, [&](int erledigt, int) {
+            if (erledigt != 2 && erledigt != 100 && erledigt != 200) return;
+            const QString stelle = QString::number(erledigt);
+            if (!d->schreibt()) befunde << stelle + s(": schreibt nicht");
+            for (QWidget* w : std::initializer_list<QWidget*>{d->btn_abbrechen, d->btn_import, d->btn_datei,
+                                                              d->btn_vorlage, d->opt_aktualisieren, d->profilwahl})
+                if (w->isEnabled()) befunde << stelle + s(": bedienbar ") + w->metaObject()->className();
+            const auto beendet = [&](const char* wie) {
+                if (!d->isVisible() || !beendet_spy.isEmpty()) befunde << stelle + s(": beendet durch ") + s(wie);
+            };
+            d->btn_abbrechen->click();
+            beendet("Abbrechen");
+            QTest::keyClick(d, Qt::Key_Escape);
+            beendet("Escape");
+            d->close();
+            beendet("Schließen");
+        });
+        d->btn_import->click();
+        QVERIFY2(befunde.isEmpty(), qPrintable(befunde.join(u'\n')));
+        QCOMPARE(beendet_spy.size(), 1);
+        QCOMPARE(beendet_spy.first().first().toInt(), int(QDialog::Accepted));
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(!d->isVisible());
+        QVERIFY(!d->schreibt());
+        QCOMPARE(d->ergebnis_text.value_or(QString()), s("200 Artikel angelegt, 0 aktualisiert."));
+        QCOMPARE(f.bestand.db->quellen_der_nummer(s("P-199")).size(), size_t(1));
+        // A click that waited in the queue meets a cancel button that is still off.
+        QVERIFY(!d->btn_abbrechen->isEnabled());
+    }
+
     void lesen_im_hintergrund() {
         Fenster f;
         auto* d = f.dialog.get();
@@ -655,7 +699,8 @@ private slots:
             if (d.liest() && !fertig.wait(20000)) return int(QDialog::Rejected);
             if (fehlschlag) {
                 d.btn_import->click();
-                offen_nach_fehler = d.result() != QDialog::Accepted && !d.ergebnis_text && d.btn_import->isEnabled();
+                offen_nach_fehler = d.result() != QDialog::Accepted && !d.ergebnis_text && d.btn_import->isEnabled() &&
+                                    d.btn_abbrechen->isEnabled() && d.btn_datei->isEnabled() && !d.schreibt();
             }
             d.reject();
             return d.result();

@@ -9,6 +9,7 @@
 #include "mainwindow/hauptfenster.h"
 #include "theme/faltknopf.h"
 #include "theme/fluss.h"
+#include "theme/kurzwahl.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,7 +28,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -265,6 +268,110 @@ private slots:
         QTRY_VERIFY2(suchzeile->height() == zeile, qPrintable(QStringLiteral("the filter bar in one line of %1 px, not %2 px")
                                                                   .arg(zeile)
                                                                   .arg(suchzeile->height())));
+    }
+
+    // A retailer with a long name keeps its choice within the cap of 180 px: the name is
+    // elided in the middle, so that two long names of one beginning stay apart, with the whole
+    // name as tool tip; the open list is as wide as its longest entry, and the bar stays on
+    // one line.
+    void lange_auswahl_gekuerzt_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(1000, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
+    }
+    void lange_auswahl_gekuerzt() {
+        QFETCH(QSize, groesse);
+        testbib::Datenordner ordner;
+        const QString nord = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
+        const QString sued = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-west.de");
+        {
+            db::Datenbank datenbank;
+            int n = 0;
+            for (const QString& haendler : {nord, sued}) {
+                db::Datenbank::NeuerArtikel neu;
+                neu.eigene_nummer = QStringLiteral("A-%1").arg(++n);
+                neu.bezeichnung = QStringLiteral("Vollmilch");
+                neu.url = QStringLiteral("https://www.%1/milch").arg(haendler);
+                datenbank.artikel_anlegen(neu);
+            }
+            datenbank.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* feld = qobject_cast<theme::Kurzwahl*>(teil<QComboBox>(fenster, "filter_shop"));
+        QVERIFY(feld);
+        QStringList gezeigt;
+        for (const QString& haendler : {nord, sued}) {
+            const int stelle = feld->findText(haendler, Qt::MatchContains);
+            QVERIFY2(stelle > 0, qPrintable(haendler));
+            feld->setCurrentIndex(stelle);
+            QTRY_VERIFY2(feld->width() <= theme::AUSWAHL_HOECHSTBREITE, qPrintable(QString::number(feld->width())));
+            QVERIFY(feld->gekuerzt());
+            const QString text = feld->gezeigter_text();
+            // The address's beginning and end stay (its count is left to the list and the tip).
+            QVERIFY2(text.contains(QChar(0x2026)) && text.startsWith(u"ga") && text.endsWith(u".de"), qPrintable(text));
+            QTextDocument tipp;
+            tipp.setHtml(feld->tooltip_text());
+            QVERIFY2(tipp.toPlainText().remove(QChar(0x200B)).startsWith(haendler), qPrintable(feld->tooltip_text()));
+            gezeigt << text;
+        }
+        QVERIFY2(gezeigt[0] != gezeigt[1], qPrintable(gezeigt.join(u'|')));
+        // The open list shows every entry whole.
+        feld->showPopup();
+        QTRY_VERIFY(feld->view()->isVisible());
+        QVERIFY2(feld->view()->width() >= feld->view()->fontMetrics().horizontalAdvance(feld->itemText(1)),
+                 qPrintable(QString::number(feld->view()->width())));
+        QVERIFY(feld->view()->width() >= feld->listenbreite());
+        feld->hidePopup();
+        // A short entry again: whole, no tool tip of its own beyond the field's.
+        feld->setCurrentIndex(0);
+        QTRY_VERIFY(!feld->gekuerzt());
+        QCOMPARE(feld->tooltip_text(), feld->toolTip());
+        feld->setCurrentIndex(1);
+        auto* suchzeile = qobject_cast<Flussbereich*>(teil<QWidget>(fenster, "suche")->parentWidget());
+        QTRY_COMPARE(suchzeile->height(), feld->height());
+    }
+
+    // The search field's hint is never cut: at each size it shows the longest form that fits
+    // beside the clear button, and a wider window gives the longer form back.
+    void suchhinweis_passt_data() {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("1024x600") << QSize(1000, 570);
+        QTest::newRow("1366x768") << QSize(1340, 720);
+    }
+    void suchhinweis_passt() {
+        QFETCH(QSize, groesse);
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            artikel_anlegen(datenbank);
+            datenbank.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
+        }
+        Hauptfenster fenster(false);
+        fenster.resize(groesse);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        auto* suche = teil<QLineEdit>(fenster, "suche");
+        // The narrowest field shows no hint rather than a cut one.
+        const QStringList formen{QStringLiteral("Suchen und Enter für mehrere Begriffe (Nummer, Bezeichnung …) …"),
+                                 QStringLiteral("Suchen und Enter für mehrere Begriffe …"), QStringLiteral("Suchen …"),
+                                 QStringLiteral("Suchen"), QString()};
+        const auto passt = [&] {
+            // Frame and margins, and the clear button's room (kept while it fades out).
+            int platz = suche->width() - 2 * suche->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, suche) - 4;
+            for (const QWidget* knopf : suche->findChildren<QToolButton*>()) platz -= knopf->width();
+            return suche->fontMetrics().horizontalAdvance(suche->placeholderText()) <= platz;
+        };
+        QTRY_VERIFY2(formen.contains(suche->placeholderText()) && passt(),
+                     qPrintable(QStringLiteral("„%1“ in %2 px").arg(suche->placeholderText()).arg(suche->width())));
+        // A field wide enough for the whole hint shows it whole again.
+        const int breit = suche->fontMetrics().horizontalAdvance(formen.first()) + 80;
+        suche->setMaximumWidth(breit);
+        suche->setMinimumWidth(breit);
+        QTRY_VERIFY2(suche->placeholderText() == formen.first(),
+                     qPrintable(QStringLiteral("„%1“ in %2 px").arg(suche->placeholderText()).arg(suche->width())));
     }
 
     void auswahlfelder_data() {

@@ -4,6 +4,7 @@
 // in the temporary profile, the list read from the chooser (also on a page that plants a
 // forged answer), the reasons when no list is found, a reader that never answers, and late
 // steps that must do nothing.
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/uhr.h"
 #include "bib/antworten.h"
@@ -549,8 +550,26 @@ private slots:
                                        s(" Märkte erkannt. Sie werden jetzt nacheinander nur für diesen Artikel geprüft …"));
     }
 
-    // However many entries a page offers, the work list stays bounded.
+    // A chain's list of thousands of markets is taken whole; however many entries a page
+    // offers, the work list stays bounded, and a cut list (here or by the page's reader) is
+    // named in the status line.
+    void liste_begrenzt_data() {
+        QTest::addColumn<int>("angeboten");       // entries after a first one of 300 characters
+        QTest::addColumn<bool>("leser_schnitt");  // the page's reader reports a cut
+        QTest::addColumn<int>("genommen");
+        QTest::addColumn<bool>("abgeschnitten");
+        const int grenze = int(webjs::MAX_MARKTLISTE);
+        QTest::newRow("700 Märkte") << 700 << false << 701 << false;
+        QTest::newRow("5.000 Märkte") << 5000 << false << 5001 << false;
+        QTest::newRow("bis zur Grenze") << grenze - 1 << false << grenze << false;
+        QTest::newRow("über der Grenze") << grenze + 300 << false << grenze << true;
+        QTest::newRow("vom Leser gekürzt") << 40 << true << 41 << true;
+    }
     void liste_begrenzt() {
+        QFETCH(int, angeboten);
+        QFETCH(bool, leser_schnitt);
+        QFETCH(int, genommen);
+        QFETCH(bool, abgeschnitten);
         basis::TestUhr uhr;
         Umgebung u;
         auto d = neuer_dialog(u.datenbank.get(), adresse("/haengt"));
@@ -561,11 +580,16 @@ private slots:
         basis::Json antwort = basis::Json::object();
         antwort["maerkte"] = basis::Json::array();
         antwort["maerkte"].push_back(std::string(300, 'x'));
-        for (int i = 0; i < 700; ++i) antwort["maerkte"].push_back("Markt " + std::to_string(i));
+        for (int i = 0; i < angeboten; ++i) antwort["maerkte"].push_back("Markt " + std::to_string(i));
+        if (leser_schnitt) antwort["abgeschnitten"] = true;
         pruefung(*d)->_marktcheck_marktliste_ergebnis(l.token, l.seite, antwort);
-        QCOMPARE(l.auto_maerkte.size(), 500);
+        QCOMPARE(int(l.auto_maerkte.size()), genommen);
         QCOMPARE(l.auto_maerkte.first(), QString(200, u'x'));
-        QCOMPARE(l.auto_maerkte.last(), s("Markt 498"));
+        QCOMPARE(l.auto_maerkte.last(), QStringLiteral("Markt %1").arg(genommen - 2));
+        const QString zahl = basis::ganz_anzeige(qint64(genommen));
+        QVERIFY2(status(*d).startsWith(zahl + s(" Märkte erkannt.")), qPrintable(status(*d)));
+        QCOMPARE(status(*d).endsWith(s(" Die Marktliste der Seite wurde nach ") + zahl + s(" Märkten abgeschnitten.")),
+                 abgeschnitten);
     }
 
     // Answers that no longer belong to the reading do nothing: no market, no failure, no poll.

@@ -286,7 +286,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         const QString neu = s("neu"), da = s("übersprungen – Nummer vorhanden"), ueber = s("wird überschrieben");
         const QString unvollst = s("übersprungen – unvollständig"), keine = s("übersprungen – keine Webadresse");
-        const QString abgelehnt = s(" 1 Artikel ohne Webadresse wird übersprungen.");
+        const QString abgelehnt = s(" 1 Händlerquelle ohne Webadresse wird übersprungen.");
         QTest::newRow("wie im Paket") << false << s("wie im Paket angegeben")
                                       << QStringList{neu, da, neu, da, neu, unvollst, unvollst, keine}
                                       << s("3 neue Händlerquellen, 2 bereits vorhanden. Vorhandene bleiben unverändert.") +
@@ -417,7 +417,8 @@ private slots:
             gesperrt = gesperrt && gesamt == 8 && !d->btn_ok->isEnabled() && !d->btn_abbrechen->isEnabled() &&
                        !d->opt_aktualisieren->isEnabled() && !d->opt_vorlagen->isEnabled() &&
                        !d->profilwahl->isEnabled() && d->fortschritt->isVisibleTo(d) &&
-                       d->status->text().contains(s("von 8"));
+                       d->status->text().startsWith(s("Händlerquelle ")) &&
+                       d->status->text().endsWith(s(" von 8 wird übernommen …"));
         });
         d->btn_ok->click();
         QCOMPARE(schein.aufrufe, 1);
@@ -589,7 +590,7 @@ private slots:
         QCOMPARE(r, 8);
         QCOMPARE(d->tabelle->item(r, 5)->text(), s("fehlerhaft"));
         QVERIFY2(d->tabelle->item(r, 5)->toolTip().contains(grund), qPrintable(d->tabelle->item(r, 5)->toolTip()));
-        QVERIFY(d->status->text().endsWith(s("1 Artikel ist fehlerhaft, so kann das Paket nicht übernommen werden.")));
+        QVERIFY(d->status->text().endsWith(s("1 Händlerquelle ist fehlerhaft, so kann das Paket nicht übernommen werden.")));
         // The other rows are judged as ever; the faulty one blocks even with templates to take.
         QCOMPARE(d->tabelle->item(0, 5)->text(), s("neu"));
         QVERIFY(!d->btn_ok->isEnabled());

@@ -35,16 +35,18 @@ T* teil(const QObject& wurzel, const char* name) {
     return wurzel.findChild<T*>(QString::fromLatin1(name));
 }
 
-// One source written as "felder|status": fields "name=selector" separated by ";" in their
+// One source written as "[own number>]felder|status": its own number when given (else
+// "A-<nummer>", an article of its own), fields "name=selector" separated by ";" in their
 // order (none before the "|": no field at all), then the stored last status as it stands.
 qint64 quelle(db::Datenbank& datenbank, int nummer, const QString& beschreibung) {
+    const qsizetype pfeil = beschreibung.indexOf(u'>');
     db::Datenbank::NeuerArtikel neu;
-    neu.eigene_nummer = QStringLiteral("A-%1").arg(nummer);
+    neu.eigene_nummer = pfeil < 0 ? QStringLiteral("A-%1").arg(nummer) : beschreibung.left(pfeil);
     neu.bezeichnung = QStringLiteral("Artikel %1").arg(nummer);
     neu.url = QStringLiteral("https://www.shop-a.test/p/%1").arg(nummer);
     const qint64 id = datenbank.artikel_anlegen(neu);
     const qsizetype trenner = beschreibung.lastIndexOf(u'|');
-    const QString felder = beschreibung.left(trenner);
+    const QString felder = beschreibung.mid(pfeil + 1, trenner - pfeil - 1);
     const QString status = beschreibung.mid(trenner + 1);
     // The fields exactly as given: no image field is added, no name is tidied.
     datenbank.con.ausfuehren(u"DELETE FROM feld WHERE artikel_id = ?", {id});
@@ -140,6 +142,18 @@ private slots:
         QTest::newRow("prüfen ist kein Problem")
             << QStringList{s("Preis=.p|ok"), s("Preis=.p|prüfen"), s("Preis=.p|Fehler"), s("Preis=.p|Fehler")} << 4
             << qint64(2) << s("2 Artikel liefern keinen Wert");
+        // The titles name articles: sources of one own number (as the key function compares
+        // them) count once, in every stage alike.
+        QTest::newRow("zwei Quellen eines Artikels ohne Preisstelle")
+            << QStringList{s("B-1>|neu"), s(" b-1>Preis=|neu"), s("C-1>|neu"), s("C-2>Preis=.p|neu")} << 2
+            << qint64(2) << s("2 Artikel wissen noch nicht, wo der Preis steht");
+        QTest::newRow("zwei Quellen eines Artikels nie gelesen")
+            << QStringList{s("B-1>Preis=.p|neu"), s("B-1>Preis=.p|"), s("C-1>Preis=.p|ok")} << 3 << qint64(1)
+            << s("Bereit – ein Artikel wurde noch nie abgefragt");
+        QTest::newRow("Probleme von drei Quellen zweier Artikel")
+            << QStringList{s("B-1>Preis=.p|Fehler"), s("b-1>Preis=.p|Seite nicht gefunden"), s("C-1>Preis=.p|Fehler"),
+                           s("B-1>Preis=.p|ok")}
+            << 4 << qint64(2) << s("2 Artikel liefern keinen Wert");
         QTest::newRow("nur ok und prüfen") << QStringList{s("Preis=.p|ok"), s("Preis=.p|prüfen")} << 5 << qint64(0)
                                            << s("Alles eingerichtet");
         QTest::newRow("alles ok") << QStringList{s("Preis=.p;Produktbild=@image|ok")} << 5 << qint64(0)
@@ -391,6 +405,25 @@ private slots:
         QCOMPARE(geladen.count(), 2);
         QCOMPARE(liste->tabelle()->rowCount(), 0);
         QVERIFY(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")));
+    }
+
+    // The title counts what the list's counter counts after the button: articles, not sources.
+    void problemfilter_zaehlt_artikel() {
+        testbib::Datenordner ordner;
+        {
+            db::Datenbank datenbank;
+            quellen(datenbank, {s("B-1>Preis=.p|Zeitüberschreitung"), s("B-1>Preis=.p|Seite nicht gefunden"),
+                                s("C-1>Preis=.p|Fehler"), s("D-1>Preis=.p|ok")});
+            datenbank.einstellung_setzen(s("tour_gemacht"), s("1"));
+        }
+        Hauptfenster fenster(false);
+        fenster.show();
+        auto* text = teil<QLabel>(fenster, "schritt_text");
+        QVERIFY2(text->text().endsWith(s("<b>2 Artikel liefern keinen Wert</b>")), qPrintable(text->text()));
+        teil<QPushButton>(fenster, "btn_schritt")->click();
+        const QString zaehler = teil<QLabel>(fenster, "zaehler")->text();
+        QVERIFY2(zaehler.contains(s("2 von 3 Artikeln")), qPrintable(zaehler));
+        QVERIFY2(zaehler.contains(s("3 von 4 Quellen")), qPrintable(zaehler));
     }
 
     // "Jetzt alle abfragen" in the window starts a run over every source, not over the

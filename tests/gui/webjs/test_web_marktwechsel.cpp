@@ -328,6 +328,31 @@ private slots:
         QCOMPARE(text_von(*text, "grund"), s("Diese Marktliste benötigt einen Suchtext"));
     }
 
+    // A chain's list of several thousand markets is read whole; one longer than the list
+    // holds is cut at that bound, and the answer says so.
+    void lange_marktliste_data() {
+        QTest::addColumn<int>("angeboten");
+        QTest::addColumn<int>("gelesen");
+        QTest::addColumn<bool>("abgeschnitten");
+        QTest::newRow("3.000 Märkte") << 3000 << 3000 << false;
+        QTest::newRow("genau die Grenze") << int(webjs::MAX_MARKTLISTE) << int(webjs::MAX_MARKTLISTE) << false;
+        QTest::newRow("über der Grenze") << int(webjs::MAX_MARKTLISTE) + 50 << int(webjs::MAX_MARKTLISTE) << true;
+    }
+    void lange_marktliste() {
+        QFETCH(int, angeboten);
+        QFETCH(int, gelesen);
+        QFETCH(bool, abgeschnitten);
+        QVERIFY(laden(QStringLiteral("kette.html?n=%1").arg(angeboten)));
+        QCOMPARE(haupt(s("document.getElementById('filiale').options.length")).toInt(), angeboten);
+        welt(webjs::marktliste_js(basis::json_lesen(R"([{"aktion":"klick","selektor":"[id=kopf]","text":""}])")));
+        const auto liste = auf_ergebnis(webjs::marktliste_ergebnis_js(), true);
+        QVERIFY(liste);
+        QCOMPARE(int((*liste)["maerkte"].size()), gelesen);
+        QCOMPARE(QString::fromStdString((*liste)["maerkte"].back().get<std::string>()),
+                 QStringLiteral("Markt %1 Hauptstraße").arg(gelesen));
+        QVERIFY((*liste)["abgeschnitten"] == basis::Json(abgeschnitten));
+    }
+
     // The page forges recorder messages, marks the recorder installed and plants results in
     // its own world: none of it reaches the program.
     void feindliche_seite() {
@@ -370,7 +395,17 @@ private slots:
                                    basis::JsonStil::kompakt),
                  s(R"({"ok":false,"grund":"x"})"));
         const auto liste = webjs::marktliste_ergebnis_lesen(s(R"({"ok":true,"maerkte":[1,"",null],"diagnose":{"bereit":7,"marktschalter":2.5}})"));
-        QCOMPARE(basis::json_qtext(*liste, basis::JsonStil::kompakt), s(R"({"ok":false,"maerkte":[],"grund":"","diagnose":{}})"));
+        QCOMPARE(basis::json_qtext(*liste, basis::JsonStil::kompakt), s(R"({"ok":false,"maerkte":[],"abgeschnitten":false,"grund":"","diagnose":{}})"));
+        // More entries than a list holds: the first ones, and the list says it was cut.
+        basis::Json lang = basis::Json::object();
+        lang["ok"] = true;
+        lang["maerkte"] = basis::Json::array();
+        for (int i = 0; i <= webjs::MAX_MARKTLISTE; ++i) lang["maerkte"].push_back("M" + std::to_string(i));
+        const auto gekuerzt = webjs::marktliste_ergebnis_lesen(QString::fromStdString(lang.dump()));
+        QCOMPARE((*gekuerzt)["maerkte"].size(), size_t(webjs::MAX_MARKTLISTE));
+        QVERIFY((*gekuerzt)["abgeschnitten"] == basis::Json(true));
+        const auto gemeldet = webjs::marktliste_ergebnis_lesen(s(R"({"ok":true,"maerkte":["a"],"abgeschnitten":true})"));
+        QVERIFY((*gemeldet)["abgeschnitten"] == basis::Json(true));
         const auto p = webjs::pruefung_lesen(s(R"({"passt":true,"nachweis":"","sichtbareMaerkte":["a","b","c","d","e","f","g","h","i"]})"));
         QVERIFY((*p)["passt"] == basis::Json(false));
         QCOMPARE((*p)["sichtbareMaerkte"].size(), size_t(8));

@@ -78,30 +78,39 @@
     await pause(500);
     if (!liste) liste = alle('[role="listbox"],.Select__menu-list,[class*="select__menu-list" i]').filter(sichtbar)[0] || null;
     var box = alle('select').filter(sichtbar)[0] || null;
-    var maerkte = [], gesehen = Object.create(null);
+    var maerkte = [], gesehen = Object.create(null), zeichen = 0, abgeschnitten = false;
+    var hoechstens = Number(auftrag && auftrag.hoechstens) || 10000;
+    var zeichenGrenze = Number(auftrag && auftrag.zeichen) || 600000;
     function sammeln() {
       var els = liste ? alle(OPTION, liste) : box ? Array.prototype.slice.call(box.options || []) : alle(OPTION_ECHT).filter(sichtbar);
-      els.forEach(function (e) {
+      for (var i = 0; i < els.length; i++) {
+        var e = els[i];
         var t = String(e.innerText || e.textContent || attr(e, 'aria-label') || '').replace(/\s+/g, ' ').trim();
-        if (!t || t.length > 180) return;
+        if (!t || t.length > 180) continue;
         var n = norm(t);
-        if (!n || gesehen[n]) return;
+        if (!n || gesehen[n]) continue;
+        if (maerkte.length >= hoechstens || zeichen + t.length > zeichenGrenze) { abgeschnitten = true; return; }
         gesehen[n] = true;
+        zeichen += t.length;
         maerkte.push(t);
-      });
+      }
     }
     sammeln();
     if (liste && liste.scrollHeight > liste.clientHeight + 5) {
       var schritt = Math.max(80, Math.floor(0.75 * liste.clientHeight));
-      for (var pos = 0, n = 0; pos < liste.scrollHeight && n < 80; pos += schritt, n++) {
+      var pos = 0, n = 0;
+      for (; pos < liste.scrollHeight && n < 80 && !abgeschnitten; pos += schritt, n++) {
         liste.scrollTop = pos;
         rollen(liste);
         await pause(90);
         sammeln();
       }
+      // The steps ran out before the list's end: what lies below was never seen.
+      if (pos < liste.scrollHeight) abgeschnitten = true;
       liste.scrollTop = 0;
     }
-    return {ok: maerkte.length > 0, maerkte: maerkte, grund: maerkte.length ? '' : 'Keine aufzählbare Marktliste gefunden'};
+    return {ok: maerkte.length > 0, maerkte: maerkte, abgeschnitten: abgeschnitten,
+            grund: maerkte.length ? '' : 'Keine aufzählbare Marktliste gefunden'};
   }
   window.__kvMarktlisteErgebnis = null;
   los().then(function (r) { window.__kvMarktlisteErgebnis = r; },

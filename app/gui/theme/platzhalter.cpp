@@ -1,0 +1,89 @@
+#include "theme/platzhalter.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolButton>
+
+namespace theme {
+
+namespace {
+
+const char* const FORMEN = "_platzhalter_formen";
+
+// The width of the text area, as QLineEdit lays it out: contents, text margins, the buttons
+// of its actions, and its own small margin.
+int textbreite(const QLineEdit* feld) {
+    QStyleOptionFrame option;
+    option.initFrom(feld);
+    option.rect = feld->rect();
+    option.lineWidth = feld->hasFrame() ? feld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, feld) : 0;
+    QRect bereich = feld->style()->subElementRect(QStyle::SE_LineEditContents, &option, feld);
+    bereich = bereich.marginsRemoved(feld->textMargins());
+    int breite = bereich.width() - 4;  // QLineEdit's horizontal margin of 2 px each side
+    // The buttons of its actions keep their room, also the clear button of an empty field
+    // (it only fades out).
+    for (const QToolButton* knopf : feld->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        breite -= knopf->width() + 4;
+    return breite;
+}
+
+class Platzhalterwahl : public QObject {
+public:
+    explicit Platzhalterwahl(QLineEdit* feld) : QObject(feld), feld_(feld) {}
+
+    void waehlen() {
+        const QStringList formen = feld_->property(FORMEN).toStringList();
+        // Before it is shown a field has no width of its own yet: the full form meanwhile.
+        const QString form = feld_->isVisible() ? passender_platzhalter(feld_, formen) : formen.value(0);
+        if (feld_->placeholderText() != form) feld_->setPlaceholderText(form);
+    }
+
+protected:
+    bool eventFilter(QObject* gegenstand, QEvent* ereignis) override {
+        if (gegenstand == feld_) {
+            switch (ereignis->type()) {
+                case QEvent::Show:
+                case QEvent::Resize:
+                case QEvent::FontChange:
+                case QEvent::StyleChange:
+                case QEvent::Polish:
+                    waehlen();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* feld_;
+};
+
+}  // namespace
+
+QString passender_platzhalter(const QLineEdit* feld, const QStringList& formen) {
+    if (!feld || formen.isEmpty()) return {};
+    const int platz = textbreite(feld);
+    for (const QString& form : formen)
+        if (feld->fontMetrics().horizontalAdvance(form) <= platz) return form;
+    return formen.last();
+}
+
+void platzhalter_formen(QLineEdit* feld, const QStringList& formen) {
+    if (!feld) return;
+    feld->setProperty(FORMEN, formen);
+    Platzhalterwahl* wahl = nullptr;
+    for (QObject* kind : feld->children())
+        if (auto* vorhanden = dynamic_cast<Platzhalterwahl*>(kind)) wahl = vorhanden;
+    if (!wahl) {
+        wahl = new Platzhalterwahl(feld);
+        feld->installEventFilter(wahl);
+    }
+    wahl->waehlen();
+}
+
+}  // namespace theme
