@@ -93,7 +93,7 @@ void Artikelbefehle::artikel_loeschen() {
             zeilen << QStringLiteral("• ") + (g.bezeichnung.isEmpty() ? g.nummer : g.nummer + QStringLiteral(" – ") + g.bezeichnung);
         }
         frage.informativ = zeilen.join(u'\n');
-        beschreibung = QString::number(artikel) + QStringLiteral(" Artikel gelöscht");
+        beschreibung = basis::ganz_anzeige(artikel) + QStringLiteral(" Artikel gelöscht");
         gemeldet = je_eine ? sprache::t_n("{n} Artikel gelöscht.", "{n} Artikel gelöscht.", artikel)
                            : sprache::t_n("{art} mit {n} Quelle gelöscht.", "{art} mit {n} Quellen gelöscht.", quellen,
                                           {{u"art", artikelphrase(artikel)}});
@@ -134,7 +134,7 @@ void Artikelbefehle::artikel_loeschen() {
                             "behalten weitere Quellen.",
                             {{u"n", basis::ganz_anzeige(ganz)}});
         frage.informativ = zeilen.join(u'\n') + QStringLiteral("\n\n") + bleibt;
-        beschreibung = QString::number(quellen) + QStringLiteral(" Quellen gelöscht");
+        beschreibung = basis::ganz_anzeige(quellen) + QStringLiteral(" Quellen gelöscht");
         gemeldet = ganz == 0 ? t("{q} Quellen samt Preisverlauf gelöscht.", {{u"q", basis::ganz_anzeige(quellen)}})
                              // {q} is filled before {art}.
                              : t("{q} Quellen samt Preisverlauf gelöscht, {art} damit ganz.",

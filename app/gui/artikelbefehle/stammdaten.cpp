@@ -4,6 +4,7 @@
 
 #include "arbeitsfenster/arbeitsfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "db/verbindung.h"
 #include "db/wert.h"
@@ -87,7 +88,7 @@ void Artikelbefehle::preisangaben_sammelbearbeiten() {
     if (!selbst || ergebnis != QDialog::Accepted) return;
     const db::Datenbank::Preisangaben a = dialog.aenderungen();
     const rueckgaengig::Eintrag schritt =
-        schritt_oeffnen(QStringLiteral("Preisangaben für ") + QString::number(auswahl.nummern.size()) +
+        schritt_oeffnen(QStringLiteral("Preisangaben für ") + basis::ganz_anzeige(auswahl.nummern.size()) +
                             QStringLiteral(" Artikel geändert"),
                         auswahl.ids, false, true);
     const int quellen = db_.preisangaben_gruppen_setzen(auswahl.nummern, a.vk_preisbasis.value_or(QString()),

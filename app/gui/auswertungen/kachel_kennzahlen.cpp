@@ -57,7 +57,8 @@ QWidget* AuswertungenFenster::_b_artikel() {
 
 QWidget* AuswertungenFenster::_b_quellen() {
     const qint64 n = anzahl_problemquellen(_health);
-    const QString wert = QStringLiteral("%1 / %2").arg(_health.shops.size()).arg(_haendler);
+    const QString wert =
+        QStringLiteral("%1 / %2").arg(basis::ganz_anzeige(qint64(_health.shops.size())), basis::ganz_anzeige(_haendler));
     const QString text = n > 0 ? sprache::t_n("{n} Quelle unter 95 % Erfolgsquote", "{n} Quellen unter 95 % Erfolgsquote", n)
                                : t("Alle geprüften Quellen erfolgreich");
     return new KpiInhalt(wert, text.toHtmlEscaped(), {}, n > 0 ? theme::farbtext(*farben, "warnung") : QString(), farben);

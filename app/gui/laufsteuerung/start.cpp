@@ -2,6 +2,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 
 #include "abrufplan/abrufplan.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"
@@ -96,8 +97,9 @@ void Laufsteuerung::abfragen(bool alle, bool automatisch, std::optional<QList<qi
     rueckgaengig::Eintrag schritt;
     if (a_.schritte) {
         const qint64 artikel_zahl = db::artikel_anzahl(zeilen);
-        const QString beschreibung = artikel_zahl == 1 ? QStringLiteral("Abfrage von 1 Artikel")
-                                                       : QStringLiteral("Abfrage von %1 Artikeln").arg(artikel_zahl);
+        const QString beschreibung =
+            artikel_zahl == 1 ? QStringLiteral("Abfrage von 1 Artikel")
+                              : QStringLiteral("Abfrage von %1 Artikeln").arg(basis::ganz_anzeige(artikel_zahl));
         schritt = a_.schritte->abruf_merken(beschreibung, gewaehlte_ids);
     }
 

@@ -35,7 +35,7 @@ void Shopbefehle::profil_zuweisen() {
 
     // Only article rows change: the step copies no history.
     const QString beschreibung = QStringLiteral("Profil „") + *name + QStringLiteral("“ für ") +
-                                 QString::number(ids.size()) + QStringLiteral(" Artikel gesetzt");
+                                 basis::ganz_anzeige(ids.size()) + QStringLiteral(" Artikel gesetzt");
     std::optional<rueckgaengig::Eintrag> schritt;
     if (a_.artikelschritt_merken) schritt = a_.artikelschritt_merken(beschreibung, ids);
     int zahl = 0;

@@ -84,7 +84,7 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
         maler.drawLine(LINKS, yi, LINKS + breite, yi);
         maler.setPen(QPen(zart, 1));
         maler.drawText(QRectF(0, y - 9, LINKS - 5, BESCHRIFTUNG_HOEHE), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(wert) + u'%');
+                       basis::prozent_anzeige(wert, 0));
         maler.setPen(QPen(rand, 1));
     }
     maler.setFont(schrift);
