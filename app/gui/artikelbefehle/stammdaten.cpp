@@ -4,6 +4,7 @@
 
 #include "arbeitsfenster/arbeitsfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "db/verbindung.h"
 #include "db/wert.h"

@@ -3,6 +3,7 @@
 #include "artikelliste/artikelliste.h"
 
 #include "artikelliste/sperre.h"
+#include "basis/anzeige.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
 #include "db/wert.h"
@@ -83,7 +84,7 @@ void Artikelliste::_filterlisten_fuellen() {
 
     std::vector<std::pair<QString, QString>> shops;
     for (const auto& [domain, anzahl] : db_.alle_domains())
-        shops.emplace_back(domain + klammer_auf + QString::number(anzahl) + klammer_zu, domain);
+        shops.emplace_back(domain + klammer_auf + basis::ganz_anzeige(anzahl) + klammer_zu, domain);
     std::vector<std::pair<QString, QString>> profile;
     for (const db::Zeile& profil : db_.profile()) {
         const QString name = text_von(profil, QLatin1String("name"));

@@ -4,6 +4,7 @@
 #include "artikelliste/gruppenansicht.h"
 
 #include "artikelliste/betonung.h"
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "db/domain.h"
@@ -329,7 +330,7 @@ Gruppenzeile gruppenzeile_bauen(const db::Gruppe& g, const QString& haendler_bez
     z.texte[GRUPPE_BESTER_PREIS()] = betrag_oder_strich(g.bester_preis) + zusatz;
     z.texte[GRUPPE_SPANNE()] = betrag_oder_strich(g.spanne);
     z.texte[GRUPPE_SHOP()] = oder_strich(g.bester_shop);
-    z.texte[GRUPPE_QUELLEN()] = QString::number(g.mit_preis) + wort.von + QString::number(g.anzahl_quellen);
+    z.texte[GRUPPE_QUELLEN()] = basis::ganz_anzeige(g.mit_preis) + wort.von + basis::ganz_anzeige(g.anzahl_quellen);
     z.texte[GRUPPE_VERFUEGBAR()] = verfuegbar.first;
     z.verfuegbar_farbe = verfuegbar.second;
     z.texte[GRUPPE_INHALT()] = oder_strich(g.gebinde);
@@ -337,7 +338,7 @@ Gruppenzeile gruppenzeile_bauen(const db::Gruppe& g, const QString& haendler_bez
     z.texte[GRUPPE_HOECHSTER()] =
         betrag_oder_strich(g.hoechster_preis) + staffelzusatz(basis::trimmen(g.hoechste_staffelmenge));
     z.texte[GRUPPE_POSITION()] = g.position && *g.position != 0
-                                     ? QString::number(*g.position) + wort.von + QString::number(g.mit_preis + 1)
+                                     ? basis::ganz_anzeige(*g.position) + wort.von + basis::ganz_anzeige(g.mit_preis + 1)
                                      : STRICH;
     z.texte[wort.notiz] = g.notiz;
     z.texte[GRUPPE_BESTER_NETTO()] = betrag_oder_strich(g.bester_netto);

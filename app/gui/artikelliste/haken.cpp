@@ -2,6 +2,7 @@
 // column.
 #include "artikelliste/artikelliste.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -333,7 +334,7 @@ void Artikelliste::spalte_markieren(int spalte) {
                         QItemSelectionModel::ClearAndSelect);
     }
     const QTableWidgetItem* kopf = tabelle_->horizontalHeaderItem(spalte);
-    const QString name = kopf ? kopf->text() : QString::number(spalte);
+    const QString name = kopf ? kopf->text() : basis::ganz_anzeige(spalte);
     emit melden(t("Spalte „{spalte}“ markiert – mit Strg+C kopieren.", {{u"spalte", name}}));
 }
 

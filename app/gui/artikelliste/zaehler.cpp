@@ -103,7 +103,7 @@ int eingerichtete_felder(const std::vector<db::Zeile>& felder) {
 
 QString felder_text(const std::vector<db::Zeile>& felder) {
     if (felder.empty()) return QStringLiteral("0");
-    return QString::number(eingerichtete_felder(felder)) + t(" von ") + QString::number(felder.size());
+    return basis::ganz_anzeige(eingerichtete_felder(felder)) + t(" von ") + basis::ganz_anzeige(felder.size());
 }
 
 QString staffel_tooltip_zeile(const QString& menge, double preis) {

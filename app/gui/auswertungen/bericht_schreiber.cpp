@@ -7,6 +7,7 @@
 #include "auswertungen/auswertungen_fenster.h"
 #include "auswertungen/diagramm.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
@@ -164,7 +165,7 @@ void Berichtschreiber::neue_folie(const QString& titel, const QString& untertite
     text_zeichnen(QRectF(1120, 35, 430, 28), t("Stand: {d}", {{u"d", _zeitstempel()}}),
                   {.groesse = 10, .farbe = muted, .ausrichtung = rechts});
     text_zeichnen(QRectF(50, 862, 300, 20), QStringLiteral("KELVARO"), {.groesse = 8, .farbe = muted, .fett = true});
-    text_zeichnen(QRectF(1450, 862, 100, 20), QString::number(seite),
+    text_zeichnen(QRectF(1450, 862, 100, 20), basis::ganz_anzeige(seite),
                   {.groesse = 9, .farbe = muted, .ausrichtung = rechts});
 }
 

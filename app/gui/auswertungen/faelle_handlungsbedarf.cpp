@@ -107,7 +107,7 @@ QWidget* AuswertungenFenster::_badge_reihe(const Fallzahlen& zahlen) const {
     reihe->setContentsMargins(0, 0, 0, 0);
     reihe->setSpacing(6);
     const auto pille = [&](const char* name, int anzahl, const QString& wort, const char* rolle) {
-        auto* label = new QLabel(QStringLiteral("●  %1 ").arg(anzahl) + wort, leiste);
+        auto* label = new QLabel(QStringLiteral("●  %1 ").arg(basis::ganz_anzeige(anzahl)) + wort, leiste);
         label->setObjectName(QString::fromLatin1(name));
         label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(QStringLiteral("color:") + theme::farbtext(p, rolle) + QStringLiteral(";background:") +

@@ -70,7 +70,7 @@ QWidget* AuswertungenFenster::_b_datenqualitaet() {
         auto* innen = new QVBoxLayout(box);
         innen->setContentsMargins(5, 5, 5, 5);
         auto* text = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"font-size:8pt\">%2</span>")
-                                    .arg(QString::number(feld.anzahl), feld.text.toHtmlEscaped()),
+                                    .arg(basis::ganz_anzeige(feld.anzahl), feld.text.toHtmlEscaped()),
                                 box);
         text->setTextFormat(Qt::RichText);
         text->setAlignment(Qt::AlignCenter);
@@ -88,7 +88,8 @@ QWidget* AuswertungenFenster::_b_datenqualitaet() {
 QWidget* AuswertungenFenster::_b_quellenstatus() {
     QList<QStringList> zeilen;
     for (const Quellenzeile& z : quellenstatus_zeilen(_health))
-        zeilen.append({z.name, z.letzte, basis::prozent_anzeige(z.quote, 1), QString::number(z.produkte), z.status});
+        zeilen.append(
+            {z.name, z.letzte, basis::prozent_anzeige(z.quote, 1), basis::ganz_anzeige(z.produkte), z.status});
     QWidget* w = _tab_widget({t("Quelle"), t("Letzte Abfrage"), t("Erfolgsquote"), t("Produkte"), t("Status")}, zeilen, 2,
                              t("Noch keine Quellen im Zeitraum geprüft."), 0);
     w->setObjectName(QStringLiteral("quellenstatus"));

@@ -1,6 +1,7 @@
 #include "auswertungen/segmentbalken.h"
 
 #include "auswertungen/animation.h"
+#include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
@@ -34,8 +35,8 @@ std::array<Teil, 3> teile_von(qint64 u, qint64 g, qint64 o) {
 }
 
 QString legendentext(const Teil& teil, qint64 gesamt) {
-    return QStringLiteral("  ") + t(teil.name) + QStringLiteral(" · ") + QString::number(teil.anzahl) +
-           QStringLiteral(" (") + QString::number(SegmentBalken::prozent(teil.anzahl, gesamt)) + QStringLiteral("%)");
+    return QStringLiteral("  ") + t(teil.name) + QStringLiteral(" · ") + basis::ganz_anzeige(teil.anzahl) +
+           QStringLiteral(" (") + basis::prozent_anzeige(SegmentBalken::prozent(teil.anzahl, gesamt), 0) + u')';
 }
 
 }  // namespace
@@ -107,10 +108,10 @@ void SegmentBalken::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.drawRoundedRect(segment, 4, 4);
         QString beschriftung;
         if (sw > 54)
-            beschriftung = QString::number(teil.anzahl) + QStringLiteral(" · ") +
-                           QString::number(prozent(teil.anzahl, gesamt)) + QStringLiteral(" %");
+            beschriftung = basis::ganz_anzeige(teil.anzahl) + QStringLiteral(" · ") +
+                           basis::prozent_anzeige(prozent(teil.anzahl, gesamt), 0);
         else if (sw > 22)
-            beschriftung = QString::number(teil.anzahl);
+            beschriftung = basis::ganz_anzeige(teil.anzahl);
         if (!beschriftung.isEmpty()) {
             maler.setPen(QColor(0xff, 0xff, 0xff));
             maler.drawText(segment, Qt::AlignCenter, beschriftung);

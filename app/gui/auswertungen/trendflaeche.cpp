@@ -1,6 +1,7 @@
 #include "auswertungen/trendflaeche.h"
 
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
 
@@ -118,7 +119,7 @@ void TrendFlaeche::paintEvent(QPaintEvent* /*ereignis*/) {
         maler.setPen(gitter);
         maler.drawLine(QPointF(m.links, std::trunc(y)), QPointF(m.links + m.breite, std::trunc(y)));
         maler.setPen(farbe("schrift_zart"));
-        maler.drawText(QRectF(0, y - 8, m.links - 7, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+        maler.drawText(QRectF(0, y - 8, m.links - 7, 16), Qt::AlignRight | Qt::AlignVCenter, basis::ganz_anzeige(v));
     }
 
     // Line and dots are revealed from the left; the clip leaves room for the outermost dots.

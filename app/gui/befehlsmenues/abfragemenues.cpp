@@ -1,6 +1,7 @@
 // The query button's and the retailer button's menus.
 #include "befehlsmenues/befehlsmenues.h"
 
+#include "basis/anzeige.h"
 #include "db/datenbank.h"
 #include "sprache/sprache.h"
 
@@ -41,7 +42,8 @@ void Befehlsmenues::menue_abfrage() {
     _menue_zeigen(knopf(QStringLiteral("btn_abfrage")),
                   {
                       Eintrag{t("Alle Preise aktualisieren"), lauf_ueber(true), alle},
-                      Eintrag{t("Auswahl aktualisieren") + QStringLiteral(" (%1)").arg(markiert), lauf_ueber(false), auswahl},
+                      Eintrag{t("Auswahl aktualisieren") + QStringLiteral(" (%1)").arg(basis::ganz_anzeige(markiert)),
+                              lauf_ueber(false), auswahl},
                       std::nullopt,
                       Eintrag{t("Änderungen als gesehen markieren"), befehl(a_.aenderungen_quittieren), quittieren},
                       std::nullopt,

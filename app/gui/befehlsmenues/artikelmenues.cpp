@@ -1,6 +1,7 @@
 // The article button's menu and the article table's right-click menu.
 #include "befehlsmenues/befehlsmenues.h"
 
+#include "basis/anzeige.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
@@ -101,7 +102,7 @@ void Befehlsmenues::artikelmenue_zeigen(const QPoint& punkt, QTableView* ansicht
     if (markiert > 0) {
         const std::function<void(bool)> abfragen = a_.abfragen;
         Eintraege vorne{
-            Eintrag{t("Auswahl aktualisieren") + QStringLiteral(" (%1)").arg(markiert),
+            Eintrag{t("Auswahl aktualisieren") + QStringLiteral(" (%1)").arg(basis::ganz_anzeige(markiert)),
                     [abfragen] {
                         if (abfragen) abfragen(false);
                     },

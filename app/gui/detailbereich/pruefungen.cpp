@@ -149,7 +149,7 @@ std::vector<Befund> Detailbereich::_befunde() {
         std::stable_sort(luecken.begin(), luecken.end(),
                          [](const Luecke& x, const Luecke& y) { return x.alter_s > y.alter_s; });
         const db::Zeile& aelteste = *luecken.front().artikel;
-        const QString stunden = QString::number(luecken.front().alter_s / 3600);
+        const QString stunden = basis::ganz_anzeige(luecken.front().alter_s / 3600);
         const QString domain = db::domain_von(db::als_text(aelteste[u"url"]));
         Befund b{QStringLiteral("warnung"), QString(), QString(), _uhrzeit(db::als_text(aelteste[u"letzte_pruefung"]))};
         if (luecken.size() > 1) {

@@ -65,7 +65,9 @@ Loeschbericht alles_loeschen_ausfuehren(const AllesLoeschenUmfeld& umfeld) {
 }
 
 QString loeschbericht_text(const Loeschbericht& bericht) {
-    const auto zahl = [&](const char* schluessel) { return QString::number(bericht.datenbank.value(QLatin1String(schluessel), 0)); };
+    const auto zahl = [&](const char* schluessel) {
+        return basis::ganz_anzeige(bericht.datenbank.value(QLatin1String(schluessel), 0));
+    };
     QString text = t("Gelöscht:") + QLatin1Char('\n') +
                    QStringList{
                        t("   •  {zahl} Artikel", {{u"zahl", zahl("artikel")}}),

@@ -2,6 +2,7 @@
 
 #include "ablage/ablage.h"
 #include "auftraege/auftraege.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "benachrichtigungen/mailbericht.h"
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QThreadPool>
 
@@ -170,7 +170,6 @@ exporte::Listenstand Exportbefehle::_tabelle_wie_angezeigt(bool zahlen) {
     // The list's fold arrows and tree prefix. "▲" and "▼" are no marks: they give a price
     // change its direction and stay.
     static const QString MARKEN = QStringLiteral("▶▸▾└─ ");
-    static const QRegularExpression ZAHL(QStringLiteral("^[+−-]?\\d+(?:[.,]\\d+)?$"));
     static const QStringList ENDUNGEN{QStringLiteral(" netto"), QStringLiteral(" brutto"), QStringLiteral(" net"),
                                       QStringLiteral(" gross")};
     stand.zeilen.reserve(std::size_t(tabelle->rowCount()));
@@ -194,13 +193,13 @@ exporte::Listenstand Exportbefehle::_tabelle_wie_angezeigt(bool zahlen) {
                 for (const QString& endung : ENDUNGEN)
                     if (text.endsWith(endung)) text = text.chopped(endung.size()).trimmed();
             }
-            if (zahlen && geldspalten.contains(c) && ZAHL.match(text).hasMatch()) {
-                QString zahl = text;
-                zahl.replace(u'−', u'-').replace(u',', u'.');
-                zeile.emplace_back(zahl.toDouble());
-            } else {
+            // An amount as the list shows it, grouped or not, in the interface language's form.
+            const std::optional<double> zahl =
+                zahlen && geldspalten.contains(c) ? basis::anzeige_zahl_lesen(text) : std::nullopt;
+            if (zahl)
+                zeile.emplace_back(*zahl);
+            else
                 zeile.emplace_back(text);
-            }
         }
         if (mit_preis) zeile.emplace_back(notiz);
         stand.zeilen.push_back(std::move(zeile));

@@ -2,6 +2,7 @@
 // one entry, adding retailers and the two template entry points.
 #include "haendlerseite/haendlerseite.h"
 
+#include "basis/anzeige.h"
 #include "haendler/markt.h"
 #include "layouthilfe/layouthilfe.h"
 #include "rueckfrage/rueckfrage.h"
@@ -130,7 +131,7 @@ void Haendlerseite::shopeintrag_entfernen(const QString& wirt, const QVariantMap
     const QString art = eintrag.value(QStringLiteral("art")).toString();
     const int anzahl = anzahl_von(eintrag);
     const QString name = eintrag.value(QStringLiteral("name")).toString();
-    const QString zahl = QString::number(anzahl);
+    const QString zahl = basis::ganz_anzeige(anzahl);
 
     if (art == QLatin1String("markt") && name == QLatin1String("Standard")) {
         rueckfrage::information(a_.eltern, t("Markt / Anmeldung"),

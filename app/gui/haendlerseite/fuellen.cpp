@@ -280,10 +280,11 @@ void Haendlerseite::_shopliste_fuellen() {
         // A missing search is optional, as the next step says, but it is not set up.
         QTableWidgetItem* suchzelle = setzen(4, suche ? t("eingerichtet") : t("nicht eingerichtet"));
         if (!suche) suchzelle->setForeground(farbe("schrift_zart"));
-        setzen(5, QString::number(quellen))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setzen(5, basis::ganz_anzeige(quellen))->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setzen(6, zuletzt);
         QTableWidgetItem* zustand =
-            setzen(7, QString::number(fach.ok) + QLatin1Char(' ') + t("von") + QLatin1Char(' ') + QString::number(quellen));
+            setzen(7, basis::ganz_anzeige(fach.ok) + QLatin1Char(' ') + t("von") + QLatin1Char(' ') +
+                          basis::ganz_anzeige(quellen));
         zustand->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         zustand->setForeground(farbe(fach.ok == quellen ? "gut" : fach.ok > 0 ? "warnung" : "fehler"));
         ++zeile;

@@ -38,7 +38,7 @@ constexpr int PRUEFLISTE_ZEILEN = 12;
 // One step of the run end: an error is reported and the remaining steps still run.
 void schritt(const char* ort, const std::function<void()>& arbeit) { basis::geschuetzt(ort, arbeit); }
 
-QString zahl(qint64 n) { return QString::number(n); }
+QString zahl(qint64 n) { return basis::ganz_anzeige(n); }
 
 QString ergebniszeile(bool abgebrochen, const QStringList& teile) {
     if (abgebrochen) {
@@ -332,7 +332,7 @@ void Laufsteuerung::_laufzusammenfassung_anzeigen() {
         if (!knopf) continue;
         const auto stelle = kategorien_.find(schluessel);
         const qsizetype n = stelle != kategorien_.end() ? stelle->second.size() : 0;
-        knopf->setText(t(beschriftung) + QStringLiteral("  ") + QString::number(n));
+        knopf->setText(t(beschriftung) + QStringLiteral("  ") + basis::ganz_anzeige(n));
         knopf->setEnabled(n > 0);
         knopf->setToolTip(t("Nur diese Quellen aus der letzten Abfrage anzeigen"));
     }

@@ -1,6 +1,7 @@
 // The price-run menu of the ribbon's price button.
 #include "laufsteuerung/laufsteuerung.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "db/datenbank.h"
 #include "rueckfrage/rueckfrage.h"
@@ -28,7 +29,8 @@ void Laufsteuerung::preisabfrage_menue(QWidget* knopf, const QPoint& punkt) {
     menue.setDefaultAction(alle);
     menue.addSeparator();
     QAction* auswahl =
-        menue.addAction(t("Auswahl vollständig aktualisieren") + QStringLiteral(" (%1)").arg(markiert));
+        menue.addAction(t("Auswahl vollständig aktualisieren") +
+                        QStringLiteral(" (%1)").arg(basis::ganz_anzeige(markiert)));
     auswahl->setEnabled(bereit && markiert > 0);
     menue.addSeparator();
     QAction* verwerfen = menue.addAction(t("Letzten Abruf verwerfen …"));

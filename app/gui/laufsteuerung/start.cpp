@@ -2,6 +2,7 @@
 #include "laufsteuerung/laufsteuerung.h"
 
 #include "abrufplan/abrufplan.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/uhr.h"

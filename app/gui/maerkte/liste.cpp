@@ -1,6 +1,7 @@
 // The profile table, the selection and what the selected entry holds.
 #include "maerkte/profiledialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "basis/text.h"
 #include "browser/profile.h"
@@ -168,11 +169,12 @@ void ProfileDialog::tabelle_laden() {
         QString haendler = QStringLiteral("\u2014");
         if (!domains.isEmpty()) {
             haendler = domains.mid(0, 4).join(QStringLiteral(", "));
-            if (domains.size() > 4) haendler += QStringLiteral(" \u2026 (+%1)").arg(domains.size() - 4);
+            if (domains.size() > 4)
+                haendler += QStringLiteral(" \u2026 (+%1)").arg(basis::ganz_anzeige(qint64(domains.size()) - 4));
         }
         const QStringList texte{
             name,
-            artikel.empty() ? QStringLiteral("\u2014") : QString::number(artikel.size()),
+            artikel.empty() ? QStringLiteral("\u2014") : basis::ganz_anzeige(qint64(artikel.size())),
             haendler,
             zustand ? t("vorhanden") : t("noch nicht"),
             zugang ? t("ja") : t("noch nicht"),

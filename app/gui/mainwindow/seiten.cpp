@@ -3,6 +3,7 @@
 #include "mainwindow/hauptfenster.h"
 
 #include "artikelbefehle/artikelbefehle.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "picker/beschriftung.h"
 #include "sprache/sprache.h"
@@ -105,7 +106,7 @@ void Hauptfenster::_abschnitt_seiten() {
     for (const Schritt& schritt : START_SCHRITTE) {
         auto* zeile = new QHBoxLayout;
         zeile->setSpacing(10);
-        auto* ziffer = new QLabel(QString::number(nummer + 1), schrittkarte);
+        auto* ziffer = new QLabel(basis::ganz_anzeige(nummer + 1), schrittkarte);
         ziffer->setProperty("rolle", QStringLiteral("ziffer"));
         ziffer->setFixedWidth(22);
         ziffer->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 // plausibility toggle. The zoom controls only move the slider; the slider's value is the
 // zoom, which _listenzoom_setzen applies to the table and remembers after a short pause.
 #include "mainwindow/hauptfenster.h"
+#include "basis/anzeige.h"
 #include "mainwindow/rahmen.h"
 
 #include "artikelliste/artikelliste.h"
@@ -35,7 +36,7 @@ namespace {
 constexpr int ZOOM_STANDARD = 100;
 
 QString zoomtext(int prozent) {
-    return QString::number(prozent) + QStringLiteral(" %");
+    return basis::prozent_anzeige(prozent, 0);
 }
 
 }  // namespace
@@ -192,7 +193,7 @@ void Hauptfenster::_plausi_knopf_setzen() {
     if (!btn_plausi) return;
     const bool offen = btn_plausi->isChecked();
     QString text = (offen ? QStringLiteral("▾ ") : QStringLiteral("▴ ")) + t("Plausibilität");
-    if (_plausi_warnungen > 0) text += QStringLiteral("  (%1)").arg(_plausi_warnungen);
+    if (_plausi_warnungen > 0) text += QStringLiteral("  (%1)").arg(basis::ganz_anzeige(_plausi_warnungen));
     btn_plausi->setText(text);
     // Warnings behind a closed panel should still catch the eye.
     QString stil;

@@ -2,6 +2,7 @@
 // closing a retailer once, the end, and cancelling.
 #include "marktlauf/marktlauf.h"
 
+#include "basis/anzeige.h"
 #include "basis/url.h"
 #include "basis/uhr.h"
 #include "browser/seite.h"
@@ -45,8 +46,8 @@ void Marktlauf::_naechster() {
     laden_offen_ = false;
 
     const QString domain = _aktuell();
-    _fortschritt(haendler::anzeigename(domain) + QStringLiteral(" wird durchsucht … (") + QString::number(index_ + 1) +
-                 QStringLiteral(" von ") + QString::number(gesamt) + u')');
+    _fortschritt(haendler::anzeigename(domain) + QStringLiteral(" wird durchsucht … (") + basis::ganz_anzeige(index_ + 1) +
+                 QStringLiteral(" von ") + basis::ganz_anzeige(gesamt) + u')');
     if (!_haendler_offen()) return;  // the handler cancelled
     if (_kein_suchweg()) return;
     such_index_ = 0;
@@ -118,7 +119,7 @@ void Marktlauf::_abschliessen(Trefferliste treffer, const QString& grund, const 
     basis::geschuetzt("Marktlauf.shop_fertig", [&] { emit shop_fertig(ergebnis); });
     ++index_;
     const int gesamt = int(domains_.size());
-    _fortschritt(QString::number(index_) + QStringLiteral(" von ") + QString::number(gesamt) +
+    _fortschritt(basis::ganz_anzeige(index_) + QStringLiteral(" von ") + basis::ganz_anzeige(gesamt) +
                  QStringLiteral(" Händlern geprüft"));
     _spaeter(pause_ms_, "Marktlauf._naechster", [this] { _naechster(); });
 }

@@ -1,5 +1,6 @@
 #include "marktlauf/regeln.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/url.h"
 #include "basis/zahlen.h"
@@ -412,7 +413,7 @@ basis::Json& _aktion_markieren(basis::Json& eintrag) {
 
     QString hin;
     if (akt.rabatt && *akt.rabatt != 0) {
-        hin = QStringLiteral("Aktion: \u2212%1 %").arg(*akt.rabatt);
+        hin = QStringLiteral("Aktion: \u2212%1 %").arg(basis::ganz_anzeige(*akt.rabatt));
         if (akt.streichpreis && *akt.streichpreis != 0.0)
             hin += QStringLiteral(" (statt %1 €)").arg(preise::format_de(akt.streichpreis));
     } else {
@@ -449,7 +450,8 @@ void eigenschaften_bewerten(basis::Json& satz, const QStringList& eigenschaften,
 
 QString verworfen_hinweis(int verworfen) {
     if (verworfen == 0) return QString();
-    return QStringLiteral("  (%1 Einträge auf der Seite passten nicht zum Suchbegriff.)").arg(verworfen);
+    return QStringLiteral("  (%1 Einträge auf der Seite passten nicht zum Suchbegriff.)")
+        .arg(basis::ganz_anzeige(verworfen));
 }
 
 void seite_bewerten(basis::Json& satz, const QString& eigenschaftstext, const QStringList& eigenschaften,
@@ -626,7 +628,7 @@ QString aufgabe_grund(const QString& urzustand, int urverworfen) {
                    sprache::t("Auch die Suche über Suchmaschinen (DuckDuckGo, Bing, Google) brachte für diesen "
                               "Händler nichts.");
     if (urverworfen != 0)
-        text += QStringLiteral("  (%1 ").arg(urverworfen) +
+        text += QStringLiteral("  (%1 ").arg(basis::ganz_anzeige(urverworfen)) +
                 sprache::t("Einträge auf der Seite passten nicht zum Suchbegriff.)");
     return text;
 }

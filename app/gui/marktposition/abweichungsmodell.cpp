@@ -1,5 +1,6 @@
 #include "marktposition/abweichungsmodell.h"
 
+#include "basis/anzeige.h"
 #include "marktposition/marktposition_dialog.h"
 #include "sprache/sprache.h"
 #include "theme/einrichtung.h"
@@ -48,8 +49,8 @@ QString Abweichungsmodell::text(int zeile, int spalte) const {
     case 5: text = _geld(d.markt_median); break;
     case 6: text = _geld(d.markt_max); break;
     case 7: text = _abstandstext(d.abstand_prozent); break;
-    case 8: text = d.position ? QString::number(d.position) : QString(); break;
-    case 9: text = d.marktpreise ? QString::number(d.marktpreise) : QString(); break;
+    case 8: text = d.position ? basis::ganz_anzeige(d.position) : QString(); break;
+    case 9: text = d.marktpreise ? basis::ganz_anzeige(d.marktpreise) : QString(); break;
     default: break;
     }
     return text.isEmpty() ? QStringLiteral("\u2014") : text;
@@ -74,7 +75,7 @@ QVariant Abweichungsmodell::data(const QModelIndex& index, int rolle) const {
         if (c == 3) {
             const QString basis = d.vk_preisbasis == QLatin1String("netto") ? t("Netto") : t("Brutto");
             return t("Eingabe") + QStringLiteral(": ") + _geld(d.eigener_preis_eingabe) + QStringLiteral(" (") + basis +
-                   QStringLiteral(")\n") + t("MwSt.") + QStringLiteral(": ") + QString::number(d.mwst_satz, 'g', 6) +
+                   QStringLiteral(")\n") + t("MwSt.") + QStringLiteral(": ") + basis::dezimal_anzeige(d.mwst_satz) +
                    QStringLiteral(" %\n") + t("Vergleichswert brutto") + QStringLiteral(": ") + _geld(d.eigener_preis);
         }
         // Article numbers, names and areas are the user's data: shown literally.

@@ -3,6 +3,7 @@
 #include "marktposition/marktposition_dialog.h"
 
 #include "auswertungsteile/auswertungsteile.h"
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
@@ -60,13 +61,13 @@ void MarktpositionDialog::_aktualisieren() {
 }
 
 void MarktpositionDialog::_anzeigen(const db::MarktpositionErgebnis& e) {
-    kennzahlen.value(QStringLiteral("vergleichbar"))->setText(QString::number(e.vergleichbar));
+    kennzahlen.value(QStringLiteral("vergleichbar"))->setText(basis::ganz_anzeige(e.vergleichbar));
     kennzahlen.value(QStringLiteral("abstand"))->setText(_abstandstext(e.abstand_prozent));
-    kennzahlen.value(QStringLiteral("darunter"))->setText(QString::number(e.darunter));
-    kennzahlen.value(QStringLiteral("marktgleich"))->setText(QString::number(e.marktgleich));
-    kennzahlen.value(QStringLiteral("darueber"))->setText(QString::number(e.darueber));
+    kennzahlen.value(QStringLiteral("darunter"))->setText(basis::ganz_anzeige(e.darunter));
+    kennzahlen.value(QStringLiteral("marktgleich"))->setText(basis::ganz_anzeige(e.marktgleich));
+    kennzahlen.value(QStringLiteral("darueber"))->setText(basis::ganz_anzeige(e.darueber));
     QLabel* luecken = kennzahlen.value(QStringLiteral("luecken"));
-    luecken->setText(QString::number(e.ohne_vk) + QStringLiteral(" / ") + QString::number(e.ohne_markt));
+    luecken->setText(basis::ganz_anzeige(e.ohne_vk) + QStringLiteral(" / ") + basis::ganz_anzeige(e.ohne_markt));
     luecken->setToolTip(t("Ohne eigenen VK / ohne erfolgreichen Marktpreis"));
 
     diagramm->setzen(e.bereiche);

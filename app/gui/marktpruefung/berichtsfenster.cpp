@@ -1,5 +1,6 @@
 #include "marktpruefung/berichtsfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "ressourcen/ressourcen.h"
 #include "sprache/sprache.h"
@@ -56,7 +57,8 @@ QString statuslabel(const Json& bericht) {
 
 QString dauer(qint64 sekunden) {
     if (sekunden < 0) sekunden = 0;
-    return QStringLiteral("%1:%2 min").arg(sekunden / 60).arg(sekunden % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2 min")
+        .arg(basis::ganz_anzeige(sekunden / 60), basis::ganz_anzeige(sekunden % 60).rightJustified(2, u'0'));
 }
 
 }  // namespace
@@ -74,13 +76,13 @@ QStringList MarktBerichtsFenster::zellen(const Json& bericht) {
     return {
         zeit,
         statuslabel(bericht),
-        artikel ? QString::number(artikel) : STRICH,
+        artikel ? basis::ganz_anzeige(artikel) : STRICH,
         dauer(ganz(bericht, "dauer_sekunden")),
         QStringLiteral("%1 + %2 %3")
-            .arg(ganz(bericht, "gespeicherte_profile"))
-            .arg(ganz(bericht, "temporare_maerkte"))
+            .arg(basis::ganz_anzeige(ganz(bericht, "gespeicherte_profile")))
+            .arg(basis::ganz_anzeige(ganz(bericht, "temporare_maerkte")))
             .arg(voll && basis::json_wahr(*voll) ? t("vollständig") : t("unvollständig")),
-        QString::number(anzahl),
+        basis::ganz_anzeige(anzahl),
         markt.isEmpty() ? STRICH : markt,
     };
 }

@@ -1,6 +1,7 @@
 // The saved-profile pass: one hidden page per saved profile, loaded under the account
 // protection, read a moment after its load, concluded once; then the market-list pass or the
 // end of the run.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "browser/seite.h"
@@ -46,8 +47,8 @@ void Marktpruefung::_marktcheck_naechstes(int token) {
     _marktcheck->ansicht = _marktcheck_renderansicht(seite);
     seite->setVisible(true);
 
-    const QString aktuell = QString::number(position + 1);
-    const QString alle = QString::number(anzahl);
+    const QString aktuell = basis::ganz_anzeige(position + 1);
+    const QString alle = basis::ganz_anzeige(anzahl);
     if (_marktcheck->dialog) {
         QString text = t("Markt {aktuell} von {alle} wird geladen:\n{name}",
                          {{u"aktuell", aktuell}, {u"alle", alle}, {u"name", name}});

@@ -3,6 +3,7 @@
 // A replay that worked hands the page to the reload and confirmation (bestaetigung.cpp);
 // one that failed ends the market (listenpass.cpp). The final choice of a list market runs
 // through the same replay steps.
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
@@ -56,8 +57,8 @@ void Marktpruefung::_marktcheck_auto_markt_naechster(int token) {
     lauf.auto_kennung += 1;
     const int kennung = lauf.auto_kennung;
 
-    const QString aktuell = QString::number(index + 1);
-    const QString alle = QString::number(anzahl);
+    const QString aktuell = basis::ganz_anzeige(index + 1);
+    const QString alle = basis::ganz_anzeige(anzahl);
     const int profile = int(lauf.profile.size());
     if (lauf.dialog)
         lauf.dialog->setLabelText(

@@ -1,5 +1,6 @@
 #include "marktvergleich/ampel.h"
 
+#include "basis/anzeige.h"
 #include "sprache/sprache.h"
 
 namespace marktvergleich {
@@ -25,7 +26,7 @@ QString ampel_text(QStringView status, const QString& name) {
 
 QString ampel_zeile(QStringView status, const QString& name, int anzahl) {
     QString text = ampel(status).zeichen.toString() + QStringLiteral("  ") + ampel_text(status, name);
-    if (status == u"ok" && anzahl > 0) text += QStringLiteral("  (%1)").arg(anzahl);
+    if (status == u"ok" && anzahl > 0) text += QStringLiteral("  (%1)").arg(basis::ganz_anzeige(anzahl));
     return text;
 }
 

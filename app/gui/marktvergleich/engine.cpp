@@ -259,7 +259,7 @@ void MarktvergleichDialog::_engine_fertig(const std::optional<basis::Json>& erge
 
     QString zusatz;
     if (!offen.isEmpty()) {
-        const QString k = QString::number(offen.size());
+        const QString k = basis::ganz_anzeige(offen.size());
         btn_browser->setText(t("Im Browser laden ({n})", {{u"n", k}}));
         zusatz = t("  {k} Händler ohne Treffer – über „Im Browser laden“ gründlich (mit Ihrer Sitzung) nachladen.",
                    {{u"k", k}});

@@ -2,6 +2,7 @@
 // identity badge, title, reasons), the selected hit and what selecting one enables.
 #include "marktvergleich/marktvergleich_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/url.h"
 #include "matcher/passung.h"
@@ -229,7 +230,8 @@ void MarktvergleichDialog::_tabelle_fuellen() {
                     preistext += QStringLiteral("  · ") + t("Aktion");
                     const auto rabatt = zahl(hit, "rabatt");
                     if (rabatt && *rabatt != 0.0 && !std::isnan(*rabatt))
-                        preistext += QStringLiteral(" \u2212%1 %").arg(static_cast<long long>(std::trunc(*rabatt)));
+                        preistext += QStringLiteral(" \u2212%1 %")
+                                         .arg(basis::ganz_anzeige(static_cast<long long>(std::trunc(*rabatt))));
                 } else if (gesetzt(hit, "ist_staffel")) {
                     preistext += QStringLiteral("  · ") + t("Staffel");
                 }
@@ -262,11 +264,11 @@ void MarktvergleichDialog::_tabelle_fuellen() {
             }
             const produktintelligenz::Identitaetsanzeige anzeige =
                 produktintelligenz::identitaetsanzeige(produktintelligenz::Felder(hit), referenz, uebersetzen);
-            QString fittext = QString::number(fit) + QStringLiteral(" % · ") + anzeige.badge;
+            QString fittext = basis::prozent_anzeige(fit, 0) + QStringLiteral(" · ") + anzeige.badge;
             if (text(hit, "entscheidung") == QLatin1String("bestaetigt")) fittext += QStringLiteral("  \u2713");
 
             const QStringList begruendung = gruende(hit);
-            QStringList fitzeilen{QString::number(fit) + QStringLiteral(" % \u2013 ") + bezug};
+            QStringList fitzeilen{basis::prozent_anzeige(fit, 0) + QStringLiteral(" \u2013 ") + bezug};
             if (!anzeige.kurz.isEmpty()) fitzeilen << anzeige.kurz;
             if (!anzeige.erklaerung.isEmpty()) fitzeilen << anzeige.erklaerung;
             const QString stufe = text(hit, "stufe");

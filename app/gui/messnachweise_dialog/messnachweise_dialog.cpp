@@ -117,9 +117,9 @@ QString quellenart_text(const QString& art) {
 }
 
 // A field value read from the product data is a number as data writes it ("14.99"); the
-// evidence keeps it so, the reader sees it in German form.
+// evidence keeps it so, the reader sees it as the field table shows it.
 QString feldwert_text(const QString& wert, const QString& stelle) {
-    return stelle.startsWith(u'@') ? preise::datenzahl_de(wert) : wert;
+    return stelle.startsWith(u'@') ? preise::datenzahl_anzeige(wert) : wert;
 }
 
 }  // namespace

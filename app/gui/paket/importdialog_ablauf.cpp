@@ -65,7 +65,7 @@ bool uebersprungen(Urteil urteil) {
 }
 
 QString ergebnis_zeile(const Bericht& b) {
-    const auto zahl = [](int n) { return QString::number(n); };
+    const auto zahl = [](int n) { return basis::ganz_anzeige(n); };
     QStringList teile{t("{n} neu angelegt", {{u"n", zahl(b.neu)}}), t("{n} aktualisiert", {{u"n", zahl(b.aktualisiert)}})};
     if (b.vorlagen) teile << sprache::t_n("{n} Händler-Vorlage übernommen", "{n} Händler-Vorlagen übernommen", b.vorlagen);
     if (b.preise) teile << sprache::t_n("{n} Artikel mit Preisen", "{n} Artikel mit Preisen", b.preise);

@@ -1,7 +1,6 @@
 // The field table: filling and editing it.
 #include "picker/artikeldialog.h"
 
-#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/feldliste.h"
 #include "felderwahl/felderwahl.h"
@@ -54,27 +53,6 @@ QString quelle_farbart(const QString& art) {
     if (art == QLatin1String("daten")) return QStringLiteral("gut");
     if (art == QLatin1String("seite") || art == QLatin1String("erkannt")) return QStringLiteral("neutral");
     return QStringLiteral("warnung");
-}
-
-// A number as structured data writes it: ASCII digits, at most one '.' between digits, an
-// optional leading '-'.
-bool ist_datenzahl(QStringView text) {
-    if (text.startsWith(u'-')) text = text.mid(1);
-    const qsizetype punkt = text.indexOf(u'.');
-    const auto ziffern = [](QStringView teil) {
-        return !teil.isEmpty() && std::all_of(teil.begin(), teil.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    return punkt < 0 ? ziffern(text) : ziffern(text.left(punkt)) && ziffern(text.mid(punkt + 1));
-}
-
-// One number of product data as shown: with its decimals (two at least for a price) in the
-// interface language; a whole number that is no price (an EAN, an article number) and any
-// other text as they stand.
-QString datenzahl_anzeige(const QString& text, bool preis) {
-    if (!ist_datenzahl(text) || (!preis && !text.contains(u'.'))) return text;
-    bool gelesen = false;
-    const double zahl = text.toDouble(&gelesen);
-    return gelesen ? basis::dezimal_anzeige(zahl, preis ? 2 : 0) : text;
 }
 
 // An amount the reading stored in its German form ("1.234,50 EUR") as the interface language
@@ -152,10 +130,11 @@ QString ArtikelDialog::_wert_anzeige(const basis::Json& feld) {
         // Product data write numbers as "14.99"; tiers as such numbers between '|'.
         if (wert.contains(u'|')) {
             QStringList stufen;
-            for (const QString& teil : wert.split(u'|')) stufen << datenzahl_anzeige(basis::trimmen(teil), preis);
+            for (const QString& teil : wert.split(u'|'))
+                stufen << preise::datenzahl_anzeige(basis::trimmen(teil), preis ? 2 : 0);
             gezeigt = stufen.join(QStringLiteral(" | "));
         } else {
-            gezeigt = datenzahl_anzeige(wert, preis);
+            gezeigt = preise::datenzahl_anzeige(wert, preis ? 2 : 0);
         }
     } else if (preis) {
         gezeigt = seitenbetrag_anzeige(wert);

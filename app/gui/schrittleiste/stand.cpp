@@ -131,7 +131,7 @@ QString leistentext_kurz(const Stand& stand) {
     const int aktuell = static_cast<int>(stand.stufe);
     QString text;
     if (aktuell >= 1 && aktuell <= 4)
-        text = QStringLiteral("<b>") + QString::number(aktuell) + QStringLiteral(". ") +
+        text = QStringLiteral("<b>") + basis::ganz_anzeige(aktuell) + QStringLiteral(". ") +
                stufennamen()[static_cast<std::size_t>(aktuell - 1)].toHtmlEscaped() +
                QStringLiteral("</b>&nbsp;&nbsp;&middot;&nbsp;&nbsp;");
     return text + QStringLiteral("<b>") + stand.titel.toHtmlEscaped() + QStringLiteral("</b>");
@@ -146,7 +146,7 @@ QString leistentext(const Stand& stand, const theme::Palette& farben) {
     for (int n = 1; n <= 4; ++n) {
         // The catalogue is a file beside the program: its texts go into the markup escaped.
         const QString name = namen[n - 1].toHtmlEscaped();
-        const QString nummer = QString::number(n);
+        const QString nummer = basis::ganz_anzeige(n);
         if (n < aktuell)
             teile << QStringLiteral("<span style='color:") + gut + QStringLiteral("'>&#10003; ") + name +
                          QStringLiteral("</span>");

@@ -2,6 +2,7 @@
 // search address over from the address line, the set-up by hand, skipping, and moving on.
 #include "shopeinrichtung/assistent.h"
 
+#include "basis/anzeige.h"
 #include "basis/url.h"
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
@@ -94,7 +95,7 @@ void EinrichtungsAssistent::_stufe_setzen(int stufe) {
         // Rich text: the retailer's name and the typed term are outside text.
         schritte[i]->setText(QStringLiteral("<div style=\"color:") + theme::farbtext(farben, a.rolle) +
                              QStringLiteral("; font-weight:") + QLatin1String(a.gewicht) + QStringLiteral("\">") +
-                             QString::fromUtf8(a.zeichen) + QStringLiteral("&nbsp;&nbsp;") + QString::number(nummer) +
+                             QString::fromUtf8(a.zeichen) + QStringLiteral("&nbsp;&nbsp;") + basis::ganz_anzeige(nummer) +
                              QStringLiteral(". ") + texte[i].toHtmlEscaped() + QStringLiteral("</div>"));
     }
     btn_uebernehmen->setEnabled(stufe >= 2);

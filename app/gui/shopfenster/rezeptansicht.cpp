@@ -3,6 +3,7 @@
 // profiles stay.
 #include "shopfenster/shopfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "markttraining/rezepte.h"
@@ -43,7 +44,7 @@ QStringList rezept_schrittzeilen(const basis::Json& rezept) {
         if (beschreibung.isEmpty()) beschreibung = basis::json_feld_text(schritt, "tag");
         if (beschreibung.isEmpty()) beschreibung = t("Seitenelement");
         if (beschreibung.size() > 100) beschreibung = beschreibung.left(97) + QStringLiteral("…");
-        zeilen.append(QString::number(nummer) + QStringLiteral(". ") +
+        zeilen.append(basis::ganz_anzeige(nummer) + QStringLiteral(". ") +
                       aktionstext(basis::json_feld_text(schritt, "aktion")) + QStringLiteral(": ") + beschreibung);
     }
     return zeilen;
@@ -59,7 +60,7 @@ QString rezept_kopf(const QString& domain, const basis::Json& rezept) {
     kopf.replace(QStringLiteral("{domain}"), domain);
     kopf.replace(QStringLiteral("{zeit}"), zeit.isEmpty() ? STRICH : zeit);
     kopf.replace(QStringLiteral("{beispiel}"), beispiel.isEmpty() ? STRICH : beispiel);
-    kopf.replace(QStringLiteral("{zahl}"), QString::number(schrittliste(rezept).size()));
+    kopf.replace(QStringLiteral("{zahl}"), basis::ganz_anzeige(qint64(schrittliste(rezept).size())));
     return kopf;
 }
 

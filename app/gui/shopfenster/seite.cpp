@@ -3,6 +3,7 @@
 // the end of the window's work.
 #include "shopfenster/shopfenster.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/text.h"
 #include "basis/url.h"
@@ -148,11 +149,11 @@ QString schritte_html(int stufe, const theme::Palette& farben) {
             teile.append(QStringLiteral("<span style=\"color:") + farben.at(QStringLiteral("gut")) +
                          QStringLiteral("\">&#10003; ") + text + QStringLiteral("</span>"));
         else if (n == stufe)
-            teile.append(QStringLiteral("<b>") + QString::number(n) + QStringLiteral(". ") + text +
+            teile.append(QStringLiteral("<b>") + basis::ganz_anzeige(n) + QStringLiteral(". ") + text +
                          QStringLiteral("</b>"));
         else
             teile.append(QStringLiteral("<span style=\"color:") + farben.at(QStringLiteral("schrift_leise")) +
-                         QStringLiteral("\">") + QString::number(n) + QStringLiteral(". ") + text +
+                         QStringLiteral("\">") + basis::ganz_anzeige(n) + QStringLiteral(". ") + text +
                          QStringLiteral("</span>"));
     }
     return teile.join(QStringLiteral("  &#8250;  "));

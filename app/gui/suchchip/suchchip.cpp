@@ -1,5 +1,6 @@
 #include "suchchip/suchchip.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "rueckfrage/rueckfrage.h"
 #include "sprache/sprache.h"
@@ -59,7 +60,7 @@ SuchChip::SuchChip(const Suchgruppe& gruppe_, Suchgruppenfenster* fenster_, QWid
     for (qsizetype i = 0; i < std::min<qsizetype>(gruppe.size(), 2); ++i)
         stuecke.append(metrik.elidedText(_suchbegriff_anzeige(gruppe[i]), Qt::ElideMiddle, BEGRIFF_BREITE));
     QString beschriftung = stuecke.join(und_trenner());
-    if (gruppe.size() > 2) beschriftung += QStringLiteral(" (+%1)").arg(gruppe.size() - 2);
+    if (gruppe.size() > 2) beschriftung += QStringLiteral(" (+%1)").arg(basis::ganz_anzeige(qint64(gruppe.size()) - 2));
     setText(vokabular::ohne_kuerzel(sprache::t("Suche") + QStringLiteral(": ") + beschriftung + QStringLiteral("  \u00d7")));
 
     const QString voll = gruppentext();

@@ -1,5 +1,6 @@
 // The search run of the competitor search: address, load, settle, hit reading and scoring.
 #include "suchen/suchdialog.h"
+#include "basis/anzeige.h"
 #include "suchen/suchdialog_felder.h"
 
 #include "basis/text.h"
@@ -176,7 +177,7 @@ void SuchDialog::_treffer_bewerten(const QVariant& rohdaten, const QString& doma
 
     const qint64 p = feld_punkte(treffer[0]);
     const qint64 n = static_cast<qint64>(treffer.size());
-    const QString punkte = QString::number(p);
+    const QString punkte = basis::ganz_anzeige(p);
     if (p >= 90)
         _melden(t_n("{n} Treffer – er passt sehr gut ({punkte} Punkte).",
                     "{n} Treffer – der beste passt sehr gut ({punkte} Punkte).", n, {{u"punkte", punkte}}),

@@ -1,5 +1,6 @@
 // The hit table of the competitor search and the re-scoring of its hits.
 #include "suchen/suchdialog.h"
+#include "basis/anzeige.h"
 #include "suchen/suchdialog_felder.h"
 
 #include "basis/url.h"
@@ -112,7 +113,7 @@ void SuchDialog::_tabelle_fuellen() {
             const QString hinweis = t("bei einem anderen Händler: {host}", {{u"host", basis::url_host(url)}});
             begruendung = begruendung.isEmpty() ? hinweis : hinweis + QStringLiteral(" · ") + begruendung;
         }
-        const std::array<QString, 6> texte = {QString::number(punkte) + QStringLiteral(" %"),
+        const std::array<QString, 6> texte = {basis::prozent_anzeige(punkte, 0),
                                               feld_text(anzeige, "badge"),
                                               feld_text(hit, "titel"),
                                               preis_anzeige(hit),

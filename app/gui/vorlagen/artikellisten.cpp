@@ -2,6 +2,7 @@
 // chosen template, the article chosen in the current tab, and the shop's target sources.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "db/feldliste.h"
 #include "sprache/sprache.h"
 #include "theme/tooltip.h"
@@ -74,10 +75,10 @@ QString VorlagenDialog::_artikel_text(const db::Zeile& artikel, bool mit_zeit) {
 
 void VorlagenDialog::_tabtitel_setzen() {
     artikel_tabs->setTabText(artikel_tabs->indexOf(offen_tab), t("Offen / nicht geprüft") + QStringLiteral(" (") +
-                                                                    QString::number(offeneliste->count()) +
+                                                                    basis::ganz_anzeige(offeneliste->count()) +
                                                                     QStringLiteral(")"));
     artikel_tabs->setTabText(artikel_tabs->indexOf(zugeordnet_tab), t("Mit dieser Vorlage") + QStringLiteral(" (") +
-                                                                         QString::number(artikelliste->count()) +
+                                                                         basis::ganz_anzeige(artikelliste->count()) +
                                                                          QStringLiteral(")"));
 }
 

@@ -2,6 +2,7 @@
 // chosen retailer's "zu prüfen" cell, the article lists and the status line.
 #include "vorlagen/vorlagen_dialog.h"
 
+#include "basis/anzeige.h"
 #include "basis/json.h"
 #include "db/zeilen.h"
 #include "vorlagen/herkunft.h"
@@ -124,7 +125,7 @@ void VorlagenDialog::_artikel_live_fertig(const Json& ergebnis) {
             const QTableWidgetItem* zelle = tabelle->item(r, 0);
             if (!zelle || zelle->data(Qt::UserRole).toString() != *domain) continue;
             if (QTableWidgetItem* spalte = tabelle->item(r, 2))
-                spalte->setText(offen ? QString::number(offen) : QStringLiteral("—"));
+                spalte->setText(offen ? basis::ganz_anzeige(offen) : QStringLiteral("—"));
             break;
         }
     }

@@ -65,7 +65,7 @@ void VorlagenDialog::_problem_ergebnisse_laden(const QString& domain, const Json
     }
     const int n = problemliste->count();
     artikel_tabs->setTabText(artikel_tabs->indexOf(problem_tab),
-                             t("Handlungsbedarf") + QStringLiteral(" (") + QString::number(n) + QStringLiteral(")"));
+                             t("Handlungsbedarf") + QStringLiteral(" (") + basis::ganz_anzeige(n) + QStringLiteral(")"));
     problem_hinweis->setText(t_n("{n} Artikel benötigt eine Entscheidung. Mehrere Artikel lassen sich gemeinsam "
                                  "markieren, einem Marktprofil zuweisen und danach erneut erkennen.",
                                  "{n} Artikel benötigen eine Entscheidung. Mehrere Artikel lassen sich gemeinsam "

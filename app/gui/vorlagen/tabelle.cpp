@@ -115,8 +115,8 @@ void VorlagenDialog::tabelle_laden() {
                                {u"vorlagen", sprache::t_n("{n} Vorlage", "{n} Vorlagen", varianten)},
                                {u"offen", basis::ganz_anzeige(offen)},
                                {u"ungeprueft", basis::ganz_anzeige(ungeprueft)}});
-        const QString texte[3] = {domain, QString::number(artikel),
-                                  zu_pruefen ? QString::number(zu_pruefen) : QStringLiteral("—")};
+        const QString texte[3] = {domain, basis::ganz_anzeige(artikel),
+                                  zu_pruefen ? basis::ganz_anzeige(zu_pruefen) : QStringLiteral("—")};
         for (int c = 0; c < 3; ++c) {
             auto* zelle = new QTableWidgetItem(texte[c]);
             if (c != 0) zelle->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 // layout, to a layout learnt from two articles, or, without a price, to the variant the
 // page's identity and state point to. The callers write inside one unit of work.
 #include "vorlagenlauf/vorlagenlauf.h"
+#include "basis/anzeige.h"
 #include "vorlagenlauf/entdeckung.h"
 #include "vorlagenlauf/intern.h"
 
@@ -176,7 +177,7 @@ std::pair<QString, QString> Vorlagenlauf::_neues_layout_lernen(const Json& varia
         neu_satz["grund"] = s(QStringLiteral("neues Seitenlayout bestätigt und als „") + name + QStringLiteral("“ gespeichert"));
         korrekturen_.emplace_back(i, std::move(neu_satz));
     }
-    return {name, QStringLiteral("neues Seitenlayout an ") + QString::number(beleg.artikel.size()) +
+    return {name, QStringLiteral("neues Seitenlayout an ") + basis::ganz_anzeige(qint64(beleg.artikel.size())) +
                       QStringLiteral(" Artikeln bestätigt und als „") + name + QStringLiteral("“ gespeichert")};
 }
 

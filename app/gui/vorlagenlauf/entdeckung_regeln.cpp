@@ -1,6 +1,7 @@
 // Template discovery without a page: findings, layout signatures and matching, layout keys,
 // the assignment of a page without a price, the candidate scoring and discovery's fields.
 #include "vorlagenlauf/entdeckung.h"
+#include "basis/anzeige.h"
 #include "vorlagenlauf/intern.h"
 #include "vorlagenlauf/vorlagenlauf.h"
 
@@ -585,8 +586,8 @@ Json kandidaten_bewerten(const Json& varianten, const std::map<QString, QString>
 
 QString anpassungsgrund(const Json& beste, const QString& variantenname, const QStringList& lernmeldungen) {
     QString grund = QStringLiteral("Vorlage „") + variantenname +
-                    QStringLiteral("“ mit automatischer Preisfindung angepasst; ") + QString::number(ganz(beste, "gelesen")) +
-                    QStringLiteral(" von ") + QString::number(ganz(beste, "pflichtfelder")) +
+                    QStringLiteral("“ mit automatischer Preisfindung angepasst; ") + basis::ganz_anzeige(ganz(beste, "gelesen")) +
+                    QStringLiteral(" von ") + basis::ganz_anzeige(ganz(beste, "pflichtfelder")) +
                     QStringLiteral(" Feldern erkannt");
     const QStringList fehlend = textliste(beste, "fehlend");
     if (!fehlend.isEmpty()) grund += QStringLiteral(", offen: ") + fehlend.mid(0, 3).join(QStringLiteral(", "));

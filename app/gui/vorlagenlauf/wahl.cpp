@@ -1,6 +1,7 @@
 // Variant choice: the best usable variant is assigned and its fields stored, or the article
 // goes to automatic price finding, or it is closed without a variant.
 #include "vorlagenlauf/vorlagenlauf.h"
+#include "basis/anzeige.h"
 #include "vorlagenlauf/intern.h"
 
 #include "db/datenbank.h"
@@ -65,7 +66,7 @@ Wahl waehlen(const Json& bewertung, bool entdecken, bool auto_versucht) {
 
 QString zuweisungsgrund(const Json& beste) {
     if (wahr_von(beste, "vollstaendig"))
-        return QStringLiteral("alle ") + QString::number(zahl_von(beste, "felder")) + QStringLiteral(" Felder gelesen");
+        return QStringLiteral("alle ") + basis::ganz_anzeige(zahl_von(beste, "felder")) + QStringLiteral(" Felder gelesen");
     QStringList offen;
     const Json& fehlend = glied(beste, "fehlend");
     if (fehlend.is_array()) {
@@ -74,8 +75,8 @@ QString zuweisungsgrund(const Json& beste) {
             offen << (f.is_string() ? q(f.get<std::string>()) : QString());
         }
     }
-    return QString::number(zahl_von(beste, "gelesen")) + QStringLiteral(" von ") +
-           QString::number(zahl_von(beste, "felder")) + QStringLiteral(" Feldern gelesen, offen: ") +
+    return basis::ganz_anzeige(zahl_von(beste, "gelesen")) + QStringLiteral(" von ") +
+           basis::ganz_anzeige(zahl_von(beste, "felder")) + QStringLiteral(" Feldern gelesen, offen: ") +
            offen.join(QStringLiteral(", "));
 }
 

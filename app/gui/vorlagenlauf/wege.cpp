@@ -2,6 +2,7 @@
 // of a hit, a field's ordered path list, the run paths remembered per field kind, and paths
 // made permanent in the templates once two articles have shown them.
 #include "vorlagenlauf/vorlagenlauf.h"
+#include "basis/anzeige.h"
 #include "vorlagenlauf/intern.h"
 
 #include "basis/text.h"
@@ -139,8 +140,8 @@ QString Vorlagenlauf::_lernweg_bestaetigen(const QString& art, const Json& treff
     }
     _dauerhaft_gelernt.insert(schluessel);
     if (geaendert == 0) return QString();
-    return QStringLiteral("neuen ") + art + QStringLiteral("-Aufbau nach ") + QString::number(belege.size()) +
-           QStringLiteral(" Artikeln dauerhaft in ") + QString::number(geaendert) + QStringLiteral(" Vorlage(n) ergänzt");
+    return QStringLiteral("neuen ") + art + QStringLiteral("-Aufbau nach ") + basis::ganz_anzeige(qint64(belege.size())) +
+           QStringLiteral(" Artikeln dauerhaft in ") + basis::ganz_anzeige(geaendert) + QStringLiteral(" Vorlage(n) ergänzt");
 }
 
 QString Vorlagenlauf::_aus_exaktem_treffer_lernen(const Json& variante, int varianten_nummer) {

@@ -69,11 +69,11 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
 
     const QColor rand = farbe(farben, "rand");
     const QColor zart = farbe(farben, "schrift_zart");
-    // The labels end 5 pixels left of the plot; in a larger font "100%" would lose its first
+    // The labels end 5 pixels left of the plot; in a larger font "100 %" would lose its first
     // digit at the widget's edge, so they get a smaller size where they need one.
     const QFont schrift = maler.font();
     QFont skalenschrift = schrift;
-    while (QFontMetrics(skalenschrift).horizontalAdvance(QStringLiteral("100%")) > LINKS - 5 &&
+    while (QFontMetrics(skalenschrift).horizontalAdvance(basis::prozent_anzeige(100, 0)) > LINKS - 5 &&
            skalenschrift.pointSizeF() > 6)
         skalenschrift.setPointSizeF(skalenschrift.pointSizeF() - 0.5);
     maler.setFont(skalenschrift);
@@ -84,7 +84,7 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
         maler.drawLine(LINKS, yi, LINKS + breite, yi);
         maler.setPen(QPen(zart, 1));
         maler.drawText(QRectF(0, y - 9, LINKS - 5, BESCHRIFTUNG_HOEHE), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(wert) + u'%');
+                       basis::prozent_anzeige(wert, 0));
         maler.setPen(QPen(rand, 1));
     }
     maler.setFont(schrift);

@@ -2,6 +2,7 @@
 
 #include "auswertungen/kacheln_kennzahlen.h"
 #include "auswertungen/zahltexte.h"
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "db/datenbank.h"
 #include "haendler/katalog.h"
@@ -176,7 +177,8 @@ QList<Topfolie> topfolien(qsizetype zeilen) {
     for (qsizetype start = 0; start < zeilen; start += ZEILEN_JE_TOPFOLIE) {
         Topfolie folie{start, std::min(ZEILEN_JE_TOPFOLIE, zeilen - start), QString()};
         if (zeilen > ZEILEN_JE_TOPFOLIE)
-            folie.zusatz = QStringLiteral(" \u00b7 %1/%2").arg(start / ZEILEN_JE_TOPFOLIE + 1).arg(gesamt);
+            folie.zusatz = QStringLiteral(" \u00b7 %1/%2")
+                               .arg(basis::ganz_anzeige(start / ZEILEN_JE_TOPFOLIE + 1), basis::ganz_anzeige(gesamt));
         folien.append(folie);
     }
     return folien;

@@ -4,6 +4,7 @@
 #include "basis/zeit.h"
 #include "sprache/sprache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,6 +51,34 @@ QString dezimal_anzeige(double wert, int mindest_stellen) {
     const int stellen = nachkomma == u"0" ? 0 : static_cast<int>(nachkomma.size());
     // The shortest text's digits are exact for the double at that many places.
     return zahl_anzeige(wert, std::max(stellen, mindest_stellen));
+}
+
+std::optional<double> anzeige_zahl_lesen(QStringView text) {
+    const bool de = deutsch();
+    const QChar tausender = de ? u'.' : u',';
+    const QChar dezimal = de ? u',' : u'.';
+    const auto ziffern = [](QStringView teil) {
+        return !teil.isEmpty() && std::all_of(teil.begin(), teil.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    QStringView zahl = text.trimmed();
+    const bool minus = zahl.startsWith(u'-') || zahl.startsWith(QChar(0x2212));
+    if (minus || zahl.startsWith(u'+')) zahl = zahl.mid(1);
+    const qsizetype komma = zahl.indexOf(dezimal);
+    const QStringView ganz = komma < 0 ? zahl : zahl.left(komma);
+    const QStringView nachkomma = komma < 0 ? QStringView() : zahl.mid(komma + 1);
+    if (komma >= 0 && !ziffern(nachkomma)) return std::nullopt;
+    QString ascii;
+    const QList<QStringView> gruppen = ganz.split(tausender);
+    for (qsizetype i = 0; i < gruppen.size(); ++i) {
+        const QStringView g = gruppen[i];
+        // The first group holds one to three digits, every later one exactly three.
+        if (!ziffern(g) || (gruppen.size() > 1 && (i == 0 ? g.size() > 3 : g.size() != 3))) return std::nullopt;
+        ascii += g;
+    }
+    if (komma >= 0) ascii += u'.' + nachkomma.toString();
+    const std::optional<double> wert = dezimal_lesen(ascii);
+    if (!wert) return std::nullopt;
+    return minus ? -*wert : *wert;
 }
 
 QString groesse_anzeige(double bytes) {

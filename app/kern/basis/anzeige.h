@@ -17,6 +17,8 @@
 #include <QStringView>
 #include <QTime>
 
+#include <optional>
+
 namespace basis {
 
 // The locale of the interface language: German (Germany) for "de", English (United Kingdom)
@@ -35,6 +37,13 @@ QString prozent_anzeige(double wert, int stellen = 1);
 // 1234.5 with 2 "1.234,50". A value that text writes with an exponent, inf or nan keeps that
 // text ("1e+16").
 QString dezimal_anzeige(double wert, int mindest_stellen = 0);
+
+// A number as zahl_anzeige or dezimal_anzeige wrote it in the interface language, read back:
+// an optional sign ("+", "-" or "−"), digits grouped in threes by the language's thousands
+// sign or not grouped at all, and decimals after its decimal sign ("1.234,56" / "1,234.56",
+// "14,99" / "14.99"). nullopt for any other text, a group of another length or the other
+// language's form among them.
+std::optional<double> anzeige_zahl_lesen(QStringView text);
 
 // A byte count: "Bytes" below 1024 (the fraction cut), else KB, MB or GB (counted in 1024s,
 // GB the largest) with one decimal and no grouping ("1,5 KB" / "1.5 KB", "2048,0 GB").

@@ -4,6 +4,7 @@
 
 #include "db/datenbank.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/json.h"
 #include "basis/text.h"
@@ -160,7 +161,8 @@ Antwort Datenbank::profil_loeschen(const QString& name) {
         t.fertig();
     }
     con.commit();
-    return {true, QStringLiteral("Profil gelöscht. %1 Artikel laufen jetzt über „Standard“.").arg(n)};
+    return {true,
+            QStringLiteral("Profil gelöscht. %1 Artikel laufen jetzt über „Standard“.").arg(basis::ganz_anzeige(n))};
 }
 
 bool Datenbank::profil_umbenennen(const QString& alt, const QString& neu_eingabe) {

@@ -2,6 +2,7 @@
 // stored reading's field values.
 
 #include "db/datenbank.h"
+#include "basis/anzeige.h"
 #include "db/domain.h"
 #include "db/preisbasis.h"
 #include "db/verlaufsreihen.h"
@@ -207,7 +208,8 @@ Verlaufsreihen Datenbank::verlauf_gruppe(const QString& eigene_nummer, std::opti
         ++nummer;
         QString label = r.name;
         if (je_name[r.name] > 1) {
-            const QString zusatz = r.beschreibung.isEmpty() ? QStringLiteral("Quelle %1").arg(nummer) : r.beschreibung;
+            const QString zusatz =
+                r.beschreibung.isEmpty() ? QStringLiteral("Quelle %1").arg(basis::ganz_anzeige(nummer)) : r.beschreibung;
             label += QStringLiteral(" · ") + basis::anfang_codepunkte(zusatz, 28);
         }
         while (reihen.contains(label)) label += u' ';

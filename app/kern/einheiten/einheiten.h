@@ -67,7 +67,8 @@ bool vergleichbar(const std::optional<Inhaltsangabe>& a, const std::optional<Inh
 double mengen_aehnlichkeit(const std::optional<Inhaltsangabe>& a,
                            const std::optional<Inhaltsangabe>& b);
 
-// Display text: "6 × 0,33 l", "500 g", "12 st"; empty for no content.
+// Display text in the interface language: "6 × 0,33 l" / "6 × 0.33 l", "500 g", "12 st"; empty for
+// no content.
 QString als_text(const std::optional<Inhaltsangabe>& inhalt);
 
 // A unit price, not rounded, and its unit ("€/kg"); {nullopt, ""} when none can be given.

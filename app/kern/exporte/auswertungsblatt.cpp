@@ -3,6 +3,7 @@
 // price, and the price changes still marked. Every cell holds a literal number or text.
 #include "exporte/schreiber.h"
 
+#include "basis/anzeige.h"
 #include "basis/programm.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
@@ -152,7 +153,7 @@ void excel_auswertung(basis::Arbeitsmappe& mappe, const Grundlage& grundlage, co
     a.schreib_zeile({Wert(t("mit Staffelpreis")), Wert(n_staffel)});
     if (n_mit_vk > 0)
         a.schreib_zeile({Wert(t("wir sind günstigster (Pos. 1)")),
-                         Wert(QString::number(n_erster) + QStringLiteral(" / ") + QString::number(n_mit_vk))});
+                         Wert(basis::ganz_anzeige(n_erster) + QStringLiteral(" / ") + basis::ganz_anzeige(n_mit_vk))});
     a.schreib_zeile({Wert(t("Ø bester Preis brutto")), Wert(r2(schnitt))}, {{2, EURO}});
     a.leerzeile();
 

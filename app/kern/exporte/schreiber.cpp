@@ -1,5 +1,6 @@
 #include "exporte/schreiber.h"
 
+#include "basis/anzeige.h"
 #include "basis/csv.h"
 #include "basis/programm.h"
 #include "basis/uhr.h"
@@ -402,7 +403,8 @@ QStringList aenderungsbericht(db::Datenbank& datenbank, int hoechstens) {
     QStringList texte;
     const std::size_t n = std::size_t(std::max(0, hoechstens));
     for (std::size_t i = 0; i < zeilen.size() && i < n; ++i) texte.append(zeilen[i].second);
-    if (zeilen.size() > n) texte.append(QStringLiteral("… und %1 weitere").arg(zeilen.size() - n));
+    if (zeilen.size() > n)
+        texte.append(QStringLiteral("… und %1 weitere").arg(basis::ganz_anzeige(qint64(zeilen.size()) - n)));
     return texte;
 }
 

@@ -1,5 +1,6 @@
 #include "preise/preistext.h"
 
+#include "basis/anzeige.h"
 #include "basis/fehler.h"
 #include "basis/muster.h"
 #include "basis/text.h"
@@ -398,6 +399,17 @@ QString datenzahl_de(const QString& text, int mindest_stellen) {
     }
     if (!nachkomma.isEmpty()) ergebnis += u',' + nachkomma;
     return ergebnis;
+}
+
+QString datenzahl_anzeige(const QString& text, int mindest_stellen) {
+    QString gezeigt = datenzahl_de(text, mindest_stellen);
+    // Unchanged: no number of data, or a whole one left as it stands.
+    if (gezeigt == text || basis::anzeige_locale().language() == QLocale::German) return gezeigt;
+    for (QChar& c : gezeigt) {
+        if (c == u'.') c = u',';
+        else if (c == u',') c = u'.';
+    }
+    return gezeigt;
 }
 
 std::optional<double> zahl_aus_daten(QStringView text) {

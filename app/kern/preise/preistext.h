@@ -63,6 +63,9 @@ QString format_de(T betrag) {
 // "1.234,50" for 2). A whole number stays as it is while `mindest_stellen` is 0, so article
 // numbers and EANs are not grouped. Any other text comes back unchanged. Only for display.
 QString datenzahl_de(const QString& text, int mindest_stellen = 0);
+// The same number as the interface language writes it ("1,234.50" in English), digit for digit
+// as datenzahl_de; for every window that shows a value read from a page's data.
+QString datenzahl_anzeige(const QString& text, int mindest_stellen = 0);
 
 // A value from a page's structured data: a plain decimal text ("12.345" is 12.345),
 // otherwise the amount find_price reads from it ("1.234,56 €"). Rounded to 4 places.

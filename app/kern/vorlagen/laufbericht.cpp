@@ -1,5 +1,6 @@
 #include "vorlagen/laufbericht.h"
 
+#include "basis/anzeige.h"
 #include "basis/text.h"
 #include "basis/zahlen.h"
 #include "db/datenbank.h"
@@ -18,7 +19,7 @@ using sprache::t;
 
 namespace {
 
-QString zahl(qint64 n) { return QString::number(n); }
+QString zahl(qint64 n) { return basis::ganz_anzeige(n); }
 
 QString feld(const Json& satz, const char* schluessel) { return basis::json_feld_text(satz, schluessel); }
 

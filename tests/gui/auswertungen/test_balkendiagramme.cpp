@@ -82,7 +82,7 @@ private slots:
         QVERIFY(text_bei(bild, b.font(), QRectF(54, 7, 342, 16), Qt::AlignCenter, s("7 · 88 %"), WEISS, rolle("warnung")));
 
         // Every entry is whole: one that does not fit behind the one before starts a new row.
-        const QString texte[] = {s("  Unter Markt · 1 (12%)"), s("  Auf Marktniveau · 7 (88%)"), s("  Über Markt · 0 (0%)")};
+        const QString texte[] = {s("  Unter Markt · 1 (12 %)"), s("  Auf Marktniveau · 7 (88 %)"), s("  Über Markt · 0 (0 %)")};
         const char* farben[] = {"gut", "warnung", "fehler"};
         int lx = 0, y = 0;
         for (int i = 0; i < 3; ++i) {
@@ -113,7 +113,7 @@ private slots:
         SegmentBalken b(theme::palette(false));
         b.setzen(0, 0, 2);
         b._setp(1.0);
-        const QString texte[] = {s("  Unter Markt · 0 (0%)"), s("  Auf Marktniveau · 0 (0%)"), s("  Über Markt · 2 (100%)")};
+        const QString texte[] = {s("  Unter Markt · 0 (0 %)"), s("  Auf Marktniveau · 0 (0 %)"), s("  Über Markt · 2 (100 %)")};
         const int w0 = breite(b, texte[0]), w1 = breite(b, texte[1]), w2 = breite(b, texte[2]);
         const int zweite = 12 + w0 + 14, dritte = zweite + 12 + w1 + 14;
         // A width below each pair: every entry alone on its row.
@@ -498,7 +498,7 @@ private slots:
         seg.setzen(3, 0, 0);
         seg._setp(1.0);
         bild = malen(seg, 400, 72);
-        const QString legende = s("  Below market · 3 (100%)");
+        const QString legende = s("  Below market · 3 (100 %)");
         QVERIFY(text_bei(bild, seg.font(), QRectF(9, 32, 12 + breite(seg, legende) + 14 - 9, 16),
                          Qt::AlignLeft | Qt::AlignVCenter, legende, rolle("schrift")));
         TopAbweichler top(theme::palette(false));

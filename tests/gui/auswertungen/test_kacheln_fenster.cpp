@@ -474,7 +474,7 @@ private slots:
         QVERIFY(tab);
         QStringList zeile0;
         for (int c = 0; c < 5; ++c) zeile0 << tab->item(0, c)->text();
-        QCOMPARE(zeile0, QStringList({s("Metro"), s("vor 30 Min."), s("74,9 %"), s("1234"), s("Fehler")}));
+        QCOMPARE(zeile0, QStringList({s("Metro"), s("vor 30 Min."), s("74,9 %"), s("1.234"), s("Fehler")}));
         QCOMPARE(tab->item(1, 0)->text(), s("<i>shop</i>.test"));
         QCOMPARE(tab->item(1, 4)->text(), s("OK"));
         QCOMPARE(tab->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);

@@ -7,6 +7,7 @@
 #include "basis/fehler.h"
 #include "basis/uhr.h"
 #include "db/datenbank.h"
+#include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
 #include "bib/antworten.h"
 #include "bib/datenordner.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTableWidget>
 #include <QTest>
@@ -105,6 +107,7 @@ class TestExportbefehle : public QObject {
     FalscheAblage* ablage = nullptr;
     QString meldung;
     QString ansicht;
+    QStringList spalten;  // the list's captions; empty: those of the view
     bool still = false;
     bool sichtbar = false;
     bool erlaubt = true;
@@ -120,7 +123,10 @@ class TestExportbefehle : public QObject {
         a.still = still;
         a.melden = [this](const QString& text) { meldung = text; };
         a.tabelle = [this]() -> QTableWidget* { return tabelle; };
-        a.aktuelle_spalten = [this] { return ansicht == u"gruppe" ? vokabular::GRUPPEN_SPALTEN() : vokabular::SPALTEN(); };
+        a.aktuelle_spalten = [this] {
+            if (!spalten.isEmpty()) return spalten;
+            return ansicht == u"gruppe" ? vokabular::GRUPPEN_SPALTEN() : vokabular::SPALTEN();
+        };
         a.ansicht = [this] { return ansicht; };
         a.reiter_waehlen = [this](const QString& k) { gerufen << s("reiter:") + k; };
         a.ablage = [this]() -> ablage::Ablage* { return ablage; };
@@ -161,6 +167,7 @@ private slots:
         ablage = new FalscheAblage(fenster.get());
         meldung.clear();
         ansicht = s("einzeln");
+        spalten.clear();
         still = sichtbar = fertig_beenden = false;
         erlaubt = true;
         beenden_ms.clear();
@@ -238,7 +245,7 @@ private slots:
         QCOMPARE(std::get<QString>(text.zeilen[1][4]), QString());
         const exporte::Listenstand zahlen = befehle->_tabelle_wie_angezeigt(true);
         QCOMPARE(std::get<double>(zahlen.zeilen[0][1]), 12.99);
-        QCOMPARE(std::get<QString>(zahlen.zeilen[1][1]), s("1.234,56"));
+        QCOMPARE(std::get<double>(zahlen.zeilen[1][1]), 1234.56);
         QCOMPARE(std::get<QString>(zahlen.zeilen[0][2]), s("+5 %"));
         // Without the price column there is no "Aktionsart".
         tabelle->setColumnHidden(3, true);
@@ -274,6 +281,47 @@ private slots:
             const exporte::Listenstand liste = befehle->_tabelle_wie_angezeigt(zahlen);
             QCOMPARE(liste.zeilen.size(), std::size_t(1));
             QCOMPARE(std::get<QString>(liste.zeilen[0].at(0)), erwartet);
+        }
+    }
+
+    // An amount becomes a number cell however the list writes it: grouped in thousands or not,
+    // in the interface language's form; a text of the other language's form stays a text.
+    void tabelle_betraege_data() {
+        QTest::addColumn<QString>("sprachcode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("erwartet");  // double: a number cell; QString: a text cell
+        QTest::newRow("de klein") << s("de") << s("999,99") << QVariant(999.99);
+        QTest::newRow("de tausend") << s("de") << s("1.000,00") << QVariant(1000.0);
+        QTest::newRow("de gruppiert") << s("de") << s("1.234.567,89") << QVariant(1234567.89);
+        QTest::newRow("de ungruppiert") << s("de") << s("1234,56") << QVariant(1234.56);
+        QTest::newRow("de minus") << s("de") << s("−1.234,50") << QVariant(-1234.5);
+        QTest::newRow("en klein") << s("en") << s("14.99") << QVariant(14.99);
+        QTest::newRow("en tausend") << s("en") << s("1,000.00") << QVariant(1000.0);
+        QTest::newRow("en gruppiert") << s("en") << s("1,234.56") << QVariant(1234.56);
+        QTest::newRow("en deutsche form") << s("en") << s("1.234,56") << QVariant(s("1.234,56"));
+        QTest::newRow("de englische form") << s("de") << s("1,234.56") << QVariant(s("1,234.56"));
+        QTest::newRow("de falsche gruppe") << s("de") << s("12.34") << QVariant(s("12.34"));
+    }
+    void tabelle_betraege() {
+        QFETCH(QString, sprachcode);
+        QFETCH(QString, text);
+        QFETCH(QVariant, erwartet);
+        sprache::waehlen(sprachcode);
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(s("de")); });
+        // The captions as the list of this language names them.
+        for (const QString& name : vokabular::SPALTEN_DEUTSCH()) spalten << sprache::t(name);
+        tabelle->setColumnCount(16);
+        tabelle->setRowCount(1);
+        for (int c = 0; c < 16; ++c) tabelle->setColumnHidden(c, c != vokabular::SPALTE_PREIS);
+        tabelle->setItem(0, vokabular::SPALTE_PREIS, new QTableWidgetItem(text));
+        const exporte::Listenstand liste = befehle->_tabelle_wie_angezeigt(true);
+        QCOMPARE(liste.zeilen.size(), std::size_t(1));
+        const exporte::Listenzelle& zelle = liste.zeilen[0].at(0);
+        if (erwartet.typeId() == QMetaType::Double) {
+            QVERIFY2(std::holds_alternative<double>(zelle), qPrintable(text));
+            QCOMPARE(std::get<double>(zelle), erwartet.toDouble());
+        } else {
+            QCOMPARE(std::get<QString>(zelle), erwartet.toString());
         }
     }
 

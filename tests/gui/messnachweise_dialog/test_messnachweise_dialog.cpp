@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QtTest>
@@ -390,6 +391,20 @@ private slots:
         const QStringList gezeigt = details(d)->toPlainText().split(u'\n');
         for (const QString& z : zeilen) QVERIFY2(gezeigt.contains(z), qPrintable(z + s("\n---\n") + gezeigt.join(u'\n')));
         QVERIFY(gezeigt.contains(s("Preis: 14,99 EUR")));
+    }
+
+    // A number of the product data reads as the field table shows it, in the interface language.
+    void datenzahl_in_der_sprache() {
+        sprache::waehlen(QStringLiteral("en"));
+        const auto zurueck = qScopeGuard([] { sprache::waehlen(QStringLiteral("de")); });
+        const QString nachweis = s(R"({"ergebnis_status":"ok","quelle":{"art":"browser-dom"},"messwert":{"preis":14.99,)"
+                                   R"("waehrung":"EUR"},"felder":[{"name":"Preis","wert":"1299.5","status":"ok","preisstelle":"@price"}]})");
+        const qint64 a = quelle();
+        lesung(a, Wert(nachweis));
+        MessnachweiseDialog d(*db, {a});
+        const QString gezeigt = details(d)->toPlainText();
+        QVERIFY2(gezeigt.contains(s("Preis: 1,299.5  [")), qPrintable(gezeigt));
+        QVERIFY2(!gezeigt.contains(s("1.299,5")), qPrintable(gezeigt));
     }
 
     void voller_nachweis_und_technik() {

@@ -42,6 +42,16 @@ private slots:
         QTest::newRow("betrag") << Form([] { return preise::betrag_anzeige(14.99); }) << s("14,99") << s("14.99");
         QTest::newRow("betrag tausend") << Form([] { return preise::betrag_anzeige(1234.5); }) << s("1.234,50")
                                         << s("1,234.50");
+        // A number of a page's data, digit for digit: the field table and the evidence viewer alike.
+        QTest::newRow("datenzahl") << Form([] { return preise::datenzahl_anzeige(s("14.99")); }) << s("14,99") << s("14.99");
+        QTest::newRow("datenzahl tausend") << Form([] { return preise::datenzahl_anzeige(s("1234567.5"), 2); })
+                                           << s("1.234.567,50") << s("1,234,567.50");
+        QTest::newRow("datenzahl alle stellen") << Form([] { return preise::datenzahl_anzeige(s("0.123456789012345678")); })
+                                                << s("0,123456789012345678") << s("0.123456789012345678");
+        QTest::newRow("datenzahl ganz bleibt") << Form([] { return preise::datenzahl_anzeige(s("4006381333931")); })
+                                               << s("4006381333931") << s("4006381333931");
+        QTest::newRow("datenzahl kein wert") << Form([] { return preise::datenzahl_anzeige(s("14,99 €"), 2); })
+                                             << s("14,99 €") << s("14,99 €");
         QTest::newRow("anzahl") << Form([] { return basis::ganz_anzeige(19600); }) << s("19.600") << s("19,600");
         QTest::newRow("anzahl klein") << Form([] { return basis::ganz_anzeige(999); }) << s("999") << s("999");
         QTest::newRow("anzahl negativ") << Form([] { return basis::ganz_anzeige(-1000); }) << s("-1.000") << s("-1,000");
@@ -113,6 +123,56 @@ private slots:
         QCOMPARE(form(), deutsch);
         sprache::waehlen(s("en"));
         QCOMPARE(form(), englisch);
+    }
+
+    // A number the display functions wrote comes back in the interface language, grouped or
+    // not; the other language's form and broken groups do not read.
+    void zahl_lesen_data() {
+        QTest::addColumn<QString>("sprachcode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wert");  // float_text of the value; empty: no number
+        QTest::newRow("de dezimal") << s("de") << s("14,99") << s("14.99");
+        QTest::newRow("de unter tausend") << s("de") << s("999,99") << s("999.99");
+        QTest::newRow("de tausend") << s("de") << s("1.000,00") << s("1000.0");
+        QTest::newRow("de gruppen") << s("de") << s("1.234.567,89") << s("1234567.89");
+        QTest::newRow("de ungruppiert") << s("de") << s("1234,56") << s("1234.56");
+        QTest::newRow("de ganz gruppiert") << s("de") << s("1.234") << s("1234.0");
+        QTest::newRow("de minuszeichen") << s("de") << s("−3,5") << s("-3.5");
+        QTest::newRow("de plus") << s("de") << s("+5") << s("5.0");
+        QTest::newRow("de blanks") << s("de") << s(" 12,5 ") << s("12.5");
+        QTest::newRow("en dezimal") << s("en") << s("14.99") << s("14.99");
+        QTest::newRow("en gruppen") << s("en") << s("1,234,567.89") << s("1234567.89");
+        QTest::newRow("en minus") << s("en") << s("-1,000.50") << s("-1000.5");
+        QTest::newRow("de englische form") << s("de") << s("1,234.56") << QString();
+        QTest::newRow("en deutsche form") << s("en") << s("1.234,56") << QString();
+        QTest::newRow("de kurze gruppe") << s("de") << s("12.34") << QString();
+        QTest::newRow("de lange gruppe") << s("de") << s("1.2345,6") << QString();
+        QTest::newRow("de erste gruppe zu lang") << s("de") << s("1234.567") << QString();
+        QTest::newRow("de komma am ende") << s("de") << s("5,") << QString();
+        QTest::newRow("de komma am anfang") << s("de") << s(",5") << QString();
+        QTest::newRow("de zwei kommas") << s("de") << s("1,2,3") << QString();
+        QTest::newRow("de mit waehrung") << s("de") << s("12,99 €") << QString();
+        QTest::newRow("de leer") << s("de") << QString() << QString();
+        QTest::newRow("de nur minus") << s("de") << s("-") << QString();
+    }
+    void zahl_lesen() {
+        QFETCH(QString, sprachcode);
+        QFETCH(QString, text);
+        QFETCH(QString, wert);
+        sprache::waehlen(sprachcode);
+        const std::optional<double> gelesen = basis::anzeige_zahl_lesen(text);
+        QCOMPARE(gelesen ? basis::float_text(*gelesen) : QString(), wert);
+    }
+
+    // What the display writes reads back as the same amount, in both languages.
+    void zahl_hin_und_zurueck() {
+        for (const char* code : {"de", "en"}) {
+            sprache::waehlen(s(code));
+            for (const double x : {0.0, 0.01, 14.99, 999.99, 1000.0, 1234.56, -98765.43, 12345678.9}) {
+                const std::optional<double> gelesen = basis::anzeige_zahl_lesen(preise::betrag_anzeige(x));
+                QVERIFY2(gelesen && *gelesen == x, qPrintable(preise::betrag_anzeige(x)));
+            }
+        }
     }
 
     // A spin box made after the language choice writes its number as the interface does.

@@ -3,6 +3,7 @@
 // Amounts are compared as float_text, so that a last-digit error shows.
 #include "basis/zahlen.h"
 #include "einheiten/einheiten.h"
+#include "sprache/sprache.h"
 
 #include <QtTest>
 
@@ -264,22 +265,32 @@ private slots:
         QCOMPARE(grundpreis(2.0, angabe(1, "kg", GEWICHT, 1, 1000.0)).wert, std::optional<double>(2.0));
     }
 
+    // The content as shown, in both interface languages: the pack count grouped like every
+    // count, the amount with the language's decimal sign and no grouping.
     void anzeige_data() {
         QTest::addColumn<double>("menge");
         QTest::addColumn<qlonglong>("gebinde");
         QTest::addColumn<QString>("text");
-        QTest::newRow("klein") << 0.0001 << 1LL << "0,0001 g";
-        QTest::newRow("exponent-klein") << 0.00001 << 1LL << "1e-05 g";
-        QTest::newRow("sechs-stellen") << 123456.0 << 1LL << "123456 g";
-        QTest::newRow("gerundet") << 2.0 / 3.0 << 2LL << "2 × 0,666667 g";
-        QTest::newRow("ein-gebinde") << 5.5 << 1LL << "5,5 g";
+        QTest::addColumn<QString>("englisch");
+        QTest::newRow("klein") << 0.0001 << 1LL << "0,0001 g" << "0.0001 g";
+        QTest::newRow("exponent-klein") << 0.00001 << 1LL << "1e-05 g" << "1e-05 g";
+        QTest::newRow("sechs-stellen") << 123456.0 << 1LL << "123456 g" << "123456 g";
+        QTest::newRow("gerundet") << 2.0 / 3.0 << 2LL << "2 × 0,666667 g" << "2 × 0.666667 g";
+        QTest::newRow("ein-gebinde") << 5.5 << 1LL << "5,5 g" << "5.5 g";
+        QTest::newRow("tausend gebinde") << 0.5 << 1000LL << "1.000 × 0,5 g" << "1,000 × 0.5 g";
     }
 
     void anzeige() {
         QFETCH(double, menge);
         QFETCH(qlonglong, gebinde);
         QFETCH(QString, text);
-        QCOMPARE(als_text(angabe(menge, "g", GEWICHT, gebinde, menge * gebinde)), text);
+        QFETCH(QString, englisch);
+        const auto angegeben = angabe(menge, "g", GEWICHT, gebinde, menge * gebinde);
+        QCOMPARE(als_text(angegeben), text);
+        sprache::waehlen(QStringLiteral("en"));
+        const QString gezeigt = als_text(angegeben);
+        sprache::waehlen(QStringLiteral("de"));
+        QCOMPARE(gezeigt, englisch);
     }
 };
 

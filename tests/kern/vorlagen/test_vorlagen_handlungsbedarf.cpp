@@ -213,6 +213,11 @@ private slots:
             << s(R"({"zugeordnet": 12, "geprueft": 15, "je_variante": {"Standard": 10, "Automatisch erkannt 1": 2, "alt": 1}, "ohne_treffer": 3, "abgebrochen": false, "automatisch": "0", "blockiert": ""})")
             << s("Bei 12 von 15 Artikeln Preisstellen-Vorlage erkannt: 2× „Automatisch erkannt 1“, 10× „Standard“, "
                  "1× „alt“ · 3 ohne passende Vorlage");
+        // Every count of the sentence grouped alike.
+        QTest::newRow("tausender")
+            << s(R"({"zugeordnet": 1234, "geprueft": 30000, "je_variante": {"Standard": 1234}, "ohne_treffer": 28766, "abgebrochen": false})")
+            << s("Bei 1.234 von 30.000 Artikeln Preisstellen-Vorlage erkannt: 1.234× „Standard“ · 28.766 ohne passende "
+                 "Vorlage");
         QTest::newRow("alle klauseln")
             << s(R"({"zugeordnet": 1, "geprueft": 1, "je_variante": {}, "automatisch": 2, "layout_ohne_preis": "3", "bekannte_treffer": 4, "freie_suchen": 5.0, "vorlagen_neu": ["N1", "N2"], "vorlagen_optimiert": ["x"], "vorgemerkt": 6, "ohne_treffer": 7, "abgebrochen": true, "blockiert": "Anmeldung nötig"})")
             << s("Bei 1 von 1 Artikel Preisstellen-Vorlage erkannt · 2 automatisch angepasst · 3 im aktuellen Markt "
