@@ -110,7 +110,8 @@ QString beschreibung(const Vorlage& vorlage, qint64 n, std::initializer_list<spr
 }
 
 QString beschreibung_gezeigt(const QString& gespeichert) {
-    if (gespeichert.isEmpty() || sprache::aktuell() == QLatin1String("de")) return gespeichert;
+    // German too: the stored form holds its count in plain digits.
+    if (gespeichert.isEmpty()) return gespeichert;
     for (const Form& f : formen()) {
         const QRegularExpressionMatch m = f.muster.match(gespeichert);
         if (!m.hasMatch()) continue;

@@ -50,8 +50,8 @@ QString beschreibung(const Vorlage& vorlage, std::initializer_list<sprache::Plat
 QString beschreibung(const Vorlage& vorlage, qint64 n, std::initializer_list<sprache::Platzhalter> werte = {});
 
 // A stored description in the interface language: a text of one of the forms above is
-// translated with what it names kept and its count in the display form; German and any other
-// text (a description stored by an earlier version in its own language) come back as they are.
+// translated with what it names kept and its count in the display form, in German as well; any
+// other text (a description stored by an earlier version in its own language) comes back as it is.
 QString beschreibung_gezeigt(const QString& gespeichert);
 
 }  // namespace rueckgaengig

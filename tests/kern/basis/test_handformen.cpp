@@ -77,6 +77,7 @@ constexpr Zaehlung ZAEHLUNG_ERLAUBT[] = {
     {"gui/vorlagen/befehle.cpp", "name = vorschlag + QLatin1Char(' ') + QString::number(zaehler)", "a template's name, stored as typed"},
     {"gui/vorlagenlauf/entdeckung_regeln.cpp", "\"Automatisch erkannt \") + QString::number(n)", "a template's name, stored as typed"},
     {"kern/markttraining/rezepte.cpp", "QLatin1Char(' ') + QString::number(n)", "a recipe's name, stored as typed"},
+    {"kern/rueckgaengig/beschreibung.cpp", "const QString zahl = QString::number(n);", "an undo description's stored form; shown through its display function"},
     {"gui/browser/lesen.cpp", ".arg(ergebnis->html.size())", "a line of the reading log"},
     {"gui/marktsuche/motor_lesen.cpp", "QString::number(_nachschlag)", "a line of the market search's diagnostic log"},
     {"kern/marktsuche/diagnose.cpp", "zahl(", "the market search's diagnostic log"},

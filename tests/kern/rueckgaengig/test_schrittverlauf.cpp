@@ -435,7 +435,7 @@ private slots:
         QCOMPARE((*schritte->stapel.back())["abruf_kennung"], Json(kennung.toStdString()));
         QString neuer;
         if (ersetzt) neuer = schritte->abruf_vormerken(std::make_shared<Json>(Json::object()), 3, true);
-        QCOMPARE(undo(), s("Abfrage von 1 Artikeln"));
+        QCOMPARE(undo(), s("Abfrage von 1 Artikel"));
         if (ersetzt) QCOMPARE((*punkt())["kennung"], Wert(neuer));
         else QCOMPARE(anzahl(), qint64(0));
     }
@@ -726,7 +726,7 @@ private slots:
         QVERIFY(abzug() != vorher);
 
         rueckgaengig::Schrittverlauf neu(*db);
-        QCOMPARE(neu.abruf_zuruecknehmen(), s("Abfrage von 1 Artikeln"));
+        QCOMPARE(neu.abruf_zuruecknehmen(), s("Abfrage von 1 Artikel"));
         QVERIFY(!db->con.in_transaktion());
         QCOMPARE(abzug(), vorher);
         QVERIFY(!neu.abruf_info());
@@ -744,7 +744,7 @@ private slots:
         const auto spaeter = schritte->merken(s("Danach"), QList<qint64>{a});
         schritte->abschliessen(spaeter);
         QCOMPARE(schritte->stapel.size(), size_t(3));
-        QCOMPARE(schritte->abruf_zuruecknehmen(), s("Abfrage von 1 Artikeln"));
+        QCOMPARE(schritte->abruf_zuruecknehmen(), s("Abfrage von 1 Artikel"));
         QCOMPARE(schritte->stapel, (std::vector<rueckgaengig::Eintrag>{frueher, spaeter}));
         QVERIFY(!schritte->abruf_info());
     }
@@ -786,7 +786,7 @@ private slots:
         QTest::newRow("en artikel geloescht viele") << s("en") << beschreibung(ARTIKEL_GELOESCHT, 1234)
                                                     << s("1,234 articles deleted");
         QTest::newRow("de artikel geloescht viele") << s("de") << beschreibung(ARTIKEL_GELOESCHT, 1234)
-                                                    << s("1234 Artikel gelöscht");
+                                                    << s("1.234 Artikel gelöscht");
         QTest::newRow("en quellen geloescht") << s("en") << beschreibung(QUELLEN_GELOESCHT, 3) << s("3 sources deleted");
         // The stored forms of a price run: they stay readable from reset points of earlier starts.
         QTest::newRow("gespeicherte abfrage") << s("de") << beschreibung(ABFRAGE, 2) << s("Abfrage von 2 Artikeln");
