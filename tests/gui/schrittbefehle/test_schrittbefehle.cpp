@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(antworten.gefragt().size(), 2);
         QCOMPARE(antworten.gefragt().at(1).titel, s("Abruf verworfen"));
         QCOMPARE(antworten.gefragt().at(1).text,
-                 s("Der Datenstand vor „Abfrage von 1 Artikeln“ wurde wiederhergestellt.\n\nSicherheitskopie:\n"
+                 s("Der Datenstand vor „Abfrage von 1 Artikel“ wurde wiederhergestellt.\n\nSicherheitskopie:\n"
                    "/sicher/kelvaro-manuell.db"));
         befehle->letzten_abruf_verwerfen();
         QCOMPARE(antworten.gefragt().at(2).titel, s("Kein Rücksetzpunkt"));
