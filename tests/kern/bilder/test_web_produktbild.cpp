@@ -11,13 +11,13 @@
 #include "theme/farben.h"
 
 #include "bib/datenordner.h"
+#include "bib/einfarbig_png.h"
 #include "bib/umgebung.h"
 #include "bib/webtest.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageWriter>
-#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -60,34 +60,7 @@ QByteArray jpeg(int breite, int hoehe, QImageIOHandler::Transformations drehung 
     return bytes;
 }
 
-// A black PNG, one bit a pixel, whose header names `breite` x `hoehe` pixels: a few kilobytes
-// for a picture that takes a hundred megabytes and more once decoded at 32 bits a pixel.
-QByteArray einfarbig_png(int breite, int hoehe) {
-    const auto gross_endian = [](quint32 wert) {
-        QByteArray b(4, '\0');
-        qToBigEndian(wert, b.data());
-        return b;
-    };
-    const auto crc = [](const QByteArray& b) {
-        quint32 c = 0xffffffffu;
-        for (const char z : b) {
-            c ^= quint8(z);
-            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xffffffffu;
-    };
-    const auto stueck = [&](const char* typ, const QByteArray& daten) {
-        const QByteArray mit_typ = QByteArray(typ) + daten;
-        return gross_endian(quint32(daten.size())) + mit_typ + gross_endian(crc(mit_typ));
-    };
-    // 1 bit, grey, deflate, no filter method beyond the standard, no interlace.
-    const QByteArray kopf = gross_endian(quint32(breite)) + gross_endian(quint32(hoehe)) + QByteArray("\x01\x00\x00\x00\x00", 5);
-    // Each row: filter byte 0 and its bits, all black.
-    const QByteArray roh(qsizetype(1 + (breite + 7) / 8) * hoehe, '\0');
-    // qCompress puts the length before the zlib stream.
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + stueck("IDAT", qCompress(roh, 9).mid(4)) +
-           stueck("IEND", QByteArray());
-}
+using testbib::einfarbig_png;
 
 testbib::Antwort antwort(const QByteArray& bytes, const char* typ) {
     testbib::Antwort a;

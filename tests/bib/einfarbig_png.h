@@ -1,0 +1,40 @@
+#pragma once
+// A black PNG whose header names `breite` x `hoehe` pixels: a few kilobytes for a picture that
+// takes a hundred megabytes and more once decoded at 32 bits a pixel. One bit of grey a pixel,
+// or with `farbig` 8-bit RGB, which the decoder takes another way.
+
+#include <QByteArray>
+#include <QtEndian>
+
+namespace testbib {
+
+inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
+    const auto gross_endian = [](quint32 wert) {
+        QByteArray b(4, '\0');
+        qToBigEndian(wert, b.data());
+        return b;
+    };
+    const auto crc = [](const QByteArray& b) {
+        quint32 c = 0xffffffffu;
+        for (const char z : b) {
+            c ^= quint8(z);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    const auto stueck = [&](const char* typ, const QByteArray& daten) {
+        const QByteArray mit_typ = QByteArray(typ) + daten;
+        return gross_endian(quint32(daten.size())) + mit_typ + gross_endian(crc(mit_typ));
+    };
+    // 1 bit grey or 8 bits RGB, deflate, no filter method beyond the standard, no interlace.
+    const QByteArray art = farbig ? QByteArray("\x08\x02\x00\x00\x00", 5) : QByteArray("\x01\x00\x00\x00\x00", 5);
+    const QByteArray kopf = gross_endian(quint32(breite)) + gross_endian(quint32(hoehe)) + art;
+    // Each row: filter byte 0 and its pixels, all black.
+    const qsizetype zeile = farbig ? qsizetype(3) * breite : (qsizetype(breite) + 7) / 8;
+    const QByteArray roh((1 + zeile) * hoehe, '\0');
+    // qCompress puts the length before the zlib stream.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + stueck("IHDR", kopf) + stueck("IDAT", qCompress(roh, 9).mid(4)) +
+           stueck("IEND", QByteArray());
+}
+
+}  // namespace testbib
