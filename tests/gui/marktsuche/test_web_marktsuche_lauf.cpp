@@ -593,9 +593,7 @@ private slots:
         auto d = dialog({s("laden-a.test"), s("laden-x.test")});
         QVERIFY(d->opt_google->isChecked());
         d->suchen();
-        // The program's clock at real speed: laden-a must be read to its end before its
-        // deadlines pass, and on a busy machine its page answers the reading slowly.
-        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }, 10));
+        QVERIFY(treiben([&] { return zeile(*d, s("laden-x.test")).startsWith(s("✓")); }));
         QVERIFY(zeile(*d, s("laden-x.test")).contains(s("2")));
         // Only the retailer without hits went to the engine, restricted to its site.
         bool anfrage = false;
