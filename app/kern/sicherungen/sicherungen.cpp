@@ -378,9 +378,11 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
         const std::set<QString>& spalten = da->second;
         const QString name = bezeichner(tabelle.name);
 
+        // The largest key the file gives this table, by its rows or its counter.
+        qint64 oben = 0;
         if (!tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
             // MAX over the key alone is read from the end of the table, not by a scan.
-            qint64 oben = hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(bezeichner(tabelle.schluessel), name))
+            oben = hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(bezeichner(tabelle.schluessel), name))
                               .value_or(0);
             if (tabelle.zaehler && mit_zaehlern)
                 oben = std::max(oben, hoechstens(con, QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
@@ -423,17 +425,9 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
         }
 
         if (tabelle.zaehler && !tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
-            const QString schluessel = bezeichner(tabelle.schluessel);
-            qint64 zaehler =
-                std::max(hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(schluessel, name)).value_or(0),
-                         hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM main.%2").arg(schluessel, name)).value_or(0));
-            if (mit_zaehlern)
-                zaehler = std::max(zaehler, hoechstens(con, QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
-                                                                           "WHERE name = ? AND typeof(seq) = 'integer'"),
-                                                       {tabelle.name})
-                                                .value_or(0));
+            // The rows that came in are the file's or fewer: its largest key and counter bound them.
             con.ausfuehren(u"DELETE FROM main.sqlite_sequence WHERE name = ?", {tabelle.name});
-            if (zaehler > 0) con.ausfuehren(u"INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)", {tabelle.name, zaehler});
+            if (oben > 0) con.ausfuehren(u"INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)", {tabelle.name, oben});
         }
     }
     t.fertig();
