@@ -107,6 +107,11 @@ public:
     // Whether the last load of the current page step failed (no page, an error status): such
     // a page is read once but not re-read, as it will not show hits later.
     bool _ladung_fehlgeschlagen = false;
+    // Wall-clock ms at which the current page step asked for its page: the fallback read
+    // compares it with the start the shown document reports of itself.
+    qint64 _seite_seit_ms = 0;
+    // Fallback checks that found the step's page not yet begun, since the dialog opened.
+    int _rueckfall_ohne_seite = 0;
     QSet<QString> _gefunden_shops;
     QStringList _google_queue;
     int _google_klick_index = 0;
@@ -271,6 +276,8 @@ public:
     static constexpr int SETTLE_MS = 1400;
     static constexpr int FRIST_SEITE_MS = 16000;
     static constexpr int RUECKFALL_MS = 4200;
+    // While the page has not begun to arrive, the fallback looks again after this long.
+    static constexpr int RUECKFALL_WIEDER_MS = 500;
     static constexpr int FRIST_TIPPEN_MS = 13000;
     static constexpr int FRIST_NACHSCHLAG_MS = 12000;
     static constexpr int FRIST_CAPTCHA_MS = 16000;
@@ -288,6 +295,7 @@ public:
     void _render_tot();
     void _laden(const QString& url);
     void _warten_auf_seite();
+    void _rueckfall(int schritt, quint64 marke, int ms);
     void _login_merken(const std::vector<basis::Json>& passende);
 
     // Reading a result page (motor_lesen.cpp); `marke` is the page step's stamp.

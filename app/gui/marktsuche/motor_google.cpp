@@ -14,6 +14,7 @@
 #include "webjs/marktsuche.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -85,6 +86,8 @@ void MarktSucheDialog::_google_auslesen(quint64 marke) {
         _google_shop_abschluss();
         return;
     }
+    // The opened result is a new document from the click on.
+    _seite_seit_ms = QDateTime::currentMSecsSinceEpoch();
     browser::skript_gestempelt(
         ansicht->page(), this, _stempel, marke, webjs::google_klick_n_js(seitentext(_domain), _google_klick_index),
         [this, marke](const QVariant& wert) { _google_klick_da(marke, wert); }, "marktsuche._google_klick_da");

@@ -8,6 +8,7 @@
 #include "marktsuche/treffer.h"
 #include "sprache/sprache.h"
 
+#include <QDateTime>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -19,6 +20,20 @@ using sprache::t;
 namespace {
 bool google_phase(const QString& phase) {
     return phase == QStringLiteral("google") || phase == QStringLiteral("google_seite");
+}
+
+// The wall-clock start of the shown document's own navigation; 0 for none and for the empty
+// document a fresh view starts with, which may well be younger than the load asked for.
+const QString DOKUMENT_BEGINN_JS = QStringLiteral(
+    "(function(){try{return /^https?:$/.test(location.protocol)?(performance.timeOrigin||0):0;}"
+    "catch(e){return 0;}})()");
+// The browser keeps its times on the real wall clock, not on the program's: so is `seit_ms`.
+// The navigation starts after it was asked for; the margin covers rounding between the two.
+bool dokument_seit(const QVariant& beginn, qint64 seit_ms) {
+    constexpr double SPIELRAUM_MS = 50;
+    bool ok = false;
+    const double ms = beginn.toDouble(&ok);
+    return ok && ms > 0 && ms + SPIELRAUM_MS >= static_cast<double>(seit_ms);
 }
 }  // namespace
 
@@ -78,6 +93,7 @@ void MarktSucheDialog::_laden(const QString& url) {
     }
     ansicht->stop();
     _ladung_fehlgeschlagen = false;
+    _seite_seit_ms = QDateTime::currentMSecsSinceEpoch();
     ansicht->load(QUrl(url));
     _warten_auf_seite();
 }
@@ -87,14 +103,32 @@ void MarktSucheDialog::_warten_auf_seite() {
     const quint64 marke = _stempel.neu();
     _verarbeitet = false;
     _frist->start(FRIST_SEITE_MS, marke);
-    // A page that never reports the end of its load is read all the same.
+    _rueckfall(schritt, marke, RUECKFALL_MS);
+}
+
+// A page that never reports the end of its load is read all the same, but only once its
+// document has begun to arrive: a slow server's page would otherwise be read as the page
+// shown before it, and its hits lost. Until then the step's deadline stays the limit.
+void MarktSucheDialog::_rueckfall(int schritt, quint64 marke, int ms) {
+    const auto offen = [this, schritt] { return _laeuft && !_abbruch && _schritt == schritt && !_verarbeitet; };
     browser::einmal_gestempelt(
-        RUECKFALL_MS, this, _stempel, marke,
-        [this, schritt, marke] {
-            if (!_laeuft || _abbruch || _schritt != schritt || _verarbeitet) return;
-            _nach_settle(marke);
+        ms, this, _stempel, marke,
+        [this, schritt, marke, offen] {
+            if (!offen()) return;
+            browser::skript_gestempelt(
+                ansicht->page(), this, _stempel, marke, DOKUMENT_BEGINN_JS,
+                [this, schritt, marke, offen](const QVariant& beginn) {
+                    if (!offen()) return;
+                    if (dokument_seit(beginn, _seite_seit_ms)) {
+                        _nach_settle(marke);
+                        return;
+                    }
+                    ++_rueckfall_ohne_seite;
+                    _rueckfall(schritt, marke, RUECKFALL_WIEDER_MS);
+                },
+                "marktsuche._rueckfall_seite");
         },
-        "marktsuche._warten_auf_seite");
+        "marktsuche._rueckfall");
 }
 
 void MarktSucheDialog::_geladen(bool ok) {

@@ -65,6 +65,7 @@ std::shared_ptr<testbib::Tor> kette_tor;
 std::shared_ptr<testbib::Tor> kette_browser_tor;
 std::shared_ptr<testbib::Tor> haengt_tor;
 std::shared_ptr<testbib::Tor> z_tor;
+std::shared_ptr<testbib::Tor> a_tor;
 std::shared_ptr<testbib::Tor> tor_von(const std::shared_ptr<testbib::Tor>& tor) {
     const std::lock_guard<std::mutex> halten(tor_sperre);
     return tor;
@@ -168,7 +169,13 @@ class TestWebMarktsucheLauf : public QObject {
 private slots:
     void initTestCase() {
         auto& web = testbib::testweb();
-        web.datei(s("www.laden-a.test"), s("/suche.html"), DATEN + s("a_suche.html"));
+        // The first retailer's search page may wait at a gate.
+        static const QByteArray a_suche = lesen(DATEN + s("a_suche.html"));
+        web.handler(s("www.laden-a.test"), s("/suche.html"), [](const testbib::Anfrage&) {
+            auto a = testbib::Antwort::html(QString::fromUtf8(a_suche));
+            a.tor = tor_von(a_tor);
+            return a;
+        });
         web.datei(s("www.laden-b.test"), s("/suche.html"), DATEN + s("b_suche.html"));
         web.datei(s("www.laden-c.test"), s("/"), DATEN + s("c_start.html"));
         web.datei(s("www.laden-c.test"), s("/suche"), DATEN + s("c_ergebnis.html"));
@@ -223,10 +230,16 @@ private slots:
                         .arg(name, pfad, QString::number(10 + i)));
             });
         }
-        // The page counts each press of its consent button; its search page may wait at a gate.
+        // The page counts each press of its consent button. With a gate set, its search page
+        // shows a picture held at that gate: the page is there, its load does not end.
         static const QByteArray z_suche = lesen(DATEN + s("z_suche.html"));
         web.handler(s("www.laden-z.test"), s("/suche.html"), [](const testbib::Anfrage&) {
-            auto a = testbib::Antwort::html(QString::fromUtf8(z_suche));
+            QString html = QString::fromUtf8(z_suche);
+            if (tor_von(z_tor)) html.replace(s("</body>"), s("<img src=\"/bild.png\"></body>"));
+            return testbib::Antwort::html(html);
+        });
+        web.handler(s("www.laden-z.test"), s("/bild.png"), [](const testbib::Anfrage&) {
+            testbib::Antwort a = testbib::Antwort::status_nur(404);
             a.tor = tor_von(z_tor);
             return a;
         });
@@ -307,6 +320,7 @@ private slots:
         tor_setzen(kette_browser_tor, nullptr);
         tor_setzen(haengt_tor, nullptr);
         tor_setzen(z_tor, nullptr);
+        tor_setzen(a_tor, nullptr);
         haendler(s("laden-y.test"), s("Y Laden"), s("http://www.laden-y.test/leer.html?q={suche}"));
         haendler(s("laden-v.test"), s("V Laden"), s("http://www.laden-v.test/leer.html?q={suche}"));
         haendler(s("laden-u.test"), s("U Laden"), s("http://www.laden-u.test/leer.html?q={suche}"));
@@ -319,7 +333,7 @@ private slots:
     }
     void cleanup() {
         // A gate left shut would hold the server's connection for the next test.
-        for (auto* tor : {&kette_tor, &kette_browser_tor, &haengt_tor, &z_tor})
+        for (auto* tor : {&kette_tor, &kette_browser_tor, &haengt_tor, &z_tor, &a_tor})
             if (auto offen = tor_von(*tor)) offen->oeffnen();
         // A plain request still queued on the pool would reach the test web during the next
         // test, which counts its requests.
@@ -385,7 +399,7 @@ private slots:
         d->suchen();
         QCOMPARE(d->_domain, s("haengt.test"));
         QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
-        // The fallback read and its read start, then the deadline runs out before the answer.
+        // The fallback finds no page begun, and the deadline runs out before the answer.
         uhr->vorspulen(16000);
         QVERIFY(zeile(*d, s("haengt.test")).startsWith(s("!")));
         QCOMPARE(d->_domain, s("laden-a.test"));
@@ -401,6 +415,41 @@ private slots:
         QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
         QCOMPARE(treffer_bei(*d, s("haengt.test")), 0);
         QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+    }
+
+    // A page slower to begin than the fallback is waited for and read once it has come, not
+    // read as the page shown before it (a fresh view's empty one, or the previous retailer's)
+    // and then given up for lack of hits.
+    void langsame_seite_wird_abgewartet_data() {
+        QTest::addColumn<bool>("vorher_ein_haendler");
+        QTest::newRow("erste seite") << false;
+        QTest::newRow("nach einer anderen seite") << true;
+    }
+    void langsame_seite_wird_abgewartet() {
+        QFETCH(bool, vorher_ein_haendler);
+        auto tor = std::make_shared<testbib::Tor>();
+        tor_setzen(a_tor, tor);
+        if (vorher_ein_haendler) {
+            auto offen = std::make_shared<testbib::Tor>();
+            offen->oeffnen();
+            tor_setzen(haengt_tor, offen);
+        }
+        auto d = dialog(vorher_ein_haendler ? QStringList{s("haengt.test"), s("laden-a.test")}
+                                            : QStringList{s("laden-a.test")});
+        d->suchen();
+        QVERIFY(treiben([&] { return d->_domain == s("laden-a.test") && tor->wartende() > 0; }));
+        if (vorher_ein_haendler) QCOMPARE(treffer_bei(*d, s("haengt.test")), 1);
+        // Past the fallback and past its next look, still short of the deadline.
+        uhr->vorspulen(MarktSucheDialog::RUECKFALL_MS);
+        QVERIFY(testbib::warten_bis([&] { return d->_rueckfall_ohne_seite == 1; }));
+        uhr->vorspulen(MarktSucheDialog::RUECKFALL_WIEDER_MS);
+        QVERIFY(testbib::warten_bis([&] { return d->_rueckfall_ohne_seite == 2; }));
+        QVERIFY(!d->_verarbeitet);
+        QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("…")));
+        tor->oeffnen();
+        QVERIFY(treiben([&] { return erledigt(*d, s("laden-a.test")); }));
+        QCOMPARE(treffer_bei(*d, s("laden-a.test")), 2);
+        QVERIFY(zeile(*d, s("laden-a.test")).startsWith(s("✓")));
     }
 
     // Answers of a step the run has left behind (a read, an engine click, an opened page)
@@ -457,9 +506,9 @@ private slots:
         QTest::addColumn<int>("klicks");
         // Taken up on its load; the fallback read comes while the page is still being re-read.
         QTest::newRow("seite vor dem rueckfall") << false << 5;
-        // Taken up by the fallback read before the page is there; the page's late load must
-        // not start a second reading. The first consent run met no page yet.
-        QTest::newRow("rueckfall vor der seite") << true << 4;
+        // Taken up by the fallback read while a picture still holds the page's load; the
+        // load's late end must not start a second reading.
+        QTest::newRow("rueckfall vor dem ladeende") << true << 5;
     }
     void lesungen_je_seite() {
         QFETCH(bool, rueckfall_zuerst);
@@ -478,8 +527,9 @@ private slots:
             QVERIFY(testbib::warten_bis([&] { return tor->wartende() > 0; }));
             QVERIFY(!d->_verarbeitet);
             uhr->vorspulen(MarktSucheDialog::RUECKFALL_MS);
-            QVERIFY(d->_verarbeitet);
+            QVERIFY(testbib::warten_bis([&] { return d->_verarbeitet; }));
             QCOMPARE(d->_nachschlag, 0);
+            QCOMPARE(d->_rueckfall_ohne_seite, 0);
             tor->oeffnen();
         }
         // The page is there before the clock moves on: its load starts the settle delay now.
