@@ -448,14 +448,29 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     return ausgelassen;
 }
 
-}  // namespace
+// Whether `pfad` can be read where it lies, without a copy first: one file with the rollback
+// journal (header bytes 18 and 19 both 1) and nothing of SQLite's beside it. A file in the
+// write-ahead log holds part of its content in the log, and a journal beside it would have
+// to be replayed into it; those go through a copy that SQLite makes.
+bool allein_lesbar(const QString& pfad) {
+    for (const char* endung : db::BEGLEITER)
+        if (QFileInfo::exists(pfad + QLatin1String(endung))) return false;
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly)) return false;
+    const QByteArray kopf = datei.read(100);
+    static const QByteArray KENNUNG("SQLite format 3", 16);
+    return kopf.size() == 100 && kopf.startsWith(KENNUNG) && kopf[18] == 1 && kopf[19] == 1;
+}
 
-qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch,
-                     int seitengroesse) {
+// The check of kopie_pruefen on `quelle`, whose new store goes to `ziel` (which may be
+// `quelle`). With `nur_lesen`, nothing at `quelle` is written: a file that allein_lesbar let
+// through.
+qint64 pruefen_und_aufbauen(const QString& quelle, const QString& ziel, bool nur_lesen, const Pruefmeldungen& meldungen,
+                            const std::atomic<bool>* abbruch, int seitengroesse) {
     try {
         std::map<QString, std::set<QString>> vorhanden;
         {
-            db::Verbindung con(kopie);
+            db::Verbindung con = nur_lesen ? db::Verbindung::nur_lesen(quelle) : db::Verbindung(quelle);
             // The check and the copy read the whole file: a large one takes a while.
             con.abbruch_bei(abbruch);
             vorhanden = tabellenspalten(con);
@@ -471,7 +486,7 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
             if (!antwort || db::als_text(antwort->wert(0)).toLower() != u"ok")
                 throw basis::Eingabefehler(meldungen.beschaedigt);
             // One file, as a read-only attach reads it: no log beside it.
-            con.wert(u"PRAGMA journal_mode = DELETE");
+            if (!nur_lesen) con.wert(u"PRAGMA journal_mode = DELETE");
         }
         // A column the program reads and the upkeep does not add: another program's table.
         for (const Tabelle& tabelle : programmschema().tabellen) {
@@ -482,21 +497,21 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
                     throw basis::Eingabefehler(meldungen.unvollstaendig);
         }
         basis::abbruch_pruefen(abbruch);
-        // The new store beside the copy, under a name the copy's tidying knows.
-        basis::Arbeitsrest neu(kopie + QStringLiteral(".tmp"));
+        // The new store beside its place, under a name the tidying of that place knows.
+        basis::Arbeitsrest neu(ziel + QStringLiteral(".tmp"));
         QFile::remove(neu.pfad());
         db::begleiter_entfernen(neu.pfad());
-        const qint64 ausgelassen = neu_aufbauen(kopie, neu.pfad(), vorhanden, meldungen, abbruch, seitengroesse);
+        const qint64 ausgelassen = neu_aufbauen(quelle, neu.pfad(), vorhanden, meldungen, abbruch, seitengroesse);
         basis::abbruch_pruefen(abbruch);
         // The upkeep of an opening: indexes, default settings, what an earlier version lacks.
         // Closed without the optimisation of a closing: its statistics belong to a store in use.
         { db::Datenbank geoeffnet(neu.pfad()); }
-        db::begleiter_entfernen(kopie);
+        db::begleiter_entfernen(ziel);
         std::error_code fehler;
-        std::filesystem::rename(fs_pfad(neu.pfad()), fs_pfad(kopie), fehler);
+        std::filesystem::rename(fs_pfad(neu.pfad()), fs_pfad(ziel), fehler);
         if (fehler)
             throw basis::Laufzeitfehler(sprache::t("Die Datei {pfad} kann nicht geschrieben werden: {fehler}",
-                                                   {{u"pfad", QDir::toNativeSeparators(kopie)},
+                                                   {{u"pfad", QDir::toNativeSeparators(ziel)},
                                                     {u"fehler", QString::fromLocal8Bit(fehler.message().c_str())}}));
         neu.behalten();
         return ausgelassen;
@@ -519,6 +534,13 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
     } catch (const basis::Abgebrochen&) {
         throw db::SqlFehler(QStringLiteral("interrupted"), SQLITE_INTERRUPT);
     }
+}
+
+}  // namespace
+
+qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch,
+                     int seitengroesse) {
+    return pruefen_und_aufbauen(kopie, kopie, false, meldungen, abbruch, seitengroesse);
 }
 
 void reste_entfernen(const QString& ordner_pfad) {
@@ -547,6 +569,13 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     const QString daten = db::data_dir();
     pruefkopien_entfernen(daten);
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
+    // A single file is read where it lies: the rows come out of it into the new store at once,
+    // without a whole copy of it first.
+    if (allein_lesbar(echt)) {
+        const qint64 ohne_eltern = pruefen_und_aufbauen(echt, kopie->pfad(), true, meldungen, abbruch, seitengroesse);
+        if (ausgelassen) *ausgelassen = ohne_eltern;
+        return kopie;
+    }
     try {
         // Through SQLite, not byte by byte: a backup in the write-ahead log holds part of its
         // content in the log beside it.
@@ -632,6 +661,13 @@ void einspielen(db::Datenbank& db, const QString& vorbereitet, const QString& no
                                                "ließ sich nicht zurückholen. Stellen Sie die Notfallkopie wieder her; "
                                                "sie liegt unter: {pfad}",
                                                {{u"grund", grund}, {u"pfad", ort}}));
+    }
+    // The whole store went through the write-ahead log, whose file would otherwise stay that
+    // large beside the store until the program ends. The restore is done either way: a
+    // reader that holds the log back leaves it for later.
+    try {
+        db.con.wert(u"PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const db::SqlFehler&) {
     }
 }
 

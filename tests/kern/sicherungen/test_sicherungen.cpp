@@ -621,67 +621,79 @@ private slots:
         QFETCH(QString, meldung);
         QFETCH(qint64, zaehler);
         QFETCH(qint64, ausgelassen);
-        const QString sicherung = ordner->datei(s("sicherung.db"));
-        {
-            // The encoding holds from the first write on.
-            Verbindung con(sicherung);
-            con.ausfuehren(QStringLiteral("PRAGMA encoding = '%1'").arg(kodierung));
-            con.ausfuehren(u"CREATE TABLE vorab (x TEXT)");
-            con.commit();
+        // A single file is read where it lies, one in the write-ahead log through a copy first:
+        // both meet the same rules.
+        for (const bool einzeln : {false, true}) {
+            const QString sicherung = ordner->datei(einzeln ? s("sicherung-einzeln.db") : s("sicherung.db"));
+            {
+                // The encoding holds from the first write on.
+                Verbindung con(sicherung);
+                con.ausfuehren(QStringLiteral("PRAGMA encoding = '%1'").arg(kodierung));
+                con.ausfuehren(u"CREATE TABLE vorab (x TEXT)");
+                con.commit();
+            }
+            {
+                Datenbank q(sicherung);
+                testbib::quelle_mit_verlauf(q, s("S-1"));
+                testbib::quelle_mit_verlauf(q, s("S-2"));
+                q.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 5.5");
+                q.con.commit();
+            }
+            if (!sql.isEmpty()) {
+                Verbindung con(sicherung);
+                con.skript(sql);
+                con.commit();
+            }
+            if (einzeln) {
+                Verbindung con(sicherung);
+                QCOMPARE(db::als_text(con.wert(u"PRAGMA journal_mode = DELETE")), s("delete"));
+            }
+            const QByteArray vorher = inhalt_von(sicherung);
+            Datenbank d(einzeln ? ordner->datei(s("kelvaro-2.db")) : datei);
+            d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+            testbib::quelle_mit_verlauf(d, s("L-1"));
+            qint64 ohne_quelle = -1;
+            QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung, std::nullopt, &ohne_quelle); }), meldung);
+            // The chosen file is only read, and nothing is left beside it.
+            QCOMPARE(inhalt_von(sicherung), vorher);
+            for (const char* endung : db::BEGLEITER) QVERIFY(!QFileInfo::exists(sicherung + QLatin1String(endung)));
+            if (meldung == u"kein Fehler") {
+                QCOMPARE(ohne_quelle, ausgelassen);
+                QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'S-1'")), 1);
+                QCOMPARE(zahl(d.con, s("SELECT seq FROM sqlite_sequence WHERE name = 'artikel'")), zaehler);
+                // Re-picking the price location keeps the readings.
+                const qint64 s1 = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'S-1'"));
+                const qint64 gelesen = zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(s1));
+                QVERIFY(gelesen >= 1);
+                d.felder_ersetzen(s1, basis::Json::array({{{"name", "Preis"}, {"selektor", ".neu"}}}));
+                QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(s1)), gelesen);
+            } else {
+                // Refused before the emergency copy: nothing was replaced.
+                QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+                QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
+                QVERIFY(!QDir(sicherungsordner).exists());
+            }
+            QCOMPARE(db::als_text(d.con.wert(u"PRAGMA encoding")), s("UTF-8"));
+            // Two readings of a new source keep all their history, and no reading of another
+            // source is its own; it is read; own prices stay as set.
+            testbib::quelle_mit_verlauf(d, s("N-1"));
+            const qint64 neu = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'N-1'"));
+            d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, '2026-02-01T10:00:00', 8.5, 'ok')",
+                             {neu});
+            d.con.commit();
+            QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(neu)), 4);
+            QCOMPARE(zahl(d.con, QStringLiteral("SELECT aktiv FROM artikel WHERE id = %1").arg(neu)), 1);
+            d.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 4.5 WHERE id = ?", {neu});
+            d.con.commit();
+            QCOMPARE(db::als_zahl(d.con.wert(u"SELECT eigener_preis FROM artikel WHERE id = ?", {neu})).value_or(-1), 4.5);
+            d.einstellung_setzen(s("sicherung_max"), s("7"));
+            QCOMPARE(d.einstellung(s("sicherung_max")), s("7"));
+            QVERIFY(d.con.abfrage(u"PRAGMA foreign_key_check").empty());
+            // The schema is the one a new store has, nothing of the file's.
+            Datenbank frisch(ordner->datei(s("frisch.db")));
+            QCOMPARE(schema_von(d.con), schema_von(frisch.con));
+            QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
         }
-        {
-            Datenbank q(sicherung);
-            testbib::quelle_mit_verlauf(q, s("S-1"));
-            testbib::quelle_mit_verlauf(q, s("S-2"));
-            q.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 5.5");
-            q.con.commit();
-        }
-        if (!sql.isEmpty()) {
-            Verbindung con(sicherung);
-            con.skript(sql);
-            con.commit();
-        }
-        Datenbank d(datei);
-        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
-        testbib::quelle_mit_verlauf(d, s("L-1"));
-        qint64 ohne_quelle = -1;
-        QCOMPARE(meldung_von([&] { sicherungen::wiederherstellen(d, sicherung, std::nullopt, &ohne_quelle); }), meldung);
-        if (meldung == u"kein Fehler") {
-            QCOMPARE(ohne_quelle, ausgelassen);
-            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'S-1'")), 1);
-            QCOMPARE(zahl(d.con, s("SELECT seq FROM sqlite_sequence WHERE name = 'artikel'")), zaehler);
-            // Re-picking the price location keeps the readings.
-            const qint64 s1 = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'S-1'"));
-            const qint64 gelesen = zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(s1));
-            QVERIFY(gelesen >= 1);
-            d.felder_ersetzen(s1, basis::Json::array({{{"name", "Preis"}, {"selektor", ".neu"}}}));
-            QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(s1)), gelesen);
-        } else {
-            // Refused before the emergency copy: nothing was replaced.
-            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
-            QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel WHERE eigene_nummer = 'L-1'")), 1);
-            QVERIFY(!QDir(sicherungsordner).exists());
-        }
-        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA encoding")), s("UTF-8"));
-        // Two readings of a new source keep all their history, and no reading of another
-        // source is its own; it is read; own prices stay as set.
-        testbib::quelle_mit_verlauf(d, s("N-1"));
-        const qint64 neu = zahl(d.con, s("SELECT id FROM artikel WHERE eigene_nummer = 'N-1'"));
-        d.con.ausfuehren(u"INSERT INTO verlauf (artikel_id, zeitpunkt, preis, status) VALUES (?, '2026-02-01T10:00:00', 8.5, 'ok')",
-                         {neu});
-        d.con.commit();
-        QCOMPARE(zahl(d.con, QStringLiteral("SELECT COUNT(*) FROM verlauf WHERE artikel_id = %1").arg(neu)), 4);
-        QCOMPARE(zahl(d.con, QStringLiteral("SELECT aktiv FROM artikel WHERE id = %1").arg(neu)), 1);
-        d.con.ausfuehren(u"UPDATE artikel SET eigener_preis = 4.5 WHERE id = ?", {neu});
-        d.con.commit();
-        QCOMPARE(db::als_zahl(d.con.wert(u"SELECT eigener_preis FROM artikel WHERE id = ?", {neu})).value_or(-1), 4.5);
-        d.einstellung_setzen(s("sicherung_max"), s("7"));
-        QCOMPARE(d.einstellung(s("sicherung_max")), s("7"));
-        QVERIFY(d.con.abfrage(u"PRAGMA foreign_key_check").empty());
-        // The schema is the one a new store has, nothing of the file's.
-        Datenbank frisch(ordner->datei(s("frisch.db")));
-        QCOMPARE(schema_von(d.con), schema_von(frisch.con));
-        QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // A backup the program made itself holds no row without its source: a deleted source's
