@@ -137,9 +137,10 @@ qint64 kopie_pruefen(const QString& kopie, const Pruefmeldungen& meldungen, cons
 // killed process left. A job of a running process keeps its own.
 void reste_entfernen(const QString& ordner);
 
-// The restore's first half, for a job: copies the backup `pfad` into the data folder under a
-// name of the restore's own and checks it there (kopie_pruefen, at the live database's
-// `seitengroesse` when given). The file at `pfad` is only read. The messages are
+// The restore's first half, for a job: the check of kopie_pruefen (at the live database's
+// `seitengroesse` when given), whose new store lies in the data folder under a name of the
+// restore's own. A single file with nothing of SQLite's beside it is read where it lies; any
+// other is first copied there through SQLite. The file at `pfad` is only read. The messages are
 // "Die Datei ist keine vollständige Kelvaro-Sicherung.", "Die Sicherungsdatei ist
 // beschädigt.", one for texts in UTF-16, one naming the table of a row the schema refuses and
 // one naming the table of a key beyond the range, and "Die ausgewählte Sicherungsdatei ist

@@ -894,6 +894,18 @@ private slots:
         QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 2);
     }
 
+    // The whole content went through the store's write-ahead log: the log's file is emptied
+    // afterwards, not left as large as the store beside it.
+    void wiederherstellen_leert_das_log() {
+        const QString sicherung = grosse_sicherung();
+        Datenbank d(datei);
+        d.einstellung_setzen(s("sicherung_ordner"), sicherungsordner);
+        QCOMPARE(db::als_text(d.con.wert(u"PRAGMA journal_mode")), s("wal"));
+        sicherungen::wiederherstellen(d, sicherung);
+        QCOMPARE(zahl(d.con, s("SELECT COUNT(*) FROM artikel")), 1);
+        QCOMPARE(QFileInfo(datei + s("-wal")).size(), qint64(0));
+    }
+
     // As a job: the open writes are committed when planning and so are in the copy; the
     // stored folder is used and nothing there is pruned.
     void notkopie_im_hintergrund() {
