@@ -56,8 +56,8 @@ struct Vorbereitet {
     std::optional<basis::Json> beleg;
     qint64 preisfeld = 0;
     QString preis_wert;
-    // The picture field names a web address, which the stored reading has fetched.
-    bool mit_bild = false;
+    // The picture field's web address, which the stored reading has fetched; empty where it
+    // names none.
     QString bild;
 };
 
@@ -85,9 +85,8 @@ Vorbereitet vorbereiten(db::Datenbank& datenbank, const db::Zeile& quelle, int n
         } else if (name == db::PRODUKTBILD_NAME) {
             const QString bild = db::text_oder(f, u"letzter_wert", db::text_oder(quelle, u"bild_url"));
             const QString adresse = basis::trimmen(bild);
-            v.mit_bild = adresse.startsWith(u"http://", Qt::CaseInsensitive) ||
-                         adresse.startsWith(u"https://", Qt::CaseInsensitive);
-            v.bild = adresse;
+            if (adresse.startsWith(u"http://", Qt::CaseInsensitive) || adresse.startsWith(u"https://", Qt::CaseInsensitive))
+                v.bild = adresse;
             r["wert"] = u8(bild);
             r["zahl"] = nullptr;
             r["waehrung"] = nullptr;
@@ -184,7 +183,7 @@ void lauf_verarbeiten(Messlauf& lauf) {
     // readings start are still running or queued when the program ends, and its way out must
     // not wait for them.
     for (const Vorbereitet& v : vorbereitet) {
-        if (!v.mit_bild) continue;
+        if (v.bild.isEmpty()) continue;
         const QUrl url(v.bild);
         nie_antworten(url.host(), url.path());
     }
@@ -222,7 +221,7 @@ void lauf_verarbeiten(Messlauf& lauf) {
     QCoreApplication::sendPostedEvents();
     const double ms_bilder = double(bilderuhr.nsecsElapsed()) / 1e6;
     qint64 bilder_erwartet = 0;
-    for (const Vorbereitet& v : vorbereitet) bilder_erwartet += v.mit_bild;
+    for (const Vorbereitet& v : vorbereitet) bilder_erwartet += !v.bild.isEmpty();
     if (steuerung.stand()._bilder_angefragt != bilder_erwartet)
         throw basis::Laufzeitfehler(QStringLiteral("Nur %1 von %2 Bildabrufen wurden angestoßen.")
                                         .arg(steuerung.stand()._bilder_angefragt)

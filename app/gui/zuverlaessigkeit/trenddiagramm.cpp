@@ -73,7 +73,8 @@ void Trenddiagramm::paintEvent(QPaintEvent*) {
     // digit at the widget's edge, so they get a smaller size where they need one.
     const QFont schrift = maler.font();
     QFont skalenschrift = schrift;
-    while (QFontMetrics(skalenschrift).horizontalAdvance(basis::prozent_anzeige(100, 0)) > LINKS - 5 &&
+    const QString breitester = basis::prozent_anzeige(100, 0);
+    while (QFontMetrics(skalenschrift).horizontalAdvance(breitester) > LINKS - 5 &&
            skalenschrift.pointSizeF() > 6)
         skalenschrift.setPointSizeF(skalenschrift.pointSizeF() - 0.5);
     maler.setFont(skalenschrift);

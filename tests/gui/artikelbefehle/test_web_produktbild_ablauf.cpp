@@ -173,11 +173,7 @@ private slots:
         QVERIFY(steuerung.laeuft());
         // The clock ten times as fast as real time, but in real time while the run's page
         // loads (its pages are the window's children).
-        testbib::Pumpart art;
-        art.zeit_ms = 90000;
-        art.schritt = 100;
-        art.wurzeln = {&fenster};
-        QVERIFY(testbib::pumpen(uhr, [&] { return !steuerung.laeuft(); }, art));
+        QVERIFY(testbib::pumpen(uhr, [&] { return !steuerung.laeuft(); }, 90000, 100));
         QCOMPARE(text(*datenbank->artikel(id), "letzter_status"), s("ok"));
         QCOMPARE(text(*datenbank->artikel(id), "bild_url"), bild_adresse());
         QTRY_VERIFY_WITH_TIMEOUT(!bilder::vorhanden(bild_adresse()).isEmpty(), 10000);

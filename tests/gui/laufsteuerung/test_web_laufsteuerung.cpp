@@ -65,14 +65,10 @@ const char* SITZUNG =
 
 // Lets the engine work in real time while the program clock runs ten times as fast, so the
 // retailer pacing and the waits after loading pass quickly; while a page of the run loads
-// (the run's pages are children of `wurzel`), the clock keeps to real time.
+// (the run's pages are children of its window), the clock keeps to real time.
 template <typename F>
-bool pumpen(basis::TestUhr& uhr, F bedingung, const QObject* wurzel, int zeit_ms = 90000) {
-    testbib::Pumpart art;
-    art.zeit_ms = zeit_ms;
-    art.schritt = 100;
-    art.wurzeln = {wurzel};
-    return testbib::pumpen(uhr, bedingung, art);
+bool pumpen(basis::TestUhr& uhr, F bedingung, int zeit_ms = 90000) {
+    return testbib::pumpen(uhr, bedingung, zeit_ms, 100);
 }
 
 QString text(const db::Zeile& z, const char* spalte) { return db::als_text(z[QString::fromLatin1(spalte)]); }
@@ -153,7 +149,7 @@ struct Umgebung {
     bool lauf(const QList<qint64>& ids, basis::TestUhr& uhr) {
         steuerung->abfragen(true, false, ids, true);
         if (!steuerung->laeuft()) return false;
-        return pumpen(uhr, [this] { return !steuerung->laeuft(); }, &fenster);
+        return pumpen(uhr, [this] { return !steuerung->laeuft(); });
     }
 
     QString status(qint64 id) { return text(*db->artikel(id), "letzter_status"); }

@@ -135,11 +135,8 @@ class TestWebMarktsucheLauf : public QObject {
         auto d = std::make_unique<MarktSucheDialog>(*datenbank, nullptr, std::nullopt, false,
                                                     MarktSucheDialog::Beschriftung{}, s("Hafermilch"));
         for (const auto& [domain, kreuz] : d->kreuze) kreuz->setChecked(angekreuzt.contains(domain));
-        aktiv = d.get();
         return d;
     }
-    // The dialog `dialog` made last: its pages are looked at while the clock moves.
-    QPointer<MarktSucheDialog> aktiv;
     // Lets real page work and the test clock run together until `fertig` holds: the program
     // clock moves `schritt_ms` per round, and keeps to real time while a page of the dialog
     // loads (see testbib::pumpen). `gehalten` names a page the test holds back on purpose.
@@ -148,7 +145,6 @@ class TestWebMarktsucheLauf : public QObject {
         testbib::Pumpart art;
         art.zeit_ms = 90000;
         art.schritt = schritt_ms;
-        art.wurzeln = {aktiv.data()};
         art.gehalten = std::move(gehalten);
         return testbib::pumpen(*uhr, fertig, art);
     }

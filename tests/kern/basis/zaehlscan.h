@@ -172,7 +172,7 @@ struct Bekannt {
             QStringLiteral("size"),       QStringLiteral("count"),      QStringLiteral("length"),   QStringLiteral("rowCount"),
             QStringLiteral("columnCount"), QStringLiteral("toInt"),     QStringLiteral("toLongLong"), QStringLiteral("toDouble"),
             QStringLiteral("toUInt"),     QStringLiteral("indexOf"),    QStringLiteral("elapsed"),  QStringLiteral("secsTo"),
-            QStringLiteral("msecsTo"),    QStringLiteral("daysTo"),     QStringLiteral("value"),    QStringLiteral("runden_ganz")};
+            QStringLiteral("msecsTo"),    QStringLiteral("daysTo"),     QStringLiteral("runden_ganz")};
         if (name == u"value") return false;  // a map's value: the type is not told here
         if (eingebaut.contains(name) || datei.zahlfunktionen.contains(name)) return true;
         if (datei.textfunktionen.contains(name)) return false;
