@@ -258,9 +258,8 @@ QString datei_uri(const QString& pfad) {
     return QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
-QString einsetzen(QString text, const QString& tabelle) {
-    return text.replace(QStringLiteral("{tabelle}"), tabelle)
-        .replace(QStringLiteral("{grenze}"), basis::ganz_anzeige(SCHLUESSEL_GRENZE));
+QString einsetzen(const QString& text, const QString& tabelle) {
+    return sprache::einsetzen(text, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
 }
 
 // One table of the program's own schema, as a new store has it.
