@@ -1,7 +1,5 @@
 #include "rueckgaengig/beschreibung.h"
 
-#include "basis/anzeige.h"
-
 #include <QList>
 #include <QRegularExpression>
 
@@ -64,18 +62,13 @@ const std::vector<Form>& formen() {
     return alle;
 }
 
-// The form translated with its values; `n` only for a counted form, shown in display digits.
+// The form translated with its values; `n` only for a counted form, which t_n shows in display
+// digits.
 QString uebersetzt(const Vorlage& v, std::optional<qint64> n, const QList<std::pair<QString, QString>>& werte) {
-    const QString zahl = n ? basis::ganz_anzeige(*n) : QString();
     // At most one named value besides the count.
     const QString name = werte.isEmpty() ? QString() : werte.front().first;
     const QString wert = werte.isEmpty() ? QString() : werte.front().second;
-    if (!v.mehr) {
-        if (werte.isEmpty()) return sprache::t(v.eins);
-        return sprache::t(v.eins, {{name, wert}});
-    }
-    if (werte.isEmpty()) return sprache::t_n(v.eins, v.mehr, *n, {{u"n", zahl}});
-    return sprache::t_n(v.eins, v.mehr, *n, {{u"n", zahl}, {name, wert}});
+    return v.mehr ? sprache::t_n(v.eins, v.mehr, *n, {{name, wert}}) : sprache::t(v.eins, {{name, wert}});
 }
 
 }  // namespace

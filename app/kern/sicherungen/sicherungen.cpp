@@ -675,8 +675,7 @@ QString wiederhergestellt_meldung(qint64 ausgelassen) {
     if (ausgelassen <= 0) return fertig;
     return fertig + u' ' +
            sprache::t_n("{n} Zeile ohne zugehörige Quelle wurde nicht übernommen.",
-                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen,
-                        {{u"n", basis::ganz_anzeige(ausgelassen)}});
+                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen);
 }
 
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt,
