@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -253,11 +252,6 @@ constexpr qint64 SCHLUESSEL_GRENZE = qint64(1) << 62;
 
 QString bezeichner(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-QString datei_uri(const QString& pfad) {
-    // Encoded, so that '?', '#' and '%' stay in the name part of the path.
-    return QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded);
-}
-
 QString einsetzen(const QString& text, const QString& tabelle) {
     return sprache::einsetzen(text, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
 }
@@ -351,7 +345,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
                     const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch, int seitengroesse) {
     db::Optionen optionen;
     optionen.uri = true;
-    db::Verbindung con(datei_uri(ziel), optionen);
+    db::Verbindung con(db::datei_uri(ziel), optionen);
     con.abbruch_bei(abbruch);
     // A temporary until it replaces the copy: a crash leaves nothing worth keeping.
     con.wert(u"PRAGMA journal_mode = MEMORY");
@@ -364,7 +358,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     con.commit();
     // Each child row is tested against its parents by the copy itself: left out, not refused.
     con.ausfuehren(u"PRAGMA foreign_keys = OFF");
-    con.ausfuehren(u"ATTACH DATABASE ? AS kopie", {datei_uri(kopie) + QStringLiteral("?mode=ro")});
+    con.ausfuehren(u"ATTACH DATABASE ? AS kopie", {db::datei_uri(kopie) + QStringLiteral("?mode=ro")});
     const bool mit_zaehlern =
         con.erste(u"SELECT 1 FROM kopie.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").has_value();
 
