@@ -5,6 +5,7 @@
 #include "basis/anzeige.h"
 #include "basis/zahlen.h"
 #include "sprache/sprache.h"
+#include "vokabular/vokabular.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -32,12 +33,9 @@ QString zahl(const std::optional<double>& wert, int mindest_stellen) {
     return wert ? basis::dezimal_anzeige(*wert, mindest_stellen) : FEHLT;
 }
 QString text_oder_fehlt(const QString& wert) { return wert.isEmpty() ? FEHLT : wert; }
-// The stored key of a price basis in the interface language ("auto" reads alike in both).
+// The stored key of a price basis in the interface language.
 QString basis_text(const std::optional<QString>& wert) {
-    if (!wert) return FEHLT;
-    if (*wert == u"brutto") return t("brutto");
-    if (*wert == u"netto") return t("netto");
-    return text_oder_fehlt(*wert);
+    return wert ? text_oder_fehlt(vokabular::preisbasis_gezeigt(*wert)) : FEHLT;
 }
 
 // The stored outcome as the user reads it: a skip reason and the messages are translated one

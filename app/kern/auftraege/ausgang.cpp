@@ -31,8 +31,6 @@ std::atomic<bool>& begonnen() {
     return b;
 }
 
-void beim_abbau() { ausgang(); }
-
 }  // namespace
 
 Eigenpool::Eigenpool(int faeden, int ruhe_ms) : pool_(std::make_unique<QThreadPool>()) {
@@ -47,7 +45,7 @@ Eigenpool::Eigenpool(int faeden, int ruhe_ms) : pool_(std::make_unique<QThreadPo
     // object goes, while the statics still live; after main, running work could meet them
     // half destroyed.
     static std::once_flag einmal;
-    std::call_once(einmal, [] { qAddPostRoutine(beim_abbau); });
+    std::call_once(einmal, [] { qAddPostRoutine(ausgang); });
 }
 
 Eigenpool::~Eigenpool() {

@@ -14,30 +14,28 @@ namespace {
 
 bool deutsch() { return sprache::aktuell() == QLatin1String("de"); }
 
-// German separators to the international ones, both at once.
-QString international(QString text) {
-    for (QChar& c : text) {
+}  // namespace
+
+QString anzeige_trenner(QString deutsch_geschrieben) {
+    if (deutsch()) return deutsch_geschrieben;
+    for (QChar& c : deutsch_geschrieben) {
         if (c == u'.') c = u',';
         else if (c == u',') c = u'.';
     }
-    return text;
+    return deutsch_geschrieben;
 }
-
-}  // namespace
 
 QLocale anzeige_locale() {
     return deutsch() ? QLocale(QLocale::German, QLocale::Germany) : QLocale(QLocale::English, QLocale::UnitedKingdom);
 }
 
 QString ganz_anzeige(long long wert) {
-    const QString text = ganz_de(wert);
-    return deutsch() ? text : international(text);
+    return anzeige_trenner(ganz_de(wert));
 }
 
 // Declared with zahl_de in basis/zahlen.h, kept here with the other language forms.
 QString zahl_anzeige(double wert, int stellen, bool tausender) {
-    const QString text = zahl_de(wert, stellen, tausender);
-    return deutsch() ? text : international(text);
+    return anzeige_trenner(zahl_de(wert, stellen, tausender));
 }
 
 QString prozent_anzeige(double wert, int stellen) { return zahl_anzeige(wert, stellen, false) + QStringLiteral(" %"); }

@@ -25,6 +25,10 @@ namespace basis {
 // otherwise. The language choice makes it Qt's default, so spin boxes write "5,0" / "5.0".
 QLocale anzeige_locale();
 
+// A number written with German separators ("1.234,5") in the interface language's form:
+// unchanged in German, else '.' and ',' swapped at once ("1,234.5").
+QString anzeige_trenner(QString deutsch_geschrieben);
+
 // A count, grouped in thousands: "19.600" / "19,600".
 QString ganz_anzeige(long long wert);
 

@@ -829,10 +829,12 @@ Verbindung::Verbindung(const QString& anzeige, const QString& ziel, const Option
     z_->db = db;
 }
 
+QString datei_uri(const QString& pfad) {
+    return QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
 Verbindung Verbindung::nur_lesen(const QString& datei, int wartezeit_ms) {
-    // The encoded URI keeps '?', '#' and '%' in the name part of the path.
-    const QString uri = QUrl::fromLocalFile(QFileInfo(datei).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                        QStringLiteral("?mode=ro");
+    const QString uri = datei_uri(datei) + QStringLiteral("?mode=ro");
     Optionen o;
     o.nur_lesen = true;
     o.uri = true;

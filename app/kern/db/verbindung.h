@@ -119,6 +119,10 @@ private:
     bool utf8_;  // the file keeps its texts in UTF-8
 };
 
+// The SQLite URI of a file path, without a query: encoded, so that '?', '#' and '%' stay in
+// the name part of the path.
+QString datei_uri(const QString& pfad);
+
 struct Optionen {
     bool nur_lesen = false;    // open read-only; writes fail with SQLITE_READONLY
     bool uri = false;          // the path is an SQLite URI ("file:...?mode=ro")

@@ -256,8 +256,9 @@ QString als_text(const std::optional<Inhaltsangabe>& inhalt) {
     const auto r = std::to_chars(puffer, puffer + sizeof puffer, inhalt->menge,
                                  std::chars_format::general, 6);
     QString zahl = QString::fromLatin1(puffer, r.ptr - puffer);
-    // The decimal sign of the interface language; no grouping, so "1500 g" stays one word.
-    if (basis::anzeige_locale().language() == QLocale::German) zahl.replace(QLatin1Char('.'), QLatin1Char(','));
+    // The decimal sign of the interface language; no grouping, so "1500 g" stays one word. The
+    // C text holds no ',': with its point made a comma it is the German form.
+    zahl = basis::anzeige_trenner(zahl.replace(QLatin1Char('.'), QLatin1Char(',')));
     if (inhalt->gebinde > 1)
         return QStringLiteral("%1 × %2 %3").arg(basis::ganz_anzeige(inhalt->gebinde), zahl, inhalt->einheit);
     return QStringLiteral("%1 %2").arg(zahl, inhalt->einheit);

@@ -53,14 +53,6 @@ QString text_oder_leer(const Wert& w) { return db::ist_null(w) ? QString(QString
 
 const QString LEER = QStringLiteral("");
 
-// A stored price basis in the words of the interface; a value the program did not write
-// stays as it is.
-QString preisbasis_gezeigt(const QString& basis) {
-    if (basis == u"brutto") return t("brutto");
-    if (basis == u"netto") return t("netto");
-    return basis;
-}
-
 }  // namespace
 
 QString exportzeit(const QString& gespeichert) {
@@ -242,9 +234,9 @@ Exportdaten exportdaten(db::Datenbank& datenbank, const Grundlage& grundlage) {
                 zeile.emplace_back(LEER);
             }
         }
-        zeile.emplace_back(preisbasis_gezeigt(vk_basis));
+        zeile.emplace_back(vokabular::preisbasis_gezeigt(vk_basis));
         zeile.emplace_back(mwst);
-        zeile.emplace_back(preisbasis_gezeigt(quell_basis));
+        zeile.emplace_back(vokabular::preisbasis_gezeigt(quell_basis));
         // Text fields in the words the screen shows ("lieferbar" for a schema.org "InStock");
         // the machine-readable file keeps the stored values.
         for (const QString& name : text_felder) {

@@ -402,14 +402,10 @@ QString datenzahl_de(const QString& text, int mindest_stellen) {
 }
 
 QString datenzahl_anzeige(const QString& text, int mindest_stellen) {
-    QString gezeigt = datenzahl_de(text, mindest_stellen);
+    const QString gezeigt = datenzahl_de(text, mindest_stellen);
     // Unchanged: no number of data, or a whole one left as it stands.
-    if (gezeigt == text || basis::anzeige_locale().language() == QLocale::German) return gezeigt;
-    for (QChar& c : gezeigt) {
-        if (c == u'.') c = u',';
-        else if (c == u',') c = u'.';
-    }
-    return gezeigt;
+    if (gezeigt == text) return gezeigt;
+    return basis::anzeige_trenner(gezeigt);
 }
 
 std::optional<double> zahl_aus_daten(QStringView text) {

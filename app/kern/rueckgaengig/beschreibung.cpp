@@ -1,11 +1,8 @@
 #include "rueckgaengig/beschreibung.h"
 
-#include "basis/anzeige.h"
-
 #include <QList>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -26,22 +23,6 @@ constexpr std::array<const Vorlage*, 17> VORLAGEN{
 const QRegularExpression& platzhalter_muster() {
     static const QRegularExpression re(QStringLiteral("\\{([a-z_]+)\\}"));
     return re;
-}
-
-// Every "{name}" of `werte` filled in one pass; the German form itself is not translated.
-QString fuellen(const QString& text, std::initializer_list<sprache::Platzhalter> werte) {
-    QString aus;
-    qsizetype bis = 0;
-    for (auto it = platzhalter_muster().globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        aus += QStringView(text).mid(bis, m.capturedStart() - bis);
-        bis = m.capturedEnd();
-        const auto wert = std::find_if(werte.begin(), werte.end(),
-                                       [&](const sprache::Platzhalter& p) { return p.name == m.capturedView(1); });
-        aus += wert != werte.end() ? wert->wert : m.captured();
-    }
-    aus += QStringView(text).mid(bis);
-    return aus;
 }
 
 // One German form as a pattern over the whole stored text: {n} a whole number, every other
@@ -81,32 +62,30 @@ const std::vector<Form>& formen() {
     return alle;
 }
 
-// The form translated with its values; `n` only for a counted form, shown in display digits.
+// The form translated with its values; `n` only for a counted form, which t_n shows in display
+// digits.
 QString uebersetzt(const Vorlage& v, std::optional<qint64> n, const QList<std::pair<QString, QString>>& werte) {
-    const QString zahl = n ? basis::ganz_anzeige(*n) : QString();
     // At most one named value besides the count.
     const QString name = werte.isEmpty() ? QString() : werte.front().first;
     const QString wert = werte.isEmpty() ? QString() : werte.front().second;
-    if (!v.mehr) {
-        if (werte.isEmpty()) return sprache::t(v.eins);
-        return sprache::t(v.eins, {{name, wert}});
-    }
-    if (werte.isEmpty()) return sprache::t_n(v.eins, v.mehr, *n, {{u"n", zahl}});
-    return sprache::t_n(v.eins, v.mehr, *n, {{u"n", zahl}, {name, wert}});
+    return v.mehr ? sprache::t_n(v.eins, v.mehr, *n, {{name, wert}}) : sprache::t(v.eins, {{name, wert}});
 }
 
 }  // namespace
 
 QString beschreibung(const Vorlage& vorlage, std::initializer_list<sprache::Platzhalter> werte) {
-    return fuellen(QString::fromUtf8(vorlage.eins), werte);
+    // The German form itself is not translated.
+    return sprache::einsetzen(QString::fromUtf8(vorlage.eins), werte);
 }
 
 QString beschreibung(const Vorlage& vorlage, qint64 n, std::initializer_list<sprache::Platzhalter> werte) {
     const bool eins = n == 1 || n == -1;
     const QString text = QString::fromUtf8(eins || !vorlage.mehr ? vorlage.eins : vorlage.mehr);
     const QString zahl = QString::number(n);
-    const QString mit_zahl = fuellen(text, {{u"n", zahl}});
-    return fuellen(mit_zahl, werte);
+    // The count first: it wins over a "{n}" of `werte`.
+    std::vector<sprache::Platzhalter> alle{{u"n", zahl}};
+    alle.insert(alle.end(), werte.begin(), werte.end());
+    return sprache::einsetzen(text, alle);
 }
 
 QString beschreibung_gezeigt(const QString& gespeichert) {

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -253,14 +252,8 @@ constexpr qint64 SCHLUESSEL_GRENZE = qint64(1) << 62;
 
 QString bezeichner(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-QString datei_uri(const QString& pfad) {
-    // Encoded, so that '?', '#' and '%' stay in the name part of the path.
-    return QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded);
-}
-
-QString einsetzen(QString text, const QString& tabelle) {
-    return text.replace(QStringLiteral("{tabelle}"), tabelle)
-        .replace(QStringLiteral("{grenze}"), basis::ganz_anzeige(SCHLUESSEL_GRENZE));
+QString einsetzen(const QString& text, const QString& tabelle) {
+    return sprache::einsetzen(text, {{u"tabelle", tabelle}, {u"grenze", basis::ganz_anzeige(SCHLUESSEL_GRENZE)}});
 }
 
 // One table of the program's own schema, as a new store has it.
@@ -336,12 +329,6 @@ const Programmschema& programmschema() {
     return schema;
 }
 
-// The largest integer of a query's one value; nothing for NULL or another kind.
-std::optional<qint64> hoechstens(db::Verbindung& con, const QString& sql, const std::vector<db::Wert>& parameter = {}) {
-    const db::Wert w = con.wert(sql, parameter);
-    return db::ist_null(w) ? std::nullopt : db::als_ganz(w);
-}
-
 // Builds the store `ziel` from the rows of the checked `kopie`, whose tables have the columns
 // `vorhanden`: the program's schema, then table by table, parents first, the columns of that
 // schema the file has, in one transaction. A row whose parent did not come in is left out;
@@ -352,7 +339,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
                     const Pruefmeldungen& meldungen, const std::atomic<bool>* abbruch, int seitengroesse) {
     db::Optionen optionen;
     optionen.uri = true;
-    db::Verbindung con(datei_uri(ziel), optionen);
+    db::Verbindung con(db::datei_uri(ziel), optionen);
     con.abbruch_bei(abbruch);
     // A temporary until it replaces the copy: a crash leaves nothing worth keeping.
     con.wert(u"PRAGMA journal_mode = MEMORY");
@@ -365,7 +352,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
     con.commit();
     // Each child row is tested against its parents by the copy itself: left out, not refused.
     con.ausfuehren(u"PRAGMA foreign_keys = OFF");
-    con.ausfuehren(u"ATTACH DATABASE ? AS kopie", {datei_uri(kopie) + QStringLiteral("?mode=ro")});
+    con.ausfuehren(u"ATTACH DATABASE ? AS kopie", {db::datei_uri(kopie) + QStringLiteral("?mode=ro")});
     const bool mit_zaehlern =
         con.erste(u"SELECT 1 FROM kopie.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'").has_value();
 
@@ -382,12 +369,13 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
         qint64 oben = 0;
         if (!tabelle.schluessel.isEmpty() && spalten.count(tabelle.schluessel)) {
             // MAX over the key alone is read from the end of the table, not by a scan.
-            oben = hoechstens(con, QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(bezeichner(tabelle.schluessel), name))
-                              .value_or(0);
+            // NULL for no row, as a value of another kind, counts as none.
+            oben = db::als_ganz(con.wert(QStringLiteral("SELECT MAX(%1) FROM kopie.%2").arg(bezeichner(tabelle.schluessel), name)))
+                       .value_or(0);
             if (tabelle.zaehler && mit_zaehlern)
-                oben = std::max(oben, hoechstens(con, QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
-                                                                     "WHERE name = ? AND typeof(seq) = 'integer'"),
-                                                 {tabelle.name})
+                oben = std::max(oben, db::als_ganz(con.wert(QStringLiteral("SELECT MAX(seq) FROM kopie.sqlite_sequence "
+                                                                           "WHERE name = ? AND typeof(seq) = 'integer'"),
+                                                            {tabelle.name}))
                                           .value_or(0));
             if (oben > SCHLUESSEL_GRENZE) throw basis::Eingabefehler(einsetzen(meldungen.schluessel, tabelle.name));
         }
@@ -420,7 +408,7 @@ qint64 neu_aufbauen(const QString& kopie, const QString& ziel, const std::map<QS
             const qint64 uebernommen = con.geaendert();
             // Counted along the table itself, as the copy read it, not along an index of the file.
             ausgelassen +=
-                hoechstens(con, QStringLiteral("SELECT COUNT(*) FROM kopie.%1 NOT INDEXED").arg(name)).value_or(uebernommen) -
+                db::als_ganz(con.wert(QStringLiteral("SELECT COUNT(*) FROM kopie.%1 NOT INDEXED").arg(name))).value_or(uebernommen) -
                 uebernommen;
         }
 
@@ -550,6 +538,7 @@ void reste_entfernen(const QString& ordner_pfad) {
 
 std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seitengroesse, const std::atomic<bool>* abbruch,
                                                 qint64* ausgelassen) {
+    // Nothing left out, should the check fail.
     if (ausgelassen) *ausgelassen = 0;
     const QString echt = echter_pfad(pfad);
     const Pruefmeldungen meldungen{
@@ -571,22 +560,22 @@ std::unique_ptr<basis::Arbeitsrest> vorbereiten(const QString& pfad, int seiteng
     auto kopie = std::make_unique<basis::Arbeitsrest>(daten, PRUEFKOPIE_STAMM, PRUEFKOPIE_ENDUNG);
     // A single file is read where it lies: the rows come out of it into the new store at once,
     // without a whole copy of it first.
+    qint64 ohne_eltern = 0;
     if (allein_lesbar(echt)) {
-        const qint64 ohne_eltern = pruefen_und_aufbauen(echt, kopie->pfad(), true, meldungen, abbruch, seitengroesse);
-        if (ausgelassen) *ausgelassen = ohne_eltern;
-        return kopie;
+        ohne_eltern = pruefen_und_aufbauen(echt, kopie->pfad(), true, meldungen, abbruch, seitengroesse);
+    } else {
+        try {
+            // Through SQLite, not byte by byte: a backup in the write-ahead log holds part of its
+            // content in the log beside it.
+            datei_sichern(echt, kopie->pfad());
+        } catch (const db::SqlFehler& f) {
+            if (f.grundcode() == SQLITE_NOTADB) throw basis::Eingabefehler(meldungen.unvollstaendig);
+            if (f.grundcode() == SQLITE_CORRUPT) throw basis::Eingabefehler(meldungen.beschaedigt);
+            if (f.grundcode() == SQLITE_INTERRUPT) throw;
+            throw basis::Laufzeitfehler(sql_grund(f));
+        }
+        ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
     }
-    try {
-        // Through SQLite, not byte by byte: a backup in the write-ahead log holds part of its
-        // content in the log beside it.
-        datei_sichern(echt, kopie->pfad());
-    } catch (const db::SqlFehler& f) {
-        if (f.grundcode() == SQLITE_NOTADB) throw basis::Eingabefehler(meldungen.unvollstaendig);
-        if (f.grundcode() == SQLITE_CORRUPT) throw basis::Eingabefehler(meldungen.beschaedigt);
-        if (f.grundcode() == SQLITE_INTERRUPT) throw;
-        throw basis::Laufzeitfehler(sql_grund(f));
-    }
-    const qint64 ohne_eltern = kopie_pruefen(kopie->pfad(), meldungen, abbruch, seitengroesse);
     if (ausgelassen) *ausgelassen = ohne_eltern;
     return kopie;
 }
@@ -676,8 +665,7 @@ QString wiederhergestellt_meldung(qint64 ausgelassen) {
     if (ausgelassen <= 0) return fertig;
     return fertig + u' ' +
            sprache::t_n("{n} Zeile ohne zugehörige Quelle wurde nicht übernommen.",
-                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen,
-                        {{u"n", basis::ganz_anzeige(ausgelassen)}});
+                        "{n} Zeilen ohne zugehörige Quelle wurden nicht übernommen.", ausgelassen);
 }
 
 QString wiederherstellen(db::Datenbank& db, const QString& pfad, const std::optional<QDateTime>& jetzt,

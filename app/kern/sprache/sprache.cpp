@@ -141,6 +141,8 @@ std::span<const Platzhalter> liste(std::initializer_list<Platzhalter> werte) {
     return {werte.begin(), werte.size()};
 }
 
+}  // namespace
+
 QString einsetzen(const QString& text, std::span<const Platzhalter> werte) {
     if (werte.empty()) return text;
     QString ergebnis;
@@ -172,7 +174,9 @@ QString einsetzen(const QString& text, std::span<const Platzhalter> werte) {
     return ergebnis;
 }
 
-}  // namespace
+QString einsetzen(const QString& text, std::initializer_list<Platzhalter> werte) {
+    return einsetzen(text, liste(werte));
+}
 
 void programmordner_setzen(const QString& ordner) {
     programmordner_fest = ordner.isEmpty() ? QString() : QDir(ordner).absolutePath();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 
 class QCoreApplication;
 
@@ -73,6 +74,11 @@ struct Platzhalter {
 // searched again). Unknown placeholders stay as they are.
 QString t(QStringView text, std::initializer_list<Platzhalter> werte);
 QString t(const char* text_utf8, std::initializer_list<Platzhalter> werte);
+
+// Fills every "{name}" of `werte` in one pass as `t` does, without translating `text`. The
+// first entry of a name wins.
+QString einsetzen(const QString& text, std::span<const Platzhalter> werte);
+QString einsetzen(const QString& text, std::initializer_list<Platzhalter> werte);
 
 // Counted texts: `eins` is the German text for a count of one (also minus one), `mehr` the
 // one for every other count, zero included. `n` picks the form, then "{n}" is filled with n

@@ -180,6 +180,14 @@ struct Sammelstelle {
     std::condition_variable signal;
     std::deque<std::pair<qsizetype, std::optional<Abgeholt>>> fertig;
     Abbruchflagge aufgegeben = std::make_shared<std::atomic<bool>>(false);
+
+    void abgeben(qsizetype i, std::optional<Abgeholt> text) {
+        {
+            std::lock_guard<std::mutex> g(sperre);
+            fertig.emplace_back(i, std::move(text));
+        }
+        signal.notify_one();
+    }
 };
 
 }  // namespace
@@ -219,20 +227,10 @@ Seiten holen_viele(const QList<Auftrag>& auftraege, double timeout, int worker, 
             } catch (...) {
                 text.reset();  // a fetch that failed counts as no page
             }
-            {
-                std::lock_guard<std::mutex> g(stelle->sperre);
-                stelle->fertig.emplace_back(i, std::move(text));
-            }
-            stelle->signal.notify_one();
+            stelle->abgeben(i, std::move(text));
         });
         // The program is quitting: the page counts as not fetched.
-        if (!angenommen) {
-            {
-                std::lock_guard<std::mutex> g(stelle->sperre);
-                stelle->fertig.emplace_back(i, std::nullopt);
-            }
-            stelle->signal.notify_one();
-        }
+        if (!angenommen) stelle->abgeben(i, std::nullopt);
     };
     while (naechster < auftraege.size() && naechster < worker) starten();
 

@@ -311,6 +311,12 @@ QString status_gezeigt(const QString& status) {
     return feldwert_gezeigt(status);
 }
 
+QString preisbasis_gezeigt(const QString& basis) {
+    if (basis == u"brutto") return t("brutto");
+    if (basis == u"netto") return t("netto");
+    return basis;
+}
+
 bool status_nie_gelesen(const QString& status) { return status.isEmpty() || status == u"neu"; }
 
 bool status_mit_problem(const QString& status) {

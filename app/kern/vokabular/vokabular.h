@@ -118,6 +118,11 @@ const Texttabelle& STATUS_TEXT();
 // text as it stands. The list, its copied rows and the exports all show states through it.
 QString status_gezeigt(const QString& status);
 
+// A stored price basis in the words of the interface: "brutto" and "netto" translated, any
+// other value ("auto" reads alike in both languages, a value the program did not write) as it
+// stands.
+QString preisbasis_gezeigt(const QString& basis);
+
 // Mark, two blanks and display text; an empty status counts as "neu", an unknown one shows
 // itself after "!".
 QString status_mit_symbol(const QString& status);
