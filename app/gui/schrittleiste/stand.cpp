@@ -1,12 +1,11 @@
 #include "schrittleiste/stand.h"
 
 #include "basis/anzeige.h"
+#include "db/artikelzahl.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
-
-#include <QSet>
 
 #include <array>
 #include <optional>
@@ -33,23 +32,6 @@ bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte
     return !db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second);
 }
 
-// Articles among the sources a test found: one per own-number key; a source without an own
-// number is an article of its own (as db::artikel_anzahl counts).
-class Artikelzaehler {
-public:
-    void zaehlen(const QString& schluessel) {
-        if (schluessel.isEmpty())
-            ++ohne_nummer_;
-        else
-            nummern_.insert(schluessel);
-    }
-    qint64 anzahl() const { return qint64(nummern_.size()) + ohne_nummer_; }
-
-private:
-    QSet<QString> nummern_;
-    qint64 ohne_nummer_ = 0;
-};
-
 }  // namespace
 
 bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte& felder) {
@@ -71,7 +53,7 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
     // All three tests in one pass; the first stage whose test finds sources decides. The
     // titles name articles: the sources found are counted by own number, as the list's
     // counter counts articles (two sources of one article are one article).
-    Artikelzaehler ohne_preisstelle_z, nie_gelesen_z, mit_problem_z;
+    db::Artikelzaehler ohne_preisstelle_z, nie_gelesen_z, mit_problem_z;
     db::Spalte id(u"id"), status(u"letzter_status"), nummer(u"eigene_nummer");
     for (const db::Zeile& quelle : quellen) {
         const int nummer_stelle = nummer.stelle(quelle);
