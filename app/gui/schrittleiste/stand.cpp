@@ -56,16 +56,23 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
     db::Artikelzaehler ohne_preisstelle_z, nie_gelesen_z, mit_problem_z;
     db::Spalte id(u"id"), status(u"letzter_status"), nummer(u"eigene_nummer");
     for (const db::Zeile& quelle : quellen) {
-        const int nummer_stelle = nummer.stelle(quelle);
-        const QString schluessel =
-            nummer_stelle < 0 ? QString() : db::nummer_schluessel(db::als_text(quelle.wert(nummer_stelle)));
-        if (preisstelle_offen(quelle, felder, id)) ohne_preisstelle_z.zaehlen(schluessel);
+        // The key only for a source a test found: most sources of a set-up list match none.
+        std::optional<QString> schluessel;
+        auto zaehlen = [&](db::Artikelzaehler& zaehler) {
+            if (!schluessel) {
+                const int nummer_stelle = nummer.stelle(quelle);
+                schluessel = nummer_stelle < 0 ? QString()
+                                               : db::nummer_schluessel(db::als_text(quelle.wert(nummer_stelle)));
+            }
+            zaehler.zaehlen(*schluessel);
+        };
+        if (preisstelle_offen(quelle, felder, id)) zaehlen(ohne_preisstelle_z);
         const int status_stelle = status.stelle(quelle);
         const QString s = status_stelle < 0 ? QString() : db::als_text(quelle.wert(status_stelle));
         if (vokabular::status_nie_gelesen(s))
-            nie_gelesen_z.zaehlen(schluessel);
+            zaehlen(nie_gelesen_z);
         else if (vokabular::status_mit_problem(s))
-            mit_problem_z.zaehlen(schluessel);
+            zaehlen(mit_problem_z);
     }
     const qint64 ohne_preisstelle = ohne_preisstelle_z.anzahl(), nie_gelesen = nie_gelesen_z.anzahl(),
                  mit_problem = mit_problem_z.anzahl();
