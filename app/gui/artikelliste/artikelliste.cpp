@@ -267,11 +267,15 @@ void Artikelliste::_breiten_setzen() {
         const int text = std::min(ganz, theme::AUSWAHL_HOECHSTBREITE);
         // A text beyond the cap (a retailer's long address) is elided anyway: it takes no more
         // than the row's width for a choice, so choosing it never breaks the row in two.
-        const int mindestens = ganz > theme::AUSWAHL_HOECHSTBREITE ? std::min(breite, feld->property("grundbreite").toInt())
-                               : kompakt_                          ? text
-                                                                   : std::max(text, feld->property("grundbreite").toInt());
-        feld->setMinimumWidth(mindestens);
-        feld->setMaximumWidth(ganz > theme::AUSWAHL_HOECHSTBREITE ? breite : std::max(text, breite));
+        const bool ueber_grenze = ganz > theme::AUSWAHL_HOECHSTBREITE;
+        const int grundbreite = feld->property("grundbreite").toInt();
+        if (ueber_grenze) {
+            feld->setMinimumWidth(std::min(breite, grundbreite));
+            feld->setMaximumWidth(breite);
+        } else {
+            feld->setMinimumWidth(kompakt_ ? text : std::max(text, grundbreite));
+            feld->setMaximumWidth(std::max(text, breite));
+        }
     }
     const int suchbreite = eng_ ? 72 : schmal_ ? 120 : kompakt_ ? 160 : 220;
     suche_->setMinimumWidth(suchbreite);

@@ -38,10 +38,7 @@ const QString EIN = QStringLiteral("1");
 // The upkeep's interval: 30 times 24 hours from the stored instant.
 constexpr qint64 PFLEGE_ABSTAND_S = 30LL * 24 * 3600;
 
-QString absaetze(std::initializer_list<QString> teile) {
-    QStringList liste(teile);
-    return liste.join(QStringLiteral("\n\n"));
-}
+QString absaetze(const QStringList& teile) { return teile.join(QStringLiteral("\n\n")); }
 
 // Whether the upkeep last completed at `zuletzt` (stored text) is due again at `jetzt`. The
 // difference is taken between the two wall times, as they are stored, without a zone; a
@@ -411,7 +408,7 @@ bool Datenpflegebefehle::datenbank_wiederherstellen(const QString& pfad, QWidget
     text << t("Die Programmversion wurde nicht verändert. Starten Sie Kelvaro neu, damit alle "
               "wiederhergestellten Einstellungen gelten.");
     rueckfrage::information(dialog ? dialog.data() : a_.fenster, t("Datenstand wiederhergestellt"),
-                            text.join(QStringLiteral("\n\n")));
+                            absaetze(text));
     // The calling dialog's fields still show the settings from before: closed as accepted,
     // without its own saving.
     if (auto* d = qobject_cast<QDialog*>(dialog.data())) d->accept();

@@ -1,12 +1,11 @@
 #include "schrittleiste/stand.h"
 
 #include "basis/anzeige.h"
+#include "db/artikelzahl.h"
 #include "db/feldliste.h"
 #include "db/wert.h"
 #include "sprache/sprache.h"
 #include "vokabular/vokabular.h"
-
-#include <QSet>
 
 #include <array>
 #include <optional>
@@ -33,23 +32,6 @@ bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte
     return !db::hat_eingerichtete_nutzfelder(eintrag == felder.end() ? KEINE_FELDER : eintrag->second);
 }
 
-// Articles among the sources a test found: one per own-number key; a source without an own
-// number is an article of its own (as db::artikel_anzahl counts).
-class Artikelzaehler {
-public:
-    void zaehlen(const QString& schluessel) {
-        if (schluessel.isEmpty())
-            ++ohne_nummer_;
-        else
-            nummern_.insert(schluessel);
-    }
-    qint64 anzahl() const { return qint64(nummern_.size()) + ohne_nummer_; }
-
-private:
-    QSet<QString> nummern_;
-    qint64 ohne_nummer_ = 0;
-};
-
 }  // namespace
 
 bool preisstelle_offen(const db::Zeile& quelle, const db::Datenbank::Felderkarte& felder) {
@@ -71,19 +53,26 @@ Stand stand_bestimmen(const std::vector<db::Zeile>& quellen, const db::Datenbank
     // All three tests in one pass; the first stage whose test finds sources decides. The
     // titles name articles: the sources found are counted by own number, as the list's
     // counter counts articles (two sources of one article are one article).
-    Artikelzaehler ohne_preisstelle_z, nie_gelesen_z, mit_problem_z;
+    db::Artikelzaehler ohne_preisstelle_z, nie_gelesen_z, mit_problem_z;
     db::Spalte id(u"id"), status(u"letzter_status"), nummer(u"eigene_nummer");
     for (const db::Zeile& quelle : quellen) {
-        const int nummer_stelle = nummer.stelle(quelle);
-        const QString schluessel =
-            nummer_stelle < 0 ? QString() : db::nummer_schluessel(db::als_text(quelle.wert(nummer_stelle)));
-        if (preisstelle_offen(quelle, felder, id)) ohne_preisstelle_z.zaehlen(schluessel);
+        // The key only for a source a test found: most sources of a set-up list match none.
+        std::optional<QString> schluessel;
+        auto zaehlen = [&](db::Artikelzaehler& zaehler) {
+            if (!schluessel) {
+                const int nummer_stelle = nummer.stelle(quelle);
+                schluessel = nummer_stelle < 0 ? QString()
+                                               : db::nummer_schluessel(db::als_text(quelle.wert(nummer_stelle)));
+            }
+            zaehler.zaehlen(*schluessel);
+        };
+        if (preisstelle_offen(quelle, felder, id)) zaehlen(ohne_preisstelle_z);
         const int status_stelle = status.stelle(quelle);
         const QString s = status_stelle < 0 ? QString() : db::als_text(quelle.wert(status_stelle));
         if (vokabular::status_nie_gelesen(s))
-            nie_gelesen_z.zaehlen(schluessel);
+            zaehlen(nie_gelesen_z);
         else if (vokabular::status_mit_problem(s))
-            mit_problem_z.zaehlen(schluessel);
+            zaehlen(mit_problem_z);
     }
     const qint64 ohne_preisstelle = ohne_preisstelle_z.anzahl(), nie_gelesen = nie_gelesen_z.anzahl(),
                  mit_problem = mit_problem_z.anzahl();

@@ -15,9 +15,7 @@
 
 namespace theme {
 
-int Kurzwahl::textfeld_breite() const {
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
+int Kurzwahl::textfeld_breite(const QStyleOptionComboBox& option) const {
     const QRect feld = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     int breite = feld.width() - 2;  // the label's own margin inside the field
     if (!option.currentIcon.isNull()) breite -= option.iconSize.width() + 4;
@@ -25,8 +23,14 @@ int Kurzwahl::textfeld_breite() const {
 }
 
 QString Kurzwahl::gezeigter_text() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return gezeigter_text(option);
+}
+
+QString Kurzwahl::gezeigter_text(const QStyleOptionComboBox& option) const {
     const QString text = currentText();
-    const int platz = textfeld_breite();
+    const int platz = textfeld_breite(option);
     if (isEditable() || fontMetrics().horizontalAdvance(text) <= platz) return text;
     // A count after the name ("shop.de  (12)") gives its room to the name, whose beginning
     // and end tell neighbours apart; the open list and the tool tip keep the count.
@@ -35,8 +39,9 @@ QString Kurzwahl::gezeigter_text() const {
     return fontMetrics().elidedText(teile.hasMatch() ? teile.captured(1) : text, Qt::ElideMiddle, platz);
 }
 
-QString Kurzwahl::tooltip_text() const {
-    if (!gekuerzt()) return toolTip();
+QString Kurzwahl::tooltip_text() const { return gekuerzt() ? ganzer_tooltip() : toolTip(); }
+
+QString Kurzwahl::ganzer_tooltip() const {
     // Entries may be outside text (a retailer's address): shown literally.
     const QString ganz = fremdtext_tooltip(currentText());
     return toolTip().isEmpty() ? ganz : ganz + fremdtext_tooltip(toolTip());
@@ -88,14 +93,14 @@ void Kurzwahl::paintEvent(QPaintEvent*) {
         option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
         option.currentText = placeholderText();
     } else {
-        option.currentText = gezeigter_text();
+        option.currentText = gezeigter_text(option);
     }
     maler.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 bool Kurzwahl::event(QEvent* ereignis) {
     if (ereignis->type() == QEvent::ToolTip && gekuerzt()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(ereignis)->globalPos(), tooltip_text(), this);
+        QToolTip::showText(static_cast<QHelpEvent*>(ereignis)->globalPos(), ganzer_tooltip(), this);
         return true;
     }
     return QComboBox::event(ereignis);

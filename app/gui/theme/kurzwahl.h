@@ -9,6 +9,7 @@
 
 class QEvent;
 class QPaintEvent;
+class QStyleOptionComboBox;
 
 namespace theme {
 
@@ -42,7 +43,11 @@ protected:
     bool event(QEvent* ereignis) override;
 
 private:
-    int textfeld_breite() const;
+    // From the option the painting has already filled in.
+    int textfeld_breite(const QStyleOptionComboBox& option) const;
+    QString gezeigter_text(const QStyleOptionComboBox& option) const;
+    // The tool tip of an elided field.
+    QString ganzer_tooltip() const;
 };
 
 }  // namespace theme

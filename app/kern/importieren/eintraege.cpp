@@ -10,6 +10,7 @@
 #include "sprache/sprache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -194,9 +195,23 @@ bool datum(const Zellwert& z) {
 
 }  // namespace
 
-std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
+namespace {
+
+// One number field's cell of a row, with its date test run once: the row checks ask both
+// several times per cell.
+struct Zahlzelle {
+    const Zellwert* z = nullptr;
+    bool datum = false;
+};
+
+Zahlzelle zahlzelle(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
     const Zellwert* z = zelle(zeile, zuordnung, feld);
-    if (!z || std::holds_alternative<UnlesbareZahl>(*z) || datum(*z)) return std::nullopt;
+    return {z, z && datum(*z)};
+}
+
+std::optional<double> betrag_von(const Zahlzelle& zz) {
+    const Zellwert* z = zz.z;
+    if (!z || std::holds_alternative<UnlesbareZahl>(*z) || zz.datum) return std::nullopt;
     // A stored number is taken as it is: turned into text, 0.899 would read as 899 under the
     // price reader's thousands rule.
     std::optional<double> wert = zellzahl(*z);
@@ -210,13 +225,25 @@ std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, con
     return wert;
 }
 
-std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnung& zuordnung, int i) {
-    const QString n = QString::number(i);
-    const auto menge = betrag(zeile, zuordnung, QStringLiteral("staffelmenge_") + n);
-    const auto preis = betrag(zeile, zuordnung, QStringLiteral("staffelpreis_") + n);
+std::optional<std::pair<int, double>> staffel_von(const std::optional<double>& menge, const std::optional<double>& preis) {
     if (!menge || !preis) return std::nullopt;
     if (!db::staffelmenge_zulaessig(*menge) || !db::staffelpreis_zulaessig(*preis)) return std::nullopt;
     return std::make_pair(int(*menge), *preis);
+}
+
+// The trimmed text of a cell, as `hole` gives it.
+QString text_von(const Zahlzelle& zz) { return zz.z ? basis::trimmen(zelltext(*zz.z)) : QString(); }
+
+}  // namespace
+
+std::optional<double> betrag(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
+    return betrag_von(zahlzelle(zeile, zuordnung, feld));
+}
+
+std::optional<std::pair<int, double>> _staffel(const Zeile& zeile, const Zuordnung& zuordnung, int i) {
+    const QString n = QString::number(i);
+    return staffel_von(betrag(zeile, zuordnung, QStringLiteral("staffelmenge_") + n),
+                       betrag(zeile, zuordnung, QStringLiteral("staffelpreis_") + n));
 }
 
 bool adresse_wechselt(const QString& gespeichert, const Importeintrag& e) { return !basis::adressen_gleich(gespeichert, e.url); }
@@ -232,10 +259,10 @@ const QStringList& ZAHLFELDER() {
     return felder;
 }
 
-bool datum_in(const Zeile& zeile, const Zuordnung& zuordnung, const QString& feld) {
-    const Zellwert* z = zelle(zeile, zuordnung, feld);
-    return z && datum(*z);
-}
+// Where ZAHLFELDER holds a field: tier i (1 to 3) has its quantity at 2i and its price at 2i + 1.
+constexpr std::size_t ZAHL_VK = 0, ZAHL_MWST = 1;
+constexpr std::size_t zahl_menge(int i) { return std::size_t(2 * i); }
+constexpr std::size_t zahl_preis(int i) { return std::size_t(2 * i + 1); }
 
 }  // namespace
 
@@ -258,11 +285,13 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
         e.bereich = hole(zeile, karte, f("bereich"));
         e.hat_bereich = karte.count(f("bereich")) > 0;
         e.bezeichnung = hole(zeile, karte, f("bezeichnung"));
-        e.eigener_preis = betrag(zeile, karte, f("eigener_preis"));
+        std::array<Zahlzelle, 8> zahlen;
+        for (std::size_t k = 0; k < zahlen.size(); ++k) zahlen[k] = zahlzelle(zeile, karte, ZAHLFELDER()[qsizetype(k)]);
+        e.eigener_preis = betrag_von(zahlen[ZAHL_VK]);
         const QString vk_basis = hole(zeile, karte, f("vk_preisbasis"));
         e.vk_preisbasis = _preisbasis(Zellwert(vk_basis), QStringLiteral("brutto"));
-        const QString mwst = hole(zeile, karte, f("mwst_satz"));
-        e.mwst_satz = mwst.isEmpty() ? std::optional<double>(19.0) : betrag(zeile, karte, f("mwst_satz"));
+        const QString mwst = text_von(zahlen[ZAHL_MWST]);
+        e.mwst_satz = mwst.isEmpty() ? std::optional<double>(19.0) : betrag_von(zahlen[ZAHL_MWST]);
         const QString quell_basis = hole(zeile, karte, f("quell_preisbasis"));
         e.quell_preisbasis = _preisbasis(Zellwert(quell_basis), QStringLiteral("auto"));
         e.hat_vk_preisbasis = !vk_basis.isEmpty();
@@ -274,25 +303,27 @@ std::vector<Importeintrag> eintraege_bilden(db::Datenbank& datenbank, const Impo
         e.hersteller_nr = hole(zeile, karte, f("hersteller_nr"));
         e.inhalt = hole(zeile, karte, f("inhalt"));
         if (karte.count(f("wichtig"))) e.wichtig = _wahrheitswert(Zellwert(hole(zeile, karte, f("wichtig"))));
-        for (int i = 1; i <= 3; ++i)
-            if (const auto stufe = _staffel(zeile, karte, i)) e.eigene_staffel.push_back(*stufe);
+        std::array<std::optional<std::pair<int, double>>, 3> stufen;
+        for (int i = 1; i <= 3; ++i) {
+            stufen[std::size_t(i - 1)] = staffel_von(betrag_von(zahlen[zahl_menge(i)]), betrag_von(zahlen[zahl_preis(i)]));
+            if (const auto& stufe = stufen[std::size_t(i - 1)]) e.eigene_staffel.push_back(*stufe);
+        }
 
         if (!e.vk_preisbasis || !e.quell_preisbasis) e.import_fehler << FEHLER_PREISBASIS;
         // A date stands where a number belongs: its own reason, in place of the range's.
-        for (const QString& feld : ZAHLFELDER())
-            if (datum_in(zeile, karte, feld)) e.import_fehler << fehler_datum(feld);
+        for (std::size_t k = 0; k < zahlen.size(); ++k)
+            if (zahlen[k].datum) e.import_fehler << fehler_datum(ZAHLFELDER()[qsizetype(k)]);
         for (int i = 1; i <= 3; ++i) {
-            const QString menge = QStringLiteral("staffelmenge_") + QString::number(i);
-            const QString preis = QStringLiteral("staffelpreis_") + QString::number(i);
-            const bool leer = hole(zeile, karte, menge).isEmpty() && hole(zeile, karte, preis).isEmpty();
-            const bool datum = datum_in(zeile, karte, menge) || datum_in(zeile, karte, preis);
-            if (!leer && !datum && !_staffel(zeile, karte, i)) e.import_fehler << FEHLER_STAFFEL;
+            const Zahlzelle& menge = zahlen[zahl_menge(i)];
+            const Zahlzelle& preis = zahlen[zahl_preis(i)];
+            const bool leer = text_von(menge).isEmpty() && text_von(preis).isEmpty();
+            if (!leer && !menge.datum && !preis.datum && !stufen[std::size_t(i - 1)]) e.import_fehler << FEHLER_STAFFEL;
         }
         // The same ranges as typing the values into the master data. A cell that holds text but
         // no number is no price either: only an empty cell leaves the price out.
-        const Zellwert* vk = zelle(zeile, karte, f("eigener_preis"));
-        const bool vk_ohne_zahl = !e.eigener_preis && vk && !std::holds_alternative<UnlesbareZahl>(*vk) && !datum(*vk) &&
-                                  !hole(zeile, karte, f("eigener_preis")).isEmpty();
+        const Zahlzelle& vk = zahlen[ZAHL_VK];
+        const bool vk_ohne_zahl = !e.eigener_preis && vk.z && !std::holds_alternative<UnlesbareZahl>(*vk.z) &&
+                                  !vk.datum && !text_von(vk).isEmpty();
         if (e.eigener_preis ? !db::eigener_preis_zulaessig(*e.eigener_preis) : vk_ohne_zahl)
             e.import_fehler << FEHLER_EIGENER_PREIS;
         if (e.hat_mwst_satz && e.mwst_satz && !db::mwst_zulaessig(*e.mwst_satz)) e.import_fehler << FEHLER_MWST;

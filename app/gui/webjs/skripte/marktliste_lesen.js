@@ -79,8 +79,9 @@
     if (!liste) liste = alle('[role="listbox"],.Select__menu-list,[class*="select__menu-list" i]').filter(sichtbar)[0] || null;
     var box = alle('select').filter(sichtbar)[0] || null;
     var maerkte = [], gesehen = Object.create(null), zeichen = 0, abgeschnitten = false;
-    var hoechstens = Number(auftrag && auftrag.hoechstens) || 10000;
-    var zeichenGrenze = Number(auftrag && auftrag.zeichen) || 600000;
+    // Both bounds come with every order (webjs::marktliste_js).
+    var hoechstens = Number(auftrag.hoechstens);
+    var zeichenGrenze = Number(auftrag.zeichen);
     function sammeln() {
       var els = liste ? alle(OPTION, liste) : box ? Array.prototype.slice.call(box.options || []) : alle(OPTION_ECHT).filter(sichtbar);
       for (var i = 0; i < els.length; i++) {
