@@ -137,6 +137,17 @@ int aktualisierungen(const importdialog::ImportDialog& dialog) {
     return n;
 }
 
+// Writes `n` letters to `ziel` in blocks of 1 MiB, never the whole run in memory at once;
+// false when a write falls short.
+bool buchstaben_schreiben(QIODevice& ziel, qint64 n) {
+    const QByteArray block(1 << 20, 'x');
+    for (qint64 rest = n; rest > 0; rest -= block.size()) {
+        const qint64 stueck = std::min<qint64>(rest, block.size());
+        if (ziel.write(block.constData(), stueck) != stueck) return false;
+    }
+    return true;
+}
+
 // Characters of the one cell of the hostile workbook.
 constexpr qint64 RIESENZELLE = 200'000'000;
 
@@ -193,13 +204,11 @@ QString riesenmappe(bool geteilt) {
 
     QuaZip zip(pfad);
     if (!zip.open(QuaZip::mdCreate)) throw basis::Laufzeitfehler(QStringLiteral("Die Mappe lässt sich nicht anlegen."));
-    const QByteArray block(1 << 20, 'x');
     for (const Teil& teil : teile) {
         QuaZipFile datei(&zip);
         bool gut = datei.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(teil.name)));
         gut = gut && datei.write(teil.anfang) == teil.anfang.size();
-        for (qint64 rest = teil.buchstaben; gut && rest > 0; rest -= block.size())
-            gut = datei.write(block.constData(), std::min<qint64>(rest, block.size())) == std::min<qint64>(rest, block.size());
+        gut = gut && buchstaben_schreiben(datei, teil.buchstaben);
         gut = gut && datei.write(teil.ende) == teil.ende.size();
         datei.close();
         if (!gut || datei.getZipError() != 0)
@@ -223,9 +232,7 @@ QString riesencsv() {
     QFile datei(pfad);
     bool gut = datei.open(QIODevice::WriteOnly);
     gut = gut && datei.write("Artikelnummer;URL\r\nA-1;") > 0;
-    const QByteArray block(1 << 20, 'x');
-    for (qint64 rest = RIESENZELLE_CSV; gut && rest > 0; rest -= block.size())
-        gut = datei.write(block.constData(), std::min<qint64>(rest, block.size())) == std::min<qint64>(rest, block.size());
+    gut = gut && buchstaben_schreiben(datei, RIESENZELLE_CSV);
     gut = gut && datei.write("\r\n") == 2;
     datei.close();
     if (!gut || datei.error() != QFileDevice::NoError)

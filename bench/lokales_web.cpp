@@ -131,12 +131,7 @@ void bild_bereitstellen(const QString& host, const QString& pfad, const QByteArr
 
 void nie_antworten(const QString& host, const QString& pfad) {
     if (!web()) throw basis::Laufzeitfehler(QStringLiteral("Das lokale Testnetz läuft nicht."));
-    static const auto nie = std::make_shared<testbib::Tor>();
-    web()->handler(host, pfad, [](const testbib::Anfrage&) {
-        testbib::Antwort a = testbib::Antwort::status_nur(204);
-        a.tor = nie;
-        return a;
-    });
+    testbib::nie_antworten(*web(), host, pfad);
 }
 
 void lokales_web_starten() {

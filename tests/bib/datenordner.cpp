@@ -1,5 +1,7 @@
 #include "bib/datenordner.h"
 
+#include "db/datenbank.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -87,6 +89,11 @@ QString Datenordner::temp() const {
 }
 QString Datenordner::datei(const QString& relativ) const {
     return tmp_.path() + QLatin1Char('/') + relativ;
+}
+
+Fensterordner::Fensterordner() {
+    db::Datenbank datenbank;
+    datenbank.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
 }
 
 }  // namespace testbib

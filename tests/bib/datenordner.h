@@ -57,4 +57,10 @@ private:
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> gesichert_;
 };
 
+// A data folder whose main window counts as started before: the tutorials' offer at the
+// first start would open a modal dialog of its own while a test waits.
+struct Fensterordner : Datenordner {
+    Fensterordner();
+};
+
 }  // namespace testbib

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <zlib.h>
+
 namespace testbib {
 
 inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
@@ -15,12 +17,7 @@ inline QByteArray einfarbig_png(int breite, int hoehe, bool farbig = false) {
         return b;
     };
     const auto crc = [](const QByteArray& b) {
-        quint32 c = 0xffffffffu;
-        for (const char z : b) {
-            c ^= quint8(z);
-            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
-        }
-        return c ^ 0xffffffffu;
+        return quint32(crc32(0, reinterpret_cast<const Bytef*>(b.constData()), uInt(b.size())));
     };
     const auto stueck = [&](const char* typ, const QByteArray& daten) {
         const QByteArray mit_typ = QByteArray(typ) + daten;

@@ -6,6 +6,7 @@
 #include "db/verbindung.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace testbib {
 
@@ -29,6 +30,27 @@ inline void fremde_tabellen(const QString& datei) {
     for (const char* tabelle : {"artikel", "verlauf", "feld", "einstellungen"})
         con.ausfuehren(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, text TEXT)").arg(QLatin1String(tabelle)));
     con.commit();
+}
+
+// Statements that rebuild the settings table without its key, as a hand-edited backup might
+// hold it: nothing then stops a setting from standing twice. join("; ") gives a script.
+inline QStringList einstellungen_ohne_schluessel() {
+    return {QStringLiteral("CREATE TABLE e_neu (schluessel TEXT, wert TEXT)"),
+            QStringLiteral("INSERT INTO e_neu SELECT * FROM einstellungen"), QStringLiteral("DROP TABLE einstellungen"),
+            QStringLiteral("ALTER TABLE e_neu RENAME TO einstellungen")};
+}
+
+// The same with the theme setting standing twice: a row the program's schema refuses.
+inline QStringList einstellung_doppelt() {
+    return einstellungen_ohne_schluessel() << QStringLiteral("INSERT INTO einstellungen VALUES ('thema', 'dunkel')");
+}
+
+// Every object of the schema as the schema table holds it, by name.
+inline QStringList schema_von(db::Verbindung& con) {
+    QStringList aus;
+    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"))
+        aus << QStringList{db::als_text(z[0]), db::als_text(z[1]), db::als_text(z[2]), db::als_text(z[3])}.join(u" | ");
+    return aus;
 }
 
 // The number of sources in the database file `datei`, read without writing.

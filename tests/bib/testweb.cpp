@@ -836,4 +836,14 @@ void Tor::angekommen(int schritt) {
     wartende_ += schritt;
 }
 
+std::shared_ptr<Tor> nie_antworten(Testweb& web, const QString& host, const QString& pfad) {
+    auto nie = std::make_shared<Tor>();
+    web.handler(host, pfad, [nie](const Anfrage&) {
+        Antwort a = Antwort::status_nur(204);
+        a.tor = nie;
+        return a;
+    });
+    return nie;
+}
+
 }  // namespace testbib

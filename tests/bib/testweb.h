@@ -202,4 +202,8 @@ private:
     std::unique_ptr<Intern> d_;
 };
 
+// Makes `pfad` of `host` a server that never answers: every request there waits behind a gate
+// that never opens, as long as the server runs. Returns that gate (wartende() counts them).
+std::shared_ptr<Tor> nie_antworten(Testweb& web, const QString& host, const QString& pfad);
+
 }  // namespace testbib

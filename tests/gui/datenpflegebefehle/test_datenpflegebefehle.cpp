@@ -386,11 +386,7 @@ private slots:
         QTest::addColumn<QStringList>("nachher");
         QTest::addColumn<bool>("ersetzt");
         const QString sperre = s("CREATE TRIGGER sperre BEFORE INSERT ON browserprofil BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
-        const QStringList doppelt{s("CREATE TABLE e_neu (schluessel TEXT, wert TEXT)"),
-                                  s("INSERT INTO e_neu SELECT * FROM einstellungen"), s("DROP TABLE einstellungen"),
-                                  s("ALTER TABLE e_neu RENAME TO einstellungen"),
-                                  s("INSERT INTO einstellungen VALUES ('thema', 'dunkel')")};
-        QTest::newRow("an der kopie") << doppelt << QStringList() << false;
+        QTest::newRow("an der kopie") << testbib::einstellung_doppelt() << QStringList() << false;
         QTest::newRow("nach dem einspielen") << QStringList() << QStringList{sperre} << true;
     }
     void wiederherstellen_pflege_scheitert() {

@@ -58,12 +58,6 @@ QString vorab_setzen(const QString& schluessel, const std::optional<QString>& we
     return datenbank.einstellung(schluessel, FEHLT);
 }
 
-// A data folder whose main window counts as started before: the tutorials' offer at the
-// first start would open a modal dialog of its own while a test waits.
-struct Fensterordner : testbib::Datenordner {
-    Fensterordner() { vorab_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1")); }
-};
-
 qint64 artikel_anlegen(db::Datenbank& datenbank) {
     db::Datenbank::NeuerArtikel neu;
     neu.eigene_nummer = QStringLiteral("A-1");
@@ -125,7 +119,7 @@ private slots:
     // The details button stays where the pointer left it when the counter beside it grows,
     // as it does when "· 2 Artikel geändert" appears after a run.
     void details_knopf_bleibt_stehen() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         {
             db::Datenbank d;
             d.con.ausfuehren(u"INSERT INTO artikel (eigene_nummer, url) VALUES ('A-1', 'https://www.shop-a.test/1')");
@@ -147,7 +141,7 @@ private slots:
     }
 
     void filterzeile_reihenfolge_und_masse() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* filterleiste = teil<QWidget>(fenster, "filterleiste");
         QVERIFY(filterleiste);
@@ -198,7 +192,7 @@ private slots:
     // after the message, the buttons at the bar's end fold; a high window puts everything
     // back in its order, counter and details button flush right.
     void niedriges_fenster_eine_filterzeile() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         fenster.resize(980, 570);
         fenster.show();
@@ -235,7 +229,7 @@ private slots:
     }
     void auswahl_zeigt_ganzen_text() {
         QFETCH(QSize, groesse);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         fenster.resize(groesse);
         fenster.show();
@@ -281,7 +275,7 @@ private slots:
     }
     void lange_auswahl_gekuerzt() {
         QFETCH(QSize, groesse);
-        testbib::Datenordner ordner;
+        testbib::Fensterordner ordner;
         const QString nord = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-nord.de");
         const QString sued = QStringLiteral("gastro-einkaufsgemeinschaft-grosshandel-west.de");
         {
@@ -294,7 +288,6 @@ private slots:
                 neu.url = QStringLiteral("https://www.%1/milch").arg(haendler);
                 datenbank.artikel_anlegen(neu);
             }
-            datenbank.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
         }
         Hauptfenster fenster(false);
         fenster.resize(groesse);
@@ -343,11 +336,10 @@ private slots:
     }
     void suchhinweis_passt() {
         QFETCH(QSize, groesse);
-        testbib::Datenordner ordner;
+        testbib::Fensterordner ordner;
         {
             db::Datenbank datenbank;
             artikel_anlegen(datenbank);
-            datenbank.einstellung_setzen(QStringLiteral("tour_gemacht"), QStringLiteral("1"));
         }
         Hauptfenster fenster(false);
         fenster.resize(groesse);
@@ -392,7 +384,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, mindestbreite);
         QFETCH(QString, tooltip);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         QComboBox* feld = teil<QComboBox>(fenster, qPrintable(name));
         QVERIFY(feld);
@@ -408,7 +400,7 @@ private slots:
     }
 
     void feste_eintraege() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* ansichtswahl = teil<QComboBox>(fenster, "ansichtswahl");
         const auto eintraege = [](QComboBox* feld) {
@@ -434,7 +426,7 @@ private slots:
     }
 
     void knoepfe() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* btn_filter_weg = teil<QPushButton>(fenster, "btn_filter_weg");
         auto* btn_filter_ansichten = teil<QPushButton>(fenster, "btn_filter_ansichten");
@@ -465,7 +457,7 @@ private slots:
     void details_gewuenscht() {
         QFETCH(std::optional<QString>, gespeichert);
         QFETCH(bool, an);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         const QString vorher = vorab_setzen(QStringLiteral("details_sichtbar"), gespeichert);
         Hauptfenster fenster(false);
         QCOMPARE(liste(fenster).details_gewuenscht(), an);
@@ -475,7 +467,7 @@ private slots:
     }
 
     void details_umschalten() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         artikel_anlegen(*fenster.db);
         fenster.reiter_waehlen(QStringLiteral("artikel"));  // adapts the window to the article
@@ -498,7 +490,7 @@ private slots:
     }
 
     void schrittleiste() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         QFrame* leiste = teil<QFrame>(fenster, "schrittleiste");
         QCOMPARE(leiste->property("rolle").toString(), QStringLiteral("statusfeld"));
@@ -554,7 +546,7 @@ private slots:
         QFETCH(int, seite);
         QFETCH(bool, filter);
         QFETCH(bool, detail);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         {
             db::Datenbank datenbank;
             if (mit_artikel) artikel_anlegen(datenbank);
@@ -588,7 +580,7 @@ private slots:
     void schrittleiste_bleibt_weg() {
         QFETCH(QString, wie);
         QFETCH(bool, sichtbar);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         if (wie == QLatin1String("knopf")) {
             Hauptfenster erstes(false);
             teil<QPushButton>(erstes, "btn_schritt_weg")->click();
@@ -614,7 +606,7 @@ private slots:
 
     // A hiding that cannot be stored leaves the bar in place and says why.
     void schrittleiste_speichern_scheitert() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         {
             db::Datenbank datenbank;
             artikel_anlegen(datenbank);
@@ -634,7 +626,7 @@ private slots:
 
     // Hiding the details takes away the column, never the button that brings it back.
     void details_ausblenden_behaelt_knopf() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         {
             db::Datenbank datenbank;
             artikel_anlegen(datenbank);
@@ -660,7 +652,7 @@ private slots:
     }
 
     void filter_zuruecksetzen() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         artikelliste::Artikelliste& l = liste(fenster);
         std::vector<QComboBox*> filter;
@@ -712,7 +704,7 @@ private slots:
         QFETCH(int, seite);
         QFETCH(bool, filter_sichtbar);
         QFETCH(bool, detail_sichtbar);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* btn_details = teil<QPushButton>(fenster, "btn_details");
         auto* stapel = teil<QStackedWidget>(fenster, "stapel");
@@ -734,7 +726,7 @@ private slots:
     }
 
     void leere_datenbank_setzt_fokus_in_den_startbegriff() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
@@ -746,7 +738,7 @@ private slots:
     }
 
     void detailbreite() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QCOMPARE(teiler->indexOf(teil<QScrollArea>(fenster, "detailspalte")), 1);
@@ -802,7 +794,7 @@ private slots:
     void detailbreite_beim_start() {
         QFETCH(QString, gewuenscht);
         QFETCH(bool, verbreitert);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         vorab_setzen(QStringLiteral("details_sichtbar"), gewuenscht);
         {
             db::Datenbank datenbank;
@@ -829,7 +821,7 @@ private slots:
     }
 
     void schmale_teiler_bleiben_unveraendert() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QCOMPARE(teiler->indexOf(teil<QScrollArea>(fenster, "detailspalte")), 1);
@@ -844,7 +836,7 @@ private slots:
     }
 
     void teiler_und_stapel() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         auto* teiler = teil<QSplitter>(fenster, "hauptteiler");
         QVERIFY(teiler);
@@ -856,7 +848,7 @@ private slots:
     }
 
     void startseite_aufbau() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         QWidget* leer = teil<QWidget>(fenster, "leer");
         QVERIFY(leer);
@@ -980,7 +972,7 @@ private slots:
     }
     void startseite_zeigt_das_beispiel() {
         QFETCH(int, breite);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         QLayout* rand = teil<QWidget>(fenster, "leer")->layout();
         QWidget* spalte = rand->itemAt(1)->widget();
@@ -995,7 +987,7 @@ private slots:
     }
 
     void startseite_verteilt_den_freien_platz() {
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         Hauptfenster fenster(false);
         QLayout* rand = teil<QWidget>(fenster, "leer")->layout();
         QWidget* spalte = rand->itemAt(1)->widget();
@@ -1023,7 +1015,7 @@ private slots:
     void startseite_befehle() {
         QFETCH(QString, wie);
         QFETCH(QString, befehl);
-        Fensterordner ordner;
+        testbib::Fensterordner ordner;
         testbib::Antworten antworten;
         Hauptfenster fenster(false);
         auto* meldung = teil<QLabel>(fenster, "meldung");

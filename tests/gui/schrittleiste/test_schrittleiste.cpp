@@ -409,12 +409,11 @@ private slots:
 
     // The title counts what the list's counter counts after the button: articles, not sources.
     void problemfilter_zaehlt_artikel() {
-        testbib::Datenordner ordner;
+        testbib::Fensterordner ordner;
         {
             db::Datenbank datenbank;
             quellen(datenbank, {s("B-1>Preis=.p|Zeitüberschreitung"), s("B-1>Preis=.p|Seite nicht gefunden"),
                                 s("C-1>Preis=.p|Fehler"), s("D-1>Preis=.p|ok")});
-            datenbank.einstellung_setzen(s("tour_gemacht"), s("1"));
         }
         Hauptfenster fenster(false);
         fenster.show();

@@ -39,12 +39,7 @@ private slots:
         // proxy, behind which every host is unreachable. Never destroyed, so it outlasts
         // everything that could still knock.
         auto* web = new testbib::Testweb;
-        const auto nie = std::make_shared<testbib::Tor>();
-        web->handler(s("www.unerreichbar.test"), s("/bild.png"), [nie](const testbib::Anfrage&) {
-            testbib::Antwort a = testbib::Antwort::status_nur(204);
-            a.tor = nie;
-            return a;
-        });
+        const auto nie = testbib::nie_antworten(*web, s("www.unerreichbar.test"), s("/bild.png"));
         http::netzhaken_setzen(web->proxy_adresse(), web->ca_pem());
         for (int i = 0; i < ABRUFE; ++i) bilder::holen(QStringLiteral("http://www.unerreichbar.test/bild.png?n=%1").arg(i));
         QVERIFY(QTest::qWaitFor([&] { return nie->wartende() > 0; }, 10000));

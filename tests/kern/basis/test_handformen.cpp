@@ -128,6 +128,7 @@ constexpr Zaehlung ZAEHLUNG_ERLAUBT[] = {
 // Every header's declarations, and those of each folder, as the scan needs them.
 struct Quelltexte {
     std::map<QString, QString> texte;  // below app/
+    QStringList unlesbar;              // found but could not be opened
     zaehlscan::Typen global;
     std::map<QString, zaehlscan::Typen> ordner;
 };
@@ -140,7 +141,10 @@ const Quelltexte& quelltexte() {
         while (it.hasNext()) {
             const QString pfad = it.next();
             QFile f(pfad);
-            if (f.open(QIODevice::ReadOnly)) q.texte[QDir(app).relativeFilePath(pfad)] = QString::fromUtf8(f.readAll());
+            if (f.open(QIODevice::ReadOnly))
+                q.texte[QDir(app).relativeFilePath(pfad)] = QString::fromUtf8(f.readAll());
+            else
+                q.unlesbar << pfad;
         }
         for (const auto& [datei, text] : q.texte) {
             if (!datei.endsWith(QLatin1String(".h"))) continue;
@@ -196,17 +200,12 @@ private slots:
     }
 
     void keine_handformen_in_quellen() {
+        const Quelltexte& q = quelltexte();
+        QVERIFY2(q.unlesbar.isEmpty(), qPrintable(q.unlesbar.join(u'\n')));
+        QVERIFY(q.texte.size() > 100);
         QStringList funde;
-        const QString app = quellwurzel() + QStringLiteral("/app");
-        QDirIterator it(app, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-        int dateien = 0;
-        while (it.hasNext()) {
-            const QString pfad = it.next();
-            const QString datei = QDir(app).relativeFilePath(pfad);
-            QFile f(pfad);
-            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(pfad));
-            ++dateien;
-            const QStringList zeilen = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (const auto& [datei, text] : q.texte) {
+            const QStringList zeilen = text.split(u'\n');
             for (qsizetype n = 0; n < zeilen.size(); ++n) {
                 const QString zeile = zeilen[n].trimmed();
                 if (zeile.startsWith(QStringLiteral("//"))) continue;
@@ -215,7 +214,6 @@ private slots:
                         funde << QStringLiteral("%1:%2 (%3): %4").arg(datei).arg(n + 1).arg(QString::fromUtf8(m.name), zeile);
             }
         }
-        QVERIFY(dateien > 100);
         QVERIFY2(funde.isEmpty(), qPrintable(funde.join(u'\n')));
     }
 

@@ -38,23 +38,15 @@ const QString ANDERER_NAME = QStringLiteral("www.anderer-name.test");
 QString s(const char* t) { return QString::fromUtf8(t); }
 QString adresse(const char* pfad) { return QStringLiteral("http://") + HOST + QString::fromUtf8(pfad); }
 
-QByteArray png(int breite, int hoehe) {
+// A plain picture in `format` ("PNG", "JPEG"); `drehung` is stored as the file's orientation.
+QByteArray bild(const char* format, int breite, int hoehe,
+                QImageIOHandler::Transformations drehung = QImageIOHandler::TransformationNone) {
     QImage b(breite, hoehe, QImage::Format_RGB32);
     b.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer puffer(&bytes);
     puffer.open(QIODevice::WriteOnly);
-    b.save(&puffer, "PNG");
-    return bytes;
-}
-
-QByteArray jpeg(int breite, int hoehe, QImageIOHandler::Transformations drehung = QImageIOHandler::TransformationNone) {
-    QImage b(breite, hoehe, QImage::Format_RGB32);
-    b.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer puffer(&bytes);
-    puffer.open(QIODevice::WriteOnly);
-    QImageWriter schreiber(&puffer, "JPEG");
+    QImageWriter schreiber(&puffer, format);
     schreiber.setTransformation(drehung);
     schreiber.write(b);
     return bytes;
@@ -71,7 +63,7 @@ testbib::Antwort antwort(const QByteArray& bytes, const char* typ) {
 
 // A picture padded to `groesse` bytes: the decoder stops at the picture's end.
 QByteArray aufgefuellt(qint64 groesse) {
-    QByteArray b = png(30, 30);
+    QByteArray b = bild("PNG", 30, 30);
     b.append(QByteArray(groesse - b.size(), '\0'));
     return b;
 }
@@ -124,12 +116,12 @@ private slots:
             return a;
         });
         web.handler(HOST, s("/langsam.png"), [](const testbib::Anfrage&) {
-            testbib::Antwort a = antwort(png(20, 20), "IMAGE/PNG; charset=binary");
+            testbib::Antwort a = antwort(bild("PNG", 20, 20), "IMAGE/PNG; charset=binary");
             a.verzoegerung_ms = 2500;
             return a;
         });
         web.handler(HOST, s("/kopf.png"), [](const testbib::Anfrage&) {
-            testbib::Antwort a = antwort(png(20, 20), "image/png");
+            testbib::Antwort a = antwort(bild("PNG", 20, 20), "image/png");
             a.verzoegerung_ms = 300;
             return a;
         });
@@ -141,7 +133,7 @@ private slots:
             web.handler(HOST, QStringLiteral("/kette-%1.png").arg(n), [n](const testbib::Anfrage&) {
                 return testbib::Antwort::umleitung(QStringLiteral("/kette-%1.png").arg(n - 1));
             });
-        web.handler(HOST, s("/kette-0.png"), [](const testbib::Anfrage&) { return antwort(png(20, 20), "image/png"); });
+        web.handler(HOST, s("/kette-0.png"), [](const testbib::Anfrage&) { return antwort(bild("PNG", 20, 20), "image/png"); });
         // Pictures that name their size in their header, made once.
         static_assert(bilder::HOECHSTENS_PIXEL == 4096LL * 4096);
         for (const auto& [pfad, bytes] : {std::pair{"/pixel-4096x4096.png", einfarbig_png(4096, 4096)},
@@ -149,10 +141,10 @@ private slots:
                                           std::pair{"/pixel-5600x5600.png", einfarbig_png(5600, 5600)},
                                           std::pair{"/pixel-100000x1.png", einfarbig_png(100000, 1)}})
             web.handler(HOST, s(pfad), [bytes = bytes](const testbib::Anfrage&) { return antwort(bytes, "image/png"); });
-        web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(jpeg(1600, 900), "image/jpeg"); });
+        web.handler(HOST, s("/gross.jpg"), [](const testbib::Anfrage&) { return antwort(bild("JPEG", 1600, 900), "image/jpeg"); });
         // Stored wide, shown upright: the orientation tag turns it.
         web.handler(HOST, s("/gedreht.jpg"), [](const testbib::Anfrage&) {
-            return antwort(jpeg(1600, 900, QImageIOHandler::TransformationRotate90), "image/jpeg");
+            return antwort(bild("JPEG", 1600, 900, QImageIOHandler::TransformationRotate90), "image/jpeg");
         });
         web.handler(HOST, s("/nach-innen.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("http://169.254.169.254/bild.png"));
@@ -160,7 +152,7 @@ private slots:
         // The refused ranges must never reach the test web; a public literal address is
         // fetched like any host.
         for (const char* host : {"93.184.216.34", "169.254.169.254", "127.0.0.1", "10.1.2.3"})
-            web.handler(QString::fromLatin1(host), s("/bild.png"), [](const testbib::Anfrage&) { return antwort(png(5, 5), "image/png"); });
+            web.handler(QString::fromLatin1(host), s("/bild.png"), [](const testbib::Anfrage&) { return antwort(bild("PNG", 5, 5), "image/png"); });
         web.handler(s("127.0.0.1"), s("/weiter-im-server.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(QStringLiteral("/bild.png"));
         });
@@ -169,7 +161,7 @@ private slots:
         });
         // Public-looking names that lead to this machine (see name_fuehrt_nach_innen).
         for (const QString& host : {OEFFENTLICH, ANDERER_NAME})
-            web.handler(host, s("/bild.png"), [](const testbib::Anfrage&) { return antwort(png(5, 5), "image/png"); });
+            web.handler(host, s("/bild.png"), [](const testbib::Anfrage&) { return antwort(bild("PNG", 5, 5), "image/png"); });
         web.handler(OEFFENTLICH, s("/weiter.png"), [](const testbib::Anfrage&) {
             return testbib::Antwort::umleitung(
                 QStringLiteral("http://%1:%2/bild.png").arg(ANDERER_NAME).arg(testbib::testweb().port()));

@@ -9,6 +9,7 @@
 #include "bib/datenordner.h"
 
 #include <memory>
+#include <utility>
 
 namespace importtest {
 
@@ -51,11 +52,16 @@ struct Bestand {
 // A table from semicolon text, as the reader gives it.
 inline importieren::Tabelle tabelle(const char* text) { return importieren::csv_lesen(QByteArray(text)); }
 
-// The entries of such a table against the store; none when the table is not accepted.
-inline std::vector<importieren::Importeintrag> bilden(Bestand& b, const char* text, bool aktualisieren = true) {
-    const auto annahme = importieren::datei_annehmen(tabelle(text));
+// The entries of a table against the store; none when the table is not accepted.
+inline std::vector<importieren::Importeintrag> bilden(Bestand& b, importieren::Tabelle t, bool aktualisieren = true) {
+    const auto annahme = importieren::datei_annehmen(std::move(t));
     if (annahme.ergebnis != importieren::Dateipruefung::angenommen) return {};
     return importieren::eintraege_bilden(*b.db, annahme.datei, aktualisieren);
+}
+
+// The same for a table given as semicolon text.
+inline std::vector<importieren::Importeintrag> bilden(Bestand& b, const char* text, bool aktualisieren = true) {
+    return bilden(b, tabelle(text), aktualisieren);
 }
 
 }  // namespace importtest

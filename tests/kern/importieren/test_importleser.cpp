@@ -109,13 +109,6 @@ void stile_setzen(Teile& teile, const QByteArray& formate, const QByteArray& xfs
     teile[s("xl/styles.xml")] = "<styleSheet " + NS + ">" + formate + "<cellXfs>" + xfs + "</cellXfs></styleSheet>";
 }
 
-// The entries of the file at `pfad` against the store; none when it is not accepted.
-std::vector<importieren::Importeintrag> eintraege(importtest::Bestand& b, const QString& pfad) {
-    const auto annahme = importieren::datei_annehmen(importieren::datei_lesen(pfad));
-    if (annahme.ergebnis != importieren::Dateipruefung::angenommen) return {};
-    return importieren::eintraege_bilden(*b.db, annahme.datei, true);
-}
-
 // A part's XML stored as UTF-16 little-endian with its byte-order mark, as some programs write it.
 QByteArray utf16(QByteArray xml) {
     xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
@@ -178,7 +171,7 @@ private slots:
         const QString ziel = testmappe(s("Liste.xlsx"));
         if (QTest::currentTestFailed()) return;
         importtest::Bestand b;
-        const auto e = eintraege(b, ziel);
+        const auto e = importtest::bilden(b, importieren::datei_lesen(ziel));
         QCOMPARE(int(e.size()), 2);
         QCOMPARE(e[0].url, s("https://www.shop-a.test/p/1"));
         QCOMPARE(e[0].eigener_preis.value_or(-1), 0.899);
@@ -281,7 +274,7 @@ private slots:
                      "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"22\"/><xf numFmtId=\"20\"/>"
                      "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>");
         importtest::Bestand b;
-        const auto e = eintraege(b, mappe_ablegen(s("datum.xlsx"), teile));
+        const auto e = importtest::bilden(b, importieren::datei_lesen(mappe_ablegen(s("datum.xlsx"), teile)));
         QCOMPARE(int(e.size()), 1);
         QCOMPARE(e[0].status, erwartet);
         if (erwartet == u"neu") QCOMPARE(e[0].eigener_preis.value_or(-1), 5.0);
@@ -397,7 +390,7 @@ private slots:
         Teile teile = mappe(zeilen);
         stile_setzen(teile, {}, "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>");
         importtest::Bestand b;
-        const auto e = eintraege(b, mappe_ablegen(s("zahlen.xlsx"), teile));
+        const auto e = importtest::bilden(b, importieren::datei_lesen(mappe_ablegen(s("zahlen.xlsx"), teile)));
         QCOMPARE(int(e.size()), 5);
         const QString grund = s("übersprungen – Die Zahl in einer Zelle lässt sich nicht lesen.");
         QCOMPARE(e[0].status, grund);

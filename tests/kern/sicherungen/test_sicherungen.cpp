@@ -48,14 +48,6 @@ void anlegen(const QString& datei, const QByteArray& inhalt = "x") {
     f.write(inhalt);
 }
 
-// Every object of the schema as the schema table holds it, by name.
-QStringList schema_von(db::Verbindung& con) {
-    QStringList aus;
-    for (const db::Zeile& z : con.abfrage(u"SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"))
-        aus << QStringList{db::als_text(z[0]), db::als_text(z[1]), db::als_text(z[2]), db::als_text(z[3])}.join(u" | ");
-    return aus;
-}
-
 QString meldung_von(const std::function<void()>& f) {
     try {
         f();
@@ -527,9 +519,6 @@ private slots:
                      "WHERE name = 'artikel'; PRAGMA writable_schema = OFF")
                 .arg(s(vorher), s(nachher));
         };
-        const QString einstellungen_ohne_schluessel =
-            s("CREATE TABLE e_neu (schluessel TEXT, wert TEXT); INSERT INTO e_neu SELECT * FROM einstellungen; "
-              "DROP TABLE einstellungen; ALTER TABLE e_neu RENAME TO einstellungen");
 
         QTest::newRow("trigger kuerzt den verlauf")
             << s("CREATE TRIGGER kuerzen AFTER INSERT ON verlauf BEGIN "
@@ -572,7 +561,8 @@ private slots:
             << s("UPDATE artikel SET letzte_pruefung = '2026-01-03T10:00:00'; ") +
                    artikelspalte("letzte_pruefung TEXT,", "letzte_pruefung TEXT NOT NULL,")
             << utf8 << gut << qint64(2) << qint64(0);
-        QTest::newRow("einstellungen ohne schluessel") << einstellungen_ohne_schluessel << utf8 << gut << qint64(2) << qint64(0);
+        QTest::newRow("einstellungen ohne schluessel")
+            << testbib::einstellungen_ohne_schluessel().join(u"; ") << utf8 << gut << qint64(2) << qint64(0);
         QTest::newRow("verlauf haengt am feld")
             << s("INSERT INTO feld (artikel_id, name, selektor, ist_preis) SELECT id, 'Preis', '.p', 1 FROM artikel; "
                  "ALTER TABLE verlauf ADD COLUMN feld_id INTEGER REFERENCES feld(id) ON DELETE CASCADE; "
@@ -587,8 +577,7 @@ private slots:
             << verlauf_neu(id, artikel, "zeitpunkt TEXT") + s("; UPDATE verlauf SET zeitpunkt = NULL WHERE id = 2") << utf8
             << zeile("verlauf") << qint64(0) << qint64(0);
         QTest::newRow("einstellung doppelt")
-            << einstellungen_ohne_schluessel + s("; INSERT INTO einstellungen VALUES ('thema', 'dunkel')") << utf8
-            << zeile("einstellungen") << qint64(0) << qint64(0);
+            << testbib::einstellung_doppelt().join(u"; ") << utf8 << zeile("einstellungen") << qint64(0) << qint64(0);
         QTest::newRow("zaehler eins hinter dem groessten schluessel")
             << s("UPDATE sqlite_sequence SET seq = 3 WHERE name = 'artikel'") << utf8 << gut << qint64(3) << qint64(0);
         QTest::newRow("zaehler als text") << s("UPDATE sqlite_sequence SET seq = 'viel' WHERE name = 'artikel'") << utf8 << gut
@@ -691,7 +680,7 @@ private slots:
             QVERIFY(d.con.abfrage(u"PRAGMA foreign_key_check").empty());
             // The schema is the one a new store has, nothing of the file's.
             Datenbank frisch(ordner->datei(s("frisch.db")));
-            QCOMPARE(schema_von(d.con), schema_von(frisch.con));
+            QCOMPARE(testbib::schema_von(d.con), testbib::schema_von(frisch.con));
             QCOMPARE(QDir(db::data_dir()).entryList({s("_wiederherstellung_*")}, QDir::AllEntries | QDir::Hidden), QStringList());
         }
     }

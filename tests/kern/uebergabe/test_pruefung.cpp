@@ -277,10 +277,7 @@ private slots:
                 if (fall == u"datenbank ohne einstellungen") d = datenbank(s("einstellungen"));
                 if (fall == u"datenbank mit fremden spalten") d = datenbank();
                 if (fall == u"datenbank mit doppelter einstellung")
-                    d = programmdatenbank(s("UTF-8"), s("CREATE TABLE e_neu (schluessel TEXT, wert TEXT); "
-                                                        "INSERT INTO e_neu SELECT * FROM einstellungen; DROP TABLE einstellungen; "
-                                                        "ALTER TABLE e_neu RENAME TO einstellungen; "
-                                                        "INSERT INTO einstellungen VALUES ('thema', 'dunkel')"));
+                    d = programmdatenbank(s("UTF-8"), testbib::einstellung_doppelt().join(u"; "));
                 if (fall == u"datenbank mit schluessel am ende")
                     d = programmdatenbank(s("UTF-8"), s("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'artikel'"));
                 if (fall == u"datenbank in utf-16") d = programmdatenbank(s("UTF-16le"));
@@ -483,10 +480,7 @@ private slots:
         const QString staged = QDir(uebergabe::_pending_ordner()).filePath(uebergabe::_DB_NAME);
         auto schema = [](const QString& datei) {
             db::Verbindung con = db::Verbindung::nur_lesen(datei);
-            QStringList aus;
-            for (const db::Zeile& z : con.abfrage(u"SELECT type, name, sql FROM sqlite_master ORDER BY name"))
-                aus << db::als_text(z[0]) + u' ' + db::als_text(z[1]) + u' ' + db::als_text(z[2]);
-            return aus;
+            return testbib::schema_von(con);
         };
         const QString frisch = in_ablage(s("frisch.db"));
         { Datenbank neu(frisch); }

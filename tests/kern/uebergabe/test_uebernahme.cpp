@@ -527,9 +527,7 @@ private slots:
                 testbib::quelle_mit_verlauf(paket, s("P-1"));
             }
             db::Verbindung con(b.o(uebergabe::_DB_NAME));
-            con.skript(u"CREATE TABLE e_neu (schluessel TEXT, wert TEXT); INSERT INTO e_neu SELECT * FROM einstellungen; "
-                       u"DROP TABLE einstellungen; ALTER TABLE e_neu RENAME TO einstellungen; "
-                       u"INSERT INTO einstellungen VALUES ('thema', 'dunkel')");
+            con.skript(testbib::einstellung_doppelt().join(u"; "));
         }
         if (fall == u"platte voll")
             uebergabe::detail::datenbank_oeffnen = [](const QString&) {
